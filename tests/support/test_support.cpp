@@ -1,0 +1,31 @@
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+namespace kvrtest {
+
+QString ArtefactPath(const QString& fileName)
+{
+    QString dir = qEnvironmentVariable("KVR_TEST_ARTEFACTS");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath("kvr-test-artefacts");
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(fileName);
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    QDeadlineTimer deadline(bound);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+} // namespace kvrtest

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace kvrtest {
+
+// Folder for files a test leaves for people to look at (screenshots, reports).
+QString ArtefactPath(const QString& fileName);
+
+// Processes events until the condition holds or the bound runs out; tests wait
+// on this instead of sleeping.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds bound = std::chrono::seconds(10));
+
+} // namespace kvrtest
