@@ -1,0 +1,369 @@
+#include "platform/registry_hive.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Long enough for another copy's write to finish, short enough that a wedged
+// copy turns into an error instead of a hang.
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kSchemaVersion = 1;
+
+QString Fold(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
+}
+
+QString FoldedPath(const QStringList& key, qsizetype count)
+{
+    QString path;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i)
+            path += QLatin1Char('\\');
+        path += Fold(key[i]);
+    }
+    return path;
+}
+
+QString FoldedPath(const QStringList& key)
+{
+    return FoldedPath(key, key.size());
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Ok() const { return m_stmt != nullptr; }
+
+    void Bind(int index, const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void Bind(int index, std::int64_t number) { sqlite3_bind_int64(m_stmt, index, number); }
+    void BindBlob(int index, const QByteArray& bytes)
+    {
+        // A zero-length blob must still be a blob, not NULL.
+        sqlite3_bind_blob(m_stmt, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()),
+                          SQLITE_TRANSIENT);
+    }
+
+    // SQLITE_ROW, SQLITE_DONE or an error; a statement that failed to prepare gives SQLITE_ERROR.
+    int Step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+
+    int Type(int column) { return sqlite3_column_type(m_stmt, column); }
+    std::int64_t Number(int column) { return sqlite3_column_int64(m_stmt, column); }
+    QString Text(int column)
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+    }
+    QByteArray Bytes(int column)
+    {
+        const void* blob = sqlite3_column_blob(m_stmt, column);
+        return QByteArray(static_cast<const char*>(blob), sqlite3_column_bytes(m_stmt, column));
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// BEGIN IMMEDIATE takes the write lock up front, so a read-then-write inside
+// never fails half way because another copy wrote in between.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : m_db(db)
+    {
+        m_begun = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Transaction()
+    {
+        if (m_begun && !m_done)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool Begun() const { return m_begun; }
+    bool Commit()
+    {
+        if (!m_begun)
+            return false;
+        m_done = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        return m_done;
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_begun = false;
+    bool m_done = false;
+};
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    " path TEXT PRIMARY KEY,"       // folded names from the root, "\" between
+    " parent TEXT NOT NULL,"        // folded path of the parent, "" at the top
+    " name TEXT NOT NULL"           // the key's own name as first spelled
+    ") WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS keys_parent ON keys(parent);"
+    "CREATE TABLE IF NOT EXISTS reg_values("
+    " key TEXT NOT NULL,"           // folded path of the holding key
+    " fold TEXT NOT NULL,"          // folded value name
+    " name TEXT NOT NULL,"          // value name as first spelled
+    " type INTEGER NOT NULL,"
+    " data,"
+    " UNIQUE(key, fold));";
+
+} // namespace
+
+CRegistryHive::CRegistryHive(const QString& file, bool writable, bool userHive)
+    : m_file(file), m_writable(writable), m_userHive(userHive)
+{
+}
+
+CRegistryHive::~CRegistryHive()
+{
+    sqlite3_close(m_db);
+}
+
+bool CRegistryHive::Exec(const char* sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool CRegistryHive::Ready()
+{
+    if (m_db)
+        return true;
+    if (m_file.isEmpty())
+        return false;
+
+    const QByteArray nativePath = QFile::encodeName(m_file);
+    if (m_writable) {
+        QDir().mkpath(QFileInfo(m_file).absolutePath());
+        // Settings are the user's own business; SQLite gives its side files
+        // the permissions of the main file.
+        const int fd = ::open(nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                              m_userHive ? 0600 : 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+
+    const int flags = m_writable ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(nativePath.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+
+    if (m_writable) {
+        // The user's hive is written by several copies at once: WAL lets readers
+        // go on while one writes. The machine hive is read by users who cannot
+        // create WAL side files beside it, so it keeps a rollback journal.
+        // Either way a commit is all or nothing; NORMAL sync in WAL mode can
+        // only lose the newest commits on a power cut, never corrupt the file.
+        bool ok = m_userHive ? Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL")
+                                : Exec("PRAGMA journal_mode=DELETE") && Exec("PRAGMA synchronous=FULL");
+        int version = 0;
+        if (ok) {
+            Statement query(m_db, "PRAGMA user_version");
+            ok = query.Step() == SQLITE_ROW;
+            if (ok)
+                version = int(query.Number(0));
+        }
+        if (ok && version < kSchemaVersion) {
+            Transaction transaction(m_db);
+            ok = transaction.Begun() && Exec(kSchema) && Exec("PRAGMA user_version=1") && transaction.Commit();
+        }
+        if (!ok) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CRegistryHive::KeyExists(const QStringList& key)
+{
+    if (!Ready())
+        return false;
+    if (key.isEmpty())
+        return true;
+    Statement query(m_db, "SELECT 1 FROM keys WHERE path = ?1");
+    query.Bind(1, FoldedPath(key));
+    return query.Step() == SQLITE_ROW;
+}
+
+bool CRegistryHive::CreateKey(const QStringList& key)
+{
+    if (!m_writable)
+        return KeyExists(key);
+    if (!Ready())
+        return false;
+    Transaction transaction(m_db);
+    if (!transaction.Begun())
+        return false;
+    for (qsizetype i = 1; i <= key.size(); ++i) {
+        Statement insert(m_db, "INSERT OR IGNORE INTO keys(path, parent, name) VALUES(?1, ?2, ?3)");
+        insert.Bind(1, FoldedPath(key, i));
+        insert.Bind(2, FoldedPath(key, i - 1));
+        insert.Bind(3, key[i - 1]);
+        if (insert.Step() != SQLITE_DONE)
+            return false;
+    }
+    return transaction.Commit();
+}
+
+QStringList CRegistryHive::SubKeyNames(const QStringList& key)
+{
+    QStringList names;
+    if (!Ready())
+        return names;
+    Statement query(m_db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY path");
+    query.Bind(1, FoldedPath(key));
+    while (query.Step() == SQLITE_ROW)
+        names << query.Text(0);
+    return names;
+}
+
+QStringList CRegistryHive::ValueNames(const QStringList& key)
+{
+    QStringList names;
+    if (!Ready())
+        return names;
+    Statement query(m_db, "SELECT name FROM reg_values WHERE key = ?1 ORDER BY rowid");
+    query.Bind(1, FoldedPath(key));
+    while (query.Step() == SQLITE_ROW)
+        names << query.Text(0);
+    return names;
+}
+
+bool CRegistryHive::DeleteKey(const QStringList& key)
+{
+    if (!m_writable || key.isEmpty() || !Ready())
+        return false;
+    const QString path = FoldedPath(key);
+    // Every path below starts with path + "\" and sorts before path + "]".
+    const QString below = path + QLatin1Char('\\');
+    const QString beyond = path + QLatin1Char(']');
+
+    Transaction transaction(m_db);
+    if (!transaction.Begun())
+        return false;
+    Statement keys(m_db, "DELETE FROM keys WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
+    keys.Bind(1, path);
+    keys.Bind(2, below);
+    keys.Bind(3, beyond);
+    if (keys.Step() != SQLITE_DONE)
+        return false;
+    if (sqlite3_changes(m_db) == 0)
+        return false;
+    Statement values(m_db, "DELETE FROM reg_values WHERE key = ?1 OR (key >= ?2 AND key < ?3)");
+    values.Bind(1, path);
+    values.Bind(2, below);
+    values.Bind(3, beyond);
+    if (values.Step() != SQLITE_DONE)
+        return false;
+    return transaction.Commit();
+}
+
+bool CRegistryHive::DeleteValue(const QStringList& key, const QString& name)
+{
+    if (!m_writable || !Ready())
+        return false;
+    Transaction transaction(m_db);
+    if (!transaction.Begun())
+        return false;
+    Statement erase(m_db, "DELETE FROM reg_values WHERE key = ?1 AND fold = ?2");
+    erase.Bind(1, FoldedPath(key));
+    erase.Bind(2, Fold(name));
+    if (erase.Step() != SQLITE_DONE || sqlite3_changes(m_db) == 0)
+        return false;
+    return transaction.Commit();
+}
+
+std::optional<RegistryValue> CRegistryHive::ReadValue(const QStringList& key, const QString& name)
+{
+    if (!Ready())
+        return std::nullopt;
+    Statement query(m_db, "SELECT type, data FROM reg_values WHERE key = ?1 AND fold = ?2");
+    query.Bind(1, FoldedPath(key));
+    query.Bind(2, Fold(name));
+    if (query.Step() != SQLITE_ROW)
+        return std::nullopt;
+    RegistryValue value;
+    value.type = std::uint32_t(query.Number(0));
+    switch (query.Type(1)) {
+    case SQLITE_INTEGER:
+        value.isNumber = true;
+        value.number = query.Number(1);
+        break;
+    case SQLITE_TEXT:
+        value.isText = true;
+        value.text = query.Text(1);
+        break;
+    case SQLITE_BLOB:
+        value.bytes = query.Bytes(1);
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+bool CRegistryHive::WriteValue(const QStringList& key, const QString& name, const RegistryValue& value)
+{
+    if (!m_writable || !Ready())
+        return false;
+    Transaction transaction(m_db);
+    if (!transaction.Begun())
+        return false;
+    const QString path = FoldedPath(key);
+    if (!key.isEmpty()) {
+        // Another copy may have deleted the key since it was opened.
+        Statement exists(m_db, "SELECT 1 FROM keys WHERE path = ?1");
+        exists.Bind(1, path);
+        if (exists.Step() != SQLITE_ROW)
+            return false;
+    }
+    Statement upsert(m_db,
+                     "INSERT INTO reg_values(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+                     " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    upsert.Bind(1, path);
+    upsert.Bind(2, Fold(name));
+    upsert.Bind(3, name);
+    upsert.Bind(4, std::int64_t(value.type));
+    if (value.isNumber)
+        upsert.Bind(5, value.number);
+    else if (value.isText)
+        upsert.Bind(5, value.text);
+    else
+        upsert.BindBlob(5, value.bytes);
+    if (upsert.Step() != SQLITE_DONE)
+        return false;
+    return transaction.Commit();
+}
