@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// A 16-byte globally unique identifier in its four customary fields.
+struct Guid {
+    std::uint32_t Data1 = 0;
+    std::uint16_t Data2 = 0;
+    std::uint16_t Data3 = 0;
+    std::array<std::uint8_t, 8> Data4 {};
+};
+
+// A new random (version 4) GUID from the system's random source. Raises
+// Exception when no random source can be read.
+Guid CreateGuid();
+
+// The version 4 GUID made of 16 random bytes, read in order as the fields'
+// big-endian bytes; the version and variant bits are set over them.
+Guid GuidFromRandomBytes(const std::array<std::uint8_t, 16>& bytes);
