@@ -236,20 +236,8 @@ std::istream& ReadTextStreamString(std::istream& stream, std::string& text)
 
 std::ostream& operator<<(std::ostream& stream, char value) { return WriteStreamByte(stream, value); }
 std::ostream& operator<<(std::ostream& stream, unsigned char value) { return WriteStreamUByte(stream, value); }
-std::ostream& operator<<(std::ostream& stream, std::int16_t value) { return WriteStreamShort(stream, value); }
-std::ostream& operator<<(std::ostream& stream, std::uint16_t value) { return WriteStreamUShort(stream, value); }
-std::ostream& operator<<(std::ostream& stream, std::int32_t value) { return WriteStreamInt(stream, value); }
-std::ostream& operator<<(std::ostream& stream, long value) { return WriteStreamLong(stream, value); }
-std::ostream& operator<<(std::ostream& stream, std::uint32_t value) { return WriteStreamDWord(stream, value); }
-std::ostream& operator<<(std::ostream& stream, double value) { return WriteStreamDouble(stream, value); }
 std::ostream& operator<<(std::ostream& stream, const std::string& text) { return WriteStreamString(stream, text); }
 
 std::istream& operator>>(std::istream& stream, char& value) { return ReadStreamByte(stream, value); }
 std::istream& operator>>(std::istream& stream, unsigned char& value) { return ReadStreamUByte(stream, value); }
-std::istream& operator>>(std::istream& stream, std::int16_t& value) { return ReadStreamShort(stream, value); }
-std::istream& operator>>(std::istream& stream, std::uint16_t& value) { return ReadStreamUShort(stream, value); }
-std::istream& operator>>(std::istream& stream, std::int32_t& value) { return ReadStreamInt(stream, value); }
-std::istream& operator>>(std::istream& stream, long& value) { return ReadStreamLong(stream, value); }
-std::istream& operator>>(std::istream& stream, std::uint32_t& value) { return ReadStreamDWord(stream, value); }
-std::istream& operator>>(std::istream& stream, double& value) { return ReadStreamDouble(stream, value); }
 std::istream& operator>>(std::istream& stream, std::string& text) { return ReadStreamString(stream, text); }

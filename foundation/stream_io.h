@@ -13,11 +13,12 @@
 // Counted strings: int32 byte count, then the bytes, no terminator; at most
 // kMaxStreamStringLength bytes both ways.
 //
-// Note on the operators: std::ostream and std::istream have member operators
-// for short, unsigned short, int, unsigned, long and double, so `out << 5` is
-// ambiguous where this header is seen and does not compile. Use the named
-// functions (or `operator<<(out, value)` call syntax) for those types; the
-// char, unsigned char and std::string operators chain as usual.
+// Operators: the char, unsigned char and std::string writes and reads are
+// also operator<< / operator>>, so a format can be one chain. The other types
+// have no operators here: std::ostream and std::istream already have member
+// operators for them, and a free overload would make every `out << 5` seen
+// after this header ambiguous (third-party headers included). For those
+// types `out << value` is formatted text output: call the named functions.
 
 constexpr std::uint32_t kMaxStreamStringLength = 10240;
 
@@ -61,20 +62,8 @@ std::istream& ReadTextStreamString(std::istream& stream, std::string& text);
 
 std::ostream& operator<<(std::ostream& stream, char value);
 std::ostream& operator<<(std::ostream& stream, unsigned char value);
-std::ostream& operator<<(std::ostream& stream, std::int16_t value);
-std::ostream& operator<<(std::ostream& stream, std::uint16_t value);
-std::ostream& operator<<(std::ostream& stream, std::int32_t value);
-std::ostream& operator<<(std::ostream& stream, long value);
-std::ostream& operator<<(std::ostream& stream, std::uint32_t value);
-std::ostream& operator<<(std::ostream& stream, double value);
 std::ostream& operator<<(std::ostream& stream, const std::string& text);
 
 std::istream& operator>>(std::istream& stream, char& value);
 std::istream& operator>>(std::istream& stream, unsigned char& value);
-std::istream& operator>>(std::istream& stream, std::int16_t& value);
-std::istream& operator>>(std::istream& stream, std::uint16_t& value);
-std::istream& operator>>(std::istream& stream, std::int32_t& value);
-std::istream& operator>>(std::istream& stream, long& value);
-std::istream& operator>>(std::istream& stream, std::uint32_t& value);
-std::istream& operator>>(std::istream& stream, double& value);
 std::istream& operator>>(std::istream& stream, std::string& text);
