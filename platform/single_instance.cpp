@@ -1,0 +1,266 @@
+#include "platform/single_instance.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxConnections = 8;
+constexpr int kMaxRequestBytes = 64;
+const QByteArray kRequest = "raise\n";
+const QByteArray kAnswer = "ok\n";
+
+QString RuntimeFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString HashText(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+// Readable names where they fit; any byte that could mean something in a path
+// is written as %XX.
+QString LockFilePath(const QString& name)
+{
+    QString fileName;
+    for (const char c : name.toUtf8()) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_' || u == '.')
+            fileName += QLatin1Char(c);
+        else
+            fileName += QLatin1Char('%') + QStringLiteral("%1").arg(u, 2, 16, QLatin1Char('0'));
+    }
+    if (fileName.size() > 200)
+        fileName = HashText(name);
+    return QDir(RuntimeFolder()).filePath(QStringLiteral("kvr-instance-%1.lock").arg(fileName));
+}
+
+// Socket paths are short by law, so the channel is hashed.
+bool SocketAddress(const QString& channel, sockaddr_un& address, QString* path = nullptr)
+{
+    const QString socketPath = QDir(RuntimeFolder()).filePath(QStringLiteral("kvr-raise-%1.sock").arg(HashText(channel)));
+    const QByteArray bytes = QFile::encodeName(socketPath);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (bytes.size() >= static_cast<int>(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (path)
+        *path = socketPath;
+    return true;
+}
+
+bool PeerIsSameUser(int fd)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == ::getuid();
+}
+
+} // namespace
+
+InstanceLock::~InstanceLock()
+{
+    Release();
+}
+
+InstanceLock::Result InstanceLock::Acquire(const QString& name)
+{
+    const QString folder = RuntimeFolder();
+    if (folder.isEmpty())
+        return Result::Failed;
+    QDir().mkpath(folder);
+    const QByteArray path = QFile::encodeName(LockFilePath(name));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Result::Failed;
+    int rc;
+    do
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::Failed;
+    }
+    Release();
+    m_fd = fd;
+    return Result::Acquired;
+}
+
+void InstanceLock::Release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // the lock goes with the last descriptor
+    m_fd = -1;
+}
+
+struct InstanceRaiseServer::Connection {
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr; // deleted later: it may be signalling
+    QByteArray received;
+};
+
+InstanceRaiseServer::InstanceRaiseServer(QObject* parent)
+    : QObject(parent)
+{
+}
+
+InstanceRaiseServer::~InstanceRaiseServer()
+{
+    Close();
+}
+
+bool InstanceRaiseServer::Listen(const QString& channel)
+{
+    Close();
+    sockaddr_un address;
+    QString path;
+    if (!SocketAddress(channel, address, &path))
+        return false;
+    if (m_lock.Acquire(QStringLiteral("raise-") + channel) != InstanceLock::Result::Acquired)
+        return false;
+    // Holding the lock, any socket file left there belongs to a copy that died.
+    ::unlink(address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, kMaxConnections) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        m_lock.Release();
+        return false;
+    }
+    m_listenFd = fd;
+    m_socketPath = path;
+    m_listenNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_listenNotifier.get(), &QSocketNotifier::activated, this, [this] { Accept(); });
+    return true;
+}
+
+void InstanceRaiseServer::Close()
+{
+    while (!m_connections.empty())
+        Drop(m_connections.back()->fd);
+    m_listenNotifier.reset();
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        ::unlink(QFile::encodeName(m_socketPath).constData());
+    }
+    m_listenFd = -1;
+    m_socketPath.clear();
+    m_lock.Release();
+}
+
+void InstanceRaiseServer::Accept()
+{
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        if (!PeerIsSameUser(fd) || static_cast<int>(m_connections.size()) >= kMaxConnections) {
+            ::close(fd);
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        connection->fd = fd;
+        connection->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(connection->notifier, &QSocketNotifier::activated, this, [this, fd] { ReadRequest(fd); });
+        m_connections.push_back(std::move(connection));
+    }
+}
+
+void InstanceRaiseServer::ReadRequest(int fd)
+{
+    Connection* connection = nullptr;
+    for (const auto& c : m_connections)
+        if (c->fd == fd)
+            connection = c.get();
+    if (!connection)
+        return;
+    char buffer[kMaxRequestBytes];
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (count <= 0) {
+        Drop(fd);
+        return;
+    }
+    connection->received.append(buffer, static_cast<int>(count));
+    if (connection->received == kRequest) {
+        emit RaiseRequested();
+        [[maybe_unused]] const ssize_t sent = ::send(fd, kAnswer.constData(), kAnswer.size(), MSG_NOSIGNAL);
+        Drop(fd);
+    } else if (!kRequest.startsWith(connection->received)) {
+        Drop(fd);
+    }
+}
+
+void InstanceRaiseServer::Drop(int fd)
+{
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        if ((*it)->fd != fd)
+            continue;
+        (*it)->notifier->setEnabled(false);
+        (*it)->notifier->deleteLater();
+        ::close(fd);
+        m_connections.erase(it);
+        return;
+    }
+}
+
+bool RequestInstanceRaise(const QString& channel, std::chrono::milliseconds bound)
+{
+    sockaddr_un address;
+    if (!SocketAddress(channel, address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    bool answered = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && PeerIsSameUser(fd) &&
+        ::send(fd, kRequest.constData(), kRequest.size(), MSG_NOSIGNAL) == kRequest.size()) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        QByteArray received;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            pollfd wait{fd, POLLIN, 0};
+            const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                break;
+            char buffer[16];
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            if (count <= 0)
+                break;
+            received.append(buffer, static_cast<int>(count));
+            if (received == kAnswer) {
+                answered = true;
+                break;
+            }
+            if (!kAnswer.startsWith(received))
+                break;
+        }
+    }
+    ::close(fd);
+    return answered;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+// A lock on a name, shared by the user's processes, that the system frees when
+// the holding process ends in any way, a kill included. It lives as a file
+// lock in the user's runtime folder; opening the name again, even in the same
+// process, does not get the lock while it is held.
+class InstanceLock {
+public:
+    enum class Result { Acquired, HeldElsewhere, Failed };
+
+    InstanceLock() = default;
+    ~InstanceLock();
+
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    Result Acquire(const QString& name);
+    void Release();
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// Lets a later copy of the program ask this copy to bring its window forward:
+// a local socket in the user's runtime folder, taken only by the holder of its
+// own lock, that answers requests from processes of the same user.
+class InstanceRaiseServer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit InstanceRaiseServer(QObject* parent = nullptr);
+    ~InstanceRaiseServer() override;
+
+    // False when another process listens on the channel or the socket cannot
+    // be made.
+    bool Listen(const QString& channel);
+    void Close();
+    bool IsListening() const { return m_listenFd >= 0; }
+
+signals:
+    // Emitted in the server's thread; the request is answered afterwards.
+    void RaiseRequested();
+
+private:
+    void Accept();
+    void ReadRequest(int fd);
+    void Drop(int fd);
+
+    InstanceLock m_lock;
+    int m_listenFd = -1;
+    QString m_socketPath;
+    std::unique_ptr<QSocketNotifier> m_listenNotifier;
+    struct Connection;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+};
+
+// Asks the copy listening on the channel to bring its window forward; true when
+// it answered within the bound.
+bool RequestInstanceRaise(const QString& channel, std::chrono::milliseconds bound);

@@ -1,0 +1,69 @@
+#include "platform/single_instance.h"
+
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <future>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList RuntimeFiles()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).entryList(QDir::Files);
+}
+
+TEST(InstanceLockTest, HeldUntilReleased)
+{
+    InstanceLock first, second;
+    EXPECT_EQ(first.Acquire("lock-test"), InstanceLock::Result::Acquired);
+    EXPECT_TRUE(first.IsHeld());
+    EXPECT_EQ(second.Acquire("lock-test"), InstanceLock::Result::HeldElsewhere);
+    EXPECT_FALSE(second.IsHeld());
+    EXPECT_EQ(second.Acquire("lock-test-other"), InstanceLock::Result::Acquired);
+    first.Release();
+    InstanceLock third;
+    EXPECT_EQ(third.Acquire("lock-test"), InstanceLock::Result::Acquired);
+}
+
+TEST(InstanceLockTest, NamesStayInsideTheRuntimeFolder)
+{
+    const QStringList before = RuntimeFiles();
+    InstanceLock lock;
+    ASSERT_EQ(lock.Acquire("../../escape/a b"), InstanceLock::Result::Acquired);
+    InstanceLock longName;
+    ASSERT_EQ(longName.Acquire(QString(300, QLatin1Char('n'))), InstanceLock::Result::Acquired);
+    QStringList added = RuntimeFiles();
+    for (const QString& name : before)
+        added.removeAll(name);
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_TRUE(added.contains("kvr-instance-..%2f..%2fescape%2fa%20b.lock")) << added.join(", ").toStdString();
+}
+
+TEST(InstanceRaiseServerTest, AnswersRequestsOnItsChannelOnly)
+{
+    InstanceRaiseServer server;
+    ASSERT_TRUE(server.Listen("raise-test"));
+    InstanceRaiseServer rival;
+    EXPECT_FALSE(rival.Listen("raise-test")); // one listener per channel
+    int raised = 0;
+    QObject::connect(&server, &InstanceRaiseServer::RaiseRequested, [&] { ++raised; });
+
+    // The request blocks, so it runs beside the event loop that serves it.
+    auto request = std::async(std::launch::async, [] { return RequestInstanceRaise("raise-test", 5s); });
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return request.wait_for(0ms) == std::future_status::ready; }));
+    EXPECT_TRUE(request.get());
+    EXPECT_EQ(raised, 1);
+
+    EXPECT_FALSE(RequestInstanceRaise("raise-test-nobody", 1s));
+    server.Close();
+    EXPECT_FALSE(RequestInstanceRaise("raise-test", 1s));
+    EXPECT_TRUE(rival.Listen("raise-test"));
+}
+
+} // namespace
