@@ -1,6 +1,8 @@
 // Test entry shared by every test executable: a headless application object
 // and private settings and user folders, so no test reads or writes the real
 // user's configuration.
+#include "tests/support/scripted_prompts.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,5 +31,6 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication app(argc, argv);
+    kvrtest::RefuseUnscriptedPrompts();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,116 @@
+#include "foundation/prompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+std::vector<int> PromptButtons(unsigned flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default: return {IDOK};
+    }
+}
+
+namespace {
+
+QPushButton* AddButton(QMessageBox& box, int answer)
+{
+    switch (answer) {
+    case IDOK: return box.addButton(QMessageBox::Ok);
+    case IDCANCEL: return box.addButton(QMessageBox::Cancel);
+    case IDABORT: return box.addButton(QMessageBox::Abort);
+    case IDRETRY: return box.addButton(QMessageBox::Retry);
+    case IDIGNORE: return box.addButton(QMessageBox::Ignore);
+    case IDYES: return box.addButton(QMessageBox::Yes);
+    case IDNO: return box.addButton(QMessageBox::No);
+    case IDTRYAGAIN: return box.addButton(QObject::tr("&Try Again"), QMessageBox::ActionRole);
+    default: return box.addButton(QObject::tr("&Continue"), QMessageBox::AcceptRole);
+    }
+}
+
+QMessageBox::Icon IconFor(unsigned flags)
+{
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+IPromptSeam* g_installed = nullptr;
+
+} // namespace
+
+int CMessageBoxPrompt::Ask(const PromptRequest& request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.Caption);
+    // Messages quote file names and user entries: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(request.Text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setIcon(IconFor(request.Flags));
+
+    const std::vector<int> answers = PromptButtons(request.Flags);
+    std::vector<QPushButton*> buttons;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        QPushButton* button = AddButton(box, answers[i]);
+        if (i < request.ButtonTexts.size() && !request.ButtonTexts[i].isEmpty())
+            button->setText(request.ButtonTexts[i]);
+        buttons.push_back(button);
+    }
+
+    const std::size_t defaultIndex = (request.Flags & MB_DEFMASK) >> 8;
+    box.setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
+
+    int escapeAnswer = IDCANCEL;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i] == IDCANCEL || answers.size() == 1) {
+            box.setEscapeButton(buttons[i]);
+            escapeAnswer = answers[i];
+        }
+    }
+
+    if (request.Timeout > 0 && request.TimeoutButton >= 1
+        && request.TimeoutButton <= static_cast<int>(buttons.size())) {
+        QPushButton* timeoutButton = buttons[request.TimeoutButton - 1];
+        QTimer::singleShot(request.Timeout, timeoutButton, [timeoutButton] { timeoutButton->click(); });
+    }
+
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i])
+            return answers[i];
+    }
+    return escapeAnswer;
+}
+
+IPromptSeam& GetPromptSeam()
+{
+    static CMessageBoxPrompt messageBoxes;
+    return g_installed ? *g_installed : messageBoxes;
+}
+
+IPromptSeam* SetPromptSeam(IPromptSeam* seam)
+{
+    IPromptSeam* previous = g_installed;
+    g_installed = seam;
+    return previous;
+}
+
+int ShowMessageBox(const QString& text, const QString& caption, unsigned flags)
+{
+    PromptRequest request;
+    request.Text = text;
+    request.Caption = caption;
+    request.Flags = flags;
+    return GetPromptSeam().Ask(request);
+}
