@@ -1,0 +1,119 @@
+#include "foundation/single_instance_check.h"
+
+#include "foundation/prompt.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString ApplicationTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+// Copies of one program find each other by its title.
+QString RaiseChannel()
+{
+    return QStringLiteral("raise-") + ApplicationTitle();
+}
+
+// The first visible top-level window stands for the main window.
+void RaiseMainWindow()
+{
+    QWidget* mainWindow = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowType() == Qt::Window) {
+            mainWindow = widget;
+            break;
+        }
+    }
+    if (!mainWindow)
+        return;
+    if (mainWindow->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        mainWindow->showNormal();
+    mainWindow->raise();
+    QWidget* popup = QApplication::activeModalWidget();
+    QWidget* active = popup ? popup : mainWindow;
+    active->activateWindow();
+}
+
+// One server per process, living as long as the application object.
+QPointer<InstanceRaiseServer>& RaiseServer()
+{
+    static QPointer<InstanceRaiseServer> server;
+    return server;
+}
+
+void StartAnsweringRaiseRequests()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || RaiseServer())
+        return;
+    auto* server = new InstanceRaiseServer(app);
+    if (!server->Listen(RaiseChannel())) {
+        delete server; // another copy answers for this program already
+        return;
+    }
+    QObject::connect(server, &InstanceRaiseServer::RaiseRequested, server, &RaiseMainWindow);
+    RaiseServer() = server;
+}
+
+} // namespace
+
+SingleInstanceCheck::SingleInstanceCheck()
+    : m_name(QStringLiteral("OneInstance-") + ApplicationTitle())
+{
+}
+
+SingleInstanceCheck::~SingleInstanceCheck()
+{
+    Close();
+}
+
+void SingleInstanceCheck::SetName(const QString& name)
+{
+    m_name = name;
+}
+
+bool SingleInstanceCheck::Check(bool tellUser, bool bringOtherToFront)
+{
+    auto lock = std::make_unique<InstanceLock>();
+    const InstanceLock::Result result = lock->Acquire(m_name);
+    if (result == InstanceLock::Result::Acquired) {
+        m_lock = std::move(lock);
+        StartAnsweringRaiseRequests();
+    }
+    if (result != InstanceLock::Result::HeldElsewhere)
+        return true;
+    if (tellUser)
+        ShowAlreadyRunningMessage(ApplicationTitle());
+    if (bringOtherToFront)
+        BringOtherInstanceToFront();
+    return false;
+}
+
+void SingleInstanceCheck::Close()
+{
+    m_lock.reset();
+}
+
+void ShowAlreadyRunningMessage(const QString& title)
+{
+    ShowMessageBox(title + QStringLiteral(" is already running.\n\n") + QStringLiteral("You should close the other copy of ") +
+                       title + QStringLiteral(" and try again."),
+                   ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
+}
+
+bool BringOtherInstanceToFront()
+{
+    // This process answers for the program itself: there is no other copy
+    // that could.
+    if (RaiseServer())
+        return false;
+    return RequestInstanceRaise(RaiseChannel(), 2000ms);
+}
