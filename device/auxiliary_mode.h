@@ -1,0 +1,58 @@
+#pragma once
+
+#include "device/gexnet_visitor.h"
+#include "foundation/persistent.h"
+#include "foundation/pointer_record.h"
+#include "foundation/string_utils.h"
+#include "platform/guid.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class IOutputPin;
+
+// What the device model needs of an auxiliary output mode: the output setup's
+// mode classes implement it. An output pin owns its mode; deleted only through
+// Destroy.
+class IAuxiliaryMode : public qrn::CPersistent<std::string> {
+public:
+    // The interface the GUID names, or null when it is not offered.
+    virtual void* QueryInterface(const Guid& iid) = 0;
+    virtual void Destroy() = 0;
+    // A copy of the same class with a new id, bound to pin.
+    virtual IAuxiliaryMode* Clone(IOutputPin* pin) const = 0;
+    virtual bool IsEqual(const IAuxiliaryMode* other) const = 0;
+    // The text shown for the output's mode.
+    virtual std::string GetDescription() const = 0;
+    // Writes the mode's settings into the 40-byte output record of the
+    // configuration image (the mode kind at offset 20).
+    virtual void WriteOutputRecord(std::span<std::uint8_t, 40> record) const = 0;
+
+    // EnterAuxiliaryMode, then LeaveAuxiliaryMode always; the enter's result.
+    virtual bool Accept(CBaseGexnetVisitor& visitor)
+    {
+        const bool result = visitor.EnterAuxiliaryMode(*this);
+        visitor.LeaveAuxiliaryMode(*this);
+        return result;
+    }
+
+protected:
+    explicit IAuxiliaryMode(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
+    ~IAuxiliaryMode() override = default;
+};
+
+// Makes an output mode of the named class carrying id, or null for a class it
+// does not know. The output setup installs its factory here; until then no
+// output-mode record can be loaded.
+using AuxiliaryModeMaker = IAuxiliaryMode* (*)(const std::string& className, const std::string& id);
+void SetAuxiliaryModeMaker(AuxiliaryModeMaker maker);
+
+template <>
+struct qrn::CPersistenceTraits<IAuxiliaryMode> {
+    using Product = IAuxiliaryMode;
+    static std::string InterfaceName() { return "IAuxiliaryMode"; }
+    // Raises Exception while no maker is installed.
+    static Product* CreateByName(const std::string& className, const std::string& id);
+    static void Destroy(Product* object) { object->Destroy(); }
+};
