@@ -10,8 +10,8 @@ function(kvr_add_library name)
 endfunction()
 
 # One test executable per folder under tests/, discovered case by case.
-# Every test runs headless, with its own temporary settings hives (see
-# tests/support/test_main.cpp).
+# Every test runs headless, with its own temporary settings hives and the
+# sanitizer settings compiled in (see tests/support/test_main.cpp).
 function(kvr_add_test_folder folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -22,7 +22,7 @@ function(kvr_add_test_folder folder)
     DISCOVERY_TIMEOUT 120
     PROPERTIES
       TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVR_TEST_ARTEFACTS=${PROJECT_BINARY_DIR}/test-artefacts;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # Benchmarks are named bench_<what> and land together in <build>/benchmarks.

@@ -10,6 +10,22 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+// Sanitizer settings live here rather than in the test environment, so a
+// test run by hand fails on a report exactly as under ctest.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=1:abort_on_error=1:strict_string_checks=1";
+}
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+// Allocations the system's font, bus and GUI libraries keep for the process's life.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libdbus\nleak:libglib\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

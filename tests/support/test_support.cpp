@@ -11,7 +11,7 @@ QString ArtefactPath(const QString& fileName)
 {
     QString dir = qEnvironmentVariable("KVR_TEST_ARTEFACTS");
     if (dir.isEmpty())
-        dir = QDir::temp().filePath("kvr-test-artefacts");
+        dir = QStringLiteral(KVR_TEST_ARTEFACTS_DIR);
     QDir().mkpath(dir);
     return QDir(dir).filePath(fileName);
 }
