@@ -1,0 +1,49 @@
+#include "device/auxiliary_mode.h"
+#include "device/calibration.h"
+#include "device/device_pin.h"
+#include "device/pins_factory.h"
+#include "device/quarn_device.h"
+
+#include "platform/exception.h"
+
+namespace {
+
+CalibrationMaker g_calibrationMaker = nullptr;
+AuxiliaryModeMaker g_auxiliaryModeMaker = nullptr;
+
+} // namespace
+
+IQuarnDevice* qrn::CPersistenceTraits<IQuarnDevice>::CreateByName(const std::string&, const std::string&)
+{
+    throw Exception("Loading devices by class name is not available yet: the KVR logger's device factory is missing.");
+}
+
+IDevicePin* qrn::CPersistenceTraits<IDevicePin>::CreateByName(const std::string& className, const std::string& id)
+{
+    return CSingleton<CPinsFactory>::Instance()->CreateByName(className, id);
+}
+
+void SetCalibrationMaker(CalibrationMaker maker)
+{
+    g_calibrationMaker = maker;
+}
+
+ICalibration* qrn::CPersistenceTraits<ICalibration>::CreateByName(const std::string& className, const std::string& id)
+{
+    if (!g_calibrationMaker)
+        throw Exception("Loading calibrations is not available yet: no calibration factory is installed.");
+    return g_calibrationMaker(className, id);
+}
+
+void SetAuxiliaryModeMaker(AuxiliaryModeMaker maker)
+{
+    g_auxiliaryModeMaker = maker;
+}
+
+IAuxiliaryMode* qrn::CPersistenceTraits<IAuxiliaryMode>::CreateByName(const std::string& className,
+                                                                      const std::string& id)
+{
+    if (!g_auxiliaryModeMaker)
+        throw Exception("Loading output modes is not available yet: no output mode factory is installed.");
+    return g_auxiliaryModeMaker(className, id);
+}
