@@ -176,8 +176,13 @@ protected:
         ReadStreamInt(stream, count);
         if (count > 0)
             CheckRecordCount(stream, count);
-        for (std::int32_t i = 0; i < count; ++i)
-            m_pins.push_back(LoadOwnedPointer<IDevicePin>(CurrentArchive));
+        for (std::int32_t i = 0; i < count; ++i) {
+            IDevicePin* pin = LoadOwnedPointer<IDevicePin>(CurrentArchive);
+            m_pins.push_back(pin);
+            // Whatever its record named, a pin belongs to the device holding it.
+            if (pin)
+                pin->SetDevice(static_cast<IQuarnDevice*>(this));
+        }
         NormalizePins();
     }
 

@@ -96,8 +96,11 @@ protected:
         if (count > 0)
             CheckRecordCount(stream, count);
         for (std::int32_t i = 0; i < count; ++i) {
-            if (IQuarnDevice* slave = LoadOwnedPointer<IQuarnDevice>(CurrentArchive))
+            if (IQuarnDevice* slave = LoadOwnedPointer<IQuarnDevice>(CurrentArchive)) {
                 m_slaves.push_back(slave);
+                // Whatever its record named, a slave hangs below its owner.
+                slave->SetParent(static_cast<IQuarnDevice*>(this));
+            }
         }
         std::int32_t idCount = 0;
         ReadStreamInt(stream, idCount);

@@ -44,6 +44,18 @@ TEST(DeviceArchiveBody, SettingsAndPinsRoundTrip)
     EXPECT_NE(bytes.find(Counted("NULL_PTR")), std::string::npos);
 }
 
+TEST(DeviceArchiveBody, LoadedPinsBelongToTheLoadingDevice)
+{
+    CJ444Device source;
+    AddInput(source, 1)->Device = nullptr; // stored with a null device record
+    AddOutput(source, 0);
+    CJ444Device target;
+    SaveAndLoadBody(source, target);
+    ASSERT_EQ(target.GetPins().size(), 2u);
+    for (IDevicePin* pin : target.GetPins())
+        EXPECT_EQ(pin->GetDevice(), &target);
+}
+
 TEST(DeviceArchiveBody, VersionOneHasNoBaseAddress)
 {
     CJ444Device source;

@@ -300,8 +300,9 @@ TEST(HardwareTypeTable, EveryRecordKeepsTheTableInvariants)
         int speedInputs = 0;
         for (int s = 0; s < info.SourceCount; ++s) {
             const HardwareSourceInfo& source = info.Sources[s];
-            if (source.TickDivider != 0)
+            if (source.TickDivider != 0) {
                 EXPECT_EQ((info.TickRate / 50) % source.TickDivider, 0) << s;
+            }
             const int first = pin;
             if (source.Multiplexed) {
                 EXPECT_EQ(source.Start, mux) << s;
