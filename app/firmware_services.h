@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// The firmware loaders of the logger's peripherals, as the about box lists
+// them. They belong to subsystems not built in yet; until they are, the
+// installed services raise Exception saying so.
+
+enum class FirmwareLoaderKind { RQV3, RQV2, NQV, GEX, ZGEX };
+
+class IFirmwareServices {
+public:
+    virtual ~IFirmwareServices() = default;
+    // CFirmwareLoader::GetHexFileName of a new loader of that kind: the HEX
+    // file it reads from the program's folder.
+    virtual std::string GetHexFileName(FirmwareLoaderKind kind) = 0;
+    // CFindVersion::FindInFile with a loader of that kind: the version text of
+    // the HEX file; false when the file cannot be read or holds none.
+    virtual bool FindVersionInFile(FirmwareLoaderKind kind, const std::string& hexFilePath,
+                                   std::string& version) = 0;
+    // CDisplayModuleFirmwareLoader::GetFirmwareFileName: the display module's
+    // firmware file in the program's folder.
+    virtual std::string GetDisplayModuleFirmwareFileName() = 0;
+};
+
+// The display module's firmware file name, "dm.bin".
+inline constexpr const char* DisplayModuleFirmwareFile = "dm.bin";
+
+// The services in use: the installed ones, else the stand-in that raises.
+IFirmwareServices& GetFirmwareServices();
+// Installs services (not owned; null brings back the stand-in) and returns the previous ones.
+IFirmwareServices* SetFirmwareServices(IFirmwareServices* services);
