@@ -26,6 +26,7 @@ TFormEnterSendPassword::TFormEnterSendPassword(QWidget* owner, const std::string
     EditPassword = new QLineEdit(GroupBoxPassword);
     EditPassword->setObjectName("EditPassword");
     EditPassword->setEchoMode(QLineEdit::Password);
+    EditPassword->setStyleSheet("lineedit-password-character: 42");
     LabelPassword->setBuddy(EditPassword);
 
     auto* entry = new QHBoxLayout(GroupBoxPassword);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+
+#include <cstdint>
+
+// Colours as the program stores them: 0x00BBGGRR for a plain colour, or a
+// system colour (0x80000000 plus the system's colour number) that follows the
+// user's colour scheme.
+using TColor = std::int32_t;
+
+constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBtnShadow = clSystemColor | 16;
+constexpr TColor clGrayText = clSystemColor | 17;
+constexpr TColor clBtnText = clSystemColor | 18;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
+
+bool IsSystemColor(TColor color);
+// System colours are taken from the application's palette.
+QColor ColorToQColor(TColor color);
+// A plain colour; the alpha channel is dropped.
+TColor QColorToColor(const QColor& color);
