@@ -168,6 +168,20 @@ TEST_F(ClipGrid, CopyTakesTheTitleRowAndLeavesOutFixedColumnsAndEmptyRows)
     EXPECT_EQ(other.Cells(1, 2), "7");
 }
 
+TEST_F(ClipGrid, AlwaysShownEditorFollowsTheCurrentCell)
+{
+    grid.show();
+    grid.SetAlwaysShowEditor(true);
+    grid.setCurrentCell(2, 3);
+    ASSERT_NE(grid.Editor(), nullptr) << "the paste command always finds the editor";
+    grid.SetCell(1, 1, "9");
+    grid.setCurrentCell(1, 1);
+    ASSERT_NE(grid.Editor(), nullptr);
+    EXPECT_EQ(grid.Editor()->text(), "9");
+    grid.setCurrentCell(0, 1);
+    EXPECT_EQ(grid.Editor(), nullptr) << "title cells are not edited";
+}
+
 TEST(ClipGridText, DelimiterTests)
 {
     struct Case { char c; bool col, row, end; };

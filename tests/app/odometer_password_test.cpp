@@ -130,7 +130,8 @@ TEST_F(OdometerDialog, WithoutAChannelDictionaryTheDialogSaysSo)
 TEST(MakeOdometerResetCode, SameValueSameCodeAndNeighboursDiffer)
 {
     // Codes handed out to users must stay valid: the mix is pinned.
-    EXPECT_EQ(MakeOdometerResetCode(0), MakeOdometerResetCode(0));
+    EXPECT_EQ(MakeOdometerResetCode(0), 0x224DA343u);
+    EXPECT_EQ(MakeOdometerResetCode(123456789), 0xEC6BAC7Au);
     EXPECT_EQ(MakeOdometerResetCode(123456789), MakeOdometerResetCode(123456789));
     std::set<std::uint32_t> codes;
     for (std::uint32_t value = 0; value < 1000; ++value) {
