@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QTreeWidget>
+
+// Report-style list of items: each row is an item whose caption is column 0
+// and whose sub-item texts fill the columns after it, with a data pointer per
+// item and small images taken by index from an image list its window keeps.
+class TListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    // Roles of an item's cells: the data pointer (column 0) and the image index.
+    static constexpr int DataRole = Qt::UserRole;
+    static constexpr int ImageIndexRole = Qt::UserRole + 1;
+    // Indent of a row's caption, in small-image widths.
+    static constexpr int IndentRole = Qt::UserRole + 2;
+
+    explicit TListView(QWidget* parent = nullptr);
+
+    // The small images (not owned); null for none.
+    void SetSmallImages(const QList<QIcon>* images) { m_smallImages = images; }
+    const QList<QIcon>* SmallImages() const { return m_smallImages; }
+
+    // Number of sub-items of a row: its cells after the caption.
+    static int SubItemCount(const QTreeWidgetItem& item);
+
+private:
+    const QList<QIcon>* m_smallImages = nullptr;
+};
