@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// The conversions of older or compatible file formats that the file manager
+// offers when a file is brought into a personal folder. The configuration and
+// comms setup code provides them; until it installs its own, each conversion
+// raises Exception saying that it is not available yet.
+class IFileConversions {
+public:
+    virtual ~IFileConversions() = default;
+    // Loads a configuration file of any supported version into a new, empty
+    // configuration of the KVR logger kind and saves it under the destination
+    // name. True when the destination was written.
+    virtual bool ConvertConfiguration(const std::string& source, const std::string& destination) = 0;
+    // Reads a comms setup of any supported version, CAN when the destination
+    // name has a CAN comms setup extension, else serial when it has a serial
+    // one, and writes it as the current version. True when written.
+    virtual bool ConvertCommsSetup(const std::string& source, const std::string& destination) = 0;
+};
+
+// The conversions in use: the installed ones, else those that say they are
+// not available.
+IFileConversions& GetFileConversions();
+// Installs conversions (not owned; null brings back the unavailable ones) and
+// returns those replaced.
+IFileConversions* SetFileConversions(IFileConversions* conversions);
