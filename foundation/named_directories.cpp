@@ -13,8 +13,9 @@
 namespace {
 
 // Where the master channel files are looked for when nothing is stored: the
-// one place to change when they move.
-const char* const kMasterChannelFilesDefault = "<<PROGRAMFILES>>/Quarn/Channels";
+// one place to change when they move. The program ships its master list
+// beside itself.
+const char* const kMasterChannelFilesDefault = "<<APPDIR>>";
 
 enum class RowKey { Vendor, Application };
 

@@ -80,7 +80,7 @@ TEST_F(NamedDirectories, DefaultTemplates)
 {
     struct Case { int row; std::string expected; };
     const Case cases[] = {
-        {MasterChannelFilesDir, GetProgramFilesDirectory() + "/Quarn/Channels"},
+        {MasterChannelFilesDir, GetApplicationDirectory()},
         {KvrConfigFilesDir, Documents() + "/Quarn/KVR/Config"},
         {KvrConfigFromDashBackupsDir, Documents() + "/Quarn/KVR/Config/From KVR Backups"},
         {QuarnLoggingSetupFilesDir, GetProgramFilesDirectory() + "/Quarn/Dash/Logging Setup"},

@@ -1,0 +1,221 @@
+#include "channels/dictionary/channel_list.h"
+
+#include "channels/dictionary/channel_list_exceptions.h"
+#include "platform/ansi_text.h"
+
+#include <QLocale>
+
+namespace {
+
+// Without the characters of code 32 and below at either end.
+std::string TrimControls(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32)
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+QString NormalisedName(const std::string& name)
+{
+    return QLocale().toUpper(AnsiToUnicode(TrimControls(name)));
+}
+
+template <typename Members>
+void ForEachMember(const Members& members, ItemCallback callback, void* user, void* data)
+{
+    for (const auto* member : members) {
+        if (!callback(user, member->Id, data))
+            return;
+    }
+}
+
+} // namespace
+
+ChannelList::ChannelList() = default;
+
+ChannelList::ChannelList(const ChannelList& other) : ChannelListImp()
+{
+    Assign(other);
+}
+
+ChannelList& ChannelList::operator=(const ChannelList& other)
+{
+    if (this != &other)
+        Assign(other);
+    return *this;
+}
+
+ChannelList::~ChannelList() = default;
+
+bool ChannelList::TryGetChannel(std::int16_t id, CHANNEL_LIST_ENTRY& entry) const
+{
+    const auto it = m_channels.find(id);
+    if (it == m_channels.end())
+        return false;
+    it->second.ToEntry(entry);
+    return true;
+}
+
+bool ChannelList::HasChannel(std::int16_t id) const
+{
+    return m_channels.count(id) != 0;
+}
+
+std::string ChannelList::GetChannelName(std::int16_t id, const std::string& notFoundText,
+                                        const std::string& noChannelText) const
+{
+    if (id <= 0)
+        return noChannelText;
+    CHANNEL_LIST_ENTRY entry;
+    if (!TryGetChannel(id, entry))
+        return notFoundText;
+    return FixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize);
+}
+
+DisplayUnits ChannelList::GetDisplayUnits(std::int16_t id) const
+{
+    const ListedChannel& channel = GetListedChannel(id);
+    return DisplayUnits(channel.DataType, channel.Units, channel.DecimalExponent, -1);
+}
+
+DisplayUnits ChannelList::GetBaseDisplayUnits(std::int16_t id) const
+{
+    const ListedChannel& channel = GetListedChannel(id);
+    const DisplayUnits base = DisplayUnits::GetBaseUnits(channel.DataType);
+    return DisplayUnits(channel.DataType, base.GetUnits(), channel.DecimalExponent, -1);
+}
+
+void ChannelList::SetChannel(std::int16_t id, const CHANNEL_LIST_ENTRY& entry)
+{
+    const auto it = m_channels.find(id);
+    if (it == m_channels.end())
+        throw EChannelNotFound();
+    ListedChannel replacement(entry);
+    // The map key decides which channel is replaced, whatever the record says.
+    replacement.Id = id;
+    EraseChannel(it);
+    InsertChannel(replacement);
+
+    ListedChannel& inserted = GetListedChannel(id);
+    for (int s = 0; s < ChannelBasics::kSlots; ++s) {
+        if (ListedCategory* category = inserted.GetCategory(s))
+            RenumberChannels(*category);
+    }
+}
+
+void ChannelList::AddChannel(const CHANNEL_LIST_ENTRY& entry)
+{
+    if (HasChannel(entry.Id))
+        return;
+    InsertChannel(ListedChannel(entry));
+}
+
+bool ChannelList::FindChannelByName(const std::string& name, std::int16_t& id) const
+{
+    const QString wanted = NormalisedName(name);
+    for (const auto& [channelId, channel] : m_channels) {
+        if (NormalisedName(channel.Name) == wanted) {
+            id = channelId;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ChannelList::IsChannelNameUsed(const std::string& name, std::int16_t skipId) const
+{
+    const QString wanted = NormalisedName(name);
+    for (const auto& [channelId, channel] : m_channels) {
+        if (channelId != skipId && NormalisedName(channel.Name) == wanted)
+            return true;
+    }
+    return false;
+}
+
+void ChannelList::ForEachChannel(ItemCallback callback, void* user, void* data) const
+{
+    for (const auto& [id, channel] : m_channels) {
+        if (!callback(user, id, data))
+            return;
+    }
+}
+
+bool ChannelList::TryGetCategory(std::int16_t id, CategoryBasics& category) const
+{
+    const auto it = m_categories.find(id);
+    if (it == m_categories.end())
+        return false;
+    category = it->second;
+    return true;
+}
+
+std::int16_t ChannelList::GetCategoryParent(std::int16_t id) const
+{
+    return GetListedCategory(id).ParentId;
+}
+
+void ChannelList::ForEachRootCategory(ItemCallback callback, void* user, void* data) const
+{
+    ForEachMember(m_rootCategories, callback, user, data);
+}
+
+void ChannelList::ForEachChildCategory(std::int16_t id, ItemCallback callback, void* user, void* data) const
+{
+    ForEachMember(GetListedCategory(id).GetChildren(), callback, user, data);
+}
+
+void ChannelList::ForEachChannelInCategory(std::int16_t id, ItemCallback callback, void* user, void* data) const
+{
+    ForEachMember(GetListedCategory(id).GetChannels(), callback, user, data);
+}
+
+bool ChannelList::IsChannelModified(std::int16_t id, const ChannelList& base) const
+{
+    const ListedChannel& baseChannel = base.GetListedChannel(id);
+    return ListedChannel::MakeOverrides(baseChannel, GetListedChannel(id)).HasOverrides();
+}
+
+bool ChannelList::IsCategoryModified(std::int16_t id, const ChannelList& base) const
+{
+    const ListedCategory& baseCategory = base.GetListedCategory(id);
+    return ListedCategory::MakeOverrides(baseCategory, GetListedCategory(id)).HasOverrides();
+}
+
+void ChannelList::Clear()
+{
+    BeginUpdate();
+    EraseAll();
+    EndUpdate();
+}
+
+void ChannelList::Assign(const ChannelList& source)
+{
+    if (&source == this)
+        return;
+    Clear();
+    BeginUpdate();
+    for (const auto& [id, category] : source.m_categories)
+        InsertCategory(category);
+    for (const auto& [id, channel] : source.m_channels)
+        InsertChannel(channel);
+    EndUpdate();
+}
+
+void ChannelList::AssignCategories(const ChannelList& source)
+{
+    if (&source == this) {
+        BeginUpdate();
+        m_channels.clear();
+        EndUpdate();
+        return;
+    }
+    Clear();
+    BeginUpdate();
+    for (const auto& [id, category] : source.m_categories)
+        InsertCategory(category);
+    EndUpdate();
+}

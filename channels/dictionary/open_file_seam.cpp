@@ -1,0 +1,50 @@
+#include "channels/dictionary/open_file_seam.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace {
+
+IOpenFileSeam* g_seam = nullptr;
+
+// "Name (*.x)|*.x|Other (*.y)|*.y" as the dialog's name filters.
+QStringList NameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << (description.contains(QLatin1Char('(')) ? description
+                                                           : description + QLatin1String(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+} // namespace
+
+QString COpenFileDialog::ChooseFile(const OpenFileRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(NameFilters(request.Filter));
+    dialog.setDefaultSuffix(request.DefaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+IOpenFileSeam& GetOpenFileSeam()
+{
+    static COpenFileDialog dialog;
+    return g_seam != nullptr ? *g_seam : dialog;
+}
+
+IOpenFileSeam* SetOpenFileSeam(IOpenFileSeam* seam)
+{
+    IOpenFileSeam* previous = g_seam;
+    g_seam = seam;
+    return previous;
+}
