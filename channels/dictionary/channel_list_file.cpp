@@ -1,6 +1,7 @@
 // Reading and writing channel list files: a header chunk with a description
 // block, then channel and category record chunks.
 #include "channels/dictionary/channel_list_file.h"
+#include "channels/channel_list_generation.h"
 
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_exceptions.h"
@@ -148,6 +149,7 @@ void ChannelListImp::ReadChannelRecord(const TFileChunkHeader& header, std::istr
     if (it == m_channels.end())
         return;
     ListedChannel& listed = it->second;
+    BumpChannelListGeneration();
     if ((mode.Flags & ReadNameOverrides) != 0) {
         if (channel.NameOverridden && channel.Name != listed.Name)
             listed.Name = channel.Name;
@@ -186,8 +188,10 @@ void ChannelListImp::ReadCategoryRecord(const TFileChunkHeader& header, std::ist
     const auto it = m_categories.find(category.Id);
     if (it == m_categories.end())
         return;
-    if (category.NameOverridden && category.Name != it->second.Name && (mode.Flags & ReadNameOverrides) != 0)
+    if (category.NameOverridden && category.Name != it->second.Name && (mode.Flags & ReadNameOverrides) != 0) {
         it->second.Name = category.Name;
+        BumpChannelListGeneration();
+    }
 }
 
 void ChannelListImp::WriteChannelRecord(const ListedChannel& channel, std::ostream& stream)

@@ -1,5 +1,6 @@
 #include "channels/dictionary/channel_list_imp.h"
 
+#include "channels/channel_list_generation.h"
 #include "channels/dictionary/channel_list_exceptions.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ void ChannelListImp::EndUpdate()
 
 void ChannelListImp::Relink()
 {
+    BumpChannelListGeneration();
     m_rootCategories.clear();
     for (auto& [id, category] : m_categories) {
         category.m_channels.clear();
@@ -202,6 +204,7 @@ void ChannelListImp::InsertChannel(const ListedChannel& channel)
     const auto [it, inserted] = m_channels.try_emplace(channel.Id, channel);
     if (!inserted)
         return;
+    BumpChannelListGeneration();
     it->second.List = this;
     it->second.LinkToCategories();
 }
@@ -211,6 +214,7 @@ void ChannelListImp::InsertCategory(const ListedCategory& category)
     const auto [it, inserted] = m_categories.try_emplace(category.Id, category);
     if (!inserted)
         return;
+    BumpChannelListGeneration();
     it->second.List = this;
     it->second.LinkToParent();
 }
@@ -220,6 +224,8 @@ ListedChannel& ChannelListImp::GetListedChannel(std::int16_t id)
     const auto it = m_channels.find(id);
     if (it == m_channels.end())
         throw EChannelNotFound();
+    // The caller may change the channel through the reference.
+    BumpChannelListGeneration();
     return it->second;
 }
 
@@ -236,6 +242,7 @@ ListedCategory& ChannelListImp::GetListedCategory(std::int16_t id)
     const auto it = m_categories.find(id);
     if (it == m_categories.end())
         throw ECategoryNotFound();
+    BumpChannelListGeneration();
     return it->second;
 }
 
@@ -249,6 +256,7 @@ const ListedCategory& ChannelListImp::GetListedCategory(std::int16_t id) const
 
 void ChannelListImp::EraseChannel(ChannelMap::iterator it)
 {
+    BumpChannelListGeneration();
     ListedChannel& channel = it->second;
     if (!m_updating) {
         // Each category once, even when several slots point to it.
@@ -267,6 +275,7 @@ void ChannelListImp::EraseChannel(ChannelMap::iterator it)
 
 void ChannelListImp::EraseAll()
 {
+    BumpChannelListGeneration();
     m_rootCategories.clear();
     for (auto& [id, category] : m_categories) {
         category.m_channels.clear();
