@@ -1,6 +1,8 @@
 #include "device/input_pin.h"
 
+#include "channels/dictionary/channel_list.h"
 #include "device/calibration.h"
+#include "device/device_config.h"
 #include "device/gexnet_visitor.h"
 #include "device/hardware_types.h"
 #include "device/interface_id.h"
@@ -9,7 +11,6 @@
 #include "foundation/pointer_record.h"
 #include "foundation/stream_io.h"
 #include "foundation/string_utils.h"
-#include "platform/exception.h"
 
 namespace {
 
@@ -276,9 +277,19 @@ void CInputPin::ResetCalibration()
     DestroyCalibration();
 }
 
-bool CInputPin::GetChannelEntry(CHANNEL_LIST_ENTRY*) const
+bool CInputPin::GetChannelEntry(CHANNEL_LIST_ENTRY* entry) const
 {
-    throw Exception("Looking up a pin's channel is not available yet: the document's channel list is missing.");
+    const IQuarnDevice* device = GetDevice();
+    const CDeviceConfig* config = device ? device->GetConfig() : nullptr;
+    const ChannelList* channels = config ? config->GetChannelList() : nullptr;
+    if (!channels)
+        return false;
+    CHANNEL_LIST_ENTRY found;
+    if (!channels->TryGetChannel(m_channel, found))
+        return false;
+    if (entry)
+        *entry = found;
+    return true;
 }
 
 int CInputPin::GetSampleRate() const
