@@ -1,5 +1,6 @@
 #include "device/device_config.h"
 
+#include "channels/channel_list_generation.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
 
@@ -42,8 +43,12 @@ void CDeviceConfig::InitFamily()
 
 void CDeviceConfig::CopyFrom(const CDeviceConfig& other)
 {
-    if (!m_ownsChannelListFiler && other.m_ownsChannelListFiler)
+    if (!m_ownsChannelListFiler && other.m_ownsChannelListFiler &&
+        m_channelListFiler != other.m_channelListFiler) {
         m_channelListFiler = other.m_channelListFiler;
+        // Code compiled against the old dictionary must be rebuilt.
+        BumpChannelListGeneration();
+    }
 }
 
 std::int32_t CDeviceConfig::GetFreeConfigSpace() const
@@ -79,6 +84,8 @@ void CDeviceConfig::SetChannelListFiler(CChannelListFiler* filer, bool owns)
         delete m_channelListFiler;
     m_channelListFiler = filer;
     m_ownsChannelListFiler = owns && filer;
+    // Code compiled against the old dictionary must be rebuilt.
+    BumpChannelListGeneration();
 }
 
 ChannelList* CDeviceConfig::GetChannelList() const

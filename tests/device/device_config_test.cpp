@@ -1,3 +1,4 @@
+#include "channels/channel_list_generation.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
@@ -127,6 +128,29 @@ TEST_F(DeviceConfigTest, SetChannelListFilerOwnsOnlyWhenAskedAndNotNull)
     // otherwise).
     m_document.SetChannelListFiler(&shared, false);
     EXPECT_EQ(m_document.GetChannelListFiler(), &shared);
+}
+
+TEST_F(DeviceConfigTest, ReplacingTheDictionaryMovesTheChannelListGeneration)
+{
+    CChannelListFiler first(nullptr);
+    CChannelListFiler second(nullptr);
+    m_document.SetChannelListFiler(&first, false);
+
+    std::uint64_t before = GetChannelListGeneration();
+    m_document.SetChannelListFiler(&first, false);
+    EXPECT_EQ(GetChannelListGeneration(), before) << "the same filer again is no replacement";
+
+    m_document.SetChannelListFiler(&second, false);
+    EXPECT_GT(GetChannelListGeneration(), before);
+
+    CTestDocument owner;
+    owner.SetChannelListFiler(new CChannelListFiler(nullptr), true);
+    CTestDocument borrower;
+    borrower.SetChannelListFiler(&first, false);
+    before = GetChannelListGeneration();
+    borrower.CopyFrom(owner);
+    EXPECT_EQ(borrower.GetChannelListFiler(), owner.GetChannelListFiler());
+    EXPECT_GT(GetChannelListGeneration(), before);
 }
 
 TEST_F(DeviceConfigTest, ReferenceListIsBuiltOnceUntilCleared)
