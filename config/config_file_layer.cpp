@@ -1,0 +1,107 @@
+#include "config/config_file_layer.h"
+
+#include "platform/paths.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class CSystemWriteFile : public IConfigWriteFile {
+public:
+    explicit CSystemWriteFile(int fd) : m_fd(fd) {}
+    ~CSystemWriteFile() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool Write(const void* data, std::size_t count) override
+    {
+        const char* bytes = static_cast<const char*>(data);
+        while (count > 0) {
+            const ssize_t done = ::write(m_fd, bytes, count);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return false;
+            bytes += done;
+            count -= static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+
+    bool Sync() override { return ::fsync(m_fd) == 0; }
+
+    bool Close() override
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+class CSystemConfigFileLayer : public CConfigFileLayer {
+public:
+    bool Exists(const std::string& path) override
+    {
+        struct stat st;
+        return ::stat(NativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    }
+
+    std::unique_ptr<IConfigWriteFile> Create(const std::string& path) override
+    {
+        const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return nullptr;
+        return std::make_unique<CSystemWriteFile>(fd);
+    }
+
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        return ::rename(NativePath(from).constData(), NativePath(to).constData()) == 0;
+    }
+
+    bool Remove(const std::string& path) override { return ::unlink(NativePath(path).constData()) == 0; }
+
+    bool SetReadOnly(const std::string& path, bool readOnly) override
+    {
+        struct stat st;
+        const QByteArray native = NativePath(path);
+        if (::stat(native.constData(), &st) != 0)
+            return false;
+        mode_t mode = st.st_mode & 07777;
+        if (readOnly)
+            mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+        else
+            mode |= S_IWUSR;
+        return ::chmod(native.constData(), mode) == 0;
+    }
+
+    bool SyncFolder(const std::string& folder) override
+    {
+        const int fd = ::open(NativePath(folder.empty() ? std::string(".") : folder).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        return synced;
+    }
+};
+
+} // namespace
+
+CConfigFileLayer& SystemConfigFileLayer()
+{
+    static CSystemConfigFileLayer layer;
+    return layer;
+}
