@@ -1,6 +1,7 @@
 #include "device/auxiliary_mode.h"
 #include "device/calibration.h"
 #include "device/device_pin.h"
+#include "device/kvr/kvr_devices_factory.h"
 #include "device/pins_factory.h"
 #include "device/quarn_device.h"
 
@@ -13,9 +14,9 @@ AuxiliaryModeMaker g_auxiliaryModeMaker = nullptr;
 
 } // namespace
 
-IQuarnDevice* qrn::CPersistenceTraits<IQuarnDevice>::CreateByName(const std::string&, const std::string&)
+IQuarnDevice* qrn::CPersistenceTraits<IQuarnDevice>::CreateByName(const std::string& className, const std::string& id)
 {
-    throw Exception("Loading devices by class name is not available yet: the KVR logger's device factory is missing.");
+    return CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance()->CreateByName(className, id);
 }
 
 IDevicePin* qrn::CPersistenceTraits<IDevicePin>::CreateByName(const std::string& className, const std::string& id)

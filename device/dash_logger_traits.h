@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// Device-kind traits of the third-generation dash loggers whose
+// configurations the program imports and converts. Only what the device
+// model asks of them lives here.
+struct Dev_RQV3 {
+    // Index into the device family table.
+    static std::int32_t GetFamilyId() { return 3; }
+};
+
+struct Dev_NQV3 {
+    static std::int32_t GetFamilyId() { return 6; }
+};
+
+struct Dev_HQV3 {
+    static std::int32_t GetFamilyId() { return 4; }
+};
