@@ -11,6 +11,10 @@ packages=(
   bison
   fonts-dejavu-core
 )
+# `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

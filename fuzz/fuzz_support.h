@@ -1,0 +1,59 @@
+#pragma once
+
+// Shared by the fuzz targets: the failures a reader is allowed to raise on
+// bad input are caught, anything else escapes as a finding; Require stops the
+// run with a message when a reader's own promise does not hold.
+
+#include "foundation/file_exceptions.h"
+#include "foundation/serialization_exception.h"
+#include "platform/exception.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <sstream>
+#include <string>
+
+namespace kvrfuzz {
+
+[[noreturn]] inline void Fail(const char* what, const char* file, int line)
+{
+    std::fprintf(stderr, "%s:%d: broken promise: %s\n", file, line, what);
+    std::abort();
+}
+
+#define KVR_FUZZ_REQUIRE(condition) \
+    ((condition) ? void(0) : ::kvrfuzz::Fail(#condition, __FILE__, __LINE__))
+
+inline std::string Text(const std::uint8_t* data, std::size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+inline std::istringstream BinaryInput(const std::string& bytes)
+{
+    return std::istringstream(bytes, std::ios::in | std::ios::binary);
+}
+
+// Runs a read; true when it finished, false when it refused the input the
+// way readers of outside bytes are meant to.
+template <class Read>
+bool Refuses(Read&& read)
+{
+    try {
+        read();
+        return false;
+    } catch (const Exception&) { // EFileFormat, EFileVersion and the others
+        return true;
+    } catch (const qrn::CSerializationException&) {
+        return true;
+    }
+}
+
+template <class Read>
+bool Reads(Read&& read)
+{
+    return !Refuses(static_cast<Read&&>(read));
+}
+
+} // namespace kvrfuzz

@@ -1,0 +1,347 @@
+// Writes the seed corpus of every fuzz target with the program's own writers:
+// small valid inputs and near-valid ones (cut short, one field wrong).
+//   kvr_fuzz_seeds <corpus folder>
+#include "channels/dictionary/channel_list.h"
+#include "channels/dictionary/channel_list_entry.h"
+#include "channels/dictionary/channel_list_file.h"
+#include "foundation/blob_table.h"
+#include "foundation/device_tree_archive.h"
+#include "foundation/file_chunk.h"
+#include "foundation/object_archive.h"
+#include "foundation/pointer_record.h"
+#include "foundation/stream_io.h"
+#include "tests/foundation/archive_test_model.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using namespace archivetest;
+
+namespace {
+
+std::filesystem::path g_root;
+
+void Seed(const std::string& reader, const std::string& name, const std::string& bytes)
+{
+    const std::filesystem::path folder = g_root / reader;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::out | std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + (folder / name).string());
+}
+
+// The input with its tail cut off, and with one byte changed.
+void SeedVariants(const std::string& reader, const std::string& name, const std::string& bytes, std::size_t flipAt)
+{
+    Seed(reader, name, bytes);
+    if (bytes.size() > 1)
+        Seed(reader, name + "-cut", bytes.substr(0, bytes.size() - 1 - bytes.size() / 3));
+    if (flipAt < bytes.size()) {
+        std::string flipped = bytes;
+        flipped[flipAt] = static_cast<char>(flipped[flipAt] ^ 0x80);
+        Seed(reader, name + "-flipped", flipped);
+    }
+}
+
+std::ostringstream Out()
+{
+    return std::ostringstream(std::ios::out | std::ios::binary);
+}
+
+std::string Int32(std::int32_t value)
+{
+    std::ostringstream out = Out();
+    WriteStreamInt(out, value);
+    return out.str();
+}
+
+void StreamIo()
+{
+    {
+        std::ostringstream out = Out();
+        WriteStreamString(out, "");
+        WriteStreamString(out, "abc");
+        WriteStreamString(out, std::string("nul\0inside", 10));
+        SeedVariants("stream_io", "strings", out.str(), 4);
+    }
+    {
+        std::ostringstream out = Out();
+        WriteStreamString(out, std::string(kMaxStreamStringLength, 'x'));
+        Seed("stream_io", "string-at-limit", out.str());
+    }
+    Seed("stream_io", "count-over-limit", Int32(kMaxStreamStringLength + 1) + "abc");
+    Seed("stream_io", "count-negative", Int32(-1) + "abc");
+    {
+        std::ostringstream out;
+        WriteTextStreamString(out, "Engine Speed");
+        WriteTextStreamString(out, "");
+        WriteTextStreamString(out, "two\nlines");
+        SeedVariants("stream_io", "text-strings", out.str(), 0);
+    }
+    Seed("stream_io", "text-count-past-end", "99999999999\nabc\n");
+    {
+        std::ostringstream out = Out();
+        WriteStreamByte(out, 'a');
+        WriteStreamUByte(out, 0xFE);
+        WriteStreamShort(out, -2);
+        WriteStreamUShort(out, 0xFFFE);
+        WriteStreamInt(out, -3);
+        WriteStreamLong(out, 0x7FFFFFFF);
+        WriteStreamDWord(out, 0xFFFFFFFFu);
+        WriteStreamDouble(out, -1.5);
+        SeedVariants("stream_io", "values", out.str(), 9);
+    }
+}
+
+void FileChunk()
+{
+    std::ostringstream out = Out();
+    TFileDescriptionBlock block;
+    block.SetDescription("Test File");
+    block.ChunkCount = 3;
+    block.FileKind = 2;
+    block.EndMarker = TFileDescriptionBlock::kEndMarker;
+    WriteChunkHeader(static_cast<std::int32_t>(TFileDescriptionBlock::kSize), 1, "TESTFIL", out);
+    StreamWriteDescriptionBlock(block, out);
+    const std::string texts = Int32(5) + "hello" + Int32(0) + Int32(3) + std::string("a\0b", 3);
+    WriteChunk(texts.data(), static_cast<std::int32_t>(texts.size()), 2, "TEXTS", out);
+    const std::string tooLong = Int32(kMaxCountedTextLength + 1) + "x";
+    WriteChunk(tooLong.data(), static_cast<std::int32_t>(tooLong.size()), 2, "LONG", out);
+    SeedVariants("file_chunk", "header-block-texts", out.str(), 16 + 64);
+
+    // A tag of eight characters and no NUL; a length shorter than a header.
+    std::string odd = out.str().substr(0, 16 + TFileDescriptionBlock::kSize);
+    std::memcpy(odd.data(), "EIGHTCHR", 8);
+    odd += std::string("SHORT\0\0\0", 8) + Int32(1) + Int32(4);
+    Seed("file_chunk", "eight-char-tag-short-chunk", odd);
+}
+
+CBlobTable SampleTable()
+{
+    CBlobTable table(3, 2);
+    table.SetColumnCellSize(0, 4);
+    table.GetCell(0, 0)->SetData("abcd");
+    table.GetCell(0, 1)->SetData("efgh");
+    table.GetCell(1, 0)->Assign("variable", 8);
+    table.GetCell(1, 1)->Assign("", 0);
+    table.GetCell(2, 0)->Assign("x", 1);
+    table.GetCell(2, 1)->Assign("yz", 2);
+    return table;
+}
+
+void BlobTable()
+{
+    const CBlobTable table = SampleTable();
+    std::string body(static_cast<std::size_t>(table.GetBodySize()), '\0');
+    table.WriteBody(reinterpret_cast<unsigned char*>(body.data()));
+    SeedVariants("blob_table", "body", body, 0);
+
+    std::ostringstream out = Out();
+    table.Write(out, 1, "BLOBTBL");
+    // The table chunk the reader starts at, behind the description chunk.
+    const std::string chunk = out.str().substr(16 + TFileDescriptionBlock::kSize);
+    SeedVariants("blob_table", "table-chunk", chunk, 16 + 8);
+    std::string otherVersion = chunk;
+    otherVersion[8] = 101;
+    Seed("blob_table", "table-chunk-other-version", otherVersion);
+    Seed("blob_table", "huge-counts", Int32(0x10000) + Int32(0x10000) + Int32(0));
+    Seed("blob_table", "empty-table", Int32(0) + Int32(0));
+}
+
+std::unique_ptr<CTestBusDevice> SmallTree()
+{
+    auto root = std::make_unique<CTestBusDevice>("D1");
+    root->Name = "root";
+    root->Serial = 1;
+    AddInputPin(*root, "P1", "C1", 0, 10);
+    auto* slave = AddSlave<CTestLeafDevice>(*root, "D2");
+    slave->Name = "pod";
+    slave->Serial = 2;
+    AddOutputPin(*slave, "P2", 5);
+    return root;
+}
+
+template <class T>
+std::string Records(std::initializer_list<T*> objects)
+{
+    std::ostringstream out = Out();
+    qrn::CArchiveImpl<std::string> archive(&out, nullptr);
+    PersistentRegistry().Clear();
+    for (T* object : objects)
+        SavePointer<T>(&archive, object);
+    PersistentRegistry().Clear();
+    return out.str();
+}
+
+void ObjectArchive()
+{
+    auto tree = SmallTree();
+    ITestPin* pin = tree->Pins[0].get();
+    auto* input = dynamic_cast<CTestInputPin*>(pin);
+    ITestCalibration* calibration = input->Calibration.get();
+    ITestDevice* slave = tree->Slaves[0].get();
+    // Selector byte: interface (0 device, 1 pin, 2 input pin, 3 calibration)
+    // plus 4 x (0 any, 1 owned, 2 owned and referring by turns).
+    SeedVariants("object_archive", "devices-any", std::string(1, '\0') + Records<ITestDevice>({tree.get(), slave, nullptr}), 30);
+    SeedVariants("object_archive", "devices-owned", std::string(1, '\4') + Records<ITestDevice>({tree.get(), nullptr}), 30);
+    Seed("object_archive", "devices-alternating", std::string(1, '\10') + Records<ITestDevice>({tree.get(), tree.get()}));
+    SeedVariants("object_archive", "pins", std::string(1, '\1') + Records<ITestPin>({pin, pin}), 20);
+    Seed("object_archive", "input-pins", std::string(1, '\2') + Records<ITestInputPin>({input}));
+    SeedVariants("object_archive", "calibrations", std::string(1, '\3') + Records<ITestCalibration>({calibration}), 12);
+    Seed("object_archive", "null-records", std::string(1, '\4') + Records<ITestDevice>({nullptr, nullptr}));
+}
+
+void DeviceTreeArchive()
+{
+    auto tree = SmallTree();
+    std::ostringstream out = Out();
+    {
+        CGexnetArchiveSaverT<ITestDevice> saver(out, tree.get());
+        saver.Save();
+    }
+    SeedVariants("device_tree_archive", "small-tree", out.str(), 20);
+    std::ostringstream none = Out();
+    {
+        CGexnetArchiveSaverT<ITestDevice> saver(none, nullptr);
+        saver.Save();
+    }
+    Seed("device_tree_archive", "null-root", none.str());
+    DefaultArchive = nullptr;
+    CurrentArchive = nullptr;
+}
+
+CHANNEL_LIST_ENTRY Entry(std::int16_t id, const char* name, const char* abbreviation, std::int16_t category,
+                         std::int16_t position)
+{
+    CHANNEL_LIST_ENTRY entry;
+    entry.Id = id;
+    SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, name);
+    SetFixedFieldText(entry.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize, abbreviation);
+    entry.CheckRecommendedRate = 1;
+    entry.NoAntiAliasFilter = 1;
+    entry.CategoryIds[0] = category;
+    entry.CategoryPositions[0] = position;
+    return entry;
+}
+
+ListedCategory Category(std::int16_t id, std::int16_t parent, std::int16_t order, const char* name)
+{
+    ListedCategory category;
+    category.Id = id;
+    category.ParentId = parent;
+    category.Order = order;
+    category.Name = name;
+    return category;
+}
+
+// The same list the fuzz target reads overrides over.
+void FillBase(ChannelList& list)
+{
+    list.InsertCategory(Category(1, -1, 1, "Engine"));
+    list.InsertCategory(Category(2, 1, 1, "Temperatures"));
+    list.InsertCategory(Category(3, -1, 2, "Chassis"));
+    list.AddChannel(Entry(10, "Water Temp", "WaterT", 2, 1));
+    list.AddChannel(Entry(11, "Oil Temp", "OilT", 2, 2));
+    CHANNEL_LIST_ENTRY speed = Entry(20, "Ground Speed", "Speed", 3, 1);
+    speed.Units = 4;
+    speed.CategoryIds[1] = 1;
+    list.AddChannel(speed);
+}
+
+void ChannelLists()
+{
+    ChannelList base;
+    FillBase(base);
+    std::ostringstream master = Out();
+    WriteChannelListFile(base, FullChannelList, kMasterFileDescription, master);
+    SeedVariants("channel_list", "master", master.str(), 16 + 240 + 16);
+
+    ChannelList extra;
+    extra.InsertCategory(Category(7, 3, 0, "Added"));
+    extra.AddChannel(Entry(30, "Brake Pressure", "BrakeP", 7, 0));
+    extra.AddChannel(Entry(10, "Water Again", "WaterA", 2, 0));
+    std::ostringstream add = Out();
+    WriteChannelListFile(extra, AddToChannelList, "Channel List Custom File", add);
+    SeedVariants("channel_list", "add-to", add.str(), 16 + 68);
+
+    ChannelList changed(base);
+    CHANNEL_LIST_ENTRY water;
+    changed.TryGetChannel(10, water);
+    SetFixedFieldText(water.Name, CHANNEL_LIST_ENTRY::kNameSize, "Coolant");
+    water.Units = 9;
+    changed.SetChannel(10, water);
+    changed.GetListedCategory(3).Name = "Fahrwerk";
+    for (const bool user : {false, true}) {
+        std::stringstream overrides(std::ios::in | std::ios::out | std::ios::binary);
+        changed.WriteOverrides(base, user, overrides, nullptr);
+        SeedVariants("channel_list", user ? "user-overrides" : "locale-overrides", overrides.str(), 16 + 240 + 20);
+    }
+
+    // An older channel record: version 1 with the 80-byte body.
+    std::ostringstream old = Out();
+    WriteChunkHeader(static_cast<std::int32_t>(TFileDescriptionBlock::kSize), kChannelListVersion, kChannelListTag, old);
+    TFileDescriptionBlock block;
+    block.SetDescription(kMasterFileDescription);
+    block.ChunkCount = 2;
+    block.EndMarker = TFileDescriptionBlock::kEndMarker;
+    StreamWriteDescriptionBlock(block, old);
+    unsigned char bytes[CHANNEL_LIST_ENTRY::kSize];
+    EncodeChannelListEntry(Entry(40, "Old Record", "Old", 0, 0), bytes);
+    WriteChunk(bytes, static_cast<std::int32_t>(kChannelListEntryV1Size), kOldChannelRecordVersion, kChannelRecordTag, old);
+    SeedVariants("channel_list", "old-record", old.str(), 16 + 240 + 8);
+
+    // A duplicate id, and a category record shorter than its fixed part.
+    std::string duplicate = master.str();
+    duplicate.replace(16 + 240 + 16 + 128 + 16, 2, std::string("\x0a\x00", 2));
+    Seed("channel_list", "duplicate-id", duplicate);
+    std::string shortCategory = master.str();
+    const std::size_t category = shortCategory.find(kCategoryRecordTag);
+    shortCategory.replace(category + 12, 4, Int32(kCategoryRecordFixedLength - 1));
+    Seed("channel_list", "short-category", shortCategory);
+}
+
+void MathsTexts()
+{
+    const char* const texts[] = {
+        "'Engine Speed'[rpm] > 5000 AND !'Pit Lane'",
+        "choose('a' > 1, max(abs(-'b'), 2.5^2), \"Pi\" / 3)",
+        "round_down(('x'[km/h] + .5) * 2) == 3 || 'y' != FALL xor ~4",
+        "hypot(sqrt(sqr('lat')), power('lon', 2)) - remainder(7, 'z'[m])",
+        "a.b.c(1, 2, (3 - -4)) <= 5",
+        "((((1",
+        "min(1,,2)",
+        "'unterminated",
+        "1 + [km/h]",
+        "#",
+        "",
+    };
+    int n = 0;
+    for (const char* text : texts)
+        Seed("maths_parser", "expression-" + std::to_string(n++), text);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    WarmUpFactories();
+    StreamIo();
+    FileChunk();
+    BlobTable();
+    ObjectArchive();
+    DeviceTreeArchive();
+    ChannelLists();
+    MathsTexts();
+    return 0;
+}
