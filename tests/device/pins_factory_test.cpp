@@ -161,7 +161,9 @@ TEST_F(PinsFactoryTest, CreatePinsAppendsToWhatTheManagerHolds)
 
 TEST_F(PinsFactoryTest, PrototypesAreKeyedByTheirExactClassNames)
 {
-    EXPECT_EQ(Factory().PrototypeCount(), 3u);
+    // Other tests add fakes to the process-wide factory; a new one holds
+    // exactly its own three.
+    EXPECT_EQ(CPinsFactory().PrototypeCount(), 3u);
     const std::vector<std::string> names = {"CInputPin", "COutputPin", "CSpeedPin"};
     for (const std::string& name : names) {
         IDevicePin* prototype = Factory().Find(name);
