@@ -1,6 +1,7 @@
 #include "config/config_file_save.h"
 
 #include "config/config_backups.h"
+#include "config/dbc_side_file.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/named_directories.h"
 #include "foundation/file_utils.h"
@@ -8,6 +9,8 @@
 #include "tests/config/config_test_files.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <string>
 
@@ -262,6 +265,47 @@ TEST(ConfigSave, TheSaveWorkflowBacksUpIntoTheSaveFolderAndPrunes)
     ASSERT_EQ(files.count("Race 1 - 000.K17"), 1u);
     EXPECT_TRUE(files.at("Race 1 - 000.K17").Attributes & FileAttrReadOnly);
     EXPECT_EQ(folder.Read("Race 1.K17"), "two");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConfigDbcSideFile, RetriesSevenTimesWithPausesThenGivesTheDbcName)
+{
+    std::vector<std::string> tried;
+    std::vector<int> pauses;
+    auto pause = [&](int ms) { pauses.push_back(ms); };
+
+    int failuresLeft = 3;
+    WriteDbcSideFile("/cfg/Race 1.K17", [&](const std::string& name) {
+        tried.push_back(name);
+        return failuresLeft-- <= 0;
+    }, pause);
+    EXPECT_EQ(tried, std::vector<std::string>(4, "/cfg/Race 1.dbc"));
+    EXPECT_EQ(pauses, std::vector<int>(3, kDbcRetryPauseMs));
+
+    tried.clear();
+    pauses.clear();
+    try {
+        WriteDbcSideFile("/cfg/Race 1.K17", [&](const std::string& name) {
+            tried.push_back(name);
+            return false;
+        }, pause);
+        FAIL() << "no exception";
+    } catch (const EFileCantWrite& e) {
+        EXPECT_EQ(e.Message(), QString("Cannot open file for write - /cfg/Race 1.dbc"));
+    }
+    EXPECT_EQ(tried.size(), 7u);
+    EXPECT_EQ(pauses, std::vector<int>(6, 333));
+}
+
+TEST(ConfigDbcSideFile, ThePauseKeepsHandlingEvents)
+{
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    PauseHandlingEvents(20);
+    EXPECT_TRUE(fired);
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#include "config/config_file_reader.h"
+
+#include "foundation/file_exceptions.h"
+#include "foundation/stream_io.h"
+#include "platform/paths.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr std::int32_t kBlockHeadSize =
+    static_cast<std::int32_t>(TFileChunkHeader::kSize + TFileDescriptionBlock::kSize);
+
+// Reads up to count bytes; how many arrived.
+std::size_t ReadUpTo(std::istream& stream, std::uint8_t* buffer, std::size_t count)
+{
+    if (!stream.good())
+        return 0;
+    stream.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(count));
+    return static_cast<std::size_t>(stream.gcount());
+}
+
+void Skip(std::istream& stream, std::int64_t count)
+{
+    if (!stream.seekg(count, std::ios::cur)) {
+        stream.clear();
+        stream.ignore(count);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<std::istream> OpenConfigFileForRead(const std::string& fileName)
+{
+    auto file = std::make_unique<std::ifstream>(NativePath(fileName).toStdString(), std::ios::binary);
+    if (!file->is_open())
+        throw EFileNotFound(fileName);
+    return file;
+}
+
+ConfigImageStart ReadConfigImageStart(std::istream& stream)
+{
+    ConfigImageStart start;
+    ReadStreamDWord(stream, start.StoredCrc);
+    ReadStreamShort(stream, start.VersionWord);
+    return start;
+}
+
+std::vector<std::uint8_t> ReadConfigImageRest(std::istream& stream, const ConfigImageStart& start,
+                                              std::int32_t imageSize, const std::string& fileName)
+{
+    if (imageSize == 0)
+        throw EFileVersion(fileName);
+    if (imageSize < 6)
+        throw EFileFormat(fileName);
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(imageSize));
+    for (int i = 0; i < 4; ++i)
+        image[i] = static_cast<std::uint8_t>(start.StoredCrc >> (8 * i));
+    image[4] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(start.VersionWord));
+    image[5] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(start.VersionWord) >> 8);
+    if (ReadUpTo(stream, image.data() + 6, image.size() - 6) != image.size() - 6)
+        throw EFileFormat(fileName);
+    return image;
+}
+
+void ReadConfigBlocks(std::istream& stream, const ConfigBlockReader& reader)
+{
+    for (;;) {
+        std::array<std::uint8_t, TFileChunkHeader::kSize> head{};
+        std::array<std::uint8_t, TFileDescriptionBlock::kSize> desc{};
+        if (ReadUpTo(stream, head.data(), head.size()) != head.size())
+            return;
+        if (ReadUpTo(stream, desc.data(), desc.size()) != desc.size())
+            return;
+
+        // Parsed by the usual readers from the bytes that did arrive.
+        std::istringstream bytes(std::string(reinterpret_cast<const char*>(head.data()), head.size()) +
+                                 std::string(reinterpret_cast<const char*>(desc.data()), desc.size()));
+        TFileChunkHeader header;
+        TFileDescriptionBlock description;
+        ReadChunkHeader(header, bytes);
+        StreamReadDescriptionBlock(description, bytes);
+
+        if (header.Length > 0 && header.Length < kBlockHeadSize)
+            throw EFileFormat();
+        if (reader && reader(stream, header, description))
+            continue;
+        if (header.Length > kBlockHeadSize)
+            Skip(stream, std::int64_t(header.Length) - kBlockHeadSize);
+    }
+}
