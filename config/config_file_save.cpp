@@ -4,6 +4,7 @@
 #include "foundation/file_exceptions.h"
 #include "platform/paths.h"
 
+#include <fstream>
 #include <streambuf>
 #include <vector>
 
@@ -86,6 +87,30 @@ void WriteTempFile(const std::string& fileName, const std::string& tempName, con
     }
 }
 
+// The backup folder may lie on another file system than the file, where a
+// rename cannot reach: the old file is then copied there instead.
+bool CopyToBackup(const std::string& fileName, const std::string& backup, CConfigFileLayer& layer)
+{
+    std::ifstream in(NativePath(fileName).toStdString(), std::ios::binary);
+    if (!in.is_open())
+        return false;
+    std::unique_ptr<IConfigWriteFile> out = layer.Create(backup);
+    if (!out)
+        return false;
+    std::vector<char> buffer(kSaveBufferSize);
+    bool copied = true;
+    while (copied && in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::size_t count = static_cast<std::size_t>(in.gcount());
+        copied = count == 0 || out->Write(buffer.data(), count);
+    }
+    copied = copied && in.eof() && out->Sync() && out->Close();
+    out.reset();
+    if (!copied)
+        layer.Remove(backup);
+    return copied;
+}
+
 } // namespace
 
 std::string ConfigSaveTempName(const std::string& fileName)
@@ -100,6 +125,7 @@ std::string SaveConfigFileAtomically(const std::string& fileName, const ConfigCo
     WriteTempFile(fileName, tempName, writer, layer);
 
     std::string backup;
+    bool backupIsCopy = false;
     if (backupName && layer.Exists(fileName)) {
         try {
             backup = backupName();
@@ -107,13 +133,18 @@ std::string SaveConfigFileAtomically(const std::string& fileName, const ConfigCo
             layer.Remove(tempName);
             throw;
         }
-        if (!backup.empty() && !layer.Rename(fileName, backup))
-            backup.clear();
+        if (!backup.empty() && !layer.Rename(fileName, backup)) {
+            backupIsCopy = CopyToBackup(fileName, backup, layer);
+            if (!backupIsCopy)
+                backup.clear();
+        }
     }
 
     if (!layer.Rename(tempName, fileName)) {
-        // The old file goes back under its name.
-        if (!backup.empty())
+        // The old file goes back under its name; a copy is not wanted then.
+        if (backupIsCopy)
+            layer.Remove(backup);
+        else if (!backup.empty())
             layer.Rename(backup, fileName);
         layer.Remove(tempName);
         throw EFileCantWrite(fileName);

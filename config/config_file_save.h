@@ -18,8 +18,9 @@ std::string ConfigSaveTempName(const std::string& fileName);
 // new one is complete: the content goes to a temporary file beside it, which
 // is synced to disk; then the old file, when there is one and the namer gives
 // a name, is moved to that backup; last the new file takes the name and the
-// backup is made read-only. When the backup cannot be made the new file still
-// replaces the old one. Raises EFileCantWrite (file name) when the temporary
+// backup is made read-only. Where the old file cannot be moved to the backup
+// (another file system) it is copied there; when no backup can be made the new
+// file still replaces the old one. Raises EFileCantWrite (file name) when the temporary
 // file cannot be created or put in place, EFileWrite ("File write error") when
 // a write, the sync or the close fails; the writer's own exceptions pass
 // through. No temporary file is left behind. Returns the backup's name, ""

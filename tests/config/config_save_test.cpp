@@ -6,6 +6,7 @@
 #include "foundation/named_directories.h"
 #include "foundation/file_utils.h"
 #include "foundation/stream_io.h"
+#include "platform/paths.h"
 #include "tests/config/config_test_files.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,12 @@ namespace {
 // failing write puts half its bytes on disk first, as a full disk would.
 class CFailingLayer : public CConfigFileLayer {
 public:
-    explicit CFailingLayer(int failAt) : m_failAt(failAt) {}
+    // With refuseRenameInto, renames into that folder also fail (another
+    // file system), without counting as the chosen failure.
+    explicit CFailingLayer(int failAt, std::string refuseRenameInto = "")
+        : m_failAt(failAt), m_refuseRenameInto(std::move(refuseRenameInto))
+    {
+    }
 
     bool Triggered() const { return m_triggered; }
     int Operations() const { return m_count; }
@@ -40,6 +46,8 @@ public:
     }
     bool Rename(const std::string& from, const std::string& to) override
     {
+        if (!m_refuseRenameInto.empty() && to.rfind(m_refuseRenameInto, 0) == 0)
+            return false;
         return !Fail() && Real().Rename(from, to);
     }
     bool Remove(const std::string& path) override { return !Fail() && Real().Remove(path); }
@@ -84,6 +92,7 @@ private:
     }
 
     int m_failAt;
+    std::string m_refuseRenameInto;
     int m_count = 0;
     int m_writes = 0;
     bool m_triggered = false;
@@ -134,7 +143,7 @@ TEST(ConfigSave, WritesANewFileAndKeepsTheOldOneAsReadOnlyBackup)
     EXPECT_EQ(folder.Read("backups/Race 1 - 001.K17"), second);
     EXPECT_TRUE(folder.IsReadOnly("backups/Race 1 - 000.K17"));
     EXPECT_TRUE(folder.IsReadOnly("backups/Race 1 - 001.K17"));
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race 1.K17"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race 1.K17", "backups"}));
 }
 
 TEST(ConfigSave, WithoutABackupNameTheOldFileIsReplaced)
@@ -151,20 +160,23 @@ TEST(ConfigSave, WithoutABackupNameTheOldFileIsReplaced)
 // Every operation of the save fails in turn. A failed save leaves the old
 // file whole under its name and nothing else; a save that survives its
 // failure has the new file in place and the old one, when it could be
-// kept, as its read-only backup.
-TEST(ConfigSave, AFailureAtAnyStepLeavesThePreviousFileWhole)
+// kept, as its read-only backup. The backup is moved or, when the backup
+// folder cannot be renamed into, copied.
+void FailEveryStepInTurn(bool backupByCopy)
 {
     const std::string oldBytes = Content('o', 150000);
     const std::string newBytes = Content('n', 400000);
     bool sawAllSteps = false;
     int failedSaves = 0;
-    for (int n = 1; n < 200 && !sawAllSteps; ++n) {
+    for (int n = 1; n < 300 && !sawAllSteps; ++n) {
         SCOPED_TRACE("failing operation " + std::to_string(n));
         CTestFolder folder;
         folder.Put("Race 1.K17", oldBytes);
         const std::string target = folder.File("Race 1.K17");
-        CFailingLayer layer(n);
-        auto namer = [&] { return folder.File("Race 1 - 000.K17"); };
+        const std::string backup = folder.File("backups/Race 1 - 000.K17");
+        ASSERT_EQ(MakeDirectory(folder.File("backups")), 0);
+        CFailingLayer layer(n, backupByCopy ? folder.File("backups/") : "");
+        auto namer = [&] { return backup; };
 
         bool failed = false;
         try {
@@ -177,26 +189,36 @@ TEST(ConfigSave, AFailureAtAnyStepLeavesThePreviousFileWhole)
             EXPECT_EQ(e.Message(), QString::fromStdString("Cannot open file for write - " + target));
         }
         sawAllSteps = !layer.Triggered();
+        EXPECT_FALSE(folder.Exists("Race 1.K17.~saving"));
         if (failed) {
             ++failedSaves;
             EXPECT_EQ(folder.Read("Race 1.K17"), oldBytes);
-            EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race 1.K17"}));
+            EXPECT_FALSE(folder.Exists("backups/Race 1 - 000.K17"));
         } else {
             EXPECT_EQ(folder.Read("Race 1.K17"), newBytes);
-            if (folder.Exists("Race 1 - 000.K17"))
-                EXPECT_EQ(folder.Read("Race 1 - 000.K17"), oldBytes);
-            else
-                EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race 1.K17"}));
-            EXPECT_FALSE(folder.Exists("Race 1.K17.~saving"));
+            if (folder.Exists("backups/Race 1 - 000.K17")) {
+                EXPECT_EQ(folder.Read("backups/Race 1 - 000.K17"), oldBytes);
+            }
         }
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race 1.K17", "backups"}));
         if (sawAllSteps) {
             EXPECT_FALSE(failed);
-            EXPECT_TRUE(folder.IsReadOnly("Race 1 - 000.K17"));
+            EXPECT_TRUE(folder.IsReadOnly("backups/Race 1 - 000.K17"));
             EXPECT_GE(layer.Writes(), 5) << "the content should take several writes";
         }
     }
     EXPECT_TRUE(sawAllSteps);
     EXPECT_GE(failedSaves, 5);
+}
+
+TEST(ConfigSave, AFailureAtAnyStepLeavesThePreviousFileWhole)
+{
+    FailEveryStepInTurn(false);
+}
+
+TEST(ConfigSave, AFailureAtAnyStepLeavesThePreviousFileWholeWhenTheBackupIsACopy)
+{
+    FailEveryStepInTurn(true);
 }
 
 TEST(ConfigSave, AFailedFirstSaveLeavesNoFile)

@@ -71,7 +71,7 @@ bool CTestFolder::Exists(const std::string& name) const
 std::vector<std::string> CTestFolder::Names() const
 {
     std::vector<std::string> names;
-    for (const QString& entry : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& entry : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         names.push_back(PathFromNative(QFile::encodeName(entry)));
     std::sort(names.begin(), names.end());
     return names;

@@ -21,7 +21,7 @@ public:
     bool IsReadOnly(const std::string& name) const;
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const;
-    // Names of the files, in byte order.
+    // Names of the files and folders in it, in byte order.
     std::vector<std::string> Names() const;
 
 private:
