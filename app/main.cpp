@@ -1,9 +1,44 @@
-#include "platform/version_resource.h"
+// The program entry: the application object, its title and tag, the main
+// window and the message loop.
+#include "app/application.h"
+#include "app/error_handler.h"
+#include "app/form_main.h"
+#include "app/html_help.h"
+#include "app/startup_trace.h"
+#include "channels/dictionary/filer_messages.h"
+#include "foundation/version_info.h"
+#include "platform/ansi_text.h"
 
-#include <cstdio>
+#include <memory>
 
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("%s %s\n", KVR_VERSION_FILE_DESCRIPTION, KVR_VERSION_FILE_VERSION);
-    return 0;
+    TGuardedApplication qtApplication(argc, argv);
+    // The program ends when its main window closes or it terminates itself,
+    // never because a message box of a hidden main window went away.
+    QApplication::setQuitOnLastWindowClosed(false);
+    TApplication& application = Application();
+    try {
+        application.MainFormOnTaskBar = true;
+        application.SetTitle(AnsiToUnicode(GetCompanyNameText()) + QStringLiteral(" ")
+                             + AnsiToUnicode(GetFileDescriptionText()));
+        application.Tag = 1;
+        InstallStartupTracePrompts();
+        // The channel files report through the error reporter's quiet mode too.
+        SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
+
+        auto mainForm = std::make_unique<TFormMain>(nullptr);
+        application.Run();
+        mainForm->hide();
+        mainForm.reset();
+    } catch (const Exception& exception) {
+        application.ShowException(exception);
+    } catch (const std::exception& exception) {
+        application.ShowException(Exception(exception.what()));
+    } catch (...) {
+        application.ShowException(Exception(QString()));
+    }
+    CQrnHtmlHelp::Close();
+    StartupTrace(QStringLiteral("exit code %1").arg(application.ExitCode));
+    return application.ExitCode;
 }

@@ -1,0 +1,75 @@
+#include "app/logging_retrieve.h"
+
+#include "app/error_handler.h"
+#include "app/not_available.h"
+#include "foundation/prompt.h"
+#include "platform/exception.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+const char* const kConvertTitle = "Convert Logging Image";
+
+class NotAvailableRetrieve : public CLoggingRetrieve {
+public:
+    bool UnloadToFolder(const QString&) override
+    {
+        const bool wasQuiet = !BeginQuietErrors();
+        AddQuietMessage(NotAvailableText(QStringLiteral("Unloading logged data")));
+        LogNotAvailable(QStringLiteral("Unloading logged data"));
+        if (!wasQuiet)
+            EndQuietErrors();
+        return false;
+    }
+    void Run(IProgress*, int) override { Tell(QStringLiteral("Retrieving data from the device")); }
+    void EraseLoggingMemory(IProgress*) override { Tell(QStringLiteral("Erasing the logged data")); }
+    void ConvertImageFile(const std::string&, const std::string&, IProgress*) override
+    {
+        m_title = kConvertTitle;
+        throw Exception(NotAvailableText(QStringLiteral("Converting a logging image")));
+    }
+    std::string GetOperationTitle() const override { return m_title; }
+
+private:
+    static void Tell(const QString& what)
+    {
+        ShowErrorMessage(NotAvailableText(what), QGuiApplication::applicationDisplayName(),
+                         MB_OK | MB_ICONINFORMATION);
+    }
+
+    std::string m_title;
+};
+
+class NotAvailableLogging : public ILoggingServices {
+public:
+    std::unique_ptr<CLoggingRetrieve> CreateLoggingRetrieve(int) override
+    {
+        return std::make_unique<NotAvailableRetrieve>();
+    }
+    void RetrieveUsbLog(QWidget*, const QString&, bool) override
+    {
+        ShowNotAvailable(QStringLiteral("Retrieving a USB log"));
+    }
+};
+
+ILoggingServices*& Installed()
+{
+    static ILoggingServices* services = nullptr;
+    return services;
+}
+
+} // namespace
+
+ILoggingServices& GetLoggingServices()
+{
+    static NotAvailableLogging standIn;
+    return Installed() ? *Installed() : standIn;
+}
+
+ILoggingServices* SetLoggingServices(ILoggingServices* services)
+{
+    ILoggingServices* previous = Installed();
+    Installed() = services;
+    return previous;
+}

@@ -1,0 +1,59 @@
+#include "app/main_form_services.h"
+
+#include "app/not_available.h"
+#include "app/summary_print_generator.h"
+#include "channels/dictionary/channel_list_filers.h"
+#include "platform/exception.h"
+
+namespace {
+
+// The channel dictionary is the real one; the rest stand in.
+class MainFormServices : public IMainFormServices {
+public:
+    bool ChannelDictionaryLoaded() override { return GetChannelListFiler()->IsLoaded(); }
+    SummaryPrintGeneratorPtr CreateChannelReportPrintGenerator(CDeviceConfigTree&) override
+    {
+        throw Exception(NotAvailableText(QStringLiteral("The channel summary report")));
+    }
+    bool CheckChannels(CDeviceConfig&, bool withMessages) override
+    {
+        if (withMessages) {
+            ShowNotAvailable(QStringLiteral("Check Channels"));
+            return false;
+        }
+        // The status bar then claims no problem it cannot know of.
+        LogNotAvailable(QStringLiteral("The channel check"));
+        return true;
+    }
+    void RunConfigUpgrade(const std::string&, const std::string&) override
+    {
+        LogNotAvailable(QStringLiteral("The upgrade of stored configuration files"));
+    }
+    void LoadCommsDeviceTypeLists() override { LogNotAvailable(QStringLiteral("The list of device types")); }
+    bool EventSettingsOutOfDate() override
+    {
+        LogNotAvailable(QStringLiteral("The check of the event settings"));
+        return false;
+    }
+};
+
+IMainFormServices*& Installed()
+{
+    static IMainFormServices* services = nullptr;
+    return services;
+}
+
+} // namespace
+
+IMainFormServices& GetMainFormServices()
+{
+    static MainFormServices standIn;
+    return Installed() ? *Installed() : standIn;
+}
+
+IMainFormServices* SetMainFormServices(IMainFormServices* services)
+{
+    IMainFormServices* previous = Installed();
+    Installed() = services;
+    return previous;
+}
