@@ -1,5 +1,7 @@
 #include "config/config_file_reader.h"
 
+#include "config/config_file_name.h"
+
 #include "foundation/file_exceptions.h"
 #include "foundation/stream_io.h"
 #include "platform/paths.h"
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,4 +94,11 @@ void ReadConfigBlocks(std::istream& stream, const ConfigBlockReader& reader)
         if (header.Length > kBlockHeadSize)
             Skip(stream, std::int64_t(header.Length) - kBlockHeadSize);
     }
+}
+
+std::string ConvertedConfigFileName(const std::string& fileName, const std::string& versionedName)
+{
+    const std::string name = ChangeConfigFileExtension(fileName, "." + versionedName);
+    struct stat st;
+    return ::stat(NativePath(name).constData(), &st) == 0 ? std::string() : name;
 }

@@ -41,3 +41,8 @@ using ConfigBlockReader = std::function<bool(std::istream& stream, const TFileCh
 // shorter than its own header, raises EFileFormat ("File format not valid");
 // lengths of 0 or below and 256 skip nothing.
 void ReadConfigBlocks(std::istream& stream, const ConfigBlockReader& reader);
+
+// The name an upgraded file is offered to be saved under: the file's name
+// with the extension "." + versionedName ("K17"); "" when a file of that
+// name already exists.
+std::string ConvertedConfigFileName(const std::string& fileName, const std::string& versionedName);

@@ -163,4 +163,13 @@ TEST(ConfigFileRead, BlockLengthsThatSkipNothingOrAreTooShort)
     }
 }
 
+TEST(ConfigFileRead, AnUpgradedFileIsOfferedTheCurrentExtensionUnlessTaken)
+{
+    CTestFolder folder;
+    folder.Put("Race.K16", "old");
+    EXPECT_EQ(ConvertedConfigFileName(folder.File("Race.K16"), "K17"), folder.File("Race.K17"));
+    folder.Put("Race.K17", "taken");
+    EXPECT_EQ(ConvertedConfigFileName(folder.File("Race.K16"), "K17"), "");
+}
+
 } // namespace
