@@ -13,6 +13,7 @@ namespace {
 // Long enough for another copy's write to finish, short enough that a wedged
 // copy turns into an error instead of a hang.
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kBusyRetryMs = 5;
 constexpr int kSchemaVersion = 1;
 
 QString Fold(const QString& name)
@@ -149,7 +150,17 @@ CRegistryHive::~CRegistryHive()
 
 bool CRegistryHive::Exec(const char* sql)
 {
-    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Switching the journal mode takes the file's exclusive lock and does not
+    // wait for it through the busy handler, so another copy opening the hive
+    // at the same moment makes it fail: try again within the busy time-out.
+    for (int waited = 0;; waited += kBusyRetryMs) {
+        const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return true;
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited >= kBusyTimeoutMs)
+            return false;
+        sqlite3_sleep(kBusyRetryMs);
+    }
 }
 
 bool CRegistryHive::Ready()
