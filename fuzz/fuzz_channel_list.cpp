@@ -94,31 +94,71 @@ void CheckLinks(const ChannelList& list)
     KVR_FUZZ_REQUIRE(linkedChildren <= categories.size());
 }
 
-bool SameEntries(const ChannelList& a, const ChannelList& b)
+std::string Hex(const unsigned char* bytes, std::size_t size)
 {
-    if (a.GetChannels().size() != b.GetChannels().size() || a.GetCategories().size() != b.GetCategories().size())
-        return false;
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// Categories that some channel names in more than one slot. Such a channel is
+// linked into the category once per slot and the renumbering moves the
+// positions of its neighbours, so positions there need not survive a round trip.
+std::set<std::int16_t> CategoriesNamedTwice(const ChannelList& list)
+{
+    std::set<std::int16_t> twice;
+    for (const auto& [id, channel] : list.GetChannels())
+        for (int s = 0; s < ChannelBasics::kSlots; ++s)
+            for (int t = s + 1; t < ChannelBasics::kSlots; ++t)
+                if (channel.CategoryIds[s] > 0 && channel.CategoryIds[s] == channel.CategoryIds[t])
+                    twice.insert(channel.CategoryIds[s]);
+    return twice;
+}
+
+void ForgetPositions(CHANNEL_LIST_ENTRY& entry, const std::set<std::int16_t>& categories)
+{
+    for (int s = 0; s < CHANNEL_LIST_ENTRY::kSlots; ++s)
+        if (categories.count(entry.CategoryIds[s]) != 0)
+            entry.CategoryPositions[s] = 0;
+}
+
+// The first difference between the two lists' items, "" when there is none.
+std::string Difference(const ChannelList& a, const ChannelList& b)
+{
+    const std::set<std::int16_t> twice = CategoriesNamedTwice(a);
+    if (a.GetChannels().size() != b.GetChannels().size())
+        return "channel counts";
+    if (a.GetCategories().size() != b.GetCategories().size())
+        return "category counts";
     for (const auto& [id, channel] : a.GetChannels()) {
         CHANNEL_LIST_ENTRY other;
         if (!b.TryGetChannel(id, other))
-            return false;
-        const CHANNEL_LIST_ENTRY mine = channel.ToEntry();
+            return "channel " + std::to_string(id) + " missing";
+        CHANNEL_LIST_ENTRY mine = channel.ToEntry();
+        ForgetPositions(mine, twice);
+        ForgetPositions(other, twice);
         unsigned char x[CHANNEL_LIST_ENTRY::kSize];
         unsigned char y[CHANNEL_LIST_ENTRY::kSize];
         EncodeChannelListEntry(mine, x);
         EncodeChannelListEntry(other, y);
         if (std::memcmp(x, y, sizeof x) != 0)
-            return false;
+            return "channel " + std::to_string(id) + "\n " + Hex(x, sizeof x) + "\n " + Hex(y, sizeof y);
     }
     for (const auto& [id, category] : a.GetCategories()) {
         CategoryBasics other;
         if (!b.TryGetCategory(id, other))
-            return false;
+            return "category " + std::to_string(id) + " missing";
         if (other.Name != category.Name || other.ParentId != category.ParentId || other.Order != category.Order ||
             other.IconFlag != category.IconFlag)
-            return false;
+            return "category " + std::to_string(id) + ": '" + category.Name + "' " +
+                   std::to_string(category.ParentId) + " " + std::to_string(category.Order) + " / '" + other.Name +
+                   "' " + std::to_string(other.ParentId) + " " + std::to_string(other.Order);
     }
-    return true;
+    return std::string();
 }
 
 bool ReadOver(ChannelList& list, const std::string& bytes, int flags, ChanIdFilter* filter)
@@ -145,7 +185,7 @@ void CheckWholeRoundTrip(const ChannelList& list)
     WriteChannelListFile(list, FullChannelList, kMasterFileDescription, out);
     ChannelList again;
     KVR_FUZZ_REQUIRE(ReadOver(again, out.str(), ReadAllOverrides, nullptr));
-    KVR_FUZZ_REQUIRE(SameEntries(list, again));
+    KVR_FUZZ_REQUIRE_NONE(Difference(list, again));
 }
 
 // A list read as overrides writes as a user file that, read over the base,
@@ -156,7 +196,7 @@ void CheckOverrideRoundTrip(const ChannelList& list, int flags)
     list.WriteOverrides(Base(), true, out, nullptr);
     ChannelList again(Base());
     KVR_FUZZ_REQUIRE(ReadOver(again, out.str(), flags, nullptr));
-    KVR_FUZZ_REQUIRE(SameEntries(list, again));
+    KVR_FUZZ_REQUIRE_NONE(Difference(list, again));
 }
 
 } // namespace

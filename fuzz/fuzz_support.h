@@ -25,6 +25,14 @@ namespace kvrfuzz {
 #define KVR_FUZZ_REQUIRE(condition) \
     ((condition) ? void(0) : ::kvrfuzz::Fail(#condition, __FILE__, __LINE__))
 
+// For checks that describe what they found: an empty text means it held.
+#define KVR_FUZZ_REQUIRE_NONE(difference) \
+    do { \
+        const std::string found_ = (difference); \
+        if (!found_.empty()) \
+            ::kvrfuzz::Fail((std::string(#difference) + ": " + found_).c_str(), __FILE__, __LINE__); \
+    } while (false)
+
 inline std::string Text(const std::uint8_t* data, std::size_t size)
 {
     return std::string(reinterpret_cast<const char*>(data), size);

@@ -2,6 +2,11 @@
 // small valid inputs and near-valid ones (cut short, one field wrong).
 //   kvr_fuzz_seeds <corpus folder>
 #include "channels/dictionary/channel_list.h"
+#include "device/device_pointer_archive.h"
+#include "device/kvr/kvr_devices_factory.h"
+#include "device/pins_manager.h"
+#include "device/slave_devices_mgr.h"
+#include "fuzz/kvr_device_fuzz_model.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/dictionary/channel_list_file.h"
 #include "foundation/blob_table.h"
@@ -306,6 +311,88 @@ void ChannelLists()
     Seed("channel_list", "short-category", shortCategory);
 }
 
+// Short ids in walk order keep the seeds small and the same on every run.
+void NumberIds(IQuarnDevice& device, int& next)
+{
+    device.SetId("D" + std::to_string(next++));
+    if (auto* pins = InterfaceOf<IPinsManager>(&device)) {
+        for (IDevicePin* pin : pins->GetPins()) {
+            pin->SetId("P" + std::to_string(next++));
+            if (auto* input = dynamic_cast<IInputPin*>(pin); input && input->GetCalibration())
+                input->GetCalibration()->SetId("C" + std::to_string(next++));
+            if (auto* output = dynamic_cast<IOutputPin*>(pin); output && output->GetAuxiliaryMode())
+                output->GetAuxiliaryMode()->SetId("M" + std::to_string(next++));
+        }
+    }
+    if (auto* slaves = InterfaceOf<ISlaveDevicesMgr>(&device))
+        for (IQuarnDevice* slave : slaves->GetSlaves())
+            NumberIds(*slave, next);
+}
+
+std::string SaveKvrTree(IQuarnDevice* root)
+{
+    if (root) {
+        int next = 1;
+        NumberIds(*root, next);
+    }
+    std::ostringstream out = Out();
+    CGexnetArchiveSaver saver(out, root);
+    saver.Save();
+    DefaultArchive = nullptr;
+    CurrentArchive = nullptr;
+    return out.str();
+}
+
+void KvrDeviceTrees()
+{
+    kvrfuzz::InstallFuzzParts();
+    auto& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
+    struct Destroy {
+        void operator()(IQuarnDevice* device) const { device->Destroy(); }
+    };
+    std::unique_ptr<IQuarnDevice, Destroy> root(factory.CreateMainDevice(nullptr));
+    root->SetName("Car 7");
+    root->SetSerialNumber(512);
+    SeedVariants("kvr_device_tree", "main-unit", SaveKvrTree(root.get()), 60);
+
+    ISlaveDevicesMgr& slaves = *InterfaceOf<ISlaveDevicesMgr>(root.get());
+    slaves.SetBusBaseId(1, 0x640);
+    IQuarnDevice* display = factory.CreateSlaveDevice(3, root.get());
+    display->SetName("Dash");
+    display->SetCanBus(1);
+    slaves.AddSlave(display);
+    IQuarnDevice* expander = factory.CreateSlaveDevice(4, root.get());
+    expander->SetName("Rear");
+    expander->SetBaseAddress(244);
+    slaves.AddSlave(expander);
+    std::vector<IInputPin*> inputs;
+    InterfaceOf<IPinsManager>(expander)->GetInputPins(inputs);
+    if (inputs.size() > 3) {
+        inputs[3]->SetChannelId(321);
+        auto* calibration = new kvrfuzz::CFuzzCalibration();
+        calibration->Stored = 99;
+        inputs[3]->SetCalibration(calibration);
+    }
+    std::vector<IOutputPin*> outputs;
+    InterfaceOf<IPinsManager>(display)->GetOutputPins(outputs);
+    if (!outputs.empty()) {
+        auto* mode = new kvrfuzz::CFuzzOutputMode();
+        mode->Stored = 7;
+        outputs[0]->SetAuxiliaryMode(mode);
+    }
+    SeedVariants("kvr_device_tree", "main-with-display-and-expander", SaveKvrTree(root.get()), 100);
+
+    for (const std::int16_t code : {0, 1, 2, 5, 7, 8, 10}) {
+        std::unique_ptr<IQuarnDevice, Destroy> main(factory.CreateMainDevice(nullptr));
+        if (IQuarnDevice* slave = factory.CreateSlaveDevice(code, main.get())) {
+            InterfaceOf<ISlaveDevicesMgr>(main.get())->AddSlave(slave);
+            Seed("kvr_device_tree", "main-with-type-" + std::to_string(code), SaveKvrTree(main.get()));
+        }
+    }
+    Seed("kvr_device_tree", "null-root", SaveKvrTree(nullptr));
+    PersistentRegistry().Clear();
+}
+
 void MathsTexts()
 {
     const char* const texts[] = {
@@ -341,6 +428,7 @@ int main(int argc, char** argv)
     BlobTable();
     ObjectArchive();
     DeviceTreeArchive();
+    KvrDeviceTrees();
     ChannelLists();
     MathsTexts();
     return 0;
