@@ -1,0 +1,43 @@
+#pragma once
+
+#include "channels/references/ident_set.h"
+
+#include <cstdint>
+#include <string>
+
+class CDeviceConfig;
+class CDeviceConfigTree;
+
+// What the channel windows use of the KVR configuration document and of a
+// configuration tree beyond CDeviceConfig itself. Both belong to subsystems
+// not built in yet; until their services are installed, the stand-in raises
+// Exception saying that they are not available yet.
+class IChannelConfigServices {
+public:
+    virtual ~IChannelConfigServices() = default;
+
+    // Whether the document is the KVR configuration type, the only one that
+    // gives the channel windows a channel list filer and a configuration tree.
+    virtual bool IsKvrConfiguration(const CDeviceConfig& config) = 0;
+    // CDeviceConfigHelper::GetOutputChannels: empties the set, then fills it
+    // with the channels the configuration generates.
+    virtual void GetOutputChannels(CDeviceConfig& config, IdentSet& ids) = 0;
+    // Renames the channel inside the KVR configuration's maths expressions.
+    virtual void RenameChannelInExpressions(CDeviceConfig& config, const std::string& oldName,
+                                            const std::string& newName) = 0;
+
+    // CDeviceConfigTree::GetDeviceConfig: the document the tree was made over (not owned).
+    virtual CDeviceConfig* GetTreeDeviceConfig(CDeviceConfigTree& tree) = 0;
+    // Whether CDeviceConfigTree::FindChannelById finds a node whose set of
+    // dependent functions (the systems using the channel) is not empty.
+    virtual bool IsChannelUsed(CDeviceConfigTree& tree, std::int16_t id) = 0;
+    // RQVChannel::GetSourcePathName of the channel's node: false, leaving the
+    // text alone, when the tree has no node or no system generates it.
+    virtual bool GetChannelSourcePathName(CDeviceConfigTree& tree, std::int16_t id,
+                                          std::string& pathName) = 0;
+};
+
+// The services in use: the installed ones, else the stand-in that raises.
+IChannelConfigServices& GetChannelConfigServices();
+// Installs services (not owned; null brings back the stand-in) and returns the previous ones.
+IChannelConfigServices* SetChannelConfigServices(IChannelConfigServices* services);
