@@ -1,6 +1,7 @@
 #include "app/warn_channel.h"
 
 #include "app/channels/channel_usage_frames.h"
+#include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
@@ -51,11 +52,8 @@ TFormWarnChannel::TFormWarnChannel(QWidget* owner)
     auto* buttons = new QHBoxLayout(ButtonPanel);
     buttons->setContentsMargins(8, 9, 8, 9);
     buttons->addStretch(1);
-    ButtonYes = new TStdButton(QStringLiteral("&Yes"), ButtonPanel);
-    ButtonYes->setObjectName(QStringLiteral("ButtonYes"));
-    ButtonYes->setAutoDefault(false);
-    ButtonNo = new TStdButton(QStringLiteral("&No"), ButtonPanel);
-    ButtonNo->setObjectName(QStringLiteral("ButtonNo"));
+    ButtonYes = MakeDialogButton(QStringLiteral("&Yes"), "ButtonYes", ButtonPanel);
+    ButtonNo = MakeDialogButton(QStringLiteral("&No"), "ButtonNo", ButtonPanel);
     ButtonNo->setDefault(true);
     buttons->addWidget(ButtonYes);
     buttons->addWidget(ButtonNo);

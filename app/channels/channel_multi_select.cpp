@@ -3,6 +3,7 @@
 #include "app/channels/channel_select.h"
 #include "app/channels/channel_settings.h"
 #include "app/channels/report_failures.h"
+#include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/html_help.h"
 #include "app/list_view.h"
@@ -116,20 +117,16 @@ void TFormChannelMultiSelect::Build()
 
     auto* arrows = new QVBoxLayout();
     arrows->addStretch(1);
-    ButtonAddChannel = new TStdButton(this);
-    ButtonAddChannel->setObjectName(QStringLiteral("ButtonAddChannel"));
-    ButtonAddChannel->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    ButtonAddChannel->setToolTip(QStringLiteral("Add to selection (ALT+A)"));
-    ButtonAddChannel->setFixedWidth(32);
-    ButtonAddChannel->setAutoDefault(false);
-    arrows->addWidget(ButtonAddChannel);
-    ButtonRemoveChannel = new TStdButton(this);
-    ButtonRemoveChannel->setObjectName(QStringLiteral("ButtonRemoveChannel"));
-    ButtonRemoveChannel->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    ButtonRemoveChannel->setToolTip(QStringLiteral("Remove from selection (ALT+R)"));
-    ButtonRemoveChannel->setFixedWidth(32);
-    ButtonRemoveChannel->setAutoDefault(false);
-    arrows->addWidget(ButtonRemoveChannel);
+    const auto arrowButton = [this, arrows](const char* name, QStyle::StandardPixmap arrow, const char* hint) {
+        TStdButton* button = MakeDialogButton(QString(), name, this);
+        button->setIcon(style()->standardIcon(arrow));
+        button->setToolTip(QString::fromLatin1(hint));
+        button->setFixedWidth(32);
+        arrows->addWidget(button);
+        return button;
+    };
+    ButtonAddChannel = arrowButton("ButtonAddChannel", QStyle::SP_ArrowRight, "Add to selection (ALT+A)");
+    ButtonRemoveChannel = arrowButton("ButtonRemoveChannel", QStyle::SP_ArrowLeft, "Remove from selection (ALT+R)");
     arrows->addStretch(1);
     body->addLayout(arrows);
 
@@ -167,18 +164,10 @@ void TFormChannelMultiSelect::Build()
     for (QLabel* label : {AvTimeLabel, LabelAvailableTime, AvMemLabel, LogMemLabel})
         buttons->addWidget(label);
     buttons->addStretch(1);
-    ButtonSettings = new TStdButton(QStringLiteral("&Edit..."), ButtonPanel);
-    ButtonSettings->setObjectName(QStringLiteral("ButtonSettings"));
-    ButtonSettings->setAutoDefault(false);
-    ButtonOk = new TStdButton(QStringLiteral("OK"), ButtonPanel);
-    ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    ButtonOk->setAutoDefault(false);
-    ButtonCancel = new TStdButton(QStringLiteral("Cancel"), ButtonPanel);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
-    ButtonHelp = new TStdButton(QStringLiteral("&Help"), ButtonPanel);
-    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
-    ButtonHelp->setAutoDefault(false);
+    ButtonSettings = MakeDialogButton(QStringLiteral("&Edit..."), "ButtonSettings", ButtonPanel);
+    ButtonOk = MakeDialogButton(QStringLiteral("OK"), "ButtonOk", ButtonPanel);
+    ButtonCancel = MakeDialogButton(QStringLiteral("Cancel"), "ButtonCancel", ButtonPanel);
+    ButtonHelp = MakeDialogButton(QStringLiteral("&Help"), "ButtonHelp", ButtonPanel);
     for (TStdButton* button : {ButtonSettings, ButtonOk, ButtonCancel, ButtonHelp})
         buttons->addWidget(button);
 

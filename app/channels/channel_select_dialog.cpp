@@ -4,6 +4,7 @@
 #include "app/channels/channel_select.h"
 #include "app/channels/channel_settings.h"
 #include "app/channels/report_failures.h"
+#include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/html_help.h"
 #include "channels/units/data_types.h"
@@ -65,18 +66,11 @@ TChannelSelect* TFormChannelSelect::Build(std::unique_ptr<TChannelSelect> picker
     layout->addWidget(ButtonPanel);
     auto* buttons = new QHBoxLayout(ButtonPanel);
     buttons->setContentsMargins(8, 9, 8, 9);
-    ButtonSettings = new TStdButton(QStringLiteral("&Edit..."), ButtonPanel);
-    ButtonSettings->setObjectName(QStringLiteral("ButtonSettings"));
-    ButtonSettings->setAutoDefault(false);
-    ButtonOk = new TStdButton(QStringLiteral("OK"), ButtonPanel);
-    ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+    ButtonSettings = MakeDialogButton(QStringLiteral("&Edit..."), "ButtonSettings", ButtonPanel);
+    ButtonOk = MakeDialogButton(QStringLiteral("OK"), "ButtonOk", ButtonPanel);
     ButtonOk->setDefault(true);
-    ButtonCancel = new TStdButton(QStringLiteral("Cancel"), ButtonPanel);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
-    ButtonHelp = new TStdButton(QStringLiteral("&Help"), ButtonPanel);
-    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
-    ButtonHelp->setAutoDefault(false);
+    ButtonCancel = MakeDialogButton(QStringLiteral("Cancel"), "ButtonCancel", ButtonPanel);
+    ButtonHelp = MakeDialogButton(QStringLiteral("&Help"), "ButtonHelp", ButtonPanel);
     buttons->addWidget(ButtonSettings);
     buttons->addStretch(1);
     buttons->addWidget(ButtonOk);

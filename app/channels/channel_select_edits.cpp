@@ -3,6 +3,8 @@
 #include "app/channels/channel_select_words.h"
 #include "app/channels/channel_config_services.h"
 #include "app/controls/std_controls.h"
+#include "app/list_view.h"
+#include "app/list_view_helpers.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "foundation/vclfunc.h"
 
@@ -119,8 +121,10 @@ void TChannelSelect::MarkChannel(std::int16_t id, bool marked)
     for (auto [page, frame] : {std::pair{IncompletePage, IncompleteSummary}, std::pair{UnusedPage, UnusedSummary}}) {
         if (!IsPageVisible(page))
             continue;
-        if (QTreeWidgetItem* item = frame->FindChannelItem(id))
-            SetListItemImage(item, marked ? SummaryChosenImage : SummaryOtherImage);
+        if (QTreeWidgetItem* item = frame->FindChannelItem(id)) {
+            TListView* list = frame->ChannelList();
+            ListViewSetCellImage(list, list->indexOfTopLevelItem(item), 0, marked ? SummaryChosenImage : SummaryOtherImage);
+        }
     }
 }
 

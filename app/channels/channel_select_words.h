@@ -4,7 +4,6 @@
 // search lines carry, and the dictionary walks it makes.
 
 #include "app/channels/channel_select.h"
-#include "app/list_view.h"
 #include "channels/dictionary/channel_list.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
@@ -86,14 +85,6 @@ inline QString SortKey(const QString& line)
 {
     const qsizetype bracket = line.indexOf(QLatin1Char('('));
     return (bracket < 0 ? line : line.left(bracket)).toLower();
-}
-
-inline void SetListItemImage(QTreeWidgetItem* item, int image)
-{
-    item->setData(0, TListView::ImageIndexRole, image);
-    const auto* list = qobject_cast<TListView*>(item->treeWidget());
-    const ImageList* images = list != nullptr ? list->SmallImages() : nullptr;
-    item->setIcon(0, images != nullptr && image >= 0 && image < images->size() ? images->at(image) : QIcon());
 }
 
 } // namespace channel_select_detail

@@ -1,6 +1,7 @@
 #include "app/channels/channel_settings.h"
 
 #include "app/channel_assignment.h"
+#include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/html_help.h"
 #include "channels/dictionary/channel_list.h"
@@ -113,8 +114,7 @@ void TFormChannelSettings::Build()
     EditChannelAbbreviation->setObjectName(QStringLiteral("EditChannelAbbreviation"));
     EditChannelAbbreviation->setGeometry(kControlLeft, kFirstRow + kRowStep - 4, 80, 21);
     LabelAbbreviationCaption->setBuddy(EditChannelAbbreviation);
-    ButtonNameDefaults = new TStdButton(QStringLiteral("&Use Defaults"), GroupBoxChannelName);
-    ButtonNameDefaults->setObjectName(QStringLiteral("ButtonNameDefaults"));
+    ButtonNameDefaults = MakeDialogButton(QStringLiteral("&Use Defaults"), "ButtonNameDefaults", GroupBoxChannelName);
     ButtonNameDefaults->setGeometry(kControlLeft + kControlWidth - 90, kFirstRow + 2 * kRowStep - 4, 90, 23);
     ButtonNameDefaults->setAutoDefault(false);
 
@@ -144,21 +144,14 @@ void TFormChannelSettings::Build()
     LabelDisplayUnits->setBuddy(ComboBoxUnits);
     LabelResolution = MakeLabel(QStringLiteral("Display Resolution :"), "LabelResolution", GroupBoxChannelUnits);
     LabelResolutionValue = MakeLabel(QString(), "LabelResolutionValue", GroupBoxChannelUnits);
-    ButtonUnitDefaults = new TStdButton(QStringLiteral("Use &Defaults"), GroupBoxChannelUnits);
-    ButtonUnitDefaults->setObjectName(QStringLiteral("ButtonUnitDefaults"));
-    ButtonUnitDefaults->setAutoDefault(false);
+    ButtonUnitDefaults = MakeDialogButton(QStringLiteral("Use &Defaults"), "ButtonUnitDefaults", GroupBoxChannelUnits);
 
     ButtonPanel = new QWidget(this);
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
-    ButtonOK = new TStdButton(QStringLiteral("OK"), ButtonPanel);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonOK = MakeDialogButton(QStringLiteral("OK"), "ButtonOK", ButtonPanel);
     ButtonOK->setDefault(true);
-    ButtonCancel = new TStdButton(QStringLiteral("Cancel"), ButtonPanel);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
-    ButtonHelp = new TStdButton(QStringLiteral("&Help"), ButtonPanel);
-    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
-    ButtonHelp->setAutoDefault(false);
+    ButtonCancel = MakeDialogButton(QStringLiteral("Cancel"), "ButtonCancel", ButtonPanel);
+    ButtonHelp = MakeDialogButton(QStringLiteral("&Help"), "ButtonHelp", ButtonPanel);
 
     DefaultNameGroupBox = new QGroupBox(QStringLiteral("Default settings for this channel"), this);
     DefaultNameGroupBox->setObjectName(QStringLiteral("DefaultNameGroupBox"));

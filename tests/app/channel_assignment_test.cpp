@@ -21,11 +21,6 @@ using namespace chanwin;
 
 namespace {
 
-QString Text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 ChannelList AssignmentList()
 {
     ChannelList list = CategoriesOnly();
@@ -288,8 +283,7 @@ TEST_F(ChannelAssignmentTest, DataTypeSetsChooseTheHelpTopicAndTheOffer)
         driver.Then([&](QWidget& window) {
             auto& form = dynamic_cast<TFormChannelSelect&>(window);
             EXPECT_EQ(form.HelpContext, c.topic) << c.assignment << c.withTypes;
-            if (c.withTypes)
-                EXPECT_EQ(form.ChannelSelect->ExcludedDataTypes().count(9), 0u);
+            EXPECT_EQ(form.ChannelSelect->ExcludedDataTypes().count(9), 0u);
             EXPECT_EQ(form.ChannelSelect->ExcludedDataTypes().count(7), c.withTypes ? 1u : 0u);
             form.ButtonCancel->click();
         });

@@ -18,46 +18,12 @@ using namespace chanwin;
 
 namespace {
 
-QTreeWidgetItem* ChannelNode(const TChannelSelect& picker, std::int16_t id)
-{
-    for (QTreeWidgetItemIterator it(picker.TreeViewChannels); *it != nullptr; ++it) {
-        const auto word = (*it)->data(0, TChannelSelect::NodeDataRole).toUInt();
-        if ((word & TChannelSelect::CHANNEL_NODE_FLAG) != 0 && static_cast<std::int16_t>(word & 0xFFFF) == id)
-            return *it;
-    }
-    return nullptr;
-}
-
-QTreeWidgetItem* CategoryNode(const TChannelSelect& picker, std::int16_t id)
-{
-    for (QTreeWidgetItemIterator it(picker.TreeViewChannels); *it != nullptr; ++it) {
-        const auto word = (*it)->data(0, TChannelSelect::NodeDataRole).toUInt();
-        if ((word & TChannelSelect::CHANNEL_NODE_FLAG) == 0 && static_cast<std::int16_t>(word & 0xFFFF) == id)
-            return *it;
-    }
-    return nullptr;
-}
-
 std::vector<std::int16_t> TreeChannels(const TChannelSelect& picker)
 {
     std::vector<std::int16_t> ids;
-    for (QTreeWidgetItemIterator it(picker.TreeViewChannels); *it != nullptr; ++it) {
-        const auto word = (*it)->data(0, TChannelSelect::NodeDataRole).toUInt();
-        if ((word & TChannelSelect::CHANNEL_NODE_FLAG) != 0)
-            ids.push_back(static_cast<std::int16_t>(word & 0xFFFF));
-    }
+    for (const QTreeWidgetItem* node : PickerNodes(picker, true))
+        ids.push_back(static_cast<std::int16_t>(node->data(0, TChannelSelect::NodeDataRole).toUInt() & 0xFFFF));
     return ids;
-}
-
-int CategoryNodeCount(const TChannelSelect& picker, std::int16_t id)
-{
-    int count = 0;
-    for (QTreeWidgetItemIterator it(picker.TreeViewChannels); *it != nullptr; ++it) {
-        const auto word = (*it)->data(0, TChannelSelect::NodeDataRole).toUInt();
-        if ((word & TChannelSelect::CHANNEL_NODE_FLAG) == 0 && static_cast<std::int16_t>(word & 0xFFFF) == id)
-            ++count;
-    }
-    return count;
 }
 
 int ImageOf(const QTreeWidgetItem* node)
@@ -81,11 +47,6 @@ std::uint32_t WordOf(const TChannelSelect& picker, const QString& line)
     }
     ADD_FAILURE() << "no line " << line.toStdString();
     return 0;
-}
-
-QString Text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
 }
 
 class ChannelPickerTest : public ::testing::Test {
@@ -466,7 +427,7 @@ TEST_F(ChannelPickerTest, AddingAFilterKeepsOneNodePerCategoryAndTheirExpandedSt
     picker->AddFilter(std::make_unique<ChannelSelectExcludeId>(10));
     picker->AddFilter(nullptr);
     for (std::int16_t id : {1, 2, 3})
-        EXPECT_EQ(CategoryNodeCount(*picker, id), 1) << id;
+        EXPECT_EQ(PickerNodes(*picker, false, id).size(), 1u) << id;
     EXPECT_EQ(CategoryNode(*picker, 2), pressures) << "the category nodes themselves stay";
     EXPECT_TRUE(CategoryNode(*picker, 1)->isExpanded());
     EXPECT_TRUE(CategoryNode(*picker, 2)->isExpanded());

@@ -22,11 +22,6 @@ using namespace chanwin;
 
 namespace {
 
-QString Text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // 20 and 21 are generated; 22 is free.
 ChannelList GeneratedList()
 {
@@ -36,16 +31,6 @@ ChannelList GeneratedList()
     list.AddChannel(Entry(22, "Throttle", 2, 7, 0));
     list.AddChannel(Entry(23, "Oil Pressure", 3, 1, 1));
     return list;
-}
-
-QTreeWidgetItem* ChannelNode(const TChannelSelect& picker, std::int16_t id)
-{
-    for (QTreeWidgetItemIterator it(picker.TreeViewChannels); *it != nullptr; ++it) {
-        const auto word = (*it)->data(0, TChannelSelect::NodeDataRole).toUInt();
-        if ((word & TChannelSelect::CHANNEL_NODE_FLAG) != 0 && static_cast<std::int16_t>(word & 0xFFFF) == id)
-            return *it;
-    }
-    return nullptr;
 }
 
 void Show(QDialog& dialog)

@@ -17,11 +17,6 @@ using namespace chanwin;
 
 namespace {
 
-QString Text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 constexpr std::int16_t kOil = 12;
 constexpr std::int16_t kCustom = 50;
 constexpr std::int16_t kOther = 13;

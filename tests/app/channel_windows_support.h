@@ -6,6 +6,7 @@
 // that record what the windows ask of them.
 
 #include "app/channels/channel_config_services.h"
+#include "app/channels/channel_select.h"
 #include "app/channels/channel_usage_frames.h"
 #include "app/config_tree_services.h"
 #include "app/list_view.h"
@@ -19,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +34,37 @@
 #include <vector>
 
 namespace chanwin {
+
+inline QString Text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The picker's tree nodes of channels (or of categories) in tree order, of
+// one id or, with -1, of any.
+inline std::vector<QTreeWidgetItem*> PickerNodes(const TChannelSelect& picker, bool channels, int id = -1)
+{
+    std::vector<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(picker.TreeViewChannels); *it != nullptr; ++it) {
+        const auto word = (*it)->data(0, TChannelSelect::NodeDataRole).toUInt();
+        const bool channel = (word & TChannelSelect::CHANNEL_NODE_FLAG) != 0;
+        if (channel == channels && (id < 0 || static_cast<std::int16_t>(word & 0xFFFF) == id))
+            nodes.push_back(*it);
+    }
+    return nodes;
+}
+
+inline QTreeWidgetItem* ChannelNode(const TChannelSelect& picker, std::int16_t id)
+{
+    const auto nodes = PickerNodes(picker, true, id);
+    return nodes.empty() ? nullptr : nodes.front();
+}
+
+inline QTreeWidgetItem* CategoryNode(const TChannelSelect& picker, std::int16_t id)
+{
+    const auto nodes = PickerNodes(picker, false, id);
+    return nodes.empty() ? nullptr : nodes.front();
+}
 
 inline CHANNEL_LIST_ENTRY Entry(std::int16_t id, const std::string& name, std::int16_t category,
                                 std::int16_t dataType = 0, std::int16_t units = 0, std::int16_t exponent = 0,
