@@ -394,46 +394,26 @@ TEST_F(InputPinTest, KindPredicatesFollowTheInputTypeOverEveryTablePin)
         EXPECT_TRUE(seen.count(type)) << type;
 }
 
-class CVisitRecorder : public CBaseGexnetVisitor {
-public:
-    bool EnterInputPin(IInputPin&) override
-    {
-        Events.push_back("enter pin");
-        return EnterPinResult;
-    }
-    void LeaveInputPin(IInputPin&) override { Events.push_back("leave pin"); }
-    bool EnterCalibration(ICalibration&) override
-    {
-        Events.push_back("enter calibration");
-        return EnterCalibrationResult;
-    }
-    void LeaveCalibration(ICalibration&) override { Events.push_back("leave calibration"); }
-
-    std::vector<std::string> Events;
-    bool EnterPinResult = true;
-    bool EnterCalibrationResult = true;
-};
-
 TEST_F(InputPinTest, AcceptDescendsIntoTheCalibrationOnlyAfterATrueEnter)
 {
     using Events = std::vector<std::string>;
     CInputPin pin;
-    CVisitRecorder plain;
+    CPinVisitRecorder plain;
     EXPECT_TRUE(pin.Accept(plain));
     EXPECT_EQ(plain.Events, (Events{"enter pin", "leave pin"}));
 
     pin.SetCalibration(new CTestCalibration());
-    CVisitRecorder full;
+    CPinVisitRecorder full;
     EXPECT_TRUE(pin.Accept(full));
     EXPECT_EQ(full.Events, (Events{"enter pin", "enter calibration", "leave calibration", "leave pin"}));
 
-    CVisitRecorder stopAtPin;
+    CPinVisitRecorder stopAtPin;
     stopAtPin.EnterPinResult = false;
     EXPECT_FALSE(pin.Accept(stopAtPin));
     EXPECT_EQ(stopAtPin.Events, (Events{"enter pin", "leave pin"}));
 
-    CVisitRecorder stopAtCalibration;
-    stopAtCalibration.EnterCalibrationResult = false;
+    CPinVisitRecorder stopAtCalibration;
+    stopAtCalibration.EnterPartResult = false;
     EXPECT_FALSE(pin.Accept(stopAtCalibration));
     EXPECT_EQ(stopAtCalibration.Events.back(), "leave pin");
 }

@@ -194,46 +194,26 @@ TEST_F(OutputPinTest, AnswersOnlyTheOutputPinQuery)
     EXPECT_EQ(pin.QueryInterface(IInputPin::IID), nullptr);
 }
 
-class CModeRecorder : public CBaseGexnetVisitor {
-public:
-    bool EnterOutputPin(IOutputPin&) override
-    {
-        Events.push_back("enter pin");
-        return EnterPinResult;
-    }
-    void LeaveOutputPin(IOutputPin&) override { Events.push_back("leave pin"); }
-    bool EnterAuxiliaryMode(IAuxiliaryMode&) override
-    {
-        Events.push_back("enter mode");
-        return EnterModeResult;
-    }
-    void LeaveAuxiliaryMode(IAuxiliaryMode&) override { Events.push_back("leave mode"); }
-
-    std::vector<std::string> Events;
-    bool EnterPinResult = true;
-    bool EnterModeResult = true;
-};
-
 TEST_F(OutputPinTest, AcceptDescendsIntoTheModeOnlyAfterATrueEnter)
 {
     using Events = std::vector<std::string>;
     COutputPin pin;
-    CModeRecorder plain;
+    CPinVisitRecorder plain;
     EXPECT_TRUE(pin.Accept(plain));
     EXPECT_EQ(plain.Events, (Events{"enter pin", "leave pin"}));
 
     pin.SetAuxiliaryMode(new CTestMode());
-    CModeRecorder full;
+    CPinVisitRecorder full;
     EXPECT_TRUE(pin.Accept(full));
     EXPECT_EQ(full.Events, (Events{"enter pin", "enter mode", "leave mode", "leave pin"}));
 
-    CModeRecorder stopAtPin;
+    CPinVisitRecorder stopAtPin;
     stopAtPin.EnterPinResult = false;
     EXPECT_FALSE(pin.Accept(stopAtPin));
     EXPECT_EQ(stopAtPin.Events, (Events{"enter pin", "leave pin"}));
 
-    CModeRecorder stopAtMode;
-    stopAtMode.EnterModeResult = false;
+    CPinVisitRecorder stopAtMode;
+    stopAtMode.EnterPartResult = false;
     EXPECT_FALSE(pin.Accept(stopAtMode));
     EXPECT_EQ(stopAtMode.Events, (Events{"enter pin", "enter mode", "leave mode", "leave pin"}));
 }

@@ -6,6 +6,7 @@
 #include "device/auxiliary_mode.h"
 #include "device/calibration.h"
 #include "device/concrete_devices.h"
+#include "device/gexnet_visitor.h"
 #include "device/hardware_types.h"
 #include "device/interface_id.h"
 #include "device/pin_calibration_check.h"
@@ -157,6 +158,32 @@ public:
 private:
     int m_calibrations;
     int m_modes;
+};
+
+// Records the enter and leave calls a pin makes on a visitor; each enter
+// answers what the test set, so a test can stop the walk at any level.
+class CPinVisitRecorder : public CBaseGexnetVisitor {
+public:
+    bool EnterInputPin(IInputPin&) override { return Enter("enter pin", EnterPinResult); }
+    void LeaveInputPin(IInputPin&) override { Events.push_back("leave pin"); }
+    bool EnterOutputPin(IOutputPin&) override { return Enter("enter pin", EnterPinResult); }
+    void LeaveOutputPin(IOutputPin&) override { Events.push_back("leave pin"); }
+    bool EnterCalibration(ICalibration&) override { return Enter("enter calibration", EnterPartResult); }
+    void LeaveCalibration(ICalibration&) override { Events.push_back("leave calibration"); }
+    bool EnterAuxiliaryMode(IAuxiliaryMode&) override { return Enter("enter mode", EnterPartResult); }
+    void LeaveAuxiliaryMode(IAuxiliaryMode&) override { Events.push_back("leave mode"); }
+
+    std::vector<std::string> Events;
+    bool EnterPinResult = true;
+    // The answer for the pin's calibration or output mode.
+    bool EnterPartResult = true;
+
+private:
+    bool Enter(const char* event, bool result)
+    {
+        Events.push_back(event);
+        return result;
+    }
 };
 
 } // namespace pintest
