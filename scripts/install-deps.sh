@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6
   libsqlite3-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  bison
+  bison libtomcrypt-dev
   fonts-dejavu-core
 )
 # `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.
