@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Field access for the section comparisons: little-endian words of a record
+// in the configuration image, read byte by byte so no alignment is assumed.
+namespace section_fields {
+
+inline std::uint16_t Word(const std::uint8_t* record, std::size_t offset)
+{
+    return static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
+}
+
+inline std::int16_t SignedWord(const std::uint8_t* record, std::size_t offset)
+{
+    return static_cast<std::int16_t>(Word(record, offset));
+}
+
+inline std::uint32_t DWord(const std::uint8_t* record, std::size_t offset)
+{
+    return static_cast<std::uint32_t>(Word(record, offset)) | (static_cast<std::uint32_t>(Word(record, offset + 2)) << 16);
+}
+
+inline bool WordEquals(const std::uint8_t* a, const std::uint8_t* b, std::size_t offset)
+{
+    return Word(a, offset) == Word(b, offset);
+}
+
+inline bool DWordEquals(const std::uint8_t* a, const std::uint8_t* b, std::size_t offset)
+{
+    return DWord(a, offset) == DWord(b, offset);
+}
+
+// Words at first, first + 2, ... up to and including last.
+inline bool WordRunEquals(const std::uint8_t* a, const std::uint8_t* b, std::size_t first, std::size_t last)
+{
+    for (std::size_t offset = first; offset <= last; offset += 2) {
+        if (!WordEquals(a, b, offset))
+            return false;
+    }
+    return true;
+}
+
+// A stored count of used records, bounded by the records the array holds; a
+// negative one uses none.
+inline int UsedCount(std::int32_t stored, int capacity)
+{
+    if (stored < 0)
+        return 0;
+    return stored > capacity ? capacity : static_cast<int>(stored);
+}
+
+// Texts up to and including their first NUL, never past the field: a text
+// that fills its field without a NUL ends at the field's end.
+inline bool TextEquals(const std::uint8_t* a, const std::uint8_t* b, std::size_t offset, std::size_t fieldSize)
+{
+    for (std::size_t i = 0; i < fieldSize; ++i) {
+        if (a[offset + i] != b[offset + i])
+            return false;
+        if (a[offset + i] == 0)
+            return true;
+    }
+    return true;
+}
+
+} // namespace section_fields
