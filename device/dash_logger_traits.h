@@ -8,12 +8,18 @@
 struct Dev_RQV3 {
     // Index into the device family table.
     static std::int32_t GetFamilyId() { return 3; }
+    // Channel maths records of the image the device kind uses.
+    static std::int32_t GetChannelMathsRecordCount() { return 50; }
 };
 
 struct Dev_NQV3 {
     static std::int32_t GetFamilyId() { return 6; }
+    // Channel maths records of the image the device kind uses.
+    static std::int32_t GetChannelMathsRecordCount() { return 30; }
 };
 
 struct Dev_HQV3 {
     static std::int32_t GetFamilyId() { return 4; }
+    // Channel maths records of the image the device kind uses.
+    static std::int32_t GetChannelMathsRecordCount() { return 30; }
 };

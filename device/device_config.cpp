@@ -51,6 +51,11 @@ void CDeviceConfig::CopyFrom(const CDeviceConfig& other)
     }
 }
 
+bool CDeviceConfig::CreateConfigTree(std::unique_ptr<CConfigTreeBase>& /*tree*/, std::int32_t /*value*/)
+{
+    return false;
+}
+
 std::int32_t CDeviceConfig::GetFreeConfigSpace() const
 {
     if (!m_familyInfo)

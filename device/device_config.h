@@ -11,6 +11,7 @@
 #include <string>
 
 class CChannelListFiler;
+class CConfigTreeBase;
 class ChannelList;
 class CDeviceConfigHelper;
 class CDeviceConfigFiler;
@@ -59,6 +60,9 @@ public:
     // Builds the channel reference list of the image and caches it with
     // SetChanDescList.
     virtual void BuildChanDescList() = 0;
+    // Stores a new configuration tree of the document, owned by the caller;
+    // true when it did. The per-device document makes one; the base none.
+    virtual bool CreateConfigTree(std::unique_ptr<CConfigTreeBase>& tree, std::int32_t value);
 
     // The family's row of the device family table; null for an index outside 0 to 6.
     const DEVICE_FAMILY_INFO* GetFamilyInfo() const { return m_familyInfo; }

@@ -19,6 +19,8 @@ struct Dev_WFT {
     static void GetOldFileFilter(QString& description, QString& mask);
     // Index into the device family table.
     static std::int32_t GetFamilyId() { return 2; }
+    // Channel maths records of the image the device kind uses.
+    static std::int32_t GetChannelMathsRecordCount() { return 50; }
     static QString GetSingleInstanceName() { return QStringLiteral("OneInstance-KvrmanagerExe"); }
     static bool HasBuiltInDisplay() { return false; }
     // Tag of the device's own block in a configuration file.

@@ -1,0 +1,42 @@
+#include "config/document/panel_studio_dbc.h"
+
+#include "channels/references/image_sections.h"
+
+#include <QtGlobal>
+
+#include <utility>
+
+namespace {
+
+IPanelStudioDbcExporter* g_exporter = nullptr;
+
+} // namespace
+
+bool HasPanelStudioChannels(const std::uint8_t* image, std::size_t imageSize)
+{
+    const auto at = static_cast<std::size_t>(image_sections::kPanelStudio);
+    if (image == nullptr || imageSize < at + 2)
+        return false;
+    return (image[at] | image[at + 1]) != 0;
+}
+
+bool CPanelStudioDbcStandIn::ExportDbcFile(const std::uint8_t* image, std::size_t imageSize,
+                                           const std::string& fileName)
+{
+    if (!HasPanelStudioChannels(image, imageSize))
+        return true;
+    qWarning("The CAN database of the display module channels is not available yet: %s was not written.",
+             fileName.c_str());
+    return false;
+}
+
+IPanelStudioDbcExporter& GetPanelStudioDbcExporter()
+{
+    static CPanelStudioDbcStandIn standIn;
+    return g_exporter != nullptr ? *g_exporter : standIn;
+}
+
+IPanelStudioDbcExporter* SetPanelStudioDbcExporter(IPanelStudioDbcExporter* exporter)
+{
+    return std::exchange(g_exporter, exporter);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Writes the CAN database of the display-module (Panel Studio) channels of a
+// configuration image. The display setup provides the writer and installs
+// it; until then the stand-in below is in use.
+class IPanelStudioDbcExporter {
+public:
+    virtual ~IPanelStudioDbcExporter() = default;
+    // True when written, and when the image holds no such channels.
+    virtual bool ExportDbcFile(const std::uint8_t* image, std::size_t imageSize, const std::string& fileName) = 0;
+};
+
+// Stand-in while the display setup is not built in: an image without
+// display-module channels needs no database, which is true as the writer
+// would answer; one with channels cannot be written yet, so the answer is
+// false and the save reports the ".dbc" file as not written.
+class CPanelStudioDbcStandIn : public IPanelStudioDbcExporter {
+public:
+    bool ExportDbcFile(const std::uint8_t* image, std::size_t imageSize, const std::string& fileName) override;
+};
+
+// Whether the image's Panel Studio block holds a first channel entry.
+bool HasPanelStudioChannels(const std::uint8_t* image, std::size_t imageSize);
+
+// The writer in use: the one installed, else the stand-in.
+IPanelStudioDbcExporter& GetPanelStudioDbcExporter();
+// Installs a writer (not owned; null brings back the stand-in); returns the
+// one it replaces, null for the stand-in.
+IPanelStudioDbcExporter* SetPanelStudioDbcExporter(IPanelStudioDbcExporter* exporter);
