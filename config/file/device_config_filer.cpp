@@ -140,7 +140,7 @@ bool CDeviceConfigFiler::ReadBlocks(std::istream& stream)
         const bool taken = ReadBlock(in, kConfigBlockHeadSize, tag, static_cast<std::int32_t>(TFileChunkHeader::kTagChars),
                                      header.Version, header.Length);
         if (taken)
-            NoteBlockTaken(tag);
+            m_takenBlocks.insert(tag);
         return taken;
     });
     return EndBlocks();

@@ -71,6 +71,8 @@ public:
     // reading back.
     std::string BuildCustomisationBlock();
     bool ReadCustomisationBlock(const std::uint8_t* data, std::size_t size);
+    // Whether the last block loop took a block of the tag (its first 7 characters).
+    bool WasBlockTaken(const std::string& tag) const { return m_takenBlocks.count(tag.substr(0, 7)) != 0; }
 
     std::string GetVersionedName() const;
     std::string GetVersionedNameFor(std::int32_t version) const;
@@ -102,9 +104,6 @@ protected:
     // channel list here, the device blocks in the per-device filer.
     virtual void TakeOverLoaded(CDeviceConfig& loaded, const CDeviceConfigFiler& loadedFiler);
 
-    // Blocks the last block loop took, by tag.
-    void NoteBlockTaken(const std::string& tag) { m_takenBlocks.insert(tag); }
-    bool WasBlockTaken(const std::string& tag) const { return m_takenBlocks.count(tag) != 0; }
 
 private:
     // Reads the file into the bound document itself.

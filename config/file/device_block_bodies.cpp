@@ -1,0 +1,91 @@
+#include "config/file/device_block_bodies.h"
+
+#include "config/document/zero_sensors.h"
+#include "config/file/config_block_io.h"
+#include "device/device_config.h"
+#include "device/device_pointer_archive.h"
+#include "device/hardware_types.h"
+#include "device/quarn_device.h"
+#include "foundation/file_exceptions.h"
+#include "foundation/stream_io.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+constexpr std::size_t kUserCalEntryStart = 8;
+constexpr std::size_t kUserCalEntrySize = 16;
+
+std::int32_t Int32At(const std::string& bytes, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= std::uint32_t(static_cast<std::uint8_t>(bytes[offset + i])) << (8 * i);
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+std::string WriteZeroSensorBody(const CZeroSensorPersistenceMgr& groups)
+{
+    std::ostringstream text;
+    WriteZeroSensorGroupList(text, groups);
+    return text.str();
+}
+
+void ReadZeroSensorBody(const std::string& body, CZeroSensorPersistenceMgr& groups)
+{
+    std::istringstream text(ConfigTextUpToNul(body));
+    if (!ReadZeroSensorGroupList(text, groups))
+        throw EFileFormat();
+}
+
+void ReadUserCalBody(const std::string& body, CZeroSensorPersistenceMgr& groups)
+{
+    CheckFileFormat(body.size() == static_cast<std::size_t>(kUserCalBodySize));
+    // The count field at 0 is not used: all 20 entries are kept.
+    std::unique_ptr<CZeroSensorInfoGroup> group = CZeroSensorPersistenceMgr::CreateDefault();
+    std::istringstream entries(body.substr(kUserCalEntryStart));
+    for (int i = 0; i < kUserCalEntries; ++i) {
+        std::int16_t sensorId = 0;
+        std::int16_t unused = 0;
+        std::int32_t value = 0;
+        double realValue = 0;
+        ReadStreamShort(entries, sensorId);
+        ReadStreamShort(entries, unused);
+        ReadStreamInt(entries, value);
+        ReadStreamDouble(entries, realValue);
+        group->GetInfos().emplace_back(sensorId, value, realValue);
+    }
+    static_assert(kUserCalEntryStart + kUserCalEntries * kUserCalEntrySize == kUserCalBodySize);
+    groups.GetGroups().push_back(std::move(group));
+}
+
+std::string WriteDeviceTreeBody(IQuarnDevice* root)
+{
+    std::ostringstream bytes;
+    CGexnetArchiveSaver saver(bytes, root);
+    saver.Save();
+    return bytes.str();
+}
+
+void ReadDeviceTreeBody(const std::string& body, CDeviceConfig& document)
+{
+    std::istringstream bytes(body);
+    CGexnetArchiveLoader loader(bytes);
+    document.AssignRootDevice(loader.GetRoot());
+}
+
+std::string WriteDisplayModeBody()
+{
+    std::ostringstream bytes;
+    WriteStreamInt(bytes, DisplayModuleMode ? 1 : 0);
+    return bytes.str();
+}
+
+void ReadDisplayModeBody(const std::string& body)
+{
+    if (body.size() >= 4)
+        DisplayModuleMode = Int32At(body, 0) != 0;
+}

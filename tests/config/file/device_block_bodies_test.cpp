@@ -1,0 +1,96 @@
+#include "config/document/zero_sensors.h"
+#include "config/file/device_block_bodies.h"
+#include "device/hardware_types.h"
+#include "foundation/file_exceptions.h"
+#include "foundation/stream_io.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+std::string UserCalBody(std::int32_t count)
+{
+    std::ostringstream bytes;
+    WriteStreamInt(bytes, count);
+    WriteStreamInt(bytes, -1);
+    for (int i = 0; i < kUserCalEntries; ++i) {
+        WriteStreamShort(bytes, static_cast<std::int16_t>(100 + i));
+        WriteStreamShort(bytes, 0x7777);
+        WriteStreamInt(bytes, -i * 1000);
+        WriteStreamDouble(bytes, i + 0.25);
+    }
+    return bytes.str();
+}
+
+CZeroSensorPersistenceMgr TwoGroups()
+{
+    CZeroSensorPersistenceMgr groups;
+    auto first = std::make_unique<CZeroSensorInfoGroup>("Front axle");
+    first->GetInfos().emplace_back(12, -5, 1.5);
+    first->GetInfos().emplace_back(13, 70000, -0.125);
+    groups.GetGroups().push_back(std::move(first));
+    groups.GetGroups().push_back(std::make_unique<CZeroSensorInfoGroup>("Empty"));
+    return groups;
+}
+
+TEST(DeviceBlockBodies, UserCalAddsADefaultGroupOfAllTwentyEntries)
+{
+    for (std::int32_t count : {0, 3, 20, 5000}) {
+        SCOPED_TRACE(count);
+        CZeroSensorPersistenceMgr groups = TwoGroups();
+        ReadUserCalBody(UserCalBody(count), groups);
+        ASSERT_EQ(groups.GetGroups().size(), 3u);
+        const CZeroSensorInfoGroup& added = *groups.GetGroups().back();
+        EXPECT_EQ(added.GetName(), "Default");
+        ASSERT_EQ(added.GetInfos().size(), 20u);
+        EXPECT_EQ(added.GetInfos()[0], CZeroSensorInfo(100, 0, 0.25));
+        EXPECT_EQ(added.GetInfos()[19], CZeroSensorInfo(119, -19000, 19.25));
+    }
+    CZeroSensorPersistenceMgr groups;
+    EXPECT_THROW(ReadUserCalBody(UserCalBody(1).substr(0, 300), groups), EFileFormat);
+    EXPECT_TRUE(groups.GetGroups().empty());
+}
+
+TEST(DeviceBlockBodies, ZeroSensorTextReadsBackUpToItsFirstNul)
+{
+    const CZeroSensorPersistenceMgr written = TwoGroups();
+    const std::string body = WriteZeroSensorBody(written);
+    EXPECT_EQ(body.find('\0'), std::string::npos);
+
+    CZeroSensorPersistenceMgr read;
+    read.GetGroups().push_back(CZeroSensorPersistenceMgr::CreateDefault());
+    ReadZeroSensorBody(body + std::string("\0garbage", 8), read);
+    EXPECT_TRUE(read == written);
+
+    CZeroSensorPersistenceMgr none;
+    CZeroSensorPersistenceMgr fromEmpty = TwoGroups();
+    ReadZeroSensorBody(WriteZeroSensorBody(none), fromEmpty);
+    EXPECT_TRUE(fromEmpty.GetGroups().empty());
+}
+
+TEST(DeviceBlockBodies, ZeroSensorTextThatDoesNotReadChangesNothing)
+{
+    const std::string body = WriteZeroSensorBody(TwoGroups());
+    for (const std::string& bad : {body.substr(0, body.size() / 2), std::string("999999999\n"), std::string("x")}) {
+        CZeroSensorPersistenceMgr groups = TwoGroups();
+        EXPECT_THROW(ReadZeroSensorBody(bad, groups), EFileFormat);
+        EXPECT_TRUE(groups == TwoGroups());
+    }
+}
+
+TEST(DeviceBlockBodies, DisplayModeTakesTheFirstFourBytesOnly)
+{
+    DisplayModuleMode = false;
+    EXPECT_EQ(WriteDisplayModeBody(), std::string("\0\0\0\0", 4));
+    ReadDisplayModeBody(std::string("\1\0\0", 3));
+    EXPECT_FALSE(DisplayModuleMode);
+    ReadDisplayModeBody(std::string("\1\0\0\0\0\0\0\0", 8));
+    EXPECT_TRUE(DisplayModuleMode);
+    EXPECT_EQ(WriteDisplayModeBody(), std::string("\1\0\0\0", 4));
+    ReadDisplayModeBody(std::string("\0\0\0\0", 4));
+    EXPECT_FALSE(DisplayModuleMode);
+}
+
+} // namespace
