@@ -114,6 +114,7 @@ protected:
     CDeviceConfig(const CDeviceConfig& other);
 
     void SetChanDescList(std::unique_ptr<CCfgChanDescList> list);
+    bool HasChanDescList() const { return m_chanDescList != nullptr; }
 
 private:
     void InitFamily();

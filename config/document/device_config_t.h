@@ -1,9 +1,12 @@
 #pragma once
 
+#include "config/document/config_image.h"
 #include "config/document/device_tree_utils.h"
 #include "config/document/zero_sensors.h"
 #include "config/tree/config_tree_base.h"
+#include "device/dash_logger_traits.h"
 #include "device/device_config.h"
+#include "device/kvr/dev_wft.h"
 #include "foundation/device_family.h"
 
 #include <cstdint>
@@ -84,16 +87,37 @@ public:
     void CopyFromSameType(const CDeviceConfigT& other);
     void InitNewImage();
 
-    // Section accessors over an image: section points at the section's start.
-    static bool GetConfigImage(std::uint8_t* image, std::uint8_t*& section);
-    static bool GetCommsSettings(std::uint8_t* image, std::uint8_t*& section);
-    static bool GetDisplaySettings(std::uint8_t* image, std::uint8_t*& section);
-    static bool GetLoggingSettings(std::uint8_t* image, std::uint8_t*& section);
-    static bool GetLapGainLossSettings(std::uint8_t* image, std::uint8_t*& section);
-    static bool GetChannelMathsSettings(std::uint8_t* image, std::uint8_t*& section);
+    // Section accessors over an image: section points at the section's
+    // start; false, with section null, without an image.
+    static bool GetConfigImage(std::uint8_t* image, std::uint8_t*& section) { return Section(image, 0, section); }
+    static bool GetCommsSettings(std::uint8_t* image, std::uint8_t*& section)
+    {
+        return Section(image, config_image::kCommsOffset, section);
+    }
+    static bool GetDisplaySettings(std::uint8_t* image, std::uint8_t*& section)
+    {
+        return Section(image, config_image::kDisplayOffset, section);
+    }
+    static bool GetLoggingSettings(std::uint8_t* image, std::uint8_t*& section)
+    {
+        return Section(image, config_image::kLoggingOffset, section);
+    }
+    static bool GetLapGainLossSettings(std::uint8_t* image, std::uint8_t*& section)
+    {
+        return Section(image, config_image::kLapGainLossOffset, section);
+    }
+    static bool GetChannelMathsSettings(std::uint8_t* image, std::uint8_t*& section)
+    {
+        return Section(image, config_image::kChannelMathsOffset, section);
+    }
 
 private:
     void CreateParts();
+    static bool Section(std::uint8_t* image, std::int32_t offset, std::uint8_t*& section)
+    {
+        section = image != nullptr ? image + offset : nullptr;
+        return image != nullptr;
+    }
 
     std::vector<std::uint8_t> m_image;
     IQuarnDevice* m_rootDevice = nullptr; // owned; released through Destroy
@@ -101,3 +125,10 @@ private:
     std::unique_ptr<CTelemetry2T<Dev>> m_telemetry;
     MathExpressionList m_mathExpressions;
 };
+
+// The documents of the four device kinds are made once, in the configuration
+// library (device_config_t_impl.h holds the members).
+extern template class CDeviceConfigT<Dev_WFT>;
+extern template class CDeviceConfigT<Dev_RQV3>;
+extern template class CDeviceConfigT<Dev_NQV3>;
+extern template class CDeviceConfigT<Dev_HQV3>;

@@ -48,7 +48,8 @@ void WriteGroup(std::ostream& stream, const CZeroSensorInfoGroup& group)
         WriteEntry(stream, info);
         WriteEmptyLine(stream);
     }
-    WriteEmptyLine(stream);
+    WriteEmptyLine(stream); // end of the entry list
+    WriteEmptyLine(stream); // end of the group
 }
 
 // Reads the text items back: each number is followed by one character that
@@ -118,7 +119,7 @@ bool ReadGroup(CItemReader& reader, CZeroSensorInfoGroup& group)
         if (!ReadEntry(reader, group.GetInfos()))
             return false;
     }
-    return reader.SkipOne();
+    return reader.SkipOne() && reader.SkipOne();
 }
 
 } // namespace
