@@ -8,7 +8,10 @@
 #include "config/file/config_file_traits.h"
 #include "config/file/device_block_bodies.h"
 #include "config/file/device_config_filer.h"
+#include "config/records/math_expression_ext.h"
+#include "config/telemetry/telemetry2_t.h"
 #include "device/kvr/legacy_connected_devices.h"
+#include "foundation/blob_table.h"
 #include "foundation/file_chunk.h"
 
 #include <sstream>
@@ -113,6 +116,14 @@ inline bool TagIs(const std::string& tag, std::int32_t length, const char* name)
     return tag.compare(0, static_cast<std::size_t>(length), std::string(name).substr(0, TFileChunkHeader::kTagChars)) == 0;
 }
 
+// The table chunk behind a channel order block. A chunk of another version
+// is skipped whole, so the next block is found behind it.
+void ReadChannelInfoTable(std::istream& stream, CTelemetry2& telemetry);
+// What a file gave the telemetry of the document it was read into: the
+// channel information when the file had its block, the security record
+// when it had one.
+void TakeOverTelemetry(const CTelemetry2& from, CTelemetry2& to, bool channelInfoRead);
+
 } // namespace configblocks
 
 template <class Dev>
@@ -187,6 +198,51 @@ bool CDeviceConfigFilerT<Dev>::ReadBlock(std::istream& stream, std::int32_t byte
             ReadUserCalBody(*body, *document.GetZeroSensors());
         return true;
     }
+    if (TagIs(tag, tagLength, kMaths)) {
+        if (version < kFirstVersion)
+            return false;
+        CheckFileFormat(size >= bytesRead);
+        if (const auto body = ReadConfigBlockBody(stream, bodySize)) {
+            std::istringstream text(ConfigTextUpToNul(*body));
+            MathExpressionExtList<Dev> expressions;
+            if (version == kFirstVersion) {
+                MathExpressionList<Dev> old;
+                ReadOldMathExpressionList<Dev>(text, old);
+                expressions.assign(old.begin(), old.end());
+            } else {
+                ReadMathExpressionList<Dev>(text, expressions);
+            }
+            document.SetMathExpressions(expressions);
+        }
+        return true;
+    }
+    if (TagIs(tag, tagLength, kChannelOrder)) {
+        if (version < kFirstVersion)
+            return false;
+        CheckFileFormat(size >= bytesRead);
+        const auto body = ReadConfigBlockBody(stream, bodySize);
+        if (!body)
+            return true;
+        if (version == kFirstVersion) {
+            std::istringstream bytes(*body);
+            document.GetTelemetry()->ReadChannelOrder(bytes, static_cast<std::int32_t>(body->size()));
+        } else {
+            ReadChannelInfoTable(stream, *document.GetTelemetry());
+        }
+        return true;
+    }
+    if (TagIs(tag, tagLength, kSecurity) || TagIs(tag, tagLength, kSecurityV2)) {
+        if (version < kFirstVersion)
+            return false;
+        CheckFileFormat(size >= bytesRead);
+        // The record is read from the body alone; a record the telemetry
+        // does not take (it holds one as new) is thereby skipped as well.
+        if (const auto body = ReadConfigBlockBody(stream, bodySize)) {
+            std::istringstream bytes(*body);
+            document.GetTelemetry()->ReadSecurity(version, bytes, static_cast<std::int32_t>(body->size()));
+        }
+        return true;
+    }
     if (TagIs(tag, tagLength, kDisplayMode)) {
         if (version < kFirstVersion)
             return false;
@@ -211,6 +267,18 @@ void CDeviceConfigFilerT<Dev>::WriteBlocks(std::ostream& stream)
     if (document->GetZeroSensors())
         WriteConfigBlock(stream, kZeroSensors, kZeroSensorsVersion, kZeroSensorsText,
                          WriteZeroSensorBody(*document->GetZeroSensors()));
+    if (!document->GetMathExpressions().empty()) {
+        std::ostringstream text;
+        WriteMathExpressionList<Dev>(text, document->GetMathExpressions());
+        WriteConfigBlock(stream, kMaths, kMathsVersion, kMaths, text.str());
+    }
+    if (CTelemetry2* telemetry = document->GetTelemetry()) {
+        CBlobTable table;
+        telemetry->SaveChannelInfo(table);
+        table.Write(stream, kChannelOrderVersion, kChannelOrder);
+        telemetry->WriteSecurityRecord(stream, kSecurityV2);
+        telemetry->WriteSecurity(stream, kSecurity);
+    }
     WriteConfigBlock(stream, kDisplayMode, kDisplayModeVersion, kDisplayMode, WriteDisplayModeBody());
 }
 
@@ -226,4 +294,8 @@ void CDeviceConfigFilerT<Dev>::TakeOverLoaded(CDeviceConfig& loaded, const CDevi
     // Without its block in the file a part stays as the document had it.
     if ((loadedFiler.WasBlockTaken(kDeviceTree) || loadedFiler.WasBlockTaken(GetModelTag())) && from.GetRootDevice())
         document->AssignRootDevice(from.GetRootDevice());
+    if (loadedFiler.WasBlockTaken(kMaths))
+        document->SetMathExpressions(from.GetMathExpressions());
+    if (document->GetTelemetry() && from.GetTelemetry())
+        TakeOverTelemetry(*from.GetTelemetry(), *document->GetTelemetry(), loadedFiler.WasBlockTaken(kChannelOrder));
 }
