@@ -36,11 +36,6 @@ constexpr int kListPairs = 20;
 
 constexpr int kCanDeviceTypeSerial = 5;
 
-const std::uint8_t* Bytes(const void* record)
-{
-    return static_cast<const std::uint8_t*>(record);
-}
-
 bool FieldsEqual(const std::uint8_t* left, const std::uint8_t* right, int first, int count)
 {
     for (int i = first; i < first + count; ++i) {
@@ -55,16 +50,6 @@ bool PortSettingsEqual(const std::uint8_t* left, const std::uint8_t* right)
 {
     return DWordEquals(left, right, 0) && DWordEquals(left, right, 4) && WordEquals(left, right, 8)
         && WordEquals(left, right, 10);
-}
-
-bool TelemetryChannelsEqual(const std::uint8_t* left, const std::uint8_t* right, std::size_t first, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const std::size_t offset = first + 4 * static_cast<std::size_t>(i);
-        if (ChannelIdDiffers(left + offset, right + offset))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -83,10 +68,7 @@ bool MessageTableEquals(const void* a, const void* b)
     if (!WordRunEquals(left, right, 7680, kGroupingWord))
         return false;
     if (Word(left, kGroupingWord) == 0) {
-        const std::int16_t count = SignedWord(left, kFieldCounts);
-        if (count != SignedWord(right, kFieldCounts))
-            return false;
-        return FieldsEqual(left, right, 0, UsedCount(count, kFlatFields));
+        return CountedRecordsEqual(left, right, kFieldCounts, kFlatFields, 0, kMessageFieldSize, MessageFieldEquals);
     }
     if (!WordRunEquals(left, right, kFieldCounts, kFieldCounts + 2 * (kGroups - 1)))
         return false;
@@ -133,13 +115,9 @@ bool FirstGenTelemetryEquals(const void* a, const void* b)
 {
     const std::uint8_t* left = Bytes(a);
     const std::uint8_t* right = Bytes(b);
-    const std::int16_t realTime = SignedWord(left, kRealTimeCount);
-    const std::int16_t endOfLap = SignedWord(left, kEndOfLapCount);
-    if (realTime != SignedWord(right, kRealTimeCount) || endOfLap != SignedWord(right, kEndOfLapCount))
-        return false;
-    if (!TelemetryChannelsEqual(left, right, 0, UsedCount(realTime, kTelemetryChannels)))
-        return false;
-    if (!TelemetryChannelsEqual(left, right, kEndOfLapChannels, UsedCount(endOfLap, kTelemetryChannels)))
+    // Both lists hold 4-byte channel references; only their ids count.
+    if (!CountedRecordsEqual(left, right, kRealTimeCount, kTelemetryChannels, 0, 4, ChannelIdEquals)
+        || !CountedRecordsEqual(left, right, kEndOfLapCount, kTelemetryChannels, kEndOfLapChannels, 4, ChannelIdEquals))
         return false;
     // The transmit delay (1,118) and the word after it are free to change.
     return WordEquals(left, right, 1028) && WordEquals(left, right, 1030) && TextEquals(left, right, 1032, 1112 - 1032)

@@ -38,11 +38,6 @@ constexpr std::size_t kTextLineCount = 186;
 constexpr std::size_t kLineGroupSize = 66;
 constexpr int kLineGroups = 3;
 
-const std::uint8_t* Bytes(const void* record)
-{
-    return static_cast<const std::uint8_t*>(record);
-}
-
 bool HeaderEquals(const std::uint8_t* left, const std::uint8_t* right)
 {
     for (std::size_t offset = 0; offset <= 12; offset += 4) {
@@ -72,27 +67,10 @@ bool LineListRecordEquals(const std::uint8_t* left, const std::uint8_t* right)
 
 bool PageBlockEquals(const std::uint8_t* left, const std::uint8_t* right)
 {
-    const std::int16_t lists = SignedWord(left, kLineListCount);
-    if (lists != SignedWord(right, kLineListCount))
-        return false;
-    const int usedLists = UsedCount(lists, kLineLists);
-    for (int i = 0; i < usedLists; ++i) {
-        const std::size_t offset = kLineListStride * static_cast<std::size_t>(i);
-        if (!DisplayLineListEquals(left + offset, right + offset))
-            return false;
-    }
-    if (!WordEquals(left, right, 3842))
-        return false;
-    const std::int16_t records = SignedWord(left, kLineListRecordCount);
-    if (records != SignedWord(right, kLineListRecordCount))
-        return false;
-    const int usedRecords = UsedCount(records, kLineListRecordCapacity);
-    for (int i = 0; i < usedRecords; ++i) {
-        const std::size_t offset = kLineListRecords + kLineListRecordSize * static_cast<std::size_t>(i);
-        if (!LineListRecordEquals(left + offset, right + offset))
-            return false;
-    }
-    return true;
+    return CountedRecordsEqual(left, right, kLineListCount, kLineLists, 0, kLineListStride, DisplayLineListEquals)
+        && WordEquals(left, right, 3842)
+        && CountedRecordsEqual(left, right, kLineListRecordCount, kLineListRecordCapacity, kLineListRecords,
+                               kLineListRecordSize, LineListRecordEquals);
 }
 
 bool LineGroupEquals(const std::uint8_t* left, const std::uint8_t* right)
@@ -128,18 +106,8 @@ bool DisplayTextLineEquals(const void* a, const void* b)
 
 bool DisplayLineListEquals(const void* a, const void* b)
 {
-    const std::uint8_t* left = Bytes(a);
-    const std::uint8_t* right = Bytes(b);
-    const std::int16_t count = SignedWord(left, kTextLineCount);
-    if (count != SignedWord(right, kTextLineCount))
-        return false;
-    const int used = UsedCount(count, kTextLines);
-    for (int i = 0; i < used; ++i) {
-        const std::size_t offset = kDisplayTextLineSize * static_cast<std::size_t>(i);
-        if (!DisplayTextLineEquals(left + offset, right + offset))
-            return false;
-    }
-    return true;
+    return CountedRecordsEqual(Bytes(a), Bytes(b), kTextLineCount, kTextLines, 0, kDisplayTextLineSize,
+                               DisplayTextLineEquals);
 }
 
 bool DisplayLineGroupBlockEquals(const void* a, const void* b)

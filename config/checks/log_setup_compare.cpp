@@ -25,11 +25,6 @@ constexpr int kPreserveEntries = 36;
 constexpr int kPreserveConditions = 3;
 constexpr std::size_t kPreserveCount = 3600;
 
-const std::uint8_t* Bytes(const void* section)
-{
-    return static_cast<const std::uint8_t*>(section);
-}
-
 } // namespace
 
 bool EngineLogSetupEquals(const void* a, const void* b)
@@ -69,16 +64,8 @@ bool DiagLogSetupEquals(const void* a, const void* b)
 {
     const std::uint8_t* left = Bytes(a);
     const std::uint8_t* right = Bytes(b);
-    const std::int16_t count = SignedWord(left, kDiagLogCount);
-    if (count != SignedWord(right, kDiagLogCount))
-        return false;
-    const int used = UsedCount(count, kDiagLogEntries);
-    for (int i = 0; i < used; ++i) {
-        const std::size_t offset = kDiagLogEntrySize * static_cast<std::size_t>(i);
-        if (!DiagLogEntryEquals(left + offset, right + offset))
-            return false;
-    }
-    return ChannelIdEquals(left + kDiagLogInputChannel, right + kDiagLogInputChannel)
+    return CountedRecordsEqual(left, right, kDiagLogCount, kDiagLogEntries, 0, kDiagLogEntrySize, DiagLogEntryEquals)
+        && ChannelIdEquals(left + kDiagLogInputChannel, right + kDiagLogInputChannel)
         && ChannelIdEquals(left + kDiagLogOutputChannel, right + kDiagLogOutputChannel);
 }
 
@@ -97,18 +84,8 @@ bool PreserveEntryEquals(const void* a, const void* b)
 
 bool PreserveSetupEquals(const void* a, const void* b)
 {
-    const std::uint8_t* left = Bytes(a);
-    const std::uint8_t* right = Bytes(b);
-    const std::int16_t count = SignedWord(left, kPreserveCount);
-    if (count != SignedWord(right, kPreserveCount))
-        return false;
-    const int used = UsedCount(count, kPreserveEntries);
-    for (int i = 0; i < used; ++i) {
-        const std::size_t offset = kPreserveEntrySize * static_cast<std::size_t>(i);
-        if (!PreserveEntryEquals(left + offset, right + offset))
-            return false;
-    }
-    return true;
+    return CountedRecordsEqual(Bytes(a), Bytes(b), kPreserveCount, kPreserveEntries, 0, kPreserveEntrySize,
+                               PreserveEntryEquals);
 }
 
 bool PreserveSetupDiffers(const void* a, const void* b)

@@ -7,6 +7,11 @@
 // in the configuration image, read byte by byte so no alignment is assumed.
 namespace section_fields {
 
+inline const std::uint8_t* Bytes(const void* record)
+{
+    return static_cast<const std::uint8_t*>(record);
+}
+
 inline std::uint16_t Word(const std::uint8_t* record, std::size_t offset)
 {
     return static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
@@ -49,6 +54,24 @@ inline int UsedCount(std::int32_t stored, int capacity)
     if (stored < 0)
         return 0;
     return stored > capacity ? capacity : static_cast<int>(stored);
+}
+
+// Equal int16 counts at countOffset, then the first count records (at most
+// capacity) of `stride` bytes from `first` equal by recordEquals.
+template <class RecordEquals>
+bool CountedRecordsEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t countOffset, int capacity,
+                         std::size_t first, std::size_t stride, RecordEquals recordEquals)
+{
+    const std::int16_t count = SignedWord(a, countOffset);
+    if (count != SignedWord(b, countOffset))
+        return false;
+    const int used = UsedCount(count, capacity);
+    for (int i = 0; i < used; ++i) {
+        const std::size_t offset = first + stride * static_cast<std::size_t>(i);
+        if (!recordEquals(a + offset, b + offset))
+            return false;
+    }
+    return true;
 }
 
 // Texts up to and including their first NUL, never past the field: a text
