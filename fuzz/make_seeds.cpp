@@ -2,7 +2,9 @@
 // small valid inputs and near-valid ones (cut short, one field wrong).
 //   kvr_fuzz_seeds <corpus folder>
 #include "channels/dictionary/channel_list.h"
+#include "config/records/math_expression_ext.h"
 #include "device/device_pointer_archive.h"
+#include "device/kvr/dev_wft.h"
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/pins_manager.h"
 #include "device/slave_devices_mgr.h"
@@ -413,6 +415,40 @@ void MathsTexts()
         Seed("maths_parser", "expression-" + std::to_string(n++), text);
 }
 
+CMathExpressionExt<Dev_WFT> MathExpression(const std::string& text, std::int16_t channel, const DisplayUnits& units)
+{
+    CMathExpressionExt<Dev_WFT> expression;
+    expression.SetExpression(text);
+    expression.SetOutputChannel(channel);
+    expression.SetUnits(units);
+    return expression;
+}
+
+std::string MathExpressionText(const MathExpressionExtList<Dev_WFT>& list)
+{
+    std::ostringstream out;
+    WriteMathExpressionList<Dev_WFT>(out, list);
+    return out.str();
+}
+
+// Lists in the current form, one in the form of version 100 (no exponent
+// lines), and lines ended the wrong way.
+void MathExpressionLists()
+{
+    const std::string reader = "math_expressions";
+    SeedVariants(reader, "one",
+                 MathExpressionText({MathExpression("'Engine Speed' / 60", 501, DisplayUnits(2, 1, -2, -1))}), 4);
+    SeedVariants(reader, "several",
+                 MathExpressionText({MathExpression("if ('a' > 1)\n  'b'\nelse\n  'c'", -3, DisplayUnits(3, 0, -1, -1)),
+                                     MathExpression("", 0, DisplayUnits(22, 0, 0, -1)),
+                                     MathExpression("max('x', 2)", 32767, DisplayUnits(13, 2, 4, -1))}),
+                 12);
+    Seed(reader, "empty", MathExpressionText({}));
+    Seed(reader, "version-100", "2\n3\na+b\n-3\n1\n2\n\n1\n\n0\n\n12\n2\n13\n\n2\n\n");
+    Seed(reader, "crlf", "1\r\n3\r\na+b\r\n-3\r\n1\r\n2\r\n\r\n1\r\n-2\r\n\r\n");
+    Seed(reader, "huge-count", "1\n2147483647\nab\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -431,5 +467,6 @@ int main(int argc, char** argv)
     KvrDeviceTrees();
     ChannelLists();
     MathsTexts();
+    MathExpressionLists();
     return 0;
 }
