@@ -10,6 +10,7 @@
 #include <vector>
 
 class CBlobTable;
+class ChannelList;
 class CDeviceConfig;
 struct CHANNEL_LIST_ENTRY;
 
@@ -184,6 +185,10 @@ public:
     // Valid in the image: 0..15 and at most 100 per second.
     static bool IsImageRateIndex(int rateIndex);
     static int FitRateIndex(int targetIndex, int startIndex);
+    // The rate index a new channel gets: the requested one when the image
+    // takes it, else the beacon's, a distance channel's or the dictionary's
+    // default mapped into the rates the image takes (0 for an unlisted one).
+    static std::int16_t ChooseRateIndex(std::int16_t channelId, std::int16_t rateIndex, const ChannelList* dictionary);
     // Link load in percent of the collected channels.
     double BuildPackets(std::int32_t baudRate, double bitsPerChar, bool streaming);
     // The slots (0..9) a channel of this rate index and phase is sent in.
@@ -223,6 +228,15 @@ public:
 
     // Asks before switching servers; true when switched.
     bool ConfirmServerChange(int server);
+
+protected:
+    // The group model to and from a W5 area, and the conversions between the
+    // two telemetry generations over a whole image; the per-device class
+    // passes its document's image.
+    bool LoadGroupsFromArea(const std::uint8_t* area);
+    void SaveGroupsToArea(std::uint8_t* area);
+    void ConvertImageToFirstGeneration(std::uint8_t* image);
+    void ConvertImageFromFirstGeneration(std::uint8_t* image);
 
 private:
     std::array<CGroup, kGroupCount> m_groups;
