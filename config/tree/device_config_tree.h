@@ -1,0 +1,185 @@
+#pragma once
+
+#include "config/tree/config_tree_base.h"
+#include "config/tree/rqv_channel.h"
+#include "config/tree/rqv_system.h"
+#include "config/tree/tree_image_view.h"
+#include "device/dash_logger_traits.h"
+#include "device/kvr/dev_wft.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDeviceConfig;
+template <class Dev>
+class CDeviceConfigT;
+
+// The configuration tree of one document: which function of the
+// configuration writes each channel and which functions read it. Systems
+// hang under up to three roots, "Connections", "Calculations" and
+// "Functions"; every channel any system mentions has one node, shared by
+// all of them. Built once, on the first query, from the document's image
+// (through one bounded view of it); never updated afterwards.
+//
+// Builders are members. Each takes its parent system and the settings area
+// of the image as a CTreeImageView (no area: nothing to build) and follows
+// the same steps: create its system(s), add outputs (flag 2 on 32-bit
+// values first) and inputs of the channel fields whose id is above 0, add
+// condition lists with AddConditionInputs, set system flags, finish the
+// sub-systems and then its own system.
+//
+// The table, timer, min/max and tell-tale, user condition, channel maths
+// and advanced maths builders are defined beside the others in their own
+// files (build_tables.cpp, build_timers.cpp, build_min_max.cpp,
+// build_conditions.cpp, build_advanced_maths.cpp), each with its explicit
+// instantiations for the four device kinds; BuildCalculations calls them at
+// the marked place in device_config_tree_impl.h.
+template <class Dev>
+class CDeviceConfigTree : public CConfigTreeBase {
+public:
+    using System = RQVSystem<Dev>;
+    using Channel = RQVChannel<Dev>;
+    using Messages = std::vector<std::string>;
+
+    // Root system type numbers.
+    static constexpr std::int32_t kConnectionsType = 14;
+    static constexpr std::int32_t kCalculationsType = 23;
+    static constexpr std::int32_t kFunctionsType = 54;
+    // Bytes of one condition (comparison) record; its first two fields are
+    // the compared and the second channel records.
+    static constexpr std::int32_t kComparisonBytes = 28;
+
+    // A tree of the document; value is kept and not read. Unbuilt.
+    CDeviceConfigTree(CDeviceConfigT<Dev>* config, std::int32_t value);
+    // A tree over a document seen only through its base (no per-device
+    // parts: GetDocument gives null).
+    CDeviceConfigTree(CDeviceConfig& config, std::int32_t value);
+    CDeviceConfigTree(const CDeviceConfigTree&) = delete;
+    CDeviceConfigTree& operator=(const CDeviceConfigTree&) = delete;
+    // Channel nodes first, then the root systems, then the messages.
+    ~CDeviceConfigTree() override;
+
+    // Virtual slots for the connection and function builders (built apart).
+    virtual void BuildCommsSystems(System* connections);
+    virtual void BuildFunctionSystems(System* functions);
+    // True for every device kind; nothing asks it.
+    virtual bool IsTreeAvailable() const { return true; }
+    // False for every device kind: min/max outputs are named after their statistic.
+    virtual bool UseGenericMinMaxRoles() const { return false; }
+    virtual std::string GetShiftLightsName() const { return "Shift Lights"; }
+    virtual std::string GetUserConditionsName() const { return "User Conditions"; }
+
+    // Queries; each builds the tree first when it is not built.
+    const std::vector<std::unique_ptr<System>>& GetRootSystems();
+    // The first node whose record's id equals id; null when none.
+    Channel* FindChannelById(std::int16_t id);
+    const std::vector<std::unique_ptr<Channel>>& GetChannels();
+
+    bool IsBuilt() const { return m_built; }
+    CDeviceConfigT<Dev>* GetDocument() const { return m_document; }
+    CDeviceConfig* GetDeviceConfig() const { return m_config; }
+    std::int32_t GetCreationValue() const { return m_value; }
+    bool HasTelemetryLink() const { return m_telemetryLink; }
+    void SetTelemetryLink(bool link) { m_telemetryLink = link; }
+
+    // true also sets the collect-conflicts flag; false leaves it.
+    void SetReportConflicts(bool report);
+    bool GetReportConflicts() const { return m_reportConflicts; }
+    void SetCollectConflicts(bool collect) { m_collectConflicts = collect; }
+    bool GetCollectConflicts() const { return m_collectConflicts; }
+
+    // Conflict messages: four lines per channel generated twice.
+    const Messages& GetMessages() const { return m_messages; }
+    void AddMessage(const std::string& line) { m_messages.push_back(line); }
+    bool HasMessages() const { return !m_messages.empty(); }
+    void ClearMessages() { m_messages.clear(); }
+    // With conflict lines: shows them under the title "Incorrectly
+    // Configured Channels" and returns true; otherwise false. Keeps the lines.
+    bool CheckMultipleInputs();
+
+    // The dictionary name of the node's channel, else "Undefined - <id>".
+    std::string GetChannelName(const Channel* node) const;
+
+    // The whole image of the document; no area when it has none.
+    CTreeImageView GetImageView() const;
+
+    // Building primitives, used while the tree is being built.
+    // Capitalises after the start, white space and "/"; lowers nothing.
+    System* CreateSystem(const std::string& name, std::int32_t type, System* parent);
+    // CapitaliseWords of the base name, directly followed by number.
+    System* CreateNumberedSystem(const std::string& baseName, std::int32_t type, std::int32_t number,
+                                 System* parent);
+    // Discards a system without children and channels (the pointer is then
+    // dead); a kept system without parent becomes the next root.
+    void FinishSystem(System* system);
+    // The node for the record's channel id, made on first use. When a node
+    // exists and the record's X word is 0, the node's X word is written into
+    // the record (inside the image only through the bounded view). Null for
+    // a null record.
+    Channel* GetChannel(CHANX* record);
+    // The channel records of count comparisons at the start of area, as
+    // inputs "<prefix>Condition n first input" / "... second input" (with
+    // a prefix: "<prefix> condition n ..."). A count that does not fit the
+    // area adds nothing.
+    void AddConditionInputs(System* system, const CTreeImageView& comparisons, std::int32_t count,
+                            const std::string& prefix);
+
+    // The node of the channel field at offset of block as output / input
+    // when the field is set (id above 0); for an output, flags are ORed into
+    // the node first. A field outside block adds nothing.
+    void AddOutputField(System* system, const CTreeImageView& block, std::int64_t offset, const std::string& role,
+                        std::int32_t flags = 0);
+    void AddInputField(System* system, const CTreeImageView& block, std::int64_t offset, const std::string& role);
+
+
+    // The three roots, in order; run once by the first query.
+    void Build();
+    void BuildConnections();
+    void BuildCalculations();
+    void BuildFunctions();
+
+    // Calculation builders.
+    void BuildLapTimeSystem(System* parent, const CTreeImageView& block);
+    void BuildSpeedDistanceSystem(System* parent, const CTreeImageView& block);
+    void BuildLapGainLossSystem(System* parent, const CTreeImageView& block);
+    void BuildGearDetectionSystem(System* parent, const CTreeImageView& block);
+    void BuildFuelPredictionSystem(System* parent, const CTreeImageView& block);
+    void BuildTableSystems(System* parent, const CTreeImageView& block);
+    void BuildTimerSystems(System* parent, const CTreeImageView& block);
+    void BuildMinMaxSystems(System* parent, const CTreeImageView& block);
+    void BuildUserConditionSystems(System* parent, const CTreeImageView& block);
+    void BuildChannelMathsSystems(System* parent, const CTreeImageView& block);
+    void BuildAdvancedMathsSystem(System* parent, const CTreeImageView& block);
+
+private:
+    void EnsureBuilt();
+
+
+    CDeviceConfigT<Dev>* m_document = nullptr; // not owned
+    CDeviceConfig* m_config = nullptr;         // the same document through its base
+    std::vector<std::unique_ptr<System>> m_roots;
+    // Root systems created and not yet finished.
+    std::vector<std::unique_ptr<System>> m_unfinished;
+    std::vector<std::unique_ptr<Channel>> m_channels;
+    bool m_built = false;
+    bool m_telemetryLink = false;
+    std::int32_t m_value = 0;
+    bool m_reportConflicts = false;
+    bool m_collectConflicts = false;
+    Messages m_messages;
+};
+
+extern template class CDeviceConfigTree<Dev_WFT>;
+extern template class CDeviceConfigTree<Dev_RQV3>;
+extern template class CDeviceConfigTree<Dev_NQV3>;
+extern template class CDeviceConfigTree<Dev_HQV3>;
+extern template class RQVSystem<Dev_WFT>;
+extern template class RQVSystem<Dev_RQV3>;
+extern template class RQVSystem<Dev_NQV3>;
+extern template class RQVSystem<Dev_HQV3>;
+extern template class RQVChannel<Dev_WFT>;
+extern template class RQVChannel<Dev_RQV3>;
+extern template class RQVChannel<Dev_NQV3>;
+extern template class RQVChannel<Dev_HQV3>;

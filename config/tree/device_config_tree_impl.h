@@ -1,0 +1,390 @@
+#pragma once
+
+// Members of the configuration tree, its systems and its channel nodes;
+// included only where the four device kinds are instantiated.
+
+#include "config/document/device_config_t.h"
+#include "config/tree/calc_sections.h"
+#include "config/tree/device_config_tree.h"
+#include "channels/dictionary/channel_list.h"
+#include "device/device_config.h"
+#include "foundation/prompt.h"
+#include "foundation/string_utils.h"
+
+#include <algorithm>
+#include <cstdio>
+
+// ---- RQVChannel ----
+
+template <class Dev>
+std::int16_t RQVChannel<Dev>::GetChannelId() const
+{
+    return m_record != nullptr ? ReadChanxId(m_record) : 0;
+}
+
+template <class Dev>
+std::uint16_t RQVChannel<Dev>::GetChanxX() const
+{
+    return m_record != nullptr ? ReadChanxX(m_record) : 0;
+}
+
+template <class Dev>
+CDeviceConfigT<Dev>* RQVChannel<Dev>::GetDeviceConfig() const
+{
+    return m_tree != nullptr ? m_tree->GetDocument() : nullptr;
+}
+
+// ---- RQVSystem ----
+
+template <class Dev>
+RQVSystem<Dev>::~RQVSystem()
+{
+    m_children.clear();
+    m_outputs.clear();
+    m_inputs.clear();
+}
+
+template <class Dev>
+void RQVSystem<Dev>::AddChild(std::unique_ptr<RQVSystem> child)
+{
+    m_children.push_back(std::move(child));
+}
+
+template <class Dev>
+std::unique_ptr<RQVSystem<Dev>> RQVSystem<Dev>::RemoveChild(RQVSystem* child)
+{
+    std::unique_ptr<RQVSystem> removed;
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        if (it->get() == child) {
+            removed = std::move(*it);
+            it = m_children.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (removed)
+        removed->m_parent = nullptr;
+    return removed;
+}
+
+template <class Dev>
+void RQVSystem<Dev>::AddOutput(RQVChannel<Dev>* node, const std::string& role)
+{
+    RQVSystem* source = node->GetSource();
+    const bool repeatAllowed = (m_flags & tree_flags::kSystemRepeatsOutputs) != 0 && source == this;
+    if (source != nullptr && m_tree != nullptr && m_tree->GetCollectConflicts() && !repeatAllowed) {
+        m_tree->AddMessage(m_tree->GetChannelName(node));
+        m_tree->AddMessage("\t- " + source->GetPath() + ":" + source->GetOutputRole(node));
+        m_tree->AddMessage("\t- " + GetPath() + ":" + role);
+        m_tree->AddMessage("");
+        return;
+    }
+    m_outputs.emplace(role, node); // an existing entry under role is kept
+    node->SetSource(this);
+}
+
+template <class Dev>
+void RQVSystem<Dev>::AddInput(RQVChannel<Dev>* node, const std::string& role)
+{
+    m_inputs.emplace(role, node); // after equal roles
+    node->AddConsumer(this);
+}
+
+template <class Dev>
+std::string RQVSystem<Dev>::GetPath() const
+{
+    if (m_parent == nullptr)
+        return {};
+    std::string path = m_parent->GetPath();
+    if (!path.empty())
+        path += ' ';
+    return path + m_name;
+}
+
+template <class Dev>
+std::string RQVSystem<Dev>::GetOutputRole(const RQVChannel<Dev>* node) const
+{
+    for (const auto& [role, output] : m_outputs)
+        if (output == node)
+            return role;
+    return "Not generated";
+}
+
+// ---- CDeviceConfigTree ----
+
+template <class Dev>
+CDeviceConfigTree<Dev>::CDeviceConfigTree(CDeviceConfigT<Dev>* config, std::int32_t value)
+    : m_document(config), m_config(config), m_value(value)
+{
+}
+
+template <class Dev>
+CDeviceConfigTree<Dev>::CDeviceConfigTree(CDeviceConfig& config, std::int32_t value)
+    : m_config(&config), m_value(value)
+{
+}
+
+template <class Dev>
+CDeviceConfigTree<Dev>::~CDeviceConfigTree()
+{
+    m_channels.clear();
+    m_roots.clear();
+    m_unfinished.clear();
+    m_messages.clear();
+}
+
+// Until the connection builders are built in, "Connections" stays empty and is discarded.
+template <class Dev>
+void CDeviceConfigTree<Dev>::BuildCommsSystems(System*)
+{
+}
+
+// Until the function builders are built in, "Functions" stays empty and is discarded.
+template <class Dev>
+void CDeviceConfigTree<Dev>::BuildFunctionSystems(System*)
+{
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::EnsureBuilt()
+{
+    if (!m_built)
+        Build();
+}
+
+template <class Dev>
+const std::vector<std::unique_ptr<RQVSystem<Dev>>>& CDeviceConfigTree<Dev>::GetRootSystems()
+{
+    EnsureBuilt();
+    return m_roots;
+}
+
+template <class Dev>
+RQVChannel<Dev>* CDeviceConfigTree<Dev>::FindChannelById(std::int16_t id)
+{
+    EnsureBuilt();
+    for (const auto& node : m_channels)
+        if (node->GetChannelId() == id)
+            return node.get();
+    return nullptr;
+}
+
+template <class Dev>
+const std::vector<std::unique_ptr<RQVChannel<Dev>>>& CDeviceConfigTree<Dev>::GetChannels()
+{
+    EnsureBuilt();
+    return m_channels;
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::SetReportConflicts(bool report)
+{
+    m_reportConflicts = report;
+    if (report)
+        m_collectConflicts = true;
+}
+
+template <class Dev>
+bool CDeviceConfigTree<Dev>::CheckMultipleInputs()
+{
+    if (m_messages.empty())
+        return false;
+    QString text = QStringLiteral(
+        "These channels are incorrectly configured to retrieve their values from multiple inputs:\n");
+    for (const std::string& line : m_messages)
+        text += QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())) + QLatin1Char('\n');
+    text += QStringLiteral("Please ensure all channels have only one valid input.");
+    ShowMessageBox(text, QStringLiteral("Incorrectly Configured Channels"), MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+template <class Dev>
+std::string CDeviceConfigTree<Dev>::GetChannelName(const Channel* node) const
+{
+    const std::int16_t id = node != nullptr ? node->GetChannelId() : 0;
+    const ChannelList* dictionary = m_config != nullptr ? m_config->GetChannelList() : nullptr;
+    CHANNEL_LIST_ENTRY entry{};
+    if (dictionary != nullptr && dictionary->TryGetChannel(id, entry))
+        return FixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize);
+    return "Undefined - " + std::to_string(id);
+}
+
+template <class Dev>
+CTreeImageView CDeviceConfigTree<Dev>::GetImageView() const
+{
+    if (m_config == nullptr)
+        return {};
+    return CTreeImageView(m_config->GetImage(), m_config->GetImageSize());
+}
+
+namespace tree_detail {
+
+inline bool IsSpaceByte(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Upper case at the start and after white space or "/"; nothing is lowered.
+inline std::string CapitaliseSystemName(std::string name)
+{
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const bool starts = i == 0 || IsSpaceByte(static_cast<unsigned char>(name[i - 1])) || name[i - 1] == '/';
+        if (starts && name[i] >= 'a' && name[i] <= 'z')
+            name[i] = static_cast<char>(name[i] - 'a' + 'A');
+    }
+    return name;
+}
+
+} // namespace tree_detail
+
+template <class Dev>
+RQVSystem<Dev>* CDeviceConfigTree<Dev>::CreateSystem(const std::string& name, std::int32_t type, System* parent)
+{
+    auto system = std::make_unique<System>(tree_detail::CapitaliseSystemName(name), type, parent, this);
+    System* created = system.get();
+    if (parent != nullptr)
+        parent->AddChild(std::move(system));
+    else
+        m_unfinished.push_back(std::move(system));
+    return created;
+}
+
+template <class Dev>
+RQVSystem<Dev>* CDeviceConfigTree<Dev>::CreateNumberedSystem(const std::string& baseName, std::int32_t type,
+                                                             std::int32_t number, System* parent)
+{
+    return CreateSystem(CapitaliseWords(baseName) + std::to_string(number), type, parent);
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::FinishSystem(System* system)
+{
+    if (system == nullptr)
+        return;
+    System* parent = system->GetParent();
+    if (system->IsEmpty()) {
+        if (parent != nullptr) {
+            parent->RemoveChild(system); // destroyed here
+            return;
+        }
+        std::erase_if(m_unfinished, [system](const auto& root) { return root.get() == system; });
+        return;
+    }
+    if (parent != nullptr)
+        return;
+    auto it = std::find_if(m_unfinished.begin(), m_unfinished.end(),
+                           [system](const auto& root) { return root.get() == system; });
+    if (it != m_unfinished.end()) {
+        m_roots.push_back(std::move(*it));
+        m_unfinished.erase(it);
+    }
+}
+
+template <class Dev>
+RQVChannel<Dev>* CDeviceConfigTree<Dev>::GetChannel(CHANX* record)
+{
+    if (record == nullptr)
+        return nullptr;
+    const std::int16_t id = ReadChanxId(record);
+    for (const auto& node : m_channels) {
+        if (node->GetChannelId() != id)
+            continue;
+        if (ReadChanxX(record) == 0) {
+            // A record in the image is written only through the bounded
+            // view; one that straddles the image's end is left alone. Records
+            // outside the image (maths expressions) are the document's own.
+            const CTreeImageView image = GetImageView();
+            if (image.Overlaps(record, sizeof(CHANX)))
+                image.WriteChanxX(record, node->GetChanxX());
+            else
+                WriteChanxXWord(record, node->GetChanxX());
+        }
+        return node.get();
+    }
+    m_channels.push_back(std::make_unique<Channel>(this, record));
+    return m_channels.back().get();
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::AddConditionInputs(System* system, const CTreeImageView& comparisons,
+                                                std::int32_t count, const std::string& prefix)
+{
+    if (system == nullptr || count <= 0 || !comparisons.Fits(0, std::int64_t{count} * kComparisonBytes))
+        return;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string label =
+            prefix + (prefix.empty() ? "C" : " c") + "ondition " + std::to_string(i + 1) + " ";
+        const std::int64_t record = std::int64_t{i} * kComparisonBytes;
+        AddInputField(system, comparisons, record, label + "first input");
+        AddInputField(system, comparisons, record + 4, label + "second input");
+    }
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::AddOutputField(System* system, const CTreeImageView& block, std::int64_t offset,
+                                            const std::string& role, std::int32_t flags)
+{
+    if (!block.IsChannelSet(offset))
+        return;
+    Channel* node = GetChannel(block.Chanx(offset));
+    if (flags != 0)
+        node->SetFlags(flags);
+    system->AddOutput(node, role);
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::AddInputField(System* system, const CTreeImageView& block, std::int64_t offset,
+                                           const std::string& role)
+{
+    if (!block.IsChannelSet(offset))
+        return;
+    system->AddInput(GetChannel(block.Chanx(offset)), role);
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::Build()
+{
+    BuildConnections();
+    BuildCalculations();
+    BuildFunctions();
+    m_built = true;
+    if (m_reportConflicts && CheckMultipleInputs())
+        ClearMessages();
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::BuildConnections()
+{
+    System* connections = CreateSystem("Connections", kConnectionsType, nullptr);
+    connections->SetFlags(tree_flags::kSystemConnection);
+    BuildCommsSystems(connections);
+    FinishSystem(connections);
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::BuildCalculations()
+{
+    using namespace calc_sections;
+    System* calculations = CreateSystem("Calculations", kCalculationsType, nullptr);
+    const CTreeImageView image = GetImageView();
+    BuildLapTimeSystem(calculations, image.Area(kLapTimeNumberOffset, kLapTimeNumberBytes));
+    BuildSpeedDistanceSystem(calculations, image.Area(kSpeedDistanceOffset, kSpeedDistanceBytes));
+    BuildLapGainLossSystem(calculations, image.Area(kLapGainLossOffset, kLapGainLossBytes));
+    BuildGearDetectionSystem(calculations, image.Area(kGearDetectionOffset, kGearDetectionBytes));
+    BuildFuelPredictionSystem(calculations, image.Area(kFuelPredictionOffset, kFuelPredictionBytes));
+    // ---- Calculation areas built in their own files, called here in this
+    // order: BuildTableSystems, BuildTimerSystems, BuildMinMaxSystems,
+    // BuildUserConditionSystems, BuildChannelMathsSystems,
+    // BuildAdvancedMathsSystem (only with an area). The constants system
+    // comes last, with the connection and function builders. ----
+    calculations->SetFlags(tree_flags::kSystemCalculation);
+    FinishSystem(calculations);
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::BuildFunctions()
+{
+    System* functions = CreateSystem("Functions", kFunctionsType, nullptr);
+    BuildFunctionSystems(functions);
+    FinishSystem(functions);
+}
