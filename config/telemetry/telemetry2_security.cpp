@@ -175,11 +175,8 @@ bool CTelemetry2::ReadSecurity(std::int32_t version, std::istream& stream, std::
     }
     // Whatever else the body holds is consumed so the next block starts right.
     SkipBytes(stream, static_cast<std::size_t>(bodySize) - needed);
-    // The stored texts end inside their fields whatever the file held.
-    m_security[kSecurityNameOffset + kSecurityNameSize - 1] = 0;
-    m_security[kKeyFilePathOffset + kKeyFilePathSize - 1] = 0;
-    m_security[kKeyMaterialTextOffset + kKeyMaterialTextSize - 1] = 0;
-
+    // The record stays byte for byte as stored; its texts are read no further
+    // than their fields.
     if (AllZero(m_security.data() + kKeyMaterialTextOffset, kKeyMaterialTextSize)
         || AllZero(GetSecurityKey(), kKeySize) || AllZero(GetSecurityNonce(), kNonceSize))
         BuildSecurityKeys();
