@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/chanx.h"
 #include "device/gexnet_visitor.h"
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
@@ -40,6 +41,23 @@ public:
 protected:
     explicit IAuxiliaryMode(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
     ~IAuxiliaryMode() override = default;
+};
+
+// The settings of a video synchronisation output, offered by its mode through
+// IAuxiliaryMode::QueryInterface; the image builder copies them into the
+// image's video sync record.
+class IVideoSyncAuxiliaryMode {
+public:
+    // {421C5FAC-212A-4D25-8596-9118304FE82D}
+    static constexpr Guid IID {0x421C5FAC, 0x212A, 0x4D25, {0x85, 0x96, 0x91, 0x18, 0x30, 0x4F, 0xE8, 0x2D}};
+
+    virtual CHANX GetSyncChannel() const = 0;
+    virtual std::int16_t GetFrequency() const = 0;
+    virtual std::int16_t GetBaudDiv() const = 0;
+    virtual std::int16_t GetPeriod() const = 0;
+
+protected:
+    ~IVideoSyncAuxiliaryMode() = default;
 };
 
 // Makes an output mode of the named class carrying id, or null for a class it

@@ -24,6 +24,9 @@ public:
                           const std::array<std::int32_t, kCalibrationTablePoints>& engineeringValues) = 0;
     // At most 21.
     virtual void SetRowCount(int rows) = 0;
+    virtual void GetTable(std::array<std::int32_t, kCalibrationTablePoints>& deviceValues,
+                          std::array<std::int32_t, kCalibrationTablePoints>& engineeringValues) const = 0;
+    virtual int GetRowCount() const = 0;
 
 protected:
     ~ICalTableStyleCalibration() = default;
@@ -50,6 +53,8 @@ public:
 
     virtual void SetFirstLevel(std::int32_t level) = 0;
     virtual void SetSecondLevel(std::int32_t level) = 0;
+    virtual std::int32_t GetFirstLevel() const = 0;
+    virtual std::int32_t GetSecondLevel() const = 0;
 
 protected:
     ~ILevelsStyleCalibration() = default;
@@ -63,6 +68,8 @@ public:
 
     virtual void SetFirstRotationSetting(std::uint16_t value) = 0;
     virtual void SetSecondRotationSetting(std::uint16_t value) = 0;
+    // The pulses of one wheel revolution.
+    virtual std::int16_t GetPulsesPerRev() const = 0;
 
 protected:
     ~IRotWheelStyleCalibration() = default;
@@ -85,6 +92,13 @@ public:
     virtual void SetSpeedTable(const std::array<std::int32_t, kSpeedTablePoints>& values,
                                const std::array<std::uint8_t, kSpeedTableCompanionBytes>& companion) = 0;
     virtual void SetThirdSpeedSetting(std::uint16_t value) = 0;
+    // A fixed threshold, or a threshold table of up to 8 points.
+    virtual bool IsFixedThreshold() const = 0;
+    virtual std::int16_t GetFixedThreshold() const = 0;
+    // Copies the table's inputs and threshold values.
+    virtual void CopyThresholdTable(std::array<std::int32_t, kSpeedTablePoints>& inputs,
+                                    std::array<std::int16_t, kSpeedTablePoints>& values) const = 0;
+    virtual int GetThresholdPointCount() const = 0;
 
 protected:
     ~ISpeedCalibration() = default;

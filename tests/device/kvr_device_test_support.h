@@ -64,12 +64,22 @@ public:
         EngineeringValues = engineeringValues;
     }
     void SetRowCount(int rows) override { Rows = rows; }
+    void GetTable(std::array<std::int32_t, kCalibrationTablePoints>& deviceValues,
+                  std::array<std::int32_t, kCalibrationTablePoints>& engineeringValues) const override
+    {
+        deviceValues = DeviceValues;
+        engineeringValues = EngineeringValues;
+    }
+    int GetRowCount() const override { return Rows < 0 ? 0 : Rows; }
     void SetFirstWheelSetting(std::uint16_t value) override { Wheel1 = value; }
     void SetSecondWheelSetting(std::uint16_t value) override { Wheel2 = value; }
     void SetFirstLevel(std::int32_t level) override { Level1 = level; }
     void SetSecondLevel(std::int32_t level) override { Level2 = level; }
+    std::int32_t GetFirstLevel() const override { return Level1; }
+    std::int32_t GetSecondLevel() const override { return Level2; }
     void SetFirstRotationSetting(std::uint16_t value) override { Rotation1 = value; }
     void SetSecondRotationSetting(std::uint16_t value) override { Rotation2 = value; }
+    std::int16_t GetPulsesPerRev() const override { return static_cast<std::int16_t>(Rotation1); }
     int GetSpeedInputIndex() const override { return SpeedIndex; }
     void SetFirstSpeedSetting(std::uint16_t value) override { Speed1 = value; }
     void SetSecondSpeedSetting(std::int32_t value) override { Speed2 = value; }
@@ -80,6 +90,14 @@ public:
         SpeedCompanion = companion;
     }
     void SetThirdSpeedSetting(std::uint16_t value) override { Speed3 = value; }
+    // Nothing recorded here describes the threshold: a fixed threshold of 0.
+    bool IsFixedThreshold() const override { return true; }
+    std::int16_t GetFixedThreshold() const override { return 0; }
+    void CopyThresholdTable(std::array<std::int32_t, kSpeedTablePoints>&,
+                            std::array<std::int16_t, kSpeedTablePoints>&) const override
+    {
+    }
+    int GetThresholdPointCount() const override { return 0; }
 
     // Offered when set; ICalibration always.
     bool OffersTable = true;
