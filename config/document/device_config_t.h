@@ -3,6 +3,7 @@
 #include "config/document/config_image.h"
 #include "config/document/device_tree_utils.h"
 #include "config/document/zero_sensors.h"
+#include "config/records/math_expression_ext.h"
 #include "config/tree/config_tree_base.h"
 #include "device/dash_logger_traits.h"
 #include "device/device_config.h"
@@ -18,8 +19,6 @@
 class IInputPin;
 class IQuarnDevice;
 template <class Dev>
-class CMathExpressionExt;
-template <class Dev>
 class CTelemetry2T;
 template <class Dev>
 class CDeviceConfigHelperT;
@@ -34,7 +33,7 @@ template <class Dev>
 class CDeviceConfigT : public CDeviceConfig {
 public:
     static constexpr std::int32_t kImageSize = 811352;
-    using MathExpressionList = std::list<CMathExpressionExt<Dev>>;
+    using ExpressionList = MathExpressionExtList<Dev>;
 
     // A new document with a default device tree and the defaults of a new image.
     CDeviceConfigT();
@@ -75,10 +74,10 @@ public:
 
     CZeroSensorPersistenceMgr* GetZeroSensors() const { return m_zeroSensors.get(); }
     CTelemetry2T<Dev>* GetTelemetry() const { return m_telemetry.get(); }
-    MathExpressionList& GetMathExpressions() { return m_mathExpressions; }
-    const MathExpressionList& GetMathExpressions() const { return m_mathExpressions; }
+    ExpressionList& GetMathExpressions() { return m_mathExpressions; }
+    const ExpressionList& GetMathExpressions() const { return m_mathExpressions; }
     // Replaces the list by a copy of expressions, in order.
-    void SetMathExpressions(const MathExpressionList& expressions);
+    void SetMathExpressions(const ExpressionList& expressions);
     // False at the first expression that does not compile.
     bool CompileAllMathExpressions();
     // The document's helper with its device kind.
@@ -123,7 +122,7 @@ private:
     IQuarnDevice* m_rootDevice = nullptr; // owned; released through Destroy
     std::unique_ptr<CZeroSensorPersistenceMgr> m_zeroSensors;
     std::unique_ptr<CTelemetry2T<Dev>> m_telemetry;
-    MathExpressionList m_mathExpressions;
+    ExpressionList m_mathExpressions;
 };
 
 // The documents of the four device kinds are made once, in the configuration

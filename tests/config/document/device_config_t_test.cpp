@@ -1,0 +1,332 @@
+#include "config/document/device_config_t.h"
+
+#include "config/document/device_config_helper_t.h"
+#include "config/file/device_config_filer_t.h"
+#include "config/telemetry/telemetry2_t.h"
+#include "device/device_pin.h"
+#include "device/interface_id.h"
+#include "device/pins_manager.h"
+#include "device/quarn_device.h"
+#include "foundation/registry_keys.h"
+#include "platform/registry.h"
+#include "tests/config/document/document_test_support.h"
+#include "tests/config/document/image_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace doctest_support;
+
+namespace {
+
+template <class Kind>
+class NewDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override { QuietChannelFilers(); }
+};
+
+using Kinds = ::testing::Types<Dev_WFT, Dev_RQV3, Dev_NQV3, Dev_HQV3>;
+TYPED_TEST_SUITE(NewDocumentTest, Kinds);
+
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override { QuietChannelFilers(); }
+    void TearDown() override { SetInitialConfig(std::nullopt); }
+
+    static void SetInitialConfig(std::optional<bool> value)
+    {
+        TRegistry reg;
+        OpenAppUserKey(reg);
+        if (value)
+            reg.WriteBool("SetInitialConfig", *value);
+        else
+            reg.DeleteValue("SetInitialConfig");
+    }
+};
+
+} // namespace
+
+TYPED_TEST(NewDocumentTest, CarriesTheProductVersionFamilyAndDefaults)
+{
+    CDeviceConfigT<TypeParam> document;
+    const std::uint8_t* image = document.GetImage();
+    EXPECT_EQ(document.GetImageSize(), kImageBytes);
+    EXPECT_EQ(document.GetImageVersion(), 170);
+    EXPECT_EQ(Word(image, 2284), 2);
+    EXPECT_EQ(Word(image, kLogging + 19848), 120);
+    EXPECT_EQ(Word(image, 676608 + 16), 1);
+    // Until a save or a send, no CRC is stored.
+    EXPECT_EQ(document.GetImageCrc(), 0u);
+
+    const int records = TypeParam::GetChannelMathsRecordCount();
+    for (int record = 0; record < 50; ++record)
+        EXPECT_EQ(Word(image, 683030 + 178 * record + 136), record < records ? 1 : 0) << record;
+
+    ASSERT_NE(document.GetRootDevice(), nullptr);
+    EXPECT_EQ(document.GetRootDevice()->GetConfig(), &document);
+    ASSERT_NE(document.GetZeroSensors(), nullptr);
+    EXPECT_TRUE(document.GetZeroSensors()->GetGroups().empty());
+    ASSERT_NE(document.GetTelemetry(), nullptr);
+    EXPECT_EQ(document.GetTelemetry()->GetDocument(), &document);
+    EXPECT_TRUE(document.GetMathExpressions().empty());
+    ASSERT_NE(document.GetHelperT(), nullptr);
+    EXPECT_EQ(document.GetHelperT()->GetDocument(), &document);
+    ASSERT_NE(document.GetFiler(), nullptr);
+    EXPECT_EQ(document.GetFiler()->GetDocument(), &document);
+    EXPECT_EQ(document.GetFamilyInfo()->FamilyIndex, TypeParam::GetFamilyId());
+}
+
+TEST(NewDocuments, ChannelMathsRecordsSetUpPerKind)
+{
+    QuietChannelFilers();
+    CDeviceConfigT<Dev_WFT> kvr;
+    CDeviceConfigT<Dev_NQV3> nqv3;
+    EXPECT_EQ(Word(kvr.GetImage(), 683030 + 178 * 49 + 136), 1);
+    EXPECT_EQ(Word(kvr.GetImage(), 683030 + 178 * 50 + 136), 0);
+    EXPECT_EQ(Word(nqv3.GetImage(), 683030 + 178 * 29 + 136), 1);
+    EXPECT_EQ(Word(nqv3.GetImage(), 683030 + 178 * 30 + 136), 0);
+}
+
+TEST_F(DocumentTest, SetImageTakesOnlyTheCurrentSizeAndTheFamilyVersion)
+{
+    // The RQV3 family stores version 56.
+    std::vector<std::uint8_t> data = PatternImage();
+    struct Case {
+        std::int32_t size;
+        std::int16_t version;
+        bool taken;
+    };
+    const Case cases[] = {
+        {kImageBytes, 561, true}, {kImageBytes, 560, true},  {kImageBytes, 569, true},
+        {kImageBytes, 550, false}, {kImageBytes, 570, false}, {kImageBytes - 1, 560, false},
+        {kImageBytes + 1, 560, false}, {0, 560, false},
+    };
+    for (const Case& c : cases) {
+        CDeviceConfigT<Dev_RQV3> document;
+        const std::vector<std::uint8_t> before(document.GetImage(), document.GetImage() + kImageBytes);
+        EXPECT_EQ(document.SetImage(data.data(), c.size, c.version), c.taken) << c.size << " " << c.version;
+        const std::uint8_t* image = document.GetImage();
+        if (!c.taken) {
+            EXPECT_EQ(std::memcmp(image, before.data(), before.size()), 0) << c.version;
+            continue;
+        }
+        EXPECT_EQ(document.GetImageVersion(), 560);
+        EXPECT_EQ(Word(image, 2284), 3);
+        for (std::int32_t i = 626288; i < 626288 + 544; ++i)
+            ASSERT_EQ(image[i], 0) << i;
+        EXPECT_EQ(std::memcmp(image + 8, data.data() + 8, 2284 - 8), 0);
+        EXPECT_EQ(image[626287], data[626287]);
+        EXPECT_EQ(document.GetImageCrc(), ReferenceCrc32(image + 4, kImageBytes - 4));
+    }
+    CDeviceConfigT<Dev_RQV3> document;
+    EXPECT_FALSE(document.SetImage(nullptr, kImageBytes, 560));
+}
+
+TEST_F(DocumentTest, CompareImageGivesTheSizeDifferenceOrTheByteOrder)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    std::vector<std::uint8_t> data(document.GetImage(), document.GetImage() + kImageBytes);
+    EXPECT_EQ(document.CompareImage(data.data(), kImageBytes - 1), 1);
+    EXPECT_EQ(document.CompareImage(data.data(), 1000), kImageBytes - 1000);
+    EXPECT_EQ(document.CompareImage(data.data(), kImageBytes), 0);
+    data[500000] = 1;
+    EXPECT_GT(document.CompareImage(data.data(), kImageBytes), 0);
+    document.GetImage()[500000] = 2;
+    EXPECT_LT(document.CompareImage(data.data(), kImageBytes), 0);
+}
+
+TEST_F(DocumentTest, ImageCrcIsAnIndependentCrc32OfBytesFourToTheEnd)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    const std::vector<std::uint8_t> pattern = PatternImage();
+    std::memcpy(document.GetImage(), pattern.data(), pattern.size());
+    const std::uint32_t expected = ReferenceCrc32(document.GetImage() + 4, kImageBytes - 4);
+    EXPECT_EQ(document.ComputeImageCrc(), expected);
+    document.SetImageCrc(0x01020304u);
+    EXPECT_EQ(document.GetImage()[0], 0x04);
+    EXPECT_EQ(document.GetImageCrc(), 0x01020304u);
+
+    document.UpdateImageCrc();
+    EXPECT_EQ(document.GetImageCrc(), ReferenceCrc32(document.GetImage() + 4, kImageBytes - 4));
+    EXPECT_NE(document.GetImageCrc(), expected) << "the volatile area is cleared first";
+}
+
+TEST_F(DocumentTest, ConfigNameKeepsTheFirst255CharactersOfTheTitle)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    const std::string title(300, 'q');
+    document.SetConfigName("/data/" + title + ".K17");
+    const std::uint8_t* image = document.GetImage();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image + 20)), title.substr(0, 255));
+    EXPECT_EQ(image[20 + 255], 0);
+    EXPECT_EQ(document.GetImageCrc(), ReferenceCrc32(image + 4, kImageBytes - 4));
+}
+
+TEST_F(DocumentTest, StampWithAndWithoutInitialConfiguration)
+{
+    for (const bool initial : {false, true}) {
+        SetInitialConfig(initial);
+        CDeviceConfigT<Dev_WFT> document;
+        std::uint8_t* image = document.GetImage();
+        SetLogged(image, false, 0, 20, 5, false);
+        document.StampImage(0x00A1B2C3, 0x55667788u, 100, 1234, 9);
+        EXPECT_EQ(Word(image, 2276), initial ? 1 : 0);
+        EXPECT_EQ(Word(image, 2278), initial ? 0 : 1);
+        EXPECT_EQ(Word(image, 2280), initial ? 0 : 0x00A1);
+        EXPECT_EQ(Word(image, 2282), initial ? 0 : static_cast<std::int16_t>(0xB2C3));
+        EXPECT_EQ(Dword(image, 8), 0x55667788u);
+        EXPECT_EQ(Word(image, 12), 100);
+        EXPECT_EQ(Dword(image, 16), 1234u);
+        EXPECT_EQ(Word(image, 2286), 9);
+        // 50 Hz of 16-bit samples: 50 words per second, high word first.
+        EXPECT_EQ(Word(image, kLogging + 18340), 1);
+        EXPECT_EQ(Dword(image, kLogging + 18344), 50u << 16);
+        EXPECT_EQ(Word(image, kLogging + 18348),
+                  static_cast<std::int16_t>(document.GetLogBlockDataSize() / 100));
+        EXPECT_EQ(document.GetImageCrc(), ReferenceCrc32(image + 4, kImageBytes - 4));
+    }
+    SetInitialConfig(std::nullopt);
+    CDeviceConfigT<Dev_WFT> document;
+    document.StampImage(0x00010002, 0, 0, 0, 0);
+    EXPECT_EQ(Word(document.GetImage(), 2278), 1);
+    EXPECT_EQ(Word(document.GetImage(), 2282), 2);
+}
+
+TEST_F(DocumentTest, FailedLoggingLayoutStillStampsTheImage)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    std::uint8_t* image = document.GetImage();
+    SetLogged(image, false, 0, 20, 99, false); // no such rate
+    SetWord(image, kLogging + 18348, 7);
+    document.StampImage(5, 0, 0, 0, 0);
+    EXPECT_EQ(Dword(image, kLogging + 18344), 0u);
+    EXPECT_EQ(Word(image, kLogging + 18348), 0);
+    EXPECT_EQ(Word(image, 2282), 5);
+    EXPECT_EQ(document.GetImageCrc(), ReferenceCrc32(image + 4, kImageBytes - 4));
+}
+
+TEST_F(DocumentTest, CloneCopyFromAndIsEqualCoverImageZeroSensorsAndDevices)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    document.GetImage()[300000] = 42;
+    document.GetZeroSensors()->GetGroups().push_back(CZeroSensorPersistenceMgr::CreateDefault());
+    document.GetRootDevice()->SetSerialNumber(1234);
+
+    std::unique_ptr<CDeviceConfig> clone = document.Clone();
+    auto* copy = dynamic_cast<CDeviceConfigT<Dev_WFT>*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsEqual(document));
+    EXPECT_EQ(copy->GetRootDevice()->GetConfig(), copy);
+    EXPECT_NE(copy->GetRootDevice(), document.GetRootDevice());
+    EXPECT_EQ(copy->GetHelperT()->GetDocument(), copy);
+    EXPECT_EQ(copy->GetFiler()->GetDocument(), copy);
+
+    // Each part on its own makes the documents differ.
+    copy->GetImage()[kImageBytes - 1] ^= 1;
+    EXPECT_FALSE(copy->IsEqual(document));
+    copy->CopyFrom(document);
+    EXPECT_TRUE(copy->IsEqual(document));
+    copy->GetZeroSensors()->Clear();
+    EXPECT_FALSE(copy->IsEqual(document));
+    copy->CopyFrom(document);
+    copy->GetRootDevice()->SetSerialNumber(99);
+    EXPECT_FALSE(copy->IsEqual(document));
+    copy->CopyFrom(document);
+    EXPECT_TRUE(copy->IsEqual(document));
+
+    std::unique_ptr<CDeviceConfig> fresh = document.CreateNew();
+    EXPECT_FALSE(fresh->IsEqual(document));
+    EXPECT_EQ(fresh->GetImage()[300000], 0);
+}
+
+TEST_F(DocumentTest, DocumentsOfAnotherKindAreNeverEqualAndCopyOnlyTheBase)
+{
+    CDeviceConfigT<Dev_WFT> kvr;
+    CDeviceConfigT<Dev_HQV3> hqv3;
+    hqv3.GetImage()[300000] = 42;
+    EXPECT_FALSE(kvr.IsEqual(hqv3));
+    EXPECT_FALSE(hqv3.IsEqual(kvr));
+    kvr.CopyFrom(hqv3);
+    EXPECT_EQ(kvr.GetImage()[300000], 0);
+}
+
+TEST_F(DocumentTest, AssignRootDeviceCopiesTheTreeAndBindsItToTheDocument)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    CDeviceConfigT<Dev_WFT> source;
+    source.GetRootDevice()->SetSerialNumber(777);
+    IQuarnDevice* root = document.GetRootDevice();
+    document.AssignRootDevice(source.GetRootDevice());
+    EXPECT_EQ(document.GetRootDevice(), root);
+    EXPECT_EQ(root->GetSerialNumber(), 777);
+    EXPECT_TRUE(root->IsEqual(source.GetRootDevice()));
+    EXPECT_EQ(root->GetConfig(), &document);
+}
+
+TEST_F(DocumentTest, ChannelReferenceListIsBuiltOnceOverTheImage)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    CCfgChanDescList* list = document.GetChanDescList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetImage(), document.GetImage());
+    EXPECT_EQ(list->GetImageSize(), static_cast<std::size_t>(kImageBytes));
+    EXPECT_FALSE(list->GetDescs().empty());
+    document.BuildChanDescList();
+    EXPECT_EQ(document.GetChanDescList(), list);
+}
+
+TEST_F(DocumentTest, ConfigTreesAreMadeForTheCaller)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    std::unique_ptr<CConfigTreeBase> tree;
+    EXPECT_TRUE(document.CreateConfigTree(tree, 0));
+    EXPECT_NE(tree, nullptr);
+}
+
+TEST_F(DocumentTest, MathExpressionsAreCopiedInOrderAndCompiledUntilOneFails)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    EXPECT_TRUE(document.CompileAllMathExpressions());
+
+    CDeviceConfigT<Dev_WFT>::ExpressionList expressions(2);
+    expressions.front().SetExpression("1 + 1");
+    expressions.back().SetExpression("2");
+    document.SetMathExpressions(expressions);
+    ASSERT_EQ(document.GetMathExpressions().size(), 2u);
+    EXPECT_EQ(document.GetMathExpressions().front().Text, "1 + 1");
+    EXPECT_EQ(document.GetMathExpressions().back().Text, "2");
+    // An expression without an output channel does not compile.
+    EXPECT_FALSE(document.CompileAllMathExpressions());
+
+    std::unique_ptr<CDeviceConfig> clone = document.Clone();
+    EXPECT_TRUE(static_cast<CDeviceConfigT<Dev_WFT>&>(*clone).GetMathExpressions().empty());
+}
+
+TEST_F(DocumentTest, SectionAccessorsPointIntoTheImage)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    std::uint8_t* image = document.GetImage();
+    struct Case {
+        bool (*get)(std::uint8_t*, std::uint8_t*&);
+        std::int32_t offset;
+    };
+    const Case cases[] = {
+        {&CDeviceConfigT<Dev_WFT>::GetConfigImage, 0},
+        {&CDeviceConfigT<Dev_WFT>::GetCommsSettings, 20652},
+        {&CDeviceConfigT<Dev_WFT>::GetDisplaySettings, 577424},
+        {&CDeviceConfigT<Dev_WFT>::GetLoggingSettings, 607020},
+        {&CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings, 676608},
+        {&CDeviceConfigT<Dev_WFT>::GetChannelMathsSettings, 683030},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t* section = nullptr;
+        EXPECT_TRUE(c.get(image, section));
+        EXPECT_EQ(section, image + c.offset);
+        EXPECT_FALSE(c.get(nullptr, section));
+        EXPECT_EQ(section, nullptr);
+    }
+}
