@@ -2,6 +2,7 @@
 
 #include "config/image/main_cfg_builder.h"
 #include "device/dash_logger_traits.h"
+#include "device/hardware_types.h"
 #include "device/kvr/dev_wft.h"
 #include "foundation/feedback_collector.h"
 
@@ -138,6 +139,30 @@ TEST_F(MainCfgBuilderTest, LoggerOfAnotherTypeFillsBlockZeroWhenItEnds)
     EXPECT_EQ(image.Int16(CPatternImage::Input(1, 0) + ib::kPinChannelId), 302);
     EXPECT_EQ(image.Int16(ib::kBlockCountOffset), 2);
     EXPECT_TRUE(image.ChangedOutsideAreas().empty());
+}
+
+TEST_F(MainCfgBuilderTest, PeripheralBlocksAreValidatedAndKeepTheirPacketLength)
+{
+    DevicePtr root = KvrLogger();
+    auto addPin = [](IQuarnDevice& slave, int points) {
+        slave.SetSerialNumber(501);
+        CTestInputPin& pin = AddInput(slave, 302, 0);
+        pin.SampleRate = GetPinSampleRate(*slave.GetHardwareInfo(), 0);
+        CTestCalibration& calibration = pin.Calibrate();
+        calibration.OffersTable = true;
+        calibration.Rows = points;
+        calibration.Inputs = {0, 100};
+        calibration.Outputs = {0, 1000};
+    };
+    addPin(AddSlave<CRqv3Device>(*root, "Good"), 2);
+    addPin(AddSlave<CRqv3Device>(*root, "Bad"), 1);
+
+    EXPECT_FALSE(Build(*root));
+    // One sample of two bytes per packet.
+    EXPECT_EQ(Header(0, ib::kHeaderPacket), 2);
+    EXPECT_EQ(Header(1, ib::kHeaderPacket), 0);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors().front().find("bad num_points 1"), std::string::npos) << Errors().front();
 }
 
 TEST_F(MainCfgBuilderTest, SlavesTakeIdentifiersAboveTheirBusBase)
