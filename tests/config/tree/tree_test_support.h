@@ -29,6 +29,19 @@ public:
     void AddDictionaryChannel(std::int16_t id, const std::string& name);
 };
 
+// A document whose image is only size bytes long (its own buffer), for
+// images too short for the areas the tree reads.
+class ShortImageDocument : public pintest::CTestDocument {
+public:
+    explicit ShortImageDocument(std::int32_t size) : m_short(static_cast<std::size_t>(size), 0) {}
+    std::uint8_t* GetImage() override { return m_short.empty() ? nullptr : m_short.data(); }
+    std::int32_t GetImageSize() const override { return static_cast<std::int32_t>(m_short.size()); }
+    std::vector<std::uint8_t>& Bytes() { return m_short; }
+
+private:
+    std::vector<std::uint8_t> m_short;
+};
+
 // A system found by its names from a root, separated by "|" (names hold
 // "/"): "Calculations|Lap Time & Number|Laptimer 1"; null when none.
 const System* FindSystem(Tree& tree, const std::string& namePath);
