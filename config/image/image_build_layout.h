@@ -2,6 +2,8 @@
 
 #include "channels/references/image_sections.h"
 #include "config/document/config_image.h"
+#include "device/hardware_checks.h"
+#include "device/hardware_types.h"
 
 #include <cstdint>
 
@@ -37,12 +39,12 @@ constexpr std::int32_t kHeaderCanId = 10;
 constexpr std::int32_t kHeaderPacket = 12;
 constexpr std::int32_t kHeaderCanBus = 14;
 constexpr std::int16_t kHeaderConstantValue = 125;
-constexpr std::int32_t kInputRecordsOffset = 16;
-constexpr std::int32_t kInputRecordBytes = 220;
-constexpr std::int32_t kInputRecords = 57;
-constexpr std::int32_t kSpeedRecordsOffset = 12556;
-constexpr std::int32_t kSpeedRecordBytes = 52;
-constexpr std::int32_t kSpeedRecords = 4;
+constexpr std::int32_t kInputRecordsOffset = kDeviceBlockPinRecords;
+constexpr std::int32_t kInputRecordBytes = kDeviceBlockPinRecordSize;
+constexpr std::int32_t kInputRecords = kMaxHardwarePins;
+constexpr std::int32_t kSpeedRecordsOffset = kDeviceBlockSpeedRecords;
+constexpr std::int32_t kSpeedRecordBytes = kDeviceBlockSpeedRecordSize;
+constexpr std::int32_t kSpeedRecords = kDeviceBlockSpeedInputs;
 constexpr std::int32_t kBlockDiagnosticChannel = 12764;
 
 // Input pin record.
