@@ -10,16 +10,28 @@ struct Dev_RQV3 {
     static std::int32_t GetFamilyId() { return 3; }
     // Channel maths records of the image the device kind uses.
     static std::int32_t GetChannelMathsRecordCount() { return 50; }
+    // Calculation items of the image the device kind uses.
+    static std::int32_t GetAuxTableCount() { return 16; }
+    static std::int32_t GetTimerCount() { return 12; }
+    static std::int32_t GetUserConditionCount() { return 50; }
 };
 
 struct Dev_NQV3 {
     static std::int32_t GetFamilyId() { return 6; }
     // Channel maths records of the image the device kind uses.
     static std::int32_t GetChannelMathsRecordCount() { return 30; }
+    // Calculation items of the image the device kind uses.
+    static std::int32_t GetAuxTableCount() { return 4; }
+    static std::int32_t GetTimerCount() { return 8; }
+    static std::int32_t GetUserConditionCount() { return 20; }
 };
 
 struct Dev_HQV3 {
     static std::int32_t GetFamilyId() { return 4; }
     // Channel maths records of the image the device kind uses.
     static std::int32_t GetChannelMathsRecordCount() { return 30; }
+    // Calculation items of the image the device kind uses.
+    static std::int32_t GetAuxTableCount() { return 4; }
+    static std::int32_t GetTimerCount() { return 8; }
+    static std::int32_t GetUserConditionCount() { return 20; }
 };

@@ -5,6 +5,7 @@
 
 #include "config/document/device_config_t.h"
 #include "config/tree/calc_sections.h"
+#include "config/tree/calc_item_sections.h"
 #include "config/tree/device_config_tree.h"
 #include "channels/dictionary/channel_list.h"
 #include "device/device_config.h"
@@ -372,11 +373,15 @@ void CDeviceConfigTree<Dev>::BuildCalculations()
     BuildLapGainLossSystem(calculations, image.Area(kLapGainLossOffset, kLapGainLossBytes));
     BuildGearDetectionSystem(calculations, image.Area(kGearDetectionOffset, kGearDetectionBytes));
     BuildFuelPredictionSystem(calculations, image.Area(kFuelPredictionOffset, kFuelPredictionBytes));
-    // ---- Calculation areas built in their own files, called here in this
-    // order: BuildTableSystems, BuildTimerSystems, BuildMinMaxSystems,
-    // BuildUserConditionSystems, BuildChannelMathsSystems,
-    // BuildAdvancedMathsSystem (only with an area). The constants system
-    // comes last, with the connection and function builders. ----
+    BuildTableSystems(calculations, image.Area(kAuxTablesOffset, kAuxTablesBytes));
+    BuildTimerSystems(calculations, image.Area(kTimersOffset, kTimersBytes));
+    BuildMinMaxSystems(calculations, image.Area(kMinMaxOffset, kMinMaxBytes));
+    BuildUserConditionSystems(calculations, image.Area(kUserConditionsOffset, kUserConditionsBytes));
+    BuildChannelMathsSystems(calculations, image.Area(kChannelMathsOffset, kChannelMathsBytes));
+    if (const CTreeImageView maths = image.Area(kAdvancedMathsOffset, kAdvancedMathsBytes))
+        BuildAdvancedMathsSystem(calculations, maths);
+    // ---- The constants system comes last, with the connection and
+    // function builders. ----
     calculations->SetFlags(tree_flags::kSystemCalculation);
     FinishSystem(calculations);
 }

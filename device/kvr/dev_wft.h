@@ -21,6 +21,10 @@ struct Dev_WFT {
     static std::int32_t GetFamilyId() { return 2; }
     // Channel maths records of the image the device kind uses.
     static std::int32_t GetChannelMathsRecordCount() { return 50; }
+    // Calculation items of the image the device kind uses.
+    static std::int32_t GetAuxTableCount() { return 16; }
+    static std::int32_t GetTimerCount() { return 20; }
+    static std::int32_t GetUserConditionCount() { return 50; }
     static QString GetSingleInstanceName() { return QStringLiteral("OneInstance-KvrmanagerExe"); }
     static bool HasBuiltInDisplay() { return false; }
     // Tag of the device's own block in a configuration file.
