@@ -74,7 +74,19 @@ void ReadDeviceTreeBody(const std::string& body, CDeviceConfig& document)
 {
     std::istringstream bytes(body);
     CGexnetArchiveLoader loader(bytes);
-    document.AssignRootDevice(loader.GetRoot());
+    AssignRootFromFile(document, loader.GetRoot());
+}
+
+void AssignRootFromFile(CDeviceConfig& document, IQuarnDevice* root)
+{
+    IQuarnDevice* own = document.GetRootDevice();
+    if (!own || !root)
+        return;
+    document.AssignRootDevice(root);
+    // The document's root keeps its object but takes the file's identity,
+    // so the tree saves again as it was read.
+    static_cast<qrn::CPersistent<std::string>*>(own)->SetId(
+        static_cast<const qrn::CPersistent<std::string>*>(root)->GetId());
 }
 
 std::string WriteDisplayModeBody()

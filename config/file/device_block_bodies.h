@@ -28,6 +28,8 @@ std::string WriteDeviceTreeBody(IQuarnDevice* root);
 // Loads the whole tree from the body first and only then assigns it to the
 // document's root, so a body that fails to load changes nothing.
 void ReadDeviceTreeBody(const std::string& body, CDeviceConfig& document);
+// Assigns the tree to the document's root, which takes the root's id too.
+void AssignRootFromFile(CDeviceConfig& document, IQuarnDevice* root);
 
 // "COLMODE": the int32 of the process-wide display-module mode.
 std::string WriteDisplayModeBody();

@@ -293,7 +293,7 @@ void CDeviceConfigFilerT<Dev>::TakeOverLoaded(CDeviceConfig& loaded, const CDevi
         *document->GetZeroSensors() = *from.GetZeroSensors();
     // Without its block in the file a part stays as the document had it.
     if ((loadedFiler.WasBlockTaken(kDeviceTree) || loadedFiler.WasBlockTaken(GetModelTag())) && from.GetRootDevice())
-        document->AssignRootDevice(from.GetRootDevice());
+        AssignRootFromFile(*document, from.GetRootDevice());
     if (loadedFiler.WasBlockTaken(kMaths))
         document->SetMathExpressions(from.GetMathExpressions());
     if (document->GetTelemetry() && from.GetTelemetry())

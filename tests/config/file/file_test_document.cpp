@@ -18,13 +18,20 @@ bool AlwaysQuiet()
 
 void DropMessage(const QString&) {}
 
-// The process-wide channel dictionary is built on first use; without a
-// master file it would ask, so it is told not to.
 std::int32_t WithQuietFilers()
 {
-    SetFilerQuietMode(&AlwaysQuiet, &DropMessage);
+    QuietChannelFilers();
     return 2;
 }
+
+} // namespace
+
+void QuietChannelFilers()
+{
+    SetFilerQuietMode(&AlwaysQuiet, &DropMessage);
+}
+
+namespace {
 
 class CTestChanDescList : public CCfgChanDescList {
 public:

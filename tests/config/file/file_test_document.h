@@ -81,6 +81,10 @@ protected:
     void TakeOverLoaded(CDeviceConfig& loaded, const CDeviceConfigFiler& loadedFiler) override;
 };
 
+// The process-wide channel dictionary is built on first use; without a
+// master file it would ask, so it is told not to.
+void QuietChannelFilers();
+
 // Bytes of a block: header, description, body.
 std::string Block(const std::string& tag, std::int32_t version, std::int32_t length, const std::string& body = "");
 // The image a test file starts with: the version word at 4, a marker byte.
