@@ -19,7 +19,8 @@ template <typename Dev>
 using MathExpressionList = std::list<CMathExpression<Dev>>;
 
 // Current text form (block versions 101 and up): every record carries the
-// decimal exponent of its units.
+// decimal exponent of its units. The list readers append what they read, and
+// nothing when they raise (see ReadMathExpressionFields for the errors).
 template <typename Dev>
 void WriteMathExpressionList(std::ostream& stream, const MathExpressionExtList<Dev>& list);
 template <typename Dev>
