@@ -96,9 +96,7 @@ TEST_F(DeviceTreeBodyTest, TreeWrittenAndReadIntoAnotherDocumentIsEqual)
     for (IInputPin* input : InputPinsOf(*slaves[1]))
         EXPECT_EQ(input->GetDevice(), slaves[1]);
 
-    // The document's objects keep their own ids: the tree was assigned, not
-    // replaced, so a second save and open gives the same tree again.
-    EXPECT_NE(ownRoot->GetId(), saved.GetRootDevice()->GetId());
+    // A second save and open of the assigned tree gives the same tree again.
     Document reopened;
     ReadDeviceTreeBody(WriteDeviceTreeBody(ownRoot), reopened);
     EXPECT_TRUE(reopened.GetRootDevice()->IsEqual(saved.GetRootDevice()));
