@@ -2,7 +2,13 @@
 // small valid inputs and near-valid ones (cut short, one field wrong).
 //   kvr_fuzz_seeds <corpus folder>
 #include "channels/dictionary/channel_list.h"
+#include "config/document/device_config_t.h"
+#include "config/file/config_block_io.h"
+#include "config/file/device_block_bodies.h"
+#include "config/file/device_config_filer_t.h"
 #include "config/records/math_expression_ext.h"
+#include "channels/dictionary/filer_messages.h"
+#include "device/hardware_types.h"
 #include "device/device_pointer_archive.h"
 #include "device/kvr/dev_wft.h"
 #include "device/kvr/kvr_devices_factory.h"
@@ -449,6 +455,51 @@ void MathExpressionLists()
     Seed(reader, "huge-count", "1\n2147483647\nab\n");
 }
 
+std::string ConfigBlock(const std::string& tag, std::int32_t version, const std::string& body)
+{
+    std::ostringstream out = Out();
+    WriteConfigBlock(out, tag, version, tag, body);
+    return out.str();
+}
+
+// The blocks behind the image of a filled KVR document, and blocks of the
+// older forms the reader still takes.
+void ConfigFileBlocks()
+{
+    const std::string reader = "config_file";
+    SetFilerQuietMode([] { return true; }, [](const QString&) {});
+    CDeviceConfigT<Dev_WFT> document;
+    auto group = std::make_unique<CZeroSensorInfoGroup>("Front");
+    group->GetInfos().emplace_back(12, -5, 1.5);
+    document.GetZeroSensors()->GetGroups().push_back(std::move(group));
+    document.SetMathExpressions({MathExpression("'Engine Speed' / 60", 7000, DisplayUnits(2, 1, -2, -1))});
+    document.GetTelemetry()->AddChannelInfo({5, "Alias", 3});
+    document.GetTelemetry()->SetSecurityName("Team");
+    document.GetTelemetry()->BuildSecurityKeys();
+    DisplayModuleMode = true;
+    SeedVariants(reader, "filled-kvr", document.GetFiler()->BuildCustomisationBlock(), 300);
+    DisplayModuleMode = false;
+
+    std::ostringstream userCal = Out();
+    WriteStreamInt(userCal, 2);
+    WriteStreamInt(userCal, 0);
+    for (int i = 0; i < kUserCalEntries; ++i) {
+        WriteStreamShort(userCal, static_cast<std::int16_t>(i));
+        WriteStreamShort(userCal, 0);
+        WriteStreamInt(userCal, i * 3);
+        WriteStreamDouble(userCal, i / 4.0);
+    }
+    std::ostringstream order = Out();
+    for (std::uint32_t i = 0; i < 4; ++i)
+        WriteStreamDWord(order, i);
+    SeedVariants(reader, "older-blocks",
+                 ConfigBlock("USERCAL", 100, userCal.str()) + ConfigBlock("W5CHANORD", 100, order.str()) +
+                     ConfigBlock("AME", 100, "1\n3\na+b\n-3\n1\n2\n\n1\n\n") + ConfigBlock("COLMODE", 100, Int32(1)) +
+                     ConfigBlock("UNKNOWN", 7, "skipped"),
+                 20);
+    Seed(reader, "empty", "");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -468,5 +519,6 @@ int main(int argc, char** argv)
     ChannelLists();
     MathsTexts();
     MathExpressionLists();
+    ConfigFileBlocks();
     return 0;
 }
