@@ -64,7 +64,8 @@ void CDeviceConfigTree<Dev>::BuildAdvancedMathsSystem(System* parent, const CTre
             if (it->first <= 0)
                 continue;
             const auto [read, written] = it->second;
-            maths->AddInput(GetChannel(read), " Maths Expression " + WrittenChannelName(dictionary, ReadChanxId(written)));
+            const std::string writer = WrittenChannelName(dictionary, ReadChanxId(written));
+            maths->AddInput(GetChannel(read), " Maths Expression " + writer);
         }
     }
     FinishSystem(maths);
