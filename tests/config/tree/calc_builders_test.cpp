@@ -339,6 +339,14 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
         EXPECT_EQ(tree.GetChannels().front()->GetSource()->GetName(), "Lap Time & Number");
         EXPECT_TRUE(tree.HasMessages());
     }
+    {
+        // Every switch on, every id -1: nothing is a channel, nothing remains.
+        TreeDocument doc;
+        std::fill(doc.GetImage(), doc.GetImage() + doc.GetImageSize(), std::uint8_t{0xFF});
+        Tree tree(doc, 0);
+        EXPECT_TRUE(tree.GetRootSystems().empty());
+        EXPECT_TRUE(tree.GetChannels().empty());
+    }
     std::mt19937 random(13);
     for (int round = 0; round < 4; ++round) {
         TreeDocument doc;
