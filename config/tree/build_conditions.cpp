@@ -9,16 +9,15 @@ void CDeviceConfigTree<Dev>::BuildUserConditionSystems(System* parent, const CTr
     using namespace calc_sections;
     if (!block)
         return;
-    constexpr std::int32_t kConditions = 6;
     const std::int64_t count = tree_items::ExaminedCount(Dev::GetUserConditionCount(), kUserConditionRoom);
     System* conditions = CreateSystem(GetUserConditionsName(), 48, parent);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const CTreeImageView item = block.Record(0, kUserConditionBytes, i, count);
-        System* system = tree_items::CreateItemSystem(*this, item, 226, i + 1, 49, conditions);
-        AddOutputField(system, item, 226, "Condition result");
-        AddConditionInputs(system, item.Area(0, kConditions * kComparisonBytes), kConditions, "");
-        FinishSystem(system);
-    }
+    tree_items::AddItemSystems(*this, conditions, block, 0, kUserConditionBytes, count, 226, 49,
+                               [this](System* condition, const CTreeImageView& record) {
+                                   constexpr std::int32_t kConditions = 6;
+                                   AddOutputField(condition, record, 226, "Condition result");
+                                   AddConditionInputs(condition, record.Area(0, kConditions * kComparisonBytes),
+                                                      kConditions, "");
+                               });
     FinishSystem(conditions);
 }
 
@@ -30,19 +29,18 @@ void CDeviceConfigTree<Dev>::BuildChannelMathsSystems(System* parent, const CTre
     using namespace calc_sections;
     if (!block)
         return;
-    constexpr std::int32_t kConditions = 4;
     const std::int64_t count = tree_items::ExaminedCount(Dev::GetChannelMathsRecordCount(), kChannelMathsRoom);
     System* maths = CreateSystem("Channel Maths", 50, parent);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const CTreeImageView item = block.Record(0, kChannelMathsItemBytes, i, count);
-        System* system = tree_items::CreateItemSystem(*this, item, 126, i + 1, 51, maths);
-        AddConditionInputs(system, item.Area(0, kConditions * kComparisonBytes), kConditions, "");
-        AddOutputField(system, item, 114, "Condition result");
-        AddOutputField(system, item, 126, "Output");
-        AddInputField(system, item, 118, "Input 1");
-        AddInputField(system, item, 122, "Input 2");
-        FinishSystem(system);
-    }
+    tree_items::AddItemSystems(*this, maths, block, 0, kChannelMathsItemBytes, count, 126, 51,
+                               [this](System* item, const CTreeImageView& record) {
+                                   constexpr std::int32_t kConditions = 4;
+                                   AddConditionInputs(item, record.Area(0, kConditions * kComparisonBytes),
+                                                      kConditions, "");
+                                   AddOutputField(item, record, 114, "Condition result");
+                                   AddOutputField(item, record, 126, "Output");
+                                   AddInputField(item, record, 118, "Input 1");
+                                   AddInputField(item, record, 122, "Input 2");
+                               });
     FinishSystem(maths);
 }
 

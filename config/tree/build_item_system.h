@@ -29,4 +29,21 @@ RQVSystem<Dev>* CreateItemSystem(CDeviceConfigTree<Dev>& tree, const CTreeImageV
     return tree.CreateSystem(std::to_string(number) + ". " + tree.GetChannelName(&naming), type, parent);
 }
 
+// Adds to group one system per record of count records of recordBytes from
+// firstRecord of block (records outside block have no area and read as
+// empty), named after the output at outputOffset of the record; addFields
+// (system, record) lists the record's channels, then the system is finished.
+template <class Dev, class AddFields>
+void AddItemSystems(CDeviceConfigTree<Dev>& tree, RQVSystem<Dev>* group, const CTreeImageView& block,
+                    std::int64_t firstRecord, std::int64_t recordBytes, std::int64_t count,
+                    std::int64_t outputOffset, std::int32_t itemType, AddFields addFields)
+{
+    for (std::int64_t i = 0; i < count; ++i) {
+        const CTreeImageView record = block.Record(firstRecord, recordBytes, i, count);
+        RQVSystem<Dev>* system = CreateItemSystem(tree, record, outputOffset, i + 1, itemType, group);
+        addFields(system, record);
+        tree.FinishSystem(system);
+    }
+}
+
 } // namespace tree_items

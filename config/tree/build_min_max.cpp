@@ -29,27 +29,23 @@ void CDeviceConfigTree<Dev>::BuildMinMaxSystems(System* parent, const CTreeImage
     using namespace calc_sections;
     if (!block)
         return;
-    constexpr std::int32_t kConditions = 4;
-    const auto buildItem = [this](System* group, const CTreeImageView& item, std::int64_t number,
-                                  std::int32_t type) {
-        System* system = tree_items::CreateItemSystem(*this, item, 4, number, type, group);
-        AddOutputField(system, item, 4, StatisticRole(item.Int16(8)));
-        AddInputField(system, item, 0, "input");
-        AddConditionInputs(system, item.Area(12, kConditions * kComparisonBytes), kConditions, "");
-        FinishSystem(system);
+    const auto addItemFields = [this](System* item, const CTreeImageView& record) {
+        constexpr std::int32_t kConditions = 4;
+        AddOutputField(item, record, 4, StatisticRole(record.Int16(8)));
+        AddInputField(item, record, 0, "input");
+        AddConditionInputs(item, record.Area(12, kConditions * kComparisonBytes), kConditions, "");
     };
 
     System* minMax = CreateSystem("Min/Max", 44, parent);
-    for (std::int64_t i = 0; i < kMinMaxRoom; ++i)
-        buildItem(minMax, block.Record(0, kMinMaxRecordBytes, i, kMinMaxRoom), i + 1, 45);
+    tree_items::AddItemSystems(*this, minMax, block, 0, kMinMaxRecordBytes, kMinMaxRoom, 4, 45, addItemFields);
     AddOutputField(minMax, block, kSpeedMinimumOffset, "Minimum speed");
     AddOutputField(minMax, block, kSpeedMaximumOffset, "Maimum speed");
     AddInputField(minMax, block, kSpeedInputOffset, "Input speed");
     FinishSystem(minMax);
 
     System* tellTales = CreateSystem("Tell-tales", 46, parent);
-    for (std::int64_t i = 0; i < kTellTaleRoom; ++i)
-        buildItem(tellTales, block.Record(kTellTalesOffset, kTellTaleRecordBytes, i, kTellTaleRoom), i + 1, 47);
+    tree_items::AddItemSystems(*this, tellTales, block, kTellTalesOffset, kTellTaleRecordBytes, kTellTaleRoom, 4,
+                               47, addItemFields);
     FinishSystem(tellTales);
 }
 

@@ -13,24 +13,20 @@ void CDeviceConfigTree<Dev>::BuildTableSystems(System* parent, const CTreeImageV
     System* tables = CreateSystem("Tables", 37, parent);
 
     System* group3D = CreateSystem("3D", 38, tables);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const CTreeImageView table = block.Record(0, kTable3DBytes, i, count);
-        System* system = tree_items::CreateItemSystem(*this, table, 0, i + 1, 39, group3D);
-        AddOutputField(system, table, 0, "Output");
-        AddInputField(system, table, 4, "X axis input");
-        AddInputField(system, table, 56, "Y axis input");
-        FinishSystem(system);
-    }
+    tree_items::AddItemSystems(*this, group3D, block, 0, kTable3DBytes, count, 0, 39,
+                               [this](System* table, const CTreeImageView& record) {
+                                   AddOutputField(table, record, 0, "Output");
+                                   AddInputField(table, record, 4, "X axis input");
+                                   AddInputField(table, record, 56, "Y axis input");
+                               });
     FinishSystem(group3D);
 
     System* group2D = CreateSystem("2D", 40, tables);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const CTreeImageView table = block.Record(kTables2DOffset, kTable2DBytes, i, count);
-        System* system = tree_items::CreateItemSystem(*this, table, 0, i + 1, 41, group2D);
-        AddOutputField(system, table, 0, "Output");
-        AddInputField(system, table, 4, "Axis input");
-        FinishSystem(system);
-    }
+    tree_items::AddItemSystems(*this, group2D, block, kTables2DOffset, kTable2DBytes, count, 0, 41,
+                               [this](System* table, const CTreeImageView& record) {
+                                   AddOutputField(table, record, 0, "Output");
+                                   AddInputField(table, record, 4, "Axis input");
+                               });
     FinishSystem(group2D);
     FinishSystem(tables);
 }

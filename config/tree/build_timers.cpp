@@ -12,14 +12,14 @@ void CDeviceConfigTree<Dev>::BuildTimerSystems(System* parent, const CTreeImageV
     constexpr std::int32_t kConditions = 4;
     const std::int64_t count = tree_items::ExaminedCount(Dev::GetTimerCount(), kTimerRoom);
     System* timers = CreateSystem("Timers", 42, parent);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const CTreeImageView timer = block.Record(0, kTimerBytes, i, count);
-        System* system = tree_items::CreateItemSystem(*this, timer, 0, i + 1, 43, timers);
-        AddOutputField(system, timer, 0, "Count");
-        AddConditionInputs(system, timer.Area(4, kConditions * kComparisonBytes), kConditions, "Start");
-        AddConditionInputs(system, timer.Area(118, kConditions * kComparisonBytes), kConditions, "Stop");
-        FinishSystem(system);
-    }
+    tree_items::AddItemSystems(*this, timers, block, 0, kTimerBytes, count, 0, 43,
+                               [this](System* timer, const CTreeImageView& record) {
+                                   AddOutputField(timer, record, 0, "Count");
+                                   AddConditionInputs(timer, record.Area(4, kConditions * kComparisonBytes),
+                                                      kConditions, "Start");
+                                   AddConditionInputs(timer, record.Area(118, kConditions * kComparisonBytes),
+                                                      kConditions, "Stop");
+                               });
     FinishSystem(timers);
 }
 

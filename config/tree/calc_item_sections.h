@@ -59,3 +59,34 @@ static_assert(kChannelMathsOffset + kChannelMathsBytes <= image_sections::kConst
 static_assert(kAdvancedMathsOffset + kAdvancedMathsBytes <= kChannelMathsOffset);
 
 } // namespace calc_sections
+
+// Settings getters of the setup windows, which edit these areas in place:
+// block points at the area's start; false, with block null, without an image.
+namespace calc_sections_detail {
+inline bool AreaOf(std::uint8_t* image, std::int64_t offset, std::uint8_t*& block)
+{
+    block = image != nullptr ? image + offset : nullptr;
+    return image != nullptr;
+}
+} // namespace calc_sections_detail
+
+inline bool GetAuxTablesSettings(std::uint8_t* image, std::uint8_t*& block)
+{
+    return calc_sections_detail::AreaOf(image, calc_sections::kAuxTablesOffset, block);
+}
+inline bool GetTimerSettings(std::uint8_t* image, std::uint8_t*& block)
+{
+    return calc_sections_detail::AreaOf(image, calc_sections::kTimersOffset, block);
+}
+inline bool GetMinMaxSettings(std::uint8_t* image, std::uint8_t*& block)
+{
+    return calc_sections_detail::AreaOf(image, calc_sections::kMinMaxOffset, block);
+}
+inline bool GetUserConditionSettings(std::uint8_t* image, std::uint8_t*& block)
+{
+    return calc_sections_detail::AreaOf(image, calc_sections::kUserConditionsOffset, block);
+}
+inline bool GetAdvancedMathsSettings(std::uint8_t* image, std::uint8_t*& block)
+{
+    return calc_sections_detail::AreaOf(image, calc_sections::kAdvancedMathsOffset, block);
+}
