@@ -2,6 +2,8 @@
 
 #include "platform/exception.h"
 
+#include <QtGlobal>
+
 namespace {
 
 // Without the comms setup no device type is known, so a link cannot be found.
@@ -18,14 +20,31 @@ private:
 };
 
 // Without the event details subsystem there is no venue, vehicle or event to
-// describe; the description carries the device entries only.
+// describe; the description carries the device entries only, and the log
+// says why.
 class CEventDetailsNotAvailable : public ITelemetryEventDetails {
 public:
-    std::optional<TelemetryVenueDetails> GetCurrentVenue() const override { return std::nullopt; }
-    std::optional<TelemetryEventDetails> GetCurrentEvent() const override { return std::nullopt; }
+    std::optional<TelemetryVenueDetails> GetCurrentVenue() const override
+    {
+        NotAvailable();
+        return std::nullopt;
+    }
+    std::optional<TelemetryEventDetails> GetCurrentEvent() const override
+    {
+        NotAvailable();
+        return std::nullopt;
+    }
     std::optional<TelemetryVehicleDetails> FindVehicleByDashSerial(std::uint16_t) const override
     {
+        NotAvailable();
         return std::nullopt;
+    }
+
+private:
+    static void NotAvailable()
+    {
+        qWarning("Event details (venue, vehicle, event) are not available yet; the telemetry description "
+                 "is written without them.");
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 
 std::string ReplaceDecimalSeparatorWithDot(const std::string& text)
@@ -32,10 +33,19 @@ std::string ReplaceDecimalSeparatorWithDot(const std::string& text)
 std::string FormatRealWithDot(double value)
 {
     char buffer[64];
+    const double magnitude = std::fabs(value);
+    // Fixed point down to 0.00001 as the run-time library's general format
+    // has it; the C library turns to exponents one decade earlier.
+    if (magnitude >= 0.00001 && magnitude < 0.0001) {
+        std::snprintf(buffer, sizeof buffer, "%.19f", value);
+        std::string fixed = ReplaceDecimalSeparatorWithDot(buffer);
+        fixed.erase(fixed.find_last_not_of('0') + 1);
+        return fixed;
+    }
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     std::string text = ReplaceDecimalSeparatorWithDot(buffer);
     // The run-time library writes the exponent without a plus sign or
-    // leading zeros: 1E-5, 1E20.
+    // leading zeros: 1E-6, 1E20.
     const std::size_t e = text.find('e');
     if (e != std::string::npos) {
         std::string mantissa = text.substr(0, e);

@@ -132,7 +132,11 @@ TEST(TelemetryDescription, TextForms)
     EXPECT_EQ(FormatRealWithDot(2.5), "2.5");
     EXPECT_EQ(FormatRealWithDot(-0.125), "-0.125");
     EXPECT_EQ(FormatRealWithDot(1e20), "1E20");
-    EXPECT_EQ(FormatRealWithDot(0.00001), "1E-5");
+    EXPECT_EQ(FormatRealWithDot(0.00001), "0.00001");
+    EXPECT_EQ(FormatRealWithDot(-0.000025), "-0.000025");
+    EXPECT_EQ(FormatRealWithDot(0.0001), "0.0001");
+    EXPECT_EQ(FormatRealWithDot(0.000001), "1E-6");
+    EXPECT_EQ(FormatRealWithDot(123456789012345.0), "123456789012345");
     EXPECT_EQ(TelemetryUnitsText(DisplayUnits(7, 0, 0, -1)).find("angle"), std::string::npos);
 }
 
