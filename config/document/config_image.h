@@ -1,5 +1,7 @@
 #pragma once
 
+#include "channels/references/image_sections.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,7 +10,7 @@
 // values are little-endian.
 namespace config_image {
 
-constexpr std::int32_t kImageSize = 811352;
+constexpr std::int32_t kImageSize = static_cast<std::int32_t>(image_sections::kImageSize);
 
 constexpr std::int32_t kCrcOffset = 0;
 constexpr std::int32_t kVersionOffset = 4;
@@ -24,12 +26,12 @@ constexpr std::int32_t kSerialLowOffset = 2282;
 constexpr std::int32_t kFamilyOffset = 2284;
 constexpr std::int32_t kExtraWordOffset = 2286;
 
-constexpr std::int32_t kCommsOffset = 20652;
-constexpr std::int32_t kDisplayOffset = 577424;
-constexpr std::int32_t kLoggingOffset = 607020;
-constexpr std::int32_t kLapTimeNumberOffset = 656612;
-constexpr std::int32_t kLapGainLossOffset = 676608;
-constexpr std::int32_t kChannelMathsOffset = 683030;
+constexpr std::int32_t kCommsOffset = image_sections::kComms;
+constexpr std::int32_t kDisplayOffset = image_sections::kDisplay;
+constexpr std::int32_t kLoggingOffset = image_sections::kLogging;
+constexpr std::int32_t kLapTimeNumberOffset = image_sections::kLaps;
+constexpr std::int32_t kLapGainLossOffset = image_sections::kLapGainLoss;
+constexpr std::int32_t kChannelMathsOffset = image_sections::kChannelMaths;
 constexpr std::int32_t kChannelMathsRecordBytes = 178;
 
 // Cleared before every CRC computation.

@@ -32,7 +32,7 @@ class CDeviceConfigHelperT;
 template <class Dev>
 class CDeviceConfigT : public CDeviceConfig {
 public:
-    static constexpr std::int32_t kImageSize = 811352;
+    static constexpr std::int32_t kImageSize = config_image::kImageSize;
     using ExpressionList = MathExpressionExtList<Dev>;
 
     // A new document with a default device tree and the defaults of a new image.
