@@ -2,6 +2,7 @@
 
 // Members of CTelemetry2T<Dev>; included only where the four kinds are made.
 
+#include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/telemetry/telemetry2_t.h"
@@ -43,7 +44,7 @@ CDeviceConfig* CTelemetry2T<Dev>::GetDeviceConfig() const
 template <class Dev>
 std::int16_t CTelemetry2T<Dev>::GetBeaconId()
 {
-    return w5io::ReadInt16(m_config->GetImage() + w5_layout::kLapTimeNumberOffset + w5_layout::kBeaconIdOffset);
+    return ReadImageInt16(m_config->GetImage(), config_image::kLapTimeNumberOffset + static_cast<std::int32_t>(w5_layout::kBeaconIdOffset));
 }
 
 template <class Dev>

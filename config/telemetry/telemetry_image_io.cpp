@@ -1,5 +1,6 @@
 #include "config/telemetry/telemetry_image_io.h"
 
+#include "config/document/config_image.h"
 #include "config/telemetry/telemetry2.h"
 #include "config/telemetry/telemetry2_t.h"
 #include "config/telemetry/telemetry_services.h"
@@ -9,7 +10,6 @@
 namespace w5io {
 namespace {
 
-constexpr std::size_t kCommsOffset = 20652;
 constexpr int kSerialPorts = 4;
 constexpr std::size_t kSerialRecordSize = 8052;
 constexpr std::size_t kSerialBaudOffset = 7884;
@@ -41,30 +41,27 @@ bool HeaderIsValid(int group, int records, int rateIndex)
 
 std::int16_t ReadInt16(const std::uint8_t* at)
 {
-    return static_cast<std::int16_t>(ReadUInt16(at));
+    return ReadImageInt16(at, 0);
 }
 
 std::uint16_t ReadUInt16(const std::uint8_t* at)
 {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+    return static_cast<std::uint16_t>(ReadImageInt16(at, 0));
 }
 
 std::int32_t ReadInt32(const std::uint8_t* at)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8)
-                                     | (static_cast<std::uint32_t>(at[2]) << 16)
-                                     | (static_cast<std::uint32_t>(at[3]) << 24));
+    return static_cast<std::int32_t>(ReadImageUInt32(at, 0));
 }
 
 void WriteInt16(std::uint8_t* at, std::int16_t value)
 {
-    WriteUInt16(at, static_cast<std::uint16_t>(value));
+    WriteImageInt16(at, 0, value);
 }
 
 void WriteUInt16(std::uint8_t* at, std::uint16_t value)
 {
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
+    WriteImageInt16(at, 0, static_cast<std::int16_t>(value));
 }
 
 bool ReadPacketTable(const std::uint8_t* area, std::vector<PacketEntry>& entries)
@@ -183,7 +180,7 @@ double BitsPerCharacter(std::uint16_t format)
 bool FindTelemetryLink(const std::uint8_t* image, const ITelemetryDeviceTypes& types, std::int32_t& baudRate,
                        double& bitsPerChar, bool& streaming)
 {
-    const std::uint8_t* comms = image + kCommsOffset;
+    const std::uint8_t* comms = image + config_image::kCommsOffset;
     for (int port = 0; port < kSerialPorts; ++port) {
         const std::uint8_t* record = comms + static_cast<std::size_t>(port) * kSerialRecordSize;
         if (!types.IsTelemetrySerialType(ReadUInt16(record)))

@@ -44,6 +44,6 @@ constexpr std::size_t kFirstGenInitDelayOffset = 1116;
 constexpr std::size_t kFirstGenTransmitDelayOffset = 1118;
 constexpr std::size_t kFirstGenMarkerOffset = 1122;
 
-constexpr std::size_t kLapTimeNumberOffset = 656612;
+// Beacon identifier in the lap time and number section.
 constexpr std::size_t kBeaconIdOffset = 4;
 } // namespace w5_layout
