@@ -179,7 +179,7 @@ void CDeviceConfigT<Dev>::SetConfigName(const std::string& fileName)
 template <class Dev>
 bool CDeviceConfigT<Dev>::ExportDbcFile(const std::string& fileName)
 {
-    return GetPanelStudioDbcExporter().ExportDbcFile(m_image.data(), m_image.size(), fileName);
+    return GetPanelStudioDbcExporter().ExportDbcFile(*this, fileName);
 }
 
 template <class Dev>

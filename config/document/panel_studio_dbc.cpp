@@ -1,9 +1,11 @@
 #include "config/document/panel_studio_dbc.h"
 
 #include "channels/references/image_sections.h"
+#include "device/device_config.h"
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -20,10 +22,10 @@ bool HasPanelStudioChannels(const std::uint8_t* image, std::size_t imageSize)
     return (image[at] | image[at + 1]) != 0;
 }
 
-bool CPanelStudioDbcStandIn::ExportDbcFile(const std::uint8_t* image, std::size_t imageSize,
-                                           const std::string& fileName)
+bool CPanelStudioDbcStandIn::ExportDbcFile(CDeviceConfig& document, const std::string& fileName)
 {
-    if (!HasPanelStudioChannels(image, imageSize))
+    const auto size = static_cast<std::size_t>(std::max(document.GetImageSize(), 0));
+    if (!HasPanelStudioChannels(document.GetImage(), size))
         return true;
     qWarning("The CAN database of the display module channels is not available yet: %s was not written.",
              fileName.c_str());

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+class CDeviceConfig;
+
 // Writes the CAN database of the display-module (Panel Studio) channels of a
-// configuration image. The display setup provides the writer and installs
+// configuration document. The display setup provides the writer and installs
 // it; until then the stand-in below is in use.
 class IPanelStudioDbcExporter {
 public:
     virtual ~IPanelStudioDbcExporter() = default;
     // True when written, and when the image holds no such channels.
-    virtual bool ExportDbcFile(const std::uint8_t* image, std::size_t imageSize, const std::string& fileName) = 0;
+    virtual bool ExportDbcFile(CDeviceConfig& document, const std::string& fileName) = 0;
 };
 
 // Stand-in while the display setup is not built in: an image without
@@ -19,7 +22,7 @@ public:
 // false and the save reports the ".dbc" file as not written.
 class CPanelStudioDbcStandIn : public IPanelStudioDbcExporter {
 public:
-    bool ExportDbcFile(const std::uint8_t* image, std::size_t imageSize, const std::string& fileName) override;
+    bool ExportDbcFile(CDeviceConfig& document, const std::string& fileName) override;
 };
 
 // Whether the image's Panel Studio block holds a first channel entry.

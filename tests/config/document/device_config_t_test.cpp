@@ -1,6 +1,7 @@
 #include "config/document/device_config_t.h"
 
 #include "config/document/device_config_helper_t.h"
+#include "config/document/panel_studio_dbc.h"
 #include "config/file/device_config_filer_t.h"
 #include "config/telemetry/telemetry2_t.h"
 #include "device/device_pin.h"
@@ -329,4 +330,39 @@ TEST_F(DocumentTest, SectionAccessorsPointIntoTheImage)
         EXPECT_FALSE(c.get(nullptr, section));
         EXPECT_EQ(section, nullptr);
     }
+}
+
+namespace {
+
+class CRecordingDbcExporter : public IPanelStudioDbcExporter {
+public:
+    bool ExportDbcFile(CDeviceConfig& document, const std::string& fileName) override
+    {
+        Document = &document;
+        FileName = fileName;
+        return false;
+    }
+    CDeviceConfig* Document = nullptr;
+    std::string FileName;
+};
+
+} // namespace
+
+TEST_F(DocumentTest, CanDatabaseGoesThroughTheDisplayWriter)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    const std::string name = "/nonexistent-folder/car.dbc";
+    // Without display-module channels there is nothing to write.
+    EXPECT_TRUE(document.ExportDbcFile(name));
+    // With channels and no writer built in, nothing is written and the
+    // caller hears so.
+    SetWord(document.GetImage(), 806552, 1);
+    EXPECT_FALSE(document.ExportDbcFile(name));
+
+    CRecordingDbcExporter writer;
+    IPanelStudioDbcExporter* previous = SetPanelStudioDbcExporter(&writer);
+    EXPECT_FALSE(document.ExportDbcFile(name));
+    SetPanelStudioDbcExporter(previous);
+    EXPECT_EQ(writer.Document, &document);
+    EXPECT_EQ(writer.FileName, name);
 }
