@@ -291,6 +291,20 @@ TEST(Telemetry2Security, WritesItsBlocksOnlyWithAName)
     EXPECT_EQ(copy.GetSecurityRecord(), stored);
 }
 
+TEST(Telemetry2Security, UnknownCredentialTypeBuildsNothing)
+{
+    CTestTelemetry telemetry;
+    Record stored = StoredRecord();
+    stored[0] = 7;
+    std::memset(stored.data() + 568, 0, 24);
+    std::istringstream stream(Body(stored.data(), stored.size()));
+    ASSERT_TRUE(telemetry.ReadSecurity(102, stream, 592));
+    EXPECT_FALSE(telemetry.BuildSecurityKeys());
+    EXPECT_TRUE(telemetry.GetKeyMaterialText().empty());
+    EXPECT_TRUE(AllZero(telemetry.GetSecurityKey(), 16));
+    EXPECT_TRUE(AllZero(telemetry.GetSecurityNonce(), 8));
+}
+
 TEST(Telemetry2Security, ClearingSwitchesSecurityOff)
 {
     CTestTelemetry telemetry;
