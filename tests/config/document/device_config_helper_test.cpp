@@ -5,6 +5,10 @@
 #include "tests/config/document/document_test_support.h"
 #include "tests/config/document/image_test_support.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -200,10 +204,16 @@ TEST_F(HelperTest, ChannelCountMessageOnlyWhenAskedFor)
         EXPECT_FALSE(helper.CheckChannelCount(false));
         EXPECT_TRUE(prompts.Asked().empty());
     }
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Logging Setup"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == &window; }));
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     EXPECT_FALSE(helper.CheckChannelCount(true));
     const PromptRequest asked = prompts.Last();
+    EXPECT_EQ(asked.Caption, QStringLiteral("Logging Setup"));
     EXPECT_EQ(asked.Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
                                          "You should clear some channels and try again."));
     EXPECT_EQ(asked.Flags & MB_ICONMASK, MB_ICONINFORMATION);
