@@ -8,6 +8,7 @@
 #include "config/telemetry/w5_security.h"
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/singleton.h"
+#include "tests/device/kvr_device_test_support.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -107,14 +108,7 @@ QStringList Values(const QByteArray& xml, const QString& element, const QString&
     return values;
 }
 
-struct DestroyDevice {
-    void operator()(IQuarnDevice* device) const
-    {
-        if (device != nullptr)
-            device->Destroy();
-    }
-};
-using DevicePtr = std::unique_ptr<IQuarnDevice, DestroyDevice>;
+using kvrdevtest::DevicePtr;
 
 DevicePtr MainUnit(std::uint16_t serial)
 {
