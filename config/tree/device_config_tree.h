@@ -152,6 +152,55 @@ public:
     void BuildUserConditionSystems(System* parent, const CTreeImageView& block);
     void BuildChannelMathsSystems(System* parent, const CTreeImageView& block);
     void BuildAdvancedMathsSystem(System* parent, const CTreeImageView& block);
+    // The constant channels (40 entries of 12 bytes), last of "Calculations".
+    void BuildConstantsSystem(System* calculations, const CTreeImageView& block);
+
+    // Connection builders (build_comms_dispatch.cpp, build_communications.cpp,
+    // build_comms_items.cpp, build_devices.cpp). The template areas hold
+    // serialCount / canCount whole templates at most; templates beyond the
+    // area are not visited. No area for either: nothing is added.
+    void AddCommunicationsSystems(System* parent, const CTreeImageView& serialTemplates, std::int32_t serialCount,
+                                  const CTreeImageView& canTemplates, std::int32_t canCount);
+    // The items of one template (its items area, from block offset 2) as
+    // outputs (received) or inputs (transmitted) of list.
+    void AddCommsItems(System* list, const CTreeImageView& itemsArea, bool transmit);
+    // "Item <number>", or with option bit 0 the item's position, scaling and mask.
+    std::string GetCommsItemDescription(const CTreeImageView& itemsArea, const CTreeImageView& item,
+                                        std::int32_t number) const;
+    // "Devices": one system per device slot in use, with its pins.
+    void BuildDeviceSystems(System* parent, const CTreeImageView& deviceBlocks, const CTreeImageView& auxOutputs);
+    // "Inputs " and, with output records, "Outputs" of one device.
+    void AddPinoutSystems(System* device, const CTreeImageView& block, const CTreeImageView& outputs,
+                          std::int32_t count);
+
+    // Function block builders, run by BuildFunctionSystems in this order,
+    // each with the "Functions" group and its settings area (no area when
+    // the image lacks it). Each is defined as a template member in its own
+    // header, which build_functions.cpp includes and instantiates:
+    // build_logging.h, build_display.h, build_alarms.h, build_shift_lights.h,
+    // build_pid_control.h, build_telemetry.h (both generations),
+    // build_engine_logs.h (engine and diagnostic logs), build_preserve.h
+    // (preserved channels and bit combines), build_shift_light_modules.h,
+    // build_panel_studio.h. A header not yet there leaves its builder empty.
+    void BuildLoggingSystems(System* parent, const CTreeImageView& block);
+    void BuildDisplaySystems(System* parent, const CTreeImageView& block);
+    void BuildAlarmSystems(System* parent, const CTreeImageView& block);
+    void BuildShiftLightSystems(System* parent, const CTreeImageView& block);
+    void BuildPidControlSystems(System* parent, const CTreeImageView& block);
+    void BuildTelemetrySystems(System* parent, const CTreeImageView& block);
+    void BuildTelemetryV2Systems(System* parent, const CTreeImageView& block);
+    void BuildEngineLogSystems(System* parent, const CTreeImageView& block);
+    void BuildPreserveSystems(System* parent, const CTreeImageView& block);
+    void BuildDiagnosticLogSystems(System* parent, const CTreeImageView& block);
+    void BuildBitCombineSystems(System* parent, const CTreeImageView& block);
+    void BuildShiftLightModuleSystems(System* parent, const CTreeImageView& block);
+    void BuildPanelStudioChannelSystems(System* parent, const CTreeImageView& block);
+
+    // Channel status of the configuration check, built first when needed:
+    // bit 1 a channel read that no system generates, bit 4 a generated
+    // channel without index that is not logged, bit 2 a channel a telemetry
+    // system reads while no template talks to a telemetry device.
+    std::int32_t CheckChannelSources();
 
 private:
     void EnsureBuilt();

@@ -140,12 +140,6 @@ void CDeviceConfigTree<Dev>::BuildCommsSystems(System*)
 {
 }
 
-// Until the function builders are built in, "Functions" stays empty and is discarded.
-template <class Dev>
-void CDeviceConfigTree<Dev>::BuildFunctionSystems(System*)
-{
-}
-
 template <class Dev>
 void CDeviceConfigTree<Dev>::EnsureBuilt()
 {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "channels/references/image_sections.h"
+
+#include <cstdint>
+
+// Settings areas of the connection and function blocks in the binary
+// configuration image: byte offsets from the image start and lengths, the
+// same for every device kind.
+namespace function_sections {
+
+using namespace image_sections;
+
+// Communications: 4 serial templates, then 64 CAN templates.
+constexpr std::int64_t kSerialTemplateCount = 4;
+constexpr std::int64_t kSerialTemplateBytes = 8052;
+constexpr std::int64_t kCanTemplatesOffset = 52860;
+constexpr std::int64_t kCanTemplateCount = 64;
+constexpr std::int64_t kCanTemplateBytes = 8044;
+constexpr std::int64_t kCommsBytes = kCanTemplatesOffset + kCanTemplateCount * kCanTemplateBytes - kComms;
+
+// CAN bus statistics channels, one record per bus 0 to 5.
+constexpr std::int64_t kCanBusCount = 6;
+constexpr std::int64_t kCanRxErrorsOffset = 577208;
+constexpr std::int64_t kCanTxErrorsOffset = 577232;
+constexpr std::int64_t kCanUtilisationOffset = 577256;
+constexpr std::int64_t kCanStatisticsBytes = 3 * kCanBusCount * 4;
+
+// Devices and their outputs.
+constexpr std::int64_t kExpanderBlocksBytes = std::int64_t{kExpanderBlockCount} * kExpanderBlockBytes;
+constexpr std::int64_t kAuxOutputsBytes = 3 * 8 * 40;
+
+// Constants: 40 entries of 12 bytes.
+constexpr std::int64_t kConstantCount = 40;
+constexpr std::int64_t kConstantBytes = 12;
+constexpr std::int64_t kConstantsBytes = kConstantCount * kConstantBytes;
+
+// Function blocks.
+constexpr std::int64_t kLoggingBytes = 20048;
+constexpr std::int64_t kDisplayBytes = 17950;
+constexpr std::int64_t kAlarmsBytes = 11646;
+constexpr std::int64_t kShiftLightsBytes = 340;
+constexpr std::int64_t kPidControllersBytes = 656;
+constexpr std::int64_t kTelemetryOffset = 567678;
+constexpr std::int64_t kTelemetryBytes = 1322;
+constexpr std::int64_t kTelemetry2Offset = 569000;
+constexpr std::int64_t kTelemetry2Bytes = 7720;
+constexpr std::int64_t kEngineLogsBytes = 750;
+constexpr std::int64_t kPreservedBytes = 3802;
+constexpr std::int64_t kDiagnosticLogsBytes = 1502;
+constexpr std::int64_t kBitCombineBytes = 1354;
+constexpr std::int64_t kShiftLightModulesBytes = 4276;
+
+} // namespace function_sections
