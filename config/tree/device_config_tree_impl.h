@@ -7,6 +7,8 @@
 #include "config/tree/calc_sections.h"
 #include "config/tree/calc_item_sections.h"
 #include "config/tree/device_config_tree.h"
+#include "config/tree/function_sections.h"
+#include "config/memo_message_seam.h"
 #include "channels/dictionary/channel_list.h"
 #include "device/device_config.h"
 #include "foundation/prompt.h"
@@ -134,12 +136,6 @@ CDeviceConfigTree<Dev>::~CDeviceConfigTree()
     m_messages.clear();
 }
 
-// Until the connection builders are built in, "Connections" stays empty and is discarded.
-template <class Dev>
-void CDeviceConfigTree<Dev>::BuildCommsSystems(System*)
-{
-}
-
 template <class Dev>
 void CDeviceConfigTree<Dev>::EnsureBuilt()
 {
@@ -184,12 +180,12 @@ bool CDeviceConfigTree<Dev>::CheckMultipleInputs()
 {
     if (m_messages.empty())
         return false;
-    QString text = QStringLiteral(
-        "These channels are incorrectly configured to retrieve their values from multiple inputs:\n");
-    for (const std::string& line : m_messages)
-        text += QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())) + QLatin1Char('\n');
-    text += QStringLiteral("Please ensure all channels have only one valid input.");
-    ShowMessageBox(text, QStringLiteral("Incorrectly Configured Channels"), MB_OK | MB_ICONWARNING);
+    MemoMessage message;
+    message.Caption = "Incorrectly Configured Channels";
+    message.TopText = "These channels are incorrectly configured to retrieve their values from multiple inputs:";
+    message.BottomText = "Please ensure all channels have only one valid input.";
+    message.Lines = m_messages;
+    ShowMemoMessage(message);
     return true;
 }
 
@@ -374,8 +370,8 @@ void CDeviceConfigTree<Dev>::BuildCalculations()
     BuildChannelMathsSystems(calculations, image.Area(kChannelMathsOffset, kChannelMathsBytes));
     if (const CTreeImageView maths = image.Area(kAdvancedMathsOffset, kAdvancedMathsBytes))
         BuildAdvancedMathsSystem(calculations, maths);
-    // ---- The constants system comes last, with the connection and
-    // function builders. ----
+    BuildConstantsSystem(calculations,
+                         image.Area(function_sections::kConstants, function_sections::kConstantsBytes));
     calculations->SetFlags(tree_flags::kSystemCalculation);
     FinishSystem(calculations);
 }

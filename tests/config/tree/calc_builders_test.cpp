@@ -333,10 +333,11 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
         std::fill(doc.GetImage(), doc.GetImage() + doc.GetImageSize(), std::uint8_t{0x7F});
         Tree tree(doc, 0);
         tree.SetCollectConflicts(true);
-        ASSERT_EQ(tree.GetRootSystems().size(), 1u);
-        // Every field names channel 0x7F7F: one node, written by the first area.
+        ASSERT_FALSE(tree.GetRootSystems().empty());
+        // Every field names channel 0x7F7F: one node, written by the first
+        // system built (the first serial port under "Connections").
         ASSERT_EQ(tree.GetChannels().size(), 1u);
-        EXPECT_EQ(tree.GetChannels().front()->GetSource()->GetName(), "Lap Time & Number");
+        EXPECT_EQ(tree.GetChannels().front()->GetSource()->GetPath().rfind("Communications RS232 TX/RX", 0), 0u);
         EXPECT_TRUE(tree.HasMessages());
     }
     {
