@@ -10,12 +10,16 @@
 #include "foundation/stream_io.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace {
 
 constexpr std::size_t kUserCalEntryStart = 8;
 constexpr std::size_t kUserCalEntrySize = 16;
+// Written with 6 significant digits, anything smaller may read back as a
+// number below the smallest normal double, which the text reader refuses.
+constexpr double kSmallestTextValue = 1e-307;
 
 std::int32_t Int32At(const std::string& bytes, std::size_t offset)
 {
@@ -56,6 +60,12 @@ void ReadUserCalBody(const std::string& body, CZeroSensorPersistenceMgr& groups)
         ReadStreamShort(entries, unused);
         ReadStreamInt(entries, value);
         ReadStreamDouble(entries, realValue);
+        // The groups are saved again as text, which has no form for these:
+        // a value that is no number is refused, one too small for the text
+        // to read back is 0.
+        CheckFileFormat(std::isfinite(realValue));
+        if (std::fabs(realValue) < kSmallestTextValue)
+            realValue = 0;
         group->GetInfos().emplace_back(sensorId, value, realValue);
     }
     static_assert(kUserCalEntryStart + kUserCalEntries * kUserCalEntrySize == kUserCalBodySize);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -51,6 +52,33 @@ TEST(DeviceBlockBodies, UserCalAddsADefaultGroupOfAllTwentyEntries)
     CZeroSensorPersistenceMgr groups;
     EXPECT_THROW(ReadUserCalBody(UserCalBody(1).substr(0, 300), groups), EFileFormat);
     EXPECT_TRUE(groups.GetGroups().empty());
+}
+
+// A calibration body whose entry holds the floating-point value.
+std::string WithRealValue(int entry, double value)
+{
+    std::string body = UserCalBody(1);
+    std::ostringstream bytes;
+    WriteStreamDouble(bytes, value);
+    body.replace(8 + 16 * entry + 8, 8, bytes.str());
+    return body;
+}
+
+TEST(DeviceBlockBodies, UserCalValuesSaveAsTextThatReadsBack)
+{
+    CZeroSensorPersistenceMgr groups;
+    EXPECT_THROW(ReadUserCalBody(WithRealValue(4, std::nan("")), groups), EFileFormat);
+    EXPECT_THROW(ReadUserCalBody(WithRealValue(4, -HUGE_VAL), groups), EFileFormat);
+    EXPECT_TRUE(groups.GetGroups().empty());
+
+    // Values too small for the text form are taken as 0; the text then reads back.
+    ReadUserCalBody(WithRealValue(5, 3.18e-313), groups);
+    ReadUserCalBody(WithRealValue(6, 2.2250738585072014e-308), groups);
+    EXPECT_EQ(groups.GetGroups()[0]->GetInfos()[5].GetRealValue(), 0.0);
+    EXPECT_EQ(groups.GetGroups()[1]->GetInfos()[6].GetRealValue(), 0.0);
+    CZeroSensorPersistenceMgr again;
+    EXPECT_NO_THROW(ReadZeroSensorBody(WriteZeroSensorBody(groups), again));
+    EXPECT_EQ(again.GetGroups().size(), 2u);
 }
 
 TEST(DeviceBlockBodies, ZeroSensorTextReadsBackUpToItsFirstNul)
