@@ -14,6 +14,8 @@ struct Dev_RQV3 {
     static std::int32_t GetAuxTableCount() { return 16; }
     static std::int32_t GetTimerCount() { return 12; }
     static std::int32_t GetUserConditionCount() { return 50; }
+    // Engine logs the device kind runs (the image has room for four).
+    static std::int32_t GetEngineLogCount() { return 4; }
 };
 
 struct Dev_NQV3 {
@@ -24,6 +26,8 @@ struct Dev_NQV3 {
     static std::int32_t GetAuxTableCount() { return 4; }
     static std::int32_t GetTimerCount() { return 8; }
     static std::int32_t GetUserConditionCount() { return 20; }
+    // Engine logs the device kind runs (the image has room for four).
+    static std::int32_t GetEngineLogCount() { return 1; }
 };
 
 struct Dev_HQV3 {
@@ -34,4 +38,6 @@ struct Dev_HQV3 {
     static std::int32_t GetAuxTableCount() { return 4; }
     static std::int32_t GetTimerCount() { return 8; }
     static std::int32_t GetUserConditionCount() { return 20; }
+    // Engine logs the device kind runs (the image has room for four).
+    static std::int32_t GetEngineLogCount() { return 1; }
 };

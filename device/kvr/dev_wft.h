@@ -25,6 +25,8 @@ struct Dev_WFT {
     static std::int32_t GetAuxTableCount() { return 16; }
     static std::int32_t GetTimerCount() { return 20; }
     static std::int32_t GetUserConditionCount() { return 50; }
+    // Engine logs the device kind runs (the image has room for four).
+    static std::int32_t GetEngineLogCount() { return 4; }
     static QString GetSingleInstanceName() { return QStringLiteral("OneInstance-KvrmanagerExe"); }
     static bool HasBuiltInDisplay() { return false; }
     // Tag of the device's own block in a configuration file.
