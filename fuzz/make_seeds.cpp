@@ -7,6 +7,10 @@
 #include "config/file/device_block_bodies.h"
 #include "config/file/device_config_filer_t.h"
 #include "config/records/math_expression_ext.h"
+#include "config/telemetry/telemetry2_t.h"
+#include "config/telemetry/w5_layout.h"
+#include "device/gexnet_config_blob.h"
+#include "device/hardware_checks.h"
 #include "channels/dictionary/filer_messages.h"
 #include "device/hardware_types.h"
 #include "device/device_pointer_archive.h"
@@ -30,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -500,6 +505,126 @@ void ConfigFileBlocks()
     Seed(reader, "empty", "");
 }
 
+// Groups with entries, an empty group, names that need their count; and
+// texts that announce more than they hold.
+void ZeroSensorGroups()
+{
+    const std::string reader = "zero_sensors";
+    auto text = [](const CZeroSensorPersistenceMgr& groups) {
+        std::ostringstream out = Out();
+        WriteZeroSensorGroupList(out, groups);
+        return out.str();
+    };
+    CZeroSensorPersistenceMgr groups;
+    auto front = std::make_unique<CZeroSensorInfoGroup>("Front");
+    front->GetInfos().emplace_back(12, -5, 1.5);
+    front->GetInfos().emplace_back(-1, 2147483647, -0.001);
+    groups.GetGroups().push_back(std::move(front));
+    groups.GetGroups().push_back(std::make_unique<CZeroSensorInfoGroup>(""));
+    auto odd = std::make_unique<CZeroSensorInfoGroup>("two\nlines 7");
+    odd->GetInfos().emplace_back(32767, 0, 1e300);
+    groups.GetGroups().push_back(std::move(odd));
+    SeedVariants(reader, "three-groups", text(groups), 2);
+    Seed(reader, "none", text(CZeroSensorPersistenceMgr()));
+    Seed(reader, "huge-count", "2147483647\n5\nFront\n");
+    Seed(reader, "negative-count", "-1\n");
+}
+
+// The start of the telemetry area of a document with channels in several
+// groups and rates; the target fills the rest of the area with zeros.
+void TelemetryTables()
+{
+    const std::string reader = "telemetry_table";
+    SetFilerQuietMode([] { return true; }, [](const QString&) {});
+    auto trimmed = [](const std::uint8_t* area) {
+        std::string bytes(reinterpret_cast<const char*>(area), w5_layout::kAreaSize);
+        bytes.erase(bytes.find_last_not_of('\0') + 1);
+        return bytes;
+    };
+    CDeviceConfigT<Dev_WFT> document;
+    CTelemetry2T<Dev_WFT>& telemetry = *document.GetTelemetry();
+    std::uint8_t* area = telemetry.GetW5Area();
+    std::memset(area, 0, w5_layout::kAreaSize);
+    const std::int16_t ids[] = {10, 11, 20, 501, 502, 7000};
+    int n = 0;
+    for (const std::int16_t id : ids) {
+        telemetry.CreateChannel(id, n % 3, static_cast<std::int16_t>(n % 4));
+        ++n;
+    }
+    telemetry.SaveToImage();
+    SeedVariants(reader, "six-channels", trimmed(area), w5_layout::kPacketCountOffset);
+
+    area[w5_layout::kSecurityFlagOffset] = static_cast<std::uint8_t>(w5_layout::kSecurityEnabled);
+    for (std::size_t i = 0; i < 32; ++i)
+        area[w5_layout::kKeyOffset + i] = static_cast<std::uint8_t>(i * 7 + 1);
+    Seed(reader, "six-channels-secured", trimmed(area));
+
+    std::memset(area, 0, w5_layout::kAreaSize);
+    telemetry.LoadFromImage();
+    for (int i = 0; i < w5_layout::kMaxChannels; ++i)
+        telemetry.CreateChannel(static_cast<std::int16_t>(100 + i), i % 2, static_cast<std::int16_t>(i % 5));
+    telemetry.SaveToImage();
+    Seed(reader, "full-table", trimmed(area));
+    Seed(reader, "empty", "");
+}
+
+// The input fills every calculation settings area again and again: one byte
+// of all ones switches everything on; ascending words name a channel in
+// every field; fixed random bytes.
+void ConfigTrees()
+{
+    const std::string reader = "config_tree";
+    Seed(reader, "zeros", "");
+    Seed(reader, "all-ones", "\xff");
+    std::ostringstream words = Out();
+    for (int i = 1; i <= 512; ++i)
+        WriteStreamShort(words, static_cast<std::int16_t>(i));
+    Seed(reader, "ascending-words", words.str());
+    std::mt19937 random(20261219);
+    std::string bytes(2048, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random() & 0xFF);
+    Seed(reader, "random", bytes);
+}
+
+// Hardware type, the slave's descriptor, the device block length and a
+// pattern the block is made of.
+std::string GexnetInput(std::uint8_t type, std::uint16_t descriptorSize, std::uint16_t version, std::uint32_t maxSize,
+                        std::uint16_t header, std::uint16_t input, std::uint16_t speed, std::uint16_t blockLength)
+{
+    std::string bytes(1, static_cast<char>(type));
+    auto word = [&bytes](std::uint16_t value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>(value >> 8);
+    };
+    word(descriptorSize);
+    word(version);
+    word(static_cast<std::uint16_t>(maxSize >> 16));
+    word(static_cast<std::uint16_t>(maxSize & 0xFFFF));
+    word(header);
+    word(input);
+    word(speed);
+    word(0);
+    word(blockLength);
+    for (int i = 0; i < 251; ++i)
+        bytes += static_cast<char>(1 + i);
+    return bytes;
+}
+
+void GexnetFormats()
+{
+    const std::string reader = "gexnet_format";
+    const auto block = static_cast<std::uint16_t>(kDeviceBlockCheckedSize);
+    for (std::uint8_t type = 0; type <= 10; ++type)
+        Seed(reader, "type-" + std::to_string(type), GexnetInput(type, 16, 120, 0x10000, 16, 12, 52, block));
+    Seed(reader, "larger-fields", GexnetInput(4, 16, 129, 0x10000, 40, 20, 60, block));
+    Seed(reader, "version-130", GexnetInput(4, 16, 130, 0x10000, 16, 12, 52, block));
+    Seed(reader, "short-header", GexnetInput(4, 16, 120, 0x10000, 15, 12, 52, block));
+    Seed(reader, "no-room", GexnetInput(4, 16, 120, 100, 16, 12, 52, block));
+    Seed(reader, "short-block", GexnetInput(4, 16, 120, 0x10000, 16, 12, 52, block - 1));
+    Seed(reader, "wrong-descriptor", GexnetInput(4, 15, 120, 0x10000, 16, 12, 52, block));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -520,5 +645,9 @@ int main(int argc, char** argv)
     MathsTexts();
     MathExpressionLists();
     ConfigFileBlocks();
+    ZeroSensorGroups();
+    TelemetryTables();
+    ConfigTrees();
+    GexnetFormats();
     return 0;
 }
