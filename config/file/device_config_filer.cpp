@@ -14,6 +14,9 @@
 #include "foundation/file_exceptions.h"
 #include "foundation/named_directories.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -21,6 +24,35 @@ namespace {
 constexpr const char* kUserChannelTag = "USERCHN";
 constexpr std::int32_t kUserChannelVersion = 2;
 constexpr const char* kUserChannelDescription = "User Channels";
+
+// Lets through the channels the configuration references. They are collected
+// on the first question only: walking the image for them costs more than the
+// rest of the file, and most files change no channel. With lists given, a
+// channel that does not differ from the base is refused without asking, as
+// it has nothing to write.
+class CReferencedChannelFilter final : public ChanIdFilter {
+public:
+    CReferencedChannelFilter(std::function<IdentSet()> collect, const ChannelList* list = nullptr,
+                             const ChannelList* base = nullptr)
+        : m_collect(std::move(collect)), m_list(list), m_base(base)
+    {
+    }
+
+    bool Accept(std::int16_t id) const override
+    {
+        if (m_list && m_base && !m_list->IsChannelModified(id, *m_base))
+            return false;
+        if (!m_ids)
+            m_ids = m_collect();
+        return m_ids->count(id) != 0;
+    }
+
+private:
+    std::function<IdentSet()> m_collect;
+    const ChannelList* m_list;
+    const ChannelList* m_base;
+    mutable std::optional<IdentSet> m_ids;
+};
 
 } // namespace
 
@@ -122,7 +154,11 @@ bool CDeviceConfigFiler::LoadIntoDocument(const std::string& fileName, bool* con
 
 void CDeviceConfigFiler::TakeOverLoaded(CDeviceConfig& loaded, const CDeviceConfigFiler& /*loadedFiler*/)
 {
-    if (!m_document->SetImage(loaded.GetImage(), loaded.GetImageSize(), loaded.GetImageVersion()))
+    // The loaded document took the image already and stamped its CRC; a
+    // document of the same kind needs only the bytes.
+    if (loaded.GetImageSize() == m_document->GetImageSize())
+        std::copy_n(loaded.GetImage(), loaded.GetImageSize(), m_document->GetImage());
+    else if (!m_document->SetImage(loaded.GetImage(), loaded.GetImageSize(), loaded.GetImageVersion()))
         throw EFileFormat();
     if (!m_document->OwnsChannelListFiler())
         m_document->SetChannelListFiler(new CChannelListFiler(::GetChannelListFiler()), true);
@@ -155,14 +191,15 @@ void CDeviceConfigFiler::BeginBlocks()
     m_document->GetChannelListFiler()->ResetToParent();
 }
 
-std::set<std::int16_t> CDeviceConfigFiler::CollectReferencedIds()
+IdentSet CDeviceConfigFiler::CollectReferencedIds(bool imageReplaced)
 {
     IdentSet ids;
-    // The list cached before the image was read names the old image's channels.
-    m_document->ClearChanDescList();
+    // A list cached before the image was read names the old image's channels.
+    if (imageReplaced)
+        m_document->ClearChanDescList();
     if (CCfgChanDescList* list = m_document->GetChanDescList())
         list->CollectUsedIds(ids);
-    return std::set<std::int16_t>(ids.begin(), ids.end());
+    return ids;
 }
 
 bool CDeviceConfigFiler::ReadBlock(std::istream& stream, std::int32_t bytesRead, const std::string& tag,
@@ -174,7 +211,7 @@ bool CDeviceConfigFiler::ReadBlock(std::istream& stream, std::int32_t bytesRead,
         return false;
     CheckFileFormat(size == bytesRead);
 
-    ChanIdFilterIncludeSet filter(CollectReferencedIds());
+    CReferencedChannelFilter filter([this] { return CollectReferencedIds(true); });
     CChannelListFiler* filer = m_document->GetChannelListFiler();
     ChannelList list;
     if (filer->GetParent())
@@ -188,7 +225,6 @@ void CDeviceConfigFiler::WriteBlocks(std::ostream& stream)
 {
     if (!m_document)
         return;
-    ChanIdFilterIncludeSet filter(CollectReferencedIds());
     WriteConfigBlock(stream, kUserChannelTag, kUserChannelVersion, kUserChannelDescription, std::string());
 
     const CChannelListFiler* filer = m_document->GetChannelListFiler();
@@ -198,6 +234,7 @@ void CDeviceConfigFiler::WriteBlocks(std::ostream& stream)
         list = ::GetChannelListFiler()->GetChannelList();
     if (!base)
         base = list;
+    CReferencedChannelFilter filter([this] { return CollectReferencedIds(false); }, list, base);
     // The list writer goes back to fill in its record count, which the
     // file's stream cannot do.
     std::ostringstream chunk;

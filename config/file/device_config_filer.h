@@ -2,6 +2,7 @@
 
 #include "config/config_file_layer.h"
 #include "config/dbc_side_file.h"
+#include "channels/references/ident_set.h"
 #include "config/file/cfg_convert_vect.h"
 
 #include <cstddef>
@@ -109,7 +110,7 @@ private:
     // Reads the file into the bound document itself.
     bool LoadIntoDocument(const std::string& fileName, bool* converted, std::string* newFileName);
     void WriteContent(std::ostream& stream);
-    std::set<std::int16_t> CollectReferencedIds();
+    IdentSet CollectReferencedIds(bool imageReplaced);
 
     std::string m_extensionLetter;
     CDeviceConfig* m_document;
