@@ -293,10 +293,13 @@ TEST(ConnectionsGroup, HostileImagesStayInsideTheImage)
         }
         for (int i = 0; i < 24; ++i)
             doc.SetInt16(654692 + 40 * i + 20, value);
+        const std::vector<std::uint8_t> before(doc.GetImage(), doc.GetImage() + doc.GetImageSize());
         Tree tree(doc, 1);
         tree.SetCollectConflicts(true);
         EXPECT_FALSE(tree.GetRootSystems().empty());
         EXPECT_LE(tree.GetChannels().size(), 7u);
+        // Every channel's first record has X word 0, so no record changes.
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), doc.GetImage()));
     }
     std::mt19937 random(29);
     for (const std::int64_t size : {std::int64_t{20652 + 100}, std::int64_t{52860 + 5000}, std::int64_t{577220},
