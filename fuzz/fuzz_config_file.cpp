@@ -2,10 +2,10 @@
 // block a device hands back) read from outside bytes into a KVR document.
 // Whatever was read writes out and reads back into a new document as the
 // same bytes.
-#include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer_t.h"
 #include "device/hardware_types.h"
+#include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/fuzz_support.h"
 
 #include <cstdint>
@@ -30,13 +30,7 @@ bool ReadBlocksInto(CDeviceConfigT<Dev_WFT>& document, const std::string& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The documents sit on the process-wide channel dictionary, which would
-    // ask for a master file.
-    static const bool quiet = [] {
-        SetFilerQuietMode([] { return true; }, [](const QString&) {});
-        return true;
-    }();
-    (void)quiet;
+    kvrfuzz::QuietChannelFilers();
     // Process-wide; every input starts from the same mode.
     DisplayModuleMode = false;
     CDeviceConfigT<Dev_WFT> document;
