@@ -1,70 +1,17 @@
 #include "config/tree/device_config_tree.h"
 #include "config/tree/function_sections.h"
 
-// The function block builders live in headers of their own; one not yet
-// written leaves its block out of the tree. (A header added later is not
-// seen by an incremental build until this file is rebuilt.)
-#define KVR_EMPTY_FUNCTION_BUILDER(name)                                                                  \
-    template <class Dev>                                                                                   \
-    void CDeviceConfigTree<Dev>::name(System*, const CTreeImageView&)                                      \
-    {                                                                                                      \
-    }
-
-#if __has_include("config/tree/build_logging.h")
+// Each function block builder is defined in its own header.
 #include "config/tree/build_logging.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildLoggingSystems)
-#endif
-#if __has_include("config/tree/build_display.h")
 #include "config/tree/build_display.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildDisplaySystems)
-#endif
-#if __has_include("config/tree/build_alarms.h")
 #include "config/tree/build_alarms.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildAlarmSystems)
-#endif
-#if __has_include("config/tree/build_shift_lights.h")
 #include "config/tree/build_shift_lights.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildShiftLightSystems)
-#endif
-#if __has_include("config/tree/build_pid_control.h")
 #include "config/tree/build_pid_control.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildPidControlSystems)
-#endif
-#if __has_include("config/tree/build_telemetry.h")
 #include "config/tree/build_telemetry.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildTelemetrySystems)
-KVR_EMPTY_FUNCTION_BUILDER(BuildTelemetryV2Systems)
-#endif
-#if __has_include("config/tree/build_engine_logs.h")
 #include "config/tree/build_engine_logs.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildEngineLogSystems)
-KVR_EMPTY_FUNCTION_BUILDER(BuildDiagnosticLogSystems)
-#endif
-#if __has_include("config/tree/build_preserve.h")
 #include "config/tree/build_preserve.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildPreserveSystems)
-KVR_EMPTY_FUNCTION_BUILDER(BuildBitCombineSystems)
-#endif
-#if __has_include("config/tree/build_shift_light_modules.h")
 #include "config/tree/build_shift_light_modules.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildShiftLightModuleSystems)
-#endif
-#if __has_include("config/tree/build_panel_studio.h")
 #include "config/tree/build_panel_studio.h"
-#else
-KVR_EMPTY_FUNCTION_BUILDER(BuildPanelStudioChannelSystems)
-#endif
-
-#undef KVR_EMPTY_FUNCTION_BUILDER
 
 // The function blocks in the order they appear under "Functions"; every
 // builder runs, each over its own settings area.

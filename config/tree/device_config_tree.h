@@ -181,7 +181,7 @@ public:
     // build_pid_control.h, build_telemetry.h (both generations),
     // build_engine_logs.h (engine and diagnostic logs), build_preserve.h
     // (preserved channels and bit combines), build_shift_light_modules.h,
-    // build_panel_studio.h. A header not yet there leaves its builder empty.
+    // build_panel_studio.h.
     void BuildLoggingSystems(System* parent, const CTreeImageView& block);
     void BuildDisplaySystems(System* parent, const CTreeImageView& block);
     void BuildAlarmSystems(System* parent, const CTreeImageView& block);
