@@ -1,11 +1,10 @@
 #include "app/form_main.h"
 
 #include "app/application.h"
-#include "app/device_config_helper.h"
+#include "app/connection_manager.h"
 #include "app/html_help.h"
 #include "app/main_form_firmware_helper.h"
 #include "app/product_services.h"
-#include "app/connection_manager.h"
 #include "app/startup_trace.h"
 #include "app/status_bar.h"
 #include "app/subsystem_windows.h"
@@ -15,6 +14,7 @@
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
 #include "platform/quarn_compression.h"
+#include "workflow/main_form_device_config_helper.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -164,6 +164,11 @@ void TFormMain::OnSimulateClosed(TWindowMessage& message)
 CDeviceConfig* TFormMain::GetDeviceConfig()
 {
     return DeviceConfigHelper ? DeviceConfigHelper->GetDeviceConfig() : nullptr;
+}
+
+QString TFormMain::GetApplicationTitle()
+{
+    return Application().Title();
 }
 
 void TFormMain::RefreshState()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/single_instance_check.h"
+#include "workflow/main_form_view.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -48,7 +49,7 @@ private:
 // continues through its private messages, and the objects that carry the
 // program's state between operations (configuration helper, firmware helper,
 // single-instance check, simulation window).
-class TFormMain : public QMainWindow {
+class TFormMain : public QMainWindow, public IMainFormView {
     Q_OBJECT
 public:
     explicit TFormMain(QWidget* owner = nullptr);
@@ -199,7 +200,13 @@ public:
     void FormClose();
     void OnSimulateClosed(TWindowMessage& message);
     CDeviceConfig* GetDeviceConfig();
-    void RefreshState();
+    void RefreshState() override;
+
+    // What the configuration helper needs of the window.
+    QWidget* GetOwnerWidget() override { return this; }
+    QString GetApplicationTitle() override;
+    QString GetCaption() override { return windowTitle(); }
+    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
 
     // Command line and batch modes.
     void HandleBatchArguments();
@@ -210,7 +217,7 @@ public:
     // Menus and tool bar.
     void SetupMenus();
     void UpdateMenuState();
-    void RebuildHistoryMenu();
+    void RebuildHistoryMenu() override;
     void HistoryItemClick(QObject* sender);
 
     void MenuItemFileNewClick();
@@ -252,7 +259,7 @@ public:
     void LayoutToolBar();
     void ApplicationHint();
     void ShowActiveConnection();
-    void RefreshChannelCheckStatus();
+    void RefreshChannelCheckStatus() override;
     // False when the key is left to the normal handling.
     bool FormKeyPress(QChar& key);
 

@@ -7,7 +7,6 @@
 #include "app/config_tree_services.h"
 #include "app/connection_manager.h"
 #include "app/detail_confirm_options.h"
-#include "app/device_config_helper.h"
 #include "app/dialog_seam.h"
 #include "app/logging_retrieve.h"
 #include "app/main_form_services.h"
@@ -21,6 +20,7 @@
 #include "foundation/prompt.h"
 #include "foundation/single_instance_check.h"
 #include "platform/ansi_text.h"
+#include "workflow/main_form_device_config_helper.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -3,13 +3,13 @@
 #include "app/form_main.h"
 
 #include "app/application.h"
-#include "app/device_config_helper.h"
-#include "app/history_list.h"
+#include "app/file_exists.h"
 #include "app/main_menu_images.h"
 #include "app/subsystem_windows.h"
-#include "app/file_exists.h"
 #include "foundation/file_utils.h"
+#include "foundation/history_list.h"
 #include "platform/ansi_text.h"
+#include "workflow/main_form_device_config_helper.h"
 
 #include <QFrame>
 #include <QMenu>

@@ -3,7 +3,6 @@
 
 #include "app/about_box.h"
 #include "app/application.h"
-#include "app/device_config_helper.h"
 #include "app/dialog_seam.h"
 #include "app/edit_comments.h"
 #include "app/html_help.h"
@@ -21,6 +20,7 @@
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
+#include "workflow/main_form_device_config_helper.h"
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,8 +1,10 @@
 #include "app/product_services.h"
 
-#include "app/device_config_helper.h"
+#include "app/config_workflow_shell.h"
+#include "app/form_main.h"
 #include "app/main_form_firmware_helper.h"
 #include "app/not_available.h"
+#include "workflow/kvr_main_form_device_config_helper.h"
 
 namespace {
 
@@ -24,10 +26,11 @@ public:
     {
         return std::make_unique<NotAvailableFirmwareHelper>();
     }
-    std::unique_ptr<CMainFormDeviceConfigHelper> CreateDeviceConfigHelper(TFormMain& mainForm,
-                                                                          IMainFormFirmwareHelper*) override
+    std::unique_ptr<CMainFormDeviceConfigHelper> CreateDeviceConfigHelper(
+        TFormMain& mainForm, IMainFormFirmwareHelper* firmwareHelper) override
     {
-        return CreateStandInDeviceConfigHelper(mainForm);
+        return std::make_unique<CKVRMainFormDeviceConfigHelper>(mainForm, firmwareHelper,
+                                                                GetAppConfigWorkflowShell());
     }
     QString GetSingleInstanceName() override { return QString::fromLatin1(KvrSingleInstanceName); }
     void RegisterDiscoveryServiceTypes() override

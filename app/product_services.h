@@ -13,8 +13,8 @@ inline constexpr const char* KvrSingleInstanceName = "OneInstance-KvrmanagerExe"
 
 // What the KVR logger's device traits give the main window: its firmware and
 // configuration helpers, its single-instance name and its network service
-// types. The helpers belong to subsystems not built in yet; until they are,
-// the stand-ins say so.
+// types. The configuration helper is the workflow's; the firmware helper
+// belongs to a subsystem not built in yet and its stand-in says so.
 class IProductServices {
 public:
     virtual ~IProductServices() = default;

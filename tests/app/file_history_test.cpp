@@ -1,4 +1,4 @@
-#include "app/history_list.h"
+#include "foundation/history_list.h"
 #include "foundation/registry_keys.h"
 #include "platform/ansi_text.h"
 #include "platform/registry.h"

@@ -4,10 +4,8 @@
 // window asks of them, and a fixture that installs them.
 #include "app/application.h"
 #include "app/connection_manager.h"
-#include "app/device_config_helper.h"
 #include "app/dialog_seam.h"
 #include "app/form_main.h"
-#include "app/history_list.h"
 #include "app/logging_retrieve.h"
 #include "app/main_form_firmware_helper.h"
 #include "app/main_form_services.h"
@@ -15,10 +13,12 @@
 #include "app/subsystem_windows.h"
 #include "app/window_message.h"
 #include "foundation/file_utils.h"
+#include "foundation/history_list.h"
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "platform/exception.h"
 #include "tests/support/test_support.h"
+#include "workflow/main_form_device_config_helper.h"
 
 #include <QCloseEvent>
 #include <QDialog>

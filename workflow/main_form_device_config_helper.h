@@ -2,19 +2,15 @@
 
 #include <QString>
 
-#include <memory>
 #include <string>
 
 class CDeviceConfig;
-class IMainFormFirmwareHelper;
 class QDialog;
-class TFormMain;
 class THistoryList;
 
 // The main window's configuration helper: it owns the current configuration
-// document and carries every file, send, get and setup operation. The
-// configuration workflow supplies the product's helper; until it does, the
-// stand-in made by CreateStandInDeviceConfigHelper loads no configuration.
+// document and carries every file, send, get and setup operation. The main
+// window reaches the configuration only through it.
 class CMainFormDeviceConfigHelper {
 public:
     virtual ~CMainFormDeviceConfigHelper() = default;
@@ -27,7 +23,7 @@ public:
     virtual QString HistoryDisplayName(const std::string& path) = 0;
 
     // The File and Online operations; each reports its own failures and calls
-    // TFormMain::RefreshState after a change of the loaded configuration.
+    // the main window's RefreshState after a change of the loaded configuration.
     virtual void NewConfiguration() = 0;
     virtual void OpenConfigurationDialog() = 0;
     virtual bool Save(bool interactive) = 0;
@@ -52,11 +48,6 @@ public:
     // when the configuration was sent.
     virtual bool SendConfiguration(void* unused) = 0;
 };
-
-// A helper that can load no configuration document: operations that need one
-// say that they are not available yet; the history, the caption and the close
-// query behave as they do with no configuration loaded.
-std::unique_ptr<CMainFormDeviceConfigHelper> CreateStandInDeviceConfigHelper(TFormMain& mainForm);
 
 // The text the history menu shows for a file: its name without folder and extension.
 QString ConfigHistoryDisplayName(const std::string& path);

@@ -1,4 +1,4 @@
-#include "app/history_list.h"
+#include "foundation/history_list.h"
 
 #include "platform/ansi_text.h"
 

@@ -1,0 +1,187 @@
+// The main window over the real configuration helper: File > New, Save As,
+// Open, the recent files and the close query.
+#include "app/config_workflow_shell.h"
+#include "app/file_manager.h"
+#include "app/new_config.h"
+#include "channels/dictionary/filer_messages.h"
+#include "foundation/prompt.h"
+#include "tests/app/form_main_test_support.h"
+#include "tests/support/scripted_prompts.h"
+#include "workflow/kvr_main_form_device_config_helper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace {
+
+using namespace formmaintest;
+
+// The shell as it ships, but for the channel file options: they are read
+// once per process, and another test reads them first.
+class WorkflowShell : public CAppConfigWorkflowShell {
+public:
+    bool MergeChannelsOnSave() override { return false; }
+};
+
+// The product as it ships, with the workflow's own helper over the shell.
+class WorkflowProduct : public FakeProduct {
+public:
+    using FakeProduct::FakeProduct;
+    std::unique_ptr<CMainFormDeviceConfigHelper> CreateDeviceConfigHelper(TFormMain& mainForm,
+                                                                          IMainFormFirmwareHelper* firmware) override
+    {
+        auto helper = std::make_unique<CKVRMainFormDeviceConfigHelper>(mainForm, firmware, Shell);
+        Helper = helper.get();
+        return helper;
+    }
+    WorkflowShell Shell;
+    CKVRMainFormDeviceConfigHelper* Helper = nullptr;
+};
+
+// Answers the file windows with the next scripted name and the new
+// configuration window with a blank configuration; runs every other window.
+class FileWindows : public IDialogSeam {
+public:
+    FileWindows() : m_previous(SetDialogSeam(this)) {}
+    ~FileWindows() override
+    {
+        SetDialogSeam(m_previous);
+        EXPECT_TRUE(Names.empty()) << "a scripted file window never came up";
+    }
+    int Exec(QDialog& dialog) override
+    {
+        Shown.push_back(dialog.metaObject()->className());
+        if (qobject_cast<TFormNewConfig*>(&dialog))
+            return QDialog::Accepted;
+        if (auto* files = qobject_cast<TFormFileManager*>(&dialog)) {
+            if (Names.empty()) {
+                ADD_FAILURE() << "Unexpected file window";
+                return QDialog::Rejected;
+            }
+            files->FileName = Names.front();
+            Names.pop_front();
+            return QDialog::Accepted;
+        }
+        return dialog.exec();
+    }
+
+    std::deque<std::string> Names;
+    std::vector<std::string> Shown;
+
+private:
+    IDialogSeam* m_previous;
+};
+
+bool AlwaysQuiet()
+{
+    return true;
+}
+
+void DropMessage(const QString&) {}
+
+class MainWindowWorkflow : public MainFormFixture {
+protected:
+    MainWindowWorkflow() : Workflow(Log)
+    {
+        SetProductServices(&Workflow);
+        SetFilerQuietMode(&AlwaysQuiet, &DropMessage);
+        SetNamedDirectory(KvrConfigFilesDir, Personal.path().toStdString());
+        SetNamedDirectory(KvrConfigSaveBackupsDir, Backups.path().toStdString());
+        SetNamedDirectory(ConfigurationTemplatesDir, Templates.path().toStdString());
+        SetNamedDirectory(UserChannelFilesDir, UserChannels.path().toStdString());
+    }
+    ~MainWindowWorkflow() override
+    {
+        Form.reset();
+        SetFilerQuietMode(nullptr, nullptr);
+        SetProductServices(&Product);
+    }
+
+    std::string InPersonal(const std::string& name) const
+    {
+        return QDir(Personal.path()).filePath(QString::fromStdString(name)).toStdString();
+    }
+    QStringList HistoryItems() const
+    {
+        QStringList texts;
+        const QList<QAction*> items = Form->SubMenuFile->actions();
+        for (qsizetype i = items.indexOf(Form->MenuItemStartHistoryBar) + 1;
+             i < items.indexOf(Form->MenuItemEndHistoryBar); ++i)
+            texts << items[i]->text();
+        return texts;
+    }
+
+    QTemporaryDir Personal, Backups, Templates, UserChannels;
+    WorkflowProduct Workflow;
+    FileWindows Files;
+};
+
+TEST_F(MainWindowWorkflow, NewSaveAsAndOpenThroughTheFileMenu)
+{
+    TFormMain& form = Create();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager"));
+    EXPECT_FALSE(form.MenuItemFileSave->isEnabled());
+
+    form.MenuItemFileNewClick();
+    ASSERT_NE(form.GetDeviceConfig(), nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Untitled"));
+    EXPECT_TRUE(form.MenuItemFileSave->isEnabled());
+
+    const std::string first = InPersonal("Silverstone.K17");
+    Files.Names.push_back(first);
+    form.MenuItemFileSaveAsClick();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(first)));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Silverstone"));
+
+    // A second file, then back to the first through Open.
+    const std::string second = InPersonal("Spa.K17");
+    Files.Names.push_back(second);
+    form.MenuItemFileSaveAsClick();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
+    EXPECT_EQ(HistoryItems(), QStringList{QStringLiteral("&1 Silverstone")});
+
+    Files.Names.push_back(first);
+    form.MenuItemFileOpenClick();
+    EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), first);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Silverstone"));
+    EXPECT_EQ(HistoryItems(), QStringList{QStringLiteral("&1 Spa")});
+    EXPECT_EQ(Files.Shown, (std::vector<std::string>{"TFormNewConfig", "CQrnSaveDialog", "CQrnSaveDialog",
+                                                      "CQrnOpenDialog"}));
+    EXPECT_TRUE(form.grab().save(kvrtest::ArtefactPath(QStringLiteral("main_window_configuration_open.png"))));
+}
+
+TEST_F(MainWindowWorkflow, CloseOfAModifiedConfigurationAsksAndCancelKeepsTheWindow)
+{
+    TFormMain& form = Create();
+    const std::string fileName = InPersonal("Monza.K17");
+    form.MenuItemFileNewClick();
+    Files.Names.push_back(fileName);
+    form.MenuItemFileSaveAsClick();
+    ASSERT_EQ(Workflow.Helper->GetCurrentFileName(), fileName);
+    // As the channel options window marks it.
+    form.DeviceConfigHelper->SetModified(true);
+
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDCANCEL);
+        EXPECT_FALSE(form.FormCloseQuery());
+        EXPECT_EQ(prompts.Last().Text, QStringLiteral("Changes have been made to the currently loaded configuration.\n"
+                                                      "Do you want to save the changes ?"));
+        EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Quarn KVR Manager - Monza"));
+    }
+    EXPECT_NE(form.GetDeviceConfig(), nullptr);
+    EXPECT_TRUE(Workflow.Helper->IsModified());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Monza"));
+
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDNO);
+    EXPECT_TRUE(form.FormCloseQuery());
+    // Closing leaves the file at the top of the recent files.
+    EXPECT_EQ(Workflow.Helper->GetHistory()->GetNames().front(), fileName);
+}
+
+} // namespace

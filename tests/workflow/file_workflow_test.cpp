@@ -1,0 +1,327 @@
+#include "tests/workflow/workflow_test_support.h"
+
+#include "foundation/file_exceptions.h"
+#include "foundation/prompt.h"
+#include "platform/paths.h"
+
+#include <QDialog>
+
+namespace {
+
+using namespace workflowtest;
+
+using FileWorkflow = WorkflowFixture;
+
+std::string ConfigName(CDeviceConfig* document)
+{
+    return std::string(reinterpret_cast<const char*>(document->GetImage() + 20));
+}
+
+// The message the filer raises for the file, "" when it loads.
+QString FilerError(const std::string& fileName)
+{
+    KvrDocument document;
+    try {
+        document.GetFiler()->Load(fileName);
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return QString();
+}
+
+TEST_F(FileWorkflow, NewBlankThenSaveAsWritesAVersionedKvrFile)
+{
+    // Nothing is loaded, so New asks nothing before its window.
+    kvrtest::ScriptedPrompts prompts;
+    NewBlank();
+    EXPECT_EQ(Shell.TemplatePatterns.at(0), In(Templates, "*.K17"));
+    EXPECT_EQ(View.Caption, QStringLiteral("Quarn KVR Manager - Untitled"));
+    EXPECT_FALSE(Helper->IsModified());
+    EXPECT_TRUE(Helper->HasUnnamedConfiguration());
+    EXPECT_GT(View.StateRefreshes, 0);
+
+    const std::string fileName = In(Personal, "Race Setup.K17");
+    Shell.SaveAnswers.push_back(fileName);
+    ASSERT_TRUE(Helper->SaveAs(true));
+
+    const ConfigFileDialogSetup& setup = Shell.SaveSetups.at(0);
+    EXPECT_EQ(setup.Extension, "K17");
+    EXPECT_EQ(setup.TypeTitle, QString::fromStdString(CDeviceConfigFiler::GetTitle()));
+    EXPECT_EQ(setup.SharedFolder, QuarnKvrConfigFilesDir);
+    EXPECT_EQ(setup.PersonalFolder, KvrConfigFilesDir);
+    EXPECT_FALSE(setup.OldFormatPattern.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(fileName)));
+    EXPECT_EQ(Helper->GetCurrentFileName(), fileName);
+    EXPECT_FALSE(Helper->IsModified());
+    EXPECT_EQ(View.Caption, QStringLiteral("Quarn KVR Manager - Race Setup"));
+    EXPECT_TRUE(Shell.Errors.empty());
+
+    KvrDocument reread;
+    ASSERT_TRUE(reread.GetFiler()->Load(fileName));
+    EXPECT_EQ(ConfigName(&reread), "Race Setup");
+}
+
+TEST_F(FileWorkflow, OpenMakesTheFileCurrentAndKeepsThePreviousInTheHistory)
+{
+    const std::string first = In(Personal, "First.K17");
+    const std::string second = In(Elsewhere, "Second.K17");
+    WriteConfigFile(first, 11);
+    WriteConfigFile(second, 22);
+
+    ASSERT_TRUE(Helper->OpenConfigFile(first));
+    EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 11);
+    EXPECT_EQ(View.Caption, QStringLiteral("Quarn KVR Manager - First"));
+    EXPECT_TRUE(StoredHistory().empty());
+
+    // Not modified: Open asks nothing before its dialog.
+    kvrtest::ScriptedPrompts prompts;
+    Shell.OpenAnswers.push_back(second);
+    Helper->OpenConfigurationDialog();
+    EXPECT_EQ(Shell.OpenSetups.at(0).Extension, "K17");
+    EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 22);
+    EXPECT_EQ(Helper->GetCurrentFileName(), second);
+    EXPECT_FALSE(Helper->IsModified());
+    // A file outside the configuration folders shows its whole path.
+    EXPECT_EQ(View.Caption, QStringLiteral("Quarn KVR Manager - ") + QString::fromStdString(second));
+    EXPECT_EQ(Helper->GetHistory()->GetNames(), std::vector<std::string>{first});
+    EXPECT_EQ(StoredHistory(), std::vector<std::string>{first});
+    EXPECT_GT(View.HistoryRebuilds, 0);
+
+    // The history lists the files used before, never the current one.
+    Helper->OpenHistoryItem(0);
+    EXPECT_EQ(Helper->GetCurrentFileName(), first);
+    EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 11);
+    EXPECT_EQ(StoredHistory(), std::vector<std::string>{second});
+    EXPECT_EQ(Helper->HistoryDisplayName(second), QStringLiteral("Second"));
+}
+
+TEST_F(FileWorkflow, AFileThatFailsToLoadLeavesTheCurrentConfigurationAsItWas)
+{
+    const std::string good = In(Personal, "Good.K17");
+    WriteConfigFile(good, 33);
+    OpenModified(good);
+    CDeviceConfig* current = Helper->GetDeviceConfig();
+    const std::uint8_t marker = Marker(current);
+
+    const std::string truncated = In(Personal, "Truncated.K17");
+    {
+        QFile file(QString::fromStdString(truncated));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4000, '\x01'));
+    }
+    const std::string missing = In(Personal, "Missing.K17");
+
+    for (const std::string& bad : {truncated, missing}) {
+        SCOPED_TRACE(bad);
+        const QString expected = FilerError(bad);
+        ASSERT_FALSE(expected.isEmpty());
+        Shell.Errors.clear();
+
+        EXPECT_FALSE(Helper->OpenConfigFile(bad));
+        ASSERT_EQ(Shell.Errors.size(), 1u);
+        EXPECT_EQ(Shell.Errors[0].Text, expected);
+        EXPECT_EQ(Shell.Errors[0].Caption, QStringLiteral("Error Opening File"));
+        EXPECT_EQ(Shell.Errors[0].Flags & MB_ICONMASK, MB_ICONERROR);
+        EXPECT_EQ(Helper->GetDeviceConfig(), current);
+        EXPECT_EQ(Marker(current), marker);
+        EXPECT_EQ(Helper->GetCurrentFileName(), good);
+        EXPECT_TRUE(Helper->IsModified());
+        EXPECT_EQ(View.Caption, QStringLiteral("Quarn KVR Manager - Good"));
+    }
+}
+
+TEST_F(FileWorkflow, NewFromATemplateIsUnnamedModifiedAndNeverSent)
+{
+    const std::string templateFile = In(Templates, "Sprint.K17");
+    {
+        KvrDocument document;
+        std::uint8_t* image = document.GetImage();
+        image[kMarkerOffset] = 44;
+        image[2280] = 0x12;
+        image[2283] = 0x34;
+        document.GetFiler()->Save(templateFile);
+    }
+    Shell.NewAnswers.push_back(templateFile);
+    Helper->NewConfiguration();
+
+    CDeviceConfig* document = Helper->GetDeviceConfig();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(Marker(document), 44);
+    EXPECT_EQ(ConfigName(document), "");
+    for (int offset = 2280; offset < 2284; ++offset)
+        EXPECT_EQ(document->GetImage()[offset], 0) << offset;
+    EXPECT_EQ(document->GetImageCrc(), document->ComputeImageCrc());
+    EXPECT_TRUE(Helper->HasUnnamedConfiguration());
+    EXPECT_TRUE(Helper->IsModified());
+    EXPECT_EQ(View.Caption, QStringLiteral("Quarn KVR Manager - Untitled"));
+}
+
+TEST_F(FileWorkflow, ATemplateThatCannotBeReadKeepsTheCurrentConfiguration)
+{
+    const std::string good = In(Personal, "Kept.K17");
+    WriteConfigFile(good, 55);
+    ASSERT_TRUE(Helper->OpenConfigFile(good));
+    CDeviceConfig* current = Helper->GetDeviceConfig();
+
+    const std::string broken = In(Templates, "Broken.K17");
+    {
+        QFile file(QString::fromStdString(broken));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a configuration");
+    }
+    Shell.NewAnswers.push_back(broken);
+    Helper->NewConfiguration();
+
+    ASSERT_EQ(Shell.Errors.size(), 1u);
+    EXPECT_EQ(Shell.Errors[0].Text, FilerError(broken));
+    EXPECT_EQ(Helper->GetDeviceConfig(), current);
+    EXPECT_EQ(Helper->GetCurrentFileName(), good);
+    EXPECT_FALSE(Helper->IsModified());
+}
+
+TEST_F(FileWorkflow, CancelledDialogsChangeNothing)
+{
+    Shell.NewAnswers.push_back(std::nullopt);
+    Helper->NewConfiguration();
+    EXPECT_EQ(Helper->GetDeviceConfig(), nullptr);
+
+    Shell.OpenAnswers.push_back(std::nullopt);
+    Helper->OpenConfigurationDialog();
+    EXPECT_EQ(Helper->GetDeviceConfig(), nullptr);
+
+    // Without a configuration there is nothing to save.
+    EXPECT_FALSE(Helper->Save(true));
+    EXPECT_FALSE(Helper->SaveAs(true));
+
+    NewBlank();
+    Shell.SaveAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(Helper->Save(true));
+    EXPECT_TRUE(Helper->HasUnnamedConfiguration());
+}
+
+TEST_F(FileWorkflow, SavingOverAFileKeepsTheOldOneAsAReadOnlyBackup)
+{
+    const std::string fileName = In(Personal, "Endurance.K17");
+    WriteConfigFile(fileName, 66);
+    OpenModified(fileName);
+
+    ASSERT_TRUE(Helper->Save(true));
+    EXPECT_FALSE(Helper->IsModified());
+    const QStringList backups = QDir(Backups.path()).entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1) << backups.join(", ").toStdString();
+    const QFileInfo backup(QDir(Backups.path()).filePath(backups[0]));
+    EXPECT_TRUE(backup.fileName().startsWith(QStringLiteral("Endurance - "))) << backup.fileName().toStdString();
+    const std::vector<FileSearchRecord> found = FindFiles(Backups.path(), backup.fileName(), AnyFileMask);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].Attributes & FileAttrReadOnly, 0);
+
+    KvrDocument old, saved;
+    ASSERT_TRUE(old.GetFiler()->Load(backup.filePath().toStdString()));
+    ASSERT_TRUE(saved.GetFiler()->Load(fileName));
+    EXPECT_EQ(Marker(&old), 66);
+    EXPECT_EQ(Marker(&saved), 67);
+}
+
+TEST_F(FileWorkflow, WithTheChannelOptionASaveAlsoWritesTheUserChannelFile)
+{
+    Shell.MergeChannels = true;
+    NewBlank();
+    Shell.SaveAnswers.push_back(In(Personal, "Merged.K17"));
+    ASSERT_TRUE(Helper->SaveAs(true));
+    EXPECT_TRUE(Shell.Errors.empty());
+    EXPECT_TRUE(QFileInfo::exists(QDir(UserChannels.path()).filePath(QStringLiteral("user.chn"))));
+}
+
+TEST_F(FileWorkflow, TheSharedFolderIsNeverSavedInPlace)
+{
+    const std::string shared = In(Shared, "Factory.K17");
+    WriteConfigFile(shared, 77);
+    const QByteArray before = [&] {
+        QFile file(QString::fromStdString(shared));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    OpenModified(shared);
+
+    Shell.Quiet = true;
+    EXPECT_FALSE(Helper->Save(true));
+    ASSERT_EQ(Shell.QuietMessages.size(), 1u);
+    EXPECT_EQ(Shell.QuietMessages[0], QStringLiteral("The currently loaded configuration is read-only."));
+
+    Shell.Quiet = false;
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDCANCEL);
+        EXPECT_FALSE(Helper->Save(true));
+        const PromptRequest asked = prompts.Last();
+        EXPECT_EQ(asked.Text, QStringLiteral("The currently loaded configuration is read-only.\r\n"
+                                             "You must save the changes to a new file."));
+        EXPECT_EQ(asked.Flags, MB_OKCANCEL | MB_ICONWARNING);
+        EXPECT_EQ(asked.ButtonTexts[0], QStringLiteral("&Save"));
+        EXPECT_EQ(asked.Caption, View.Caption);
+    }
+    {
+        // OK leads to Save As, into the personal folder.
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        const std::string copy = In(Personal, "Factory.K17");
+        Shell.SaveAnswers.push_back(copy);
+        EXPECT_TRUE(Helper->Save(true));
+        EXPECT_EQ(Shell.SaveSetups.back().InitialSelection, QStringLiteral("Factory"));
+        EXPECT_EQ(Helper->GetCurrentFileName(), copy);
+    }
+    QFile file(QString::fromStdString(shared));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(FileWorkflow, SetupWindowsMarkModifiedOnlyWhenTheyChangedTheConfiguration)
+{
+    QDialog form;
+    // Without a configuration the window is shown only when forced.
+    Helper->RunSetupForm(&form, false);
+    EXPECT_EQ(Shell.FormsShown, 0);
+    Helper->RunSetupForm(&form, true);
+    EXPECT_EQ(Shell.FormsShown, 1);
+
+    const std::string fileName = In(Personal, "Setup.K17");
+    WriteConfigFile(fileName, 1);
+    ASSERT_TRUE(Helper->OpenConfigFile(fileName));
+
+    struct Case {
+        const char* What;
+        std::function<void(CDeviceConfig&)> Edit;
+        bool Modified;
+    };
+    const Case cases[] = {
+        {"looked only", [](CDeviceConfig&) {}, false},
+        {"changed and changed back", [](CDeviceConfig& d) { ++d.GetImage()[5000]; --d.GetImage()[5000]; }, false},
+        {"changed the image", [](CDeviceConfig& d) { d.GetImage()[5000] ^= 0x5A; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_TRUE(Helper->OpenConfigFile(fileName));
+        ASSERT_FALSE(Helper->IsModified());
+        const int refreshes = View.ChannelCheckRefreshes;
+        Shell.OnExec = [&](QDialog&) { c.Edit(*Helper->GetDeviceConfig()); };
+        Helper->RunSetupForm(&form, false);
+        EXPECT_EQ(Helper->IsModified(), c.Modified);
+        EXPECT_EQ(View.ChannelCheckRefreshes, refreshes + 1);
+    }
+    // Once modified, a window that changes nothing keeps it so.
+    Shell.OnExec = nullptr;
+    Helper->RunSetupForm(&form, false);
+    EXPECT_TRUE(Helper->IsModified());
+}
+
+TEST_F(FileWorkflow, OperationsNotBuiltInSaySo)
+{
+    EXPECT_FALSE(Helper->SendConfiguration(nullptr));
+    Helper->GetConfiguration();
+    Helper->ResetPushButtonBeacons();
+    EXPECT_EQ(Shell.NotAvailable, (std::vector<QString>{QStringLiteral("Send Configuration"),
+                                                        QStringLiteral("Get Configuration"),
+                                                        QStringLiteral("Reset Push-Button Beacons")}));
+}
+
+} // namespace

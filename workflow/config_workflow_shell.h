@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QDialog;
+class QWidget;
+
+// How the configuration file dialogs are set up: the file type, the shared
+// read-only and the personal folder (named directory rows), the extension and
+// the older and compatible kinds they also list.
+struct ConfigFileDialogSetup {
+    QString TypeTitle;
+    int SharedFolder = 0;
+    int PersonalFolder = 0;
+    std::string Extension;
+    QString OldFormatDescription;
+    QString OldFormatPattern;
+    QString CompatibleDescription;
+    QString CompatiblePattern;
+    // Save only: the title preselected in the personal folder.
+    QString InitialSelection;
+};
+
+// The application shell's services the configuration workflow uses: its file
+// dialogs and new-configuration window, its modal loop, its error reporter
+// and the channel file option. The shell implements it; tests answer in its
+// place.
+class IConfigWorkflowShell {
+public:
+    virtual ~IConfigWorkflowShell() = default;
+
+    // True with the chosen full file name on OK.
+    virtual bool RunOpenDialog(QWidget* owner, const ConfigFileDialogSetup& setup, std::string& fileName) = 0;
+    virtual bool RunSaveDialog(QWidget* owner, const ConfigFileDialogSetup& setup, std::string& fileName) = 0;
+    // True on OK, with the chosen template file, "" for a blank configuration.
+    virtual bool RunNewConfigDialog(QWidget* owner, const std::string& templatePattern,
+                                    std::string& templateFileName) = 0;
+    // Shows a setup window modally; its result.
+    virtual int ExecModal(QDialog& form) = 0;
+
+    // The error reporter: a box, or in quiet mode a collected message.
+    virtual void ShowErrorMessage(const QString& text, const QString& caption, unsigned flags) = 0;
+    virtual bool IsQuietErrors() = 0;
+    virtual void AddQuietMessage(const QString& text) = 0;
+    // Operations of subsystems not built in yet say so.
+    virtual void ShowNotAvailable(const QString& what) = 0;
+    virtual void LogNotAvailable(const QString& what) = 0;
+
+    // Files directly in the shared read-only configuration folder, and in it
+    // or the personal configuration folder.
+    virtual bool IsInSharedConfigFolder(const std::string& path) = 0;
+    virtual bool IsInConfigFolders(const std::string& path) = 0;
+    // Whether a saved configuration's channels go into the user channel file.
+    virtual bool MergeChannelsOnSave() = 0;
+};

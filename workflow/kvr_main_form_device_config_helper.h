@@ -1,0 +1,95 @@
+#pragma once
+
+#include "workflow/main_form_device_config_helper.h"
+
+#include <memory>
+#include <string>
+
+class IConfigWorkflowShell;
+class IMainFormFirmwareHelper;
+class IMainFormView;
+
+// The KVR logger's configuration helper of the main window: it owns the
+// current KVR configuration document and its file name, and carries New
+// (blank or from a template), Open, the recent files, Save and Save As, the
+// save-or-discard prompts, the caption and the modified state, and the
+// snapshot compare around setup windows. Send, Get, import and the beacon
+// reset are not built in yet and say so.
+class CKVRMainFormDeviceConfigHelper : public CMainFormDeviceConfigHelper {
+public:
+    // Neither argument is owned; the firmware helper may be null.
+    CKVRMainFormDeviceConfigHelper(IMainFormView& mainForm, IMainFormFirmwareHelper* firmwareHelper,
+                                   IConfigWorkflowShell& shell);
+    ~CKVRMainFormDeviceConfigHelper() override;
+    CKVRMainFormDeviceConfigHelper(const CKVRMainFormDeviceConfigHelper&) = delete;
+    CKVRMainFormDeviceConfigHelper& operator=(const CKVRMainFormDeviceConfigHelper&) = delete;
+
+    CDeviceConfig* GetDeviceConfig() override { return m_document.get(); }
+    // Created on first use.
+    THistoryList* GetHistory() override;
+    QString HistoryDisplayName(const std::string& path) override;
+
+    void NewConfiguration() override;
+    // Replaces the document by an empty one, unnamed and not modified.
+    void NewBlankConfiguration();
+    void OpenConfigurationDialog() override;
+    bool OpenConfigFile(const std::string& fileName) override { return OpenConfigFile(fileName, nullptr, nullptr); }
+    // converted tells whether the file was upgraded from an older version and
+    // newFileName then gives the name in the current version.
+    bool OpenConfigFile(const std::string& fileName, bool* converted, std::string* newFileName);
+    void OpenHistoryItem(int index) override;
+    // Reads the file into the new document through its filer; only a file
+    // read whole replaces the current document, else the filer's exception
+    // leaves everything as it was.
+    void LoadConfiguration(std::unique_ptr<CDeviceConfig> document, const std::string& fileName,
+                           bool* converted = nullptr, std::string* newFileName = nullptr);
+
+    // The argument is not used.
+    bool Save(bool interactive) override;
+    bool SaveAs(bool interactive) override;
+    bool SaveToFile(const std::string& fileName);
+
+    // The save-or-discard prompts; false cancels the operation.
+    bool QueryNewConfiguration();
+    bool QueryOpenConfiguration();
+    bool QueryCloseConfiguration() override;
+
+    void RunSetupForm(QDialog* form, bool force) override;
+    // modified |= the document differs from the snapshot; then the channel
+    // check status is refreshed.
+    void MarkModifiedIfChanged(const CDeviceConfig* snapshot);
+
+    void SetCurrentFileName(const std::string& fileName) override;
+    void SetModified(bool modified) override { m_modified = m_modified || modified; }
+    bool IsModified() const { return m_modified; }
+    const std::string& GetCurrentFileName() const { return m_fileName; }
+    bool HasUnnamedConfiguration() const { return m_document && m_fileName.empty(); }
+    void SelectConfigurationVehicle(CDeviceConfig& document);
+
+    void GetConfiguration() override;
+    void ResetPushButtonBeacons() override;
+    bool SendConfiguration(void* unused) override;
+
+private:
+    enum class QueryKind { New, Open, Close };
+    bool QuerySaveConfiguration(QueryKind kind);
+    // The Save/Discard/Cancel box; IDYES for Save, IDNO for Discard.
+    int AskSaveOrDiscard(const QString& text);
+    // LoadConfiguration with its failure shown as "Error Opening File"; false then.
+    bool LoadReportingErrors(std::unique_ptr<CDeviceConfig> document, const std::string& fileName, bool* converted,
+                             std::string* newFileName);
+    void AddToHistory(const std::string& fileName);
+    void RemoveFromHistory(const std::string& fileName);
+    void UpdateCaption();
+    void KeepSaveBackup(const std::string& fileName);
+    void MergeUserChannels();
+    std::string ImageConfigName();
+
+    IMainFormView& m_mainForm;
+    IMainFormFirmwareHelper* m_firmwareHelper;
+    IConfigWorkflowShell& m_shell;
+    std::unique_ptr<THistoryList> m_history;
+    std::unique_ptr<CDeviceConfig> m_document;
+    std::string m_fileName;
+    bool m_modified = false;
+};

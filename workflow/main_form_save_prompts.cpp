@@ -1,0 +1,107 @@
+// The save-or-discard prompts of the KVR main-window configuration helper.
+#include "workflow/kvr_main_form_device_config_helper.h"
+
+#include "foundation/prompt.h"
+#include "platform/ansi_text.h"
+#include "platform/paths.h"
+#include "workflow/main_form_view.h"
+
+#include <QFileInfo>
+
+namespace {
+
+struct QueryTexts {
+    const char* ProtectedFile;
+    const char* Unnamed;
+};
+
+// Indexed by the query kind: New, Open, Close.
+const QueryTexts kQueryTexts[] = {
+    {"The currently loaded configuration belongs to a file that may not be overwritten.\n"
+     "Before you can create a new configuration you must choose to save the changes to a file or to discard the changes.",
+     "The currently loaded configuration has not been saved to a file.\n"
+     "Before you can create a new configuration you must choose to save the configuration to a file or to discard the "
+     "currently loaded configuration."},
+    {"The currently loaded configuration belongs to a file that may not be overwritten.\n"
+     "Before you can open a file you must choose to save the changes to a file or to discard the configuration",
+     "The currently loaded configuration has not been saved to a file.\n"
+     "Before you can open a file you must choose to save the configuration to a file or to discard the changes."},
+    {"The currently loaded configuration belongs to a file that may not be overwritten.\n"
+     "Before you exit this program you must choose to save the changes to a file or to discard the changes.",
+     "The currently loaded configuration has not been saved to a file.\n"
+     "Before you exit this program you must choose to save the configuration to a file or to discard the "
+     "configuration."},
+};
+
+// A file the user has no write permission bit for, which the program treats
+// as read-only even where the system would let it write.
+bool IsProtectedFile(const std::string& fileName)
+{
+    const QFileInfo file(AnsiToUnicode(fileName));
+    for (const FileSearchRecord& found : FindFiles(file.absolutePath(), file.fileName(), AnyFileMask))
+        if (found.Name == file.fileName())
+            return (found.Attributes & FileAttrReadOnly) != 0;
+    return false;
+}
+
+} // namespace
+
+bool CKVRMainFormDeviceConfigHelper::QueryNewConfiguration()
+{
+    return QuerySaveConfiguration(QueryKind::New);
+}
+
+bool CKVRMainFormDeviceConfigHelper::QueryOpenConfiguration()
+{
+    return QuerySaveConfiguration(QueryKind::Open);
+}
+
+bool CKVRMainFormDeviceConfigHelper::QueryCloseConfiguration()
+{
+    return QuerySaveConfiguration(QueryKind::Close);
+}
+
+int CKVRMainFormDeviceConfigHelper::AskSaveOrDiscard(const QString& text)
+{
+    PromptRequest request;
+    request.Text = text;
+    request.Caption = m_mainForm.GetCaption();
+    request.Flags = MB_YESNOCANCEL | MB_ICONWARNING;
+    request.ButtonTexts = {QStringLiteral("&Save"), QStringLiteral("&Discard"), QString()};
+    return GetPromptSeam().Ask(request);
+}
+
+bool CKVRMainFormDeviceConfigHelper::QuerySaveConfiguration(QueryKind kind)
+{
+    const QueryTexts& texts = kQueryTexts[static_cast<int>(kind)];
+    bool answer = true;
+    if (m_modified && !m_fileName.empty()) {
+        if (IsProtectedFile(m_fileName)) {
+            const int choice = AskSaveOrDiscard(QString::fromLatin1(texts.ProtectedFile));
+            if (choice == IDCANCEL)
+                return false;
+            if (choice == IDYES)
+                answer = SaveAs(true);
+        } else {
+            const int choice = ShowMessageBox(
+                QStringLiteral("Changes have been made to the currently loaded configuration.\n"
+                               "Do you want to save the changes ?"),
+                m_mainForm.GetCaption(), MB_YESNOCANCEL | MB_ICONWARNING);
+            if (choice == IDCANCEL)
+                return false;
+            if (choice == IDYES) {
+                // On exit the file is saved in place; a save that fails
+                // keeps the program, and the changes, open.
+                answer = kind == QueryKind::Close ? SaveToFile(m_fileName) : SaveAs(true);
+            }
+        }
+    }
+    if (HasUnnamedConfiguration()) {
+        const int choice = AskSaveOrDiscard(QString::fromLatin1(texts.Unnamed));
+        if (choice == IDCANCEL)
+            return false;
+        if (choice == IDYES)
+            answer = SaveAs(true);
+    }
+    return answer;
+}
