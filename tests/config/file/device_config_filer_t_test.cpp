@@ -191,6 +191,25 @@ TEST_F(DeviceConfigFilerT, TheNewerSecurityRecordIsTakenAndTheOlderSkipped)
     EXPECT_TRUE(DisplayModuleMode);
 }
 
+TEST_F(DeviceConfigFilerT, ChannelOrderBlocksOfBothForms)
+{
+    std::ostringstream order;
+    for (std::uint32_t value : {7u, 3u, 9u})
+        WriteStreamDWord(order, value);
+    // A table of another version behind the newer block is skipped whole.
+    std::ostringstream otherTable;
+    WriteChunk("abcd", 4, 99, "", otherTable);
+    const std::string blocks = BlockBytes("W5CHANORD", 100, order.str()) + BlockBytes("W5CHANORD", 101, "") +
+                               otherTable.str() + DisplayModeBlock(1);
+    KvrDocument doc;
+    ASSERT_TRUE(doc.GetFiler()->ReadCustomisationBlock(reinterpret_cast<const std::uint8_t*>(blocks.data()),
+                                                       blocks.size()));
+    ASSERT_EQ(doc.GetTelemetry()->GetChannelInfos().size(), 3u);
+    EXPECT_EQ(doc.GetTelemetry()->GetChannelInfos()[2].Order, 9u);
+    EXPECT_EQ(doc.GetTelemetry()->GetChannelInfos()[2].DisplayUnit, -1);
+    EXPECT_TRUE(DisplayModuleMode);
+}
+
 TEST_F(DeviceConfigFilerT, ZeroSensorBlocksAppendOrReplaceInFileOrder)
 {
     CZeroSensorPersistenceMgr groups;

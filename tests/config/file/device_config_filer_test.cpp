@@ -286,3 +286,61 @@ TEST(DeviceConfigFiler, TheCustomisationBlockReadsBack)
 }
 
 } // namespace
+
+namespace {
+
+// Upgrades version 16 images by marking them; counts its follow-ups.
+class CFakeConvertVect : public CCfgConvertVect {
+public:
+    explicit CFakeConvertVect(int& followUps) : m_followUps(followUps) {}
+
+    std::int32_t GetImageSize(std::int16_t versionWord) const override
+    {
+        return versionWord / 10 == 16 || versionWord / 10 == 17 ? CFileTestDocument::kImageSize : 0;
+    }
+    bool Convert(const std::uint8_t* image, std::int16_t, std::vector<std::uint8_t>& newImage,
+                 std::int16_t& newVersionWord) override
+    {
+        newImage.assign(image, image + CFileTestDocument::kImageSize);
+        newImage[6000] = 0x16;
+        newVersionWord = 170;
+        return true;
+    }
+    void RunFollowUpConversions(CDeviceConfig&) override { ++m_followUps; }
+    void Clear() override {}
+
+private:
+    int& m_followUps;
+};
+
+TEST(DeviceConfigFiler, OlderVersionsAreConvertedThroughTheInstalledChain)
+{
+    int followUps = 0;
+    SetCfgConvertVectFactory([&](const CfgConvertChainInfo& info) -> std::unique_ptr<CCfgConvertVect> {
+        EXPECT_EQ(info.Letter, "K");
+        EXPECT_EQ(info.CurrentVersionWord, 170);
+        return std::make_unique<CFakeConvertVect>(followUps);
+    });
+    CTestFolder folder;
+    folder.Put("Old.K16", TestImage(160, 3) + Block("TESTTXT", 100, 256 + 3, "old"));
+    CFileTestDocument doc;
+    bool converted = false;
+    std::string newName;
+    ASSERT_TRUE(FilerOf(doc).Load(folder.File("Old.K16"), &converted, &newName));
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(newName, folder.File("Old.K17"));
+    EXPECT_EQ(doc.Image()[6000], 0x16);
+    EXPECT_EQ(doc.GetImageVersion(), 170);
+    EXPECT_EQ(doc.Text, "old");
+    EXPECT_EQ(followUps, 1);
+
+    // A file of the current name is there already: no name is offered.
+    folder.Put("Old.K17", "taken");
+    CFileTestDocument again;
+    ASSERT_TRUE(FilerOf(again).Load(folder.File("Old.K16"), &converted, &newName));
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(newName, "");
+    SetCfgConvertVectFactory(nullptr);
+}
+
+} // namespace
