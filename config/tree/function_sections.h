@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/references/image_sections.h"
+#include "config/tree/calc_item_sections.h"
 
 #include <cstdint>
 
@@ -52,3 +53,23 @@ constexpr std::int64_t kBitCombineBytes = 1354;
 constexpr std::int64_t kShiftLightModulesBytes = 4276;
 
 } // namespace function_sections
+
+// Settings getters of the setup windows, which edit these blocks in place:
+// block points at the block's start; false, with block null, without an image.
+#define KVR_FUNCTION_SETTINGS_GETTER(name, offset)                                                         \
+    inline bool name(std::uint8_t* image, std::uint8_t*& block)                                          \
+    {                                                                                                      \
+        return calc_sections_detail::AreaOf(image, offset, block);                                         \
+    }
+KVR_FUNCTION_SETTINGS_GETTER(GetConstantsSettings, image_sections::kConstants)
+KVR_FUNCTION_SETTINGS_GETTER(GetAuxOutputSettings, image_sections::kAuxOutputs)
+KVR_FUNCTION_SETTINGS_GETTER(GetAlarmSettings, image_sections::kAlarms)
+KVR_FUNCTION_SETTINGS_GETTER(GetShiftLightSettings, image_sections::kShiftLights)
+KVR_FUNCTION_SETTINGS_GETTER(GetPidSettings, image_sections::kPidControllers)
+KVR_FUNCTION_SETTINGS_GETTER(GetEngineLogSettings, image_sections::kEngineLogs)
+KVR_FUNCTION_SETTINGS_GETTER(GetPreserveSettings, image_sections::kPreserved)
+KVR_FUNCTION_SETTINGS_GETTER(GetDiagnosticLogSettings, image_sections::kDiagnosticLogs)
+KVR_FUNCTION_SETTINGS_GETTER(GetBitCombineSettings, image_sections::kBitCombine)
+KVR_FUNCTION_SETTINGS_GETTER(GetShiftLightModuleSettings, image_sections::kShiftLightModules)
+KVR_FUNCTION_SETTINGS_GETTER(GetPanelStudioChannelSettings, image_sections::kPanelStudio)
+#undef KVR_FUNCTION_SETTINGS_GETTER

@@ -1,5 +1,6 @@
 #include "config/memo_message_seam.h"
 #include "config/tree/channel_source_test.h"
+#include "config/tree/function_sections.h"
 #include "tests/config/tree/tree_test_support.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -311,5 +312,26 @@ TEST(ConnectionsGroup, HostileImagesStayInsideTheImage)
         tree.GetRootSystems();
         for (const auto& node : tree.GetChannels())
             EXPECT_TRUE(CTreeImageView(doc.Bytes().data(), size).Contains(node->GetRecord(), 4)) << size;
+    }
+}
+
+TEST(FunctionsGroup, SettingsGettersPointAtTheirBlocks)
+{
+    using Getter = bool (*)(std::uint8_t*, std::uint8_t*&);
+    const std::pair<Getter, std::int64_t> getters[] = {
+        {&GetConstantsSettings, 692132},     {&GetAuxOutputSettings, 654692},
+        {&GetAlarmSettings, 595374},         {&GetShiftLightSettings, 637768},
+        {&GetPidSettings, 692812},           {&GetEngineLogSettings, 627068},
+        {&GetPreserveSettings, 694970},      {&GetDiagnosticLogSettings, 693468},
+        {&GetBitCombineSettings, 698772},    {&GetShiftLightModuleSettings, 700128},
+        {&GetPanelStudioChannelSettings, 806552},
+    };
+    std::vector<std::uint8_t> image(811352, 0);
+    for (const auto& [getter, offset] : getters) {
+        std::uint8_t* block = nullptr;
+        EXPECT_TRUE(getter(image.data(), block));
+        EXPECT_EQ(block, image.data() + offset);
+        EXPECT_FALSE(getter(nullptr, block));
+        EXPECT_EQ(block, nullptr);
     }
 }
