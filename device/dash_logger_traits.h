@@ -16,6 +16,7 @@ struct Dev_RQV3 {
     static std::int32_t GetUserConditionCount() { return 50; }
     // Engine logs the device kind runs (the image has room for four).
     static std::int32_t GetEngineLogCount() { return 4; }
+    static bool HasBuiltInDisplay() { return true; }
 };
 
 struct Dev_NQV3 {
@@ -28,6 +29,7 @@ struct Dev_NQV3 {
     static std::int32_t GetUserConditionCount() { return 20; }
     // Engine logs the device kind runs (the image has room for four).
     static std::int32_t GetEngineLogCount() { return 1; }
+    static bool HasBuiltInDisplay() { return true; }
 };
 
 struct Dev_HQV3 {
@@ -40,4 +42,5 @@ struct Dev_HQV3 {
     static std::int32_t GetUserConditionCount() { return 20; }
     // Engine logs the device kind runs (the image has room for four).
     static std::int32_t GetEngineLogCount() { return 1; }
+    static bool HasBuiltInDisplay() { return true; }
 };

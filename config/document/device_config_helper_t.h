@@ -7,11 +7,15 @@
 #include "config/document/config_image.h"
 #include "foundation/device_family.h"
 
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+template <class Dev>
+class CDeviceConfigTree;
 
 // The helper of one device kind's documents. Bound to its document (not
 // owned) when the document creates its parts.
@@ -46,44 +50,71 @@ public:
     // product's channel slot count or more; the indices written by then stay.
     bool AssignChannelIndices();
 
-    // Built with the checks and the comms templates; until then each says
-    // that it is not available yet.
-    bool HasTelemetryCommsDevice() override { HelperNotAvailable("HasTelemetryCommsDevice"); }
-    void GetUsedChannelIds(IdentSet&) override { HelperNotAvailable("GetUsedChannelIds"); }
-    bool IsChannelAvailable(std::int16_t) override { HelperNotAvailable("IsChannelAvailable"); }
-    bool CheckConfiguration(bool) override { HelperNotAvailable("CheckConfiguration"); }
-    bool HasChannelSource(std::int16_t) override { HelperNotAvailable("HasChannelSource"); }
-    std::uint32_t FindFirstUnusedChannel(const std::vector<std::uint16_t>&, std::uint32_t) override
-    {
-        HelperNotAvailable("FindFirstUnusedChannel");
-    }
-    void GetChannelReference(std::int16_t, std::map<std::int16_t, std::string>&) override
-    {
-        HelperNotAvailable("GetChannelReference");
-    }
+    bool HasTelemetryCommsDevice() override;
+    void GetUsedChannelIds(IdentSet& ids) override;
+    bool IsChannelAvailable(std::int16_t id) override;
+    bool CheckConfiguration(bool interactive) override;
+    bool HasChannelSource(std::int16_t id) override;
+    std::uint32_t FindFirstUnusedChannel(const std::vector<std::uint16_t>& ids, std::uint32_t start) override;
+    void GetChannelReference(std::int16_t id, std::map<std::int16_t, std::string>& refs) override;
+    // The vehicle records of the details lists are not reachable from here yet.
     CVehicle* GetVehicle() override { HelperNotAvailable("GetVehicle"); }
-    void SetBurstDuration(const std::uint8_t*) override { HelperNotAvailable("SetBurstDuration"); }
-    bool HasDisplaySetup() override { HelperNotAvailable("HasDisplaySetup"); }
-    bool GetExpanderCommsTemplate(int, std::int16_t*, bool*) override
-    {
-        HelperNotAvailable("GetExpanderCommsTemplate");
-    }
+    void SetBurstDuration(const std::uint8_t* venueData) override;
+    bool HasDisplaySetup() override;
+    bool GetExpanderCommsTemplate(int expander, std::int16_t* bus, bool* flag) override;
+    // The comms filer, sender and reader belong to later parts of the program.
     bool CreateCommsFiler(CDeviceCommsFiler*&) override { HelperNotAvailable("CreateCommsFiler"); }
     bool CreateConfigSender(CDeviceConfigSender*&) override { HelperNotAvailable("CreateConfigSender"); }
     bool CreateConfigReader(CxQVDeviceConfigSendRecv*&) override { HelperNotAvailable("CreateConfigReader"); }
-    bool CheckLoggingRates() override { HelperNotAvailable("CheckLoggingRates"); }
-    bool AskLogBeaconChannel() override { HelperNotAvailable("AskLogBeaconChannel"); }
-    bool EnsureDisplaySlaveTemplate() override { HelperNotAvailable("EnsureDisplaySlaveTemplate"); }
-    bool EnsureAuxOutSlaveTemplate() override { HelperNotAvailable("EnsureAuxOutSlaveTemplate"); }
-    bool Build(std::uint16_t) override { HelperNotAvailable("Build"); }
-    bool Build(CFeedbackCollector&, std::uint16_t) override { HelperNotAvailable("Build"); }
-    bool CompileMaths() override { HelperNotAvailable("CompileMaths"); }
-    bool HasOwnDisplay() override { HelperNotAvailable("HasOwnDisplay"); }
-    void SyncInputFilterFlags() override { HelperNotAvailable("SyncInputFilterFlags"); }
-    void UpdateBeaconInput() override { HelperNotAvailable("UpdateBeaconInput"); }
-    bool HasDisplaySlaveTemplate() override { HelperNotAvailable("HasDisplaySlaveTemplate"); }
+    bool CheckLoggingRates() override;
+    bool AskLogBeaconChannel() override;
+    bool EnsureDisplaySlaveTemplate() override;
+    bool EnsureAuxOutSlaveTemplate() override;
+    bool Build(std::uint16_t serialNumber) override;
+    bool Build(CFeedbackCollector& collector, std::uint16_t serialNumber) override;
+    bool CompileMaths() override;
+    bool HasOwnDisplay() override { return Dev::HasBuiltInDisplay(); }
+    void SyncInputFilterFlags() override;
+    void UpdateBeaconInput() override;
+    bool HasDisplaySlaveTemplate() override;
+
+    // The source and second rate of a channel for the logging rate check;
+    // false when nothing generates it.
+    bool GetChannelRates(std::int16_t id, CDeviceConfigTree<Dev>& tree, std::int16_t* sourceRate,
+                         std::int16_t* secondRate);
+    // The CAN bus of the root's first display-capable slave; -1 without one.
+    int GetDisplaySlaveBus();
+    // The first CAN template with the same device kind, extended flag and
+    // base address as templ; null when none.
+    std::uint8_t* FindCommsTemplate(const std::uint8_t* templ);
+    // The highest-numbered free CAN template; null when all are in use.
+    std::uint8_t* FindFreeCommsTemplate();
+    void SetBeaconGenerator(bool generate);
+
+    // KVR logger only. A null logging section means the document's own.
+    bool CheckLoggingLoad(std::uint8_t* logging, bool ask)
+        requires std::same_as<Dev, Dev_WFT>;
+    void StoreVehicleAndVenue()
+        requires std::same_as<Dev, Dev_WFT>;
+    void MarkLogged32BitChannels(std::uint8_t* logging)
+        requires std::same_as<Dev, Dev_WFT>;
+    // 1 set, 2 the beacon channel is not in use, 0 not possible.
+    int SetBeaconLogging(std::uint8_t* logging)
+        requires std::same_as<Dev, Dev_WFT>;
+    // copy is the logging setup's edited section, or null for the image's own.
+    bool RegenerateConfigGuid(std::uint8_t* copy)
+        requires std::same_as<Dev, Dev_WFT>;
+    bool GetFirstDisplaySlaveType(int* type)
+        requires std::same_as<Dev, Dev_WFT>;
+    bool FindOrAddLoggedChannel(std::int16_t id, std::uint8_t* logging, std::uint8_t*& entry)
+        requires std::same_as<Dev, Dev_WFT>;
+    void FillLoggedChannel(std::int16_t id, std::int16_t rateCode, std::int16_t wide, std::int16_t filter,
+                           std::uint8_t* entry)
+        requires std::same_as<Dev, Dev_WFT>;
 
 private:
+    bool EnsureSlaveTemplate(bool display);
+
     CDeviceConfigT<Dev>* m_document;
 };
 
@@ -142,3 +173,6 @@ bool CDeviceConfigHelperT<Dev>::AssignChannelIndices()
         MarkLoggedBeaconChannel(m_document->GetImage(), static_cast<std::int16_t>(max));
     return true;
 }
+
+#include "config/checks/device_config_helper_ops.h"
+#include "config/checks/kvr_helper_ops.h"

@@ -231,12 +231,13 @@ TEST_F(HelperTest, CloneIsBoundToTheSameDocument)
 TEST_F(HelperTest, OperationsNotBuiltInSaySo)
 {
     CDeviceConfigHelperT<Dev_WFT> plain(document.get());
+    CDeviceConfigSender* sender = nullptr;
     try {
-        plain.CheckConfiguration(false);
+        plain.CreateConfigSender(sender);
         FAIL() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("CDeviceConfigHelper::CheckConfiguration is not available yet."));
+        EXPECT_EQ(e.Message(), QStringLiteral("CDeviceConfigHelper::CreateConfigSender is not available yet."));
     }
-    EXPECT_THROW(plain.HasOwnDisplay(), Exception);
-    EXPECT_THROW(plain.SyncInputFilterFlags(), Exception);
+    EXPECT_TRUE(sender == nullptr);
+    EXPECT_THROW(plain.GetVehicle(), Exception);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The data blocks of the current vehicle and venue of the event details
+// lists, as the logger's vehicle and venue blocks are filled from them. The
+// event details subsystem installs its own; until then the stand-in logs
+// that the details are not available yet and gives none.
+class IDetailsRecords {
+public:
+    virtual ~IDetailsRecords() = default;
+    // The 4,096-byte data block of the current vehicle.
+    virtual std::optional<std::vector<std::uint8_t>> GetCurrentVehicleData() const = 0;
+    // The data block of the current venue.
+    virtual std::optional<std::vector<std::uint8_t>> GetCurrentVenueData() const = 0;
+};
+
+IDetailsRecords& GetDetailsRecords();
+// Installs records (not owned; null brings back the stand-in); returns the one replaced.
+IDetailsRecords* SetDetailsRecords(IDetailsRecords* records);

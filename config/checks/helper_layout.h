@@ -1,0 +1,87 @@
+#pragma once
+
+#include "channels/references/image_sections.h"
+
+#include <cstdint>
+
+// Image fields the helper's checks and template operations read and write:
+// offsets within their sections, counts and record sizes.
+namespace helper_layout {
+
+// Communications section: serial templates, then CAN templates.
+constexpr std::int32_t kSerialTemplates = 4;
+constexpr std::int32_t kSerialTemplateBytes = 8052;
+constexpr std::int32_t kCanTemplates = 64;
+constexpr std::int32_t kCanTemplateBytes = 8044;
+constexpr std::int32_t kCanTemplatesOffset = kSerialTemplates * kSerialTemplateBytes;
+// Channel entries of a template (both kinds), 16 groups of 16 in a compound one.
+constexpr std::int32_t kTemplateEntriesOffset = 2;
+constexpr std::int32_t kTemplateEntries = 256;
+constexpr std::int32_t kTemplateEntryBytes = 30;
+constexpr std::int32_t kEntryDisabledOffset = 20;
+constexpr std::int32_t kTemplateGroups = 16;
+constexpr std::int32_t kTemplateGroupEntries = 16;
+// CAN template fields.
+constexpr std::int32_t kCanWord7682 = 7682;
+constexpr std::int32_t kCanWord7684 = 7684;
+constexpr std::int32_t kCanCompoundOffset = 7686;
+constexpr std::int32_t kCanCountsOffset = 7688;
+constexpr std::int32_t kCanGroupHeaderWord1 = 7722;
+constexpr std::int32_t kCanGroupHeaderWord2 = 7724;
+constexpr std::int32_t kCanBusOffset = 7880;
+constexpr std::int32_t kCanExtendedOffset = 7884;
+constexpr std::int32_t kCanBaseAddressOffset = 7888;
+constexpr std::int32_t kCanDiagnosticOffset = 7890;
+constexpr std::int32_t kCanNameOffset = 7894;
+constexpr std::int32_t kCanNameBytes = 128;
+constexpr std::int32_t kCanAsyncKindOffset = 8022;
+constexpr std::int32_t kCanWord8032 = 8032;
+constexpr std::int32_t kCanReceiveOffset = 8034;
+
+// Logging section.
+constexpr std::int32_t kLoggingSectionBytes = 20048;
+constexpr std::int32_t kLogEntryBytes = 18;
+constexpr std::int32_t kNormalEntriesOffset = 340;
+constexpr std::int32_t kNormalEntrySlots = 1000;
+constexpr std::int32_t kNormalCountOffset = 18340;
+constexpr std::int32_t kNormalLoadOffset = 18344;
+constexpr std::int32_t kSecondEntriesOffset = 18356;
+constexpr std::int32_t kSecondEntrySlots = 50;
+constexpr std::int32_t kSecondCountOffset = 19256;
+constexpr std::int32_t kBurstDurationOffset = 19264;
+constexpr std::int32_t kConfigGuidOffset = 19812;
+constexpr std::int32_t kConfigGuidBytes = 16;
+constexpr std::int32_t kBurstPercentageOffset = 19848;
+constexpr std::int32_t kBaseRateOffset = 19860;
+// Logging entry fields.
+constexpr std::int32_t kEntryChannelOffset = 0;
+constexpr std::int32_t kEntryIndexOffset = 2;
+constexpr std::int32_t kEntryRateOffset = 4;
+constexpr std::int32_t kEntryRateBitOffset = 6;
+constexpr std::int32_t kEntryWideOffset = 10;
+constexpr std::int32_t kEntryFilterOffset = 12;
+
+// Lap time and number section.
+constexpr std::int32_t kLapBeaconSourceOffset = 2;
+constexpr std::int32_t kLapGeneratorModeOffset = 4;
+constexpr std::int32_t kLapRateWordOffset = 6;
+constexpr std::int32_t kLapTimeOutputOffset = 8;
+constexpr std::int32_t kLapBeaconGeneratorOffset = 538;
+
+// Output records of the auxiliary outputs area.
+constexpr std::int32_t kOutputRecordBytes = 40;
+constexpr std::int32_t kOutputModeOffset = 20;
+constexpr std::int32_t kCheckedOutputRecords = 8;
+
+// Display section: three mode records from +56.
+constexpr std::int32_t kDisplayRecordsOffset = 56;
+
+// Constants section: 40 entries of 12 bytes, the channel first.
+constexpr std::int32_t kConstantEntries = 40;
+constexpr std::int32_t kConstantEntryBytes = 12;
+
+// Header words of the device serial number stored in the image.
+constexpr std::int32_t kSerialHighOffset = 2280;
+constexpr std::int32_t kSerialLowOffset = 2282;
+
+} // namespace helper_layout
