@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/kvr_config_tree.h"
+
 #include <QWidget>
 
 #include <memory>
 #include <string>
-
-class CDeviceConfigTree;
 
 // The channel summary frame as the shell's dialogs place it: the channel list
 // of a configuration tree, optionally with the functions using each channel.
@@ -19,7 +19,7 @@ public:
     // TChannelSummaryFrame::SetDisplayOption: 1 = channels used but not generated.
     virtual void SetDisplayOption(int option) = 0;
     // TChannelSummaryFrame::Populate
-    virtual void Populate(CDeviceConfigTree& tree) = 0;
+    virtual void Populate(CKvrConfigTree& tree) = 0;
 };
 
 inline constexpr int ChannelSummaryUsedNotGenerated = 1;

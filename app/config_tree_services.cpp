@@ -6,10 +6,10 @@ namespace {
 
 class NotAvailableConfigTree : public IConfigTreeServices {
 public:
-    CDeviceConfigTree* CreateConfigTree(CDeviceConfig&, int) override { Raise(); }
+    CKvrConfigTree* CreateConfigTree(CDeviceConfig&, int) override { Raise(); }
     // Nothing made here can exist; a tree from elsewhere is not ours to free.
-    void DeleteConfigTree(CDeviceConfigTree*) override {}
-    std::span<std::uint8_t> GetConfigImage(CDeviceConfigTree&) override { Raise(); }
+    void DeleteConfigTree(CKvrConfigTree*) override {}
+    std::span<std::uint8_t> GetConfigImage(CKvrConfigTree&) override { Raise(); }
 
 private:
     [[noreturn]] static void Raise()
@@ -39,7 +39,7 @@ IConfigTreeServices* SetConfigTreeServices(IConfigTreeServices* services)
     return previous;
 }
 
-void ConfigTreeDeleter::operator()(CDeviceConfigTree* tree) const
+void ConfigTreeDeleter::operator()(CKvrConfigTree* tree) const
 {
     if (tree != nullptr && services != nullptr)
         services->DeleteConfigTree(tree);

@@ -44,7 +44,7 @@ QString CommentsFromImageText(const std::string& imageText)
     return memo;
 }
 
-TFormEditComments::TFormEditComments(QWidget* owner, CDeviceConfigTree* tree)
+TFormEditComments::TFormEditComments(QWidget* owner, CKvrConfigTree* tree)
     : QDialog(owner)
     , m_tree(tree)
 {

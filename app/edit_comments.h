@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/kvr_config_tree.h"
 #include "app/config_tree_services.h"
 
 #include <QDialog>
 
 class CDeviceConfig;
-class CDeviceConfigTree;
 class TStdButton;
 class TStdMemo;
 
@@ -16,7 +16,7 @@ class TFormEditComments : public QDialog {
     Q_OBJECT
 public:
     // Over a tree the caller keeps.
-    TFormEditComments(QWidget* owner, CDeviceConfigTree* tree);
+    TFormEditComments(QWidget* owner, CKvrConfigTree* tree);
     // Over a tree made for the configuration and deleted with the window.
     TFormEditComments(CDeviceConfig* config, QWidget* owner);
     ~TFormEditComments() override;
@@ -51,7 +51,7 @@ private:
     std::span<std::uint8_t> CommentsField() const;
 
     ConfigTreePtr m_ownedTree;
-    CDeviceConfigTree* m_tree = nullptr;
+    CKvrConfigTree* m_tree = nullptr;
     bool m_limiting = false;
 };
 

@@ -1,6 +1,7 @@
 // The program entry: the application object, its title and tag, the main
 // window and the message loop.
 #include "app/application.h"
+#include "app/channels/kvr_channel_services.h"
 #include "app/error_handler.h"
 #include "app/form_main.h"
 #include "app/html_help.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         InstallStartupTracePrompts();
         // The channel files report through the error reporter's quiet mode too.
         SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
+        // The channel windows work on the KVR documents and their trees.
+        InstallKvrChannelWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();

@@ -1,5 +1,6 @@
 #include "app/main_form_services.h"
 
+#include "app/channels/channel_report.h"
 #include "app/not_available.h"
 #include "app/summary_print_generator.h"
 #include "channels/dictionary/channel_list_filers.h"
@@ -11,9 +12,11 @@ namespace {
 class MainFormServices : public IMainFormServices {
 public:
     bool ChannelDictionaryLoaded() override { return GetChannelListFiler()->IsLoaded(); }
-    SummaryPrintGeneratorPtr CreateChannelReportPrintGenerator(CDeviceConfigTree&) override
+    SummaryPrintGeneratorPtr CreateChannelReportPrintGenerator(CKvrConfigTree& tree) override
     {
-        throw Exception(NotAvailableText(QStringLiteral("The channel summary report")));
+        return SummaryPrintGeneratorPtr(new CChannelReportPrintGenerator(tree), [](ISummaryPrintGenerator* generator) {
+            delete static_cast<CChannelReportPrintGenerator*>(generator);
+        });
     }
     bool CheckChannels(CDeviceConfig&, bool withMessages) override
     {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/kvr_config_tree.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 
 class CDeviceConfig;
-class CDeviceConfigTree;
 class ISummaryPrintGenerator;
 
 // A report generator together with the way its maker destroys it.
@@ -24,7 +25,7 @@ public:
     // loads it, and its filers report their own errors.
     virtual bool ChannelDictionaryLoaded() = 0;
     // The channel summary report over a configuration tree.
-    virtual SummaryPrintGeneratorPtr CreateChannelReportPrintGenerator(CDeviceConfigTree& tree) = 0;
+    virtual SummaryPrintGeneratorPtr CreateChannelReportPrintGenerator(CKvrConfigTree& tree) = 0;
 
     // The configuration's channel check: every channel used is generated.
     // With messages it shows its own dialogs for each problem.

@@ -12,9 +12,9 @@ public:
     {
         RaiseDocument();
     }
-    CDeviceConfig* GetTreeDeviceConfig(CDeviceConfigTree&) override { RaiseTree(); }
-    bool IsChannelUsed(CDeviceConfigTree&, std::int16_t) override { RaiseTree(); }
-    bool GetChannelSourcePathName(CDeviceConfigTree&, std::int16_t, std::string&) override { RaiseTree(); }
+    CDeviceConfig* GetTreeDeviceConfig(CKvrConfigTree&) override { RaiseTree(); }
+    bool IsChannelUsed(CKvrConfigTree&, std::int16_t) override { RaiseTree(); }
+    bool GetChannelSourcePathName(CKvrConfigTree&, std::int16_t, std::string&) override { RaiseTree(); }
 
 private:
     [[noreturn]] static void RaiseDocument()

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/kvr_config_tree.h"
 #include "channels/references/ident_set.h"
 
 #include <cstdint>
 #include <string>
 
 class CDeviceConfig;
-class CDeviceConfigTree;
 
 // What the channel windows use of the KVR configuration document and of a
 // configuration tree beyond CDeviceConfig itself. Both belong to subsystems
@@ -26,14 +26,14 @@ public:
     virtual void RenameChannelInExpressions(CDeviceConfig& config, const std::string& oldName,
                                             const std::string& newName) = 0;
 
-    // CDeviceConfigTree::GetDeviceConfig: the document the tree was made over (not owned).
-    virtual CDeviceConfig* GetTreeDeviceConfig(CDeviceConfigTree& tree) = 0;
-    // Whether CDeviceConfigTree::FindChannelById finds a node whose set of
+    // CKvrConfigTree::GetDeviceConfig: the document the tree was made over (not owned).
+    virtual CDeviceConfig* GetTreeDeviceConfig(CKvrConfigTree& tree) = 0;
+    // Whether CKvrConfigTree::FindChannelById finds a node whose set of
     // dependent functions (the systems using the channel) is not empty.
-    virtual bool IsChannelUsed(CDeviceConfigTree& tree, std::int16_t id) = 0;
+    virtual bool IsChannelUsed(CKvrConfigTree& tree, std::int16_t id) = 0;
     // RQVChannel::GetSourcePathName of the channel's node: false, leaving the
     // text alone, when the tree has no node or no system generates it.
-    virtual bool GetChannelSourcePathName(CDeviceConfigTree& tree, std::int16_t id,
+    virtual bool GetChannelSourcePathName(CKvrConfigTree& tree, std::int16_t id,
                                           std::string& pathName) = 0;
 };
 

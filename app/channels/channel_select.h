@@ -125,7 +125,7 @@ public:
     void SetDragEnabled(bool enabled);
     void SetAlreadyGeneratedMessage(const QString& text) { m_alreadyGeneratedMessage = text; }
     const QString& GetAlreadyGeneratedMessage() const { return m_alreadyGeneratedMessage; }
-    CDeviceConfigTree* GetConfigTree() const { return m_configTree.get(); }
+    CKvrConfigTree* GetConfigTree() const { return m_configTree.get(); }
     const IdentSet& GetChannelIdSet() const { return m_channelIdSet; }
     // After a channel's settings were stored: new labels everywhere, and the
     // rename inside the configuration's maths expressions.

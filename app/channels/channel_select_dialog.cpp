@@ -179,7 +179,7 @@ void TFormChannelSelect::ButtonOkClick()
     if (!m_availableOnly && id != m_currentChannel && ChannelSelect->GetChannelIdSet().count(id) != 0) {
         QString text = ChannelSelect->GetAlreadyGeneratedMessage();
         std::string source;
-        CDeviceConfigTree* tree = ChannelSelect->GetConfigTree();
+        CKvrConfigTree* tree = ChannelSelect->GetConfigTree();
         if (tree != nullptr && GetChannelConfigServices().GetChannelSourcePathName(*tree, id, source))
             text += QStringLiteral(" by\n\n\"") + AnsiToUnicode(source) + QStringLiteral("\"\n");
         else

@@ -36,7 +36,7 @@ public:
     QTreeWidget* FunctionsTree() override { return m_tree; }
     TListView* GeneratesList() override { return m_generates; }
     TListView* UsesList() override { return m_uses; }
-    bool Populate(CDeviceConfigTree&) override { RaiseNotAvailable(); }
+    bool Populate(CKvrConfigTree&) override { RaiseNotAvailable(); }
     void SetDisplayOption(int) override {}
     void SetShowUses(bool) override {}
     void SetShowGenerates(bool) override {}
@@ -71,7 +71,7 @@ public:
     QWidget* Widget() override { return this; }
     void SetShowDestinations(bool) override {}
     void SetDisplayOption(int) override {}
-    void Populate(CDeviceConfigTree&) override { RaiseNotAvailable(); }
+    void Populate(CKvrConfigTree&) override { RaiseNotAvailable(); }
     TListView* ChannelList() override { return m_list; }
     const ImageList* FrameImages() const override { return &m_images; }
     void SetShowSources(bool) override {}

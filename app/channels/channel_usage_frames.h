@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kvr_config_tree.h"
 #include "app/channel_services.h"
 
 #include <QIcon>
@@ -11,7 +12,6 @@
 #include <vector>
 
 class ChannelSelectFilter;
-class CDeviceConfigTree;
 class QObject;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -38,7 +38,7 @@ public:
 
     // Fills the tree from the configuration tree (kept by the host); true
     // when the tree has at least one node.
-    virtual bool Populate(CDeviceConfigTree& tree) = 0;
+    virtual bool Populate(CKvrConfigTree& tree) = 0;
     virtual void SetDisplayOption(int option) = 0;
     virtual void SetShowUses(bool show) = 0;
     virtual void SetShowGenerates(bool show) = 0;

@@ -751,7 +751,7 @@ TEST(ChannelUsageStandIns, SayTheyAreNotAvailableYet)
     QWidget parent;
     auto summary = GetChannelUsageFrames().CreateSummaryFrame(&parent);
     auto functions = GetChannelUsageFrames().CreateFunctionsFrame(&parent);
-    auto* tree = reinterpret_cast<CDeviceConfigTree*>(&parent);
+    auto* tree = reinterpret_cast<CKvrConfigTree*>(&parent);
     try {
         summary->Populate(*tree);
         ADD_FAILURE() << "no exception";

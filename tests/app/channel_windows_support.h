@@ -198,7 +198,7 @@ public:
     QWidget* Widget() override { return this; }
     void SetShowDestinations(bool show) override { ShowDestinations = show; }
     void SetDisplayOption(int option) override { DisplayOption = option; }
-    void Populate(CDeviceConfigTree& tree) override;
+    void Populate(CKvrConfigTree& tree) override;
     TListView* ChannelList() override { return m_list; }
     const ImageList* FrameImages() const override { return &m_images; }
     void SetShowSources(bool show) override { ShowSources = show; }
@@ -233,7 +233,7 @@ public:
     QTreeWidget* FunctionsTree() override { return m_tree; }
     TListView* GeneratesList() override { return m_generates; }
     TListView* UsesList() override { return m_uses; }
-    bool Populate(CDeviceConfigTree& tree) override;
+    bool Populate(CKvrConfigTree& tree) override;
     void SetDisplayOption(int option) override { DisplayOption = option; }
     void SetShowUses(bool show) override { ShowUses = show; }
     void SetShowGenerates(bool show) override { ShowGenerates = show; }
@@ -302,13 +302,13 @@ public:
     {
         Renames.emplace_back(oldName, newName);
     }
-    CDeviceConfig* GetTreeDeviceConfig(CDeviceConfigTree& tree) override { return Of(tree).Config; }
-    bool IsChannelUsed(CDeviceConfigTree&, std::int16_t id) override
+    CDeviceConfig* GetTreeDeviceConfig(CKvrConfigTree& tree) override { return Of(tree).Config; }
+    bool IsChannelUsed(CKvrConfigTree&, std::int16_t id) override
     {
         const auto it = Usage.find(id);
         return it != Usage.end() && it->second.Used;
     }
-    bool GetChannelSourcePathName(CDeviceConfigTree&, std::int16_t id, std::string& pathName) override
+    bool GetChannelSourcePathName(CKvrConfigTree&, std::int16_t id, std::string& pathName) override
     {
         const auto it = Usage.find(id);
         if (it == Usage.end() || it->second.Source.empty())
@@ -317,19 +317,19 @@ public:
         return true;
     }
 
-    CDeviceConfigTree* CreateConfigTree(CDeviceConfig& config, int argument) override
+    CKvrConfigTree* CreateConfigTree(CDeviceConfig& config, int argument) override
     {
         if (!MakesTrees)
             return nullptr;
         ++TreesMade;
         ++LiveTrees;
         m_trees.push_back(std::make_unique<FakeTree>(FakeTree{&config, argument}));
-        return reinterpret_cast<CDeviceConfigTree*>(m_trees.back().get());
+        return reinterpret_cast<CKvrConfigTree*>(m_trees.back().get());
     }
-    void DeleteConfigTree(CDeviceConfigTree* tree) override
+    void DeleteConfigTree(CKvrConfigTree* tree) override
     {
         for (auto it = m_trees.begin(); it != m_trees.end(); ++it) {
-            if (reinterpret_cast<CDeviceConfigTree*>(it->get()) == tree) {
+            if (reinterpret_cast<CKvrConfigTree*>(it->get()) == tree) {
                 m_trees.erase(it);
                 --LiveTrees;
                 return;
@@ -337,7 +337,7 @@ public:
         }
         ADD_FAILURE() << "a tree deleted twice or never made";
     }
-    std::span<std::uint8_t> GetConfigImage(CDeviceConfigTree&) override { return {}; }
+    std::span<std::uint8_t> GetConfigImage(CKvrConfigTree&) override { return {}; }
 
     std::unique_ptr<IChannelFunctionsFrame> CreateFunctionsFrame(QWidget* parent) override
     {
@@ -352,7 +352,7 @@ public:
         return frame;
     }
 
-    static FakeTree& Of(CDeviceConfigTree& tree) { return *reinterpret_cast<FakeTree*>(&tree); }
+    static FakeTree& Of(CKvrConfigTree& tree) { return *reinterpret_cast<FakeTree*>(&tree); }
 
 private:
     IChannelConfigServices* m_previousConfig;
@@ -374,7 +374,7 @@ inline FakeSummaryFrame::FakeSummaryFrame(QWidget* parent, FakeChannelWorld& wor
     layout->addWidget(m_list);
 }
 
-inline void FakeSummaryFrame::Populate(CDeviceConfigTree& tree)
+inline void FakeSummaryFrame::Populate(CKvrConfigTree& tree)
 {
     ++Populations;
     m_list->clear();
@@ -419,7 +419,7 @@ inline FakeFunctionsFrame::FakeFunctionsFrame(QWidget* parent, FakeChannelWorld&
     layout->addWidget(m_tree);
 }
 
-inline bool FakeFunctionsFrame::Populate(CDeviceConfigTree&)
+inline bool FakeFunctionsFrame::Populate(CKvrConfigTree&)
 {
     m_tree->clear();
     if (m_world.FunctionsHaveSystems)

@@ -253,7 +253,7 @@ public:
         Log.push_back("dictionary");
         return DictionaryLoads;
     }
-    SummaryPrintGeneratorPtr CreateChannelReportPrintGenerator(CDeviceConfigTree&) override
+    SummaryPrintGeneratorPtr CreateChannelReportPrintGenerator(CKvrConfigTree&) override
     {
         throw Exception("no report in these tests");
     }

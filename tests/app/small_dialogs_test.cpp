@@ -55,35 +55,35 @@ public:
         EXPECT_TRUE(live.empty()) << live.size() << " tree(s) never deleted";
     }
 
-    CDeviceConfigTree* CreateConfigTree(CDeviceConfig& config, int argument) override
+    CKvrConfigTree* CreateConfigTree(CDeviceConfig& config, int argument) override
     {
         trees.push_back({reinterpret_cast<FakeConfig*>(&config), argument});
-        auto* tree = reinterpret_cast<CDeviceConfigTree*>(&trees.back());
+        auto* tree = reinterpret_cast<CKvrConfigTree*>(&trees.back());
         live.push_back(tree);
         return tree;
     }
-    void DeleteConfigTree(CDeviceConfigTree* tree) override
+    void DeleteConfigTree(CKvrConfigTree* tree) override
     {
         auto it = std::find(live.begin(), live.end(), tree);
         ASSERT_NE(it, live.end()) << "deleted a tree that is not alive";
         live.erase(it);
         ++deleted;
     }
-    std::span<std::uint8_t> GetConfigImage(CDeviceConfigTree& tree) override
+    std::span<std::uint8_t> GetConfigImage(CKvrConfigTree& tree) override
     {
         return reinterpret_cast<FakeTree&>(tree).config->image;
     }
 
     // A tree the caller keeps, not made through the services.
-    CDeviceConfigTree* Borrowed(FakeConfig& config)
+    CKvrConfigTree* Borrowed(FakeConfig& config)
     {
         borrowed.push_back({&config, -1});
-        return reinterpret_cast<CDeviceConfigTree*>(&borrowed.back());
+        return reinterpret_cast<CKvrConfigTree*>(&borrowed.back());
     }
 
     std::list<FakeTree> trees;
     std::list<FakeTree> borrowed;
-    std::vector<CDeviceConfigTree*> live;
+    std::vector<CKvrConfigTree*> live;
     int deleted = 0;
 
 private:
@@ -104,7 +104,7 @@ public:
     QWidget* Widget() override { return this; }
     void SetShowDestinations(bool show) override { m_calls << QStringLiteral("destinations %1").arg(show); }
     void SetDisplayOption(int option) override { m_calls << QStringLiteral("option %1").arg(option); }
-    void Populate(CDeviceConfigTree& tree) override
+    void Populate(CKvrConfigTree& tree) override
     {
         const FakeTree& fake = reinterpret_cast<FakeTree&>(tree);
         m_calls << QStringLiteral("populate %1").arg(fake.argument);
@@ -325,7 +325,7 @@ TEST_F(EditCommentsTest, WithoutAnImageTheMemoIsEmptyAndOkWritesNothing)
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_EQ(config.image, std::vector<std::uint8_t>(size, 0xEE));
     }
-    TFormEditComments noTree(nullptr, static_cast<CDeviceConfigTree*>(nullptr));
+    TFormEditComments noTree(nullptr, static_cast<CKvrConfigTree*>(nullptr));
     noTree.ButtonOk->click();
     EXPECT_EQ(noTree.result(), QDialog::Accepted);
 }
