@@ -1,10 +1,12 @@
 // The zero-sensor groups of a configuration file read from outside text. A
 // refused text leaves the groups held as they were; an accepted one, written
-// again, reads back to equal groups and writes to the same text.
+// again, reads back to equal groups and writes to the same text. The text
+// keeps six significant digits of a real value, so those compare as written.
 #include "config/document/zero_sensors.h"
 #include "fuzz/fuzz_support.h"
 
 #include <cstdint>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,6 +30,23 @@ std::string Write(const CZeroSensorPersistenceMgr& groups)
     return out.str();
 }
 
+// The groups with every real value as six significant digits give it back.
+CZeroSensorPersistenceMgr AsWritten(const CZeroSensorPersistenceMgr& groups)
+{
+    CZeroSensorPersistenceMgr written = groups;
+    for (auto& group : written.GetGroups()) {
+        for (CZeroSensorInfo& info : group->GetInfos()) {
+            std::stringstream text;
+            text.imbue(std::locale::classic());
+            text << info.GetRealValue();
+            double value = 0;
+            text >> value;
+            info = CZeroSensorInfo(info.GetSensorId(), info.GetValue(), value);
+        }
+    }
+    return written;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -45,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CZeroSensorPersistenceMgr again;
     std::istringstream back = kvrfuzz::BinaryInput(written);
     KVR_FUZZ_REQUIRE(ReadZeroSensorGroupList(back, again));
-    KVR_FUZZ_REQUIRE(again == groups);
+    KVR_FUZZ_REQUIRE(again == AsWritten(groups));
     KVR_FUZZ_REQUIRE(Write(again) == written);
     return 0;
 }
