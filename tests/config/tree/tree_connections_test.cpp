@@ -335,3 +335,20 @@ TEST(FunctionsGroup, SettingsGettersPointAtTheirBlocks)
         EXPECT_EQ(block, nullptr);
     }
 }
+
+TEST(FunctionsGroup, RootsComeInBuildOrder)
+{
+    TreeDocument doc;
+    doc.SetChanx(kCanRx, 81, 1);
+    doc.SetChanx(kConstants, 82, 1);
+    doc.SetChanx(595374 + 11618, 81); // the alarms' acknowledge button reads the CAN channel
+    Tree tree(doc, 0);
+    std::vector<std::string> names;
+    for (const auto& root : tree.GetRootSystems())
+        names.push_back(root->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Connections", "Calculations", "Functions"}));
+    EXPECT_EQ(FindSystem(tree, "Functions")->GetType(), 54);
+    EXPECT_EQ(FindSystem(tree, "Functions")->GetFlags(), 0);
+    EXPECT_EQ(tree.FindChannelById(81)->GetSource(), FindSystem(tree, "Connections"));
+    EXPECT_EQ(tree.CheckChannelSources(), 0);
+}
