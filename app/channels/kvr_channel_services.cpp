@@ -1,7 +1,9 @@
 #include "app/channels/kvr_channel_services.h"
 
+#include "app/channel_services.h"
 #include "app/channels/channel_config_services.h"
 #include "app/channels/channel_functions_frame.h"
+#include "app/channels/channel_subsystem_windows.h"
 #include "app/channels/channel_summary_frame.h"
 #include "app/channels/channel_usage_frames.h"
 #include "app/config_tree_services.h"
@@ -95,6 +97,23 @@ public:
     }
 };
 
+// The summary frame for the shell's dialogs; the locale file setting stays
+// with the services installed before.
+class SummaryFrameChannelServices : public IChannelServices {
+public:
+    explicit SummaryFrameChannelServices(IChannelServices& others) : m_others(others) {}
+    std::string GetLocaleChannelFileName() override { return m_others.GetLocaleChannelFileName(); }
+    void SetLocaleChannelFileName(const std::string& name) override { m_others.SetLocaleChannelFileName(name); }
+    std::string SelectLocaleChannelFile(QWidget* owner) override { return m_others.SelectLocaleChannelFile(owner); }
+    std::unique_ptr<IChannelSummaryFrame> CreateChannelSummaryFrame(QWidget* parent) override
+    {
+        return std::make_unique<TChannelSummaryFrame>(parent);
+    }
+
+private:
+    IChannelServices& m_others;
+};
+
 } // namespace
 
 IConfigTreeServices& KvrConfigTreeServices()
@@ -120,6 +139,10 @@ void InstallKvrChannelWindows()
     SetConfigTreeServices(&KvrConfigTreeServices());
     SetChannelConfigServices(&KvrChannelConfigServices());
     SetChannelUsageFrames(&KvrChannelUsageFrames());
+    static ChannelSubsystemWindows windows(GetSubsystemWindows());
+    SetSubsystemWindows(&windows);
+    static SummaryFrameChannelServices channels(GetChannelServices());
+    SetChannelServices(&channels);
 }
 
 KvrChannelWindowsScope::KvrChannelWindowsScope()

@@ -14,7 +14,8 @@ bool GetSourcePathName(const CKvrConfigTree& tree, const RQVChannelOfKvr* node, 
 
 // The KVR document, its configuration tree and the channel usage frames as
 // the channel windows and the shell's dialogs use them. The program installs
-// them at start; tests install them with KvrChannelWindowsScope.
+// them at start, with the main window's channel windows over the windows
+// installed before; tests install the services with KvrChannelWindowsScope.
 IConfigTreeServices& KvrConfigTreeServices();
 IChannelConfigServices& KvrChannelConfigServices();
 IChannelUsageFrames& KvrChannelUsageFrames();
