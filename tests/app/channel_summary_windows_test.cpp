@@ -8,7 +8,10 @@
 #include "app/list_view.h"
 #include "config/tree/device_config_tree.h"
 #include "foundation/prompt.h"
+#include "app/edit_comments.h"
+#include "app/print_preview.h"
 #include "tests/app/kvr_channel_config.h"
+#include "tests/app/report_test_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -202,6 +205,43 @@ TEST_F(ConfigurationSummaryWindow, MainWindowGetsTheChannelWindowsAndTheOthersFr
     EXPECT_FALSE(dynamic_cast<IWindowChanges&>(*options).ChangesMade());
     EXPECT_EQ(windows.CreateWindow(SubsystemWindow::Logging, args), nullptr);
     EXPECT_EQ(others.Asked, (std::vector<SubsystemWindow>{SubsystemWindow::Logging}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationSummaryWindow, EditedCommentsShowAtOnceAndPrintFromTheWindowsOwnTree)
+{
+    TFormViewChannels window(nullptr, &config.Document, 4);
+    EXPECT_EQ(window.PageControl1->currentWidget(), window.TabSheetComments);
+    reporttest::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog& dialog) {
+        auto& editor = dynamic_cast<TFormEditComments&>(dialog);
+        editor.MemoComments->setPlainText(QStringLiteral("Dry set-up"));
+        editor.ButtonOk->click();
+        return dialog.result();
+    });
+    window.StdButtonEditComments->click();
+    EXPECT_EQ(window.MemoConfigComments->toPlainText(), QStringLiteral("Dry set-up"));
+
+    dialogs.Then([](QDialog& dialog) {
+        auto& editor = dynamic_cast<TFormEditComments&>(dialog);
+        editor.MemoComments->setPlainText(QStringLiteral("thrown away"));
+        return static_cast<int>(QDialog::Rejected);
+    });
+    window.StdButtonEditComments->click();
+    EXPECT_EQ(window.MemoConfigComments->toPlainText(), QStringLiteral("Dry set-up"));
+
+    QString previewTitle;
+    dialogs.Then([&previewTitle](QDialog& dialog) {
+        EXPECT_NE(dynamic_cast<TFormPrintPreview*>(&dialog), nullptr);
+        previewTitle = dialog.windowTitle();
+        return static_cast<int>(QDialog::Accepted);
+    });
+    window.PrintButton->click();
+    // The preview is named after the window that opened it.
+    EXPECT_EQ(previewTitle, QStringLiteral("Print Configuration Summary"));
 }
 
 } // namespace
