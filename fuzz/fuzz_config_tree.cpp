@@ -2,13 +2,14 @@
 // input, repeated, fills each settings area of the calculation builders; the
 // rest of the image keeps the document's defaults. The roots are walked end
 // to end; every system hangs under its parent and every channel it names is
-// one of the tree's nodes.
-#include "channels/dictionary/filer_messages.h"
+// one of the tree's nodes. Built again collecting conflicts, it reports
+// each channel written twice in whole messages.
 #include "config/document/device_config_t.h"
 #include "config/tree/calc_item_sections.h"
 #include "config/tree/calc_sections.h"
 #include "config/tree/device_config_tree.h"
 #include "device/kvr/dev_wft.h"
+#include "fuzz/fuzz_document_support.h"
 #include "fuzz/fuzz_support.h"
 
 #include <cstdint>
@@ -71,21 +72,8 @@ void Walk(Tree& tree, const System& system, const std::set<const Channel*>& node
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void WalkTree(Tree& tree)
 {
-    // The document sits on the process-wide channel dictionary, which would
-    // ask for a master file.
-    static const bool quiet = [] {
-        SetFilerQuietMode([] { return true; }, [](const QString&) {});
-        return true;
-    }();
-    (void)quiet;
-    CDeviceConfigT<Dev_WFT> document;
-    Fill(document.GetImage(), document.GetImageSize(), data, size);
-
-    Tree tree(&document, 0);
     const auto& roots = tree.GetRootSystems();
     KVR_FUZZ_REQUIRE(tree.IsBuilt());
     std::set<const Channel*> nodes;
@@ -98,5 +86,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& node : tree.GetChannels())
         for (const System* consumer : node->GetConsumers())
             KVR_FUZZ_REQUIRE(consumer != nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    kvrfuzz::QuietChannelDictionary();
+    CDeviceConfigT<Dev_WFT> document;
+    Fill(document.GetImage(), document.GetImageSize(), data, size);
+
+    // Once as the views build it, once collecting the channels written twice
+    // as the checks do: four message lines for each.
+    for (const bool collect : {false, true}) {
+        Tree tree(&document, 0);
+        tree.SetCollectConflicts(collect);
+        WalkTree(tree);
+        KVR_FUZZ_REQUIRE(collect ? tree.GetMessages().size() % 4 == 0 : !tree.HasMessages());
+    }
     return 0;
 }

@@ -2,11 +2,11 @@
 // link words) read from outside bytes into a KVR document: the input is the
 // start of the area, the rest of it stays zero. A table that loads writes
 // back into the image, and what was written loads again.
-#include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/telemetry/telemetry2_t.h"
 #include "config/telemetry/w5_layout.h"
 #include "device/kvr/dev_wft.h"
+#include "fuzz/fuzz_document_support.h"
 #include "fuzz/fuzz_support.h"
 
 #include <algorithm>
@@ -15,13 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The document sits on the process-wide channel dictionary, which would
-    // ask for a master file.
-    static const bool quiet = [] {
-        SetFilerQuietMode([] { return true; }, [](const QString&) {});
-        return true;
-    }();
-    (void)quiet;
+    kvrfuzz::QuietChannelDictionary();
     CDeviceConfigT<Dev_WFT> document;
     CTelemetry2T<Dev_WFT>& telemetry = *document.GetTelemetry();
     std::uint8_t* area = telemetry.GetW5Area();
