@@ -5,8 +5,11 @@
 #include "app/error_handler.h"
 #include "app/form_main.h"
 #include "app/html_help.h"
+#include "app/memo_message_window.h"
 #include "app/startup_trace.h"
 #include "channels/dictionary/filer_messages.h"
+#include "config/document/config_messages.h"
+#include "config/memo_message_seam.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
 
@@ -29,6 +32,11 @@ int main(int argc, char** argv)
         SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
         // The channel windows work on the KVR documents and their trees.
         InstallKvrChannelWindows();
+        // The configuration code reports through the error reporter too, and
+        // shows its long lists of conflicts in the memo message window.
+        SetConfigMessageReporter(&ShowErrorMessage);
+        static CMemoMessageWindowSeam memoMessages;
+        SetMemoMessageSeam(&memoMessages);
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
