@@ -1,21 +1,33 @@
 #include "config/telemetry/telemetry_services.h"
 
+#include "config/comms_device_type_list.h"
 #include "platform/exception.h"
 
 #include <QtGlobal>
 
 namespace {
 
-// Without the comms setup no device type is known, so a link cannot be found.
-class CDeviceTypesNotAvailable : public ITelemetryDeviceTypes {
+// The program-wide device type lists that the comms setup fills, the same
+// ones the configuration tree asks. Until it has filled them no device type
+// is known, so a link cannot be found: that is said, not answered as "none".
+class CProgramDeviceTypes : public ITelemetryDeviceTypes {
 public:
-    bool IsTelemetrySerialType(std::uint16_t) const override { NotAvailable(); }
-    bool IsAsyncExpanderCanType(std::uint16_t) const override { NotAvailable(); }
+    bool IsTelemetrySerialType(std::uint16_t type) const override
+    {
+        RequireLists();
+        return GetAsyncDeviceTypeList().IsTelemetry(static_cast<std::int16_t>(type));
+    }
+    bool IsAsyncExpanderCanType(std::uint16_t type) const override
+    {
+        RequireLists();
+        return GetCanDeviceTypeList().IsAsyncExpander(static_cast<std::int16_t>(type));
+    }
 
 private:
-    [[noreturn]] static void NotAvailable()
+    static void RequireLists()
     {
-        throw Exception("The comms device type lists are not available yet.");
+        if (GetAsyncDeviceTypeList().GetEntries().empty() && GetCanDeviceTypeList().GetEntries().empty())
+            throw Exception("The comms device type lists are not available yet.");
     }
 };
 
@@ -48,7 +60,7 @@ private:
     }
 };
 
-CDeviceTypesNotAvailable g_noDeviceTypes;
+CProgramDeviceTypes g_programDeviceTypes;
 CEventDetailsNotAvailable g_noEventDetails;
 ITelemetryDeviceTypes* g_deviceTypes = nullptr;
 ITelemetryEventDetails* g_eventDetails = nullptr;
@@ -57,7 +69,7 @@ ITelemetryEventDetails* g_eventDetails = nullptr;
 
 ITelemetryDeviceTypes& GetTelemetryDeviceTypes()
 {
-    return g_deviceTypes != nullptr ? *g_deviceTypes : g_noDeviceTypes;
+    return g_deviceTypes != nullptr ? *g_deviceTypes : g_programDeviceTypes;
 }
 
 ITelemetryDeviceTypes* SetTelemetryDeviceTypes(ITelemetryDeviceTypes* types)

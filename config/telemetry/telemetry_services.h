@@ -5,9 +5,10 @@
 #include <string>
 
 // What the telemetry code needs of later subsystems: the comms setup's
-// device type lists and the event details (venue, vehicle, event). Those
-// subsystems install their own implementations; until then the stand-ins
-// say they are not available.
+// device type lists and the event details (venue, vehicle, event). The
+// device types come from the program-wide lists of comms_device_type_list.h
+// unless another source is installed; the event details subsystem installs
+// its own; until then both say they are not available.
 
 class ITelemetryDeviceTypes {
 public:

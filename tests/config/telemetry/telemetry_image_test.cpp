@@ -1,6 +1,8 @@
 #include "test_telemetry.h"
 
+#include "config/comms_device_type_list.h"
 #include "config/telemetry/telemetry_image_io.h"
+#include "config/telemetry/telemetry_services.h"
 #include "platform/exception.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +303,36 @@ TEST(TelemetryImage, LinkOfTheFirstTelemetrySerialPortElseOfACanExpander)
     baud = -1;
     EXPECT_FALSE(w5io::FindTelemetryLink(image, GetTelemetryDeviceTypes(), baud, bits, streaming));
     EXPECT_EQ(baud, -1);
+}
+
+// The configuration tree and the telemetry ask the same program-wide lists:
+// once the comms setup has filled them, a serial telemetry device is found
+// without any other source being installed.
+TEST(TelemetryImage, LinkSearchAsksTheProgramDeviceTypeLists)
+{
+    CTestTelemetry telemetry;
+    std::uint8_t* image = telemetry.ImageStart();
+    std::uint8_t* port = image + 20652;
+    w5io::WriteUInt16(port, 7);
+    WriteInt32(port + 7884, 0x96000000);
+    w5io::WriteUInt16(port + 7892, 0x228);
+    w5io::WriteUInt16(port + 8040, 1);
+
+    struct ListsScope {
+        ~ListsScope()
+        {
+            GetAsyncDeviceTypeList().SetEntries({});
+            GetCanDeviceTypeList().SetEntries({});
+        }
+    } restore;
+    std::int32_t baud = -1;
+    double bits = -1;
+    bool streaming = false;
+    GetAsyncDeviceTypeList().SetEntries({{8, false, true, false}});
+    EXPECT_FALSE(w5io::FindTelemetryLink(image, GetTelemetryDeviceTypes(), baud, bits, streaming));
+    GetAsyncDeviceTypeList().SetEntries({{7, false, true, false}});
+    ASSERT_TRUE(w5io::FindTelemetryLink(image, GetTelemetryDeviceTypes(), baud, bits, streaming));
+    EXPECT_EQ(baud, 0x9600);
 }
 
 TEST(TelemetryImage, LinkSearchWithoutTheCommsSetupSaysSo)
