@@ -46,8 +46,20 @@ private:
     Hook m_hook;
 };
 
+inline void QuietChannelFilers()
+{
+    SetFilerQuietMode([] { return true; }, [](const QString&) {});
+}
+
+// The process-wide channel dictionary a document's filer sits on is built
+// on first use; without a master file it would ask for one, so it is told
+// not to before the document is made.
+struct CQuietFilersFirst {
+    CQuietFilersFirst() { QuietChannelFilers(); }
+};
+
 // A KVR document over an image of zeros with its own small dictionary.
-class CChecksDocument : public CDeviceConfigT<Dev_WFT> {
+class CChecksDocument : private CQuietFilersFirst, public CDeviceConfigT<Dev_WFT> {
 public:
     CChecksDocument()
     {
@@ -122,10 +134,5 @@ public:
         return true;
     }
 };
-
-inline void QuietChannelFilers()
-{
-    SetFilerQuietMode([] { return true; }, [](const QString&) {});
-}
 
 } // namespace checks_test
