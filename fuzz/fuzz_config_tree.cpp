@@ -9,7 +9,7 @@
 #include "config/tree/calc_sections.h"
 #include "config/tree/device_config_tree.h"
 #include "device/kvr/dev_wft.h"
-#include "fuzz/fuzz_document_support.h"
+#include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/fuzz_support.h"
 
 #include <cstdint>
@@ -92,7 +92,7 @@ void WalkTree(Tree& tree)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    kvrfuzz::QuietChannelDictionary();
+    kvrfuzz::QuietChannelFilers();
     CDeviceConfigT<Dev_WFT> document;
     Fill(document.GetImage(), document.GetImageSize(), data, size);
 

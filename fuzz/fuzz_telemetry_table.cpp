@@ -6,7 +6,7 @@
 #include "config/telemetry/telemetry2_t.h"
 #include "config/telemetry/w5_layout.h"
 #include "device/kvr/dev_wft.h"
-#include "fuzz/fuzz_document_support.h"
+#include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/fuzz_support.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    kvrfuzz::QuietChannelDictionary();
+    kvrfuzz::QuietChannelFilers();
     CDeviceConfigT<Dev_WFT> document;
     CTelemetry2T<Dev_WFT>& telemetry = *document.GetTelemetry();
     std::uint8_t* area = telemetry.GetW5Area();

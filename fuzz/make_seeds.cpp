@@ -18,7 +18,7 @@
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/pins_manager.h"
 #include "device/slave_devices_mgr.h"
-#include "fuzz/fuzz_document_support.h"
+#include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/kvr_device_fuzz_model.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/dictionary/channel_list_file.h"
@@ -536,7 +536,7 @@ void ZeroSensorGroups()
 void TelemetryTables()
 {
     const std::string reader = "telemetry_table";
-    kvrfuzz::QuietChannelDictionary();
+    kvrfuzz::QuietChannelFilers();
     auto trimmed = [](const std::uint8_t* area) {
         std::string bytes(reinterpret_cast<const char*>(area), w5_layout::kAreaSize);
         bytes.erase(bytes.find_last_not_of('\0') + 1);
