@@ -123,6 +123,16 @@ inline QString InvalidLoggingRatesText(const std::vector<std::string>& names)
     return text;
 }
 
+// A new configuration tree of the document, held by owner; null when the
+// document makes none of its own device kind.
+template <class Dev>
+CDeviceConfigTree<Dev>* CreateDeviceTree(CDeviceConfigT<Dev>& document, std::unique_ptr<CConfigTreeBase>& owner)
+{
+    if (!document.CreateConfigTree(owner, 0))
+        return nullptr;
+    return dynamic_cast<CDeviceConfigTree<Dev>*>(owner.get());
+}
+
 } // namespace helper_ops
 
 template <class Dev>
@@ -396,8 +406,7 @@ bool CDeviceConfigHelperT<Dev>::CheckLoggingRates()
     using namespace helper_ops;
     using namespace helper_layout;
     std::unique_ptr<CConfigTreeBase> created;
-    auto* made = m_document->CreateConfigTree(created, 0) ? dynamic_cast<CDeviceConfigTree<Dev>*>(created.get())
-                                                          : nullptr;
+    CDeviceConfigTree<Dev>* made = CreateDeviceTree(*m_document, created);
     if (made == nullptr)
         return false;
     CDeviceConfigTree<Dev>& tree = *made;
@@ -663,9 +672,7 @@ bool CDeviceConfigHelperT<Dev>::CheckConfiguration(bool interactive)
     if (m_document == nullptr)
         return false;
     std::unique_ptr<CConfigTreeBase> created;
-    if (!m_document->CreateConfigTree(created, 0))
-        return false;
-    auto* tree = dynamic_cast<CDeviceConfigTree<Dev>*>(created.get());
+    CDeviceConfigTree<Dev>* tree = helper_ops::CreateDeviceTree(*m_document, created);
     if (tree == nullptr)
         return false;
     tree->SetReportConflicts(false);

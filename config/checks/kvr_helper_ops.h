@@ -151,8 +151,7 @@ void CDeviceConfigHelperT<Dev>::MarkLogged32BitChannels(std::uint8_t* logging)
     if (count == 0)
         return;
     std::unique_ptr<CConfigTreeBase> created;
-    auto* tree = m_document->CreateConfigTree(created, 0) ? dynamic_cast<CDeviceConfigTree<Dev>*>(created.get())
-                                                          : nullptr;
+    CDeviceConfigTree<Dev>* tree = CreateDeviceTree(*m_document, created);
     if (tree == nullptr)
         return;
     tree->SetReportConflicts(false);
