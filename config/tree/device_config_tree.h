@@ -76,6 +76,12 @@ public:
     // The first node whose record's id equals id; null when none.
     Channel* FindChannelById(std::int16_t id);
     const std::vector<std::unique_ptr<Channel>>& GetChannels();
+    // "none", replaced by the source text of the id's node when a system
+    // generates it; returns whether it was replaced.
+    bool GetChannelSourceText(std::int16_t id, std::string& text);
+    // Whether any system, roots first and their children depth first, has
+    // every bit of mask among its flags.
+    bool HasSystemWithFlags(std::int32_t mask);
 
     bool IsBuilt() const { return m_built; }
     CDeviceConfigT<Dev>* GetDocument() const { return m_document; }

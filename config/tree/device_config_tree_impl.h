@@ -37,6 +37,15 @@ CDeviceConfigT<Dev>* RQVChannel<Dev>::GetDeviceConfig() const
     return m_tree != nullptr ? m_tree->GetDocument() : nullptr;
 }
 
+template <class Dev>
+bool RQVChannel<Dev>::GetSourceText(std::string& text) const
+{
+    if (m_source == nullptr)
+        return false;
+    text = m_source->GetPath() + " " + m_source->GetOutputRole(this);
+    return true;
+}
+
 // ---- RQVSystem ----
 
 template <class Dev>
@@ -165,6 +174,38 @@ const std::vector<std::unique_ptr<RQVChannel<Dev>>>& CDeviceConfigTree<Dev>::Get
 {
     EnsureBuilt();
     return m_channels;
+}
+
+template <class Dev>
+bool CDeviceConfigTree<Dev>::GetChannelSourceText(std::int16_t id, std::string& text)
+{
+    text = "none";
+    const Channel* node = FindChannelById(id);
+    return node != nullptr && node->GetSourceText(text);
+}
+
+namespace tree_detail {
+
+template <class System>
+bool AnySystemHasFlags(const System& system, std::int32_t mask)
+{
+    if ((system.GetFlags() & mask) == mask)
+        return true;
+    for (const auto& child : system.GetChildren())
+        if (AnySystemHasFlags(*child, mask))
+            return true;
+    return false;
+}
+
+} // namespace tree_detail
+
+template <class Dev>
+bool CDeviceConfigTree<Dev>::HasSystemWithFlags(std::int32_t mask)
+{
+    for (const auto& root : GetRootSystems())
+        if (tree_detail::AnySystemHasFlags(*root, mask))
+            return true;
+    return false;
 }
 
 template <class Dev>

@@ -3,6 +3,7 @@
 #include "channels/chanx.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 template <class Dev>
@@ -36,6 +37,9 @@ public:
     // under two roles is listed twice.
     const std::vector<RQVSystem<Dev>*>& GetConsumers() const { return m_consumers; }
     void AddConsumer(RQVSystem<Dev>* system) { m_consumers.push_back(system); }
+    // "<source system's path> <role it outputs the node under>"; false (text
+    // untouched) when no system generates the node.
+    bool GetSourceText(std::string& text) const;
 
     // Channel flags: 1 logged, 2 a 32-bit value. Only ever ORed.
     std::int32_t GetFlags() const { return m_flags; }
