@@ -10,6 +10,7 @@
 #include "device/kvr/dev_wft.h"
 #include "foundation/device_family.h"
 
+#include <concepts>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -74,6 +75,15 @@ public:
 
     CZeroSensorPersistenceMgr* GetZeroSensors() const { return m_zeroSensors.get(); }
     CTelemetry2T<Dev>* GetTelemetry() const { return m_telemetry.get(); }
+    // KVR logger only. Rebuilds the telemetry groups from the image and
+    // writes them back; false, with the image untouched, when they do not load.
+    bool ReloadTelemetry()
+        requires std::same_as<Dev, Dev_WFT>;
+    // Clears the description stamp (the first 16 bytes of the W5 area), then
+    // writes the telemetry description when there are telemetry channels;
+    // true without channels.
+    bool WriteTelemetryDescription(const std::string& folder, const std::string& deviceVersion)
+        requires std::same_as<Dev, Dev_WFT>;
     ExpressionList& GetMathExpressions() { return m_mathExpressions; }
     const ExpressionList& GetMathExpressions() const { return m_mathExpressions; }
     // Replaces the list by a copy of expressions, in order.

@@ -225,6 +225,28 @@ bool CDeviceConfigT<Dev>::CompileAllMathExpressions()
 }
 
 template <class Dev>
+bool CDeviceConfigT<Dev>::ReloadTelemetry()
+    requires std::same_as<Dev, Dev_WFT>
+{
+    if (!m_telemetry || !m_telemetry->LoadFromImage())
+        return false;
+    m_telemetry->SaveToImage();
+    return true;
+}
+
+template <class Dev>
+bool CDeviceConfigT<Dev>::WriteTelemetryDescription(const std::string& folder, const std::string& deviceVersion)
+    requires std::same_as<Dev, Dev_WFT>
+{
+    using namespace w5_layout;
+    static_assert(kAreaOffset + kDigestOffset + kDigestSize <= static_cast<std::size_t>(kImageSize));
+    std::memset(m_image.data() + kAreaOffset + kDigestOffset, 0, kDigestSize);
+    if (!m_telemetry || !m_telemetry->HasChannels())
+        return true;
+    return m_telemetry->WriteDescriptionXml(folder, deviceVersion);
+}
+
+template <class Dev>
 CDeviceConfigHelperT<Dev>* CDeviceConfigT<Dev>::GetHelperT()
 {
     return dynamic_cast<CDeviceConfigHelperT<Dev>*>(GetHelper());
