@@ -2,6 +2,7 @@
 // window and the message loop.
 #include "app/application.h"
 #include "app/channels/kvr_channel_services.h"
+#include "app/config_check_reporter.h"
 #include "app/error_handler.h"
 #include "app/form_main.h"
 #include "app/html_help.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
         // The configuration code reports through the error reporter too, and
         // shows its long lists of conflicts in the memo message window.
         SetConfigMessageReporter(&ShowErrorMessage);
+        static CShellConfigCheckReporter checkReporter;
+        SetConfigCheckReporter(&checkReporter);
         static CMemoMessageWindowSeam memoMessages;
         SetMemoMessageSeam(&memoMessages);
 
