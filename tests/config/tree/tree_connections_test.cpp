@@ -193,7 +193,7 @@ TEST(ChannelSources, StatusBitsOfChannelNodes)
     System reader("Reader", 2, nullptr, nullptr);
     System telemetry("Telemetry", 3, nullptr, nullptr);
     telemetry.SetFlags(tree_flags::kSystemTelemetry);
-    struct NodeSpec {
+    struct NodeCase {
         bool Source;
         bool Read;
         bool ReadByTelemetry;
@@ -202,15 +202,15 @@ TEST(ChannelSources, StatusBitsOfChannelNodes)
     };
     struct Case {
         const char* What;
-        std::vector<NodeSpec> Nodes;
+        std::vector<NodeCase> Nodes;
         bool TelemetryDevice;
         std::int32_t Result;
     };
-    const NodeSpec indexed{true, true, false, 5, 0};
-    const NodeSpec logged{true, false, false, 0, tree_flags::kChannelLogged};
-    const NodeSpec telemetered{true, false, true, 6, 0};
-    const NodeSpec unsourced{false, true, false, 7, 0};
-    const NodeSpec unindexed{true, false, false, 0, tree_flags::kChannel32Bit};
+    const NodeCase indexed{true, true, false, 5, 0};
+    const NodeCase logged{true, false, false, 0, tree_flags::kChannelLogged};
+    const NodeCase telemetered{true, false, true, 6, 0};
+    const NodeCase unsourced{false, true, false, 7, 0};
+    const NodeCase unindexed{true, false, false, 0, tree_flags::kChannel32Bit};
     const Case cases[] = {
         {"all generated, indexed or logged", {indexed, logged}, false, 0},
         {"telemetry only", {indexed, logged, telemetered}, false, 2},
@@ -225,17 +225,17 @@ TEST(ChannelSources, StatusBitsOfChannelNodes)
         std::vector<std::unique_ptr<Channel>> nodes;
         CChannelSourceTest<Dev_WFT> test(c.TelemetryDevice);
         for (std::size_t i = 0; i < c.Nodes.size(); ++i) {
-            const NodeSpec& spec = c.Nodes[i];
+            const NodeCase& wanted = c.Nodes[i];
             records[i].ID = static_cast<std::int16_t>(10 + i);
-            records[i].X = static_cast<std::int16_t>(spec.X);
+            records[i].X = static_cast<std::int16_t>(wanted.X);
             nodes.push_back(std::make_unique<Channel>(nullptr, &records[i]));
             Channel& node = *nodes.back();
-            node.SetFlags(spec.Flags);
-            if (spec.Source)
+            node.SetFlags(wanted.Flags);
+            if (wanted.Source)
                 generator.AddOutput(&node, "out " + std::to_string(i));
-            if (spec.Read)
+            if (wanted.Read)
                 reader.AddInput(&node, "in");
-            if (spec.ReadByTelemetry)
+            if (wanted.ReadByTelemetry)
                 telemetry.AddInput(&node, "in");
             test.Apply(node);
         }
