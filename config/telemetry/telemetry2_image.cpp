@@ -46,9 +46,6 @@ bool CTelemetry2::LoadGroupsFromArea(const std::uint8_t* area)
 void CTelemetry2::SaveGroupsToArea(std::uint8_t* area)
 {
     ClearChannelInfo();
-    std::vector<std::uint8_t> work(area, area + w5_layout::kAreaSize);
-    std::memset(work.data() + w5_layout::kTableOffset, 0, w5_layout::kTableSize);
-
     std::vector<CChannel*> channels;
     CollectChannels(channels);
     std::vector<w5io::PacketEntry> entries;
@@ -94,8 +91,8 @@ void CTelemetry2::SaveGroupsToArea(std::uint8_t* area)
         if (static_cast<int>(entries.size()) >= w5_layout::kMaxPackets)
             break;
     }
-    w5io::WritePacketTable(work.data(), entries);
-    std::memcpy(area, work.data(), w5_layout::kAreaSize);
+    // Zeroes the table before writing it.
+    w5io::WritePacketTable(area, entries);
 }
 
 void CTelemetry2::ConvertImageToFirstGeneration(std::uint8_t* image)
