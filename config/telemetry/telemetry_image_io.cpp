@@ -72,24 +72,14 @@ bool ReadPacketTable(const std::uint8_t* area, std::vector<PacketEntry>& entries
     if (count > kMaxPackets)
         return false;
     const std::uint8_t* table = area + kTableOffset;
-
-    // First the room: every entry up to the first bad header must lie inside
-    // the table, or the table is refused whole.
     std::size_t position = 0;
     for (int i = 0; i < count; ++i) {
-        if (position + kPacketHeaderSize > kTableSize)
+        // An entry past the table refuses the table whole; a bad header keeps
+        // the entries before it.
+        if (position + kPacketHeaderSize > kTableSize) {
+            entries.clear();
             return false;
-        const std::uint8_t* header = table + position;
-        const int records = ReadUInt16(header + 2);
-        if (!HeaderIsValid(ReadUInt16(header), records, ReadInt16(header + 4)))
-            break;
-        position += kPacketHeaderSize + static_cast<std::size_t>(records) * kChannelRecordSize;
-        if (position > kTableSize)
-            return false;
-    }
-
-    position = 0;
-    for (int i = 0; i < count; ++i) {
+        }
         const std::uint8_t* header = table + position;
         PacketEntry entry;
         entry.Group = ReadUInt16(header);
@@ -98,6 +88,10 @@ bool ReadPacketTable(const std::uint8_t* area, std::vector<PacketEntry>& entries
         if (!HeaderIsValid(entry.Group, records, entry.RateIndex))
             return false;
         position += kPacketHeaderSize;
+        if (position + static_cast<std::size_t>(records) * kChannelRecordSize > kTableSize) {
+            entries.clear();
+            return false;
+        }
         for (int r = 0; r < records; ++r) {
             const std::uint8_t* at = table + position;
             ChannelRecord record;
