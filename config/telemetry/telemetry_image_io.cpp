@@ -4,21 +4,23 @@
 #include "config/telemetry/telemetry2.h"
 #include "config/telemetry/telemetry2_t.h"
 #include "config/telemetry/telemetry_services.h"
+#include "config/tree/function_sections.h"
 
 #include <cstring>
 
 namespace w5io {
 namespace {
 
-constexpr int kSerialPorts = 4;
-constexpr std::size_t kSerialRecordSize = 8052;
+constexpr int kSerialPorts = static_cast<int>(function_sections::kSerialTemplateCount);
+constexpr auto kSerialRecordSize = static_cast<std::size_t>(function_sections::kSerialTemplateBytes);
 constexpr std::size_t kSerialBaudOffset = 7884;
 constexpr std::size_t kSerialAltBaudOffset = 7888;
 constexpr std::size_t kSerialFormatOffset = 7892;
 constexpr std::size_t kSerialFlagOffset = 8040;
-constexpr std::size_t kCanRecordsOffset = 32208;
-constexpr int kCanDevices = 64;
-constexpr std::size_t kCanRecordSize = 8044;
+constexpr auto kCanRecordsOffset =
+    static_cast<std::size_t>(function_sections::kCanTemplatesOffset - function_sections::kComms);
+constexpr int kCanDevices = static_cast<int>(function_sections::kCanTemplateCount);
+constexpr auto kCanRecordSize = static_cast<std::size_t>(function_sections::kCanTemplateBytes);
 constexpr std::size_t kCanAttachedTypeOffset = 8022;
 constexpr std::size_t kCanBaudOffset = 8036;
 // 8 data bits, 1 stop bit, no parity.
