@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/references/image_sections.h"
+#include "config/telemetry/w5_layout.h"
 #include "config/tree/calc_item_sections.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ using namespace image_sections;
 // Communications: 4 serial templates, then 64 CAN templates.
 constexpr std::int64_t kSerialTemplateCount = 4;
 constexpr std::int64_t kSerialTemplateBytes = 8052;
-constexpr std::int64_t kCanTemplatesOffset = 52860;
+constexpr std::int64_t kCanTemplatesOffset = kComms + kSerialTemplateCount * kSerialTemplateBytes;
 constexpr std::int64_t kCanTemplateCount = 64;
 constexpr std::int64_t kCanTemplateBytes = 8044;
 constexpr std::int64_t kCommsBytes = kCanTemplatesOffset + kCanTemplateCount * kCanTemplateBytes - kComms;
@@ -25,7 +26,6 @@ constexpr std::int64_t kCanBusCount = 6;
 constexpr std::int64_t kCanRxErrorsOffset = 577208;
 constexpr std::int64_t kCanTxErrorsOffset = 577232;
 constexpr std::int64_t kCanUtilisationOffset = 577256;
-constexpr std::int64_t kCanStatisticsBytes = 3 * kCanBusCount * 4;
 
 // Devices and their outputs.
 constexpr std::int64_t kExpanderBlocksBytes = std::int64_t{kExpanderBlockCount} * kExpanderBlockBytes;
@@ -42,10 +42,10 @@ constexpr std::int64_t kDisplayBytes = 17950;
 constexpr std::int64_t kAlarmsBytes = 11646;
 constexpr std::int64_t kShiftLightsBytes = 340;
 constexpr std::int64_t kPidControllersBytes = 656;
-constexpr std::int64_t kTelemetryOffset = 567678;
-constexpr std::int64_t kTelemetryBytes = 1322;
-constexpr std::int64_t kTelemetry2Offset = 569000;
-constexpr std::int64_t kTelemetry2Bytes = 7720;
+constexpr auto kTelemetryOffset = static_cast<std::int64_t>(w5_layout::kFirstGenOffset);
+constexpr auto kTelemetryBytes = static_cast<std::int64_t>(w5_layout::kFirstGenSize);
+constexpr auto kTelemetry2Offset = static_cast<std::int64_t>(w5_layout::kAreaOffset);
+constexpr auto kTelemetry2Bytes = static_cast<std::int64_t>(w5_layout::kAreaSize);
 constexpr std::int64_t kEngineLogsBytes = 750;
 constexpr std::int64_t kPreservedBytes = 3802;
 constexpr std::int64_t kDiagnosticLogsBytes = 1502;
