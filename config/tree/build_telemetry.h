@@ -1,26 +1,28 @@
 #pragma once
 
+#include "config/telemetry/w5_layout.h"
 #include "config/tree/device_config_tree.h"
 
 #include <cstdint>
 #include <string>
 
 // Both generations of telemetry setup only read channels: every channel
-// they send is an input of a system flagged as telemetry.
+// they send is an input of a system flagged as telemetry. The offsets are
+// the telemetry setup's own layout.
 namespace telemetry_layout {
 
 // First generation: real-time and end-of-lap lists of 128 channels.
-constexpr std::int64_t kListSlots = 128;
-constexpr std::int64_t kRealTimeOffset = 0;
-constexpr std::int64_t kEndOfLapOffset = 514;
+constexpr auto kListSlots = static_cast<std::int64_t>(w5_layout::kFirstGenEntries);
+constexpr auto kRealTimeOffset = static_cast<std::int64_t>(w5_layout::kFirstGenRealTimeOffset);
+constexpr auto kEndOfLapOffset = static_cast<std::int64_t>(w5_layout::kFirstGenEndOfLapOffset);
 
 // Second generation: a count of entries, each a header with the number of
 // channel records that follow it.
-constexpr std::int64_t kEntryCountOffset = 104;
-constexpr std::int64_t kFirstEntryOffset = 200;
-constexpr std::int64_t kEntryHeaderBytes = 20;
+constexpr auto kEntryCountOffset = static_cast<std::int64_t>(w5_layout::kPacketCountOffset);
+constexpr auto kFirstEntryOffset = static_cast<std::int64_t>(w5_layout::kTableOffset);
+constexpr auto kEntryHeaderBytes = static_cast<std::int64_t>(w5_layout::kPacketHeaderSize);
 constexpr std::int64_t kEntryRecordCountOffset = 2;
-constexpr std::int64_t kChannelRecordBytes = 8;
+constexpr auto kChannelRecordBytes = static_cast<std::int64_t>(w5_layout::kChannelRecordSize);
 
 } // namespace telemetry_layout
 
