@@ -374,19 +374,15 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
 
 TEST(CalculationBuilders, SettingsGettersPointAtTheirAreas)
 {
-    using Getter = bool (*)(std::uint8_t*, std::uint8_t*&);
-    const std::pair<Getter, std::int64_t> getters[] = {
+    ExpectSettingsGetters({
         {&GetLapTimeNumberSettings, 656612},
         {&GetCalculatedSpeedsConfig, 655852},
         {&GetGearDetectionSettings, 656482},
         {&GetFuelPredictionSettings, 637262},
-    };
-    std::vector<std::uint8_t> image(811352, 0);
-    for (const auto& [getter, offset] : getters) {
-        std::uint8_t* block = nullptr;
-        EXPECT_TRUE(getter(image.data(), block));
-        EXPECT_EQ(block, image.data() + offset);
-        EXPECT_FALSE(getter(nullptr, block));
-        EXPECT_EQ(block, nullptr);
-    }
+        {&GetAuxTablesSettings, 638108},
+        {&GetTimerSettings, 657344},
+        {&GetMinMaxSettings, 627818},
+        {&GetUserConditionSettings, 664706},
+        {&GetAdvancedMathsSettings, 676830},
+    });
 }

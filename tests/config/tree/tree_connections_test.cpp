@@ -317,23 +317,14 @@ TEST(ConnectionsGroup, HostileImagesStayInsideTheImage)
 
 TEST(FunctionsGroup, SettingsGettersPointAtTheirBlocks)
 {
-    using Getter = bool (*)(std::uint8_t*, std::uint8_t*&);
-    const std::pair<Getter, std::int64_t> getters[] = {
+    ExpectSettingsGetters({
         {&GetConstantsSettings, 692132},     {&GetAuxOutputSettings, 654692},
         {&GetAlarmSettings, 595374},         {&GetShiftLightSettings, 637768},
         {&GetPidSettings, 692812},           {&GetEngineLogSettings, 627068},
         {&GetPreserveSettings, 694970},      {&GetDiagnosticLogSettings, 693468},
         {&GetBitCombineSettings, 698772},    {&GetShiftLightModuleSettings, 700128},
         {&GetPanelStudioChannelSettings, 806552},
-    };
-    std::vector<std::uint8_t> image(811352, 0);
-    for (const auto& [getter, offset] : getters) {
-        std::uint8_t* block = nullptr;
-        EXPECT_TRUE(getter(image.data(), block));
-        EXPECT_EQ(block, image.data() + offset);
-        EXPECT_FALSE(getter(nullptr, block));
-        EXPECT_EQ(block, nullptr);
-    }
+    });
 }
 
 TEST(FunctionsGroup, RootsComeInBuildOrder)

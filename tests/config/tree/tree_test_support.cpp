@@ -2,6 +2,9 @@
 
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
+#include "channels/references/image_sections.h"
+
+#include <gtest/gtest.h>
 
 #include <sstream>
 
@@ -96,6 +99,18 @@ std::vector<std::string> ChildNames(const System& system)
     for (const auto& child : system.GetChildren())
         names.push_back(child->GetName());
     return names;
+}
+
+void ExpectSettingsGetters(const std::vector<std::pair<SettingsGetter, std::int64_t>>& getters)
+{
+    std::vector<std::uint8_t> image(image_sections::kImageSize, 0);
+    for (const auto& [getter, offset] : getters) {
+        std::uint8_t* block = nullptr;
+        EXPECT_TRUE(getter(image.data(), block)) << offset;
+        EXPECT_EQ(block, image.data() + offset) << offset;
+        EXPECT_FALSE(getter(nullptr, block)) << offset;
+        EXPECT_EQ(block, nullptr) << offset;
+    }
 }
 
 } // namespace treetest

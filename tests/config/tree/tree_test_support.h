@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace treetest {
@@ -50,5 +51,10 @@ const System* FindSystem(Tree& tree, const std::string& namePath);
 std::vector<std::string> DescribeChannels(const System& system);
 // Names of the children of a system.
 std::vector<std::string> ChildNames(const System& system);
+
+// Each settings getter points at its offset of a full image, and gives false
+// and a null block without an image.
+using SettingsGetter = bool (*)(std::uint8_t*, std::uint8_t*&);
+void ExpectSettingsGetters(const std::vector<std::pair<SettingsGetter, std::int64_t>>& getters);
 
 } // namespace treetest
