@@ -9,10 +9,11 @@ using namespace section_fields;
 
 namespace {
 
-constexpr int kSerialPorts = 4;
-constexpr int kCanDevices = 64;
-constexpr std::size_t kCanDevicesOffset = 32208;
-constexpr std::size_t kFirstGenTelemetryOffset = 547026;
+constexpr int kSerialPorts = static_cast<int>(function_sections::kSerialTemplateCount);
+constexpr int kCanDevices = static_cast<int>(function_sections::kCanTemplateCount);
+constexpr auto kCanDevicesOffset =
+    static_cast<std::size_t>(function_sections::kCanTemplatesOffset - function_sections::kComms);
+constexpr std::size_t kFirstGenTelemetryOffset = w5_layout::kFirstGenOffset - image_sections::kComms;
 constexpr int kListRecords = 4;
 constexpr std::size_t kListRecordsOffset = 556068;
 

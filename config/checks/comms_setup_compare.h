@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/telemetry/w5_layout.h"
+#include "config/tree/function_sections.h"
+
 #include <cstddef>
 
 // Equality of the communications sections of two configuration images, and
@@ -9,11 +12,11 @@
 // transmit delay.
 
 constexpr std::size_t kCommsComparedSize = 556556;
-constexpr std::size_t kSerialPortRecordSize = 8052;
-constexpr std::size_t kCanDeviceRecordSize = 8044;
+constexpr auto kSerialPortRecordSize = static_cast<std::size_t>(function_sections::kSerialTemplateBytes);
+constexpr auto kCanDeviceRecordSize = static_cast<std::size_t>(function_sections::kCanTemplateBytes);
 constexpr std::size_t kMessageTableSize = 7878;
 constexpr std::size_t kMessageFieldSize = 30;
-constexpr std::size_t kFirstGenTelemetrySize = 1322;
+constexpr std::size_t kFirstGenTelemetrySize = w5_layout::kFirstGenSize;
 constexpr std::size_t kCommsListRecordSize = 122;
 
 bool MessageFieldEquals(const void* a, const void* b);
