@@ -1,6 +1,8 @@
 #pragma once
 
 #include "channels/references/image_sections.h"
+#include "config/tree/comms_template_layout.h"
+#include "config/tree/function_sections.h"
 
 #include <cstdint>
 
@@ -9,37 +11,37 @@
 namespace helper_layout {
 
 // Communications section: serial templates, then CAN templates.
-constexpr std::int32_t kSerialTemplates = 4;
-constexpr std::int32_t kSerialTemplateBytes = 8052;
-constexpr std::int32_t kCanTemplates = 64;
-constexpr std::int32_t kCanTemplateBytes = 8044;
-constexpr std::int32_t kCanTemplatesOffset = kSerialTemplates * kSerialTemplateBytes;
+constexpr std::int32_t kSerialTemplates = function_sections::kSerialTemplateCount;
+constexpr std::int32_t kSerialTemplateBytes = function_sections::kSerialTemplateBytes;
+constexpr std::int32_t kCanTemplates = function_sections::kCanTemplateCount;
+constexpr std::int32_t kCanTemplateBytes = function_sections::kCanTemplateBytes;
+constexpr std::int32_t kCanTemplatesOffset = function_sections::kCanTemplatesOffset - function_sections::kComms;
 // Channel entries of a template (both kinds), 16 groups of 16 in a compound one.
-constexpr std::int32_t kTemplateEntriesOffset = 2;
-constexpr std::int32_t kTemplateEntries = 256;
-constexpr std::int32_t kTemplateEntryBytes = 30;
-constexpr std::int32_t kEntryDisabledOffset = 20;
-constexpr std::int32_t kTemplateGroups = 16;
-constexpr std::int32_t kTemplateGroupEntries = 16;
+constexpr std::int32_t kTemplateEntriesOffset = comms_layout::kItemsAreaOffset;
+constexpr std::int32_t kTemplateEntries = comms_layout::kItemCount;
+constexpr std::int32_t kTemplateEntryBytes = comms_layout::kItemBytes;
+constexpr std::int32_t kEntryDisabledOffset = comms_layout::kItemDisabled;
+constexpr std::int32_t kTemplateGroups = comms_layout::kMessageCount;
+constexpr std::int32_t kTemplateGroupEntries = comms_layout::kItemsPerMessage;
 // CAN template fields.
-constexpr std::int32_t kCanWord7682 = 7682;
+constexpr std::int32_t kCanWord7682 = kTemplateEntriesOffset + comms_layout::kFormat;
 constexpr std::int32_t kCanWord7684 = 7684;
-constexpr std::int32_t kCanCompoundOffset = 7686;
-constexpr std::int32_t kCanCountsOffset = 7688;
+constexpr std::int32_t kCanCompoundOffset = kTemplateEntriesOffset + comms_layout::kCompound;
+constexpr std::int32_t kCanCountsOffset = kTemplateEntriesOffset + comms_layout::kCounts;
 constexpr std::int32_t kCanGroupHeaderWord1 = 7722;
 constexpr std::int32_t kCanGroupHeaderWord2 = 7724;
-constexpr std::int32_t kCanBusOffset = 7880;
+constexpr std::int32_t kCanBusOffset = comms_layout::kCanBus;
 constexpr std::int32_t kCanExtendedOffset = 7884;
 constexpr std::int32_t kCanBaseAddressOffset = 7888;
-constexpr std::int32_t kCanDiagnosticOffset = 7890;
-constexpr std::int32_t kCanNameOffset = 7894;
-constexpr std::int32_t kCanNameBytes = 128;
-constexpr std::int32_t kCanAsyncKindOffset = 8022;
+constexpr std::int32_t kCanDiagnosticOffset = comms_layout::kCanDiagnostic;
+constexpr std::int32_t kCanNameOffset = comms_layout::kCanName;
+constexpr std::int32_t kCanNameBytes = comms_layout::kCanNameBytes;
+constexpr std::int32_t kCanAsyncKindOffset = comms_layout::kCanExpanderSerialType;
 constexpr std::int32_t kCanWord8032 = 8032;
 constexpr std::int32_t kCanReceiveOffset = 8034;
 
 // Logging section.
-constexpr std::int32_t kLoggingSectionBytes = 20048;
+constexpr std::int32_t kLoggingSectionBytes = function_sections::kLoggingBytes;
 constexpr std::int32_t kLogEntryBytes = 18;
 constexpr std::int32_t kNormalEntriesOffset = 340;
 constexpr std::int32_t kNormalEntrySlots = 1000;
@@ -77,8 +79,8 @@ constexpr std::int32_t kCheckedOutputRecords = 8;
 constexpr std::int32_t kDisplayRecordsOffset = 56;
 
 // Constants section: 40 entries of 12 bytes, the channel first.
-constexpr std::int32_t kConstantEntries = 40;
-constexpr std::int32_t kConstantEntryBytes = 12;
+constexpr std::int32_t kConstantEntries = function_sections::kConstantCount;
+constexpr std::int32_t kConstantEntryBytes = function_sections::kConstantBytes;
 
 // Header words of the device serial number stored in the image.
 constexpr std::int32_t kSerialHighOffset = 2280;
