@@ -4,7 +4,6 @@
 #include "channels/dictionary/channel_list_entry.h"
 #include "config/document/config_tables.h"
 #include "config/telemetry/telemetry_image_io.h"
-#include "config/telemetry/w5_security.h"
 #include "foundation/blob_table.h"
 #include "foundation/prompt.h"
 #include "foundation/stream_io.h"
@@ -114,10 +113,8 @@ void CTelemetry2::CGroup::SortByOrder()
 
 // ---- telemetry -----------------------------------------------------------
 
-CTelemetry2::CTelemetry2()
-{
-    w5enc::PrepareCryptoLibrary();
-}
+// The crypto helpers register what they use on first call.
+CTelemetry2::CTelemetry2() = default;
 
 CTelemetry2::~CTelemetry2()
 {
