@@ -24,8 +24,6 @@ constexpr std::int32_t kEntryDisabledOffset = comms_layout::kItemDisabled;
 constexpr std::int32_t kTemplateGroups = comms_layout::kMessageCount;
 constexpr std::int32_t kTemplateGroupEntries = comms_layout::kItemsPerMessage;
 // CAN template fields.
-constexpr std::int32_t kCanWord7682 = kTemplateEntriesOffset + comms_layout::kFormat;
-constexpr std::int32_t kCanWord7684 = 7684;
 constexpr std::int32_t kCanCompoundOffset = kTemplateEntriesOffset + comms_layout::kCompound;
 constexpr std::int32_t kCanCountsOffset = kTemplateEntriesOffset + comms_layout::kCounts;
 constexpr std::int32_t kCanGroupHeaderWord1 = 7722;
@@ -57,7 +55,6 @@ constexpr std::int32_t kBurstPercentageOffset = 19848;
 constexpr std::int32_t kBaseRateOffset = 19860;
 // Logging entry fields.
 constexpr std::int32_t kEntryChannelOffset = 0;
-constexpr std::int32_t kEntryIndexOffset = 2;
 constexpr std::int32_t kEntryRateOffset = 4;
 constexpr std::int32_t kEntryRateBitOffset = 6;
 constexpr std::int32_t kEntryWideOffset = 10;
@@ -67,7 +64,6 @@ constexpr std::int32_t kEntryFilterOffset = 12;
 constexpr std::int32_t kLapBeaconSourceOffset = 2;
 constexpr std::int32_t kLapGeneratorModeOffset = 4;
 constexpr std::int32_t kLapRateWordOffset = 6;
-constexpr std::int32_t kLapTimeOutputOffset = 8;
 constexpr std::int32_t kLapBeaconGeneratorOffset = 538;
 
 // Output records of the auxiliary outputs area.
@@ -81,9 +77,5 @@ constexpr std::int32_t kDisplayRecordsOffset = 56;
 // Constants section: 40 entries of 12 bytes, the channel first.
 constexpr std::int32_t kConstantEntries = function_sections::kConstantCount;
 constexpr std::int32_t kConstantEntryBytes = function_sections::kConstantBytes;
-
-// Header words of the device serial number stored in the image.
-constexpr std::int32_t kSerialHighOffset = 2280;
-constexpr std::int32_t kSerialLowOffset = 2282;
 
 } // namespace helper_layout
