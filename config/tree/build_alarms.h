@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/dictionary/channel_list_entry.h"
 #include "config/tree/device_config_tree.h"
 
 #include <cstdint>
@@ -22,11 +23,8 @@ constexpr std::int64_t kMessageValue = 192;
 // The message text up to its NUL, never beyond its field.
 inline std::string MessageText(const CTreeImageView& record)
 {
-    std::string text;
     const CTreeImageView field = record.Area(kMessageText, kMessageTextBytes);
-    for (std::int64_t i = 0; i < field.Size() && field.Data()[i] != 0; ++i)
-        text.push_back(static_cast<char>(field.Data()[i]));
-    return text;
+    return field ? FixedFieldText(reinterpret_cast<const char*>(field.Data()), kMessageTextBytes) : std::string();
 }
 
 } // namespace alarm_layout

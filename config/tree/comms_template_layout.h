@@ -1,7 +1,10 @@
 #pragma once
 
+#include "channels/dictionary/channel_list_entry.h"
 #include "config/tree/tree_image_view.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -61,14 +64,11 @@ inline bool HasCommsItems(const CTreeImageView& itemsArea)
 // lies outside the block is not read.
 inline std::string FieldText(const CTreeImageView& block, std::int64_t offset, std::int64_t bytes)
 {
-    std::string text;
-    for (std::int64_t i = 0; i < bytes && block.Fits(offset + i, 1); ++i) {
-        const char c = static_cast<char>(block.Data()[offset + i]);
-        if (c == '\0')
-            break;
-        text += c;
-    }
-    return text;
+    if (offset < 0)
+        return {};
+    const CTreeImageView field = block.Area(offset, std::min(bytes, block.Size() - offset));
+    return field ? FixedFieldText(reinterpret_cast<const char*>(field.Data()), static_cast<std::size_t>(field.Size()))
+                 : std::string();
 }
 
 } // namespace comms_layout
