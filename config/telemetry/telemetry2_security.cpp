@@ -1,5 +1,6 @@
 #include "config/telemetry/telemetry2.h"
 
+#include "channels/dictionary/channel_list_entry.h"
 #include "config/telemetry/w5_security.h"
 #include "foundation/file_chunk.h"
 #include "foundation/file_exceptions.h"
@@ -25,8 +26,7 @@ constexpr std::int16_t kKeyFileCredentials = 1;
 
 std::string FieldText(const CTelemetry2::SecurityRecord& record, std::size_t offset, std::size_t size)
 {
-    const char* field = reinterpret_cast<const char*>(record.data() + offset);
-    return std::string(field, strnlen(field, size));
+    return FixedFieldText(reinterpret_cast<const char*>(record.data() + offset), size);
 }
 
 bool AllZero(const std::uint8_t* bytes, std::size_t count)
@@ -74,9 +74,7 @@ std::string CTelemetry2::GetKeyMaterialText() const
 void CTelemetry2::SetSecurityName(const std::string& name)
 {
     // The last byte stays the terminator whatever the caller passes.
-    std::uint8_t* field = m_security.data() + kSecurityNameOffset;
-    std::memset(field, 0, kSecurityNameSize);
-    std::memcpy(field, name.data(), std::min(name.size(), kSecurityNameSize - 1));
+    SetFixedFieldText(reinterpret_cast<char*>(m_security.data() + kSecurityNameOffset), kSecurityNameSize, name);
 }
 
 void CTelemetry2::SetPasswordDigest(const PasswordDigest& digest)
