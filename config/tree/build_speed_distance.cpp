@@ -25,26 +25,25 @@ void CDeviceConfigTree<Dev>::BuildSpeedDistanceSystem(System* parent, const CTre
         AddInputField(drive, b, 44, "Input 2");
         FinishSystem(drive);
     }
+    // The distances count up from the ground speed into a 32-bit channel.
+    const auto addDistance = [&](const char* name, std::int32_t type, std::int64_t output, const char* role) {
+        System* distance = CreateSystem(name, type, speeds);
+        AddOutputField(distance, b, output, role, tree_flags::kChannel32Bit);
+        AddInputField(distance, b, kDistanceGroundSpeed, "Ground speed");
+        return distance;
+    };
     if (b.IsChannelSet(80)) {
-        System* lap = CreateSystem("Lap Distance", 29, speeds);
-        AddOutputField(lap, b, 80, "Lap distance", tree_flags::kChannel32Bit);
-        AddInputField(lap, b, kDistanceGroundSpeed, "Ground speed");
+        System* lap = addDistance("Lap Distance", 29, 80, "Lap distance");
         AddConditionInputs(lap, b.Area(94, 3 * kComparisonBytes), 3, "Lap");
         FinishSystem(lap);
     }
     if (b.IsChannelSet(84)) {
-        System* trip = CreateSystem("Trip Distance", 30, speeds);
-        AddOutputField(trip, b, 84, "Trip distance", tree_flags::kChannel32Bit);
-        AddInputField(trip, b, kDistanceGroundSpeed, "Ground speed");
+        System* trip = addDistance("Trip Distance", 30, 84, "Trip distance");
         AddConditionInputs(trip, b.Area(180, 3 * kComparisonBytes), 3, "Trip");
         FinishSystem(trip);
     }
-    if (b.IsChannelSet(266)) {
-        System* odometer = CreateSystem("Odometer", 32, speeds);
-        AddOutputField(odometer, b, 266, "Odometer", tree_flags::kChannel32Bit);
-        AddInputField(odometer, b, kDistanceGroundSpeed, "Ground speed");
-        FinishSystem(odometer);
-    }
+    if (b.IsChannelSet(266))
+        FinishSystem(addDistance("Odometer", 32, 266, "Odometer"));
     if (b.Int16(408) != 0) {
         System* slip = CreateSystem("Slip", 33, speeds);
         AddOutputField(slip, b, 404, "Output");
