@@ -89,4 +89,15 @@ constexpr std::int32_t kNormalLogRate = 4;
 constexpr std::int32_t kNormalLogCount = config_image::kLoggingOffset + 18340;
 constexpr std::int32_t kNormalLogMaxEntries = 1000;
 
+// The builder's values are int32; the fields take their low 16 or 32 bits.
+inline void Put16(std::uint8_t* bytes, std::int32_t offset, std::int32_t value)
+{
+    WriteImageInt16(bytes, offset, static_cast<std::int16_t>(value));
+}
+
+inline void Put32(std::uint8_t* bytes, std::int32_t offset, std::int32_t value)
+{
+    WriteImageUInt32(bytes, offset, static_cast<std::uint32_t>(value));
+}
+
 } // namespace image_build

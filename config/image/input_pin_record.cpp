@@ -14,6 +14,8 @@
 #include <array>
 
 namespace ib = image_build;
+using image_build::Put16;
+using image_build::Put32;
 
 namespace {
 
@@ -30,16 +32,6 @@ bool IsDigitalInputType(int type)
     default:
         return false;
     }
-}
-
-void Put16(std::uint8_t* record, std::int32_t offset, std::int32_t value)
-{
-    WriteImageInt16(record, offset, static_cast<std::int16_t>(value));
-}
-
-void Put32(std::uint8_t* record, std::int32_t offset, std::int32_t value)
-{
-    WriteImageUInt32(record, offset, static_cast<std::uint32_t>(value));
 }
 
 std::int32_t Bounded(std::int32_t count, std::int32_t room) { return std::clamp<std::int32_t>(count, 0, room); }

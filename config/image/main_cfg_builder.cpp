@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace ib = image_build;
+using image_build::Put16;
 
 namespace {
 
@@ -42,11 +43,6 @@ const std::vector<std::int16_t>& ExpanderTypes()
 }
 
 std::string DescribeDevice(const IQuarnDevice& device) { return device.GetName() + "(" + device.GetHardwareName() + ")"; }
-
-void Put16(std::uint8_t* bytes, std::int32_t offset, std::int32_t value)
-{
-    WriteImageInt16(bytes, offset, static_cast<std::int16_t>(value));
-}
 
 } // namespace
 
