@@ -102,13 +102,8 @@ inline bool TemplateUsesChannel(std::uint8_t* templ, std::int16_t id)
 
 inline bool TemplateCountsClear(std::uint8_t* templ)
 {
-    using namespace helper_layout;
-    const std::int32_t counts = Int16(templ + kCanCompoundOffset) != 0 ? kTemplateGroups : 1;
-    for (std::int32_t i = 0; i < counts; ++i) {
-        if (Int16(templ + kCanCountsOffset + 2 * i) != 0)
-            return false;
-    }
-    return true;
+    return !comms_layout::HasCommsItems(CTreeImageView(templ + comms_layout::kItemsAreaOffset,
+                                                       comms_layout::kItemsAreaBytes));
 }
 
 // The logging-rate message: at most ten names, "...\n" once there are ten.

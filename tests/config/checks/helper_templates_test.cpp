@@ -122,6 +122,19 @@ TEST_F(HelperTemplatesTest, AuxOutSlaveTemplateOnlyWithAnOutputMode)
     EXPECT_EQ(Name(t), "[Aux out Slave(s)]");
 }
 
+TEST_F(HelperTemplatesTest, CompoundMessageCountsKeepATemplateTaken)
+{
+    ASSERT_NE(document.AddSlave(3), nullptr);
+    // 63 holds a compound message past the first; 62's stale count lies past
+    // its single list, so 62 is free.
+    document.Set(Can(63) + kCanCompoundOffset, 1);
+    document.Set(Can(63) + kCanCountsOffset + 2 * 3, 1);
+    document.Set(Can(62) + kCanCountsOffset + 2 * 3, 1);
+    EXPECT_TRUE(document.Helper().EnsureDisplaySlaveTemplate());
+    EXPECT_EQ(document.Get(Can(63)), 0);
+    EXPECT_EQ(document.Get(Can(62)), 10);
+}
+
 TEST_F(HelperTemplatesTest, NoFreeTemplateFails)
 {
     ASSERT_NE(document.AddSlave(3), nullptr);
