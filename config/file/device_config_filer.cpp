@@ -160,8 +160,7 @@ void CDeviceConfigFiler::TakeOverLoaded(CDeviceConfig& loaded, const CDeviceConf
         std::copy_n(loaded.GetImage(), loaded.GetImageSize(), m_document->GetImage());
     else if (!m_document->SetImage(loaded.GetImage(), loaded.GetImageSize(), loaded.GetImageVersion()))
         throw EFileFormat();
-    if (!m_document->OwnsChannelListFiler())
-        m_document->SetChannelListFiler(new CChannelListFiler(::GetChannelListFiler()), true);
+    EnsureOwnChannelListFiler();
     if (loaded.GetChannelListFiler())
         m_document->GetChannelListFiler()->SetChannelList(loaded.GetChannelList());
     m_document->ClearChanDescList();
@@ -182,12 +181,17 @@ bool CDeviceConfigFiler::ReadBlocks(std::istream& stream)
     return EndBlocks();
 }
 
+void CDeviceConfigFiler::EnsureOwnChannelListFiler()
+{
+    if (!m_document->OwnsChannelListFiler())
+        m_document->SetChannelListFiler(new CChannelListFiler(::GetChannelListFiler()), true);
+}
+
 void CDeviceConfigFiler::BeginBlocks()
 {
     if (!m_document)
         return;
-    if (!m_document->OwnsChannelListFiler())
-        m_document->SetChannelListFiler(new CChannelListFiler(::GetChannelListFiler()), true);
+    EnsureOwnChannelListFiler();
     m_document->GetChannelListFiler()->ResetToParent();
 }
 

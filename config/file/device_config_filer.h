@@ -109,6 +109,8 @@ protected:
 private:
     // Reads the file into the bound document itself.
     bool LoadIntoDocument(const std::string& fileName, bool* converted, std::string* newFileName);
+    // The document's own channel list filer, under the global one.
+    void EnsureOwnChannelListFiler();
     void WriteContent(std::ostream& stream);
     IdentSet CollectReferencedIds(bool imageReplaced);
 
