@@ -2,7 +2,6 @@
 
 #include "foundation/stream_io.h"
 
-#include <sstream>
 
 namespace configblocks {
 
@@ -29,17 +28,8 @@ void TakeOverTelemetry(const CTelemetry2& from, CTelemetry2& to, bool channelInf
         for (const CTelemetry2::CBlobChannelInfo& info : from.GetChannelInfos())
             to.AddChannelInfo(info);
     }
-    if (!from.HasSecurity())
-        return;
-    // The record goes over in its stored form, the newest one.
-    std::stringstream record;
-    from.WriteSecurityRecord(record, kSecurityV2);
-    TFileChunkHeader header;
-    ReadChunkHeader(header, record);
-    TFileDescriptionBlock description;
-    StreamReadDescriptionBlock(description, record);
-    to.ClearSecurity();
-    to.ReadSecurity(header.Version, record, header.Length - kConfigBlockHeadSize);
+    if (from.HasSecurity())
+        to.CopySecurityFrom(from);
 }
 
 } // namespace configblocks

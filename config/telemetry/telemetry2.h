@@ -221,6 +221,8 @@ public:
     void SetPasswordDigest(const PasswordDigest& digest);
     void SetKeyFilePath(const std::string& path);
     void ClearSecurity();
+    // Takes over another setup's record with the version it was read as.
+    void CopySecurityFrom(const CTelemetry2& other);
     bool BuildSecurityKeys();
     bool ReadSecurity(std::int32_t version, std::istream& stream, std::int32_t bodySize);
     void WriteSecurity(std::ostream& stream, const std::string& tag) const;

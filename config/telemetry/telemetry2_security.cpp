@@ -107,6 +107,12 @@ void CTelemetry2::ClearSecurity()
     m_security.fill(0);
 }
 
+void CTelemetry2::CopySecurityFrom(const CTelemetry2& other)
+{
+    m_security = other.m_security;
+    m_securityVersion = other.m_securityVersion;
+}
+
 bool CTelemetry2::BuildSecurityKeys()
 {
     std::uint8_t* material = m_security.data() + kKeyMaterialTextOffset;

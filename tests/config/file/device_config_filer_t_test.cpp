@@ -126,6 +126,26 @@ TEST_F(DeviceConfigFilerT, SaveOpenAndSaveAgainGiveTheSameBytes)
     EXPECT_EQ(FirstDifference(second.Read("Race 1.K17"), first.Read("Race 1.K17")), "");
 }
 
+// A document that already took one file's security record takes the next
+// file's too: the record goes over with its version, so no later read is
+// refused as not newer.
+TEST_F(DeviceConfigFilerT, ASecondFileLoadedIntoADocumentBringsItsOwnSecurity)
+{
+    CTestFolder folder;
+    KvrDocument first;
+    first.GetTelemetry()->SetSecurityName("Team");
+    first.GetFiler()->Save(folder.File("A.K17"));
+    KvrDocument second;
+    second.GetTelemetry()->SetSecurityName("Other");
+    second.GetFiler()->Save(folder.File("B.K17"));
+
+    KvrDocument doc;
+    ASSERT_TRUE(doc.GetFiler()->Load(folder.File("A.K17")));
+    EXPECT_EQ(doc.GetTelemetry()->GetSecurityName(), "Team");
+    ASSERT_TRUE(doc.GetFiler()->Load(folder.File("B.K17")));
+    EXPECT_EQ(doc.GetTelemetry()->GetSecurityName(), "Other");
+}
+
 TEST_F(DeviceConfigFilerT, MathsKeepTheirUnitsAndDecimalExponent)
 {
     CTestFolder folder;
