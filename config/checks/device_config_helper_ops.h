@@ -7,6 +7,7 @@
 
 #include "config/checks/check_reporter.h"
 #include "config/checks/helper_layout.h"
+#include "config/document/config_image.h"
 #include "config/document/config_tables.h"
 #include "config/image/main_cfg_builder.h"
 #include "config/comms_device_type_list.h"
@@ -27,21 +28,19 @@
 
 namespace helper_ops {
 
-inline std::uint16_t Word(const std::uint8_t* at)
-{
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-}
-
 inline std::int16_t Int16(const std::uint8_t* at)
 {
-    return static_cast<std::int16_t>(Word(at));
+    return ReadImageInt16(at, 0);
+}
+
+inline std::uint16_t Word(const std::uint8_t* at)
+{
+    return static_cast<std::uint16_t>(Int16(at));
 }
 
 inline void SetInt16(std::uint8_t* at, std::int16_t value)
 {
-    const auto word = static_cast<std::uint16_t>(value);
-    at[0] = static_cast<std::uint8_t>(word & 0xFF);
-    at[1] = static_cast<std::uint8_t>(word >> 8);
+    WriteImageInt16(at, 0, value);
 }
 
 inline std::uint8_t* SerialTemplate(std::uint8_t* image, std::int32_t index)
