@@ -246,15 +246,7 @@ void TChannelSummaryFrame::PopulateDetails(QTreeWidgetItem* item, bool selected)
         return;
     }
     SelectedChannelId = static_cast<std::int16_t>(item->data(0, TListView::DataRole).toInt());
-    const RQVChannelOfKvr* found = nullptr;
-    if (m_configTree != nullptr) {
-        for (const auto& node : m_configTree->GetChannels()) {
-            if (node->GetChannelId() == SelectedChannelId) {
-                found = node.get();
-                break;
-            }
-        }
-    }
+    const RQVChannelOfKvr* found = m_configTree != nullptr ? m_configTree->FindChannelById(SelectedChannelId) : nullptr;
     if (found != nullptr) {
         DestLV->clear();
         for (const RQVSystemOfKvr* user : found->GetConsumers()) {
@@ -268,7 +260,7 @@ void TChannelSummaryFrame::PopulateDetails(QTreeWidgetItem* item, bool selected)
         }
         SourceLV->clear();
         std::string source;
-        if (GetSourcePathName(*m_configTree, found, source))
+        if (GetSourcePathName(found, source))
             AddCaption(SourceLV, AnsiToUnicode(source), 1);
     }
     for (TListView* list : {DestLV, SourceLV}) {

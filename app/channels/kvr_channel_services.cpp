@@ -13,7 +13,7 @@
 
 #include <memory>
 
-bool GetSourcePathName(const CKvrConfigTree&, const RQVChannelOfKvr* node, std::string& pathName)
+bool GetSourcePathName(const RQVChannelOfKvr* node, std::string& pathName)
 {
     if (node == nullptr || node->GetSource() == nullptr)
         return false;
@@ -81,7 +81,7 @@ public:
     }
     bool GetChannelSourcePathName(CKvrConfigTree& tree, std::int16_t id, std::string& pathName) override
     {
-        return GetSourcePathName(tree, tree.FindChannelById(id), pathName);
+        return GetSourcePathName(tree.FindChannelById(id), pathName);
     }
 };
 

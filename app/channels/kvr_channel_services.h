@@ -10,7 +10,7 @@ class IConfigTreeServices;
 
 // The path name of the system that generates the channel; false, leaving the
 // text alone, when no system does.
-bool GetSourcePathName(const CKvrConfigTree& tree, const RQVChannelOfKvr* node, std::string& pathName);
+bool GetSourcePathName(const RQVChannelOfKvr* node, std::string& pathName);
 
 // The KVR document, its configuration tree and the channel usage frames as
 // the channel windows and the shell's dialogs use them. The program installs
