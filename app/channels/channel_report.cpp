@@ -4,6 +4,7 @@
 #include "app/dialog_seam.h"
 #include "app/install_versions.h"
 #include "app/report_canvas.h"
+#include "channels/dictionary/channel_list_entry.h"
 #include "config/document/config_image.h"
 #include "config/tree/device_config_tree.h"
 #include "device/device_config.h"
@@ -12,7 +13,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <string>
 
@@ -39,8 +39,7 @@ std::span<const std::uint8_t> ImageOf(CKvrConfigTree& tree)
 // Zero-terminated text of a field, never past the field's end.
 std::string FieldText(std::span<const std::uint8_t> image, std::size_t offset, std::size_t bytes)
 {
-    const auto* start = reinterpret_cast<const char*>(image.data() + offset);
-    return std::string(start, strnlen(start, bytes));
+    return FixedFieldText(reinterpret_cast<const char*>(image.data() + offset), bytes);
 }
 
 void Heading(ReportCanvas& report, const char* name, bool wide)
