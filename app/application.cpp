@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/command_line.h"
 #include "foundation/prompt.h"
 
 TApplication& TApplication::Instance()
@@ -108,6 +109,12 @@ void TApplication::Reset()
     m_onHint = nullptr;
     m_hint.clear();
     m_terminated = false;
+}
+
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // What is left once the toolkit took its own options.
+    KeepProcessArguments(argc, argv);
 }
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event)

@@ -89,6 +89,6 @@ void RunGuarded(F&& work)
 // an event handler to TApplication's handler.
 class TGuardedApplication : public QApplication {
 public:
-    TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    TGuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

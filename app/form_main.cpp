@@ -1,6 +1,7 @@
 #include "app/form_main.h"
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/connection_manager.h"
 #include "app/html_help.h"
 #include "app/main_form_firmware_helper.h"
@@ -39,7 +40,7 @@ TFormMain::TFormMain(QWidget* owner)
     FormMain = this;
     setObjectName(QStringLiteral("FormMain"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    Arguments = QCoreApplication::arguments().mid(1);
+    Arguments = ProcessArguments().mid(1);
     CreateComponents();
     CreateMenus();
     CreateToolBar();

@@ -1,10 +1,20 @@
 // Whole runs of the built program, headless, with private settings and user
 // folders, observed through its exit code and its start-up trace.
+#include "channels/dictionary/filer_messages.h"
+#include "config/file/device_config_filer.h"
+#include "platform/paths.h"
+#include "tests/app/kvr_channel_config.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,11 +91,12 @@ QStringList TraceLines(const QByteArray& output)
     return lines;
 }
 
-ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString())
+ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString(),
+                         const QString& program = QString::fromLocal8Bit(kProgram))
 {
     QProcess process;
     process.setProcessEnvironment(home.Environment(screenConfig));
-    process.start(QString::fromLocal8Bit(kProgram), arguments);
+    process.start(program, arguments);
     ProgramResult run;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -216,6 +227,73 @@ TEST(ProgramRunSecondCopy, SecondCopyRaisesTheFirstAndLeavesWithoutFileWork)
         first.kill();
         first.waitForFinished();
     }
+}
+
+// The program run with one file name given as bytes, written with octal
+// escapes ("\\377"); the shell makes them bytes, which no QString could hold.
+ProgramResult RunWithFileBytes(const ProgramHome& home, const QString& escapedName)
+{
+    return RunProgram(home,
+                      {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\" /x"),
+                       QString::fromLocal8Bit(kProgram), escapedName},
+                      QString(), QStringLiteral("/bin/sh"));
+}
+
+// Files named by bytes the file-name encoding cannot decode open; what is
+// not a file, or cannot be read, is refused at once with a message naming
+// it, and the program goes on.
+TEST(ProgramRunFiles, FilesOpenByTheirBytesAndOtherNamesAreRefusedWithTheirReason)
+{
+    ProgramHome home;
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    SetFilerQuietMode(&chanwin::AlwaysQuiet, &chanwin::DropMessage);
+    {
+        kvrchan::KvrDocument document;
+        document.GetFiler()->Save(PathFromNative(nativeFolder + "/\xFF\xFE.K17"));
+    }
+    SetFilerQuietMode(nullptr, nullptr);
+    ASSERT_EQ(::mkfifo((nativeFolder + "/x.K17").constData(), 0644), 0);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Folder.K17")));
+
+    const QString failed = QStringLiteral("prompt [Error Opening File] ");
+    const QString notRead = failed + QStringLiteral("Cannot open file for read - ");
+    struct Case {
+        QString Name;
+        QString Prompt; // empty: the file opens
+    };
+    std::vector<Case> cases = {
+        {folder + QStringLiteral("/\\377\\376.K17"), QString()},
+        // The same characters as UTF-8 name a file that is not there.
+        {folder + QStringLiteral("/\\303\\277\\303\\276.K17"),
+         failed + QStringLiteral("File not found - ") + folder + QStringLiteral("/\u00FF\u00FE.K17")},
+        {folder + QStringLiteral("/x.K17"),
+         notRead + folder + QStringLiteral("/x.K17\\nIt is a pipe, a device or a socket, not a file.")},
+        {folder + QStringLiteral("/Folder.K17"),
+         notRead + folder + QStringLiteral("/Folder.K17\\nIt is a folder, not a file.")},
+    };
+    // A write-only kernel setting, which not even root may read.
+    const char* const writeOnly = "/proc/sys/vm/compact_memory";
+    const int probe = ::open(writeOnly, O_RDONLY);
+    if (probe >= 0)
+        ::close(probe);
+    else if (errno == EACCES)
+        cases.push_back({QString::fromLatin1(writeOnly),
+                         notRead + QString::fromLatin1(writeOnly) + QStringLiteral("\\nPermission denied\\r\\n")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const ProgramResult run = RunWithFileBytes(home, c.Name);
+        EXPECT_EQ(run.exitCode, 0) << run.Text();
+        EXPECT_TRUE(run.HasStart(QStringLiteral("open '"))) << run.Text();
+        EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+        if (c.Prompt.isEmpty())
+            EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+        else
+            EXPECT_TRUE(run.Has(c.Prompt)) << run.Text();
+    }
+    // Qt's own clean-up cannot name it.
+    ::unlink((nativeFolder + "/\xFF\xFE.K17").constData());
 }
 
 } // namespace
