@@ -131,7 +131,7 @@ void TFormMain::MenuItemImportFromUSBClick()
 void TFormMain::MenuItemConvertLoggingImageClick()
 {
     QFileDialog dialog(this, QStringLiteral("Open Image File"),
-                       QString::fromLocal8Bit(NativePath(GetNamedDirectory(LoggingImagesDir, true))));
+                       NativePathText(GetNamedDirectory(LoggingImagesDir, true)));
     dialog.setObjectName(QStringLiteral("OpenDialogImage"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -139,7 +139,7 @@ void TFormMain::MenuItemConvertLoggingImageClick()
     dialog.selectNameFilter(QStringLiteral("Logging Image Files (logimage.*)"));
     if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const std::string fileName = PathFromNative(dialog.selectedFiles().first().toLocal8Bit());
+    const std::string fileName = PathFromNativeText(dialog.selectedFiles().first());
 
     std::unique_ptr<CLoggingRetrieve> retrieve =
         GetLoggingServices().CreateLoggingRetrieve(RetrieveLoggedData | RetrieveEngineLogs | RetrieveTellTales);

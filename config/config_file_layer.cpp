@@ -83,11 +83,6 @@ public:
         return std::make_unique<CSystemWriteFile>(fd);
     }
 
-    bool Link(const std::string& from, const std::string& to) override
-    {
-        return ::link(NativePath(from).constData(), NativePath(to).constData()) == 0;
-    }
-
     bool Rename(const std::string& from, const std::string& to) override
     {
         return ::rename(NativePath(from).constData(), NativePath(to).constData()) == 0;

@@ -30,8 +30,6 @@ public:
     // all, makes it fail: nothing is opened through a link. Null when it
     // cannot, with errno telling why (EEXIST: the name is taken).
     virtual std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) = 0;
-    // A second name for the file; fails when the new name is taken.
-    virtual bool Link(const std::string& from, const std::string& to) = 0;
     // Replaces a file of the new name.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;

@@ -120,6 +120,16 @@ std::string PathFromNative(const QByteArray& native)
     return path;
 }
 
+QString NativePathText(const std::string& path)
+{
+    return QFile::decodeName(NativePath(path));
+}
+
+std::string PathFromNativeText(const QString& path)
+{
+    return PathFromNative(QFile::encodeName(path));
+}
+
 bool DirectoryExists(const std::string& path)
 {
     if (path.empty())

@@ -5,7 +5,6 @@
 #include "channels/dictionary/vendor_settings.h"
 #include "foundation/file_open.h"
 #include "foundation/prompt.h"
-#include "platform/paths.h"
 
 
 namespace {

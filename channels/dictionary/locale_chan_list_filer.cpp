@@ -122,8 +122,9 @@ std::string CLocaleChanListFiler::BackupUserFile(const std::string& fileName)
         return std::string();
     const QString from = AnsiToUnicode(fileName);
     const QString to = AnsiToUnicode(backup);
-    // A rename cannot cross file systems; a copy keeps the file there as well.
-    if (QFile::rename(from, to) || QFile::copy(from, to))
+    // A copy, not a move: the file stays whole under its name until the new
+    // one replaces it.
+    if (QFile::copy(from, to))
         return backup;
     throw EFileCantWrite(backup);
 }

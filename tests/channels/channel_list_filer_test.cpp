@@ -10,6 +10,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
+#include "foundation/system_error_text.h"
 #include "platform/ansi_text.h"
 #include "tests/channels/channel_test_support.h"
 #include "tests/support/scripted_prompts.h"
@@ -21,10 +22,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace chantest;
 
@@ -193,6 +197,28 @@ TEST_F(Filers, CorruptMasterFileIsForgotten)
     EXPECT_EQ(m_prompts.Last().Text.toStdString(), "The master channel file is corrupt.\nYou must obtain a new file.");
     EXPECT_EQ(m_prompts.Last().Flags, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(ReadVendorSetting("Master Channel List"), "");
+}
+
+// A file that is there but cannot be read says why, not that it is corrupt.
+TEST_F(Filers, ACustomFileThatCannotBeReadSaysWhy)
+{
+    // A write-only kernel setting, which not even root may read.
+    const std::string writeOnly = "/proc/sys/vm/compact_memory";
+    const int probe = ::open(writeOnly.c_str(), O_RDONLY);
+    if (probe >= 0)
+        ::close(probe);
+    if (probe >= 0 || errno != EACCES)
+        GTEST_SKIP() << writeOnly << " is readable or missing here";
+    WriteMaster();
+    WriteVendorSetting("Custom Channel List", writeOnly);
+    m_prompts.Then(IDOK);
+
+    CChannelListFilerChain chain;
+    EXPECT_TRUE(chain.GetMaster()->IsLoaded());
+    EXPECT_FALSE(chain.GetCustom()->IsLoaded());
+    EXPECT_EQ(m_prompts.Last().Text.toStdString(),
+              "Cannot open file for read - " + writeOnly + "\n" + SystemErrorText(EACCES));
+    EXPECT_EQ(m_prompts.Last().Flags, MB_OK | MB_ICONWARNING);
 }
 
 TEST_F(Filers, QuietModeNeverWaitsForAMasterFile)

@@ -23,8 +23,8 @@ using configtest::CTestFolder;
 
 namespace {
 
-// The real file system, with the n-th changing operation (create, link,
-// write, sync, close, rename, remove, read-only change, folder sync) going
+// The real file system, with the n-th changing operation (create, write,
+// sync, close, rename, remove, read-only change, folder sync) going
 // wrong: it fails, or the process dies there at once as in a crash. A
 // failing or dying write puts half its bytes on disk first, as a full disk
 // or a crash in the middle would.
@@ -49,7 +49,6 @@ public:
         std::unique_ptr<IConfigWriteFile> file = Real().Create(path, permissions);
         return file ? std::make_unique<CFile>(*this, std::move(file)) : nullptr;
     }
-    bool Link(const std::string& from, const std::string& to) override { return !Fail() && Real().Link(from, to); }
     bool Rename(const std::string& from, const std::string& to) override
     {
         return !Fail() && Real().Rename(from, to);

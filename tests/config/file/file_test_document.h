@@ -98,10 +98,6 @@ public:
     bool Exists(const std::string& path) override { return SystemConfigFileLayer().Exists(path); }
     int Permissions(const std::string& path) override { return SystemConfigFileLayer().Permissions(path); }
     std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) override;
-    bool Link(const std::string& from, const std::string& to) override
-    {
-        return SystemConfigFileLayer().Link(from, to);
-    }
     bool Rename(const std::string& from, const std::string& to) override
     {
         return SystemConfigFileLayer().Rename(from, to);
