@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 const char* const kProgram = KVR_MANAGER_PATH;
@@ -35,7 +37,8 @@ public:
         return path;
     }
 
-    QProcessEnvironment Environment(const QString& screenConfig = QString()) const
+    QProcessEnvironment Environment(const QString& screenConfig = QString(),
+                                    const QProcessEnvironment& extra = QProcessEnvironment()) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), Path("home"));
@@ -50,6 +53,7 @@ public:
                                           : QStringLiteral("offscreen:configfile=") + screenConfig);
         // The sanitizers' reports end the run like any other failure.
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+        env.insert(extra);
         return env;
     }
 
@@ -81,13 +85,14 @@ QStringList TraceLines(const QByteArray& output)
     return lines;
 }
 
-ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString())
+ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString(),
+                         const QProcessEnvironment& extra = QProcessEnvironment())
 {
     QProcess process;
-    process.setProcessEnvironment(home.Environment(screenConfig));
+    process.setProcessEnvironment(home.Environment(screenConfig, extra));
     process.start(QString::fromLocal8Bit(kProgram), arguments);
     ProgramResult run;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << "kvrmanager did not end";
@@ -216,6 +221,78 @@ TEST(ProgramRunSecondCopy, SecondCopyRaisesTheFirstAndLeavesWithoutFileWork)
         first.kill();
         first.waitForFinished();
     }
+}
+
+// The program walks its own menus and tool bar (KVR_WALK_ACTIONS): every
+// enabled item in turn, without a configuration and then with a new one,
+// every prompt answered and every modal window cancelled once it is up.
+TEST(ProgramRunActions, EveryEnabledActionLeavesTheProgramRunningOnAFreshMachine)
+{
+    ProgramHome home;
+    ASSERT_FALSE(QFile::exists(home.Path("machine.db")));
+    QProcessEnvironment walk;
+    walk.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("1"));
+    const ProgramResult run = RunProgram(home, {}, QString(), walk);
+
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    for (const QString& line : run.trace)
+        EXPECT_FALSE(line.contains(QStringLiteral("A fatal error has occurred"))) << line.toStdString();
+
+    // Each action comes back to a running program before the next one starts.
+    std::map<QString, QStringList> walked;
+    QString pass;
+    QString pending;
+    for (const QString& line : run.trace) {
+        if (line.startsWith(QStringLiteral("walk: "))) {
+            pass = line.mid(6);
+        } else if (line.startsWith(QStringLiteral("action "))) {
+            EXPECT_TRUE(pending.isEmpty()) << pending.toStdString() << " never came back";
+            pending = line.mid(7);
+            walked[pass] << pending;
+        } else if (line.startsWith(QStringLiteral("running after "))) {
+            EXPECT_EQ(line.mid(14), pending);
+            pending.clear();
+        }
+    }
+    // Only Exit may end the program.
+    EXPECT_TRUE(pending.isEmpty() || pending == QStringLiteral("MenuItemExit"))
+        << pending.toStdString() << " ended the program\n" << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("walk done"))) << run.Text();
+    EXPECT_FALSE(run.Has(QStringLiteral("walk: no configuration is open"))) << run.Text();
+
+    const QString without = QStringLiteral("without a configuration");
+    const QString with = QStringLiteral("with a configuration");
+    struct Expected {
+        const char* action;
+        bool withoutConfiguration;
+        bool withConfiguration;
+    };
+    const Expected expected[] = {
+        {"MenuItemFileNew", true, true},
+        {"MenuItemFileOpen", true, true},
+        {"MenuItemFileSave", false, true},
+        {"MenuItemViewChannels", false, true},
+        {"MenuItemEditChannels", false, true},
+        {"MenuItemSetupLogging", false, true},
+        {"MenuItemSendConfigurationToDash", false, true},
+        {"MenuItemLoggingRetrieve", true, true},
+        {"MenuItemOptions", true, true},
+        {"MenuItemHelpTopics", true, true},
+        {"MenuItemReadMe", true, true},
+        {"MenuItemAbout", true, true},
+        {"SpeedButtonFileOpen", true, true},
+        {"SpeedButtonChannelSummary", false, true},
+        {"SpeedButtonHelpTopics", true, true},
+    };
+    for (const Expected& e : expected) {
+        const QString action = QString::fromLatin1(e.action);
+        EXPECT_EQ(walked[without].contains(action), e.withoutConfiguration) << e.action;
+        EXPECT_EQ(walked[with].contains(action), e.withConfiguration) << e.action;
+    }
+    // The windows that ended the program before now open and close.
+    EXPECT_EQ(run.trace.count(QStringLiteral("window FormAbout [About]")), 2) << run.Text();
+    EXPECT_EQ(run.trace.count(QStringLiteral("window FormOptions [Options]")), 2) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("window FormNewConfig answered with OK"))) << run.Text();
 }
 
 } // namespace
