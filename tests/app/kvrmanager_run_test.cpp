@@ -293,6 +293,8 @@ TEST(ProgramRunActions, EveryEnabledActionLeavesTheProgramRunningOnAFreshMachine
     EXPECT_EQ(run.trace.count(QStringLiteral("window FormAbout [About]")), 2) << run.Text();
     EXPECT_EQ(run.trace.count(QStringLiteral("window FormOptions [Options]")), 2) << run.Text();
     EXPECT_TRUE(run.Has(QStringLiteral("window FormNewConfig answered with OK"))) << run.Text();
+    // Nothing was written outside the user's folders.
+    EXPECT_FALSE(QFile::exists(home.Path("machine.db")));
 }
 
 } // namespace
