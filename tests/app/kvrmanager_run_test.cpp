@@ -1,8 +1,16 @@
 // Whole runs of the built program, headless, with private settings and user
 // folders, observed through its exit code and its start-up trace.
+#include "app/program_icon.h"
+#include "channels/dictionary/vendor_settings.h"
+#include "platform/ansi_text.h"
+#include "platform/registry.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -85,12 +93,15 @@ QStringList TraceLines(const QByteArray& output)
     return lines;
 }
 
-ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString(),
-                         const QProcessEnvironment& extra = QProcessEnvironment())
+ProgramResult RunProgramAt(const QString& program, const QString& workingFolder, const ProgramHome& home,
+                           const QStringList& arguments, const QString& screenConfig = QString(),
+                           const QProcessEnvironment& extra = QProcessEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(home.Environment(screenConfig, extra));
-    process.start(QString::fromLocal8Bit(kProgram), arguments);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(program, arguments);
     ProgramResult run;
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -101,6 +112,12 @@ ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, 
         run.exitCode = process.exitCode();
     run.trace = TraceLines(process.readAllStandardError());
     return run;
+}
+
+ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString(),
+                         const QProcessEnvironment& extra = QProcessEnvironment())
+{
+    return RunProgramAt(QString::fromLocal8Bit(kProgram), QString(), home, arguments, screenConfig, extra);
 }
 
 struct RunCase {
@@ -295,6 +312,92 @@ TEST(ProgramRunActions, EveryEnabledActionLeavesTheProgramRunningOnAFreshMachine
     EXPECT_TRUE(run.Has(QStringLiteral("window FormNewConfig answered with OK"))) << run.Text();
     // Nothing was written outside the user's folders.
     EXPECT_FALSE(QFile::exists(home.Path("machine.db")));
+}
+
+// The build installed into a private prefix, as a packager or a user installs it.
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_prefix = QFileInfo(m_dir.path()).canonicalFilePath();
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(KVR_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), QStringLiteral(KVR_BUILD_DIR), QStringLiteral("--prefix"), m_prefix});
+        const bool ended = install.waitForFinished(120000);
+        ASSERT_TRUE(ended && install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0)
+            << install.readAll().toStdString();
+    }
+
+    QString Path(const QString& relative) const { return m_prefix + QLatin1Char('/') + relative; }
+    QStringList BinEntries() const
+    {
+        return QDir(Path(QStringLiteral("bin"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_prefix;
+};
+
+TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
+{
+    const QString data = Path(QStringLiteral("share/kvrmanager/"));
+    EXPECT_EQ(BinEntries(), QStringList{QStringLiteral("kvrmanager")}) << "only the program goes into bin";
+    for (const char* file : {"Master channels.chl", "readme.htm", "help/index.html"})
+        EXPECT_TRUE(QFileInfo(data + QString::fromUtf8(file)).isFile()) << file;
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("Templates")).isDir());
+
+    // Started from a folder outside the build tree, with nobody to choose a
+    // master list: it must find the installed one by itself.
+    ProgramHome home;
+    const ProgramResult run =
+        RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("data folder '%1'").arg(data))) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+    EXPECT_EQ(BinEntries(), QStringList{QStringLiteral("kvrmanager")}) << "the run left files beside the program";
+
+    CScopedRegistryHives hives({home.Path("config") + QStringLiteral("/Quarn/registry.db"), home.Path("machine.db")});
+    EXPECT_EQ(AnsiToUnicode(ReadVendorSetting("Master Channel List")), data + QStringLiteral("Master channels.chl"));
+}
+
+TEST_F(InstalledProgram, DesktopEntryIsValidAndNamesTheProgramAndItsIcon)
+{
+    const QString entry = Path(QStringLiteral("share/applications/kvrmanager.desktop"));
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is missing: run scripts/install-deps.sh";
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {entry});
+    ASSERT_TRUE(validate.waitForFinished(60000));
+    const QByteArray complaints = validate.readAll();
+    EXPECT_EQ(validate.exitCode(), 0) << complaints.toStdString();
+    EXPECT_EQ(complaints, QByteArray()) << "warnings too";
+
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_TRUE(lines.contains("Exec=kvrmanager %f"));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("bin/kvrmanager"))).isExecutable());
+    EXPECT_TRUE(lines.contains("Icon=kvrmanager"));
+
+    // The installed icon, and in every pixel size the window icon.
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("share/icons/hicolor/scalable/apps/kvrmanager.svg"))).isFile());
+    const QIcon windowIcon = ProgramIcon();
+    const QList<QSize> sizes = {QSize(48, 48), QSize(128, 128), QSize(256, 256)};
+    EXPECT_EQ(windowIcon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        const QString png = Path(QStringLiteral("share/icons/hicolor/%1x%1/apps/kvrmanager.png").arg(size.width()));
+        const QImage installed(png);
+        ASSERT_EQ(installed.size(), size) << png.toStdString();
+        // Compared premultiplied, as a pixmap keeps them.
+        EXPECT_EQ(windowIcon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  installed.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << size.width();
+    }
 }
 
 } // namespace
