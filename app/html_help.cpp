@@ -4,6 +4,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
+#include "platform/system_folders.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -73,7 +74,7 @@ HtmlHelpLoader SetHtmlHelpLoader(HtmlHelpLoader loader)
 
 std::string DefaultHelpFilePath()
 {
-    return AppendPathName(GetApplicationDirectory(), kHelpFolderName);
+    return AppendPathName(ProgramDataFolder(), kHelpFolderName);
 }
 
 CQrnHtmlHelp::CQrnHtmlHelp(const std::string& helpFilePath)

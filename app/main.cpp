@@ -7,12 +7,14 @@
 #include "app/form_main.h"
 #include "app/html_help.h"
 #include "app/memo_message_window.h"
+#include "app/program_icon.h"
 #include "app/startup_trace.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
+#include "platform/system_folders.h"
 
 #include <memory>
 
@@ -22,6 +24,9 @@ int main(int argc, char** argv)
     // The program ends when its main window closes or it terminates itself,
     // never because a message box of a hidden main window went away.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ProgramIcon());
+    // Matches the installed desktop entry, so that the desktop shows its icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kvrmanager"));
     TApplication& application = Application();
     try {
         application.MainFormOnTaskBar = true;
@@ -29,6 +34,7 @@ int main(int argc, char** argv)
                              + AnsiToUnicode(GetFileDescriptionText()));
         application.Tag = 1;
         InstallStartupTracePrompts();
+        StartupTrace(QStringLiteral("data folder '%1'").arg(AnsiToUnicode(ProgramDataFolder())));
         // The channel files report through the error reporter's quiet mode too.
         SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
         // The channel windows work on the KVR documents and their trees.

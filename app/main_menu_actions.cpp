@@ -20,6 +20,7 @@
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
+#include "platform/system_folders.h"
 #include "workflow/main_form_device_config_helper.h"
 
 #include <QDialog>
@@ -330,7 +331,7 @@ void TFormMain::MenuItemHelpTopicsClick()
 
 void TFormMain::MenuItemReadMeClick()
 {
-    const std::string folder = GetApplicationDirectory();
+    const std::string folder = ProgramDataFolder();
     const std::string path = AppendPathName(folder, kReadMeFile);
     const int answer = ShellOpenFile(this, path, folder);
     if (answer > 32)

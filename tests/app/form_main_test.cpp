@@ -6,6 +6,7 @@
 #include "app/status_bar.h"
 #include "foundation/form_placement.h"
 #include "foundation/version_info.h"
+#include "platform/system_folders.h"
 #include "platform/window_placement.h"
 #include "tests/app/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
@@ -184,9 +185,9 @@ TEST_F(MainWindow, BrandingShowsVersionsInTheColoursOfThePicture)
     EXPECT_EQ(Create().LabelHexVersion->text(), QStringLiteral("(HEX 2.3.4)"));
 }
 
-TEST_F(MainWindow, SplashFileBesideTheProgramReplacesThePicture)
+TEST_F(MainWindow, SplashFileInTheDataFolderReplacesThePicture)
 {
-    const QString splash = QFile::decodeName(NativePath(AppendPathName(GetApplicationDirectory(), "splash.bmp")));
+    const QString splash = QFile::decodeName(NativePath(AppendPathName(ProgramDataFolder(), "splash.bmp")));
     QImage white(40, 30, QImage::Format_RGB32);
     white.fill(Qt::white);
     ASSERT_TRUE(white.save(splash, "BMP"));

@@ -1,18 +1,26 @@
 // Whole runs of the built program, headless, with private settings and user
 // folders, observed through its exit code and its start-up trace.
+#include "app/program_icon.h"
 #include "channels/dictionary/filer_messages.h"
+#include "channels/dictionary/vendor_settings.h"
 #include "config/file/device_config_filer.h"
+#include "platform/ansi_text.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "tests/app/kvr_channel_config.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +53,8 @@ public:
         return path;
     }
 
-    QProcessEnvironment Environment(const QString& screenConfig = QString()) const
+    QProcessEnvironment Environment(const QString& screenConfig = QString(),
+                                    const QProcessEnvironment& extra = QProcessEnvironment()) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), Path("home"));
@@ -60,6 +69,7 @@ public:
                                           : QStringLiteral("offscreen:configfile=") + screenConfig);
         // The sanitizers' reports end the run like any other failure.
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+        env.insert(extra);
         return env;
     }
 
@@ -91,14 +101,17 @@ QStringList TraceLines(const QByteArray& output)
     return lines;
 }
 
-ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString(),
-                         const QString& program = QString::fromLocal8Bit(kProgram))
+ProgramResult RunProgramAt(const QString& program, const QString& workingFolder, const ProgramHome& home,
+                           const QStringList& arguments, const QString& screenConfig = QString(),
+                           const QProcessEnvironment& extra = QProcessEnvironment())
 {
     QProcess process;
-    process.setProcessEnvironment(home.Environment(screenConfig));
+    process.setProcessEnvironment(home.Environment(screenConfig, extra));
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     process.start(program, arguments);
     ProgramResult run;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << "kvrmanager did not end";
@@ -107,6 +120,12 @@ ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, 
         run.exitCode = process.exitCode();
     run.trace = TraceLines(process.readAllStandardError());
     return run;
+}
+
+ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString(),
+                         const QProcessEnvironment& extra = QProcessEnvironment())
+{
+    return RunProgramAt(QString::fromLocal8Bit(kProgram), QString(), home, arguments, screenConfig, extra);
 }
 
 struct RunCase {
@@ -233,10 +252,9 @@ TEST(ProgramRunSecondCopy, SecondCopyRaisesTheFirstAndLeavesWithoutFileWork)
 // escapes ("\\377"); the shell makes them bytes, which no QString could hold.
 ProgramResult RunWithFileBytes(const ProgramHome& home, const QString& escapedName)
 {
-    return RunProgram(home,
-                      {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\" /x"),
-                       QString::fromLocal8Bit(kProgram), escapedName},
-                      QString(), QStringLiteral("/bin/sh"));
+    return RunProgramAt(QStringLiteral("/bin/sh"), QString(), home,
+                        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\" /x"),
+                         QString::fromLocal8Bit(kProgram), escapedName});
 }
 
 // Files named by bytes the file-name encoding cannot decode open; what is
@@ -294,6 +312,166 @@ TEST(ProgramRunFiles, FilesOpenByTheirBytesAndOtherNamesAreRefusedWithTheirReaso
     }
     // Qt's own clean-up cannot name it.
     ::unlink((nativeFolder + "/\xFF\xFE.K17").constData());
+}
+
+// The program walks its own menus and tool bar (KVR_WALK_ACTIONS): every
+// enabled item in turn, without a configuration and then with a new one,
+// every prompt answered and every modal window cancelled once it is up.
+TEST(ProgramRunActions, EveryEnabledActionLeavesTheProgramRunningOnAFreshMachine)
+{
+    ProgramHome home;
+    ASSERT_FALSE(QFile::exists(home.Path("machine.db")));
+    QProcessEnvironment walk;
+    walk.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("1"));
+    const ProgramResult run = RunProgram(home, {}, QString(), walk);
+
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    for (const QString& line : run.trace)
+        EXPECT_FALSE(line.contains(QStringLiteral("A fatal error has occurred"))) << line.toStdString();
+
+    // Each action comes back to a running program before the next one starts.
+    std::map<QString, QStringList> walked;
+    QString pass;
+    QString pending;
+    for (const QString& line : run.trace) {
+        if (line.startsWith(QStringLiteral("walk: "))) {
+            pass = line.mid(6);
+        } else if (line.startsWith(QStringLiteral("action "))) {
+            EXPECT_TRUE(pending.isEmpty()) << pending.toStdString() << " never came back";
+            pending = line.mid(7);
+            walked[pass] << pending;
+        } else if (line.startsWith(QStringLiteral("running after "))) {
+            EXPECT_EQ(line.mid(14), pending);
+            pending.clear();
+        }
+    }
+    // Only Exit may end the program.
+    EXPECT_TRUE(pending.isEmpty() || pending == QStringLiteral("MenuItemExit"))
+        << pending.toStdString() << " ended the program\n" << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("walk done"))) << run.Text();
+    EXPECT_FALSE(run.Has(QStringLiteral("walk: no configuration is open"))) << run.Text();
+
+    const QString without = QStringLiteral("without a configuration");
+    const QString with = QStringLiteral("with a configuration");
+    struct Expected {
+        const char* action;
+        bool withoutConfiguration;
+        bool withConfiguration;
+    };
+    const Expected expected[] = {
+        {"MenuItemFileNew", true, true},
+        {"MenuItemFileOpen", true, true},
+        {"MenuItemFileSave", false, true},
+        {"MenuItemViewChannels", false, true},
+        {"MenuItemEditChannels", false, true},
+        {"MenuItemSetupLogging", false, true},
+        {"MenuItemSendConfigurationToDash", false, true},
+        {"MenuItemLoggingRetrieve", true, true},
+        {"MenuItemOptions", true, true},
+        {"MenuItemHelpTopics", true, true},
+        {"MenuItemReadMe", true, true},
+        {"MenuItemAbout", true, true},
+        {"SpeedButtonFileOpen", true, true},
+        {"SpeedButtonChannelSummary", false, true},
+        {"SpeedButtonHelpTopics", true, true},
+    };
+    for (const Expected& e : expected) {
+        const QString action = QString::fromLatin1(e.action);
+        EXPECT_EQ(walked[without].contains(action), e.withoutConfiguration) << e.action;
+        EXPECT_EQ(walked[with].contains(action), e.withConfiguration) << e.action;
+    }
+    // The windows that ended the program before now open and close.
+    EXPECT_EQ(run.trace.count(QStringLiteral("window FormAbout [About]")), 2) << run.Text();
+    EXPECT_EQ(run.trace.count(QStringLiteral("window FormOptions [Options]")), 2) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("window FormNewConfig answered with OK"))) << run.Text();
+    // Nothing was written outside the user's folders.
+    EXPECT_FALSE(QFile::exists(home.Path("machine.db")));
+}
+
+// The build installed into a private prefix, as a packager or a user installs it.
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_prefix = QFileInfo(m_dir.path()).canonicalFilePath();
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(KVR_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), QStringLiteral(KVR_BUILD_DIR), QStringLiteral("--prefix"), m_prefix});
+        const bool ended = install.waitForFinished(120000);
+        ASSERT_TRUE(ended && install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0)
+            << install.readAll().toStdString();
+    }
+
+    QString Path(const QString& relative) const { return m_prefix + QLatin1Char('/') + relative; }
+    QStringList BinEntries() const
+    {
+        return QDir(Path(QStringLiteral("bin"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_prefix;
+};
+
+TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
+{
+    const QString data = Path(QStringLiteral("share/kvrmanager/"));
+    EXPECT_EQ(BinEntries(), QStringList{QStringLiteral("kvrmanager")}) << "only the program goes into bin";
+    for (const char* file : {"Master channels.chl", "readme.htm", "help/index.html"})
+        EXPECT_TRUE(QFileInfo(data + QString::fromUtf8(file)).isFile()) << file;
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("Templates")).isDir());
+
+    // Started from a folder outside the build tree, with nobody to choose a
+    // master list: it must find the installed one by itself.
+    ProgramHome home;
+    const ProgramResult run =
+        RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("data folder '%1'").arg(data))) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+    EXPECT_EQ(BinEntries(), QStringList{QStringLiteral("kvrmanager")}) << "the run left files beside the program";
+
+    CScopedRegistryHives hives({home.Path("config") + QStringLiteral("/Quarn/registry.db"), home.Path("machine.db")});
+    EXPECT_EQ(AnsiToUnicode(ReadVendorSetting("Master Channel List")), data + QStringLiteral("Master channels.chl"));
+}
+
+TEST_F(InstalledProgram, DesktopEntryIsValidAndNamesTheProgramAndItsIcon)
+{
+    const QString entry = Path(QStringLiteral("share/applications/kvrmanager.desktop"));
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is missing: run scripts/install-deps.sh";
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {entry});
+    ASSERT_TRUE(validate.waitForFinished(60000));
+    const QByteArray complaints = validate.readAll();
+    EXPECT_EQ(validate.exitCode(), 0) << complaints.toStdString();
+    EXPECT_EQ(complaints, QByteArray()) << "warnings too";
+
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_TRUE(lines.contains("Exec=kvrmanager %f"));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("bin/kvrmanager"))).isExecutable());
+    EXPECT_TRUE(lines.contains("Icon=kvrmanager"));
+
+    // The installed icon, and in every pixel size the window icon.
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("share/icons/hicolor/scalable/apps/kvrmanager.svg"))).isFile());
+    const QIcon windowIcon = ProgramIcon();
+    const QList<QSize> sizes = {QSize(48, 48), QSize(128, 128), QSize(256, 256)};
+    EXPECT_EQ(windowIcon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        const QString png = Path(QStringLiteral("share/icons/hicolor/%1x%1/apps/kvrmanager.png").arg(size.width()));
+        const QImage installed(png);
+        ASSERT_EQ(installed.size(), size) << png.toStdString();
+        // Compared premultiplied, as a pixmap keeps them.
+        EXPECT_EQ(windowIcon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  installed.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << size.width();
+    }
 }
 
 } // namespace

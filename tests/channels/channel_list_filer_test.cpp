@@ -12,6 +12,7 @@
 #include "foundation/registry_keys.h"
 #include "foundation/system_error_text.h"
 #include "platform/ansi_text.h"
+#include "platform/system_folders.h"
 #include "tests/channels/channel_test_support.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -604,7 +605,7 @@ TEST_F(Filers, StoredLocaleChoice)
 }
 
 // The process's own chain on a machine where nothing was set up: the master
-// list shipped beside the program is found and read without a question.
+// list shipped in the program's data folder is found and read without a question.
 TEST(ProcessChannelListFilers, FreshMachineLoadsTheShippedMasterList)
 {
     static bool built = false;
@@ -623,7 +624,7 @@ TEST(ProcessChannelListFilers, FreshMachineLoadsTheShippedMasterList)
     EXPECT_EQ(CurrentChannelListFiler(), filer);
     EXPECT_EQ(GetMasterChanListFiler(), filer->GetParent()->GetParent());
     EXPECT_EQ(GetCustomMasterChanListFiler(), filer->GetParent());
-    const std::string shipped = GetApplicationDirectory() + "Master channels.chl";
+    const std::string shipped = ProgramDataFolder() + "Master channels.chl";
     EXPECT_EQ(ReadVendorSetting("Master Channel List"), shipped);
     EXPECT_EQ(ReadVendorSetting("Locale Channel List"), "<<none>>");
 
