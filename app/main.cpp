@@ -11,8 +11,10 @@
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
+#include "platform/registry_check.h"
 
 #include <memory>
 
@@ -29,6 +31,10 @@ int main(int argc, char** argv)
                              + AnsiToUnicode(GetFileDescriptionText()));
         application.Tag = 1;
         InstallStartupTracePrompts();
+        // Before anything reads a setting: a settings file that cannot serve
+        // is put aside, and the user hears of it here.
+        for (const QString& notice : CheckRegistryHives())
+            ShowErrorMessage(notice, application.Title(), MB_OK | MB_ICONWARNING);
         // The channel files report through the error reporter's quiet mode too.
         SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
         // The channel windows work on the KVR documents and their trees.
@@ -47,10 +53,13 @@ int main(int argc, char** argv)
         mainForm.reset();
     } catch (const Exception& exception) {
         application.ShowException(exception);
+        application.ExitCode = kFatalErrorExitCode;
     } catch (const std::exception& exception) {
         application.ShowException(Exception(exception.what()));
+        application.ExitCode = kFatalErrorExitCode;
     } catch (...) {
         application.ShowException(Exception(QString()));
+        application.ExitCode = kFatalErrorExitCode;
     }
     CQrnHtmlHelp::Close();
     StartupTrace(QStringLiteral("exit code %1").arg(application.ExitCode));

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/registry_check.h"
 #include "platform/registry_hive.h"
 
 #include <QDir>
@@ -88,8 +89,11 @@ void TRegistry::SetRootKey(HKEY root)
 CRegistryHive* TRegistry::HiveFor(HKEY root)
 {
     if (root == HKEY_CURRENT_USER) {
-        if (!m_userHive)
-            m_userHive = std::make_unique<CRegistryHive>(m_paths.user, true, true);
+        if (!m_userHive) {
+            const UserHiveUse use = UserHiveUseOf(m_paths.user);
+            m_userHive = std::make_unique<CRegistryHive>(use == UserHiveUse::Closed ? QString() : m_paths.user,
+                                                         use == UserHiveUse::Normal, true);
+        }
         return m_userHive.get();
     }
     if (root == HKEY_LOCAL_MACHINE) {
@@ -159,11 +163,17 @@ bool TRegistry::CanRead() const
     return m_keyOpen && (m_openAccess & KEY_QUERY_VALUE) == KEY_QUERY_VALUE;
 }
 
-void TRegistry::CheckWritable(const QString& name)
+bool TRegistry::CheckWritable(const QString& name)
 {
     CRegistryHive* hive = Hive();
-    if (!m_keyOpen || (m_openAccess & KEY_SET_VALUE) != KEY_SET_VALUE || !hive || !hive->Writable())
+    if (!m_keyOpen || (m_openAccess & KEY_SET_VALUE) != KEY_SET_VALUE || !hive)
         throw ERegistryException(SetDataFailed(name));
+    if (hive->Writable())
+        return true;
+    // The user was told at start that this run keeps no changes.
+    if (m_rootKey == HKEY_CURRENT_USER)
+        return false;
+    throw ERegistryException(SetDataFailed(name));
 }
 
 bool TRegistry::ValueExists(const QString& name)
@@ -213,7 +223,8 @@ int TRegistry::ReadInteger(const QString& name)
 
 void TRegistry::WriteInteger(const QString& name, int value)
 {
-    CheckWritable(name);
+    if (!CheckWritable(name))
+        return;
     RegistryValue stored;
     stored.type = REG_DWORD;
     stored.isNumber = true;
@@ -246,7 +257,8 @@ QString TRegistry::ReadString(const QString& name)
 
 void TRegistry::WriteString(const QString& name, const QString& value)
 {
-    CheckWritable(name);
+    if (!CheckWritable(name))
+        return;
     RegistryValue stored;
     stored.type = REG_SZ;
     stored.isText = true;
@@ -269,7 +281,8 @@ QByteArray TRegistry::ReadBinaryData(const QString& name)
 
 void TRegistry::WriteBinaryData(const QString& name, const QByteArray& data)
 {
-    CheckWritable(name);
+    if (!CheckWritable(name))
+        return;
     RegistryValue stored;
     stored.type = REG_BINARY;
     stored.bytes = data;

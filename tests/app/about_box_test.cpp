@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -271,10 +272,24 @@ TEST_F(AboutBoxTest, CloseAndEscapeEndWithOk)
     }
 }
 
-TEST_F(AboutBoxTest, WithoutTheMachinesApplicationKeyTheBoxCannotOpen)
+TEST_F(AboutBoxTest, WithoutAMachineSettingsFileTheBoxOpensWithoutTheInstalledVersion)
 {
     QTemporaryDir other;
     CScopedRegistryHives empty({other.filePath("user.db"), other.filePath("machine.db")});
+    TFormAbout form(nullptr, &helper);
+    EXPECT_EQ(form.LabelProductVersion->text(), QString());
+    EXPECT_FALSE(QFileInfo::exists(other.filePath("machine.db")));
+}
+
+TEST_F(AboutBoxTest, WithoutTheMachinesApplicationKeyTheBoxCannotOpen)
+{
+    QTemporaryDir other;
+    CScopedRegistryHives elsewhere({other.filePath("user.db"), other.filePath("machine.db")});
+    {
+        CMachineHiveWriter admin;
+        admin.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(admin.OpenKey("\\Software\\Quarn", true));
+    }
     try {
         TFormAbout form(nullptr, &helper);
         ADD_FAILURE() << "opened without the installation's key";
