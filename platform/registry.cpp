@@ -123,7 +123,13 @@ bool TRegistry::Open(const QString& key, bool canCreate, REGSAM access)
     if (!hive)
         return false;
     const QStringList segments = Resolve(key);
-    const bool opened = canCreate ? hive->CreateKey(segments) : hive->KeyExists(segments);
+    bool opened = canCreate ? hive->CreateKey(segments) : hive->KeyExists(segments);
+    // A machine hive that is missing or cannot be read holds no keys: one
+    // asked for only to be read opens empty, so readers go on without the
+    // machine's settings, while a writer still learns it has nowhere to write.
+    if (!opened && canCreate && m_rootKey == HKEY_LOCAL_MACHINE && !hive->Writable()
+        && (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) == 0 && !hive->Available())
+        opened = true;
     if (!opened)
         return false;
     m_keyOpen = true;

@@ -74,8 +74,9 @@ class CRegistryHive;
 // are absolute from the root key, others relative to the open key (or to the
 // root when none is open). The machine hive is read-only through it; when its
 // file is missing or cannot be read it reads as empty, a key asked for with
-// canCreate opening as an empty key. A user hive that CheckRegistryHives
-// keeps read-only reads the same way, and writes to it are dropped.
+// canCreate and no right to write opening as an empty key. A user hive that
+// CheckRegistryHives keeps read-only opens every key asked for with
+// canCreate, and writes to it are dropped.
 // One accessor is used by one thread at a time; every write is its own
 // transaction, so concurrent accessors and processes never lose writes.
 class TRegistry {

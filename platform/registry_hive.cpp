@@ -174,15 +174,6 @@ QString ErrorText(sqlite3* db)
     return text;
 }
 
-// A missing name is fine (it is created when written); a folder or a pipe
-// must never reach SQLite, which would fail on the one and wait for ever on
-// the other.
-bool IsFileOrMissing(const QString& file)
-{
-    const QFileInfo info(file);
-    return !info.exists() || info.isFile();
-}
-
 struct Opened {
     sqlite3* db = nullptr;
     int rc = SQLITE_OK;
@@ -311,11 +302,16 @@ bool CRegistryHive::Ready()
 {
     if (m_db)
         return true;
-    if (m_file.isEmpty() || !IsFileOrMissing(m_file))
+    if (m_file.isEmpty())
+        return false;
+    // A missing file is made when written. A folder or a pipe must never
+    // reach SQLite, which would fail on the one and wait for ever on the other.
+    const QFileInfo info(m_file);
+    if (info.exists() && !info.isFile())
         return false;
     if (m_writable)
         return OpenForWriting();
-    if (!QFileInfo::exists(m_file))
+    if (!info.exists())
         return false;
     m_db = OpenForReading(m_file, m_userHive).db;
     // A database without the hive's tables reads as no hive at all.
@@ -387,10 +383,16 @@ HiveFileCheck CRegistryHive::Inspect(const QString& file, bool userHive)
     const QByteArray nativePath = QFile::encodeName(file);
     if (::faccessat(AT_FDCWD, nativePath.constData(), R_OK, AT_EACCESS) != 0)
         return {HiveFileState::Unreadable, QString::fromLocal8Bit(std::strerror(errno))};
-    const bool readOnly = !userHive || ::faccessat(AT_FDCWD, nativePath.constData(), W_OK, AT_EACCESS) != 0;
+    bool readOnly = !userHive || ::faccessat(AT_FDCWD, nativePath.constData(), W_OK, AT_EACCESS) != 0;
 
-    // The user's file is opened as its writer opens it, without creating it.
+    // The user's file is opened as its writer opens it, without creating it;
+    // in a folder that cannot take its side files it can still be read.
     Opened opened = readOnly ? OpenForReading(file, userHive) : OpenWith(nativePath, SQLITE_OPEN_READWRITE);
+    const int primary = opened.rc & 0xff;
+    if (!opened.db && !readOnly && (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)) {
+        readOnly = true;
+        opened = OpenForReading(file, true);
+    }
     if (!opened.db)
         return {StateOf(opened.rc), opened.error};
     const HiveFileCheck check =
@@ -413,7 +415,7 @@ bool CRegistryHive::KeyExists(const QStringList& key)
 bool CRegistryHive::CreateKey(const QStringList& key)
 {
     if (!m_writable)
-        return KeyExists(key) || m_userHive || !Ready();
+        return KeyExists(key) || m_userHive;
     if (!Ready())
         return false;
     Transaction transaction(m_db);

@@ -52,6 +52,8 @@ public:
     CRegistryHive& operator=(const CRegistryHive&) = delete;
 
     bool Writable() const { return m_writable; }
+    // The file opens as a hive; false when it is missing or cannot be read.
+    bool Available() { return Ready(); }
 
     // Looks at the file without creating or changing it: the user's as it
     // would be opened for writing, the machine's as it is read.
@@ -59,9 +61,8 @@ public:
 
     bool KeyExists(const QStringList& key);
     // Creates the key and its missing parents; existing names keep their
-    // spelling. A hive that cannot be written opens an existing key; the
-    // user's, and a machine hive that is missing or cannot be read, also
-    // open a missing one as an empty key.
+    // spelling. A hive that cannot be written opens an existing key, and the
+    // user's, kept read-only, a missing one too, as an empty key.
     bool CreateKey(const QStringList& key);
     QStringList SubKeyNames(const QStringList& key);
     QStringList ValueNames(const QStringList& key);

@@ -95,9 +95,9 @@ ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, 
     process.setProcessEnvironment(home.Environment(screenConfig));
     if (obeyFilePermissions && geteuid() == 0) {
         // Run as root, the program would read and write whatever the file modes say.
-        process.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--bounding-set=-dac_override,-dac_read_search"),
-                                                             QStringLiteral("--"), QString::fromLocal8Bit(kProgram)}
-                                                     + arguments);
+        const QStringList wrapped{QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), QStringLiteral("--"),
+                                  QString::fromLocal8Bit(kProgram)};
+        process.start(QStringLiteral("setpriv"), wrapped + arguments);
     } else {
         process.start(QString::fromLocal8Bit(kProgram), arguments);
     }

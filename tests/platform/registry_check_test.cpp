@@ -183,41 +183,58 @@ TEST_F(UserHiveCheck, UnreadableFileIsKeptAsideWithTheReason)
     ExpectNewSettingsWork();
 }
 
-// A read-only file is read as it stands: its settings are there, nothing is
-// written to it or beside it, and writes are dropped without failing.
+// A read-only file, or one in a folder that cannot take its side files, is
+// read as it stands: its settings are there, nothing is written to it or
+// beside it, and writes are dropped without failing.
 TEST_F(UserHiveCheck, ReadOnlyFileIsReadAndNeverWritten)
 {
     const QString file = Paths().user;
     const QString folder = QFileInfo(file).path();
-    MakeUserHive();
-    const QByteArray before = FileBytes(file);
-    const std::string entries = Entries(folder);
-    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    struct Case {
+        const char* name;
+        QString path;
+        QFileDevice::Permissions permissions;
+    };
+    const Case cases[] = {
+        {"read-only file", file, QFileDevice::ReadOwner},
+        {"read-only folder", folder, readable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(CheckRegistryHives().isEmpty()) << "a missing file is used as usual";
+        MakeUserHive();
+        const QByteArray before = FileBytes(file);
+        const std::string entries = Entries(folder);
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.permissions));
+        {
+            WithoutFileOverride plainUser;
+            const QStringList notices = CheckRegistryHives();
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_EQ(notices[0], QStringLiteral("The settings file \"%1\" is read-only.\nThe program uses the "
+                                                 "settings it holds and keeps no changes to them.")
+                                      .arg(file));
+            EXPECT_EQ(UserHiveUseOf(file), UserHiveUse::ReadOnly);
 
-    WithoutFileOverride plainUser;
-    const QStringList notices = CheckRegistryHives();
-    ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices[0], QStringLiteral("The settings file \"%1\" is read-only.\nThe program uses the settings it "
-                                         "holds and keeps no changes to them.")
-                              .arg(file));
-    EXPECT_EQ(UserHiveUseOf(file), UserHiveUse::ReadOnly);
-
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey("\\Software\\Quarn\\KVR Manager\\1.7", true));
-    EXPECT_EQ(reg.ReadString("Value 1"), QString(40, QLatin1Char('b')));
-    EXPECT_NO_THROW(reg.WriteString("Value 1", "changed"));
-    EXPECT_NO_THROW(reg.WriteInteger("New", 1));
-    EXPECT_EQ(reg.ReadString("Value 1"), QString(40, QLatin1Char('b')));
-    EXPECT_FALSE(reg.ValueExists("New"));
-    EXPECT_FALSE(reg.DeleteKey("\\Software\\Quarn"));
-    // A key the program would create opens, empty.
-    ASSERT_TRUE(reg.OpenKey("\\Software\\Quarn\\Directories", true));
-    EXPECT_TRUE(reg.GetValueNames().isEmpty());
-    EXPECT_NO_THROW(reg.WriteString("Config Files", "/data"));
-    EXPECT_FALSE(reg.KeyExists("\\Software\\Quarn\\Directories"));
-
-    EXPECT_EQ(FileBytes(file), before);
-    EXPECT_EQ(Entries(folder), entries) << "files were made beside the settings";
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey("\\Software\\Quarn\\KVR Manager\\1.7", true));
+            EXPECT_EQ(reg.ReadString("Value 1"), QString(40, QLatin1Char('b')));
+            EXPECT_NO_THROW(reg.WriteString("Value 1", "changed"));
+            EXPECT_NO_THROW(reg.WriteInteger("New", 1));
+            EXPECT_EQ(reg.ReadString("Value 1"), QString(40, QLatin1Char('b')));
+            EXPECT_FALSE(reg.ValueExists("New"));
+            EXPECT_FALSE(reg.DeleteKey("\\Software\\Quarn"));
+            // A key the program would create opens, empty.
+            ASSERT_TRUE(reg.OpenKey("\\Software\\Quarn\\Directories", true));
+            EXPECT_TRUE(reg.GetValueNames().isEmpty());
+            EXPECT_NO_THROW(reg.WriteString("Config Files", "/data"));
+            EXPECT_FALSE(reg.KeyExists("\\Software\\Quarn\\Directories"));
+        }
+        QFile::setPermissions(c.path, readable | QFileDevice::WriteOwner);
+        EXPECT_EQ(FileBytes(file), before);
+        EXPECT_EQ(Entries(folder), entries) << "files were made beside the settings";
+    }
 }
 
 TEST_F(UserHiveCheck, DamagedFileThatCannotBeMovedGivesEmptySettingsForTheRun)

@@ -249,8 +249,8 @@ TEST_F(RegistryAccessor, MachineHiveIsReadOnlyThroughTheAccessor)
 }
 
 // A machine hive that is missing or cannot be read has no keys, but a key
-// asked for with create opens empty, so that readers of machine settings go
-// on with none; nothing is created.
+// asked for with create only to be read opens empty, so that readers of
+// machine settings go on with none; nothing is created.
 TEST_F(RegistryAccessor, MachineHiveThatIsMissingOrUnreadableReadsAsEmpty)
 {
     const QString file = Paths().machine;
@@ -261,6 +261,11 @@ TEST_F(RegistryAccessor, MachineHiveThatIsMissingOrUnreadableReadsAsEmpty)
     const Case cases[] = {
         {"missing", [] {}},
         {"folder", [&] { QDir().mkpath(file); }},
+        {"pipe, which an open would wait on for ever",
+         [&] {
+             QDir().mkpath(QFileInfo(file).path());
+             ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+         }},
         {"random bytes", [&] { WriteFile(file, QByteArray(3000, '\x5A')); }},
         {"empty database", [&] { RunSql(file, "PRAGMA user_version=0"); }},
         {"other tables", [&] { RunSql(file, "CREATE TABLE keys(a); CREATE TABLE other(b)"); }},
@@ -269,7 +274,9 @@ TEST_F(RegistryAccessor, MachineHiveThatIsMissingOrUnreadableReadsAsEmpty)
         SCOPED_TRACE(c.name);
         QDir(QFileInfo(file).path()).removeRecursively();
         c.make();
-        const QStringList before = QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QDir folder(QFileInfo(file).path());
+        const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System;
+        const QStringList before = folder.entryList(all);
 
         TRegistry reg;
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -282,11 +289,11 @@ TEST_F(RegistryAccessor, MachineHiveThatIsMissingOrUnreadableReadsAsEmpty)
         EXPECT_THROW(reg.ReadInteger("Flags"), ERegistryException);
         EXPECT_TRUE(reg.GetKeyNames().isEmpty());
         EXPECT_TRUE(reg.GetValueNames().isEmpty());
+        // One that would be written does not open: there is nowhere to write.
         reg.SetAccess(KEY_ALL_ACCESS);
-        ASSERT_TRUE(reg.OpenKey("\\Software\\Quarn", true));
-        EXPECT_THROW(reg.WriteString("Install Version", "1"), ERegistryException);
+        EXPECT_FALSE(reg.OpenKey("\\Software\\Quarn", true));
 
-        const QStringList after = QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList after = folder.entryList(all);
         EXPECT_EQ(after, before) << "reading created or changed files";
         if (before.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).path())) << "reading created the folder";
