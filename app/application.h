@@ -10,6 +10,10 @@
 // The program-wide application object as the program's windows use it: its
 // title, tag and exit code, the current hint, the handler that every
 // exception nobody caught reaches, and the end of the message loop.
+// The exit code of a run that an error ended, so that a script can tell it
+// from success.
+inline constexpr int kFatalErrorExitCode = 1;
+
 class TApplication {
 public:
     static TApplication& Instance();

@@ -111,6 +111,7 @@ void TFormMain::AppException(const Exception& exception)
                          + QStringLiteral("Please contact Quarn for assistance.\r\n\r\n")
                          + QStringLiteral("----- Error Details -----\r\n\r\n") + exception.Message();
     ShowMessageBox(text, caption, MB_OK | MB_ICONERROR);
+    Application().ExitCode = kFatalErrorExitCode;
     Application().Terminate();
 }
 

@@ -12,9 +12,11 @@
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
+#include "platform/registry_check.h"
 
 #include <memory>
 
@@ -35,6 +37,10 @@ int main(int argc, char** argv)
         application.Tag = 1;
         InstallStartupTracePrompts();
         StartupTrace(QStringLiteral("data folder '%1'").arg(AnsiToUnicode(ProgramDataFolder())));
+        // Before anything reads a setting: a settings file that cannot serve
+        // is put aside, and the user hears of it here.
+        for (const QString& notice : CheckRegistryHives())
+            ShowErrorMessage(notice, application.Title(), MB_OK | MB_ICONWARNING);
         // The channel files report through the error reporter's quiet mode too.
         SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
         // The channel windows work on the KVR documents and their trees.
@@ -53,10 +59,13 @@ int main(int argc, char** argv)
         mainForm.reset();
     } catch (const Exception& exception) {
         application.ShowException(exception);
+        application.ExitCode = kFatalErrorExitCode;
     } catch (const std::exception& exception) {
         application.ShowException(Exception(exception.what()));
+        application.ExitCode = kFatalErrorExitCode;
     } catch (...) {
         application.ShowException(Exception(QString()));
+        application.ExitCode = kFatalErrorExitCode;
     }
     CQrnHtmlHelp::Close();
     StartupTrace(QStringLiteral("exit code %1").arg(application.ExitCode));

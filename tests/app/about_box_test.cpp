@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -271,11 +272,25 @@ TEST_F(AboutBoxTest, CloseAndEscapeEndWithOk)
     }
 }
 
+TEST_F(AboutBoxTest, WithoutAMachineSettingsFileTheBoxOpensWithoutTheInstalledVersion)
+{
+    QTemporaryDir other;
+    CScopedRegistryHives empty({other.filePath("user.db"), other.filePath("machine.db")});
+    TFormAbout form(nullptr, &helper);
+    EXPECT_EQ(form.LabelProductVersion->text(), QString());
+    EXPECT_FALSE(QFileInfo::exists(other.filePath("machine.db")));
+}
+
 TEST_F(AboutBoxTest, WithoutTheMachinesApplicationKeyTheVersionsAreUnknown)
 {
     firmware.Write(ProcessFileName("dm.bin"), "display");
     QTemporaryDir other;
-    CScopedRegistryHives empty({other.filePath("user.db"), other.filePath("machine.db")});
+    CScopedRegistryHives elsewhere({other.filePath("user.db"), other.filePath("machine.db")});
+    {
+        CMachineHiveWriter admin;
+        admin.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(admin.OpenKey("\\Software\\Quarn", true));
+    }
     TFormAbout form(nullptr, &helper);
     EXPECT_EQ(form.LabelProductVersion->text(), QStringLiteral("(Unknown)"));
     EXPECT_FALSE(form.LabelBuildNumber->text().isEmpty());

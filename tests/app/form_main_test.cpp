@@ -372,6 +372,7 @@ TEST_F(MainWindow, UncaughtExceptionShowsTheFatalErrorAndEndsTheLoopWithoutTheSa
                                        "----- Error Details -----\r\n\r\nNobody expected this"));
     EXPECT_EQ(box.Flags, MB_OK | MB_ICONERROR);
     EXPECT_TRUE(Application().Terminated());
+    EXPECT_EQ(Application().ExitCode, kFatalErrorExitCode) << "a script could not tell the end from success";
     EXPECT_FALSE(Contains(Log, "query close"));
 
     // What the program entry does next: hide and destroy, asking nothing.

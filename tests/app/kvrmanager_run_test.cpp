@@ -22,6 +22,8 @@
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <functional>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -103,13 +105,20 @@ QStringList TraceLines(const QByteArray& output)
 
 ProgramResult RunProgramAt(const QString& program, const QString& workingFolder, const ProgramHome& home,
                            const QStringList& arguments, const QString& screenConfig = QString(),
-                           const QProcessEnvironment& extra = QProcessEnvironment())
+                           const QProcessEnvironment& extra = QProcessEnvironment(), bool obeyFilePermissions = false)
 {
     QProcess process;
     process.setProcessEnvironment(home.Environment(screenConfig, extra));
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
-    process.start(program, arguments);
+    if (obeyFilePermissions && geteuid() == 0) {
+        // Run as root, the program would read and write whatever the file modes say.
+        const QStringList wrapped{QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), QStringLiteral("--"),
+                                  program};
+        process.start(QStringLiteral("setpriv"), wrapped + arguments);
+    } else {
+        process.start(program, arguments);
+    }
     ProgramResult run;
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -472,6 +481,177 @@ TEST_F(InstalledProgram, DesktopEntryIsValidAndNamesTheProgramAndItsIcon)
                   installed.convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << size.width();
     }
+}
+
+// The user's settings file of a home, and the prompt line the trace shows for a text.
+QString UserHive(const ProgramHome& home)
+{
+    return QDir(home.Path("config")).filePath(QStringLiteral("Quarn/registry.db"));
+}
+
+QString PromptLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return QStringLiteral("prompt [Quarn KVR Manager] ") + line;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A settings file as the program leaves it, with values enough for several pages.
+void WriteSettings(const QString& path)
+{
+    TRegistry reg(RegistryHivePaths{path, QString()});
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\1.7\\Kept"), true));
+    for (int i = 0; i < 100; ++i)
+        reg.WriteString(QStringLiteral("Value %1").arg(i), QString(60, QLatin1Char('k')));
+}
+
+struct DamagedSettingsCase {
+    const char* name;
+    std::function<void(const QString&)> make;
+    const char* problem;
+    const char* aside;
+};
+
+void PrintTo(const DamagedSettingsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamagedSettingsRun : public ::testing::TestWithParam<DamagedSettingsCase> {};
+
+// The program tells the user which file it put aside, keeps it whole, and
+// starts with new settings instead of ending with a fatal error.
+TEST_P(DamagedSettingsRun, KeepsTheFileAsideAndStartsWithNewSettings)
+{
+    const DamagedSettingsCase& c = GetParam();
+    ProgramHome home;
+    const QString file = UserHive(home);
+    c.make(file);
+    const bool isFile = QFileInfo(file).isFile();
+    const QByteArray before = Bytes(file);
+    const QString aside = file + QLatin1Char('.') + QString::fromLatin1(c.aside);
+
+    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(PromptLine(QStringLiteral("The settings file \"%1\" %2.\nIt has been kept as \"%3\", and the "
+                                                  "program starts with new settings.")
+                                       .arg(file, QString::fromLatin1(c.problem), aside))))
+        << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("show main window"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager 1.7.0.0] A fatal error"))) << run.Text();
+    if (isFile) {
+        EXPECT_EQ(Bytes(aside), before) << "not kept byte for byte";
+    } else {
+        EXPECT_TRUE(QFileInfo(aside).isDir());
+        EXPECT_EQ(Bytes(aside + "/inside.txt"), "kept");
+    }
+    EXPECT_TRUE(QFileInfo(file).isFile()) << "no new settings";
+
+    // The next run finds nothing to say.
+    const ProgramResult again = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_EQ(again.exitCode, 0) << again.Text();
+    EXPECT_FALSE(again.HasStart(QStringLiteral("prompt"))) << again.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFiles, DamagedSettingsRun,
+    ::testing::Values(
+        DamagedSettingsCase{"RandomBytes",
+                            [](const QString& file) {
+                                QByteArray bytes;
+                                for (int i = 0; i < 6000; ++i)
+                                    bytes += char((i * 131 + 7) % 256);
+                                WriteBytes(file, bytes);
+                            },
+                            "is damaged", "damaged"},
+        DamagedSettingsCase{"Truncated",
+                            [](const QString& file) {
+                                WriteSettings(file);
+                                QFile::resize(file, QFileInfo(file).size() / 2);
+                            },
+                            "is damaged", "damaged"},
+        DamagedSettingsCase{"AnotherSchema",
+                            [](const QString& file) {
+                                QDir().mkpath(QFileInfo(file).path());
+                                sqlite3* db = nullptr;
+                                ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+                                EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE keys(id INTEGER); CREATE TABLE notes(t);"
+                                                           "INSERT INTO notes VALUES('mine')",
+                                                       nullptr, nullptr, nullptr),
+                                          SQLITE_OK);
+                                sqlite3_close(db);
+                            },
+                            "does not hold settings of this program", "foreign"},
+        DamagedSettingsCase{"Folder",
+                            [](const QString& file) {
+                                QDir().mkpath(file);
+                                WriteBytes(file + "/inside.txt", "kept");
+                            },
+                            "is not a file", "not-a-file"}),
+    [](const ::testing::TestParamInfo<DamagedSettingsCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgramRunSettings, ReadOnlySettingsAreUsedAndNothingIsWritten)
+{
+    ProgramHome home;
+    const QString file = UserHive(home);
+    WriteSettings(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    const QByteArray before = Bytes(file);
+    const QStringList entries = QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), QString(), home, {QStringLiteral("/x")}, QString(), QProcessEnvironment(), true);
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(PromptLine(QStringLiteral("The settings file \"%1\" is read-only.\nThe program uses the "
+                                                  "settings it holds and keeps no changes to them.")
+                                       .arg(file))))
+        << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("show main window"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager 1.7.0.0] A fatal error"))) << run.Text();
+    EXPECT_EQ(Bytes(file), before) << "the read-only settings were written";
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries)
+        << "files were made beside the read-only settings";
+}
+
+// Without a machine settings file the program runs as usual and makes none.
+TEST(ProgramRunSettings, MissingMachineSettingsFileIsNeitherMissedNorMade)
+{
+    ProgramHome home;
+    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+    EXPECT_FALSE(QFileInfo::exists(home.Path("machine.db")));
+}
+
+// A setting of the wrong type raises past every window: the program ends
+// with the fatal error, and its exit code says so.
+TEST(ProgramRunSettings, FatalErrorEndsWithANonZeroExitCode)
+{
+    ProgramHome home;
+    {
+        TRegistry reg(RegistryHivePaths{UserHive(home), QString()});
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Quarn"), true));
+        reg.WriteInteger(QStringLiteral("Master Channel List"), 5);
+    }
+    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_TRUE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager 1.7.0.0] A fatal error has occurred, the "
+                                            "application will be terminated.")))
+        << run.Text();
+    EXPECT_EQ(run.exitCode, 1) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("exit code 1"))) << run.Text();
 }
 
 } // namespace
