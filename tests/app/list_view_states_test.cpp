@@ -187,6 +187,38 @@ TEST_F(ListViewStates, RectangleAndWidthsLastForTheRunOnly)
     EXPECT_EQ(list->columnWidth(1), 60);
 }
 
+// A window that restores its rectangle while it is being shown has no frame
+// yet: the frame kept with the rectangle stands in for its own.
+TEST_F(ListViewStates, RectangleRestoredBeforeTheWindowIsFramedGivesTheSameFrame)
+{
+    CListViewFormState state(m_name);
+    QRect saved;
+    {
+        QWidget window;
+        window.setGeometry(100, 120, 400, 300);
+        window.show();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return window.frameGeometry() != window.geometry(); }));
+        state.SaveWindowRect(&window);
+        saved = window.frameGeometry();
+    }
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        QWidget window;
+        ASSERT_EQ(window.frameGeometry(), window.geometry()) << "not framed yet";
+        EXPECT_TRUE(state.RestoreWindowRect(&window));
+        window.show();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return window.frameGeometry() != window.geometry(); }));
+        EXPECT_EQ(window.frameGeometry(), saved);
+        state.SaveWindowRect(&window);
+    }
+
+    // A rectangle set by hand has no frame: it becomes the client area of an unframed window.
+    state.SetWindowRect({10, 20, 310, 220});
+    QWidget window;
+    EXPECT_TRUE(state.RestoreWindowRect(&window));
+    EXPECT_EQ(window.geometry(), QRect(10, 20, 300, 200));
+}
+
 TEST_F(ListViewStates, ColumnWidthsCoverColumnsZeroToNinetyNine)
 {
     CListViewFormState state(m_name);
