@@ -1,7 +1,9 @@
 #include "app/list_view.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace {
 
@@ -31,7 +33,58 @@ private:
     }
 };
 
+// Widens the header's sections to what their contents need.
+class HeaderWidthGuard : public QObject {
+public:
+    explicit HeaderWidthGuard(QHeaderView* header) : QObject(header), m_header(header)
+    {
+        connect(header, &QHeaderView::sectionResized, this, [this](int section) { Widen(section); });
+        connect(header, &QHeaderView::sectionCountChanged, this, [this] { WidenAll(); });
+        connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { WidenAll(); });
+        header->installEventFilter(this);
+        WidenAll();
+    }
+
+    // The model is the view's to change; the guard follows it.
+    void Follow(QAbstractItemModel* model)
+    {
+        if (model)
+            connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { WidenAll(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_header && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+            WidenAll();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Widen(int section)
+    {
+        if (m_header->isHidden() || m_header->isSectionHidden(section))
+            return;
+        const int least = m_header->sectionSizeHint(section);
+        if (m_header->sectionSize(section) < least)
+            m_header->resizeSection(section, least);
+    }
+    void WidenAll()
+    {
+        for (int section = 0; section < m_header->count(); ++section)
+            Widen(section);
+    }
+
+    QHeaderView* m_header;
+};
+
 } // namespace
+
+void KeepColumnsWideAsHeaders(QTreeView& view)
+{
+    auto* guard = new HeaderWidthGuard(view.header());
+    guard->Follow(view.model());
+}
 
 TListView::TListView(QWidget* parent) : QTreeWidget(parent)
 {
@@ -45,6 +98,7 @@ TListView::TListView(QWidget* parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     setItemDelegate(new IndentDelegate(this));
+    KeepColumnsWideAsHeaders(*this);
 }
 
 int TListView::SubItemCount(const QTreeWidgetItem& item)

@@ -60,6 +60,8 @@ public:
         ++generated;
         titles.push_back(report.GetTitle());
         fonts.push_back(report.GetFont());
+        if (!drawFamily.isEmpty())
+            report.GetFont().setFamily(drawFamily);
         report.BeginDoc();
         for (int page = 1; page <= m_pages; ++page) {
             for (int line = 0; line < page; ++line)
@@ -82,6 +84,8 @@ public:
     int optionsShown = 0;
     bool optionsAnswer = true;
     int optionsPointSize = 12;
+    // The family the pages are drawn in, when not the report's own.
+    QString drawFamily;
     std::vector<std::string> titles;
     std::vector<QFont> fonts;
 
@@ -90,7 +94,12 @@ private:
     bool m_options;
 };
 
-// Runs of rows with dark pixels: one for each line of text on the page.
+// A font the project installs: counted lines of text do not depend on how
+// some other font on the machine draws thin strokes.
+const QString kBandsFamily = QStringLiteral("DejaVu Sans Mono");
+
+// Runs of rows with dark pixels: one for each line of text on the page (in
+// kBandsFamily).
 int TextBands(const QImage& page)
 {
     int bands = 0;
@@ -229,7 +238,9 @@ TEST_F(PrintPreviewTest, ReportTitleIsTheMainCaptionAndTheReportName)
 
 TEST_F(PrintPreviewTest, DrawsOnlyTheCurrentPage)
 {
+    ASSERT_EQ(QFontInfo(QFont(kBandsFamily, 10)).family(), kBandsFamily) << "fonts-dejavu-core is installed";
     PagesGenerator generator(3);
+    generator.drawFamily = kBandsFamily;
     TFormPrintPreview form(&m_mainForm, "Channel Summary", false, &generator);
     form.show();
 
