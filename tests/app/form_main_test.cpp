@@ -133,6 +133,16 @@ TEST_F(MainWindow, ResizeLaysOutTheBrandingPanelAndStatusPanels)
         EXPECT_EQ(form.StatusBar->PanelWidth(0), c.panel0) << c.clientWidth;
         EXPECT_EQ(form.StatusBar->PanelWidth(1), 110);
         EXPECT_EQ(form.StatusBar->PanelWidth(2), 55);
+        // Side by side without gaps: from 480 on the last one ends at the window's edge.
+        int left = 0;
+        for (int index = 0; index < form.StatusBar->PanelCount(); ++index) {
+            const auto* panel = form.StatusBar->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(index));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->x(), left) << c.clientWidth << " panel " << index;
+            left = panel->geometry().right() + 1;
+        }
+        if (c.clientWidth >= 480)
+            EXPECT_EQ(left, form.StatusBar->width()) << c.clientWidth;
 
         const int clientHeight = form.ClientArea->height();
         EXPECT_EQ(form.PanelCentreBitmap->geometry(),

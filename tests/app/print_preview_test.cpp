@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -220,6 +221,21 @@ TEST_F(PrintPreviewTest, WindowHasItsNamedComponents)
     form.grab().save(kvrtest::ArtefactPath("print_preview.png"));
     form.ButtonZoom->click();
     form.grab().save(kvrtest::ArtefactPath("print_preview_full_size.png"));
+}
+
+TEST_F(PrintPreviewTest, OpensWithAFittedPageAsTallAsTheScreenAllows)
+{
+    PagesGenerator generator(1);
+    TFormPrintPreview form(&m_mainForm, "Channel Summary", false, &generator);
+    form.show();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return form.frameGeometry() != form.geometry(); }));
+    const QRect area = form.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(form.geometry())) << "on the screen";
+    EXPECT_LE(form.frameGeometry().height(), area.height()) << "with room for its frame";
+    const QSize box = form.PreviewPaintBox->size();
+    EXPECT_GT(box.height(), area.height() * 2 / 3) << "not the designed 350 by 369";
+    EXPECT_LE(box.height(), ReportPageHeight + 16) << "no taller than the page at full size";
+    EXPECT_NEAR(box.width(), 0.773 * (box.height() - 16) + 16, 2) << "as wide as the fitted page";
 }
 
 TEST_F(PrintPreviewTest, ReportTitleIsTheMainCaptionAndTheReportName)
