@@ -119,6 +119,26 @@ TEST_F(MainWindow, HasTheDesignedComponentsAndSizeAndLeavesScreenshots)
     form.SubMenuFile->close();
 }
 
+// The window system's plugin adds a display name set apart from the
+// application's name to every title ("Quarn KVR Manager - Untitled — Quarn KVR
+// Manager", "Error — Quarn KVR Manager" cut short in a small box). With the
+// title as the application's name there is none to add.
+TEST_F(MainWindow, TitlesReachTheWindowSystemAsTheCaptionsAlone)
+{
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    TFormMain& form = Create();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quarn KVR Manager"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QCoreApplication::setApplicationName(QStringLiteral("Other"));
+    EXPECT_EQ(Application().Title(), QStringLiteral("Other")) << "no display name of its own";
+    Application().SetTitle(QStringLiteral("Quarn KVR Manager"));
+
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager"));
+    Application().ShowException(Exception(QStringLiteral("Broken")));
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Quarn KVR Manager"));
+}
+
 TEST_F(MainWindow, ResizeLaysOutTheBrandingPanelAndStatusPanels)
 {
     TFormMain& form = Create();
