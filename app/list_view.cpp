@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +76,9 @@ private:
     {
         for (int section = 0; section < m_header->count(); ++section)
             Widen(section);
+        // The view's least size follows its headers.
+        if (QWidget* view = m_header->parentWidget())
+            view->updateGeometry();
     }
 
     QHeaderView* m_header;
@@ -99,6 +105,20 @@ TListView::TListView(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsMovable(false);
     setItemDelegate(new IndentDelegate(this));
     KeepColumnsWideAsHeaders(*this);
+}
+
+QSize TListView::minimumSizeHint() const
+{
+    const QSize least = QTreeWidget::minimumSizeHint();
+    const QHeaderView* columns = header();
+    if (columns->isHidden())
+        return least;
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (int column = 0; column < columns->count(); ++column) {
+        if (!columns->isSectionHidden(column))
+            width += columns->sectionSizeHint(column);
+    }
+    return QSize(std::max(least.width(), width), least.height());
 }
 
 int TListView::SubItemCount(const QTreeWidgetItem& item)

@@ -401,3 +401,27 @@ TEST(ListViewHelpers, ColumnsAreNeverNarrowerThanTheirHeaders)
     list->setColumnWidth(0, 400);
     EXPECT_EQ(list->columnWidth(0), 400) << "wider stays as it is";
 }
+
+TEST(ListViewHelpers, SpreadColumnsShareTheWidthAndKeepWholeHeaders)
+{
+    TListView list;
+    list.setHeaderLabels({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    const int small = list.header()->sectionSizeHint(0);
+    ListViewSpreadColumns(&list, 301);
+    EXPECT_EQ(list.columnWidth(0), 100);
+    EXPECT_EQ(list.columnWidth(1), 100);
+    EXPECT_EQ(list.columnWidth(2), 100);
+
+    list.headerItem()->setText(1, QStringLiteral("A header that needs much more than a third"));
+    const int wide = list.header()->sectionSizeHint(1);
+    ASSERT_GT(wide, 100);
+    ListViewSpreadColumns(&list, 300 + wide);
+    EXPECT_EQ(list.columnWidth(1), wide);
+    EXPECT_EQ(list.columnWidth(0), 150) << "the others share the rest";
+    EXPECT_EQ(list.columnWidth(2), 150);
+
+    ListViewSpreadColumns(&list, 10);
+    EXPECT_EQ(list.columnWidth(0), small) << "too narrow: every header still whole";
+    EXPECT_EQ(list.columnWidth(1), wide);
+    ListViewSpreadColumns(nullptr, 100);
+}
