@@ -21,7 +21,8 @@ QString TApplication::Title() const
 
 void TApplication::SetTitle(const QString& title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    // The display name falls back to the name.
+    QCoreApplication::setApplicationName(title);
 }
 
 void TApplication::SetOnException(ExceptionHandler handler)

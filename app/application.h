@@ -22,7 +22,9 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // The application's display name, which message boxes and the
-    // single-instance check read as the title.
+    // single-instance check read as the title. It is set as the
+    // application's name: a display name of its own would be added by the
+    // window system's plugin to every window title.
     QString Title() const;
     void SetTitle(const QString& title);
 

@@ -98,6 +98,9 @@ TFormMain::~TFormMain()
     SimulateForm.reset();
     FirmwareHelper.reset();
     SingleInstance.Close();
+    // The help this window opened, with its windows, ends here, before the
+    // application object does.
+    CQrnHtmlHelp::Close();
     Application().SetOnException(nullptr);
     Application().SetOnHint(nullptr);
     if (FormMain == this)

@@ -120,6 +120,26 @@ TEST_F(MainWindow, HasTheDesignedComponentsAndSizeAndLeavesScreenshots)
     form.SubMenuFile->close();
 }
 
+// The window system's plugin adds a display name set apart from the
+// application's name to every title ("Quarn KVR Manager - Untitled — Quarn KVR
+// Manager", "Error — Quarn KVR Manager" cut short in a small box). With the
+// title as the application's name there is none to add.
+TEST_F(MainWindow, TitlesReachTheWindowSystemAsTheCaptionsAlone)
+{
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    TFormMain& form = Create();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quarn KVR Manager"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QCoreApplication::setApplicationName(QStringLiteral("Other"));
+    EXPECT_EQ(Application().Title(), QStringLiteral("Other")) << "no display name of its own";
+    Application().SetTitle(QStringLiteral("Quarn KVR Manager"));
+
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager"));
+    Application().ShowException(Exception(QStringLiteral("Broken")));
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Quarn KVR Manager"));
+}
+
 TEST_F(MainWindow, ResizeLaysOutTheBrandingPanelAndStatusPanels)
 {
     TFormMain& form = Create();
@@ -134,6 +154,16 @@ TEST_F(MainWindow, ResizeLaysOutTheBrandingPanelAndStatusPanels)
         EXPECT_EQ(form.StatusBar->PanelWidth(0), c.panel0) << c.clientWidth;
         EXPECT_EQ(form.StatusBar->PanelWidth(1), 110);
         EXPECT_EQ(form.StatusBar->PanelWidth(2), 55);
+        // Side by side without gaps: from 480 on the last one ends at the window's edge.
+        int left = 0;
+        for (int index = 0; index < form.StatusBar->PanelCount(); ++index) {
+            const auto* panel = form.StatusBar->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(index));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->x(), left) << c.clientWidth << " panel " << index;
+            left = panel->geometry().right() + 1;
+        }
+        if (c.clientWidth >= 480)
+            EXPECT_EQ(left, form.StatusBar->width()) << c.clientWidth;
 
         const int clientHeight = form.ClientArea->height();
         EXPECT_EQ(form.PanelCentreBitmap->geometry(),
