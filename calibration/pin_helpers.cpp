@@ -43,9 +43,10 @@ std::int16_t BeaconMethod(const IInputPin& pin)
 {
     IQuarnDevice* device = pin.GetDevice();
     CDeviceConfig* config = device ? device->GetConfig() : nullptr;
+    constexpr auto kImageNeeded =
+        static_cast<std::int32_t>(calc_sections::kLapTimeNumberOffset + kBeaconModeOffset + sizeof(std::int16_t));
     std::uint8_t* block = nullptr;
-    if (!config || !config->GetImage()
-        || config->GetImageSize() < static_cast<std::int32_t>(calc_sections::kLapTimeNumberOffset + kBeaconModeOffset + 2)
+    if (!config || !config->GetImage() || config->GetImageSize() < kImageNeeded
         || !GetLapTimeNumberSettings(config->GetImage(), block) || !block)
         return method::kLogic;
     std::int16_t mode = 0;

@@ -27,7 +27,11 @@ public:
     static constexpr const char* kClassName = "CFuzzCalibration";
 
     CFuzzCalibration() { ++g_liveParts; }
-    CFuzzCalibration(const CFuzzCalibration& other) : ICalibration(), CCalibrationBase(other), Stored(other.Stored) { ++g_liveParts; }
+    CFuzzCalibration(const CFuzzCalibration& other)
+        : ICalibration(), CCalibrationBase(other), Stored(other.Stored)
+    {
+        ++g_liveParts;
+    }
     ~CFuzzCalibration() override { --g_liveParts; }
 
     void Load(std::istream& stream, int) override { ReadStreamInt(stream, Stored); }

@@ -8,11 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace caltest;
 
 namespace {
+
+// The device value of a frequency on input type 13 (a 750 kHz timer).
+std::int32_t FrequencyCounts(double hertz)
+{
+    return static_cast<std::int32_t>(std::floor(hertz * 100000000.0 / 750000.0 + 0.5));
+}
 
 TEST(AnglePercentCalibration, ClosedAndOpenValuesBuildTheTable)
 {
@@ -179,8 +186,7 @@ TEST(RotationCalibration, TeethAndPulsesGiveALineThroughZero)
         EXPECT_EQ(calibration.GetDeviceValue(0), 0);
         EXPECT_EQ(calibration.GetChannelValue(0), 0);
         EXPECT_EQ(calibration.GetChannelValue(1), c.channel) << c.pulses;
-        EXPECT_EQ(calibration.GetDeviceValue(1), static_cast<std::int32_t>(std::floor(c.hertz * 100000000.0 / 750000.0 + 0.5)))
-            << c.pulses;
+        EXPECT_EQ(calibration.GetDeviceValue(1), FrequencyCounts(c.hertz)) << c.pulses;
         EXPECT_EQ(calibration.GetSampleTeeth(), 8);
         EXPECT_EQ(pin.Method, method::kFrequency);
         EXPECT_EQ(calibration.GetName(), "");
@@ -207,7 +213,7 @@ TEST(WheelCalibration, SetWheelScalesToTheFullRange)
         ASSERT_TRUE(calibration.SetWheel(2, c.pulses, 19500, 1500, true));
         EXPECT_EQ(calibration.GetRowCount(), 2);
         EXPECT_EQ(calibration.GetChannelValue(1), c.channel);
-        EXPECT_EQ(calibration.GetDeviceValue(1), static_cast<std::int32_t>(std::floor(c.hertz * 100000000.0 / 750000.0 + 0.5)));
+        EXPECT_EQ(calibration.GetDeviceValue(1), FrequencyCounts(c.hertz));
         EXPECT_EQ(pin.Timeout, 1500);
         EXPECT_EQ(pin.Method, method::kFrequency);
         EXPECT_TRUE(calibration.IsValid());

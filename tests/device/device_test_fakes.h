@@ -37,7 +37,10 @@ struct CCountedFake {
 class CFakeCalibration : public virtual CCalibrationBase, private CCountedFake {
 public:
     explicit CFakeCalibration(std::int32_t gain = 0) : Gain(gain) {}
-    CFakeCalibration(const CFakeCalibration& other) : ICalibration(), CCalibrationBase(other), CCountedFake(other), Gain(other.Gain) {}
+    CFakeCalibration(const CFakeCalibration& other)
+        : ICalibration(), CCalibrationBase(other), CCountedFake(other), Gain(other.Gain)
+    {
+    }
 
     void Load(std::istream& stream, int) override { ReadStreamInt(stream, Gain); }
     void Save(std::ostream& stream, int) override { WriteStreamInt(stream, Gain); }
