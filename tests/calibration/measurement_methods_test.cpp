@@ -2,6 +2,7 @@
 
 #include "calibration/measurement_methods.h"
 #include "calibration/pin_helpers.h"
+#include "calibration/table_style_calibration.h"
 #include "channels/units/display_units.h"
 #include "foundation/clamped_rounding.h"
 #include "platform/conversion_errors.h"
@@ -232,6 +233,31 @@ TEST(PinHelpers, ThresholdCountsDecimalsAndLevelNames)
     other.WithChannel(16);
     EXPECT_EQ(FormatCalibrationInactiveLevel(&other), "0");
     EXPECT_EQ(FormatCalibrationLevel(&other), "1");
+}
+
+} // namespace
+
+namespace {
+
+TEST(PinHelpers, CalibratedNeedsAMethodAChannelAndAUsableCalibration)
+{
+    CCalPin pin(0);
+    EXPECT_FALSE(CheckPinCalibrated(&pin)) << "no method, channel or calibration";
+    pin.Method = method::kAbsoluteVoltage;
+    pin.WithChannel(16);
+    EXPECT_FALSE(CheckPinCalibrated(&pin)) << "no calibration";
+    auto* table = new CBasicCalTableStyleCalibration(&pin);
+    pin.SetCalibration(table);
+    EXPECT_TRUE(CheckPinCalibrated(&pin)) << "a plain table is valid with a pin";
+    table->SetCustom(true);
+    EXPECT_FALSE(CheckPinCalibrated(&pin)) << "a custom table needs a row";
+    table->SetRowCount(1);
+    EXPECT_TRUE(CheckPinCalibrated(&pin));
+    pin.Method = method::kOff;
+    EXPECT_FALSE(CheckPinCalibrated(&pin));
+    pin.Method = method::kAbsoluteVoltage;
+    pin.Channel.reset();
+    EXPECT_FALSE(CheckPinCalibrated(&pin));
 }
 
 } // namespace

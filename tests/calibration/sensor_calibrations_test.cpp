@@ -275,3 +275,21 @@ TEST(WheelCalibration, SetWheelWithoutResetKeepsNameAndCustom)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SensorDescriptions, NameChannelAndMeasuredValues)
+{
+    CCalPin pin(0);
+    pin.WithChannel(7, 0, -1);
+    CAvAnglePercentCalibration angle(&pin);
+    angle.SetClosedOpenValues(500, 4500);
+    EXPECT_EQ(angle.GetDescription(), "0.0 angle% = 0.500 V, 100.0 angle% = 4.500 V");
+    CCalPin accelerometer(0);
+    accelerometer.WithChannel(5, 0, -2);
+    CAvLinearAccCalibration linear(&accelerometer);
+    linear.SetZeroAndScale(method::kAbsoluteVoltage, 2500, 300);
+    EXPECT_EQ(linear.GetDescription(), "300 mV / G Zero Value = 2500 mV");
+}
+
+} // namespace
