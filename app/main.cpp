@@ -1,6 +1,7 @@
 // The program entry: the application object, its title and tag, the main
 // window and the message loop.
 #include "app/application.h"
+#include "app/calibration_services.h"
 #include "app/channels/kvr_channel_services.h"
 #include "app/config_check_reporter.h"
 #include "app/error_handler.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
         SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
         // The channel windows work on the KVR documents and their trees.
         InstallKvrChannelWindows();
+        // Files whose pins carry calibrations open through the calibration model.
+        InstallCalibrationServices();
         // The configuration code reports through the error reporter too, and
         // shows its long lists of conflicts in the memo message window.
         SetConfigMessageReporter(&ShowErrorMessage);

@@ -47,9 +47,9 @@ void SetDefaultCalibrationMaker(DefaultCalibrationMaker maker)
     g_defaultCalibrationMaker = maker;
 }
 
-void CreateDefaultCalibrationForPin(IInputPin& pin)
+bool CreateDefaultCalibrationForPin(IInputPin& pin)
 {
     if (!g_defaultCalibrationMaker)
         throw Exception("Creating a pin's default calibration is not available yet: the calibration model is missing.");
-    g_defaultCalibrationMaker(pin);
+    return g_defaultCalibrationMaker(pin);
 }

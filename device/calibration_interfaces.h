@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/calibration.h"
 #include "platform/guid.h"
 
 #include <array>
@@ -8,100 +9,134 @@
 class IInputPin;
 
 // Interfaces that calibrations of some sensor kinds offer besides
-// ICalibration, reached by ICalibration::QueryInterface with their GUID. The
-// calibration model implements them; the device model sets through them what
-// older configuration files stored.
+// ICalibration, reached by ICalibration::QueryInterface with their GUID. Each
+// derives virtually from ICalibration, so one object has one common part
+// however many of them it offers.
 
 constexpr int kCalibrationTablePoints = 21;
+using CalibrationTableValues = std::array<std::int32_t, kCalibrationTablePoints>;
 
-// A calibration by a table of up to 21 points.
-class ICalTableStyleCalibration {
+// A calibration by a table of up to 21 points, each a device value and a
+// channel value. All 21 rows always exist; the row count says how many are
+// in use.
+class ICalTableStyleCalibration : public virtual ICalibration {
 public:
     // {9D5871C1-6BE6-42F0-8DD5-6FA41C3A2D2D}
     static constexpr Guid IID {0x9D5871C1, 0x6BE6, 0x42F0, {0x8D, 0xD5, 0x6F, 0xA4, 0x1C, 0x3A, 0x2D, 0x2D}};
 
-    virtual void SetTable(const std::array<std::int32_t, kCalibrationTablePoints>& deviceValues,
-                          const std::array<std::int32_t, kCalibrationTablePoints>& engineeringValues) = 0;
-    // At most 21.
-    virtual void SetRowCount(int rows) = 0;
-    virtual void GetTable(std::array<std::int32_t, kCalibrationTablePoints>& deviceValues,
-                          std::array<std::int32_t, kCalibrationTablePoints>& engineeringValues) const = 0;
-    virtual int GetRowCount() const = 0;
+    virtual std::int16_t GetMaxRows() const = 0;
+    // The stored count, capped at GetMaxRows; a negative count as stored.
+    virtual std::int16_t GetRowCount() const = 0;
+    // Stores at most GetMaxRows; the rows themselves are kept.
+    virtual void SetRowCount(std::int16_t rows) = 0;
+    // Rows 0 to GetMaxRows - 1, in use or not; other indices read 0 and
+    // ignore writes.
+    virtual std::int32_t GetDeviceValue(int index) const = 0;
+    virtual std::int32_t GetChannelValue(int index) const = 0;
+    virtual void SetDeviceValue(int index, std::int32_t value) = 0;
+    virtual void SetChannelValue(int index, std::int32_t value) = 0;
+    // All 21 rows of both columns; the row count is not touched.
+    virtual void SetTable(const CalibrationTableValues& deviceValues, const CalibrationTableValues& channelValues) = 0;
+    virtual void GetTable(CalibrationTableValues& deviceValues, CalibrationTableValues& channelValues) const = 0;
+    // The object's own 21-element columns.
+    virtual std::int32_t* GetDeviceValues() = 0;
+    virtual std::int32_t* GetChannelValues() = 0;
 
 protected:
-    ~ICalTableStyleCalibration() = default;
+    ~ICalTableStyleCalibration() override = default;
 };
 
-// A wheel-speed calibration's two settings.
-class IDigWheelCalibration {
-public:
-    // {DFF2B487-B9A4-46FC-9E1B-4D2D1A50D137}
-    static constexpr Guid IID {0xDFF2B487, 0xB9A4, 0x46FC, {0x9E, 0x1B, 0x4D, 0x2D, 0x1A, 0x50, 0xD1, 0x37}};
-
-    virtual void SetFirstWheelSetting(std::uint16_t value) = 0;
-    virtual void SetSecondWheelSetting(std::uint16_t value) = 0;
-
-protected:
-    ~IDigWheelCalibration() = default;
-};
-
-// A calibration by two levels.
-class ILevelsStyleCalibration {
+// A calibration by two levels: the device values of the active state (1) and
+// of the inactive state (0).
+class ILevelsStyleCalibration : public virtual ICalibration {
 public:
     // {D2DDB9D4-FABD-4CD0-93CD-1258BA538106}
     static constexpr Guid IID {0xD2DDB9D4, 0xFABD, 0x4CD0, {0x93, 0xCD, 0x12, 0x58, 0xBA, 0x53, 0x81, 0x06}};
 
-    virtual void SetFirstLevel(std::int32_t level) = 0;
-    virtual void SetSecondLevel(std::int32_t level) = 0;
-    virtual std::int32_t GetFirstLevel() const = 0;
-    virtual std::int32_t GetSecondLevel() const = 0;
+    virtual void SetActiveLevel(std::int32_t level) = 0;
+    virtual std::int32_t GetActiveLevel() const = 0;
+    virtual void SetInactiveLevel(std::int32_t level) = 0;
+    virtual std::int32_t GetInactiveLevel() const = 0;
 
 protected:
-    ~ILevelsStyleCalibration() = default;
+    ~ILevelsStyleCalibration() override = default;
 };
 
-// A rotating-wheel calibration's two settings.
-class IRotWheelStyleCalibration {
+// A pulse input's table calibration with its sensor parameters.
+class IRotWheelStyleCalibration : public virtual ICalTableStyleCalibration {
 public:
     // {1BCDCE4C-1ED3-487A-B2E3-3CCD40204B26}
     static constexpr Guid IID {0x1BCDCE4C, 0x1ED3, 0x487A, {0xB2, 0xE3, 0x3C, 0xCD, 0x40, 0x20, 0x4B, 0x26}};
 
-    virtual void SetFirstRotationSetting(std::uint16_t value) = 0;
-    virtual void SetSecondRotationSetting(std::uint16_t value) = 0;
-    // The pulses of one wheel revolution.
+    virtual void SetSampleTeeth(std::uint16_t teeth) = 0;
+    virtual std::uint16_t GetSampleTeeth() const = 0;
+    // The pulses of one revolution.
+    virtual void SetPulsesPerRev(std::int16_t pulses) = 0;
     virtual std::int16_t GetPulsesPerRev() const = 0;
 
 protected:
-    ~IRotWheelStyleCalibration() = default;
+    ~IRotWheelStyleCalibration() override = default;
 };
 
-constexpr int kSpeedTablePoints = 8;
-constexpr int kSpeedTableCompanionBytes = 16;
+// Road speed of a wheel from its pulses per revolution and its circumference.
+class IDigWheelCalibration : public virtual IRotWheelStyleCalibration {
+public:
+    // {DFF2B487-B9A4-46FC-9E1B-4D2D1A50D137}
+    static constexpr Guid IID {0xDFF2B487, 0xB9A4, 0x46FC, {0x9E, 0x1B, 0x4D, 0x2D, 0x1A, 0x50, 0xD1, 0x37}};
 
-// The calibration of a speed input.
-class ISpeedCalibration {
+    // Raw length: metres x 10^-4, whatever unit it is shown in.
+    virtual void SetCircumference(std::int16_t circumference) = 0;
+    virtual std::int16_t GetCircumference() const = 0;
+    // Unit id of the length data type the circumference is shown in.
+    virtual void SetCircumferenceUnit(std::int16_t unit) = 0;
+    virtual std::int16_t GetCircumferenceUnit() const = 0;
+    virtual void GetCircumferenceFormat(std::int32_t& dataType, std::int32_t& unit, std::int16_t& exponent) const = 0;
+    // Rebuilds the table from the wheel; false, changing nothing, for values
+    // the table cannot express.
+    virtual bool SetWheel(std::int16_t sampleTeeth, std::int16_t pulsesPerRev, std::int16_t circumference,
+                          std::int16_t timeout, bool reset) = 0;
+
+protected:
+    ~IDigWheelCalibration() override = default;
+};
+
+constexpr int kSpeedTriggerLevels = 8;
+using TriggerLevelSpeeds = std::array<std::int32_t, kSpeedTriggerLevels>;
+using TriggerLevelThresholds = std::array<std::int16_t, kSpeedTriggerLevels>;
+
+// The trigger setting of a speed input's sensor: a Hall-effect sensor's fixed
+// threshold, or a magnetic sensor's table of up to 8 speed-dependent levels.
+class ISpeedCalibration : public virtual ICalibration {
 public:
     // {65EBF029-2910-4510-98BA-B6B274CD94EF}
     static constexpr Guid IID {0x65EBF029, 0x2910, 0x4510, {0x98, 0xBA, 0xB6, 0xB2, 0x74, 0xCD, 0x94, 0xEF}};
 
     // The pin's place among the device's speed pins (the speed pins before
     // it in the device's pin list).
-    virtual int GetSpeedInputIndex() const = 0;
-    virtual void SetFirstSpeedSetting(std::uint16_t value) = 0;
-    virtual void SetSecondSpeedSetting(std::int32_t value) = 0;
-    virtual void SetSpeedTable(const std::array<std::int32_t, kSpeedTablePoints>& values,
-                               const std::array<std::uint8_t, kSpeedTableCompanionBytes>& companion) = 0;
-    virtual void SetThirdSpeedSetting(std::uint16_t value) = 0;
-    // A fixed threshold, or a threshold table of up to 8 points.
-    virtual bool IsFixedThreshold() const = 0;
-    virtual std::int16_t GetFixedThreshold() const = 0;
-    // Copies the table's inputs and threshold values.
-    virtual void CopyThresholdTable(std::array<std::int32_t, kSpeedTablePoints>& inputs,
-                                    std::array<std::int16_t, kSpeedTablePoints>& values) const = 0;
-    virtual int GetThresholdPointCount() const = 0;
+    virtual std::int16_t GetSpeedInputIndex() const = 0;
+    // In counts of the pin's threshold converter.
+    virtual std::int16_t GetHallThreshold() const = 0;
+    virtual void SetHallThreshold(std::int16_t threshold) = 0;
+    // False: Hall effect (the threshold applies); true: magnetic (the levels).
+    virtual bool GetIsMagnetic() const = 0;
+    virtual void SetIsMagnetic(bool magnetic) = 0;
+    virtual std::int16_t GetMaxTriggerLevels() const = 0;
+    // The stored count, capped at GetMaxTriggerLevels; a negative one as stored.
+    virtual std::int16_t GetTriggerLevelCount() const = 0;
+    virtual void SetTriggerLevelCount(std::int16_t count) = 0;
+    // Rows 0 to 7, in use or not; other indices read 0 and ignore writes.
+    virtual std::int32_t GetTriggerLevelSpeed(int index) const = 0;
+    virtual std::int16_t GetTriggerLevelThreshold(int index) const = 0;
+    virtual void SetTriggerLevelSpeed(int index, std::int32_t speed) = 0;
+    virtual void SetTriggerLevelThreshold(int index, std::int16_t threshold) = 0;
+    // All 8 rows; the count is not touched.
+    virtual void SetTriggerLevels(const TriggerLevelSpeeds& speeds, const TriggerLevelThresholds& thresholds) = 0;
+    virtual void GetTriggerLevels(TriggerLevelSpeeds& speeds, TriggerLevelThresholds& thresholds) const = 0;
+    // 0: Hall effect only; 1: magnetic only; 2: either.
+    virtual int GetSupportedSensorTypes() const = 0;
 
 protected:
-    ~ISpeedCalibration() = default;
+    ~ISpeedCalibration() override = default;
 };
 
 // Timer scale of a pin group's pulse inputs.
@@ -114,9 +149,11 @@ struct PinGroupTimerParameters {
 // false, leaving them alone, for any other group.
 bool GetPinGroupTimerParameters(int pinGroupId, PinGroupTimerParameters& parameters);
 
-// Creates the default calibration for the pin from its pin group and gives it
-// to the pin. The calibration model installs the maker; until then asking
-// raises Exception.
-using DefaultCalibrationMaker = void (*)(IInputPin& pin);
+// Creates the default calibration for the pin from its pin group and channel
+// and gives it to the pin (none when it has no default). The calibration
+// model installs the maker at program start; until then asking raises
+// Exception.
+using DefaultCalibrationMaker = bool (*)(IInputPin& pin);
 void SetDefaultCalibrationMaker(DefaultCalibrationMaker maker);
-void CreateDefaultCalibrationForPin(IInputPin& pin);
+// True when the pin has a calibration now.
+bool CreateDefaultCalibrationForPin(IInputPin& pin);

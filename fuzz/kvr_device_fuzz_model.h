@@ -5,6 +5,7 @@
 // are not part of the program yet. Each keeps an int32 body and counts its
 // live objects, so a fuzz run sees leaks and double frees as numbers.
 
+#include "calibration/calibration_base.h"
 #include "device/auxiliary_mode.h"
 #include "device/calibration.h"
 #include "device/calibration_interfaces.h"
@@ -21,12 +22,16 @@ namespace kvrfuzz {
 
 inline int g_liveParts = 0;
 
-class CFuzzCalibration final : public ICalibration {
+class CFuzzCalibration final : public CCalibrationBase {
 public:
     static constexpr const char* kClassName = "CFuzzCalibration";
 
     CFuzzCalibration() { ++g_liveParts; }
-    CFuzzCalibration(const CFuzzCalibration& other) : ICalibration(), Stored(other.Stored) { ++g_liveParts; }
+    CFuzzCalibration(const CFuzzCalibration& other)
+        : ICalibration(), CCalibrationBase(other), Stored(other.Stored)
+    {
+        ++g_liveParts;
+    }
     ~CFuzzCalibration() override { --g_liveParts; }
 
     void Load(std::istream& stream, int) override { ReadStreamInt(stream, Stored); }
@@ -44,8 +49,7 @@ public:
         const auto* same = dynamic_cast<const CFuzzCalibration*>(other);
         return same && same->Stored == Stored;
     }
-    void SetCalibrationText(const std::string&) override {}
-    void SetCalibrationFlag(std::uint8_t) override {}
+    std::string GetDescription() const override { return {}; }
 
     std::int32_t Stored = 0;
 };
@@ -99,9 +103,10 @@ inline bool HasFuzzCalibration(const IInputPin* pin)
     return pin->GetCalibration() != nullptr;
 }
 
-inline void MakeDefaultFuzzCalibration(IInputPin& pin)
+inline bool MakeDefaultFuzzCalibration(IInputPin& pin)
 {
     pin.SetCalibration(new CFuzzCalibration());
+    return true;
 }
 
 // Installs the makers and checks the device model asks for.

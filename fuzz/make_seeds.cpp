@@ -1,6 +1,7 @@
 // Writes the seed corpus of every fuzz target with the program's own writers:
 // small valid inputs and near-valid ones (cut short, one field wrong).
 //   kvr_fuzz_seeds <corpus folder>
+#include "calibration/cal_table_file.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_t.h"
 #include "config/file/config_block_io.h"
@@ -626,6 +627,62 @@ void GexnetFormats()
     Seed(reader, "wrong-descriptor", GexnetInput(4, 15, 120, 0x10000, 16, 12, 52, block));
 }
 
+// A version-1 table file: one method code, two column exponents, the points.
+std::string CalTableVersionOne(std::int16_t code, std::int16_t xExponent, std::int16_t yExponent,
+                               const std::vector<std::pair<std::int16_t, std::int16_t>>& points)
+{
+    std::ostringstream out(std::ios::binary);
+    TFileDescriptionBlock block;
+    block.SetDescription("Calibration table");
+    block.ChunkCount = 5;
+    block.EndMarker = TFileDescriptionBlock::kEndMarker;
+    WriteChunkHeader(TFileDescriptionBlock::kSize, 1, "CALFILE", out);
+    StreamWriteDescriptionBlock(block, out);
+    unsigned char description[48] = {};
+    const auto count = static_cast<std::int16_t>(points.size());
+    std::memcpy(description, &count, 2);
+    description[2] = 2;
+    std::memcpy(description + 4, &code, 2);
+    const std::string text = "sensor notes";
+    WriteChunkHeader(static_cast<std::int32_t>(48 + text.size()), 1, "CALDESC", out);
+    out.write(reinterpret_cast<const char*>(description), sizeof description);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    for (std::int16_t exponent : {xExponent, yExponent}) {
+        unsigned char column[16] = {};
+        column[0] = 16;
+        std::memcpy(column + 4, &exponent, 2);
+        WriteChunk(column, sizeof column, 1, "CAL_COL", out);
+    }
+    WriteChunkHeader(static_cast<std::int32_t>(4 * points.size()), 1, "CALTABL", out);
+    for (const auto& [x, y] : points) {
+        WriteStreamShort(out, x);
+        WriteStreamShort(out, y);
+    }
+    return out.str();
+}
+
+void CalTableFiles()
+{
+    const std::string reader = "cal_table_file";
+    CKvrCalTable table;
+    table.MeasurementMethod = 2;
+    table.InputUnits = DisplayUnits(16, 1, 0, -1);
+    table.OutputUnits = DisplayUnits(1, 0, 0, -1);
+    table.Points = {{0.5, -10.0}, {2.5, 40.0}, {4.5, 120.0}};
+    table.HasGain = true;
+    table.Gain = 4.0;
+    std::ostringstream written(std::ios::binary);
+    table.Write(written);
+    SeedVariants(reader, "version-2", written.str(), 256 + 16 + 4);
+    table.Points.clear();
+    std::ostringstream empty(std::ios::binary);
+    table.Write(empty);
+    Seed(reader, "version-2-empty", empty.str());
+    SeedVariants(reader, "version-1", CalTableVersionOne(10, -3, -1, {{100, 0}, {2500, 1234}}), 256 + 16 + 4);
+    Seed(reader, "version-1-frequency", CalTableVersionOne(70, 1, 0, {{50, 1}}));
+    Seed(reader, "version-1-unsupported", CalTableVersionOne(60, 0, 0, {{1, 1}}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -650,5 +707,6 @@ int main(int argc, char** argv)
     TelemetryTables();
     ConfigTrees();
     GexnetFormats();
+    CalTableFiles();
     return 0;
 }

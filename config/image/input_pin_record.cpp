@@ -72,7 +72,7 @@ void FillDigitalParameter(std::uint8_t* record, const IInputPin& pin, IDiagnosti
         Put16(record, ib::kPinReference, reference);
     } else if (method == kLevelsMethod && type != 12 && type != 30) {
         const auto* levels = InterfaceOf<ILevelsStyleCalibration>(calibration);
-        parameter = levels && levels->GetSecondLevel() > 0 ? 1 : 0;
+        parameter = levels && levels->GetInactiveLevel() > 0 ? 1 : 0;
     } else {
         parameter = PulsesPerRev(calibration);
     }
@@ -131,8 +131,8 @@ void FillInputPinRecord(std::uint8_t* record, const IInputPin& pin, const std::u
     Put16(record, ib::kPinRange, pin.GetRange());
     Put16(record, ib::kPinChannelId, pin.GetChannelId());
     if (const auto* levels = InterfaceOf<ILevelsStyleCalibration>(calibration)) {
-        Put32(record, ib::kPinFirstLevel, levels->GetFirstLevel());
-        Put32(record, ib::kPinSecondLevel, levels->GetSecondLevel());
+        Put32(record, ib::kPinFirstLevel, levels->GetActiveLevel());
+        Put32(record, ib::kPinSecondLevel, levels->GetInactiveLevel());
     }
     const std::int32_t timeout = pin.GetTimeout();
     Put32(record, ib::kPinTimeout, timeout == 0 ? ib::kDefaultTimeout : timeout);
@@ -144,15 +144,15 @@ void FillInputPinRecord(std::uint8_t* record, const IInputPin& pin, const std::u
 
 void FillSpeedInputRecord(std::uint8_t* record, const ISpeedCalibration& calibration)
 {
-    if (calibration.IsFixedThreshold()) {
+    if (!calibration.GetIsMagnetic()) {
         Put16(record, ib::kSpeedFixedFlag, ib::kSpeedFixedFlagValue);
-        Put16(record, ib::kSpeedValues, calibration.GetFixedThreshold());
+        Put16(record, ib::kSpeedValues, calibration.GetHallThreshold());
         return;
     }
-    std::array<std::int32_t, kSpeedTablePoints> inputs {};
-    std::array<std::int16_t, kSpeedTablePoints> values {};
-    calibration.CopyThresholdTable(inputs, values);
-    const std::int32_t points = Bounded(calibration.GetThresholdPointCount(), ib::kSpeedMaxPoints);
+    TriggerLevelSpeeds inputs {};
+    TriggerLevelThresholds values {};
+    calibration.GetTriggerLevels(inputs, values);
+    const std::int32_t points = Bounded(calibration.GetTriggerLevelCount(), ib::kSpeedMaxPoints);
     SortTableByInput(inputs.data(), values.data(), points);
     for (std::int32_t i = 0; i < ib::kSpeedMaxPoints; ++i) {
         Put32(record, ib::kSpeedInputs + 4 * i, inputs[i]);

@@ -278,23 +278,23 @@ bool ApplyPinRecord(const PinRecord& record, IPinsManager& pins)
     ICalibration* calibration = pin->GetCalibration();
     if (!calibration)
         return true;
-    calibration->SetCalibrationText(record.CalibrationText);
-    calibration->SetCalibrationFlag(record.CalibrationFlag);
+    calibration->SetName(record.CalibrationText);
+    calibration->SetCustom(record.CalibrationFlag != 0);
     if (auto* wheel = InterfaceOf<IRotWheelStyleCalibration>(calibration)) {
-        wheel->SetFirstRotationSetting(record.FirstRotationSetting);
-        wheel->SetSecondRotationSetting(record.SecondRotationSetting);
+        wheel->SetSampleTeeth(record.FirstRotationSetting);
+        wheel->SetPulsesPerRev(static_cast<std::int16_t>(record.SecondRotationSetting));
     }
     if (auto* levels = InterfaceOf<ILevelsStyleCalibration>(calibration)) {
-        levels->SetFirstLevel(record.FirstLevel);
-        levels->SetSecondLevel(record.SecondLevel);
+        levels->SetActiveLevel(record.FirstLevel);
+        levels->SetInactiveLevel(record.SecondLevel);
     }
     if (auto* table = InterfaceOf<ICalTableStyleCalibration>(calibration)) {
         table->SetTable(record.Inputs, record.Outputs);
-        table->SetRowCount(std::min<int>(record.PointCount, kCalibrationTablePoints));
+        table->SetRowCount(static_cast<std::int16_t>(std::min<int>(record.PointCount, kCalibrationTablePoints)));
     }
     if (auto* wheel = InterfaceOf<IDigWheelCalibration>(calibration)) {
-        wheel->SetFirstWheelSetting(record.FirstWheelSetting);
-        wheel->SetSecondWheelSetting(record.SecondWheelSetting);
+        wheel->SetCircumference(static_cast<std::int16_t>(record.FirstWheelSetting));
+        wheel->SetCircumferenceUnit(static_cast<std::int16_t>(record.SecondWheelSetting));
     }
     return true;
 }
@@ -347,22 +347,23 @@ bool ReadSpeedBlock(std::istream& stream, IPinsManager* pins)
     const SpeedInput found = FindSpeedInput(pins, U16(body, 0));
     if (!found.Calibration)
         return true;
-    std::array<std::int32_t, kSpeedTablePoints> values {};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = I32(body, 8 + 4 * i);
+    TriggerLevelSpeeds speeds {};
+    for (std::size_t i = 0; i < speeds.size(); ++i)
+        speeds[i] = I32(body, 8 + 4 * i);
     if (header.Version == 101) {
         // Microseconds then; timer ticks now.
         if (const std::uint32_t clock = TimerClockOfGroup(found.Pin->GetInputType())) {
-            for (std::int32_t& value : values)
+            for (std::int32_t& value : speeds)
                 value = RoundClamped(value * 0.000001 * clock);
         }
     }
-    std::array<std::uint8_t, kSpeedTableCompanionBytes> companion {};
-    std::copy_n(body.begin() + 40, companion.size(), companion.begin());
-    found.Calibration->SetFirstSpeedSetting(U16(body, 2));
-    found.Calibration->SetSecondSpeedSetting(I32(body, 4));
-    found.Calibration->SetSpeedTable(values, companion);
-    found.Calibration->SetThirdSpeedSetting(U16(body, 56));
+    TriggerLevelThresholds thresholds {};
+    for (std::size_t i = 0; i < thresholds.size(); ++i)
+        thresholds[i] = static_cast<std::int16_t>(U16(body, 40 + 2 * i));
+    found.Calibration->SetHallThreshold(static_cast<std::int16_t>(U16(body, 2)));
+    found.Calibration->SetIsMagnetic(I32(body, 4) != 0);
+    found.Calibration->SetTriggerLevels(speeds, thresholds);
+    found.Calibration->SetTriggerLevelCount(static_cast<std::int16_t>(U16(body, 56)));
     return true;
 }
 

@@ -5,6 +5,7 @@
 // optional calibration (input) or mode (output), and reads and writes them in
 // its archive body. Objects count themselves so leaks and double frees show.
 
+#include "calibration/calibration_base.h"
 #include "device/auxiliary_mode.h"
 #include "device/calibration.h"
 #include "device/device_pin.h"
@@ -33,10 +34,13 @@ struct CCountedFake {
     ~CCountedFake() { --g_liveFakes; }
 };
 
-class CFakeCalibration : public ICalibration, private CCountedFake {
+class CFakeCalibration : public virtual CCalibrationBase, private CCountedFake {
 public:
     explicit CFakeCalibration(std::int32_t gain = 0) : Gain(gain) {}
-    CFakeCalibration(const CFakeCalibration& other) : ICalibration(), CCountedFake(other), Gain(other.Gain) {}
+    CFakeCalibration(const CFakeCalibration& other)
+        : ICalibration(), CCalibrationBase(other), CCountedFake(other), Gain(other.Gain)
+    {
+    }
 
     void Load(std::istream& stream, int) override { ReadStreamInt(stream, Gain); }
     void Save(std::ostream& stream, int) override { WriteStreamInt(stream, Gain); }
@@ -53,8 +57,7 @@ public:
         auto* same = dynamic_cast<const CFakeCalibration*>(other);
         return same && same->Gain == Gain;
     }
-    void SetCalibrationText(const std::string&) override {}
-    void SetCalibrationFlag(std::uint8_t) override {}
+    std::string GetDescription() const override { return {}; }
 
     std::int32_t Gain = 0;
 };

@@ -201,7 +201,7 @@ TEST_F(InputPinTest, CloneCopiesEverySettingAndGivesTheCalibrationToTheNewPin)
     EXPECT_TRUE(pin.IsEqual(copy.get()));
     ASSERT_NE(input->GetCalibration(), nullptr);
     EXPECT_NE(input->GetCalibration(), pin.GetCalibration());
-    EXPECT_EQ(static_cast<CTestCalibration*>(input->GetCalibration())->Pin, static_cast<IInputPin*>(input));
+    EXPECT_EQ(dynamic_cast<CTestCalibration*>(input->GetCalibration())->Pin, static_cast<IInputPin*>(input));
 
     PinPtr other(pin.Clone(device.get()));
     EXPECT_EQ(other->GetDevice(), device.get());
@@ -271,8 +271,8 @@ TEST_F(InputPinTest, AssignTakesAnyInputPinAndIgnoresOtherKinds)
     EXPECT_EQ(target.GetIndex(), 54);
     EXPECT_TRUE(target.IsEqual(&source));
     ASSERT_NE(target.GetCalibration(), nullptr);
-    EXPECT_EQ(static_cast<CTestCalibration*>(target.GetCalibration())->Value, 21);
-    EXPECT_EQ(static_cast<CTestCalibration*>(target.GetCalibration())->Pin, static_cast<IInputPin*>(&target));
+    EXPECT_EQ(dynamic_cast<CTestCalibration*>(target.GetCalibration())->Value, 21);
+    EXPECT_EQ(dynamic_cast<CTestCalibration*>(target.GetCalibration())->Pin, static_cast<IInputPin*>(&target));
 
     IOutputPin* output = OutputPinsOf(*device).front();
     target.Assign(output);

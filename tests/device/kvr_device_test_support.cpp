@@ -26,7 +26,7 @@ bool HasCalibration(const IInputPin* pin)
     return pin->GetCalibration() != nullptr;
 }
 
-void MakeDefaultCalibration(IInputPin& pin)
+bool MakeDefaultCalibration(IInputPin& pin)
 {
     int speedIndex = -1;
     if (pin.IsSpeed()) {
@@ -40,13 +40,15 @@ void MakeDefaultCalibration(IInputPin& pin)
     }
     pin.SetCalibration(new CRecordingCalibration(speedIndex));
     ++CKvrDeviceEnvironment::s_defaultsMade;
+    return true;
 }
 
 } // namespace
 
 CRecordingCalibration::CRecordingCalibration(const CRecordingCalibration& other)
-    : ICalibration(), ICalTableStyleCalibration(), IDigWheelCalibration(), ILevelsStyleCalibration(),
-      IRotWheelStyleCalibration(), ISpeedCalibration(), OffersTable(other.OffersTable),
+    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), IRotWheelStyleCalibration(),
+      ILevelsStyleCalibration(), CDigWheelCalibration(other), CLevelsStyleCalibrationBase(other),
+      CSpeedStyleCalibrationBase(other), OffersTable(other.OffersTable),
       OffersSpeed(other.OffersSpeed), Stored(other.Stored), SpeedIndex(other.SpeedIndex)
 {
     ++s_live;

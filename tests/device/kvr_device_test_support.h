@@ -5,6 +5,9 @@
 // configuration stand-in for the legacy reader, for the tests of the KVR
 // device kinds, the tree archive and the legacy reader.
 
+#include "calibration/levels_calibrations.h"
+#include "calibration/rot_wheel_calibrations.h"
+#include "calibration/speed_calibrations.h"
 #include "device/calibration.h"
 #include "device/calibration_interfaces.h"
 #include "device/device_pin.h"
@@ -33,12 +36,9 @@ using DevicePtr = std::unique_ptr<IQuarnDevice, DestroyDevice>;
 
 // A calibration offering every interface the legacy reader sets, recording
 // what was set. Its archive body is one int32.
-class CRecordingCalibration : public ICalibration,
-                              public ICalTableStyleCalibration,
-                              public IDigWheelCalibration,
-                              public ILevelsStyleCalibration,
-                              public IRotWheelStyleCalibration,
-                              public ISpeedCalibration {
+class CRecordingCalibration : public CDigWheelCalibration,
+                              public CLevelsStyleCalibrationBase,
+                              public CSpeedStyleCalibrationBase {
 public:
     static constexpr const char* kClassName = "CRecordingCalibration";
 
@@ -51,53 +51,33 @@ public:
     int GetVersion() override { return 1; }
     std::string GetClassName() const override { return kClassName; }
     void* QueryInterface(const Guid& iid) override;
-    void Destroy() override { delete this; }
     ICalibration* Clone(IInputPin*) const override { return new CRecordingCalibration(*this); }
     bool IsEqual(const ICalibration* other) const override;
-    void SetCalibrationText(const std::string& text) override { Text = text; }
-    void SetCalibrationFlag(std::uint8_t flag) override { Flag = flag; }
+    void Reset() override { CDigWheelCalibration::Reset(); }
 
-    void SetTable(const std::array<std::int32_t, kCalibrationTablePoints>& deviceValues,
-                  const std::array<std::int32_t, kCalibrationTablePoints>& engineeringValues) override
+    void SetName(const std::string& text) override { Text = text; }
+    void SetCustom(bool custom) override { Flag = custom ? 1 : 0; }
+    void SetTable(const CalibrationTableValues& deviceValues, const CalibrationTableValues& engineeringValues) override
     {
         DeviceValues = deviceValues;
         EngineeringValues = engineeringValues;
     }
-    void SetRowCount(int rows) override { Rows = rows; }
-    void GetTable(std::array<std::int32_t, kCalibrationTablePoints>& deviceValues,
-                  std::array<std::int32_t, kCalibrationTablePoints>& engineeringValues) const override
+    void SetRowCount(std::int16_t rows) override { Rows = rows; }
+    void SetCircumference(std::int16_t value) override { Wheel1 = value; }
+    void SetCircumferenceUnit(std::int16_t value) override { Wheel2 = value; }
+    void SetActiveLevel(std::int32_t level) override { Level1 = level; }
+    void SetInactiveLevel(std::int32_t level) override { Level2 = level; }
+    void SetSampleTeeth(std::uint16_t value) override { Rotation1 = value; }
+    void SetPulsesPerRev(std::int16_t value) override { Rotation2 = value; }
+    std::int16_t GetSpeedInputIndex() const override { return static_cast<std::int16_t>(SpeedIndex); }
+    void SetHallThreshold(std::int16_t value) override { Speed1 = value; }
+    void SetIsMagnetic(bool magnetic) override { Speed2 = magnetic ? 1 : 0; }
+    void SetTriggerLevels(const TriggerLevelSpeeds& speeds, const TriggerLevelThresholds& thresholds) override
     {
-        deviceValues = DeviceValues;
-        engineeringValues = EngineeringValues;
+        SpeedValues = speeds;
+        SpeedThresholds = thresholds;
     }
-    int GetRowCount() const override { return Rows < 0 ? 0 : Rows; }
-    void SetFirstWheelSetting(std::uint16_t value) override { Wheel1 = value; }
-    void SetSecondWheelSetting(std::uint16_t value) override { Wheel2 = value; }
-    void SetFirstLevel(std::int32_t level) override { Level1 = level; }
-    void SetSecondLevel(std::int32_t level) override { Level2 = level; }
-    std::int32_t GetFirstLevel() const override { return Level1; }
-    std::int32_t GetSecondLevel() const override { return Level2; }
-    void SetFirstRotationSetting(std::uint16_t value) override { Rotation1 = value; }
-    void SetSecondRotationSetting(std::uint16_t value) override { Rotation2 = value; }
-    std::int16_t GetPulsesPerRev() const override { return static_cast<std::int16_t>(Rotation1); }
-    int GetSpeedInputIndex() const override { return SpeedIndex; }
-    void SetFirstSpeedSetting(std::uint16_t value) override { Speed1 = value; }
-    void SetSecondSpeedSetting(std::int32_t value) override { Speed2 = value; }
-    void SetSpeedTable(const std::array<std::int32_t, kSpeedTablePoints>& values,
-                       const std::array<std::uint8_t, kSpeedTableCompanionBytes>& companion) override
-    {
-        SpeedValues = values;
-        SpeedCompanion = companion;
-    }
-    void SetThirdSpeedSetting(std::uint16_t value) override { Speed3 = value; }
-    // Nothing recorded here describes the threshold: a fixed threshold of 0.
-    bool IsFixedThreshold() const override { return true; }
-    std::int16_t GetFixedThreshold() const override { return 0; }
-    void CopyThresholdTable(std::array<std::int32_t, kSpeedTablePoints>&,
-                            std::array<std::int16_t, kSpeedTablePoints>&) const override
-    {
-    }
-    int GetThresholdPointCount() const override { return 0; }
+    void SetTriggerLevelCount(std::int16_t count) override { Speed3 = count; }
 
     // Offered when set; ICalibration always.
     bool OffersTable = true;
@@ -106,15 +86,14 @@ public:
     int SpeedIndex;
     std::string Text;
     int Flag = -1;
-    std::array<std::int32_t, kCalibrationTablePoints> DeviceValues {};
-    std::array<std::int32_t, kCalibrationTablePoints> EngineeringValues {};
+    CalibrationTableValues DeviceValues {};
+    CalibrationTableValues EngineeringValues {};
     int Rows = -1;
     int Wheel1 = -1, Wheel2 = -1, Rotation1 = -1, Rotation2 = -1;
     std::int32_t Level1 = -1, Level2 = -1;
-    int Speed1 = -1, Speed3 = -1;
-    std::int32_t Speed2 = -1;
-    std::array<std::int32_t, kSpeedTablePoints> SpeedValues {};
-    std::array<std::uint8_t, kSpeedTableCompanionBytes> SpeedCompanion {};
+    int Speed1 = -1, Speed2 = -1, Speed3 = -1;
+    TriggerLevelSpeeds SpeedValues {};
+    TriggerLevelThresholds SpeedThresholds {};
 
     static inline int s_live = 0;
 };

@@ -255,7 +255,7 @@ TEST(LegacyConnectedDevices, PinRecordOfTheNewestVersion)
     ASSERT_NE(calibration, nullptr);
     EXPECT_EQ(CKvrDeviceEnvironment::s_defaultsMade, 1);
     EXPECT_EQ(calibration->Text, "Oil pressure");
-    EXPECT_EQ(calibration->Flag, 5);
+    EXPECT_EQ(calibration->Flag, 1);
     EXPECT_EQ(calibration->Rotation1, 11);
     EXPECT_EQ(calibration->Rotation2, 21);
     EXPECT_EQ(calibration->Level1, 12);
@@ -307,7 +307,7 @@ TEST(LegacyConnectedDevices, OlderPinRecordVersions)
         auto* calibration = dynamic_cast<CRecordingCalibration*>(pin->GetCalibration());
         ASSERT_NE(calibration, nullptr);
         EXPECT_EQ(calibration->Text, "Oil pressure") << c.version;
-        EXPECT_EQ(calibration->Flag, 5) << c.version;
+        EXPECT_EQ(calibration->Flag, 1) << c.version;
         EXPECT_EQ(calibration->Rotation1, 11) << c.version;
         EXPECT_EQ(calibration->Rotation2, 21) << c.version;
         EXPECT_EQ(calibration->Wheel1, 31) << c.version;
@@ -401,11 +401,11 @@ TEST(LegacyConnectedDevices, SpeedInputs)
         auto* calibration = dynamic_cast<CRecordingCalibration*>(pins.GetInputPinByIndex(54)->GetCalibration());
         ASSERT_EQ(static_cast<ISpeedCalibration*>(calibration), found);
         EXPECT_EQ(calibration->Speed1, 41);
-        EXPECT_EQ(calibration->Speed2, 42);
+        EXPECT_EQ(calibration->Speed2, 1);
         EXPECT_EQ(calibration->Speed3, 43);
         EXPECT_EQ(calibration->SpeedValues[0], c.first) << c.version;
         EXPECT_EQ(calibration->SpeedValues[7], c.first * 8) << c.version;
-        EXPECT_EQ(calibration->SpeedCompanion[15], 0xAF);
+        EXPECT_EQ(static_cast<std::uint16_t>(calibration->SpeedThresholds[7]) >> 8, 0xAF);
         EXPECT_EQ(FindSpeedCalibrationByIndex(&pins, 3), nullptr);
         EXPECT_EQ(FindSpeedCalibrationByIndex(nullptr, 1), nullptr);
     }

@@ -3,6 +3,7 @@
 // Calibrations, output modes and device aliases for the tests of the pins,
 // the pins factory and the seekers.
 
+#include "calibration/calibration_base.h"
 #include "device/auxiliary_mode.h"
 #include "device/calibration.h"
 #include "device/concrete_devices.h"
@@ -60,14 +61,14 @@ std::vector<IInputPin*> InputPinsOf(IQuarnDevice& device);
 std::vector<IOutputPin*> OutputPinsOf(IQuarnDevice& device);
 
 // A calibration with one setting and a usable flag; remembers its pin.
-class CTestCalibration : public ICalibration {
+class CTestCalibration : public CCalibrationBase {
 public:
     explicit CTestCalibration(std::int32_t value = 0, bool usable = true) : Value(value), Usable(usable)
     {
         ++s_live;
     }
     CTestCalibration(const CTestCalibration& other)
-        : ICalibration(), Value(other.Value), Usable(other.Usable)
+        : ICalibration(), CCalibrationBase(other), Value(other.Value), Usable(other.Usable)
     {
         ++s_live;
     }
@@ -103,8 +104,7 @@ public:
         const auto* same = dynamic_cast<const CTestCalibration*>(other);
         return same && same->Value == Value && same->Usable == Usable;
     }
-    void SetCalibrationText(const std::string&) override {}
-    void SetCalibrationFlag(std::uint8_t) override {}
+    std::string GetDescription() const override { return {}; }
 
     std::int32_t Value;
     bool Usable;

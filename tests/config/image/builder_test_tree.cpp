@@ -26,7 +26,7 @@ CTestCalibration& CTestInputPin::Calibrate()
 {
     if (!Calibration)
         Calibration = new CTestCalibration();
-    return static_cast<CTestCalibration&>(*Calibration);
+    return dynamic_cast<CTestCalibration&>(*Calibration);
 }
 
 void* CTestMode::QueryInterface(const Guid& iid)

@@ -7,6 +7,9 @@
 #include "tests/device/device_test_fakes.h"
 #include "tests/device/device_test_types.h"
 
+#include "calibration/levels_calibrations.h"
+#include "calibration/rot_wheel_calibrations.h"
+#include "calibration/speed_calibrations.h"
 #include "config/image/image_build_layout.h"
 #include "device/auxiliary_mode.h"
 #include "device/calibration_interfaces.h"
@@ -21,63 +24,55 @@
 namespace buildertest {
 
 class CTestCalibration : public devicetest::CFakeCalibration,
-                         public ICalTableStyleCalibration,
-                         public ILevelsStyleCalibration,
-                         public IRotWheelStyleCalibration,
-                         public ISpeedCalibration {
+                         public CRotWheelStyleCalibrationBase,
+                         public CLevelsStyleCalibrationBase,
+                         public CSpeedStyleCalibrationBase {
 public:
+    CTestCalibration() = default;
+    CTestCalibration(const CTestCalibration& other)
+        : ICalibration(), CCalibrationBase(other), CFakeCalibration(other), CRotWheelStyleCalibrationBase(other),
+          CLevelsStyleCalibrationBase(other), CSpeedStyleCalibrationBase(other), OffersTable(other.OffersTable),
+          OffersLevels(other.OffersLevels), OffersWheel(other.OffersWheel), OffersSpeed(other.OffersSpeed),
+          Inputs(other.Inputs), Outputs(other.Outputs), Rows(other.Rows), Level1(other.Level1), Level2(other.Level2),
+          Pulses(other.Pulses), FixedThreshold(other.FixedThreshold), Threshold(other.Threshold),
+          SpeedInputs(other.SpeedInputs), SpeedValues(other.SpeedValues), SpeedPoints(other.SpeedPoints)
+    {
+    }
+
     void* QueryInterface(const Guid& iid) override;
     ICalibration* Clone(IInputPin*) const override { return new CTestCalibration(*this); }
+    bool IsEqual(const ICalibration* other) const override { return CFakeCalibration::IsEqual(other); }
+    void Reset() override { CFakeCalibration::Reset(); }
 
-    void SetTable(const std::array<std::int32_t, kCalibrationTablePoints>& inputs,
-                  const std::array<std::int32_t, kCalibrationTablePoints>& outputs) override
-    {
-        Inputs = inputs;
-        Outputs = outputs;
-    }
-    void SetRowCount(int rows) override { Rows = rows; }
-    void GetTable(std::array<std::int32_t, kCalibrationTablePoints>& inputs,
-                  std::array<std::int32_t, kCalibrationTablePoints>& outputs) const override
+    void GetTable(CalibrationTableValues& inputs, CalibrationTableValues& outputs) const override
     {
         inputs = Inputs;
         outputs = Outputs;
     }
-    int GetRowCount() const override { return Rows; }
-    void SetFirstLevel(std::int32_t level) override { Level1 = level; }
-    void SetSecondLevel(std::int32_t level) override { Level2 = level; }
-    std::int32_t GetFirstLevel() const override { return Level1; }
-    std::int32_t GetSecondLevel() const override { return Level2; }
-    void SetFirstRotationSetting(std::uint16_t value) override { Pulses = static_cast<std::int16_t>(value); }
-    void SetSecondRotationSetting(std::uint16_t) override {}
+    std::int16_t GetRowCount() const override { return static_cast<std::int16_t>(Rows); }
+    std::int32_t GetActiveLevel() const override { return Level1; }
+    std::int32_t GetInactiveLevel() const override { return Level2; }
     std::int16_t GetPulsesPerRev() const override { return Pulses; }
-    int GetSpeedInputIndex() const override { return 0; }
-    void SetFirstSpeedSetting(std::uint16_t) override {}
-    void SetSecondSpeedSetting(std::int32_t) override {}
-    void SetSpeedTable(const std::array<std::int32_t, kSpeedTablePoints>&,
-                       const std::array<std::uint8_t, kSpeedTableCompanionBytes>&) override
-    {
-    }
-    void SetThirdSpeedSetting(std::uint16_t) override {}
-    bool IsFixedThreshold() const override { return FixedThreshold; }
-    std::int16_t GetFixedThreshold() const override { return Threshold; }
-    void CopyThresholdTable(std::array<std::int32_t, kSpeedTablePoints>& inputs,
-                            std::array<std::int16_t, kSpeedTablePoints>& values) const override
+    std::int16_t GetSpeedInputIndex() const override { return 0; }
+    bool GetIsMagnetic() const override { return !FixedThreshold; }
+    std::int16_t GetHallThreshold() const override { return Threshold; }
+    void GetTriggerLevels(TriggerLevelSpeeds& inputs, TriggerLevelThresholds& values) const override
     {
         inputs = SpeedInputs;
         values = SpeedValues;
     }
-    int GetThresholdPointCount() const override { return SpeedPoints; }
+    std::int16_t GetTriggerLevelCount() const override { return static_cast<std::int16_t>(SpeedPoints); }
 
     // Which of the interfaces the calibration answers.
     bool OffersTable = false, OffersLevels = false, OffersWheel = false, OffersSpeed = false;
-    std::array<std::int32_t, kCalibrationTablePoints> Inputs {}, Outputs {};
+    CalibrationTableValues Inputs {}, Outputs {};
     int Rows = 0;
     std::int32_t Level1 = 0, Level2 = 0;
     std::int16_t Pulses = 0;
     bool FixedThreshold = true;
     std::int16_t Threshold = 0;
-    std::array<std::int32_t, kSpeedTablePoints> SpeedInputs {};
-    std::array<std::int16_t, kSpeedTablePoints> SpeedValues {};
+    TriggerLevelSpeeds SpeedInputs {};
+    TriggerLevelThresholds SpeedValues {};
     int SpeedPoints = 0;
 };
 

@@ -1,0 +1,75 @@
+#pragma once
+
+// An input pin whose input type, method, gain, pull-up, timeout and channel
+// record a test sets, and the body round trips of calibrations.
+
+#include "tests/device/device_test_fakes.h"
+
+#include "channels/dictionary/channel_list_entry.h"
+#include "device/calibration.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace caltest {
+
+class CCalPin : public devicetest::CFakeInputPin {
+public:
+    explicit CCalPin(int inputType = 0) : InputType(inputType) {}
+
+    int GetInputType() const override { return InputType; }
+    void SetMethod(std::int16_t method) override { Method = method; }
+    std::int16_t GetMethod() const override { return Method; }
+    void SetRange(std::int16_t gain) override { Gain = gain; }
+    std::int16_t GetRange() const override { return Gain; }
+    void SetTimeout(std::int32_t timeout) override { Timeout = timeout; }
+    std::int32_t GetTimeout() const override { return Timeout; }
+    double GetPullupResistance() const override { return PullUp; }
+    bool GetChannelEntry(CHANNEL_LIST_ENTRY* entry) const override
+    {
+        if (!Channel)
+            return false;
+        if (entry)
+            *entry = *Channel;
+        return true;
+    }
+    bool IsAnalog() const override;
+    bool IsDigital() const override;
+    bool IsLambda() const override { return InputType == 3; }
+    bool IsSwitch() const override { return InputType == 4 || InputType == 24; }
+    bool IsSpeed() const override { return Speed; }
+
+    // A channel of the data type, unit and decimal exponent; word 46 set.
+    CCalPin& WithChannel(std::int16_t dataType, std::int16_t unit = 0, std::int16_t exponent = 0,
+                         std::int16_t word46 = 0);
+
+    int InputType;
+    std::int16_t Method = 0;
+    std::int16_t Gain = 0;
+    std::int32_t Timeout = 0;
+    double PullUp = 1000.0;
+    bool Speed = false;
+    std::optional<CHANNEL_LIST_ENTRY> Channel;
+};
+
+struct DestroyCalibration {
+    void operator()(ICalibration* calibration) const
+    {
+        if (calibration)
+            calibration->Destroy();
+    }
+};
+using CalibrationPtr = std::unique_ptr<ICalibration, DestroyCalibration>;
+
+// The body Save writes, with no archive record around it; the calibration's
+// pin must be null or already written.
+std::string SaveBody(ICalibration& calibration);
+// Loads a body into target.
+void LoadBody(ICalibration& target, const std::string& body);
+// The common block of a calibration without pin, with that name and flags.
+std::string CommonBlock(const std::string& name = std::string(), bool custom = false, bool editable = true,
+                        bool loadable = true);
+
+} // namespace caltest
