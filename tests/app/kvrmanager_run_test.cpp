@@ -1,6 +1,6 @@
 // Whole runs of the built program, headless, with private settings and user
 // folders, observed through its exit code and its start-up trace.
-#include "app/program_icon.h"
+#include "app/program/program_icon.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/vendor_settings.h"
 #include "config/file/device_config_filer.h"

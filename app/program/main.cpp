@@ -8,7 +8,7 @@
 #include "app/form_main.h"
 #include "app/html_help.h"
 #include "app/memo_message_window.h"
-#include "app/program_icon.h"
+#include "app/program/program_icon.h"
 #include "app/startup_trace.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/config_messages.h"

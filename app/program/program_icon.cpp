@@ -1,4 +1,4 @@
-#include "app/program_icon.h"
+#include "app/program/program_icon.h"
 
 #include <QSize>
 #include <QString>
