@@ -272,7 +272,13 @@ inline std::string CapitaliseSystemName(std::string name)
 template <class Dev>
 RQVSystem<Dev>* CDeviceConfigTree<Dev>::CreateSystem(const std::string& name, std::int32_t type, System* parent)
 {
-    auto system = std::make_unique<System>(tree_detail::CapitaliseSystemName(name), type, parent, this);
+    return AddSystem(tree_detail::CapitaliseSystemName(name), type, parent);
+}
+
+template <class Dev>
+RQVSystem<Dev>* CDeviceConfigTree<Dev>::AddSystem(std::string name, std::int32_t type, System* parent)
+{
+    auto system = std::make_unique<System>(std::move(name), type, parent, this);
     System* created = system.get();
     if (parent != nullptr)
         parent->AddChild(std::move(system));
@@ -285,7 +291,8 @@ template <class Dev>
 RQVSystem<Dev>* CDeviceConfigTree<Dev>::CreateNumberedSystem(const std::string& baseName, std::int32_t type,
                                                              std::int32_t number, System* parent)
 {
-    return CreateSystem(CapitaliseWords(baseName) + std::to_string(number), type, parent);
+    // Named once: no second capitalising after "/".
+    return AddSystem(CapitaliseWords(baseName) + std::to_string(number), type, parent);
 }
 
 template <class Dev>
