@@ -1,9 +1,13 @@
-// The configuration tree of a KVR document built over outside bytes: the
-// input, repeated, fills each settings area of the calculation builders; the
-// rest of the image keeps the document's defaults. The roots are walked end
-// to end; every system hangs under its parent and every channel it names is
-// one of the tree's nodes. Built again collecting conflicts, it reports
-// each channel written twice in whole messages.
+// The configuration tree of a KVR document built over outside bytes. The
+// input starts with two little-endian words: the first chooses the settings
+// areas of the calculation builders it fills (bits 0 to 10) and whether the
+// tree collects conflicts (bit 15); the second is the offset inside each
+// chosen area where the rest of the input is written once. Every other byte
+// of those areas is zero and the rest of the image keeps the document's
+// defaults, so an input builds only the systems it names. The roots are
+// walked end to end; every system hangs under its parent and every channel
+// it names is one of the tree's nodes. A tree collecting conflicts reports
+// each channel written twice in whole messages; one that does not, none.
 #include "config/document/device_config_t.h"
 #include "config/tree/calc_item_sections.h"
 #include "config/tree/calc_sections.h"
@@ -12,9 +16,13 @@
 #include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/fuzz_support.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,12 +49,23 @@ constexpr Area kAreas[] = {
     {calc_sections::kAdvancedMathsOffset, calc_sections::kAdvancedMathsBytes},
 };
 
-void Fill(std::uint8_t* image, std::int32_t imageSize, const std::uint8_t* data, std::size_t size)
+// Longer inputs add nothing the fuzzer cannot reach with the offset.
+constexpr std::size_t kMaxPatternBytes = 4096;
+
+void Fill(std::uint8_t* image, std::int32_t imageSize, unsigned areas, std::size_t offset,
+          const std::uint8_t* data, std::size_t size)
 {
-    for (const Area& area : kAreas) {
+    size = std::min(size, kMaxPatternBytes);
+    for (std::size_t a = 0; a < std::size(kAreas); ++a) {
+        const Area& area = kAreas[a];
         KVR_FUZZ_REQUIRE(area.Offset >= 0 && area.Offset + area.Bytes <= imageSize);
-        for (std::int64_t i = 0; i < area.Bytes; ++i)
-            image[area.Offset + i] = size == 0 ? 0 : data[static_cast<std::size_t>(i) % size];
+        const auto bytes = static_cast<std::size_t>(area.Bytes);
+        std::uint8_t* start = image + area.Offset;
+        std::memset(start, 0, bytes);
+        if ((areas & (1u << a)) == 0)
+            continue;
+        const std::size_t at = offset % bytes;
+        std::memcpy(start + at, data, std::min(size, bytes - at));
     }
 }
 
@@ -57,7 +76,6 @@ void Walk(Tree& tree, const System& system, const std::set<const Channel*>& node
     (void)system.GetPath();
     for (const auto& [role, node] : system.GetInputs()) {
         KVR_FUZZ_REQUIRE(nodes.count(node) == 1);
-        KVR_FUZZ_REQUIRE(tree.FindChannelById(node->GetChannelId()) != nullptr);
         (void)tree.GetChannelName(node);
     }
     for (const auto& [role, node] : system.GetOutputs()) {
@@ -77,8 +95,15 @@ void WalkTree(Tree& tree)
     const auto& roots = tree.GetRootSystems();
     KVR_FUZZ_REQUIRE(tree.IsBuilt());
     std::set<const Channel*> nodes;
-    for (const auto& node : tree.GetChannels())
+    std::map<std::int16_t, const Channel*> firstById;
+    for (const auto& node : tree.GetChannels()) {
         nodes.insert(node.get());
+        firstById.emplace(node->GetChannelId(), node.get());
+    }
+    // One node per id: the lookup finds the node every system was given.
+    KVR_FUZZ_REQUIRE(firstById.size() == nodes.size());
+    for (const auto& [id, node] : firstById)
+        KVR_FUZZ_REQUIRE(tree.FindChannelById(id) == node);
     for (const auto& root : roots) {
         KVR_FUZZ_REQUIRE(root->GetParent() == nullptr);
         Walk(tree, *root, nodes, 0);
@@ -93,16 +118,24 @@ void WalkTree(Tree& tree)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     kvrfuzz::QuietChannelFilers();
-    CDeviceConfigT<Dev_WFT> document;
-    Fill(document.GetImage(), document.GetImageSize(), data, size);
+    // One document for every input: building it costs more than a tree. The
+    // tree may write channel index words into the image, so each input
+    // starts from the defaults again.
+    static CDeviceConfigT<Dev_WFT> document;
+    static const std::vector<std::uint8_t> defaults(document.GetImage(),
+                                                    document.GetImage() + document.GetImageSize());
+    std::copy(defaults.begin(), defaults.end(), document.GetImage());
 
-    // Once as the views build it, once collecting the channels written twice
-    // as the checks do: four message lines for each.
-    for (const bool collect : {false, true}) {
-        Tree tree(&document, 0);
-        tree.SetCollectConflicts(collect);
-        WalkTree(tree);
-        KVR_FUZZ_REQUIRE(collect ? tree.GetMessages().size() % 4 == 0 : !tree.HasMessages());
-    }
+    auto word = [&](std::size_t at) { return at + 1 < size ? unsigned(data[at] | (data[at + 1] << 8)) : 0u; };
+    const unsigned selector = word(0);
+    const std::size_t skip = std::min<std::size_t>(size, 4);
+    Fill(document.GetImage(), document.GetImageSize(), selector & 0x7FF, word(2), data + skip, size - skip);
+
+    const bool collect = (selector & 0x8000) != 0;
+    Tree tree(&document, 0);
+    tree.SetCollectConflicts(collect);
+    WalkTree(tree);
+    // Four message lines for each channel written twice.
+    KVR_FUZZ_REQUIRE(collect ? tree.GetMessages().size() % 4 == 0 : !tree.HasMessages());
     return 0;
 }
