@@ -15,12 +15,13 @@
 //
 // Operators: the char, unsigned char and std::string writes and reads are
 // also operator<< / operator>> in namespace binary_stream, so a format can be
-// one chain. They are reached only where a binary reader or writer says
-// `using namespace binary_stream;`: everywhere else `out << text` stays
-// formatted text, whatever this header is included with. The other types
-// have no operators here: std::ostream and std::istream already have member
-// operators for them, and a free overload would make every `out << 5`
-// ambiguous. For those types call the named functions.
+// one chain where a binary reader or writer brings them in (a block-scope
+// `using binary_stream::operator<<;` finds them before any other operator).
+// Everywhere else `out << text` stays formatted text, whatever includes this
+// header. The other types have no operators here: std::ostream and
+// std::istream already have member operators for them, and a free overload
+// would make every `out << 5` ambiguous. For those types call the named
+// functions.
 
 constexpr std::uint32_t kMaxStreamStringLength = 10240;
 

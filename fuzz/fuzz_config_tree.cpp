@@ -1,13 +1,14 @@
 // The configuration tree of a KVR document built over outside bytes. The
 // input starts with two little-endian words: the first chooses the settings
-// areas of the calculation builders it fills (bits 0 to 10) and whether the
-// tree collects conflicts (bit 15); the second is the offset inside each
-// chosen area where the rest of the input is written once. Every other byte
-// of those areas is zero and the rest of the image keeps the document's
-// defaults, so an input builds only the systems it names. The roots are
-// walked end to end; every system hangs under its parent and every channel
-// it names is one of the tree's nodes. A tree collecting conflicts reports
-// each channel written twice in whole messages; one that does not, none.
+// areas of the calculation builders it fills (bits 0 to 10), whether the
+// connections and functions of the document's defaults are built too
+// (bit 14) and whether the tree collects conflicts (bit 15); the second is
+// the offset inside each chosen area where the rest of the input is written
+// once. Every other byte of those areas is zero, so an input builds only
+// the systems it names. The roots are walked end to end; every system hangs
+// under its parent and every channel it names is one of the tree's nodes. A
+// tree collecting conflicts reports each channel written twice in whole
+// messages; one that does not, none.
 #include "config/document/device_config_t.h"
 #include "config/tree/calc_item_sections.h"
 #include "config/tree/calc_sections.h"
@@ -30,6 +31,26 @@ using Tree = CDeviceConfigTree<Dev_WFT>;
 using System = Tree::System;
 using Channel = Tree::Channel;
 
+// The input reaches only the calculations: the connections and functions of
+// the defaults are the same for every input and cost more than most inputs.
+class CalculationsTree : public Tree {
+public:
+    CalculationsTree(CDeviceConfigT<Dev_WFT>* document, bool whole) : Tree(document, 0), m_whole(whole) {}
+    void BuildCommsSystems(System* connections) override
+    {
+        if (m_whole)
+            Tree::BuildCommsSystems(connections);
+    }
+    void BuildFunctionSystems(System* functions) override
+    {
+        if (m_whole)
+            Tree::BuildFunctionSystems(functions);
+    }
+
+private:
+    bool m_whole;
+};
+
 struct Area {
     std::int64_t Offset;
     std::int64_t Bytes;
@@ -49,8 +70,8 @@ constexpr Area kAreas[] = {
     {calc_sections::kAdvancedMathsOffset, calc_sections::kAdvancedMathsBytes},
 };
 
-// Longer inputs add nothing the fuzzer cannot reach with the offset.
-constexpr std::size_t kMaxPatternBytes = 4096;
+// Room for the largest single item (a 3D table); the offset reaches the rest.
+constexpr std::size_t kMaxPatternBytes = 1024;
 
 void Fill(std::uint8_t* image, std::int32_t imageSize, unsigned areas, std::size_t offset,
           const std::uint8_t* data, std::size_t size)
@@ -100,10 +121,13 @@ void WalkTree(Tree& tree)
         nodes.insert(node.get());
         firstById.emplace(node->GetChannelId(), node.get());
     }
-    // One node per id: the lookup finds the node every system was given.
+    // One node per id, and the lookup finds it (a sample: each lookup walks the list).
     KVR_FUZZ_REQUIRE(firstById.size() == nodes.size());
-    for (const auto& [id, node] : firstById)
-        KVR_FUZZ_REQUIRE(tree.FindChannelById(id) == node);
+    int looked = 0;
+    for (auto it = firstById.begin(); it != firstById.end() && looked < 8; ++it, ++looked)
+        KVR_FUZZ_REQUIRE(tree.FindChannelById(it->first) == it->second);
+    if (!firstById.empty())
+        KVR_FUZZ_REQUIRE(tree.FindChannelById(firstById.rbegin()->first) == firstById.rbegin()->second);
     for (const auto& root : roots) {
         KVR_FUZZ_REQUIRE(root->GetParent() == nullptr);
         Walk(tree, *root, nodes, 0);
@@ -132,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fill(document.GetImage(), document.GetImageSize(), selector & 0x7FF, word(2), data + skip, size - skip);
 
     const bool collect = (selector & 0x8000) != 0;
-    Tree tree(&document, 0);
+    CalculationsTree tree(&document, (selector & 0x4000) != 0);
     tree.SetCollectConflicts(collect);
     WalkTree(tree);
     // Four message lines for each channel written twice.

@@ -28,7 +28,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -63,9 +62,6 @@ public:
         setenv("XDG_RUNTIME_DIR", (m_root / "runtime").c_str(), 1);
         setenv("TMPDIR", (m_root / "tmp").c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        // Relative folder texts land here too.
-        if (chdir(m_root.c_str()) != 0)
-            kvrfuzz::Fail("cannot enter the private folder", __FILE__, __LINE__);
         m_paths.user = QString::fromStdString((m_root / "user.db").string());
         m_paths.machine = QString::fromStdString((m_root / "machine.db").string());
         m_hives = std::make_unique<CScopedRegistryHives>(m_paths);

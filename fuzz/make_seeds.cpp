@@ -575,10 +575,10 @@ void TelemetryTables()
     Seed(reader, "empty", "");
 }
 
-// Two words choose the calculation areas (and conflict collecting) and the
-// offset in each; the rest is written there once. All ones switches on
-// everything it covers; ascending words name a channel in every field;
-// fixed random bytes.
+// Two words choose the calculation areas (and the whole tree, conflict
+// collecting) and the offset in each; the rest is written there once. All
+// ones switches on everything it covers; ascending words name a channel in
+// every field; fixed random bytes.
 std::string TreeInput(std::uint16_t areas, std::uint16_t offset, const std::string& pattern)
 {
     std::string bytes;

@@ -351,9 +351,12 @@ void CDeviceConfigTree<Dev>::AddConditionInputs(System* system, const CTreeImage
     if (system == nullptr || count <= 0 || !comparisons.Fits(0, std::int64_t{count} * kComparisonBytes))
         return;
     for (std::int32_t i = 0; i < count; ++i) {
+        const std::int64_t record = std::int64_t{i} * kComparisonBytes;
+        // The roles are named only for comparisons that read a channel.
+        if (!comparisons.IsChannelSet(record) && !comparisons.IsChannelSet(record + 4))
+            continue;
         const std::string label =
             prefix + (prefix.empty() ? "C" : " c") + "ondition " + std::to_string(i + 1) + " ";
-        const std::int64_t record = std::int64_t{i} * kComparisonBytes;
         AddInputField(system, comparisons, record, label + "first input");
         AddInputField(system, comparisons, record + 4, label + "second input");
     }
