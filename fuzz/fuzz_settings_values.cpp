@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct Slot {
     QString key;
     QString name;
     bool folder; // texts become folder texts inside the private folder
+    int row = -1; // the named-folder row the value belongs to
 };
 
 // Kinds given to a form that shows no folder.
@@ -149,7 +151,7 @@ private:
                 const QStringList names = ValueNames(directories);
                 if (names.size() > m_rowNames[directories].size()) {
                     for (const bool machine : {false, true})
-                        m_slots.push_back({machine, directories, names.back(), true});
+                        m_slots.push_back({machine, directories, names.back(), true, row});
                     m_rowNames[directories] = names;
                 }
             }
@@ -201,7 +203,9 @@ int FormKind(SettingsSandbox& sandbox, std::uint8_t byte)
     return kind;
 }
 
-void Decode(SettingsSandbox& sandbox, std::uint8_t formBytes[2])
+// Each named-folder row costs several openings of the store: only the rows
+// the input wrote are read back.
+void Decode(SettingsSandbox& sandbox, const std::set<int>& rows, std::uint8_t formBytes[2])
 {
     THistoryList history(ConfigHistorySubKey, HKEY_CURRENT_USER, GetAppKeyPath(), ConfigHistoryMaximum);
     KVR_FUZZ_REQUIRE(history.GetCount() <= ConfigHistoryMaximum);
@@ -218,7 +222,7 @@ void Decode(SettingsSandbox& sandbox, std::uint8_t formBytes[2])
     KVR_FUZZ_REQUIRE(telemetry.Load());
     (void)telemetry.GetMetadataPath();
 
-    for (int row = 0; row < NamedDirectoryCount; ++row) {
+    for (const int row : rows) {
         std::string path;
         if (ReadUserNamedDirectory(row, path) || ReadMachineNamedDirectory(row, path))
             KVR_FUZZ_REQUIRE(!path.empty());
@@ -247,15 +251,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SettingsSandbox& sandbox = Sandbox();
     sandbox.Clear();
     std::uint8_t formBytes[2] = {0, 0};
+    std::set<int> rows;
     std::size_t at = 0;
     for (std::size_t values = 0; values < kMaxValues && at + 3 <= size; ++values) {
         const Slot& slot = sandbox.Slots()[data[at] % sandbox.Slots().size()];
         const int kind = data[at + 1];
         const std::size_t length = std::min<std::size_t>(data[at + 2], size - at - 3);
         formBytes[values % 2] = data[at];
+        if (slot.row >= 0)
+            rows.insert(slot.row);
         sandbox.Put(slot, kind, kvrfuzz::Text(data + at + 3, length));
         at += 3 + length;
     }
-    Decode(sandbox, formBytes);
+    Decode(sandbox, rows, formBytes);
     return 0;
 }
