@@ -11,6 +11,7 @@
 #include "foundation/system_error_text.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
+#include "platform/exception.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -61,6 +62,29 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const Q
 bool FileExists(const std::string& path)
 {
     return QFile::exists(QFile::decodeName(NativePath(path)));
+}
+
+// A version the installation recorded, "(Unknown)" when it cannot be read.
+std::string ReadOrUnknown(std::string (*read)())
+{
+    try {
+        return read();
+    } catch (const Exception&) {
+        return kUnknownVersion;
+    }
+}
+
+// The row caption of a loader whose file name cannot be asked.
+std::string LoaderName(FirmwareLoaderKind kind)
+{
+    switch (kind) {
+    case FirmwareLoaderKind::RQV3: return "RQV3";
+    case FirmwareLoaderKind::RQV2: return "RQV2";
+    case FirmwareLoaderKind::NQV: return "NQV";
+    case FirmwareLoaderKind::GEX: return "GEX";
+    case FirmwareLoaderKind::ZGEX: return "ZGEX";
+    }
+    return std::string();
 }
 
 } // namespace
@@ -174,24 +198,28 @@ void TFormAbout::FormCreate()
     PanelBackground->setPalette(background);
 
     const std::string build = BuildText(GetFileVersionText());
-    LabelProductVersion->setText(AnsiToUnicode(GetInstallVersion()));
+    LabelProductVersion->setText(AnsiToUnicode(ReadOrUnknown(&GetInstallVersion)));
     LabelBuildNumber->setText(AnsiToUnicode(build));
 
-    IFirmwareServices& firmware = GetFirmwareServices();
-    if (m_firmwareHelper != nullptr) {
-        const std::string version = m_firmwareHelper->GetPackageVersion();
-        AddRow(m_firmwareHelper->GetUpgradeFileName(), version.empty() ? kFileNotFound : version);
-    } else {
-        AddRow(std::string(), kFileNotFound);
-    }
+    AddRowOrReason(std::string(), [this](std::string& caption, std::string& version) {
+        if (m_firmwareHelper == nullptr) {
+            version = kFileNotFound;
+            return;
+        }
+        caption = m_firmwareHelper->GetUpgradeFileName();
+        version = m_firmwareHelper->GetPackageVersion();
+        if (version.empty())
+            version = kFileNotFound;
+    });
     AddHexFirmwareRows({FirmwareLoaderKind::RQV3, FirmwareLoaderKind::RQV2, FirmwareLoaderKind::NQV});
-    {
-        const std::string fileName = firmware.GetDisplayModuleFirmwareFileName();
-        std::string version = kFileNotFound;
-        if (FileExists(AppendPathName(GetApplicationDirectory(), fileName)))
-            version = GetDisplayModuleVersion();
-        AddRow(fileName, version.empty() ? kUnknownVersion : version);
-    }
+    AddRowOrReason(DisplayModuleFirmwareFile, [](std::string& caption, std::string& version) {
+        caption = GetFirmwareServices().GetDisplayModuleFirmwareFileName();
+        version = kFileNotFound;
+        if (FileExists(AppendPathName(GetApplicationDirectory(), caption)))
+            version = ReadOrUnknown(&GetDisplayModuleVersion);
+        if (version.empty())
+            version = kUnknownVersion;
+    });
     AddHexFirmwareRows({FirmwareLoaderKind::GEX, FirmwareLoaderKind::ZGEX});
 
     LabelCopyright->setText(AnsiToUnicode(GetLegalCopyrightText()));
@@ -206,14 +234,29 @@ void TFormAbout::FormCreate()
 
 void TFormAbout::AddHexFirmwareRows(std::initializer_list<FirmwareLoaderKind> kinds)
 {
-    IFirmwareServices& firmware = GetFirmwareServices();
     for (FirmwareLoaderKind loader : kinds) {
-        const std::string fileName = firmware.GetHexFileName(loader);
-        std::string version;
-        if (!firmware.FindVersionInFile(loader, AppendPathName(GetApplicationDirectory(), fileName), version))
-            version = kFileNotFound;
-        AddRow(fileName, version);
+        AddRowOrReason(LoaderName(loader), [loader](std::string& caption, std::string& version) {
+            IFirmwareServices& firmware = GetFirmwareServices();
+            caption = firmware.GetHexFileName(loader);
+            if (!firmware.FindVersionInFile(loader, AppendPathName(GetApplicationDirectory(), caption), version))
+                version = kFileNotFound;
+        });
     }
+}
+
+void TFormAbout::AddRowOrReason(const std::string& fallbackCaption,
+                                const std::function<void(std::string& caption, std::string& version)>& read)
+{
+    std::string caption = fallbackCaption;
+    std::string version;
+    try {
+        read(caption, version);
+    } catch (const Exception& exception) {
+        // What cannot be read yet says so in its row; the rest of the box still shows.
+        caption = fallbackCaption;
+        version = UnicodeToAnsi(exception.Message());
+    }
+    AddRow(caption, version);
 }
 
 void TFormAbout::AddRow(const std::string& caption, const std::string& version)

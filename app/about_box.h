@@ -17,12 +17,12 @@ class TStdButton;
 
 // The About dialog: the program's name, installed product version, build and
 // copyright, the maker's web site, and the firmware files beside the program
-// with the version found in each.
+// with the version found in each. What cannot be read shows as unknown or
+// says why in its row; the box itself always opens.
 class TFormAbout : public QDialog {
     Q_OBJECT
 public:
-    // The helper is not owned; the main window keeps it. Raises Exception when
-    // the installed versions cannot be read.
+    // The helper is not owned; the main window keeps it.
     TFormAbout(QWidget* owner, IMainFormFirmwareHelper* firmwareHelper);
 
     QFrame* PanelBorder;
@@ -58,6 +58,10 @@ protected:
 private:
     void AddRow(const std::string& caption, const std::string& version);
     void AddHexFirmwareRows(std::initializer_list<FirmwareLoaderKind> kinds);
+    // Adds the row that read gives; when read raises Exception, the fallback
+    // caption with the exception's message as the version.
+    void AddRowOrReason(const std::string& fallbackCaption,
+                        const std::function<void(std::string& caption, std::string& version)>& read);
 
     IMainFormFirmwareHelper* m_firmwareHelper;
 };

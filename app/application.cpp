@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/command_line.h"
 #include "foundation/prompt.h"
 
 TApplication& TApplication::Instance()
@@ -20,7 +21,8 @@ QString TApplication::Title() const
 
 void TApplication::SetTitle(const QString& title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    // The display name falls back to the name.
+    QCoreApplication::setApplicationName(title);
 }
 
 void TApplication::SetOnException(ExceptionHandler handler)
@@ -108,6 +110,12 @@ void TApplication::Reset()
     m_onHint = nullptr;
     m_hint.clear();
     m_terminated = false;
+}
+
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // What is left once the toolkit took its own options.
+    KeepProcessArguments(argc, argv);
 }
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event)

@@ -10,6 +10,10 @@
 // The program-wide application object as the program's windows use it: its
 // title, tag and exit code, the current hint, the handler that every
 // exception nobody caught reaches, and the end of the message loop.
+// The exit code of a run that an error ended, so that a script can tell it
+// from success.
+inline constexpr int kFatalErrorExitCode = 1;
+
 class TApplication {
 public:
     static TApplication& Instance();
@@ -18,7 +22,9 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // The application's display name, which message boxes and the
-    // single-instance check read as the title.
+    // single-instance check read as the title. It is set as the
+    // application's name: a display name of its own would be added by the
+    // window system's plugin to every window title.
     QString Title() const;
     void SetTitle(const QString& title);
 
@@ -89,6 +95,6 @@ void RunGuarded(F&& work)
 // an event handler to TApplication's handler.
 class TGuardedApplication : public QApplication {
 public:
-    TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    TGuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

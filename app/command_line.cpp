@@ -1,6 +1,11 @@
 #include "app/command_line.h"
 
 #include "platform/ansi_text.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+
+#include <optional>
 
 namespace {
 
@@ -70,6 +75,29 @@ CommandLineStart ScanStartArguments(const std::vector<std::string>& arguments)
         }
     }
     return start;
+}
+
+namespace {
+
+std::optional<QStringList>& KeptArguments()
+{
+    static std::optional<QStringList> arguments;
+    return arguments;
+}
+
+} // namespace
+
+void KeepProcessArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << AnsiToUnicode(PathFromNative(QByteArray(argv[i])));
+    KeptArguments() = arguments;
+}
+
+QStringList ProcessArguments()
+{
+    return KeptArguments() ? *KeptArguments() : QCoreApplication::arguments();
 }
 
 std::vector<std::string> ToAnsiArguments(const QStringList& arguments)

@@ -38,3 +38,11 @@ CommandLineStart ScanStartArguments(const std::vector<std::string>& arguments);
 
 // The arguments as 8-bit texts, in the program's code page.
 std::vector<std::string> ToAnsiArguments(const QStringList& arguments);
+
+// Keeps the process's arguments as the file system's bytes read as program
+// paths, so that a file name the system's encoding cannot decode still
+// opens (the toolkit's own list has lost such bytes).
+void KeepProcessArguments(int argc, char** argv);
+// The kept arguments, the program's path first, in the form ToAnsiArguments
+// turns back into the same paths; the toolkit's list when none were kept.
+QStringList ProcessArguments();

@@ -59,18 +59,6 @@ std::string WithoutTrailingDelimiter(std::string path)
     return path;
 }
 
-// Between the file system's names as the platform's dialogs give them and
-// the program's 8-bit paths.
-std::string ProgramPath(const QString& path)
-{
-    return PathFromNative(QFile::encodeName(path));
-}
-
-QString DialogPath(const std::string& path)
-{
-    return QFile::decodeName(NativePath(path));
-}
-
 // A filter "description|pattern" as the platform's file dialog takes it: the
 // patterns in brackets at the end, separated by blanks.
 QString NameFilter(const QString& description, const QString& pattern)
@@ -626,14 +614,14 @@ void TFormFileManager::Import()
     dialog.setNameFilters(filters);
     const std::string startFolder = GetImportFolder();
     if (!startFolder.empty())
-        dialog.setDirectory(DialogPath(startFolder));
+        dialog.setDirectory(NativePathText(startFolder));
     if (ExecDialog(dialog) != QDialog::Accepted)
         return;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return;
 
-    const std::string folder = IncludeTrailingBackslash(ProgramPath(QFileInfo(chosen.front()).absolutePath()));
+    const std::string folder = IncludeTrailingBackslash(PathFromNativeText(QFileInfo(chosen.front()).absolutePath()));
     const QString ownSuffix = QStringLiteral(".") + extension.toLower();
     const bool anyOwnFormat = std::any_of(chosen.begin(), chosen.end(),
                                           [&](const QString& file) { return file.toLower().endsWith(ownSuffix); });
@@ -649,7 +637,7 @@ void TFormFileManager::Import()
     bool failed = false;
     for (const QString& file : chosen) {
         const QFileInfo info(file);
-        switch (PlaceFile(IncludeTrailingBackslash(ProgramPath(info.absolutePath())), ProgramPath(info.fileName()),
+        switch (PlaceFile(IncludeTrailingBackslash(PathFromNativeText(info.absolutePath())), PathFromNativeText(info.fileName()),
                           std::string(), -1)) {
         case 0:
             placed = true;
@@ -701,15 +689,15 @@ void TFormFileManager::ExportSelected()
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     const std::string startFolder = GetExportFolder();
     if (!startFolder.empty())
-        dialog.setDirectory(DialogPath(startFolder));
+        dialog.setDirectory(NativePathText(startFolder));
     dialog.selectFile(AnsiToUnicode(file->GetTitle()));
     if (ExecDialog(dialog) != QDialog::Accepted)
         return;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty())
         return;
-    const std::string target = ProgramPath(chosen.front());
-    m_formState->SetExportPath(AnsiToUnicode(ProgramPath(QFileInfo(chosen.front()).absolutePath())));
+    const std::string target = PathFromNativeText(chosen.front());
+    m_formState->SetExportPath(AnsiToUnicode(PathFromNativeText(QFileInfo(chosen.front()).absolutePath())));
     if (!CopyFileReplacing(file->GetFullPath(), target))
         ShowFileError(caption, QStringLiteral("exported"));
 }
@@ -747,7 +735,7 @@ void TFormFileManager::DeleteSelected()
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
         != IDYES)
         return;
-    if (!DeleteToRecycleBin(DialogPath(file->GetFullPath()))) {
+    if (!DeleteToRecycleBin(NativePathText(file->GetFullPath()))) {
         ShowFileError(caption, QStringLiteral("deleted"));
         return;
     }

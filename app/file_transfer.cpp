@@ -1,6 +1,8 @@
 #include "app/file_transfer.h"
 
+#include "foundation/file_open.h"
 #include "foundation/file_utils.h"
+#include "platform/exception.h"
 #include "platform/paths.h"
 
 #include <QRandomGenerator>
@@ -99,9 +101,15 @@ bool RenameNative(const QByteArray& from, const QByteArray& to)
 // path; "" when that fails (nothing is left behind then).
 std::string WriteCopyBeside(const std::string& from, const std::string& to)
 {
-    FileDescriptor source(::open(NativePath(from).constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor source([&] {
+        try {
+            return OpenFileDescriptorForRead(from);
+        } catch (const Exception&) {
+            return -1;
+        }
+    }());
     struct stat st {};
-    if (source.Get() < 0 || ::fstat(source.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (source.Get() < 0 || ::fstat(source.Get(), &st) != 0)
         return {};
     const std::string temporary = TemporaryPathBeside(to);
     const QByteArray nativeTemporary = NativePath(temporary);

@@ -1,6 +1,7 @@
 #include "app/form_main.h"
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/connection_manager.h"
 #include "app/html_help.h"
 #include "app/main_form_firmware_helper.h"
@@ -39,7 +40,7 @@ TFormMain::TFormMain(QWidget* owner)
     FormMain = this;
     setObjectName(QStringLiteral("FormMain"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    Arguments = QCoreApplication::arguments().mid(1);
+    Arguments = ProcessArguments().mid(1);
     CreateComponents();
     CreateMenus();
     CreateToolBar();
@@ -97,6 +98,9 @@ TFormMain::~TFormMain()
     SimulateForm.reset();
     FirmwareHelper.reset();
     SingleInstance.Close();
+    // The help this window opened, with its windows, ends here, before the
+    // application object does.
+    CQrnHtmlHelp::Close();
     Application().SetOnException(nullptr);
     Application().SetOnHint(nullptr);
     if (FormMain == this)
@@ -110,6 +114,7 @@ void TFormMain::AppException(const Exception& exception)
                          + QStringLiteral("Please contact Quarn for assistance.\r\n\r\n")
                          + QStringLiteral("----- Error Details -----\r\n\r\n") + exception.Message();
     ShowMessageBox(text, caption, MB_OK | MB_ICONERROR);
+    Application().ExitCode = kFatalErrorExitCode;
     Application().Terminate();
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
+#include "platform/system_folders.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -125,7 +126,7 @@ void TFormMain::ShowBranding()
     LabelNotForRelease->hide();
 
     QImage picture = BrandLogoMain();
-    const std::string splash = AppendPathName(GetApplicationDirectory(), kSplashFile);
+    const std::string splash = AppendPathName(ProgramDataFolder(), kSplashFile);
     if (ProgramFileExists(splash)) {
         // An unreadable file leaves the built-in picture.
         const QImage fromFile(QString::fromLocal8Bit(NativePath(splash)));

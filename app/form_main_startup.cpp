@@ -2,6 +2,7 @@
 // with the command line, and what a second copy of the program does.
 #include "app/form_main.h"
 
+#include "app/action_walk.h"
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/config_tree_services.h"
@@ -212,6 +213,8 @@ void TFormMain::ProcessStartup()
                 RunModal(SubsystemWindow::Details);
         }
         StartupTrace(QStringLiteral("start-up done"));
+        if (ActionWalkEnabled())
+            StartActionWalk(*this);
     } else {
         RunSecondCopyExit();
     }

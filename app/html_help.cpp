@@ -4,6 +4,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
+#include "platform/system_folders.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -12,30 +13,19 @@ namespace {
 
 const char* const kHelpFolderName = "help";
 
-// The loaded viewer: absent until the first help request, and again after
-// the help object that loaded it is destroyed.
-std::unique_ptr<IHtmlHelpLibrary>& LoadedLibrary()
-{
-    static std::unique_ptr<IHtmlHelpLibrary> library;
-    return library;
-}
+// The program-wide help and the hooks around it, in one object so that
+// nothing here is destroyed before what uses it. The help itself ends with
+// the main window that opened it, before the application object does.
+struct HelpState {
+    HtmlHelpLoader loader;
+    ApplicationHelpHandler handler;
+    std::unique_ptr<CQrnHtmlHelp> help; // last: its destructor clears the handler
+};
 
-HtmlHelpLoader& Loader()
+HelpState& State()
 {
-    static HtmlHelpLoader loader;
-    return loader;
-}
-
-std::unique_ptr<CQrnHtmlHelp>& ProgramHelp()
-{
-    static std::unique_ptr<CQrnHtmlHelp> help;
-    return help;
-}
-
-ApplicationHelpHandler& HelpHandler()
-{
-    static ApplicationHelpHandler handler;
-    return handler;
+    static HelpState state;
+    return state;
 }
 
 QString ActiveWindowCaption()
@@ -45,35 +35,18 @@ QString ActiveWindowCaption()
     return QGuiApplication::applicationDisplayName();
 }
 
-// Loads the viewer when it is not loaded yet; false, after telling the user,
-// when it cannot be. Every later request tries again.
-bool EnsureLibraryLoaded()
-{
-    std::unique_ptr<IHtmlHelpLibrary>& library = LoadedLibrary();
-    if (library)
-        return true;
-    QString error;
-    library = Loader() ? Loader()(error) : LoadHtmlHelpViewer(error);
-    if (library)
-        return true;
-    if (error.isEmpty())
-        error = QStringLiteral("The help viewer could not be started.");
-    ShowMessageBox(error, QStringLiteral("Error Initialising HTML Help"), MB_OK | MB_ICONWARNING);
-    return false;
-}
-
 } // namespace
 
 HtmlHelpLoader SetHtmlHelpLoader(HtmlHelpLoader loader)
 {
-    HtmlHelpLoader previous = std::move(Loader());
-    Loader() = std::move(loader);
+    HtmlHelpLoader previous = std::move(State().loader);
+    State().loader = std::move(loader);
     return previous;
 }
 
 std::string DefaultHelpFilePath()
 {
-    return AppendPathName(GetApplicationDirectory(), kHelpFolderName);
+    return AppendPathName(ProgramDataFolder(), kHelpFolderName);
 }
 
 CQrnHtmlHelp::CQrnHtmlHelp(const std::string& helpFilePath)
@@ -86,27 +59,28 @@ CQrnHtmlHelp::CQrnHtmlHelp(const std::string& helpFilePath)
 CQrnHtmlHelp::~CQrnHtmlHelp()
 {
     SetApplicationHelpHandler(nullptr);
-    if (std::unique_ptr<IHtmlHelpLibrary>& library = LoadedLibrary()) {
-        library->CloseAll();
-        library.reset();
+    if (m_library) {
+        m_library->CloseAll();
+        m_library.reset();
     }
 }
 
 CQrnHtmlHelp& CQrnHtmlHelp::Open(const std::string& helpFilePath)
 {
-    ProgramHelp().reset();
-    ProgramHelp().reset(new CQrnHtmlHelp(helpFilePath));
-    return *ProgramHelp();
+    std::unique_ptr<CQrnHtmlHelp>& help = State().help;
+    help.reset();
+    help.reset(new CQrnHtmlHelp(helpFilePath));
+    return *help;
 }
 
 void CQrnHtmlHelp::Close()
 {
-    ProgramHelp().reset();
+    State().help.reset();
 }
 
 CQrnHtmlHelp* CQrnHtmlHelp::Instance()
 {
-    return ProgramHelp().get();
+    return State().help.get();
 }
 
 void CQrnHtmlHelp::SetWindowName(const std::string& windowType)
@@ -139,11 +113,26 @@ bool CQrnHtmlHelp::ApplicationHelp(unsigned command, std::intptr_t data)
     return true;
 }
 
+bool CQrnHtmlHelp::EnsureLibraryLoaded()
+{
+    if (m_library)
+        return true;
+    QString error;
+    const HtmlHelpLoader& loader = State().loader;
+    m_library = loader ? loader(error) : LoadHtmlHelpViewer(error);
+    if (m_library)
+        return true;
+    if (error.isEmpty())
+        error = QStringLiteral("The help viewer could not be started.");
+    ShowMessageBox(error, QStringLiteral("Error Initialising HTML Help"), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 void CQrnHtmlHelp::CallHtmlHelp(unsigned command, const std::string& file, std::intptr_t data)
 {
     if (!EnsureLibraryLoaded())
         return;
-    IHtmlHelpLibrary& library = *LoadedLibrary();
+    IHtmlHelpLibrary& library = *m_library;
     if (library.HtmlHelp(nullptr, file, command, data) != nullptr)
         return;
     HH_LAST_ERROR error;
@@ -153,13 +142,13 @@ void CQrnHtmlHelp::CallHtmlHelp(unsigned command, const std::string& file, std::
 
 void SetApplicationHelpHandler(ApplicationHelpHandler handler)
 {
-    HelpHandler() = std::move(handler);
+    State().handler = std::move(handler);
 }
 
 bool ApplicationHelpCommand(unsigned command, std::intptr_t data)
 {
-    if (HelpHandler())
-        return HelpHandler()(command, data);
+    if (const ApplicationHelpHandler& handler = State().handler)
+        return handler(command, data);
     ShowMessageBox(QStringLiteral("Help is not available: no help file has been opened."),
                    ActiveWindowCaption(), MB_OK | MB_ICONINFORMATION);
     return false;

@@ -57,7 +57,10 @@ std::string DefaultHelpFilePath();
 
 // Routes help requests to the program's help file. One instance serves the
 // program and is the application's help handler while it lives. The viewer
-// is loaded on the first request and unloaded with the instance.
+// is loaded on the first request and unloaded with the instance, which holds
+// it. Whoever opens the program-wide instance closes it before the
+// application object ends (the main window does when it is destroyed): the
+// viewer's windows cannot outlive that object.
 class CQrnHtmlHelp {
 public:
     ~CQrnHtmlHelp();
@@ -66,7 +69,7 @@ public:
 
     // Makes the program-wide instance for the help file; a previous one is destroyed.
     static CQrnHtmlHelp& Open(const std::string& helpFilePath);
-    // Destroys the program-wide instance (at program end).
+    // Destroys the program-wide instance, closing its help windows.
     static void Close();
     // The program-wide instance, null when none is open.
     static CQrnHtmlHelp* Instance();
@@ -83,8 +86,12 @@ public:
 
 private:
     explicit CQrnHtmlHelp(const std::string& helpFilePath);
+    // Loads the viewer when it is not loaded yet; false, after telling the
+    // user, when it cannot be. Every later request tries again.
+    bool EnsureLibraryLoaded();
     void CallHtmlHelp(unsigned command, const std::string& file, std::intptr_t data);
 
+    std::unique_ptr<IHtmlHelpLibrary> m_library;
     std::string m_helpFile;
     std::string m_windowType;
     std::string m_contentsWindowType; // stays empty

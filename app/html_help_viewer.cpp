@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +35,20 @@ HelpTarget SplitHelpFile(const std::string& file)
     }
     target.folder = QFile::decodeName(NativePath(folder));
     return target;
+}
+
+// The program's window the help is about: the active one, else the first
+// visible program window that is not help.
+const QWidget* ReferenceWindow()
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (active && !qobject_cast<const THtmlHelpViewer*>(active))
+        return active;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowType() == Qt::Window && !qobject_cast<const THtmlHelpViewer*>(widget))
+            return widget;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -58,9 +76,44 @@ THtmlHelpViewer::THtmlHelpViewer(const QString& windowType)
 void THtmlHelpViewer::ShowPage(const QString& pagePath)
 {
     Browser->setSource(QUrl::fromLocalFile(pagePath));
+    if (!m_placed) {
+        m_placed = true;
+        const QWidget* reference = ReferenceWindow();
+        if (reference && reference->screen()) {
+            // Not framed yet: the reference's frame stands in for its own.
+            const QSize frame = reference->frameGeometry().size() - reference->geometry().size();
+            const QRect placed = HelpWindowBeside(size() + frame, reference->frameGeometry(),
+                                                  reference->screen()->availableGeometry());
+            resize(placed.size() - frame);
+            move(placed.topLeft());
+        }
+    }
     show();
     raise();
     activateWindow();
+}
+
+QRect HelpWindowBeside(const QSize& size, const QRect& reference, const QRect& area)
+{
+    const QSize fitted = size.boundedTo(area.size());
+    QRect placed(QPoint(), fitted);
+    if (reference.right() + fitted.width() <= area.right())
+        placed.moveLeft(reference.right() + 1);
+    else if (reference.left() - fitted.width() >= area.left())
+        placed.moveLeft(reference.left() - fitted.width());
+    else
+        placed.moveLeft(area.right() + 1 - fitted.width());
+    placed.moveTop(std::clamp(reference.top(), area.top(), area.bottom() + 1 - fitted.height()));
+    return placed;
+}
+
+void THtmlHelpViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 CHtmlHelpLibrary::~CHtmlHelpLibrary()

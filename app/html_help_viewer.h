@@ -9,7 +9,9 @@
 
 class QTextBrowser;
 
-// One help window: the pages of the help folder in a browser, titled with the page's title.
+// One help window: the pages of the help folder in a browser, titled with the
+// page's title. It first opens beside the program's window in front, and
+// Escape closes it.
 class THtmlHelpViewer : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +21,18 @@ public:
     void ShowPage(const QString& pagePath);
 
     QTextBrowser* Browser;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_placed = false;
 };
+
+// Where a help window of the frame size opens beside the reference window's
+// frame: right of it when the work area has room there, else left of it, else
+// against the area's right edge; never outside the area.
+QRect HelpWindowBeside(const QSize& size, const QRect& reference, const QRect& area);
 
 // The program's own help viewer. A help file is a folder holding one page per
 // topic, named after its number ("1114.html"), and the contents page

@@ -4,9 +4,18 @@
 #include <QList>
 #include <QTreeWidget>
 
+class QTreeView;
+
+// Keeps every column of the view at least as wide as its header needs for
+// its text and sort mark, however the width is set (by code, a stored width
+// or the user's drag) and when the texts or the font change.
+void KeepColumnsWideAsHeaders(QTreeView& view);
+
 // Report-style list of items: each row is an item whose caption is column 0
 // and whose sub-item texts fill the columns after it, with a data pointer per
 // item and small images taken by index from an image list its window keeps.
+// Its columns never cut their header texts, and it asks its layout for room
+// to show every header whole.
 class TListView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -24,6 +33,8 @@ public:
 
     // Number of sub-items of a row: its cells after the caption.
     static int SubItemCount(const QTreeWidgetItem& item);
+
+    QSize minimumSizeHint() const override;
 
 private:
     const QList<QIcon>* m_smallImages = nullptr;

@@ -3,7 +3,11 @@
 #include "app/list_view.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 int ListViewItemCount(const TListView* listView)
 {
@@ -138,6 +142,35 @@ void ListViewSetColumnWidth(TListView* listView, int column, int width)
 {
     if (listView && column >= 0 && column < listView->columnCount() && width > 0)
         listView->setColumnWidth(column, width);
+}
+
+void ListViewSpreadColumns(TListView* listView, int width)
+{
+    if (!listView || listView->columnCount() == 0)
+        return;
+    const int columns = listView->columnCount();
+    std::vector<bool> fixed(static_cast<std::size_t>(columns), false);
+    int remaining = width;
+    int shared = columns;
+    // Columns that need more than an equal share take it, until none is left.
+    for (bool changed = true; changed && shared > 0;) {
+        changed = false;
+        const int share = remaining / shared;
+        for (int column = 0; column < columns; ++column) {
+            const int need = listView->header()->sectionSizeHint(column);
+            if (!fixed[static_cast<std::size_t>(column)] && need > share) {
+                fixed[static_cast<std::size_t>(column)] = true;
+                listView->setColumnWidth(column, need);
+                remaining -= need;
+                --shared;
+                changed = true;
+            }
+        }
+    }
+    for (int column = 0; column < columns && shared > 0; ++column) {
+        if (!fixed[static_cast<std::size_t>(column)])
+            listView->setColumnWidth(column, std::max(0, remaining / shared));
+    }
 }
 
 void ListViewSetCellImage(TListView* listView, int index, int column, int imageIndex)

@@ -34,6 +34,9 @@ void ListViewSelectItem(TListView* listView, QTreeWidgetItem* item, QWidget* kee
 void ListViewDeleteItem(TListView* listView, int index);
 void ListViewClear(TListView* listView);
 void ListViewSetColumnWidth(TListView* listView, int column, int width);
+// Shares the width out equally over the columns; a column whose header needs
+// more than its share gets what it needs and the others share the rest.
+void ListViewSpreadColumns(TListView* listView, int width);
 // An image index of the list's small images, or -1 for none.
 void ListViewSetCellImage(TListView* listView, int index, int column, int imageIndex);
 void ListViewSetItemIndent(TListView* listView, int index, int indent);

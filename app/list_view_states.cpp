@@ -21,6 +21,16 @@ bool IsColumnIndex(std::int32_t column)
     return column >= 0 && column < CListViewFormState::MaxColumns;
 }
 
+// Zero until the window system has framed the window, which it does only
+// once the window is on the screen.
+QMargins FrameMargins(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
 } // namespace
 
 CListViewFormState::CListViewFormState(const QString& name)
@@ -118,11 +128,13 @@ void CListViewFormState::SaveWindowRect(const QWidget* window)
         return;
     const QRect frame = window->frameGeometry();
     SetWindowRect({frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()});
+    m_frame = FrameMargins(*window);
 }
 
 void CListViewFormState::SetWindowRect(const WindowRect& rect)
 {
     m_windowRect = rect;
+    m_frame = QMargins();
     m_rectSet = true;
 }
 
@@ -138,10 +150,12 @@ bool CListViewFormState::RestoreWindowRect(QWidget* form) const
 {
     if (!m_rectSet || !form)
         return false;
-    // The rectangle includes the frame; resize() takes the client size.
-    const QSize frameExtra = form->frameGeometry().size() - form->geometry().size();
-    form->move(m_windowRect.left, m_windowRect.top);
-    form->resize(m_windowRect.Width() - frameExtra.width(), m_windowRect.Height() - frameExtra.height());
+    // The rectangle includes the frame; the window is placed by its client area,
+    // whose position means the same before and after the window is shown.
+    const QMargins known = FrameMargins(*form);
+    const QMargins frame = known.isNull() ? m_frame : known;
+    const QRect outer(m_windowRect.left, m_windowRect.top, m_windowRect.Width(), m_windowRect.Height());
+    form->setGeometry(outer.marginsRemoved(frame));
     return true;
 }
 

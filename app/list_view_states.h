@@ -2,6 +2,7 @@
 
 #include "platform/window_placement.h"
 
+#include <QMargins>
 #include <QString>
 
 #include <array>
@@ -37,10 +38,14 @@ public:
     void SetSelection(const QString& selection, std::int32_t selectionType);
     bool GetSelection(QString& selection, std::int32_t& selectionType) const;
 
-    // Screen coordinates with the window frame included.
+    // Screen coordinates with the window frame included. Saving also keeps
+    // the frame's size, which a window being shown does not know yet; a
+    // rectangle that was only set has no frame of its own.
     void SaveWindowRect(const QWidget* window);
     void SetWindowRect(const WindowRect& rect);
     bool GetWindowRect(WindowRect& rect) const;
+    // The form's frame then covers the rectangle: it takes the frame the form
+    // knows, else the one kept when the rectangle was saved.
     bool RestoreWindowRect(QWidget* form) const;
 
     // Columns 0 to 99 only; -1 is no width.
@@ -63,6 +68,7 @@ private:
     QString m_selection;
     std::int32_t m_selectionType = 0;
     WindowRect m_windowRect;
+    QMargins m_frame;
     std::array<std::int32_t, MaxColumns> m_columnWidths;
     QString m_importPath;
     QString m_exportPath;

@@ -4,10 +4,14 @@
 #include "app/error_handler.h"
 #include "app/form_main.h"
 #include "app/html_help.h"
+#include "app/program_icon.h"
 #include "app/program_services.h"
 #include "app/startup_trace.h"
+#include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
+#include "platform/system_folders.h"
+#include "platform/registry_check.h"
 
 #include <memory>
 
@@ -17,12 +21,21 @@ int main(int argc, char** argv)
     // The program ends when its main window closes or it terminates itself,
     // never because a message box of a hidden main window went away.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ProgramIcon());
+    // Matches the installed desktop entry, so that the desktop shows its icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kvrmanager"));
     TApplication& application = Application();
     try {
         application.MainFormOnTaskBar = true;
         application.SetTitle(AnsiToUnicode(GetCompanyNameText()) + QStringLiteral(" ")
                              + AnsiToUnicode(GetFileDescriptionText()));
         application.Tag = 1;
+        InstallStartupTracePrompts();
+        StartupTrace(QStringLiteral("data folder '%1'").arg(AnsiToUnicode(ProgramDataFolder())));
+        // Before anything reads a setting: a settings file that cannot serve
+        // is put aside, and the user hears of it here.
+        for (const QString& notice : CheckRegistryHives())
+            ShowErrorMessage(notice, application.Title(), MB_OK | MB_ICONWARNING);
         InstallProgramServices();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
@@ -31,10 +44,13 @@ int main(int argc, char** argv)
         mainForm.reset();
     } catch (const Exception& exception) {
         application.ShowException(exception);
+        application.ExitCode = kFatalErrorExitCode;
     } catch (const std::exception& exception) {
         application.ShowException(Exception(exception.what()));
+        application.ExitCode = kFatalErrorExitCode;
     } catch (...) {
         application.ShowException(Exception(QString()));
+        application.ExitCode = kFatalErrorExitCode;
     }
     CQrnHtmlHelp::Close();
     StartupTrace(QStringLiteral("exit code %1").arg(application.ExitCode));

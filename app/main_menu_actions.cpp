@@ -20,6 +20,7 @@
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
+#include "platform/system_folders.h"
 #include "workflow/main_form_device_config_helper.h"
 
 #include <QDialog>
@@ -131,7 +132,7 @@ void TFormMain::MenuItemImportFromUSBClick()
 void TFormMain::MenuItemConvertLoggingImageClick()
 {
     QFileDialog dialog(this, QStringLiteral("Open Image File"),
-                       QString::fromLocal8Bit(NativePath(GetNamedDirectory(LoggingImagesDir, true))));
+                       NativePathText(GetNamedDirectory(LoggingImagesDir, true)));
     dialog.setObjectName(QStringLiteral("OpenDialogImage"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -139,7 +140,7 @@ void TFormMain::MenuItemConvertLoggingImageClick()
     dialog.selectNameFilter(QStringLiteral("Logging Image Files (logimage.*)"));
     if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const std::string fileName = PathFromNative(dialog.selectedFiles().first().toLocal8Bit());
+    const std::string fileName = PathFromNativeText(dialog.selectedFiles().first());
 
     std::unique_ptr<CLoggingRetrieve> retrieve =
         GetLoggingServices().CreateLoggingRetrieve(RetrieveLoggedData | RetrieveEngineLogs | RetrieveTellTales);
@@ -330,7 +331,7 @@ void TFormMain::MenuItemHelpTopicsClick()
 
 void TFormMain::MenuItemReadMeClick()
 {
-    const std::string folder = GetApplicationDirectory();
+    const std::string folder = ProgramDataFolder();
     const std::string path = AppendPathName(folder, kReadMeFile);
     const int answer = ShellOpenFile(this, path, folder);
     if (answer > 32)

@@ -9,6 +9,7 @@
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
+#include "platform/exception.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -142,6 +143,9 @@ TFormOptions::TFormOptions(QWidget* owner)
     EditChannelFile->installEventFilter(this);
     ButtonSelectChannelFile = Named(new TStdButton(QStringLiteral("&Select..."), GroupBoxChannels), "ButtonSelectChannelFile");
     ButtonSelectChannelFile->setGeometry(kGroupWidth - 88, 46, 75, 23);
+    LabelLocaleNotAvailable = Named(new QLabel(GroupBoxChannels), "LabelLocaleNotAvailable");
+    LabelLocaleNotAvailable->setGeometry(12, 46, kGroupWidth - 24, 23);
+    LabelLocaleNotAvailable->hide();
 
     GroupBoxUserOptions = NewGroup(TabSheet1, "GroupBoxUserOptions", QStringLiteral("Options"), 94, 100);
     CheckBoxUserRead = Named(new TStdCheckBox(QStringLiteral("Read User Channels from the User Channel file"),
@@ -237,10 +241,14 @@ void TFormOptions::showEvent(QShowEvent* event)
 
 void TFormOptions::FormShow()
 {
-    m_localeFileName = GetChannelServices().GetLocaleChannelFileName();
     m_localeChanged = false;
+    m_localeAvailable = ReadLocaleFileName();
     ShowLocaleFileName();
-    CheckBoxUseLocale->setChecked(!IsNoLocaleFile(m_localeFileName));
+    CheckBoxUseLocale->setChecked(m_localeAvailable && !IsNoLocaleFile(m_localeFileName));
+    CheckBoxUseLocale->setEnabled(m_localeAvailable);
+    EditChannelFile->setVisible(m_localeAvailable);
+    ButtonSelectChannelFile->setVisible(m_localeAvailable);
+    LabelLocaleNotAvailable->setVisible(!m_localeAvailable);
     FollowUseLocale();
 
     const DetailConfirmOptions& details = DetailConfirmOptions::Instance();
@@ -265,6 +273,18 @@ void TFormOptions::FormShow()
     CenterFormOnOwner(this);
 }
 
+bool TFormOptions::ReadLocaleFileName()
+{
+    try {
+        m_localeFileName = GetChannelServices().GetLocaleChannelFileName();
+        return true;
+    } catch (const Exception& exception) {
+        m_localeFileName.clear();
+        LabelLocaleNotAvailable->setText(exception.Message());
+        return false;
+    }
+}
+
 void TFormOptions::ShowLocaleFileName()
 {
     EditChannelFile->setText(IsNoLocaleFile(m_localeFileName) ? QString::fromLatin1(kEmptyLocaleText)
@@ -273,7 +293,7 @@ void TFormOptions::ShowLocaleFileName()
 
 void TFormOptions::FollowUseLocale()
 {
-    const bool on = CheckBoxUseLocale->isChecked();
+    const bool on = m_localeAvailable && CheckBoxUseLocale->isChecked();
     EditChannelFile->SetEnabled(on);
     ButtonSelectChannelFile->setEnabled(on);
 }
@@ -290,7 +310,13 @@ void TFormOptions::CheckBoxUseLocaleClick()
 
 void TFormOptions::ButtonSelectChannelFileClick()
 {
-    const std::string chosen = GetChannelServices().SelectLocaleChannelFile(this);
+    std::string chosen;
+    try {
+        chosen = GetChannelServices().SelectLocaleChannelFile(this);
+    } catch (const Exception& exception) {
+        ShowMessageBox(exception.Message(), windowTitle(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (chosen.empty())
         return;
     m_localeFileName = chosen;
@@ -325,7 +351,13 @@ void TFormOptions::ButtonOKClick()
     if (m_localeChanged) {
         if (m_localeFileName.empty())
             m_localeFileName = NoLocaleChannelFile;
-        GetChannelServices().SetLocaleChannelFileName(m_localeFileName);
+        try {
+            GetChannelServices().SetLocaleChannelFileName(m_localeFileName);
+        } catch (const Exception& exception) {
+            // Not stored: nothing changes at the next start either.
+            m_localeChanged = false;
+            ShowMessageBox(exception.Message(), windowTitle(), MB_OK | MB_ICONINFORMATION);
+        }
     }
 
     DetailConfirmOptions& details = DetailConfirmOptions::Instance();

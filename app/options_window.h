@@ -16,7 +16,8 @@ class TStdRadioButton;
 // The Options dialog: edits the detail-confirmation, log-clearing, channel
 // file, telemetry metadata and send-warning options and stores them on OK.
 // A changed channel locale file takes effect only after a restart, so OK then
-// offers to close the program (CloseRequested).
+// offers to close the program (CloseRequested). While the locale file setting
+// cannot be read, the Channels page says why and leaves the setting alone.
 class TFormOptions : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ public:
     TStdEdit* EditChannelFile;
     TStdButton* ButtonSelectChannelFile;
     TStdCheckBox* CheckBoxUseLocale;
+    QLabel* LabelLocaleNotAvailable; // shown instead of the file while the setting cannot be read
     QGroupBox* GroupBoxUserOptions;
     TStdCheckBox* CheckBoxUserRead; // not offered: stays hidden
     QLabel* LabelUserRead1;
@@ -83,7 +85,9 @@ public:
     void ButtonSelectChannelFileClick();
     void EditChannelFileDblClick();
     void ButtonBrowseMetadataPathClick();
-    // Stores everything; registry failures pass out (records saved before stay saved).
+    // Stores everything; registry failures pass out (records saved before stay
+    // saved). A locale file setting that cannot be stored is reported and the
+    // rest is still stored.
     void ButtonOKClick();
     void ButtonHelpClick();
 
@@ -94,8 +98,11 @@ protected:
 private:
     void ShowLocaleFileName();
     void FollowUseLocale();
+    // Reads the locale file setting; false, with the page saying why, when it cannot be read.
+    bool ReadLocaleFileName();
 
     std::string m_localeFileName; // "<<none>>" or "" for no locale file
+    bool m_localeAvailable = false;
     bool m_localeChanged = false;
     bool m_closeRequested = false;
 };

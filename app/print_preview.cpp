@@ -25,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -44,6 +45,27 @@ QString MainFormCaption()
             return widget->windowTitle();
     }
     return QString();
+}
+
+constexpr int ToolPanelHeight = 34;
+constexpr int ButtonPanelHeight = 41;
+
+// The designed 350 by 369 shows a fitted page too small to read: the window
+// opens as tall as the page (less room for the window's frame) on the owner's
+// screen allows, and as wide as the fitted page then is.
+QSize OpeningSize(const QWidget* owner, int scrollBoxFrame)
+{
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 350, 369);
+    const int frameAllowance = 48;
+    // The fitted page's margin (16), the scroll box's frame and its margins (8 a side).
+    const int aroundHeight = 16 + 2 * scrollBoxFrame;
+    const int aroundWidth = aroundHeight + 2 * 8;
+    const int pageHeight = std::min(ReportPageHeight, area.height() - frameAllowance - ToolPanelHeight
+                                                          - ButtonPanelHeight - aroundHeight);
+    const int pageWidth = static_cast<int>(PageAspect * static_cast<float>(pageHeight));
+    const QSize size(pageWidth + aroundWidth, pageHeight + aroundHeight + ToolPanelHeight + ButtonPanelHeight);
+    return size.expandedTo(QSize(350, 369)).boundedTo(area.size());
 }
 
 QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& hint, int left)
@@ -83,7 +105,7 @@ TFormPrintPreview::TFormPrintPreview(QWidget* owner, const std::string& reportNa
 
     ToolPanel = new QWidget(this);
     ToolPanel->setObjectName(QStringLiteral("ToolPanel"));
-    ToolPanel->setGeometry(0, 0, width(), 34);
+    ToolPanel->setGeometry(0, 0, width(), ToolPanelHeight);
     ButtonZoom = MakeSpeedButton(ToolPanel, "ButtonZoom", QStringLiteral("View page full size"), 8);
     ButtonZoom->setText(QStringLiteral("1:1"));
     ButtonZoom->setCheckable(true);
@@ -122,7 +144,7 @@ TFormPrintPreview::TFormPrintPreview(QWidget* owner, const std::string& reportNa
 
     ButtonPanel = new QWidget(this);
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
-    ButtonPanel->setGeometry(0, height() - 41, width(), 41);
+    ButtonPanel->setGeometry(0, height() - ButtonPanelHeight, width(), ButtonPanelHeight);
     ButtonAdvanced = MakeButton(ButtonPanel, "ButtonAdvanced", QStringLiteral("&Options..."), 8);
     ButtonSaveToFile = MakeButton(ButtonPanel, "ButtonSaveToFile", QStringLiteral("&Save..."), 8 + ButtonWidth + 6);
     PrintButton = MakeButton(ButtonPanel, "PrintButton", QStringLiteral("&Print..."), 0);
@@ -150,6 +172,8 @@ TFormPrintPreview::TFormPrintPreview(QWidget* owner, const std::string& reportNa
         if (child->window() == this)
             child->installEventFilter(this);
     }
+
+    resize(OpeningSize(owner, PreviewScrollBox->frameWidth()));
 
     // Widgets are double buffered already; nothing to switch on for the scroll box.
     PopulateForm();
@@ -390,6 +414,8 @@ void TFormPrintPreview::PaintSummary(QPainter& canvas)
     auto area = [](int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); };
 
     if (w > 0 && h > 0) {
+        // A fitted page is drawn smaller than its bitmap: smoothing keeps its text legible.
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform);
         canvas.drawImage(area(left, top, right, bottom), *m_pageBitmap);
         const QColor face = palette().color(QPalette::Button);
         canvas.fillRect(area(left, top, right, top + 1), face);

@@ -5,14 +5,12 @@
 #include "app/error_handler.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
-#include "app/startup_trace.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
 
 void InstallProgramServices()
 {
-    InstallStartupTracePrompts();
     // The channel files report through the error reporter's quiet mode too.
     SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
     // The channel windows work on the KVR documents and their trees.

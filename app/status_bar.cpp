@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
@@ -9,14 +11,33 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
 
 void TStatusBar::AddPanel(int width, Qt::Alignment alignment)
 {
+    // Placed by the bar itself: the status bar's own layout puts gaps between
+    // its widgets and would push the last panel past the edge.
     auto* panel = new QLabel(this);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(m_panels.size()));
     panel->setAlignment(alignment | Qt::AlignVCenter);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setFixedWidth(width);
-    addWidget(panel);
     m_panels.push_back(panel);
+    LayOutPanels();
+    updateGeometry();
+}
+
+QSize TStatusBar::sizeHint() const
+{
+    int width = 0;
+    int height = fontMetrics().height();
+    for (const QLabel* panel : m_panels) {
+        width += panel->width();
+        height = std::max(height, panel->sizeHint().height());
+    }
+    return QSize(width, height + 2);
+}
+
+QSize TStatusBar::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
 }
 
 int TStatusBar::PanelWidth(int index) const
@@ -27,6 +48,7 @@ int TStatusBar::PanelWidth(int index) const
 void TStatusBar::SetPanelWidth(int index, int width)
 {
     m_panels.at(index)->setFixedWidth(width);
+    LayOutPanels();
 }
 
 QString TStatusBar::PanelText(int index) const
@@ -37,4 +59,19 @@ QString TStatusBar::PanelText(int index) const
 void TStatusBar::SetPanelText(int index, const QString& text)
 {
     m_panels.at(index)->setText(text);
+}
+
+void TStatusBar::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    LayOutPanels();
+}
+
+void TStatusBar::LayOutPanels()
+{
+    int left = 0;
+    for (QLabel* panel : m_panels) {
+        panel->setGeometry(left, 2, panel->width(), std::max(0, height() - 2));
+        left += panel->width();
+    }
 }

@@ -6,11 +6,16 @@
 
 class QLabel;
 
-// A status bar of text panels side by side, each of its own width.
+// A status bar of text panels side by side from its left edge, each of its
+// own width, with no gaps: panels whose widths add up to the bar's width end
+// exactly at its right edge.
 class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     explicit TStatusBar(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Adds a panel at the right of the others.
     void AddPanel(int width, Qt::Alignment alignment);
@@ -20,6 +25,11 @@ public:
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString& text);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void LayOutPanels();
+
     std::vector<QLabel*> m_panels;
 };

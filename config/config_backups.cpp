@@ -1,13 +1,18 @@
 #include "config/config_backups.h"
 
 #include "config/config_file_name.h"
+#include "foundation/file_exceptions.h"
+#include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
 #include "foundation/string_utils.h"
+#include "platform/paths.h"
 
 #include <vector>
 
 namespace {
+
+constexpr std::size_t kCopyBufferSize = 64 * 1024;
 
 bool IsDigit(char c)
 {
@@ -15,6 +20,32 @@ bool IsDigit(char c)
 }
 
 } // namespace
+
+void KeepConfigBackup(const std::string& fileName, const std::string& backup, CConfigFileLayer& layer)
+{
+    const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);
+    const int permissions = layer.Permissions(fileName);
+    std::unique_ptr<IConfigWriteFile> out = layer.Create(backup, (permissions < 0 ? 0666 : permissions) & ~0222);
+    if (!out)
+        throw EFileCantWrite(backup);
+    std::vector<char> buffer(kCopyBufferSize);
+    bool copied = true;
+    while (copied && *in) {
+        in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::size_t count = static_cast<std::size_t>(in->gcount());
+        copied = count == 0 || out->Write(buffer.data(), count);
+    }
+    const bool readFailed = in->bad();
+    copied = copied && !readFailed && in->eof() && out->Sync() && out->Close();
+    out.reset();
+    if (!copied) {
+        layer.Remove(backup);
+        if (readFailed)
+            throw EFileRead(fileName);
+        throw EFileWrite(backup);
+    }
+    layer.SyncFolder(backup.substr(0, FileNamePosition(backup)));
+}
 
 std::string BuildConfigBackupName(const std::string& sourceFile, const std::string& folder,
                                   const std::string& versionedName)

@@ -19,6 +19,15 @@ std::string BuildConfigBackupName(const std::string& sourceFile, const std::stri
 std::string GetConfigSaveBackupName(const std::string& sourceFile, const std::string& versionedName);
 std::string GetConfigDeviceBackupName(const std::string& sourceFile, const std::string& versionedName);
 
+// Copies the file to the backup name as a new read-only file and syncs the
+// copy and its folder, so that the backup is on the disk before the file is
+// replaced. The file itself is not touched. Raises what OpenFileForRead
+// raises for the file, EFileCantWrite (backup name) when the backup cannot
+// be created (its name taken, a link included), EFileWrite (backup name)
+// when the copy fails; nothing is left at the backup name then.
+void KeepConfigBackup(const std::string& fileName, const std::string& backup,
+                      CConfigFileLayer& layer = SystemConfigFileLayer());
+
 // Deletes the oldest read-only files of the folder named "*.<letter>??"
 // (ending in two digits; the first in name order among equally old ones)
 // until at most limit are left. Writable files are never touched.

@@ -57,11 +57,29 @@ public:
         return ::stat(NativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
     }
 
-    std::unique_ptr<IConfigWriteFile> Create(const std::string& path) override
+    int Permissions(const std::string& path) override
     {
-        const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        struct stat st;
+        if (::stat(NativePath(path).constData(), &st) != 0)
+            return -1;
+        return static_cast<int>(st.st_mode & 0777);
+    }
+
+    std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) override
+    {
+        // Owner-only until the bits asked for are set, so that the content
+        // of a private file is never readable by others on the way.
+        const int fd = ::open(NativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              permissions < 0 ? 0666 : 0600);
         if (fd < 0)
             return nullptr;
+        if (permissions >= 0 && ::fchmod(fd, static_cast<mode_t>(permissions & 0777)) != 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(NativePath(path).constData());
+            errno = error;
+            return nullptr;
+        }
         return std::make_unique<CSystemWriteFile>(fd);
     }
 

@@ -23,8 +23,13 @@ public:
     virtual ~CConfigFileLayer() = default;
 
     virtual bool Exists(const std::string& path) = 0;
-    // Creates or truncates the file for writing; null when it cannot.
-    virtual std::unique_ptr<IConfigWriteFile> Create(const std::string& path) = 0;
+    // The permission bits (0777) of the file, -1 when there is none.
+    virtual int Permissions(const std::string& path) = 0;
+    // Creates a new file for writing, with the permission bits given (-1:
+    // those of any new file). Anything already at the name, a link above
+    // all, makes it fail: nothing is opened through a link. Null when it
+    // cannot, with errno telling why (EEXIST: the name is taken).
+    virtual std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) = 0;
     // Replaces a file of the new name.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;

@@ -3,12 +3,12 @@
 #include "config/config_file_name.h"
 
 #include "foundation/file_exceptions.h"
+#include "foundation/file_open.h"
 #include "foundation/stream_io.h"
 #include "platform/paths.h"
 
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -38,17 +38,18 @@ void Skip(std::istream& stream, std::int64_t count)
 
 std::unique_ptr<std::istream> OpenConfigFileForRead(const std::string& fileName)
 {
-    auto file = std::make_unique<std::ifstream>(NativePath(fileName).toStdString(), std::ios::binary);
-    if (!file->is_open())
-        throw EFileNotFound(fileName);
-    return file;
+    return OpenFileForRead(fileName);
 }
 
-ConfigImageStart ReadConfigImageStart(std::istream& stream)
+ConfigImageStart ReadConfigImageStart(std::istream& stream, const std::string& fileName)
 {
     ConfigImageStart start;
-    ReadStreamDWord(stream, start.StoredCrc);
-    ReadStreamShort(stream, start.VersionWord);
+    try {
+        ReadStreamDWord(stream, start.StoredCrc);
+        ReadStreamShort(stream, start.VersionWord);
+    } catch (const EFileFormat&) {
+        throw EFileFormat(fileName);
+    }
     return start;
 }
 

@@ -19,11 +19,12 @@ struct ConfigImageStart {
     std::int16_t VersionWord = 0; // configuration version x 10
 };
 
-// Opens the file for binary reading; EFileNotFound ("File not found - "
-// name) when it cannot.
+// Opens the file for binary reading, as OpenFileForRead does: EFileNotFound
+// ("File not found - " name) when there is none, EFileCantRead when it is
+// not a regular file or cannot be read.
 std::unique_ptr<std::istream> OpenConfigFileForRead(const std::string& fileName);
-// EFileFormat ("File format not valid") on a short read.
-ConfigImageStart ReadConfigImageStart(std::istream& stream);
+// EFileFormat ("File format not valid - " name) on a short read.
+ConfigImageStart ReadConfigImageStart(std::istream& stream, const std::string& fileName);
 // The image of imageSize bytes whose first six bytes are the given start
 // and the rest read from the stream. A size of 0 (a version no reader
 // knows) raises EFileVersion ("File version incompatible - " name), a size

@@ -1,10 +1,12 @@
 #include "config/config_file_save.h"
 
-#include "config/config_backups.h"
 #include "foundation/file_exceptions.h"
 #include "platform/paths.h"
 
-#include <fstream>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
 #include <streambuf>
 #include <vector>
 
@@ -57,18 +59,27 @@ private:
     bool m_failed = false;
 };
 
-std::string FolderOf(const std::string& fileName)
+// A new file of a name no one can guess beside the file: a link or file put
+// at the name beforehand makes the create fail and a fresh name is tried.
+std::unique_ptr<IConfigWriteFile> CreateTempFile(const std::string& fileName, int permissions,
+                                                 CConfigFileLayer& layer, std::string& tempName)
 {
-    const std::size_t pos = FileNamePosition(fileName);
-    return pos == 0 ? std::string() : fileName.substr(0, pos);
+    constexpr int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "-%08x", QRandomGenerator::system()->generate());
+        tempName = ConfigSaveTempName(fileName) + tag;
+        errno = 0;
+        std::unique_ptr<IConfigWriteFile> file = layer.Create(tempName, permissions);
+        if (file || errno != EEXIST)
+            return file;
+    }
+    return nullptr;
 }
 
-void WriteTempFile(const std::string& fileName, const std::string& tempName, const ConfigContentWriter& writer,
-                   CConfigFileLayer& layer)
+void WriteTempFile(std::unique_ptr<IConfigWriteFile> file, const std::string& tempName,
+                   const ConfigContentWriter& writer, CConfigFileLayer& layer)
 {
-    std::unique_ptr<IConfigWriteFile> file = layer.Create(tempName);
-    if (!file)
-        throw EFileCantWrite(fileName);
     try {
         CLayerStreamBuf buffer(*file);
         std::ostream stream(&buffer);
@@ -87,30 +98,6 @@ void WriteTempFile(const std::string& fileName, const std::string& tempName, con
     }
 }
 
-// The backup folder may lie on another file system than the file, where a
-// rename cannot reach: the old file is then copied there instead.
-bool CopyToBackup(const std::string& fileName, const std::string& backup, CConfigFileLayer& layer)
-{
-    std::ifstream in(NativePath(fileName).toStdString(), std::ios::binary);
-    if (!in.is_open())
-        return false;
-    std::unique_ptr<IConfigWriteFile> out = layer.Create(backup);
-    if (!out)
-        return false;
-    std::vector<char> buffer(kSaveBufferSize);
-    bool copied = true;
-    while (copied && in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::size_t count = static_cast<std::size_t>(in.gcount());
-        copied = count == 0 || out->Write(buffer.data(), count);
-    }
-    copied = copied && in.eof() && out->Sync() && out->Close();
-    out.reset();
-    if (!copied)
-        layer.Remove(backup);
-    return copied;
-}
-
 } // namespace
 
 std::string ConfigSaveTempName(const std::string& fileName)
@@ -118,52 +105,18 @@ std::string ConfigSaveTempName(const std::string& fileName)
     return fileName + ".~saving";
 }
 
-std::string SaveConfigFileAtomically(const std::string& fileName, const ConfigContentWriter& writer,
-                                     const ConfigBackupNamer& backupName, CConfigFileLayer& layer)
+void SaveConfigFileAtomically(const std::string& fileName, const ConfigContentWriter& writer, CConfigFileLayer& layer)
 {
-    const std::string tempName = ConfigSaveTempName(fileName);
-    WriteTempFile(fileName, tempName, writer, layer);
-
-    std::string backup;
-    bool backupIsCopy = false;
-    if (backupName && layer.Exists(fileName)) {
-        try {
-            backup = backupName();
-        } catch (...) {
-            layer.Remove(tempName);
-            throw;
-        }
-        if (!backup.empty() && !layer.Rename(fileName, backup)) {
-            backupIsCopy = CopyToBackup(fileName, backup, layer);
-            if (!backupIsCopy)
-                backup.clear();
-        }
-    }
-
+    std::string tempName;
+    std::unique_ptr<IConfigWriteFile> file = CreateTempFile(fileName, layer.Permissions(fileName), layer, tempName);
+    if (!file)
+        throw EFileCantWrite(fileName);
+    WriteTempFile(std::move(file), tempName, writer, layer);
     if (!layer.Rename(tempName, fileName)) {
-        // The old file goes back under its name; a copy is not wanted then.
-        if (backupIsCopy)
-            layer.Remove(backup);
-        else if (!backup.empty())
-            layer.Rename(backup, fileName);
         layer.Remove(tempName);
         throw EFileCantWrite(fileName);
     }
-    // The new file is in place; a folder that cannot be synced or a backup
-    // left writable does not undo the save.
-    layer.SyncFolder(FolderOf(fileName));
-    if (!backup.empty())
-        layer.SetReadOnly(backup, true);
-    return backup;
-}
-
-std::string SaveConfigFileWithBackup(const std::string& fileName, const std::string& letter,
-                                     const std::string& versionedName, const ConfigContentWriter& writer,
-                                     CConfigFileLayer& layer)
-{
-    const std::string backup = SaveConfigFileAtomically(
-        fileName, writer, [&] { return GetConfigSaveBackupName(fileName, versionedName); }, layer);
-    if (!backup.empty())
-        PruneConfigSaveBackups(letter);
-    return backup;
+    // The new file is in place; a folder that cannot be synced does not
+    // undo the save.
+    layer.SyncFolder(fileName.substr(0, FileNamePosition(fileName)));
 }

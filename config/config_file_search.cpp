@@ -1,6 +1,7 @@
 #include "config/config_file_search.h"
 
 #include "config/config_file_name.h"
+#include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
 #include "foundation/string_utils.h"
@@ -8,7 +9,6 @@
 #include "platform/paths.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -27,9 +27,14 @@ bool IsPlainVisibleFile(const std::string& path)
 
 std::uint32_t FirstDword(const std::string& path)
 {
-    std::ifstream in(NativePath(path).toStdString(), std::ios::binary);
+    std::unique_ptr<std::istream> in;
+    try {
+        in = OpenFileForRead(path);
+    } catch (const Exception&) {
+        return 0;
+    }
     unsigned char bytes[4] = {};
-    if (!in.read(reinterpret_cast<char*>(bytes), 4))
+    if (!in->read(reinterpret_cast<char*>(bytes), 4))
         return 0;
     return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
            std::uint32_t(bytes[3]) << 24;

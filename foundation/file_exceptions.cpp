@@ -21,6 +21,11 @@ EFileWrite::EFileWrite(const std::string& fileName, const std::string& detail)
 EFileNotFound::EFileNotFound() : Exception(std::string("File not found")) {}
 EFileNotFound::EFileNotFound(const std::string& fileName) : Exception("File not found - " + fileName) {}
 
+EFileCantRead::EFileCantRead(const std::string& fileName, const std::string& reason)
+    : Exception("Cannot open file for read - " + fileName + "\n" + reason)
+{
+}
+
 EFileCantWrite::EFileCantWrite() : Exception(std::string("Cannot open file for write.")) {}
 EFileCantWrite::EFileCantWrite(const std::string& fileName)
     : Exception("Cannot open file for write - " + fileName)

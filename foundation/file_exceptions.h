@@ -37,6 +37,13 @@ public:
     explicit EFileNotFound(const std::string& fileName);
 };
 
+// A file that is there but cannot be opened for reading: the reason is the
+// message's second line.
+class EFileCantRead : public Exception {
+public:
+    EFileCantRead(const std::string& fileName, const std::string& reason);
+};
+
 // A file that cannot be created or opened for writing.
 class EFileCantWrite : public Exception {
 public:

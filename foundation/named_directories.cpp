@@ -13,8 +13,8 @@
 namespace {
 
 // Where the master channel files are looked for when nothing is stored: the
-// one place to change when they move. The program ships its master list
-// beside itself.
+// one place to change when they move. The program ships its master list in
+// its data folder.
 const char* const kMasterChannelFilesDefault = "<<APPDIR>>";
 
 enum class RowKey { Vendor, Application };
@@ -40,7 +40,7 @@ const NamedDirectory kNamedDirectories[NamedDirectoryCount] = {
     {"Comms Setup Files", RowKey::Vendor, "<<USERDIR>>/Quarn/Dash/Comms Setup"},
     {"Quarn Comms Setup Files", RowKey::Application, "<<PROGRAMFILES>>/Quarn/Dash/Comms Setup"},
     {"Logged Data Files", RowKey::Vendor, "<<USERDIR>>/Quarn/Logged Data"},
-    // The application folder ends with a delimiter already; the doubled one is harmless.
+    // The data folder ends with a delimiter already; the doubled one is harmless.
     {"Configuration Templates", RowKey::Application, "<<APPDIR>>/Templates"},
     {"Details Editor Files", RowKey::Vendor, "<<PROGRAMFILES>>/Quarn/Details"},
     {"Telemetry View Files", RowKey::Vendor, "<<USERDIR>>/Quarn/Telemetry/Views"},
@@ -206,7 +206,7 @@ bool RelocateConfigDirectory(const std::string& newFolder, const MountTable& mou
 
 std::string ExpandPathMacros(const std::string& pathTemplate)
 {
-    std::string path = ReplaceText(pathTemplate, "<<APPDIR>>", GetApplicationDirectory());
+    std::string path = ReplaceText(pathTemplate, "<<APPDIR>>", ProgramDataFolder());
     path = ReplaceText(path, "<<PROGRAMFILES>>", GetProgramFilesDirectory());
     path = ReplaceText(path, "<<TEMPDIR>>", GetTempDirectory());
     return ReplaceText(path, "<<USERDIR>>", GetDocumentsDirectory());

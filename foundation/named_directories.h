@@ -67,7 +67,8 @@ bool RelocateConfigDirectory(const std::string& newFolder);
 // The same, deciding removable drives from the given mount table.
 bool RelocateConfigDirectory(const std::string& newFolder, const MountTable& mounts);
 
-// Replaces every "<<APPDIR>>", then "<<PROGRAMFILES>>", "<<TEMPDIR>>" and "<<USERDIR>>".
+// Replaces every "<<APPDIR>>" (the program's data folder, ProgramDataFolder()),
+// then "<<PROGRAMFILES>>", "<<TEMPDIR>>" and "<<USERDIR>>".
 std::string ExpandPathMacros(const std::string& pathTemplate);
 // The installed shared files' folder, without trailing delimiter.
 std::string GetProgramFilesDirectory();

@@ -34,14 +34,100 @@ bool IsAbsolutePath(const std::string& path)
     return !path.empty() && IsPathDelimiter(path.front());
 }
 
+namespace {
+
+// Marks a byte of a native name that the file-name encoding cannot decode;
+// the code page leaves this byte undefined, so no text of the program means
+// it otherwise.
+constexpr char kRawByteMark = '\x81';
+
+// The length of the well-formed UTF-8 sequence at the position, 0 when the
+// byte there does not start one.
+int Utf8SequenceLength(const QByteArray& bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
 QByteArray NativePath(const std::string& path)
 {
-    return QFile::encodeName(AnsiToUnicode(path));
+    if (path.find(kRawByteMark) == std::string::npos)
+        return QFile::encodeName(AnsiToUnicode(path));
+    QByteArray native;
+    std::string text;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == kRawByteMark && i + 1 < path.size()) {
+            native += QFile::encodeName(AnsiToUnicode(text));
+            text.clear();
+            native += path[++i];
+        } else {
+            text += path[i];
+        }
+    }
+    return native + QFile::encodeName(AnsiToUnicode(text));
 }
 
 std::string PathFromNative(const QByteArray& native)
 {
-    return UnicodeToAnsi(QFile::decodeName(native));
+    std::string path;
+    path.reserve(static_cast<std::size_t>(native.size()));
+    for (qsizetype i = 0; i < native.size();) {
+        const int length = Utf8SequenceLength(native, i);
+        if (length == 1) {
+            path += native[i++];
+            continue;
+        }
+        const QByteArray sequence = native.mid(i, length);
+        const QString decoded = QFile::decodeName(sequence);
+        if (length > 0 && QFile::encodeName(decoded) == sequence && decoded != QChar(kRawByteMark & 0xFF)) {
+            path += UnicodeToAnsi(decoded);
+            i += length;
+            continue;
+        }
+        // Bytes the encoding cannot decode (or the mark's own character)
+        // are kept as they are, so that the name opens again.
+        for (const qsizetype end = i + std::max(length, 1); i < end; ++i) {
+            path += kRawByteMark;
+            path += native[i];
+        }
+    }
+    return path;
+}
+
+QString NativePathText(const std::string& path)
+{
+    return QFile::decodeName(NativePath(path));
+}
+
+std::string PathFromNativeText(const QString& path)
+{
+    return PathFromNative(QFile::encodeName(path));
 }
 
 bool DirectoryExists(const std::string& path)

@@ -20,9 +20,16 @@ bool EndsWithPathDelimiter(const std::string& path);
 std::size_t FileNamePosition(const std::string& path);
 bool IsAbsolutePath(const std::string& path);
 
-// Program path text <-> the file system's bytes.
+// Program path text <-> the file system's bytes. A byte of a name that the
+// file-name encoding cannot decode is kept as the code page's undefined byte
+// 0x81 followed by the byte itself, so that every name the system gives
+// opens again and never names another file (U+0081 itself is kept so too).
 QByteArray NativePath(const std::string& path);
 std::string PathFromNative(const QByteArray& native);
+// The same for the toolkit's path texts (dialogs, file lists): through the
+// file-name encoding, as the toolkit names files.
+QString NativePathText(const std::string& path);
+std::string PathFromNativeText(const QString& path);
 
 bool DirectoryExists(const std::string& path); // follows links
 // Creates one folder with the default permissions; 0 or the system's error code.

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/registry_check.h"
 #include "platform/registry_hive.h"
 
 #include <QDir>
@@ -88,8 +89,11 @@ void TRegistry::SetRootKey(HKEY root)
 CRegistryHive* TRegistry::HiveFor(HKEY root)
 {
     if (root == HKEY_CURRENT_USER) {
-        if (!m_userHive)
-            m_userHive = std::make_unique<CRegistryHive>(m_paths.user, true, true);
+        if (!m_userHive) {
+            const UserHiveUse use = UserHiveUseOf(m_paths.user);
+            m_userHive = std::make_unique<CRegistryHive>(use == UserHiveUse::Closed ? QString() : m_paths.user,
+                                                         use == UserHiveUse::Normal, true);
+        }
         return m_userHive.get();
     }
     if (root == HKEY_LOCAL_MACHINE) {
@@ -119,7 +123,13 @@ bool TRegistry::Open(const QString& key, bool canCreate, REGSAM access)
     if (!hive)
         return false;
     const QStringList segments = Resolve(key);
-    const bool opened = canCreate ? hive->CreateKey(segments) : hive->KeyExists(segments);
+    bool opened = canCreate ? hive->CreateKey(segments) : hive->KeyExists(segments);
+    // A machine hive that is missing or cannot be read holds no keys: one
+    // asked for only to be read opens empty, so readers go on without the
+    // machine's settings, while a writer still learns it has nowhere to write.
+    if (!opened && canCreate && m_rootKey == HKEY_LOCAL_MACHINE && !hive->Writable()
+        && (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) == 0 && !hive->Available())
+        opened = true;
     if (!opened)
         return false;
     m_keyOpen = true;
@@ -159,11 +169,17 @@ bool TRegistry::CanRead() const
     return m_keyOpen && (m_openAccess & KEY_QUERY_VALUE) == KEY_QUERY_VALUE;
 }
 
-void TRegistry::CheckWritable(const QString& name)
+bool TRegistry::CheckWritable(const QString& name)
 {
     CRegistryHive* hive = Hive();
-    if (!m_keyOpen || (m_openAccess & KEY_SET_VALUE) != KEY_SET_VALUE || !hive || !hive->Writable())
+    if (!m_keyOpen || (m_openAccess & KEY_SET_VALUE) != KEY_SET_VALUE || !hive)
         throw ERegistryException(SetDataFailed(name));
+    if (hive->Writable())
+        return true;
+    // The user was told at start that this run keeps no changes.
+    if (m_rootKey == HKEY_CURRENT_USER)
+        return false;
+    throw ERegistryException(SetDataFailed(name));
 }
 
 bool TRegistry::ValueExists(const QString& name)
@@ -213,7 +229,8 @@ int TRegistry::ReadInteger(const QString& name)
 
 void TRegistry::WriteInteger(const QString& name, int value)
 {
-    CheckWritable(name);
+    if (!CheckWritable(name))
+        return;
     RegistryValue stored;
     stored.type = REG_DWORD;
     stored.isNumber = true;
@@ -246,7 +263,8 @@ QString TRegistry::ReadString(const QString& name)
 
 void TRegistry::WriteString(const QString& name, const QString& value)
 {
-    CheckWritable(name);
+    if (!CheckWritable(name))
+        return;
     RegistryValue stored;
     stored.type = REG_SZ;
     stored.isText = true;
@@ -269,7 +287,8 @@ QByteArray TRegistry::ReadBinaryData(const QString& name)
 
 void TRegistry::WriteBinaryData(const QString& name, const QByteArray& data)
 {
-    CheckWritable(name);
+    if (!CheckWritable(name))
+        return;
     RegistryValue stored;
     stored.type = REG_BINARY;
     stored.bytes = data;

@@ -72,7 +72,11 @@ class CRegistryHive;
 
 // Accessor positioned on at most one key at a time. Paths starting with "\"
 // are absolute from the root key, others relative to the open key (or to the
-// root when none is open). The machine hive is read-only through it.
+// root when none is open). The machine hive is read-only through it; when its
+// file is missing or cannot be read it reads as empty, a key asked for with
+// canCreate and no right to write opening as an empty key. A user hive that
+// CheckRegistryHives keeps read-only opens every key asked for with
+// canCreate, and writes to it are dropped.
 // One accessor is used by one thread at a time; every write is its own
 // transaction, so concurrent accessors and processes never lose writes.
 class TRegistry {
@@ -140,7 +144,9 @@ private:
     CRegistryHive* HiveFor(HKEY root);
     QStringList Resolve(const QString& key) const;
     bool CanRead() const;
-    void CheckWritable(const QString& name);
+    // Raises ERegistryException when the open key cannot be written; false
+    // when the write is to be dropped, the user's hive being kept read-only.
+    bool CheckWritable(const QString& name);
     bool Open(const QString& key, bool canCreate, REGSAM access);
 
     RegistryHivePaths m_paths;

@@ -5,7 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +124,10 @@ private:
     bool m_done = false;
 };
 
+const char* const kUpsertValue =
+    "INSERT INTO reg_values(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data";
+
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
     " path TEXT PRIMARY KEY,"       // folded names from the root, "\" between
@@ -135,6 +142,134 @@ const char* const kSchema =
     " type INTEGER NOT NULL,"
     " data,"
     " UNIQUE(key, fold));";
+
+// The statements the hive runs on its tables prepare only on a file that
+// has them in the shape it needs.
+bool SchemaFits(sqlite3* db)
+{
+    for (const char* sql : {"SELECT path, parent, name FROM keys",
+                            "SELECT key, fold, name, type, data FROM reg_values",
+                            kUpsertValue}) {
+        if (!Statement(db, sql).Ok())
+            return false;
+    }
+    return true;
+}
+
+// Tables, indexes or anything else already in the file.
+bool HoldsObjects(sqlite3* db, bool* holds)
+{
+    Statement query(db, "SELECT count(*) FROM sqlite_schema");
+    if (query.Step() != SQLITE_ROW)
+        return false;
+    *holds = query.Number(0) != 0;
+    return true;
+}
+
+QString ErrorText(sqlite3* db)
+{
+    QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    if (const int error = sqlite3_system_errno(db))
+        text += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    return text;
+}
+
+struct Opened {
+    sqlite3* db = nullptr;
+    int rc = SQLITE_OK;
+    QString error;
+};
+
+void Close(Opened& opened)
+{
+    opened.error = ErrorText(opened.db);
+    sqlite3_close(opened.db);
+    opened.db = nullptr;
+}
+
+// Reading a page is the first thing that needs the file's journal, so this
+// is where a WAL file that cannot be read turns up.
+int Probe(sqlite3* db)
+{
+    Statement probe(db, "PRAGMA schema_version");
+    const int rc = probe.Step();
+    return rc == SQLITE_ROW ? SQLITE_OK : sqlite3_extended_errcode(db);
+}
+
+Opened OpenWith(const QByteArray& name, int flags)
+{
+    Opened opened;
+    opened.rc = sqlite3_open_v2(name.constData(), &opened.db, flags, nullptr);
+    if (opened.rc == SQLITE_OK) {
+        // Closing would otherwise copy a -wal file into the main file and
+        // delete it, changing a file that may be about to be kept aside.
+        sqlite3_db_config(opened.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(opened.db, kBusyTimeoutMs);
+        opened.rc = Probe(opened.db);
+    } else {
+        opened.rc = sqlite3_extended_errcode(opened.db);
+    }
+    if (opened.rc != SQLITE_OK)
+        Close(opened);
+    return opened;
+}
+
+// Opens an existing file for reading. A database in WAL mode is read
+// through its -shm side file, which a reader cannot make in a folder it may
+// not write, and which a file read as it stands must not get: then, as long
+// as there is no -wal file whose changes that would miss, the file is opened
+// immutable, which reads it whatever its journal mode.
+Opened OpenForReading(const QString& file, bool asItStands)
+{
+    const bool walBeside = QFileInfo::exists(file + QStringLiteral("-wal"));
+    Opened opened;
+    if (!asItStands || walBeside) {
+        opened = OpenWith(QFile::encodeName(file), SQLITE_OPEN_READONLY);
+        const int primary = opened.rc & 0xff;
+        if (opened.db || walBeside || (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY))
+            return opened;
+    }
+    const QByteArray uri = QByteArrayLiteral("file:")
+                           + QFile::encodeName(QFileInfo(file).absoluteFilePath()).toPercentEncoding("/")
+                           + QByteArrayLiteral("?immutable=1");
+    return OpenWith(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+HiveFileState StateOf(int rc)
+{
+    // A file cut short ends before the pages it counts.
+    if (rc == SQLITE_IOERR_SHORT_READ)
+        return HiveFileState::Damaged;
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return HiveFileState::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return HiveFileState::Busy;
+    default:
+        return HiveFileState::Unreadable;
+    }
+}
+
+// The file's own check, then whether it holds a hive or nothing at all.
+HiveFileCheck CheckContents(sqlite3* db, HiveFileState sound)
+{
+    {
+        Statement quick(db, "PRAGMA quick_check");
+        const int rc = quick.Step();
+        if (rc != SQLITE_ROW)
+            return {StateOf(sqlite3_extended_errcode(db)), ErrorText(db)};
+        if (quick.Text(0) != QLatin1String("ok"))
+            return {HiveFileState::Damaged, quick.Text(0)};
+    }
+    bool holdsObjects = false;
+    if (!HoldsObjects(db, &holdsObjects))
+        return {StateOf(sqlite3_extended_errcode(db)), ErrorText(db)};
+    if (holdsObjects && !SchemaFits(db))
+        return {HiveFileState::Foreign, QString()};
+    return {sound, QString()};
+}
 
 } // namespace
 
@@ -169,53 +304,101 @@ bool CRegistryHive::Ready()
         return true;
     if (m_file.isEmpty())
         return false;
-
-    const QByteArray nativePath = QFile::encodeName(m_file);
-    if (m_writable) {
-        QDir().mkpath(QFileInfo(m_file).absolutePath());
-        // Settings are the user's own business; SQLite gives its side files
-        // the permissions of the main file.
-        const int fd = ::open(nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                              m_userHive ? 0600 : 0644);
-        if (fd < 0)
-            return false;
-        ::close(fd);
+    // A missing file is made when written. A folder or a pipe must never
+    // reach SQLite, which would fail on the one and wait for ever on the other.
+    const QFileInfo info(m_file);
+    if (info.exists() && !info.isFile())
+        return false;
+    if (m_writable)
+        return OpenForWriting();
+    if (!info.exists())
+        return false;
+    m_db = OpenForReading(m_file, m_userHive).db;
+    // A database without the hive's tables reads as no hive at all.
+    bool holdsObjects = false;
+    if (m_db && !(HoldsObjects(m_db, &holdsObjects) && holdsObjects && SchemaFits(m_db))) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
     }
+    return m_db != nullptr;
+}
 
-    const int flags = m_writable ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
-    if (sqlite3_open_v2(nativePath.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+bool CRegistryHive::OpenForWriting()
+{
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    const bool existed = QFileInfo::exists(m_file);
+    const QByteArray nativePath = QFile::encodeName(m_file);
+    if (sqlite3_open_v2(nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
         return false;
     }
+    // Settings are the user's own business. SQLite makes the file as it
+    // opens it, and gives the side files it makes later the permissions the
+    // main file has then.
+    if (!existed && m_userHive)
+        ::chmod(nativePath.constData(), 0600);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 
-    if (m_writable) {
-        // The user's hive is written by several copies at once: WAL lets readers
-        // go on while one writes. The machine hive is read by users who cannot
-        // create WAL side files beside it, so it keeps a rollback journal.
-        // Either way a commit is all or nothing; NORMAL sync in WAL mode can
-        // only lose the newest commits on a power cut, never corrupt the file.
-        bool ok = m_userHive ? Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL")
-                                : Exec("PRAGMA journal_mode=DELETE") && Exec("PRAGMA synchronous=FULL");
-        int version = 0;
-        if (ok) {
-            Statement query(m_db, "PRAGMA user_version");
-            ok = query.Step() == SQLITE_ROW;
-            if (ok)
-                version = int(query.Number(0));
-        }
-        if (ok && version < kSchemaVersion) {
-            Transaction transaction(m_db);
-            ok = transaction.Begun() && Exec(kSchema) && Exec("PRAGMA user_version=1") && transaction.Commit();
-        }
-        if (!ok) {
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            return false;
-        }
+    int version = 0;
+    bool ok = false;
+    {
+        Statement query(m_db, "PRAGMA user_version");
+        ok = query.Step() == SQLITE_ROW;
+        if (ok)
+            version = int(query.Number(0));
     }
-    return true;
+    // Nothing is written to a file that is neither a hive nor empty.
+    bool holdsObjects = false;
+    if (ok && version < kSchemaVersion)
+        ok = HoldsObjects(m_db, &holdsObjects) && (!holdsObjects || SchemaFits(m_db));
+    // The user's hive is written by several copies at once: WAL lets readers
+    // go on while one writes. The machine hive is read by users who cannot
+    // create WAL side files beside it, so it keeps a rollback journal.
+    // Either way a commit is all or nothing; NORMAL sync in WAL mode can
+    // only lose the newest commits on a power cut, never corrupt the file.
+    ok = ok
+         && (m_userHive ? Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL")
+                        : Exec("PRAGMA journal_mode=DELETE") && Exec("PRAGMA synchronous=FULL"));
+    if (ok && version < kSchemaVersion) {
+        Transaction transaction(m_db);
+        ok = transaction.Begun() && Exec(kSchema) && Exec("PRAGMA user_version=1") && transaction.Commit();
+    }
+    if (!ok) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    return ok;
+}
+
+HiveFileCheck CRegistryHive::Inspect(const QString& file, bool userHive)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return {HiveFileState::Missing, QString()};
+    if (!info.isFile())
+        return {HiveFileState::NotAFile, QString()};
+    // With the rights an open would have, not those of the real user.
+    const QByteArray nativePath = QFile::encodeName(file);
+    if (::faccessat(AT_FDCWD, nativePath.constData(), R_OK, AT_EACCESS) != 0)
+        return {HiveFileState::Unreadable, QString::fromLocal8Bit(std::strerror(errno))};
+    bool readOnly = !userHive || ::faccessat(AT_FDCWD, nativePath.constData(), W_OK, AT_EACCESS) != 0;
+
+    // The user's file is opened as its writer opens it, without creating it;
+    // in a folder that cannot take its side files it can still be read.
+    Opened opened = readOnly ? OpenForReading(file, userHive) : OpenWith(nativePath, SQLITE_OPEN_READWRITE);
+    const int primary = opened.rc & 0xff;
+    if (!opened.db && !readOnly && (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)) {
+        readOnly = true;
+        opened = OpenForReading(file, true);
+    }
+    if (!opened.db)
+        return {StateOf(opened.rc), opened.error};
+    const HiveFileCheck check =
+        CheckContents(opened.db, readOnly && userHive ? HiveFileState::ReadOnly : HiveFileState::Usable);
+    sqlite3_close(opened.db);
+    return check;
 }
 
 bool CRegistryHive::KeyExists(const QStringList& key)
@@ -232,7 +415,7 @@ bool CRegistryHive::KeyExists(const QStringList& key)
 bool CRegistryHive::CreateKey(const QStringList& key)
 {
     if (!m_writable)
-        return KeyExists(key);
+        return KeyExists(key) || m_userHive;
     if (!Ready())
         return false;
     Transaction transaction(m_db);
@@ -361,9 +544,7 @@ bool CRegistryHive::WriteValue(const QStringList& key, const QString& name, cons
         if (exists.Step() != SQLITE_ROW)
             return false;
     }
-    Statement upsert(m_db,
-                     "INSERT INTO reg_values(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-                     " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    Statement upsert(m_db, kUpsertValue);
     upsert.Bind(1, path);
     upsert.Bind(2, Fold(name));
     upsert.Bind(3, name);

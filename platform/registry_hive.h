@@ -19,20 +19,50 @@ struct RegistryValue {
     bool isText = false;
 };
 
+// What a hive file is, as far as the settings store can tell without
+// changing it.
+enum class HiveFileState {
+    Missing,    // nothing by that name
+    Usable,     // a settings file, or a database that holds nothing yet
+    ReadOnly,   // usable, but this process cannot write it
+    NotAFile,   // a folder, a pipe or anything else that is not a regular file
+    Unreadable, // cannot be opened or read; the reason says why
+    Damaged,    // not a database, or one that fails its check
+    Foreign,    // a sound database that holds something else
+    Busy,       // another copy holds it locked; nothing can be told now
+};
+
+struct HiveFileCheck {
+    HiveFileState state = HiveFileState::Missing;
+    QString reason;
+};
+
 // One hive file: keys addressed by their list of names, compared with ASCII
 // case folding. Each change runs in its own immediate transaction; the user's
-// hive is in WAL mode so readers never wait for writers.
+// hive is in WAL mode so readers never wait for writers. Only SQLite ever
+// opens the file: closing any other descriptor of it would drop the file
+// locks of every connection this process holds on it.
 class CRegistryHive {
 public:
+    // An unwritable user hive is read as it stands, leaving no side files;
+    // an empty file name stands for a hive that cannot be opened at all.
     CRegistryHive(const QString& file, bool writable, bool userHive);
     ~CRegistryHive();
     CRegistryHive(const CRegistryHive&) = delete;
     CRegistryHive& operator=(const CRegistryHive&) = delete;
 
     bool Writable() const { return m_writable; }
+    // The file opens as a hive; false when it is missing or cannot be read.
+    bool Available() { return Ready(); }
+
+    // Looks at the file without creating or changing it: the user's as it
+    // would be opened for writing, the machine's as it is read.
+    static HiveFileCheck Inspect(const QString& file, bool userHive);
 
     bool KeyExists(const QStringList& key);
-    // Creates the key and its missing parents; existing names keep their spelling.
+    // Creates the key and its missing parents; existing names keep their
+    // spelling. A hive that cannot be written opens an existing key, and the
+    // user's, kept read-only, a missing one too, as an empty key.
     bool CreateKey(const QStringList& key);
     QStringList SubKeyNames(const QStringList& key);
     QStringList ValueNames(const QStringList& key);
@@ -44,6 +74,7 @@ public:
 
 private:
     bool Ready();
+    bool OpenForWriting();
     bool Exec(const char* sql);
 
     QString m_file;

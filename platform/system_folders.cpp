@@ -23,6 +23,23 @@ std::string ProgramFilesFolder()
     return FromQt(prefix.filePath(QStringLiteral("share")));
 }
 
+std::string ProgramDataFolder()
+{
+    const std::string program = ApplicationFileName();
+    return ProgramDataFolderOf(program.substr(0, FileNamePosition(program)));
+}
+
+std::string ProgramDataFolderOf(const std::string& programFolder)
+{
+    // The installed folder wins, so that files an older installation left
+    // beside the program are not taken for the build tree's.
+    const QDir program(QFile::decodeName(NativePath(programFolder)));
+    const QString installed = program.filePath(QStringLiteral(KVR_DATA_FROM_PROGRAM));
+    if (QFileInfo(installed).isDir())
+        return FromQt(installed) + PathDelimiter;
+    return FromQt(program.path()) + PathDelimiter;
+}
+
 std::string DocumentsFolder()
 {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

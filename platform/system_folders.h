@@ -9,6 +9,13 @@
 
 // <prefix>/share: the folder of installed shared files; no trailing delimiter.
 std::string ProgramFilesFolder();
+// The folder of the program's own read-only files (master channel list, help,
+// release notes, templates), with a trailing delimiter: <prefix>/share/kvrmanager
+// when it exists beside the program's folder, else the program's own folder,
+// where the build tree keeps them.
+std::string ProgramDataFolder();
+// The same for a program in the given folder.
+std::string ProgramDataFolderOf(const std::string& programFolder);
 // The user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents); no trailing delimiter.
 std::string DocumentsFolder();
 // The temporary folder (TMPDIR, else /tmp) with a trailing delimiter.

@@ -1,9 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with the sanitizers and runs every test.
-set -euo pipefail
+# Installs what is missing, then builds and runs every test twice: with the
+# sanitizers, and optimised without them as the program ships, where other
+# faults show. Both passes always run; the script fails when either does.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVR_SANITIZE=ON -DKVR_BUILD_TESTS=ON
-cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+bash scripts/install-deps.sh || exit 1
+
+failed=0
+passes=()
+
+# run_pass NAME BUILD-FOLDER CMAKE-OPTIONS...
+run_pass() {
+  local name=$1 build=$2
+  shift 2
+  echo "=== $name: build in $build"
+  mkdir -p "$build"
+  local log="$build/ctest-summary.log"
+  if cmake -S . -B "$build" -G Ninja -DKVR_BUILD_TESTS=ON "$@" && cmake --build "$build" -j "$(nproc)"; then
+    echo "=== $name: tests"
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 | tee "$build/ctest.log"
+    local status=${PIPESTATUS[0]}
+    # ctest's closing summary: from the pass count to the end.
+    sed -n '/tests passed, /,$p' "$build/ctest.log" > "$log"
+    [ -s "$log" ] || tail -n 20 "$build/ctest.log" > "$log"
+    [ "$status" -eq 0 ] || failed=1
+  else
+    echo "the build failed" > "$log"
+    failed=1
+  fi
+  passes+=("$name|$log")
+}
+
+run_pass "sanitized (Debug, address and undefined-behaviour sanitizers)" build/test \
+  -DCMAKE_BUILD_TYPE=Debug -DKVR_SANITIZE=ON
+run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
+
+for pass in "${passes[@]}"; do
+  echo
+  echo "=== Summary of the ${pass%%|*} pass"
+  cat "${pass#*|}"
+done
+exit "$failed"

@@ -4,6 +4,7 @@
 #include "channels/dictionary/channel_list_filers.h"
 #include "channels/dictionary/locale_chan_list_filer.h"
 #include "channels/references/cfg_chan_desc_list.h"
+#include "config/config_backups.h"
 #include "config/config_file_layer.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_t.h"
@@ -20,8 +21,6 @@
 #include "workflow/main_form_view.h"
 
 #include <QDialog>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +32,7 @@ using KvrDocument = CDeviceConfigT<Dev_WFT>;
 
 const QString kErrorOpening = QStringLiteral("Error Opening File");
 const QString kErrorSaving = QStringLiteral("Error Saving File");
+const QString kNoBackup = QStringLiteral("No backup copy of the previous file could be made.\r\n");
 
 // Open and Save As offer the same files: the KVR configuration files of the
 // shared and the personal configuration folders.
@@ -261,16 +261,21 @@ bool CKVRMainFormDeviceConfigHelper::SaveToFile(const std::string& fileName)
 
 void CKVRMainFormDeviceConfigHelper::KeepSaveBackup(const std::string& fileName)
 {
-    const QString source = AnsiToUnicode(fileName);
-    if (!QFile::exists(source))
+    if (!SystemConfigFileLayer().Exists(fileName))
         return;
     CDeviceConfigFiler* filer = m_document->GetFiler();
     const std::string backup = filer->GetSaveBackupName(fileName);
+    if (backup.empty())
+        return;
     // A copy, not a move: the file stays whole under its name until the new
     // one has replaced it.
-    if (backup.empty() || !QFile::copy(source, AnsiToUnicode(backup)))
+    try {
+        KeepConfigBackup(fileName, backup);
+    } catch (const Exception& error) {
+        // The save itself goes on; the user learns that no copy was kept.
+        m_shell.ShowErrorMessage(kNoBackup + error.Message(), kErrorSaving, MB_OK | MB_ICONWARNING);
         return;
-    SystemConfigFileLayer().SetReadOnly(backup, true);
+    }
     filer->PruneSaveBackups();
 }
 

@@ -1,6 +1,7 @@
 #include "app/channels/channel_functions_frame.h"
 
 #include "app/list_view.h"
+#include "app/list_view_helpers.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/ui/channel_select_filter.h"
 #include "config/tree/device_config_tree.h"
@@ -278,10 +279,8 @@ void TChannelFunctionsFrame::SizeColumns(TListView* list) const
     const int rowHeight = std::max(1, list->sizeHintForRow(0));
     if (list->topLevelItemCount() > list->viewport()->height() / rowHeight)
         usable -= QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int columns = list->columnCount();
     list->header()->setStretchLastSection(false);
-    for (int c = 0; c < columns; ++c)
-        list->setColumnWidth(c, std::max(0, (usable - 2 * EdgeWidth()) / columns));
+    ListViewSpreadColumns(list, usable - 2 * EdgeWidth());
 }
 
 void TChannelFunctionsFrame::ExpandNode(QTreeWidgetItem* node)

@@ -274,7 +274,8 @@ void TChannelSummaryFrame::SizeColumn(TListView* list, int captionWidth) const
 {
     list->header()->setStretchLastSection(false);
     if (captionWidth > 0) {
-        const int caption = list->fontMetrics().horizontalAdvance(list->headerItem()->text(0));
+        // The header's need covers its margins and sort mark, not only its text.
+        const int caption = list->header()->sectionSizeHint(0);
         const int column =
             ScrollBarWidth() + std::max(captionWidth + list->fontMetrics().maxWidth(), caption);
         list->setColumnWidth(0, column);

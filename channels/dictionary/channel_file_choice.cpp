@@ -35,6 +35,6 @@ std::string SelectChannelListFile(const ChannelFileLayer& layer, bool autoPick)
     request.Title = QString::fromLatin1(layer.Title);
     request.Filter = AnsiToUnicode(FormatString("%s (*.%s)|*.%s", layer.FilterName, layer.Extension, layer.Extension));
     request.DefaultExtension = QString::fromLatin1(layer.Extension);
-    request.InitialFolder = AnsiToUnicode(folder);
-    return UnicodeToAnsi(GetOpenFileSeam().ChooseFile(request));
+    request.InitialFolder = NativePathText(folder);
+    return PathFromNativeText(GetOpenFileSeam().ChooseFile(request));
 }

@@ -3,11 +3,9 @@
 #include "channels/dictionary/filer_files.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/vendor_settings.h"
-#include "foundation/file_exceptions.h"
+#include "foundation/file_open.h"
 #include "foundation/prompt.h"
-#include "platform/paths.h"
 
-#include <fstream>
 
 namespace {
 
@@ -26,13 +24,11 @@ CCustomMasterChanListFiler::CCustomMasterChanListFiler(CChannelListFiler* parent
         return;
     }
     try {
-        std::ifstream in(NativePath(name).constData(), std::ios::in | std::ios::binary);
-        if (!in)
-            throw EFileNotFound(name);
+        const std::unique_ptr<std::istream> in = OpenFileForRead(name);
         CCustomChanIdFilter newIdsOnly(GetChannelList());
-        GetChannelList()->Read(in, ReadAllOverrides, &newIdsOnly);
+        GetChannelList()->Read(*in, ReadAllOverrides, &newIdsOnly);
         m_loaded = true;
-    } catch (const std::exception&) {
-        ShowFilerMessage(kCustomCorrupt, MB_OK | MB_ICONWARNING, IDOK);
+    } catch (const std::exception& error) {
+        ShowFilerMessage(ChannelFileReadFailure(error, kCustomCorrupt), MB_OK | MB_ICONWARNING, IDOK);
     }
 }

@@ -1,5 +1,6 @@
 #include "channels/dictionary/filer_files.h"
 
+#include "foundation/file_exceptions.h"
 #include "foundation/file_utils.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
@@ -7,9 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 bool ChannelFileExists(const std::string& path)
 {
-    return !path.empty() && QFileInfo(AnsiToUnicode(path)).isFile();
+    struct stat st;
+    return !path.empty() && ::stat(NativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ChannelFileReadFailure(const std::exception& error, const std::string& corruptText)
+{
+    if (dynamic_cast<const EFileCantRead*>(&error) || dynamic_cast<const EFileNotFound*>(&error))
+        return UnicodeToAnsi(static_cast<const Exception&>(error).Message());
+    return corruptText;
 }
 
 void PruneOldestFiles(const std::string& pattern, int limit)

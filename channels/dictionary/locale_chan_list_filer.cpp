@@ -5,6 +5,7 @@
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/vendor_settings.h"
 #include "foundation/file_exceptions.h"
+#include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -35,10 +35,8 @@ const char* const kUserCorrupt = "The user channel file is corrupt.\n";
 
 void ReadFileOver(ChannelList& list, const std::string& fileName)
 {
-    std::ifstream in(NativePath(fileName).constData(), std::ios::in | std::ios::binary);
-    if (!in)
-        throw EFileNotFound(fileName);
-    list.Read(in, ReadAllOverrides, nullptr);
+    const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);
+    list.Read(*in, ReadAllOverrides, nullptr);
 }
 
 } // namespace
@@ -76,8 +74,8 @@ bool CLocaleChanListFiler::ReadLocaleFile(const std::string& fileName)
     try {
         ReadFileOver(*GetChannelList(), fileName);
         return true;
-    } catch (const std::exception&) {
-        ShowFilerMessage(kLocaleCorrupt, MB_OK | MB_ICONINFORMATION, IDOK);
+    } catch (const std::exception& error) {
+        ShowFilerMessage(ChannelFileReadFailure(error, kLocaleCorrupt), MB_OK | MB_ICONINFORMATION, IDOK);
         return false;
     }
 }
@@ -110,8 +108,8 @@ void CLocaleChanListFiler::ReadUserFile(ChannelList& list, const std::string& fi
         return;
     try {
         ReadFileOver(list, fileName);
-    } catch (const std::exception&) {
-        ShowFilerMessage(kUserCorrupt, MB_OK | MB_ICONINFORMATION, IDOK);
+    } catch (const std::exception& error) {
+        ShowFilerMessage(ChannelFileReadFailure(error, kUserCorrupt), MB_OK | MB_ICONINFORMATION, IDOK);
     }
 }
 
@@ -124,8 +122,9 @@ std::string CLocaleChanListFiler::BackupUserFile(const std::string& fileName)
         return std::string();
     const QString from = AnsiToUnicode(fileName);
     const QString to = AnsiToUnicode(backup);
-    // A rename cannot cross file systems; a copy keeps the file there as well.
-    if (QFile::rename(from, to) || QFile::copy(from, to))
+    // A copy, not a move: the file stays whole under its name until the new
+    // one replaces it.
+    if (QFile::copy(from, to))
         return backup;
     throw EFileCantWrite(backup);
 }

@@ -35,7 +35,7 @@ public:
     // Reads the user file over the list; a corrupt file is reported and what
     // was read before the fault stays.
     void ReadUserFile(ChannelList& list, const std::string& fileName);
-    // Makes room among the numbered backups and moves or copies the user file
+    // Makes room among the numbered backups and copies the user file
     // to the next one; the backup's name, "" when the file is not there. Raises
     // EFileCantWrite when the file is there but no backup can be made.
     static std::string BackupUserFile(const std::string& fileName);

@@ -4,11 +4,9 @@
 #include "channels/dictionary/filer_files.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/vendor_settings.h"
-#include "foundation/file_exceptions.h"
+#include "foundation/file_open.h"
 #include "foundation/prompt.h"
-#include "platform/paths.h"
 
-#include <fstream>
 
 namespace {
 
@@ -53,14 +51,12 @@ bool CMasterChanListFiler::ReadMasterFile(const std::string& fileName)
     if (fileName.empty() || !ChannelFileExists(fileName))
         return false;
     try {
-        std::ifstream in(NativePath(fileName).constData(), std::ios::in | std::ios::binary);
-        if (!in)
-            throw EFileNotFound(fileName);
-        GetChannelList()->Read(in, ReadAllOverrides, nullptr);
+        const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);
+        GetChannelList()->Read(*in, ReadAllOverrides, nullptr);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         WriteVendorSetting(kMasterSetting, std::string());
-        ShowFilerMessage(kMasterCorrupt, MB_OK | MB_ICONINFORMATION, IDOK);
+        ShowFilerMessage(ChannelFileReadFailure(error, kMasterCorrupt), MB_OK | MB_ICONINFORMATION, IDOK);
         return false;
     }
 }

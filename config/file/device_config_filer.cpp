@@ -121,7 +121,7 @@ bool CDeviceConfigFiler::LoadIntoDocument(const std::string& fileName, bool* con
         return false;
 
     std::unique_ptr<std::istream> file = OpenConfigFileForRead(fileName);
-    const ConfigImageStart start = ReadConfigImageStart(*file);
+    const ConfigImageStart start = ReadConfigImageStart(*file, fileName);
     CCfgConvertVect* chain = GetConvertVect();
     const std::int32_t imageSize = chain->GetImageSize(start.VersionWord);
     if (imageSize == 0)
@@ -263,20 +263,7 @@ void CDeviceConfigFiler::Save(const std::string& fileName, CConfigFileLayer& lay
     if (!m_document)
         throw EFileCantWrite(fileName);
     m_document->SetConfigName(fileName);
-    SaveConfigFileAtomically(fileName, [this](std::ostream& stream) { WriteContent(stream); }, nullptr, layer);
-}
-
-std::string CDeviceConfigFiler::SaveWithBackup(const std::string& fileName, CConfigFileLayer& layer,
-                                               const DbcRetryPause& pause)
-{
-    if (!m_document)
-        throw EFileCantWrite(fileName);
-    m_document->SetConfigName(fileName);
-    const std::string backup = SaveConfigFileWithBackup(
-        fileName, m_extensionLetter, GetVersionedName(), [this](std::ostream& stream) { WriteContent(stream); },
-        layer);
-    WriteDbcFile(fileName, pause);
-    return backup;
+    SaveConfigFileAtomically(fileName, [this](std::ostream& stream) { WriteContent(stream); }, layer);
 }
 
 std::string CDeviceConfigFiler::BuildCustomisationBlock()

@@ -60,11 +60,6 @@ public:
     // and put in its place only when complete, so a failing save leaves the
     // old file whole. EFileCantWrite or EFileWrite when it fails.
     void Save(const std::string& fileName, CConfigFileLayer& layer = SystemConfigFileLayer());
-    // The save of the main window: Save with the old file kept as the next
-    // read-only backup in the save backups folder, which is then pruned, and
-    // the ".dbc" side file written last. The backup's name, "" when none.
-    std::string SaveWithBackup(const std::string& fileName, CConfigFileLayer& layer = SystemConfigFileLayer(),
-                               const DbcRetryPause& pause = PauseHandlingEvents);
     // The block loop over a stream standing after the image; also reads the
     // customisation block of a device.
     bool ReadBlocks(std::istream& stream);

@@ -1,9 +1,11 @@
 #include "config/telemetry/w5_security.h"
 
+#include "foundation/file_open.h"
+#include "platform/exception.h"
+
 #define LTM_DESC
 #include <tomcrypt.h>
 
-#include <fstream>
 #include <iterator>
 #include <mutex>
 
@@ -65,15 +67,18 @@ bool DeriveKeyPbkdf2(const CByteVector& password, const CByteVector& salt, std::
 bool EncryptWithKeyFile(const std::string& path, const CByteVector& input, CByteVector& output)
 {
     PrepareCryptoLibrary();
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    std::unique_ptr<std::istream> file;
+    try {
+        file = OpenFileForRead(path);
+    } catch (const Exception&) {
         return false;
-    const std::streamoff size = file.tellg();
+    }
+    const std::streamoff size = file->seekg(0, std::ios::end).tellg();
     if (size < 1 || size >= kMaxKeyFileSize)
         return false;
-    file.seekg(0);
+    file->seekg(0);
     CByteVector bytes(static_cast<std::size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
+    if (!file->read(reinterpret_cast<char*>(bytes.data()), size))
         return false;
 
     ecc_key key;

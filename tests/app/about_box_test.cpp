@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -271,30 +272,71 @@ TEST_F(AboutBoxTest, CloseAndEscapeEndWithOk)
     }
 }
 
-TEST_F(AboutBoxTest, WithoutTheMachinesApplicationKeyTheBoxCannotOpen)
+TEST_F(AboutBoxTest, WithoutAMachineSettingsFileTheBoxOpensWithoutTheInstalledVersion)
 {
     QTemporaryDir other;
     CScopedRegistryHives empty({other.filePath("user.db"), other.filePath("machine.db")});
-    try {
-        TFormAbout form(nullptr, &helper);
-        ADD_FAILURE() << "opened without the installation's key";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot access application registry key"));
-    }
+    TFormAbout form(nullptr, &helper);
+    EXPECT_EQ(form.LabelProductVersion->text(), QString());
+    EXPECT_FALSE(QFileInfo::exists(other.filePath("machine.db")));
 }
 
-TEST(AboutBoxStandInTest, WithoutTheFirmwareLoadersTheBoxSaysSo)
+TEST_F(AboutBoxTest, WithoutTheMachinesApplicationKeyTheVersionsAreUnknown)
 {
+    firmware.Write(ProcessFileName("dm.bin"), "display");
+    QTemporaryDir other;
+    CScopedRegistryHives elsewhere({other.filePath("user.db"), other.filePath("machine.db")});
+    {
+        CMachineHiveWriter admin;
+        admin.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(admin.OpenKey("\\Software\\Quarn", true));
+    }
+    TFormAbout form(nullptr, &helper);
+    EXPECT_EQ(form.LabelProductVersion->text(), QStringLiteral("(Unknown)"));
+    EXPECT_FALSE(form.LabelBuildNumber->text().isEmpty());
+    EXPECT_EQ(Column(form, 0), Captions());
+    EXPECT_EQ(Column(form, 1)[4], QStringLiteral("(Unknown)"));
+}
+
+// What the firmware subsystem does not supply yet says so in its rows; the
+// box still opens and shows the rest.
+TEST(AboutBoxStandInTest, WithoutTheFirmwareLoadersTheirRowsSaySo)
+{
+    class RaisingHelper : public IMainFormFirmwareHelper {
+    public:
+        std::string GetUpgradeFileName() override
+        {
+            throw Exception(QStringLiteral("Finding the firmware upgrade package is not available yet."));
+        }
+        std::string GetPackageVersion() override { return "1.0"; }
+        void UpgradeFirmware(QWidget*) override {}
+    };
     QTemporaryDir dir;
     CScopedRegistryHives hives({dir.filePath("user.db"), dir.filePath("machine.db")});
     WriteMachineAppString("Install Version", QStringLiteral("1.7.3"));
-    FakeFirmwareHelper helper;
-    try {
-        TFormAbout form(nullptr, &helper);
-        ADD_FAILURE() << "listed firmware without the loaders";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("The firmware loaders are not available yet."));
+    RaisingHelper helper;
+    TFormAbout form(nullptr, &helper);
+    form.show();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return form.isVisible(); }));
+    EXPECT_EQ(form.LabelProductVersion->text(), QStringLiteral("1.7.3"));
+
+    const QString loaders = QStringLiteral("The firmware loaders are not available yet.");
+    const std::pair<QString, QString> rows[] = {
+        {QString(), QStringLiteral("Finding the firmware upgrade package is not available yet.")},
+        {QStringLiteral("RQV3"), loaders},
+        {QStringLiteral("RQV2"), loaders},
+        {QStringLiteral("NQV"), loaders},
+        {QStringLiteral("dm.bin"), QString::fromLatin1(kFileNotFound)},
+        {QStringLiteral("GEX"), loaders},
+        {QStringLiteral("ZGEX"), loaders},
+    };
+    ASSERT_EQ(form.TLvSupportedDevices->topLevelItemCount(), static_cast<int>(std::size(rows)));
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        EXPECT_EQ(form.TLvSupportedDevices->topLevelItem(i)->text(0), rows[i].first) << i;
+        EXPECT_EQ(form.TLvSupportedDevices->topLevelItem(i)->text(1), rows[i].second) << i;
     }
+    form.Button1->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 } // namespace

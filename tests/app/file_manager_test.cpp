@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -703,6 +704,37 @@ TEST_F(FileManagerWindow, HeaderClicksSortAndFlipTheDirection)
     EXPECT_EQ(RowTitles(form).front(), "C newest") << "descending attributes: Read-only first";
     form.ListView->header()->sectionClicked(2);
     EXPECT_EQ(RowTitles(form).back(), "C newest");
+}
+
+TEST_F(FileManagerWindow, EveryOpeningKeepsThePlaceAndSizeOfTheLast)
+{
+    using Make = std::function<std::unique_ptr<TFormFileManager>(const QString& type)>;
+    const std::vector<std::pair<const char*, Make>> kinds = {
+        {"open",
+         [](const QString& type) {
+             return std::make_unique<CQrnOpenDialog>(nullptr, type, QuarnTrackMapsDir, TrackMapsDir, "mp1");
+         }},
+        {"save",
+         [](const QString& type) {
+             return std::make_unique<CQrnSaveDialog>(nullptr, type, QuarnTrackMapsDir, TrackMapsDir, "mp1");
+         }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        SCOPED_TRACE(kind);
+        const QString type = UniqueTypeName("Track Map");
+        std::vector<QRect> frames;
+        for (int opening = 0; opening < 5; ++opening) {
+            std::unique_ptr<TFormFileManager> form = make(type);
+            ShowWith(*form);
+            ASSERT_TRUE(kvrtest::WaitFor([&] { return form->isVisible(); }));
+            // Only a framed window shows the frame being counted twice.
+            ASSERT_NE(form->frameGeometry(), form->geometry());
+            frames.push_back(form->frameGeometry());
+            form->reject();
+        }
+        for (std::size_t opening = 1; opening < frames.size(); ++opening)
+            EXPECT_EQ(frames[opening], frames.front()) << "opening " << opening + 1;
+    }
 }
 
 TEST_F(FileManagerWindow, RightClickOnARowSelectsItAndOpensTheMenu)

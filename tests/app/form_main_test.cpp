@@ -6,6 +6,7 @@
 #include "app/status_bar.h"
 #include "foundation/form_placement.h"
 #include "foundation/version_info.h"
+#include "platform/system_folders.h"
 #include "platform/window_placement.h"
 #include "tests/app/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
@@ -119,6 +120,26 @@ TEST_F(MainWindow, HasTheDesignedComponentsAndSizeAndLeavesScreenshots)
     form.SubMenuFile->close();
 }
 
+// The window system's plugin adds a display name set apart from the
+// application's name to every title ("Quarn KVR Manager - Untitled — Quarn KVR
+// Manager", "Error — Quarn KVR Manager" cut short in a small box). With the
+// title as the application's name there is none to add.
+TEST_F(MainWindow, TitlesReachTheWindowSystemAsTheCaptionsAlone)
+{
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    TFormMain& form = Create();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quarn KVR Manager"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QCoreApplication::setApplicationName(QStringLiteral("Other"));
+    EXPECT_EQ(Application().Title(), QStringLiteral("Other")) << "no display name of its own";
+    Application().SetTitle(QStringLiteral("Quarn KVR Manager"));
+
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager"));
+    Application().ShowException(Exception(QStringLiteral("Broken")));
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Quarn KVR Manager"));
+}
+
 TEST_F(MainWindow, ResizeLaysOutTheBrandingPanelAndStatusPanels)
 {
     TFormMain& form = Create();
@@ -133,6 +154,16 @@ TEST_F(MainWindow, ResizeLaysOutTheBrandingPanelAndStatusPanels)
         EXPECT_EQ(form.StatusBar->PanelWidth(0), c.panel0) << c.clientWidth;
         EXPECT_EQ(form.StatusBar->PanelWidth(1), 110);
         EXPECT_EQ(form.StatusBar->PanelWidth(2), 55);
+        // Side by side without gaps: from 480 on the last one ends at the window's edge.
+        int left = 0;
+        for (int index = 0; index < form.StatusBar->PanelCount(); ++index) {
+            const auto* panel = form.StatusBar->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(index));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->x(), left) << c.clientWidth << " panel " << index;
+            left = panel->geometry().right() + 1;
+        }
+        if (c.clientWidth >= 480)
+            EXPECT_EQ(left, form.StatusBar->width()) << c.clientWidth;
 
         const int clientHeight = form.ClientArea->height();
         EXPECT_EQ(form.PanelCentreBitmap->geometry(),
@@ -184,9 +215,9 @@ TEST_F(MainWindow, BrandingShowsVersionsInTheColoursOfThePicture)
     EXPECT_EQ(Create().LabelHexVersion->text(), QStringLiteral("(HEX 2.3.4)"));
 }
 
-TEST_F(MainWindow, SplashFileBesideTheProgramReplacesThePicture)
+TEST_F(MainWindow, SplashFileInTheDataFolderReplacesThePicture)
 {
-    const QString splash = QFile::decodeName(NativePath(AppendPathName(GetApplicationDirectory(), "splash.bmp")));
+    const QString splash = QFile::decodeName(NativePath(AppendPathName(ProgramDataFolder(), "splash.bmp")));
     QImage white(40, 30, QImage::Format_RGB32);
     white.fill(Qt::white);
     ASSERT_TRUE(white.save(splash, "BMP"));
@@ -371,6 +402,7 @@ TEST_F(MainWindow, UncaughtExceptionShowsTheFatalErrorAndEndsTheLoopWithoutTheSa
                                        "----- Error Details -----\r\n\r\nNobody expected this"));
     EXPECT_EQ(box.Flags, MB_OK | MB_ICONERROR);
     EXPECT_TRUE(Application().Terminated());
+    EXPECT_EQ(Application().ExitCode, kFatalErrorExitCode) << "a script could not tell the end from success";
     EXPECT_FALSE(Contains(Log, "query close"));
 
     // What the program entry does next: hide and destroy, asking nothing.

@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -279,6 +282,57 @@ TEST_F(HelpViewerTest, TopicOpensItsPageInTheWindowOfTheWindowType)
     EXPECT_EQ(Viewer(QStringLiteral("HelpViewer")), nullptr);
 }
 
+TEST_F(HelpViewerTest, OpensBesideTheProgramWindowAndEscapeClosesIt)
+{
+    QWidget program;
+    program.setObjectName(QStringLiteral("FormMain"));
+    program.setGeometry(10, 20, 40, 300);
+    program.show();
+    program.activateWindow();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return program.frameGeometry() != program.geometry(); }));
+
+    ASSERT_TRUE(ApplicationHelpContext(1114));
+    QPointer<THtmlHelpViewer> viewer = Viewer(QStringLiteral("BHelp"));
+    ASSERT_FALSE(viewer.isNull());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return viewer->frameGeometry() != viewer->geometry(); }));
+    const QRect area = program.screen()->availableGeometry();
+    ASSERT_GE(area.width(), program.frameGeometry().width() + viewer->frameGeometry().width())
+        << "the screen has room beside the window";
+    EXPECT_EQ(viewer->frameGeometry().left(), program.frameGeometry().right() + 1);
+    EXPECT_EQ(viewer->frameGeometry().top(), program.frameGeometry().top());
+    EXPECT_TRUE(area.contains(viewer->frameGeometry()));
+
+    // The browser leaves Escape to its window.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(viewer->Browser, &escape);
+    EXPECT_TRUE(kvrtest::WaitFor([&] { return viewer.isNull(); }));
+}
+
+TEST(HelpWindowPlacement, BesideTheReferenceWithinTheWorkArea)
+{
+    const QRect area(0, 30, 1000, 700);
+    const QSize size(400, 300);
+    struct Case {
+        const char* what;
+        QRect reference;
+        QSize size;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"room on the right", QRect(50, 100, 500, 400), size, QRect(550, 100, 400, 300)},
+        {"just fits on the right", QRect(0, 100, 600, 400), size, QRect(600, 100, 400, 300)},
+        {"room only on the left", QRect(450, 100, 500, 400), size, QRect(50, 100, 400, 300)},
+        {"room on neither side", QRect(100, 100, 800, 400), size, QRect(600, 100, 400, 300)},
+        {"reference above the area", QRect(50, 0, 500, 400), size, QRect(550, 30, 400, 300)},
+        {"reference low on the screen", QRect(50, 600, 500, 100), size, QRect(550, 430, 400, 300)},
+        {"larger than the area", QRect(50, 100, 500, 400), QSize(1200, 800), QRect(0, 30, 1000, 700)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HelpWindowBeside(c.size, c.reference, area), c.expected);
+    }
+}
+
 TEST_F(HelpViewerTest, MissingPageGivesAClearMessage)
 {
     kvrtest::ScriptedPrompts prompts;
@@ -296,7 +350,7 @@ TEST_F(HelpViewerTest, MissingPageGivesAClearMessage)
 
 TEST(HelpFolderTest, EveryTopicOfTheShellsWindowsHasAPageAndTheContentsLinkOnlyToPages)
 {
-    const QDir help(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../app/help")));
+    const QDir help(kvrtest::SourcePath(QStringLiteral("app/help")));
     ASSERT_TRUE(help.exists()) << help.path().toStdString();
     for (int topic : {1077, 1079, 1081, 1082, 1086, 1087, 1088, 1089, 1114, 1120, 1140, 1146, 1151, 1152,
                       1153, 1154, 1156}) {

@@ -1,10 +1,30 @@
 // Whole runs of the built program, headless, with private settings and user
 // folders, observed through its exit code and its start-up trace.
+#include "app/program_icon.h"
+#include "channels/dictionary/filer_messages.h"
+#include "channels/dictionary/vendor_settings.h"
+#include "config/file/device_config_filer.h"
+#include "platform/ansi_text.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "tests/app/kvr_channel_config.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <functional>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,7 +55,8 @@ public:
         return path;
     }
 
-    QProcessEnvironment Environment(const QString& screenConfig = QString()) const
+    QProcessEnvironment Environment(const QString& screenConfig = QString(),
+                                    const QProcessEnvironment& extra = QProcessEnvironment()) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), Path("home"));
@@ -50,6 +71,7 @@ public:
                                           : QStringLiteral("offscreen:configfile=") + screenConfig);
         // The sanitizers' reports end the run like any other failure.
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:abort_on_error=1"));
+        env.insert(extra);
         return env;
     }
 
@@ -81,13 +103,24 @@ QStringList TraceLines(const QByteArray& output)
     return lines;
 }
 
-ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString())
+ProgramResult RunProgramAt(const QString& program, const QString& workingFolder, const ProgramHome& home,
+                           const QStringList& arguments, const QString& screenConfig = QString(),
+                           const QProcessEnvironment& extra = QProcessEnvironment(), bool obeyFilePermissions = false)
 {
     QProcess process;
-    process.setProcessEnvironment(home.Environment(screenConfig));
-    process.start(QString::fromLocal8Bit(kProgram), arguments);
+    process.setProcessEnvironment(home.Environment(screenConfig, extra));
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    if (obeyFilePermissions && geteuid() == 0) {
+        // Run as root, the program would read and write whatever the file modes say.
+        const QStringList wrapped{QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), QStringLiteral("--"),
+                                  program};
+        process.start(QStringLiteral("setpriv"), wrapped + arguments);
+    } else {
+        process.start(program, arguments);
+    }
     ProgramResult run;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << "kvrmanager did not end";
@@ -96,6 +129,12 @@ ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, 
         run.exitCode = process.exitCode();
     run.trace = TraceLines(process.readAllStandardError());
     return run;
+}
+
+ProgramResult RunProgram(const ProgramHome& home, const QStringList& arguments, const QString& screenConfig = QString(),
+                         const QProcessEnvironment& extra = QProcessEnvironment())
+{
+    return RunProgramAt(QString::fromLocal8Bit(kProgram), QString(), home, arguments, screenConfig, extra);
 }
 
 struct RunCase {
@@ -216,6 +255,403 @@ TEST(ProgramRunSecondCopy, SecondCopyRaisesTheFirstAndLeavesWithoutFileWork)
         first.kill();
         first.waitForFinished();
     }
+}
+
+// The program run with one file name given as bytes, written with octal
+// escapes ("\\377"); the shell makes them bytes, which no QString could hold.
+ProgramResult RunWithFileBytes(const ProgramHome& home, const QString& escapedName)
+{
+    return RunProgramAt(QStringLiteral("/bin/sh"), QString(), home,
+                        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\" /x"),
+                         QString::fromLocal8Bit(kProgram), escapedName});
+}
+
+// Files named by bytes the file-name encoding cannot decode open; what is
+// not a file, or cannot be read, is refused at once with a message naming
+// it, and the program goes on.
+TEST(ProgramRunFiles, FilesOpenByTheirBytesAndOtherNamesAreRefusedWithTheirReason)
+{
+    ProgramHome home;
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    SetFilerQuietMode(&chanwin::AlwaysQuiet, &chanwin::DropMessage);
+    {
+        kvrchan::KvrDocument document;
+        document.GetFiler()->Save(PathFromNative(nativeFolder + "/\xFF\xFE.K17"));
+    }
+    SetFilerQuietMode(nullptr, nullptr);
+    ASSERT_EQ(::mkfifo((nativeFolder + "/x.K17").constData(), 0644), 0);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Folder.K17")));
+
+    const QString failed = QStringLiteral("prompt [Error Opening File] ");
+    const QString notRead = failed + QStringLiteral("Cannot open file for read - ");
+    struct Case {
+        QString Name;
+        QString Prompt; // empty: the file opens
+    };
+    std::vector<Case> cases = {
+        {folder + QStringLiteral("/\\377\\376.K17"), QString()},
+        // The same characters as UTF-8 name a file that is not there.
+        {folder + QStringLiteral("/\\303\\277\\303\\276.K17"),
+         failed + QStringLiteral("File not found - ") + folder + QStringLiteral("/\u00FF\u00FE.K17")},
+        {folder + QStringLiteral("/x.K17"),
+         notRead + folder + QStringLiteral("/x.K17\\nIt is a pipe, a device or a socket, not a file.")},
+        {folder + QStringLiteral("/Folder.K17"),
+         notRead + folder + QStringLiteral("/Folder.K17\\nIt is a folder, not a file.")},
+    };
+    // A write-only kernel setting, which not even root may read.
+    const char* const writeOnly = "/proc/sys/vm/compact_memory";
+    const int probe = ::open(writeOnly, O_RDONLY);
+    if (probe >= 0)
+        ::close(probe);
+    else if (errno == EACCES)
+        cases.push_back({QString::fromLatin1(writeOnly),
+                         notRead + QString::fromLatin1(writeOnly) + QStringLiteral("\\nPermission denied\\r\\n")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const ProgramResult run = RunWithFileBytes(home, c.Name);
+        EXPECT_EQ(run.exitCode, 0) << run.Text();
+        EXPECT_TRUE(run.HasStart(QStringLiteral("open '"))) << run.Text();
+        EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+        if (c.Prompt.isEmpty())
+            EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+        else
+            EXPECT_TRUE(run.Has(c.Prompt)) << run.Text();
+    }
+    // Qt's own clean-up cannot name it.
+    ::unlink((nativeFolder + "/\xFF\xFE.K17").constData());
+}
+
+// The program walks its own menus and tool bar (KVR_WALK_ACTIONS): every
+// enabled item in turn, without a configuration and then with a new one,
+// every prompt answered and every modal window cancelled once it is up.
+TEST(ProgramRunActions, EveryEnabledActionLeavesTheProgramRunningOnAFreshMachine)
+{
+    ProgramHome home;
+    ASSERT_FALSE(QFile::exists(home.Path("machine.db")));
+    QProcessEnvironment walk;
+    walk.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("1"));
+    const ProgramResult run = RunProgram(home, {}, QString(), walk);
+
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    for (const QString& line : run.trace)
+        EXPECT_FALSE(line.contains(QStringLiteral("A fatal error has occurred"))) << line.toStdString();
+
+    // Each action comes back to a running program before the next one starts.
+    std::map<QString, QStringList> walked;
+    QString pass;
+    QString pending;
+    for (const QString& line : run.trace) {
+        if (line.startsWith(QStringLiteral("walk: "))) {
+            pass = line.mid(6);
+        } else if (line.startsWith(QStringLiteral("action "))) {
+            EXPECT_TRUE(pending.isEmpty()) << pending.toStdString() << " never came back";
+            pending = line.mid(7);
+            walked[pass] << pending;
+        } else if (line.startsWith(QStringLiteral("running after "))) {
+            EXPECT_EQ(line.mid(14), pending);
+            pending.clear();
+        }
+    }
+    // Only Exit may end the program.
+    EXPECT_TRUE(pending.isEmpty() || pending == QStringLiteral("MenuItemExit"))
+        << pending.toStdString() << " ended the program\n" << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("walk done"))) << run.Text();
+    EXPECT_FALSE(run.Has(QStringLiteral("walk: no configuration is open"))) << run.Text();
+
+    const QString without = QStringLiteral("without a configuration");
+    const QString with = QStringLiteral("with a configuration");
+    struct Expected {
+        const char* action;
+        bool withoutConfiguration;
+        bool withConfiguration;
+    };
+    const Expected expected[] = {
+        {"MenuItemFileNew", true, true},
+        {"MenuItemFileOpen", true, true},
+        {"MenuItemFileSave", false, true},
+        {"MenuItemViewChannels", false, true},
+        {"MenuItemEditChannels", false, true},
+        {"MenuItemSetupLogging", false, true},
+        {"MenuItemSendConfigurationToDash", false, true},
+        {"MenuItemLoggingRetrieve", true, true},
+        {"MenuItemOptions", true, true},
+        {"MenuItemHelpTopics", true, true},
+        {"MenuItemReadMe", true, true},
+        {"MenuItemAbout", true, true},
+        {"SpeedButtonFileOpen", true, true},
+        {"SpeedButtonChannelSummary", false, true},
+        {"SpeedButtonHelpTopics", true, true},
+    };
+    for (const Expected& e : expected) {
+        const QString action = QString::fromLatin1(e.action);
+        EXPECT_EQ(walked[without].contains(action), e.withoutConfiguration) << e.action;
+        EXPECT_EQ(walked[with].contains(action), e.withConfiguration) << e.action;
+    }
+    // The windows that ended the program before now open and close.
+    EXPECT_EQ(run.trace.count(QStringLiteral("window FormAbout [About]")), 2) << run.Text();
+    EXPECT_EQ(run.trace.count(QStringLiteral("window FormOptions [Options]")), 2) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("window FormNewConfig answered with OK"))) << run.Text();
+    // Nothing was written outside the user's folders.
+    EXPECT_FALSE(QFile::exists(home.Path("machine.db")));
+}
+
+// The build installed into a private prefix, as a packager or a user installs it.
+class InstalledProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_prefix = QFileInfo(m_dir.path()).canonicalFilePath();
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(KVR_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), QStringLiteral(KVR_BUILD_DIR), QStringLiteral("--prefix"), m_prefix});
+        const bool ended = install.waitForFinished(120000);
+        ASSERT_TRUE(ended && install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0)
+            << install.readAll().toStdString();
+    }
+
+    QString Path(const QString& relative) const { return m_prefix + QLatin1Char('/') + relative; }
+    QStringList BinEntries() const
+    {
+        return QDir(Path(QStringLiteral("bin"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_prefix;
+};
+
+TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
+{
+    const QString data = Path(QStringLiteral("share/kvrmanager/"));
+    EXPECT_EQ(BinEntries(), QStringList{QStringLiteral("kvrmanager")}) << "only the program goes into bin";
+    for (const char* file : {"Master channels.chl", "readme.htm", "help/index.html"})
+        EXPECT_TRUE(QFileInfo(data + QString::fromUtf8(file)).isFile()) << file;
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("Templates")).isDir());
+
+    // Started from a folder outside the build tree, with nobody to choose a
+    // master list: it must find the installed one by itself.
+    ProgramHome home;
+    const ProgramResult run =
+        RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("data folder '%1'").arg(data))) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+    EXPECT_EQ(BinEntries(), QStringList{QStringLiteral("kvrmanager")}) << "the run left files beside the program";
+
+    CScopedRegistryHives hives({home.Path("config") + QStringLiteral("/Quarn/registry.db"), home.Path("machine.db")});
+    EXPECT_EQ(AnsiToUnicode(ReadVendorSetting("Master Channel List")), data + QStringLiteral("Master channels.chl"));
+}
+
+TEST_F(InstalledProgram, DesktopEntryIsValidAndNamesTheProgramAndItsIcon)
+{
+    const QString entry = Path(QStringLiteral("share/applications/kvrmanager.desktop"));
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is missing: run scripts/install-deps.sh";
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {entry});
+    ASSERT_TRUE(validate.waitForFinished(60000));
+    const QByteArray complaints = validate.readAll();
+    EXPECT_EQ(validate.exitCode(), 0) << complaints.toStdString();
+    EXPECT_EQ(complaints, QByteArray()) << "warnings too";
+
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_TRUE(lines.contains("Exec=kvrmanager %f"));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("bin/kvrmanager"))).isExecutable());
+    EXPECT_TRUE(lines.contains("Icon=kvrmanager"));
+
+    // The installed icon, and in every pixel size the window icon.
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("share/icons/hicolor/scalable/apps/kvrmanager.svg"))).isFile());
+    const QIcon windowIcon = ProgramIcon();
+    const QList<QSize> sizes = {QSize(48, 48), QSize(128, 128), QSize(256, 256)};
+    EXPECT_EQ(windowIcon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        const QString png = Path(QStringLiteral("share/icons/hicolor/%1x%1/apps/kvrmanager.png").arg(size.width()));
+        const QImage installed(png);
+        ASSERT_EQ(installed.size(), size) << png.toStdString();
+        // Compared premultiplied, as a pixmap keeps them.
+        EXPECT_EQ(windowIcon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  installed.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << size.width();
+    }
+}
+
+// The user's settings file of a home, and the prompt line the trace shows for a text.
+QString UserHive(const ProgramHome& home)
+{
+    return QDir(home.Path("config")).filePath(QStringLiteral("Quarn/registry.db"));
+}
+
+QString PromptLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return QStringLiteral("prompt [Quarn KVR Manager] ") + line;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A settings file as the program leaves it, with values enough for several pages.
+void WriteSettings(const QString& path)
+{
+    TRegistry reg(RegistryHivePaths{path, QString()});
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\1.7\\Kept"), true));
+    for (int i = 0; i < 100; ++i)
+        reg.WriteString(QStringLiteral("Value %1").arg(i), QString(60, QLatin1Char('k')));
+}
+
+struct DamagedSettingsCase {
+    const char* name;
+    std::function<void(const QString&)> make;
+    const char* problem;
+    const char* aside;
+};
+
+void PrintTo(const DamagedSettingsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamagedSettingsRun : public ::testing::TestWithParam<DamagedSettingsCase> {};
+
+// The program tells the user which file it put aside, keeps it whole, and
+// starts with new settings instead of ending with a fatal error.
+TEST_P(DamagedSettingsRun, KeepsTheFileAsideAndStartsWithNewSettings)
+{
+    const DamagedSettingsCase& c = GetParam();
+    ProgramHome home;
+    const QString file = UserHive(home);
+    c.make(file);
+    const bool isFile = QFileInfo(file).isFile();
+    const QByteArray before = Bytes(file);
+    const QString aside = file + QLatin1Char('.') + QString::fromLatin1(c.aside);
+
+    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(PromptLine(QStringLiteral("The settings file \"%1\" %2.\nIt has been kept as \"%3\", and the "
+                                                  "program starts with new settings.")
+                                       .arg(file, QString::fromLatin1(c.problem), aside))))
+        << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("show main window"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager 1.7.0.0] A fatal error"))) << run.Text();
+    if (isFile) {
+        EXPECT_EQ(Bytes(aside), before) << "not kept byte for byte";
+    } else {
+        EXPECT_TRUE(QFileInfo(aside).isDir());
+        EXPECT_EQ(Bytes(aside + "/inside.txt"), "kept");
+    }
+    EXPECT_TRUE(QFileInfo(file).isFile()) << "no new settings";
+
+    // The next run finds nothing to say.
+    const ProgramResult again = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_EQ(again.exitCode, 0) << again.Text();
+    EXPECT_FALSE(again.HasStart(QStringLiteral("prompt"))) << again.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFiles, DamagedSettingsRun,
+    ::testing::Values(
+        DamagedSettingsCase{"RandomBytes",
+                            [](const QString& file) {
+                                QByteArray bytes;
+                                for (int i = 0; i < 6000; ++i)
+                                    bytes += char((i * 131 + 7) % 256);
+                                WriteBytes(file, bytes);
+                            },
+                            "is damaged", "damaged"},
+        DamagedSettingsCase{"Truncated",
+                            [](const QString& file) {
+                                WriteSettings(file);
+                                QFile::resize(file, QFileInfo(file).size() / 2);
+                            },
+                            "is damaged", "damaged"},
+        DamagedSettingsCase{"AnotherSchema",
+                            [](const QString& file) {
+                                QDir().mkpath(QFileInfo(file).path());
+                                sqlite3* db = nullptr;
+                                ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+                                EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE keys(id INTEGER); CREATE TABLE notes(t);"
+                                                           "INSERT INTO notes VALUES('mine')",
+                                                       nullptr, nullptr, nullptr),
+                                          SQLITE_OK);
+                                sqlite3_close(db);
+                            },
+                            "does not hold settings of this program", "foreign"},
+        DamagedSettingsCase{"Folder",
+                            [](const QString& file) {
+                                QDir().mkpath(file);
+                                WriteBytes(file + "/inside.txt", "kept");
+                            },
+                            "is not a file", "not-a-file"}),
+    [](const ::testing::TestParamInfo<DamagedSettingsCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgramRunSettings, ReadOnlySettingsAreUsedAndNothingIsWritten)
+{
+    ProgramHome home;
+    const QString file = UserHive(home);
+    WriteSettings(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    const QByteArray before = Bytes(file);
+    const QStringList entries = QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), QString(), home, {QStringLiteral("/x")}, QString(), QProcessEnvironment(), true);
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(PromptLine(QStringLiteral("The settings file \"%1\" is read-only.\nThe program uses the "
+                                                  "settings it holds and keeps no changes to them.")
+                                       .arg(file))))
+        << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("show main window"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager 1.7.0.0] A fatal error"))) << run.Text();
+    EXPECT_EQ(Bytes(file), before) << "the read-only settings were written";
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries)
+        << "files were made beside the read-only settings";
+}
+
+// Without a machine settings file the program runs as usual and makes none.
+TEST(ProgramRunSettings, MissingMachineSettingsFileIsNeitherMissedNorMade)
+{
+    ProgramHome home;
+    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+    EXPECT_FALSE(QFileInfo::exists(home.Path("machine.db")));
+}
+
+// A setting of the wrong type raises past every window: the program ends
+// with the fatal error, and its exit code says so.
+TEST(ProgramRunSettings, FatalErrorEndsWithANonZeroExitCode)
+{
+    ProgramHome home;
+    {
+        TRegistry reg(RegistryHivePaths{UserHive(home), QString()});
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Quarn"), true));
+        reg.WriteInteger(QStringLiteral("Master Channel List"), 5);
+    }
+    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_TRUE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager 1.7.0.0] A fatal error has occurred, the "
+                                            "application will be terminated.")))
+        << run.Text();
+    EXPECT_EQ(run.exitCode, 1) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("exit code 1"))) << run.Text();
 }
 
 } // namespace

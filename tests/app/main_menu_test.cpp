@@ -5,6 +5,7 @@
 #include "app/html_help.h"
 #include "foundation/file_utils.h"
 #include "platform/ansi_text.h"
+#include "platform/system_folders.h"
 #include "tests/app/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -354,12 +355,12 @@ TEST_F(MainMenu, RetrievalsAndEraseRunWithTheirFlags)
 TEST_F(MainMenu, ReleaseNotesMissingNamesTheApplication)
 {
     TFormMain& form = Create();
-    ASSERT_FALSE(QFile::exists(AnsiToUnicode(AppendPathName(GetApplicationDirectory(), "readme.htm"))));
+    ASSERT_FALSE(QFile::exists(AnsiToUnicode(AppendPathName(ProgramDataFolder(), "readme.htm"))));
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     form.MenuItemReadMe->trigger();
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("Could not open ")
-                                       + AnsiToUnicode(AppendPathName(GetApplicationDirectory(), "readme.htm"))
+                                       + AnsiToUnicode(AppendPathName(ProgramDataFolder(), "readme.htm"))
                                        + QStringLiteral("\n\nEnsure that Quarn KVR Manager is installed correctly."));
     EXPECT_EQ(prompts.Last().Caption, form.windowTitle());
     EXPECT_EQ(prompts.Last().Flags, MB_OK | MB_ICONERROR);

@@ -459,6 +459,63 @@ TEST_F(OptionsWindowTest, RegistryFailureWhileSavingReachesTheCaller)
     EXPECT_FALSE(w.CloseRequested());
 }
 
+TEST_F(OptionsWindowTest, LocaleSettingThatIsNotAvailableSaysSoOnTheChannelsPage)
+{
+    // The channels subsystem's own stand-in in place of the fake.
+    IChannelServices* fake = SetChannelServices(nullptr);
+    struct Restore {
+        IChannelServices* services;
+        ~Restore() { SetChannelServices(services); }
+    } restore{fake};
+
+    TFormOptions& w = Show();
+    EXPECT_EQ(w.LabelLocaleNotAvailable->text(), QStringLiteral("The channel locale file setting is not available yet."));
+    EXPECT_FALSE(w.LabelLocaleNotAvailable->isHidden());
+    EXPECT_TRUE(w.TabSheet1->isAncestorOf(w.LabelLocaleNotAvailable));
+    EXPECT_FALSE(w.CheckBoxUseLocale->isChecked());
+    EXPECT_FALSE(w.CheckBoxUseLocale->isEnabled());
+    EXPECT_TRUE(w.EditChannelFile->isHidden());
+    EXPECT_TRUE(w.ButtonSelectChannelFile->isHidden());
+
+    // The other pages still store, and nothing asks to restart.
+    w.CheckBoxOnSendCfg->setChecked(!w.CheckBoxOnSendCfg->isChecked());
+    const bool onSend = w.CheckBoxOnSendCfg->isChecked();
+    w.ButtonOK->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.CloseRequested());
+    DetailConfirmOptions reloaded;
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.OnSendCfg, onSend);
+}
+
+TEST_F(OptionsWindowTest, LocaleSettingThatCannotBeStoredIsReportedAndTheRestIsStored)
+{
+    class Unstorable : public FakeChannelServices {
+    public:
+        void SetLocaleChannelFileName(const std::string&) override
+        {
+            throw Exception(QStringLiteral("The channel locale file setting is not available yet."));
+        }
+    } unstorable;
+    unstorable.localeFileName = "/data/channels/french.chz";
+    TFormOptions& w = Show();
+    w.CheckBoxUseLocale->click();
+    w.CheckBoxOnSendCfg->setChecked(!w.CheckBoxOnSendCfg->isChecked());
+    const bool onSend = w.CheckBoxOnSendCfg->isChecked();
+
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    w.ButtonOK->click();
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The channel locale file setting is not available yet."));
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Options"));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.CloseRequested());
+    DetailConfirmOptions reloaded;
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_EQ(reloaded.OnSendCfg, onSend);
+}
+
 TEST_F(OptionsWindowTest, HelpShowsTopic1114)
 {
     std::vector<std::pair<unsigned, std::intptr_t>> requests;

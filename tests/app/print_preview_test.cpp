@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -62,6 +63,8 @@ public:
         ++generated;
         titles.push_back(report.GetTitle());
         fonts.push_back(report.GetFont());
+        if (!drawFamily.isEmpty())
+            report.GetFont().setFamily(drawFamily);
         report.BeginDoc();
         for (int page = 1; page <= m_pages; ++page) {
             for (int line = 0; line < page; ++line)
@@ -84,6 +87,8 @@ public:
     int optionsShown = 0;
     bool optionsAnswer = true;
     int optionsPointSize = 12;
+    // The family the pages are drawn in, when not the report's own.
+    QString drawFamily;
     std::vector<std::string> titles;
     std::vector<QFont> fonts;
 
@@ -92,7 +97,12 @@ private:
     bool m_options;
 };
 
-// Runs of rows with dark pixels: one for each line of text on the page.
+// A font the project installs: counted lines of text do not depend on how
+// some other font on the machine draws thin strokes.
+const QString kBandsFamily = QStringLiteral("DejaVu Sans Mono");
+
+// Runs of rows with dark pixels: one for each line of text on the page (in
+// kBandsFamily).
 int TextBands(const QImage& page)
 {
     int bands = 0;
@@ -215,6 +225,21 @@ TEST_F(PrintPreviewTest, WindowHasItsNamedComponents)
     form.grab().save(kvrtest::ArtefactPath("print_preview_full_size.png"));
 }
 
+TEST_F(PrintPreviewTest, OpensWithAFittedPageAsTallAsTheScreenAllows)
+{
+    PagesGenerator generator(1);
+    TFormPrintPreview form(&m_mainForm, "Channel Summary", false, &generator);
+    form.show();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return form.frameGeometry() != form.geometry(); }));
+    const QRect area = form.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(form.geometry())) << "on the screen";
+    EXPECT_LE(form.frameGeometry().height(), area.height()) << "with room for its frame";
+    const QSize box = form.PreviewPaintBox->size();
+    EXPECT_GT(box.height(), area.height() * 2 / 3) << "not the designed 350 by 369";
+    EXPECT_LE(box.height(), ReportPageHeight + 16) << "no taller than the page at full size";
+    EXPECT_NEAR(box.width(), 0.773 * (box.height() - 16) + 16, 2) << "as wide as the fitted page";
+}
+
 TEST_F(PrintPreviewTest, ReportTitleIsTheMainCaptionAndTheReportName)
 {
     PagesGenerator generator(1);
@@ -231,7 +256,9 @@ TEST_F(PrintPreviewTest, ReportTitleIsTheMainCaptionAndTheReportName)
 
 TEST_F(PrintPreviewTest, DrawsOnlyTheCurrentPage)
 {
+    ASSERT_EQ(QFontInfo(QFont(kBandsFamily, 10)).family(), kBandsFamily) << "fonts-dejavu-core is installed";
     PagesGenerator generator(3);
+    generator.drawFamily = kBandsFamily;
     TFormPrintPreview form(&m_mainForm, "Channel Summary", false, &generator);
     form.show();
 

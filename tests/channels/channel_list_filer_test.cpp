@@ -10,7 +10,9 @@
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
+#include "foundation/system_error_text.h"
 #include "platform/ansi_text.h"
+#include "platform/system_folders.h"
 #include "tests/channels/channel_test_support.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -21,10 +23,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace chantest;
 
@@ -193,6 +198,28 @@ TEST_F(Filers, CorruptMasterFileIsForgotten)
     EXPECT_EQ(m_prompts.Last().Text.toStdString(), "The master channel file is corrupt.\nYou must obtain a new file.");
     EXPECT_EQ(m_prompts.Last().Flags, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(ReadVendorSetting("Master Channel List"), "");
+}
+
+// A file that is there but cannot be read says why, not that it is corrupt.
+TEST_F(Filers, ACustomFileThatCannotBeReadSaysWhy)
+{
+    // A write-only kernel setting, which not even root may read.
+    const std::string writeOnly = "/proc/sys/vm/compact_memory";
+    const int probe = ::open(writeOnly.c_str(), O_RDONLY);
+    if (probe >= 0)
+        ::close(probe);
+    if (probe >= 0 || errno != EACCES)
+        GTEST_SKIP() << writeOnly << " is readable or missing here";
+    WriteMaster();
+    WriteVendorSetting("Custom Channel List", writeOnly);
+    m_prompts.Then(IDOK);
+
+    CChannelListFilerChain chain;
+    EXPECT_TRUE(chain.GetMaster()->IsLoaded());
+    EXPECT_FALSE(chain.GetCustom()->IsLoaded());
+    EXPECT_EQ(m_prompts.Last().Text.toStdString(),
+              "Cannot open file for read - " + writeOnly + "\n" + SystemErrorText(EACCES));
+    EXPECT_EQ(m_prompts.Last().Flags, MB_OK | MB_ICONWARNING);
 }
 
 TEST_F(Filers, QuietModeNeverWaitsForAMasterFile)
@@ -578,7 +605,7 @@ TEST_F(Filers, StoredLocaleChoice)
 }
 
 // The process's own chain on a machine where nothing was set up: the master
-// list shipped beside the program is found and read without a question.
+// list shipped in the program's data folder is found and read without a question.
 TEST(ProcessChannelListFilers, FreshMachineLoadsTheShippedMasterList)
 {
     static bool built = false;
@@ -597,7 +624,7 @@ TEST(ProcessChannelListFilers, FreshMachineLoadsTheShippedMasterList)
     EXPECT_EQ(CurrentChannelListFiler(), filer);
     EXPECT_EQ(GetMasterChanListFiler(), filer->GetParent()->GetParent());
     EXPECT_EQ(GetCustomMasterChanListFiler(), filer->GetParent());
-    const std::string shipped = GetApplicationDirectory() + "Master channels.chl";
+    const std::string shipped = ProgramDataFolder() + "Master channels.chl";
     EXPECT_EQ(ReadVendorSetting("Master Channel List"), shipped);
     EXPECT_EQ(ReadVendorSetting("Locale Channel List"), "<<none>>");
 

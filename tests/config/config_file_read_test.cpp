@@ -79,12 +79,17 @@ TEST(ConfigFileRead, FailuresCarryTheFileTexts)
     const std::string missing = folder.File("Nowhere.K17");
     EXPECT_EQ(MessageOf<EFileNotFound>([&] { OpenConfigFileForRead(missing); }), "File not found - " + missing);
 
-    std::istringstream five(std::string("\1\2\3\4\5", 5));
-    EXPECT_EQ(MessageOf<EFileFormat>([&] { ReadConfigImageStart(five); }), "File format not valid");
+    const std::string name = "/cfg/Race.K17";
+    // Every short start names the file, a start of three bytes as well as
+    // one that stops inside the version word.
+    for (const std::size_t size : {0, 3, 5}) {
+        std::istringstream start(std::string("\1\2\3\4\5", size));
+        EXPECT_EQ(MessageOf<EFileFormat>([&] { ReadConfigImageStart(start, name); }), "File format not valid - " + name)
+            << size;
+    }
 
     std::istringstream rest(std::string(100, 'x'));
     const ConfigImageStart start{0x11223344, 170};
-    const std::string name = "/cfg/Race.K17";
     EXPECT_EQ(MessageOf<EFileVersion>([&] { ReadConfigImageRest(rest, start, 0, name); }),
               "File version incompatible - " + name);
     EXPECT_EQ(MessageOf<EFileFormat>([&] { ReadConfigImageRest(rest, start, 107, name); }),
@@ -106,7 +111,7 @@ TEST(ConfigFileRead, ReadsTheImageOfItsVersionsSizeAndTheBlocksBehindIt)
     folder.Put("Race.K17", file.str());
 
     auto in = OpenConfigFileForRead(folder.File("Race.K17"));
-    const ConfigImageStart start = ReadConfigImageStart(*in);
+    const ConfigImageStart start = ReadConfigImageStart(*in, folder.File("Race.K17"));
     EXPECT_EQ(start.StoredCrc, 0xCAFEF00Du);
     EXPECT_EQ(start.VersionWord, 170);
     const std::vector<std::uint8_t> image = ReadConfigImageRest(*in, start, 1000, folder.File("Race.K17"));

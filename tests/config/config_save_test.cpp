@@ -13,41 +13,44 @@
 
 #include <QTimer>
 
+#include <cerrno>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using configtest::CTestFolder;
 
 namespace {
 
 // The real file system, with the n-th changing operation (create, write,
-// sync, close, rename, remove, read-only change, folder sync) failing. A
-// failing write puts half its bytes on disk first, as a full disk would.
+// sync, close, rename, remove, read-only change, folder sync) going
+// wrong: it fails, or the process dies there at once as in a crash. A
+// failing or dying write puts half its bytes on disk first, as a full disk
+// or a crash in the middle would.
 class CFailingLayer : public CConfigFileLayer {
 public:
-    // With refuseRenameInto, renames into that folder also fail (another
-    // file system), without counting as the chosen failure.
-    explicit CFailingLayer(int failAt, std::string refuseRenameInto = "")
-        : m_failAt(failAt), m_refuseRenameInto(std::move(refuseRenameInto))
-    {
-    }
+    enum class Fault { Fail, Die };
+
+    explicit CFailingLayer(int failAt, Fault fault = Fault::Fail) : m_failAt(failAt), m_fault(fault) {}
 
     bool Triggered() const { return m_triggered; }
-    int Operations() const { return m_count; }
     int Writes() const { return m_writes; }
 
     bool Exists(const std::string& path) override { return Real().Exists(path); }
+    int Permissions(const std::string& path) override { return Real().Permissions(path); }
 
-    std::unique_ptr<IConfigWriteFile> Create(const std::string& path) override
+    std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) override
     {
-        if (Fail())
+        if (Fail()) {
+            errno = ENOSPC;
             return nullptr;
-        std::unique_ptr<IConfigWriteFile> file = Real().Create(path);
+        }
+        std::unique_ptr<IConfigWriteFile> file = Real().Create(path, permissions);
         return file ? std::make_unique<CFile>(*this, std::move(file)) : nullptr;
     }
     bool Rename(const std::string& from, const std::string& to) override
     {
-        if (!m_refuseRenameInto.empty() && to.rfind(m_refuseRenameInto, 0) == 0)
-            return false;
         return !Fail() && Real().Rename(from, to);
     }
     bool Remove(const std::string& path) override { return !Fail() && Real().Remove(path); }
@@ -67,8 +70,7 @@ private:
         bool Write(const void* data, std::size_t count) override
         {
             ++m_layer.m_writes;
-            if (m_layer.Fail()) {
-                m_real->Write(data, count / 2);
+            if (m_layer.Fail([&] { m_real->Write(data, count / 2); })) {
                 return false;
             }
             return m_real->Write(data, count);
@@ -83,16 +85,26 @@ private:
 
     static CConfigFileLayer& Real() { return SystemConfigFileLayer(); }
 
-    bool Fail()
+    // True when this operation is the one to fail; a dying operation ends
+    // the process after what was done.
+    bool Fail(const std::function<void()>& partly = nullptr)
     {
         if (++m_count != m_failAt)
             return false;
         m_triggered = true;
+        if (partly)
+            partly();
+        if (m_fault == Fault::Die)
+            _exit(kDied);
         return true;
     }
 
+public:
+    static constexpr int kDied = 3;
+
+private:
     int m_failAt;
-    std::string m_refuseRenameInto;
+    Fault m_fault;
     int m_count = 0;
     int m_writes = 0;
     bool m_triggered = false;
@@ -121,21 +133,31 @@ ConfigContentWriter WriterOf(const std::string& bytes)
     };
 }
 
-TEST(ConfigSave, WritesANewFileAndKeepsTheOldOneAsReadOnlyBackup)
+int ModeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(NativePath(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+TEST(ConfigSave, ReplacesTheOldFileAndKeepsNumberedReadOnlyBackups)
 {
     CTestFolder folder;
     const std::string target = folder.File("Race 1.K17");
     const std::string backups = folder.File("backups");
-    auto namer = [&] { return BuildConfigBackupName(target, backups, "K17"); };
-
     const std::string first = Content('a', 300000);
-    EXPECT_EQ(SaveConfigFileAtomically(target, WriterOf(first), namer), "");
+    SaveConfigFileAtomically(target, WriterOf(first));
     EXPECT_EQ(folder.Read("Race 1.K17"), first);
 
     const std::string second = Content('b', 200000);
-    EXPECT_EQ(SaveConfigFileAtomically(target, WriterOf(second), namer), backups + "/Race 1 - 000.K17");
+    const std::string backup0 = BuildConfigBackupName(target, backups, "K17");
+    EXPECT_EQ(backup0, backups + "/Race 1 - 000.K17");
+    KeepConfigBackup(target, backup0);
+    SaveConfigFileAtomically(target, WriterOf(second));
+    const std::string backup1 = BuildConfigBackupName(target, backups, "K17");
+    EXPECT_EQ(backup1, backups + "/Race 1 - 001.K17");
+    KeepConfigBackup(target, backup1);
     const std::string third = Content('c', 1000);
-    EXPECT_EQ(SaveConfigFileAtomically(target, WriterOf(third), namer), backups + "/Race 1 - 001.K17");
+    SaveConfigFileAtomically(target, WriterOf(third));
 
     EXPECT_EQ(folder.Read("Race 1.K17"), third);
     EXPECT_FALSE(folder.IsReadOnly("Race 1.K17"));
@@ -146,23 +168,95 @@ TEST(ConfigSave, WritesANewFileAndKeepsTheOldOneAsReadOnlyBackup)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race 1.K17", "backups"}));
 }
 
-TEST(ConfigSave, WithoutABackupNameTheOldFileIsReplaced)
+TEST(ConfigSave, TheSavedFileKeepsThePermissionBitsOfTheOneItReplaces)
+{
+    for (const int mode : {0600, 0640, 0444, 0664}) {
+        SCOPED_TRACE(mode);
+        CTestFolder folder;
+        folder.Put("Race.K17", "old");
+        ASSERT_EQ(::chmod(NativePath(folder.File("Race.K17")).constData(), static_cast<mode_t>(mode)), 0);
+        SaveConfigFileAtomically(folder.File("Race.K17"), WriterOf("new"));
+        EXPECT_EQ(folder.Read("Race.K17"), "new");
+        EXPECT_EQ(ModeOf(folder.File("Race.K17")), mode);
+        // The backup of a private file is private too, and read-only.
+        KeepConfigBackup(folder.File("Race.K17"), folder.File("Race backup.K17"));
+        EXPECT_EQ(ModeOf(folder.File("Race backup.K17")), mode & 0555);
+    }
+
+    // A new file gets what any new file of the process gets.
+    CTestFolder folder;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    SaveConfigFileAtomically(folder.File("New.K17"), WriterOf("new"));
+    EXPECT_EQ(ModeOf(folder.File("New.K17")), static_cast<int>(0666 & ~mask));
+}
+
+// Plants a link to a victim file at every name the save creates, just
+// before it creates it, as another user racing the save would.
+class CLinkPlantingLayer : public CFailingLayer {
+public:
+    CLinkPlantingLayer(std::string victim, int plants) : CFailingLayer(0), m_victim(std::move(victim)), m_plants(plants)
+    {
+    }
+    std::vector<std::string> Planted;
+
+    std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) override
+    {
+        if (static_cast<int>(Planted.size()) < m_plants) {
+            EXPECT_EQ(::symlink(NativePath(m_victim).constData(), NativePath(path).constData()), 0);
+            Planted.push_back(path);
+        }
+        return CFailingLayer::Create(path, permissions);
+    }
+
+private:
+    std::string m_victim;
+    int m_plants;
+};
+
+TEST(ConfigSave, ALinkAtTheTemporaryNameIsNeverFollowed)
 {
     CTestFolder folder;
+    folder.Put("victim", "precious");
     folder.Put("Race.K17", "old");
-    EXPECT_EQ(SaveConfigFileAtomically(folder.File("Race.K17"), WriterOf("new"), nullptr), "");
-    EXPECT_EQ(SaveConfigFileAtomically(folder.File("Race.K17"), WriterOf("newer"), [] { return std::string(); }),
-              "");
+    // The fixed name earlier saves wrote under, as a dangling link and as
+    // a link to a file.
+    ASSERT_EQ(::symlink(NativePath(folder.File("nowhere")).constData(),
+                        NativePath(ConfigSaveTempName(folder.File("Race.K17"))).constData()),
+              0);
+    SaveConfigFileAtomically(folder.File("Race.K17"), WriterOf("new"));
+    EXPECT_EQ(folder.Read("Race.K17"), "new");
+    EXPECT_FALSE(folder.Exists("nowhere"));
+
+    // A link put at each name the save picks: it tries fresh names.
+    CLinkPlantingLayer layer(folder.File("victim"), 3);
+    SaveConfigFileAtomically(folder.File("Race.K17"), WriterOf("newer"), layer);
+    ASSERT_EQ(layer.Planted.size(), 3u);
     EXPECT_EQ(folder.Read("Race.K17"), "newer");
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race.K17"}));
+    EXPECT_EQ(folder.Read("victim"), "precious");
+    for (const std::string& planted : layer.Planted) {
+        struct stat st;
+        ASSERT_EQ(::lstat(NativePath(planted).constData(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+
+    // Taken at every try, the save gives up with the old file in place.
+    CLinkPlantingLayer always(folder.File("victim"), 1000);
+    EXPECT_THROW(SaveConfigFileAtomically(folder.File("Race.K17"), WriterOf("lost"), always), EFileCantWrite);
+    EXPECT_EQ(folder.Read("Race.K17"), "newer");
+    EXPECT_EQ(folder.Read("victim"), "precious");
+
+    // The backup is never written through a link either.
+    ASSERT_EQ(::symlink(NativePath(folder.File("victim")).constData(), NativePath(folder.File("b.K17")).constData()),
+              0);
+    EXPECT_THROW(KeepConfigBackup(folder.File("Race.K17"), folder.File("b.K17")), EFileCantWrite);
+    EXPECT_EQ(folder.Read("victim"), "precious");
 }
 
 // Every operation of the save fails in turn. A failed save leaves the old
 // file whole under its name and nothing else; a save that survives its
-// failure has the new file in place and the old one, when it could be
-// kept, as its read-only backup. The backup is moved or, when the backup
-// folder cannot be renamed into, copied.
-void FailEveryStepInTurn(bool backupByCopy)
+// failure has the new file in place.
+TEST(ConfigSave, AFailureAtAnyStepLeavesThePreviousFileWhole)
 {
     const std::string oldBytes = Content('o', 150000);
     const std::string newBytes = Content('n', 400000);
@@ -173,14 +267,11 @@ void FailEveryStepInTurn(bool backupByCopy)
         CTestFolder folder;
         folder.Put("Race 1.K17", oldBytes);
         const std::string target = folder.File("Race 1.K17");
-        const std::string backup = folder.File("backups/Race 1 - 000.K17");
-        ASSERT_EQ(MakeDirectory(folder.File("backups")), 0);
-        CFailingLayer layer(n, backupByCopy ? folder.File("backups/") : "");
-        auto namer = [&] { return backup; };
+        CFailingLayer layer(n);
 
         bool failed = false;
         try {
-            SaveConfigFileAtomically(target, WriterOf(newBytes), namer, layer);
+            SaveConfigFileAtomically(target, WriterOf(newBytes), layer);
         } catch (const EFileWrite& e) {
             failed = true;
             EXPECT_EQ(e.Message(), QString("File write error"));
@@ -189,21 +280,12 @@ void FailEveryStepInTurn(bool backupByCopy)
             EXPECT_EQ(e.Message(), QString::fromStdString("Cannot open file for write - " + target));
         }
         sawAllSteps = !layer.Triggered();
-        EXPECT_FALSE(folder.Exists("Race 1.K17.~saving"));
-        if (failed) {
+        if (failed)
             ++failedSaves;
-            EXPECT_EQ(folder.Read("Race 1.K17"), oldBytes);
-            EXPECT_FALSE(folder.Exists("backups/Race 1 - 000.K17"));
-        } else {
-            EXPECT_EQ(folder.Read("Race 1.K17"), newBytes);
-            if (folder.Exists("backups/Race 1 - 000.K17")) {
-                EXPECT_EQ(folder.Read("backups/Race 1 - 000.K17"), oldBytes);
-            }
-        }
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race 1.K17", "backups"}));
+        EXPECT_EQ(folder.Read("Race 1.K17"), failed ? oldBytes : newBytes);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race 1.K17"}));
         if (sawAllSteps) {
             EXPECT_FALSE(failed);
-            EXPECT_TRUE(folder.IsReadOnly("backups/Race 1 - 000.K17"));
             EXPECT_GE(layer.Writes(), 5) << "the content should take several writes";
         }
     }
@@ -211,14 +293,104 @@ void FailEveryStepInTurn(bool backupByCopy)
     EXPECT_GE(failedSaves, 5);
 }
 
-TEST(ConfigSave, AFailureAtAnyStepLeavesThePreviousFileWhole)
+// The same for the backup copy: a failed one raises and leaves nothing at
+// the backup name, and never the file itself changed.
+TEST(ConfigSave, AFailureAtAnyStepOfTheBackupLeavesNoBackup)
 {
-    FailEveryStepInTurn(false);
+    const std::string oldBytes = Content('o', 300000);
+    bool sawAllSteps = false;
+    int failures = 0;
+    for (int n = 1; n < 100 && !sawAllSteps; ++n) {
+        SCOPED_TRACE("failing operation " + std::to_string(n));
+        CTestFolder folder;
+        folder.Put("Race 1.K17", oldBytes);
+        const std::string backup = folder.File("Race 1 - 000.K17");
+        CFailingLayer layer(n);
+        bool failed = false;
+        try {
+            KeepConfigBackup(folder.File("Race 1.K17"), backup, layer);
+        } catch (const EFileWrite& e) {
+            failed = true;
+            EXPECT_EQ(e.Message(), QString::fromStdString("File write error - " + backup));
+        } catch (const EFileCantWrite& e) {
+            failed = true;
+            EXPECT_EQ(e.Message(), QString::fromStdString("Cannot open file for write - " + backup));
+        }
+        sawAllSteps = !layer.Triggered();
+        EXPECT_EQ(folder.Read("Race 1.K17"), oldBytes);
+        if (failed) {
+            ++failures;
+            EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Race 1.K17"}));
+        } else {
+            EXPECT_EQ(folder.Read("Race 1 - 000.K17"), oldBytes);
+            EXPECT_TRUE(folder.IsReadOnly("Race 1 - 000.K17"));
+        }
+    }
+    EXPECT_TRUE(sawAllSteps);
+    EXPECT_GE(failures, 4);
 }
 
-TEST(ConfigSave, AFailureAtAnyStepLeavesThePreviousFileWholeWhenTheBackupIsACopy)
+TEST(ConfigSave, ABackupOfAFileThatCannotBeReadSaysWhy)
 {
-    FailEveryStepInTurn(true);
+    CTestFolder folder;
+    ASSERT_EQ(MakeDirectory(folder.File("Race.K17")), 0);
+    try {
+        KeepConfigBackup(folder.File("Race.K17"), folder.File("b.K17"));
+        FAIL() << "no exception";
+    } catch (const EFileCantRead& e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  "Cannot open file for read - " + folder.File("Race.K17") + "\nIt is a folder, not a file.");
+    }
+    EXPECT_FALSE(folder.Exists("b.K17"));
+}
+
+// The process dies at each operation in turn of a save with its backup, as
+// the main window makes it: whatever moment it dies at, the name holds the
+// old or the new file, byte for byte, and the old one is in the backup or
+// still under the name.
+TEST(ConfigSave, DyingAtAnyStepLeavesTheOldOrTheNewFileWhole)
+{
+    const std::string oldBytes = Content('o', 150000);
+    const std::string newBytes = Content('n', 400000);
+    bool finished = false;
+    bool sawOld = false, sawNew = false;
+    for (int n = 1; n < 300 && !finished; ++n) {
+        SCOPED_TRACE("dying at operation " + std::to_string(n));
+        CTestFolder folder;
+        folder.Put("Race 1.K17", oldBytes);
+        const std::string target = folder.File("Race 1.K17");
+        const std::string backup = folder.File("Race 1 - 000.K17");
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CFailingLayer layer(n, CFailingLayer::Fault::Die);
+            try {
+                KeepConfigBackup(target, backup, layer);
+                SaveConfigFileAtomically(target, WriterOf(newBytes), layer);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == 0 || code == CFailingLayer::kDied) << code;
+        finished = code == 0;
+
+        const std::string now = folder.Read("Race 1.K17");
+        ASSERT_TRUE(now == oldBytes || now == newBytes) << "the name holds " << now.size() << " other bytes";
+        sawOld = sawOld || now == oldBytes;
+        sawNew = sawNew || now == newBytes;
+        if (now == newBytes) {
+            EXPECT_EQ(folder.Read("Race 1 - 000.K17"), oldBytes);
+        }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
 }
 
 TEST(ConfigSave, AFailedFirstSaveLeavesNoFile)
@@ -226,8 +398,7 @@ TEST(ConfigSave, AFailedFirstSaveLeavesNoFile)
     for (int n = 1; n <= 4; ++n) {
         CTestFolder folder;
         CFailingLayer layer(n);
-        EXPECT_THROW(SaveConfigFileAtomically(folder.File("New.K17"), WriterOf(Content('x', 100)), nullptr, layer),
-                     Exception);
+        EXPECT_THROW(SaveConfigFileAtomically(folder.File("New.K17"), WriterOf(Content('x', 100)), layer), Exception);
         EXPECT_TRUE(folder.Names().empty()) << n;
     }
 }
@@ -241,7 +412,7 @@ TEST(ConfigSave, TheWritersExceptionPassesAndTheOldFileStays)
         throw EFileFormat("inner");
     };
     try {
-        SaveConfigFileAtomically(folder.File("Race.K17"), writer, [&] { return folder.File("b.K17"); });
+        SaveConfigFileAtomically(folder.File("Race.K17"), writer);
         FAIL() << "no exception";
     } catch (const EFileFormat& e) {
         EXPECT_EQ(e.Message(), QString("File format not valid - inner"));
@@ -255,14 +426,14 @@ TEST(ConfigSave, AFolderThatCannotBeWrittenGivesTheCannotOpenText)
     CTestFolder folder;
     const std::string target = folder.File("missing/Race.K17");
     try {
-        SaveConfigFileAtomically(target, WriterOf("x"), nullptr);
+        SaveConfigFileAtomically(target, WriterOf("x"));
         FAIL() << "no exception";
     } catch (const EFileCantWrite& e) {
         EXPECT_EQ(e.Message(), QString::fromStdString("Cannot open file for write - " + target));
     }
 }
 
-TEST(ConfigSave, TheSaveWorkflowBacksUpIntoTheSaveFolderAndPrunes)
+TEST(ConfigSave, SaveBackupsGoToTheSaveFolderAndArePruned)
 {
     CTestFolder folder;
     const std::string target = folder.File("Race 1.K17");
@@ -276,8 +447,12 @@ TEST(ConfigSave, TheSaveWorkflowBacksUpIntoTheSaveFolderAndPrunes)
         ASSERT_TRUE(SystemConfigFileLayer().SetReadOnly(saveFolder + "/" + name, true));
     }
 
-    EXPECT_EQ(SaveConfigFileWithBackup(target, "K", "K17", WriterOf("one")), "");
-    EXPECT_EQ(SaveConfigFileWithBackup(target, "K", "K17", WriterOf("two")), saveFolder + "/Race 1 - 000.K17");
+    SaveConfigFileAtomically(target, WriterOf("one"));
+    const std::string backup = GetConfigSaveBackupName(target, "K17");
+    EXPECT_EQ(backup, saveFolder + "/Race 1 - 000.K17");
+    KeepConfigBackup(target, backup);
+    PruneConfigSaveBackups("K");
+    SaveConfigFileAtomically(target, WriterOf("two"));
 
     SortedFileMap files;
     FindFilesSorted(files, saveFolder + "/*.K17", PlainFilesMask);

@@ -80,11 +80,11 @@ TEST_F(NamedDirectories, DefaultTemplates)
 {
     struct Case { int row; std::string expected; };
     const Case cases[] = {
-        {MasterChannelFilesDir, GetApplicationDirectory()},
+        {MasterChannelFilesDir, ProgramDataFolder()},
         {KvrConfigFilesDir, Documents() + "/Quarn/KVR/Config"},
         {KvrConfigFromDashBackupsDir, Documents() + "/Quarn/KVR/Config/From KVR Backups"},
         {QuarnLoggingSetupFilesDir, GetProgramFilesDirectory() + "/Quarn/Dash/Logging Setup"},
-        {ConfigurationTemplatesDir, GetApplicationDirectory() + "/Templates"},
+        {ConfigurationTemplatesDir, ProgramDataFolder() + "/Templates"},
         {LoggingImagesDir, GetTempDirectory()},
         {CredentialsDir, Documents() + "/Quarn/Credentials"},
     };
@@ -108,7 +108,7 @@ TEST_F(NamedDirectories, MacrosAreReplacedEverywhereInOrder)
     EXPECT_EQ(ExpandPathMacros("<<USERDIR>>|<<TEMPDIR>>|<<USERDIR>>"),
               Documents() + "|" + GetTempDirectory() + "|" + Documents());
     EXPECT_EQ(ExpandPathMacros("<<APPDIR>>x<<PROGRAMFILES>>"),
-              GetApplicationDirectory() + "x" + GetProgramFilesDirectory());
+              ProgramDataFolder() + "x" + GetProgramFilesDirectory());
     EXPECT_EQ(ExpandPathMacros("<<OTHER>>/plain"), "<<OTHER>>/plain");
 }
 

@@ -87,7 +87,23 @@ TEST_F(RegistryKeys, OpeningRoutines)
          HKEY_LOCAL_MACHINE, KEY_READ, "Software\\Quarn\\W5\\1.1", app},
     };
 
-    // The user's keys are created; the machine's must be there already.
+    // The user's keys are created; without a machine hive the machine's open
+    // empty when only read.
+    for (const Case& c : cases) {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software", true));
+        if (c.root == HKEY_LOCAL_MACHINE && c.access != KEY_READ) {
+            EXPECT_EQ(MessageOf([&] { c.open(reg); }), c.failure) << c.routine;
+            continue;
+        }
+        c.open(reg);
+        EXPECT_EQ(reg.CurrentPath(), c.path) << c.routine;
+        if (c.root == HKEY_LOCAL_MACHINE) {
+            EXPECT_TRUE(reg.GetValueNames().isEmpty()) << c.routine;
+        }
+    }
+    // A machine hive that is there must hold the machine's keys.
+    CreateMachineKeys({"\\Software"});
     for (const Case& c : cases) {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey("\\Software", true));

@@ -70,6 +70,35 @@ TEST(PathText, EightBitPathsBecomeFileSystemNamesAndBack)
     EXPECT_EQ(PathFromNative(NativePath(path)), path);
 }
 
+// Names the file-name encoding cannot decode come back byte for byte, and
+// never as the name of another file.
+TEST(PathText, NamesTheEncodingCannotDecodeComeBackByteForByte)
+{
+    const QByteArray cases[] = {
+        QByteArray("/tmp/\xFF\xFE.K17"),        // not UTF-8 at all
+        QByteArray("/tmp/M\xFCller.K17"),        // a name from a Latin-1 system
+        QByteArray("/tmp/\x80x\xBF"),           // continuation bytes alone
+        QByteArray("/tmp/\xC0\xAF\xE0\x80\xAF"), // overlong forms
+        QByteArray("/tmp/\xED\xA0\x80"),       // a surrogate
+        QByteArray("/tmp/\xE2\x82"),            // a sequence cut short
+        QByteArray("/tmp/\xF4\x90\x80\x80"),  // beyond the last code point
+        QByteArray("/tmp/\xC2\x81 \xC3\xBC"), // the mark's own character, then a plain one
+    };
+    std::set<std::string> paths;
+    for (const QByteArray& native : cases) {
+        const std::string path = PathFromNative(native);
+        EXPECT_EQ(NativePath(path), native) << native.toHex().toStdString();
+        // The argument list carries paths as QStrings of the code page.
+        EXPECT_EQ(UnicodeToAnsi(AnsiToUnicode(path)), path);
+        paths.insert(path);
+    }
+    EXPECT_EQ(paths.size(), std::size(cases));
+    // "\xFF\xFE" as bytes and as the characters they are in the code page
+    // are two names.
+    EXPECT_NE(PathFromNative(QByteArray("\xFF\xFE")), PathFromNative(QByteArray("\xC3\xBF\xC3\xBE")));
+    EXPECT_EQ(PathFromNative(QByteArray("\xC3\xBF\xC3\xBE")), "\xFF\xFE");
+}
+
 TEST(FilePattern, Wildcards)
 {
     struct Case { const char* name; const char* pattern; bool matches; };

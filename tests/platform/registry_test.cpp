@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "tests/platform/registry_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,27 +9,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+using kvrtest::FreshHives;
+using kvrtest::RunSql;
+using kvrtest::WriteFile;
+
 namespace {
-
-// Fresh hives in a temporary folder, used by every accessor built while the
-// fixture lives.
-class FreshHives : public ::testing::Test {
-protected:
-    FreshHives()
-        : m_paths{m_dir.filePath("user/registry.db"), m_dir.filePath("machine/registry.db")},
-          m_scope(m_paths)
-    {
-    }
-
-    const RegistryHivePaths& Paths() const { return m_paths; }
-
-private:
-    QTemporaryDir m_dir;
-    RegistryHivePaths m_paths;
-    CScopedRegistryHives m_scope;
-};
 
 // The writer of a hive: the accessor for the user's, the administration entry
 // for the machine's.
@@ -260,13 +248,69 @@ TEST_F(RegistryAccessor, MachineHiveIsReadOnlyThroughTheAccessor)
     EXPECT_EQ(file.readAll(), before);
 }
 
-TEST_F(RegistryAccessor, MissingMachineHiveIsEmpty)
+// A machine hive that is missing or cannot be read has no keys, but a key
+// asked for with create only to be read opens empty, so that readers of
+// machine settings go on with none; nothing is created.
+TEST_F(RegistryAccessor, MachineHiveThatIsMissingOrUnreadableReadsAsEmpty)
 {
+    const QString file = Paths().machine;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"missing", [] {}},
+        {"folder", [&] { QDir().mkpath(file); }},
+        {"pipe, which an open would wait on for ever",
+         [&] {
+             QDir().mkpath(QFileInfo(file).path());
+             ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+         }},
+        {"random bytes", [&] { WriteFile(file, QByteArray(3000, '\x5A')); }},
+        {"empty database", [&] { RunSql(file, "PRAGMA user_version=0"); }},
+        {"other tables", [&] { RunSql(file, "CREATE TABLE keys(a); CREATE TABLE other(b)"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QFileInfo(file).path()).removeRecursively();
+        c.make();
+        const QDir folder(QFileInfo(file).path());
+        const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System;
+        const QStringList before = folder.entryList(all);
+
+        TRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        reg.SetAccess(KEY_READ);
+        EXPECT_FALSE(reg.KeyExists("\\Software"));
+        EXPECT_FALSE(reg.OpenKey("\\Software\\Quarn", false)) << "a key opened without create";
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quarn\\KVR Manager\\1.7", true));
+        EXPECT_FALSE(reg.ValueExists("Install Version"));
+        EXPECT_EQ(reg.ReadString("Install Version"), QString());
+        EXPECT_THROW(reg.ReadInteger("Flags"), ERegistryException);
+        EXPECT_TRUE(reg.GetKeyNames().isEmpty());
+        EXPECT_TRUE(reg.GetValueNames().isEmpty());
+        // One that would be written does not open: there is nowhere to write.
+        reg.SetAccess(KEY_ALL_ACCESS);
+        EXPECT_FALSE(reg.OpenKey("\\Software\\Quarn", true));
+
+        const QStringList after = folder.entryList(all);
+        EXPECT_EQ(after, before) << "reading created or changed files";
+        if (before.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).path())) << "reading created the folder";
+        }
+    }
+
+    // A sound machine hive without the key still refuses it.
+    QDir(QFileInfo(file).path()).removeRecursively();
+    {
+        CMachineHiveWriter admin;
+        admin.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(admin.OpenKey("\\Software\\Quarn", true));
+    }
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    EXPECT_FALSE(reg.OpenKey("\\Software\\Quarn", true));
-    EXPECT_FALSE(reg.KeyExists("\\Software"));
-    EXPECT_FALSE(QFileInfo::exists(Paths().machine)) << "reading created the machine hive";
+    EXPECT_FALSE(reg.OpenKey("\\Software\\Quarn\\KVR Manager", true));
+    EXPECT_TRUE(reg.OpenKey("\\Software\\Quarn", true));
 }
 
 TEST_F(RegistryAccessor, DeleteKeyTakesOnlyItsOwnBranch)
@@ -339,14 +383,23 @@ TEST(RegistryHivePathsTest, DefaultsFollowTheEnvironmentAndUserHiveIsPrivate)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(RegistryAccessor, TwoProcessesWritingTogetherLoseNothing)
+namespace {
+
+// Runs two writer processes on one key of the hive until both end; with
+// twoStores each also opens a second store for every value it writes and
+// reads the other's values through it.
+void RunTwoWriters(const QString& hive, const QString& key, int count, bool twoStores)
 {
-    constexpr int kCount = 500;
-    const QString key = "\\Software\\Quarn\\Concurrent";
     QProcess first;
     QProcess second;
-    first.start(KVR_REGISTRY_WRITER, {Paths().user, key, "First", QString::number(kCount)});
-    second.start(KVR_REGISTRY_WRITER, {Paths().user, key, "Second", QString::number(kCount)});
+    QStringList firstArguments{hive, key, "First", QString::number(count)};
+    QStringList secondArguments{hive, key, "Second", QString::number(count)};
+    if (twoStores) {
+        firstArguments << "Second";
+        secondArguments << "First";
+    }
+    first.start(KVR_REGISTRY_WRITER, firstArguments);
+    second.start(KVR_REGISTRY_WRITER, secondArguments);
     for (QProcess* writer : {&first, &second}) {
         ASSERT_TRUE(writer->waitForStarted(30000));
         // Both have the key open before either writes.
@@ -354,8 +407,11 @@ TEST_F(RegistryAccessor, TwoProcessesWritingTogetherLoseNothing)
             ASSERT_TRUE(writer->waitForReadyRead(30000)) << writer->readAllStandardError().toStdString();
         ASSERT_EQ(writer->readLine().trimmed(), "ready");
     }
+    // QProcess writes only while waiting on that process: hand both their
+    // "go" before waiting for either to end, or they run one after the other.
     for (QProcess* writer : {&first, &second}) {
         writer->write("go\n");
+        ASSERT_TRUE(writer->waitForBytesWritten(30000));
         writer->closeWriteChannel();
     }
     for (QProcess* writer : {&first, &second}) {
@@ -363,16 +419,46 @@ TEST_F(RegistryAccessor, TwoProcessesWritingTogetherLoseNothing)
         EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardError().toStdString();
     }
+}
 
+void ExpectEveryValue(const QString& key, int count)
+{
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(key, false));
     const QStringList names = reg.GetValueNames();
-    EXPECT_EQ(names.size(), 2 * kCount);
-    for (int i = 0; i < kCount; ++i) {
+    EXPECT_EQ(names.size(), 2 * count);
+    for (int i = 0; i < count; ++i) {
         for (const char* prefix : {"First", "Second"}) {
             const QString name = prefix + QString::number(i);
             ASSERT_EQ(reg.GetDataType(name), rdInteger) << name.toStdString();
             EXPECT_EQ(reg.ReadInteger(name), i);
         }
+    }
+}
+
+} // namespace
+
+TEST_F(RegistryAccessor, TwoProcessesWritingTogetherLoseNothing)
+{
+    constexpr int kCount = 500;
+    const QString key = "\\Software\\Quarn\\Concurrent";
+    RunTwoWriters(Paths().user, key, kCount, false);
+    ExpectEveryValue(key, kCount);
+    EXPECT_EQ(kvrtest::IntegrityOf(Paths().user), "ok");
+}
+
+// Each writer keeps a store open while it opens and closes others, as the
+// program does; no store of the process may take another's file locks away.
+TEST_F(RegistryAccessor, TwoProcessesWithTwoStoresEachLoseNothing)
+{
+    constexpr int kCount = 500;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString key = QStringLiteral("\\Software\\Quarn\\Round %1").arg(round);
+        RunTwoWriters(Paths().user, key, kCount, true);
+        ExpectEveryValue(key, kCount);
+        EXPECT_EQ(kvrtest::IntegrityOf(Paths().user), "ok");
+        if (HasFailure())
+            break;
     }
 }

@@ -222,6 +222,25 @@ TEST_F(FileWorkflow, SavingOverAFileKeepsTheOldOneAsAReadOnlyBackup)
     EXPECT_EQ(Marker(&saved), 67);
 }
 
+TEST_F(FileWorkflow, ABackupThatCannotBeMadeIsReportedAndTheSaveGoesOn)
+{
+    const std::string fileName = In(Personal, "Endurance.K17");
+    WriteConfigFile(fileName, 66);
+    OpenModified(fileName);
+    // A folder where no one, root included, can create a file.
+    SetNamedDirectory(KvrConfigSaveBackupsDir, "/proc");
+
+    ASSERT_TRUE(Helper->Save(true));
+    ASSERT_EQ(Shell.Errors.size(), 1u);
+    EXPECT_TRUE(Shell.Errors[0].Text.startsWith(QStringLiteral("No backup copy of the previous file could be made.\r\n"
+                                                               "Cannot open file for write - /proc/Endurance - ")))
+        << Shell.Errors[0].Text.toStdString();
+    EXPECT_EQ(Shell.Errors[0].Flags, unsigned(MB_OK | MB_ICONWARNING));
+    KvrDocument saved;
+    ASSERT_TRUE(saved.GetFiler()->Load(fileName));
+    EXPECT_EQ(Marker(&saved), 67);
+}
+
 TEST_F(FileWorkflow, WithTheChannelOptionASaveAlsoWritesTheUserChannelFile)
 {
     Shell.MergeChannels = true;

@@ -3,14 +3,17 @@
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
+#include "config/config_backups.h"
 #include "config/file/config_block_io.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_utils.h"
+#include "platform/paths.h"
 #include "tests/config/config_test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <fstream>
 #include <filesystem>
 
@@ -112,7 +115,15 @@ TEST(DeviceConfigFiler, ErrorTextsNameTheFile)
     EXPECT_EQ(MessageOfLoad(folder.File("Short.K17")), "File format not valid - " + folder.File("Short.K17"));
 
     folder.Put("Tiny.K17", "abc");
-    EXPECT_EQ(MessageOfLoad(folder.File("Tiny.K17")), "File format not valid");
+    EXPECT_EQ(MessageOfLoad(folder.File("Tiny.K17")), "File format not valid - " + folder.File("Tiny.K17"));
+
+    // Neither a folder nor a pipe is opened; the pipe would hold the load.
+    ASSERT_EQ(MakeDirectory(folder.File("Folder.K17")), 0);
+    EXPECT_EQ(MessageOfLoad(folder.File("Folder.K17")),
+              "Cannot open file for read - " + folder.File("Folder.K17") + "\nIt is a folder, not a file.");
+    ASSERT_EQ(::mkfifo(NativePath(folder.File("x.K17")).constData(), 0644), 0);
+    EXPECT_EQ(MessageOfLoad(folder.File("x.K17")), "Cannot open file for read - " + folder.File("x.K17") +
+                                                       "\nIt is a pipe, a device or a socket, not a file.");
 
     folder.Put("Ok.K17", TestImage(170, 1));
     EXPECT_EQ(MessageOfLoad(folder.File("Ok.K17")), "loaded");
@@ -193,7 +204,7 @@ TEST(DeviceConfigFiler, ASaveFailingAtAnyWriteLeavesThePreviousFileWhole)
     }
 }
 
-TEST(DeviceConfigFiler, SavesKeepNumberedReadOnlyBackupsAndWriteTheDbcFile)
+TEST(DeviceConfigFiler, BackupsAreNumberedReadOnlyCopiesAndTheDbcFileIsRetried)
 {
     CTestFolder folder;
     const std::string target = folder.File("Race 1.K17");
@@ -201,13 +212,19 @@ TEST(DeviceConfigFiler, SavesKeepNumberedReadOnlyBackupsAndWriteTheDbcFile)
     doc.DbcFailures = 6;
     int pauses = 0;
     const auto pause = [&](int) { ++pauses; };
-    EXPECT_EQ(FilerOf(doc).SaveWithBackup(target, SystemConfigFileLayer(), pause), "");
+    FilerOf(doc).Save(target);
+    FilerOf(doc).WriteDbcFile(target, pause);
     EXPECT_EQ(pauses, 6);
     EXPECT_EQ(doc.DbcNames.back(), folder.File("Race 1.dbc"));
 
-    doc.DbcFailures = 0;
-    const std::string first = FilerOf(doc).SaveWithBackup(target, SystemConfigFileLayer(), pause);
-    const std::string second = FilerOf(doc).SaveWithBackup(target, SystemConfigFileLayer(), pause);
+    const auto saveWithBackup = [&] {
+        const std::string backup = FilerOf(doc).GetSaveBackupName(target);
+        KeepConfigBackup(target, backup);
+        FilerOf(doc).Save(target);
+        return backup;
+    };
+    const std::string first = saveWithBackup();
+    const std::string second = saveWithBackup();
     ASSERT_GE(first.size(), 16u);
     const std::string prefix = first.substr(0, first.size() - 7);
     EXPECT_EQ(prefix.substr(prefix.size() - 9), "Race 1 - ");

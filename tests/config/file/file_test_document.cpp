@@ -213,9 +213,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<IConfigWriteFile> CWriteFailingLayer::Create(const std::string& path)
+std::unique_ptr<IConfigWriteFile> CWriteFailingLayer::Create(const std::string& path, int permissions)
 {
-    std::unique_ptr<IConfigWriteFile> real = SystemConfigFileLayer().Create(path);
+    std::unique_ptr<IConfigWriteFile> real = SystemConfigFileLayer().Create(path, permissions);
     if (!real)
         return nullptr;
     return std::make_unique<CCountingFile>(*this, std::move(real), m_failAt);

@@ -96,7 +96,8 @@ public:
     explicit CWriteFailingLayer(int failAt) : m_failAt(failAt) {}
 
     bool Exists(const std::string& path) override { return SystemConfigFileLayer().Exists(path); }
-    std::unique_ptr<IConfigWriteFile> Create(const std::string& path) override;
+    int Permissions(const std::string& path) override { return SystemConfigFileLayer().Permissions(path); }
+    std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) override;
     bool Rename(const std::string& from, const std::string& to) override
     {
         return SystemConfigFileLayer().Rename(from, to);

@@ -1,0 +1,15 @@
+#pragma once
+
+class TFormMain;
+
+// For whole runs that check the program: when the environment variable
+// KVR_WALK_ACTIONS is "1" and the start-up trace is on, the started main
+// window triggers every enabled item of its menus and every enabled tool
+// button in turn, first without a configuration, then with a new blank one,
+// and ends with File > Exit. Each step and each modal window it brings up is
+// written to the trace; the windows are closed with Cancel once they are up,
+// and the prompts are answered by the trace's prompt seam.
+
+bool ActionWalkEnabled();
+// Starts the walk from the event loop; the walk belongs to the window.
+void StartActionWalk(TFormMain& form);
