@@ -179,7 +179,7 @@ TFormGraphOptions::TFormGraphOptions(QWidget* owner, GraphOptionsPreview preview
     for (auto [upDown, edit] : pairs) {
         upDown->setRange(1, 9);
         connect(upDown, &QSpinBox::valueChanged, edit,
-                [edit](int value) { edit->setText(QString::number(value)); });
+                [edit = edit](int value) { edit->setText(QString::number(value)); });
     }
 
     GroupBoxColors = new QGroupBox("Colors", this);

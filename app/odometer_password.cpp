@@ -1,6 +1,10 @@
 #include "app/odometer_password.h"
 
+#include "channels/dictionary/channel_list.h"
+#include "channels/dictionary/channel_list_exceptions.h"
+#include "channels/dictionary/channel_list_filers.h"
 #include "channels/units/data_types.h"
+#include "device/device_config.h"
 #include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
@@ -57,6 +61,21 @@ ChannelUnitsLookup SetOdometerUnitsLookup(ChannelUnitsLookup lookup)
     ChannelUnitsLookup previous = std::move(UnitsLookup());
     UnitsLookup() = lookup ? std::move(lookup) : DefaultUnitsLookup();
     return previous;
+}
+
+std::optional<DisplayUnits> ListedChannelUnits(const CDeviceConfig* config, std::int32_t channel)
+{
+    const ChannelList* list =
+        config != nullptr ? config->GetChannelList() : GetChannelListFiler()->GetChannelList();
+    // Ids outside int16 are listed nowhere.
+    if (list == nullptr || channel < std::numeric_limits<std::int16_t>::min()
+        || channel > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    try {
+        return list->GetDisplayUnits(static_cast<std::int16_t>(channel));
+    } catch (const EChannelNotFound&) {
+        return std::nullopt;
+    }
 }
 
 TFormOdometerPassword::TFormOdometerPassword(OdometerPasswordResult& result,

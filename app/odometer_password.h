@@ -32,12 +32,14 @@ std::uint32_t MakeOdometerResetCode(std::uint32_t deviceValue);
 
 // The listed units of a channel in the configuration's channel dictionary, or
 // in the program-wide one without a configuration; empty when the channel is
-// not listed. The default raises Exception until the channel dictionary is
-// built in.
+// not listed. The default raises Exception: the program installs
+// ListedChannelUnits at start.
 using ChannelUnitsLookup =
     std::function<std::optional<DisplayUnits>(const CDeviceConfig* config, std::int32_t channel)>;
 // Installs a lookup (empty brings back the default) and returns the old one.
 ChannelUnitsLookup SetOdometerUnitsLookup(ChannelUnitsLookup lookup);
+// The lookup over the channel dictionaries themselves.
+std::optional<DisplayUnits> ListedChannelUnits(const CDeviceConfig* config, std::int32_t channel);
 
 // Asks for the odometer reset code and the value to start the odometer from,
 // entered in the odometer channel's units.

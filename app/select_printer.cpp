@@ -1,6 +1,7 @@
 #include "app/select_printer.h"
 
 #include "app/dialog_seam.h"
+#include "app/html_help.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/printer.h"
@@ -96,6 +97,5 @@ void TFormSelectPrinter::ButtonOkClick()
 
 void TFormSelectPrinter::ButtonHelpClick()
 {
-    // The help viewer is not part of the program yet.
-    ShowMessageBox(QStringLiteral("Help is not available yet."), windowTitle(), MB_OK | MB_ICONINFORMATION);
+    ApplicationHelpContext(HelpContext);
 }

@@ -25,6 +25,7 @@ public:
     QPushButton* ButtonOk;
     QPushButton* ButtonCancel;
     QPushButton* ButtonHelp;
+    int HelpContext = 1079;
 
     void FormCreate();
     void FormShow();

@@ -234,6 +234,8 @@ std::istream& ReadTextStreamString(std::istream& stream, std::string& text)
     return stream;
 }
 
+namespace binary_stream {
+
 std::ostream& operator<<(std::ostream& stream, char value) { return WriteStreamByte(stream, value); }
 std::ostream& operator<<(std::ostream& stream, unsigned char value) { return WriteStreamUByte(stream, value); }
 std::ostream& operator<<(std::ostream& stream, const std::string& text) { return WriteStreamString(stream, text); }
@@ -241,3 +243,5 @@ std::ostream& operator<<(std::ostream& stream, const std::string& text) { return
 std::istream& operator>>(std::istream& stream, char& value) { return ReadStreamByte(stream, value); }
 std::istream& operator>>(std::istream& stream, unsigned char& value) { return ReadStreamUByte(stream, value); }
 std::istream& operator>>(std::istream& stream, std::string& text) { return ReadStreamString(stream, text); }
+
+} // namespace binary_stream

@@ -14,11 +14,14 @@
 // kMaxStreamStringLength bytes both ways.
 //
 // Operators: the char, unsigned char and std::string writes and reads are
-// also operator<< / operator>>, so a format can be one chain. The other types
-// have no operators here: std::ostream and std::istream already have member
-// operators for them, and a free overload would make every `out << 5` seen
-// after this header ambiguous (third-party headers included). For those
-// types `out << value` is formatted text output: call the named functions.
+// also operator<< / operator>> in namespace binary_stream, so a format can be
+// one chain where a binary reader or writer brings them in (a block-scope
+// `using binary_stream::operator<<;` finds them before any other operator).
+// Everywhere else `out << text` stays formatted text, whatever includes this
+// header. The other types have no operators here: std::ostream and
+// std::istream already have member operators for them, and a free overload
+// would make every `out << 5` ambiguous. For those types call the named
+// functions.
 
 constexpr std::uint32_t kMaxStreamStringLength = 10240;
 
@@ -60,6 +63,8 @@ std::ostream& WriteTextStreamString(std::ostream& stream, const std::string& tex
 // unreadable or larger than the characters the stream holds raises EFileFormat.
 std::istream& ReadTextStreamString(std::istream& stream, std::string& text);
 
+namespace binary_stream {
+
 std::ostream& operator<<(std::ostream& stream, char value);
 std::ostream& operator<<(std::ostream& stream, unsigned char value);
 std::ostream& operator<<(std::ostream& stream, const std::string& text);
@@ -67,3 +72,5 @@ std::ostream& operator<<(std::ostream& stream, const std::string& text);
 std::istream& operator>>(std::istream& stream, char& value);
 std::istream& operator>>(std::istream& stream, unsigned char& value);
 std::istream& operator>>(std::istream& stream, std::string& text);
+
+} // namespace binary_stream

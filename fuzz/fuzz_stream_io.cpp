@@ -87,6 +87,7 @@ void Values(const std::string& bytes)
             ReadStreamWord(s, in);
             ReadStreamBlock(in, block, sizeof block);
             std::string text;
+            using binary_stream::operator>>;
             in >> c >> uc >> text;
         }
     });

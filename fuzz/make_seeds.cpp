@@ -9,6 +9,7 @@
 #include "config/file/device_config_filer_t.h"
 #include "config/records/math_expression_ext.h"
 #include "config/telemetry/telemetry2_t.h"
+#include "config/telemetry/w5_security.h"
 #include "config/telemetry/w5_layout.h"
 #include "device/gexnet_config_blob.h"
 #include "device/hardware_checks.h"
@@ -35,10 +36,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#define LTM_DESC
+#include <tomcrypt.h>
 
 using namespace archivetest;
 
@@ -570,23 +576,142 @@ void TelemetryTables()
     Seed(reader, "empty", "");
 }
 
-// The input fills every calculation settings area again and again: one byte
-// of all ones switches everything on; ascending words name a channel in
+// Two words choose the calculation areas (and the whole tree, conflict
+// collecting) and the offset in each; the rest is written there once. All
+// ones switches on everything it covers; ascending words name a channel in
 // every field; fixed random bytes.
+std::string TreeInput(std::uint16_t areas, std::uint16_t offset, const std::string& pattern)
+{
+    std::string bytes;
+    for (const std::uint16_t word : {areas, offset}) {
+        bytes += static_cast<char>(word & 0xFF);
+        bytes += static_cast<char>(word >> 8);
+    }
+    return bytes + pattern;
+}
+
 void ConfigTrees()
 {
     const std::string reader = "config_tree";
-    Seed(reader, "zeros", "");
-    Seed(reader, "all-ones", "\xff");
     std::ostringstream words = Out();
-    for (int i = 1; i <= 512; ++i)
+    for (int i = 1; i <= 1024; ++i)
         WriteStreamShort(words, static_cast<std::int16_t>(i));
-    Seed(reader, "ascending-words", words.str());
+    Seed(reader, "zeros", TreeInput(0x87FF, 0, ""));
+    Seed(reader, "all-ones", TreeInput(0xFFFF, 0, std::string(2048, '\xff')));
+    Seed(reader, "ascending-words", TreeInput(0x87FF, 0, words.str()));
+    for (int area = 0; area < 11; ++area)
+        Seed(reader, "area-" + std::to_string(area) + "-words",
+             TreeInput(static_cast<std::uint16_t>(0x8000 | (1 << area)), 0, words.str()));
+    // The tell-tales and the speed fields far into the running min/max area.
+    Seed(reader, "min-max-tell-tales", TreeInput(0x8080, 3962, words.str()));
+    Seed(reader, "min-max-speed", TreeInput(0x8080, 9404, words.str().substr(0, 12)));
     std::mt19937 random(20261219);
     std::string bytes(2048, '\0');
     for (char& byte : bytes)
         byte = static_cast<char>(random() & 0xFF);
-    Seed(reader, "random", bytes);
+    Seed(reader, "random", TreeInput(0xFFFF, 0, bytes));
+}
+
+// Whole configuration files as File Save writes them: a filled KVR
+// configuration and a new one; the image alone; the version word of a
+// version no reader knows; five bytes.
+void ConfigFileLoads()
+{
+    const std::string reader = "config_file_load";
+    kvrfuzz::QuietChannelFilers();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kvr-fuzz-seeds-load";
+    std::filesystem::create_directories(folder);
+    auto saved = [&](CDeviceConfigT<Dev_WFT>& document) {
+        const std::string path = (folder / "seed.K17").string();
+        document.GetFiler()->Save(path);
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    CDeviceConfigT<Dev_WFT> filled;
+    auto group = std::make_unique<CZeroSensorInfoGroup>("Front");
+    group->GetInfos().emplace_back(12, -5, 1.5);
+    filled.GetZeroSensors()->GetGroups().push_back(std::move(group));
+    filled.SetMathExpressions({MathExpression("'Engine Speed' / 60", 7000, DisplayUnits(2, 1, -2, -1))});
+    filled.GetTelemetry()->AddChannelInfo({5, "Alias", 3});
+    const std::string file = saved(filled);
+    const auto imageSize = static_cast<std::size_t>(filled.GetImageSize());
+    // The cut falls in the blocks; the flip in the version word.
+    SeedVariants(reader, "filled-kvr", file, 4);
+    CDeviceConfigT<Dev_WFT> fresh;
+    Seed(reader, "new-kvr", saved(fresh));
+    Seed(reader, "image-only", file.substr(0, imageSize));
+    Seed(reader, "image-cut", file.substr(0, imageSize / 2));
+    std::string unknown = file.substr(0, imageSize + 300);
+    unknown[4] = '\x7f';
+    unknown[5] = '\x7f';
+    Seed(reader, "unknown-version", unknown);
+    Seed(reader, "five-bytes", file.substr(0, 5));
+    Seed(reader, "empty", "");
+    std::filesystem::remove_all(folder);
+}
+
+// Values for the settings decoders: slot, kind (0 text, 1 integer, 2 bytes,
+// 3 delete), length, bytes. Slots count from the file history ("Count",
+// "History0" ...), the option records, the telemetry folders, two per named
+// folder row and the ten placement values.
+std::string SettingValue(std::uint8_t slot, std::uint8_t kind, const std::string& bytes)
+{
+    return std::string{static_cast<char>(slot), static_cast<char>(kind), static_cast<char>(bytes.size())} + bytes;
+}
+
+void SettingsValues()
+{
+    const std::string reader = "settings_values";
+    Seed(reader, "history", SettingValue(0, 1, Int32(3)) + SettingValue(1, 0, "/data/a.K17") +
+                                SettingValue(2, 1, Int32(7)) + SettingValue(3, 0, std::string("b\xff\xfe.K17")));
+    Seed(reader, "history-count-huge", SettingValue(0, 1, Int32(0x7FFFFFFF)) + SettingValue(5, 2, "bytes"));
+    Seed(reader, "history-count-negative", SettingValue(0, 1, Int32(-5)) + SettingValue(1, 0, "x"));
+    Seed(reader, "options", SettingValue(12, 1, Int32(-1)) + SettingValue(13, 1, Int32(0x300)) +
+                                SettingValue(14, 0, "text") + SettingValue(15, 0, "meta"));
+    Seed(reader, "telemetry-folders", SettingValue(16, 2, "x") + SettingValue(17, 0, "meta/cache"));
+    std::string rows;
+    for (int slot = 18; slot < 18 + 2 * 33 && rows.size() < 16 * 12; slot += 5)
+        rows += SettingValue(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(slot % 3), "folder");
+    Seed(reader, "named-folders", rows);
+    std::string placement;
+    const std::int32_t values[10] = {0, 3, -1, -1, -2147483647 - 1, 2147483647, -32000, -32000, 2147483647, 100};
+    for (int i = 0; i < 10; ++i)
+        placement += SettingValue(static_cast<std::uint8_t>(84 + i), 1, Int32(values[i]));
+    Seed(reader, "placement-extremes", placement);
+    std::string normal;
+    const std::int32_t sane[10] = {0, 1, -1, -1, -1, -1, 10, 20, 410, 320};
+    for (int i = 0; i < 10; ++i)
+        normal += SettingValue(static_cast<std::uint8_t>(84 + i), 1, Int32(sane[i]));
+    Seed(reader, "placement", normal);
+    Seed(reader, "empty", "");
+}
+
+// Key files of the secured telemetry link: public and private keys of the
+// library's curves as it exports them, a key cut short and one flipped.
+void TelemetryKeyFiles()
+{
+    const std::string reader = "telemetry_key_file";
+    w5enc::PrepareCryptoLibrary();
+    for (const int size : {20, 28, 32}) {
+        ecc_key key;
+        if (ecc_make_key(nullptr, find_prng("sprng"), size, &key) != CRYPT_OK)
+            throw std::runtime_error("cannot make an ECC key");
+        for (const int type : {PK_PUBLIC, PK_PRIVATE}) {
+            std::vector<unsigned char> exported(1024);
+            unsigned long length = static_cast<unsigned long>(exported.size());
+            if (ecc_export(exported.data(), &length, type, &key) != CRYPT_OK)
+                throw std::runtime_error("cannot export an ECC key");
+            const std::string bytes(reinterpret_cast<const char*>(exported.data()), length);
+            const std::string name = std::string(type == PK_PUBLIC ? "public-" : "private-") + std::to_string(size * 8);
+            if (size == 28)
+                SeedVariants(reader, name, bytes, bytes.size() / 2);
+            else
+                Seed(reader, name, bytes);
+        }
+        ecc_free(&key);
+    }
+    Seed(reader, "not-a-key", "-----BEGIN PUBLIC KEY-----\n");
+    Seed(reader, "empty", "");
 }
 
 // Hardware type, the slave's descriptor, the device block length and a
@@ -708,5 +833,8 @@ int main(int argc, char** argv)
     ConfigTrees();
     GexnetFormats();
     CalTableFiles();
+    ConfigFileLoads();
+    SettingsValues();
+    TelemetryKeyFiles();
     return 0;
 }

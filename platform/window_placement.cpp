@@ -19,6 +19,19 @@ WindowRect FromQRect(const QRect& rect)
     return WindowRect{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
 }
 
+// Placements are read back from the settings store: a coordinate no screen
+// reaches is damage, and would overflow the width or a moved rectangle.
+constexpr int kMaxCoordinate = 1 << 24;
+
+bool WithinReach(const WindowRect& rect)
+{
+    for (const int value : {rect.left, rect.top, rect.right, rect.bottom}) {
+        if (value < -kMaxCoordinate || value > kMaxCoordinate)
+            return false;
+    }
+    return true;
+}
+
 // Squared distance between the centres: good enough to pick the nearest screen.
 qint64 CentreDistance(const QRect& a, const QRect& b)
 {
@@ -104,7 +117,7 @@ bool SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& placement)
     if (!window || placement.length != WINDOWPLACEMENT_LENGTH)
         return false;
     const WindowRect& normal = placement.rcNormalPosition;
-    if (normal.Width() <= 0 || normal.Height() <= 0)
+    if (!WithinReach(normal) || normal.Width() <= 0 || normal.Height() <= 0)
         return false;
 
     const QRect geometry = window->isWindow() ? KeepOnSomeScreen(WorkAreaRectToScreen(normal)) : ToQRect(normal);

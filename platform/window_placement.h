@@ -57,5 +57,6 @@ bool GetWindowPlacement(const QWidget* window, WINDOWPLACEMENT* placement);
 // Gives the window the normal rectangle and the minimised, maximised or normal
 // state of the show command; whether it is shown is left as it is. A normal
 // rectangle that lies on no screen at all is moved onto the nearest one.
-// False for a missing window, a wrong length or an empty rectangle.
+// False for a missing window, a wrong length, an empty rectangle or one with a
+// coordinate beyond 2^24 either way.
 bool SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& placement);

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang's libFuzzer (ASan and UBSan) in
 # build/fuzz and runs each over its corpus for the given seconds (default 60;
-# 0 only replays the corpus).
+# 0 only replays the corpus); readers named after the seconds run alone:
+#   scripts/fuzz.sh 60 config_tree telemetry_table
 # New inputs the fuzzer finds go to build/fuzz/corpus/<reader>/, crashers to
 # build/fuzz/findings/<reader>/; the saved seeds in fuzz/corpus/ stay as they are.
 # KVR_JOBS limits the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+shift || true
+only=("$@")
 bash scripts/install-deps.sh fuzz
 
 build=build/fuzz
@@ -25,6 +28,9 @@ status=0
 for source in fuzz/fuzz_*.cpp; do
   reader="$(basename "$source" .cpp)"
   reader="${reader#fuzz_}"
+  if [ "${#only[@]}" -gt 0 ] && [[ ! " ${only[*]} " =~ " $reader " ]]; then
+    continue
+  fi
   work="$build/corpus/$reader"
   findings="$build/findings/$reader"
   mkdir -p "$work" "$findings"

@@ -1,18 +1,12 @@
 // The program entry: the application object, its title and tag, the main
 // window and the message loop.
 #include "app/application.h"
-#include "app/calibration_services.h"
-#include "app/channels/kvr_channel_services.h"
-#include "app/config_check_reporter.h"
 #include "app/error_handler.h"
 #include "app/form_main.h"
 #include "app/html_help.h"
-#include "app/memo_message_window.h"
 #include "app/program/program_icon.h"
+#include "app/program_services.h"
 #include "app/startup_trace.h"
-#include "channels/dictionary/filer_messages.h"
-#include "config/document/config_messages.h"
-#include "config/memo_message_seam.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
@@ -42,19 +36,7 @@ int main(int argc, char** argv)
         // is put aside, and the user hears of it here.
         for (const QString& notice : CheckRegistryHives())
             ShowErrorMessage(notice, application.Title(), MB_OK | MB_ICONWARNING);
-        // The channel files report through the error reporter's quiet mode too.
-        SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
-        // The channel windows work on the KVR documents and their trees.
-        InstallKvrChannelWindows();
-        // Files whose pins carry calibrations open through the calibration model.
-        InstallCalibrationServices();
-        // The configuration code reports through the error reporter too, and
-        // shows its long lists of conflicts in the memo message window.
-        SetConfigMessageReporter(&ShowErrorMessage);
-        static CShellConfigCheckReporter checkReporter;
-        SetConfigCheckReporter(&checkReporter);
-        static CMemoMessageWindowSeam memoMessages;
-        SetMemoMessageSeam(&memoMessages);
+        InstallProgramServices();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();

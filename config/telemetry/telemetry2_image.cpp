@@ -56,8 +56,10 @@ void CTelemetry2::SaveGroupsToArea(std::uint8_t* area)
         int group = 0;
         if (channel != nullptr)
             FindGroupIndex(channel->GetGroup(), group);
+        // A run longer than a packet holds goes on in a packet of its own.
         const bool newPair = channel == nullptr || i == 0 || channel->GetRateIndex() != pending.RateIndex
-            || group != pending.Group;
+            || group != pending.Group
+            || pending.Records.size() >= static_cast<std::size_t>(w5_layout::kMaxPacketRecords);
         if (newPair) {
             if (i > 0)
                 entries.push_back(pending);

@@ -4,6 +4,7 @@
 #include "config/telemetry/telemetry2.h"
 #include "config/telemetry/telemetry2_t.h"
 #include "config/telemetry/telemetry_services.h"
+#include "config/telemetry/w5_layout.h"
 #include "config/tree/function_sections.h"
 
 #include <cstring>
@@ -25,7 +26,6 @@ constexpr std::size_t kCanAttachedTypeOffset = 8022;
 constexpr std::size_t kCanBaudOffset = 8036;
 // 8 data bits, 1 stop bit, no parity.
 constexpr std::uint16_t kCanFormat = 0x128;
-constexpr int kMaxRecordsPerPacket = 300;
 
 std::int32_t SwapHalves(std::int32_t value)
 {
@@ -35,7 +35,7 @@ std::int32_t SwapHalves(std::int32_t value)
 
 bool HeaderIsValid(int group, int records, int rateIndex)
 {
-    return group < CTelemetry2::kGroupCount && records < kMaxRecordsPerPacket
+    return group < CTelemetry2::kGroupCount && records <= w5_layout::kMaxPacketRecords
         && CTelemetry2::IsImageRateIndex(rateIndex);
 }
 

@@ -25,6 +25,8 @@ constexpr std::size_t kPacketHeaderSize = 20;
 constexpr std::size_t kChannelRecordSize = 8;
 constexpr int kMaxPackets = 256;
 constexpr int kMaxChannels = 300;
+// A packet header's record count is below 300.
+constexpr int kMaxPacketRecords = 299;
 constexpr std::uint16_t kSecurityEnabled = 128;
 
 // Value kinds of a channel record.

@@ -210,7 +210,8 @@ public:
 
 private:
     void EnsureBuilt();
-
+    // A system under the name as given, joined to its parent's children.
+    System* AddSystem(std::string name, std::int32_t type, System* parent);
 
     CDeviceConfigT<Dev>* m_document = nullptr; // not owned
     CDeviceConfig* m_config = nullptr;         // the same document through its base

@@ -272,7 +272,13 @@ inline std::string CapitaliseSystemName(std::string name)
 template <class Dev>
 RQVSystem<Dev>* CDeviceConfigTree<Dev>::CreateSystem(const std::string& name, std::int32_t type, System* parent)
 {
-    auto system = std::make_unique<System>(tree_detail::CapitaliseSystemName(name), type, parent, this);
+    return AddSystem(tree_detail::CapitaliseSystemName(name), type, parent);
+}
+
+template <class Dev>
+RQVSystem<Dev>* CDeviceConfigTree<Dev>::AddSystem(std::string name, std::int32_t type, System* parent)
+{
+    auto system = std::make_unique<System>(std::move(name), type, parent, this);
     System* created = system.get();
     if (parent != nullptr)
         parent->AddChild(std::move(system));
@@ -285,7 +291,8 @@ template <class Dev>
 RQVSystem<Dev>* CDeviceConfigTree<Dev>::CreateNumberedSystem(const std::string& baseName, std::int32_t type,
                                                              std::int32_t number, System* parent)
 {
-    return CreateSystem(CapitaliseWords(baseName) + std::to_string(number), type, parent);
+    // Named once: no second capitalising after "/".
+    return AddSystem(CapitaliseWords(baseName) + std::to_string(number), type, parent);
 }
 
 template <class Dev>
@@ -344,9 +351,12 @@ void CDeviceConfigTree<Dev>::AddConditionInputs(System* system, const CTreeImage
     if (system == nullptr || count <= 0 || !comparisons.Fits(0, std::int64_t{count} * kComparisonBytes))
         return;
     for (std::int32_t i = 0; i < count; ++i) {
+        const std::int64_t record = std::int64_t{i} * kComparisonBytes;
+        // The roles are named only for comparisons that read a channel.
+        if (!comparisons.IsChannelSet(record) && !comparisons.IsChannelSet(record + 4))
+            continue;
         const std::string label =
             prefix + (prefix.empty() ? "C" : " c") + "ondition " + std::to_string(i + 1) + " ";
-        const std::int64_t record = std::int64_t{i} * kComparisonBytes;
         AddInputField(system, comparisons, record, label + "first input");
         AddInputField(system, comparisons, record + 4, label + "second input");
     }

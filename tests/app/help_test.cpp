@@ -352,7 +352,7 @@ TEST(HelpFolderTest, EveryTopicOfTheShellsWindowsHasAPageAndTheContentsLinkOnlyT
 {
     const QDir help(kvrtest::SourcePath(QStringLiteral("app/program/help")));
     ASSERT_TRUE(help.exists()) << help.path().toStdString();
-    for (int topic : {1077, 1081, 1082, 1086, 1087, 1088, 1089, 1114, 1120, 1140, 1146, 1151, 1152,
+    for (int topic : {1077, 1079, 1081, 1082, 1086, 1087, 1088, 1089, 1114, 1120, 1140, 1146, 1151, 1152,
                       1153, 1154, 1156}) {
         SCOPED_TRACE(topic);
         const QString page = CHtmlHelpLibrary::TopicPagePath(help.path(), topic);

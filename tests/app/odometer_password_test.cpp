@@ -1,7 +1,9 @@
 #include "app/odometer_password.h"
 
+#include "app/program_services.h"
 #include "channels/units/data_types.h"
 #include "platform/exception.h"
+#include "tests/app/kvr_channel_config.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -125,6 +127,26 @@ TEST_F(OdometerDialog, WithoutAChannelDictionaryTheDialogSaysSo)
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains("not available yet")) << e.Message().toStdString();
     }
+}
+
+// The program's own wiring, with the configuration's dictionary: no fake.
+TEST(OdometerDialogInTheProgram, FindsTheUnitsInTheConfigurationsDictionary)
+{
+    InstallProgramServices();
+    kvrchan::KvrChannelConfig config;
+    {
+        OdometerPasswordResult result;
+        TFormOdometerPassword form(result, &config.Document, nullptr);
+        EXPECT_EQ(form.findChild<QLabel*>("LabelPresetValueUnits")->text(), "") << "7430 is not listed yet";
+    }
+    config.Filer().GetChannelList()->AddChannel(
+        chanwin::Entry(kDefaultOdometerChannel, "Odometer", 2, dtLength, 3, 3));
+    OdometerPasswordResult result;
+    TFormOdometerPassword form(result, &config.Document, nullptr);
+    EXPECT_EQ(form.findChild<QLabel*>("LabelPresetValueUnits")->text(), "(km)");
+    EXPECT_EQ(form.GetPresetUnits().GetDataType(), kKilometres.GetDataType());
+    EXPECT_EQ(form.GetPresetUnits().GetUnits(), kKilometres.GetUnits());
+    SetOdometerUnitsLookup(nullptr);
 }
 
 TEST(MakeOdometerResetCode, SameValueSameCodeAndNeighboursDiffer)

@@ -1,3 +1,4 @@
+#include "app/html_help.h"
 #include "app/paint_box.h"
 #include "app/print_preview.h"
 #include "app/report_canvas.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -669,10 +671,14 @@ TEST_F(SelectPrinterTest, WindowHasItsNamedComponents)
     EXPECT_TRUE(form.ButtonOk->isDefault());
     EXPECT_EQ(form.ComboBoxPrinters->count(), 2);
 
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
+    std::vector<std::pair<unsigned, std::intptr_t>> requests;
+    SetApplicationHelpHandler([&](unsigned command, std::intptr_t data) {
+        requests.emplace_back(command, data);
+        return true;
+    });
     form.ButtonHelp->click();
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("Help is not available yet."));
+    SetApplicationHelpHandler(nullptr);
+    EXPECT_EQ(requests, (std::vector<std::pair<unsigned, std::intptr_t>>{{HELP_CONTEXT, 1079}}));
 
     form.show();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return form.isVisible(); }));

@@ -89,7 +89,10 @@ const std::vector<Encoding>& Encodings()
         {"Block", [](std::istream& i) { char b[5]; ReadStreamBlock(i, b, 5); }, "abcde"},
         {"String", ValueReader<std::string>([](std::istream& i, std::string& v) { ReadStreamString(i, v); }),
          Int32Bytes(3) + "abc"},
-        {"StringOperator", ValueReader<std::string>([](std::istream& i, std::string& v) { i >> v; }),
+        {"StringOperator", ValueReader<std::string>([](std::istream& i, std::string& v) {
+             using binary_stream::operator>>;
+             i >> v;
+         }),
          Int32Bytes(2) + "ab"},
         {"TextStreamString",
          ValueReader<std::string>([](std::istream& i, std::string& v) { ReadTextStreamString(i, v); }), "11\nabc\ndef\nghi\n"},

@@ -237,6 +237,33 @@ TEST_F(RegistryKeys, MaximisedWindowKeepsItsNormalRectangle)
     EXPECT_EQ(other.normalGeometry(), OnWorkArea(50, 60, 320, 240));
 }
 
+TEST_F(RegistryKeys, PlacementBeyondAnyScreenIsNotRestored)
+{
+    // Stored values come from outside: a rectangle no screen could hold, or
+    // whose width does not fit an int, leaves the window where it was.
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"width past the int range", -32000, 0, 2147483647, 100},
+        {"left at the int minimum", -2147483647 - 1, 0, 100, 100},
+        {"height past the int range", 0, -2147483647 - 1, 100, 2147483647},
+        {"far past every screen", 1 << 25, 0, (1 << 25) + 100, 100},
+    };
+    for (const Case& c : cases) {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quarn\\Form", true));
+        const int values[] = {0, 1, -1, -1, -1, -1, c.left, c.top, c.right, c.bottom};
+        for (int i = 0; i < 10; ++i)
+            reg.WriteInteger(kPlacementValues[i], values[i]);
+        QWidget window;
+        window.setGeometry(OnWorkArea(10, 20, 30, 40));
+        EXPECT_FALSE(RestoreWindowPlacement(reg, &window)) << c.what;
+        EXPECT_EQ(window.geometry(), OnWorkArea(10, 20, 30, 40)) << c.what;
+    }
+}
+
 TEST_F(RegistryKeys, IncompletePlacementIsNotRestored)
 {
     struct Case {

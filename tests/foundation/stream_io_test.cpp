@@ -185,6 +185,8 @@ TEST(StreamIo, CountedStringLimitIsTheSameBothWays)
 
 TEST(StreamIo, OperatorsChainThroughTheSameFunctions)
 {
+    using binary_stream::operator<<;
+    using binary_stream::operator>>;
     std::ostringstream out(std::ios::out | std::ios::binary);
     out << 'A' << static_cast<unsigned char>(0x90) << std::string("hi") << std::string();
     EXPECT_EQ(out.str(), Bytes({'A', 0x90, 2, 0, 0, 0, 'h', 'i', 0, 0, 0, 0}));
@@ -198,6 +200,20 @@ TEST(StreamIo, OperatorsChainThroughTheSameFunctions)
     EXPECT_EQ(u, 0x90);
     EXPECT_EQ(s, "hi");
     EXPECT_EQ(empty, "");
+}
+
+TEST(StreamIo, OutsideTheBinaryNamespaceStreamsStayFormattedText)
+{
+    std::ostringstream out;
+    out << std::string("lap time") << ' ' << static_cast<unsigned char>('7') << std::string() << '\n';
+    EXPECT_EQ(out.str(), "lap time 7\n");
+
+    std::istringstream in("  word rest");
+    std::string word;
+    char next = 0;
+    in >> word >> next;
+    EXPECT_EQ(word, "word");
+    EXPECT_EQ(next, 'r');
 }
 
 TEST(StreamIo, TextStreamStrings)

@@ -131,6 +131,27 @@ TEST(TelemetryImage, LoadAfterSaveRestoresGroupsOrderAndExtras)
     EXPECT_EQ(loaded.GetGroup(0).GetChannel(0)->GetRateIndex(), 2);
 }
 
+TEST(TelemetryImage, AFullRunOfOneGroupAndRateSplitsIntoPacketsThatLoadAgain)
+{
+    // A header counts below 300 records: the 300th channel of one run opens a
+    // second packet, so the saved table is not refused as corrupt.
+    CTestTelemetry telemetry;
+    for (int i = 0; i < kMaxChannels; ++i)
+        telemetry.CreateChannel(static_cast<std::int16_t>(1000 + i), 2, 4);
+    telemetry.SaveToImage();
+    const std::uint8_t* area = telemetry.Area();
+    ASSERT_EQ(Word(area + kPacketCountOffset), 2);
+    const std::uint8_t* second = area + kTableOffset + kPacketHeaderSize + kMaxPacketRecords * kChannelRecordSize;
+    EXPECT_EQ(Word(area + kTableOffset + 2), kMaxPacketRecords);
+    EXPECT_EQ(Word(second), 2);
+    EXPECT_EQ(Word(second + 2), 1);
+    EXPECT_EQ(Word(second + 4), 4);
+    EXPECT_EQ(Word(second + kPacketHeaderSize), 1000 + kMaxPacketRecords);
+
+    ASSERT_TRUE(telemetry.LoadFromImage());
+    EXPECT_EQ(telemetry.GetGroup(2).GetChannelCount(), kMaxChannels);
+}
+
 TEST(TelemetryImage, EmptySetupSavesAZeroTable)
 {
     CTestTelemetry telemetry;

@@ -139,7 +139,10 @@ TEST(DeviceConfigTree, CreateNumberedSystemAppendsTheNumberToTheWordCasedBase)
     EXPECT_EQ(tree.CreateNumberedSystem("ENGINE LOG ", 60, 3, parent)->GetName(), "Engine Log 3");
     EXPECT_EQ(tree.CreateNumberedSystem("Laptimer ", 25, 2, parent)->GetName(), "Laptimer 2");
     EXPECT_EQ(tree.CreateNumberedSystem("item", 25, 12, parent)->GetName(), "Item12");
-    EXPECT_EQ(ChildNames(*parent), (std::vector<std::string>{"Engine Log 3", "Laptimer 2", "Item12"}));
+    // Word casing only: "/" starts no word here, unlike CreateSystem.
+    EXPECT_EQ(tree.CreateNumberedSystem("lap time/number ", 25, 1, parent)->GetName(), "Lap Time/number 1");
+    EXPECT_EQ(ChildNames(*parent),
+              (std::vector<std::string>{"Engine Log 3", "Laptimer 2", "Item12", "Lap Time/number 1"}));
     EXPECT_EQ(parent->GetChildren()[0]->GetParent(), parent);
     EXPECT_EQ(parent->GetChildren()[0]->GetType(), 60);
 }

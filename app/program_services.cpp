@@ -1,0 +1,29 @@
+#include "app/program_services.h"
+
+#include "app/calibration_services.h"
+#include "app/channels/kvr_channel_services.h"
+#include "app/config_check_reporter.h"
+#include "app/error_handler.h"
+#include "app/memo_message_window.h"
+#include "app/odometer_password.h"
+#include "channels/dictionary/filer_messages.h"
+#include "config/document/config_messages.h"
+#include "config/memo_message_seam.h"
+
+void InstallProgramServices()
+{
+    // The channel files report through the error reporter's quiet mode too.
+    SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
+    // The channel windows work on the KVR documents and their trees.
+    InstallKvrChannelWindows();
+    // Files whose pins carry calibrations open through the calibration model.
+    InstallCalibrationServices();
+    // The configuration code reports through the error reporter too, and
+    // shows its long lists of conflicts in the memo message window.
+    SetConfigMessageReporter(&ShowErrorMessage);
+    static CShellConfigCheckReporter checkReporter;
+    SetConfigCheckReporter(&checkReporter);
+    static CMemoMessageWindowSeam memoMessages;
+    SetMemoMessageSeam(&memoMessages);
+    SetOdometerUnitsLookup(&ListedChannelUnits);
+}
