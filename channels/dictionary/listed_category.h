@@ -39,4 +39,8 @@ private:
     ListedCategory* m_parent = nullptr;
     std::list<ListedCategory*> m_children;
     std::list<ListedChannel*> m_channels;
+    // Whether each member is listed once, through one slot that names the
+    // category, with the position of its place (1, 2, 3 ...) and its place
+    // kept in that slot's node: then a position finds its place at once.
+    bool m_numbered = true;
 };

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -165,16 +164,11 @@ inline std::string OrderAndLookups(const ChannelList& list)
     return text;
 }
 
-inline std::filesystem::path GoldenPath(const std::string& name)
-{
-    return std::filesystem::path(KVR_CHANNELS_GOLDEN_DIR) / name;
-}
-
 // Compares with the golden file; a differing result is left among the test
 // artefacts for a look.
 inline void ExpectGolden(const std::string& bytes, const std::string& name)
 {
-    QFile file(QString::fromStdString(GoldenPath(name).string()));
+    QFile file(kvrtest::SourcePath(QString::fromStdString("tests/channels/golden/" + name)));
     const std::string golden = file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     if (bytes != golden) {
         QFile out(kvrtest::ArtefactPath(QString::fromStdString(name)));
