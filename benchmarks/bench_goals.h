@@ -76,11 +76,17 @@ inline void PrintGrowth(const GoalReporter& reporter, const std::string& what, c
               reporter.NsPerItem(function, sizes.back()) / reporter.NsPerItem(function, sizes.front()), limit);
 }
 
-// Runs the benchmarks the command line selects through the reporter.
-inline void Run(int& argc, char** argv, GoalReporter& reporter)
+// Runs the benchmarks the command line selects through the reporter. The
+// repetitions of all sizes run interleaved at random, so that a busy spell
+// of the machine does not fall on one size alone.
+inline void Run(int argc, char** argv, GoalReporter& reporter)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         std::exit(1);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -31,8 +31,9 @@ namespace {
 
 constexpr int kCategories = 40;
 const std::vector<long long> kSizes = {1000, 10000, 29000};
-// Channels added per timed iteration.
+// Channels added per timed iteration, and the iterations.
 constexpr int kEdits = 1000;
+constexpr int kAddIterations = 10;
 
 CHANNEL_LIST_ENTRY Channel(int id, const std::string& name, int category, int position, int secondPosition)
 {
@@ -177,16 +178,16 @@ void BM_AddChannel(benchmark::State& state)
         const int secondPosition = id % 4 == 0 ? ++counts[static_cast<std::int16_t>(second)] : 0;
         added.push_back(Channel(id, "Added " + std::to_string(id), category, position, secondPosition));
     }
+    // A fresh copy for each iteration, all made before the timing starts.
+    std::vector<std::unique_ptr<ChannelList>> lists;
+    for (int i = 0; i < kAddIterations; ++i)
+        lists.push_back(std::make_unique<ChannelList>(master));
+    std::size_t next = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto list = std::make_unique<ChannelList>(master);
-        state.ResumeTiming();
+        ChannelList& list = *lists.at(next++);
         for (const CHANNEL_LIST_ENTRY& entry : added)
-            list->AddChannel(entry);
-        benchmark::DoNotOptimize(list->GetChannels().size());
-        state.PauseTiming();
-        list.reset();
-        state.ResumeTiming();
+            list.AddChannel(entry);
+        benchmark::DoNotOptimize(list.GetChannels().size());
     }
     benchgoals::SetItems(state, kEdits);
 }
@@ -258,11 +259,11 @@ void Sizes(benchmark::internal::Benchmark* b)
 {
     for (long long size : kSizes)
         b->Arg(size);
-    b->Unit(benchmark::kMicrosecond)->Repetitions(3);
+    b->Unit(benchmark::kMicrosecond)->Repetitions(5);
 }
 
-BENCHMARK(BM_LoadLayers)->Apply(Sizes)->Repetitions(5);
-BENCHMARK(BM_AddChannel)->Apply(Sizes)->Iterations(20);
+BENCHMARK(BM_LoadLayers)->Apply(Sizes);
+BENCHMARK(BM_AddChannel)->Apply(Sizes)->Iterations(kAddIterations);
 BENCHMARK(BM_SetChannel)->Apply(Sizes);
 BENCHMARK(BM_SaveUserChannels)->Apply(Sizes);
 

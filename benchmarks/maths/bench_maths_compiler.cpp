@@ -171,7 +171,7 @@ void BM_CompileReferences(benchmark::State& state)
     state.counters["channels"] = static_cast<double>(config.List().GetChannels().size());
     benchgoals::SetItems(state, kReferences);
 }
-BENCHMARK(BM_CompileReferences)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_CompileReferences)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
 

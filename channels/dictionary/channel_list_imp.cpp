@@ -71,8 +71,8 @@ std::size_t NumberedPlace(std::int16_t p, std::size_t n)
     return std::min(std::size_t(p) - 1, n);
 }
 
-template <typename Member>
-std::list<Member*> SortedArrivals(std::vector<Arrival<Member>> arrivals)
+template <typename Members, typename Member>
+Members SortedArrivals(std::vector<Arrival<Member>> arrivals)
 {
     std::vector<std::size_t> order(arrivals.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -82,7 +82,7 @@ std::list<Member*> SortedArrivals(std::vector<Arrival<Member>> arrivals)
             return arrivals[a].position < arrivals[b].position;
         return a > b;
     });
-    std::list<Member*> result;
+    Members result;
     for (std::size_t i : order)
         result.push_back(arrivals[i].member);
     return result;
@@ -171,7 +171,7 @@ void ChannelListImp::LinkAllChannels()
     }
     for (auto& [category, members] : arrivals) {
         if (CanSortArrivals(members)) {
-            category->m_channels = SortedArrivals(std::move(members));
+            category->m_channels = SortedArrivals<std::vector<ListedChannel*>>(std::move(members));
             category->m_numbered = false;
         } else {
             for (const Arrival<ListedChannel>& a : members)
@@ -196,7 +196,7 @@ void ChannelListImp::LinkAllCategories()
     }
     for (auto& [siblings, members] : arrivals) {
         if (CanSortArrivals(members)) {
-            *siblings = SortedArrivals(std::move(members));
+            *siblings = SortedArrivals<std::list<ListedCategory*>>(std::move(members));
         } else {
             for (const Arrival<ListedCategory>& a : members)
                 AddToSiblings(*siblings, *a.member);
@@ -209,37 +209,25 @@ void ChannelListImp::AddToCategory(ListedCategory& category, ListedChannel& chan
     const int slot = channel.LastSlotOf(category.Id);
     if (slot < 0)
         throw ECategoryNotFound();
-    std::list<ListedChannel*>& members = category.m_channels;
-    const std::size_t size = members.size();
+    std::vector<ListedChannel*>& members = category.m_channels;
     const std::int16_t p = channel.CategoryPositions[slot];
-    std::list<ListedChannel*>::iterator before = members.end();
-    if (p != 0) {
-        if (!category.m_numbered) {
-            before = std::find_if(members.begin(), members.end(), [&](const ListedChannel* m) {
-                return HoldsPositionFrom(*m, category.Id, p);
-            });
-        } else {
-            // The member numbered p, walked to from the nearer end.
-            const std::size_t place = NumberedPlace(p, size);
-            if (place < size / 2)
-                before = std::next(members.begin(), static_cast<std::ptrdiff_t>(place));
-            else
-                before = std::prev(members.end(), static_cast<std::ptrdiff_t>(size - place));
-        }
+    auto before = members.end();
+    if (p != 0 && category.m_numbered) {
+        before = members.begin() + static_cast<std::ptrdiff_t>(NumberedPlace(p, members.size()));
+    } else if (p != 0) {
+        before = std::find_if(members.begin(), members.end(),
+                              [&](const ListedChannel* m) { return HoldsPositionFrom(*m, category.Id, p); });
     }
-    const auto node = members.insert(before, &channel);
+    const bool appended = before == members.end();
+    members.insert(before, &channel);
     if (p == 0)
         channel.CategoryPositions[slot] = static_cast<std::int16_t>(members.size());
     int linked = 0;
-    for (int s = 0; s < ChannelBasics::kSlots; ++s) {
-        if (channel.m_categories[s] == &category) {
-            channel.m_nodes[s] = node;
-            ++linked;
-        }
-    }
+    for (ListedCategory* linkedCategory : channel.m_categories)
+        linked += linkedCategory == &category ? 1 : 0;
     // Numbered still when the channel took the next number at the end.
-    category.m_numbered = category.m_numbered && linked == 1 && SlotsNaming(channel, category.Id) == 1 &&
-                          std::size_t(channel.CategoryPositions[slot]) == members.size() && node == std::prev(members.end());
+    category.m_numbered = category.m_numbered && appended && linked == 1 && SlotsNaming(channel, category.Id) == 1 &&
+                          std::size_t(channel.CategoryPositions[slot]) == members.size();
 }
 
 void ChannelListImp::AddToSiblings(std::list<ListedCategory*>& siblings, ListedCategory& category)
@@ -259,8 +247,7 @@ void ChannelListImp::RenumberChannels(ListedCategory& category)
 {
     std::int16_t number = 0;
     bool numbered = true;
-    for (auto it = category.m_channels.begin(); it != category.m_channels.end(); ++it) {
-        ListedChannel* channel = *it;
+    for (ListedChannel* channel : category.m_channels) {
         ++number;
         int named = 0;
         int linked = 0;
@@ -270,7 +257,6 @@ void ChannelListImp::RenumberChannels(ListedCategory& category)
                 ++named;
             }
             if (channel->m_categories[s] == &category) {
-                channel->m_nodes[s] = it;
                 ++linked;
                 numbered = numbered && channel->CategoryIds[s] == category.Id;
             }
@@ -368,7 +354,8 @@ void ChannelListImp::EraseChannel(ChannelMap::iterator it)
                 categories.push_back(category);
         }
         for (ListedCategory* category : categories) {
-            category->m_channels.remove(&channel);
+            std::vector<ListedChannel*>& members = category->m_channels;
+            members.erase(std::remove(members.begin(), members.end(), &channel), members.end());
             RenumberChannels(*category);
         }
     }
@@ -442,8 +429,7 @@ bool ChannelListImp::ReplaceInPlace(ListedChannel& channel, const ListedChannel&
             move->to = s;
         }
     }
-    // A numbered category holds the channel's node in the slot and its place
-    // in the position.
+    // In a numbered category the channel's position gives its place.
     for (int m = 0; m < count; ++m) {
         const Move& move = moves[m];
         if (move.to >= 0 && move.category->Id != replacement.CategoryIds[move.to])
@@ -452,50 +438,40 @@ bool ChannelListImp::ReplaceInPlace(ListedChannel& channel, const ListedChannel&
 
     BumpChannelListGeneration();
     std::int16_t placed[2 * kSlots] = {};
-    std::list<ListedChannel*>::iterator nodes[2 * kSlots];
     for (int m = 0; m < count; ++m) {
         ListedCategory& category = *moves[m].category;
-        std::list<ListedChannel*>& members = category.m_channels;
+        std::vector<ListedChannel*>& members = category.m_channels;
         const std::int16_t id = category.Id;
+        // The numbers the members from the first index on take from their places.
+        const auto renumber = [&](std::size_t first, std::size_t end) {
+            for (std::size_t k = first; k < end; ++k)
+                SetPositionIn(*members[k], id, static_cast<std::int16_t>(k + 1));
+        };
+        const auto at = [&](std::size_t k) { return members.begin() + static_cast<std::ptrdiff_t>(k); };
         const std::size_t n = members.size();
+        std::size_t j = 0;
         if (moves[m].from >= 0) {
-            const auto node = channel.m_nodes[moves[m].from];
             const std::size_t i = std::size_t(channel.CategoryPositions[moves[m].from]) - 1;
             if (moves[m].to < 0) {
-                // The members after it move one place to the front.
-                std::size_t number = i + 1;
-                for (auto it = members.erase(node); it != members.end(); ++it, ++number)
-                    SetPositionIn(**it, id, static_cast<std::int16_t>(number));
+                members.erase(at(i));
+                renumber(i, n - 1);
                 continue;
             }
             // Taken out, the members after it renumbered, and put back.
-            const std::size_t j = NumberedPlace(replacement.CategoryPositions[moves[m].to], n - 1);
+            j = NumberedPlace(replacement.CategoryPositions[moves[m].to], n - 1);
             if (j > i) {
-                auto it = std::next(node);
-                for (std::size_t k = i + 1; k <= j; ++k, ++it)
-                    SetPositionIn(**it, id, static_cast<std::int16_t>(k));
-                members.splice(it, members, node);
+                std::rotate(at(i), at(i + 1), at(j + 1));
+                renumber(i, j);
             } else if (j < i) {
-                auto it = node;
-                for (std::size_t k = i; k > j; --k) {
-                    --it;
-                    SetPositionIn(**it, id, static_cast<std::int16_t>(k + 1));
-                }
-                members.splice(it, members, node);
+                std::rotate(at(j), at(i), at(i + 1));
+                renumber(j + 1, i + 1);
             }
-            placed[m] = static_cast<std::int16_t>(j + 1);
-            nodes[m] = node;
         } else {
-            // The members from its place on move one place back.
-            const std::size_t j = NumberedPlace(replacement.CategoryPositions[moves[m].to], n);
-            auto it = members.end();
-            for (std::size_t k = n; k > j; --k) {
-                --it;
-                SetPositionIn(**it, id, static_cast<std::int16_t>(k + 1));
-            }
-            nodes[m] = members.insert(it, &channel);
-            placed[m] = static_cast<std::int16_t>(j + 1);
+            j = NumberedPlace(replacement.CategoryPositions[moves[m].to], n);
+            members.insert(at(j), &channel);
+            renumber(j + 1, n + 1);
         }
+        placed[m] = static_cast<std::int16_t>(j + 1);
     }
 
     const bool renamed = channel.Name != replacement.Name;
@@ -508,10 +484,8 @@ bool ChannelListImp::ReplaceInPlace(ListedChannel& channel, const ListedChannel&
     for (int s = 0; s < kSlots; ++s)
         channel.m_categories[s] = links[s];
     for (int m = 0; m < count; ++m) {
-        if (moves[m].to >= 0) {
+        if (moves[m].to >= 0)
             channel.CategoryPositions[moves[m].to] = placed[m];
-            channel.m_nodes[moves[m].to] = nodes[m];
-        }
     }
     if (renamed)
         NoteName(channel.Id, channel.Name, true);

@@ -3,8 +3,6 @@
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/dictionary/listed_item.h"
 
-#include <list>
-
 class ListedCategory;
 
 // One channel of a dictionary: its record fields, which override flags it
@@ -48,7 +46,4 @@ private:
 
     // Not owned: entries of the owning list's category map.
     ListedCategory* m_categories[kSlots] = {};
-    // The channel's place in the member list of each slot's category; kept
-    // for the categories whose members are numbered (see ListedCategory).
-    std::list<ListedChannel*>::iterator m_nodes[kSlots] = {};
 };
