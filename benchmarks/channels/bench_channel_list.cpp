@@ -1,26 +1,41 @@
-// Loading the dictionary's layers as at start-up: a master list of 1,000 and
-// of 2,000 channels read from its file, a custom list added over a copy of
-// it and a locale list over a copy of that. The category count stays the
-// same, so the categories grow with the list; the time should grow no faster
-// than the channel count.
+// The dictionary at 1,000, 10,000 and 29,000 channels (ids are 16-bit):
+// loading its layers as at start-up, adding channels one at a time,
+// replacing channels with SetChannel and saving the user channels. The
+// category count stays the same, so the categories grow with the list; the
+// cost per channel should not grow with it.
 
+#include "benchmarks/bench_goals.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_file.h"
 #include "channels/dictionary/channel_list_filer.h"
+#include "channels/dictionary/channel_list_filers.h"
+#include "channels/dictionary/locale_chan_list_filer.h"
+#include "foundation/named_directories.h"
+#include "platform/registry.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kCategories = 40;
+const std::vector<long long> kSizes = {1000, 10000, 29000};
+// Channels added per timed iteration, and the iterations.
+constexpr int kEdits = 1000;
+constexpr int kAddIterations = 10;
 
-CHANNEL_LIST_ENTRY Channel(int id, const std::string& name, int category, int position)
+CHANNEL_LIST_ENTRY Channel(int id, const std::string& name, int category, int position, int secondPosition)
 {
     CHANNEL_LIST_ENTRY e;
     e.Id = static_cast<std::int16_t>(id);
@@ -30,38 +45,40 @@ CHANNEL_LIST_ENTRY Channel(int id, const std::string& name, int category, int po
     e.CategoryIds[0] = static_cast<std::int16_t>(category);
     e.CategoryPositions[0] = static_cast<std::int16_t>(position);
     // Every fourth channel is also listed in a second category.
-    if (id % 4 == 0) {
+    if (category > 0 && id % 4 == 0) {
         e.CategoryIds[1] = static_cast<std::int16_t>(1 + (category + 7) % kCategories);
-        e.CategoryPositions[1] = static_cast<std::int16_t>(position);
+        e.CategoryPositions[1] = static_cast<std::int16_t>(secondPosition);
     }
     e.CheckRecommendedRate = 1;
     e.NoAntiAliasFilter = 1;
     return e;
 }
 
-struct LayerFiles {
-    std::filesystem::path folder;
-    std::string master, custom, locale;
-};
-
-void Write(const std::string& path, const std::string& bytes)
+std::string Bytes(const ChannelList& list, ChannelListKind kind, const std::string& description)
 {
-    std::ofstream out(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    out << bytes;
+    std::ostringstream out(std::ios::out | std::ios::binary);
+    WriteChannelListFile(list, kind, description, out);
+    return out.str();
 }
 
-LayerFiles MakeFiles(int channels)
+std::string OverrideBytes(const ChannelList& list, const ChannelList& base, bool userFile)
 {
-    LayerFiles files;
-    files.folder = std::filesystem::temp_directory_path() /
-                   ("bench_channel_list_" + std::to_string(getpid()) + "_" + std::to_string(channels));
-    std::filesystem::create_directories(files.folder);
-    files.master = (files.folder / "master.chl").string();
-    files.custom = (files.folder / "custom.dat").string();
-    files.locale = (files.folder / "locale.chz").string();
+    std::ostringstream out(std::ios::out | std::ios::binary);
+    list.WriteOverrides(base, userFile, out, nullptr);
+    return out.str();
+}
 
-    // Positions in each category run against the id order, as lists built
-    // over years do.
+void Read(ChannelList& list, const std::string& bytes, ChanIdFilter* filter)
+{
+    std::istringstream in(bytes, std::ios::in | std::ios::binary);
+    list.Read(in, ReadAllOverrides, filter);
+}
+
+// The master list of the size: ids 1..n over 40 categories in a tree, the
+// positions in each category running against the id order, as lists built
+// over years do.
+ChannelList MasterList(int channels)
+{
     ChannelList master;
     for (int c = 1; c <= kCategories; ++c) {
         ListedCategory category;
@@ -74,24 +91,31 @@ LayerFiles MakeFiles(int channels)
     master.BeginUpdate();
     for (int i = 0; i < channels; ++i) {
         const int id = 1 + i;
-        master.InsertChannel(ListedChannel(Channel(id, "Channel " + std::to_string(id), 1 + i % kCategories,
-                                                   channels - i)));
+        master.InsertChannel(ListedChannel(
+            Channel(id, "Channel " + std::to_string(id), 1 + i % kCategories, channels - i, channels - i)));
     }
     master.EndUpdate();
-    std::ostringstream masterBytes(std::ios::out | std::ios::binary);
-    WriteChannelListFile(master, FullChannelList, kMasterFileDescription, masterBytes);
-    Write(files.master, masterBytes.str());
+    return master;
+}
+
+struct LayerBytes {
+    std::string master, custom, locale;
+};
+
+LayerBytes MakeLayers(int channels)
+{
+    LayerBytes layers;
+    const ChannelList master = MasterList(channels);
+    layers.master = Bytes(master, FullChannelList, kMasterFileDescription);
 
     // The custom list adds a tenth more channels and tries to redefine as
     // many master ones.
     ChannelList custom;
     for (int i = 0; i < channels / 10; ++i) {
-        custom.AddChannel(Channel(20000 + i, "Custom " + std::to_string(i), 0, 0));
-        custom.AddChannel(Channel(1 + i * 7 % channels, "Redefined", 0, 0));
+        custom.AddChannel(Channel(channels + 1 + i, "Custom " + std::to_string(i), 0, 0, 0));
+        custom.AddChannel(Channel(1 + i * 7 % channels, "Redefined", 0, 0, 0));
     }
-    std::ostringstream customBytes(std::ios::out | std::ios::binary);
-    WriteChannelListFile(custom, AddToChannelList, "custom", customBytes);
-    Write(files.custom, customBytes.str());
+    layers.custom = Bytes(custom, AddToChannelList, "custom");
 
     // The locale list renames half the channels and every category.
     ChannelList localised = master;
@@ -105,39 +129,154 @@ LayerFiles MakeFiles(int channels)
     }
     for (int c = 1; c <= kCategories; ++c)
         localised.GetListedCategory(static_cast<std::int16_t>(c)).Name = "Kategorie " + std::to_string(c);
-    std::ostringstream localeBytes(std::ios::out | std::ios::binary);
-    localised.WriteOverrides(master, false, localeBytes, nullptr);
-    Write(files.locale, localeBytes.str());
-    return files;
+    layers.locale = OverrideBytes(localised, master, false);
+    return layers;
 }
 
-void ReadFile(ChannelList& list, const std::string& path, ChanIdFilter* filter)
-{
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    list.Read(in, ReadAllOverrides, filter);
-}
-
-void BM_LoadChannelListLayers(benchmark::State& state)
+void BM_LoadLayers(benchmark::State& state)
 {
     const int channels = static_cast<int>(state.range(0));
-    const LayerFiles files = MakeFiles(channels);
+    const LayerBytes layers = MakeLayers(channels);
     std::size_t loaded = 0;
     for (auto _ : state) {
-        ChannelList master;
-        ReadFile(master, files.master, nullptr);
-        ChannelList custom(master);
-        CCustomChanIdFilter newOnly(&custom);
-        ReadFile(custom, files.custom, &newOnly);
-        ChannelList locale(custom);
-        ReadFile(locale, files.locale, nullptr);
-        loaded = locale.GetChannels().size();
+        auto master = std::make_unique<ChannelList>();
+        Read(*master, layers.master, nullptr);
+        auto custom = std::make_unique<ChannelList>(*master);
+        CCustomChanIdFilter newOnly(custom.get());
+        Read(*custom, layers.custom, &newOnly);
+        auto locale = std::make_unique<ChannelList>(*custom);
+        Read(*locale, layers.locale, nullptr);
+        loaded = locale->GetChannels().size();
         benchmark::DoNotOptimize(loaded);
+        // Loading is timed apart from destroying the lists.
+        state.PauseTiming();
+        locale.reset();
+        custom.reset();
+        master.reset();
+        state.ResumeTiming();
     }
-    state.counters["channels"] = static_cast<double>(loaded);
-    state.SetComplexityN(channels);
-    std::filesystem::remove_all(files.folder);
+    benchgoals::SetItems(state, static_cast<double>(loaded));
 }
+
+// 1,000 channels added one by one to a copy of the master list, each at the
+// end of its categories with the next position, as the master list's own
+// tool adds them.
+void BM_AddChannel(benchmark::State& state)
+{
+    const int channels = static_cast<int>(state.range(0));
+    ChannelList master;
+    Read(master, Bytes(MasterList(channels), FullChannelList, kMasterFileDescription), nullptr);
+    std::map<std::int16_t, int> counts;
+    for (const auto& [id, category] : master.GetCategories())
+        counts[id] = static_cast<int>(category.GetChannels().size());
+    std::vector<CHANNEL_LIST_ENTRY> added;
+    for (int i = 0; i < kEdits; ++i) {
+        const int id = channels + 1 + i;
+        const int category = 1 + i % kCategories;
+        const int second = 1 + (category + 7) % kCategories;
+        const int position = ++counts[static_cast<std::int16_t>(category)];
+        const int secondPosition = id % 4 == 0 ? ++counts[static_cast<std::int16_t>(second)] : 0;
+        added.push_back(Channel(id, "Added " + std::to_string(id), category, position, secondPosition));
+    }
+    // A fresh copy for each iteration, all made before the timing starts.
+    std::vector<std::unique_ptr<ChannelList>> lists;
+    for (int i = 0; i < kAddIterations; ++i)
+        lists.push_back(std::make_unique<ChannelList>(master));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        ChannelList& list = *lists.at(next++);
+        for (const CHANNEL_LIST_ENTRY& entry : added)
+            list.AddChannel(entry);
+        benchmark::DoNotOptimize(list.GetChannels().size());
+    }
+    benchgoals::SetItems(state, kEdits);
+}
+
+// Every channel replaced, in id order, by its own record with a new name and
+// units, as a save of the user channels replaces them.
+void BM_SetChannel(benchmark::State& state)
+{
+    const int channels = static_cast<int>(state.range(0));
+    ChannelList list;
+    Read(list, Bytes(MasterList(channels), FullChannelList, kMasterFileDescription), nullptr);
+    std::vector<CHANNEL_LIST_ENTRY> renamed[2];
+    for (const auto& [id, channel] : list.GetChannels()) {
+        for (int round = 0; round < 2; ++round) {
+            CHANNEL_LIST_ENTRY entry = channel.ToEntry();
+            SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize,
+                              "Round " + std::to_string(round) + " " + std::to_string(id));
+            entry.Units = static_cast<std::int16_t>(round);
+            renamed[round].push_back(entry);
+        }
+    }
+    int round = 0;
+    for (auto _ : state) {
+        for (const CHANNEL_LIST_ENTRY& entry : renamed[round])
+            list.SetChannel(entry.Id, entry);
+        round = 1 - round;
+        benchmark::DoNotOptimize(list.GetChannels().size());
+    }
+    benchgoals::SetItems(state, channels);
+}
+
+// Saving a configuration's channels, a tenth of them renamed, into the user
+// file over the dictionary of the size; the cost is per dictionary channel.
+void BM_SaveUserChannels(benchmark::State& state)
+{
+    const int channels = static_cast<int>(state.range(0));
+    QTemporaryDir folder;
+    const std::string root = folder.path().toStdString();
+    CScopedRegistryHives hives({QString::fromStdString(root + "/user.db"), QString::fromStdString(root + "/machine.db")});
+    for (const char* sub : {"/master", "/locale", "/user"})
+        std::filesystem::create_directories(root + sub);
+    SetNamedDirectory(MasterChannelFilesDir, root + "/master");
+    SetNamedDirectory(LocaleChannelFilesDir, root + "/locale");
+    SetNamedDirectory(UserChannelFilesDir, root + "/user");
+    {
+        std::ofstream out(root + "/master/main.chl", std::ios::out | std::ios::binary | std::ios::trunc);
+        out << Bytes(MasterList(channels), FullChannelList, kMasterFileDescription);
+    }
+    CChannelListFilerChain chain;
+    CLocaleChanListFiler& filer = *chain.GetLocale();
+    if (filer.GetChannelList()->GetChannels().size() != std::size_t(channels)) {
+        state.SkipWithError("the master list did not load");
+        return;
+    }
+    ChannelList configuration = *filer.GetChannelList();
+    for (const auto& [id, channel] : filer.GetChannelList()->GetChannels()) {
+        if (id % 10 != 0)
+            continue;
+        CHANNEL_LIST_ENTRY entry = channel.ToEntry();
+        SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, "User " + std::to_string(id));
+        configuration.SetChannel(id, entry);
+    }
+    for (auto _ : state)
+        filer.SaveUserChannels(configuration, nullptr);
+    benchgoals::SetItems(state, channels);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    for (long long size : kSizes)
+        b->Arg(size);
+    b->Unit(benchmark::kMicrosecond)->Repetitions(5);
+}
+
+BENCHMARK(BM_LoadLayers)->Apply(Sizes);
+BENCHMARK(BM_AddChannel)->Apply(Sizes)->Iterations(kAddIterations);
+BENCHMARK(BM_SetChannel)->Apply(Sizes);
+BENCHMARK(BM_SaveUserChannels)->Apply(Sizes);
 
 } // namespace
 
-BENCHMARK(BM_LoadChannelListLayers)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchgoals::GoalReporter reporter;
+    benchgoals::Run(argc, argv, reporter);
+    benchgoals::PrintGrowth(reporter, "layered load", "BM_LoadLayers", kSizes, "channel", 1.5);
+    benchgoals::PrintGrowth(reporter, "adding a channel", "BM_AddChannel", kSizes, "channel", 1.5);
+    benchgoals::PrintGrowth(reporter, "SetChannel", "BM_SetChannel", kSizes, "channel", 1.5);
+    benchgoals::PrintGrowth(reporter, "saving the user channels", "BM_SaveUserChannels", kSizes, "channel", 1.5);
+    return 0;
+}

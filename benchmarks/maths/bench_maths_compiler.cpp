@@ -1,6 +1,10 @@
-// Compiling and filling the advanced maths channels of one configuration.
+// Compiling and filling the advanced maths channels of one configuration,
+// and the cost of a channel reference over the shipped master list and over
+// a dictionary of 10,000 channels, which should be the same.
+#include "maths/compile_math_expressions.h"
 #include "maths/maths_code_fill.h"
 
+#include "benchmarks/bench_goals.h"
 #include "tests/maths/maths_config_fixture.h"
 
 #include <benchmark/benchmark.h>
@@ -8,7 +12,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include <list>
 #include <string>
@@ -89,6 +96,83 @@ void BM_FillStored50(benchmark::State& state)
 }
 BENCHMARK(BM_FillStored50);
 
+constexpr std::int16_t kBenchOut = 32000;
+constexpr int kMostReferences = 20;
+constexpr int kReferences = kMostReferences * (kMostReferences + 1) / 2;
+
+bool PlainName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ')
+            return false;
+    }
+    return true;
+}
+
+// The shipped master list, topped up to the size with unitless channels
+// above its ids (0: the master list alone), and an output channel.
+void LoadDictionary(MathsTestConfig& config, int size)
+{
+    std::ifstream in(KVR_MASTER_CHANNEL_FILE, std::ios::in | std::ios::binary);
+    config.List().Read(in, ReadAllOverrides, nullptr);
+    const int extra = size - static_cast<int>(config.List().GetChannels().size());
+    for (int i = 0; i < extra; ++i)
+        config.AddChannel(static_cast<std::int16_t>(10000 + i), "Bench Channel " + std::to_string(i), 22, 0, 0);
+    config.AddChannel(kBenchOut, "Bench Out", 22, 0, 0);
+}
+
+// References to 20 channels spread evenly over the dictionary's id order,
+// so a walk in id order would meet them on average half-way; each asks for
+// its channel's own units.
+std::vector<std::string> SpreadReferences(const ChannelList& list)
+{
+    std::vector<std::string> plain;
+    for (const auto& [id, channel] : list.GetChannels()) {
+        if (id == kBenchOut || !PlainName(channel.Name))
+            continue;
+        const std::string units = list.GetDisplayUnits(id).GetAbbreviation();
+        plain.push_back("'" + channel.Name + "'" + (units.empty() ? "" : "[" + units + "]"));
+    }
+    std::vector<std::string> references;
+    for (int k = 0; k < kMostReferences; ++k)
+        references.push_back(plain[(2 * k + 1) * plain.size() / (2 * kMostReferences)]);
+    return references;
+}
+
+// Twenty expressions with 1 to 20 channel references: 210 references.
+void BM_CompileReferences(benchmark::State& state)
+{
+    MathsTestConfig config;
+    LoadDictionary(config, static_cast<int>(state.range(0)));
+    const std::vector<std::string> references = SpreadReferences(config.List());
+    std::vector<Expression> expressions(kMostReferences);
+    for (int k = 0; k < kMostReferences; ++k) {
+        std::string text;
+        for (int r = 0; r <= k; ++r)
+            text += (r > 0 ? " || " : "") + references[std::size_t(r)] + " != 0";
+        expressions[std::size_t(k)].SetText(text);
+        expressions[std::size_t(k)].SetOutputChannelId(kBenchOut);
+    }
+    std::vector<std::int16_t> code;
+    std::list<std::string> messages;
+    for (auto _ : state) {
+        for (Expression& e : expressions) {
+            e.Invalidate();
+            code.clear();
+            if (!CompileMathExpressions<MathsTestDev>(e, &config, code, messages) || !messages.empty()) {
+                state.SkipWithError(messages.empty() ? "compile failed" : messages.front().c_str());
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(code.data());
+    }
+    state.counters["channels"] = static_cast<double>(config.List().GetChannels().size());
+    benchgoals::SetItems(state, kReferences);
+}
+BENCHMARK(BM_CompileReferences)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,10 +185,11 @@ int main(int argc, char** argv)
         setenv(variable, folder.constData(), 1);
     setenv("KVR_MACHINE_HIVE", (folder + "/machine.db").constData(), 1);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchgoals::GoalReporter reporter;
+    benchgoals::Run(argc, argv, reporter);
+    const double master = reporter.NsPerItem("BM_CompileReferences", 0);
+    const double large = reporter.NsPerItem("BM_CompileReferences", 10000);
+    std::printf("cost per channel reference: master list %.1f ns, 10,000 channels %.1f ns\n", master, large);
+    benchgoals::PrintGoal("  10,000 channels against the master list", large / master, 1.5);
     return 0;
 }

@@ -1,28 +1,8 @@
 #include "channels/dictionary/channel_list.h"
 
 #include "channels/dictionary/channel_list_exceptions.h"
-#include "platform/ansi_text.h"
-
-#include <QLocale>
 
 namespace {
-
-// Without the characters of code 32 and below at either end.
-std::string TrimControls(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32)
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-QString NormalisedName(const std::string& name)
-{
-    return QLocale().toUpper(AnsiToUnicode(TrimControls(name)));
-}
 
 template <typename Members>
 void ForEachMember(const Members& members, ItemCallback callback, void* user, void* data)
@@ -97,10 +77,12 @@ void ChannelList::SetChannel(std::int16_t id, const CHANNEL_LIST_ENTRY& entry)
     ListedChannel replacement(entry);
     // The map key decides which channel is replaced, whatever the record says.
     replacement.Id = id;
+    if (ReplaceInPlace(it->second, replacement))
+        return;
     EraseChannel(it);
     InsertChannel(replacement);
 
-    ListedChannel& inserted = GetListedChannel(id);
+    const ListedChannel& inserted = m_channels.find(id)->second;
     for (int s = 0; s < ChannelBasics::kSlots; ++s) {
         if (ListedCategory* category = inserted.GetCategory(s))
             RenumberChannels(*category);
@@ -116,24 +98,14 @@ void ChannelList::AddChannel(const CHANNEL_LIST_ENTRY& entry)
 
 bool ChannelList::FindChannelByName(const std::string& name, std::int16_t& id) const
 {
-    const QString wanted = NormalisedName(name);
-    for (const auto& [channelId, channel] : m_channels) {
-        if (NormalisedName(channel.Name) == wanted) {
-            id = channelId;
-            return true;
-        }
-    }
-    return false;
+    const ChannelNameIndex& names = Names();
+    return names.FindFirst(names.KeyOf(name), id);
 }
 
 bool ChannelList::IsChannelNameUsed(const std::string& name, std::int16_t skipId) const
 {
-    const QString wanted = NormalisedName(name);
-    for (const auto& [channelId, channel] : m_channels) {
-        if (channelId != skipId && NormalisedName(channel.Name) == wanted)
-            return true;
-    }
-    return false;
+    const ChannelNameIndex& names = Names();
+    return names.HasIdOtherThan(names.KeyOf(name), skipId);
 }
 
 void ChannelList::ForEachChannel(ItemCallback callback, void* user, void* data) const
@@ -210,6 +182,7 @@ void ChannelList::AssignCategories(const ChannelList& source)
     if (&source == this) {
         BeginUpdate();
         m_channels.clear();
+        m_names.Drop();
         EndUpdate();
         return;
     }

@@ -43,7 +43,9 @@ public:
     void SetChannel(std::int16_t id, const CHANNEL_LIST_ENTRY& entry);
     // Adds a channel whose id is not listed yet; otherwise nothing changes.
     void AddChannel(const CHANNEL_LIST_ENTRY& entry);
-    // Names compare trimmed and without regard to case.
+    // Names compare trimmed and without regard to case. The first lookup
+    // builds a name index that later edits keep current, so lookups of one
+    // list are not for two threads at once.
     bool FindChannelByName(const std::string& name, std::int16_t& id) const;
     bool IsChannelNameUsed(const std::string& name, std::int16_t skipId) const;
     const ChannelMap& GetChannels() const { return m_channels; }

@@ -140,9 +140,8 @@ void ChannelListImp::ReadChannelRecord(const TFileChunkHeader& header, std::istr
 
     const ListedChannel channel(entry);
     if (!mode.Overrides) {
-        if (m_channels.count(channel.Id) != 0)
+        if (!InsertChannel(channel))
             throw EDuplicateIdentifier();
-        InsertChannel(channel);
         return;
     }
     const auto it = m_channels.find(channel.Id);
@@ -152,7 +151,7 @@ void ChannelListImp::ReadChannelRecord(const TFileChunkHeader& header, std::istr
     BumpChannelListGeneration();
     if ((mode.Flags & ReadNameOverrides) != 0) {
         if (channel.NameOverridden && channel.Name != listed.Name)
-            listed.Name = channel.Name;
+            RenameChannel(listed, channel.Name);
         if (channel.AbbreviationOverridden && channel.Abbreviation != listed.Abbreviation)
             listed.Abbreviation = channel.Abbreviation;
     }

@@ -4,6 +4,7 @@
 #include "channels/dictionary/channel_list_exceptions.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -42,8 +43,36 @@ bool CanSortArrivals(const std::vector<Arrival<Member>>& arrivals)
     return true;
 }
 
-template <typename Member>
-std::list<Member*> SortedArrivals(std::vector<Arrival<Member>> arrivals)
+// What renumbering the category gives the channel's slots that name it.
+void SetPositionIn(ListedChannel& channel, std::int16_t categoryId, std::int16_t number)
+{
+    for (int s = 0; s < ChannelBasics::kSlots; ++s) {
+        if (channel.CategoryIds[s] == categoryId)
+            channel.CategoryPositions[s] = number;
+    }
+}
+
+int SlotsNaming(const ListedChannel& channel, std::int16_t categoryId)
+{
+    int count = 0;
+    for (int s = 0; s < ChannelBasics::kSlots; ++s)
+        count += channel.CategoryIds[s] == categoryId ? 1 : 0;
+    return count;
+}
+
+// Where a channel with position p goes among the n members of a numbered
+// category: before the first whose position is at least p; 0 appends.
+std::size_t NumberedPlace(std::int16_t p, std::size_t n)
+{
+    if (p == 0)
+        return n;
+    if (p < 0)
+        return 0;
+    return std::min(std::size_t(p) - 1, n);
+}
+
+template <typename Members, typename Member>
+Members SortedArrivals(std::vector<Arrival<Member>> arrivals)
 {
     std::vector<std::size_t> order(arrivals.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -53,7 +82,7 @@ std::list<Member*> SortedArrivals(std::vector<Arrival<Member>> arrivals)
             return arrivals[a].position < arrivals[b].position;
         return a > b;
     });
-    std::list<Member*> result;
+    Members result;
     for (std::size_t i : order)
         result.push_back(arrivals[i].member);
     return result;
@@ -80,12 +109,37 @@ void ChannelListImp::EndUpdate()
     Relink();
 }
 
+void ChannelListImp::NoteName(std::int16_t id, const std::string& name, bool added)
+{
+    if (!m_names.IsCurrent())
+        m_names.Drop();
+    else if (added)
+        m_names.Add(id, name);
+    else
+        m_names.Remove(id, name);
+}
+
+const ChannelNameIndex& ChannelListImp::Names() const
+{
+    if (!m_names.IsCurrent())
+        m_names.Rebuild(m_channels);
+    return m_names;
+}
+
+void ChannelListImp::RenameChannel(ListedChannel& channel, const std::string& name)
+{
+    NoteName(channel.Id, channel.Name, false);
+    channel.Name = name;
+    NoteName(channel.Id, channel.Name, true);
+}
+
 void ChannelListImp::Relink()
 {
     BumpChannelListGeneration();
     m_rootCategories.clear();
     for (auto& [id, category] : m_categories) {
         category.m_channels.clear();
+        category.m_numbered = true;
         category.m_children.clear();
     }
     LinkAllChannels();
@@ -117,7 +171,8 @@ void ChannelListImp::LinkAllChannels()
     }
     for (auto& [category, members] : arrivals) {
         if (CanSortArrivals(members)) {
-            category->m_channels = SortedArrivals(std::move(members));
+            category->m_channels = SortedArrivals<std::vector<ListedChannel*>>(std::move(members));
+            category->m_numbered = false;
         } else {
             for (const Arrival<ListedChannel>& a : members)
                 AddToCategory(*category, *a.member);
@@ -141,7 +196,7 @@ void ChannelListImp::LinkAllCategories()
     }
     for (auto& [siblings, members] : arrivals) {
         if (CanSortArrivals(members)) {
-            *siblings = SortedArrivals(std::move(members));
+            *siblings = SortedArrivals<std::list<ListedCategory*>>(std::move(members));
         } else {
             for (const Arrival<ListedCategory>& a : members)
                 AddToSiblings(*siblings, *a.member);
@@ -154,17 +209,25 @@ void ChannelListImp::AddToCategory(ListedCategory& category, ListedChannel& chan
     const int slot = channel.LastSlotOf(category.Id);
     if (slot < 0)
         throw ECategoryNotFound();
-    std::list<ListedChannel*>& members = category.m_channels;
+    std::vector<ListedChannel*>& members = category.m_channels;
     const std::int16_t p = channel.CategoryPositions[slot];
-    if (p != 0) {
-        const auto before = std::find_if(members.begin(), members.end(), [&](const ListedChannel* m) {
-            return HoldsPositionFrom(*m, category.Id, p);
-        });
-        members.insert(before, &channel);
-    } else {
-        members.push_back(&channel);
-        channel.CategoryPositions[slot] = static_cast<std::int16_t>(members.size());
+    auto before = members.end();
+    if (p != 0 && category.m_numbered) {
+        before = members.begin() + static_cast<std::ptrdiff_t>(NumberedPlace(p, members.size()));
+    } else if (p != 0) {
+        before = std::find_if(members.begin(), members.end(),
+                              [&](const ListedChannel* m) { return HoldsPositionFrom(*m, category.Id, p); });
     }
+    const bool appended = before == members.end();
+    members.insert(before, &channel);
+    if (p == 0)
+        channel.CategoryPositions[slot] = static_cast<std::int16_t>(members.size());
+    int linked = 0;
+    for (ListedCategory* linkedCategory : channel.m_categories)
+        linked += linkedCategory == &category ? 1 : 0;
+    // Numbered still when the channel took the next number at the end.
+    category.m_numbered = category.m_numbered && appended && linked == 1 && SlotsNaming(channel, category.Id) == 1 &&
+                          std::size_t(channel.CategoryPositions[slot]) == members.size();
 }
 
 void ChannelListImp::AddToSiblings(std::list<ListedCategory*>& siblings, ListedCategory& category)
@@ -183,13 +246,24 @@ void ChannelListImp::AddToSiblings(std::list<ListedCategory*>& siblings, ListedC
 void ChannelListImp::RenumberChannels(ListedCategory& category)
 {
     std::int16_t number = 0;
+    bool numbered = true;
     for (ListedChannel* channel : category.m_channels) {
         ++number;
+        int named = 0;
+        int linked = 0;
         for (int s = 0; s < ChannelBasics::kSlots; ++s) {
-            if (channel->CategoryIds[s] == category.Id)
+            if (channel->CategoryIds[s] == category.Id) {
                 channel->CategoryPositions[s] = number;
+                ++named;
+            }
+            if (channel->m_categories[s] == &category) {
+                ++linked;
+                numbered = numbered && channel->CategoryIds[s] == category.Id;
+            }
         }
+        numbered = numbered && named == 1 && linked == 1;
     }
+    category.m_numbered = numbered;
 }
 
 void ChannelListImp::RenumberSiblings(std::list<ListedCategory*>& siblings)
@@ -199,14 +273,21 @@ void ChannelListImp::RenumberSiblings(std::list<ListedCategory*>& siblings)
         category->Order = ++number;
 }
 
-void ChannelListImp::InsertChannel(const ListedChannel& channel)
+bool ChannelListImp::InsertChannel(const ListedChannel& channel)
 {
-    const auto [it, inserted] = m_channels.try_emplace(channel.Id, channel);
-    if (!inserted)
-        return;
+    // Lists are mostly filled in ascending id order, and then the end is the
+    // place without a search.
+    const bool last = m_channels.empty() || std::prev(m_channels.end())->first < channel.Id;
+    const auto place = last ? m_channels.end() : m_channels.lower_bound(channel.Id);
+    if (place != m_channels.end() && place->first == channel.Id)
+        return false;
+    const auto it = m_channels.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(channel.Id),
+                                            std::forward_as_tuple(channel));
     BumpChannelListGeneration();
     it->second.List = this;
+    NoteName(it->first, it->second.Name, true);
     it->second.LinkToCategories();
+    return true;
 }
 
 void ChannelListImp::InsertCategory(const ListedCategory& category)
@@ -224,8 +305,14 @@ ListedChannel& ChannelListImp::GetListedChannel(std::int16_t id)
     const auto it = m_channels.find(id);
     if (it == m_channels.end())
         throw EChannelNotFound();
-    // The caller may change the channel through the reference.
+    // The caller may change the channel through the reference: its name and
+    // its positions are no longer known.
     BumpChannelListGeneration();
+    m_names.Drop();
+    for (ListedCategory* category : it->second.m_categories) {
+        if (category != nullptr)
+            category->m_numbered = false;
+    }
     return it->second;
 }
 
@@ -243,6 +330,7 @@ ListedCategory& ChannelListImp::GetListedCategory(std::int16_t id)
     if (it == m_categories.end())
         throw ECategoryNotFound();
     BumpChannelListGeneration();
+    it->second.m_numbered = false;
     return it->second;
 }
 
@@ -266,10 +354,12 @@ void ChannelListImp::EraseChannel(ChannelMap::iterator it)
                 categories.push_back(category);
         }
         for (ListedCategory* category : categories) {
-            category->m_channels.remove(&channel);
+            std::vector<ListedChannel*>& members = category->m_channels;
+            members.erase(std::remove(members.begin(), members.end(), &channel), members.end());
             RenumberChannels(*category);
         }
     }
+    NoteName(it->first, channel.Name, false);
     m_channels.erase(it);
 }
 
@@ -283,4 +373,121 @@ void ChannelListImp::EraseAll()
     }
     m_channels.clear();
     m_categories.clear();
+    m_names.Drop();
+}
+
+bool ChannelListImp::ReplaceInPlace(ListedChannel& channel, const ListedChannel& replacement)
+{
+    constexpr int kSlots = ChannelBasics::kSlots;
+    if (m_updating)
+        return false;
+    ListedCategory* links[kSlots] = {};
+    for (int s = 0; s < kSlots; ++s) {
+        if (replacement.CategoryIds[s] <= 0)
+            continue;
+        const auto it = m_categories.find(replacement.CategoryIds[s]);
+        if (it != m_categories.end())
+            links[s] = &it->second;
+    }
+
+    // Each category the channel leaves (from a slot), stays in or joins (to
+    // a slot); every one numbered and named by one slot on either side.
+    struct Move {
+        ListedCategory* category;
+        int from;
+        int to;
+    };
+    Move moves[2 * kSlots];
+    int count = 0;
+    const auto find = [&](const ListedCategory* category) -> Move* {
+        for (int m = 0; m < count; ++m) {
+            if (moves[m].category == category)
+                return &moves[m];
+        }
+        return nullptr;
+    };
+    for (int s = 0; s < kSlots; ++s) {
+        ListedCategory* category = channel.m_categories[s];
+        if (category == nullptr)
+            continue;
+        if (find(category) != nullptr || !category->m_numbered)
+            return false;
+        moves[count++] = {category, s, -1};
+    }
+    for (int s = 0; s < kSlots; ++s) {
+        ListedCategory* category = links[s];
+        if (category == nullptr)
+            continue;
+        Move* move = find(category);
+        if (move == nullptr) {
+            if (!category->m_numbered)
+                return false;
+            moves[count++] = {category, -1, s};
+        } else if (move->to >= 0) {
+            return false;
+        } else {
+            move->to = s;
+        }
+    }
+    // In a numbered category the channel's position gives its place.
+    for (int m = 0; m < count; ++m) {
+        const Move& move = moves[m];
+        if (move.to >= 0 && move.category->Id != replacement.CategoryIds[move.to])
+            return false;
+    }
+
+    BumpChannelListGeneration();
+    std::int16_t placed[2 * kSlots] = {};
+    for (int m = 0; m < count; ++m) {
+        ListedCategory& category = *moves[m].category;
+        std::vector<ListedChannel*>& members = category.m_channels;
+        const std::int16_t id = category.Id;
+        // The numbers the members from the first index on take from their places.
+        const auto renumber = [&](std::size_t first, std::size_t end) {
+            for (std::size_t k = first; k < end; ++k)
+                SetPositionIn(*members[k], id, static_cast<std::int16_t>(k + 1));
+        };
+        const auto at = [&](std::size_t k) { return members.begin() + static_cast<std::ptrdiff_t>(k); };
+        const std::size_t n = members.size();
+        std::size_t j = 0;
+        if (moves[m].from >= 0) {
+            const std::size_t i = std::size_t(channel.CategoryPositions[moves[m].from]) - 1;
+            if (moves[m].to < 0) {
+                members.erase(at(i));
+                renumber(i, n - 1);
+                continue;
+            }
+            // Taken out, the members after it renumbered, and put back.
+            j = NumberedPlace(replacement.CategoryPositions[moves[m].to], n - 1);
+            if (j > i) {
+                std::rotate(at(i), at(i + 1), at(j + 1));
+                renumber(i, j);
+            } else if (j < i) {
+                std::rotate(at(j), at(i), at(i + 1));
+                renumber(j + 1, i + 1);
+            }
+        } else {
+            j = NumberedPlace(replacement.CategoryPositions[moves[m].to], n);
+            members.insert(at(j), &channel);
+            renumber(j + 1, n + 1);
+        }
+        placed[m] = static_cast<std::int16_t>(j + 1);
+    }
+
+    const bool renamed = channel.Name != replacement.Name;
+    if (renamed)
+        NoteName(channel.Id, channel.Name, false);
+    static_cast<ChannelBasics&>(channel) = replacement;
+    channel.NameOverridden = replacement.NameOverridden;
+    channel.AbbreviationOverridden = replacement.AbbreviationOverridden;
+    channel.UnitsOverridden = replacement.UnitsOverridden;
+    for (int s = 0; s < kSlots; ++s)
+        channel.m_categories[s] = links[s];
+    for (int m = 0; m < count; ++m) {
+        if (moves[m].to >= 0)
+            channel.CategoryPositions[moves[m].to] = placed[m];
+    }
+    if (renamed)
+        NoteName(channel.Id, channel.Name, true);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/dictionary/channel_name_index.h"
 #include "channels/dictionary/listed_category.h"
 #include "channels/dictionary/listed_channel.h"
 
@@ -43,8 +44,8 @@ public:
     void Relink();
 
     // Copies the item in under its id and links it; an id that is already
-    // listed leaves the list unchanged.
-    void InsertChannel(const ListedChannel& channel);
+    // listed leaves the list unchanged (a channel: false).
+    bool InsertChannel(const ListedChannel& channel);
     void InsertCategory(const ListedCategory& category);
 
     ListedChannel& GetListedChannel(std::int16_t id);
@@ -73,10 +74,22 @@ protected:
     void EraseChannel(ChannelMap::iterator it);
     // Erases everything; inside an update no links are undone one by one.
     void EraseAll();
+    // What erasing the channel and inserting the replacement (same id) would
+    // leave, done in place at a cost that grows with how far the channel
+    // moves, not with the list; false, changing nothing, where the channel's
+    // categories are not all numbered or the list is updating.
+    bool ReplaceInPlace(ListedChannel& channel, const ListedChannel& replacement);
+    void RenameChannel(ListedChannel& channel, const std::string& name);
+    // A built name index follows a channel's name coming or going; a stale
+    // one is dropped.
+    void NoteName(std::int16_t id, const std::string& name, bool added);
+    // The name index, built for the first lookup after it was dropped.
+    const ChannelNameIndex& Names() const;
 
     CategoryMap m_categories;
     ChannelMap m_channels;
     std::list<ListedCategory*> m_rootCategories;
+    mutable ChannelNameIndex m_names;
     bool m_updating = false;
 
 private:

@@ -3,6 +3,7 @@
 #include "channels/dictionary/listed_item.h"
 
 #include <list>
+#include <vector>
 
 class ListedChannel;
 
@@ -28,7 +29,7 @@ public:
 
     ListedCategory* GetParent() const { return m_parent; }
     const std::list<ListedCategory*>& GetChildren() const { return m_children; }
-    const std::list<ListedChannel*>& GetChannels() const { return m_channels; }
+    const std::vector<ListedChannel*>& GetChannels() const { return m_channels; }
 
     bool NameOverridden = false;
 
@@ -38,5 +39,9 @@ private:
     // None of these own: they point into the owning list's maps.
     ListedCategory* m_parent = nullptr;
     std::list<ListedCategory*> m_children;
-    std::list<ListedChannel*> m_channels;
+    std::vector<ListedChannel*> m_channels;
+    // Whether each member is listed once, through one slot that names the
+    // category, with the position of its place (1, 2, 3 ...): then a
+    // position is its place.
+    bool m_numbered = true;
 };

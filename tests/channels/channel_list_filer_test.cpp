@@ -14,6 +14,7 @@
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
 #include "tests/channels/channel_test_support.h"
+#include "tests/channels/golden_dictionary.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QDateTime>
@@ -561,6 +562,39 @@ TEST_F(Filers, SourceChannelsTheDictionaryLacksWriteNothing)
     EXPECT_THROW(filer.SaveUserChannels(foreign, nullptr), EChannelNotFound);
     EXPECT_EQ(Read(At("/user/user.chn")), before);
     EXPECT_EQ(FilesIn(At("/user")), std::vector<std::string>{"user.chn"});
+}
+
+TEST_F(Filers, SavedUserFilesMatchTheirGoldenFiles)
+{
+    Write(At("/master/main.chl"), FullFileBytes(GoldenBase()));
+    CChannelListFilerChain chain;
+    CLocaleChanListFiler& filer = *chain.GetLocale();
+    const ChannelList& dictionary = *filer.GetChannelList();
+    const ChannelList configuration = GoldenEdited(dictionary);
+    // Only the channels the dictionary lists can be saved.
+    std::set<std::int16_t> listed;
+    std::set<std::int16_t> everyThird;
+    for (const auto& [id, channel] : dictionary.GetChannels()) {
+        listed.insert(id);
+        if (id % 3 == 0)
+            everyThird.insert(id);
+    }
+    ChanIdFilterIncludeSet all(listed);
+    filer.SaveUserChannels(configuration, &all);
+    ExpectGolden(Read(At("/user/user.chn")), "user.chn");
+
+    // A second configuration merges over the first save.
+    ChannelList second = dictionary;
+    for (std::int16_t id : everyThird) {
+        CHANNEL_LIST_ENTRY entry;
+        second.TryGetChannel(id, entry);
+        SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, "Second " + std::to_string(id));
+        entry.Units = static_cast<std::int16_t>(id % 3);
+        second.SetChannel(id, entry);
+    }
+    ChanIdFilterIncludeSet thirds(everyThird);
+    filer.SaveUserChannels(second, &thirds);
+    ExpectGolden(Read(At("/user/user.chn")), "user_second.chn");
 }
 
 TEST_F(Filers, UserFileChoice)
