@@ -203,7 +203,7 @@ void CGatewayCommsProtocol::DropHeld(int count)
 
 void CGatewayCommsProtocol::StreamError(int code, const char* message)
 {
-    throw CGatewayCommsException(2, code, message + GetDescription());
+    throw CGatewayCommsException(2, code, message + m_driver->GetDescription());
 }
 
 void CGatewayCommsProtocol::ReceiveHeader(int expectedLength, std::uint8_t header[5], std::uint8_t* fullHeader)
