@@ -32,7 +32,6 @@ constexpr std::uint8_t kBadBase = 67;
 
 SimLogger::SimLogger(SimLoggerOptions options)
     : m_options(std::move(options))
-    , m_handles(static_cast<std::size_t>(std::max(1, m_options.handleCount)), false)
 {
     const std::pair<int, std::uint32_t> sizes[] = {
         {MemoryArea::Presence, 2},
@@ -180,9 +179,14 @@ void SimLogger::SetInLoader(bool inLoader)
     WriteIdentity();
 }
 
+bool SimLogger::HandleOpen(std::uint8_t handle) const
+{
+    return std::find(m_handles.begin(), m_handles.end(), handle) != m_handles.end();
+}
+
 int SimLogger::OpenHandles() const
 {
-    return static_cast<int>(std::count(m_handles.begin(), m_handles.end(), true));
+    return static_cast<int>(m_handles.size());
 }
 
 Bytes SimLogger::Header(const Request& request, std::uint8_t status, int length) const
@@ -278,10 +282,11 @@ void SimLogger::Handle(const Request& request)
     case 0:
         return Open(request);
     case 1:
-        if (h[2] >= 1 && h[2] <= m_handles.size())
-            m_handles[h[2] - 1] = false;
+        m_handles.erase(std::remove(m_handles.begin(), m_handles.end(), h[2]), m_handles.end());
         return Reply(Header(request, kOk, -1));
     case 2:
+        if (!HandleOpen(h[2]))
+            return Reply(Header(request, kBadHandle, -1));
         // Replies still held back are dropped: the PC is starting afresh.
         m_output.erase(std::remove_if(m_output.begin(), m_output.end(),
                                       [this](const Pending& p) { return p.release > m_now; }),
@@ -294,6 +299,8 @@ void SimLogger::Handle(const Request& request)
     case 5:
         return Erase(request);
     case 15: {
+        if (!HandleOpen(h[2]))
+            return Reply(Header(request, kBadHandle, -1));
         Bytes header = Header(request, kOk, -1);
         header[0] = 7;
         header.push_back(3);
@@ -313,16 +320,20 @@ void SimLogger::Open(const Request& request)
     if (h[4] != 0)
         return Reply(Header(request, kBadInterface, -1));
     if (h[2] == 0xFF)
-        std::fill(m_handles.begin(), m_handles.end(), false);
-    const auto free = std::find(m_handles.begin(), m_handles.end(), false);
+        m_handles.clear();
     Bytes header = Header(request, kOk, -1);
-    if (free == m_handles.end()) {
+    header[2] = 0;
+    if (static_cast<int>(m_handles.size()) >= std::max(1, m_options.handleCount)) {
         header[4] = kNoHandles;
-        header[2] = 0;
-    } else {
-        *free = true;
-        header[2] = static_cast<std::uint8_t>(free - m_handles.begin() + 1);
+        return Reply(header);
     }
+    // Numbers 1 to 254, not reused while in use, so that a dropped session
+    // finds its handle gone.
+    do {
+        m_nextHandle = static_cast<std::uint8_t>(m_nextHandle % 254 + 1);
+    } while (HandleOpen(m_nextHandle));
+    m_handles.push_back(m_nextHandle);
+    header[2] = m_nextHandle;
     Reply(header);
 }
 
@@ -339,8 +350,7 @@ void SimLogger::Memory(const Request& request)
     if (fault && fault->fault == Fault::Status)
         return Reply(Header(request, static_cast<std::uint8_t>(fault->value), 0), {}, true, fault);
     const bool write = (h[1] & 0x0F) == 3;
-    const std::uint8_t handle = h[2];
-    if (handle < 1 || handle > m_handles.size() || !m_handles[handle - 1])
+    if (!HandleOpen(h[2]))
         return Reply(Header(request, kBadHandle, 0), {}, true, fault);
     if (write && !request.dataCrcOk)
         return Reply(Header(request, kBadCrc, 0), {}, true, fault);
@@ -374,8 +384,7 @@ void SimLogger::Erase(const Request& request)
     const Bytes& h = request.header;
     if (h.size() < 13)
         return Reply(Header(request, kBadLength, -1));
-    const std::uint8_t handle = h[2];
-    if (handle < 1 || handle > m_handles.size() || !m_handles[handle - 1])
+    if (!HandleOpen(h[2]))
         return Reply(Header(request, kBadHandle, -1));
     const auto found = m_areas.find(h[12]);
     if (found == m_areas.end())
@@ -427,7 +436,7 @@ void SimLogger::Restart(bool reset)
     ++m_restarts;
     if (reset)
         m_inLoader = false;
-    std::fill(m_handles.begin(), m_handles.end(), false);
+    m_handles.clear();
     ScriptHalt(0, 0);
     SetWord(MemoryArea::Control, ControlWord::HaltRequest, 0);
     WriteIdentity();

@@ -112,6 +112,7 @@ private:
     void Erase(const Request& request);
     void AfterWrite(int area, std::uint32_t offset, std::uint32_t length);
     void Restart(bool reset);
+    bool HandleOpen(std::uint8_t handle) const;
     void SetWord(int area, std::uint32_t offset, std::uint16_t value);
     std::uint16_t GetWord(int area, std::uint32_t offset) const;
     void WriteIdentity();
@@ -122,7 +123,8 @@ private:
     std::deque<Pending> m_output;
     Bytes m_reordered;
     bool m_haveReordered = false;
-    std::vector<bool> m_handles;
+    std::vector<std::uint8_t> m_handles;
+    std::uint8_t m_nextHandle = 0;
     std::map<int, FaultSpec> m_faults;
     int m_memoryRequests = 0;
     std::vector<RequestRecord> m_requests;
