@@ -288,6 +288,7 @@ void CGatewayCommsProtocol::ProcessReplies(MemTransfer& t)
         } else {
             if (++t.unmatched > t.unmatchedLimit) {
                 DropAllHeld();
+                m_inSync = false;
                 StreamError(11, "Unrecognised data stream on device ");
             }
             if (t.op != MemOp::Write && n > 0)

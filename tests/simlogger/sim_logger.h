@@ -71,6 +71,8 @@ public:
     std::size_t Transmit(std::uint8_t* out, std::size_t max);
     std::size_t Available() const;
     void DiscardOutput();
+    // Bytes sent as they are, after the replies already queued.
+    void InjectOutput(const Bytes& bytes) { m_output.push_back({m_now, bytes}); }
 
     void AdvanceTime(int milliseconds);
     std::int64_t Now() const { return m_now; }
