@@ -1,11 +1,13 @@
 // Memory reads from the simulated logger over the in-process pipe through
 // the program's gateway protocol, against a plain request/response stream
 // to the same logger with the same block size and window: requests built
-// once, replies taken whole at their known size, no matching, no checks.
+// once, replies taken whole at their known size and checked with the same
+// CRC, but no matching, no resynchronisation and no recovery.
 // "ratio" is the protocol's throughput over the plain stream's; the goal is
 // at least 0.8.
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
+#include "foundation/crc.h"
 #include "tests/simlogger/sim_frame_codec.h"
 #include "tests/simlogger/sim_logger.h"
 #include "tests/simlogger/sim_pipe_driver.h"
@@ -50,6 +52,9 @@ double PlainSeconds(simlogger::SimLogger& logger, std::uint8_t handle, std::vect
         logger.Receive(requests[sent].data(), requests[sent].size());
     for (int done = 0; done < blocks; ++done) {
         logger.Transmit(frame.data(), frame.size());
+        const std::uint16_t crc = CalcCrc16(frame.data() + 12, kBlock, 0xFFFF);
+        if (crc != ((frame[12 + kBlock] << 8) | frame[13 + kBlock]))
+            return 0;
         std::memcpy(buffer.data() + done * kBlock, frame.data() + 12, kBlock);
         if (sent < blocks) {
             logger.Receive(requests[sent].data(), requests[sent].size());

@@ -1,5 +1,6 @@
 #include "comms/commsexception.h"
 #include "comms/memory_areas.h"
+#include "foundation/progress.h"
 
 #include "tests/comms/pipe_fixture.h"
 
@@ -210,6 +211,8 @@ TEST_F(MemoryTest, ProgressIsToldAndCanCancel)
     std::vector<int> steps;
     protocol.Read(buffer.data(), 3000, 8, 0, CountSteps, &steps);
     EXPECT_EQ(steps, (std::vector<int>{1024, 2048, 3000}));
+    // The usual callback without a sink never cancels.
+    EXPECT_EQ(protocol.Read(buffer.data(), 3000, 8, 0, StageStepCallback, nullptr), 3000);
 
     std::fill(buffer.begin(), buffer.end(), 0xEE);
     protocol.SetMaxOutstanding(1);

@@ -114,13 +114,14 @@ std::size_t SimLogger::Transmit(std::uint8_t* out, std::size_t max)
             ++it;
             continue;
         }
-        const std::size_t take = std::min(max - given, it->bytes.size());
-        std::memcpy(out + given, it->bytes.data(), take);
+        const std::size_t left = it->bytes.size() - it->taken;
+        const std::size_t take = std::min(max - given, left);
+        std::memcpy(out + given, it->bytes.data() + it->taken, take);
         given += take;
-        if (take == it->bytes.size()) {
+        if (take == left) {
             it = m_output.erase(it);
         } else {
-            it->bytes.erase(it->bytes.begin(), it->bytes.begin() + static_cast<std::ptrdiff_t>(take));
+            it->taken += take;
             break;
         }
     }
@@ -132,7 +133,7 @@ std::size_t SimLogger::Available() const
     std::size_t count = 0;
     for (const auto& pending : m_output) {
         if (pending.release <= m_now)
-            count += pending.bytes.size();
+            count += pending.bytes.size() - pending.taken;
     }
     return count;
 }
@@ -247,9 +248,9 @@ void SimLogger::Reply(Bytes header, const Bytes& data, bool dataCrc, const Fault
         return;
     }
     for (int i = 0; i < copies; ++i)
-        m_output.push_back({release, frame});
+        m_output.push_back({release, frame, 0});
     if (m_haveReordered) {
-        m_output.push_back({m_now, std::move(m_reordered)});
+        m_output.push_back({m_now, std::move(m_reordered), 0});
         m_haveReordered = false;
     }
 }

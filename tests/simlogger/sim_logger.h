@@ -72,7 +72,7 @@ public:
     std::size_t Available() const;
     void DiscardOutput();
     // Bytes sent as they are, after the replies already queued.
-    void InjectOutput(const Bytes& bytes) { m_output.push_back({m_now, bytes}); }
+    void InjectOutput(const Bytes& bytes) { m_output.push_back({m_now, bytes, 0}); }
 
     void AdvanceTime(int milliseconds);
     std::int64_t Now() const { return m_now; }
@@ -103,6 +103,7 @@ private:
     struct Pending {
         std::int64_t release;
         Bytes bytes;
+        std::size_t taken; // bytes of it already sent
     };
 
     void Handle(const Request& request);
