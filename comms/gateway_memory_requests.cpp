@@ -254,7 +254,10 @@ void CGatewayCommsProtocol::ProcessReplies(MemTransfer& t)
             if (t.op == MemOp::Write ? !(m_proto_traits & GW_TRAIT_TRUST_SEND_RESPONSE_LEN)
                                      : !(m_proto_traits & GW_TRAIT_TRUST_READ_RESPONSE_LEN))
                 n = block.length;
-            if (t.op == MemOp::Read) {
+            if (t.op == MemOp::Write) {
+                // A trusted length never counts more than the block sent.
+                n = std::min<int>(n, block.length);
+            } else if (t.op == MemOp::Read) {
                 n = std::min({n, t.length - block.bufferOffset, static_cast<int>(block.length)});
                 if (n > 0)
                     ReceiveData(n, withCrc, t.buffer + block.bufferOffset, t.swap);

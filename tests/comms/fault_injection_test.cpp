@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using simlogger::Fault;
@@ -21,6 +23,11 @@ struct FaultCase {
     // to recover by its time-out.
     bool writeRecovers = false;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FaultInjection : public ::testing::TestWithParam<FaultCase> {};
 

@@ -122,6 +122,8 @@ TEST(LoggerHandles, FullTableAndHandleReset)
     simlogger::SimLogger logger(SimLoggerOptions{4321, 170, "KVR V1.23 build 4", 0x0E000102, 1});
     CGatewayToLocalCommsProtocol first(new simlogger::SimPipeDriver(logger), 3);
     CGatewayToLocalCommsProtocol second(new simlogger::SimPipeDriver(logger), 3);
+    for (auto* protocol : {&first, &second})
+        protocol->SetPause([&logger](int ms) { logger.AdvanceTime(ms); });
     std::uint8_t byte;
     first.Read(&byte, 1, 8, 0);
     {

@@ -130,6 +130,7 @@ TEST_F(UsbDriverTest, PulledCableCostsOneReadAndTheDeviceIsReopened)
     auto* driver = new CGatewayDriver_FT_Win32_Persist;
     driver->SetAcceptedNumbers({12, 56536});
     CGatewayToLocalCommsProtocol protocol(driver, 3);
+    protocol.SetPause([&logger](int ms) { logger.AdvanceTime(ms); });
     std::vector<std::uint8_t> buffer(3000);
     EXPECT_EQ(protocol.Read(buffer.data(), 3000, simlogger::kAreaLogging, 0), 3000);
     EXPECT_EQ(protocol.GetDescription(), "Local Device via USB to KVR Gateway");
@@ -158,6 +159,7 @@ TEST_F(UsbDriverTest, MissingLibraryFailsTheConnect)
     auto* driver = new CGatewayDriver_FT_Win32_Persist;
     driver->SetAcceptedNumbers({12});
     CGatewayToLocalCommsProtocol protocol(driver, 3);
+    protocol.SetPause([](int) {});
     std::uint8_t byte;
     try {
         protocol.Read(&byte, 1, 8, 0);
