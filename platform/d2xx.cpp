@@ -2,6 +2,7 @@
 
 namespace d2xx {
 
+// In d2xx_libftdi.cpp: the library itself.
 std::unique_ptr<Library> LoadLibftdi();
 
 namespace {
