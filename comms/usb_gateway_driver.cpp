@@ -53,12 +53,12 @@ void CGatewayDriver_FT_Win32::LoadDriverLibrary()
     b.library = d2xx::LoadLibrary();
     if (!b.library)
         throw CCommsException(kKind, 5, std::string("Could not load ") + d2xx::LibraryName() + ".");
-    const bool all = Bind(b.ListDevices, "FT_ListDevices") & Bind(b.CreateFile, "FT_W32_CreateFile")
-                     & Bind(b.CloseHandle, "FT_W32_CloseHandle") & Bind(b.ReadFile, "FT_W32_ReadFile")
-                     & Bind(b.WriteFile, "FT_W32_WriteFile") & Bind(b.SetCommTimeouts, "FT_W32_SetCommTimeouts")
-                     & Bind(b.PurgeComm, "FT_W32_PurgeComm") & Bind(b.GetLastError, "FT_W32_GetLastError")
-                     & Bind(b.ClearCommError, "FT_W32_ClearCommError")
-                     & Bind(b.GetCommModemStatus, "FT_W32_GetCommModemStatus");
+    const bool all = Bind(b.ListDevices, "FT_ListDevices") && Bind(b.CreateFile, "FT_W32_CreateFile")
+                     && Bind(b.CloseHandle, "FT_W32_CloseHandle") && Bind(b.ReadFile, "FT_W32_ReadFile")
+                     && Bind(b.WriteFile, "FT_W32_WriteFile") && Bind(b.SetCommTimeouts, "FT_W32_SetCommTimeouts")
+                     && Bind(b.PurgeComm, "FT_W32_PurgeComm") && Bind(b.GetLastError, "FT_W32_GetLastError")
+                     && Bind(b.ClearCommError, "FT_W32_ClearCommError")
+                     && Bind(b.GetCommModemStatus, "FT_W32_GetCommModemStatus");
     if (!all) {
         UnloadDriverLibrary();
         throw CCommsException(kKind, 4, std::string("Incorrect version of ") + d2xx::LibraryName() + " found.");
