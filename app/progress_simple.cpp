@@ -1,5 +1,7 @@
 #include "app/progress_simple.h"
 
+#include "app/progress.h"
+
 #include "app/controls/std_controls.h"
 #include "foundation/form_placement.h"
 #include "platform/ansi_text.h"

@@ -11,6 +11,7 @@ packages=(
   bison libtomcrypt-dev
   fonts-dejavu-core
   librsvg2-bin desktop-file-utils
+  libftdi1-2
 )
 # `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.
 if [ "${1:-}" = fuzz ]; then

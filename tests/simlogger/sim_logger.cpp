@@ -1,0 +1,447 @@
+#include "tests/simlogger/sim_logger.h"
+
+#include "comms/memory_areas.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace simlogger {
+
+namespace {
+
+std::uint32_t Long(const Bytes& header, std::size_t at)
+{
+    return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16)
+           | (std::uint32_t(header[at + 2]) << 8) | header[at + 3];
+}
+
+// Statuses the logger answers with.
+constexpr std::uint8_t kOk = 0;
+constexpr std::uint8_t kNoHandles = 1;
+constexpr std::uint8_t kBadCrc = 3;
+constexpr std::uint8_t kBadHandle = 4;
+constexpr std::uint8_t kUnknownPhy = 33;
+constexpr std::uint8_t kUnknownCommand = 34;
+constexpr std::uint8_t kBadLength = 35;
+constexpr std::uint8_t kBadInterface = 37;
+constexpr std::uint8_t kResponseBit = 38;
+constexpr std::uint8_t kPastEnd = 64;
+constexpr std::uint8_t kBadBase = 67;
+
+} // namespace
+
+SimLogger::SimLogger(SimLoggerOptions options)
+    : m_options(std::move(options))
+{
+    const std::pair<int, std::uint32_t> sizes[] = {
+        {MemoryArea::Presence, 2},
+        {MemoryArea::ConfigVersion, 2},
+        {MemoryArea::Identification, kIdentificationSize},
+        {MemoryArea::DeviceId, 4},
+        {MemoryArea::SerialNumber, 4},
+        {MemoryArea::Control, 64},
+        {kAreaLogging, 1u << 20},
+        {MemoryArea::Records, 7936},
+        {kAreaNoDataCrc, 1024},
+        {MemoryArea::Configuration, 14 * kEraseBlock},
+        {MemoryArea::LiveValues16, 1024},
+        {MemoryArea::LogStatus, kLogStatusSize},
+        {MemoryArea::Slow, 256},
+        {MemoryArea::FunctionPasswords, kFunctionPasswordsSize},
+        {MemoryArea::LiveValues32, 2048},
+        {MemoryArea::VenueGps, 262144},
+    };
+    for (const auto& [area, size] : sizes) {
+        Bytes bytes(size);
+        for (std::uint32_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::uint32_t>(area)) & 0xFF);
+        m_areas[area] = std::move(bytes);
+    }
+    std::fill(m_areas[MemoryArea::Control].begin(), m_areas[MemoryArea::Control].end(), 0);
+    std::fill(m_areas[MemoryArea::Configuration].begin(), m_areas[MemoryArea::Configuration].end(), 0xFF);
+    m_areas[MemoryArea::Presence] = {0x00, 0x01};
+    WriteIdentity();
+}
+
+void SimLogger::WriteIdentity()
+{
+    SetWord(MemoryArea::ConfigVersion, 0, m_options.configVersion);
+    Bytes& text = m_areas[MemoryArea::Identification];
+    std::fill(text.begin(), text.end(), 0);
+    const std::string shown = m_inLoader ? std::string("KVR LOADER V1.02") : m_options.identification;
+    std::memcpy(text.data(), shown.data(), std::min(shown.size(), text.size() - 1));
+    SetWord(MemoryArea::DeviceId, 0, static_cast<std::uint16_t>(m_options.deviceId >> 16));
+    SetWord(MemoryArea::DeviceId, 2, static_cast<std::uint16_t>(m_options.deviceId));
+    const std::uint32_t serialValue = 2 * m_options.serial + 1362;
+    SetWord(MemoryArea::SerialNumber, 0, static_cast<std::uint16_t>(serialValue >> 16));
+    SetWord(MemoryArea::SerialNumber, 2, static_cast<std::uint16_t>(serialValue));
+}
+
+void SimLogger::SetWord(int area, std::uint32_t offset, std::uint16_t value)
+{
+    Bytes& bytes = m_areas[area];
+    bytes[offset] = static_cast<std::uint8_t>(value >> 8);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value);
+}
+
+std::uint16_t SimLogger::GetWord(int area, std::uint32_t offset) const
+{
+    const Bytes& bytes = m_areas.at(area);
+    return static_cast<std::uint16_t>((bytes[offset] << 8) | bytes[offset + 1]);
+}
+
+void SimLogger::Receive(const std::uint8_t* data, std::size_t count)
+{
+    if (m_silent || m_now < m_silentUntil) {
+        m_parser.Clear();
+        return;
+    }
+    m_parser.Feed(data, count);
+    while (auto request = m_parser.Next()) {
+        Handle(*request);
+        if (m_now < m_silentUntil) {
+            m_parser.Clear();
+            break;
+        }
+    }
+}
+
+std::size_t SimLogger::Transmit(std::uint8_t* out, std::size_t max)
+{
+    std::size_t given = 0;
+    for (auto it = m_output.begin(); it != m_output.end() && given < max;) {
+        if (it->release > m_now) {
+            ++it;
+            continue;
+        }
+        const std::size_t left = it->bytes.size() - it->taken;
+        const std::size_t take = std::min(max - given, left);
+        std::memcpy(out + given, it->bytes.data() + it->taken, take);
+        given += take;
+        if (take == left) {
+            it = m_output.erase(it);
+        } else {
+            it->taken += take;
+            break;
+        }
+    }
+    return given;
+}
+
+std::size_t SimLogger::Available() const
+{
+    std::size_t count = 0;
+    for (const auto& pending : m_output) {
+        if (pending.release <= m_now)
+            count += pending.bytes.size() - pending.taken;
+    }
+    return count;
+}
+
+void SimLogger::DiscardOutput()
+{
+    m_output.clear();
+    m_haveReordered = false;
+}
+
+void SimLogger::AdvanceTime(int milliseconds)
+{
+    if (milliseconds > 0)
+        m_now += milliseconds;
+}
+
+void SimLogger::ScheduleFault(int memoryRequestsFromNow, FaultSpec spec)
+{
+    m_faults[m_memoryRequests + memoryRequestsFromNow] = spec;
+}
+
+void SimLogger::ScriptHalt(int reason, std::uint32_t location)
+{
+    SetWord(MemoryArea::Control, ControlWord::HaltReason, static_cast<std::uint16_t>(reason));
+    SetWord(MemoryArea::Control, ControlWord::HaltLocationHigh, static_cast<std::uint16_t>(location >> 16));
+    SetWord(MemoryArea::Control, ControlWord::HaltLocationLow, 0);
+    SetWord(MemoryArea::Control, ControlWord::HaltLocationLow + 2, static_cast<std::uint16_t>(location));
+}
+
+int SimLogger::HaltReason() const
+{
+    return GetWord(MemoryArea::Control, ControlWord::HaltReason);
+}
+
+std::uint32_t SimLogger::HaltLocation() const
+{
+    return (std::uint32_t(GetWord(MemoryArea::Control, ControlWord::HaltLocationHigh)) << 16)
+           | GetWord(MemoryArea::Control, ControlWord::HaltLocationLow + 2);
+}
+
+void SimLogger::SetInLoader(bool inLoader)
+{
+    m_inLoader = inLoader;
+    WriteIdentity();
+}
+
+bool SimLogger::HandleOpen(std::uint8_t handle) const
+{
+    return std::find(m_handles.begin(), m_handles.end(), handle) != m_handles.end();
+}
+
+int SimLogger::OpenHandles() const
+{
+    return static_cast<int>(m_handles.size());
+}
+
+Bytes SimLogger::Header(const Request& request, std::uint8_t status, int length) const
+{
+    Bytes header{5, static_cast<std::uint8_t>(request.header[1] | 0x10), request.header[2], request.header[3],
+                 status};
+    if (length >= 0) {
+        header[0] = 7;
+        header.push_back(static_cast<std::uint8_t>(length >> 8));
+        header.push_back(static_cast<std::uint8_t>(length));
+    }
+    return header;
+}
+
+void SimLogger::Reply(Bytes header, const Bytes& data, bool dataCrc, const FaultSpec* fault, int delayMs)
+{
+    Bytes frame = EncodeFrame(header, data, dataCrc);
+    std::int64_t release = m_now + delayMs;
+    int copies = 1;
+    bool hold = false;
+    if (fault) {
+        switch (fault->fault) {
+        case Fault::Drop:
+            return;
+        case Fault::Delay:
+            release = m_now + fault->value;
+            break;
+        case Fault::Duplicate:
+            copies = 2;
+            break;
+        case Fault::Reorder:
+            hold = true;
+            break;
+        case Fault::BadHeaderCrc:
+            frame[3 + header.size()] ^= 0x01;
+            break;
+        case Fault::BadDataCrc:
+            if (!data.empty() && dataCrc)
+                frame.back() ^= 0x01;
+            break;
+        case Fault::GarbageValidCrc: {
+            const Bytes nonsense{7, header[1], header[2], static_cast<std::uint8_t>(header[3] + 0x40), 0, 0xFF,
+                                 0xF0};
+            frame = EncodeFrame(nonsense);
+            break;
+        }
+        case Fault::Short:
+            frame.resize(frame.size() / 2);
+            break;
+        case Fault::Status:
+        case Fault::ShortData:
+            break;
+        }
+    }
+    if (hold) {
+        m_reordered = std::move(frame);
+        m_haveReordered = true;
+        return;
+    }
+    for (int i = 0; i < copies; ++i)
+        m_output.push_back({release, frame, 0});
+    if (m_haveReordered) {
+        m_output.push_back({m_now, std::move(m_reordered), 0});
+        m_haveReordered = false;
+    }
+}
+
+void SimLogger::Handle(const Request& request)
+{
+    const Bytes& h = request.header;
+    const std::uint8_t command = h[1] & 0x0F;
+    RequestRecord record;
+    record.command = command;
+    record.handle = h[2];
+    record.sequence = h[3];
+    if ((command == 3 || command == 4) && h.size() >= 12) {
+        record.offset = Long(h, 4);
+        record.length = static_cast<std::uint32_t>((h[8] << 8) | h[9]);
+        record.area = h[10];
+        record.noDataCrc = h[11] != 0;
+    } else if (command == 5 && h.size() >= 13) {
+        record.offset = Long(h, 4);
+        record.length = Long(h, 8);
+        record.area = h[12];
+    }
+    m_requests.push_back(record);
+
+    if (h[1] & 0x10)
+        return Reply(Header(request, kResponseBit, -1));
+    if ((h[1] >> 5) != 0)
+        return Reply(Header(request, kUnknownPhy, -1));
+    switch (command) {
+    case 0:
+        return Open(request);
+    case 1:
+        m_handles.erase(std::remove(m_handles.begin(), m_handles.end(), h[2]), m_handles.end());
+        return Reply(Header(request, kOk, -1));
+    case 2:
+        if (!HandleOpen(h[2]))
+            return Reply(Header(request, kBadHandle, -1));
+        // Replies still held back are dropped: the PC is starting afresh.
+        m_output.erase(std::remove_if(m_output.begin(), m_output.end(),
+                                      [this](const Pending& p) { return p.release > m_now; }),
+                       m_output.end());
+        m_haveReordered = false;
+        return Reply(Header(request, kOk, -1));
+    case 3:
+    case 4:
+        return Memory(request);
+    case 5:
+        return Erase(request);
+    case 15: {
+        if (!HandleOpen(h[2]))
+            return Reply(Header(request, kBadHandle, -1));
+        Bytes header = Header(request, kOk, -1);
+        header[0] = 7;
+        header.push_back(3);
+        header.push_back(3);
+        return Reply(header);
+    }
+    default:
+        return Reply(Header(request, kUnknownCommand, -1));
+    }
+}
+
+void SimLogger::Open(const Request& request)
+{
+    const Bytes& h = request.header;
+    if (h.size() < 5)
+        return Reply(Header(request, kBadLength, -1));
+    if (h[4] != 0)
+        return Reply(Header(request, kBadInterface, -1));
+    if (h[2] == 0xFF)
+        m_handles.clear();
+    Bytes header = Header(request, kOk, -1);
+    header[2] = 0;
+    if (static_cast<int>(m_handles.size()) >= std::max(1, m_options.handleCount)) {
+        header[4] = kNoHandles;
+        return Reply(header);
+    }
+    // Numbers 1 to 254, not reused while in use, so that a dropped session
+    // finds its handle gone.
+    do {
+        m_nextHandle = static_cast<std::uint8_t>(m_nextHandle % 254 + 1);
+    } while (HandleOpen(m_nextHandle));
+    m_handles.push_back(m_nextHandle);
+    header[2] = m_nextHandle;
+    Reply(header);
+}
+
+void SimLogger::Memory(const Request& request)
+{
+    const Bytes& h = request.header;
+    const int index = m_memoryRequests++;
+    const auto scheduled = m_faults.find(index);
+    const FaultSpec* fault = scheduled == m_faults.end() ? nullptr : &scheduled->second;
+    if (m_dropMemoryReplies)
+        return;
+    if (h.size() < 12)
+        return Reply(Header(request, kBadLength, 0), {}, true, fault);
+    if (fault && fault->fault == Fault::Status)
+        return Reply(Header(request, static_cast<std::uint8_t>(fault->value), 0), {}, true, fault);
+    const bool write = (h[1] & 0x0F) == 3;
+    if (!HandleOpen(h[2]))
+        return Reply(Header(request, kBadHandle, 0), {}, true, fault);
+    if (write && !request.dataCrcOk)
+        return Reply(Header(request, kBadCrc, 0), {}, true, fault);
+    const std::uint32_t offset = Long(h, 4);
+    const std::uint32_t length = static_cast<std::uint32_t>((h[8] << 8) | h[9]);
+    const int area = h[10];
+    const auto found = m_areas.find(area);
+    if (found == m_areas.end())
+        return Reply(Header(request, kBadBase, 0), {}, true, fault);
+    Bytes& bytes = found->second;
+    const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
+    const int delay = area == MemoryArea::Slow ? m_options.slowAreaDelayMs : 0;
+    if (write) {
+        if (offset > size || length > size - offset)
+            return Reply(Header(request, kPastEnd, 0), {}, true, fault);
+        std::copy(request.data.begin(), request.data.end(), bytes.begin() + offset);
+        Reply(Header(request, kOk, static_cast<int>(length)), {}, true, fault, delay);
+        AfterWrite(area, offset, length);
+        return;
+    }
+    // At and past the end of the area the reply is short, or empty.
+    std::uint32_t given = offset < size ? std::min(length, size - offset) : 0;
+    if (fault && fault->fault == Fault::ShortData)
+        given = std::min(given, static_cast<std::uint32_t>(fault->value));
+    const Bytes data(bytes.begin() + offset, bytes.begin() + offset + given);
+    Reply(Header(request, kOk, static_cast<int>(given)), data, h[11] == 0, fault, delay);
+}
+
+void SimLogger::Erase(const Request& request)
+{
+    const Bytes& h = request.header;
+    if (h.size() < 13)
+        return Reply(Header(request, kBadLength, -1));
+    if (!HandleOpen(h[2]))
+        return Reply(Header(request, kBadHandle, -1));
+    const auto found = m_areas.find(h[12]);
+    if (found == m_areas.end())
+        return Reply(Header(request, kBadBase, -1));
+    Bytes& bytes = found->second;
+    const std::uint64_t size = bytes.size();
+    std::uint64_t from = Long(h, 4);
+    std::uint64_t length = Long(h, 8);
+    if (length == 0)
+        length = from <= size ? size - from : 0;
+    if (from > size || length > size - from)
+        return Reply(Header(request, kPastEnd, -1));
+    std::uint64_t to = from + length;
+    // Flash is erased in whole blocks.
+    if (h[12] == MemoryArea::Configuration) {
+        from -= from % kEraseBlock;
+        to = std::min<std::uint64_t>(size, (to + kEraseBlock - 1) / kEraseBlock * kEraseBlock);
+    }
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to),
+              0xFF);
+    Reply(Header(request, kOk, -1));
+}
+
+void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
+{
+    if (area != MemoryArea::Control)
+        return;
+    const auto covers = [offset, length](std::uint32_t at) { return offset <= at && at + 2 <= offset + length; };
+    if (covers(ControlWord::Command)) {
+        const std::uint16_t command = GetWord(area, ControlWord::Command);
+        SetWord(area, ControlWord::Command, 0);
+        if (command == ControlCommand::Reset)
+            Restart(true);
+        else if (command == ControlCommand::Restart)
+            Restart(false);
+    }
+    if (covers(ControlWord::HaltRequest)) {
+        if (GetWord(area, ControlWord::HaltRequest) != 0) {
+            if (HaltReason() == 0)
+                SetWord(area, ControlWord::HaltReason, 1);
+        } else if (HaltReason() != 0) {
+            Restart(false);
+        }
+    }
+}
+
+void SimLogger::Restart(bool reset)
+{
+    ++m_restarts;
+    if (reset)
+        m_inLoader = false;
+    m_handles.clear();
+    ScriptHalt(0, 0);
+    SetWord(MemoryArea::Control, ControlWord::HaltRequest, 0);
+    WriteIdentity();
+    m_silentUntil = m_now + m_options.restartSilenceMs;
+}
+
+} // namespace simlogger

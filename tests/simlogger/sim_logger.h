@@ -1,0 +1,142 @@
+#pragma once
+
+#include "tests/simlogger/sim_frame_codec.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace simlogger {
+
+// Areas beyond those the program names for itself.
+constexpr int kAreaNoDataCrc = 13;
+constexpr int kAreaLogging = 8;
+constexpr std::uint32_t kConfigurationSize = 811352;
+constexpr std::uint32_t kCustomisationSize = 65536;
+constexpr std::uint32_t kEraseBlock = 65536;
+
+// What can go wrong with one reply.
+enum class Fault {
+    Drop,           // never sent
+    Delay,          // sent once the clock passed the value in ms
+    Duplicate,      // sent twice
+    Reorder,        // sent after the next reply
+    BadHeaderCrc,   // one header CRC byte flipped
+    BadDataCrc,     // one data CRC byte flipped
+    GarbageValidCrc, // a well-formed frame of nonsense instead
+    Short,          // only the first half of the frame's bytes
+    Status,         // the reply carries status value and no data
+    ShortData,      // a read reply with only value bytes of its data
+};
+
+struct FaultSpec {
+    Fault fault;
+    int value = 0;
+};
+
+// Settings of one logger.
+struct SimLoggerOptions {
+    std::uint32_t serial = 4321;
+    std::uint16_t configVersion = 170; // or 179
+    std::string identification = "KVR V1.23 build 4";
+    std::uint32_t deviceId = 0x0E000102;
+    int handleCount = 4;
+    int restartSilenceMs = 3000;
+    int slowAreaDelayMs = 3000;
+};
+
+// One request as the logger saw it.
+struct RequestRecord {
+    std::uint8_t command = 0;
+    std::uint8_t handle = 0;
+    std::uint8_t sequence = 0;
+    std::uint8_t area = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    bool noDataCrc = false;
+};
+
+// The device side of the gateway protocol on PHY 0 with the logger's memory
+// areas and control words. Time is its own clock, advanced by whoever waits
+// on it, so that time-outs cost nothing.
+class SimLogger {
+public:
+    explicit SimLogger(SimLoggerOptions options = {});
+
+    // Bytes from the PC; every complete request is answered at once.
+    void Receive(const std::uint8_t* data, std::size_t count);
+    // Reply bytes whose time has come, at most max.
+    std::size_t Transmit(std::uint8_t* out, std::size_t max);
+    std::size_t Available() const;
+    void DiscardOutput();
+    // Bytes sent as they are, after the replies already queued.
+    void InjectOutput(const Bytes& bytes) { m_output.push_back({m_now, bytes, 0}); }
+
+    void AdvanceTime(int milliseconds);
+    std::int64_t Now() const { return m_now; }
+
+    Bytes& Area(int area) { return m_areas[area]; }
+    const SimLoggerOptions& Options() const { return m_options; }
+
+    // The fault applies to the reply of the memory request (write or read)
+    // that many memory requests from now (0: the next one).
+    void ScheduleFault(int memoryRequestsFromNow, FaultSpec spec);
+    // No reply at all while set.
+    void SetSilent(bool silent) { m_silent = silent; }
+    // No reply to any memory request while set; other commands are answered.
+    void SetDropMemoryReplies(bool drop) { m_dropMemoryReplies = drop; }
+
+    void ScriptHalt(int reason, std::uint32_t location = 0);
+    int HaltReason() const;
+    std::uint32_t HaltLocation() const;
+    void SetInLoader(bool inLoader);
+    bool InLoader() const { return m_inLoader; }
+    int Restarts() const { return m_restarts; }
+    int OpenHandles() const;
+
+    const std::vector<RequestRecord>& Requests() const { return m_requests; }
+    void ClearRequests() { m_requests.clear(); }
+
+private:
+    struct Pending {
+        std::int64_t release;
+        Bytes bytes;
+        std::size_t taken; // bytes of it already sent
+    };
+
+    void Handle(const Request& request);
+    void Reply(Bytes header, const Bytes& data = {}, bool dataCrc = true, const FaultSpec* fault = nullptr,
+               int delayMs = 0);
+    Bytes Header(const Request& request, std::uint8_t status, int length) const;
+    void Open(const Request& request);
+    void Memory(const Request& request);
+    void Erase(const Request& request);
+    void AfterWrite(int area, std::uint32_t offset, std::uint32_t length);
+    void Restart(bool reset);
+    bool HandleOpen(std::uint8_t handle) const;
+    void SetWord(int area, std::uint32_t offset, std::uint16_t value);
+    std::uint16_t GetWord(int area, std::uint32_t offset) const;
+    void WriteIdentity();
+
+    SimLoggerOptions m_options;
+    std::map<int, Bytes> m_areas;
+    RequestParser m_parser;
+    std::deque<Pending> m_output;
+    Bytes m_reordered;
+    bool m_haveReordered = false;
+    std::vector<std::uint8_t> m_handles;
+    std::uint8_t m_nextHandle = 0;
+    std::map<int, FaultSpec> m_faults;
+    int m_memoryRequests = 0;
+    std::vector<RequestRecord> m_requests;
+    std::int64_t m_now = 0;
+    std::int64_t m_silentUntil = 0;
+    bool m_silent = false;
+    bool m_dropMemoryReplies = false;
+    bool m_inLoader = false;
+    int m_restarts = 0;
+};
+
+} // namespace simlogger
