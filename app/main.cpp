@@ -12,6 +12,7 @@
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "display/panel_studio_dbc_export.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
         SetConfigCheckReporter(&checkReporter);
         static CMemoMessageWindowSeam memoMessages;
         SetMemoMessageSeam(&memoMessages);
+        // Saved configurations get their CAN database beside them.
+        InstallPanelStudioDbcExporter();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();

@@ -11,6 +11,8 @@ packages=(
   bison libtomcrypt-dev
   fonts-dejavu-core
   librsvg2-bin desktop-file-utils
+  # Tests only: the CAN database peer reader.
+  python3-canmatrix
 )
 # `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.
 if [ "${1:-}" = fuzz ]; then
