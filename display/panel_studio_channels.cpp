@@ -109,9 +109,11 @@ std::uint32_t GetReservedCanIdLast()
 CPanelStudioChannels::CPanelStudioChannels(CDeviceConfig& config) : m_config(config)
 {
     config.CreateConfigTree(m_tree, 0);
+    // Only an image that reaches to the table's end holds one.
     const std::int64_t end = std::int64_t{image_sections::kPanelStudio} + rss_config::kTableBytes;
-    if (config.GetImage() != nullptr && config.GetImageSize() >= end)
-        m_rssConfig = config.GetImage() + image_sections::kPanelStudio;
+    std::uint8_t* table = nullptr;
+    if (config.GetImageSize() >= end && GetPanelStudioChannelSettings(config.GetImage(), table))
+        m_rssConfig = table;
     m_valid = ReadRssConfig();
 }
 
