@@ -12,6 +12,7 @@
 #include "config/telemetry/w5_security.h"
 #include "config/telemetry/w5_layout.h"
 #include "device/gexnet_config_blob.h"
+#include "display/panel_studio_channels.h"
 #include "device/hardware_checks.h"
 #include "channels/dictionary/filer_messages.h"
 #include "device/hardware_types.h"
@@ -576,6 +577,36 @@ void TelemetryTables()
     Seed(reader, "empty", "");
 }
 
+// Tables the display setup writes: a few channels at three rates, and a
+// full one of 200.
+void PanelStudioTables()
+{
+    const std::string reader = "panel_studio";
+    kvrfuzz::QuietChannelFilers();
+    CDeviceConfigT<Dev_WFT> document;
+    std::uint8_t* table = document.GetImage() + image_sections::kPanelStudio;
+    const auto trimmed = [table] {
+        std::string bytes(reinterpret_cast<const char*>(table), image_sections::kPanelStudioBytes);
+        bytes.erase(bytes.find_last_not_of('\0') + 1);
+        return bytes;
+    };
+    CPanelStudioChannels model(document);
+    model.SetCanBus(1);
+    const std::int16_t ids[] = {10, 11, 20, 501, 502, 7000};
+    int n = 0;
+    for (const std::int16_t id : ids)
+        model.AddChannel(id, static_cast<std::int16_t>(n++ % 3 + 2));
+    model.WriteRssConfig();
+    SeedVariants(reader, "six-channels", trimmed(), 10);
+
+    model.DeleteAllChannels();
+    for (int i = 0; i < 200; ++i)
+        model.AddChannel(static_cast<std::int16_t>(100 + i), static_cast<std::int16_t>(i % 5));
+    model.WriteRssConfig();
+    Seed(reader, "full-table", trimmed());
+    Seed(reader, "empty", "");
+}
+
 // Two words choose the calculation areas (and the whole tree, conflict
 // collecting) and the offset in each; the rest is written there once. All
 // ones switches on everything it covers; ascending words name a channel in
@@ -830,6 +861,7 @@ int main(int argc, char** argv)
     ConfigFileBlocks();
     ZeroSensorGroups();
     TelemetryTables();
+    PanelStudioTables();
     ConfigTrees();
     GexnetFormats();
     CalTableFiles();
