@@ -31,7 +31,7 @@ QByteArray ReadFile(const QString& path)
 
 QString GoldenPath(const char* name)
 {
-    return QString::fromStdString((std::filesystem::path(__FILE__).parent_path() / "golden" / name).string());
+    return kvrtest::SourcePath(QStringLiteral("tests/app/golden/") + QString::fromLatin1(name));
 }
 
 // The text-file form of the report, printed on a fixed day.

@@ -296,7 +296,7 @@ TEST_F(HelpViewerTest, MissingPageGivesAClearMessage)
 
 TEST(HelpFolderTest, EveryTopicOfTheShellsWindowsHasAPageAndTheContentsLinkOnlyToPages)
 {
-    const QDir help(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../app/help")));
+    const QDir help(kvrtest::SourcePath(QStringLiteral("app/help")));
     ASSERT_TRUE(help.exists()) << help.path().toStdString();
     for (int topic : {1077, 1081, 1082, 1086, 1087, 1088, 1089, 1114, 1120, 1140, 1146, 1151, 1152,
                       1153, 1154, 1156}) {

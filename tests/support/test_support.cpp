@@ -16,6 +16,11 @@ QString ArtefactPath(const QString& fileName)
     return QDir(dir).filePath(fileName);
 }
 
+QString SourcePath(const QString& relativePath)
+{
+    return QDir(QStringLiteral(KVR_SOURCE_DIR)).filePath(relativePath);
+}
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound)
 {
     QDeadlineTimer deadline(bound);

@@ -92,7 +92,7 @@ private:
 
 QByteArray Golden(const char* name)
 {
-    QFile file(QString::fromStdString((std::filesystem::path(__FILE__).parent_path() / "golden" / name).string()));
+    QFile file(kvrtest::SourcePath(QStringLiteral("tests/config/telemetry/golden/") + QString::fromLatin1(name)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
