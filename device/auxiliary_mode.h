@@ -39,7 +39,7 @@ public:
     }
 
 protected:
-    explicit IAuxiliaryMode(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
+    explicit IAuxiliaryMode(const std::string& id = qrn::NewObjectId()) : qrn::CPersistent<std::string>(id) {}
     ~IAuxiliaryMode() override = default;
 };
 

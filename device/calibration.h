@@ -38,7 +38,7 @@ public:
     }
 
 protected:
-    explicit ICalibration(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
+    explicit ICalibration(const std::string& id = qrn::NewObjectId()) : qrn::CPersistent<std::string>(id) {}
     ~ICalibration() override = default;
 };
 

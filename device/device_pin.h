@@ -49,7 +49,7 @@ public:
     virtual bool Accept(CBaseGexnetVisitor& visitor) = 0;
 
 protected:
-    explicit IDevicePin(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
+    explicit IDevicePin(const std::string& id = qrn::NewObjectId()) : qrn::CPersistent<std::string>(id) {}
     ~IDevicePin() override = default;
 };
 

@@ -82,7 +82,7 @@ public:
     virtual bool Accept(CBaseGexnetVisitor& visitor) = 0;
 
 protected:
-    explicit IQuarnDevice(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
+    explicit IQuarnDevice(const std::string& id = qrn::NewObjectId()) : qrn::CPersistent<std::string>(id) {}
     ~IQuarnDevice() override = default;
 };
 

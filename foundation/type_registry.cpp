@@ -26,6 +26,8 @@ CTypeRegistry::~CTypeRegistry()
 qrn::CPersistent<std::string>* FindTypeAndCreate(const std::string& id,
                                                  const std::string& className)
 {
+    // The object is made with the id at once when its class takes it.
+    qrn::CNextObjectId givenId(id);
     qrn::CPersistent<std::string>* object = nullptr;
     for (qrn::CTypeRegistry* entry = TypeRegistryHead; entry; entry = entry->GetNext()) {
         if (entry->GetName() == className) {
