@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDeviceConfig;
@@ -73,7 +74,8 @@ public:
 
     // Queries; each builds the tree first when it is not built.
     const std::vector<std::unique_ptr<System>>& GetRootSystems();
-    // The first node whose record's id equals id; null when none.
+    // The node made for id when the tree was built, while its record still
+    // holds id; null when none.
     Channel* FindChannelById(std::int16_t id);
     const std::vector<std::unique_ptr<Channel>>& GetChannels();
     // "none", replaced by the source text of the id's node when a system
@@ -218,6 +220,8 @@ private:
     // Root systems created and not yet finished.
     std::vector<std::unique_ptr<System>> m_unfinished;
     std::vector<std::unique_ptr<Channel>> m_channels;
+    // The node of each channel id, as GetChannel made them.
+    std::unordered_map<std::int16_t, Channel*> m_channelById;
     bool m_built = false;
     bool m_telemetryLink = false;
     std::int32_t m_value = 0;

@@ -139,6 +139,7 @@ CDeviceConfigTree<Dev>::CDeviceConfigTree(CDeviceConfig& config, std::int32_t va
 template <class Dev>
 CDeviceConfigTree<Dev>::~CDeviceConfigTree()
 {
+    m_channelById.clear();
     m_channels.clear();
     m_roots.clear();
     m_unfinished.clear();
@@ -163,10 +164,10 @@ template <class Dev>
 RQVChannel<Dev>* CDeviceConfigTree<Dev>::FindChannelById(std::int16_t id)
 {
     EnsureBuilt();
-    for (const auto& node : m_channels)
-        if (node->GetChannelId() == id)
-            return node.get();
-    return nullptr;
+    const auto found = m_channelById.find(id);
+    if (found == m_channelById.end())
+        return nullptr;
+    return found->second->GetChannelId() == id ? found->second : nullptr;
 }
 
 template <class Dev>
@@ -318,9 +319,9 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::GetChannel(CHANX* record)
     if (record == nullptr)
         return nullptr;
     const std::int16_t id = ReadChanxId(record);
-    for (const auto& node : m_channels) {
-        if (node->GetChannelId() != id)
-            continue;
+    const auto found = m_channelById.find(id);
+    if (found != m_channelById.end()) {
+        Channel* node = found->second;
         if (ReadChanxX(record) == 0) {
             // A record in the image is written only through the bounded
             // view; one that straddles the image's end is left alone. Records
@@ -331,9 +332,10 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::GetChannel(CHANX* record)
             else
                 WriteChanxXWord(record, node->GetChanxX());
         }
-        return node.get();
+        return node;
     }
     m_channels.push_back(std::make_unique<Channel>(this, record));
+    m_channelById.emplace(id, m_channels.back().get());
     return m_channels.back().get();
 }
 
