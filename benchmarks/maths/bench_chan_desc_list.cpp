@@ -1,8 +1,9 @@
-// Building the reference list of a full image, the document's cached list,
-// and Contains in a loop of lookups over lists of 1,000 references to a full
+// Contains in a loop of lookups over lists of 1,000 references to a full
 // image's 78,305: the cost per lookup must not depend on the list's length
-// (goal: the longest list's cost at most 1.5 times the shortest's). The walk
-// without an index is timed over the full list for comparison.
+// (goal: the longest list's cost at most 1.5 times the shortest's). Timed
+// for comparison, without goals: the walk without an index over the full
+// list, building the reference list of a full image and the document's
+// cached list.
 #include "benchmarks/maths/full_image.h"
 #include "channels/references/cfg_chan_desc_list_cache.h"
 #include "maths/cfg_chan_desc_list_t.h"
@@ -48,6 +49,7 @@ constexpr double kLengthGoal = 1.5;
 constexpr int kLookups = 2000;
 // Nanoseconds per lookup by list length, for the summary.
 std::map<std::size_t, double> g_nsPerLookup;
+double g_nsPerWalk = 0;
 
 // The full image's list cut to its first `length` references (all of them
 // for 0).
@@ -82,6 +84,8 @@ double TimeLookups(benchmark::State& state, bool batched)
     state.counters["ns_per_lookup"] = perLookup;
     if (batched)
         g_nsPerLookup[list.GetDescs().size()] = perLookup;
+    else
+        g_nsPerWalk = perLookup;
     return perLookup;
 }
 
@@ -114,5 +118,7 @@ int main(int argc, char** argv)
         std::printf("  longest/shortest %.2f (goal: at most %.1f) %s\n", growth, kLengthGoal,
                     growth <= kLengthGoal ? "holds" : "MISSED");
     }
+    if (g_nsPerWalk > 0)
+        std::printf("Contains walking the full list: %.0f ns/lookup (for comparison, no goal)\n", g_nsPerWalk);
     return 0;
 }

@@ -15,14 +15,11 @@ inline void Put(std::vector<std::uint8_t>& image, std::int32_t offset, std::int1
 
 // An image whose variable parts are full: a packet table of 300 telemetry
 // channels in 13 groups, Panel Studio messages filling their block and a
-// maths code block of 300 expressions. With full set, the variable parts
-// are left empty: only the fixed references remain.
-inline std::vector<std::uint8_t> FullImage(bool full = true)
+// maths code block of 300 expressions.
+inline std::vector<std::uint8_t> FullImage()
 {
     namespace is = image_sections;
     std::vector<std::uint8_t> image(is::kImageSize, 0);
-    if (!full)
-        return image;
 
     const std::int32_t table = is::kComms + 548548;
     Put(image, is::kComms + 548452, 13);
