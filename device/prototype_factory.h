@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/singleton.h"
+#include "foundation/live_objects.h"
 #include "foundation/persistent.h"
 
 #include <map>
@@ -55,9 +56,10 @@ public:
         if (!prototype)
             return nullptr;
         // The clone is made with the id at once, so no GUID is made for it
-        // only to be replaced.
+        // only to be replaced; an id held already is given by renaming, as
+        // the object's constructor would refuse it.
         std::optional<qrn::CNextObjectId> givenId;
-        if (!id.empty())
+        if (!id.empty() && !PersistentRegistry().Find(id))
             givenId.emplace(id);
         Product* object = prototype->Clone(nullptr);
         givenId.reset();

@@ -22,6 +22,7 @@
 #include "device/slave_devices_mgr.h"
 #include "tests/config/config_test_files.h"
 #include "tests/config/file/file_test_document.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ using KvrDocument = CDeviceConfigT<Dev_WFT>;
 
 std::string GoldenPath(const std::string& name)
 {
-    return std::string(KVR_GOLDEN_DIR) + "/" + name;
+    return kvrtest::SourcePath(QStringLiteral("tests/config/file/golden/") + QString::fromStdString(name)).toStdString();
 }
 
 std::string ReadFile(const std::string& path)
