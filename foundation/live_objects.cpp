@@ -1,24 +1,25 @@
 #include "foundation/live_objects.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
-std::uint64_t HashOf(std::string_view id)
+std::uint32_t HashOf(std::string_view id)
 {
-    return std::hash<std::string_view>{}(id);
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
 }
 
 } // namespace
 
-std::size_t CPersistentRegistry::SlotOf(std::string_view id, std::uint64_t hash) const
+std::size_t CPersistentRegistry::SlotOf(std::string_view id, std::uint32_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = m_slots[i];
         if (slot.head == kNone)
             return i;
-        if (slot.hash == hash && m_entries[slot.head].object->GetId() == id)
+        if (slot.hash == hash && slot.first->GetId() == id)
             return i;
     }
 }
@@ -28,7 +29,7 @@ qrn::CPersistent<std::string>* CPersistentRegistry::Find(const std::string& id) 
     if (m_slots.empty())
         return nullptr;
     const Slot& slot = m_slots[SlotOf(id, HashOf(id))];
-    return slot.head == kNone ? nullptr : m_entries[slot.head].object;
+    return slot.head == kNone ? nullptr : slot.first;
 }
 
 void CPersistentRegistry::Append(qrn::CPersistent<std::string>* object)
@@ -45,9 +46,20 @@ void CPersistentRegistry::Append(qrn::CPersistent<std::string>* object)
 
 void CPersistentRegistry::Clear()
 {
-    std::vector<Entry>().swap(m_entries);
-    std::vector<Slot>().swap(m_slots);
-    std::vector<std::uint32_t>().swap(m_unlinked);
+    // Every save and load clears the registry before and after: storage that
+    // served about as many entries lately is kept, sparing the next one its
+    // growth; storage far larger than that goes.
+    const std::size_t recent = std::max({m_entries.size(), m_recentEntries, std::size_t{1024}});
+    m_recentEntries = m_entries.size();
+    if (m_slots.size() <= 4 * recent)
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    else
+        std::vector<Slot>().swap(m_slots);
+    if (m_entries.capacity() <= 4 * recent)
+        m_entries.clear();
+    else
+        std::vector<Entry>().swap(m_entries);
+    m_unlinked.clear();
     m_usedSlots = 0;
     m_count = 0;
 }
@@ -64,26 +76,22 @@ std::vector<qrn::CPersistent<std::string>*> CPersistentRegistry::Entries() const
 
 void CPersistentRegistry::Link(std::uint32_t entry, std::string_view id)
 {
-    const std::uint64_t hash = HashOf(id);
+    const std::uint32_t hash = HashOf(id);
     if ((m_usedSlots + 1) * 2 > m_slots.size())
         Grow();
     Slot& slot = m_slots[SlotOf(id, hash)];
     m_entries[entry].next = kNone;
     if (slot.head == kNone) {
-        slot = Slot{hash, entry, entry};
+        slot = Slot{hash, entry, m_entries[entry].object};
         ++m_usedSlots;
         return;
     }
     // Entries are numbered in registration order: a new one goes last, a
     // renamed one back to its place.
-    if (entry > slot.tail) {
-        m_entries[slot.tail].next = entry;
-        slot.tail = entry;
-        return;
-    }
     if (entry < slot.head) {
         m_entries[entry].next = slot.head;
         slot.head = entry;
+        slot.first = m_entries[entry].object;
         return;
     }
     std::uint32_t at = slot.head;
@@ -112,8 +120,6 @@ void CPersistentRegistry::Unlink(qrn::CPersistent<std::string>* object, bool rem
                 slot.head = next;
             else
                 m_entries[previous].next = next;
-            if (slot.tail == at)
-                slot.tail = previous;
         } else {
             previous = at;
         }
@@ -122,6 +128,8 @@ void CPersistentRegistry::Unlink(qrn::CPersistent<std::string>* object, bool rem
     }
     if (slot.head == kNone)
         FreeSlot(index);
+    else
+        slot.first = m_entries[slot.head].object;
 }
 
 void CPersistentRegistry::FreeSlot(std::size_t slot)

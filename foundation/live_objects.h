@@ -14,16 +14,18 @@
 //
 // Lookups behave as a walk from the front to the first object whose current id
 // equals the text. The entries sit in one array in registration order; the
-// entries of one id are chained in that order, and an open-addressing table
-// finds the chain of an id, so registering, finding and removing cost the
-// same whatever the number of objects.
+// entries of one id are chained in that order (chains are short: only
+// objects sharing an id share one), and an open-addressing table finds the
+// chain of an id, so registering, finding and removing cost the same
+// whatever the number of objects.
 class CPersistentRegistry {
 public:
     // First registered object whose id equals id, or null.
     qrn::CPersistent<std::string>* Find(const std::string& id) const;
     // Adds an entry at the back.
     void Append(qrn::CPersistent<std::string>* object);
-    // Removes every entry and releases the storage; the objects stay alive.
+    // Removes every entry; the objects stay alive. Storage far larger than
+    // the recent counts need is released.
     void Clear();
 
     std::size_t Count() const noexcept { return m_count; }
@@ -39,11 +41,13 @@ private:
         qrn::CPersistent<std::string>* object; // null once removed
         std::uint32_t next;                    // next entry of the same id
     };
-    // The chain of one id: its first and last entry.
+    // The chain of one id: its first entry and that entry's object, so a
+    // probe reads the id without a detour through the entries. Kept small:
+    // at large counts each lookup costs the cache miss of its slot.
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t hash = 0;
         std::uint32_t head = kNone; // kNone: the slot is free
-        std::uint32_t tail = kNone;
+        qrn::CPersistent<std::string>* first = nullptr;
     };
 
     // The object's id is about to change: its entries leave the chain of
@@ -56,7 +60,7 @@ private:
     void Destroyed(qrn::CPersistent<std::string>* object);
 
     // The slot holding the chain of id, or the free slot where it would go.
-    std::size_t SlotOf(std::string_view id, std::uint64_t hash) const;
+    std::size_t SlotOf(std::string_view id, std::uint32_t hash) const;
     // Links entry into the chain of id at its place in the order.
     void Link(std::uint32_t entry, std::string_view id);
     // Takes the object's entries (and with removeFirst the chain's first
@@ -74,6 +78,8 @@ private:
     std::vector<Slot> m_slots; // a power of two in size, at most half in use
     std::size_t m_usedSlots = 0;
     std::size_t m_count = 0;
+    // Entries the registry held when it was last cleared.
+    std::size_t m_recentEntries = 0;
     std::vector<std::uint32_t> m_unlinked;
 };
 

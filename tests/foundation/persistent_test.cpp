@@ -160,6 +160,17 @@ TEST_F(PersistentRegistryTest, ManyObjectsStayFoundThroughGrowthRemovalAndRenami
     EXPECT_EQ(PersistentRegistry().Find("id0"), nullptr);
     EXPECT_EQ(PersistentRegistry().Find("id1"), nullptr);
     EXPECT_EQ(PersistentRegistry().Find("id2"), objects[2].get());
+
+    // Emptied, the registry keeps its storage for the next save but none of
+    // the old entries; the objects can register again.
+    PersistentRegistry().Clear();
+    EXPECT_EQ(PersistentRegistry().Find("id2"), nullptr);
+    EXPECT_TRUE(Registered().empty());
+    PersistentRegistry().Append(objects[2].get());
+    EXPECT_EQ(PersistentRegistry().Find("id2"), objects[2].get());
+    EXPECT_EQ(Registered(), (Entries{objects[2].get()}));
+    objects[2].reset();
+    EXPECT_EQ(PersistentRegistry().Count(), 0u);
 }
 
 TEST_F(PersistentRegistryTest, AGivenIdGoesToTheNextNewObjectOnly)
