@@ -3,7 +3,8 @@
 // display mode) against the same system calls on the same number of bytes:
 // a temporary file written in the save's 64 KiB pieces and synced, renamed
 // over the file, the folder synced, the file read back. The "ratio" counter
-// is the filer's time over the plain calls'; the goal is at most 2.
+// is the filer's time over the plain calls', each iteration timing both; the
+// goal is at most 2 for the median of five repetitions.
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer_t.h"
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,7 +82,8 @@ double PlainSeconds(const std::string& folder, const std::string& path, std::siz
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double g_ratio = 0;
+// Each repetition's ratio and the filer's seconds per save and open.
+std::vector<std::pair<double, double>> g_runs;
 
 void BM_SaveAndOpenConfigFile(benchmark::State& state)
 {
@@ -112,14 +115,16 @@ void BM_SaveAndOpenConfigFile(benchmark::State& state)
         plainSeconds += PlainSeconds(folder.path().toStdString(), plain, bytes);
         state.ResumeTiming();
     }
-    g_ratio = plainSeconds > 0 ? filerSeconds / plainSeconds : 0;
+    const double ratio = plainSeconds > 0 ? filerSeconds / plainSeconds : 0;
+    // Each iteration times both under the same load on the machine.
+    g_runs.push_back({ratio, filerSeconds / static_cast<double>(state.iterations())});
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["ratio"] = g_ratio;
+    state.counters["ratio"] = ratio;
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveAndOpenConfigFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndOpenConfigFile)->Iterations(50)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -128,8 +133,12 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_ratio > 0)
-        std::printf("configuration file save and open: %.2f times the plain system calls (goal: at most %.1f) %s\n",
-                    g_ratio, kRatioGoal, g_ratio <= kRatioGoal ? "holds" : "MISSED");
+    if (!g_runs.empty()) {
+        std::sort(g_runs.begin(), g_runs.end());
+        const auto [ratio, seconds] = g_runs[g_runs.size() / 2];
+        std::printf("configuration file save and open: %.2f ms, %.2f times the plain system calls "
+                    "(median of %zu repetitions; goal: at most %.1f) %s\n",
+                    seconds * 1e3, ratio, g_runs.size(), kRatioGoal, ratio <= kRatioGoal ? "holds" : "MISSED");
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 // Building the configuration tree of a full image whose channel references
 // name 10 distinct channels, and of the same image naming 6,000: the cost per
 // reference must be the same (goal: the 6,000-channel image's cost per
-// reference at most 1.5 times the 10-channel one's).
+// reference at most 1.5 times the 10-channel one's, each the fastest of five
+// repetitions).
 #include "benchmarks/maths/full_image.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
@@ -12,6 +13,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,9 +78,12 @@ void BM_BuildConfigTree(benchmark::State& state)
     state.counters["references"] = static_cast<double>(references);
     state.counters["channels"] = static_cast<double>(channels);
     state.counters["ns_per_reference"] = perReference;
-    g_nsPerReference[state.range(0)] = perReference;
+    // The fastest repetition: other work on the machine only adds.
+    auto [slot, added] = g_nsPerReference.emplace(state.range(0), perReference);
+    if (!added)
+        slot->second = std::min(slot->second, perReference);
 }
-BENCHMARK(BM_BuildConfigTree)->Arg(10)->Arg(6000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildConfigTree)->Arg(10)->Arg(6000)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
