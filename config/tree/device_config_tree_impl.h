@@ -164,10 +164,23 @@ template <class Dev>
 RQVChannel<Dev>* CDeviceConfigTree<Dev>::FindChannelById(std::int16_t id)
 {
     EnsureBuilt();
+    return NodeOf(id, true);
+}
+
+template <class Dev>
+RQVChannel<Dev>* CDeviceConfigTree<Dev>::NodeOf(std::int16_t id, bool walkWhenUnindexed) const
+{
     const auto found = m_channelById.find(id);
-    if (found == m_channelById.end())
+    if (found != m_channelById.end() && found->second->GetChannelId() == id)
+        return found->second;
+    if (found == m_channelById.end() && !walkWhenUnindexed)
         return nullptr;
-    return found->second->GetChannelId() == id ? found->second : nullptr;
+    // The records are read afresh: a write into the image may have given
+    // the id to another node.
+    for (const auto& node : m_channels)
+        if (node->GetChannelId() == id)
+            return node.get();
+    return nullptr;
 }
 
 template <class Dev>
@@ -319,9 +332,9 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::GetChannel(CHANX* record)
     if (record == nullptr)
         return nullptr;
     const std::int16_t id = ReadChanxId(record);
-    const auto found = m_channelById.find(id);
-    if (found != m_channelById.end()) {
-        Channel* node = found->second;
+    // While the tree is built only X words are written: an id the index
+    // does not know is taken as new, without walking the nodes.
+    if (Channel* node = NodeOf(id, false)) {
         if (ReadChanxX(record) == 0) {
             // A record in the image is written only through the bounded
             // view; one that straddles the image's end is left alone. Records
@@ -335,7 +348,7 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::GetChannel(CHANX* record)
         return node;
     }
     m_channels.push_back(std::make_unique<Channel>(this, record));
-    m_channelById.emplace(id, m_channels.back().get());
+    m_channelById.insert_or_assign(id, m_channels.back().get());
     return m_channels.back().get();
 }
 

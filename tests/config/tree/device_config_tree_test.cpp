@@ -61,7 +61,7 @@ TEST(DeviceConfigTree, BuiltOnceOnTheFirstQueryAndTheSameListComesBack)
     EXPECT_EQ(tree.Builds, 1);
 }
 
-TEST(DeviceConfigTree, EachChannelIsFoundByItsOwnIdWhileItsRecordHoldsIt)
+TEST(DeviceConfigTree, EachChannelIsFoundByTheIdItsRecordHolds)
 {
     TreeDocument doc;
     doc.SetChanx(kGear + 8, 40);
@@ -74,9 +74,11 @@ TEST(DeviceConfigTree, EachChannelIsFoundByItsOwnIdWhileItsRecordHoldsIt)
         EXPECT_EQ(tree.FindChannelById(node->GetChannelId()), node.get()) << node->GetChannelId();
     EXPECT_EQ(tree.FindChannelById(43), nullptr);
 
-    // The tree answers for the image it was built from.
+    // Records are read afresh: an edited record's node goes by its new id.
+    const Channel* gain = tree.FindChannelById(41);
     doc.SetChanx(kGain + 8, 44);
     EXPECT_EQ(tree.FindChannelById(41), nullptr);
+    EXPECT_EQ(tree.FindChannelById(44), gain);
 }
 
 TEST(DeviceConfigTree, CalculationsRootHoldsItsAreasInBuildOrder)
