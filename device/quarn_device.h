@@ -2,7 +2,6 @@
 
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
-#include "foundation/string_utils.h"
 #include "platform/guid.h"
 
 #include <cstdint>
