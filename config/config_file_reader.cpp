@@ -61,13 +61,24 @@ std::vector<std::uint8_t> ReadConfigImageRest(std::istream& stream, const Config
     if (imageSize < 6)
         throw EFileFormat(fileName);
     std::vector<std::uint8_t> image(static_cast<std::size_t>(imageSize));
+    ReadConfigImageRest(stream, start, image.data(), imageSize, fileName);
+    return image;
+}
+
+void ReadConfigImageRest(std::istream& stream, const ConfigImageStart& start, std::uint8_t* image,
+                         std::int32_t imageSize, const std::string& fileName)
+{
+    if (imageSize == 0)
+        throw EFileVersion(fileName);
+    if (imageSize < 6)
+        throw EFileFormat(fileName);
     for (int i = 0; i < 4; ++i)
         image[i] = static_cast<std::uint8_t>(start.StoredCrc >> (8 * i));
     image[4] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(start.VersionWord));
     image[5] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(start.VersionWord) >> 8);
-    if (ReadUpTo(stream, image.data() + 6, image.size() - 6) != image.size() - 6)
+    const auto rest = static_cast<std::size_t>(imageSize) - 6;
+    if (ReadUpTo(stream, image + 6, rest) != rest)
         throw EFileFormat(fileName);
-    return image;
 }
 
 void ReadConfigBlocks(std::istream& stream, const ConfigBlockReader& reader)

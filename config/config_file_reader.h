@@ -31,6 +31,10 @@ ConfigImageStart ReadConfigImageStart(std::istream& stream, const std::string& f
 // below 6 or a short read EFileFormat ("File format not valid - " name).
 std::vector<std::uint8_t> ReadConfigImageRest(std::istream& stream, const ConfigImageStart& start,
                                               std::int32_t imageSize, const std::string& fileName);
+// The same into the caller's buffer of imageSize bytes, which a failed read
+// leaves partly written.
+void ReadConfigImageRest(std::istream& stream, const ConfigImageStart& start, std::uint8_t* image,
+                         std::int32_t imageSize, const std::string& fileName);
 
 // Handles one block; the stream stands after its description block. True
 // when it consumed the body, false to have the body skipped.

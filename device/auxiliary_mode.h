@@ -4,7 +4,6 @@
 #include "device/gexnet_visitor.h"
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
-#include "foundation/string_utils.h"
 #include "platform/guid.h"
 
 #include <cstdint>
@@ -39,7 +38,7 @@ public:
     }
 
 protected:
-    explicit IAuxiliaryMode(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
+    explicit IAuxiliaryMode(const std::string& id = qrn::NewObjectId()) : qrn::CPersistent<std::string>(id) {}
     ~IAuxiliaryMode() override = default;
 };
 

@@ -3,7 +3,6 @@
 #include "device/gexnet_visitor.h"
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
-#include "foundation/string_utils.h"
 #include "platform/guid.h"
 
 #include <cstdint>
@@ -63,7 +62,7 @@ public:
     }
 
 protected:
-    explicit ICalibration(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
+    explicit ICalibration(const std::string& id = qrn::NewObjectId()) : qrn::CPersistent<std::string>(id) {}
     ~ICalibration() override = default;
 };
 

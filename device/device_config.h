@@ -42,6 +42,7 @@ public:
     virtual std::uint8_t* GetImage() = 0;
     virtual std::int32_t GetImageSize() const = 0;
     virtual std::int16_t GetImageVersion() const = 0;
+    // data may be the document's own image (a file read straight into it).
     virtual bool SetImage(const std::uint8_t* data, std::int32_t size, std::int16_t version) = 0;
     virtual std::int32_t CompareImage(const std::uint8_t* data, std::int32_t size) const = 0;
     virtual std::uint32_t ComputeImageCrc() const = 0;

@@ -2,7 +2,6 @@
 
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
-#include "foundation/string_utils.h"
 #include "platform/guid.h"
 
 #include <cstdint>
@@ -49,7 +48,7 @@ public:
     virtual bool Accept(CBaseGexnetVisitor& visitor) = 0;
 
 protected:
-    explicit IDevicePin(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
+    explicit IDevicePin(const std::string& id = qrn::NewObjectId()) : qrn::CPersistent<std::string>(id) {}
     ~IDevicePin() override = default;
 };
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "device/singleton.h"
+#include "foundation/live_objects.h"
+#include "foundation/persistent.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 // A process-wide factory that makes objects of one family by class name,
@@ -52,7 +55,14 @@ public:
         Product* prototype = Find(className);
         if (!prototype)
             return nullptr;
+        // The clone is made with the id at once, so no GUID is made for it
+        // only to be replaced; an id held already is given by renaming, as
+        // the object's constructor would refuse it.
+        std::optional<qrn::CNextObjectId> givenId;
+        if (!id.empty() && !PersistentRegistry().Find(id))
+            givenId.emplace(id);
         Product* object = prototype->Clone(nullptr);
+        givenId.reset();
         if (object)
             object->SetId(id);
         return object;

@@ -2,7 +2,6 @@
 
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
-#include "foundation/string_utils.h"
 #include "platform/guid.h"
 
 #include <cstdint>
@@ -82,7 +81,7 @@ public:
     virtual bool Accept(CBaseGexnetVisitor& visitor) = 0;
 
 protected:
-    explicit IQuarnDevice(const std::string& id = NewGuidString()) : qrn::CPersistent<std::string>(id) {}
+    explicit IQuarnDevice(const std::string& id = qrn::NewObjectId()) : qrn::CPersistent<std::string>(id) {}
     ~IQuarnDevice() override = default;
 };
 

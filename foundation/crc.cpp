@@ -1,20 +1,10 @@
 #include "foundation/crc.h"
 
+#include <zlib.h>
+
 #include <array>
 
 namespace {
-
-constexpr std::array<std::uint32_t, 256> MakeCrc32Table()
-{
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
 
 constexpr std::array<std::uint16_t, 256> MakeCrc16Table()
 {
@@ -28,17 +18,17 @@ constexpr std::array<std::uint16_t, 256> MakeCrc16Table()
     return table;
 }
 
-constexpr auto kCrc32Table = MakeCrc32Table();
 constexpr auto kCrc16Table = MakeCrc16Table();
 
 } // namespace
 
 std::uint32_t UpdateCrc32(std::uint32_t value, const void* data, int count)
 {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    for (int i = 0; i < count; ++i)
-        value = kCrc32Table[(value ^ p[i]) & 0xFF] ^ (value >> 8);
-    return value;
+    if (count <= 0)
+        return value;
+    // zlib keeps the register inverted between calls; ours is the raw one.
+    const uLong crc = crc32(~value & 0xFFFFFFFFu, static_cast<const Bytef*>(data), static_cast<uInt>(count));
+    return ~static_cast<std::uint32_t>(crc);
 }
 
 std::uint32_t CalcCrc32(const void* data, int count)

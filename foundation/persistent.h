@@ -8,11 +8,31 @@ namespace qrn {
 template <class TId>
 class CPersistent;
 
+// The id for a new persistent object: the one a CNextObjectId holds, taken
+// once, else a new GUID text (NewGuidString).
+std::string NewObjectId();
+
+// While it lives, the next NewObjectId() call gives id instead of a new GUID:
+// a factory making an object for an archive record gives it the stored id
+// without making one to throw away.
+class CNextObjectId {
+public:
+    explicit CNextObjectId(const std::string& id);
+    ~CNextObjectId();
+
+    CNextObjectId(const CNextObjectId&) = delete;
+    CNextObjectId& operator=(const CNextObjectId&) = delete;
+
+private:
+    std::string m_id;
+    const std::string* m_previous;
+};
+
 // Base of every object stored in an object archive: carries the object's
 // identity text and keeps the object listed in PersistentRegistry() while it
-// lives. Derived classes pass a new GUID text (NewGuidString) to the
-// constructor, in their copy constructors and clones too; the base itself is
-// neither copyable nor assignable, so no copy keeps its original's id.
+// lives. Derived classes pass a new id (NewObjectId) to the constructor, in
+// their copy constructors and clones too; the base itself is neither copyable
+// nor assignable, so no copy keeps its original's id.
 template <>
 class CPersistent<std::string> {
 public:

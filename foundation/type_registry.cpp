@@ -1,6 +1,9 @@
 #include "foundation/type_registry.h"
 
+#include "foundation/live_objects.h"
 #include "foundation/serialization_exception.h"
+
+#include <optional>
 
 qrn::CTypeRegistry* TypeRegistryHead = nullptr;
 
@@ -26,6 +29,11 @@ CTypeRegistry::~CTypeRegistry()
 qrn::CPersistent<std::string>* FindTypeAndCreate(const std::string& id,
                                                  const std::string& className)
 {
+    // The object is made with the id at once when its class takes it; an id
+    // held already is given by renaming, as the constructor would refuse it.
+    std::optional<qrn::CNextObjectId> givenId;
+    if (!id.empty() && !PersistentRegistry().Find(id))
+        givenId.emplace(id);
     qrn::CPersistent<std::string>* object = nullptr;
     for (qrn::CTypeRegistry* entry = TypeRegistryHead; entry; entry = entry->GetNext()) {
         if (entry->GetName() == className) {

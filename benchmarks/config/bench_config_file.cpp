@@ -1,8 +1,10 @@
 // Saving and reopening a full KVR configuration file (device tree, zero
 // sensors, 50 maths expressions, telemetry channel information and security,
-// display mode) against writing and reading the same number of bytes with
-// plain stdio, synced as the save is. The "ratio" counter is the filer's time
-// over stdio's; the goal is at most 5.
+// display mode) against the same system calls on the same number of bytes:
+// a temporary file written in the save's 64 KiB pieces and synced, renamed
+// over the file, the folder synced, the file read back. The "ratio" counter
+// is the filer's time over the plain calls', each iteration timing both; the
+// goal is at most 2 for the median of five repetitions.
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer_t.h"
@@ -12,10 +14,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,22 +54,36 @@ void FillDocument(CDeviceConfigT<Dev_WFT>& document)
     FillMathExpressions(document, 50);
 }
 
-double StdioSeconds(const std::string& path, std::size_t bytes)
+constexpr double kRatioGoal = 2.0;
+constexpr std::size_t kWritePiece = 64 * 1024;
+
+// The save's and the load's system calls on bytes of the file's size.
+double PlainSeconds(const std::string& folder, const std::string& path, std::size_t bytes)
 {
     const std::vector<char> data(bytes, 'x');
     std::vector<char> back(bytes);
+    const std::string temp = path + ".~saving";
     const auto start = Clock::now();
-    FILE* out = std::fopen(path.c_str(), "wb");
-    std::fwrite(data.data(), 1, data.size(), out);
-    std::fflush(out);
-    ::fsync(fileno(out));
-    std::fclose(out);
-    FILE* in = std::fopen(path.c_str(), "rb");
-    const std::size_t read = std::fread(back.data(), 1, back.size(), in);
-    std::fclose(in);
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    for (std::size_t at = 0; at < bytes; at += kWritePiece)
+        benchmark::DoNotOptimize(::write(out, data.data() + at, std::min(kWritePiece, bytes - at)));
+    ::fsync(out);
+    ::close(out);
+    ::rename(temp.c_str(), path.c_str());
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir);
+    ::close(dir);
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t read = 0;
+    for (ssize_t got = 1; got > 0 && read < bytes; read += static_cast<std::size_t>(got))
+        got = ::read(in, back.data() + read, bytes - read);
+    ::close(in);
     benchmark::DoNotOptimize(read);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// Each repetition's ratio and the filer's seconds per save and open.
+std::vector<std::pair<double, double>> g_runs;
 
 void BM_SaveAndOpenConfigFile(benchmark::State& state)
 {
@@ -78,23 +97,48 @@ void BM_SaveAndOpenConfigFile(benchmark::State& state)
     CDeviceConfigT<Dev_WFT> reopened;
 
     double filerSeconds = 0;
-    double stdioSeconds = 0;
+    double plainSeconds = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         document.GetFiler()->Save(file);
-        reopened.GetFiler()->Load(file);
+        const bool loaded = reopened.GetFiler()->Load(file);
         filerSeconds += std::chrono::duration<double>(Clock::now() - start).count();
 
         state.PauseTiming();
+        if (!loaded || reopened.CompareImage(document.GetImage(), document.GetImageSize()) != 0 ||
+            reopened.GetMathExpressions().size() != document.GetMathExpressions().size()) {
+            state.SkipWithError("the saved file did not load back");
+            break;
+        }
         bytes = static_cast<std::size_t>(QFileInfo(QString::fromStdString(file)).size());
-        stdioSeconds += StdioSeconds(plain, bytes);
+        plainSeconds += PlainSeconds(folder.path().toStdString(), plain, bytes);
         state.ResumeTiming();
     }
+    const double ratio = plainSeconds > 0 ? filerSeconds / plainSeconds : 0;
+    // Each iteration times both under the same load on the machine.
+    g_runs.push_back({ratio, filerSeconds / static_cast<double>(state.iterations())});
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["ratio"] = stdioSeconds > 0 ? filerSeconds / stdioSeconds : 0;
+    state.counters["ratio"] = ratio;
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveAndOpenConfigFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndOpenConfigFile)->Iterations(50)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!g_runs.empty()) {
+        std::sort(g_runs.begin(), g_runs.end());
+        const auto [ratio, seconds] = g_runs[g_runs.size() / 2];
+        std::printf("configuration file save and open: %.2f ms, %.2f times the plain system calls "
+                    "(median of %zu repetitions; goal: at most %.1f) %s\n",
+                    seconds * 1e3, ratio, g_runs.size(), kRatioGoal, ratio <= kRatioGoal ? "holds" : "MISSED");
+    }
+    return 0;
+}

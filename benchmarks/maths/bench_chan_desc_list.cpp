@@ -1,66 +1,28 @@
+// Contains in a loop of lookups over lists of 1,000 references to a full
+// image's 78,305: the cost per lookup must not depend on the list's length
+// (goal: the longest list's cost at most 1.5 times the shortest's). Timed
+// for comparison, without goals: the walk without an index over the full
+// list, building the reference list of a full image and the document's
+// cached list.
+#include "benchmarks/maths/full_image.h"
 #include "channels/references/cfg_chan_desc_list_cache.h"
-#include "channels/references/image_sections.h"
 #include "maths/cfg_chan_desc_list_t.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
 
 struct BenchDev {};
 
-void Put(std::vector<std::uint8_t>& image, std::int32_t offset, std::int16_t value)
-{
-    CImageWord(image.data(), image.size(), offset).Set(value);
-}
-
-// An image whose variable parts are full: a packet table of 300 telemetry
-// channels in 13 groups, Panel Studio messages filling their block and a
-// maths code block of 300 expressions.
-std::vector<std::uint8_t> FullImage()
-{
-    namespace is = image_sections;
-    std::vector<std::uint8_t> image(is::kImageSize, 0);
-
-    const std::int32_t table = is::kComms + 548548;
-    Put(image, is::kComms + 548452, 13);
-    std::int32_t at = table;
-    for (int group = 0; group < 13; ++group) {
-        const int channels = group < 1 ? 24 : 23;
-        Put(image, at + 2, static_cast<std::int16_t>(channels));
-        at += 20;
-        for (int c = 0; c < channels; ++c, at += 8)
-            Put(image, at, static_cast<std::int16_t>(100 + c));
-    }
-
-    at = is::kPanelStudio;
-    const std::int32_t end = is::kPanelStudio + is::kPanelStudioBytes;
-    for (int entry = 0; entry < 200 && at + 16 + 4 * 8 <= end; ++entry) {
-        Put(image, at, 1);
-        Put(image, at + 8, 4);
-        at += 16;
-        for (int item = 0; item < 4; ++item, at += 8) {
-            Put(image, at, item % 2 == 0 ? 3 : 5);
-            Put(image, at + 4, static_cast<std::int16_t>(200 + item));
-        }
-    }
-
-    std::int32_t word = 0;
-    auto code = [&](std::int16_t value) { Put(image, is::kAdvancedMaths + 2 * word++, value); };
-    for (int expression = 0; expression < 300; ++expression) {
-        code(301), code(static_cast<std::int16_t>(10 + expression)), code(0);
-        code(301), code(11), code(0);
-        code(200);
-        code(302), code(static_cast<std::int16_t>(1000 + expression)), code(0);
-    }
-    return image;
-}
-
 void BM_BuildChanDescListOfAFullImage(benchmark::State& state)
 {
-    std::vector<std::uint8_t> image = FullImage();
+    std::vector<std::uint8_t> image = benchimage::FullImage();
     std::size_t references = 0;
     for (auto _ : state) {
         CCfgChanDescListT<BenchDev> list;
@@ -75,7 +37,7 @@ BENCHMARK(BM_BuildChanDescListOfAFullImage)->Unit(benchmark::kMillisecond);
 // The document's second request with no structural edit in between.
 void BM_CachedChanDescListRequest(benchmark::State& state)
 {
-    std::vector<std::uint8_t> image = FullImage();
+    std::vector<std::uint8_t> image = benchimage::FullImage();
     CCfgChanDescListCache cache(&MakeCfgChanDescList<BenchDev>);
     cache.Get(image.data(), image.size());
     for (auto _ : state)
@@ -83,4 +45,80 @@ void BM_CachedChanDescListRequest(benchmark::State& state)
 }
 BENCHMARK(BM_CachedChanDescListRequest)->Unit(benchmark::kNanosecond);
 
+constexpr double kLengthGoal = 1.5;
+constexpr int kLookups = 2000;
+// Nanoseconds per lookup by list length, for the summary.
+std::map<std::size_t, double> g_nsPerLookup;
+double g_nsPerWalk = 0;
+
+// The full image's list cut to its first `length` references (all of them
+// for 0).
+void BuildList(CCfgChanDescListT<BenchDev>& list, std::vector<std::uint8_t>& image, std::int64_t length)
+{
+    list.Build(image.data(), image.size());
+    auto& descs = list.GetDescs();
+    if (length > 0 && static_cast<std::size_t>(length) < descs.size())
+        descs.erase(descs.begin() + length, descs.end());
+}
+
+// Identifiers 1 to 2,000, hits and misses; with batch set, inside one open
+// lookup batch, else walking the list for each.
+double TimeLookups(benchmark::State& state, bool batched)
+{
+    std::vector<std::uint8_t> image = benchimage::FullImage();
+    CCfgChanDescListT<BenchDev> list;
+    BuildList(list, image, state.range(0));
+    CCfgChanDescList::CLookupBatch batch;
+    if (batched)
+        batch.Attach(&list);
+    int found = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int id = 1; id <= kLookups; ++id)
+            found += list.Contains(static_cast<std::int16_t>(id)) ? 1 : 0;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(found);
+    const double perLookup = seconds * 1e9 / (static_cast<double>(state.iterations()) * kLookups);
+    state.counters["references"] = static_cast<double>(list.GetDescs().size());
+    state.counters["ns_per_lookup"] = perLookup;
+    if (batched)
+        g_nsPerLookup[list.GetDescs().size()] = perLookup;
+    else
+        g_nsPerWalk = perLookup;
+    return perLookup;
+}
+
+void BM_ContainsInALookupBatch(benchmark::State& state)
+{
+    TimeLookups(state, true);
+}
+BENCHMARK(BM_ContainsInALookupBatch)->Arg(1000)->Arg(10000)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_ContainsWalkingTheList(benchmark::State& state)
+{
+    TimeLookups(state, false);
+}
+BENCHMARK(BM_ContainsWalkingTheList)->Arg(0)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_nsPerLookup.size() > 1) {
+        std::printf("Contains in a lookup batch:");
+        for (const auto& [length, perLookup] : g_nsPerLookup)
+            std::printf("  %zu references %.1f ns/lookup", length, perLookup);
+        const double growth = g_nsPerLookup.rbegin()->second / g_nsPerLookup.begin()->second;
+        std::printf("  longest/shortest %.2f (goal: at most %.1f) %s\n", growth, kLengthGoal,
+                    growth <= kLengthGoal ? "holds" : "MISSED");
+    }
+    if (g_nsPerWalk > 0)
+        std::printf("Contains walking the full list: %.0f ns/lookup (for comparison, no goal)\n", g_nsPerWalk);
+    return 0;
+}

@@ -4,6 +4,17 @@
 
 const CCfgChanDesc* CCfgChanDescList::Find(std::int16_t id) const
 {
+    if (m_batches > 0) {
+        if (m_firstOutput.empty()) {
+            m_firstOutput.assign(std::size_t{1} << 16, -1);
+            for (std::size_t i = m_descs.size(); i-- > 0;) {
+                if (m_descs[i].IsActiveOutput())
+                    m_firstOutput[static_cast<std::uint16_t>(m_descs[i].GetIdent().Get())] = static_cast<std::int32_t>(i);
+            }
+        }
+        const std::int32_t at = m_firstOutput[static_cast<std::uint16_t>(id)];
+        return at < 0 ? nullptr : &m_descs[static_cast<std::size_t>(at)];
+    }
     for (const CCfgChanDesc& desc : m_descs) {
         if (desc.GetIdent().Get() == id && desc.IsActiveOutput())
             return &desc;
@@ -35,4 +46,18 @@ void CCfgChanDescList::BuildXMap(std::int16_t* table, std::int16_t count) const
         if (index >= 1 && index < static_cast<std::uint16_t>(count))
             table[index] = desc.GetIdent().Get();
     }
+}
+
+void CCfgChanDescList::CLookupBatch::Attach(const CCfgChanDescList* list)
+{
+    if (m_list || !list)
+        return;
+    m_list = list;
+    ++m_list->m_batches;
+}
+
+CCfgChanDescList::CLookupBatch::~CLookupBatch()
+{
+    if (m_list && --m_list->m_batches == 0)
+        std::vector<std::int32_t>().swap(m_list->m_firstOutput);
 }

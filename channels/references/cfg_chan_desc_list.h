@@ -36,6 +36,25 @@ public:
 
     // The first active output reference of the identifier, or null.
     const CCfgChanDesc* Find(std::int16_t id) const;
+
+    // While a batch is open on the list, Find and Contains answer from an
+    // index of the active outputs made at the first lookup instead of
+    // walking every reference; the image and the list must not change
+    // meanwhile. For loops of lookups. Attaching to a null list does nothing.
+    class CLookupBatch {
+    public:
+        CLookupBatch() = default;
+        explicit CLookupBatch(const CCfgChanDescList* list) { Attach(list); }
+        ~CLookupBatch();
+        CLookupBatch(const CLookupBatch&) = delete;
+        CLookupBatch& operator=(const CLookupBatch&) = delete;
+
+        // Opens the batch on the list unless it is open on one already.
+        void Attach(const CCfgChanDescList* list);
+
+    private:
+        const CCfgChanDescList* m_list = nullptr;
+    };
     bool Contains(std::int16_t id) const { return Find(id) != nullptr; }
     // Clears the set, then adds the non-zero identifier of every enabled
     // reference, inputs and outputs, negative ones included.
@@ -47,6 +66,10 @@ public:
 
 private:
     std::vector<CCfgChanDesc> m_descs;
+    // Open lookup batches, and their index: the position of the first active
+    // output of each identifier, -1 for none; empty until the first lookup.
+    mutable int m_batches = 0;
+    mutable std::vector<std::int32_t> m_firstOutput;
     std::uint8_t* m_image = nullptr;
     std::size_t m_imageSize = 0;
 };

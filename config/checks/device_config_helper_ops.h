@@ -231,10 +231,16 @@ std::uint32_t CDeviceConfigHelperT<Dev>::FindFirstUnusedChannel(const std::vecto
     const ChannelList* channels = m_document != nullptr ? m_document->GetChannelList() : nullptr;
     if (channels == nullptr)
         return count;
+    // The references are looked up through one index for the whole loop,
+    // made when the first dictionary channel is checked.
+    CCfgChanDescList::CLookupBatch lookups;
     for (std::uint32_t position = start; position < count; ++position) {
         const auto id = static_cast<std::int16_t>(ids[position]);
         CHANNEL_LIST_ENTRY entry {};
-        if (channels->TryGetChannel(id, entry) && !IsChannelAvailable(id))
+        if (!channels->TryGetChannel(id, entry))
+            continue;
+        lookups.Attach(m_document->GetChanDescList());
+        if (!IsChannelAvailable(id))
             return position;
     }
     return count;

@@ -127,29 +127,40 @@ bool CDeviceConfigFiler::LoadIntoDocument(const std::string& fileName, bool* con
     if (imageSize == 0)
         throw EFileVersion(fileName);
 
-    std::vector<std::uint8_t> image;
-    std::int16_t version = 0;
     if (NeedsConversion(start.VersionWord)) {
         const std::vector<std::uint8_t> old = ReadConfigImageRest(*file, start, imageSize, fileName);
+        std::vector<std::uint8_t> image;
         std::int16_t newVersion = 0;
         if (!chain->Convert(old.data(), start.VersionWord, image, newVersion) || image.empty())
             throw EFileVersion(fileName);
-        version = newVersion;
         if (converted)
             *converted = true;
         if (newFileName)
             *newFileName = ConvertedConfigFileName(fileName, GetVersionedName());
+        TakeImage(image.data(), static_cast<std::int32_t>(image.size()), newVersion, fileName);
     } else {
-        image = ReadConfigImageRest(*file, start, imageSize, fileName);
-        version = static_cast<std::int16_t>(m_document->GetFamilyInfo()->ConfigVersion * 10);
+        const auto version = static_cast<std::int16_t>(m_document->GetFamilyInfo()->ConfigVersion * 10);
+        if (imageSize == m_document->GetImageSize()) {
+            // Straight into the image of this document, which is thrown away
+            // when the file fails.
+            ReadConfigImageRest(*file, start, m_document->GetImage(), imageSize, fileName);
+            TakeImage(m_document->GetImage(), imageSize, version, fileName);
+        } else {
+            const std::vector<std::uint8_t> image = ReadConfigImageRest(*file, start, imageSize, fileName);
+            TakeImage(image.data(), imageSize, version, fileName);
+        }
     }
-    if (image.empty() || version <= 0 ||
-        !m_document->SetImage(image.data(), static_cast<std::int32_t>(image.size()), version))
-        throw EFileFormat(fileName);
 
     ReadBlocks(*file);
     chain->RunFollowUpConversions(*m_document);
     return true;
+}
+
+void CDeviceConfigFiler::TakeImage(const std::uint8_t* image, std::int32_t size, std::int16_t version,
+                                   const std::string& fileName)
+{
+    if (size <= 0 || version <= 0 || !m_document->SetImage(image, size, version))
+        throw EFileFormat(fileName);
 }
 
 void CDeviceConfigFiler::TakeOverLoaded(CDeviceConfig& loaded, const CDeviceConfigFiler& /*loadedFiler*/)

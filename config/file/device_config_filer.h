@@ -104,6 +104,9 @@ protected:
 private:
     // Reads the file into the bound document itself.
     bool LoadIntoDocument(const std::string& fileName, bool* converted, std::string* newFileName);
+    // Gives the document the image read from the file; EFileFormat naming
+    // the file when it does not take it.
+    void TakeImage(const std::uint8_t* image, std::int32_t size, std::int16_t version, const std::string& fileName);
     // The document's own channel list filer, under the global one.
     void EnsureOwnChannelListFiler();
     void WriteContent(std::ostream& stream);

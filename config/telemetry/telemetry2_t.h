@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/references/cfg_chan_desc_list.h"
 #include "config/telemetry/telemetry2.h"
 #include "config/telemetry/w5_layout.h"
 #include "config/tree/config_tree_base.h"
@@ -45,6 +46,9 @@ public:
 private:
     CDeviceConfigT<Dev>* m_config; // not owned
     std::unique_ptr<CConfigTreeBase> m_tree;
+    // While the channels are read from the image: one index answers whether
+    // each is available.
+    CCfgChanDescList::CLookupBatch* m_lookups = nullptr;
 };
 
 // Made once, in the configuration library.

@@ -59,6 +59,8 @@ CTelemetry2::CChannel* CTelemetry2T<Dev>::CreateChannel(std::int16_t channelId, 
 {
     rateIndex = ChooseRateIndex(channelId, rateIndex, m_config->GetChannelList());
     CDeviceConfigHelper* helper = m_config->GetHelper();
+    if (helper != nullptr && m_lookups != nullptr)
+        m_lookups->Attach(m_config->GetChanDescList());
     const bool connected = helper != nullptr && helper->IsChannelAvailable(channelId);
     auto* channel = new CChannel(channelId, rateIndex, connected);
     GetGroup(groupIndex).AddChannel(channel);
@@ -91,6 +93,12 @@ bool CTelemetry2T<Dev>::GetLinkSettings(std::int32_t& baudRate, double& bitsPerC
 template <class Dev>
 bool CTelemetry2T<Dev>::LoadFromImage()
 {
+    CCfgChanDescList::CLookupBatch lookups;
+    struct Reset {
+        CCfgChanDescList::CLookupBatch*& lookups;
+        ~Reset() { lookups = nullptr; }
+    } reset {m_lookups};
+    m_lookups = &lookups;
     return LoadGroupsFromArea(GetW5Area());
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDeviceConfig;
@@ -73,7 +74,8 @@ public:
 
     // Queries; each builds the tree first when it is not built.
     const std::vector<std::unique_ptr<System>>& GetRootSystems();
-    // The first node whose record's id equals id; null when none.
+    // The first node whose record's id equals id; null when none. The node
+    // made for id is found at once while its record still holds id.
     Channel* FindChannelById(std::int16_t id);
     const std::vector<std::unique_ptr<Channel>>& GetChannels();
     // "none", replaced by the source text of the id's node when a system
@@ -125,6 +127,10 @@ public:
     // the record (inside the image only through the bounded view). Null for
     // a null record.
     Channel* GetChannel(CHANX* record);
+    // The first node whose record holds id: the node made for id while its
+    // record still holds it, else (for an id the index has, or always with
+    // walkWhenUnindexed) the first found walking the nodes; null when none.
+    Channel* NodeOf(std::int16_t id, bool walkWhenUnindexed) const;
     // The channel records of count comparisons at the start of area, as
     // inputs "<prefix>Condition n first input" / "... second input" (with
     // a prefix: "<prefix> condition n ..."). A count that does not fit the
@@ -219,6 +225,8 @@ private:
     // Root systems created and not yet finished.
     std::vector<std::unique_ptr<System>> m_unfinished;
     std::vector<std::unique_ptr<Channel>> m_channels;
+    // The node GetChannel made for each channel id.
+    std::unordered_map<std::int16_t, Channel*> m_channelById;
     bool m_built = false;
     bool m_telemetryLink = false;
     std::int32_t m_value = 0;

@@ -139,6 +139,7 @@ CDeviceConfigTree<Dev>::CDeviceConfigTree(CDeviceConfig& config, std::int32_t va
 template <class Dev>
 CDeviceConfigTree<Dev>::~CDeviceConfigTree()
 {
+    m_channelById.clear();
     m_channels.clear();
     m_roots.clear();
     m_unfinished.clear();
@@ -163,6 +164,19 @@ template <class Dev>
 RQVChannel<Dev>* CDeviceConfigTree<Dev>::FindChannelById(std::int16_t id)
 {
     EnsureBuilt();
+    return NodeOf(id, true);
+}
+
+template <class Dev>
+RQVChannel<Dev>* CDeviceConfigTree<Dev>::NodeOf(std::int16_t id, bool walkWhenUnindexed) const
+{
+    const auto found = m_channelById.find(id);
+    if (found != m_channelById.end() && found->second->GetChannelId() == id)
+        return found->second;
+    if (found == m_channelById.end() && !walkWhenUnindexed)
+        return nullptr;
+    // The records are read afresh: a write into the image may have given
+    // the id to another node.
     for (const auto& node : m_channels)
         if (node->GetChannelId() == id)
             return node.get();
@@ -325,9 +339,9 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::GetChannel(CHANX* record)
     if (record == nullptr)
         return nullptr;
     const std::int16_t id = ReadChanxId(record);
-    for (const auto& node : m_channels) {
-        if (node->GetChannelId() != id)
-            continue;
+    // While the tree is built only X words are written: an id the index
+    // does not know is taken as new, without walking the nodes.
+    if (Channel* node = NodeOf(id, false)) {
         if (ReadChanxX(record) == 0) {
             // A record in the image is written only through the bounded
             // view; one that straddles the image's end is left alone. Records
@@ -338,9 +352,10 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::GetChannel(CHANX* record)
             else
                 WriteChanxXWord(record, node->GetChanxX());
         }
-        return node.get();
+        return node;
     }
     m_channels.push_back(std::make_unique<Channel>(this, record));
+    m_channelById.insert_or_assign(id, m_channels.back().get());
     return m_channels.back().get();
 }
 

@@ -9,6 +9,7 @@
 #include "device/quarn_device.h"
 #include "device/slave_devices_mgr.h"
 #include "foundation/live_objects.h"
+#include "foundation/string_utils.h"
 
 #include <gtest/gtest.h>
 

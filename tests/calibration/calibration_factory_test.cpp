@@ -10,6 +10,7 @@
 #include "foundation/live_objects.h"
 #include "foundation/object_archive.h"
 #include "foundation/pointer_record.h"
+#include "foundation/string_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "calibration/calibration_factory.h"
 #include "calibration/calibration_windows.h"
+#include "foundation/string_utils.h"
 
 #include <gtest/gtest.h>
 

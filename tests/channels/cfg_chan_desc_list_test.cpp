@@ -145,6 +145,45 @@ TEST(CfgChanDescListTest, FindSkipsASuppressedOutputForTheNextActiveOne)
     EXPECT_EQ(list.Find(7), &list.GetDescs()[1]);
 }
 
+// Inside a lookup batch the index gives what the walk gives: the first
+// active output, past suppressed, disabled and input references; once the
+// last batch closes, lookups see image edits again.
+TEST(CfgChanDescListTest, BatchedLookupsAnswerAsTheWalkDoes)
+{
+    CTestChanDescList list;
+    list.Add(0, false).GetIdent().Set(7);
+    CCfgChanDesc& suppressed = list.Add(4, true);
+    suppressed.GetIdent().Set(7);
+    suppressed.SetSuppressOffset(100);
+    list.Poke(100, 1);
+    list.Add(8, true).GetIdent().Set(7);
+    list.Add(12, true).GetIdent().Set(7);
+    CCfgChanDesc& disabled = list.Add(16, true);
+    disabled.GetIdent().Set(9);
+    disabled.SetEnableOffset(102);
+    disabled.SetExpectedEnableValue(1);
+    list.Add(20, true).GetIdent().Set(9);
+    list.Add(24, false).GetIdent().Set(11);
+    list.Add(28, true).GetIdent().Set(-5);
+
+    std::vector<const CCfgChanDesc*> walked;
+    for (std::int16_t id = -6; id <= 12; ++id)
+        walked.push_back(list.Find(id));
+    {
+        CCfgChanDescList::CLookupBatch batch(&list);
+        CCfgChanDescList::CLookupBatch nested;
+        nested.Attach(&list);
+        nested.Attach(nullptr);
+        for (std::int16_t id = -6; id <= 12; ++id)
+            EXPECT_EQ(list.Find(id), walked[static_cast<std::size_t>(id + 6)]) << id;
+        EXPECT_EQ(list.Find(7), &list.GetDescs()[2]);
+        EXPECT_EQ(list.Find(9), &list.GetDescs()[5]);
+    }
+    list.Poke(100, 0);
+    EXPECT_EQ(list.Find(7), &list.GetDescs()[1]);
+    CCfgChanDescList::CLookupBatch none(nullptr);
+}
+
 TEST(CfgChanDescListTest, FindNeverAnswersForNoChannel)
 {
     CTestChanDescList list;

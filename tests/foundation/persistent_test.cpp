@@ -136,6 +136,62 @@ TEST_F(PersistentRegistryTest, DestructionRemovesFirstEqualIdAndNeverLeavesItsOw
     EXPECT_EQ(PersistentRegistry().Count(), 0u);
 }
 
+// Enough objects for the lookup table to grow several times, then holes
+// made all over it: every object left is still found under its own id, and
+// the order is still the order of registration.
+TEST_F(PersistentRegistryTest, ManyObjectsStayFoundThroughGrowthRemovalAndRenaming)
+{
+    std::vector<std::unique_ptr<CPlain>> objects;
+    for (int i = 0; i < 5000; ++i)
+        objects.push_back(std::make_unique<CPlain>("id" + std::to_string(i)));
+    for (std::size_t i = 0; i < objects.size(); i += 3)
+        objects[i].reset();
+    for (std::size_t i = 1; i < objects.size(); i += 3)
+        objects[i]->SetId("renamed" + std::to_string(i));
+
+    Entries expected;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i])
+            continue;
+        expected.push_back(objects[i].get());
+        EXPECT_EQ(PersistentRegistry().Find(objects[i]->GetId()), objects[i].get()) << i;
+    }
+    EXPECT_EQ(Registered(), expected);
+    EXPECT_EQ(PersistentRegistry().Find("id0"), nullptr);
+    EXPECT_EQ(PersistentRegistry().Find("id1"), nullptr);
+    EXPECT_EQ(PersistentRegistry().Find("id2"), objects[2].get());
+
+    // Emptied, the registry keeps its storage for the next save but none of
+    // the old entries; the objects can register again.
+    PersistentRegistry().Clear();
+    EXPECT_EQ(PersistentRegistry().Find("id2"), nullptr);
+    EXPECT_TRUE(Registered().empty());
+    PersistentRegistry().Append(objects[2].get());
+    EXPECT_EQ(PersistentRegistry().Find("id2"), objects[2].get());
+    EXPECT_EQ(Registered(), (Entries{objects[2].get()}));
+    objects[2].reset();
+    EXPECT_EQ(PersistentRegistry().Count(), 0u);
+}
+
+TEST_F(PersistentRegistryTest, AGivenIdGoesToTheNextNewObjectOnly)
+{
+    std::unique_ptr<CPlain> first;
+    std::unique_ptr<CPlain> second;
+    {
+        qrn::CNextObjectId given("from-archive");
+        first = std::make_unique<CPlain>(qrn::NewObjectId());
+        second = std::make_unique<CPlain>(qrn::NewObjectId());
+    }
+    EXPECT_EQ(first->GetId(), "from-archive");
+    EXPECT_NE(second->GetId(), "from-archive");
+    EXPECT_FALSE(second->GetId().empty());
+    EXPECT_EQ(PersistentRegistry().Find("from-archive"), first.get());
+
+    // Unused when its scope ends: later objects get new ids again.
+    { qrn::CNextObjectId unused("never"); }
+    EXPECT_NE(qrn::NewObjectId(), "never");
+}
+
 TEST_F(PersistentRegistryTest, CopiesGetTheirOwnId)
 {
     static_assert(!std::is_copy_constructible_v<qrn::CPersistent<std::string>>);

@@ -282,6 +282,28 @@ TEST_F(DeviceConfigFilerT, AFailedLoadLeavesTheDocumentAndTheModeAsTheyWere)
     EXPECT_TRUE(std::equal(image.begin(), image.end(), doc.GetImage()));
 }
 
+// The image is read straight into the new document: a file that ends inside
+// it leaves the open document's image untouched.
+TEST_F(DeviceConfigFilerT, AFileEndingInsideTheImageLeavesTheImageAsItWas)
+{
+    CTestFolder folder;
+    KvrDocument source;
+    source.GetImage()[4000] = 0x77;
+    source.GetFiler()->Save(folder.File("Good.K17"));
+    folder.Put("Cut.K17", folder.Read("Good.K17").substr(0, 300000));
+
+    KvrDocument doc;
+    doc.GetImage()[4000] = 0x11;
+    doc.UpdateImageCrc();
+    const std::vector<std::uint8_t> image(doc.GetImage(), doc.GetImage() + doc.GetImageSize());
+    EXPECT_THROW(doc.GetFiler()->Load(folder.File("Cut.K17")), EFileFormat);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), doc.GetImage()));
+
+    ASSERT_TRUE(doc.GetFiler()->Load(folder.File("Good.K17")));
+    EXPECT_EQ(doc.GetImage()[4000], 0x77);
+    EXPECT_EQ(doc.GetImageCrc(), doc.ComputeImageCrc());
+}
+
 TEST_F(DeviceConfigFilerT, AFileWithoutMathsKeepsTheDocumentsExpressions)
 {
     CTestFolder folder;

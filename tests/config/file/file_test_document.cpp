@@ -79,7 +79,8 @@ bool CFileTestDocument::SetImage(const std::uint8_t* data, std::int32_t size, st
 {
     if (size != kImageSize || version / 10 != 17)
         return false;
-    m_image.assign(data, data + size);
+    if (data != m_image.data())
+        m_image.assign(data, data + size);
     m_image[4] = 170;
     m_image[5] = 0;
     UpdateImageCrc();

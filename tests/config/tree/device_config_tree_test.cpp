@@ -61,6 +61,26 @@ TEST(DeviceConfigTree, BuiltOnceOnTheFirstQueryAndTheSameListComesBack)
     EXPECT_EQ(tree.Builds, 1);
 }
 
+TEST(DeviceConfigTree, EachChannelIsFoundByTheIdItsRecordHolds)
+{
+    TreeDocument doc;
+    doc.SetChanx(kGear + 8, 40);
+    doc.SetChanx(kGain + 8, 41);
+    doc.SetChanx(kLap + 534, 42);
+    doc.SetChanx(kLap + 8, 40); // a second record of channel 40: the same node
+    Tree tree(doc, 0);
+    ASSERT_EQ(tree.GetChannels().size(), 3u);
+    for (const auto& node : tree.GetChannels())
+        EXPECT_EQ(tree.FindChannelById(node->GetChannelId()), node.get()) << node->GetChannelId();
+    EXPECT_EQ(tree.FindChannelById(43), nullptr);
+
+    // Records are read afresh: an edited record's node goes by its new id.
+    const Channel* gain = tree.FindChannelById(41);
+    doc.SetChanx(kGain + 8, 44);
+    EXPECT_EQ(tree.FindChannelById(41), nullptr);
+    EXPECT_EQ(tree.FindChannelById(44), gain);
+}
+
 TEST(DeviceConfigTree, CalculationsRootHoldsItsAreasInBuildOrder)
 {
     TreeDocument doc;
