@@ -17,6 +17,7 @@
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
 #include "platform/registry_check.h"
+#include "setup/setup_windows.h"
 
 #include <memory>
 
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
         SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
         // The channel windows work on the KVR documents and their trees.
         InstallKvrChannelWindows();
+        // Output modes load from files through the setup's factory.
+        InstallSetupWindows();
         // The configuration code reports through the error reporter too, and
         // shows its long lists of conflicts in the memo message window.
         SetConfigMessageReporter(&ShowErrorMessage);
