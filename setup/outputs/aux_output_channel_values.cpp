@@ -17,6 +17,14 @@ QString Text(const std::string& text)
     return AnsiToUnicode(text);
 }
 
+// A caption whose access key moves to the field.
+QLabel* Caption(const QString& text, QWidget* field, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(field);
+    return label;
+}
+
 std::int16_t Parse(const DisplayUnits& units, const QLineEdit* edit)
 {
     return units.TextToRaw16(UnicodeToAnsi(edit->text()));
@@ -54,10 +62,10 @@ void TFormAuxOutputChannelValues::BuildDutyGroup(const QString& selectCaption, c
     Duty.Value2Units->setObjectName(QStringLiteral("LabelDutyValue2Units"));
     grid->addWidget(Duty.Channel, 0, 0, 1, 2);
     grid->addWidget(Duty.Select, 0, 2);
-    grid->addWidget(new QLabel(label1, Duty.Group), 1, 0);
+    grid->addWidget(Caption(label1, Duty.Value1, Duty.Group), 1, 0);
     grid->addWidget(Duty.Value1, 1, 1);
     grid->addWidget(Duty.Value1Units, 1, 2);
-    grid->addWidget(new QLabel(label2, Duty.Group), 2, 0);
+    grid->addWidget(Caption(label2, Duty.Value2, Duty.Group), 2, 0);
     grid->addWidget(Duty.Value2, 2, 1);
     grid->addWidget(Duty.Value2Units, 2, 2);
     layout()->addWidget(Duty.Group);
@@ -85,10 +93,10 @@ void TFormAuxOutputChannelValues::BuildFreqGroup(const QString& selectCaption, c
     Freq.Value2Units->setObjectName(QStringLiteral("LabelFreqValue2Units"));
     grid->addWidget(Freq.Channel, 0, 0, 1, 2);
     grid->addWidget(Freq.Select, 0, 2);
-    grid->addWidget(new QLabel(label1, Freq.Group), 1, 0);
+    grid->addWidget(Caption(label1, Freq.Value1, Freq.Group), 1, 0);
     grid->addWidget(Freq.Value1, 1, 1);
     grid->addWidget(Freq.Value1Units, 1, 2);
-    grid->addWidget(new QLabel(label2, Freq.Group), 2, 0);
+    grid->addWidget(Caption(label2, Freq.Value2, Freq.Group), 2, 0);
     grid->addWidget(Freq.Value2, 2, 1);
     grid->addWidget(Freq.Value2Units, 2, 2);
     layout()->addWidget(Freq.Group);
@@ -104,7 +112,7 @@ void TFormAuxOutputChannelValues::BuildFixed(const QString& title, const QString
     FixedValue = new TStdEdit(group);
     FixedValue->setObjectName(name);
     FixedUnits = new QLabel(QStringLiteral("--"), group);
-    grid->addWidget(new QLabel(label, group), 0, 0);
+    grid->addWidget(Caption(label, FixedValue, group), 0, 0);
     grid->addWidget(FixedValue, 0, 1);
     grid->addWidget(FixedUnits, 0, 2);
     layout()->addWidget(group);

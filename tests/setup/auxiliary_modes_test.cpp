@@ -14,6 +14,7 @@
 namespace {
 
 using setuptest::OutputModeTree;
+using setuptest::SaveTree;
 
 struct ModeDeleter {
     void operator()(IAuxiliaryMode* mode) const { mode->Destroy(); }
@@ -38,14 +39,6 @@ std::string SavedBody(IAuxiliaryMode& mode)
     const std::size_t at = bytes.find(record);
     EXPECT_NE(at, std::string::npos);
     return at == std::string::npos ? std::string() : bytes.substr(at + record.size());
-}
-
-std::string SaveTree(IQuarnDevice* root)
-{
-    std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
-    CGexnetArchiveSaver saver(stream, root);
-    EXPECT_TRUE(saver.Save());
-    return stream.str();
 }
 
 std::array<std::uint8_t, 40> Record(const IAuxiliaryMode& mode, std::uint8_t fill = 0xEE)

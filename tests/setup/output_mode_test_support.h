@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/auxiliary_mode.h"
+#include "device/device_pointer_archive.h"
 #include "device/device_pin.h"
 #include "device/interface_id.h"
 #include "device/kvr/kvr_devices_factory.h"
@@ -9,6 +10,8 @@
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "tests/device/kvr_device_test_support.h"
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace setuptest {
@@ -31,5 +34,14 @@ public:
     kvrdevtest::DevicePtr Root;
     std::vector<IOutputPin*> Outputs; // owned by Root
 };
+
+// The tree's archive bytes, as the configuration file holds them.
+inline std::string SaveTree(IQuarnDevice* root)
+{
+    std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+    CGexnetArchiveSaver saver(stream, root);
+    saver.Save();
+    return stream.str();
+}
 
 } // namespace setuptest
