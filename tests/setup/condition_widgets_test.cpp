@@ -2,6 +2,8 @@
 #include "setup/conditions/condition_panels.h"
 #include "setup/conditions/condition_scroll_box.h"
 
+#include "app/dialog_seam.h"
+
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
@@ -390,6 +392,82 @@ TEST_F(ComparisonEditor, ANewChannelWithOtherUnitsResetsTheValue)
     EXPECT_EQ(editor.EditChannel1->text(), QStringLiteral("Water Temp"));
     EXPECT_EQ(editor.EditValue->text().toStdString(), DisplayUnits(2, 0, 0, -1).Raw16ToText(0, false));
     Screenshot(editor, QStringLiteral("comparison-editor.png"));
+}
+
+} // namespace
+
+namespace {
+
+// A box whose editors pick the queued channel and confirm at once.
+class PickingBox : public ConditionScrollBox {
+public:
+    using ConditionScrollBox::ConditionScrollBox;
+    std::deque<std::int16_t> Picks;
+
+    std::unique_ptr<TFormConditionDetail> CreateEditor(COMPARISON* comparison, bool modifier, QWidget* owner) override
+    {
+        auto editor = std::make_unique<TestConditionDetail>(owner, comparison, modifier, EditorFiler);
+        editor->Picks = Picks;
+        Picks.clear();
+        return editor;
+    }
+    CChannelListFiler* EditorFiler = nullptr;
+};
+
+// Runs each editor by pressing Select, then OK.
+class ConfirmingDialogs : public IDialogSeam {
+public:
+    ConfirmingDialogs() : m_previous(SetDialogSeam(this)) {}
+    ~ConfirmingDialogs() override { SetDialogSeam(m_previous); }
+    int Exec(QDialog& dialog) override
+    {
+        auto& editor = dynamic_cast<TFormConditionDetail&>(dialog);
+        Captions << editor.windowTitle();
+        editor.SelectChannel1Click();
+        editor.ButtonOKClick();
+        return editor.result();
+    }
+    QStringList Captions;
+
+private:
+    IDialogSeam* m_previous;
+};
+
+TEST_F(ComparisonEditor, AddingOnAnEmptyRowBeginsANewRowWhenSaved)
+{
+    QWidget placeholder(&m_host);
+    PickingBox box(&m_host, 4, &placeholder, Filer(), false);
+    box.EditorFiler = Filer();
+    std::array<COMPARISON, 4> list {Comparison(5), {}, {}, {}};
+    box.LoadComparisons(list.data());
+    ConfirmingDialogs dialogs;
+
+    // Down twice: row 3 is current; the new comparison goes there.
+    Key(&box, Qt::Key_Down);
+    Key(&box, Qt::Key_Down);
+    ASSERT_EQ(box.CurrentRow(), 2);
+    box.Picks = {6};
+    box.AddComparison();
+    EXPECT_EQ(dialogs.Captions, QStringList {QStringLiteral("Add Comparison")});
+    EXPECT_EQ(Texts(box, 2).size(), 2);
+    ASSERT_NE(box.SelectedLabel(), nullptr);
+    EXPECT_TRUE(box.SelectedLabel()->text().startsWith(QStringLiteral("Water Temp >= ")));
+
+    // Another on the same row is joined by "and".
+    box.Picks = {7};
+    box.AddComparison();
+    EXPECT_EQ(Texts(box, 2).size(), 4);
+    EXPECT_EQ(Texts(box, 2).at(2), QStringLiteral("and"));
+
+    std::array<COMPARISON, 4> saved {};
+    std::int16_t count = 0;
+    box.SaveComparisons(saved.data(), &count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(saved[0].Channel, 5);
+    EXPECT_EQ(saved[1].Channel, 6);
+    EXPECT_EQ(saved[1].NewRow, 1) << "the rows above close up; row 3 begins the next row";
+    EXPECT_EQ(saved[2].Channel, 7);
+    EXPECT_EQ(saved[2].NewRow, 0);
 }
 
 } // namespace
