@@ -12,6 +12,7 @@
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
+#include "setup/channel_units.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,28 +41,17 @@ QString Text(const std::string& text)
     return AnsiToUnicode(text);
 }
 
-DisplayUnits Unitless()
-{
-    return DisplayUnits(22, 0, 0, -1);
-}
-
 DisplayUnits Relative(DisplayUnits units)
 {
     units.MakeRelative();
     return units;
 }
 
-bool SameUnits(const DisplayUnits& a, const DisplayUnits& b)
-{
-    return a.GetDataType() == b.GetDataType() && a.GetUnits() == b.GetUnits()
-        && a.GetDecimalExponent() == b.GetDecimalExponent();
-}
-
 } // namespace
 
 TFormConditionDetail::TFormConditionDetail(QWidget* owner, COMPARISON* comparison, bool modifier,
                                            CDeviceConfig* config)
-    : QDialog(owner), m_target(comparison), m_copy(*comparison), m_units(Unitless()), m_modifier(modifier),
+    : QDialog(owner), m_target(comparison), m_copy(*comparison), m_units(UnknownChannelUnits()), m_modifier(modifier),
       m_config(config), m_filer(config ? config->GetChannelListFiler() : nullptr)
 {
     Build();
@@ -69,7 +59,7 @@ TFormConditionDetail::TFormConditionDetail(QWidget* owner, COMPARISON* compariso
 
 TFormConditionDetail::TFormConditionDetail(QWidget* owner, COMPARISON* comparison, bool modifier,
                                            CChannelListFiler* filer)
-    : QDialog(owner), m_target(comparison), m_copy(*comparison), m_units(Unitless()), m_modifier(modifier),
+    : QDialog(owner), m_target(comparison), m_copy(*comparison), m_units(UnknownChannelUnits()), m_modifier(modifier),
       m_config(nullptr), m_filer(filer)
 {
     Build();
@@ -411,7 +401,7 @@ void TFormConditionDetail::ButtonOKClick()
             ButtonSelectChannel2->setFocus();
             return;
         }
-        DisplayUnits second = Unitless();
+        DisplayUnits second = UnknownChannelUnits();
         try {
             if (!Channels())
                 throw EChannelNotFound();

@@ -20,17 +20,6 @@ const char* const kCancelProperty = "kvrCancelButton";
 
 } // namespace
 
-DisplayUnits UnknownChannelUnits()
-{
-    return DisplayUnits(22, 0, 0, -1);
-}
-
-bool SameUnits(const DisplayUnits& a, const DisplayUnits& b)
-{
-    return a.GetDataType() == b.GetDataType() && a.GetUnits() == b.GetUnits()
-        && a.GetDecimalExponent() == b.GetDecimalExponent();
-}
-
 CAuxOutputModeEditorForm::CAuxOutputModeEditorForm(QWidget* owner) : QWidget(owner)
 {
     // Blends into the panel that hosts it.

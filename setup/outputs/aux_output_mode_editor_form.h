@@ -2,6 +2,7 @@
 
 #include "channels/chanx.h"
 #include "channels/units/display_units.h"
+#include "setup/channel_units.h"
 
 #include <QWidget>
 
@@ -56,8 +57,3 @@ protected:
 private:
     CDeviceConfig* m_config = nullptr; // not owned
 };
-
-// The units a channel-scaled value group starts with: unitless, integers.
-DisplayUnits UnknownChannelUnits();
-// Same data type, unit and exponent.
-bool SameUnits(const DisplayUnits& a, const DisplayUnits& b);
