@@ -17,6 +17,9 @@ class IOutputPin;
 // Destroy.
 class IAuxiliaryMode : public qrn::CPersistent<std::string> {
 public:
+    // {2F083CB4-A6A6-49EC-8D73-3CB6AE24DD5A}
+    static constexpr Guid IID {0x2F083CB4, 0xA6A6, 0x49EC, {0x8D, 0x73, 0x3C, 0xB6, 0xAE, 0x24, 0xDD, 0x5A}};
+
     // The interface the GUID names, or null when it is not offered.
     virtual void* QueryInterface(const Guid& iid) = 0;
     virtual void Destroy() = 0;
@@ -28,6 +31,13 @@ public:
     // Writes the mode's settings into the 40-byte output record of the
     // configuration image (the mode kind at offset 20).
     virtual void WriteOutputRecord(std::span<std::uint8_t, 40> record) const = 0;
+    // The pin that owns the mode (not owned); null for a factory prototype.
+    virtual IOutputPin* GetOutputPin() const = 0;
+    virtual void SetOutputPin(IOutputPin* pin) = 0;
+    // The kind of output function, 1 to 7 (0 is "Off", which has no mode).
+    virtual std::int32_t GetMode() const = 0;
+    virtual void SetMode(std::int32_t mode) = 0;
+    virtual std::string GetModeName() const = 0;
 
     // EnterAuxiliaryMode, then LeaveAuxiliaryMode always; the enter's result.
     virtual bool Accept(CBaseGexnetVisitor& visitor)
@@ -50,10 +60,15 @@ public:
     // {421C5FAC-212A-4D25-8596-9118304FE82D}
     static constexpr Guid IID {0x421C5FAC, 0x212A, 0x4D25, {0x85, 0x96, 0x91, 0x18, 0x30, 0x4F, 0xE8, 0x2D}};
 
+    virtual CHANX& GetSyncChannelRef() = 0;
     virtual CHANX GetSyncChannel() const = 0;
+    virtual void SetSyncChannel(const CHANX& channel) = 0;
     virtual std::int16_t GetFrequency() const = 0;
+    virtual void SetFrequency(std::int16_t frequency) = 0;
     virtual std::int16_t GetBaudDiv() const = 0;
+    virtual void SetBaudDiv(std::int16_t baudDiv) = 0;
     virtual std::int16_t GetPeriod() const = 0;
+    virtual void SetPeriod(std::int16_t period) = 0;
 
 protected:
     ~IVideoSyncAuxiliaryMode() = default;

@@ -76,6 +76,11 @@ public:
     }
     std::string GetDescription() const override { return "fuzz"; }
     void WriteOutputRecord(std::span<std::uint8_t, 40>) const override {}
+    IOutputPin* GetOutputPin() const override { return nullptr; }
+    void SetOutputPin(IOutputPin*) override {}
+    std::int32_t GetMode() const override { return 1; }
+    void SetMode(std::int32_t) override {}
+    std::string GetModeName() const override { return "fuzz"; }
 
     std::int32_t Stored = 0;
 };

@@ -23,6 +23,8 @@
 #include "device/slave_devices_mgr.h"
 #include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/kvr_device_fuzz_model.h"
+#include "setup/outputs/auxiliary_mode_factory.h"
+#include "setup/outputs/auxiliary_mode_interfaces.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/dictionary/channel_list_file.h"
 #include "foundation/blob_table.h"
@@ -412,6 +414,30 @@ void KvrDeviceTrees()
         }
     }
     Seed("kvr_device_tree", "null-root", SaveKvrTree(nullptr));
+    PersistentRegistry().Clear();
+}
+
+// An expander with one output of each mode, read through the real factory.
+void OutputModes()
+{
+    kvrfuzz::InstallFuzzParts();
+    SetAuxiliaryModeMaker(&MakeAuxiliaryModeByName);
+    auto& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
+    struct Destroy {
+        void operator()(IQuarnDevice* device) const { device->Destroy(); }
+    };
+    std::unique_ptr<IQuarnDevice, Destroy> root(factory.CreateMainDevice(nullptr));
+    IQuarnDevice* expander = factory.CreateSlaveDevice(4, root.get());
+    InterfaceOf<ISlaveDevicesMgr>(root.get())->AddSlave(expander);
+    std::vector<IOutputPin*> outputs;
+    InterfaceOf<IPinsManager>(expander)->GetOutputPins(outputs);
+    for (unsigned mode = 1; mode <= 7 && mode <= outputs.size(); ++mode)
+        CAuxiliaryModeFactory::Instance()->CreateForOutputPin(outputs[mode - 1], mode);
+    if (auto* light = InterfaceOf<ILightAuxiliaryMode>(outputs.at(1)->GetAuxiliaryMode())) {
+        light->SetDutyChannel({12, 0});
+        light->SetBrightness(70);
+    }
+    SeedVariants("output_modes", "expander-with-each-mode", SaveKvrTree(root.get()), 400);
     PersistentRegistry().Clear();
 }
 
@@ -868,5 +894,6 @@ int main(int argc, char** argv)
     ConfigFileLoads();
     SettingsValues();
     TelemetryKeyFiles();
+    OutputModes();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
 #include "platform/registry_check.h"
+#include "setup/setup_windows.h"
 
 #include <memory>
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
         for (const QString& notice : CheckRegistryHives())
             ShowErrorMessage(notice, application.Title(), MB_OK | MB_ICONWARNING);
         InstallProgramServices();
+        // Output modes load from files through the setup's factory.
+        InstallSetupWindows();
         // Saved configurations get their CAN database beside them.
         InstallPanelStudioDbcExporter();
 

@@ -86,6 +86,14 @@ public:
     bool IsEqual(const IAuxiliaryMode* other) const override { return dynamic_cast<const CFakeMode*>(other); }
     std::string GetDescription() const override { return "fake"; }
     void WriteOutputRecord(std::span<std::uint8_t, 40>) const override {}
+    IOutputPin* GetOutputPin() const override { return Pin; }
+    void SetOutputPin(IOutputPin* pin) override { Pin = pin; }
+    std::int32_t GetMode() const override { return Mode; }
+    void SetMode(std::int32_t mode) override { Mode = mode; }
+    std::string GetModeName() const override { return "fake"; }
+
+    IOutputPin* Pin = nullptr; // not owned
+    std::int32_t Mode = 1;
 };
 
 // Common part of the fake pins: device, index, visibility, one setting.

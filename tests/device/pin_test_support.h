@@ -138,6 +138,11 @@ public:
     }
     std::string GetDescription() const override { return "Mode " + std::to_string(Value); }
     void WriteOutputRecord(std::span<std::uint8_t, 40>) const override {}
+    IOutputPin* GetOutputPin() const override { return Pin; }
+    void SetOutputPin(IOutputPin* pin) override { Pin = pin; }
+    std::int32_t GetMode() const override { return 1; }
+    void SetMode(std::int32_t) override {}
+    std::string GetModeName() const override { return "test"; }
 
     std::int32_t Value;
     IOutputPin* Pin = nullptr; // not owned

@@ -118,10 +118,15 @@ public:
     void* QueryInterface(const Guid& iid) override;
     IAuxiliaryMode* Clone(IOutputPin*) const override { return new CTestMode(*this); }
     void WriteOutputRecord(std::span<std::uint8_t, 40> record) const override;
+    CHANX& GetSyncChannelRef() override { return SyncChannel; }
     CHANX GetSyncChannel() const override { return SyncChannel; }
+    void SetSyncChannel(const CHANX& channel) override { SyncChannel = channel; }
     std::int16_t GetFrequency() const override { return Frequency; }
+    void SetFrequency(std::int16_t value) override { Frequency = value; }
     std::int16_t GetBaudDiv() const override { return BaudDiv; }
+    void SetBaudDiv(std::int16_t value) override { BaudDiv = value; }
     std::int16_t GetPeriod() const override { return Period; }
+    void SetPeriod(std::int16_t value) override { Period = value; }
 
     std::int16_t Kind = 1;
     std::int16_t Marker = 0;

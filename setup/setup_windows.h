@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/subsystem_windows.h"
+
+#include <QDialog>
+
+// The functions and outputs setup's windows, chained in front of the windows
+// installed before them; it opens none of the main window's items yet, so
+// every request goes on to those.
+class SetupSubsystemWindows : public ISubsystemWindows {
+public:
+    // The other windows; not owned.
+    explicit SetupSubsystemWindows(ISubsystemWindows& others) : m_others(others) {}
+
+    std::unique_ptr<QDialog> CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args) override
+    {
+        return m_others.CreateWindow(kind, args);
+    }
+    std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override
+    {
+        return m_others.CreateSimulateByFunction();
+    }
+    std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget* owner) override
+    {
+        return m_others.CreateTelemetryByFunction(owner);
+    }
+
+private:
+    ISubsystemWindows& m_others;
+};
+
+// For the program entry: the output mode factory for the archive loader, and
+// the windows above chained in.
+void InstallSetupWindows();
