@@ -3,6 +3,7 @@
 #include "comms/memory_areas.h"
 
 #include "tests/comms/fake_can_interface.h"
+#include "tests/comms/kvr_device_comms.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <map>
 
 namespace {
+
+using kvrtest::KvrComms;
 
 // Device memory as 16-bit words high byte first, the way the logger keeps
 // it; the swapped forms exchange the bytes of each word.
@@ -87,19 +90,6 @@ private:
         }
         return length;
     }
-};
-
-// The smallest concrete device comms: the logger's name and the usual check.
-class KvrComms : public CDeviceComms {
-public:
-    explicit KvrComms(std::unique_ptr<CTransportComms> transport) : CDeviceComms("KVR", {})
-    {
-        SetTransport(std::move(transport));
-        SetPause([this](int ms) { Waited += ms; });
-    }
-    void CheckHalted() override { CheckHaltedDefault(); }
-
-    int Waited = 0;
 };
 
 struct DeviceCommsTest : ::testing::Test {

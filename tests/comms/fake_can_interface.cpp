@@ -73,7 +73,7 @@ std::uint32_t FakeCanLayer::Answer(std::uint32_t code, const std::uint8_t* in, i
     const int area = static_cast<int>(GetCanLong(in + kCanReqArea));
     const std::uint32_t address = GetCanLong(in + kCanReqAddress);
     const int length = static_cast<int>(GetCanLong(in + kCanReqLength));
-    std::vector<std::uint8_t>& bytes = Areas[area];
+    std::vector<std::uint8_t>& bytes = Logger ? Logger->Area(area) : Areas[area];
     PutCanLong(out + kCanRepStatus, StatusWord);
     if (code == kCanWrite || code == kCanWriteSwapped) {
         if (bytes.size() < address + static_cast<std::size_t>(length))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/can_interface.h"
+#include "tests/simlogger/sim_logger.h"
 
 #include <cstdint>
 #include <deque>
@@ -41,6 +42,9 @@ public:
     int ClaimedCount = -1;
     std::uint32_t StatusWord = 0;
     std::map<int, std::vector<std::uint8_t>> Areas;
+    // When set, the device behind the cable is this simulated logger's
+    // memory instead of Areas.
+    simlogger::SimLogger* Logger = nullptr;
 
     int CallsOf(std::uint32_t code) const;
     std::uint32_t Answer(std::uint32_t code, const std::uint8_t* in, int inSize, std::uint8_t* out, int outSize,
