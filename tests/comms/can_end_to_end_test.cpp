@@ -256,4 +256,28 @@ TEST(CanCableEndToEnd, LoggerBehindTheFakeCable)
     EXPECT_THROW(comms.Read(back.data(), 2, MemoryArea::Presence, 0), CANHaltException);
 }
 
+TEST(LocalDeviceControl, RestartAndHaltCommandOverTheLocalLink)
+{
+    simlogger::SimLoggerOptions options;
+    options.restartSilenceMs = 0;
+    simlogger::SimLogger logger(options);
+    auto transport = std::make_unique<CGatewayToLocalCommsProtocol>(new simlogger::SimPipeDriver(logger), 3);
+    transport->SetPause([&logger](int ms) { logger.AdvanceTime(ms); });
+    // The logger drops its handles when it restarts, as the factory knows.
+    transport->SetFlags(GW_TRAIT_DROP_HANDLE_ON_RESET);
+    KvrComms comms(std::move(transport));
+    // The halt that the request causes is not reported by its own write.
+    EXPECT_NO_THROW(comms.SetHaltCommand());
+    EXPECT_EQ(logger.HaltReason(), PC_REQUEST);
+    std::uint8_t buffer[2];
+    EXPECT_THROW(comms.Read(buffer, 2, MemoryArea::Presence, 0), CANHaltException);
+    comms.ClearHaltCommand();
+    EXPECT_EQ(logger.HaltReason(), 0);
+    // The local transport restarts through the command word, not a halt.
+    comms.Restart(0);
+    EXPECT_EQ(logger.Restarts(), 2);
+    EXPECT_EQ(comms.Waited, 800);
+    EXPECT_EQ(comms.Read(buffer, 2, MemoryArea::Presence, 0), 2);
+}
+
 } // namespace

@@ -148,7 +148,8 @@ TEST_F(MessageModeTest, BadReplies)
         {"remote set memory failed", CanReply(9, 0x85, 0), 1, 0xE0000104,
          "Error reading from device. Set memory failed. Ensure the device has at least 10.5V supply. (CAN Error on "
          "Gateway)"},
-        {"CAN bus error", CanReply(9, 71, 0), 6, 0x10470000, "Error reading from device. Read operation failed CAN Bus Error"},
+        {"CAN bus error", CanReply(9, 71, 0), 6, 0x10470000,
+         "Error reading from device. Read operation failed CAN Bus Error"},
         {"no such bus", CanReply(9, 37, 0), 6, 37,
          "Error reading from device. Read operation failed Invalid interface number for this gateway"},
     };

@@ -43,7 +43,8 @@ FakeCanLayer::~FakeCanLayer()
 
 int FakeCanLayer::CallsOf(std::uint32_t code) const
 {
-    return static_cast<int>(std::count_if(Calls.begin(), Calls.end(), [code](const CanCall& c) { return c.code == code; }));
+    return static_cast<int>(
+        std::count_if(Calls.begin(), Calls.end(), [code](const CanCall& c) { return c.code == code; }));
 }
 
 std::uint32_t FakeCanLayer::Answer(std::uint32_t code, const std::uint8_t* in, int inSize, std::uint8_t* out,

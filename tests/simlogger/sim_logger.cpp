@@ -453,10 +453,14 @@ void SimLogger::Restart(bool reset)
     ++m_restarts;
     if (reset)
         m_inLoader = false;
-    m_handles.clear();
     ScriptHalt(0, 0);
     SetWord(MemoryArea::Control, ControlWord::HaltRequest, 0);
     WriteIdentity();
+    // Behind a USB-to-CAN interface the interface keeps its handles and
+    // goes on answering while the logger restarts.
+    if (m_options.usbToCan)
+        return;
+    m_handles.clear();
     m_silentUntil = m_now + m_options.restartSilenceMs;
 }
 
