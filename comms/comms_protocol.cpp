@@ -5,6 +5,11 @@ CCommsAbortException::CCommsAbortException()
 {
 }
 
+CCommsAbortException::CCommsAbortException(const std::string& message)
+    : Exception(message)
+{
+}
+
 CTransportComms::CTransportComms()
 {
     CTransportComms::SetMaxWriteBlockSize(512);

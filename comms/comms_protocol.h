@@ -14,6 +14,7 @@ using ProgressCallback = bool (*)(void* context, int done);
 class CCommsAbortException : public Exception {
 public:
     CCommsAbortException();
+    explicit CCommsAbortException(const std::string& message);
 };
 
 // Device memory by area and byte offset: what every transport and every

@@ -112,8 +112,15 @@ public:
 enum eHALT_REASON {
     NOT_HALTED = 0,
     PC_REQUEST = 1,
+    WRONG_CFG_VER = 3,
     CFG_CRC_ERROR = 4,
+    GEXCFG_CRC = 45,
+    GEXCFG_HW_NUM = 46,
+    GEXCFG_SERIAL_NUM = 47,
+    GEXCFG_VERSION = 48,
     GEXCFG_CAN_BUS = 49,
+    GEXCFG_PACKET_SIZE = 50,
+    GEXCFG_LEN = 51,
     BAD_CFG = 52,
 };
 

@@ -124,6 +124,9 @@ protected:
     void ReceiveHeader(int expectedLength, std::uint8_t header[5], std::uint8_t* fullHeader = nullptr);
     void ReceiveData(int length, bool withCrc, std::uint8_t* destination, bool swap);
     static bool IsAck(const std::uint8_t* header, int length, std::uint8_t command);
+    int GWDoErase(int area, std::uint32_t offset, int length);
+    void GWFlushDriver();
+    void MarkOutOfSync() { m_inSync = false; }
 
 private:
     struct CMemRequestBlock {
@@ -147,13 +150,11 @@ private:
 
     int GWDoMemoryOp(MemOp op, std::uint8_t* buffer, int length, int area, std::uint32_t offset, bool swap,
                      ProgressCallback callback, void* context);
-    int GWDoErase(int area, std::uint32_t offset, int length);
     void FillWindow(MemTransfer& transfer);
     void ProcessReplies(MemTransfer& transfer);
     void SendMemRequest(MemTransfer& transfer, CMemRequestBlock& block);
     void RollBackRequests(MemTransfer& transfer);
     void GWFlushMemRequests(MemTransfer& transfer);
-    void GWFlushDriver();
     bool OmitsDataCrc(MemOp op) const;
     void SendFlushRequest(std::uint8_t sequence);
 

@@ -40,4 +40,6 @@ constexpr std::uint32_t HaltLocationLow = 8;
 namespace ControlCommand {
 constexpr std::uint16_t Reset = 0x5253;
 constexpr std::uint16_t Restart = 0x5354;
+// Written to HaltRequest to halt the running firmware.
+constexpr std::uint16_t Halt = 0x4854;
 } // namespace ControlCommand

@@ -61,6 +61,14 @@ SimLogger::SimLogger(SimLoggerOptions options)
     std::fill(m_areas[MemoryArea::Configuration].begin(), m_areas[MemoryArea::Configuration].end(), 0xFF);
     m_areas[MemoryArea::Presence] = {0x00, 0x01};
     WriteIdentity();
+    if (m_options.usbToCan) {
+        SimCanDevice self;
+        self.requestId = 0x340;
+        self.responseId = 0x210;
+        self.serial = static_cast<std::uint16_t>(m_options.serial);
+        self.self = true;
+        AddCanDevice(self);
+    }
 }
 
 void SimLogger::WriteIdentity()
@@ -277,8 +285,11 @@ void SimLogger::Handle(const Request& request)
 
     if (h[1] & 0x10)
         return Reply(Header(request, kResponseBit, -1));
-    if ((h[1] >> 5) != 0)
+    const int phy = h[1] >> 5;
+    if (phy > 1 || (phy == 0 && m_options.usbToCan))
         return Reply(Header(request, kUnknownPhy, -1));
+    if (phy == 1 && command != 0 && command != 1 && command != 2 && command != 15)
+        return HandleCan(request);
     switch (command) {
     case 0:
         return Open(request);
@@ -296,9 +307,9 @@ void SimLogger::Handle(const Request& request)
         return Reply(Header(request, kOk, -1));
     case 3:
     case 4:
-        return Memory(request);
+        return Memory(request, m_areas, true);
     case 5:
-        return Erase(request);
+        return Erase(request, m_areas);
     case 15: {
         if (!HandleOpen(h[2]))
             return Reply(Header(request, kBadHandle, -1));
@@ -318,7 +329,8 @@ void SimLogger::Open(const Request& request)
     const Bytes& h = request.header;
     if (h.size() < 5)
         return Reply(Header(request, kBadLength, -1));
-    if (h[4] != 0)
+    const bool can = (h[1] >> 5) == 1;
+    if (can ? (h[4] < 1 || h[4] > m_options.canBuses) : h[4] != 0)
         return Reply(Header(request, kBadInterface, -1));
     if (h[2] == 0xFF)
         m_handles.clear();
@@ -334,11 +346,14 @@ void SimLogger::Open(const Request& request)
         m_nextHandle = static_cast<std::uint8_t>(m_nextHandle % 254 + 1);
     } while (HandleOpen(m_nextHandle));
     m_handles.push_back(m_nextHandle);
+    m_canSessions.erase(m_nextHandle);
+    if (can)
+        m_canSessions[m_nextHandle].bus = h[4];
     header[2] = m_nextHandle;
     Reply(header);
 }
 
-void SimLogger::Memory(const Request& request)
+void SimLogger::Memory(const Request& request, std::map<int, Bytes>& areas, bool self)
 {
     const Bytes& h = request.header;
     const int index = m_memoryRequests++;
@@ -358,8 +373,8 @@ void SimLogger::Memory(const Request& request)
     const std::uint32_t offset = Long(h, 4);
     const std::uint32_t length = static_cast<std::uint32_t>((h[8] << 8) | h[9]);
     const int area = h[10];
-    const auto found = m_areas.find(area);
-    if (found == m_areas.end())
+    const auto found = areas.find(area);
+    if (found == areas.end())
         return Reply(Header(request, kBadBase, 0), {}, true, fault);
     Bytes& bytes = found->second;
     const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
@@ -369,7 +384,8 @@ void SimLogger::Memory(const Request& request)
             return Reply(Header(request, kPastEnd, 0), {}, true, fault);
         std::copy(request.data.begin(), request.data.end(), bytes.begin() + offset);
         Reply(Header(request, kOk, static_cast<int>(length)), {}, true, fault, delay);
-        AfterWrite(area, offset, length);
+        if (self)
+            AfterWrite(area, offset, length);
         return;
     }
     // At and past the end of the area the reply is short, or empty.
@@ -380,15 +396,15 @@ void SimLogger::Memory(const Request& request)
     Reply(Header(request, kOk, static_cast<int>(given)), data, h[11] == 0, fault, delay);
 }
 
-void SimLogger::Erase(const Request& request)
+void SimLogger::Erase(const Request& request, std::map<int, Bytes>& areas)
 {
     const Bytes& h = request.header;
     if (h.size() < 13)
         return Reply(Header(request, kBadLength, -1));
     if (!HandleOpen(h[2]))
         return Reply(Header(request, kBadHandle, -1));
-    const auto found = m_areas.find(h[12]);
-    if (found == m_areas.end())
+    const auto found = areas.find(h[12]);
+    if (found == areas.end())
         return Reply(Header(request, kBadBase, -1));
     Bytes& bytes = found->second;
     const std::uint64_t size = bytes.size();
@@ -437,10 +453,14 @@ void SimLogger::Restart(bool reset)
     ++m_restarts;
     if (reset)
         m_inLoader = false;
-    m_handles.clear();
     ScriptHalt(0, 0);
     SetWord(MemoryArea::Control, ControlWord::HaltRequest, 0);
     WriteIdentity();
+    // Behind a USB-to-CAN interface the interface keeps its handles and
+    // goes on answering while the logger restarts.
+    if (m_options.usbToCan)
+        return;
+    m_handles.clear();
     m_silentUntil = m_now + m_options.restartSilenceMs;
 }
 

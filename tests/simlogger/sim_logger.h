@@ -45,6 +45,29 @@ struct SimLoggerOptions {
     int handleCount = 4;
     int restartSilenceMs = 3000;
     int slowAreaDelayMs = 3000;
+    // CAN buses the gateway offers on PHY 1, numbered from 1.
+    int canBuses = 2;
+    // Only PHY 1 is answered, and the logger itself is the CAN device
+    // 0x340/0x210 on bus 1: the logger reached through a USB-to-CAN interface.
+    bool usbToCan = false;
+};
+
+// A device on one of the logger's CAN buses.
+struct SimCanDevice {
+    int bus = 1;
+    std::uint16_t requestId = 0x280;
+    std::uint16_t responseId = 0x200;
+    std::uint16_t serial = 0;
+    std::uint8_t deviceType = 0;
+    // Erase requests carry their length; without, a length of 0 is refused
+    // with status 0x87 and the retry carries it.
+    bool eraseWithLength = true;
+    // Its memory is the logger's own.
+    bool self = false;
+    std::map<int, Bytes> areas;
+    // Where it answers after a reset; set when added.
+    std::uint16_t homeRequestId = 0;
+    std::uint16_t homeResponseId = 0;
 };
 
 // One request as the logger saw it.
@@ -96,6 +119,17 @@ public:
     int Restarts() const { return m_restarts; }
     int OpenHandles() const;
 
+    // CAN side of the gateway (PHY 1).
+    int AddCanDevice(SimCanDevice device);
+    SimCanDevice& CanDevice(int index) { return m_canDevices[static_cast<std::size_t>(index)]; }
+    // A message heard on a bus, kept for message mode: identifier word,
+    // up to 8 data bytes.
+    void QueueCanMessage(int bus, std::uint32_t idWord, const Bytes& data);
+    // The next reply to that PHY 1 command carries the status and no data.
+    void ScheduleCanStatus(std::uint8_t command, std::uint8_t status) { m_canStatuses[command] = status; }
+    // The data of the last remote request set; empty when cleared.
+    const Bytes& CanRemoteRequest() const { return m_canRemoteRequest; }
+
     const std::vector<RequestRecord>& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
 
@@ -111,8 +145,14 @@ private:
                int delayMs = 0);
     Bytes Header(const Request& request, std::uint8_t status, int length) const;
     void Open(const Request& request);
-    void Memory(const Request& request);
-    void Erase(const Request& request);
+    void Memory(const Request& request, std::map<int, Bytes>& areas, bool self);
+    void Erase(const Request& request, std::map<int, Bytes>& areas);
+    void HandleCan(const Request& request);
+    SimCanDevice* AddressedDevice(std::uint8_t handle);
+    void CanMemory(const Request& request);
+    void CanMode(const Request& request);
+    void CanRebase(const Request& request);
+    void CanMessages(const Request& request);
     void AfterWrite(int area, std::uint32_t offset, std::uint32_t length);
     void Restart(bool reset);
     bool HandleOpen(std::uint8_t handle) const;
@@ -137,6 +177,24 @@ private:
     bool m_dropMemoryReplies = false;
     bool m_inLoader = false;
     int m_restarts = 0;
+
+    // What each PHY 1 handle was configured for.
+    struct CanSession {
+        int bus = 0;
+        int mode = 0; // 1 addressed device, 2 message mode
+        std::uint32_t requestWord = 0;
+        std::uint32_t responseWord = 0;
+    };
+    struct CanMessage {
+        int bus;
+        std::uint32_t idWord;
+        Bytes data;
+    };
+    std::vector<SimCanDevice> m_canDevices;
+    std::map<std::uint8_t, CanSession> m_canSessions;
+    std::deque<CanMessage> m_canMessages;
+    std::map<std::uint8_t, std::uint8_t> m_canStatuses;
+    Bytes m_canRemoteRequest;
 };
 
 } // namespace simlogger

@@ -1,0 +1,239 @@
+#include "comms/can_comms.h"
+#include "comms/device_comms.h"
+#include "comms/memory_areas.h"
+
+#include "tests/comms/fake_can_interface.h"
+#include "tests/comms/kvr_device_comms.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using kvrtest::KvrComms;
+
+// Device memory as 16-bit words high byte first, the way the logger keeps
+// it; the swapped forms exchange the bytes of each word.
+class MemoryTransport : public CTransportComms {
+public:
+    int Write(const std::uint8_t* buffer, int length, int area, std::uint32_t offset, ProgressCallback,
+              void*) override
+    {
+        return Copy(const_cast<std::uint8_t*>(buffer), length, area, offset, false, true);
+    }
+    int Read(std::uint8_t* buffer, int length, int area, std::uint32_t offset, ProgressCallback, void*) override
+    {
+        return Copy(buffer, length, area, offset, false, false);
+    }
+    int Verify(const std::uint8_t*, int length, int, std::uint32_t, ProgressCallback, void*) override
+    {
+        return length;
+    }
+    int WriteSwapped(const std::uint8_t* buffer, int length, int area, std::uint32_t offset, ProgressCallback,
+                     void*) override
+    {
+        return Copy(const_cast<std::uint8_t*>(buffer), length, area, offset, true, true);
+    }
+    int ReadSwapped(std::uint8_t* buffer, int length, int area, std::uint32_t offset, ProgressCallback,
+                    void*) override
+    {
+        return Copy(buffer, length, area, offset, true, false);
+    }
+    int VerifySwapped(const std::uint8_t*, int length, int, std::uint32_t, ProgressCallback, void*) override
+    {
+        return length;
+    }
+    int EraseFlash(int, std::uint32_t, int length) override { return length; }
+    std::string GetDescription() override { return "Memory"; }
+
+    void SetWord(int area, std::uint32_t offset, std::uint16_t value)
+    {
+        auto& bytes = Areas[area];
+        bytes.resize(std::max<std::size_t>(bytes.size(), offset + 2));
+        bytes[offset] = static_cast<std::uint8_t>(value >> 8);
+        bytes[offset + 1] = static_cast<std::uint8_t>(value);
+    }
+    int ReadsOf(int area) const
+    {
+        const auto found = Reads.find(area);
+        return found == Reads.end() ? 0 : found->second;
+    }
+
+    std::map<int, std::vector<std::uint8_t>> Areas;
+    std::map<int, int> Reads;
+    // Runs inside each read, before it copies.
+    std::function<void()> DuringRead;
+    bool FailReads = false;
+
+private:
+    int Copy(std::uint8_t* buffer, int length, int area, std::uint32_t offset, bool swap, bool write)
+    {
+        if (!write) {
+            ++Reads[area];
+            if (DuringRead) {
+                auto during = std::move(DuringRead);
+                during();
+            }
+            if (FailReads)
+                throw CCommsException(2, 12, "Timeout reading packet header on device Memory");
+        }
+        auto& bytes = Areas[area];
+        bytes.resize(std::max<std::size_t>(bytes.size(), offset + static_cast<std::size_t>(length)));
+        for (int i = 0; i < length; ++i) {
+            const std::size_t at = offset + static_cast<std::size_t>(swap ? i ^ 1 : i);
+            if (write)
+                bytes[at] = buffer[i];
+            else
+                buffer[i] = bytes[at];
+        }
+        return length;
+    }
+};
+
+struct DeviceCommsTest : ::testing::Test {
+    DeviceCommsTest() : memory(new MemoryTransport), comms(std::unique_ptr<CTransportComms>(memory)) {}
+
+    // The halt reason a write with the device halted for reason raises; 0 for none.
+    int HaltRaisedBy(int reason)
+    {
+        memory->SetWord(MemoryArea::Control, ControlWord::HaltReason, static_cast<std::uint16_t>(reason));
+        const std::uint8_t data[4] = {1, 2, 3, 4};
+        try {
+            EXPECT_EQ(comms.Write(data, 4, MemoryArea::Configuration, 0), 4);
+        } catch (const CANHaltException& e) {
+            lastText = e.Text();
+            return e.HaltReason();
+        }
+        return 0;
+    }
+
+    MemoryTransport* memory; // owned by comms
+    KvrComms comms;
+    std::string lastText;
+};
+
+TEST_F(DeviceCommsTest, BusyObjectRefusesAtOnceWithoutHaltCheck)
+{
+    memory->SetWord(MemoryArea::Control, ControlWord::HaltReason, CFG_CRC_ERROR);
+    comms.IgnoreHaltReason(CFG_CRC_ERROR);
+    int inner = -1;
+    std::uint8_t buffer[8];
+    memory->DuringRead = [&] {
+        EXPECT_NO_THROW(inner = comms.Read(buffer, 8, MemoryArea::Records, 0));
+        EXPECT_FALSE(comms.Halt());
+    };
+    EXPECT_EQ(comms.Read(buffer, 8, MemoryArea::Identification, 0), 8);
+    EXPECT_EQ(inner, 0);
+    // One read of the identification, one halt check after it; none inside.
+    EXPECT_EQ(memory->ReadsOf(MemoryArea::Identification), 1);
+    EXPECT_EQ(memory->ReadsOf(MemoryArea::Control), 1);
+    EXPECT_EQ(memory->ReadsOf(MemoryArea::Records), 0);
+}
+
+TEST_F(DeviceCommsTest, HaltCheck)
+{
+    EXPECT_EQ(HaltRaisedBy(0), 0);
+    EXPECT_EQ(HaltRaisedBy(CFG_CRC_ERROR), CFG_CRC_ERROR);
+    EXPECT_EQ(lastText, "KVR Halted reason code CFG_CRC_ERROR");
+    comms.IgnoreConfigHaltReasons();
+    EXPECT_EQ(HaltRaisedBy(CFG_CRC_ERROR), 0);
+    EXPECT_EQ(HaltRaisedBy(BAD_CFG), 0);
+    EXPECT_EQ(HaltRaisedBy(GEXCFG_CAN_BUS), GEXCFG_CAN_BUS);
+    comms.SuppressHaltCheck(true);
+    EXPECT_EQ(HaltRaisedBy(GEXCFG_CAN_BUS), 0);
+    comms.SuppressHaltCheck(false);
+    comms.ClearIgnoredHaltReasons();
+    EXPECT_EQ(HaltRaisedBy(CFG_CRC_ERROR), CFG_CRC_ERROR);
+}
+
+TEST_F(DeviceCommsTest, TransportFailurePassesOnWithoutHaltCheck)
+{
+    memory->FailReads = true;
+    std::uint8_t buffer[4];
+    EXPECT_THROW(comms.Read(buffer, 4, MemoryArea::Identification, 0), CCommsException);
+    EXPECT_EQ(memory->ReadsOf(MemoryArea::Control), 0);
+    // The lock was released: the next operation runs.
+    memory->FailReads = false;
+    EXPECT_EQ(comms.Read(buffer, 4, MemoryArea::Identification, 0), 4);
+}
+
+TEST_F(DeviceCommsTest, Identity)
+{
+    memory->SetWord(MemoryArea::SerialNumber, 0, 0);
+    memory->SetWord(MemoryArea::SerialNumber, 2, 2882);
+    EXPECT_EQ(comms.GetSerialNumber(), 760u);
+    memory->SetWord(MemoryArea::DeviceId, 0, 0x0E00);
+    memory->SetWord(MemoryArea::DeviceId, 2, 0x0102);
+    EXPECT_EQ(comms.GetDeviceId(), 0x0E000102u);
+    memory->SetWord(MemoryArea::ConfigVersion, 0, 170);
+    EXPECT_EQ(comms.GetConfigVersion(), 170);
+    auto& text = memory->Areas[MemoryArea::Identification];
+    text.assign(kIdentificationSize, 'A');
+    EXPECT_EQ(comms.GetCopyrightText(), std::string(kIdentificationSize - 1, 'A'));
+    EXPECT_FALSE(comms.IsDifferentDevice());
+    EXPECT_EQ(comms.GetDescription(), "Memory");
+}
+
+TEST_F(DeviceCommsTest, HaltOnATransportWithoutRemoteRequestIsRefused)
+{
+    EXPECT_THROW(comms.Halt(), ECommsFunctionInvalid);
+    // The lock was given back.
+    std::uint8_t buffer[2];
+    EXPECT_EQ(comms.Read(buffer, 2, MemoryArea::Presence, 0), 2);
+}
+
+TEST_F(DeviceCommsTest, HaltCommandWritesTheRequestWordWithoutReportingItsHalt)
+{
+    memory->SetWord(MemoryArea::Control, ControlWord::HaltReason, PC_REQUEST);
+    EXPECT_NO_THROW(comms.SetHaltCommand());
+    EXPECT_EQ(memory->Areas[MemoryArea::Control][ControlWord::HaltRequest], ControlCommand::Halt >> 8);
+    EXPECT_EQ(memory->Areas[MemoryArea::Control][ControlWord::HaltRequest + 1], ControlCommand::Halt & 0xFF);
+    EXPECT_EQ(comms.Waited, 100);
+}
+
+TEST(DeviceCommsCable, HaltReasonNeedsTheStatusBit)
+{
+    kvrtest::FakeCanLayer fake;
+    auto* cable = new CCANComms(0x340, 0x210, false, 1);
+    KvrComms comms{std::unique_ptr<CTransportComms>(cable)};
+    fake.Calls.clear();
+    EXPECT_EQ(comms.GetHaltReason(), 0);
+    EXPECT_TRUE(fake.Calls.empty());
+    cable->SetLastStatus(4);
+    fake.Areas[MemoryArea::Control] = {0, 0, 0, 0, 0, 4};
+    EXPECT_EQ(comms.GetHaltReason(), CFG_CRC_ERROR);
+    EXPECT_EQ(fake.CallsOf(kCanReadSwapped), 1);
+}
+
+TEST(DeviceCommsCable, HaltSendsTheStayInLoaderTextAndRestartResets)
+{
+    kvrtest::FakeCanLayer fake;
+    KvrComms comms{std::make_unique<CCANComms>(0x340, 0x210, false, 1)};
+    fake.Calls.clear();
+    comms.Restart(0);
+    ASSERT_EQ(fake.CallsOf(kCanSetRemoteRequest), 1);
+    const auto& record = fake.Calls[0].input;
+    EXPECT_EQ(GetCanLong(record.data()), 0u);
+    EXPECT_EQ(GetCanLong(record.data() + 8), 8u);
+    EXPECT_EQ(std::string(record.begin() + 12, record.begin() + 20), "WFTSTAY ");
+    // Halt's 500 ms and the reset's 600 ms; no wait between them.
+    EXPECT_EQ(comms.Waited, 1100);
+    EXPECT_EQ(fake.Areas[MemoryArea::Control][0], ControlCommand::Reset >> 8);
+    comms.ClearHalt();
+    EXPECT_EQ(GetCanLong(fake.Calls.back().input.data()), 0xFFFFFFFFu);
+}
+
+TEST(DeviceCommsHelpers, FirmwareVersionAndConfigReasons)
+{
+    EXPECT_EQ(FormatFirmwareVersion(123), "1.2.3");
+    EXPECT_EQ(FormatFirmwareVersion(1234), "12.3.4");
+    EXPECT_EQ(FormatFirmwareVersion(7), "0.0.7");
+    std::set<eHALT_REASON> reasons;
+    BuildConfigHaltReasons(reasons);
+    EXPECT_EQ(reasons.size(), 9u);
+    EXPECT_FALSE(reasons.count(GEXCFG_CAN_BUS));
+}
+
+} // namespace
