@@ -205,6 +205,8 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
                                       [this] { return !m_pending.empty() || m_receiverFailure; });
             failed = m_pending.empty() && m_receiverFailure;
         }
+        if (failed && received > 0)
+            break; // what came before the failure first
         if (failed) {
             CCommsException failure = *m_receiverFailure;
             Close();

@@ -157,6 +157,71 @@ TEST_F(UdpDriverTest, WriteErrorsCloseUnlessTransient)
     SetSocketApi(nullptr);
 }
 
+TEST_F(UdpDriverTest, SendThatWouldBlockThreeTimesDropsTheFrameQuietly)
+{
+    ASSERT_TRUE(driver.Open());
+    struct Blocked : FailingSends {
+        int sends = 0;
+        ssize_t Send(int fd, const void* data, std::size_t count) override
+        {
+            ++sends;
+            return FailingSends::Send(fd, data, count);
+        }
+    } sockets;
+    sockets.error = 10035;
+    SetSocketApi(&sockets);
+    const std::uint8_t frame[4] = {};
+    EXPECT_NO_THROW(driver.Write(4, frame));
+    SetSocketApi(nullptr);
+    EXPECT_EQ(sockets.sends, 3);
+    EXPECT_TRUE(driver.IsOpen());
+}
+
+// Receives fail as when the device's port is gone.
+struct FailingReceives : SocketApi {
+    std::atomic<bool> armed{false};
+    int Poll(int fd, short events, int timeoutMs) override
+    {
+        return armed.load() ? 1 : SocketApi::Poll(fd, events, timeoutMs);
+    }
+    ssize_t Recv(int fd, void* buffer, std::size_t count) override
+    {
+        if (!armed.load())
+            return SocketApi::Recv(fd, buffer, count);
+        return -1;
+    }
+    int LastError() override { return armed.load() ? 10054 : SocketApi::LastError(); }
+};
+
+TEST_F(UdpDriverTest, ReceiverFailureStaysInItsThreadAndReachesTheNextRead)
+{
+    Introduce();
+    server.SendRawUdp(simlogger::Bytes(6, 9));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() == 1; }));
+    FailingReceives sockets;
+    SetSocketApi(&sockets);
+    sockets.armed = true;
+    std::uint8_t buffer[16];
+    int received = 0;
+    driver.Read(4, buffer, received); // queued bytes come first
+    EXPECT_EQ(received, 4);
+    driver.Read(16, buffer, received); // and the rest before the failure
+    EXPECT_EQ(received, 2);
+    try {
+        driver.Read(16, buffer, received);
+        ADD_FAILURE() << "no exception";
+    } catch (const CCommsException& e) {
+        EXPECT_EQ(e.Kind(), 7);
+        EXPECT_EQ(e.Code(), 13);
+        EXPECT_EQ(e.Text(), "Error allocating IO buffer Connection reset by peer (WSAECONNRESET)");
+    }
+    EXPECT_EQ(received, 0);
+    SetSocketApi(nullptr);
+    EXPECT_FALSE(driver.IsOpen());
+    EXPECT_EQ(driver.GetState(), CIpBaseDriver::Idle);
+    EXPECT_EQ(driver.BufferFree(), driver.BufferTotal()); // no buffer lost on the way
+}
+
 TEST(UdpDriverConnect, SocketFailureAsksDiscoveryAgainAndLeavesTheDriverIdle)
 {
     struct NoSockets : SocketApi {
