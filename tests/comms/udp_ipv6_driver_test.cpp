@@ -154,6 +154,7 @@ TEST_F(UdpDriverTest, WriteErrorsCloseUnlessTransient)
         }
         EXPECT_EQ(driver.IsOpen(), c.staysOpen) << c.error;
     }
+    driver.Close();
     SetSocketApi(nullptr);
 }
 
@@ -172,9 +173,10 @@ TEST_F(UdpDriverTest, SendThatWouldBlockThreeTimesDropsTheFrameQuietly)
     SetSocketApi(&sockets);
     const std::uint8_t frame[4] = {};
     EXPECT_NO_THROW(driver.Write(4, frame));
-    SetSocketApi(nullptr);
     EXPECT_EQ(sockets.sends, 3);
     EXPECT_TRUE(driver.IsOpen());
+    driver.Close(); // the receiver thread is done with the fake sockets
+    SetSocketApi(nullptr);
 }
 
 // Receives fail as when the device's port is gone.
