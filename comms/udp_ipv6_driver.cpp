@@ -72,8 +72,6 @@ void CUdpIpV6Driver::Connect()
             }
             if (m_bufferPool.GetTotalCount() == 0 && !m_bufferPool.Grow(kPoolGrowth))
                 Raise(13, "Unable to allocate data buffer pool");
-            if (m_packetPool.GetTotalCount() == 0 && !m_packetPool.Grow(kPoolGrowth))
-                Raise(13, "Unable to allocate overlapped I/O state pool");
             SetState(Connected);
             SetDescription(("UDP/IP v6 " + addressText).c_str());
             StartReceiver();
@@ -149,7 +147,7 @@ bool CUdpIpV6Driver::ReceiveOne()
     if (!packet) {
         if (!m_packetPool.Grow(kPoolGrowth)) {
             m_bufferPool.Free(buffer);
-            Raise(13, "Unable to allocate data buffer pool");
+            Raise(13, "Unable to allocate the pool of received datagrams");
         }
         packet = m_packetPool.Alloc();
     }
