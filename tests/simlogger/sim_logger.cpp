@@ -136,6 +136,18 @@ std::size_t SimLogger::Transmit(std::uint8_t* out, std::size_t max)
     return given;
 }
 
+Bytes SimLogger::TransmitFrame()
+{
+    for (auto it = m_output.begin(); it != m_output.end(); ++it) {
+        if (it->release > m_now)
+            continue;
+        Bytes frame(it->bytes.begin() + static_cast<std::ptrdiff_t>(it->taken), it->bytes.end());
+        m_output.erase(it);
+        return frame;
+    }
+    return {};
+}
+
 std::size_t SimLogger::Available() const
 {
     std::size_t count = 0;

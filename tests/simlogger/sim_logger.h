@@ -93,6 +93,9 @@ public:
     // Reply bytes whose time has come, at most max.
     std::size_t Transmit(std::uint8_t* out, std::size_t max);
     std::size_t Available() const;
+    // The rest of the next reply whose time has come, whole; empty if none.
+    // Links that carry one frame per datagram send replies this way.
+    Bytes TransmitFrame();
     void DiscardOutput();
     // Bytes sent as they are, after the replies already queued.
     void InjectOutput(const Bytes& bytes) { m_output.push_back({m_now, bytes, 0}); }

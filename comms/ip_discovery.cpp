@@ -1,0 +1,99 @@
+#include "comms/ip_discovery.h"
+
+#include "comms/static_device_discovery.h"
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+template <typename T>
+bool NumberProperty(const CEthernetDevice& device, const char* key, T& value)
+{
+    std::string text;
+    if (!device.GetProperty(key, text) || text.empty())
+        return false;
+    T parsed{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::atomic<CIpDeviceDiscoveryManager*> g_manager{nullptr};
+
+} // namespace
+
+std::string CEthernetDevice::GetAddressText(bool withPort) const
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (family == kFamilyIpV4) {
+        if (!inet_ntop(AF_INET, address, text, sizeof text))
+            return {};
+        return withPort ? std::string(text) + ":" + std::to_string(port) : std::string(text);
+    }
+    if (family == kFamilyIpV6) {
+        if (!inet_ntop(AF_INET6, address, text, sizeof text))
+            return {};
+        std::string host = text;
+        if (interfaceIndex != 0)
+            host += "%" + std::to_string(interfaceIndex);
+        return withPort ? "[" + host + "]:" + std::to_string(port) : host;
+    }
+    return {};
+}
+
+bool CEthernetDevice::GetProperty(const std::string& key, std::string& value) const
+{
+    const auto found = properties.find(key);
+    if (found == properties.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+std::string CEthernetDevice::GetSerialNumberText() const
+{
+    std::string serial;
+    GetProperty("ser", serial);
+    return serial;
+}
+
+bool CEthernetDevice::GetCanInterface(std::int32_t& value) const { return NumberProperty(*this, "canif", value); }
+bool CEthernetDevice::GetCommsVersion(std::int32_t& value) const { return NumberProperty(*this, "comver", value); }
+bool CEthernetDevice::GetRequestBase(std::uint16_t& value) const { return NumberProperty(*this, "reqbase", value); }
+bool CEthernetDevice::GetResponseBase(std::uint16_t& value) const { return NumberProperty(*this, "resbase", value); }
+bool CEthernetDevice::GetGatewayOverlap(std::uint32_t& value) const
+{
+    return NumberProperty(*this, "gw_overlap", value);
+}
+bool CEthernetDevice::GetGatewaySetSize(std::uint32_t& value) const { return NumberProperty(*this, "gw_set", value); }
+bool CEthernetDevice::GetGatewayExamineSize(std::uint32_t& value) const
+{
+    return NumberProperty(*this, "gw_examine", value);
+}
+
+bool IsCanBridgedDevice(const CEthernetDevice& device)
+{
+    std::int32_t canInterface = 0, commsVersion = 0;
+    std::uint16_t requestBase = 0, responseBase = 0;
+    return device.GetCanInterface(canInterface) && device.GetCommsVersion(commsVersion)
+        && device.GetRequestBase(requestBase) && device.GetResponseBase(responseBase);
+}
+
+CIpDeviceDiscoveryManager& GetIpDeviceDiscoveryManager()
+{
+    if (CIpDeviceDiscoveryManager* installed = g_manager.load())
+        return *installed;
+    static CStaticDeviceDiscovery standIn;
+    return standIn;
+}
+
+void SetIpDeviceDiscoveryManager(CIpDeviceDiscoveryManager* manager)
+{
+    g_manager.store(manager);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "comms/commsexception.h"
+#include "comms/ip_base_driver.h"
+#include "comms/memory_pool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The gateway protocol over UDP on IPv6: each Write is one datagram on a
+// connected socket; Read serves the bytes of all datagrams received so far
+// as one stream. A receiver thread queues the datagrams in pooled buffers.
+class CUdpIpV6Driver : public CIpBaseDriver {
+public:
+    static constexpr std::uint32_t kBufferSize = 0x8400;
+    static constexpr std::uint32_t kPoolGrowth = 65;
+
+    // One received datagram waiting to be read.
+    struct CPendingPacket {
+        unsigned char* buffer;
+        std::uint32_t length;
+        std::uint32_t processed;
+        void Init(unsigned char* data, std::uint32_t count)
+        {
+            buffer = data;
+            length = count;
+            processed = 0;
+        }
+    };
+
+    explicit CUdpIpV6Driver(const CEthernetDevice& device);
+    ~CUdpIpV6Driver() override;
+
+    bool Open() override;
+    void Close() override { InternalCloseSocket(); }
+    void CloseNoShutDown() override { InternalCloseSocket(); }
+    bool IsOpen() override { return IsSocketOpen() && GetState() == Connected; }
+    void Read(int count, std::uint8_t* buffer, int& received) override;
+    void Write(int count, const std::uint8_t* data) override;
+    void SetPacketSizeHint(int, int) override {}
+    void OnPacket(int, int, int, const std::uint8_t*) override {}
+    int GetBaseTimeout() override { return 2000; }
+
+    // For tests: what the pools and the queue hold.
+    int BufferTotal() const { return m_bufferPool.GetTotalCount(); }
+    int BufferFree() const { return m_bufferPool.GetFreeCount(); }
+    int PacketTotal() const { return m_packetPool.GetTotalCount(); }
+    std::size_t PendingPackets();
+
+private:
+    void Connect();
+    void StartReceiver();
+    void ReceiveLoop();
+    // Queues one datagram; false when its buffer could not be had.
+    bool ReceiveOne();
+    void ConsumePendingData(int count, std::uint8_t* buffer, int& received);
+    void InternalCloseSocket();
+    bool IsSocketOpen();
+
+    int m_socket = -1;
+    std::mutex m_driverLock; // every use of the socket handle
+    std::condition_variable m_dataEvent;
+    std::atomic<bool> m_stopReceiver{false};
+    std::thread m_receiver;
+    // A failure of the receiver thread, raised by the next Read.
+    std::unique_ptr<CCommsException> m_receiverFailure;
+    QrnMemoryPool::CPointerPoolVirtualAllocdT<unsigned char> m_bufferPool{kBufferSize};
+    QrnMemoryPool::CPointerPoolNewDeleteStructT<CPendingPacket> m_packetPool;
+    std::deque<CPendingPacket*> m_pending;
+    std::mutex m_queueLock; // the pending queue and the receiver failure
+};

@@ -1,0 +1,248 @@
+#include "comms/commsexception.h"
+#include "comms/udp_ipv6_driver.h"
+#include "platform/socket_api.h"
+
+#include "tests/comms/fake_discovery.h"
+#include "tests/simlogger/sim_net_server.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
+namespace {
+
+// Waits cost no real time: a wait that finds nothing moves the clock on by
+// its whole bound.
+struct InstantClock : IpClock {
+    std::uint32_t now = 1000;
+    std::uint32_t Ticks() override { return now; }
+    bool Wait(std::condition_variable&, std::unique_lock<std::mutex>&, int ms,
+              const std::function<bool()>& ready) override
+    {
+        if (ready())
+            return true;
+        now += static_cast<std::uint32_t>(ms);
+        return ready();
+    }
+};
+
+struct UdpDriverTest : ::testing::Test {
+    kvrtest::FakeDiscovery discovery;
+    simlogger::SimNetServer server;
+    CUdpIpV6Driver driver{kvrtest::Ipv6Device("::1", server.UdpPort(), server.LoopbackIndex())};
+
+    // The logger answers whoever sent last: introduce the driver.
+    void Introduce()
+    {
+        ASSERT_TRUE(driver.Open());
+        const std::uint8_t hello = 0;
+        driver.Write(1, &hello);
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return server.UdpDatagramsReceived() >= 1; }));
+    }
+};
+
+TEST_F(UdpDriverTest, ReadsAcrossDatagramsAsOneStream)
+{
+    Introduce();
+    EXPECT_EQ(driver.GetDescription(),
+              "UDP/IP v6 [::1%" + std::to_string(server.LoopbackIndex()) + "]:" + std::to_string(server.UdpPort()));
+    simlogger::Bytes first(10), second(20);
+    for (int i = 0; i < 10; ++i)
+        first[i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 20; ++i)
+        second[i] = static_cast<std::uint8_t>(10 + i);
+    server.SendRawUdp(first);
+    server.SendRawUdp(second);
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() == 2; }));
+
+    std::uint8_t buffer[30] = {};
+    int received = 0;
+    driver.Read(25, buffer, received);
+    ASSERT_EQ(received, 25);
+    EXPECT_EQ(driver.PendingPackets(), 1u); // 5 bytes of the second stay queued
+    driver.Read(5, buffer + 25, received);
+    ASSERT_EQ(received, 5);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(buffer[i], i) << i;
+    EXPECT_EQ(driver.PendingPackets(), 0u);
+    EXPECT_EQ(driver.BufferFree(), driver.BufferTotal()); // both buffers went back
+}
+
+TEST_F(UdpDriverTest, SilenceGivesNothingAfterTheReadLimit)
+{
+    InstantClock clock;
+    driver.SetClock(clock);
+    ASSERT_TRUE(driver.Open());
+    std::uint8_t buffer[8];
+    int received = -1;
+    EXPECT_NO_THROW(driver.Read(8, buffer, received));
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(clock.now, 1000u + 2000u);
+
+    driver.PushTimeout(3000);
+    driver.Read(8, buffer, received);
+    EXPECT_EQ(clock.now, 3000u + 5000u);
+}
+
+TEST_F(UdpDriverTest, ManyDatagramsGrowThePoolsAndAreAllQueued)
+{
+    Introduce();
+    for (int i = 0; i < 70; ++i)
+        server.SendRawUdp(simlogger::Bytes(3, static_cast<std::uint8_t>(i)));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() == 70; }));
+    EXPECT_EQ(driver.BufferTotal(), 130);
+    EXPECT_EQ(driver.PacketTotal(), 130);
+    std::uint8_t buffer[210];
+    int received = 0;
+    driver.Read(210, buffer, received);
+    EXPECT_EQ(received, 210);
+    EXPECT_EQ(buffer[209], 69);
+}
+
+TEST_F(UdpDriverTest, ReceiverStopsCleanlyWhileDatagramsKeepArriving)
+{
+    Introduce();
+    std::atomic<bool> sending{true};
+    std::thread flood([&] {
+        while (sending.load())
+            server.SendRawUdp(simlogger::Bytes(512, 0x55));
+    });
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() > 10; }));
+    driver.Close();
+    EXPECT_FALSE(driver.IsOpen());
+    EXPECT_EQ(driver.GetDescription(), "No IP");
+    EXPECT_EQ(driver.GetState(), CIpBaseDriver::Idle);
+    sending = false;
+    flood.join();
+}
+
+// Fails every send with the error given.
+struct FailingSends : SocketApi {
+    int error = 0;
+    int posixError = 0;
+    ssize_t Send(int, const void*, std::size_t) override
+    {
+        errno = posixError;
+        return -1;
+    }
+    int LastError() override { return error; }
+};
+
+TEST_F(UdpDriverTest, WriteErrorsCloseUnlessTransient)
+{
+    ASSERT_TRUE(driver.Open());
+    FailingSends sockets;
+    SetSocketApi(&sockets);
+    const std::uint8_t frame[4] = {};
+    struct Case {
+        int error;
+        const char* text;
+        bool staysOpen;
+    };
+    for (const Case c : {Case{10055, "No Buffer space available (WSAENOBUFS)", true},
+                         Case{10051, "The remote network is unreachable (WSAENETUNREACH)", false}}) {
+        sockets.error = c.error;
+        try {
+            driver.Write(4, frame);
+            ADD_FAILURE() << c.error;
+        } catch (const CCommsException& e) {
+            EXPECT_EQ(e.Code(), 7);
+            EXPECT_EQ(e.Text(), c.text);
+        }
+        EXPECT_EQ(driver.IsOpen(), c.staysOpen) << c.error;
+    }
+    driver.Close();
+    SetSocketApi(nullptr);
+}
+
+TEST_F(UdpDriverTest, SendThatWouldBlockThreeTimesDropsTheFrameQuietly)
+{
+    ASSERT_TRUE(driver.Open());
+    struct Blocked : FailingSends {
+        int sends = 0;
+        ssize_t Send(int fd, const void* data, std::size_t count) override
+        {
+            ++sends;
+            return FailingSends::Send(fd, data, count);
+        }
+    } sockets;
+    sockets.error = 10035;
+    SetSocketApi(&sockets);
+    const std::uint8_t frame[4] = {};
+    EXPECT_NO_THROW(driver.Write(4, frame));
+    EXPECT_EQ(sockets.sends, 3);
+    EXPECT_TRUE(driver.IsOpen());
+    driver.Close(); // the receiver thread is done with the fake sockets
+    SetSocketApi(nullptr);
+}
+
+// Receives fail as when the device's port is gone.
+struct FailingReceives : SocketApi {
+    std::atomic<bool> armed{false};
+    int Poll(int fd, short events, int timeoutMs) override
+    {
+        return armed.load() ? 1 : SocketApi::Poll(fd, events, timeoutMs);
+    }
+    ssize_t Recv(int fd, void* buffer, std::size_t count) override
+    {
+        if (!armed.load())
+            return SocketApi::Recv(fd, buffer, count);
+        return -1;
+    }
+    int LastError() override { return armed.load() ? 10054 : SocketApi::LastError(); }
+};
+
+TEST_F(UdpDriverTest, ReceiverFailureStaysInItsThreadAndReachesTheNextRead)
+{
+    Introduce();
+    server.SendRawUdp(simlogger::Bytes(6, 9));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() == 1; }));
+    FailingReceives sockets;
+    SetSocketApi(&sockets);
+    sockets.armed = true;
+    std::uint8_t buffer[16];
+    int received = 0;
+    driver.Read(4, buffer, received); // queued bytes come first
+    EXPECT_EQ(received, 4);
+    driver.Read(16, buffer, received); // and the rest before the failure
+    EXPECT_EQ(received, 2);
+    try {
+        driver.Read(16, buffer, received);
+        ADD_FAILURE() << "no exception";
+    } catch (const CCommsException& e) {
+        EXPECT_EQ(e.Kind(), 7);
+        EXPECT_EQ(e.Code(), 13);
+        EXPECT_EQ(e.Text(), "Error allocating IO buffer Connection reset by peer (WSAECONNRESET)");
+    }
+    EXPECT_EQ(received, 0);
+    SetSocketApi(nullptr);
+    EXPECT_FALSE(driver.IsOpen());
+    EXPECT_EQ(driver.GetState(), CIpBaseDriver::Idle);
+    EXPECT_EQ(driver.BufferFree(), driver.BufferTotal()); // no buffer lost on the way
+}
+
+TEST(UdpDriverConnect, SocketFailureAsksDiscoveryAgainAndLeavesTheDriverIdle)
+{
+    struct NoSockets : SocketApi {
+        int Socket(int, int, int) override { return -1; }
+    } sockets;
+    kvrtest::FakeDiscovery discovery;
+    CUdpIpV6Driver driver(kvrtest::Ipv6Device("::1", 9, 1, "55"));
+    SetSocketApi(&sockets);
+    try {
+        driver.Open();
+        ADD_FAILURE() << "no exception";
+    } catch (const CCommsException& e) {
+        EXPECT_EQ(e.Code(), 4);
+        EXPECT_EQ(e.Text(), "Unable to create UDP/IP6 socket");
+    }
+    SetSocketApi(nullptr);
+    EXPECT_EQ(discovery.resolved, std::vector<std::string>{"55"});
+    EXPECT_EQ(driver.GetState(), CIpBaseDriver::Idle);
+    EXPECT_EQ(driver.ReadTimeLimit(), 2000u);
+}
+
+} // namespace

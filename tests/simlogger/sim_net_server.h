@@ -1,0 +1,68 @@
+#pragma once
+
+#include "tests/simlogger/sim_logger.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace simlogger {
+
+// Serves a simulated logger on loopback: a TCP stream on 127.0.0.1 and
+// UDP on [::1] with one frame per datagram. The logger's clock follows
+// real time while the server runs.
+class SimNetServer {
+public:
+    explicit SimNetServer(SimLoggerOptions options = {});
+    ~SimNetServer();
+    SimNetServer(const SimNetServer&) = delete;
+    SimNetServer& operator=(const SimNetServer&) = delete;
+
+    std::uint16_t TcpPort() const { return m_tcpPort; }
+    std::uint16_t UdpPort() const { return m_udpPort; }
+    // The interface index of ::1, the scope of the UDP records.
+    std::uint32_t LoopbackIndex() const;
+
+    // Runs f on the logger while the server leaves it alone.
+    template <typename F>
+    auto WithLogger(F f)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return f(m_logger);
+    }
+    // Sends bytes as they are: to the TCP client, or as one datagram.
+    void SendRawTcp(const Bytes& bytes);
+    void SendRawUdp(const Bytes& bytes);
+    // Closes the TCP connection; the next connect is accepted.
+    void DropTcpConnection();
+    int TcpAccepts() const { return m_accepts.load(); }
+    int UdpDatagramsReceived() const { return m_datagrams.load(); }
+
+    // The records of this logger in the shape of discovery records, one a
+    // line, as the stand-in for discovery reads them.
+    std::string StaticDeviceRecords() const;
+
+private:
+    void Run();
+    void Serve(std::int64_t& lastMs);
+
+    SimLogger m_logger;
+    std::mutex m_lock;
+    int m_listen = -1;
+    int m_client = -1;
+    int m_udp = -1;
+    std::uint16_t m_tcpPort = 0;
+    std::uint16_t m_udpPort = 0;
+    unsigned char m_udpPeer[28] = {}; // sockaddr_in6 of the last sender
+    bool m_haveUdpPeer = false;
+    bool m_replyByUdp = false;
+    std::atomic<bool> m_drop{false};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_accepts{0};
+    std::atomic<int> m_datagrams{0};
+    std::thread m_thread;
+};
+
+} // namespace simlogger
