@@ -82,7 +82,8 @@ TEST_F(TableAndGraphTest, ValidateColumnNamesTheGridRowOfAnUnreadableCellAndRewr
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     EXPECT_FALSE(editor.ValidateColumn(0, units, true));
-    EXPECT_TRUE(prompts.Last().Text.contains("Row 3")) << prompts.Last().Text.toStdString();
+    EXPECT_EQ(prompts.Last().Text,
+              "'abc' is not a valid entry for Row 3.\nPlease enter a value between -32768 and 32767.");
     EXPECT_EQ(grid->Cells(0, 1), "5");
     EXPECT_EQ(grid->currentRow(), 3);
 }
