@@ -1,6 +1,7 @@
 #include "calibration/editors/calibrate_table_and_graph.h"
 
 #include "app/controls/clip_string_grid.h"
+#include "app/dialog_seam.h"
 #include "calibration/editors/calib_graph_control.h"
 #include "channels/units/display_units.h"
 #include "foundation/grid_helpers.h"
@@ -316,7 +317,7 @@ void TCalibrateTableAndGraph::FitColumns()
 void TCalibrateTableAndGraph::ButtonGraphOptionsClick()
 {
     TFormGraphOptions form(parentWidget(), [this](const GraphOptions& options) { UpdateGraph(&options); });
-    form.exec();
+    ExecDialog(form);
     UpdateGraph();
 }
 

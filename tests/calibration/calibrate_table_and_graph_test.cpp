@@ -1,6 +1,8 @@
 #include "calibration/editors/calibrate_table_and_graph.h"
 
 #include "app/controls/clip_string_grid.h"
+#include "app/dialog_seam.h"
+#include "app/graph_options.h"
 #include "calibration/editors/calib_graph_control.h"
 #include "channels/units/display_units.h"
 #include "foundation/grid_helpers.h"
@@ -10,12 +12,15 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -196,6 +201,35 @@ TEST_F(TableAndGraphTest, DisabledTableShowsButtonFaceAndDisablesGraphOptions)
     editor.SetTableEnabled(true);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(grid->palette().color(QPalette::Active, QPalette::Base), ColorToQColor(clWindow));
+}
+
+// Edits of the graph options window are previewed on this graph; closing
+// it brings back the stored options.
+TEST_F(TableAndGraphTest, GraphOptionsArePreviewedWhileTheirWindowIsOpen)
+{
+    struct Seam : IDialogSeam {
+        Seam() : previous(SetDialogSeam(this)) {}
+        ~Seam() override { SetDialogSeam(previous); }
+        int Exec(QDialog& dialog) override
+        {
+            auto* options = qobject_cast<TFormGraphOptions*>(&dialog);
+            EXPECT_NE(options, nullptr);
+            if (!options)
+                return QDialog::Rejected;
+            options->CheckBoxShowGrid->click();
+            seenGrid = graph->Options().ShowGrid;
+            return QDialog::Rejected;
+        }
+        IDialogSeam* previous;
+        CCalibGraphControl* graph = nullptr;
+        std::optional<bool> seenGrid;
+    } seam;
+    seam.graph = editor.findChild<CCalibGraphControl*>();
+    const bool stored = GetGraphOptions().ShowGrid;
+    editor.findChild<QPushButton*>("ButtonGraphOptions")->click();
+    ASSERT_TRUE(seam.seenGrid.has_value());
+    EXPECT_EQ(*seam.seenGrid, !stored);
+    EXPECT_EQ(seam.graph->Options().ShowGrid, stored);
 }
 
 } // namespace
