@@ -3,9 +3,11 @@
 #include "calibration/measurement_methods.h"
 #include "channels/units/display_units.h"
 #include "foundation/file_chunk.h"
+#include "platform/exception.h"
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 class IInputPin;
@@ -41,6 +43,13 @@ public:
     // From the pin's channel and calibration table. Raises EConvertError when
     // the pin has no channel or a point does not convert.
     void ConvertFromDevice(const IInputPin* pin);
+    // Stores the table in the pin's calibration as device values, giving the
+    // pin its default calibration first when it has no usable one. Raises
+    // EInvalidTableMethod or EInvalidTableDataType before the pin changes, and
+    // EConvertError for too many rows or inputs the pin cannot convert.
+    // clipped: an input was limited to the pin's range; truncated: an output
+    // was limited to the channel's; range problems are appended to warnings.
+    void ApplyToPin(IInputPin* pin, bool& clipped, bool& truncated, std::string& warnings) const;
     // A version-2 file.
     void Write(std::ostream& stream) const;
     // A version-2 file, from the stream's beginning. EFileFormat for a wrong
@@ -54,6 +63,18 @@ public:
     std::vector<CalPoint> Points;
     bool HasGain = false;
     double Gain = 0.0;
+};
+
+// The table's method is one the pin cannot measure.
+class EInvalidTableMethod : public Exception {
+public:
+    EInvalidTableMethod() : Exception("Method not valid for this input") {}
+};
+
+// The table's output is of another data type than the pin's channel.
+class EInvalidTableDataType : public Exception {
+public:
+    EInvalidTableDataType() : Exception("Data type not valid for this channel") {}
 };
 
 // The image of a version-1 file.
