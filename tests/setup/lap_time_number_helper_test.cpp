@@ -9,11 +9,14 @@
 #include "device/input_pin.h"
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/singleton.h"
+#include "setup/conditions/condition_panels.h"
+#include "setup/conditions/condition_scroll_box.h"
 #include "tests/channels/channel_test_support.h"
 #include "tests/device/kvr_device_test_support.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -21,6 +24,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -436,6 +440,41 @@ TEST_F(LapHelper, RadiusUnitsKeepTheDistance)
     units.setCurrentIndex(0);
     CLapTimeNumberHelper::ConvertRadiusText(units, previous, 3, 0, radius);
     EXPECT_EQ(radius.text(), QStringLiteral("far"));
+}
+
+TEST_F(LapHelper, ASectionOfFfBytesReadsAndCommitsUnchanged)
+{
+    std::memset(Block(), 0xFF, sizeof(LAP_TIME_NUMBER_SETTINGS));
+    const std::vector<std::uint8_t> before(Block(), Block() + sizeof(LAP_TIME_NUMBER_SETTINGS));
+    CLapTimeNumberHelper helper(&Document, kTitle);
+    const lap_settings::StoredBeacon beacon = lap_settings::ReadBeaconType(helper.Settings);
+    EXPECT_EQ(beacon.Type, kBeaconWnxSplits);
+    EXPECT_EQ(helper.GetChannelName(helper.Settings.LapTimeOutput.ID), "");
+    EXPECT_FALSE(helper.LapCounterOutputsClash());
+    QComboBox units;
+    helper.FillDistanceUnits(units);
+    EXPECT_EQ(units.currentIndex(), -1) << "unit -1 selects nothing";
+    helper.Commit();
+    EXPECT_EQ(std::vector<std::uint8_t>(Block(), Block() + sizeof(LAP_TIME_NUMBER_SETTINGS)), before);
+}
+
+TEST_F(LapHelper, ConditionPanelFillsItsPlaceholderWithTheComparisons)
+{
+    CLapTimeNumberHelper helper(&Document, kTitle);
+    helper.Settings.ResetConditions[0].Channel = 6022;
+    helper.Settings.ResetConditions[0].Operator = COMPARE_TRUE;
+    QWidget owner;
+    auto* placeholder = new QWidget(&owner);
+    int changes = 0;
+    TFormConditionPanel* panel =
+        helper.CreateConditionPanel(3, placeholder, helper.Settings.ResetConditions, [&changes] { ++changes; }, &owner);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), placeholder);
+    EXPECT_EQ(panel->Box->Capacity(), 3);
+    EXPECT_EQ(panel->Box->CountComparisons(), 1);
+    EXPECT_EQ(panel->AvailableLabel->text(), QStringLiteral("2 comparisons available"));
+    panel->Box->RefreshAndNotify();
+    EXPECT_EQ(changes, 1);
 }
 
 // A details seam with a venue that counts its saves and a scripted editor answer.
