@@ -1,0 +1,51 @@
+#include "details/event_details.h"
+
+#include "foundation/prompt.h"
+
+namespace {
+
+void SayNotAvailable(const char* text)
+{
+    PromptRequest request;
+    request.Text = QString::fromUtf8(text);
+    request.Caption = QString::fromUtf8(event_details_texts::kNotAvailableCaption);
+    request.Flags = MB_OK | MB_ICONINFORMATION;
+    GetPromptSeam().Ask(request);
+}
+
+class CNoEventDetails : public IEventDetails {
+public:
+    CVenue* GetCurrentVenue() override { return nullptr; }
+    void ShowDetails(QWidget*, int) override { SayNotAvailable(event_details_texts::kDetailsNotAvailable); }
+    bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override
+    {
+        SayNotAvailable(event_details_texts::kGpsEditorNotAvailable);
+        return false;
+    }
+};
+
+IEventDetails*& Installed()
+{
+    static IEventDetails* details = nullptr;
+    return details;
+}
+
+} // namespace
+
+IEventDetails& GetEventDetails()
+{
+    static CNoEventDetails standIn;
+    return Installed() != nullptr ? *Installed() : standIn;
+}
+
+IEventDetails* SetEventDetails(IEventDetails* details)
+{
+    IEventDetails* previous = Installed();
+    Installed() = details;
+    return previous;
+}
+
+CVenue* GetCurrentVenue()
+{
+    return GetEventDetails().GetCurrentVenue();
+}

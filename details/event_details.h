@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+// A venue of the event details lists: what the calculations windows read of
+// it and the one operation they run on it.
+class CVenue {
+public:
+    virtual ~CVenue() = default;
+    virtual std::int16_t GetCircuitType() const = 0;
+    // Writes the venue to its file; false when that fails.
+    virtual bool SaveToFile() = 0;
+};
+
+// The event details as the calculations windows use them: the current venue,
+// the details window and the venue's GPS point editor. The details windows
+// install theirs; until then the stand-in has no venue and its windows say
+// they are not available yet.
+class IEventDetails {
+public:
+    virtual ~IEventDetails() = default;
+    // The current venue (not owned), or null.
+    virtual CVenue* GetCurrentVenue() = 0;
+    // The details window for the parts in the mask (1 event, 2 venue,
+    // 4 vehicle), run modally.
+    virtual void ShowDetails(QWidget* owner, int detailsMask) = 0;
+    // The venue's GPS point editor, run modally; true when the user confirms.
+    virtual bool EditGpsCoordinates(QWidget* owner, std::int16_t circuitType, CVenue& venue) = 0;
+};
+
+IEventDetails& GetEventDetails();
+// Installs details (not owned; null brings back the stand-in); returns the one replaced.
+IEventDetails* SetEventDetails(IEventDetails* details);
+
+// The current venue of the details in use, or null.
+CVenue* GetCurrentVenue();
+
+// The texts of the stand-in's windows.
+namespace event_details_texts {
+inline constexpr const char* kNotAvailableCaption = "Event Details";
+inline constexpr const char* kDetailsNotAvailable = "The event details window is not available yet.";
+inline constexpr const char* kGpsEditorNotAvailable = "The GPS coordinate editor is not available yet.";
+} // namespace event_details_texts
