@@ -12,6 +12,7 @@
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
 #include "platform/registry_check.h"
+#include "shiftlights/shift_light_windows.h"
 
 #include <memory>
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         for (const QString& notice : CheckRegistryHives())
             ShowErrorMessage(notice, application.Title(), MB_OK | MB_ICONWARNING);
         InstallProgramServices();
+        InstallShiftLightWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
