@@ -95,4 +95,16 @@ TEST_F(PreviewFixture, NamesEntriesAndShowsTicksWithPriority)
     form->grab().save(kvrtest::ArtefactPath("shift_light_module_preview.png"));
 }
 
+TEST_F(PreviewFixture, AModuleOfOnesOpensAndRuns)
+{
+    SHIFT_LIGHT_MODULE module;
+    std::vector<std::uint8_t> ones(kShiftLightModulesRecordBytes, 0xFF);
+    module = ReadShiftLightModules(ones.data()).Modules[0];
+    auto form = Open(module);
+    EXPECT_EQ(form->findChild<QListWidget*>("CheckListBox")->count(), 0) << "no positive enable channel";
+    form->TimerRefreshTimer();
+    EXPECT_EQ(Light(*form, 7)->Brush().style(), Qt::SolidPattern) << "entries with channel -1 still take part";
+    EXPECT_EQ(Light(*form, 8)->isVisibleTo(form.get()), false);
+}
+
 } // namespace

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const QString kInvalidPattern = "Invalid Shift Light Pattern";
@@ -323,6 +325,36 @@ TEST_F(PatternEditorFixture, CancellingThePickerStillEnablesTheCopyOnly)
     EXPECT_EQ(form->WorkingCopy().EnableChannel, 0);
     Click(*form, "ButtonCancel");
     EXPECT_EQ(entry, YRK_PATTERN{});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PatternEditorFixture, AnEntryOfOnesOpensOksAndCancels)
+{
+    const std::vector<std::uint8_t> bytes(kShiftLightModulesRecordBytes, 0xFF);
+    entry = ReadShiftLightModules(bytes.data()).Modules[0].Patterns[0];
+    const YRK_PATTERN ones = entry;
+    for (const std::int16_t type : std::initializer_list<std::int16_t>{kModuleTypeYrk, kModuleTypeF6xx, -1}) {
+        auto form = Open(type);
+        form->TimerRefreshTimer();
+        EXPECT_EQ(Find<QComboBox>(*form, "ComboBoxColour1")->currentText(), "White");
+        // Both patterns and both colours are equal: asked, then refused.
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK).Then(IDOK);
+        form->ButtonOkClick();
+        EXPECT_EQ(form->result(), 0);
+        EXPECT_EQ(prompts.Asked().size(), 2u);
+        form->ButtonCancel->click();
+        EXPECT_EQ(entry, ones);
+    }
+    auto form = Open(kModuleTypeYrkC);
+    form->ButtonOkClick();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    YRK_PATTERN expected = YRK_PRESET_PATTERNS[0];
+    expected.EnableChannel = -1;
+    EXPECT_EQ(entry, expected);
 }
 
 } // namespace
