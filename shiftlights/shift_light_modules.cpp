@@ -322,7 +322,8 @@ void TFormShiftLightModules::ShowModule()
 {
     m_showing = true;
     SHIFT_LIGHT_MODULE& m = Current();
-    ComboBoxYRKType->setCurrentIndex(std::clamp<int>(m.ModuleType, -1, ComboBoxYRKType->count() - 1));
+    // The built-in module is not offered; it shows no item.
+    ComboBoxYRKType->setCurrentIndex(m.ModuleType >= 0 && m.ModuleType < ComboBoxYRKType->count() ? m.ModuleType : -1);
     UpdateAltCanIdBox();
     const BrightnessStore store = m_brightness[m_current];
     if (m.BrightnessMode == 2) {

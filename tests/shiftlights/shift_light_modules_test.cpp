@@ -173,6 +173,21 @@ TEST_F(ModulesFixture, OkStoresTheLastModuleInUseAndTheImageForm)
     EXPECT_EQ(stored.Modules[3].Patterns[0].TrueLights, 0xF00F);
 }
 
+TEST_F(ModulesFixture, TheBuiltInModuleIsShownButNotOffered)
+{
+    record.Modules[0].ModuleType = kModuleTypeBuiltIn;
+    record.Modules[0].Patterns[0] = Entry(42, 0x0201);
+    auto form = Open();
+    form->show();
+    EXPECT_EQ(form->ComboBoxYRKType->currentIndex(), -1);
+    EXPECT_FALSE(form->ComboBoxCANBus->isVisible());
+    form->ButtonOK->click();
+    const SHIFT_LIGHT_MODULES stored = ReadShiftLightModules(Section());
+    EXPECT_EQ(stored.Modules[0].CanBus, 4);
+    EXPECT_EQ(stored.Modules[0].CanId, 40);
+    EXPECT_EQ(stored.Modules[0].Patterns[0].TrueLights, 0x0300);
+}
+
 TEST_F(ModulesFixture, CancelAfterEditsLeavesTheDocumentEqual)
 {
     record.Modules[0].ModuleType = kModuleTypeYrk;
