@@ -14,6 +14,7 @@
 #include "platform/system_folders.h"
 #include "platform/registry_check.h"
 #include "setup/setup_windows.h"
+#include "shiftlights/shift_light_windows.h"
 
 #include <memory>
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
         InstallSetupWindows();
         // Saved configurations get their CAN database beside them.
         InstallPanelStudioDbcExporter();
+        // The shift light module windows.
+        InstallShiftLightWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
