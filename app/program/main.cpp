@@ -7,6 +7,7 @@
 #include "app/program/program_icon.h"
 #include "app/program_services.h"
 #include "app/startup_trace.h"
+#include "connections/connections_windows.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         for (const QString& notice : CheckRegistryHives())
             ShowErrorMessage(notice, application.Title(), MB_OK | MB_ICONWARNING);
         InstallProgramServices();
+        InstallConnectionsWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
