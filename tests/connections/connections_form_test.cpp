@@ -1,6 +1,8 @@
 #include "connections/connections_form.h"
 
 #include "app/channels/kvr_channel_services.h"
+#include "channels/references/cfg_chan_desc_list.h"
+#include "config/document/config_image.h"
 #include "connections/connection_props.h"
 #include "device/dash_logger_factories.h"
 #include "device/expanders.h"
@@ -16,6 +18,7 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -199,11 +202,72 @@ TEST_F(ConnectionsFormTest, ValidatorFeedbackShowsTheBuildOutputFirst)
     form->reject();
 }
 
+class CHandMadeList : public CCfgChanDescList {
+public:
+    std::unique_ptr<CCfgChanDescList> CreateEmpty() const override { return std::make_unique<CHandMadeList>(); }
+};
+
+// A document whose image, once Overloaded is set, generates more channels
+// than the logger has slots for.
+class OverloadedDocument : public conntest::KvrDocument {
+public:
+    void BuildChanDescList() override
+    {
+        if (!Overloaded) {
+            conntest::KvrDocument::BuildChanDescList();
+            return;
+        }
+        auto list = std::make_unique<CHandMadeList>();
+        list->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        // A free stretch of the image, 8 bytes a reference.
+        constexpr std::int32_t kArea = 100000;
+        for (std::int16_t id = 1; id <= 1000; ++id) {
+            const std::int32_t at = kArea + 8 * id;
+            WriteImageInt16(GetImage(), at, id);
+            CCfgChanDesc desc(list.get(), at, at + 2);
+            desc.SetOutput(true);
+            list->GetDescs().push_back(desc);
+        }
+        SetChanDescList(std::move(list));
+    }
+
+    bool Overloaded = false;
+};
+
+TEST(ConnectionsChannelLimit, RefusedOkLeavesTheDocumentAsItWas)
+{
+    DeleteSettings();
+    conntest::BasicKvrConfig<OverloadedDocument> config({});
+    const std::unique_ptr<CDeviceConfig> before = config.Document.Clone();
+    const std::vector<std::uint8_t> image = Image(config.Document);
+    TFormKVRConnections form(nullptr, &config.Document);
+    form.show();
+    IQuarnDevice* gex = CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance()->CreateSlaveDevice(1, form.WorkingCopy());
+    gex->SetSerialNumber(1);
+    InterfaceOf<ISlaveDevicesMgr>(form.WorkingCopy())->AddSlave(gex);
+    config.Document.Overloaded = true;
+    config.Document.ClearChanDescList();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    form.ButtonOKClick();
+    EXPECT_EQ(prompts.Last().Text, "The maximum number of channels has been exceeded.\n"
+                                   "You should clear some channels and try again.");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    config.Document.Overloaded = false;
+    EXPECT_EQ(config.Document.GetRootDevice()->CountDevices(), 1);
+    EXPECT_TRUE(Image(config.Document) == image);
+    EXPECT_TRUE(config.Document.IsEqual(*before));
+    form.reject();
+}
+
 TEST_F(ConnectionsFormTest, SplitterRuleAndSavedLayout)
 {
     {
         auto form = Open();
         EXPECT_EQ(form->size(), QSize(800, 600));
+        const QPoint centre = form->screen()->availableGeometry().center();
+        EXPECT_LE((form->frameGeometry().center() - centre).manhattanLength(), 4);
         EXPECT_EQ(form->DevicePanelWidth(), 163);
         EXPECT_EQ(form->SplitWidth(), 800 - 8);
         form->reject();

@@ -30,10 +30,11 @@ inline CHANNEL_LIST_ENTRY Channel(std::int16_t id)
     return entry;
 }
 
-class KvrConfig {
+template <class Doc>
+class BasicKvrConfig {
 public:
     // The dictionary lists the given channels.
-    explicit KvrConfig(std::initializer_list<std::int16_t> channels)
+    explicit BasicKvrConfig(std::initializer_list<std::int16_t> channels)
     {
         ChannelList& list = *m_defaults.GetChannelList();
         for (std::int16_t id : channels)
@@ -63,7 +64,9 @@ private:
     CChannelListFiler m_defaults {nullptr};
 
 public:
-    KvrDocument Document;
+    Doc Document;
 };
+
+using KvrConfig = BasicKvrConfig<KvrDocument>;
 
 } // namespace conntest
