@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CDeviceConfig;
 class IQuarnDevice;
 class ISlaveDevicesMgr;
+class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -93,8 +95,6 @@ private:
     CDeviceConfig* m_config;
     IQuarnDevice* m_workingCopy = nullptr; // owned
     bool m_savedDisplayMode;
-    std::array<int, 3> m_sortColumn {};
-    std::array<bool, 3> m_sortDescending {};
     bool m_closed = false;
 
     QWidget* PanelButtons;
