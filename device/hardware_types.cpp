@@ -570,6 +570,11 @@ bool IsExpanderDeviceType(std::int16_t type)
     return type == 4 || type == 5;
 }
 
+std::vector<std::int16_t> GetAcceptedPeripheralTypes()
+{
+    return {0, 3, 2, 8, 10, 1, 7, 4, 5};
+}
+
 std::int16_t FindHardwareTypeByDeviceCode(std::int32_t deviceCode)
 {
     for (const HardwareTypeInfo& info : kHardwareTypes) {

@@ -81,6 +81,9 @@ const char* GetHardwareTypeName(std::int16_t type);
 bool IsDashLoggerDeviceType(std::int16_t type);
 // Types 4 and 5.
 bool IsExpanderDeviceType(std::int16_t type);
+// The hardware types the KVR logger takes as peripherals, in the order the
+// user is offered them.
+std::vector<std::int16_t> GetAcceptedPeripheralTypes();
 // The first type, in index order, whose record carries the reported device
 // code; -1 when none does.
 std::int16_t FindHardwareTypeByDeviceCode(std::int32_t deviceCode);

@@ -48,6 +48,8 @@ public:
     virtual std::int16_t GetDiagnosticChannel() const = 0;
     // "Name (HW serial)"; see the implementation for the exact spacing.
     virtual std::string GetDescription() const = 0;
+    // "Name (HW)", or "(HW)" without a name: how device lists show the device.
+    std::string GetDisplayText() const;
     virtual const std::string& GetName() const = 0;
     virtual void SetName(const std::string& name) = 0;
     virtual CDeviceConfig* GetConfig() = 0;

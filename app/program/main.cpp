@@ -7,6 +7,7 @@
 #include "app/program/program_icon.h"
 #include "app/program_services.h"
 #include "app/startup_trace.h"
+#include "connections/connections_windows.h"
 #include "display/panel_studio_dbc_export.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
         InstallPanelStudioDbcExporter();
         // The shift light module windows.
         InstallShiftLightWindows();
+        // The connections editor.
+        InstallConnectionsWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
