@@ -1,5 +1,8 @@
 #pragma once
 
+#include "channels/dictionary/channel_list.h"
+#include "device/device_config.h"
+#include "foundation/string_utils.h"
 #include "maths/compile_math_expressions.h"
 
 #include <cstdint>
@@ -7,16 +10,44 @@
 #include <string>
 #include <vector>
 
-class CDeviceConfig;
+// What the maths list and the expression editor ask of one expression.
 
-// The number of code words the expression compiles to, from its cache while
-// that holds code; 0 when it does not compile.
+// The number of code words the expression compiles to, cached in it once it
+// compiles; 0 when it does not compile.
 template <typename Dev>
 std::int32_t GetInstructionCount(CMathExpressionExt<Dev>& expression, CDeviceConfig* configuration)
 {
+    if (expression.CodeLength < 0 && configuration != nullptr) {
+        std::vector<std::int16_t> code;
+        std::list<std::string> messages;
+        CompileMathExpressions(expression, configuration, code, messages);
+    }
+    return expression.CodeLength < 0 ? 0 : expression.CodeLength;
+}
+
+// The output channel's name, cached in the expression.
+template <typename Dev>
+const std::string& GetOutputChannelName(CMathExpressionExt<Dev>& expression, CDeviceConfig* configuration)
+{
+    if (expression.OutputChannelName.empty() && configuration != nullptr)
+        expression.OutputChannelName = configuration->GetChannelList()->GetChannelName(
+            expression.OutputChannel.ID, "Channel Not Found", "Channel Not Found");
+    return expression.OutputChannelName;
+}
+
+// The text on one line.
+template <typename Dev>
+std::string GetDisplayText(const CMathExpressionExt<Dev>& expression)
+{
+    return ReplaceLineBreaks(expression.Text, std::string());
+}
+
+template <typename Dev>
+bool CompilesCleanly(CMathExpressionExt<Dev>& expression, CDeviceConfig* configuration)
+{
+    if (configuration == nullptr || expression.Text.empty() || expression.OutputChannel.ID < 1)
+        return false;
     std::vector<std::int16_t> code;
     std::list<std::string> messages;
-    if (!CompileMathExpressions(expression, configuration, code, messages) || !messages.empty())
-        return 0;
-    return static_cast<std::int32_t>(code.size());
+    return CompileMathExpressions(expression, configuration, code, messages) && messages.empty();
 }
