@@ -11,6 +11,7 @@
 #include "display/panel_studio_dbc_export.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
+#include "maths/editors/maths_editor_windows.h"
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
 #include "platform/registry_check.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
         InstallProgramServices();
         // Output modes load from files through the setup's factory.
         InstallSetupWindows();
+        InstallMathsEditorWindows();
         // Saved configurations get their CAN database beside them.
         InstallPanelStudioDbcExporter();
         // The shift light module windows.
