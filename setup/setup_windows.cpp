@@ -1,7 +1,18 @@
 #include "setup/setup_windows.h"
 
 #include "device/auxiliary_mode.h"
+#include "setup/minmax/min_max_list_form.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
+
+std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
+{
+    switch (kind) {
+    case SubsystemWindow::MinMax:
+        return std::make_unique<TFormMinMax>(args.Owner, args.Config);
+    default:
+        return m_others.CreateWindow(kind, args);
+    }
+}
 
 void InstallSetupWindows()
 {
