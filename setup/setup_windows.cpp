@@ -2,6 +2,7 @@
 
 #include "device/auxiliary_mode.h"
 #include "setup/minmax/min_max_list_form.h"
+#include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 
 std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
@@ -9,6 +10,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
     switch (kind) {
     case SubsystemWindow::MinMax:
         return std::make_unique<TFormMinMax>(args.Owner, args.Config);
+    case SubsystemWindow::SpeedMinMax:
+        return std::make_unique<TFormSpeedMinMax>(args.Owner, args.Config);
     default:
         return m_others.CreateWindow(kind, args);
     }
