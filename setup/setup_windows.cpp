@@ -10,6 +10,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
     switch (kind) {
     case SubsystemWindow::MinMax:
         return std::make_unique<TFormMinMax>(args.Owner, args.Config);
+    case SubsystemWindow::SetupTelltales:
+        return std::make_unique<TFormSetupTelltales>(args.Owner, args.Config);
     case SubsystemWindow::SpeedMinMax:
         return std::make_unique<TFormSpeedMinMax>(args.Owner, args.Config);
     default:

@@ -12,6 +12,7 @@
 #include "foundation/vclfunc.h"
 #include "setup/channel_units.h"
 #include "setup/conditions/condition_panels.h"
+#include "setup/minmax/min_max_controls.h"
 #include "setup/outputs/aux_output_mode_editor_form.h"
 
 #include <QApplication>
@@ -23,36 +24,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-
-namespace {
-
-QLineEdit* MakeChannelField(const char* name, QWidget* parent)
-{
-    auto* field = new TStdChannelField(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setReadOnly(true);
-    field->setMinimumWidth(200);
-    return field;
-}
-
-// Double-clicking a channel field does what its button does.
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_action();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
-} // namespace
 
 TFormMinMaxDetail::TFormMinMaxDetail(MIN_MAX_ENTRY* record, QWidget* owner, CDeviceConfig* config)
     : QDialog(owner), m_record(record), m_entry(*record), m_config(config), m_units(UnknownChannelUnits())
@@ -136,8 +107,8 @@ TFormMinMaxDetail::TFormMinMaxDetail(MIN_MAX_ENTRY* record, QWidget* owner, CDev
 
     connect(ButtonSelectSource, &QPushButton::clicked, this, [this] { ButtonSelectSourceClick(); });
     connect(ButtonSelectOutput, &QPushButton::clicked, this, [this] { ButtonSelectOutputClick(); });
-    EditSource->installEventFilter(new DoubleClickFilter(this, [this] { ButtonSelectSourceClick(); }));
-    EditOutput->installEventFilter(new DoubleClickFilter(this, [this] { ButtonSelectOutputClick(); }));
+    OnDoubleClick(EditSource, [this] { ButtonSelectSourceClick(); });
+    OnDoubleClick(EditOutput, [this] { ButtonSelectOutputClick(); });
     connect(StdCheckBoxChannelStart, &QCheckBox::clicked, this, [this] { StdCheckBoxChannelStartClick(); });
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);

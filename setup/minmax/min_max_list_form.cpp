@@ -10,6 +10,7 @@
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "setup/minmax/min_max_detail.h"
+#include "setup/minmax/telltales_detail.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -217,6 +218,51 @@ void TFormMinMax::UpdateCount()
 bool TFormMinMax::EditEntry(int entry)
 {
     TFormMinMaxDetail detail(&m_section.Entries[entry - 1], this, m_config);
+    const bool ok = ExecDialog(detail) == QDialog::Accepted;
+    return ok || detail.ChannelListChanged;
+}
+
+TFormSetupTelltales::TFormSetupTelltales(QWidget* owner, CDeviceConfig* config)
+    : CMinMaxListForm(owner, config, QStringLiteral("Tell-tales Setup"), 1076, minmax_section::kTellTales)
+{
+    setObjectName(QStringLiteral("TFormSetupTelltales"));
+    ScaleAndFitGrid(*StringGrid, false);
+    FillGrid();
+}
+
+CMinMaxListForm::Row TFormSetupTelltales::RowOf(int entry) const
+{
+    const TELLTALE_ENTRY& e = m_section.TellTales[entry - 1];
+    return {e.Input.ID, e.Output.ID, e.Type};
+}
+
+QString TFormSetupTelltales::TypeName(std::int16_t type) const
+{
+    switch (type) {
+    case 0:
+        return QStringLiteral("Min");
+    case 1:
+        return QStringLiteral("Max");
+    case 2:
+        return QStringLiteral("Average");
+    default:
+        return QString();
+    }
+}
+
+void TFormSetupTelltales::ClearEntry(int entry)
+{
+    std::memset(&m_section.TellTales[entry - 1], 0, sizeof(TELLTALE_ENTRY));
+}
+
+void TFormSetupTelltales::UpdateCount()
+{
+    m_section.TellTaleCount = minmax_section::HighestInUse(m_section.TellTales, minmax_section::kTellTales);
+}
+
+bool TFormSetupTelltales::EditEntry(int entry)
+{
+    TFormSetupTelltalesDetail detail(&m_section.TellTales[entry - 1], this, m_config);
     const bool ok = ExecDialog(detail) == QDialog::Accepted;
     return ok || detail.ChannelListChanged;
 }

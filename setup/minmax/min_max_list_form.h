@@ -77,3 +77,16 @@ protected:
     void UpdateCount() override;
     bool EditEntry(int entry) override;
 };
+
+class TFormSetupTelltales : public CMinMaxListForm {
+    Q_OBJECT
+public:
+    TFormSetupTelltales(QWidget* owner, CDeviceConfig* config);
+
+protected:
+    Row RowOf(int entry) const override;
+    QString TypeName(std::int16_t type) const override;
+    void ClearEntry(int entry) override;
+    void UpdateCount() override;
+    bool EditEntry(int entry) override;
+};

@@ -11,6 +11,7 @@
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "setup/channel_units.h"
+#include "setup/minmax/min_max_controls.h"
 #include "setup/outputs/aux_output_mode_editor_form.h"
 
 #include <QApplication>
@@ -23,15 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit* MakeField(const char* name, QWidget* parent)
-{
-    auto* field = new TStdChannelField(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setReadOnly(true);
-    field->setMinimumWidth(180);
-    return field;
-}
 
 QLineEdit* MakeEdit(const char* name, QWidget* parent)
 {
@@ -67,7 +59,7 @@ TFormSpeedMinMax::TFormSpeedMinMax(QWidget* owner, CDeviceConfig* config)
 
     auto* channelBox = new QGroupBox(QStringLiteral("Channel"), this);
     LabelInput = MakeLabel(QStringLiteral("Input channel :"), "LabelInput", channelBox);
-    EditInput = MakeField("EditInput", channelBox);
+    EditInput = MakeChannelField("EditInput", channelBox);
     ButtonSelectMinMaxOut = MakeDialogButton(QStringLiteral("&Select..."), "ButtonSelectMinMaxOut", channelBox);
     LabelMinHysteresis = MakeLabel(QStringLiteral("Minimum Hysteresis :"), "LabelMinHysteresis", channelBox);
     EditHysteresisMinUnits = MakeEdit("EditHysteresisMinUnits", channelBox);
@@ -91,12 +83,12 @@ TFormSpeedMinMax::TFormSpeedMinMax(QWidget* owner, CDeviceConfig* config)
     auto* generateBox = new QGroupBox(QStringLiteral("Generate"), this);
     CheckBoxMinHysteresis = new TStdCheckBox(QStringLiteral("Minimum Corner speed :"), generateBox);
     CheckBoxMinHysteresis->setObjectName(QStringLiteral("CheckBoxMinHysteresis"));
-    EditMinOutput = MakeField("EditMinOutput", generateBox);
+    EditMinOutput = MakeChannelField("EditMinOutput", generateBox);
     ButtonSelectMinHysteresisOut =
         MakeDialogButton(QStringLiteral("&Select..."), "ButtonSelectMinHysteresisOut", generateBox);
     CheckBoxMaxHysteresis = new TStdCheckBox(QStringLiteral("Maximum Straight speed :"), generateBox);
     CheckBoxMaxHysteresis->setObjectName(QStringLiteral("CheckBoxMaxHysteresis"));
-    EditMaxOutput = MakeField("EditMaxOutput", generateBox);
+    EditMaxOutput = MakeChannelField("EditMaxOutput", generateBox);
     ButtonSelectMaxHysteresisOut =
         MakeDialogButton(QStringLiteral("&Select..."), "ButtonSelectMaxHysteresisOut", generateBox);
     auto* generate = new QGridLayout(generateBox);
