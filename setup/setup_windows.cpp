@@ -4,6 +4,7 @@
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
+#include "setup/userconditions/user_conditions.h"
 
 std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
 {
@@ -12,6 +13,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormMinMax>(args.Owner, args.Config);
     case SubsystemWindow::SetupTelltales:
         return std::make_unique<TFormSetupTelltales>(args.Owner, args.Config);
+    case SubsystemWindow::UserConditions:
+        return std::make_unique<TFormUserConditions>(args.Config, args.Owner);
     case SubsystemWindow::SpeedMinMax:
         return std::make_unique<TFormSpeedMinMax>(args.Owner, args.Config);
     default:
