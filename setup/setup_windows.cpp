@@ -1,7 +1,26 @@
 #include "setup/setup_windows.h"
 
 #include "device/auxiliary_mode.h"
+#include "setup/minmax/min_max_list_form.h"
+#include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
+#include "setup/userconditions/user_conditions.h"
+
+std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
+{
+    switch (kind) {
+    case SubsystemWindow::MinMax:
+        return std::make_unique<TFormMinMax>(args.Owner, args.Config);
+    case SubsystemWindow::SetupTelltales:
+        return std::make_unique<TFormSetupTelltales>(args.Owner, args.Config);
+    case SubsystemWindow::UserConditions:
+        return std::make_unique<TFormUserConditions>(args.Config, args.Owner);
+    case SubsystemWindow::SpeedMinMax:
+        return std::make_unique<TFormSpeedMinMax>(args.Owner, args.Config);
+    default:
+        return m_others.CreateWindow(kind, args);
+    }
+}
 
 void InstallSetupWindows()
 {

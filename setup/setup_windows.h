@@ -5,17 +5,13 @@
 #include <QDialog>
 
 // The functions and outputs setup's windows, chained in front of the windows
-// installed before them; it opens none of the main window's items yet, so
-// every request goes on to those.
+// installed before them; requests for other windows go on to those.
 class SetupSubsystemWindows : public ISubsystemWindows {
 public:
     // The other windows; not owned.
     explicit SetupSubsystemWindows(ISubsystemWindows& others) : m_others(others) {}
 
-    std::unique_ptr<QDialog> CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args) override
-    {
-        return m_others.CreateWindow(kind, args);
-    }
+    std::unique_ptr<QDialog> CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args) override;
     std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override
     {
         return m_others.CreateSimulateByFunction();

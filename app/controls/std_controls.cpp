@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -194,6 +195,12 @@ void TStdComboBox::keyPressEvent(QKeyEvent* event)
 }
 
 // ---- TStdCheckBox, TStdRadioButton ------------------------------------------
+
+void SetCheckedNoClick(QAbstractButton* box, bool checked)
+{
+    const QSignalBlocker quiet(box);
+    box->setChecked(checked);
+}
 
 TStdCheckBox::TStdCheckBox(QWidget* parent)
     : QCheckBox(parent)

@@ -101,6 +101,10 @@ public:
     explicit TStdCheckBox(const QString& caption, QWidget* parent = nullptr);
 };
 
+// Sets a check box's or radio button's state without running its click or
+// toggle handlers.
+void SetCheckedNoClick(QAbstractButton* box, bool checked);
+
 // A radio button that keeps its colour whatever its Enabled setting.
 class TStdRadioButton : public QRadioButton {
     Q_OBJECT
