@@ -181,25 +181,39 @@ TEST_F(ConnectionsFormTest, OkWritesTheTreeAndRebuildsTheImage)
     EXPECT_EQ(after[static_cast<std::size_t>(at - 6)], 0xF0);
 }
 
+// Until the build output window comes, its messages come in a box: Cancel
+// keeps the window open with the document as it was, OK goes on with the
+// warnings and writes the tree.
 TEST_F(ConnectionsFormTest, ValidatorFeedbackShowsTheBuildOutputFirst)
 {
-    const std::unique_ptr<CDeviceConfig> before = Config.Document.Clone();
-    auto form = Open();
-    IQuarnDevice* gex = AddTo(form->WorkingCopy(), kGex, 5);
-    // A channel without calibration makes the validator warn.
-    IInputPin* pin = InterfaceOf<IPinsManager>(gex)->GetInputPinByIndex(26);
-    ASSERT_NE(pin, nullptr);
-    pin->SetChannelId(7682);
-    SetPinCalibratedCheck([](const IInputPin* checked) { return checked->GetCalibration() != nullptr; });
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
-    form->ButtonOKClick();
-    EXPECT_EQ(prompts.Last().Text, "Build Output is not available yet.");
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_NE(form->result(), QDialog::Accepted);
-    EXPECT_TRUE(Config.Document.IsEqual(*before));
-    SetPinCalibratedCheck(nullptr);
-    form->reject();
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn);
+        const std::unique_ptr<CDeviceConfig> before = Config.Document.Clone();
+        auto form = Open();
+        IQuarnDevice* gex = AddTo(form->WorkingCopy(), kGex, 5);
+        // A channel without calibration makes the validator warn.
+        IInputPin* pin = InterfaceOf<IPinsManager>(gex)->GetInputPinByIndex(26);
+        ASSERT_NE(pin, nullptr);
+        pin->SetChannelId(7682);
+        SetPinCalibratedCheck([](const IInputPin* checked) { return checked->GetCalibration() != nullptr; });
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(goOn ? IDOK : IDCANCEL);
+        form->ButtonOKClick();
+        ASSERT_FALSE(prompts.Asked().empty());
+        const QString text = prompts.Asked().front().Text;
+        EXPECT_TRUE(text.startsWith("Build Output is not available yet.\nWarning: ")) << text.toStdString();
+        EXPECT_EQ(prompts.Asked().front().Caption, "Build Output");
+        if (goOn) {
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+            EXPECT_FALSE(Config.Document.IsEqual(*before));
+        } else {
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_NE(form->result(), QDialog::Accepted);
+            EXPECT_TRUE(Config.Document.IsEqual(*before));
+            form->reject();
+        }
+        SetPinCalibratedCheck(nullptr);
+    }
 }
 
 class CHandMadeList : public CCfgChanDescList {
