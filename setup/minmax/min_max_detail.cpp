@@ -115,8 +115,7 @@ TFormMinMaxDetail::TFormMinMaxDetail(MIN_MAX_ENTRY* record, QWidget* owner, CDev
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     EditHysteresis->installEventFilter(this);
 
-    if (m_config != nullptr)
-        m_config->BeginIdentChanges();
+    m_identChanges.Begin(m_config);
     ShowNames();
     RadioButtonMaximum->setChecked(m_entry.Type == 1);
     RadioButtonMinimum->setChecked(m_entry.Type != 1);
@@ -135,11 +134,7 @@ TFormMinMaxDetail::TFormMinMaxDetail(MIN_MAX_ENTRY* record, QWidget* owner, CDev
     StdCheckBoxChannelStart->setChecked(m_entry.StartWithZero != 0);
 }
 
-TFormMinMaxDetail::~TFormMinMaxDetail()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->DiscardIdentChanges();
-}
+TFormMinMaxDetail::~TFormMinMaxDetail() = default;
 
 void TFormMinMaxDetail::ShowNames()
 {
@@ -294,12 +289,6 @@ void TFormMinMaxDetail::FormShow()
 
 void TFormMinMaxDetail::done(int result)
 {
-    if (!m_closed && m_config != nullptr) {
-        if (result == Accepted)
-            m_config->CommitIdentChanges();
-        else
-            m_config->DiscardIdentChanges();
-    }
-    m_closed = true;
+    m_identChanges.End(result == Accepted);
     QDialog::done(result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ident_change_scope.h"
+
 #include "channels/units/display_units.h"
 #include "setup/minmax/min_max_section.h"
 
@@ -73,5 +75,5 @@ private:
     DisplayUnits m_units;
     bool m_unitsKnown = false;
     bool m_refreshing = false;
-    bool m_closed = false;
+    CIdentChangeScope m_identChanges;
 };

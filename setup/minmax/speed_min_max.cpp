@@ -132,18 +132,13 @@ TFormSpeedMinMax::TFormSpeedMinMax(QWidget* owner, CDeviceConfig* config)
     EditHysteresisMinUnits->installEventFilter(this);
     EditHysteresisMaxUnits->installEventFilter(this);
 
-    if (m_config != nullptr)
-        m_config->BeginIdentChanges();
+    m_identChanges.Begin(m_config);
     CheckBoxMinHysteresis->setChecked(speed.MinimumOutput.ID > 0);
     CheckBoxMaxHysteresis->setChecked(speed.MaximumOutput.ID > 0);
     Refresh();
 }
 
-TFormSpeedMinMax::~TFormSpeedMinMax()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->DiscardIdentChanges();
-}
+TFormSpeedMinMax::~TFormSpeedMinMax() = default;
 
 void TFormSpeedMinMax::Refresh()
 {
@@ -344,12 +339,6 @@ void TFormSpeedMinMax::FormShow()
 
 void TFormSpeedMinMax::done(int result)
 {
-    if (!m_closed && m_config != nullptr) {
-        if (result == Accepted)
-            m_config->CommitIdentChanges();
-        else
-            m_config->DiscardIdentChanges();
-    }
-    m_closed = true;
+    m_identChanges.End(result == Accepted);
     QDialog::done(result);
 }

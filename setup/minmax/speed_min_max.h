@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ident_change_scope.h"
+
 #include "channels/units/display_units.h"
 #include "setup/minmax/min_max_section.h"
 
@@ -95,5 +97,5 @@ private:
     Side m_min;
     Side m_max;
     bool m_refreshing = false;
-    bool m_closed = false;
+    CIdentChangeScope m_identChanges;
 };

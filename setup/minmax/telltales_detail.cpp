@@ -122,8 +122,7 @@ TFormSetupTelltalesDetail::TFormSetupTelltalesDetail(TELLTALE_ENTRY* record, QWi
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 
-    if (m_config != nullptr)
-        m_config->BeginIdentChanges();
+    m_identChanges.Begin(m_config);
     ShowNames();
     RadioButtonMinimum->setChecked(m_entry.Type == 0);
     RadioButtonMaximum->setChecked(m_entry.Type == 1);
@@ -162,11 +161,7 @@ TFormSetupTelltalesDetail::TFormSetupTelltalesDetail(TELLTALE_ENTRY* record, QWi
         ShowChannelName(m_config, EditResetChannel, static_cast<std::int16_t>(m_entry.ResetChannel));
 }
 
-TFormSetupTelltalesDetail::~TFormSetupTelltalesDetail()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->DiscardIdentChanges();
-}
+TFormSetupTelltalesDetail::~TFormSetupTelltalesDetail() = default;
 
 void TFormSetupTelltalesDetail::ShowNames()
 {
@@ -355,12 +350,6 @@ void TFormSetupTelltalesDetail::FormShow()
 
 void TFormSetupTelltalesDetail::done(int result)
 {
-    if (!m_closed && m_config != nullptr) {
-        if (result == Accepted)
-            m_config->CommitIdentChanges();
-        else
-            m_config->DiscardIdentChanges();
-    }
-    m_closed = true;
+    m_identChanges.End(result == Accepted);
     QDialog::done(result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ident_change_scope.h"
+
 #include "setup/minmax/min_max_section.h"
 
 #include <QDialog>
@@ -76,5 +78,5 @@ private:
     TELLTALE_ENTRY m_entry;
     CDeviceConfig* m_config; // not owned
     bool m_refreshing = false;
-    bool m_closed = false;
+    CIdentChangeScope m_identChanges;
 };

@@ -303,8 +303,7 @@ TFormUserConditionDetail::TFormUserConditionDetail(USER_CONDITION_SETUP* record,
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 
-    if (m_config != nullptr)
-        m_config->BeginIdentChanges();
+    m_identChanges.Begin(m_config);
     ShowChannelName(m_config, EditOutputChannel, m_entry.Output);
 
     MomentaryPanel = new TFormConditionPanel(PanelMomentary, 8, TFormConditionPanel::ButtonsRight, m_config, false);
@@ -328,11 +327,7 @@ TFormUserConditionDetail::TFormUserConditionDetail(USER_CONDITION_SETUP* record,
     RadioButtonClick();
 }
 
-TFormUserConditionDetail::~TFormUserConditionDetail()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->DiscardIdentChanges();
-}
+TFormUserConditionDetail::~TFormUserConditionDetail() = default;
 
 void TFormUserConditionDetail::RadioButtonClick()
 {
@@ -404,12 +399,6 @@ void TFormUserConditionDetail::showEvent(QShowEvent* event)
 
 void TFormUserConditionDetail::done(int result)
 {
-    if (!m_closed && m_config != nullptr) {
-        if (result == Accepted)
-            m_config->CommitIdentChanges();
-        else
-            m_config->DiscardIdentChanges();
-    }
-    m_closed = true;
+    m_identChanges.End(result == Accepted);
     QDialog::done(result);
 }

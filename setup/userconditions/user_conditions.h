@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ident_change_scope.h"
+
 #include "setup/userconditions/user_conditions_section.h"
 
 #include <QDialog>
@@ -100,5 +102,5 @@ private:
     USER_CONDITION_SETUP m_entry;
     CDeviceConfig* m_config; // not owned
     bool m_busy = false;
-    bool m_closed = false;
+    CIdentChangeScope m_identChanges;
 };
