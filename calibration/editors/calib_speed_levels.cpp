@@ -225,15 +225,25 @@ double TFormKVRCalibSpeedLevels::SnapSpeed(double speed) const
 void TFormKVRCalibSpeedLevels::FormShow()
 {
     m_updating = true;
+    // Settings that cannot be read, or an application key that cannot be
+    // opened, leave the designed place.
+    TRegistry reg;
+    bool opened = false;
+    try {
+        OpenAppUserKey(reg);
+        opened = reg.OpenKey(kRegistryKey, false);
+    } catch (const Exception&) {
+    }
+    try {
+        PlaceFormWindow(kDesignedWidth, kDesignedHeight, opened ? &reg : nullptr, this);
+    } catch (const Exception&) {
+        PlaceFormWindow(kDesignedWidth, kDesignedHeight, nullptr, this);
+    }
     int splitter = -1;
     try {
-        TRegistry reg;
-        OpenAppUserKey(reg);
-        const bool opened = reg.OpenKey(kRegistryKey, false);
-        PlaceFormWindow(kDesignedWidth, kDesignedHeight, opened ? &reg : nullptr, this);
         if (opened && reg.ValueExists(kSplitterValue))
             splitter = reg.ReadInteger(kSplitterValue);
-    } catch (const ERegistryException&) {
+    } catch (const Exception&) {
     }
     if (splitter >= 0)
         Table->SetLeftPanelWidth(splitter);
@@ -458,7 +468,8 @@ void TFormKVRCalibSpeedLevels::SaveSettings()
             return;
         SaveWindowPlacement(reg, this);
         reg.WriteInteger(kSplitterValue, Table->GetLeftPanelWidth());
-    } catch (const ERegistryException&) {
+    } catch (const Exception&) {
+        // The layout is simply not kept.
     }
 }
 

@@ -362,6 +362,24 @@ TEST_F(SpeedLevelsFormTest, CancelEscapeAndLeavingTowardCancelChangeNothing)
     EXPECT_TRUE(Calibration().IsEqual(before.get()));
 }
 
+TEST_F(SpeedLevelsFormTest, ASpeedThatDoesNotConvertIsShownAndStoredAsZero)
+{
+    // Without table rows no speed converts.
+    MakePin().SetRowCount(0);
+    Calibration().SetIsMagnetic(true);
+    auto form = Open();
+    SetRow(*form, 1, "150", "1");
+    SetRow(*form, 2, "300", "2");
+    Click(*form, "ButtonOK");
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(Grid(*form).Cells(0, 1), "0");
+    EXPECT_EQ(Grid(*form).Cells(0, 2), "0");
+    ASSERT_EQ(Calibration().GetTriggerLevelCount(), 2);
+    EXPECT_EQ(Calibration().GetTriggerLevelSpeed(0), 0);
+    EXPECT_EQ(Calibration().GetTriggerLevelSpeed(1), 0);
+    EXPECT_EQ(Calibration().GetTriggerLevelThreshold(1), 293);
+}
+
 TEST_F(SpeedLevelsFormTest, AHallOnlyCalibrationListsOneType)
 {
     // A two-state channel offers only Hall Effect.
