@@ -12,6 +12,10 @@
 #include "channels/units/display_units.h"
 #include "device/calibration_interfaces.h"
 #include "device/interface_id.h"
+#include "app/channels/channel_select_dialog.h"
+#include "device/concrete_devices.h"
+#include "device/pins_manager.h"
+#include "tests/app/channel_windows_support.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QFileInfo>
@@ -429,6 +433,50 @@ TEST_F(CalibrationFileDialogsTest, ThermocoupleAsksForTheCompensationChannel)
                   QString(kErrorsHeading) + "Thermocouple calibrations can only be used with 1dp temperature channels.\n");
         EXPECT_TRUE(pin.IsEqual(before.get()));
     }
+}
+
+TEST_F(CalibrationFileDialogsTest, TheChosenCompensationChannelGoesToEveryPin)
+{
+    using namespace chanwin;
+    ChannelList list = CategoriesOnly();
+    list.AddChannel(Entry(50, "Oil Temp", 1, 0, 0, -1));
+    list.AddChannel(Entry(51, "Exhaust Temp", 1, 0, 0, -1));
+    ChannelTestConfig config(list);
+    FakeChannelWorld world;
+    world.KvrConfigs.push_back(&config);
+    world.OutputChannels = {50, 51};
+    CConcreteQuarnDeviceImpl<CPinsManagerImpl<6, 1, 0>, qrn::CNullTypeChild2, 6> logger(&config, nullptr);
+    CCalPin& a = MakePin("EGT 1", 8, 2, 0, -1);
+    CCalPin& b = MakePin("EGT 2", 8, 2, 0, -1);
+    a.ChannelId = a.Channel->Id = 51;
+    a.Device = b.Device = &logger;
+    DialogTurns turns;
+    turns.ChooseFile(WriteTable("k.C2T", 8, 0, {{0.0, 0.0}, {0.04, 1000.0}}))
+        .Then([](QDialog& dialog) {
+            auto* form = qobject_cast<TFormKVRCalRefChanSelect*>(&dialog);
+            if (!form) {
+                ADD_FAILURE() << "the compensation window";
+                return int(QDialog::Rejected);
+            }
+            form->ButtonSelectJunctionTempClick();
+            form->ButtonOkClick();
+            return form->result();
+        })
+        .Then([](QDialog& dialog) {
+            auto* picker = qobject_cast<TFormChannelSelect*>(&dialog);
+            if (!picker) {
+                ADD_FAILURE() << "the channel picker";
+                return int(QDialog::Rejected);
+            }
+            // The pins' own channel 51 is not offered.
+            EXPECT_EQ(PickerNodes(*picker->ChannelSelect, true).size(), 1u);
+            picker->SelectChannel(50, 1);
+            return int(QDialog::Accepted);
+        });
+    EXPECT_TRUE(ApplyCalibrationFile({&a, &b}, nullptr));
+    EXPECT_EQ(a.Compensation, 50);
+    EXPECT_EQ(b.Compensation, 50);
+    EXPECT_EQ(a.Method, 8);
 }
 
 TEST_F(CalibrationFileDialogsTest, NothingHappensWithoutAFile)
