@@ -17,6 +17,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
@@ -354,6 +355,62 @@ TEST_F(ShiftLightsFixture, APastedTableWithANonNumericCellIsRefusedAtThatCell)
     EXPECT_EQ(grid->currentColumn(), 1);
     EXPECT_NE(GetGridInplaceEditor(*grid), nullptr);
     EXPECT_EQ(grid->Cells(1, 1), QString::fromStdString(rpm.Raw16ToText(Rpm("5000"), false)));
+    form->reject();
+}
+
+TEST_F(ShiftLightsFixture, EnterOpensACellAndChecksItsEntry)
+{
+    Store(UpSimpleRecord());
+    auto form = Open();
+    TClipStringGrid* grid = form->StringGridUpSimple;
+    form->PageControl->setCurrentWidget(form->TabSheetUpShift);
+    form->show();
+    grid->setCurrentCell(2, 1);
+    const auto press = [](QWidget* target) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+    };
+    press(grid);
+    QLineEdit* editor = GetGridInplaceEditor(*grid);
+    ASSERT_NE(editor, nullptr);
+    editor->setText("abc");
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        press(editor);
+        EXPECT_TRUE(prompts.Last().Text.startsWith("'abc' is not a valid entry for Up Shift RPM.\n"));
+    }
+    editor = GetGridInplaceEditor(*grid);
+    ASSERT_NE(editor, nullptr) << "a refused entry stays in its editor";
+    EXPECT_EQ(grid->currentRow(), 2);
+    editor->setText("4000");
+    press(editor);
+    EXPECT_EQ(GetGridInplaceEditor(*grid), nullptr);
+    EXPECT_EQ(grid->Cells(1, 2), QString::fromStdString(rpm.Raw16ToText(Rpm("4000"), false)));
+    form->reject();
+}
+
+TEST_F(ShiftLightsFixture, LeavingAnEditChecksItUnlessTheFocusGoesToCancel)
+{
+    Store(UpSimpleRecord());
+    auto form = Open();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == form.get(); }));
+    form->EditFilter->setFocus();
+    form->EditFilter->setText("abc");
+    {
+        kvrtest::ScriptedPrompts prompts;
+        form->ButtonCancel->setFocus();
+        EXPECT_TRUE(prompts.Asked().empty());
+    }
+    form->EditFilter->setFocus();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    form->EditHysteresis->setFocus();
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_TRUE(prompts.Last().Text.startsWith("'abc' is not a valid entry for filter.\n"));
+    EXPECT_EQ(QApplication::focusWidget(), form->EditFilter);
     form->reject();
 }
 
