@@ -1,6 +1,8 @@
 #include "shiftlights/shift_lights_form.h"
 
 #include "app/channels/kvr_channel_services.h"
+#include "app/channels/channel_select.h"
+#include "app/channels/channel_select_dialog.h"
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
 #include "channels/dictionary/channel_list.h"
@@ -14,6 +16,7 @@
 #include "config/tree/function_sections.h"
 #include "foundation/grid_helpers.h"
 #include "tests/app/channel_windows_support.h"
+#include "tests/app/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -411,6 +414,41 @@ TEST_F(ShiftLightsFixture, LeavingAnEditChecksItUnlessTheFocusGoesToCancel)
     ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_TRUE(prompts.Last().Text.startsWith("'abc' is not a valid entry for filter.\n"));
     EXPECT_EQ(QApplication::focusWidget(), form->EditFilter);
+    form->reject();
+}
+
+TEST_F(ShiftLightsFixture, PickersOfferRotationalSpeedForTheRpmFieldsAndPreselectTheDefaults)
+{
+    SHIFT_LIGHTS record = UpSimpleRecord();
+    record.RpmChannel.Id = 0;
+    record.UpShiftRpmChannel.Id = 6005;
+    Store(record);
+    auto form = Open();
+    struct Case {
+        QPushButton* button;
+        std::int16_t selected;
+        bool rpmOnly;
+    };
+    const Case cases[] = {
+        {form->ButtonSelectRPMChannel, 1, true},
+        {form->ButtonSelectOutput[4], 6005, true},
+        {form->ButtonSelectOutput[0], 6006, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        kvrtest::ModalDialogDriver driver;
+        driver.Then([&c](QWidget& window) {
+            auto& picker = dynamic_cast<TFormChannelSelect&>(window);
+            EXPECT_EQ(picker.GetSelectedChannel(), c.selected);
+            EXPECT_EQ(picker.ChannelSelect->ExcludedDataTypes().count(9), 0u);
+            EXPECT_EQ(picker.ChannelSelect->ExcludedDataTypes().count(2), c.rpmOnly ? 1u : 0u);
+            picker.ButtonOk->click();
+        });
+        c.button->click();
+    }
+    EXPECT_EQ(form->WorkingCopy().RpmChannel.Id, 1);
+    EXPECT_EQ(form->EditRPMChannel->text(), "Engine Speed");
+    EXPECT_EQ(form->WorkingCopy().UpShiftRpmChannel.Id, 6005);
     form->reject();
 }
 
