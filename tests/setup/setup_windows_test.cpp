@@ -41,6 +41,7 @@ TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::SpeedMinMax, "TFormSpeedMinMax"},
         {SubsystemWindow::UserConditions, "TFormUserConditions"},
         {SubsystemWindow::LapTimeNumber, "TFormLapTimeNumber"},
+        {SubsystemWindow::CalculatedSpeeds, "TFormCalculatedSpeeds"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> window = windows.CreateWindow(c.kind, {nullptr, &document, nullptr});
