@@ -7,6 +7,7 @@
 #include "config/document/device_config_t.h"
 #include "config/document/config_image.h"
 #include "tests/channels/channel_test_support.h"
+#include "tests/device/kvr_device_test_support.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -88,6 +89,7 @@ private:
         QuietFilers() { SetFilerQuietMode([] { return true; }, [](const QString&) {}); }
     } m_quiet;
     KvrChannelWindowsScope m_services;
+    kvrdevtest::CKvrDeviceEnvironment m_environment;
     CChannelListFiler m_defaults {nullptr};
 
 public:

@@ -1,8 +1,16 @@
 #include "setup/calculations/lap_time_number_form.h"
 
 #include "config/tree/calc_sections.h"
+#include "device/device_pin.h"
+#include "device/input_pin.h"
+#include "device/kvr/kvr_devices_factory.h"
+#include "device/singleton.h"
 #include "setup/conditions/condition_panels.h"
 #include "setup/conditions/condition_scroll_box.h"
+#include "app/channels/channel_select.h"
+#include "app/channels/channel_select_dialog.h"
+#include "app/controls/std_controls.h"
+#include "tests/app/modal_dialog_driver.h"
 #include "tests/setup/calculations_test_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
@@ -53,6 +61,23 @@ protected:
     static void SelectType(TFormLapTimeNumber& form, int type)
     {
         form.ComboBeaconType->setCurrentIndex(form.ComboBeaconType->findData(type));
+    }
+
+    // A digital input pin of an expander below the main unit produces the
+    // Beacon channel; the open level stands for the inputs being built.
+    void FeedBeaconFromDigitalPin(TFormLapTimeNumber& form)
+    {
+        IQuarnDevice* root = Document().GetRootDevice();
+        IQuarnDevice* expander = CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance()->CreateSlaveDevice(4, root);
+        InterfaceOf<ISlaveDevicesMgr>(root)->AddSlave(expander);
+        for (IInputPin* pin : kvrdevtest::InputPinsOf(*expander)) {
+            if (pin->IsDigital()) {
+                pin->SetChannelId(110);
+                form.Helper().AddGeneratedChannel(110);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no digital input pin";
     }
 
     calctest::CalculationsDocument m_world;
@@ -413,6 +438,55 @@ TEST_F(LapWindow, GpsCoordinatesWithTheBeaconReceivedOnCanWarnAndOkStillCommits)
     EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("by an incorrect Can Input pin.")));
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(Stored().BeaconSource, 2);
+}
+
+TEST_F(LapWindow, GpsCoordinatesWithADigitalBeaconPinWarnAndOkStillCommits)
+{
+    auto form = Open();
+    FeedBeaconFromDigitalPin(*form);
+    SelectType(*form, kBeaconGps);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    form->ButtonOk->click();
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Multiple Beacon Channels Sources"));
+    EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("by an incorrect Digital Input pin.")));
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(Stored().GpsBeaconOutput.ID, 110);
+}
+
+TEST_F(LapWindow, CancellingAWrongSourceWarningKeepsTheWindowOpenWithNothingWritten)
+{
+    auto form = Open();
+    FeedBeaconFromDigitalPin(*form);
+    const std::unique_ptr<CDeviceConfig> saved = Document().Clone();
+    SelectType(*form, kBeaconWn2);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDCANCEL);
+    form->ButtonOk->click();
+    EXPECT_EQ(prompts.Last().Flags, MB_OKCANCEL | MB_ICONWARNING);
+    EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("by a Digital Input, which is incorrect")));
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(Document().IsEqual(*saved));
+    prompts.Then(IDOK);
+    form->ButtonOk->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(Stored().BeaconSource, 1);
+}
+
+TEST_F(LapWindow, TheOutputPickerOffersTheOutputsOwnDataTypeOnly)
+{
+    auto form = Open();
+    form->CheckBoxLapSpeed->click();
+    kvrtest::ModalDialogDriver driver;
+    driver.Then([](QWidget& window) {
+        auto& picker = dynamic_cast<TFormChannelSelect&>(window);
+        EXPECT_EQ(picker.ChannelSelect->ExcludedDataTypes().count(4), 0U) << "speed is offered";
+        EXPECT_EQ(picker.ChannelSelect->ExcludedDataTypes().count(2), 1U) << "time is not";
+        picker.ButtonCancel->click();
+    });
+    form->ButtonSelectLapSpeed->click();
+    EXPECT_EQ(driver.Handled(), 1);
+    EXPECT_EQ(form->Helper().Settings.LapSpeedOutput.ID, 7243) << "a cancelled pick keeps the channel";
 }
 
 TEST_F(LapWindow, CancelAndARefusedOkLeaveTheDocumentAsItWas)
