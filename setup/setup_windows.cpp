@@ -1,6 +1,7 @@
 #include "setup/setup_windows.h"
 
 #include "device/auxiliary_mode.h"
+#include "setup/bitcombine/bit_combine_form.h"
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
@@ -17,6 +18,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormUserConditions>(args.Config, args.Owner);
     case SubsystemWindow::SpeedMinMax:
         return std::make_unique<TFormSpeedMinMax>(args.Owner, args.Config);
+    case SubsystemWindow::BitCombine:
+        return std::make_unique<TFormBitCombine>(args.Config, args.Owner);
     default:
         return m_others.CreateWindow(kind, args);
     }

@@ -40,6 +40,7 @@ TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::SetupTelltales, "TFormSetupTelltales"},
         {SubsystemWindow::SpeedMinMax, "TFormSpeedMinMax"},
         {SubsystemWindow::UserConditions, "TFormUserConditions"},
+        {SubsystemWindow::BitCombine, "TFormBitCombine"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> window = windows.CreateWindow(c.kind, {nullptr, &document, nullptr});
