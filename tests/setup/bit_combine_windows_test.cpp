@@ -15,6 +15,7 @@
 #include "tests/app/modal_dialog_driver.h"
 #include "tests/channels/channel_test_support.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/setup/table_windows_support.h"
 #include "tests/support/test_support.h"
 
 #include <QLabel>
@@ -111,21 +112,7 @@ private:
     std::function<int(QDialog&)> m_step;
 };
 
-// Clicks the button and picks the channel in the picker it opens.
-void PickWith(QPushButton* button, std::int16_t channel)
-{
-    kvrtest::ModalDialogDriver driver;
-    driver.Then([channel](QWidget& picker) {
-        auto& form = dynamic_cast<TFormChannelSelect&>(picker);
-        form.ChannelSelect->SelectChannel(channel, -1, false);
-        EXPECT_EQ(form.GetSelectedChannel(), channel) << "the picker does not offer the channel";
-        if (form.GetSelectedChannel() == channel)
-            form.ButtonOk->click();
-        else
-            form.reject();
-    });
-    button->click();
-}
+using tabletest::PickWith;
 
 TEST_F(BitCombineWindows, AnEmptyBlockShowsOneRowAndOnlyAdd)
 {
