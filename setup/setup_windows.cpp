@@ -5,6 +5,7 @@
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
+#include "setup/tables/aux_table_form.h"
 #include "setup/userconditions/user_conditions.h"
 
 std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
@@ -18,6 +19,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormUserConditions>(args.Config, args.Owner);
     case SubsystemWindow::SpeedMinMax:
         return std::make_unique<TFormSpeedMinMax>(args.Owner, args.Config);
+    case SubsystemWindow::AuxTable:
+        return std::make_unique<TFormAuxTable>(args.Owner, args.Config);
     case SubsystemWindow::BitCombine:
         return std::make_unique<TFormBitCombine>(args.Config, args.Owner);
     default:

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CDeviceConfig;
+
 // The auxiliary table records exactly as the configuration image holds them:
 // 16 3D tables, then 16 2D tables, then the two counts and bytes the program
 // carries without reading. A table slot is in use when its output is set.
@@ -63,3 +65,12 @@ static_assert(offsetof(AUX_TABLE_3D, Values) == 108 && offsetof(AUX_TABLE_3D, Ex
 static_assert(offsetof(AUX_TABLES, Tables2D) == calc_sections::kTables2DOffset);
 static_assert(offsetof(AUX_TABLES, Count3D) == calc_sections::kAuxTablesBytes);
 static_assert(sizeof(AUX_TABLES) == aux_tables::kSectionBytes);
+
+namespace aux_tables {
+
+// The configuration's section, or all zeros when it has none; Write puts a
+// copy back only into a configuration that has the section.
+AUX_TABLES Read(CDeviceConfig* config);
+bool Write(CDeviceConfig* config, const AUX_TABLES& section);
+
+} // namespace aux_tables

@@ -41,6 +41,7 @@ TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::SpeedMinMax, "TFormSpeedMinMax"},
         {SubsystemWindow::UserConditions, "TFormUserConditions"},
         {SubsystemWindow::BitCombine, "TFormBitCombine"},
+        {SubsystemWindow::AuxTable, "TFormAuxTable"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> window = windows.CreateWindow(c.kind, {nullptr, &document, nullptr});

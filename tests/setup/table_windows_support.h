@@ -8,6 +8,8 @@
 #include "app/file_manager.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
+#include "channels/references/cfg_chan_desc_list.h"
+#include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "setup/bitcombine/bit_combine_records.h"
@@ -26,6 +28,38 @@
 #include <string>
 
 namespace tabletest {
+
+class CHandMadeList : public CCfgChanDescList {
+public:
+    std::unique_ptr<CCfgChanDescList> CreateEmpty() const override { return std::make_unique<CHandMadeList>(); }
+};
+
+// A KVR document whose image, while Overloaded is set, generates more
+// channels than the logger has slots for.
+class OverloadedDocument : public CDeviceConfigT<Dev_WFT> {
+public:
+    void BuildChanDescList() override
+    {
+        if (!Overloaded) {
+            CDeviceConfigT<Dev_WFT>::BuildChanDescList();
+            return;
+        }
+        auto list = std::make_unique<CHandMadeList>();
+        list->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        // A free stretch of the image, 8 bytes a reference.
+        constexpr std::int32_t kArea = 100000;
+        for (std::int16_t id = 1; id <= 1000; ++id) {
+            const std::int32_t at = kArea + 8 * id;
+            WriteImageInt16(GetImage(), at, id);
+            CCfgChanDesc desc(list.get(), at, at + 2);
+            desc.SetOutput(true);
+            list->GetDescs().push_back(desc);
+        }
+        SetChanDescList(std::move(list));
+    }
+
+    bool Overloaded = false;
+};
 
 // The channels of the table window tests. Inputs 5 Water Temp and 7 Oil Temp
 // (tenths of a degree), 6 Engine Speed (rpm) and 8 Throttle (percent) are
@@ -82,7 +116,7 @@ protected:
     } m_quiet;
     KvrChannelWindowsScope m_services;
     CChannelListFiler m_defaults {nullptr};
-    CDeviceConfigT<Dev_WFT> Document;
+    OverloadedDocument Document;
 };
 
 template <class Record>
