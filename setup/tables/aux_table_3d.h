@@ -42,7 +42,10 @@ public:
     }
     int GetMaxPoints() override { return kPoints; }
     // The records lie at even offsets of the image, so Extra1 is aligned.
-    std::int16_t* GetExtra1() override { return reinterpret_cast<std::int16_t*>(Field(offsetof(AUX_TABLE_3D, Extra1))); }
+    std::int16_t* GetExtra1() override
+    {
+        return reinterpret_cast<std::int16_t*>(Field(offsetof(AUX_TABLE_3D, Extra1)));
+    }
     void* GetExtra2() override { return Field(offsetof(AUX_TABLE_3D, Extra2)); }
 
 private:

@@ -57,6 +57,14 @@ TClipStringGrid* MakeGrid(const char* name, int rows, int columns, QWidget* pare
     return grid;
 }
 
+// The points of an axis that are shown and read: a negative count counts as
+// the whole table, and no count reaches past the room the table has.
+int UsedPoints(std::int16_t count, int room)
+{
+    const int n = count < 0 ? aux_tables::kMaxPoints : std::min<int>(count, aux_tables::kMaxPoints);
+    return std::min(n, room);
+}
+
 } // namespace
 
 TFormAuxTable3D::TFormAuxTable3D(QWidget* owner, IAuxTable3D* table, CDeviceConfig* config)
@@ -85,7 +93,8 @@ TFormAuxTable3D::TFormAuxTable3D(QWidget* owner, IAuxTable3D* table, CDeviceConf
     TabSheetOutput = new QWidget;
     TabSheetOutput->setObjectName(QStringLiteral("TabSheetOutput"));
     EditOutputChannel = MakeChannelField("EditOutputChannel", TabSheetOutput);
-    ButtonSelectOutputChannel = MakeDialogButton(QStringLiteral("&Select..."), "ButtonSelectOutputChannel", TabSheetOutput);
+    ButtonSelectOutputChannel =
+        MakeDialogButton(QStringLiteral("&Select..."), "ButtonSelectOutputChannel", TabSheetOutput);
     auto* output = new QGridLayout(TabSheetOutput);
     output->addWidget(new QLabel(QStringLiteral("Output Channel :"), TabSheetOutput), 0, 0);
     output->addWidget(EditOutputChannel, 0, 1);
@@ -197,8 +206,8 @@ QWidget* TFormAuxTable3D::MakeAxisPage(Axis& axis, const char* suffix)
     page->setObjectName(QStringLiteral("TabSheetAxis") + s);
     axis.Page = page;
     axis.Source = MakeChannelField(("EditSourceChannel" + s).toLatin1().constData(), page);
-    axis.Select = MakeDialogButton(QStringLiteral("&Select..."), ("ButtonSelectSourceChannel" + s).toLatin1().constData(),
-                                   page);
+    axis.Select =
+        MakeDialogButton(QStringLiteral("&Select..."), ("ButtonSelectSourceChannel" + s).toLatin1().constData(), page);
     axis.Label = new QLabel(QStringLiteral("Hys&teresis :"), page);
     axis.Label->setObjectName(QStringLiteral("LabelHysteresis") + s);
     axis.Hysteresis = new QLineEdit(page);
@@ -232,13 +241,6 @@ AUX_TABLE_AXIS& TFormAuxTable3D::Record(const Axis& axis)
 int TFormAuxTable3D::Points() const
 {
     return std::clamp(m_tableAccess->GetMaxPoints(), 0, aux_tables::kMaxPoints);
-}
-
-// A count that is negative counts as the whole table, as the logger reads it.
-static int UsedPoints(std::int16_t count, int room)
-{
-    const int n = count < 0 ? aux_tables::kMaxPoints : std::min<int>(count, aux_tables::kMaxPoints);
-    return std::min(n, room);
 }
 
 void TFormAuxTable3D::Inform(const QString& text)
@@ -613,8 +615,8 @@ void TFormAuxTable3D::ButtonOkClick()
     *m_tableAccess->GetXAxis() = m_table.XAxis;
     *m_tableAccess->GetYAxis() = m_table.YAxis;
     *m_tableAccess->GetExtra1() = m_table.Extra1;
-    std::memcpy(m_tableAccess->GetExtra2(), reinterpret_cast<const std::uint8_t*>(&m_table) + offsetof(AUX_TABLE_3D, Extra2),
-                sizeof(std::uint32_t));
+    const auto* extra2 = reinterpret_cast<const std::uint8_t*>(&m_table) + offsetof(AUX_TABLE_3D, Extra2);
+    std::memcpy(m_tableAccess->GetExtra2(), extra2, sizeof(std::uint32_t));
     for (int x = 0; x < Points(); ++x)
         for (int y = 0; y < Points(); ++y)
             m_tableAccess->SetValue(x, y, m_table.Values[aux_tables::kMaxPoints * x + y]);
