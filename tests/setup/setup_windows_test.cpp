@@ -42,6 +42,8 @@ TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::UserConditions, "TFormUserConditions"},
         {SubsystemWindow::LapTimeNumber, "TFormLapTimeNumber"},
         {SubsystemWindow::CalculatedSpeeds, "TFormCalculatedSpeeds"},
+        {SubsystemWindow::BitCombine, "TFormBitCombine"},
+        {SubsystemWindow::AuxTable, "TFormAuxTable"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> window = windows.CreateWindow(c.kind, {nullptr, &document, nullptr});
