@@ -1,9 +1,9 @@
 #include "setup/setup_windows.h"
 
 #include "device/auxiliary_mode.h"
+#include "setup/bitcombine/bit_combine_form.h"
 #include "setup/calculations/calculated_speeds_form.h"
 #include "setup/calculations/lap_time_number_form.h"
-#include "setup/bitcombine/bit_combine_form.h"
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
