@@ -1,9 +1,11 @@
 #include "setup/setup_windows.h"
 
 #include "device/auxiliary_mode.h"
+#include "setup/alarms/alarm_setup.h"
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
+#include "setup/timers/timers.h"
 #include "setup/userconditions/user_conditions.h"
 
 std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
@@ -17,6 +19,10 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormUserConditions>(args.Config, args.Owner);
     case SubsystemWindow::SpeedMinMax:
         return std::make_unique<TFormSpeedMinMax>(args.Owner, args.Config);
+    case SubsystemWindow::AlarmSetup:
+        return std::make_unique<TFormAlarmSetup>(args.Config, args.Owner);
+    case SubsystemWindow::Timers:
+        return std::make_unique<TFormTimers>(args.Config, args.Owner);
     default:
         return m_others.CreateWindow(kind, args);
     }
