@@ -410,7 +410,8 @@ TFormTimerDetail::TFormTimerDetail(TIMER_SETUP* record, QWidget* owner, CDeviceC
         label->setObjectName(QString::fromLatin1(labelName));
         edit = new TStdEdit(box);
         edit->setObjectName(QString::fromLatin1(editName));
-        edit->setMaximumWidth(100);
+        edit->setMinimumWidth(90);
+        edit->setMaximumWidth(110);
         label->setBuddy(edit);
         units = new QLabel(box);
         units->setObjectName(QString::fromLatin1(unitsName));
