@@ -6,14 +6,13 @@
 #include "app/list_view_helpers.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
-#include "channels/references/cfg_chan_desc_list.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
-#include "config/document/config_image.h"
 #include "setup/conditions/condition_panels.h"
 #include "setup/userconditions/user_conditions_section.h"
 #include "tests/app/modal_dialog_driver.h"
 #include "tests/channels/channel_test_support.h"
+#include "tests/setup/overloaded_document.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -36,40 +35,6 @@ constexpr std::int16_t kCompared = 5;
 constexpr std::int16_t kFirstTimer = 7200; // milliseconds
 constexpr std::int16_t kTenths = 7250;     // seconds with one decimal
 constexpr std::int16_t kFine = 7251;       // a tenth of a millisecond
-
-class CScratchList : public CCfgChanDescList {
-public:
-    std::unique_ptr<CCfgChanDescList> CreateEmpty() const override { return std::make_unique<CScratchList>(); }
-};
-
-// A document that, once Overloaded is set, lists more generated channels than
-// the logger has slots for. They live in a scratch image of their own, so the
-// channel count check writes nothing into the document's image.
-class OverloadedDocument : public CDeviceConfigT<Dev_WFT> {
-public:
-    void BuildChanDescList() override
-    {
-        if (!Overloaded) {
-            CDeviceConfigT<Dev_WFT>::BuildChanDescList();
-            return;
-        }
-        auto list = std::make_unique<CScratchList>();
-        list->SetImage(m_scratch.data(), m_scratch.size());
-        for (std::int16_t id = 1; id <= 1000; ++id) {
-            const std::int32_t at = 8 * id;
-            WriteImageInt16(m_scratch.data(), at, id);
-            CCfgChanDesc desc(list.get(), at, at + 2);
-            desc.SetOutput(true);
-            list->GetDescs().push_back(desc);
-        }
-        SetChanDescList(std::move(list));
-    }
-
-    bool Overloaded = false;
-
-private:
-    std::vector<std::uint8_t> m_scratch = std::vector<std::uint8_t>(8 * 1001 + 8, 0);
-};
 
 class TimerWindows : public ::testing::Test {
 protected:
@@ -154,7 +119,7 @@ protected:
     } m_quiet;
     KvrChannelWindowsScope m_windows;
     CChannelListFiler m_defaults {nullptr};
-    OverloadedDocument Document;
+    setuptest::OverloadedDocument Document;
 };
 
 TEST_F(TimerWindows, UsedSlotsOpenCompactedAndASavedSectionSurvivesOk)
@@ -396,8 +361,7 @@ TEST_F(TimerWindows, ARefusedChannelLimitPutsTheImageBack)
     form.ButtonRemoveTimer->click();
     ASSERT_EQ(form.Section().Count, 2);
 
-    Document.Overloaded = true;
-    Document.ClearChanDescList();
+    Document.SetOverloaded(true);
     prompts.Then(IDOK);
     form.ButtonOk->click();
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
@@ -405,8 +369,7 @@ TEST_F(TimerWindows, ARefusedChannelLimitPutsTheImageBack)
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_TRUE(SectionBytes() == before);
 
-    Document.Overloaded = false;
-    Document.ClearChanDescList();
+    Document.SetOverloaded(false);
     form.ButtonCancel->click();
     EXPECT_TRUE(Document.IsEqual(*saved));
     EXPECT_EQ(Document.GetIdentLevel(), 0);
