@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -27,11 +28,15 @@ struct ScalingCase {
     std::int16_t Offset;
 };
 
+void PrintTo(const ScalingCase& c, std::ostream* os)
+{
+    *os << c.What;
+}
+
 class ChannelScaling : public ::testing::TestWithParam<ScalingCase> {
 protected:
     ChannelScaling()
     {
-        doctest_support::QuietChannelFilers();
         CHANNEL_LIST_ENTRY entry = chantest::Entry(kChannel, "Value");
         entry.DataType = GetParam().DataType;
         entry.Units = GetParam().ChannelUnit;
@@ -49,6 +54,10 @@ protected:
     }
 
     static constexpr std::int16_t kChannel = 300;
+    // Before the filer below: it must not ask for a master file.
+    struct QuietFilers {
+        QuietFilers() { doctest_support::QuietChannelFilers(); }
+    } m_quiet;
     CChannelListFiler m_defaults {nullptr};
     CDeviceConfigT<Dev_WFT> Document;
 };
