@@ -8,6 +8,7 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_helper.h"
+#include "config/document/device_config_helper_t.h"
 #include "config/document/device_config_t.h"
 #include "setup/conditions/condition_panels.h"
 #include "setup/userconditions/user_conditions_section.h"
@@ -374,6 +375,25 @@ TEST_F(AlarmDetail, ANewAlarmOpensWithItsDefaultsAndNeedsACondition)
     EXPECT_EQ(prompts.Last().Flags, MB_OK | MB_ICONWARNING);
     EXPECT_NE(detail.result(), QDialog::Accepted);
     EXPECT_EQ(record.ConditionCount, 0) << "nothing written";
+}
+
+TEST_F(AlarmDetail, OkWithoutEditsKeepsASavedRecordByteForByte)
+{
+    ALARM_SETUP value = ValueAlarm(2, 2);
+    ASSERT_TRUE(Document.GetHelperT()->SetChannelScaling(reinterpret_cast<std::uint8_t*>(&value.Value), 2, 2));
+    value.Value.Reserved1[0] = 0x77;
+    value.AcknowledgeTime = -1;
+    value.ShowCurrentValue = 1;
+    for (ALARM_SETUP record : {Alarm("Oil", kStatus), value}) {
+        const ALARM_SETUP before = record;
+        TFormAlarmSetupDetail detail(&record, nullptr, &Document);
+        kvrtest::ScriptedPrompts prompts;
+        if (record.IncludeValue == 1)
+            prompts.Then(IDNO); // the value channel is not generated
+        detail.ButtonOkClick();
+        ASSERT_EQ(detail.result(), QDialog::Accepted);
+        EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0) << before.Message;
+    }
 }
 
 TEST_F(AlarmDetail, AnAutomaticAcknowledgeOf0IsStoredAsMinus1AndReopensAs0)

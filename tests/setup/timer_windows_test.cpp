@@ -250,6 +250,19 @@ TEST_F(TimerWindows, TheLimitMustBe1To32767)
     }
 }
 
+TEST_F(TimerWindows, OkWithoutEditsKeepsASavedTimerByteForByte)
+{
+    TIMER_SETUP record = Timer(kFirstTimer);
+    record.StartEnabled = 1;
+    record.StartValue = 250;
+    record.RollOver = 1;
+    const TIMER_SETUP before = record;
+    TFormTimerDetail detail(&record, nullptr, &Document);
+    detail.ButtonOkClick();
+    ASSERT_EQ(detail.result(), QDialog::Accepted);
+    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+}
+
 TEST_F(TimerWindows, ADisabledStartSettingStores0)
 {
     TIMER_SETUP record = Timer(kFirstTimer);
