@@ -3,6 +3,7 @@
 #include "comms/comms_messages.h"
 #include "comms/comms_protocol.h"
 #include "comms/connection_manager.h"
+#include "foundation/prompt.h"
 
 #include <QStringList>
 
@@ -22,6 +23,12 @@ public:
         CommsErrorReporter reporter;
         reporter.IsQuietErrors = [] { return Current()->Quiet; };
         reporter.AddQuietMessage = [](const QString& text) { Current()->Collected.append(text); };
+        reporter.ShowErrorMessage = [](const QString& text, const QString& caption, unsigned flags) {
+            if (!Current()->Quiet)
+                return ShowMessageBox(text, caption, flags);
+            Current()->Collected.append(text);
+            return IDOK;
+        };
         SetCommsErrorReporter(reporter);
     }
     ~QuietReporter()
