@@ -8,7 +8,6 @@
 #include "foundation/string_utils.h"
 #include "platform/ansi_text.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
