@@ -186,8 +186,14 @@ void CDeviceConnectionMgr::ReadPlace(bool machine)
         if (!registry.KeyExists(kListKey) || !registry.OpenKey(kListKey, false))
             return;
         const int count = registry.ReadInteger(kCount);
-        if (count <= 0)
+        if (count <= 0) {
+            // A user who keeps no records of their own may still have chosen
+            // one of the machine's; an index outside the list changes nothing.
+            const int current = machine ? -1 : registry.ReadInteger(kCurrent);
+            if (current >= 0 && current < GetCount())
+                m_currentIndex = current;
             return;
+        }
         for (int n = 0; n < count; ++n) {
             auto connection = ConnectionFromText(UnicodeToAnsi(registry.ReadString(ConnectionValueName(n))));
             if (!connection)
