@@ -1,6 +1,8 @@
 #include "comms/comms_exception_handler.h"
 #include "comms/dash_comms.h"
 #include "comms/dash_comms_exception_handler.h"
+#include "comms/form_comms_no_power.h"
+#include "comms/form_dash_comms_no_power.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
 #include "comms/usb_gateway_driver.h"
