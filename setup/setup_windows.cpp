@@ -1,6 +1,8 @@
 #include "setup/setup_windows.h"
 
 #include "device/auxiliary_mode.h"
+#include "setup/calculations/calculated_speeds_form.h"
+#include "setup/calculations/lap_time_number_form.h"
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
@@ -17,6 +19,10 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormUserConditions>(args.Config, args.Owner);
     case SubsystemWindow::SpeedMinMax:
         return std::make_unique<TFormSpeedMinMax>(args.Owner, args.Config);
+    case SubsystemWindow::LapTimeNumber:
+        return std::make_unique<TFormLapTimeNumber>(args.Owner, args.Config);
+    case SubsystemWindow::CalculatedSpeeds:
+        return std::make_unique<TFormCalculatedSpeeds>(args.Config, args.Owner);
     default:
         return m_others.CreateWindow(kind, args);
     }

@@ -4,10 +4,13 @@
 #include "app/controls/std_controls.h"
 #include "app/dialog_seam.h"
 #include "app/html_help.h"
+#include "app/list_view.h"
+#include "app/list_view_states.h"
 #include "app/window_message.h"
 #include "config/document/device_config_t.h"
 #include "config/tree/calc_item_sections.h"
 #include "device/kvr/dev_wft.h"
+#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "maths/editors/debug_maths_expression_compiler.h"
 #include "maths/editors/math_expression_operations.h"
@@ -45,6 +48,7 @@ TFormAdvancedMathsChannelsEditor::TFormAdvancedMathsChannelsEditor(Document* con
     setObjectName(QStringLiteral("FormAdvancedMathsChannelsEditor"));
     setWindowTitle(QStringLiteral("Advanced Channel Maths Setup"));
     setMinimumSize(610, 400);
+    m_state = CListViewFormStates::Instance().GetState(QStringLiteral("Advanced Maths"));
     if (std::uint8_t* block = AdvancedMathsBlock(configuration)) {
         m_capacity = kAdvancedMathsCodeWords;
         m_openedBlock.assign(block, block + calc_sections::kAdvancedMathsBytes);
@@ -66,7 +70,7 @@ void TFormAdvancedMathsChannelsEditor::BuildControls()
     auto* group = new QGroupBox(QStringLiteral("Maths Channels"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto* groupLayout = new QHBoxLayout(group);
-    ListViewExpressions = new QTreeWidget(group);
+    ListViewExpressions = new TListView(group);
     ListViewExpressions->setObjectName(QStringLiteral("ListViewExpressions"));
     ListViewExpressions->setRootIsDecorated(false);
     ListViewExpressions->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -127,6 +131,25 @@ bool TFormAdvancedMathsChannelsEditor::event(QEvent* event)
         return true;
     }
     return QDialog::event(event);
+}
+
+void TFormAdvancedMathsChannelsEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
+        CenterFormOnOwner(this);
+    if (m_state != nullptr)
+        m_state->RestoreColumnWidths(ListViewExpressions);
+}
+
+void TFormAdvancedMathsChannelsEditor::done(int result)
+{
+    if (m_state != nullptr) {
+        m_state->SaveWindowRect(this);
+        m_state->SaveColumnWidths(ListViewExpressions);
+        m_state->Save();
+    }
+    QDialog::done(result);
 }
 
 void TFormAdvancedMathsChannelsEditor::Refresh(int mode)

@@ -8,8 +8,9 @@
 #include <list>
 #include <vector>
 
-class QTreeWidget;
+class CListViewFormState;
 class QLabel;
+class TListView;
 class TStdButton;
 struct Dev_WFT;
 template <typename Dev>
@@ -19,7 +20,8 @@ class CDeviceConfigT;
 // edited, removed and moved here, with the code of the whole list written
 // into the configuration image after every change. OK hands the list to the
 // configuration; Cancel, Escape and a close from the title bar put the list
-// and the code block back as they were when the window opened.
+// and the code block back as they were when the window opened. Its rectangle
+// and column widths are kept for the next opening.
 class TFormAdvancedMathsChannelsEditor : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +35,7 @@ public:
 
     void reject() override;
 
-    QTreeWidget* ListViewExpressions;
+    TListView* ListViewExpressions;
     TStdButton* ButtonAdd;
     TStdButton* ButtonEdit;
     TStdButton* ButtonRemove;
@@ -49,6 +51,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
 private:
     void BuildControls();
@@ -70,6 +74,7 @@ private:
     void ShowDebugWindow();
 
     Document* m_configuration;
+    CListViewFormState* m_state = nullptr; // the program's
     std::list<Expression> m_expressions;
     int m_selected = -1;
     std::int32_t m_capacity = 0;

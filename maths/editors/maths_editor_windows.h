@@ -3,8 +3,8 @@
 #include "app/subsystem_windows.h"
 
 // The maths editors' windows, chained in front of the windows installed
-// before them: the advanced maths list opens here, every other request goes
-// on to those.
+// before them: the advanced maths list and the channel maths setup open
+// here, every other request goes on to those.
 class MathsEditorSubsystemWindows : public ISubsystemWindows {
 public:
     // The other windows; not owned.

@@ -40,6 +40,8 @@ TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::SetupTelltales, "TFormSetupTelltales"},
         {SubsystemWindow::SpeedMinMax, "TFormSpeedMinMax"},
         {SubsystemWindow::UserConditions, "TFormUserConditions"},
+        {SubsystemWindow::LapTimeNumber, "TFormLapTimeNumber"},
+        {SubsystemWindow::CalculatedSpeeds, "TFormCalculatedSpeeds"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> window = windows.CreateWindow(c.kind, {nullptr, &document, nullptr});

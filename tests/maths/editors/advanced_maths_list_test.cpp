@@ -4,6 +4,7 @@
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/quarn_rich_edit.h"
 #include "app/controls/std_controls.h"
+#include "app/list_view.h"
 #include "app/program_services.h"
 #include "config/tree/calc_item_sections.h"
 #include "maths/editors/math_expression_operations.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -226,6 +228,29 @@ TEST_F(AdvancedMathsListTest, OkWritesTheListAndTheCodeAndASecondOkChangesNothin
     }
     EXPECT_TRUE(config.Document.IsEqual(*after));
     EXPECT_EQ(Block(), block);
+}
+
+TEST_F(AdvancedMathsListTest, TheNextOpeningHasTheRectangleAndColumnWidthsOfTheLast)
+{
+    QWidget owner;
+    owner.setGeometry(200, 150, 1000, 800);
+    owner.show();
+    {
+        TFormAdvancedMathsChannelsEditor window(&config.Document, &owner);
+        window.show();
+        EXPECT_LE((window.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4)
+            << "nothing stored yet: centred on the owner";
+        window.setGeometry(40, 50, 720, 470);
+        window.ListViewExpressions->header()->resizeSection(0, 260);
+        window.ListViewExpressions->header()->resizeSection(1, 330);
+        window.ButtonCancel->click();
+    }
+    TFormAdvancedMathsChannelsEditor window(&config.Document, &owner);
+    window.show();
+    EXPECT_EQ(window.geometry().size(), QSize(720, 470));
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(40, 50));
+    EXPECT_EQ(window.ListViewExpressions->columnWidth(0), 260);
+    EXPECT_EQ(window.ListViewExpressions->columnWidth(1), 330);
 }
 
 TEST_F(AdvancedMathsListTest, TheMenuItemOpensTheListOverAKvrDocument)
