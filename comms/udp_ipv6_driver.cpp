@@ -16,6 +16,9 @@ namespace {
 constexpr int kReceiveBufferBytes = 0x820000;
 // How often the receiver thread looks whether it is to stop.
 constexpr int kReceiverPollMs = 20;
+// A reply on a fast link comes within this: so long the reader waits for
+// it without sleeping, sparing a wake-up of its thread per datagram.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(100);
 
 } // namespace
 
@@ -155,9 +158,18 @@ bool CUdpIpV6Driver::ReceiveOne()
     {
         std::lock_guard<std::mutex> hold(m_queueLock);
         m_pending.push_back(packet);
+        m_queued.store(m_pending.size(), std::memory_order_release);
     }
+    // Costs no system call while the reader is not waiting on it.
     m_dataEvent.notify_all();
     return true;
+}
+
+void CUdpIpV6Driver::SpinWhileQueueEmpty() const
+{
+    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+    }
 }
 
 void CUdpIpV6Driver::ConsumePendingData(int count, std::uint8_t* buffer, int& received)
@@ -180,6 +192,7 @@ void CUdpIpV6Driver::ConsumePendingData(int count, std::uint8_t* buffer, int& re
         {
             std::lock_guard<std::mutex> hold(m_queueLock);
             m_pending.pop_front();
+            m_queued.store(m_pending.size(), std::memory_order_release);
         }
         m_bufferPool.Free(packet->buffer);
         packet->buffer = nullptr;
@@ -197,6 +210,7 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
     while (received < count) {
         bool failed = false;
         bool signalled;
+        SpinWhileQueueEmpty();
         {
             std::unique_lock<std::mutex> lock(m_queueLock);
             signalled = m_clock->Wait(m_dataEvent, lock, static_cast<int>(ReadTimeLimit()),
