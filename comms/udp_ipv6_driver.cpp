@@ -18,7 +18,11 @@ constexpr int kReceiveBufferBytes = 0x820000;
 constexpr int kReceiverPollMs = 20;
 // A reply on a fast link comes within this: so long the reader waits for
 // it without sleeping, sparing a wake-up of its thread per datagram.
-constexpr auto kSpinBeforeSleep = std::chrono::microseconds(100);
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(50);
+// After a wait without sleeping that saw nothing, so many waits sleep at
+// once before one tries again: on a slow link, or when the receiver thread
+// can only run on the reader's own processor, waiting awake only costs.
+constexpr int kSleepingWaitsAfterVainSpin = 32;
 
 } // namespace
 
@@ -165,10 +169,18 @@ bool CUdpIpV6Driver::ReceiveOne()
     return true;
 }
 
-void CUdpIpV6Driver::SpinWhileQueueEmpty() const
+void CUdpIpV6Driver::SpinWhileQueueEmpty()
 {
+    if (m_sleepingWaits > 0) {
+        --m_sleepingWaits;
+        return;
+    }
     const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
-    while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+    while (m_queued.load(std::memory_order_acquire) == 0) {
+        if (std::chrono::steady_clock::now() >= until) {
+            m_sleepingWaits = kSleepingWaitsAfterVainSpin;
+            return;
+        }
     }
 }
 

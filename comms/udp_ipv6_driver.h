@@ -58,8 +58,9 @@ private:
     // Queues one datagram; false when its buffer could not be had.
     bool ReceiveOne();
     // Returns once a datagram is queued or a short real-time bound has
-    // passed, without sleeping.
-    void SpinWhileQueueEmpty() const;
+    // passed, without sleeping; after a bound passed in vain, the next
+    // waits return at once.
+    void SpinWhileQueueEmpty();
     void ConsumePendingData(int count, std::uint8_t* buffer, int& received);
     void InternalCloseSocket();
     bool IsSocketOpen();
@@ -75,5 +76,6 @@ private:
     QrnMemoryPool::CPointerPoolNewDeleteStructT<CPendingPacket> m_packetPool;
     std::deque<CPendingPacket*> m_pending;
     std::atomic<std::size_t> m_queued{0}; // the queue's length, read without the lock
+    int m_sleepingWaits = 0; // the reader's own
     std::mutex m_queueLock; // the pending queue and the receiver failure
 };
