@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -18,11 +19,12 @@ constexpr int kReceiveBufferBytes = 0x820000;
 constexpr int kReceiverPollMs = 20;
 // A reply on a fast link comes within this: so long the reader waits for
 // it without sleeping, sparing a wake-up of its thread per datagram.
-constexpr auto kSpinBeforeSleep = std::chrono::microseconds(50);
-// After a wait without sleeping that saw nothing, so many waits sleep at
-// once before one tries again: on a slow link, or when the receiver thread
-// can only run on the reader's own processor, waiting awake only costs.
-constexpr int kSleepingWaitsAfterVainSpin = 32;
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(100);
+// Each wait awake that saw nothing doubles the number of waits that then
+// sleep at once, up to this, and one that saw a datagram clears it: on a
+// slow link, or when the receiver thread can only run on the reader's own
+// processor, waiting awake only costs.
+constexpr int kMostSleepingWaits = 64;
 
 } // namespace
 
@@ -178,10 +180,12 @@ void CUdpIpV6Driver::SpinWhileQueueEmpty()
     const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
     while (m_queued.load(std::memory_order_acquire) == 0) {
         if (std::chrono::steady_clock::now() >= until) {
-            m_sleepingWaits = kSleepingWaitsAfterVainSpin;
+            m_vainSpinBackOff = std::min(std::max(1, 2 * m_vainSpinBackOff), kMostSleepingWaits);
+            m_sleepingWaits = m_vainSpinBackOff;
             return;
         }
     }
+    m_vainSpinBackOff = 0;
 }
 
 void CUdpIpV6Driver::ConsumePendingData(int count, std::uint8_t* buffer, int& received)
