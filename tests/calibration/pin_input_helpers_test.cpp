@@ -71,9 +71,11 @@ TEST(PinInputValue, AddressedByPinAndChainIndexAndReadHighWordFirst)
     logger.ClearRequests();
     ASSERT_TRUE(ReadPinInputValueOver(&onSecond, *comms, value));
     EXPECT_EQ(value, 0x100);
-    ASSERT_FALSE(logger.Requests().empty());
-    EXPECT_EQ(logger.Requests().back().area, MemoryArea::LiveInputs);
-    EXPECT_EQ(logger.Requests().back().offset, 248u);
+    std::vector<std::uint32_t> offsets;
+    for (const simlogger::RequestRecord& request : logger.Requests())
+        if (request.area == MemoryArea::LiveInputs)
+            offsets.push_back(request.offset);
+    EXPECT_EQ(offsets, std::vector<std::uint32_t> {248});
 }
 
 TEST(PinInputValue, MethodWithoutConversionIsFalse)
