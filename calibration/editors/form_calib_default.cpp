@@ -567,6 +567,7 @@ void TFormCalibDefault::LoadGrid(std::uint16_t method)
 {
     TClipStringGrid& grid = Grid();
     ClearDetails();
+    GridLoaded = true;
     const int rows = GetRowCount();
     const int columns = GetColumnCount();
     for (int row = grid.FixedRows(); row < grid.rowCount(); ++row) {

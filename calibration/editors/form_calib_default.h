@@ -84,6 +84,8 @@ public:
     TStdButton* ButtonCopyTable;
 
     std::uint16_t CurrentMethod = 0;
+    // Set once the grid shows the calibration's table.
+    bool GridLoaded = false;
     std::vector<QGroupBox*> VisibleGroupBoxes;
     int HelpContext = 1039;
 
