@@ -186,7 +186,9 @@ bool TFormKVRCalibDefault::FillReferencePinList(QComboBox* combo)
             text += " - " + AnsiToUnicode(GetPinChannelText(pin));
         combo->addItem(text, i);
     }
-    SelectComboObject(*combo, ref);
+    // Nothing is selected when the stored reference is not listed.
+    if (!SelectComboObject(*combo, ref))
+        combo->setCurrentIndex(-1);
     return true;
 }
 

@@ -11,6 +11,9 @@
 #include "platform/exception.h"
 #include "tests/calibration/calibration_test_support.h"
 #include "tests/comms/comms_test_support.h"
+#include "device/interface_id.h"
+#include "device/pins_manager.h"
+#include "tests/device/device_test_types.h"
 #include "tests/comms/fake_can_interface.h"
 #include "tests/app/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
@@ -329,6 +332,62 @@ TEST_F(KvrCalibDefaultTest, TableCalibrationsOpenTheWindow)
     EXPECT_TRUE(pin->GetCalibration()->IsCustom());
     EXPECT_FALSE(OpenCalibrationWindow(CalibrationWindow::Switch, pin.get(), nullptr)) << "no window installed";
     SetCalibrationWindowLauncher(before);
+}
+
+} // namespace
+
+namespace {
+
+// The phase reference list over the pins of the edited pin's device.
+TEST(KvrCalibDefaultReference, PinsAreNumberedByKindAndListedWhenReferences)
+{
+    struct Destroy {
+        void operator()(IQuarnDevice* device) const { device->Destroy(); }
+    };
+    std::unique_ptr<IQuarnDevice, Destroy> device(devicetest::MakeDevice<devicetest::CJ412Device>("J412"));
+    IPinsManager& pins = *InterfaceOf<IPinsManager>(device.get());
+    const auto add = [&](int type, std::int16_t method, bool speed) {
+        auto* pin = new CCalPin(type);
+        pin->Method = method;
+        pin->Speed = speed;
+        pin->Device = device.get();
+        pins.AddPin(pin);
+        return pin;
+    };
+    CCalPin* first = add(5, method::kPhaseReference, false);
+    CCalPin* cam = add(5, method::kPhaseReference, true);
+    cam->WithChannel(9);
+    std::strcpy(cam->Channel->Name, "Cam");
+    add(0, method::kAbsoluteVoltage, false);
+    add(5, method::kFrequency, false);
+    CCalPin* edited = add(5, method::kPhaseValue, false);
+    edited->SetCalibration(new CBasicCalTableStyleCalibration(edited));
+
+    struct Case {
+        std::int16_t firstMethod;
+        std::int16_t reference;
+        QStringList listed;
+        QString selected;
+    };
+    const Case cases[] = {
+        {method::kPhaseReference, 3, {"Dig 1", "SPD 1 - Cam", "Dig 2"}, "Dig 2"},
+        {method::kPhaseReference, 0, {"Dig 1", "SPD 1 - Cam"}, "Dig 1"},
+        {method::kFrequency, 0, {"SPD 1 - Cam"}, ""},
+    };
+    for (const Case& c : cases) {
+        first->Method = c.firstMethod;
+        edited->PhaseReference = c.reference;
+        TFormKVRCalibDefault form(edited, nullptr);
+        form.show();
+        QComboBox& list = *form.findChild<QComboBox*>("ComboBoxReferencePin");
+        QStringList listed;
+        for (int i = 0; i < list.count(); ++i)
+            listed << list.itemText(i);
+        EXPECT_EQ(listed, c.listed) << c.reference;
+        EXPECT_EQ(list.currentText(), c.selected) << c.reference;
+        EXPECT_TRUE(list.isVisible());
+        form.reject();
+    }
 }
 
 } // namespace
