@@ -482,6 +482,8 @@ void TFormCalibDefault::MethodChanged()
     const bool reference = FillReferencePinList(ComboBoxReferencePin);
     LabelReference->setVisible(reference);
     ComboBoxReferencePin->setVisible(reference);
+    // The method may have shown rows of its own in the settings.
+    SetPanelSetupHeight(analog);
     PanelSetupResize();
     UpdateCharacteristics();
     if (ParseGrid(false))
