@@ -7,6 +7,7 @@
 #include "app/program/program_icon.h"
 #include "app/program_services.h"
 #include "app/startup_trace.h"
+#include "calibration/editors/calibration_editor_windows.h"
 #include "connections/connections_windows.h"
 #include "display/panel_studio_dbc_export.h"
 #include "foundation/prompt.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
         InstallShiftLightWindows();
         // The connections editor.
         InstallConnectionsWindows();
+        // The calibration windows a pin's calibration opens.
+        InstallCalibrationEditorWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
