@@ -16,12 +16,6 @@ namespace {
 constexpr std::uint32_t kPinsPerDevice = 57;
 constexpr double kOpenCircuitOhms = 1000000.0;
 
-bool IsVoltageMethod(std::int16_t m)
-{
-    return m == method::kRatiometric || m == method::kAbsoluteVoltage || m == method::kLogic
-        || m == method::kThermocouple;
-}
-
 bool GetPinRange(const IInputPin* pin, double& low, double& high)
 {
     if (!pin)
