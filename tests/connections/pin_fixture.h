@@ -57,6 +57,7 @@ constexpr std::int16_t kEditableLambdaChannel = 101;
 constexpr std::int16_t kOffOnChannel = 102;
 constexpr std::int16_t kUnitlessChannel = 103;
 constexpr std::int16_t kTemperatureChannel = 104;
+constexpr std::int16_t kPressureChannel = 105;
 
 inline CHANNEL_LIST_ENTRY TypedChannel(std::int16_t id, std::int16_t dataType, const std::string& name)
 {
@@ -79,6 +80,7 @@ inline std::vector<CHANNEL_LIST_ENTRY> FixtureDictionary()
     entries.push_back(TypedChannel(kOffOnChannel, dtOffOn, "Switch"));
     entries.push_back(TypedChannel(kUnitlessChannel, dtUnitless, "Count"));
     entries.push_back(TypedChannel(kTemperatureChannel, dtTemperature, "Oil Temp"));
+    entries.push_back(TypedChannel(kPressureChannel, dtPressure, "Oil Pressure"));
     for (std::int16_t id = 8911; id <= 8914; ++id)
         entries.push_back(TypedChannel(id, dtUnitless, "Error Count " + std::to_string(id)));
     for (std::int16_t id = 9080; id <= 9093; ++id)
