@@ -74,7 +74,9 @@ TFormKVRConnections::TFormKVRConnections(QWidget* owner, CDeviceConfig* config)
 
 TFormKVRConnections::~TFormKVRConnections()
 {
-    // The lists report their selection while they are taken down; nobody listens then.
+    // The tree and the lists report their selection while they are taken
+    // down; nobody listens then.
+    TreeView1->disconnect(this);
     for (QTreeWidget* list : m_pinLists)
         list->disconnect(this);
     if (m_workingCopy)
