@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace {
@@ -46,6 +47,17 @@ constexpr std::int32_t kOffsets[TTCanBusDiagnosticChannels::kOutputCount] = {
 
 // The second argument the channel picker is preset with.
 constexpr std::int16_t kPickerCategory = 256;
+
+// The window's block is the comms settings, which begin at their own offset
+// in the image; the entry offsets count from there.
+std::span<std::uint8_t> CommsSettings(CDeviceConfig* config)
+{
+    if (config == nullptr || config->GetImage() == nullptr || config->GetImageSize() <= config_image::kCommsOffset)
+        return {};
+    const auto room = static_cast<std::size_t>(config->GetImageSize() - config_image::kCommsOffset);
+    return {config->GetImage() + config_image::kCommsOffset,
+        std::min(TTCanBusDiagnosticChannels::kBlockSize, room)};
+}
 
 } // namespace
 
@@ -133,10 +145,8 @@ TTCanBusDiagnosticChannels::TTCanBusDiagnosticChannels(CDeviceConfig* config, QW
     layout->addLayout(buttons);
 
     // FormCreate.
-    if (m_config != nullptr && m_config->GetImage() != nullptr) {
-        const std::size_t size = std::min(kBlockSize, static_cast<std::size_t>(std::max(0, m_config->GetImageSize())));
-        std::memcpy(m_block.data(), m_config->GetImage(), size);
-    }
+    if (const std::span<std::uint8_t> comms = CommsSettings(m_config); !comms.empty())
+        std::memcpy(m_block.data(), comms.data(), comms.size());
     GbxChannels->setEnabled(false);
     for (const Row& each : m_rows)
         each.Box->setEnabled(false);
@@ -271,11 +281,8 @@ void TTCanBusDiagnosticChannels::ButtonOkClick()
 {
     if (m_config != nullptr) {
         m_config->CommitIdentChanges();
-        if (m_config->GetImage() != nullptr) {
-            const std::size_t size =
-                std::min(kBlockSize, static_cast<std::size_t>(std::max(0, m_config->GetImageSize())));
-            std::memcpy(m_config->GetImage(), m_block.data(), size);
-        }
+        if (const std::span<std::uint8_t> comms = CommsSettings(m_config); !comms.empty())
+            std::memcpy(comms.data(), m_block.data(), comms.size());
     }
     accept();
 }

@@ -23,8 +23,9 @@ class TTCanBusDiagnosticChannels : public QDialog {
 public:
     static constexpr int kHelpContext = 1127;
     static constexpr int kBusCount = 6;
-    // The part of the image the window copies, and the first entry of each
-    // output (bus n at + 4n); the first 16 bits of an entry are the channel.
+    // The comms settings the window copies (they begin at the comms offset of
+    // the image), and the first entry of each output in them (bus n at + 4n);
+    // the first 16 bits of an entry are the channel.
     static constexpr std::size_t kBlockSize = 556772;
     static constexpr std::int32_t kReceiveErrorsOffset = 556556;
     static constexpr std::int32_t kTransmitErrorsOffset = 556580;

@@ -9,6 +9,7 @@
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "config/records/math_expression_ext.h"
+#include "config/tree/function_sections.h"
 #include "connections/connections_windows.h"
 #include "device/pins_manager.h"
 #include "tests/app/modal_dialog_driver.h"
@@ -66,17 +67,22 @@ protected:
         // Bus 3 sends its utilisation and its receive count; the bytes after
         // each entry's channel hold something of their own.
         std::uint8_t* image = Fixture.Document.GetImage();
-        WriteImageInt16(image, TTCanBusDiagnosticChannels::EntryOffset(Output::Utilisation, 3), 9091);
-        WriteImageInt16(image, TTCanBusDiagnosticChannels::EntryOffset(Output::ReceiveErrors, 3), 9083);
+        WriteImageInt16(image, ImageAt(Output::Utilisation, 3), 9091);
+        WriteImageInt16(image, ImageAt(Output::ReceiveErrors, 3), 9083);
         for (int output = 0; output < TTCanBusDiagnosticChannels::kOutputCount; ++output) {
             for (int bus = 0; bus < TTCanBusDiagnosticChannels::kBusCount; ++bus) {
-                const std::int32_t at = TTCanBusDiagnosticChannels::EntryOffset(static_cast<Output>(output), bus);
+                const std::int32_t at = ImageAt(static_cast<Output>(output), bus);
                 WriteImageInt16(image, at + 2, static_cast<std::int16_t>(0x5A00 + 16 * output + bus));
             }
         }
         Before = Image();
     }
 
+    // The entries count from the comms settings, not from the image's start.
+    static std::int32_t ImageAt(Output output, int bus)
+    {
+        return config_image::kCommsOffset + TTCanBusDiagnosticChannels::EntryOffset(output, bus);
+    }
     std::vector<std::uint8_t> Image()
     {
         return {Fixture.Document.GetImage(), Fixture.Document.GetImage() + Fixture.Document.GetImageSize()};
@@ -108,6 +114,10 @@ TEST_F(CanBusChannelsTest, TheEntriesLieWhereTheLoggerReadsThem)
     EXPECT_EQ(TTCanBusDiagnosticChannels::EntryOffset(Output::Utilisation, 0), 556604);
     EXPECT_EQ(TTCanBusDiagnosticChannels::EntryOffset(Output::Utilisation, 5), 556624);
     EXPECT_EQ(TTCanBusDiagnosticChannels::EntryOffset(Output::ReceiveErrors, 2), 556564);
+    // Where the configuration tree and the channel references read them.
+    EXPECT_EQ(ImageAt(Output::ReceiveErrors, 0), function_sections::kCanRxErrorsOffset);
+    EXPECT_EQ(ImageAt(Output::TransmitErrors, 0), function_sections::kCanTxErrorsOffset);
+    EXPECT_EQ(ImageAt(Output::Utilisation, 0), function_sections::kCanUtilisationOffset);
     const std::vector<std::int16_t> receive {8911, 8913, 9080, 9083, 9085, 9087};
     const std::vector<std::int16_t> transmit {8912, 8914, 9081, 9082, 9084, 9086};
     for (int bus = 0; bus < 6; ++bus) {
@@ -288,9 +298,9 @@ TEST_F(CanBusChannelsTest, OkWritesOnlyTheChannelsOfTheEntries)
     EXPECT_EQ(Fixture.Document.GetIdentLevel(), 0);
 
     std::vector<std::uint8_t> expected = Before;
-    WriteImageInt16(expected.data(), TTCanBusDiagnosticChannels::EntryOffset(Output::TransmitErrors, 0), 8912);
-    WriteImageInt16(expected.data(), TTCanBusDiagnosticChannels::EntryOffset(Output::Utilisation, 3), 0);
-    WriteImageInt16(expected.data(), TTCanBusDiagnosticChannels::EntryOffset(Output::ReceiveErrors, 1), 9085);
+    WriteImageInt16(expected.data(), ImageAt(Output::TransmitErrors, 0), 8912);
+    WriteImageInt16(expected.data(), ImageAt(Output::Utilisation, 3), 0);
+    WriteImageInt16(expected.data(), ImageAt(Output::ReceiveErrors, 1), 9085);
     EXPECT_EQ(Image(), expected);
 }
 
