@@ -78,6 +78,9 @@ protected:
     // The halt check as the concrete classes run it.
     void CheckHaltedDefault();
     bool IsInternalOperation() const { return m_internalOperation; }
+    // While set, the halt check does nothing; for the concrete classes' own
+    // control sequences.
+    void SetInternalOperation(bool internal) { m_internalOperation = internal; }
     bool IsHaltCheckSuppressed() const { return m_haltCheckSuppressed; }
     const std::set<eHALT_REASON>& ToleratedHaltReasons() const { return m_toleratedHaltReasons; }
     void Pause(int milliseconds);

@@ -1,0 +1,172 @@
+#include "comms/dash_comms_exception_handler.h"
+
+#include "comms/comms_messages.h"
+#include "comms/dash_comms.h"
+#include "comms/memory_areas.h"
+#include "foundation/form_placement.h"
+#include "foundation/prompt.h"
+#include "foundation/string_utils.h"
+#include "platform/ansi_text.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kNoPowerCode = 0xE0000002u;
+
+// Removes the tolerated reason again on every way out.
+class ToleratedHalt {
+public:
+    ToleratedHalt(CDeviceComms& device, eHALT_REASON reason) : m_device(device), m_reason(reason)
+    {
+        m_device.IgnoreHaltReason(m_reason);
+    }
+    ~ToleratedHalt() { m_device.RemoveIgnoredHaltReason(m_reason); }
+    ToleratedHalt(const ToleratedHalt&) = delete;
+    ToleratedHalt& operator=(const ToleratedHalt&) = delete;
+
+private:
+    CDeviceComms& m_device;
+    eHALT_REASON m_reason;
+};
+
+} // namespace
+
+bool CHaltLocnCommsExceptionHandler::DescribeHalt(const CANHaltException& e)
+{
+    CDeviceComms* device = GetDevice();
+    if (e.HaltReason() != BAD_CFG || !device)
+        return CCommsExceptionHandler::DescribeHalt(e);
+
+    std::uint16_t high = 0;
+    std::uint8_t low[4] = {};
+    {
+        ToleratedHalt tolerated(*device, BAD_CFG);
+        device->ReadSwapped(reinterpret_cast<std::uint8_t*>(&high), 2, MemoryArea::Control,
+                            ControlWord::HaltLocationHigh);
+        device->ReadSwapped(low, 4, MemoryArea::Control, ControlWord::HaltLocationLow);
+    }
+    // Read swapped, each 16-bit word is in host order; the upper half first.
+    std::uint16_t upper = 0;
+    std::uint16_t lower = 0;
+    std::memcpy(&upper, low, 2);
+    std::memcpy(&lower, low + 2, 2);
+    const std::uint32_t location = (std::uint32_t(upper) << 16) | lower;
+    std::int32_t asRead = 0;
+    std::memcpy(&asRead, low, 4);
+
+    QString text = QStringLiteral("The ") + AnsiToUnicode(GetDeviceName())
+        + QStringLiteral(" contains an invalid configuration file.\n\n")
+        + QStringLiteral("You should send a new configuration to the device to return to normal operation.\n\n")
+        + QStringLiteral("Halt Error Code: ") + AnsiToUnicode(e.HaltReasonName());
+    if (static_cast<std::int16_t>(high) > 0 || asRead > 0)
+        text += QStringLiteral("\nHalt Location: ") + AnsiToUnicode(FormatString("0x%04X:0x%08X", high, location));
+    else
+        text += QStringLiteral("\n(Could not determine halt location)");
+    ShowCommsErrorMessage(text, GetCaption(), MB_OK | MB_ICONERROR);
+    return false;
+}
+
+CPWCommsExceptionHandler::CPWCommsExceptionHandler(const std::string& caption, int retryLimit)
+    : CHaltLocnCommsExceptionHandler(nullptr, caption, retryLimit)
+{
+}
+
+std::unique_ptr<QDialog> CPWCommsExceptionHandler::CreateNoPowerForm()
+{
+    std::unique_ptr<TFormDashCommsNoPower> form =
+        GetDevice() ? std::make_unique<TFormDashCommsNoPower>(GetDevice(), nullptr)
+                    : std::make_unique<TFormDashCommsNoPower>(std::string("Device"), nullptr);
+    form->setWindowTitle(GetCaption());
+    return form;
+}
+
+bool CPWCommsExceptionHandler::ReportError(const CCommsException& e)
+{
+    return CountAndAsk(AnsiToUnicode(e.Text()));
+}
+
+bool CPWCommsExceptionHandler::HandleGatewayTooOld(const CCommsException& e)
+{
+    ShowError(AnsiToUnicode(e.Text()));
+    return false;
+}
+
+bool CPWCommsExceptionHandler::HandleInterfaceFirmwareUpdate(const CCommsException& e)
+{
+    CCommsExceptionHandler::HandleInterfaceFirmwareUpdate(e);
+    return false;
+}
+
+TFormDashCommsNoPower::TFormDashCommsNoPower(CDeviceComms* device, QWidget* owner)
+    : QDialog(owner)
+    , m_device(device)
+{
+    Build(device ? device->GetDeviceName() : std::string("Device"));
+}
+
+TFormDashCommsNoPower::TFormDashCommsNoPower(const std::string& name, QWidget* owner)
+    : QDialog(owner)
+{
+    Build(name);
+}
+
+void TFormDashCommsNoPower::Build(const std::string& name)
+{
+    setObjectName(QStringLiteral("FormDashCommsNoPower"));
+    setWindowTitle(QStringLiteral("No Power"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("The CAN interface cable has no power. "), this));
+    LabelCable = new QLabel(QStringLiteral("Ensure the interface cable is connected to the ") + AnsiToUnicode(name)
+                                + QStringLiteral("."),
+                            this);
+    layout->addWidget(LabelCable);
+    layout->addWidget(new QLabel(QStringLiteral("Only select Cancel if you wish to abort the operation."), this));
+    layout->addWidget(new QLabel(QStringLiteral("The operation will restart when power is connected."), this));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(ButtonCancel);
+    layout->addLayout(buttons);
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Timer = new QTimer(this);
+    Timer->setInterval(200);
+    connect(Timer, &QTimer::timeout, this, &TFormDashCommsNoPower::Probe);
+    Timer->start();
+}
+
+void TFormDashCommsNoPower::showEvent(QShowEvent* event)
+{
+    CenterFormOnOwner(this);
+    QDialog::showEvent(event);
+}
+
+void TFormDashCommsNoPower::Probe()
+{
+    Timer->stop();
+    try {
+        if (m_device)
+            m_device->GetSerialNumber();
+        else
+            CDashComms probe(kDashCommsRememberIdentity, nullptr, {});
+        accept();
+        return;
+    } catch (const CANException& e) {
+        if (static_cast<std::uint32_t>(e.Code()) != kNoPowerCode) {
+            accept();
+            return;
+        }
+    } catch (const Exception& e) {
+        // Anything else stops the waiting: the user sees why and cancels.
+        ShowCommsErrorMessage(e.Message(), windowTitle(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    Timer->start();
+}
