@@ -111,5 +111,8 @@ private:
 void BuildConfigHaltReasons(std::set<eHALT_REASON>& reasons);
 // n / 100, (n / 10) % 10 and n % 10, dotted.
 std::string FormatFirmwareVersion(std::int16_t n);
+// "Install Version" and "Display Module Version" of the machine's application
+// key; "" when absent. Raise Exception "Cannot access application registry
+// key" when the key cannot be opened.
 std::string GetInstallVersion();
 std::string GetDisplayModuleVersion();
