@@ -244,3 +244,36 @@ TEST_F(SenderTest, ANonZeroLapWordLeavesTheTableErasedAndArea11Alone)
     EXPECT_EQ(logger.Area(MemoryArea::VenueGps).front(), 0xFF);
     EXPECT_EQ(logger.Area(MemoryArea::Records), records);
 }
+
+// The whole send over the current connection: true once all is verified;
+// a worn cell ends it with the handler's report and false.
+TEST(SendOwnerToDevice, OverTheCurrentConnection)
+{
+    for (const bool worn : {false, true}) {
+        SCOPED_TRACE(worn);
+        QuietChannelFiles quiet;
+        simlogger::SimLoggerOptions options = ConnectedLogger::Options();
+        options.serial = worn ? 761 : 762;
+        ConnectedLogger connected(options);
+        if (worn)
+            connected.logger.SetStuckByte(MemoryArea::Configuration, 4000, 0x5A);
+        KvrDocument document;
+        CDeviceConfigSender sender(&document);
+        RecordingProgress progress;
+        kvrtest::ScriptedPrompts prompts;
+        if (worn)
+            prompts.Then(IDOK);
+        EXPECT_EQ(sender.SendOwnerToDevice(&progress), !worn);
+        EXPECT_EQ(progress.Title, "Send Configuration");
+        EXPECT_EQ(SentValue(options.serial).has_value(), !worn);
+        if (worn) {
+            ASSERT_EQ(prompts.Asked().size(), 1u);
+            EXPECT_EQ(prompts.Last().Caption, "Send Configuration");
+        } else {
+            EXPECT_TRUE(prompts.Asked().empty());
+            EXPECT_EQ(progress.Operations.back(), "OK");
+            EXPECT_EQ(Unswapped(connected.logger, 0, kImageSize),
+                      Bytes(document.GetImage(), document.GetImage() + kImageSize));
+        }
+    }
+}
