@@ -126,37 +126,49 @@ bool TranslateMeasurementMethod(std::int16_t fileCode, std::int16_t& deviceMetho
                         + "' is not supported by the " + "KVR");
 }
 
-bool VoltsToThresholdCounts(int inputType, double volts, std::int32_t& counts)
+bool GetThresholdConverter(int inputType, ThresholdConverter& converter)
 {
-    double low = 0.0;
-    double high = 0.0;
-    double fullScale = 0.0;
     switch (inputType) {
     case 12:
-        high = 6.825;
-        fullScale = 1000.0;
-        break;
+        converter = {0.0, 6.825, 1000};
+        return true;
     case 13:
     case 15:
-        high = 8.179;
-        fullScale = 8179.0;
-        break;
+        converter = {0.0, 8.179, 8179};
+        return true;
     case 26:
-        low = -1.33;
-        high = 4.68;
-        fullScale = 255.0;
-        break;
+        converter = {-1.33, 4.68, 255};
+        return true;
     case 30:
-        high = 6.742;
-        fullScale = 255.0;
-        break;
+        converter = {0.0, 6.742, 255};
+        return true;
     default:
         return false;
     }
+}
+
+bool VoltsToThresholdCounts(int inputType, double volts, std::int32_t& counts)
+{
+    ThresholdConverter converter;
+    if (!GetThresholdConverter(inputType, converter))
+        return false;
+    const double low = converter.LowestVolts;
+    const double high = converter.HighestVolts;
     if (std::isnan(volts))
         volts = low;
     volts = std::clamp(volts, low, high);
-    counts = static_cast<std::int32_t>(std::floor(fullScale / (high - low) * (volts - low) + 0.5));
+    counts = static_cast<std::int32_t>(std::floor(converter.HighestCount / (high - low) * (volts - low) + 0.5));
+    return true;
+}
+
+bool ThresholdCountsToVolts(int inputType, std::int32_t counts, double& volts)
+{
+    ThresholdConverter converter;
+    if (!GetThresholdConverter(inputType, converter))
+        return false;
+    counts = std::clamp(counts, 0, converter.HighestCount);
+    volts = converter.LowestVolts
+        + (converter.HighestVolts - converter.LowestVolts) / converter.HighestCount * counts;
     return true;
 }
 

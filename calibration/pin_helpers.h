@@ -13,9 +13,22 @@ class IInputPin;
 // EConvertError naming the code for one the logger does not measure.
 bool TranslateMeasurementMethod(std::int16_t fileCode, std::int16_t& deviceMethod);
 
+// The trigger-threshold converter of a speed input type: counts 0 to
+// HighestCount span LowestVolts to HighestVolts.
+struct ThresholdConverter {
+    double LowestVolts = 0.0;
+    double HighestVolts = 0.0;
+    std::int32_t HighestCount = 0;
+};
+// False, leaving the converter alone, for a type without one.
+bool GetThresholdConverter(int inputType, ThresholdConverter& converter);
+
 // A voltage as trigger-threshold counts of the input type's converter,
 // clamped into its range; false, leaving counts alone, for a type without one.
 bool VoltsToThresholdCounts(int inputType, double volts, std::int32_t& counts);
+// Counts, clamped into the converter's range, as volts; false, leaving volts
+// alone, for a type without a converter.
+bool ThresholdCountsToVolts(int inputType, std::int32_t counts, double& volts);
 
 // After a switch calibration changed: the method that suits an on/off
 // calibration of the pin. Nothing for null or for a pin that is no input pin.

@@ -10,9 +10,6 @@
 #include <string>
 
 class CDeviceComms;
-class QLabel;
-class QPushButton;
-class QTimer;
 
 // The retry policy around one device operation: the caller tries the
 // operation and, on a comms failure, tries again while Handle answers true.
@@ -77,27 +74,6 @@ protected:
     QString m_caption;
     int m_retryCount = 0;
     int m_options = 0xFFFF;
-};
-
-// Waits while the CAN interface has no power, probing the device every
-// 200 ms; closes with OK once the handler says the operation can go on.
-class TFormCommsNoPower : public QDialog {
-    Q_OBJECT
-public:
-    TFormCommsNoPower(QWidget* owner, CCommsExceptionHandler* handler);
-
-    // One timer round; the timer calls it.
-    void Probe();
-
-    QLabel* LabelCable;
-    QPushButton* ButtonCancel;
-    QTimer* Timer;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    CCommsExceptionHandler* m_handler; // not owned
 };
 
 // The interface firmware text shown when the USB-to-CAN interface is too old.

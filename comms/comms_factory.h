@@ -8,9 +8,6 @@
 #include <memory>
 #include <vector>
 
-class CCANGatewayCommsProtocol;
-class IGatewayDriver;
-
 // The USB device number of the USB-to-CAN interface; always accepted on USB.
 constexpr std::uint32_t kUsbToCanDeviceNumber = 56536;
 

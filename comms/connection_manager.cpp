@@ -54,15 +54,16 @@ std::string JoinCommaText(const std::vector<std::string>& items)
 
 bool IsBlank(char c)
 {
-    return c != 0 && static_cast<unsigned char>(c) <= ' ';
+    return static_cast<unsigned char>(c) <= ' ';
 }
 
-// Blanks outside quotes separate items as commas do.
+// Blanks outside quotes separate items as commas do. The text ends at its
+// first NUL, as the stored form has it.
 std::vector<std::string> SplitCommaText(const std::string& text)
 {
     std::vector<std::string> items;
     std::size_t p = 0;
-    const std::size_t n = text.size();
+    const std::size_t n = std::min(text.size(), text.find('\0'));
     while (p < n && IsBlank(text[p]))
         ++p;
     while (p < n) {
@@ -185,8 +186,14 @@ void CDeviceConnectionMgr::ReadPlace(bool machine)
         if (!registry.KeyExists(kListKey) || !registry.OpenKey(kListKey, false))
             return;
         const int count = registry.ReadInteger(kCount);
-        if (count <= 0)
+        if (count <= 0) {
+            // A user who keeps no records of their own may still have chosen
+            // one of the machine's; an index outside the list changes nothing.
+            const int current = machine ? -1 : registry.ReadInteger(kCurrent);
+            if (current >= 0 && current < GetCount())
+                m_currentIndex = current;
             return;
+        }
         for (int n = 0; n < count; ++n) {
             auto connection = ConnectionFromText(UnicodeToAnsi(registry.ReadString(ConnectionValueName(n))));
             if (!connection)

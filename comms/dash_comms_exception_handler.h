@@ -4,11 +4,6 @@
 
 #include <QDialog>
 
-class CDeviceComms;
-class QLabel;
-class QPushButton;
-class QTimer;
-
 // Adds the halt location to the message of an invalid-configuration halt.
 class CHaltLocnCommsExceptionHandler : public CCommsExceptionHandler {
 public:
@@ -34,29 +29,4 @@ public:
     bool HandleInterfaceFirmwareUpdate(const CCommsException& e) override;
     bool HandleGatewayError(const CCommsException& e) override { return ReportError(e); }
     bool HandleCommsError(const CCommsException& e) override { return ReportError(e); }
-};
-
-// Waits while the CAN interface has no power: every 200 ms it reads the
-// device's serial number (or, without a device, connects anew) and closes
-// with OK on any outcome but another no-power failure.
-class TFormDashCommsNoPower : public QDialog {
-    Q_OBJECT
-public:
-    TFormDashCommsNoPower(CDeviceComms* device, QWidget* owner);
-    TFormDashCommsNoPower(const std::string& name, QWidget* owner);
-
-    // One timer round; the timer calls it.
-    void Probe();
-
-    QLabel* LabelCable;
-    QPushButton* ButtonCancel;
-    QTimer* Timer;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void Build(const std::string& name);
-
-    CDeviceComms* m_device = nullptr; // not owned
 };

@@ -2,6 +2,7 @@
 
 #include "app/html_help.h"
 #include "app/not_available.h"
+#include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "connections/build_output.h"
 #include "device/device_config.h"
@@ -328,8 +329,12 @@ bool TFormKVRConnections::Commit()
     CExpanderCollection expanders;
     ExpanderCollector collect(expanders);
     m_workingCopy->Accept(collect);
-    if (m_config->GetImage() != nullptr && static_cast<std::size_t>(size) >= kCanMessageTemplatesEnd)
-        expanders.StoreInImage(std::span<std::uint8_t>(m_config->GetImage(), static_cast<std::size_t>(size)));
+    // The templates belong to the comms block of the image, where the channel
+    // references and the comms setup look for them.
+    const auto comms = static_cast<std::size_t>(config_image::kCommsOffset);
+    if (m_config->GetImage() != nullptr && static_cast<std::size_t>(size) >= comms + kCanMessageTemplatesEnd)
+        expanders.StoreInImage(
+            std::span<std::uint8_t>(m_config->GetImage() + comms, static_cast<std::size_t>(size) - comms));
 
     CDeviceConfigHelper* helper = m_config->GetHelper();
     if (helper != nullptr && !helper->CheckChannelCount(true)) {

@@ -25,6 +25,8 @@
 #include "fuzz/kvr_device_fuzz_model.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/outputs/auxiliary_mode_interfaces.h"
+#include "setup/tables/aux_table_file.h"
+#include "tests/setup/aux_table_samples.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/dictionary/channel_list_file.h"
 #include "foundation/blob_table.h"
@@ -865,6 +867,27 @@ void CalTableFiles()
     Seed(reader, "version-1-unsupported", CalTableVersionOne(60, 0, 0, {{1, 1}}));
 }
 
+// The 20-point and 20 x 20 files are also the golden files of the table tests.
+void AuxTableFiles()
+{
+    const std::string reader = "aux_table_file";
+    std::ostringstream table2D = Out();
+    WriteAuxTable2D(auxtabletest::Sample2D(), table2D);
+    SeedVariants(reader, "table-2d-20-points", table2D.str(), 336 + 2);
+    std::ostringstream table3D = Out();
+    WriteAuxTable3D(auxtabletest::Sample3D(), table3D);
+    SeedVariants(reader, "table-3d-20x20", table3D.str(), 336 + 2);
+    std::ostringstream small = Out();
+    WriteAuxTable3D(auxtabletest::Sample3D(3, 2), small);
+    Seed(reader, "table-3d-3x2", small.str());
+    std::ostringstream empty = Out();
+    WriteAuxTable2D(auxtabletest::Sample2D(0), empty);
+    Seed(reader, "table-2d-empty", empty.str());
+    std::string count21 = table2D.str();
+    count21[336 + 2] = 21;
+    Seed(reader, "table-2d-count-21", count21);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -895,5 +918,6 @@ int main(int argc, char** argv)
     SettingsValues();
     TelemetryKeyFiles();
     OutputModes();
+    AuxTableFiles();
     return 0;
 }

@@ -1,9 +1,15 @@
 #include "setup/setup_windows.h"
 
 #include "device/auxiliary_mode.h"
+#include "setup/alarms/alarm_setup.h"
+#include "setup/bitcombine/bit_combine_form.h"
+#include "setup/calculations/calculated_speeds_form.h"
+#include "setup/calculations/lap_time_number_form.h"
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
+#include "setup/tables/aux_table_form.h"
+#include "setup/timers/timers.h"
 #include "setup/userconditions/user_conditions.h"
 
 std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
@@ -17,6 +23,18 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormUserConditions>(args.Config, args.Owner);
     case SubsystemWindow::SpeedMinMax:
         return std::make_unique<TFormSpeedMinMax>(args.Owner, args.Config);
+    case SubsystemWindow::LapTimeNumber:
+        return std::make_unique<TFormLapTimeNumber>(args.Owner, args.Config);
+    case SubsystemWindow::CalculatedSpeeds:
+        return std::make_unique<TFormCalculatedSpeeds>(args.Config, args.Owner);
+    case SubsystemWindow::AuxTable:
+        return std::make_unique<TFormAuxTable>(args.Owner, args.Config);
+    case SubsystemWindow::BitCombine:
+        return std::make_unique<TFormBitCombine>(args.Config, args.Owner);
+    case SubsystemWindow::AlarmSetup:
+        return std::make_unique<TFormAlarmSetup>(args.Config, args.Owner);
+    case SubsystemWindow::Timers:
+        return std::make_unique<TFormTimers>(args.Config, args.Owner);
     default:
         return m_others.CreateWindow(kind, args);
     }

@@ -278,3 +278,55 @@ void InsertPresetPatterns(SHIFT_LIGHT_MODULE& module)
     for (unsigned k = 0; k < YRK_PRESET_PATTERNS.size(); ++k)
         CopyPresetPattern(module, k, kPresetPatternChannels[k]);
 }
+
+SHIFT_LIGHTS ReadShiftLights(const std::uint8_t* bytes)
+{
+    RecordReader in(bytes);
+    SHIFT_LIGHTS record;
+    ReadChanx(in, record.RpmChannel);
+    record.Filter = in.I16();
+    record.Hysteresis = in.I16();
+    ReadChanx(in, record.GearChannel);
+    ReadChanx(in, record.UpShiftRpmChannel);
+    for (SHIFT_LIGHT_CHANX& light : record.UpShiftLightChannels)
+        ReadChanx(in, light);
+    record.Reserved = in.I16();
+    record.UpShiftMethod = in.I16();
+    for (auto& gear : record.UpShiftRpm) {
+        for (std::int16_t& rpm : gear)
+            rpm = in.I16();
+    }
+    in.Bytes(record.ReservedMiddle);
+    ReadChanx(in, record.DownShiftRpmChannel);
+    ReadChanx(in, record.DownShiftLightChannel);
+    record.DownShiftMethod = in.I16();
+    for (std::int16_t& rpm : record.DownShiftRpm)
+        rpm = in.I16();
+    in.Bytes(record.ReservedTail);
+    return record;
+}
+
+void WriteShiftLights(const SHIFT_LIGHTS& record, std::uint8_t* bytes)
+{
+    RecordWriter out(bytes);
+    WriteChanx(out, record.RpmChannel);
+    out.I16(record.Filter);
+    out.I16(record.Hysteresis);
+    WriteChanx(out, record.GearChannel);
+    WriteChanx(out, record.UpShiftRpmChannel);
+    for (const SHIFT_LIGHT_CHANX& light : record.UpShiftLightChannels)
+        WriteChanx(out, light);
+    out.I16(record.Reserved);
+    out.I16(record.UpShiftMethod);
+    for (const auto& gear : record.UpShiftRpm) {
+        for (const std::int16_t rpm : gear)
+            out.I16(rpm);
+    }
+    out.Bytes(record.ReservedMiddle);
+    WriteChanx(out, record.DownShiftRpmChannel);
+    WriteChanx(out, record.DownShiftLightChannel);
+    out.I16(record.DownShiftMethod);
+    for (const std::int16_t rpm : record.DownShiftRpm)
+        out.I16(rpm);
+    out.Bytes(record.ReservedTail);
+}

@@ -103,3 +103,36 @@ extern const std::array<YRK_PATTERN, 4> YRK_PRESET_PATTERNS;
 constexpr std::array<std::int16_t, 4> kPresetPatternChannels = {6004, 6008, 6007, 6006};
 void CopyPresetPattern(SHIFT_LIGHT_MODULE& module, unsigned index, std::int16_t channel);
 void InsertPresetPatterns(SHIFT_LIGHT_MODULE& module);
+
+// The RPM and gear shift light record: inputs, filter and hysteresis, the up
+// and down methods with their RPM tables, and the generated outputs. Reserved
+// areas are carried byte for byte.
+constexpr int kShiftGearCount = 10;
+constexpr int kUpShiftLightCount = 8;
+
+struct SHIFT_LIGHTS {
+    SHIFT_LIGHT_CHANX RpmChannel;
+    std::int16_t Filter = 0;
+    std::int16_t Hysteresis = 0;
+    SHIFT_LIGHT_CHANX GearChannel;
+    SHIFT_LIGHT_CHANX UpShiftRpmChannel;
+    std::array<SHIFT_LIGHT_CHANX, kUpShiftLightCount> UpShiftLightChannels{};
+    std::int16_t Reserved = 0;
+    std::int16_t UpShiftMethod = 0;
+    // Gear-major: [gear - 1][light - 1].
+    std::array<std::array<std::int16_t, kUpShiftLightCount>, kShiftGearCount> UpShiftRpm{};
+    std::array<std::uint8_t, 36> ReservedMiddle{};
+    SHIFT_LIGHT_CHANX DownShiftRpmChannel;
+    SHIFT_LIGHT_CHANX DownShiftLightChannel;
+    std::int16_t DownShiftMethod = 0;
+    std::array<std::int16_t, kShiftGearCount> DownShiftRpm{};
+    std::array<std::uint8_t, 62> ReservedTail{};
+
+    bool operator==(const SHIFT_LIGHTS&) const = default;
+};
+
+constexpr std::size_t kShiftLightsRecordBytes = 340;
+
+// From and to kShiftLightsRecordBytes bytes.
+SHIFT_LIGHTS ReadShiftLights(const std::uint8_t* bytes);
+void WriteShiftLights(const SHIFT_LIGHTS& record, std::uint8_t* bytes);

@@ -2,6 +2,7 @@
 
 #include "config/document/device_config_t.h"
 #include "shiftlights/shift_light_modules.h"
+#include "shiftlights/shift_lights_form.h"
 
 #include <QDialog>
 
@@ -11,6 +12,8 @@ std::unique_ptr<QDialog> ShiftLightSubsystemWindows::CreateWindow(SubsystemWindo
     auto* kvr = dynamic_cast<CDeviceConfigT<Dev_WFT>*>(args.Config);
     if (kind == SubsystemWindow::ShiftLightModules && kvr)
         return std::make_unique<TFormShiftLightModules>(args.Owner, kvr);
+    if (kind == SubsystemWindow::ShiftLights && kvr)
+        return std::make_unique<TFormShiftLights>(kvr, args.Owner);
     return m_others.CreateWindow(kind, args);
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/subsystem_windows.h"
 
-// The Functions menu's shift light module window over a KVR configuration;
+// The Functions menu's shift light windows over a KVR configuration;
 // every other window is left to the windows it was installed over.
 class ShiftLightSubsystemWindows : public ISubsystemWindows {
 public:

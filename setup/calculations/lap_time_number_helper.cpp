@@ -12,13 +12,11 @@
 #include "device/device_pin.h"
 #include "foundation/prompt.h"
 #include "platform/exception.h"
-#include "setup/conditions/condition_panels.h"
-#include "setup/conditions/condition_scroll_box.h"
+#include "setup/calculations/calculation_controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -116,16 +114,7 @@ std::string CLapTimeNumberHelper::GetPointGeneratorChannelName() const
 
 bool CLapTimeNumberHelper::GetChannelGenerator(std::int16_t id, std::string& text)
 {
-    text.clear();
-    std::unique_ptr<CConfigTreeBase> tree;
-    if (m_document == nullptr || !m_document->CreateConfigTree(tree, 0))
-        return false;
-    auto* deviceTree = dynamic_cast<CDeviceConfigTree<Dev_WFT>*>(tree.get());
-    if (deviceTree == nullptr || !deviceTree->GetChannelSourceText(id, text)) {
-        text.clear();
-        return false;
-    }
-    return true;
+    return FindChannelGenerator(m_document, id, text);
 }
 
 bool CLapTimeNumberHelper::ApplyDefaultOutputChannel(const std::string& name, std::int16_t defaultChannel,
@@ -228,20 +217,7 @@ TFormConditionPanel* CLapTimeNumberHelper::CreateConditionPanel(int capacity, QW
                                                                 const COMPARISON* comparisons,
                                                                 std::function<void()> onChange, QWidget* owner)
 {
-    auto* panel = new TFormConditionPanel(owner, capacity, 0, m_document, false);
-    if (placeholder != nullptr) {
-        auto* layout = placeholder->layout();
-        if (layout == nullptr) {
-            layout = new QVBoxLayout(placeholder);
-            layout->setContentsMargins(0, 0, 0, 0);
-        }
-        panel->setParent(placeholder);
-        layout->addWidget(panel);
-    }
-    panel->Box->LoadComparisons(comparisons);
-    panel->Box->OnRefresh = std::move(onChange);
-    panel->show();
-    return panel;
+    return PlaceConditionPanel(owner, capacity, 0, m_document, placeholder, comparisons, std::move(onChange));
 }
 
 bool CLapTimeNumberHelper::GetBeaconChannelSource(BeaconChannelSource& source)

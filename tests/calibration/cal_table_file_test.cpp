@@ -157,31 +157,7 @@ TEST(CalTableFile, RefusedVersionsAndFormats)
 // A version-1 file with one point and the given method code and exponents.
 std::string VersionOneFile(std::int16_t code, std::int16_t xExponent, std::int16_t yExponent)
 {
-    std::ostringstream out(std::ios::binary);
-    TFileDescriptionBlock block;
-    block.SetDescription("Calibration table");
-    block.ChunkCount = 5;
-    block.EndMarker = TFileDescriptionBlock::kEndMarker;
-    WriteChunkHeader(TFileDescriptionBlock::kSize, 1, "CALFILE", out);
-    StreamWriteDescriptionBlock(block, out);
-    unsigned char description[48] = {};
-    description[0] = 1;
-    description[2] = 2;
-    std::memcpy(description + 4, &code, 2);
-    const std::string text = "old text";
-    WriteChunkHeader(static_cast<std::int32_t>(48 + text.size()), 1, "CALDESC", out);
-    out.write(reinterpret_cast<const char*>(description), sizeof description);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    for (std::int16_t exponent : {xExponent, yExponent}) {
-        unsigned char column[16] = {};
-        column[0] = 16;
-        std::memcpy(column + 4, &exponent, 2);
-        WriteChunk(column, sizeof column, 1, "CAL_COL", out);
-    }
-    WriteChunkHeader(4, 1, "CALTABL", out);
-    WriteStreamShort(out, 2500);
-    WriteStreamShort(out, 1234);
-    return out.str();
+    return caltest::VersionOneFile(code, {16, xExponent}, {16, yExponent}, {{2500, 1234}});
 }
 
 TEST(CalTableFile, VersionOneScalesByTheColumnExponents)

@@ -1,9 +1,11 @@
 #include "calibration_test_support.h"
 
+#include "foundation/file_chunk.h"
 #include "foundation/live_objects.h"
 #include "foundation/object_archive.h"
 #include "foundation/stream_io.h"
 
+#include <cstring>
 #include <sstream>
 
 namespace caltest {
@@ -27,6 +29,46 @@ bool CCalPin::IsDigital() const
     default:
         return false;
     }
+}
+
+IDevicePin* CCalPin::Clone(IQuarnDevice* device) const
+{
+    auto* copy = new CCalPin(*this);
+    copy->SetDevice(device);
+    return copy;
+}
+
+bool CCalPin::IsEqual(const IDevicePin* other) const
+{
+    const auto* same = dynamic_cast<const CCalPin*>(other);
+    const auto channelsEqual = [](const std::optional<CHANNEL_LIST_ENTRY>& a,
+                                  const std::optional<CHANNEL_LIST_ENTRY>& b) {
+        return a.has_value() == b.has_value()
+            && (!a || (a->Id == b->Id && a->DataType == b->DataType && a->DecimalExponent == b->DecimalExponent));
+    };
+    return same && CFakeInputPin::IsEqual(other) && same->InputType == InputType && same->Method == Method
+        && same->Gain == Gain && same->Timeout == Timeout && same->PullUp == PullUp && same->Speed == Speed
+        && same->Compensation == Compensation && same->Name == Name && channelsEqual(same->Channel, Channel);
+}
+
+void CCalPin::Assign(const IDevicePin* other)
+{
+    const auto* same = dynamic_cast<const CCalPin*>(other);
+    if (!same || same == this)
+        return;
+    InputType = same->InputType;
+    Method = same->Method;
+    Gain = same->Gain;
+    Timeout = same->Timeout;
+    PullUp = same->PullUp;
+    Speed = same->Speed;
+    Compensation = same->Compensation;
+    Name = same->Name;
+    Channel = same->Channel;
+    ChannelId = same->ChannelId;
+    Setting = same->Setting;
+    Visible = same->Visible;
+    SetCalibration(same->Calibration ? same->Calibration->Clone(this) : nullptr);
 }
 
 CCalPin& CCalPin::WithChannel(std::int16_t dataType, std::int16_t unit, std::int16_t exponent, std::int16_t word46)
@@ -74,6 +116,40 @@ std::string CommonBlock(const std::string& name, bool custom, bool editable, boo
     WriteStreamByte(out, custom ? 1 : 0);
     WriteStreamByte(out, editable ? 1 : 0);
     WriteStreamByte(out, loadable ? 1 : 0);
+    return out.str();
+}
+
+std::string VersionOneFile(std::int16_t code, VersionOneColumn input, VersionOneColumn output,
+                           const std::vector<std::pair<std::int16_t, std::int16_t>>& points)
+{
+    std::ostringstream out(std::ios::binary);
+    TFileDescriptionBlock block;
+    block.SetDescription("Calibration table");
+    block.ChunkCount = 5;
+    block.EndMarker = TFileDescriptionBlock::kEndMarker;
+    WriteChunkHeader(TFileDescriptionBlock::kSize, 1, "CALFILE", out);
+    StreamWriteDescriptionBlock(block, out);
+    unsigned char description[48] = {};
+    const auto count = static_cast<std::int16_t>(points.size());
+    const std::int16_t columns = 2;
+    std::memcpy(description, &count, 2);
+    std::memcpy(description + 2, &columns, 2);
+    std::memcpy(description + 4, &code, 2);
+    const std::string text = "old text";
+    WriteChunkHeader(static_cast<std::int32_t>(48 + text.size()), 1, "CALDESC", out);
+    out.write(reinterpret_cast<const char*>(description), sizeof description);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    for (const VersionOneColumn& c : {input, output}) {
+        unsigned char column[16] = {};
+        std::memcpy(column, &c.DataType, 2);
+        std::memcpy(column + 4, &c.Exponent, 2);
+        WriteChunk(column, sizeof column, 1, "CAL_COL", out);
+    }
+    WriteChunkHeader(static_cast<std::int32_t>(4 * points.size()), 1, "CALTABL", out);
+    for (const auto& [x, y] : points) {
+        WriteStreamShort(out, x);
+        WriteStreamShort(out, y);
+    }
     return out.str();
 }
 

@@ -1,11 +1,16 @@
 #include "comms/comms_exception_handler.h"
 #include "comms/dash_comms.h"
 #include "comms/dash_comms_exception_handler.h"
+#include "comms/form_comms_no_power.h"
+#include "comms/form_dash_comms_no_power.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
+#include "comms/usb_gateway_driver.h"
 
 #include "tests/comms/comms_test_support.h"
+#include "tests/comms/fake_can_interface.h"
 #include "tests/comms/kvr_device_comms.h"
+#include "tests/simlogger/fake_d2xx.h"
 #include "tests/simlogger/sim_logger.h"
 #include "tests/simlogger/sim_pipe_driver.h"
 #include "tests/support/scripted_prompts.h"
@@ -346,6 +351,33 @@ TEST_F(NoPowerTest, BaseHandlersWindowAsksTheHandler)
     driver.start();
     EXPECT_TRUE(handler.Handle(Can(0xE0000002)));
     EXPECT_EQ(rounds, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NoPowerWindowWithoutDevice, ConnectsAnewEachRound)
+{
+    simlogger::FakeD2xx usb;
+    kvrtest::FakeCanLayer can;
+    simlogger::SimLogger logger;
+    can.Logger = &logger;
+    kvrtest::InstalledConnections connections;
+    connections.Use(std::make_unique<CCANDeviceConnectionInfo>(true));
+
+    TFormDashCommsNoPower window(std::string("Device"), nullptr);
+    window.Timer->stop();
+    EXPECT_EQ(window.LabelCable->text(), QStringLiteral("Ensure the interface cable is connected to the Device."));
+    window.show();
+    can.Failures = {0xE0000002};
+    window.Probe();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    window.Probe();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_FALSE(window.isVisible());
+    CGatewayDriver_FT_Win32_Persist().UnloadDriverLibrary();
 }
 
 } // namespace

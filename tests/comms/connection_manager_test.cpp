@@ -162,12 +162,15 @@ TEST(ConnectionList, MachineListFirstThenTheUsersCurrentIndex)
         EXPECT_EQ(Names(list), (std::vector<std::string>{"Garage", "Track", "PitWall"}));
         EXPECT_EQ(list.GetCurrentIndex(), c.expected) << c.userCurrent;
     }
-    // A user list of no connections leaves the machine's choice.
-    WriteList(false, {}, 2, 0);
-    CDeviceConnectionMgr list;
-    list.Load();
-    EXPECT_EQ(list.GetCount(), 2);
-    EXPECT_EQ(list.GetCurrentIndex(), 1);
+    // A user list of no connections leaves the machine's choice, unless it
+    // names another of the machine's connections.
+    for (const Case c : {Case{2, 1}, Case{-1, 1}, Case{-2, 1}, Case{0, 0}}) {
+        WriteList(false, {}, c.userCurrent, 0);
+        CDeviceConnectionMgr list;
+        list.Load();
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.GetCurrentIndex(), c.expected) << c.userCurrent;
+    }
 }
 
 TEST(ConnectionList, MissingAndBadEntriesAreSkipped)
@@ -200,19 +203,41 @@ TEST(ConnectionList, SaveLeavesTheMachineListAndKeepsTheChoice)
         EXPECT_EQ(again.GetCurrentIndex(), chosen);
         EXPECT_EQ(again.GetConnection(2)->GetDescription(), "IP to Device 417");
     }
+    {
+        // The user's key holds only the user's record.
+        TRegistry user;
+        OpenProductUserKey(user);
+        ASSERT_TRUE(user.OpenKey("KVR Connections", false));
+        EXPECT_EQ(user.ReadInteger("Count"), 1);
+        EXPECT_EQ(UnicodeToAnsi(user.ReadString("Connection_0")),
+                  "\"NAME=Pit, Wall \"\"B\"\"\",TYPE=IP,SERIAL_NUMBER=417");
+    }
+    // The user's record deleted, as the connections window hands back its
+    // edited copies: the choice among the machine's records stays.
+    {
+        CDeviceConnectionMgr list;
+        list.Load();
+        CDeviceConnectionMgr edited;
+        for (int i = 0; i < 2; ++i)
+            edited.Add(list.GetConnection(i)->Clone());
+        list.Assign(edited);
+        list.SetCurrentIndex(1);
+        ASSERT_TRUE(list.Save());
+        CDeviceConnectionMgr again;
+        again.Load();
+        EXPECT_EQ(Names(again), (std::vector<std::string>{"Garage", "Track"}));
+        EXPECT_EQ(again.GetCurrentIndex(), 1);
+    }
     // The machine hive was never written.
     TRegistry machine;
     OpenAppMachineKey(machine);
     ASSERT_TRUE(machine.OpenKey("KVR Connections", false));
     EXPECT_EQ(machine.ReadInteger("Count"), 2);
     EXPECT_EQ(machine.ReadInteger("CurrentConnection"), 0);
-    // And the user's key holds only the user's record.
     TRegistry user;
     OpenProductUserKey(user);
     ASSERT_TRUE(user.OpenKey("KVR Connections", false));
-    EXPECT_EQ(user.ReadInteger("Count"), 1);
-    EXPECT_EQ(UnicodeToAnsi(user.ReadString("Connection_0")),
-              "\"NAME=Pit, Wall \"\"B\"\"\",TYPE=IP,SERIAL_NUMBER=417");
+    EXPECT_EQ(user.ReadInteger("Count"), 0);
 }
 
 TEST(ConnectionList, ChoosingAndFinding)

@@ -3,6 +3,7 @@
 #include "app/channels/kvr_channel_services.h"
 #include "channels/references/cfg_chan_desc_list.h"
 #include "config/document/config_image.h"
+#include "config/document/device_config_helper.h"
 #include "connections/connection_props.h"
 #include "device/dash_logger_factories.h"
 #include "device/expanders.h"
@@ -164,21 +165,33 @@ TEST_F(ConnectionsFormTest, OkWritesTheTreeAndRebuildsTheImage)
     EXPECT_TRUE(Config.Document.GetRootDevice()->IsEqual(form->WorkingCopy()));
     EXPECT_EQ(Config.Document.GetRootDevice()->CountDevices(), 3);
     EXPECT_FALSE(Image(Config.Document) == before);
-    // The expander's input message template went into the image: its slot
-    // carries the base address as identifier. (The channel index pass that
-    // follows writes into the template's name; see the report.)
-    CExpanderCollection expanders;
-    expanders.AddExpander(expander);
-    ASSERT_EQ(expanders.GetCount(), 1);
-    const std::string name = expanders.GetExpanders().front()->GetInputTemplateName();
-    std::vector<std::uint8_t> stored = before;
-    ASSERT_TRUE(expanders.StoreInImage(stored));
-    const auto at = std::search(stored.begin() + kCanMessageTemplatesOffset, stored.end(), name.begin(), name.end())
-        - stored.begin();
-    ASSERT_LT(static_cast<std::size_t>(at), kCanMessageTemplatesEnd);
+    // The expander's two message templates went into the comms block of the
+    // image, where the channel index pass reads the template id word as the
+    // diagnostic channel and writes its index after it, not into the name.
     const std::vector<std::uint8_t> after = Image(Config.Document);
-    EXPECT_EQ(before[static_cast<std::size_t>(at - 6)], 0x00);
-    EXPECT_EQ(after[static_cast<std::size_t>(at - 6)], 0xF0);
+    const auto word = [&after](std::size_t at) { return static_cast<std::uint16_t>(after[at] | (after[at + 1] << 8)); };
+    struct Message {
+        const char* Name;
+        std::uint16_t Type, Identifier, TemplateId;
+    };
+    for (const Message& m : {Message{"Expander Inputs", 12, 0x0F0, 8069}, Message{"Expander Outputs", 13, 0x0F3, 9051}}) {
+        SCOPED_TRACE(m.Name);
+        int found = -1;
+        for (int slot = 0; slot < kCanMessageTemplateCount && found < 0; ++slot) {
+            const std::size_t at = config_image::kCommsOffset + kCanMessageTemplatesOffset + kCanMessageTemplateSize * slot;
+            if (word(at) == m.Type)
+                found = slot;
+        }
+        ASSERT_GE(found, 0);
+        const std::size_t at = config_image::kCommsOffset + kCanMessageTemplatesOffset + kCanMessageTemplateSize * found;
+        EXPECT_EQ(word(at + 7888), m.Identifier);
+        EXPECT_EQ(word(at + 7890), m.TemplateId);
+        EXPECT_NE(word(at + 7892), 0) << "the diagnostic channel's index";
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&after[at + 7894])), m.Name);
+    }
+    std::int16_t bus = -1;
+    EXPECT_TRUE(Config.Document.GetHelper()->GetExpanderCommsTemplate(1, &bus, nullptr));
+    EXPECT_EQ(bus, 0);
 }
 
 // The validator's messages come in the build output window first: closing it

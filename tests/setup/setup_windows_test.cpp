@@ -23,7 +23,7 @@ public:
     int Passed = 0;
 };
 
-TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
+TEST(SetupWindows, TheFunctionItemsOpenTheirWindowsAndOthersGoOn)
 {
     SetFilerQuietMode([] { return true; }, [](const QString&) {});
     CChannelListFiler defaults(nullptr);
@@ -40,6 +40,12 @@ TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::SetupTelltales, "TFormSetupTelltales"},
         {SubsystemWindow::SpeedMinMax, "TFormSpeedMinMax"},
         {SubsystemWindow::UserConditions, "TFormUserConditions"},
+        {SubsystemWindow::LapTimeNumber, "TFormLapTimeNumber"},
+        {SubsystemWindow::CalculatedSpeeds, "TFormCalculatedSpeeds"},
+        {SubsystemWindow::BitCombine, "TFormBitCombine"},
+        {SubsystemWindow::AuxTable, "TFormAuxTable"},
+        {SubsystemWindow::AlarmSetup, "TFormAlarmSetup"},
+        {SubsystemWindow::Timers, "TFormTimers"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> window = windows.CreateWindow(c.kind, {nullptr, &document, nullptr});
@@ -47,7 +53,7 @@ TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
         EXPECT_EQ(window->objectName(), QString::fromLatin1(c.name));
     }
     EXPECT_EQ(others.Passed, 0);
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::Timers, {nullptr, &document, nullptr}), nullptr);
+    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::PIDSetup, {nullptr, &document, nullptr}), nullptr);
     EXPECT_EQ(others.Passed, 1);
 }
 

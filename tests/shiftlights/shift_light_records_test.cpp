@@ -182,3 +182,40 @@ TEST(ImageForm, TenLightMasksDropBitsAboveTen)
 }
 
 } // namespace
+
+namespace {
+
+std::int16_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+TEST(ShiftLightsRecord, FieldsSitAtTheirOffsetsAndEveryByteComesBack)
+{
+    std::vector<std::uint8_t> bytes(kShiftLightsRecordBytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    const SHIFT_LIGHTS record = ReadShiftLights(bytes.data());
+    EXPECT_EQ(record.RpmChannel.Id, WordAt(bytes, 0));
+    EXPECT_EQ(record.RpmChannel.X, static_cast<std::uint16_t>(WordAt(bytes, 2)));
+    EXPECT_EQ(record.Filter, WordAt(bytes, 4));
+    EXPECT_EQ(record.Hysteresis, WordAt(bytes, 6));
+    EXPECT_EQ(record.GearChannel.Id, WordAt(bytes, 8));
+    EXPECT_EQ(record.UpShiftRpmChannel.Id, WordAt(bytes, 12));
+    EXPECT_EQ(record.UpShiftLightChannels[0].Id, WordAt(bytes, 16));
+    EXPECT_EQ(record.UpShiftLightChannels[7].Id, WordAt(bytes, 44));
+    EXPECT_EQ(record.UpShiftMethod, WordAt(bytes, 50));
+    EXPECT_EQ(record.UpShiftRpm[2][1], WordAt(bytes, 52 + 16 * 2 + 2 * 1)) << "gear 3, light 2";
+    EXPECT_EQ(record.UpShiftRpm[9][7], WordAt(bytes, 210));
+    EXPECT_EQ(record.DownShiftRpmChannel.Id, WordAt(bytes, 248));
+    EXPECT_EQ(record.DownShiftLightChannel.Id, WordAt(bytes, 252));
+    EXPECT_EQ(record.DownShiftMethod, WordAt(bytes, 256));
+    EXPECT_EQ(record.DownShiftRpm[0], WordAt(bytes, 258));
+    EXPECT_EQ(record.DownShiftRpm[9], WordAt(bytes, 276));
+
+    std::vector<std::uint8_t> written(kShiftLightsRecordBytes, 0);
+    WriteShiftLights(record, written.data());
+    EXPECT_EQ(written, bytes);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "shiftlights/shift_light_windows.h"
 
 #include "shiftlights/shift_light_modules.h"
+#include "shiftlights/shift_lights_form.h"
 #include "tests/app/kvr_channel_config.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ struct OtherWindows : ISubsystemWindows {
     std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget*) override { return nullptr; }
 };
 
-TEST(ShiftLightWindows, MakeTheModuleWindowForKvrConfigurationsAndPassTheRestOn)
+TEST(ShiftLightWindows, MakeBothWindowsForKvrConfigurationsAndPassTheRestOn)
 {
     KvrChannelWindowsScope services;
     kvrchan::KvrChannelConfig config;
@@ -33,9 +34,12 @@ TEST(ShiftLightWindows, MakeTheModuleWindowForKvrConfigurationsAndPassTheRestOn)
         windows.CreateWindow(SubsystemWindow::ShiftLightModules, {nullptr, &config.Document, nullptr});
     ASSERT_NE(dynamic_cast<TFormShiftLightModules*>(window.get()), nullptr);
     window->reject();
+    window = windows.CreateWindow(SubsystemWindow::ShiftLights, {nullptr, &config.Document, nullptr});
+    ASSERT_NE(dynamic_cast<TFormShiftLights*>(window.get()), nullptr);
+    window->reject();
     EXPECT_TRUE(others.asked.empty());
 
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::ShiftLights, {nullptr, &config.Document, nullptr}), nullptr);
+    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::ShiftLights, {nullptr, nullptr, nullptr}), nullptr);
     EXPECT_EQ(windows.CreateWindow(SubsystemWindow::ShiftLightModules, {nullptr, nullptr, nullptr}), nullptr);
     EXPECT_EQ(others.asked, (std::vector{SubsystemWindow::ShiftLights, SubsystemWindow::ShiftLightModules}));
 }

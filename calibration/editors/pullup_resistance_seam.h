@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class DisplayUnits;
+class QWidget;
+
+// The pull-up resistor window belongs to the functions and outputs setup,
+// which builds after the calibration editors; the program entry installs it
+// here. It shows value between minimum and maximum in the units and answers
+// true, with the accepted value in value, when closed with OK.
+using PullupResistanceWindow =
+    std::function<bool(QWidget* owner, double minimum, double& value, double maximum, const DisplayUnits& units)>;
+
+// Installs the window (empty: the stand-in) and returns the previous one.
+PullupResistanceWindow SetPullupResistanceWindow(PullupResistanceWindow window);
+// The installed window; the stand-in says that it is not available yet and
+// answers Cancel.
+bool ShowPullupResistanceWindow(QWidget* owner, double minimum, double& value, double maximum,
+                                const DisplayUnits& units);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "device/device_config.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// The document's whole image as it was before a window's OK wrote to it. The
+// channel limit check that may refuse the close also writes channel indices
+// into the image, so a refusal puts all of it back, not just the section.
+class CImageRestorePoint {
+public:
+    // Not owned; null keeps nothing.
+    explicit CImageRestorePoint(CDeviceConfig* config) : m_config(config)
+    {
+        if (m_config == nullptr || m_config->GetImage() == nullptr)
+            return;
+        const std::uint8_t* image = m_config->GetImage();
+        m_image.assign(image, image + m_config->GetImageSize());
+        m_crc = m_config->GetImageCrc();
+    }
+
+    void Restore()
+    {
+        if (m_config == nullptr || m_image.empty() || m_config->GetImage() == nullptr)
+            return;
+        std::memcpy(m_config->GetImage(), m_image.data(), m_image.size());
+        m_config->SetImageCrc(m_crc);
+        m_config->ClearChanDescList();
+    }
+
+private:
+    CDeviceConfig* m_config;
+    std::vector<std::uint8_t> m_image;
+    std::uint32_t m_crc = 0;
+};

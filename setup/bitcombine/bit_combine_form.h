@@ -1,0 +1,70 @@
+#pragma once
+
+#include "setup/bitcombine/bit_combine_records.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QList>
+
+class CDeviceConfig;
+class CListViewFormState;
+class QLabel;
+class QPushButton;
+class TListView;
+
+// The bit combines of the configuration in list order, over a private copy
+// of the whole block that OK writes back. Every level of identifier changes
+// is dropped when the window closes, after OK as after Cancel.
+class TFormBitCombine : public QDialog {
+    Q_OBJECT
+public:
+    TFormBitCombine(CDeviceConfig* config, QWidget* owner);
+    ~TFormBitCombine() override;
+
+    void FillBitCombineList();
+    void ShowBitCombineSummary();
+    void UpdateBitCombineButtons();
+    void ButtonAddBitCombineClick();
+    void ButtonEditBitCombineClick();
+    void ButtonRemoveBitCombineClick();
+    void ButtonRemoveAllClick();
+    void ButtonMoveDownClick();
+    void ButtonMoveUpClick();
+    void ButtonOKClick();
+    void ButtonHelpClick();
+
+    const BIT_COMBINE_BLOCK& Block() const { return m_block; }
+    int HelpContext = 1003;
+
+    TListView* ListViewBitCombine;
+    QLabel* LabelTableSpace;
+    QPushButton* ButtonAddBitCombine;
+    QPushButton* ButtonEditBitCombine;
+    QPushButton* ButtonRemoveBitCombine;
+    QPushButton* ButtonRemoveAll;
+    QPushButton* ButtonMoveDown;
+    QPushButton* ButtonMoveUp;
+    QPushButton* ButtonOK;
+    QPushButton* ButtonCancel;
+    QPushButton* ButtonHelp;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void AddBitCombineItem(int index);
+    void UpdateBitCombineItem(int row, int index);
+    void SwapBitCombines(int a, int b);
+    void RestoreBitCombineWindow();
+    void SaveBitCombineWindow();
+    // The selected row's record index; -1 without one.
+    int SelectedRecord() const;
+    void SelectRecord(int index, QWidget* keepFocused);
+
+    CDeviceConfig* m_config; // not owned
+    BIT_COMBINE_BLOCK m_block;
+    CListViewFormState* m_state;
+    QList<QIcon> m_images;
+    bool m_closed = false;
+};
