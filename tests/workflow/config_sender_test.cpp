@@ -277,3 +277,31 @@ TEST(SendOwnerToDevice, OverTheCurrentConnection)
         }
     }
 }
+
+// A PC side beyond what the logger keeps behind the image is dropped with a
+// warning: the image still goes, with the block fields 0.
+TEST_F(SenderTest, APcSideBeyondTheCapacityIsDropped)
+{
+    auto group = CZeroSensorPersistenceMgr::CreateDefault();
+    for (int i = 0; i < 30000; ++i)
+        group->GetInfos().emplace_back(static_cast<std::int16_t>(i % 2000), i, i * 0.5);
+    document.GetZeroSensors()->GetGroups().push_back(std::move(group));
+    ASSERT_GT(document.GetFiler()->BuildCustomisationBlock().size(), kCustomisationCapacity);
+    logger.ClearRequests();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    sender.WriteConfiguration(comms, nullptr);
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Caption, "Configuration Warning");
+    EXPECT_EQ(prompts.Last().Text, "The PC configuration data will not fit in the device.\n"
+                                   "This means that all user customisations will be lost when the configuration "
+                                   "is retrieved.");
+    const std::uint8_t* image = document.GetImage();
+    EXPECT_EQ(ReadImageUInt32(image, ci::kCustomisationCrcOffset), 0u);
+    EXPECT_EQ(ReadImageInt16(image, ci::kCustomisationVersionOffset), 0);
+    EXPECT_EQ(ReadImageUInt32(image, ci::kCustomisationSizeOffset), 0u);
+    ASSERT_EQ(Erases().size(), 1u);
+    EXPECT_EQ(Erases()[0].length, RoundUp(kImageSize));
+    EXPECT_EQ(Unswapped(logger, kImageSize, 16), Bytes(16, 0xFF));
+    EXPECT_EQ(SentValue(logger.Options().serial), static_cast<int>(document.GetImageCrc()));
+}
