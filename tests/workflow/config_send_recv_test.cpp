@@ -97,3 +97,16 @@ TEST(IsInLoader, ALoggerInItsLoaderIsAskedToLeaveIt)
         EXPECT_FALSE(connected.logger.InLoader());
     }
 }
+
+TEST(HaltAndReset, HaltStopsTheLoggerAndResetLetsItRunAgain)
+{
+    QuietChannelFiles quiet;
+    ConnectedLogger connected;
+    KvrDocument document;
+    CxQVDeviceConfigSendRecv transfer(&document);
+    EXPECT_TRUE(transfer.HaltDevice());
+    EXPECT_EQ(connected.logger.HaltReason(), PC_REQUEST);
+    EXPECT_TRUE(transfer.ResetDevice());
+    EXPECT_EQ(connected.logger.HaltReason(), 0);
+    EXPECT_GE(connected.logger.Restarts(), 1);
+}
