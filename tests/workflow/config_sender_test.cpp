@@ -305,3 +305,54 @@ TEST_F(SenderTest, APcSideBeyondTheCapacityIsDropped)
     EXPECT_EQ(Unswapped(logger, kImageSize, 16), Bytes(16, 0xFF));
     EXPECT_EQ(SentValue(logger.Options().serial), static_cast<int>(document.GetImageCrc()));
 }
+
+namespace {
+
+// The pipe to the logger, but a write behind the image reports fewer bytes
+// than it was given, as a busy or failing link may.
+class ShortBlockWrites : public CTransportComms {
+public:
+    explicit ShortBlockWrites(std::unique_ptr<CTransportComms> inner) : m_inner(std::move(inner)) {}
+    int Write(const std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->Write(b, n, a, o, c, x);
+    }
+    int Read(std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->Read(b, n, a, o, c, x);
+    }
+    int Verify(const std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->Verify(b, n, a, o, c, x);
+    }
+    int WriteSwapped(const std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        const int done = m_inner->WriteSwapped(b, n, a, o, c, x);
+        return a == MemoryArea::Configuration && o == kImageSize ? done - 4 : done;
+    }
+    int ReadSwapped(std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->ReadSwapped(b, n, a, o, c, x);
+    }
+    int VerifySwapped(const std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->VerifySwapped(b, n, a, o, c, x);
+    }
+    int EraseFlash(int a, std::uint32_t o, int n) override { return m_inner->EraseFlash(a, o, n); }
+    std::string GetDescription() override { return m_inner->GetDescription(); }
+
+private:
+    std::unique_ptr<CTransportComms> m_inner;
+};
+
+} // namespace
+
+TEST_F(SenderTest, AShortCountIsAFailureAndNothingIsRemembered)
+{
+    simlogger::SimLoggerOptions options;
+    options.serial = 9003;
+    simlogger::SimLogger other(options);
+    CDashComms shortComms(std::make_unique<ShortBlockWrites>(PipeTransport(other)), 0, nullptr, {});
+    EXPECT_THROW(sender.WriteConfiguration(shortComms, nullptr), CCommsException);
+    EXPECT_EQ(SentValue(options.serial), std::nullopt);
+}
