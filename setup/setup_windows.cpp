@@ -1,6 +1,7 @@
 #include "setup/setup_windows.h"
 
 #include "device/auxiliary_mode.h"
+#include "setup/alarms/alarm_setup.h"
 #include "setup/bitcombine/bit_combine_form.h"
 #include "setup/calculations/calculated_speeds_form.h"
 #include "setup/calculations/lap_time_number_form.h"
@@ -8,6 +9,7 @@
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/tables/aux_table_form.h"
+#include "setup/timers/timers.h"
 #include "setup/userconditions/user_conditions.h"
 
 std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
@@ -29,6 +31,10 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormAuxTable>(args.Owner, args.Config);
     case SubsystemWindow::BitCombine:
         return std::make_unique<TFormBitCombine>(args.Config, args.Owner);
+    case SubsystemWindow::AlarmSetup:
+        return std::make_unique<TFormAlarmSetup>(args.Config, args.Owner);
+    case SubsystemWindow::Timers:
+        return std::make_unique<TFormTimers>(args.Config, args.Owner);
     default:
         return m_others.CreateWindow(kind, args);
     }

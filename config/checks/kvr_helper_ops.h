@@ -3,12 +3,17 @@
 // Members of CDeviceConfigHelperT that only the KVR logger has: the logging
 // setup's load check, vehicle and venue blocks, 32-bit flags of logged
 // channels, beacon logging and the configuration identity, and the display
-// slave query. Included by device_config_helper_t.h.
+// slave query, and the integer scaling of a shown channel value. Included by
+// device_config_helper_t.h.
 
 #include "config/checks/check_reporter.h"
 #include "config/checks/details_records.h"
 #include "config/checks/helper_layout.h"
 #include "config/document/logging_layout.h"
+#include "channels/dictionary/channel_list.h"
+#include "channels/units/display_units.h"
+#include "channels/units/scaled_decimal.h"
+#include "platform/exception.h"
 #include "config/tree/device_config_tree.h"
 #include "device/first_display_slave_seeker.h"
 #include "device/quarn_device.h"
@@ -16,6 +21,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -272,4 +278,67 @@ void CDeviceConfigHelperT<Dev>::FillLoggedChannel(std::int16_t id, std::int16_t 
              static_cast<std::int16_t>(rateCode >= 0 && rateCode < 16 ? 1u << rateCode : 0u));
     SetInt16(entry + kEntryWideOffset, wide);
     SetInt16(entry + kEntryFilterOffset, filter);
+}
+
+template <class Dev>
+bool CDeviceConfigHelperT<Dev>::SetChannelScaling(std::uint8_t* record, std::int16_t unit, std::int16_t decimals)
+    requires std::same_as<Dev, Dev_WFT>
+{
+    using namespace helper_ops;
+    if (m_document == nullptr || record == nullptr)
+        return false;
+    SetInt16(record + 18, unit);
+    SetInt16(record + 16, decimals);
+    SetInt16(record + 10, decimals < 0 ? 0 : decimals);
+    const ChannelList* channels = m_document->GetChannelList();
+    CHANNEL_LIST_ENTRY channel {};
+    if (channels == nullptr || !channels->TryGetChannel(Int16(record), channel))
+        return false;
+    UNITS_INFO info;
+    try {
+        info = DisplayUnits::FindUnitsInfo(channel.DataType, unit);
+    } catch (const Exception&) {
+        return false;
+    }
+    // A shown value is raw * 10^(e + x) * M / D + O in the unit; times 10^p
+    // it is what the logger shows. The offset starts in raw steps, truncated
+    // as the program truncates it for the values it shows, so that the
+    // logger and the program show the same value.
+    const std::int32_t e = channel.DecimalExponent;
+    std::int32_t offset = 0;
+    if (!ScalePow10(info.Offset, -(e + info.Exponent), offset))
+        return false;
+    std::int32_t multiplier = info.Multiplier;
+    std::int32_t divisor = info.Divisor;
+    SetInt16(record + 4, static_cast<std::int16_t>(multiplier));
+    SetInt16(record + 6, static_cast<std::int16_t>(divisor));
+    SetInt16(record + 12, 1);
+    const std::int32_t d = e + info.Exponent + decimals;
+    // 10^|d| must fit 16 bits.
+    if (d < -4 || d > 4)
+        return false;
+    std::int32_t f = 1;
+    for (std::int32_t i = 0; i < std::abs(d); ++i)
+        f *= 10;
+    if (d < 0) {
+        if (32767 / f < std::abs(divisor))
+            multiplier /= f;
+        else
+            divisor *= f;
+        offset /= f;
+    } else {
+        if (32767 / f < std::abs(multiplier))
+            divisor /= f;
+        else
+            multiplier *= f;
+        if (32767 / f < std::abs(offset))
+            return false;
+        offset *= f;
+    }
+    SetInt16(record + 4, static_cast<std::int16_t>(multiplier));
+    SetInt16(record + 6, static_cast<std::int16_t>(divisor));
+    if (offset < -32768 || offset > 32767)
+        return false;
+    SetInt16(record + 8, static_cast<std::int16_t>(offset));
+    return multiplier != 0 && divisor != 0;
 }

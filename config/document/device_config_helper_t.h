@@ -111,6 +111,12 @@ public:
     void FillLoggedChannel(std::int16_t id, std::int16_t rateCode, std::int16_t wide, std::int16_t filter,
                            std::uint8_t* entry)
         requires std::same_as<Dev, Dev_WFT>;
+    // The integer scaling the logger applies to show a channel's value in the
+    // unit with the decimal places: raw * multiplier / divisor + offset. The
+    // record is 20 bytes, its channel at +0; false when the channel is not
+    // listed or the scaling does not fit 16 bits.
+    bool SetChannelScaling(std::uint8_t* record, std::int16_t unit, std::int16_t decimals)
+        requires std::same_as<Dev, Dev_WFT>;
 
 private:
     bool EnsureSlaveTemplate(bool display);

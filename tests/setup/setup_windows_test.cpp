@@ -23,7 +23,7 @@ public:
     int Passed = 0;
 };
 
-TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
+TEST(SetupWindows, TheFunctionItemsOpenTheirWindowsAndOthersGoOn)
 {
     SetFilerQuietMode([] { return true; }, [](const QString&) {});
     CChannelListFiler defaults(nullptr);
@@ -44,6 +44,8 @@ TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::CalculatedSpeeds, "TFormCalculatedSpeeds"},
         {SubsystemWindow::BitCombine, "TFormBitCombine"},
         {SubsystemWindow::AuxTable, "TFormAuxTable"},
+        {SubsystemWindow::AlarmSetup, "TFormAlarmSetup"},
+        {SubsystemWindow::Timers, "TFormTimers"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> window = windows.CreateWindow(c.kind, {nullptr, &document, nullptr});
@@ -51,7 +53,7 @@ TEST(SetupWindows, TheMinMaxAndUserConditionItemsOpenTheirWindowsAndOthersGoOn)
         EXPECT_EQ(window->objectName(), QString::fromLatin1(c.name));
     }
     EXPECT_EQ(others.Passed, 0);
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::Timers, {nullptr, &document, nullptr}), nullptr);
+    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::PIDSetup, {nullptr, &document, nullptr}), nullptr);
     EXPECT_EQ(others.Passed, 1);
 }
 

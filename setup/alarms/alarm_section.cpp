@@ -1,0 +1,40 @@
+#include "setup/alarms/alarm_section.h"
+
+#include "device/device_config.h"
+
+#include <cstring>
+
+namespace alarm_section {
+
+namespace {
+
+std::uint8_t* SectionOf(CDeviceConfig* config)
+{
+    std::uint8_t* block = nullptr;
+    if (config == nullptr
+        || config->GetImageSize() < static_cast<std::int32_t>(image_sections::kAlarms + sizeof(ALARM_SECTION)))
+        return nullptr;
+    return GetAlarmSettings(config->GetImage(), block) ? block : nullptr;
+}
+
+} // namespace
+
+ALARM_SECTION Read(CDeviceConfig* config)
+{
+    ALARM_SECTION section;
+    std::memset(static_cast<void*>(&section), 0, sizeof section);
+    if (const std::uint8_t* block = SectionOf(config))
+        std::memcpy(&section, block, sizeof section);
+    return section;
+}
+
+bool Write(CDeviceConfig* config, const ALARM_SECTION& section)
+{
+    std::uint8_t* block = SectionOf(config);
+    if (block == nullptr)
+        return false;
+    std::memcpy(block, &section, sizeof section);
+    return true;
+}
+
+} // namespace alarm_section
