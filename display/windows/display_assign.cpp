@@ -55,7 +55,7 @@ TFormDisplayAssign::TFormDisplayAssign(std::uint8_t* section, QWidget* owner, in
 
     Items = Named(new QGroupBox(QStringLiteral("Select items to copy"), this), "Items");
     ItemsImage = new QLabel(Items);
-    ItemsImage->setPixmap(DisplayPicture(DisplayPart::Centre));
+    ItemsImage->setPixmap(DisplayPicture(DisplayPart::None));
     BarCheckBox = Named(new TStdCheckBox(QStringLiteral("Bar Graph"), Items), "BarCheckBox");
     GearCheckBox = Named(new TStdCheckBox(QStringLiteral("Centre"), Items), "GearCheckBox");
     TopCheckBox = Named(new TStdCheckBox(QStringLiteral("Top"), Items), "TopCheckBox");
