@@ -34,7 +34,7 @@ constexpr std::int16_t kSplitTime = 6030;     // seconds, hundredths
 constexpr std::int16_t kRunTime = 6040;       // whole seconds
 constexpr std::int16_t kSpeedMin = 7304;
 constexpr std::int16_t kSpeedMax = 7305;
-constexpr std::int16_t kGear = 124;
+constexpr std::int16_t kGearChannelId = 124;
 constexpr std::int16_t kShowSwitch = 6500;
 constexpr std::int16_t kRpmB = 8865;
 
@@ -54,7 +54,7 @@ protected:
         List(kRunTime, "Run Time", 2, 2, 0, "RunT");
         List(kSpeedMin, "Min Speed", 22, 0, -1, "MinSpd");
         List(kSpeedMax, "Max Speed", 22, 0, -1, "MaxSpd");
-        List(kGear, "Gear", 22, 0, 0, "Gear");
+        List(kGearChannelId, "Gear", 22, 0, 0, "Gear");
         List(kShowSwitch, "Show Switch", 22, 0, 0, "Show");
         List(kRpmB, "Engine Speed B", 9, 0, 0, "RPMB");
         // Reading pickers offer what the configuration generates: bit
@@ -63,7 +63,7 @@ protected:
         GetBitCombineSettings(Document.GetImage(), block);
         auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
         const std::int16_t generated[] = {kEngineSpeed, kWaterTemp, kLapTimeDecimal, kSplitTime, kRunTime,
-                                          kSpeedMin,    kSpeedMax,  kGear,           kShowSwitch, kRpmB};
+                                          kSpeedMin,    kSpeedMax,  kGearChannelId,           kShowSwitch, kRpmB};
         for (std::size_t i = 0; i < std::size(generated); ++i)
             combines->Records[i].Output.ID = generated[i];
         combines->Count = static_cast<std::int16_t>(std::size(generated));
