@@ -182,6 +182,22 @@ TEST_F(AlphaEditor, TheLabelEditRefusesAnEighthCharacter)
     EXPECT_EQ(label->text(), QStringLiteral("ABCDEFG"));
 }
 
+TEST_F(AlphaEditor, ARefusedScalingIsReportedByTheValueEditor)
+{
+    StoreValue(0, false, 0, 1, kEngineSpeed, 0);
+    const std::vector<std::uint8_t> before = Image();
+    auto form = Open(0, false, 0);
+    form->Values[1]->DPEdit->setText(QStringLiteral("5"));
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    form->ButtonOk->click();
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("Number of decimals is outside the range for this channel."));
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Change Message"));
+    EXPECT_EQ(form->focusWidget(), form->Values[1]->DPEdit);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(Image() == before);
+}
+
 TEST_F(AlphaEditor, HMmSSelectsMinutesInTheValueEditor)
 {
     StoreValue(0, false, 0, 0, kRunTime, 0);

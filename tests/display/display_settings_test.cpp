@@ -24,7 +24,10 @@ using namespace display_test;
 class DisplayOptions : public DisplayEditors {
 protected:
     std::size_t SettingsOffset(int mode) { return kModeSettings + kModeSettingsSize * mode; }
-    CDisplayBytes Settings(int mode) { return CDisplayBytes(Section(), kSetupSize).Part(SettingsOffset(mode), kModeSettingsSize); }
+    CDisplayBytes Settings(int mode)
+    {
+        return CDisplayBytes(Section(), kSetupSize).Part(SettingsOffset(mode), kModeSettingsSize);
+    }
     std::vector<std::uint8_t> SectionBytes(std::size_t offset, std::size_t bytes)
     {
         return {Section() + offset, Section() + offset + bytes};
