@@ -10,6 +10,7 @@
 #include "config/tree/device_config_tree.h"
 #include "config/tree/function_sections.h"
 #include "device/device_config.h"
+#include "device/image_restore_point.h"
 #include "foundation/enabled_colour.h"
 #include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
@@ -866,14 +867,11 @@ void TFormShiftLights::ButtonOkClick()
         done(Accepted);
         return;
     }
-    // The channel-limit check counts the image, so the record goes in first;
-    // a refused close puts the whole image back, the indices the check wrote
-    // included, so that Cancel still changes nothing.
-    std::uint8_t* image = m_config->GetImage();
-    const std::vector<std::uint8_t> before(image, image + m_config->GetImageSize());
+    // The channel-limit check counts the image, so the record goes in first.
+    CImageRestorePoint before(m_config);
     WriteShiftLights(m_record, section);
     if (!FormCloseQuery()) {
-        std::memcpy(m_config->GetImage(), before.data(), before.size());
+        before.Restore();
         return;
     }
     m_okPassed = true;

@@ -7,6 +7,7 @@
 #include "app/list_view_states.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
+#include "device/image_restore_point.h"
 #include "device/kvr/dev_wft.h"
 #include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
@@ -169,16 +170,11 @@ void TFormSetupChannelAssigns::ButtonOkClick()
 {
     m_section.Count = LastChannelMathsEntryInUse(m_section);
     std::uint8_t* block = ChannelMathsSectionOf(m_document);
-    // The channel count check writes channel indices all over the image, so
-    // a refused close puts the whole image back and Cancel changes nothing.
-    std::vector<std::uint8_t> before;
-    if (block != nullptr) {
-        before.assign(m_document->GetImage(), m_document->GetImage() + m_document->GetImageSize());
+    CImageRestorePoint before(block != nullptr ? m_document : nullptr);
+    if (block != nullptr)
         std::memcpy(block, &m_section, sizeof m_section);
-    }
     if (!FormCloseQuery()) {
-        if (!before.empty())
-            std::memcpy(m_document->GetImage(), before.data(), before.size());
+        before.Restore();
         return;
     }
     FormClose();

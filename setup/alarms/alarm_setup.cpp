@@ -10,6 +10,7 @@
 #include "app/list_view_states.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
+#include "device/image_restore_point.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
@@ -468,12 +469,11 @@ void TFormAlarmSetup::ButtonOkClick()
             m_section.AcknowledgeChannel = 0;
         }
     }
-    // The channel count check may keep the window open after the write; a
-    // refused close puts the section back so Cancel still changes nothing.
-    const ALARM_SECTION before = alarm_section::Read(m_config);
+    // The channel count check may keep the window open after the write.
+    CImageRestorePoint before(m_config);
     alarm_section::Write(m_config, m_section);
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
-        alarm_section::Write(m_config, before);
+        before.Restore();
         return;
     }
     FormClose();

@@ -9,7 +9,7 @@
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/exception.h"
-#include "setup/calculations/image_restore_point.h"
+#include "device/image_restore_point.h"
 #include "setup/conditions/condition_panels.h"
 #include "setup/conditions/condition_scroll_box.h"
 #include "setup/minmax/min_max_controls.h"

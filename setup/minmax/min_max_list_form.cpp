@@ -6,6 +6,7 @@
 #include "app/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
+#include "device/image_restore_point.h"
 #include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
@@ -137,12 +138,11 @@ void CMinMaxListForm::ButtonClearClick()
 void CMinMaxListForm::ButtonOkClick()
 {
     UpdateCount();
-    // The channel count check may keep the window open after the write; a
-    // refused close puts the section back so Cancel still changes nothing.
-    const MIN_MAX_SECTION before = minmax_section::Read(m_config);
+    // The channel count check may keep the window open after the write.
+    CImageRestorePoint before(m_config);
     minmax_section::Write(m_config, m_section);
     if (!FormCloseQuery()) {
-        minmax_section::Write(m_config, before);
+        before.Restore();
         return;
     }
     m_closed = true;

@@ -10,6 +10,7 @@
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
+#include "device/image_restore_point.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "setup/tables/aux_table_2d_form.h"
@@ -410,12 +411,11 @@ void TFormAuxTable::Move(Kind& kind, int step)
 
 void TFormAuxTable::ButtonOkClick()
 {
-    // The channel limit check counts the image, so the copy goes in first; a
-    // refused close puts the section back so that Cancel still changes nothing.
-    const AUX_TABLES before = aux_tables::Read(m_config);
+    // The channel limit check counts the image, so the copy goes in first.
+    CImageRestorePoint before(m_config);
     aux_tables::Write(m_config, m_section);
     if (!FormCloseQuery()) {
-        aux_tables::Write(m_config, before);
+        before.Restore();
         return;
     }
     m_identChanges.End(true);

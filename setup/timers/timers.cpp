@@ -11,6 +11,7 @@
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
+#include "device/image_restore_point.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/support_routines.h"
@@ -306,13 +307,12 @@ void TFormTimers::ButtonOkClick()
             m_section.Count = static_cast<std::int16_t>(slot);
             break;
         }
-    // The channel count check may keep the window open after the write; a
-    // refused close puts the section back so Cancel still changes nothing.
-    const TIMERS_SECTION before = timer_section::Read(m_config);
+    // The channel count check may keep the window open after the write.
+    CImageRestorePoint before(m_config);
     timer_section::Write(m_config, m_section);
     CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
-        timer_section::Write(m_config, before);
+        before.Restore();
         return;
     }
     FormClose(true);

@@ -8,6 +8,7 @@
 #include "app/list_view_states.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
+#include "device/image_restore_point.h"
 #include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
@@ -182,16 +183,12 @@ void TFormUserConditions::ButtonOkClick()
             break;
         }
     std::uint8_t* block = SectionOf(m_config);
-    USER_CONDITIONS_SECTION before;
-    if (block != nullptr) {
-        std::memcpy(&before, block, sizeof before);
+    CImageRestorePoint before(block != nullptr ? m_config : nullptr);
+    if (block != nullptr)
         std::memcpy(block, &m_section, sizeof m_section);
-    }
     CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
-        // Refused: the image goes back to how it was, so Cancel changes nothing.
-        if (block != nullptr)
-            std::memcpy(block, &before, sizeof before);
+        before.Restore();
         return;
     }
     FormClose();
