@@ -135,9 +135,14 @@ void BM_SendConfigurationOverTcp(benchmark::State& state)
                 const int n = static_cast<int>(bytes.size());
                 back.assign(bytes.size(), 0);
                 const auto start = Clock::now();
-                CDashComms comms(kDashCommsInteractive, nullptr, {});
-                const int written = comms.WriteSwapped(bytes.data(), n, MemoryArea::Configuration, 0);
-                const int read = comms.ReadSwapped(back.data(), n, MemoryArea::Configuration, 0);
+                int written = 0;
+                int read = 0;
+                {
+                    // Closed inside the timing, as the send closes its own.
+                    CDashComms comms(kDashCommsInteractive, nullptr, {});
+                    written = comms.WriteSwapped(bytes.data(), n, MemoryArea::Configuration, 0);
+                    read = comms.ReadSwapped(back.data(), n, MemoryArea::Configuration, 0);
+                }
                 const double seconds = Seconds(start);
                 return written == n && read == n && back == bytes ? seconds : -1.0;
             });
@@ -177,8 +182,12 @@ void BM_GetConfigurationOverTcp(benchmark::State& state)
             },
             [&] {
                 const auto start = Clock::now();
-                CDashComms comms(kDashCommsInteractive | kDashCommsRememberIdentity, nullptr, {});
-                const int read = comms.ReadSwapped(plain.data(), length, MemoryArea::Configuration, 0);
+                int read = 0;
+                {
+                    // Closed inside the timing, as the get closes its own.
+                    CDashComms comms(kDashCommsInteractive | kDashCommsRememberIdentity, nullptr, {});
+                    read = comms.ReadSwapped(plain.data(), length, MemoryArea::Configuration, 0);
+                }
                 const double seconds = Seconds(start);
                 return read == length ? seconds : -1.0;
             });
