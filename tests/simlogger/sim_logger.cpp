@@ -396,6 +396,12 @@ void SimLogger::Memory(const Request& request, std::map<int, Bytes>& areas, bool
         if (offset > size || length > size - offset)
             return Reply(Header(request, kPastEnd, 0), {}, true, fault);
         std::copy(request.data.begin(), request.data.end(), bytes.begin() + offset);
+        if (self) {
+            for (const auto& [cell, value] : m_stuckBytes) {
+                if (cell.first == area && cell.second >= offset && cell.second - offset < request.data.size())
+                    bytes[cell.second] = value;
+            }
+        }
         Reply(Header(request, kOk, static_cast<int>(length)), {}, true, fault, delay);
         if (self)
             AfterWrite(area, offset, length);

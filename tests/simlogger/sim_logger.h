@@ -116,6 +116,10 @@ public:
     // No reply to any memory request while set; other commands are answered.
     void SetDropMemoryReplies(bool drop) { m_dropMemoryReplies = drop; }
 
+    // A memory cell that keeps the value whatever is written over it, as a
+    // worn flash cell does; a verify then finds the difference.
+    void SetStuckByte(int area, std::uint32_t offset, std::uint8_t value) { m_stuckBytes[{area, offset}] = value; }
+
     void ScriptHalt(int reason, std::uint32_t location = 0);
     int HaltReason() const;
     std::uint32_t HaltLocation() const;
@@ -200,6 +204,7 @@ private:
     std::deque<CanMessage> m_canMessages;
     std::map<std::uint8_t, std::uint8_t> m_canStatuses;
     Bytes m_canRemoteRequest;
+    std::map<std::pair<int, std::uint32_t>, std::uint8_t> m_stuckBytes;
 };
 
 } // namespace simlogger
