@@ -1,6 +1,7 @@
 #include "comms/can_comms.h"
 #include "comms/device_comms.h"
 #include "comms/memory_areas.h"
+#include "comms/peripheral_comms.h"
 
 #include "tests/comms/fake_can_interface.h"
 #include "tests/comms/kvr_device_comms.h"
@@ -234,6 +235,70 @@ TEST(DeviceCommsHelpers, FirmwareVersionAndConfigReasons)
     BuildConfigHaltReasons(reasons);
     EXPECT_EQ(reasons.size(), 9u);
     EXPECT_FALSE(reasons.count(GEXCFG_CAN_BUS));
+}
+
+} // namespace
+
+namespace {
+
+// The peripherals differ from the logger only in naming, serial base and
+// the text that holds them in their loader.
+TEST(PeripheralComms, SerialNumberBaseAndSameDevice)
+{
+    auto* gexMemory = new MemoryTransport;
+    CGEXComms gex{std::unique_ptr<CTransportComms>(gexMemory)};
+    auto* dmMemory = new MemoryTransport;
+    CDisplayModuleComms dm{std::unique_ptr<CTransportComms>(dmMemory)};
+    for (auto* memory : {gexMemory, dmMemory}) {
+        memory->SetWord(MemoryArea::SerialNumber, 0, 0);
+        memory->SetWord(MemoryArea::SerialNumber, 2, 2882);
+    }
+    EXPECT_EQ(gex.GetSerialNumber(), 417u);
+    EXPECT_EQ(dm.GetSerialNumber(), 760u);
+    // A changed serial number never makes a peripheral a different device.
+    gexMemory->SetWord(MemoryArea::SerialNumber, 2, 2900);
+    dmMemory->SetWord(MemoryArea::SerialNumber, 2, 2900);
+    EXPECT_FALSE(gex.IsDifferentDevice());
+    EXPECT_FALSE(dm.IsDifferentDevice());
+}
+
+TEST(PeripheralComms, NamesAndStayInLoaderTexts)
+{
+    struct Case {
+        std::function<std::unique_ptr<CDeviceComms>(std::unique_ptr<CTransportComms>)> make;
+        std::string name, loader, stay;
+    };
+    const Case cases[] = {
+        {[](auto t) { return std::make_unique<CDisplayModuleComms>(std::move(t)); }, "DM", "LOADER", "WFTSTAY "},
+        {[](auto t) { return std::make_unique<CGEXComms>(std::move(t)); }, "GEX", "GEX LOADER", "GEXSTAY"},
+        {[](auto t) { return std::make_unique<CZGEXComms>(std::move(t)); }, "ZGEX", "ZGEX LOADER", "ZGEXSTAY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvrtest::FakeCanLayer fake;
+        auto comms = c.make(std::make_unique<CCANComms>(0x340, 0x210, false, 1));
+        comms->SetPause([](int) {});
+        EXPECT_EQ(comms->GetDeviceName(), c.name);
+        EXPECT_EQ(comms->GetLoaderName(), c.loader);
+        fake.Calls.clear();
+        EXPECT_TRUE(comms->Halt());
+        ASSERT_EQ(fake.CallsOf(kCanSetRemoteRequest), 1);
+        const auto& record = fake.Calls[0].input;
+        EXPECT_EQ(GetCanLong(record.data() + 8), c.stay.size());
+        EXPECT_EQ(std::string(record.begin() + 12, record.begin() + 12 + static_cast<long>(c.stay.size())), c.stay);
+
+        // Halts name the device by its own name.
+        auto* memory = new MemoryTransport;
+        auto overMemory = c.make(std::unique_ptr<CTransportComms>(memory));
+        memory->SetWord(MemoryArea::Control, ControlWord::HaltReason, CFG_CRC_ERROR);
+        std::uint8_t data[2] = {};
+        try {
+            overMemory->Write(data, 2, MemoryArea::Configuration, 0);
+            ADD_FAILURE() << "no halt raised";
+        } catch (const CANHaltException& e) {
+            EXPECT_EQ(e.Text(), c.name + " Halted reason code CFG_CRC_ERROR");
+        }
+    }
 }
 
 } // namespace
