@@ -1,5 +1,6 @@
 #include "comms/passive_can_discovery.h"
 
+#include "comms/comms_factory.h"
 #include "comms/comms_messages.h"
 #include "comms/commsexception.h"
 #include "comms/connection_records.h"
@@ -18,7 +19,6 @@ constexpr int kReadIntervalMs = 100;
 constexpr int kListeningWindowMs = 2000;
 constexpr std::uint32_t kAnnouncementId = 0x1CF80000;
 constexpr std::uint32_t kAnnouncementMask = 0xFFFF;
-constexpr int kUsbToCanNumber = 56536;
 
 const DiscoveryClock* g_clock = nullptr;
 
@@ -156,7 +156,7 @@ bool CCANPassiveDiscoveryComms::Open(bool useIp, const CIPDiscoverySettings& set
         driver = new CGatewayDriver_WinSock(settings);
     } else {
         auto* usb = new CGatewayDriver_FT_Win32_Persist;
-        usb->SetAcceptedNumbers({kUsbToCanNumber});
+        usb->SetAcceptedNumbers({static_cast<int>(kUsbToCanDeviceNumber)});
         driver = usb;
         // The USB-to-CAN interface needs gateway version 3 for message mode.
         options = 2;
