@@ -1,9 +1,10 @@
 // Send Configuration and Get Configuration of a full KVR configuration
 // against the simulated logger on loopback TCP, each against a plain
-// transfer of the same bytes over the same kind of connection: for the send
-// a write and a read back of the image and its block (what the send writes
-// and verifies), for the get a read of them. "ratio" is the plain
-// transfer's time over the operation's; the goal is at least 0.8.
+// transfer of the same bytes over the same connection, opened as each
+// operation opens it: for the send a write and a read back of the image and
+// its block (what the send writes and verifies), for the get a read of
+// them. "ratio" is the plain transfer's time over the operation's; the goal
+// is at least 0.8.
 #include "channels/dictionary/filer_messages.h"
 #include "comms/connection_manager.h"
 #include "comms/connection_records.h"
@@ -135,9 +136,9 @@ void BM_SendConfigurationOverTcp(benchmark::State& state)
             bytes.push_back(0);
         const auto length = static_cast<std::uint32_t>(bytes.size());
         std::vector<std::uint8_t> back(length);
-        CDashComms comms(kDashCommsInteractive, nullptr, {});
         const int n = static_cast<int>(length);
         start = Clock::now();
+        CDashComms comms(kDashCommsInteractive, nullptr, {});
         const int written = comms.WriteSwapped(bytes.data(), n, MemoryArea::Configuration, 0);
         const int read = comms.ReadSwapped(back.data(), n, MemoryArea::Configuration, 0);
         plainSeconds += Seconds(start);
@@ -173,8 +174,8 @@ void BM_GetConfigurationOverTcp(benchmark::State& state)
         seconds += Seconds(start);
 
         state.PauseTiming();
-        CDashComms comms(kDashCommsInteractive, nullptr, {});
         start = Clock::now();
+        CDashComms comms(kDashCommsInteractive | kDashCommsRememberIdentity, nullptr, {});
         const int read = comms.ReadSwapped(plain.data(), length, MemoryArea::Configuration, 0);
         plainSeconds += Seconds(start);
         state.ResumeTiming();
