@@ -70,6 +70,9 @@ public:
     void GetConfiguration() override;
     void ResetPushButtonBeacons() override;
     bool SendConfiguration(void* unused) override;
+    // Connects to the current connection and proves the logger is of the
+    // configuration's family; 0 when no attempt succeeded.
+    std::uint32_t ReadLoggerSerialNumber();
 
 private:
     enum class QueryKind { New, Open, Close };
