@@ -37,13 +37,17 @@ std::uint8_t* GetSlaveSlot(std::uint8_t* image, int slot)
 
 SlaveSlotInfo ReadSlaveSlot(const std::uint8_t* image, int slot)
 {
+    return ReadSlotFields(GetSlaveSlot(image, slot));
+}
+
+SlaveSlotInfo ReadSlotFields(const std::uint8_t* slot)
+{
     SlaveSlotInfo info;
-    if (!GetSlaveSlot(image, slot))
+    if (!slot)
         return info;
-    const std::int32_t at = SlotOffset(slot);
-    info.hardwareType = static_cast<std::uint16_t>(ReadImageInt16(image, at + slave_block::kSlotHardwareType));
-    info.serialNumber = static_cast<std::uint16_t>(ReadImageInt16(image, at + slave_block::kSlotSerialNumber));
-    info.canBus = ReadImageInt16(image, at + slave_block::kSlotCanBus);
+    info.hardwareType = static_cast<std::uint16_t>(ReadImageInt16(slot, slave_block::kSlotHardwareType));
+    info.serialNumber = static_cast<std::uint16_t>(ReadImageInt16(slot, slave_block::kSlotSerialNumber));
+    info.canBus = ReadImageInt16(slot, slave_block::kSlotCanBus);
     return info;
 }
 

@@ -35,6 +35,8 @@ int GetSlaveCount(const std::uint8_t* image);
 const std::uint8_t* GetSlaveSlot(const std::uint8_t* image, int slot);
 std::uint8_t* GetSlaveSlot(std::uint8_t* image, int slot);
 SlaveSlotInfo ReadSlaveSlot(const std::uint8_t* image, int slot);
+// The fields of a slot given by its first byte.
+SlaveSlotInfo ReadSlotFields(const std::uint8_t* slot);
 // After a successful send: the CRC and size words of the block written.
 void StoreSlaveBlockStamp(std::uint8_t* image, int slot, std::uint16_t blockCrc, std::uint16_t blockSize);
 

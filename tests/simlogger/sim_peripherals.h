@@ -14,3 +14,23 @@ Bytes AnnouncementData(const SimCanDevice& device);
 std::uint32_t AnnouncementIdWord(const Bytes& data);
 
 } // namespace simlogger
+
+namespace simlogger {
+
+// Serial number bases of the peripherals' serial number words.
+constexpr std::uint32_t kGexSerialBase = 2048;
+constexpr std::uint32_t kLoggerSerialBase = 1362;
+
+// A vehicle interface module (type 12, or 22 for a ZGEX) on a bus: its
+// GEXNET_SIZES header in area 9 with the given format version, its
+// configuration area 10, its serial number word and its firmware text.
+SimCanDevice SimGex(int bus, std::uint16_t serial, std::uint16_t gexnetVersion = 125, std::uint8_t type = 12);
+// A logger of the family as a slave (RQV3: type 18): the header in area 38,
+// the GEXNET area 39 and an image area 16 of 1,048,576 bytes.
+SimCanDevice SimXqvSlave(int bus, std::uint16_t serial, std::uint8_t type = 18);
+
+// The 16 header bytes as the slave keeps them: words high byte first, the
+// area size high word first.
+Bytes GexnetSizesHeader(std::uint16_t version, std::uint32_t areaSize);
+
+} // namespace simlogger
