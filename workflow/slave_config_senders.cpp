@@ -350,14 +350,17 @@ std::unique_ptr<CDeviceComms> CLocalSlaveConfigSender::CreateDeviceComms(bool, b
     return comms;
 }
 
-CRemoteSlaveConfigSender::CRemoteSlaveConfigSender(std::uint8_t capabilities, const HardwareTypeInfo* row,
-                                                   std::uint8_t* slot)
+CRemoteSlaveConfigSender::CRemoteSlaveConfigSender(std::uint8_t capabilities, SlaveLoaderKind loader,
+                                                   const HardwareTypeInfo* row, std::uint8_t* slot)
     : CGEXNETConfigSender(static_cast<std::uint8_t>(capabilities | kSlaveViaGateway), row, slot)
+    , m_loaderKind(loader)
 {
 }
 
+CRemoteSlaveConfigSender::~CRemoteSlaveConfigSender() = default;
+
 CGEXNETGEXConfigSender::CGEXNETGEXConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
-    : CRemoteSlaveConfigSender(kSlaveFirmwareUpdatable | kSlaveAlwaysRebased, row, slot)
+    : CRemoteSlaveConfigSender(kSlaveFirmwareUpdatable | kSlaveAlwaysRebased, SlaveLoaderKind::GEX, row, slot)
 {
 }
 
@@ -374,7 +377,7 @@ std::unique_ptr<CDeviceComms> CGEXNETGEXConfigSender::CreateDeviceComms(bool kee
 }
 
 CGEXNETZGEXConfigSender::CGEXNETZGEXConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
-    : CRemoteSlaveConfigSender(kSlaveFirmwareUpdatable | kSlaveAlwaysRebased, row, slot)
+    : CRemoteSlaveConfigSender(kSlaveFirmwareUpdatable | kSlaveAlwaysRebased, SlaveLoaderKind::ZGEX, row, slot)
 {
 }
 
@@ -390,8 +393,9 @@ std::unique_ptr<CDeviceComms> CGEXNETZGEXConfigSender::CreateDeviceComms(bool ke
     return comms;
 }
 
-CGEXNETxQVConfigSender::CGEXNETxQVConfigSender(int familyIndex, const HardwareTypeInfo* row, std::uint8_t* slot)
-    : CRemoteSlaveConfigSender(kSlaveFirmwareUpdatable | kSlaveProbedAtFixedAddress, row, slot)
+CGEXNETxQVConfigSender::CGEXNETxQVConfigSender(int familyIndex, SlaveLoaderKind loader, const HardwareTypeInfo* row,
+                                               std::uint8_t* slot)
+    : CRemoteSlaveConfigSender(kSlaveFirmwareUpdatable | kSlaveProbedAtFixedAddress, loader, row, slot)
     , m_familyIndex(familyIndex)
 {
 }
@@ -465,32 +469,34 @@ bool CGEXNETxQVConfigSender::WriteDeviceImage(CDeviceComms& comms, IProgress* pr
 }
 
 CGEXNETRQV2ConfigSender::CGEXNETRQV2ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
-    : CGEXNETxQVConfigSender(0, row, slot)
+    : CGEXNETxQVConfigSender(0, SlaveLoaderKind::RQV2, row, slot)
 {
 }
 
 CGEXNETNQVConfigSender::CGEXNETNQVConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
-    : CGEXNETxQVConfigSender(1, row, slot)
+    : CGEXNETxQVConfigSender(1, SlaveLoaderKind::NQV, row, slot)
 {
 }
 
-CGEXNETRQV3ConfigSender::CGEXNETRQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
-    : CGEXNETxQV3ConfigSender(3, row, slot)
+CGEXNETRQV3ConfigSender::CGEXNETRQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot,
+                                                 SlaveLoaderKind loader)
+    : CGEXNETxQV3ConfigSender(3, loader, row, slot)
 {
 }
 
 CGEXNETHQV3ConfigSender::CGEXNETHQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
-    : CGEXNETxQV3ConfigSender(4, row, slot)
+    : CGEXNETxQV3ConfigSender(4, SlaveLoaderKind::HQV3, row, slot)
 {
 }
 
 CGEXNETBKYConfigSender::CGEXNETBKYConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
-    : CGEXNETxQV3ConfigSender(5, row, slot)
+    : CGEXNETxQV3ConfigSender(5, SlaveLoaderKind::BKY, row, slot)
 {
 }
 
-CGEXNETNQV3ConfigSender::CGEXNETNQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
-    : CGEXNETxQV3ConfigSender(6, row, slot)
+CGEXNETNQV3ConfigSender::CGEXNETNQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot,
+                                                 SlaveLoaderKind loader)
+    : CGEXNETxQV3ConfigSender(6, loader, row, slot)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comms/passive_can_discovery.h"
+#include "workflow/slave_firmware_services.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,30 @@ constexpr std::uint8_t kSlaveAlwaysRebased = 0x02;
 constexpr std::uint8_t kSlaveProbedAtFixedAddress = 0x04;
 constexpr std::uint8_t kSlaveLocal = 0x08;
 constexpr std::uint8_t kSlaveViaGateway = 0x10;
+
+// A slave's firmware against the file that comes with the program.
+class IFirmwareUpgrader {
+public:
+    // GetFirmwareState's answers.
+    static constexpr int kStateUnknown = 0;
+    static constexpr int kUpdateRequired = 1;
+    static constexpr int kOlderThanFile = 2;
+    static constexpr int kNewerThanFile = 3;
+    static constexpr int kFirmwareAcceptable = 4;
+    // UpgradeDeviceFirmware's answers.
+    static constexpr int kUpdated = 0;
+    static constexpr int kNotReached = 1;
+    static constexpr int kLoaderFailed = 2;
+    static constexpr int kCommsFailureReported = 3;
+
+    virtual int GetFirmwareState() = 0;
+    // The reason of a failure goes to reason when given.
+    virtual int UpgradeDeviceFirmware(std::string* reason) = 0;
+    virtual void SetFirmwareOk(bool ok) = 0;
+
+protected:
+    ~IFirmwareUpgrader() = default;
+};
 
 // One slave of the configuration being sent: how to reach it, halt it,
 // release it and write its configuration, and what the send has learnt of it.
@@ -40,6 +65,10 @@ public:
                                                             bool tolerateConfigHalts) = 0;
     // Writes the GEXNET block and hands it out when asked.
     virtual bool WriteConfiguration(CDeviceComms& comms, IProgress* progress, std::vector<std::uint8_t>* block);
+    // True when the slave's firmware cannot work with this configuration.
+    virtual bool CheckUpgradeRequired(CDeviceComms& comms);
+    // Null for a slave whose firmware the program does not check.
+    virtual IFirmwareUpgrader* GetFirmwareUpgrader() { return nullptr; }
 
     void SetProgress(IProgress* progress) { m_progress = progress; }
     IProgress* GetProgress() const { return m_progress; }
@@ -53,7 +82,6 @@ public:
     void SetDiscoveryMessage(std::unique_ptr<CDeviceDiscoveryMessage> message);
     const CDeviceDiscoveryMessage* GetDiscoveryMessage() const { return m_discovery.get(); }
     void SetExcluded(bool excluded) { SetState(kExcluded, excluded); }
-    void SetFirmwareOk(bool ok) { SetState(kFirmwareOk, ok); }
 
     bool HaltDevice();
     bool UnHaltDevice();
@@ -110,10 +138,29 @@ public:
                                                     bool tolerateConfigHalts) override;
 };
 
-// Slaves reached through a CAN gateway.
-class CRemoteSlaveConfigSender : public CGEXNETConfigSender {
+// Slaves reached through a CAN gateway, with a firmware loader of their own.
+class CRemoteSlaveConfigSender : public CGEXNETConfigSender, public IFirmwareUpgrader {
 public:
-    CRemoteSlaveConfigSender(std::uint8_t capabilities, const HardwareTypeInfo* row, std::uint8_t* slot);
+    CRemoteSlaveConfigSender(std::uint8_t capabilities, SlaveLoaderKind loader, const HardwareTypeInfo* row,
+                             std::uint8_t* slot);
+    ~CRemoteSlaveConfigSender() override;
+
+    IFirmwareUpgrader* GetFirmwareUpgrader() override { return this; }
+    int GetFirmwareState() override;
+    int UpgradeDeviceFirmware(std::string* reason) override;
+    void SetFirmwareOk(bool ok) override { SetState(kFirmwareOk, ok); }
+    virtual int CheckUpgradeRecommended(CDeviceComms& comms);
+    // The loader's HEX file in the program's folder.
+    std::string GetFirmwareFilePath();
+    SlaveLoaderKind GetLoaderKind() const { return m_loaderKind; }
+
+protected:
+    // Made on first use.
+    ISlaveFirmwareLoader& Loader();
+
+private:
+    SlaveLoaderKind m_loaderKind;
+    std::unique_ptr<ISlaveFirmwareLoader> m_loader;
 };
 
 class CGEXNETGEXConfigSender : public CRemoteSlaveConfigSender {
@@ -134,7 +181,10 @@ public:
 // a configuration image of their own.
 class CGEXNETxQVConfigSender : public CRemoteSlaveConfigSender {
 public:
-    CGEXNETxQVConfigSender(int familyIndex, const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETxQVConfigSender(int familyIndex, SlaveLoaderKind loader, const HardwareTypeInfo* row,
+                           std::uint8_t* slot);
+    // Also when the slave expects another configuration version.
+    bool CheckUpgradeRequired(CDeviceComms& comms) override;
     int GetFamilyIndex() const { return m_familyIndex; }
     std::unique_ptr<CDeviceComms> CreateDeviceComms(bool keepAddress, bool suppressHaltCheck,
                                                     bool tolerateConfigHalts) override;
@@ -164,6 +214,8 @@ public:
 class CGEXNETxQV3ConfigSender : public CGEXNETxQVConfigSender {
 public:
     using CGEXNETxQVConfigSender::CGEXNETxQVConfigSender;
+    // Without a discovery message: finds the slave on its bus again.
+    void RefreshDiscovery();
 
 protected:
     void AdjustTransport(CGatewayToCANCommsProtocol& transport) override;
@@ -171,7 +223,8 @@ protected:
 
 class CGEXNETRQV3ConfigSender : public CGEXNETxQV3ConfigSender {
 public:
-    CGEXNETRQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETRQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot,
+                            SlaveLoaderKind loader = SlaveLoaderKind::RQV3);
 };
 
 class CGEXNETHQV3ConfigSender : public CGEXNETxQV3ConfigSender {
@@ -186,22 +239,51 @@ public:
 
 class CGEXNETNQV3ConfigSender : public CGEXNETxQV3ConfigSender {
 public:
-    CGEXNETNQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETNQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot,
+                            SlaveLoaderKind loader = SlaveLoaderKind::NQV3);
 };
 
-// The display loggers: an RQV3 or NQV3 in display-module mode, with the
-// display module's code.
-class CGEXNETR480ConfigSender : public CGEXNETRQV3ConfigSender {
+// The command word (area 6, offset 52) that holds the display logger while
+// its display module is updated.
+constexpr std::uint32_t kDisplayModuleUpdateWord = 52;
+constexpr std::uint16_t kDisplayModuleUpdateCommand = 0x444D;
+
+// A display logger: the logger's firmware and its display module's count
+// together.
+template <typename Base>
+class CDmFirmwareUpgraderT : public Base {
 public:
-    using CGEXNETRQV3ConfigSender::CGEXNETRQV3ConfigSender;
-    int GetDisplayModuleCode() const { return 37; }
+    CDmFirmwareUpgraderT(int displayModuleCode, SlaveLoaderKind loader, const HardwareTypeInfo* row,
+                         std::uint8_t* slot)
+        : Base(row, slot, loader), m_displayModuleCode(displayModuleCode)
+    {
+    }
+    int GetDisplayModuleCode() const { return m_displayModuleCode; }
+    int GetFirmwareState() override;
+    int UpgradeDeviceFirmware(std::string* reason) override;
+
+private:
+    int m_displayModuleCode;
 };
 
-class CGEXNETR420ConfigSender : public CGEXNETNQV3ConfigSender {
+class CGEXNETR480ConfigSender : public CDmFirmwareUpgraderT<CGEXNETRQV3ConfigSender> {
 public:
-    using CGEXNETNQV3ConfigSender::CGEXNETNQV3ConfigSender;
-    int GetDisplayModuleCode() const { return 36; }
+    CGEXNETR480ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+        : CDmFirmwareUpgraderT(37, SlaveLoaderKind::R480, row, slot)
+    {
+    }
 };
+
+class CGEXNETR420ConfigSender : public CDmFirmwareUpgraderT<CGEXNETNQV3ConfigSender> {
+public:
+    CGEXNETR420ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+        : CDmFirmwareUpgraderT(36, SlaveLoaderKind::R420, row, slot)
+    {
+    }
+};
+
+extern template class CDmFirmwareUpgraderT<CGEXNETRQV3ConfigSender>;
+extern template class CDmFirmwareUpgraderT<CGEXNETNQV3ConfigSender>;
 
 // A sender for the slot, owned by the caller, or null when the slot gets
 // none. The slot and its hardware row outlive the sender.
