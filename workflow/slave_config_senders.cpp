@@ -400,6 +400,19 @@ CGEXNETxQVConfigSender::CGEXNETxQVConfigSender(int familyIndex, SlaveLoaderKind 
 {
 }
 
+std::unique_ptr<CDashComms>
+CGEXNETxQVConfigSender::MakeDashComms(std::unique_ptr<CGatewayToCANCommsProtocol> transport, bool suppressHaltCheck,
+                                      bool tolerateConfigHalts, int familyIndex)
+{
+    CGatewayToCANCommsProtocol* gateway = transport.get();
+    auto comms = std::make_unique<CDashComms>(std::move(transport), 0, GetDeviceFamilyInfo(familyIndex),
+                                              std::set<eHALT_REASON>{});
+    Tolerate(*comms, suppressHaltCheck, tolerateConfigHalts);
+    // The halt command's clearing must reach the gateway's reset handling.
+    gateway->ClearFlags(GW_TRAIT_KEEP_HANDLE);
+    return comms;
+}
+
 std::unique_ptr<CDeviceComms> CGEXNETxQVConfigSender::CreateDeviceComms(bool keepAddress, bool suppressHaltCheck,
                                                                         bool tolerateConfigHalts)
 {
@@ -407,11 +420,7 @@ std::unique_ptr<CDeviceComms> CGEXNETxQVConfigSender::CreateDeviceComms(bool kee
     if (!transport)
         return nullptr;
     CGatewayToCANCommsProtocol* gateway = transport.get();
-    auto comms = std::make_unique<CDashComms>(std::move(transport), 0, GetDeviceFamilyInfo(m_familyIndex),
-                                              std::set<eHALT_REASON>{});
-    Tolerate(*comms, suppressHaltCheck, tolerateConfigHalts);
-    // The halt command's clearing must reach the gateway's reset handling.
-    gateway->ClearFlags(GW_TRAIT_KEEP_HANDLE);
+    auto comms = MakeDashComms(std::move(transport), suppressHaltCheck, tolerateConfigHalts, m_familyIndex);
     AdjustTransport(*gateway);
     comms->SetDeviceName(GetName());
     return comms;

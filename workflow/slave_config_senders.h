@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CDashComms;
 class CDeviceComms;
 class CGatewayToCANCommsProtocol;
 class IGatewayDriver;
@@ -189,6 +190,10 @@ public:
     std::unique_ptr<CDeviceComms> CreateDeviceComms(bool keepAddress, bool suppressHaltCheck,
                                                     bool tolerateConfigHalts) override;
     bool WriteConfiguration(CDeviceComms& comms, IProgress* progress, std::vector<std::uint8_t>* block) override;
+    // A logger's comms over the gateway transport, with the family's record.
+    static std::unique_ptr<CDashComms> MakeDashComms(std::unique_ptr<CGatewayToCANCommsProtocol> transport,
+                                                     bool suppressHaltCheck, bool tolerateConfigHalts,
+                                                     int familyIndex);
     // The slave logger's own image for that serial number; false when none.
     virtual bool BuildDeviceImage(std::uint32_t serialNumber, std::vector<std::uint8_t>& image);
 

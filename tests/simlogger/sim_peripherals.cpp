@@ -85,7 +85,7 @@ SimCanDevice SimGex(int bus, std::uint16_t serial, std::uint16_t gexnetVersion, 
 {
     SimCanDevice device = Peripheral(bus, serial, type);
     device.areas[MemoryArea::SerialNumber] = SerialWord(serial, kGexSerialBase);
-    device.areas[MemoryArea::Identification] = Text(type == 22 ? "ZGEX V2.01" : "GEX V2.01");
+    device.areas[MemoryArea::Identification] = Text(type == 22 ? "ZGEX V2.01 build 3" : "GEX V2.01 build 3");
     device.areas[9] = GexnetSizesHeader(gexnetVersion, 4096);
     device.areas[10] = Bytes(4096, 0xFF);
     return device;
@@ -95,6 +95,7 @@ SimCanDevice SimXqvSlave(int bus, std::uint16_t serial, std::uint8_t type)
 {
     SimCanDevice device = Peripheral(bus, serial, type);
     device.areas[MemoryArea::SerialNumber] = SerialWord(serial, kLoggerSerialBase);
+    device.areas[MemoryArea::DeviceId] = {type, 0, 1, 2};
     device.areas[MemoryArea::Identification] = Text("RQV3 V5.9 build 1");
     device.areas[38] = GexnetSizesHeader(125, 8192);
     device.areas[39] = Bytes(8192, 0xFF);
