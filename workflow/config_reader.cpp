@@ -48,8 +48,8 @@ std::string ImageConfigName(const std::uint8_t* image)
 
 std::unique_ptr<CDashComms> CxQVDeviceConfigSendRecv::ConnectForRead()
 {
-    const std::set<eHALT_REASON> tolerated = {PC_REQUEST,         WRONG_CFG_VER,      GEXCFG_HW_NUM, GEXCFG_SERIAL_NUM,
-                                              GEXCFG_VERSION,     GEXCFG_PACKET_SIZE, GEXCFG_LEN};
+    const std::set<eHALT_REASON> tolerated = {PC_REQUEST,     WRONG_CFG_VER,      GEXCFG_HW_NUM, GEXCFG_SERIAL_NUM,
+                                              GEXCFG_VERSION, GEXCFG_PACKET_SIZE, GEXCFG_LEN};
     return std::make_unique<CDashComms>(kDashCommsInteractive | kDashCommsRememberIdentity, nullptr, tolerated);
 }
 

@@ -15,7 +15,6 @@
 #include "workflow/main_form_view.h"
 #include "workflow/transfer_support.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 

@@ -277,3 +277,82 @@ TEST(SendOwnerToDevice, OverTheCurrentConnection)
         }
     }
 }
+
+// A PC side beyond what the logger keeps behind the image is dropped with a
+// warning: the image still goes, with the block fields 0.
+TEST_F(SenderTest, APcSideBeyondTheCapacityIsDropped)
+{
+    auto group = CZeroSensorPersistenceMgr::CreateDefault();
+    for (int i = 0; i < 30000; ++i)
+        group->GetInfos().emplace_back(static_cast<std::int16_t>(i % 2000), i, i * 0.5);
+    document.GetZeroSensors()->GetGroups().push_back(std::move(group));
+    ASSERT_GT(document.GetFiler()->BuildCustomisationBlock().size(), kCustomisationCapacity);
+    logger.ClearRequests();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    sender.WriteConfiguration(comms, nullptr);
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Caption, "Configuration Warning");
+    EXPECT_EQ(prompts.Last().Text, "The PC configuration data will not fit in the device.\n"
+                                   "This means that all user customisations will be lost when the configuration "
+                                   "is retrieved.");
+    const std::uint8_t* image = document.GetImage();
+    EXPECT_EQ(ReadImageUInt32(image, ci::kCustomisationCrcOffset), 0u);
+    EXPECT_EQ(ReadImageInt16(image, ci::kCustomisationVersionOffset), 0);
+    EXPECT_EQ(ReadImageUInt32(image, ci::kCustomisationSizeOffset), 0u);
+    ASSERT_EQ(Erases().size(), 1u);
+    EXPECT_EQ(Erases()[0].length, RoundUp(kImageSize));
+    EXPECT_EQ(Unswapped(logger, kImageSize, 16), Bytes(16, 0xFF));
+    EXPECT_EQ(SentValue(logger.Options().serial), static_cast<int>(document.GetImageCrc()));
+}
+
+namespace {
+
+// The pipe to the logger, but a write behind the image reports fewer bytes
+// than it was given, as a busy or failing link may.
+class ShortBlockWrites : public CTransportComms {
+public:
+    explicit ShortBlockWrites(std::unique_ptr<CTransportComms> inner) : m_inner(std::move(inner)) {}
+    int Write(const std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->Write(b, n, a, o, c, x);
+    }
+    int Read(std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->Read(b, n, a, o, c, x);
+    }
+    int Verify(const std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->Verify(b, n, a, o, c, x);
+    }
+    int WriteSwapped(const std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        const int done = m_inner->WriteSwapped(b, n, a, o, c, x);
+        return a == MemoryArea::Configuration && o == kImageSize ? done - 4 : done;
+    }
+    int ReadSwapped(std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->ReadSwapped(b, n, a, o, c, x);
+    }
+    int VerifySwapped(const std::uint8_t* b, int n, int a, std::uint32_t o, ProgressCallback c, void* x) override
+    {
+        return m_inner->VerifySwapped(b, n, a, o, c, x);
+    }
+    int EraseFlash(int a, std::uint32_t o, int n) override { return m_inner->EraseFlash(a, o, n); }
+    std::string GetDescription() override { return m_inner->GetDescription(); }
+
+private:
+    std::unique_ptr<CTransportComms> m_inner;
+};
+
+} // namespace
+
+TEST_F(SenderTest, AShortCountIsAFailureAndNothingIsRemembered)
+{
+    simlogger::SimLoggerOptions options;
+    options.serial = 9003;
+    simlogger::SimLogger other(options);
+    CDashComms shortComms(std::make_unique<ShortBlockWrites>(PipeTransport(other)), 0, nullptr, {});
+    EXPECT_THROW(sender.WriteConfiguration(shortComms, nullptr), CCommsException);
+    EXPECT_EQ(SentValue(options.serial), std::nullopt);
+}
