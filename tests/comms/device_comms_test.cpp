@@ -1,11 +1,14 @@
 #include "comms/can_comms.h"
 #include "comms/device_comms.h"
 #include "comms/memory_areas.h"
+#include "comms/gateway_to_can_comms_protocol.h"
 #include "comms/peripheral_comms.h"
 
 #include "tests/comms/fake_can_interface.h"
 #include "tests/comms/kvr_device_comms.h"
 #include "tests/comms/memory_transport.h"
+#include "tests/simlogger/sim_peripherals.h"
+#include "tests/simlogger/sim_pipe_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,29 @@ TEST(PeripheralComms, NamesAndStayInLoaderTexts)
             EXPECT_EQ(e.Text(), c.name + " Halted reason code CFG_CRC_ERROR");
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A display module on the simulated logger's bus 1: its version word and
+// the hold in its loader, through the CAN gateway.
+TEST(PeripheralComms, DisplayModuleBehindTheGateway)
+{
+    simlogger::SimLogger logger;
+    logger.AddCanDevice(simlogger::SimDisplayModule(1, 380, 0x0120));
+    auto transport = std::make_unique<CGatewayToCANCommsProtocol>(
+        new simlogger::SimPipeDriver(logger), std::vector<CDeviceLocation>{{0x280, 0x200, 380}}, 1, 1, 0);
+    transport->SetPause([&logger](int ms) { logger.AdvanceTime(ms); });
+    transport->OpenHandle(0, 0);
+    CDisplayModuleComms dm{std::move(transport)};
+    dm.SetPause([&logger](int ms) { logger.AdvanceTime(ms); });
+    EXPECT_EQ(dm.GetConfigVersion(), 0x0120);
+    EXPECT_EQ(dm.GetSerialNumber(), 380u);
+    EXPECT_TRUE(dm.Halt());
+    const simlogger::Bytes stay(logger.CanRemoteRequest().begin(), logger.CanRemoteRequest().end());
+    EXPECT_EQ(std::string(stay.begin(), stay.end()), "WFTSTAY ");
 }
 
 } // namespace

@@ -103,4 +103,19 @@ SimCanDevice SimXqvSlave(int bus, std::uint16_t serial, std::uint8_t type)
     return device;
 }
 
+SimCanDevice SimDisplayModule(int bus, std::uint16_t serial, std::uint16_t versionWord)
+{
+    SimCanDevice device = Peripheral(bus, serial, 5);
+    device.areas[MemoryArea::SerialNumber] = SerialWord(serial, kLoggerSerialBase);
+    device.areas[MemoryArea::Identification] = Text("DM V1.2.0 build 1");
+    device.areas[MemoryArea::ConfigVersion] = Bytes(2);
+    PutWord(device.areas[MemoryArea::ConfigVersion], 0, versionWord);
+    return device;
+}
+
+void PutInLoader(SimCanDevice& device, const std::string& loaderText)
+{
+    device.areas[MemoryArea::Identification] = Text(loaderText);
+}
+
 } // namespace simlogger

@@ -3,6 +3,7 @@
 #include "tests/simlogger/sim_logger.h"
 
 #include <cstdint>
+#include <string>
 
 namespace simlogger {
 
@@ -28,6 +29,12 @@ SimCanDevice SimGex(int bus, std::uint16_t serial, std::uint16_t gexnetVersion =
 // A logger of the family as a slave (RQV3: type 18): the header in area 38,
 // the GEXNET area 39 and an image area 16 of 1,048,576 bytes.
 SimCanDevice SimXqvSlave(int bus, std::uint16_t serial, std::uint8_t type = 18);
+
+// A display module (type 5): the version word of its running firmware in
+// area 2, announced in the other layout.
+SimCanDevice SimDisplayModule(int bus, std::uint16_t serial, std::uint16_t versionWord);
+// The peripheral sits in its loader: its identification names the loader.
+void PutInLoader(SimCanDevice& device, const std::string& loaderText);
 
 // The 16 header bytes as the slave keeps them: words high byte first, the
 // area size high word first.
