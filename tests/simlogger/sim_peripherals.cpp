@@ -118,4 +118,15 @@ void PutInLoader(SimCanDevice& device, const std::string& loaderText)
     device.areas[MemoryArea::Identification] = Text(loaderText);
 }
 
+void AddRqv3AndGexScenario(SimLogger& logger)
+{
+    logger.AddCanDevice(SimGex(1, 417));
+    logger.AddCanDevice(SimXqvSlave(1, 1234));
+    SimCanDevice old = SimXqvSlave(0, 55, 9);
+    old.requestId = 0x380;
+    old.responseId = 0x240;
+    old.commsVersion = 0;
+    logger.AddCanDevice(old);
+}
+
 } // namespace simlogger

@@ -36,6 +36,11 @@ SimCanDevice SimDisplayModule(int bus, std::uint16_t serial, std::uint16_t versi
 // The peripheral sits in its loader: its identification names the loader.
 void PutInLoader(SimCanDevice& device, const std::string& loaderText);
 
+// The peripherals of a configuration send: a GEX 417 and an RQV3 1234 on
+// bus 1, and an old RQV2 55 (comms version 0) at the fixed address
+// 0x380/0x240 on bus 0 that also announces itself.
+void AddRqv3AndGexScenario(SimLogger& logger);
+
 // The 16 header bytes as the slave keeps them: words high byte first, the
 // area size high word first.
 Bytes GexnetSizesHeader(std::uint16_t version, std::uint32_t areaSize);

@@ -40,12 +40,7 @@ protected:
     PeripheralChecks() : connected(Options()), clock(&connected.logger)
     {
         NewBlank();
-        connected.logger.AddCanDevice(simlogger::SimGex(1, 417));
-        connected.logger.AddCanDevice(simlogger::SimXqvSlave(1, 1234));
-        auto old = simlogger::SimXqvSlave(0, 55, 9);
-        old.requestId = 0x380;
-        old.responseId = 0x240;
-        connected.logger.AddCanDevice(old);
+        simlogger::AddRqv3AndGexScenario(connected.logger);
         for (auto* s : {&gexSlot, &rqv2Slot})
             senders.push_back(CreateSlaveConfigSender(s->data()));
         senders[0]->SetName("GEX 417");

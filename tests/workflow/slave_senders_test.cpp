@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using transfertest::Bytes;
@@ -142,6 +144,9 @@ TEST_F(GexSend, BlockGoesInWritesOfAtMost512Bytes)
         }
     }
     EXPECT_GE(writes, 2);
+    // A GEX is always moved to the gateway's own address for the send.
+    EXPECT_TRUE(std::any_of(connected.logger.Requests().begin(), connected.logger.Requests().end(),
+                            [](const auto& r) { return r.command == 11; }));
     const Bytes& area = connected.logger.CanDevice(1).areas[10];
     for (std::size_t i = 0; i < block.size(); ++i)
         ASSERT_EQ(area[i ^ 1u], block[i]) << i;
