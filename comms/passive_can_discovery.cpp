@@ -38,15 +38,6 @@ void Pause(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void CloseAndRelease(IGatewayDriver* driver)
-{
-    try {
-        driver->Close();
-    } catch (...) {
-    }
-    driver->Release();
-}
-
 void Append(CDeviceDiscoveryMessage*& head, CDeviceDiscoveryMessage*& tail, CDeviceDiscoveryMessage* record)
 {
     if (tail)
@@ -164,13 +155,13 @@ bool CCANPassiveDiscoveryComms::Open(bool useIp, const CIPDiscoverySettings& set
     try {
         opened = driver->Open();
     } catch (...) {
-        CloseAndRelease(driver);
+        CloseAndReleaseDriver(driver);
         throw;
     }
     if (opened)
         OpenMsgModeProtocol(driver, options); // owns the driver from here, even when it fails
     else
-        CloseAndRelease(driver);
+        CloseAndReleaseDriver(driver);
     if (!m_transport)
         throw CCommsException(0, 1, "Unable to connect to a Gateway that supports device discovery.");
     return true;

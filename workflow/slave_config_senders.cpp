@@ -1,5 +1,6 @@
 #include "workflow/slave_config_senders.h"
 
+#include "comms/comms_factory.h"
 #include "comms/comms_messages.h"
 #include "comms/commsexception.h"
 #include "comms/connection_manager.h"
@@ -11,7 +12,6 @@
 #include "comms/peripheral_comms.h"
 #include "comms/usb_gateway_driver.h"
 #include "comms/winsock_gateway_driver.h"
-#include "comms/comms_factory.h"
 #include "device/default_slave_config.h"
 #include "device/gexnet_config_blob.h"
 #include "device/hardware_types.h"
@@ -30,22 +30,6 @@ namespace {
 constexpr int kConfigurationArea = 16;
 // The gateway restarts the slave through the restart command word.
 constexpr std::uint32_t kRestartThroughCommandWord = 0x10000;
-
-// Reports a failure once; the senders never retry.
-void ReportOnce(const char* operation, const std::exception& e, CDeviceComms* comms)
-{
-    CHaltLocnCommsExceptionHandler handler(nullptr, operation, 0);
-    handler.HandleForDevice(e, comms);
-}
-
-void CloseAndRelease(IGatewayDriver* driver)
-{
-    try {
-        driver->Close();
-    } catch (...) {
-    }
-    driver->Release();
-}
 
 // The smaller of the two, a 0 standing for no limit.
 std::uint32_t SmallerNonZero(std::uint32_t a, std::uint32_t b)
@@ -123,6 +107,12 @@ CGEXNETConfigSender::CGEXNETConfigSender(std::uint8_t capabilities, const Hardwa
 
 CGEXNETConfigSender::~CGEXNETConfigSender() = default;
 
+void CGEXNETConfigSender::ReportFailure(const char* operation, const std::exception& e, CDeviceComms* comms)
+{
+    CHaltLocnCommsExceptionHandler handler(nullptr, operation, 0);
+    handler.HandleForDevice(e, comms);
+}
+
 bool CGEXNETConfigSender::MatchesDevice(const CDeviceDiscoveryMessage& message) const
 {
     return m_row && m_slot && message.GetDeviceType() == GetEffectiveDeviceCode(m_row->DeviceCode)
@@ -183,14 +173,14 @@ CGEXNETConfigSender::OpenGatewayToCAN(std::uint16_t requestId, std::uint16_t res
         try {
             opened = driver->Open();
         } catch (...) {
-            CloseAndRelease(driver);
+            CloseAndReleaseDriver(driver);
             throw;
         }
         if (opened)
             protocol = ConnectCanGateway(driver, requestId, responseId, canBus, commsVersion, deviceType,
                                          serialNumber, usbRoute, rebase);
         else
-            CloseAndRelease(driver);
+            CloseAndReleaseDriver(driver);
     }
     if (!protocol)
         throw CCommsException(0, 1, "Failed to get a CAN connection to the GEXNET device.");
@@ -224,7 +214,7 @@ bool CGEXNETConfigSender::HaltDevice()
         comms->SetHaltCommand();
         SetState(kHalted, true);
     } catch (const CCommsException& e) {
-        ReportOnce("Halt Device", e, comms.get());
+        ReportFailure("Halt Device", e, comms.get());
     }
     return IsHalted();
 }
@@ -242,7 +232,7 @@ bool CGEXNETConfigSender::UnHaltDevice()
             return true;
         }
     } catch (const CCommsException& e) {
-        ReportOnce("Reset Device", e, comms.get());
+        ReportFailure("Reset Device", e, comms.get());
     }
     return false;
 }
@@ -279,7 +269,7 @@ bool CGEXNETConfigSender::Send(std::vector<std::uint8_t>* block)
         });
         return written;
     } catch (const CCommsException& e) {
-        ReportOnce("Send Configuration", e, comms.get());
+        ReportFailure("Send Configuration", e, comms.get());
     }
     return false;
 }

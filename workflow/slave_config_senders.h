@@ -4,6 +4,7 @@
 #include "workflow/slave_firmware_services.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,8 @@ protected:
     static constexpr std::uint8_t kExcluded = 0x08;
 
     void SetState(std::uint8_t bit, bool on) { m_state = on ? (m_state | bit) : (m_state & ~bit); }
+    // Tells the user of the failed operation once; the senders never retry.
+    static void ReportFailure(const char* operation, const std::exception& e, CDeviceComms* comms);
     // Erase, write and verify swapped, with the usual stages.
     static void WriteArea(CDeviceComms& comms, IProgress* progress, int area, std::uint32_t eraseLength,
                           const std::vector<std::uint8_t>& bytes);

@@ -4,7 +4,6 @@
 #include "comms/commsexception.h"
 #include "comms/connection_manager.h"
 #include "comms/connection_records.h"
-#include "comms/dash_comms_exception_handler.h"
 #include "comms/device_comms.h"
 #include "comms/device_discovery.h"
 #include "device/gexnet_config_blob.h"
@@ -26,12 +25,6 @@ namespace {
 constexpr std::uint32_t kInvalidMemoryBase = 0xE0000101u;
 constexpr int kControlArea = 6;
 constexpr int kReconnectAttempts = 5;
-
-void ReportOnce(const char* operation, const std::exception& e, CDeviceComms* comms)
-{
-    CHaltLocnCommsExceptionHandler handler(nullptr, operation, 0);
-    handler.HandleForDevice(e, comms);
-}
 
 void Operation(IProgress* progress, const std::string& text)
 {
@@ -100,7 +93,7 @@ int CRemoteSlaveConfigSender::GetFirmwareState()
         // A comms-version-0 slave that would have to be moved.
         if (e.Kind() == 2 && e.Code() == 1)
             return kUpdateRequired;
-        ReportOnce("Check Device firmware", e, comms.get());
+        this->ReportFailure("Check Device firmware", e, comms.get());
     }
     return kStateUnknown;
 }
@@ -136,7 +129,7 @@ int CRemoteSlaveConfigSender::UpgradeDeviceFirmware(std::string* reason)
             *reason = Loader().ResultText(result);
         return kLoaderFailed;
     } catch (const CCommsException& e) {
-        ReportOnce("Update Device", e, comms.get());
+        this->ReportFailure("Update Device", e, comms.get());
     }
     return kCommsFailureReported;
 }
@@ -223,7 +216,7 @@ int CDmFirmwareUpgraderT<Base>::UpgradeDeviceFirmware(std::string* reason)
         }
         WriteUpdateCommand(*comms, 0);
     } catch (const CCommsException& e) {
-        ReportOnce("Update Device", e, comms.get());
+        this->ReportFailure("Update Device", e, comms.get());
         result = IFirmwareUpgrader::kCommsFailureReported;
     }
     return result;
