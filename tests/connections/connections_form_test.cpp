@@ -1,6 +1,7 @@
 #include "connections/connections_form.h"
 
 #include "app/channels/kvr_channel_services.h"
+#include "calibration/calibration_model.h"
 #include "channels/references/cfg_chan_desc_list.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
@@ -69,6 +70,8 @@ class ConnectionsFormTest : public ::testing::Test {
 protected:
     ConnectionsFormTest() : Config({7674, 7675, 7682, 7683, 7692, 7693})
     {
+        // The pin lists ask whether pins are calibrated.
+        InstallCalibrationModel();
         DeleteSettings();
     }
     ~ConnectionsFormTest() override { DisplayModuleMode = m_mode; }

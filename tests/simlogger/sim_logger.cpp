@@ -48,6 +48,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {MemoryArea::LogStatus, kLogStatusSize},
         {MemoryArea::Slow, 256},
         {MemoryArea::FunctionPasswords, kFunctionPasswordsSize},
+        {MemoryArea::LiveInputs, kLiveInputsSize},
         {MemoryArea::LiveValues32, 2048},
         {MemoryArea::VenueGps, 262144},
     };
@@ -470,7 +471,7 @@ void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
 void SimLogger::Restart(bool reset)
 {
     ++m_restarts;
-    if (reset)
+    if (reset && !m_options.loaderSurvivesReset)
         m_inLoader = false;
     ScriptHalt(0, 0);
     SetWord(MemoryArea::Control, ControlWord::HaltRequest, 0);

@@ -16,6 +16,8 @@ constexpr int kAreaLogging = 8;
 constexpr std::uint32_t kConfigurationSize = 811352;
 constexpr std::uint32_t kCustomisationSize = 65536;
 constexpr std::uint32_t kEraseBlock = 65536;
+// The live pin values: 57 per device for eight devices, 32 bits each.
+constexpr std::uint32_t kLiveInputsSize = 456 * 4;
 
 // What can go wrong with one reply.
 enum class Fault {
@@ -55,6 +57,8 @@ struct SimLoggerOptions {
     // Message mode: the mask names the identifier bits that may differ,
     // instead of those that must match.
     bool messageMaskFreesBits = false;
+    // A reset does not leave the loader: firmware that will not start.
+    bool loaderSurvivesReset = false;
 };
 
 // A device on one of the logger's CAN buses.
