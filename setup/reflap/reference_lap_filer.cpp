@@ -147,6 +147,8 @@ void ReferenceLapFiler::ReadArray(std::int32_t offset, std::vector<std::uint32_t
 
 void ReferenceLapFiler::WriteLapInfo()
 {
+    if (!m_file)
+        throw EFileWrite();
     m_file->clear();
     if (!m_file->seekp(0))
         throw EFileWrite();
