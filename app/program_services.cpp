@@ -9,6 +9,7 @@
 #include "app/option_records.h"
 #include "channels/dictionary/filer_messages.h"
 #include "comms/comms_messages.h"
+#include "comms/ip_discovery.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
 #include "workflow/config_transfer_install.h"
@@ -35,6 +36,7 @@ void InstallProgramServices()
     commsReporter.IsQuietErrors = &IsQuietErrors;
     commsReporter.AddQuietMessage = &AddQuietMessage;
     SetCommsErrorReporter(commsReporter);
+    InstallDiscoveryServiceRegistry();
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
 }

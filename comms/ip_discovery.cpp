@@ -128,3 +128,8 @@ void SetIpDeviceDiscoveryManager(CIpDeviceDiscoveryManager* manager)
 {
     g_manager.store(manager);
 }
+
+void InstallDiscoveryServiceRegistry()
+{
+    SetDiscoveryServiceRegistryProvider([]() -> IDiscoveryServiceRegistry& { return GetIpDeviceDiscoveryManager(); });
+}

@@ -3,6 +3,8 @@
 // What the socket drivers use of network discovery. The discovery client
 // is a subsystem of its own; until it lands a stand-in answers here.
 
+#include "device/discovery_service_registry.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -53,10 +55,11 @@ struct CIPDiscoverySettings {
     std::string Key;
 };
 
-class CIpDeviceDiscoveryManager {
+// Also what the device kinds register their service types with.
+class CIpDeviceDiscoveryManager : public IDiscoveryServiceRegistry {
 public:
     virtual ~CIpDeviceDiscoveryManager() = default;
-    virtual void AddServiceType(const std::string& serviceType) = 0;
+    void AddServiceType(const std::string& serviceType) override = 0;
     // Every device of the registered service types; false when the list
     // could not be read.
     virtual bool GetEthernetDevices(std::vector<CEthernetDevice>& devices) = 0;
@@ -75,6 +78,8 @@ public:
 CIpDeviceDiscoveryManager& GetIpDeviceDiscoveryManager();
 // Null restores the stand-in.
 void SetIpDeviceDiscoveryManager(CIpDeviceDiscoveryManager* manager);
+// Makes the process-wide manager the one the device kinds register with.
+void InstallDiscoveryServiceRegistry();
 
 // The socket library's start-up holder. POSIX sockets need no start-up, so
 // Startup always succeeds; the drivers keep the call where they start.

@@ -15,7 +15,7 @@ DiscoveryServiceRegistryProvider SetDiscoveryServiceRegistryProvider(DiscoverySe
     return previous;
 }
 
-IDiscoveryServiceRegistry& GetIpDeviceDiscoveryManager()
+IDiscoveryServiceRegistry& GetDiscoveryServiceRegistry()
 {
     if (!g_provider)
         throw Exception("Network discovery of devices is not available yet.");

@@ -24,4 +24,4 @@ DiscoveryServiceRegistryProvider SetDiscoveryServiceRegistryProvider(DiscoverySe
 
 // The manager of the installed provider; raises Exception while the network
 // discovery has installed none.
-IDiscoveryServiceRegistry& GetIpDeviceDiscoveryManager();
+IDiscoveryServiceRegistry& GetDiscoveryServiceRegistry();

@@ -36,7 +36,7 @@ void Dev_WFT::RegisterDiscoveryServiceTypes()
     std::vector<std::string> types;
     if (!GetDiscoveryServiceTypes(types))
         return;
-    IDiscoveryServiceRegistry& manager = GetIpDeviceDiscoveryManager();
+    IDiscoveryServiceRegistry& manager = GetDiscoveryServiceRegistry();
     for (const std::string& type : types)
         manager.AddServiceType(type);
 }

@@ -1,6 +1,9 @@
 #include "comms/connection_records.h"
 #include "comms/device_discovery.h"
+#include "comms/ip_discovery.h"
 #include "comms/usb_gateway_driver.h"
+#include "device/discovery_service_registry.h"
+#include "device/kvr/dev_wft.h"
 
 #include "tests/comms/comms_test_support.h"
 #include "tests/comms/discovery_test_support.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -121,3 +125,16 @@ TEST(NetworkDiscovery, CompanionRecordsComeFirstAndBusesFollow)
 }
 
 } // namespace
+
+// The device kinds register their service types with the same manager the
+// drivers ask for devices.
+TEST(NetworkDiscovery, DeviceKindsRegisterWithTheInstalledManager)
+{
+    kvrtest::FakeDiscovery discovery;
+    const DiscoveryServiceRegistryProvider previous = SetDiscoveryServiceRegistryProvider(nullptr);
+    InstallDiscoveryServiceRegistry();
+    Dev_WFT::RegisterDiscoveryServiceTypes();
+    SetDiscoveryServiceRegistryProvider(previous);
+    EXPECT_NE(std::find(discovery.serviceTypes.begin(), discovery.serviceTypes.end(), "_quarn-0E._udp"),
+              discovery.serviceTypes.end());
+}

@@ -16,7 +16,7 @@ public:
     FakeDiscovery() { SetIpDeviceDiscoveryManager(this); }
     ~FakeDiscovery() override { SetIpDeviceDiscoveryManager(nullptr); }
 
-    void AddServiceType(const std::string&) override {}
+    void AddServiceType(const std::string& type) override { serviceTypes.push_back(type); }
     bool GetEthernetDevices(std::vector<CEthernetDevice>& out) override
     {
         out = devices;
@@ -35,6 +35,7 @@ public:
 
     std::vector<CEthernetDevice> devices;
     std::vector<std::string> resolved;
+    std::vector<std::string> serviceTypes;
 };
 
 inline CEthernetDevice Ipv4Device(const char* address, std::uint16_t port, const std::string& serial = "4321")
