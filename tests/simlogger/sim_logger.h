@@ -50,6 +50,8 @@ struct SimLoggerOptions {
     // Only PHY 1 is answered, and the logger itself is the CAN device
     // 0x340/0x210 on bus 1: the logger reached through a USB-to-CAN interface.
     bool usbToCan = false;
+    // Logging never pauses, whatever is asked.
+    bool neverPauses = false;
 };
 
 // A device on one of the logger's CAN buses.
@@ -133,6 +135,9 @@ public:
     // The data of the last remote request set; empty when cleared.
     const Bytes& CanRemoteRequest() const { return m_canRemoteRequest; }
 
+    // The bytes the logging memory area shows once the sector is selected.
+    void SetLogSector(std::uint32_t sector, Bytes bytes) { m_logSectors[sector] = std::move(bytes); }
+
     const std::vector<RequestRecord>& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
 
@@ -198,6 +203,7 @@ private:
     std::deque<CanMessage> m_canMessages;
     std::map<std::uint8_t, std::uint8_t> m_canStatuses;
     Bytes m_canRemoteRequest;
+    std::map<std::uint32_t, Bytes> m_logSectors;
 };
 
 } // namespace simlogger
