@@ -97,6 +97,20 @@ LogStatus LogStatus::Decode(const std::uint8_t* bytes)
     return status;
 }
 
+bool HasRetrievableData(const LogStatus& status)
+{
+    if (status.normal.fullSectors != 0 || status.normal.framesInNewest != 0)
+        return true;
+    for (int i = 0; i < 2; ++i) {
+        if (status.burst[i].framesLogged != 0)
+            return true;
+        const bool lap = status.lapMarker[i] != 0 && status.lapMarker[i] != -1;
+        if (lap && (status.fastest[i].fullSectors != 0 || status.fastest[i].framesInNewest != 0))
+            return true;
+    }
+    return false;
+}
+
 bool CLogImageWriter::Create(const std::string& path)
 {
     return m_file.Open(path, PositionedFile::OpenWrite | PositionedFile::OpenCreate | PositionedFile::OpenSequential);

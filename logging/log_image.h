@@ -72,6 +72,9 @@ struct LogStatus {
     static LogStatus Decode(const std::uint8_t* bytes);
 };
 
+// The status shows normal, burst or fastest-lap data to retrieve.
+bool HasRetrievableData(const LogStatus& status);
+
 // The offsets of the logging status fields.
 namespace log_status {
 inline constexpr std::uint32_t kNumSectors = 0;

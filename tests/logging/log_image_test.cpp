@@ -186,3 +186,36 @@ TEST_F(LogImageTest, RefusedHeadersAndLengths)
     }(),
               "File read error - Unable to open image file");
 }
+
+TEST(LogStatus, DecodedFieldsAndRetrievableData)
+{
+    std::vector<std::uint8_t> bytes(log_image::kStatusBytes, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); };
+    auto put16 = [&](std::size_t at, std::int16_t v) { std::memcpy(bytes.data() + at, &v, 2); };
+    EXPECT_FALSE(HasRetrievableData(LogStatus::Decode(bytes.data())));
+    put32(0, 8);
+    put32(12, 5);
+    put16(32, 3);
+    put16(36, 9);
+    put16(104, 1);
+    const LogStatus status = LogStatus::Decode(bytes.data());
+    EXPECT_EQ(status.normal.sectorCount, 8u);
+    EXPECT_EQ(status.normal.newestSector, 5u);
+    EXPECT_EQ(status.normal.firstSector, 3u);
+    EXPECT_EQ(status.normal.framesInNewest, 9u);
+    EXPECT_EQ(status.loggingPaused, 1);
+    EXPECT_TRUE(HasRetrievableData(status));
+
+    // A fastest-lap ring counts only with a lap marker that holds a lap.
+    std::vector<std::uint8_t> lap(log_image::kStatusBytes, 0);
+    std::memcpy(lap.data() + 144 + 4, "\x01\x00", 2);
+    const std::int32_t none = -1;
+    std::memcpy(lap.data() + 144 + 12, &none, 4);
+    EXPECT_FALSE(HasRetrievableData(LogStatus::Decode(lap.data())));
+    const std::int32_t marker = 3;
+    std::memcpy(lap.data() + 144 + 12, &marker, 4);
+    EXPECT_TRUE(HasRetrievableData(LogStatus::Decode(lap.data())));
+    std::vector<std::uint8_t> burst(log_image::kStatusBytes, 0);
+    burst[72 + 6] = 2;
+    EXPECT_TRUE(HasRetrievableData(LogStatus::Decode(burst.data())));
+}

@@ -1,9 +1,11 @@
 #include "logging/sector_decoder.h"
 
 #include "foundation/file_exceptions.h"
+#include "logging/log_conversion.h"
 #include "logging/log_image.h"
 #include "logging/logging_rates.h"
 #include "platform/positioned_file.h"
+#include "tests/support/scripted_prompts.h"
 
 #include <QTemporaryDir>
 
@@ -290,4 +292,152 @@ TEST(LogFileVar, BudgetFromMemoryAndChannels)
     EXPECT_EQ(GetLogVarBudget(logging.data(), 1ull << 34, 4096), 64u * 4096);
     EXPECT_EQ(GetLogVarBudget(logging.data(), 100000, 4096), 8192u);
     EXPECT_EQ(GetLogVarBudget(logging.data(), 5000000, 4096), 100000u);
+}
+
+namespace {
+
+// Reads a logged-data file the way an analysis program would, from its
+// pointers and descriptor list only.
+struct LdReader {
+    std::vector<std::uint8_t> bytes;
+    template <class T>
+    T At(std::size_t at) const
+    {
+        T v {};
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        return v;
+    }
+    struct Channel {
+        std::int16_t id;
+        std::int16_t size;
+        std::uint32_t start, samples, crc;
+        std::int32_t largest, smallest;
+    };
+    std::vector<Channel> Normal() const
+    {
+        std::vector<Channel> list;
+        std::uint32_t previous = 0;
+        for (std::uint32_t at = At<std::uint32_t>(8); at != 0; at = At<std::uint32_t>(at + 4)) {
+            EXPECT_EQ(At<std::uint32_t>(at), previous);
+            list.push_back({At<std::int16_t>(at + 16), At<std::int16_t>(at + 20), At<std::uint32_t>(at + 8),
+                            At<std::uint32_t>(at + 12), At<std::uint32_t>(at + 108), At<std::int32_t>(at + 84),
+                            At<std::int32_t>(at + 88)});
+            previous = at;
+        }
+        return list;
+    }
+};
+
+LdReader ReadAll(const std::string& path)
+{
+    PositionedFile file;
+    EXPECT_TRUE(file.Open(path, PositionedFile::OpenRead));
+    LdReader reader;
+    reader.bytes.resize(static_cast<std::size_t>(file.Size()));
+    file.ReadAt(reader.bytes.data(), reader.bytes.size(), 0);
+    return reader;
+}
+
+} // namespace
+
+TEST_F(DecoderTest, ConvertedFileReadsBackThroughItsPointers)
+{
+    WriteImage();
+    const std::int16_t count = 4;
+    std::memcpy(logging.data() + logging_block::kNormalCount, &count, 2);
+    LogConversionInputs in;
+    in.imagePath = imagePath;
+    in.outputPath = dir.filePath("20260101-0123400.ld").toStdString();
+    in.what = LogWhatLoggedData;
+    in.serial = 1234;
+    in.copyright = "KVR V1.5 test";
+    in.logging = logging;
+    in.sectorSize = kSector;
+    in.recordCount = 3;
+    in.normalFrames = 3 * kFramesPerSector;
+    in.tempFolder = dir.path().toStdString();
+    in.quiet = true;
+    ASSERT_TRUE(WriteLoggedDataFile(in, nullptr));
+
+    const LdReader ld = ReadAll(in.outputPath);
+    EXPECT_EQ(ld.At<std::int32_t>(0), 64);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 18), 150);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 22), 4);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 26), 4000);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 28), 1);
+    const auto channels = ld.Normal();
+    ASSERT_EQ(channels.size(), 4u);
+    EXPECT_EQ(channels.front().start, ld.At<std::uint32_t>(12));
+    std::uint32_t expectedStart = ld.At<std::uint32_t>(12);
+    for (std::size_t j = 0; j < 4; ++j) {
+        const auto& c = channels[j];
+        EXPECT_EQ(c.id, kChannels[j].id);
+        EXPECT_EQ(c.size, kChannels[j].wide ? 4 : 2);
+        EXPECT_EQ(c.start, expectedStart) << j;
+        EXPECT_EQ(c.samples, next[j]) << j;
+        for (std::uint32_t n = 0; n < c.samples; ++n) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, ld.bytes.data() + c.start + n * static_cast<std::uint32_t>(c.size),
+                        static_cast<std::size_t>(c.size));
+            const std::uint32_t expected = (std::uint32_t(j + 1) << 20) + n;
+            ASSERT_EQ(value, kChannels[j].wide ? expected : (expected & 0x7FFF)) << j << " " << n;
+        }
+        EXPECT_EQ(c.crc, ReferenceCrc32(ld.bytes.data() + c.start, c.samples * static_cast<std::uint32_t>(c.size)));
+        expectedStart += c.samples * static_cast<std::uint32_t>(c.size);
+    }
+    // The video synchronisation record follows the samples; no device events.
+    const std::uint32_t video = ld.At<std::uint32_t>(64 + 1612);
+    EXPECT_EQ(video, expectedStart);
+    EXPECT_EQ(ld.At<std::uint32_t>(64 + 1608), 0u);
+    EXPECT_EQ(ld.At<std::uint32_t>(video + 6), 40u);
+    EXPECT_EQ(ld.At<std::uint32_t>(video + 18), 42u);
+    EXPECT_EQ(ld.bytes.size(), video + 58u);
+}
+
+TEST_F(DecoderTest, EngineLogsOnlyAndInvalidCounts)
+{
+    LogConversionInputs in;
+    in.outputPath = dir.filePath("e.ld").toStdString();
+    in.what = LogWhatEngineLogs;
+    in.copyright = "KVR V1.05 x";
+    std::vector<std::uint8_t> config(811352, 1);
+    in.configImage = config.data();
+    in.configImageSize = 811352;
+    in.customisations = "abc";
+    in.logging = logging;
+    ASSERT_TRUE(WriteLoggedDataFile(in, nullptr));
+    const LdReader ld = ReadAll(in.outputPath);
+    const std::uint32_t L = 11, C = 811352 + 3;
+    const std::uint32_t event = ld.At<std::uint32_t>(36);
+    EXPECT_EQ(event, 1764 + L + C);
+    EXPECT_EQ(ld.At<std::uint32_t>(44), event + 9574);
+    for (const std::size_t zero : {8u, 12u, 24u, 48u})
+        EXPECT_EQ(ld.At<std::uint32_t>(zero), 0u) << zero;
+    EXPECT_EQ(ld.At<std::uint32_t>(64 + 1608), 0u);
+    EXPECT_EQ(ld.At<std::uint32_t>(64 + 1612), 0u);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 18), 105);
+    EXPECT_EQ(ld.At<std::int16_t>(1762), 11);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ld.bytes.data() + 1764), L), in.copyright);
+    EXPECT_EQ(ld.bytes.size(), ld.At<std::uint32_t>(44) + 8192u);
+
+    // 1001 normal channels: one warning, then the counts are recounted.
+    WriteImage();
+    const std::int16_t tooMany = 1001;
+    std::memcpy(logging.data() + logging_block::kNormalCount, &tooMany, 2);
+    LogConversionInputs data;
+    data.imagePath = imagePath;
+    data.outputPath = dir.filePath("d.ld").toStdString();
+    data.what = LogWhatLoggedData;
+    data.logging = logging;
+    data.sectorSize = kSector;
+    data.recordCount = 3;
+    data.normalFrames = 3 * kFramesPerSector;
+    data.tempFolder = dir.path().toStdString();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    ASSERT_TRUE(WriteLoggedDataFile(data, nullptr));
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Caption, "Logging Retrieve");
+    EXPECT_EQ(prompts.Last().Text.toStdString(), kInvalidLoggingText);
+    EXPECT_EQ(ReadAll(data.outputPath).Normal().size(), 4u);
 }
