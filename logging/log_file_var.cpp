@@ -66,19 +66,21 @@ void CLogFileVar::Note(std::int32_t value)
     m_largest = std::max(m_largest, value);
 }
 
-void CLogFileVar::Append(const void* bytes, std::uint32_t size)
+// A fixed size, so that the copy of each sample compiles to a plain store.
+template <std::uint32_t Size>
+void CLogFileVar::Append(const void* bytes)
 {
-    if (Fill().Size() - Fill().fillLength < size)
+    if (Fill().Size() - Fill().fillLength < Size)
         Flush();
-    std::memcpy(Fill().Buffer() + Fill().fillLength, bytes, size);
-    Fill().fillLength += size;
+    std::memcpy(Fill().Buffer() + Fill().fillLength, bytes, Size);
+    Fill().fillLength += Size;
 }
 
 void CLogFileVar::AddSample16(std::uint16_t sample)
 {
     if (sample != 0xFFFF)
         Note(static_cast<std::int16_t>(sample));
-    Append(&sample, 2);
+    Append<2>(&sample);
 }
 
 void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
@@ -101,7 +103,7 @@ void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
             m_events.push_back({1, index, value});
         }
     }
-    Append(&sample, 4);
+    Append<4>(&sample);
 }
 
 void CLogFileVar::Flush()

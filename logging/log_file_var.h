@@ -67,7 +67,8 @@ public:
     bool Spilled() const { return m_spilled; }
 
 private:
-    void Append(const void* bytes, std::uint32_t size);
+    template <std::uint32_t Size>
+    void Append(const void* bytes);
     void Flush();
     void Note(std::int32_t value);
     CAsyncLogVarFlushCtx& Fill() { return m_fillIsA ? m_a : m_b; }

@@ -60,7 +60,7 @@ bool PositionedFile::OpenTemporary(const std::string& folder, const std::string&
         return false;
     }
     ::unlink(native.constData());
-    m_flags = OpenRead | OpenWrite | OpenUncached;
+    m_flags = OpenRead | OpenWrite;
     return true;
 }
 
