@@ -1,6 +1,10 @@
 #include "logging/log_image.h"
 
+#include "config/document/device_config_t.h"
 #include "foundation/file_exceptions.h"
+#include "logging/log_image_load.h"
+#include "tests/config/document/document_test_support.h"
+#include "tests/support/scripted_prompts.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -218,4 +222,45 @@ TEST(LogStatus, DecodedFieldsAndRetrievableData)
     std::vector<std::uint8_t> burst(log_image::kStatusBytes, 0);
     burst[72 + 6] = 2;
     EXPECT_TRUE(HasRetrievableData(LogStatus::Decode(burst.data())));
+}
+
+namespace {
+
+struct LoadTest : LogImageTest {
+    void SetUp() override { doctest_support::QuietChannelFilers(); }
+};
+
+} // namespace
+
+TEST_F(LoadTest, ConfigurationAndCustomisationsGoIntoTheDocument)
+{
+    CDeviceConfigT<Dev_WFT> document;
+    // The image's own configuration, recording customisations it does not carry.
+    config.assign(document.GetImage(), document.GetImage() + log_image::kConfigBytes);
+    const std::uint32_t recorded = 4;
+    std::memcpy(config.data() + 16, &recorded, 4);
+    config[5000] = 0x77;
+    Write(LogWhatLoggedData, "", "id", {0});
+
+    LogImageContents contents;
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDNO);
+        EXPECT_FALSE(LoadLogImage(path, document, false, nullptr, contents));
+        EXPECT_EQ(prompts.Last().Caption, "Read error");
+        EXPECT_EQ(prompts.Last().Text.toStdString(),
+                  std::string(log_image_texts::kCustomisationsMissing) + "\r\n\r\nDo you want to continue ?");
+    }
+    // Quiet mode answers Yes and goes on.
+    ASSERT_TRUE(LoadLogImage(path, document, true, nullptr, contents));
+    EXPECT_EQ(document.GetImage()[5000], 0x77);
+    EXPECT_EQ(contents.recordCount, 0u); // the KVR sector is far larger than the test's record
+
+    // A stored size of 0: the warning and no conversion.
+    Write(LogWhatLoggedData, "", "id", {}, false);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    EXPECT_FALSE(LoadLogImage(path, document, false, nullptr, contents));
+    EXPECT_EQ(prompts.Last().Caption, "No configuration found");
+    EXPECT_EQ(prompts.Last().Text.toStdString(), log_image_texts::kNoConfiguration);
 }
