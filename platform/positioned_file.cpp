@@ -198,5 +198,6 @@ AlignedMemory::~AlignedMemory()
 
 bool AlignedMemory::Discard()
 {
-    return m_data != nullptr && ::madvise(m_data, m_size, MADV_DONTNEED) == 0;
+    // Lazily: the pages stay for reuse unless the system runs short.
+    return m_data != nullptr && ::madvise(m_data, m_size, MADV_FREE) == 0;
 }

@@ -72,7 +72,8 @@ public:
 
     std::uint8_t* Data() const { return m_data; }
     std::size_t Size() const { return m_size; }
-    // Tells the system the contents are no longer needed; the memory stays.
+    // Tells the system the contents are no longer needed; the memory stays
+    // usable, its contents undefined.
     bool Discard();
 
 private:

@@ -63,7 +63,6 @@ TEST(SafeFileHandle, TransfersAtExplicitOffsets)
     file.WriteAsync(ctx.Buffer(), 8192, ctx.Size(), ctx.Transfer(), nullptr);
     EXPECT_EQ(file.WaitAsync(ctx.Transfer()), 8192u);
     ctx.Reset();
-    EXPECT_EQ(ctx.Buffer()[0], 0);
     EXPECT_EQ(file.Tell(), 0u);
     file.ReadAsync(ctx.Buffer(), 12288, ctx.Size(), ctx.Transfer(), nullptr);
     EXPECT_EQ(file.WaitAsync(ctx.Transfer()), 4096u);
