@@ -8,6 +8,7 @@
 #include "logging/logging_rates.h"
 #include "logging/logging_readout.h"
 #include "logging/sector_decoder.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,6 +95,28 @@ std::vector<std::uint8_t> DescriptorList(const std::vector<ILogFileVar*>& list, 
 
 } // namespace
 
+std::string ShortenPathText(const std::string& text, int width)
+{
+    if (width < 3 || text.size() < 5)
+        return text;
+    std::size_t length = text.size();
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == PathDelimiter && text[i + 1] == PathDelimiter) {
+            --length;
+            ++i;
+        }
+    }
+    if (length <= static_cast<std::size_t>(width))
+        return text;
+    const std::size_t take = std::min<std::size_t>(text.size(), static_cast<std::size_t>(width - 3));
+    std::string tail = text.substr(text.size() - take);
+    if (tail.size() >= 2 && tail[0] == PathDelimiter && tail[1] != PathDelimiter)
+        tail.erase(0, 1);
+    if (take < 2)
+        return text;
+    return "..." + tail;
+}
+
 std::array<std::uint8_t, ld_format::kTellTaleRecordBytes> BuildTellTaleRecord(std::uint32_t next,
                                                                               const LdTellTale& t,
                                                                               const LdChannelUnits& units)
@@ -159,7 +182,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
 
     progress.BeginUpdate();
     progress.SetPercent(2);
-    progress.SetOperation("Opening output file " + in.outputPath);
+    progress.SetOperation("Opening output file " + ShortenPathText(in.outputPath, 42));
     progress.EndUpdate();
     CSafeFileHandle out;
     if (!out.Open(in.outputPath, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate))
@@ -205,7 +228,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
 
     std::uint32_t eventsPosition = 0, videoPosition = 0;
     if (loggedData) {
-        progress.SetOperation("Converting image to file " + in.outputPath);
+        progress.SetOperation("Converting image to file " + ShortenPathText(in.outputPath, 42));
         const std::uint32_t page = static_cast<std::uint32_t>(GetMemoryPageSize());
         const std::size_t tempSector = GetFileSystemBlockSize(in.tempFolder);
         const std::uint32_t budget = GetLogVarBudget(block, GetPhysicalMemorySize(), page);

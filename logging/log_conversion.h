@@ -69,6 +69,10 @@ inline constexpr const char* kInvalidLoggingCaption = "Logging Retrieve";
 // output cannot be created (nothing written). Failures raise file exceptions.
 bool WriteLoggedDataFile(const LogConversionInputs& inputs, IProgress* progress);
 
+// A path cut to about width characters for a progress text: "..." and its
+// end, without a leading delimiter.
+std::string ShortenPathText(const std::string& text, int width);
+
 std::array<std::uint8_t, ld_format::kTellTaleRecordBytes> BuildTellTaleRecord(std::uint32_t next,
                                                                               const LdTellTale& tellTale,
                                                                               const LdChannelUnits& units);

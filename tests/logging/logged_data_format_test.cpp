@@ -1,5 +1,7 @@
 #include "logging/logged_data_format.h"
 
+#include "logging/log_conversion.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -175,4 +177,18 @@ TEST(LoggedDataRecords, EngineLogsEventsVideoSyncAndDescriptors)
     EXPECT_EQ(At<std::int16_t>(fastest, 22), 2);
     EXPECT_EQ(At<std::uint32_t>(fastest, 1586), 21698u);
     EXPECT_EQ(At<std::uint32_t>(fastest, 1590), 0x1234u);
+}
+
+TEST(ShortenPathText, CutsLongPathsToTheirEnd)
+{
+    // Short texts, small widths and texts that fit stay as they are.
+    EXPECT_EQ(ShortenPathText("/a/b", 2), "/a/b");
+    EXPECT_EQ(ShortenPathText("/data/logs/x.ld", 2), "/data/logs/x.ld");
+    EXPECT_EQ(ShortenPathText("/data/logs/x.ld", 15), "/data/logs/x.ld");
+    // The end is kept; a delimiter at its start goes.
+    EXPECT_EQ(ShortenPathText("/data/logs/x.ld", 8), "...x.ld");
+    EXPECT_EQ(ShortenPathText("/data/logs/x.ld", 12), "...logs/x.ld");
+    // Doubled delimiters count once; fewer than 2 characters kept leave it whole.
+    EXPECT_EQ(ShortenPathText("//data//logs/x.ld", 15), "//data//logs/x.ld");
+    EXPECT_EQ(ShortenPathText("/data/logs/x.ld", 4), "/data/logs/x.ld");
 }
