@@ -1,12 +1,19 @@
 #include "app/config_workflow_shell.h"
 
+#include "app/detail_confirm_options.h"
 #include "app/dialog_seam.h"
 #include "app/error_handler.h"
 #include "app/file_dialogs.h"
+#include "app/function_password.h"
 #include "app/new_config.h"
 #include "app/not_available.h"
 #include "app/option_records.h"
+#include "app/progress_simple.h"
+#include "comms/device_comms.h"
 #include "foundation/named_directories.h"
+#include "foundation/nonblocking_modal_dlg_mgr.h"
+
+#include <memory>
 
 namespace {
 
@@ -102,6 +109,52 @@ bool CAppConfigWorkflowShell::IsInConfigFolders(const std::string& path)
 bool CAppConfigWorkflowShell::MergeChannelsOnSave()
 {
     return ChannelFileOptions::Instance().WriteUserChannels;
+}
+
+namespace {
+
+// An override code goes to the logger over the comms Get Configuration has open.
+class CCommsMemoryWriter : public IDeviceMemoryWriter {
+public:
+    explicit CCommsMemoryWriter(CDeviceComms& comms) : m_comms(comms) {}
+    void WriteSwapped(const std::uint8_t* data, int count, int area, int offset) override
+    {
+        m_comms.WriteSwapped(data, count, area, static_cast<std::uint32_t>(offset));
+    }
+
+private:
+    CDeviceComms& m_comms;
+};
+
+} // namespace
+
+bool CAppConfigWorkflowShell::CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms& comms)
+{
+    CCommsMemoryWriter writer(comms);
+    return CheckFunctionPassword(kFunctionReadConfiguration,
+                                 FunctionPasswordTable::FromBytes(table, kFunctionPasswordTableBytes), 3, &writer,
+                                 std::string(), true);
+}
+
+bool CAppConfigWorkflowShell::ConfirmDetailsOnGetConfig()
+{
+    return DetailConfirmOptions::Instance().OnGetConfig;
+}
+
+bool CAppConfigWorkflowShell::RunDetailsForm(QWidget*)
+{
+    ::ShowNotAvailable(QStringLiteral("Confirming the event details"));
+    return false;
+}
+
+void CAppConfigWorkflowShell::RunWithProgressWindow(QWidget* owner, const std::string& operation,
+                                                    const std::function<void(IProgress* progress)>& work)
+{
+    auto window = std::make_unique<TFormProgressSimple>(owner, false);
+    window->SetOperation(operation);
+    IProgress* progress = window->GetProgress();
+    CNonBlockingModalDlgMgr shown(std::move(window), nullptr);
+    work(progress);
 }
 
 CAppConfigWorkflowShell& GetAppConfigWorkflowShell()

@@ -22,6 +22,13 @@ public:
     bool IsInSharedConfigFolder(const std::string& path) override;
     bool IsInConfigFolders(const std::string& path) override;
     bool MergeChannelsOnSave() override;
+
+    bool CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms& comms) override;
+    bool ConfirmDetailsOnGetConfig() override;
+    // The details window is not built in yet: it says so and confirms nothing.
+    bool RunDetailsForm(QWidget* owner) override;
+    void RunWithProgressWindow(QWidget* owner, const std::string& operation,
+                               const std::function<void(IProgress* progress)>& work) override;
 };
 
 // The process's one shell of the workflow.

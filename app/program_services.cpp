@@ -6,9 +6,12 @@
 #include "app/error_handler.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
+#include "app/option_records.h"
 #include "channels/dictionary/filer_messages.h"
+#include "comms/comms_messages.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "workflow/config_transfer_install.h"
 
 void InstallProgramServices()
 {
@@ -26,4 +29,12 @@ void InstallProgramServices()
     static CMemoMessageWindowSeam memoMessages;
     SetMemoMessageSeam(&memoMessages);
     SetOdometerUnitsLookup(&ListedChannelUnits);
+    // Device communications report and ask through the error reporter.
+    CommsErrorReporter commsReporter;
+    commsReporter.ShowErrorMessage = &ShowErrorMessage;
+    commsReporter.IsQuietErrors = &IsQuietErrors;
+    commsReporter.AddQuietMessage = &AddQuietMessage;
+    SetCommsErrorReporter(commsReporter);
+    // The KVR documents send themselves to the logger and read it back.
+    InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
 }

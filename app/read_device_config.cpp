@@ -3,11 +3,11 @@
 #include "app/application.h"
 #include "app/error_handler.h"
 #include "app/progress_simple.h"
-#include "config/document/config_send_recv.h"
 #include "config/document/device_config_helper_t.h"
 #include "foundation/nonblocking_modal_dlg_mgr.h"
 #include "foundation/prompt.h"
 #include "platform/exception.h"
+#include "workflow/config_send_recv.h"
 
 #include <QApplication>
 
@@ -34,8 +34,11 @@ bool ReadDeviceConfigWithProgress(CDeviceConfigT<Dev_WFT>*& result)
     bool read = false;
     {
         QWidget* owner = QApplication::activeWindow();
-        CNonBlockingModalDlgMgr shown(std::make_unique<TFormProgressSimple>(owner, false), owner);
-        read = reader->ReadConfiguration();
+        auto window = std::make_unique<TFormProgressSimple>(owner, false);
+        window->SetOperation("Connecting...");
+        IProgress* progress = window->GetProgress();
+        CNonBlockingModalDlgMgr shown(std::move(window), owner);
+        read = reader->GetConfiguration(progress, nullptr) != 0;
     }
     reader.reset();
     if (!read)

@@ -78,12 +78,6 @@ constexpr double kPhaseSpan = 99.6;
 constexpr double kPhaseCounts = 255.0;
 constexpr double kOpenCircuitOhms = 1000000.0;
 
-bool IsVoltageMethod(std::int16_t m)
-{
-    return m == method::kRatiometric || m == method::kAbsoluteVoltage || m == method::kLogic
-        || m == method::kThermocouple;
-}
-
 // Rounds into the int32 range; true when it clamped.
 bool RoundDevice(double value, std::int32_t& device)
 {
@@ -91,6 +85,12 @@ bool RoundDevice(double value, std::int32_t& device)
 }
 
 } // namespace
+
+bool IsVoltageMethod(std::int16_t m)
+{
+    return m == method::kRatiometric || m == method::kAbsoluteVoltage || m == method::kLogic
+        || m == method::kThermocouple;
+}
 
 const char* GetSensorTypeTable(std::int16_t code)
 {

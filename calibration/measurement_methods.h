@@ -40,6 +40,9 @@ constexpr std::int32_t kAirFuelRatio = 20;
 constexpr std::int32_t kUnitless = 22;
 } // namespace caldata
 
+// Ratiometric, absolute voltage, logic and thermocouple inputs measure volts.
+bool IsVoltageMethod(std::int16_t m);
+
 // The name of a calibration file's method code, or null for a code that is
 // not one.
 const char* GetSensorTypeTable(std::int16_t code);

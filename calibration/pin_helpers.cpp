@@ -185,6 +185,14 @@ void SelectSwitchMeasurementMethod(IDevicePin* devicePin)
         pin->SetMethod(BeaconMethod(*pin));
 }
 
+std::string GetPinChannelText(const IInputPin* pin)
+{
+    CHANNEL_LIST_ENTRY entry {};
+    if (!pin || !pin->GetChannelEntry(&entry))
+        return "** Channel does not exist **";
+    return std::string(entry.Name, strnlen(entry.Name, sizeof entry.Name));
+}
+
 bool GetMeasurementDecimals(const IInputPin* pin, std::int32_t& decimals)
 {
     if (!pin)

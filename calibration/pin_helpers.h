@@ -34,6 +34,9 @@ bool ThresholdCountsToVolts(int inputType, std::int32_t counts, double& volts);
 // calibration of the pin. Nothing for null or for a pin that is no input pin.
 void SelectSwitchMeasurementMethod(IDevicePin* pin);
 
+// The name of the pin's channel; "** Channel does not exist **" without one.
+std::string GetPinChannelText(const IInputPin* pin);
+
 // The decimals of the pin's measured value for its method; false, leaving
 // decimals alone, for a method without.
 bool GetMeasurementDecimals(const IInputPin* pin, std::int32_t& decimals);

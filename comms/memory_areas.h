@@ -17,6 +17,7 @@ constexpr int LiveValues16 = 17;   // entry i at offset 2i
 constexpr int LogStatus = 23;
 constexpr int Slow = 26;           // read with a longer time-out
 constexpr int FunctionPasswords = 31;
+constexpr int LiveInputs = 41;     // 57 32-bit pin values per device, devices in chain order
 constexpr int LiveValues32 = 42;   // entry i at offset 4i
 constexpr int VenueGps = 47;       // records of 16 bytes
 } // namespace MemoryArea

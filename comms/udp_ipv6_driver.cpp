@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -16,6 +17,14 @@ namespace {
 constexpr int kReceiveBufferBytes = 0x820000;
 // How often the receiver thread looks whether it is to stop.
 constexpr int kReceiverPollMs = 20;
+// A reply on a fast link comes within this: so long the reader waits for
+// it without sleeping, sparing a wake-up of its thread per datagram.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(100);
+// Each wait awake that saw nothing doubles the number of waits that then
+// sleep at once, up to this, and one that saw a datagram clears it: on a
+// slow link, or when the receiver thread can only run on the reader's own
+// processor, waiting awake only costs.
+constexpr int kMostSleepingWaits = 64;
 
 } // namespace
 
@@ -155,9 +164,28 @@ bool CUdpIpV6Driver::ReceiveOne()
     {
         std::lock_guard<std::mutex> hold(m_queueLock);
         m_pending.push_back(packet);
+        m_queued.store(m_pending.size(), std::memory_order_release);
     }
+    // Costs no system call while the reader is not waiting on it.
     m_dataEvent.notify_all();
     return true;
+}
+
+void CUdpIpV6Driver::SpinWhileQueueEmpty()
+{
+    if (m_sleepingWaits > 0) {
+        --m_sleepingWaits;
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    while (m_queued.load(std::memory_order_acquire) == 0) {
+        if (std::chrono::steady_clock::now() >= until) {
+            m_vainSpinBackOff = std::min(std::max(1, 2 * m_vainSpinBackOff), kMostSleepingWaits);
+            m_sleepingWaits = m_vainSpinBackOff;
+            return;
+        }
+    }
+    m_vainSpinBackOff = 0;
 }
 
 void CUdpIpV6Driver::ConsumePendingData(int count, std::uint8_t* buffer, int& received)
@@ -180,6 +208,7 @@ void CUdpIpV6Driver::ConsumePendingData(int count, std::uint8_t* buffer, int& re
         {
             std::lock_guard<std::mutex> hold(m_queueLock);
             m_pending.pop_front();
+            m_queued.store(m_pending.size(), std::memory_order_release);
         }
         m_bufferPool.Free(packet->buffer);
         packet->buffer = nullptr;
@@ -197,6 +226,7 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
     while (received < count) {
         bool failed = false;
         bool signalled;
+        SpinWhileQueueEmpty();
         {
             std::unique_lock<std::mutex> lock(m_queueLock);
             signalled = m_clock->Wait(m_dataEvent, lock, static_cast<int>(ReadTimeLimit()),

@@ -57,6 +57,10 @@ private:
     void ReceiveLoop();
     // Queues one datagram; false when its buffer could not be had.
     bool ReceiveOne();
+    // Returns once a datagram is queued or a short real-time bound has
+    // passed, without sleeping; after bounds passed in vain, the next few
+    // waits return at once.
+    void SpinWhileQueueEmpty();
     void ConsumePendingData(int count, std::uint8_t* buffer, int& received);
     void InternalCloseSocket();
     bool IsSocketOpen();
@@ -71,5 +75,10 @@ private:
     QrnMemoryPool::CPointerPoolVirtualAllocdT<unsigned char> m_bufferPool{kBufferSize};
     QrnMemoryPool::CPointerPoolNewDeleteStructT<CPendingPacket> m_packetPool;
     std::deque<CPendingPacket*> m_pending;
+    std::atomic<std::size_t> m_queued{0}; // the queue's length, read without the lock
+    // The reader's own: waits that are to sleep at once, and how many the
+    // last wait awake in vain gave.
+    int m_sleepingWaits = 0;
+    int m_vainSpinBackOff = 0;
     std::mutex m_queueLock; // the pending queue and the receiver failure
 };

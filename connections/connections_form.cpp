@@ -1,7 +1,6 @@
 #include "connections/connections_form.h"
 
 #include "app/html_help.h"
-#include "app/not_available.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "connections/build_output.h"
@@ -39,37 +38,6 @@ const QString kRegistryKey = QStringLiteral("Connections Form");
 const QString kSplitterValue = QStringLiteral("SplitterPosition");
 const QString kColumnWidthValue = QStringLiteral("ColumnWidth");
 
-struct ListColumn {
-    const char* Caption;
-    int Width;
-};
-
-// Caption and width of each column in the window's layout.
-const std::vector<ListColumn> kInputColumns {{"Connection", 96}, {"Input", 70},       {"Pin No.", 70},
-                                             {"Channel", 160},   {"Calibration", 160}, {"Default", 70},
-                                             {"", 17}};
-const std::vector<ListColumn> kOutputColumns {{"Connection", 96}, {"Output", 70}, {"Pin No.", 70}, {"Enabled", 70},
-                                              {"Mode", 160},      {"Settings", 160}, {"", 17}};
-const std::vector<ListColumn> kInternalColumns {{"Connection", 96}, {"Input", 70},   {"Channel", 160},
-                                                {"Calibration", 160}, {"Default", 70}, {"", 17}};
-
-QTreeWidget* MakePinList(QWidget* parent, const QString& name, const std::vector<ListColumn>& columns)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(name);
-    list->setRootIsDecorated(false);
-    list->header()->setStretchLastSection(false);
-    list->header()->setMinimumSectionSize(0);
-    list->setColumnCount(static_cast<int>(columns.size()));
-    QStringList captions;
-    for (const ListColumn& column : columns)
-        captions << QString::fromLatin1(column.Caption);
-    list->setHeaderLabels(captions);
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-        list->setColumnWidth(i, columns[static_cast<std::size_t>(i)].Width);
-    return list;
-}
-
 // Every expander of a tree with a valid expander address, depth first.
 class ExpanderCollector : public CBaseGexnetVisitor {
 public:
@@ -84,11 +52,6 @@ private:
     CExpanderCollection& m_expanders;
 };
 
-void ShowNotAvailableTemplates()
-{
-    ShowNotAvailable(QStringLiteral("Setup Templates"));
-}
-
 } // namespace
 
 TFormKVRConnections::TFormKVRConnections(QWidget* owner, CDeviceConfig* config)
@@ -101,11 +64,22 @@ TFormKVRConnections::TFormKVRConnections(QWidget* owner, CDeviceConfig* config)
         m_config->BeginIdentChanges();
     RebuildTree();
     UpdateDeviceMenus();
+    for (PinList list : {InputList, OutputList, InternalList}) {
+        RebuildFilters(list);
+        SetHeaderImages(list);
+    }
+    FillAllLists();
+    UpdateAllButtons();
     ReadColumnWidths();
 }
 
 TFormKVRConnections::~TFormKVRConnections()
 {
+    // The tree and the lists report their selection while they are taken
+    // down; nobody listens then.
+    TreeView1->disconnect(this);
+    for (QTreeWidget* list : m_pinLists)
+        list->disconnect(this);
     if (m_workingCopy)
         m_workingCopy->Destroy();
 }
@@ -169,12 +143,9 @@ void TFormKVRConnections::BuildControls()
     PageControl1 = new QTabWidget(Splitter);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setMinimumWidth(1);
-    m_pinLists[0] = MakePinList(PageControl1, QStringLiteral("ListViewInputPins"), kInputColumns);
-    m_pinLists[1] = MakePinList(PageControl1, QStringLiteral("ListViewOutputPins"), kOutputColumns);
-    m_pinLists[2] = MakePinList(PageControl1, QStringLiteral("ListViewInternalPins"), kInternalColumns);
-    PageControl1->addTab(m_pinLists[0], QStringLiteral("Input Pins"));
-    PageControl1->addTab(m_pinLists[1], QStringLiteral("Output Pins"));
-    PageControl1->addTab(m_pinLists[2], QStringLiteral("Internal Pins"));
+    PageControl1->addTab(BuildPinPage(InputList), QStringLiteral("Input Pins"));
+    PageControl1->addTab(BuildPinPage(OutputList), QStringLiteral("Output Pins"));
+    PageControl1->addTab(BuildPinPage(InternalList), QStringLiteral("Internal Pins"));
     Splitter->setStretchFactor(1, 1);
     connect(Splitter, &QSplitter::splitterMoved, this, [this](int position) { SetDevicePanelWidth(position); });
 
@@ -190,19 +161,21 @@ void TFormKVRConnections::BuildControls()
     m_slaveAddAction = PopupMenuSlaveConnections->addAction(QStringLiteral("&Add..."), this, [this] { AddPeripheral(); });
     m_removeAction = PopupMenuSlaveConnections->addAction(QStringLiteral("&Remove"), this, [this] { RemovePeripheral(); });
     PopupMenuSlaveConnections->addSeparator();
-    PopupMenuSlaveConnections->addAction(QStringLiteral("&Load Setup Template..."), this, [] {
-        ShowNotAvailableTemplates();
-    });
-    PopupMenuSlaveConnections->addAction(QStringLiteral("&Save Setup Template..."), this, [] {
-        ShowNotAvailableTemplates();
-    });
+    PopupMenuSlaveConnections->addAction(QStringLiteral("&Load Setup Template..."), this,
+                                         [this] { LoadSetupTemplate(); });
+    PopupMenuSlaveConnections->addAction(QStringLiteral("&Save Setup Template..."), this,
+                                         [this] { SaveSetupTemplate(); });
     PopupMenuSlaveConnections->addSeparator();
     PopupMenuSlaveConnections->addAction(QStringLiteral("&Properties"), this, [this] { EditProperties(); });
 
     connect(ButtonEdit, &QToolButton::clicked, this,
             [this] { ShowDeviceMenu(ButtonEdit->mapToGlobal(ButtonEdit->rect().bottomLeft()), true); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { EditProperties(); });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { UpdateDeviceMenus(); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
+        UpdateDeviceMenus();
+        FillAllLists();
+        UpdateAllButtons();
+    });
 }
 
 int TFormKVRConnections::SplitWidth() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "channels/references/ident_set.h"
+#include "connections/pin_filters.h"
+
 #include <QDialog>
 
 #include <array>
@@ -9,7 +12,10 @@
 class CDeviceConfig;
 class IQuarnDevice;
 class ISlaveDevicesMgr;
+class IInputPin;
+class IOutputPin;
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -18,6 +24,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 // The "Connections" window: the device tree of the configuration (the logger
 // and the peripherals on its CAN buses) and the pins of the selected device.
@@ -65,6 +72,34 @@ public:
     QMenu* PopupMenuSlaveConnections;
     QTreeWidget* TreeView1;
 
+    // The pin lists: input, output and internal, in the order of their tabs.
+    enum PinList { InputList = 0, OutputList = 1, InternalList = 2 };
+    // Item data of the pin lists: the pin (IDevicePin*, not owned) in column
+    // 0, and in the header and in each cell the index of the image shown.
+    static constexpr int kPinRole = 0x0100;
+    static constexpr int kImageRole = 0x0101;
+    QTreeWidget* PinListView(PinList list) const { return m_pinLists[list]; }
+    QComboBox* PinFilterCombo(PinList list) const { return m_filterCombos[list]; }
+    int SortColumn(PinList list) const { return m_sortColumns[list]; }
+    bool SortDescending(PinList list) const { return m_sortDescending[list]; }
+    QMenu* PopupMenuInputPins;
+    QMenu* PopupMenuOutputPins;
+
+    // The pin commands: on the given input or internal list, or on the output list.
+    void SelectChannel(PinList list);
+    void ClearChannels(PinList list);
+    void LoadCalibration(PinList list);
+    void ChangeCalibration(PinList list);
+    void SpeedLevels(PinList list);
+    void PinSettings(PinList list);
+    void ChangeOutputMode();
+    void ClearOutputModes();
+    void ListViewInputPinsDblClick(PinList list);
+    void ListViewPinsColumnClick(PinList list, int column);
+    // The peripheral menu's template commands, on the selected device.
+    void SaveSetupTemplate();
+    void LoadSetupTemplate();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +108,7 @@ protected:
 
 private:
     void BuildControls();
+    QWidget* BuildPinPage(PinList list);
     void FormShow();
     int SplitterRule(int width) const;
     void SetDevicePanelWidth(int width);
@@ -88,9 +124,30 @@ private:
     IQuarnDevice* SelectedDevice() const;
     ISlaveDevicesMgr* SlaveListFor(IQuarnDevice* device) const;
     bool CanAdd() const;
+    // The channels of the device's and its slaves' input pins and their
+    // diagnostic channels.
+    static IdentSet SubtreeChannels(IQuarnDevice* device);
     void UpdateDeviceMenus();
     void ShowDeviceMenu(const QPoint& at, bool showAdd);
     void TreeMouseDown(const QPoint& at, Qt::MouseButton button);
+
+    void RebuildFilters(PinList list);
+    void FillList(PinList list);
+    void FillAllLists();
+    void AddInputRow(PinList list, IInputPin* pin);
+    void AddOutputRow(IOutputPin* pin);
+    void UpdateInputRow(QTreeWidgetItem* item);
+    void UpdateOutputRow(QTreeWidgetItem* item);
+    void UpdateInputButtons(PinList list);
+    void UpdateOutputButtons();
+    void UpdateAllButtons();
+    void SetHeaderImages(PinList list);
+    void SortList(PinList list);
+    int CompareRows(PinList list, const QTreeWidgetItem* a, const QTreeWidgetItem* b) const;
+    std::vector<QTreeWidgetItem*> SelectedRows(PinList list) const;
+    // The list of the active tab among the input and internal lists.
+    PinList ActiveInputList() const;
+    void ShowPinMenu(PinList list, const QPoint& at);
 
     CDeviceConfig* m_config;
     IQuarnDevice* m_workingCopy = nullptr; // owned
@@ -112,4 +169,24 @@ private:
     QAction* m_propertiesAction;
     QAction* m_slaveAddAction;
     QAction* m_removeAction;
+
+    std::array<PinFilterList, 3> m_filters;
+    std::array<QComboBox*, 3> m_filterCombos {};
+    std::array<int, 3> m_sortColumns {0, 0, 0};
+    std::array<bool, 3> m_sortDescending {false, false, false};
+    struct InputButtons {
+        QPushButton* Channel;
+        QPushButton* Clear;
+        QPushButton* LoadCal;
+        QPushButton* CalChange;
+        QPushButton* SpeedLevels;
+        QPushButton* Settings;
+    };
+    std::array<InputButtons, 3> m_inputButtons {};
+    QPushButton* BttnChangeMode = nullptr;
+    QPushButton* BttnClearMode = nullptr;
+    // The menu items, in the order of the buttons above.
+    std::array<QAction*, 6> m_inputActions {};
+    QAction* m_changeModeAction = nullptr;
+    QAction* m_clearModeAction = nullptr;
 };

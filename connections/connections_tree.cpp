@@ -297,6 +297,25 @@ void TFormKVRConnections::AddPeripheral()
     UpdateDeviceMenus();
 }
 
+IdentSet TFormKVRConnections::SubtreeChannels(IQuarnDevice* device)
+{
+    IdentSet channels;
+    ForEachDevice(device, [&channels](IQuarnDevice& each) {
+        if (auto* pins = InterfaceOf<IPinsManager>(&each)) {
+            std::vector<IInputPin*> inputs;
+            if (pins->GetInputPins(inputs)) {
+                for (IInputPin* pin : inputs) {
+                    if (pin->GetChannelId() > 0)
+                        channels.insert(pin->GetChannelId());
+                }
+            }
+        }
+        if (each.GetDiagnosticChannel() > 0)
+            channels.insert(each.GetDiagnosticChannel());
+    });
+    return channels;
+}
+
 void TFormKVRConnections::RemovePeripheral()
 {
     IQuarnDevice* device = SelectedDevice();
@@ -314,20 +333,7 @@ void TFormKVRConnections::RemovePeripheral()
             return;
     }
     // The channels of the whole subtree go with it.
-    IdentSet channels;
-    ForEachDevice(device, [&channels](IQuarnDevice& each) {
-        if (auto* pins = InterfaceOf<IPinsManager>(&each)) {
-            std::vector<IInputPin*> inputs;
-            if (pins->GetInputPins(inputs)) {
-                for (IInputPin* pin : inputs) {
-                    if (pin->GetChannelId() > 0)
-                        channels.insert(pin->GetChannelId());
-                }
-            }
-        }
-        if (each.GetDiagnosticChannel() > 0)
-            channels.insert(each.GetDiagnosticChannel());
-    });
+    const IdentSet channels = SubtreeChannels(device);
     if (!channels.empty() && !ClearSelectedChannels(this, channels, m_config, true))
         return;
     auto* parentSlaves = InterfaceOf<ISlaveDevicesMgr>(device->GetParent());

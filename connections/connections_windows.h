@@ -2,8 +2,9 @@
 
 #include "app/subsystem_windows.h"
 
-// The main window's "Devices" window over the current configuration; every
-// other window is left to the windows it was installed over.
+// The main window's "Devices" and "CAN Bus Error Counts" windows over the
+// current configuration; every other window is left to the windows it was
+// installed over.
 class ConnectionsSubsystemWindows : public ISubsystemWindows {
 public:
     // The other windows; not owned.

@@ -3,6 +3,7 @@
 //   kvr_fuzz_seeds <corpus folder>
 #include "calibration/cal_table_file.h"
 #include "channels/dictionary/channel_list.h"
+#include "config/checks/setup_template.h"
 #include "config/document/device_config_t.h"
 #include "config/file/config_block_io.h"
 #include "config/file/device_block_bodies.h"
@@ -418,6 +419,49 @@ void KvrDeviceTrees()
     }
     Seed("kvr_device_tree", "null-root", SaveKvrTree(nullptr));
     PersistentRegistry().Clear();
+}
+
+// Setup templates of a GEX with a pin set up, of a J444 (another type) and
+// of a GEX in the refused block version 117.
+void SetupTemplates()
+{
+    kvrfuzz::InstallFuzzParts();
+    auto& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
+    struct Destroy {
+        void operator()(IQuarnDevice* device) const { device->Destroy(); }
+    };
+    const auto write = [](IQuarnDevice* device) {
+        int next = 1;
+        NumberIds(*device, next);
+        std::ostringstream out = Out();
+        WriteSetupTemplate(out, device);
+        DefaultArchive = nullptr;
+        CurrentArchive = nullptr;
+        PersistentRegistry().Clear();
+        return out.str();
+    };
+    // Made under a logger, saved as a root of its own.
+    std::unique_ptr<IQuarnDevice, Destroy> root(factory.CreateMainDevice(nullptr));
+    std::unique_ptr<IQuarnDevice, Destroy> gex(factory.CreateSlaveDevice(1, root.get()));
+    gex->SetParent(nullptr);
+    gex->SetName("Front");
+    gex->SetDiagnosticChannel(7674);
+    std::vector<IInputPin*> inputs;
+    InterfaceOf<IPinsManager>(gex.get())->GetInputPins(inputs);
+    if (!inputs.empty()) {
+        inputs[0]->SetChannelId(321);
+        auto* calibration = new kvrfuzz::CFuzzCalibration();
+        calibration->Stored = 5;
+        inputs[0]->SetCalibration(calibration);
+    }
+    const std::string gexTemplate = write(gex.get());
+    SeedVariants("setup_template", "gex", gexTemplate, 300);
+    std::string old = gexTemplate;
+    old[8] = 117;
+    Seed("setup_template", "gex-version-117", old);
+    std::unique_ptr<IQuarnDevice, Destroy> j444(factory.CreateSlaveDevice(4, root.get()));
+    j444->SetParent(nullptr);
+    Seed("setup_template", "j444", write(j444.get()));
 }
 
 // An expander with one output of each mode, read through the real factory.
@@ -952,6 +996,7 @@ int main(int argc, char** argv)
     TelemetryKeyFiles();
     OutputModes();
     AuxTableFiles();
+    SetupTemplates();
     LogImages();
     return 0;
 }

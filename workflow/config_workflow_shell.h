@@ -2,8 +2,12 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
+class CDeviceComms;
+class IProgress;
 class QDialog;
 class QWidget;
 
@@ -54,4 +58,18 @@ public:
     virtual bool IsInConfigFolders(const std::string& path) = 0;
     // Whether a saved configuration's channels go into the user channel file.
     virtual bool MergeChannelsOnSave() = 0;
+
+    // Get Configuration's password check: the read-configuration function
+    // against the 128-byte table read from the logger, three tries, with
+    // the logger's comms for an override code; true when it may go on.
+    virtual bool CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms& comms) = 0;
+    // Whether a configuration read from the logger waits for the user to
+    // confirm the current venue and vehicle, and that confirmation (true
+    // when confirmed).
+    virtual bool ConfirmDetailsOnGetConfig() = 0;
+    virtual bool RunDetailsForm(QWidget* owner) = 0;
+    // Runs the work while a progress window shows the operation; the work
+    // gets the window's progress.
+    virtual void RunWithProgressWindow(QWidget* owner, const std::string& operation,
+                                       const std::function<void(IProgress* progress)>& work) = 0;
 };

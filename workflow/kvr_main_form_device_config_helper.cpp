@@ -355,16 +355,6 @@ void CKVRMainFormDeviceConfigHelper::MarkModifiedIfChanged(const CDeviceConfig* 
 
 // ---- Operations of other parts of the workflow --------------------------------
 
-void CKVRMainFormDeviceConfigHelper::GetConfiguration()
-{
-    m_shell.ShowNotAvailable(QStringLiteral("Get Configuration"));
-}
-
-void CKVRMainFormDeviceConfigHelper::ResetPushButtonBeacons()
-{
-    m_shell.ShowNotAvailable(QStringLiteral("Reset Push-Button Beacons"));
-}
-
 bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
 {
     m_shell.ShowNotAvailable(QStringLiteral("Send Configuration"));

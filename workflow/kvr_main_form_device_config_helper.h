@@ -2,6 +2,7 @@
 
 #include "workflow/main_form_device_config_helper.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,8 @@ class IMainFormView;
 // current KVR configuration document and its file name, and carries New
 // (blank or from a template), Open, the recent files, Save and Save As, the
 // save-or-discard prompts, the caption and the modified state, and the
-// snapshot compare around setup windows. Send, Get, import and the beacon
-// reset are not built in yet and say so.
+// snapshot compare around setup windows, Get Configuration and the
+// push-button beacon reset. Send and import are not built in yet and say so.
 class CKVRMainFormDeviceConfigHelper : public CMainFormDeviceConfigHelper {
 public:
     // Neither argument is owned; the firmware helper may be null.
@@ -72,6 +73,16 @@ public:
 
 private:
     enum class QueryKind { New, Open, Close };
+    // A file the user has no write permission bit for, which the program
+    // treats as read-only even where the system would let it write.
+    static bool IsProtectedFile(const std::string& fileName);
+    // Get Configuration's first step; false cancels it.
+    bool SettleUnsavedWorkBeforeGet();
+    // Get Configuration's second step: the logger's read-configuration password.
+    bool CheckReadPassword();
+    // Tells where the configuration read came from; false when it is to be
+    // kept unnamed.
+    bool ReportGetResult(std::uint16_t result, const std::string& fileName);
     bool QuerySaveConfiguration(QueryKind kind);
     // The Save/Discard/Cancel box; IDYES for Save, IDNO for Discard.
     int AskSaveOrDiscard(const QString& text);

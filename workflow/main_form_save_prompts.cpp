@@ -33,9 +33,9 @@ const QueryTexts kQueryTexts[] = {
      "configuration."},
 };
 
-// A file the user has no write permission bit for, which the program treats
-// as read-only even where the system would let it write.
-bool IsProtectedFile(const std::string& fileName)
+} // namespace
+
+bool CKVRMainFormDeviceConfigHelper::IsProtectedFile(const std::string& fileName)
 {
     const QFileInfo file(AnsiToUnicode(fileName));
     for (const FileSearchRecord& found : FindFiles(file.absolutePath(), file.fileName(), AnyFileMask))
@@ -43,8 +43,6 @@ bool IsProtectedFile(const std::string& fileName)
             return (found.Attributes & FileAttrReadOnly) != 0;
     return false;
 }
-
-} // namespace
 
 bool CKVRMainFormDeviceConfigHelper::QueryNewConfiguration()
 {

@@ -7,6 +7,8 @@
 #include "app/program/program_icon.h"
 #include "app/program_services.h"
 #include "app/startup_trace.h"
+#include "calibration/editors/calibration_editor_windows.h"
+#include "connections/aux_output_seam.h"
 #include "connections/connections_windows.h"
 #include "display/panel_studio_dbc_export.h"
 #include "foundation/prompt.h"
@@ -15,6 +17,7 @@
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
 #include "platform/registry_check.h"
+#include "setup/outputs/aux_outputs_settings.h"
 #include "setup/setup_windows.h"
 #include "shiftlights/shift_light_windows.h"
 
@@ -49,8 +52,12 @@ int main(int argc, char** argv)
         InstallPanelStudioDbcExporter();
         // The shift light module windows.
         InstallShiftLightWindows();
-        // The connections editor.
+        // The connections editor, with the outputs setup's settings window for its output pins.
         InstallConnectionsWindows();
+        SetAuxOutputSettingsWindow(
+            [](IOutputPin* pin, QWidget* owner, CDeviceConfig*) { return EditAuxOutputSettings(pin, owner); });
+        // The calibration windows a pin's calibration opens.
+        InstallCalibrationEditorWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();

@@ -178,16 +178,20 @@ void BM_AddChannel(benchmark::State& state)
         const int secondPosition = id % 4 == 0 ? ++counts[static_cast<std::int16_t>(second)] : 0;
         added.push_back(Channel(id, "Added " + std::to_string(id), category, position, secondPosition));
     }
-    // A fresh copy for each iteration, all made before the timing starts.
-    std::vector<std::unique_ptr<ChannelList>> lists;
-    for (int i = 0; i < kAddIterations; ++i)
-        lists.push_back(std::make_unique<ChannelList>(master));
-    std::size_t next = 0;
+    // Each iteration adds to a fresh copy, made just before the timing
+    // resumes in the memory the previous copy gave back, so every size
+    // starts from a list it has just built and no size pays for the copy,
+    // for pages the heap first takes from the system or for copies that
+    // fell out of the cache while others were made.
+    std::unique_ptr<ChannelList> list;
     for (auto _ : state) {
-        ChannelList& list = *lists.at(next++);
+        state.PauseTiming();
+        list.reset();
+        list = std::make_unique<ChannelList>(master);
+        state.ResumeTiming();
         for (const CHANNEL_LIST_ENTRY& entry : added)
-            list.AddChannel(entry);
-        benchmark::DoNotOptimize(list.GetChannels().size());
+            list->AddChannel(entry);
+        benchmark::DoNotOptimize(list->GetChannels().size());
     }
     benchgoals::SetItems(state, kEdits);
 }

@@ -1,10 +1,11 @@
 // Memory reads from the simulated logger on loopback through the network
 // gateway driver and the program's gateway protocol, over TCP and over UDP,
-// against a plain socket stream to the same kind of logger with the same
-// block size and window: requests built once, replies taken whole at their
-// known size and checked with the same CRC, nothing else.
-// "ratio" is the protocol's throughput over the plain stream's; the goal is
-// at least 0.8.
+// against plain requests and replies on a socket of the same kind (a TCP
+// stream, or one UDP datagram each way) to the same kind of logger with the
+// same block size and window: requests built once, replies taken whole at
+// their known size and checked with the same CRC, nothing else.
+// "ratio" is the protocol's throughput over the plain socket's, the median
+// over the iterations; the goal is at least 0.8.
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
 #include "comms/winsock_gateway_driver.h"
@@ -21,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -131,28 +133,44 @@ void ReadOverIp(benchmark::State& state, bool stream)
     const std::uint8_t plainHandle = PlainOpen(plain, stream);
     std::vector<std::uint8_t> plainBuffer(kLength);
 
+    // Each iteration reads once each way, taking turns at going first. The
+    // ratio is the median over the iterations of the plain read's time over
+    // the protocol's, so that a stall of the shared machine during one read
+    // (some last ten times the usual) weighs on neither side's figure.
     double protocolSeconds = 0;
     double plainSeconds = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
+        const bool plainFirst = ratios.size() % 2 == 1;
+        double seconds = 0;
+        if (plainFirst) {
+            state.PauseTiming();
+            seconds = PlainSeconds(plain, stream, plainHandle, plainBuffer);
+            state.ResumeTiming();
+        }
         const auto start = Clock::now();
         const int read = protocol.Read(buffer.data(), kLength, MemoryArea::VenueGps, 0);
-        protocolSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        const double taken = std::chrono::duration<double>(Clock::now() - start).count();
         benchmark::DoNotOptimize(read);
-
-        state.PauseTiming();
-        const double seconds = PlainSeconds(plain, stream, plainHandle, plainBuffer);
-        plainSeconds += seconds;
-        state.ResumeTiming();
+        if (!plainFirst) {
+            state.PauseTiming();
+            seconds = PlainSeconds(plain, stream, plainHandle, plainBuffer);
+            state.ResumeTiming();
+        }
         if (read != kLength || seconds == 0 || plainBuffer != buffer) {
             state.SkipWithError("the two reads differ");
             break;
         }
+        protocolSeconds += taken;
+        plainSeconds += seconds;
+        ratios.push_back(seconds / taken);
     }
     close(plain);
-    const double bytes = static_cast<double>(state.iterations()) * kLength;
+    const double bytes = static_cast<double>(ratios.size()) * kLength;
     state.counters["MB/s"] = protocolSeconds > 0 ? bytes / protocolSeconds / 1e6 : 0;
     state.counters["plain_MB/s"] = plainSeconds > 0 ? bytes / plainSeconds / 1e6 : 0;
-    state.counters["ratio"] = (protocolSeconds > 0 && plainSeconds > 0) ? plainSeconds / protocolSeconds : 0;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["goal_ratio_min"] = 0.8;
 }
 

@@ -15,6 +15,9 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> GetCurrentVehicleData() const = 0;
     // The data block of the current venue.
     virtual std::optional<std::vector<std::uint8_t>> GetCurrentVenueData() const = 0;
+    // The data blocks of every venue, in the order of the venue list; none
+    // until the details lists are built in.
+    virtual std::vector<std::vector<std::uint8_t>> GetVenueDataList() const { return {}; }
 };
 
 IDetailsRecords& GetDetailsRecords();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/document/config_messages.h"
+#include "config/document/config_transfer_factory.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/document/helper_not_available.h"
@@ -62,10 +63,19 @@ public:
     void SetBurstDuration(const std::uint8_t* venueData) override;
     bool HasDisplaySetup() override;
     bool GetExpanderCommsTemplate(int expander, std::int16_t* bus, bool* flag) override;
-    // The comms filer, sender and reader belong to later parts of the program.
+    // The comms filer belongs to a later part of the program; the sender and
+    // the reader come from the makers the configuration workflow installs.
     bool CreateCommsFiler(CDeviceCommsFiler*&) override { HelperNotAvailable("CreateCommsFiler"); }
-    bool CreateConfigSender(CDeviceConfigSender*&) override { HelperNotAvailable("CreateConfigSender"); }
-    bool CreateConfigReader(CxQVDeviceConfigSendRecv*&) override { HelperNotAvailable("CreateConfigReader"); }
+    bool CreateConfigSender(CDeviceConfigSender*& sender) override
+    {
+        sender = nullptr;
+        return m_document != nullptr && CreateConfigSenderFor(*m_document, sender);
+    }
+    bool CreateConfigReader(CxQVDeviceConfigSendRecv*& reader) override
+    {
+        reader = nullptr;
+        return m_document != nullptr && CreateConfigReaderFor(*m_document, reader);
+    }
     bool CheckLoggingRates() override;
     bool AskLogBeaconChannel() override;
     bool EnsureDisplaySlaveTemplate() override;

@@ -7,11 +7,14 @@
 #include "app/no_source.h"
 #include "app/error_handler.h"
 #include "app/progress_simple.h"
+#include "app/program_services.h"
 #include "app/read_device_config.h"
 #include "channels/dictionary/filer_messages.h"
 #include "foundation/prompt.h"
 #include "tests/app/kvr_channel_config.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/workflow/transfer_test_support.h"
+#include "config/document/config_transfer_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,35 @@ TEST_F(ShellCheckReporter, ReadingWithoutAReaderSaysSoAndShowsNoProgressWindow)
     EXPECT_EQ(prompts.Last().Flags, unsigned{MB_OK | MB_ICONERROR});
     EXPECT_EQ(windowsDuringPrompt, 0);
     EXPECT_EQ(ProgressWindows(), 0);
+}
+
+// With the program's wiring the reader comes from the configuration
+// workflow and reads the logger of the current connection.
+TEST_F(ShellCheckReporter, ReadingWithTheProgramsWiringReadsTheLogger)
+{
+    InstallProgramServices();
+    SetFilerQuietMode([] { return true; }, [](const QString&) {});
+    simlogger::SimLoggerOptions options;
+    options.usbToCan = true;
+    simlogger::SimLogger logger(options);
+    simlogger::FakeD2xx usb;
+    usb.Devices = {{"56536", "KVR Gateway", &logger}};
+    kvrtest::InstalledConnections connections;
+    connections.Use(std::make_unique<CCANDeviceConnectionInfo>(true));
+    CDeviceConfigT<Dev_WFT> source;
+    source.GetImage()[300000] = 0x77;
+    source.UpdateImageCrc();
+    transfertest::StoreSwapped(logger, 0,
+                               transfertest::Bytes(source.GetImage(), source.GetImage() + source.GetImageSize()));
+
+    CDeviceConfigT<Dev_WFT>* result = nullptr;
+    EXPECT_TRUE(ReadDeviceConfigWithProgress(result));
+    std::unique_ptr<CDeviceConfigT<Dev_WFT>> read(result);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetImage()[300000], 0x77);
+    EXPECT_EQ(ProgressWindows(), 0);
+    CGatewayDriver_FT_Win32_Persist().UnloadDriverLibrary();
+    SetConfigTransferFactory({});
 }
 
 TEST_F(ShellCheckReporter, NoSourceWindowListsTheDocumentsChannelsWithoutASource)

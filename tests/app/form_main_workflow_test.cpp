@@ -1,13 +1,17 @@
 // The main window over the real configuration helper: File > New, Save As,
 // Open, the recent files and the close query.
 #include "app/config_workflow_shell.h"
+#include "app/detail_confirm_options.h"
 #include "app/file_manager.h"
 #include "app/new_config.h"
 #include "channels/dictionary/filer_messages.h"
 #include "foundation/prompt.h"
 #include "tests/app/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/workflow/transfer_test_support.h"
 #include "workflow/kvr_main_form_device_config_helper.h"
+#include "platform/registry.h"
+#include "foundation/registry_keys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -185,3 +189,49 @@ TEST_F(MainWindowWorkflow, CloseOfAModifiedConfigurationAsksAndCancelKeepsTheWin
 }
 
 } // namespace
+
+// Online > Get Configuration with the shell as it ships against the
+// simulated logger as the current connection. With the details to be
+// confirmed the details window's stand-in says it is not there yet and the
+// old configuration stays; without, the configuration read becomes current
+// and unsaved.
+TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
+{
+    TRegistry reg;
+    OpenAppUserKey(reg);
+    reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 0);
+    TFormMain& form = Create();
+    // After the window, which installs the program's connection list.
+    transfertest::ConnectedLogger connected;
+    CDeviceConfigT<Dev_WFT> source;
+    source.GetImage()[300000] = 0x66;
+    source.SetConfigName("Spa.K17");
+    transfertest::StoreSwapped(connected.logger, 0,
+                               transfertest::Bytes(source.GetImage(), source.GetImage() + source.GetImageSize()));
+    form.MenuItemFileNewClick();
+    CDeviceConfig* old = form.GetDeviceConfig();
+    ASSERT_NE(old, nullptr);
+    const bool confirmBefore = DetailConfirmOptions::Instance().OnGetConfig;
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        DetailConfirmOptions::Instance().OnGetConfig = confirm;
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDNO).Then(IDOK);
+        if (confirm)
+            prompts.Then(IDOK);
+        form.MenuItemGetDashConfigurationClick();
+        ASSERT_EQ(prompts.Asked().size(), confirm ? 3u : 2u);
+        EXPECT_EQ(prompts.Asked()[1].Caption, "New configuration retrieved");
+        if (confirm) {
+            EXPECT_EQ(prompts.Last().Text, "Confirming the event details is not available yet.");
+            EXPECT_EQ(form.GetDeviceConfig(), old);
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Untitled"));
+        } else {
+            ASSERT_NE(form.GetDeviceConfig(), old);
+            EXPECT_EQ(form.GetDeviceConfig()->GetImage()[300000], 0x66);
+            EXPECT_TRUE(Workflow.Helper->IsModified());
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
+        }
+    }
+    DetailConfirmOptions::Instance().OnGetConfig = confirmBefore;
+}

@@ -23,7 +23,7 @@ public:
     CCalPin(const CCalPin& other)
         : IDevicePin(), CFakeInputPin(other), InputType(other.InputType), Method(other.Method), Gain(other.Gain),
           Timeout(other.Timeout), PullUp(other.PullUp), Speed(other.Speed), Compensation(other.Compensation),
-          Name(other.Name), Channel(other.Channel)
+          Name(other.Name), Channel(other.Channel), IgnTiming(other.IgnTiming), PhaseReference(other.PhaseReference)
     {
         ChannelId = other.ChannelId;
     }
@@ -59,6 +59,10 @@ public:
     bool IsAnalogTemp() const override { return InputType == 2 || InputType == 20 || InputType == 21 || InputType == 28; }
     bool IsSwitch() const override { return InputType == 4 || InputType == 24; }
     bool IsSpeed() const override { return Speed; }
+    bool GetIgnitionTiming() const override { return IgnTiming; }
+    void SetIgnitionTiming(bool enabled) override { IgnTiming = enabled; }
+    std::int16_t GetPhaseReferencePin() const override { return PhaseReference; }
+    void SetPhaseReferencePin(std::int16_t pinIndex) override { PhaseReference = pinIndex; }
 
     // A channel of the data type, unit and decimal exponent; word 46 set.
     CCalPin& WithChannel(std::int16_t dataType, std::int16_t unit = 0, std::int16_t exponent = 0,
@@ -73,6 +77,8 @@ public:
     std::int16_t Compensation = -1;
     std::string Name;
     std::optional<CHANNEL_LIST_ENTRY> Channel;
+    bool IgnTiming = false;
+    std::int16_t PhaseReference = -1;
 };
 
 struct DestroyCalibration {

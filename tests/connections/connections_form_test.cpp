@@ -1,6 +1,7 @@
 #include "connections/connections_form.h"
 
 #include "app/channels/kvr_channel_services.h"
+#include "calibration/calibration_model.h"
 #include "channels/references/cfg_chan_desc_list.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
@@ -69,6 +70,8 @@ class ConnectionsFormTest : public ::testing::Test {
 protected:
     ConnectionsFormTest() : Config({7674, 7675, 7682, 7683, 7692, 7693})
     {
+        // The pin lists ask whether pins are calibrated.
+        InstallCalibrationModel();
         DeleteSettings();
     }
     ~ConnectionsFormTest() override { DisplayModuleMode = m_mode; }
@@ -194,9 +197,9 @@ TEST_F(ConnectionsFormTest, OkWritesTheTreeAndRebuildsTheImage)
     EXPECT_EQ(bus, 0);
 }
 
-// Until the build output window comes, its messages come in a box: Cancel
-// keeps the window open with the document as it was, OK goes on with the
-// warnings and writes the tree.
+// The validator's messages come in the build output window first: closing it
+// keeps the Connections window open with the document as it was, Continue
+// goes on with the warnings and writes the tree.
 TEST_F(ConnectionsFormTest, ValidatorFeedbackShowsTheBuildOutputFirst)
 {
     for (const bool goOn : {false, true}) {
@@ -209,13 +212,28 @@ TEST_F(ConnectionsFormTest, ValidatorFeedbackShowsTheBuildOutputFirst)
         ASSERT_NE(pin, nullptr);
         pin->SetChannelId(7682);
         SetPinCalibratedCheck([](const IInputPin* checked) { return checked->GetCalibration() != nullptr; });
-        kvrtest::ScriptedPrompts prompts;
-        prompts.Then(goOn ? IDOK : IDCANCEL);
-        form->ButtonOKClick();
-        ASSERT_FALSE(prompts.Asked().empty());
-        const QString text = prompts.Asked().front().Text;
-        EXPECT_TRUE(text.startsWith("Build Output is not available yet.\nWarning: ")) << text.toStdString();
-        EXPECT_EQ(prompts.Asked().front().Caption, "Build Output");
+        QString caption, button, firstRow;
+        {
+            kvrtest::ModalDialogDriver driver;
+            driver.Then([&](QWidget& window) {
+                caption = window.windowTitle();
+                auto* close = window.findChild<QPushButton*>("ButtonClose");
+                auto* rows = window.findChild<QTreeWidget*>("lvoutput");
+                ASSERT_NE(close, nullptr);
+                ASSERT_NE(rows, nullptr);
+                button = close->text();
+                if (rows->topLevelItemCount() > 0)
+                    firstRow = rows->topLevelItem(0)->text(1);
+                if (goOn)
+                    close->click();
+                else
+                    qobject_cast<QDialog*>(&window)->reject();
+            });
+            form->ButtonOKClick();
+        }
+        EXPECT_EQ(caption, "Build Output");
+        EXPECT_EQ(button, "Continue");
+        EXPECT_FALSE(firstRow.isEmpty());
         if (goOn) {
             EXPECT_EQ(form->result(), QDialog::Accepted);
             EXPECT_FALSE(Config.Document.IsEqual(*before));

@@ -52,6 +52,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {MemoryArea::LogStatus, kLogStatusSize},
         {MemoryArea::Slow, 256},
         {MemoryArea::FunctionPasswords, kFunctionPasswordsSize},
+        {MemoryArea::LiveInputs, kLiveInputsSize},
         {MemoryArea::LiveValues32, 2048},
         {MemoryArea::VenueGps, 262144},
         {LoggingArea::SectorSelect, 4},
@@ -73,6 +74,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         self.requestId = 0x340;
         self.responseId = 0x210;
         self.serial = static_cast<std::uint16_t>(m_options.serial);
+        self.bus = 0;
         self.self = true;
         AddCanDevice(self);
     }
@@ -334,7 +336,7 @@ void SimLogger::Handle(const Request& request)
             return Reply(Header(request, kBadHandle, -1));
         Bytes header = Header(request, kOk, -1);
         header[0] = 7;
-        header.push_back(3);
+        header.push_back(static_cast<std::uint8_t>(m_options.gatewayVersion));
         header.push_back(3);
         return Reply(header);
     }
@@ -349,7 +351,7 @@ void SimLogger::Open(const Request& request)
     if (h.size() < 5)
         return Reply(Header(request, kBadLength, -1));
     const bool can = (h[1] >> 5) == 1;
-    if (can ? (h[4] < 1 || h[4] > m_options.canBuses) : h[4] != 0)
+    if (can ? h[4] >= m_options.canBuses : h[4] != 0)
         return Reply(Header(request, kBadInterface, -1));
     if (h[2] == 0xFF)
         m_handles.clear();
@@ -402,6 +404,12 @@ void SimLogger::Memory(const Request& request, std::map<int, Bytes>& areas, bool
         if (offset > size || length > size - offset)
             return Reply(Header(request, kPastEnd, 0), {}, true, fault);
         std::copy(request.data.begin(), request.data.end(), bytes.begin() + offset);
+        if (self) {
+            for (const auto& [cell, value] : m_stuckBytes) {
+                if (cell.first == area && cell.second >= offset && cell.second - offset < request.data.size())
+                    bytes[cell.second] = value;
+            }
+        }
         Reply(Header(request, kOk, static_cast<int>(length)), {}, true, fault, delay);
         if (self)
             AfterWrite(area, offset, length);
@@ -484,7 +492,7 @@ void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
 void SimLogger::Restart(bool reset)
 {
     ++m_restarts;
-    if (reset)
+    if (reset && !m_options.loaderSurvivesReset)
         m_inLoader = false;
     ScriptHalt(0, 0);
     SetWord(MemoryArea::Control, ControlWord::HaltRequest, 0);

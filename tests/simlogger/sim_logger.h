@@ -16,6 +16,8 @@ constexpr int kAreaLogging = 8;
 constexpr std::uint32_t kConfigurationSize = 811352;
 constexpr std::uint32_t kCustomisationSize = 65536;
 constexpr std::uint32_t kEraseBlock = 65536;
+// The live pin values: 57 per device for eight devices, 32 bits each.
+constexpr std::uint32_t kLiveInputsSize = 456 * 4;
 
 // What can go wrong with one reply.
 enum class Fault {
@@ -45,11 +47,15 @@ struct SimLoggerOptions {
     int handleCount = 4;
     int restartSilenceMs = 3000;
     int slowAreaDelayMs = 3000;
-    // CAN buses the gateway offers on PHY 1, numbered from 1.
+    // CAN buses the gateway offers on PHY 1, numbered from 0.
     int canBuses = 2;
     // Only PHY 1 is answered, and the logger itself is the CAN device
-    // 0x340/0x210 on bus 1: the logger reached through a USB-to-CAN interface.
+    // 0x340/0x210 on bus 0: the logger reached through a USB-to-CAN interface.
     bool usbToCan = false;
+    // The gateway version the version request reports.
+    int gatewayVersion = 3;
+    // A reset does not leave the loader: firmware that will not start.
+    bool loaderSurvivesReset = false;
     // Logging never pauses, whatever is asked.
     bool neverPauses = false;
 };
@@ -115,6 +121,10 @@ public:
     void SetSilent(bool silent) { m_silent = silent; }
     // No reply to any memory request while set; other commands are answered.
     void SetDropMemoryReplies(bool drop) { m_dropMemoryReplies = drop; }
+
+    // A memory cell that keeps the value whatever is written over it, as a
+    // worn flash cell does; a verify then finds the difference.
+    void SetStuckByte(int area, std::uint32_t offset, std::uint8_t value) { m_stuckBytes[{area, offset}] = value; }
 
     void ScriptHalt(int reason, std::uint32_t location = 0);
     int HaltReason() const;
@@ -203,6 +213,7 @@ private:
     std::deque<CanMessage> m_canMessages;
     std::map<std::uint8_t, std::uint8_t> m_canStatuses;
     Bytes m_canRemoteRequest;
+    std::map<std::pair<int, std::uint32_t>, std::uint8_t> m_stuckBytes;
     std::map<std::uint32_t, Bytes> m_logSectors;
 };
 

@@ -336,11 +336,7 @@ TEST_F(FileWorkflow, SetupWindowsMarkModifiedOnlyWhenTheyChangedTheConfiguration
 TEST_F(FileWorkflow, OperationsNotBuiltInSaySo)
 {
     EXPECT_FALSE(Helper->SendConfiguration(nullptr));
-    Helper->GetConfiguration();
-    Helper->ResetPushButtonBeacons();
-    EXPECT_EQ(Shell.NotAvailable, (std::vector<QString>{QStringLiteral("Send Configuration"),
-                                                        QStringLiteral("Get Configuration"),
-                                                        QStringLiteral("Reset Push-Button Beacons")}));
+    EXPECT_EQ(Shell.NotAvailable, (std::vector<QString>{QStringLiteral("Send Configuration")}));
 }
 
 } // namespace

@@ -96,6 +96,23 @@ public:
         return FolderOf(path) == SharedFolder || FolderOf(path) == PersonalFolder;
     }
     bool MergeChannelsOnSave() override { return MergeChannels; }
+    bool CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms&) override
+    {
+        PasswordTables.emplace_back(table, table + 128);
+        return PasswordAccepted;
+    }
+    bool ConfirmDetailsOnGetConfig() override { return ConfirmDetails; }
+    bool RunDetailsForm(QWidget*) override
+    {
+        ++DetailsForms;
+        return DetailsConfirmed;
+    }
+    void RunWithProgressWindow(QWidget*, const std::string& operation,
+                               const std::function<void(IProgress*)>& work) override
+    {
+        ProgressOperations.push_back(operation);
+        work(Progress);
+    }
 
     std::deque<Answer> OpenAnswers, SaveAnswers, NewAnswers;
     std::vector<ConfigFileDialogSetup> OpenSetups, SaveSetups;
@@ -108,6 +125,13 @@ public:
     std::vector<QString> NotAvailable;
     QString SharedFolder, PersonalFolder;
     bool MergeChannels = false;
+    std::vector<std::vector<std::uint8_t>> PasswordTables;
+    bool PasswordAccepted = true;
+    bool ConfirmDetails = false;
+    bool DetailsConfirmed = false;
+    int DetailsForms = 0;
+    std::vector<std::string> ProgressOperations;
+    IProgress* Progress = nullptr;
 
 private:
     static QString FolderOf(const std::string& path)

@@ -1,0 +1,26 @@
+#include "calibration/editors/calibration_editor_windows.h"
+
+#include "app/dialog_seam.h"
+#include "calibration/calibration_windows.h"
+#include "calibration/editors/form_kvr_calib_default.h"
+
+namespace {
+
+CalibrationWindowLauncher g_previous = nullptr;
+
+bool LaunchCalibrationWindow(CalibrationWindow window, IInputPin* pin, QWidget* owner)
+{
+    if (window != CalibrationWindow::Default)
+        return g_previous && g_previous(window, pin, owner);
+    TFormKVRCalibDefault form(pin, owner);
+    return ExecDialog(form) == QDialog::Accepted;
+}
+
+} // namespace
+
+void InstallCalibrationEditorWindows()
+{
+    const CalibrationWindowLauncher previous = SetCalibrationWindowLauncher(&LaunchCalibrationWindow);
+    if (previous != &LaunchCalibrationWindow)
+        g_previous = previous;
+}

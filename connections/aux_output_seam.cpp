@@ -1,0 +1,29 @@
+#include "connections/aux_output_seam.h"
+
+#include "app/not_available.h"
+
+namespace {
+
+AuxOutputSettingsWindow& Installed()
+{
+    static AuxOutputSettingsWindow window;
+    return window;
+}
+
+} // namespace
+
+AuxOutputSettingsWindow SetAuxOutputSettingsWindow(AuxOutputSettingsWindow window)
+{
+    AuxOutputSettingsWindow previous = std::move(Installed());
+    Installed() = std::move(window);
+    return previous;
+}
+
+bool ShowAuxOutputSettingsWindow(IOutputPin* pin, QWidget* owner, CDeviceConfig* config)
+{
+    if (!Installed()) {
+        ShowNotAvailable(QStringLiteral("Output settings"));
+        return false;
+    }
+    return Installed()(pin, owner, config);
+}

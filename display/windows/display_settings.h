@@ -1,0 +1,71 @@
+#pragma once
+
+#include "config/checks/condition_list.h"
+#include "display/display_records.h"
+
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+
+class CDeviceConfig;
+class DisplayUnits;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TFormConditionPanel;
+
+// The bottom display timeout in tenths of a second, made once.
+const DisplayUnits& GetTimeoutUnits();
+
+// The options of one display mode: when the bottom display returns to its
+// first line, the conditions that select the mode, and the page label. Close
+// stores the timeout and the conditions; the page label option is written
+// the moment it is clicked.
+class TFormDisplaySettings : public QDialog {
+    Q_OBJECT
+public:
+    TFormDisplaySettings(CDeviceConfig* config, QWidget* owner, int mode);
+    ~TFormDisplaySettings() override;
+
+    void UpdateTimeoutControls();
+    void CheckBoxShowEnunciatorClick();
+    void ConditionsChanged();
+    void AfterEditExit();
+    void CloseButtonClick();
+    void ButtonHelpClick();
+
+    // Set when the condition list changed; the display setup window then
+    // refreshes the mode.
+    std::uint8_t RefreshNeeded = 0;
+    int HelpContext = 1066;
+
+    QRadioButton* NoTimeoutRadioButton;
+    QRadioButton* AfterRadioButton;
+    QLineEdit* AfterEdit;
+    QLabel* AfterLabel;
+    QLabel* LabelConditionDesc;
+    QWidget* PanelPlaceholder;
+    TFormConditionPanel* ConditionPanel;
+    QCheckBox* CheckBoxShowEnunciator;
+    QPushButton* CloseButton;
+    QPushButton* ButtonHelp;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CDisplayBytes Settings() const;
+    void ReadComparisons(std::array<COMPARISON, display_records::kModeComparisons>& comparisons) const;
+
+    std::uint8_t* m_section = nullptr; // in the configuration's image; null without one
+    int m_mode;
+    CDisplayBytes m_modeRecord;
+    std::array<std::uint8_t, display_records::kModeSettingsBlockSize> m_settings {};
+    // The list as it was shown first, to tell whether it was edited.
+    std::array<COMPARISON, display_records::kModeComparisons> m_shownAtStart;
+};

@@ -1,0 +1,198 @@
+#include "tests/workflow/workflow_test_support.h"
+
+#include "config/document/config_image.h"
+#include "foundation/crc.h"
+#include "foundation/prompt.h"
+#include "platform/registry.h"
+#include "tests/workflow/transfer_test_support.h"
+
+#include <QDir>
+
+namespace {
+
+using namespace workflowtest;
+using transfertest::Bytes;
+using transfertest::ConnectedLogger;
+using transfertest::StoreSwapped;
+using transfertest::kImageSize;
+
+// The main window's Get Configuration and beacon reset against the
+// simulated logger as the current connection.
+class GetConfig : public WorkflowFixture {
+protected:
+    GetConfig()
+    {
+        TRegistry reg;
+        OpenAppUserKey(reg);
+        reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 0);
+        NewBlank();
+        Old = Helper->GetDeviceConfig();
+    }
+
+    // The logger holds a configuration named name whose image is marked,
+    // without a customisation block.
+    void LoggerHolds(const std::string& name, std::uint8_t marker)
+    {
+        KvrDocument source;
+        source.GetImage()[kMarkerOffset] = marker;
+        std::copy(name.begin(), name.end(), source.GetImage() + config_image::kNameOffset);
+        source.UpdateImageCrc();
+        StoreSwapped(Connected.logger, 0, Bytes(source.GetImage(), source.GetImage() + kImageSize));
+    }
+
+    ConnectedLogger Connected;
+    CDeviceConfig* Old = nullptr;
+};
+
+} // namespace
+
+TEST_F(GetConfig, TheConfigurationReadBecomesCurrentAndUnsaved)
+{
+    LoggerHolds("Spa", 0x61);
+    Bytes& passwords = Connected.logger.Area(MemoryArea::FunctionPasswords);
+    std::fill(passwords.begin(), passwords.end(), 0);
+    passwords[1] = 0x42;
+    kvrtest::ScriptedPrompts prompts;
+    // The unnamed blank configuration: discard it.
+    prompts.Then(IDNO).Then(IDOK);
+    const int refreshes = View.StateRefreshes;
+    Helper->GetConfiguration();
+
+    ASSERT_EQ(prompts.Asked().size(), 2u);
+    EXPECT_EQ(prompts.Asked()[0].Text,
+              "The currently loaded configuration has not been saved to a file.\n"
+              "Before you can get the configuration from the KVR you must choose to save the configuration to a "
+              "file or to discard the configuration.");
+    EXPECT_EQ(prompts.Asked()[0].ButtonTexts[1], "&Discard");
+    EXPECT_EQ(prompts.Asked()[1].Caption, "New configuration retrieved");
+    EXPECT_EQ(prompts.Asked()[1].Text,
+              "A configuration with the name 'Spa' has been retrieved from the KVR.\n"
+              "There is no file on disk matching this configuration.\n\n"
+              "The configuration retrieved from the KVR has been loaded as the current file.");
+    // The password table came from the logger, swapped back.
+    ASSERT_EQ(Shell.PasswordTables.size(), 1u);
+    EXPECT_EQ(Shell.PasswordTables[0][0], 0x42);
+    EXPECT_EQ(Shell.ProgressOperations, std::vector<std::string>{"Connecting..."});
+
+    ASSERT_NE(Helper->GetDeviceConfig(), nullptr);
+    EXPECT_NE(Helper->GetDeviceConfig(), Old);
+    EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 0x61);
+    EXPECT_TRUE(Helper->IsModified());
+    EXPECT_EQ(Helper->GetCurrentFileName(), In(Personal, "Spa.K17"));
+    EXPECT_EQ(View.Caption, "Quarn KVR Manager - Spa");
+    EXPECT_EQ(View.StateRefreshes, refreshes + 1);
+}
+
+TEST_F(GetConfig, ANameTakenOnDiskLoadsTheConfigurationUnnamed)
+{
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        const std::string name = hidden ? ".Spa" : "Spa";
+        WriteConfigFile(In(Personal, name + ".K17"), 0x01);
+        LoggerHolds(name, 0x62);
+        kvrtest::ScriptedPrompts prompts;
+        if (Helper->HasUnnamedConfiguration())
+            prompts.Then(IDNO);
+        prompts.Then(IDOK);
+        Helper->GetConfiguration();
+        ASSERT_FALSE(prompts.Asked().empty());
+        EXPECT_EQ(prompts.Last().Caption, "File on disk has changed");
+        EXPECT_EQ(prompts.Last().Text,
+                  QString::fromStdString("The configuration retrieved from the KVR '" + name
+                                         + "' has the same name as a " + (hidden ? "hidden " : "")
+                                         + "file on disk but the contents do not match.\n\n"
+                                           "The configuration retrieved from the KVR has been loaded as an unnamed "
+                                           "file."));
+        EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 0x62);
+        EXPECT_TRUE(Helper->HasUnnamedConfiguration());
+        EXPECT_TRUE(Helper->IsModified());
+    }
+}
+
+TEST_F(GetConfig, DecliningTheDetailsKeepsTheOldConfiguration)
+{
+    LoggerHolds("Spa", 0x63);
+    Shell.ConfirmDetails = true;
+    Shell.DetailsConfirmed = false;
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDNO).Then(IDOK);
+    Helper->GetConfiguration();
+    EXPECT_EQ(Shell.DetailsForms, 1);
+    EXPECT_EQ(Helper->GetDeviceConfig(), Old);
+    EXPECT_TRUE(Helper->HasUnnamedConfiguration());
+    EXPECT_FALSE(Helper->IsModified());
+}
+
+TEST_F(GetConfig, CancelOrARefusedPasswordLeavesEverythingAsItWas)
+{
+    LoggerHolds("Spa", 0x64);
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDCANCEL);
+        Helper->GetConfiguration();
+        EXPECT_EQ(prompts.Asked().size(), 1u);
+        EXPECT_EQ(Connected.usb.Opens, 0);
+    }
+    Shell.PasswordAccepted = false;
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDNO);
+        Helper->GetConfiguration();
+        EXPECT_EQ(prompts.Asked().size(), 1u);
+    }
+    EXPECT_EQ(Shell.PasswordTables.size(), 1u);
+    EXPECT_TRUE(Shell.ProgressOperations.empty());
+    EXPECT_EQ(Helper->GetDeviceConfig(), Old);
+}
+
+TEST_F(GetConfig, TheBeaconResetClearsExactlyTheBeaconBytes)
+{
+    simlogger::SimLogger& logger = Connected.logger;
+    std::map<int, Bytes> before;
+    for (int area = 0; area < 64; ++area)
+        before[area] = logger.Area(area);
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDNO);
+        Helper->ResetPushButtonBeacons();
+        EXPECT_EQ(Connected.usb.Opens, 0);
+    }
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDYES).Then(IDOK);
+    Helper->ResetPushButtonBeacons();
+    ASSERT_EQ(prompts.Asked().size(), 2u);
+    EXPECT_EQ(prompts.Asked()[0].Text, "Are you sure you want to reset all push-button beacon coordinates in the dash ?");
+    EXPECT_EQ(prompts.Asked()[0].Caption, "Reset Push-Button Beacons");
+    EXPECT_EQ(prompts.Asked()[0].Flags, unsigned{MB_YESNO | MB_ICONWARNING});
+    EXPECT_EQ(prompts.Asked()[1].Text, "All push-button beacon coordinates in the dash have been reset.");
+    EXPECT_EQ(prompts.Asked()[1].Caption, "Reset Push-Button Beacons");
+    EXPECT_EQ(prompts.Asked()[1].Flags, unsigned{MB_OK | MB_ICONINFORMATION});
+
+    std::fill(before[MemoryArea::Records].begin() + kBeaconOffset,
+              before[MemoryArea::Records].begin() + kBeaconOffset + kBeaconSize, 0);
+    for (int area = 0; area < 64; ++area)
+        EXPECT_EQ(logger.Area(area), before[area]) << "area " << area;
+}
+
+TEST_F(GetConfig, AnIdenticalFileOnDiskBecomesCurrentUnmodified)
+{
+    TRegistry reg;
+    OpenAppUserKey(reg);
+    reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 1);
+    const std::string file = In(Personal, "Monza.K17");
+    WriteConfigFile(file, 0x65);
+    KvrDocument saved;
+    ASSERT_TRUE(saved.GetFiler()->Load(file));
+    StoreSwapped(Connected.logger, 0, Bytes(saved.GetImage(), saved.GetImage() + kImageSize));
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDNO).Then(IDOK);
+    Helper->GetConfiguration();
+    ASSERT_EQ(prompts.Asked().size(), 2u);
+    EXPECT_EQ(prompts.Last().Caption, "Matching configuration file found on disk");
+    EXPECT_EQ(prompts.Last().Text, "A configuration with the name 'Monza' exists on disk.\n"
+                                   "This configuration file exactly matches the configuration in the KVR.\n\n"
+                                   "'Monza' has been loaded from the file on disk.");
+    EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 0x65);
+    EXPECT_FALSE(Helper->IsModified());
+    EXPECT_EQ(Helper->GetCurrentFileName(), file);
+}

@@ -1,0 +1,191 @@
+// Get Configuration and the push-button beacon reset of the KVR main-window
+// configuration helper: the two commands that work on the connected logger.
+#include "workflow/kvr_main_form_device_config_helper.h"
+
+#include "comms/dash_comms.h"
+#include "comms/dash_comms_exception_handler.h"
+#include "comms/memory_areas.h"
+#include "config/document/device_config_helper.h"
+#include "config/document/device_config_t.h"
+#include "foundation/file_utils.h"
+#include "foundation/prompt.h"
+#include "platform/ansi_text.h"
+#include "workflow/config_send_recv.h"
+#include "workflow/config_workflow_shell.h"
+#include "workflow/main_form_view.h"
+#include "workflow/transfer_support.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+const QString kProduct = QString::fromLatin1(kProductName);
+const QString kResetCaption = QStringLiteral("Reset Push-Button Beacons");
+
+// The logger's comms as the main window's commands open them: with the
+// connection's wait window and its identity remembered.
+std::unique_ptr<CDashComms> ConnectLogger()
+{
+    auto comms = std::make_unique<CDashComms>(kDashCommsInteractive | kDashCommsRememberIdentity, nullptr,
+                                              std::set<eHALT_REASON>{});
+    if (!comms->IsExpectedDeviceType())
+        throw CCommsBadDeviceException();
+    return comms;
+}
+
+// The hourglass while the beacon reset talks to the logger.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void CKVRMainFormDeviceConfigHelper::GetConfiguration()
+{
+    bool go = SettleUnsavedWorkBeforeGet();
+    if (go)
+        go = CheckReadPassword();
+    if (go) {
+        auto newDoc = std::make_unique<CDeviceConfigT<Dev_WFT>>();
+        std::unique_ptr<CxQVDeviceConfigSendRecv> reader;
+        try {
+            CxQVDeviceConfigSendRecv* made = nullptr;
+            if (newDoc->GetHelper() && newDoc->GetHelper()->CreateConfigReader(made))
+                reader.reset(made);
+        } catch (const Exception& error) {
+            m_shell.ShowErrorMessage(error.Message(), m_mainForm.GetApplicationTitle(), MB_OK | MB_ICONERROR);
+        }
+        std::uint16_t result = 0;
+        std::string fileName;
+        if (reader) {
+            m_shell.RunWithProgressWindow(m_mainForm.GetOwnerWidget(), "Connecting...", [&](IProgress* progress) {
+                result = reader->GetConfiguration(progress, &fileName);
+            });
+            reader.reset();
+        }
+        if (result != 0) {
+            const bool named = ReportGetResult(result, fileName);
+            SelectConfigurationVehicle(*newDoc);
+            if (!m_shell.ConfirmDetailsOnGetConfig() || m_shell.RunDetailsForm(m_mainForm.GetOwnerWidget())) {
+                m_document = std::move(newDoc);
+                // A configuration read from the logger is unsaved work; the
+                // identical file on disk is not.
+                m_modified = (result & kConfigFromMatchingFile) == 0;
+                SetCurrentFileName(named ? fileName : std::string());
+            }
+        }
+    }
+    m_mainForm.RefreshState();
+}
+
+bool CKVRMainFormDeviceConfigHelper::SettleUnsavedWorkBeforeGet()
+{
+    QString text;
+    if (HasUnnamedConfiguration()) {
+        text = QStringLiteral("The currently loaded configuration has not been saved to a file.\n")
+            + QStringLiteral("Before you can get the configuration from the ") + kProduct
+            + QStringLiteral(" you must choose to save the configuration to a file or to discard the configuration.");
+    } else if (m_modified && IsProtectedFile(m_fileName)) {
+        text = QStringLiteral("The currently loaded configuration belongs to a file that may not be overwritten.\n")
+            + QStringLiteral("Before you can get the configuration from the ") + kProduct
+            + QStringLiteral(" you must choose to save the changes to a file or to discard the changes.");
+    } else if (m_modified) {
+        SaveToFile(m_fileName);
+    }
+    if (text.isEmpty())
+        return true;
+    switch (AskSaveOrDiscard(text)) {
+    case IDYES:
+        return SaveAs(true);
+    case IDCANCEL:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CKVRMainFormDeviceConfigHelper::CheckReadPassword()
+{
+    std::array<std::uint8_t, kFunctionPasswordsSize> table{};
+    CPWCommsExceptionHandler handler("Get Configuration", 4);
+    std::unique_ptr<CDashComms> comms;
+    for (;;) {
+        try {
+            if (!comms)
+                comms = ConnectLogger();
+            comms->GetSerialNumber();
+            RequireWholeTransfer(comms->ReadSwapped(table.data(), kFunctionPasswordsSize,
+                                                    MemoryArea::FunctionPasswords, 0),
+                                 kFunctionPasswordsSize);
+            return m_shell.CheckReadConfigPassword(table.data(), *comms);
+        } catch (const CCommsException& e) {
+            if (!handler.HandleForDevice(e, comms.get()))
+                return false;
+        }
+    }
+}
+
+bool CKVRMainFormDeviceConfigHelper::ReportGetResult(std::uint16_t result, const std::string& fileName)
+{
+    const QString title = AnsiToUnicode(ExtractFileTitle(fileName));
+    const QFileInfo file(AnsiToUnicode(fileName));
+    if (result & kConfigFromMatchingFile) {
+        ShowMessageBox(QStringLiteral("A configuration with the name '") + title
+                           + QStringLiteral("' exists on disk.\nThis configuration file exactly matches the "
+                                            "configuration in the ")
+                           + kProduct + QStringLiteral(".\n\n'") + title
+                           + QStringLiteral("' has been loaded from the file on disk."),
+                       QStringLiteral("Matching configuration file found on disk"), MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    if (!fileName.empty() && file.exists()) {
+        ShowMessageBox(QStringLiteral("The configuration retrieved from the ") + kProduct + QStringLiteral(" '") + title
+                           + QStringLiteral("' has the same name as a ")
+                           + (file.isHidden() ? QStringLiteral("hidden ") : QString())
+                           + QStringLiteral("file on disk but the contents do not match.\n\nThe configuration "
+                                            "retrieved from the ")
+                           + kProduct + QStringLiteral(" has been loaded as an unnamed file."),
+                       QStringLiteral("File on disk has changed"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    ShowMessageBox(QStringLiteral("A configuration with the name '") + title + QStringLiteral("' has been retrieved from the ")
+                       + kProduct + QStringLiteral(".\nThere is no file on disk matching this configuration.\n\n"
+                                                   "The configuration retrieved from the ")
+                       + kProduct + QStringLiteral(" has been loaded as the current file."),
+                   QStringLiteral("New configuration retrieved"), MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+void CKVRMainFormDeviceConfigHelper::ResetPushButtonBeacons()
+{
+    if (ShowMessageBox(QStringLiteral("Are you sure you want to reset all push-button beacon coordinates in the dash ?"),
+                       kResetCaption, MB_YESNO | MB_ICONWARNING)
+        != IDYES)
+        return;
+    WaitCursor wait;
+    CPWCommsExceptionHandler handler("Reset Push-Button Beacons", 4);
+    std::unique_ptr<CDashComms> comms;
+    for (;;) {
+        try {
+            if (!comms)
+                comms = ConnectLogger();
+            const std::array<std::uint8_t, kBeaconSize> zeros{};
+            RequireWholeTransfer(comms->Write(zeros.data(), kBeaconSize, MemoryArea::Records, kBeaconOffset),
+                                 kBeaconSize);
+            ShowMessageBox(QStringLiteral("All push-button beacon coordinates in the dash have been reset."),
+                           kResetCaption, MB_OK | MB_ICONINFORMATION);
+            return;
+        } catch (const CCommsException& e) {
+            if (!handler.HandleForDevice(e, comms.get()))
+                return;
+        }
+    }
+}
