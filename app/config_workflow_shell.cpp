@@ -81,6 +81,11 @@ bool CAppConfigWorkflowShell::IsQuietErrors()
     return ::IsQuietErrors();
 }
 
+bool CAppConfigWorkflowShell::WarnSurplusDevices()
+{
+    return NotificationOptions::Instance().WarnSurplusDevices;
+}
+
 void CAppConfigWorkflowShell::AddQuietMessage(const QString& text)
 {
     ::AddQuietMessage(text);

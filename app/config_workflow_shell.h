@@ -16,6 +16,7 @@ public:
     void ShowErrorMessage(const QString& text, const QString& caption, unsigned flags) override;
     bool IsQuietErrors() override;
     void AddQuietMessage(const QString& text) override;
+    bool WarnSurplusDevices() override;
     void ShowNotAvailable(const QString& what) override;
     void LogNotAvailable(const QString& what) override;
 

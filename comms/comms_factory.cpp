@@ -10,17 +10,6 @@
 
 namespace {
 
-void CloseAndRelease(IGatewayDriver* driver)
-{
-    if (!driver)
-        return;
-    try {
-        driver->Close();
-    } catch (...) {
-    }
-    driver->Release();
-}
-
 // USB failures that say more than "no device here": the library is missing
 // or wrong, or the device that was found cannot be used.
 bool IsPassedOnUsbFailure(const CCommsException& e)
@@ -112,16 +101,16 @@ std::unique_ptr<CTransportComms> CreateUsbTransport(const CCommsFactorySettings&
     try {
         opened = driver->Open();
     } catch (const CCommsException& e) {
-        CloseAndRelease(driver);
+        CloseAndReleaseDriver(driver);
         if (IsPassedOnUsbFailure(e))
             throw;
         return nullptr;
     } catch (...) {
-        CloseAndRelease(driver);
+        CloseAndReleaseDriver(driver);
         return nullptr;
     }
     if (!opened) {
-        CloseAndRelease(driver);
+        CloseAndReleaseDriver(driver);
         return nullptr;
     }
 
@@ -130,7 +119,7 @@ std::unique_ptr<CTransportComms> CreateUsbTransport(const CCommsFactorySettings&
         return OpenLocalUsb(driver, settings);
     if (number == kUsbToCanDeviceNumber)
         return OpenUsbToCan(driver, settings);
-    CloseAndRelease(driver);
+    CloseAndReleaseDriver(driver);
     return nullptr;
 }
 
@@ -166,7 +155,7 @@ std::unique_ptr<CCANGatewayCommsProtocol> CreateCanGatewayProtocol(IGatewayDrive
         protocol->SetFlags(GW_TRAIT_CLOSE_HANDLE_ON_RESET);
         return protocol;
     }
-    CloseAndRelease(driver);
+    CloseAndReleaseDriver(driver);
     return nullptr;
 }
 
@@ -179,11 +168,11 @@ std::unique_ptr<CTransportComms> CreateIpTransport(const CCommsFactorySettings* 
     try {
         opened = driver->Open();
     } catch (...) {
-        CloseAndRelease(driver);
+        CloseAndReleaseDriver(driver);
         throw;
     }
     if (!opened) {
-        CloseAndRelease(driver);
+        CloseAndReleaseDriver(driver);
         throw CCommsException(0, 1, "Could not get an IP connection to the device.");
     }
     auto protocol = std::make_unique<CGatewayToLocalCommsProtocol>(driver, 5);

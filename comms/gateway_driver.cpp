@@ -45,3 +45,14 @@ CGatewayDriverTimeoutOverride::~CGatewayDriverTimeoutOverride()
         }
     }
 }
+
+void CloseAndReleaseDriver(IGatewayDriver* driver)
+{
+    if (!driver)
+        return;
+    try {
+        driver->Close();
+    } catch (...) {
+    }
+    driver->Release();
+}

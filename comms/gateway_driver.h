@@ -79,3 +79,6 @@ public:
 private:
     IGatewayDriver* m_driver; // not owned
 };
+
+// Closes the driver, ignoring a failure to, and releases it; nothing for null.
+void CloseAndReleaseDriver(IGatewayDriver* driver);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -75,6 +76,36 @@ bool CEthernetDevice::GetGatewaySetSize(std::uint32_t& value) const { return Num
 bool CEthernetDevice::GetGatewayExamineSize(std::uint32_t& value) const
 {
     return NumberProperty(*this, "gw_examine", value);
+}
+
+bool CIpDeviceDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const std::string& serialNumber,
+                                                     std::vector<CEthernetDevice>& devices)
+{
+    char serviceType[32];
+    std::snprintf(serviceType, sizeof serviceType, "_quarn-%02X._udp", static_cast<unsigned>(deviceTypeCode & 0xFF));
+    std::vector<CEthernetDevice> all;
+    if (!GetEthernetDevices(all))
+        return false;
+    const CEthernetDevice* device = nullptr;
+    for (const CEthernetDevice& candidate : all) {
+        if (candidate.serviceType == serviceType && candidate.GetSerialNumberText() == serialNumber) {
+            device = &candidate;
+            break;
+        }
+    }
+    if (!device)
+        return false;
+    const std::size_t addressBytes = device->family == kFamilyIpV6 ? 16 : 4;
+    bool appended = false;
+    for (const CEthernetDevice& candidate : all) {
+        if (candidate.family != device->family
+            || std::memcmp(candidate.address, device->address, addressBytes) != 0 || !candidate.HasProperties()
+            || candidate.GetSerialNumberText() == serialNumber)
+            continue;
+        devices.push_back(candidate);
+        appended = true;
+    }
+    return appended;
 }
 
 bool IsCanBridgedDevice(const CEthernetDevice& device)

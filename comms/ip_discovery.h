@@ -64,6 +64,11 @@ public:
     virtual bool GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices) = 0;
     // Asks for the devices with that serial number to be resolved anew.
     virtual void ResolveMatching(const std::string& serialNumber) = 0;
+    // The devices at the network address of the device of that type code
+    // and serial number, with TXT properties, that device itself left out;
+    // true when any were appended.
+    virtual bool FindCompanionDevices(int deviceTypeCode, const std::string& serialNumber,
+                                      std::vector<CEthernetDevice>& devices);
 };
 
 // The process-wide manager: the one installed, else the stand-in.

@@ -29,6 +29,7 @@
 #include "setup/outputs/auxiliary_mode_interfaces.h"
 #include "setup/tables/aux_table_file.h"
 #include "tests/setup/aux_table_samples.h"
+#include "tests/setup/reference_lap_samples.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/dictionary/channel_list_file.h"
 #include "foundation/blob_table.h"
@@ -933,6 +934,40 @@ void AuxTableFiles()
     Seed(reader, "table-2d-count-21", count21);
 }
 
+void ReferenceLapFiles()
+{
+    using reflaptest::Td1;
+    const std::string reader = "reference_lap_file";
+    Td1 lap = reflaptest::EvenLap(40);
+    lap.Header.beacon_offset = 2;
+    lap.Header.correction = 15;
+    lap.Channels = {{0, std::vector<std::int16_t>(40, 7)}, {1, std::vector<std::int16_t>(40, -7)}};
+    SeedVariants(reader, "two-channels", lap.Bytes(), 6);
+    Td1 duplicate = lap;
+    duplicate.Channels.push_back({0, std::vector<std::int16_t>(40, 1)});
+    Seed(reader, "duplicate-channel", duplicate.Bytes());
+    Td1 loop = lap;
+    loop.LoopBack = true;
+    Seed(reader, "chain-loop", loop.Bytes());
+    Td1 past = lap;
+    past.PastTheEnd = true;
+    Seed(reader, "chain-past-end", past.Bytes());
+    Td1 before = lap;
+    before.Header.beacon_offset = -3;
+    before.Unchained = true;
+    Seed(reader, "beacon-before-start-no-channels", before.Bytes());
+    Td1 most = reflaptest::EvenLap(reference_lap::kMaxPoints);
+    Seed(reader, "five-thousand-samples", most.Bytes());
+    Td1 large({0, 0xFFFFFFF0u}, {0, 0xFFFFFFF0u});
+    large.Header.lap_time = 0xFFFFFFFFu;
+    large.Header.lap_distance = 0xFFFFFFFFu;
+    large.Header.correction = 32767;
+    large.Header.beacon_offset = -32768;
+    Seed(reader, "largest-values", large.Bytes());
+    Td1 unsorted({300, 100, 0xFFFFFFFFu, 5}, {50, 10, 0xFFFFFFFFu, 0});
+    Seed(reader, "unsorted-arrays", unsorted.Bytes());
+}
+
 } // namespace
 
 
@@ -997,6 +1032,7 @@ int main(int argc, char** argv)
     OutputModes();
     AuxTableFiles();
     SetupTemplates();
+    ReferenceLapFiles();
     LogImages();
     return 0;
 }

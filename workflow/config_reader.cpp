@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -218,18 +219,19 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
         }
         if (size > 0) {
             UpdateProgress(progress, [size](IProgress& p) { p.BeginStage(80, size); });
-            Bytes image(static_cast<std::size_t>(size));
-            RequireWholeTransfer(comms.ReadSwapped(image.data(), size, MemoryArea::Configuration, 0, StageStepCallback,
+            // The read fills every byte, so the buffer is not cleared first.
+            const auto image = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+            RequireWholeTransfer(comms.ReadSwapped(image.get(), size, MemoryArea::Configuration, 0, StageStepCallback,
                                                    progress),
                                  size);
             if (!convert) {
-                if (!m_document->SetImage(image.data(), size, version))
+                if (!m_document->SetImage(image.get(), size, version))
                     throw EAbort("Config version incompatible.");
                 result = kConfigFromDevice;
             } else {
                 Bytes converted;
                 std::int16_t newVersion = 0;
-                if (filer->GetConvertVect()->Convert(image.data(), version, converted, newVersion)) {
+                if (filer->GetConvertVect()->Convert(image.get(), version, converted, newVersion)) {
                     if (!m_document->SetImage(converted.data(), static_cast<std::int32_t>(converted.size()),
                                               newVersion))
                         throw EAbort("Config version incompatible.");

@@ -48,6 +48,9 @@ public:
     virtual void ShowErrorMessage(const QString& text, const QString& caption, unsigned flags) = 0;
     virtual bool IsQuietErrors() = 0;
     virtual void AddQuietMessage(const QString& text) = 0;
+    // The user's option to be warned of devices on the CAN bus that the
+    // configuration does not list.
+    virtual bool WarnSurplusDevices() { return true; }
     // Operations of subsystems not built in yet say so.
     virtual void ShowNotAvailable(const QString& what) = 0;
     virtual void LogNotAvailable(const QString& what) = 0;

@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+class CDeviceDiscoveryMessage;
+class CGEXNETConfigSender;
 class IConfigWorkflowShell;
+class IProgress;
 class IMainFormFirmwareHelper;
 class IMainFormView;
 
@@ -70,6 +73,23 @@ public:
     void GetConfiguration() override;
     void ResetPushButtonBeacons() override;
     bool SendConfiguration(void* unused) override;
+    // Connects to the current connection and proves the logger is of the
+    // configuration's family; 0 when no attempt succeeded.
+    std::uint32_t ReadLoggerSerialNumber();
+
+    // Before a send: finds the listed slaves, tells of missing and surplus
+    // devices and checks their firmware; false stops the send.
+    bool DiscoverPeripherals(CGEXNETConfigSender** senders, int count, IProgress* progress);
+    // The number of senders that count as found.
+    int SearchPeripherals(CGEXNETConfigSender** senders, int count, IProgress* progress, std::string* surplus);
+    bool DoActiveRQV2Discovery(CDeviceDiscoveryMessage** chain);
+    int MatchDiscoveredToSenders(const CDeviceDiscoveryMessage* chain, CGEXNETConfigSender** senders, int count,
+                                 std::string* surplus);
+    // IDYES update now, IDNO go on without, IDCANCEL stop the send.
+    int QueryUpgradeDeviceFirmware(CGEXNETConfigSender* sender);
+    bool HasCanAddressConflict(CGEXNETConfigSender** senders, int count, int first,
+                               const CDeviceDiscoveryMessage* message);
+    bool VerifyUpdatedFirmware(CGEXNETConfigSender* sender);
 
 private:
     enum class QueryKind { New, Open, Close };

@@ -6,6 +6,7 @@
 // their known size and checked with the same CRC, nothing else.
 // "ratio" is the protocol's throughput over the plain socket's, the median
 // over the iterations; the goal is at least 0.8.
+#include "benchmarks/bench_paired.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
 #include "comms/winsock_gateway_driver.h"
@@ -22,7 +23,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -133,45 +133,28 @@ void ReadOverIp(benchmark::State& state, bool stream)
     const std::uint8_t plainHandle = PlainOpen(plain, stream);
     std::vector<std::uint8_t> plainBuffer(kLength);
 
-    // Each iteration reads once each way, taking turns at going first. The
-    // ratio is the median over the iterations of the plain read's time over
-    // the protocol's, so that a stall of the shared machine during one read
-    // (some last ten times the usual) weighs on neither side's figure.
-    double protocolSeconds = 0;
-    double plainSeconds = 0;
-    std::vector<double> ratios;
+    benchpair::PairedRatio pair;
     for (auto _ : state) {
-        const bool plainFirst = ratios.size() % 2 == 1;
-        double seconds = 0;
-        if (plainFirst) {
-            state.PauseTiming();
-            seconds = PlainSeconds(plain, stream, plainHandle, plainBuffer);
-            state.ResumeTiming();
-        }
-        const auto start = Clock::now();
-        const int read = protocol.Read(buffer.data(), kLength, MemoryArea::VenueGps, 0);
-        const double taken = std::chrono::duration<double>(Clock::now() - start).count();
+        int read = 0;
+        const bool ran = pair.Step(
+            state,
+            [&] {
+                const auto start = Clock::now();
+                read = protocol.Read(buffer.data(), kLength, MemoryArea::VenueGps, 0);
+                return read == kLength ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
+            },
+            [&] {
+                const double seconds = PlainSeconds(plain, stream, plainHandle, plainBuffer);
+                return seconds > 0 ? seconds : -1.0;
+            });
         benchmark::DoNotOptimize(read);
-        if (!plainFirst) {
-            state.PauseTiming();
-            seconds = PlainSeconds(plain, stream, plainHandle, plainBuffer);
-            state.ResumeTiming();
-        }
-        if (read != kLength || seconds == 0 || plainBuffer != buffer) {
+        if (!ran || plainBuffer != buffer) {
             state.SkipWithError("the two reads differ");
             break;
         }
-        protocolSeconds += taken;
-        plainSeconds += seconds;
-        ratios.push_back(seconds / taken);
     }
     close(plain);
-    const double bytes = static_cast<double>(ratios.size()) * kLength;
-    state.counters["MB/s"] = protocolSeconds > 0 ? bytes / protocolSeconds / 1e6 : 0;
-    state.counters["plain_MB/s"] = plainSeconds > 0 ? bytes / plainSeconds / 1e6 : 0;
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-    state.counters["goal_ratio_min"] = 0.8;
+    pair.Report(state, kLength, 0.8);
 }
 
 void BM_GatewayReadOverTcp(benchmark::State& state) { ReadOverIp(state, true); }

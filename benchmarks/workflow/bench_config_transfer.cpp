@@ -3,13 +3,16 @@
 // transfer of the same bytes over the same connection, opened as each
 // operation opens it: for the send a write and a read back of the image and
 // its block (what the send writes and verifies), for the get a read of
-// them. "ratio" is the plain transfer's time over the operation's; the goal
-// is at least 0.8.
+// them. Each iteration runs both, taking turns at going first; "ratio" is
+// the median of the plain transfer's time over the operation's; the goal is
+// at least 0.8.
+#include "benchmarks/bench_paired.h"
 #include "channels/dictionary/filer_messages.h"
 #include "comms/connection_manager.h"
 #include "comms/connection_records.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"
+#include "config/document/config_image.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "foundation/named_directories.h"
@@ -105,14 +108,6 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Report(benchmark::State& state, double seconds, double plainSeconds, std::size_t bytes)
-{
-    const double total = static_cast<double>(state.iterations()) * static_cast<double>(bytes);
-    state.counters["MB/s"] = seconds > 0 ? total / seconds / 1e6 : 0;
-    state.counters["ratio"] = seconds > 0 && plainSeconds > 0 ? plainSeconds / seconds : 0;
-    state.counters["goal_ratio_min"] = 0.8;
-}
-
 void BM_SendConfigurationOverTcp(benchmark::State& state)
 {
     Env();
@@ -120,35 +115,43 @@ void BM_SendConfigurationOverTcp(benchmark::State& state)
     KvrDocument document;
     CDeviceConfigSender sender(&document);
     std::vector<std::uint8_t> bytes;
-    double seconds = 0;
-    double plainSeconds = 0;
+    std::vector<std::uint8_t> back;
+    benchpair::PairedRatio pair;
     for (auto _ : state) {
-        auto start = Clock::now();
-        const bool sent = sender.SendOwnerToDevice(nullptr);
-        seconds += Seconds(start);
-
-        state.PauseTiming();
-        // The image and the block, as the send wrote them.
-        const std::string block = document.GetFiler()->BuildCustomisationBlock();
-        bytes.assign(document.GetImage(), document.GetImage() + document.GetImageSize());
-        bytes.insert(bytes.end(), block.begin(), block.end());
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-        const auto length = static_cast<std::uint32_t>(bytes.size());
-        std::vector<std::uint8_t> back(length);
-        const int n = static_cast<int>(length);
-        start = Clock::now();
-        CDashComms comms(kDashCommsInteractive, nullptr, {});
-        const int written = comms.WriteSwapped(bytes.data(), n, MemoryArea::Configuration, 0);
-        const int read = comms.ReadSwapped(back.data(), n, MemoryArea::Configuration, 0);
-        plainSeconds += Seconds(start);
-        state.ResumeTiming();
-        if (!sent || written != n || read != n || back != bytes) {
+        const bool ran = pair.Step(
+            state,
+            [&] {
+                const auto start = Clock::now();
+                return sender.SendOwnerToDevice(nullptr) ? Seconds(start) : -1.0;
+            },
+            [&] {
+                // The image and the block as a send writes them, stamped by
+                // the first send.
+                const std::string block = document.GetFiler()->BuildCustomisationBlock();
+                bytes.assign(document.GetImage(), document.GetImage() + document.GetImageSize());
+                bytes.insert(bytes.end(), block.begin(), block.end());
+                while (bytes.size() % 4 != 0)
+                    bytes.push_back(0);
+                const int n = static_cast<int>(bytes.size());
+                back.assign(bytes.size(), 0);
+                const auto start = Clock::now();
+                int written = 0;
+                int read = 0;
+                {
+                    // Closed inside the timing, as the send closes its own.
+                    CDashComms comms(kDashCommsInteractive, nullptr, {});
+                    written = comms.WriteSwapped(bytes.data(), n, MemoryArea::Configuration, 0);
+                    read = comms.ReadSwapped(back.data(), n, MemoryArea::Configuration, 0);
+                }
+                const double seconds = Seconds(start);
+                return written == n && read == n && back == bytes ? seconds : -1.0;
+            });
+        if (!ran) {
             state.SkipWithError("the send or the plain transfer failed");
             break;
         }
     }
-    Report(state, seconds, plainSeconds, bytes.size());
+    pair.Report(state, static_cast<double>(bytes.size()), 0.8);
 }
 
 void BM_GetConfigurationOverTcp(benchmark::State& state)
@@ -161,33 +164,42 @@ void BM_GetConfigurationOverTcp(benchmark::State& state)
         state.SkipWithError("the configuration could not be sent");
         return;
     }
-    const int length =
-        source.GetImageSize() + static_cast<int>(ReadImageUInt32(source.GetImage(), 16));
+    // What a get must read: the image and the block behind it.
+    const int length = source.GetImageSize()
+        + static_cast<int>(ReadImageUInt32(source.GetImage(), config_image::kCustomisationSizeOffset));
     std::vector<std::uint8_t> plain(static_cast<std::size_t>(length));
-    double seconds = 0;
-    double plainSeconds = 0;
+    benchpair::PairedRatio pair;
     for (auto _ : state) {
-        KvrDocument document;
-        CxQVDeviceConfigSendRecv reader(&document);
-        auto start = Clock::now();
-        const std::uint16_t result = reader.GetConfiguration(nullptr, nullptr);
-        seconds += Seconds(start);
-
-        state.PauseTiming();
-        start = Clock::now();
-        CDashComms comms(kDashCommsInteractive | kDashCommsRememberIdentity, nullptr, {});
-        const int read = comms.ReadSwapped(plain.data(), length, MemoryArea::Configuration, 0);
-        plainSeconds += Seconds(start);
-        state.ResumeTiming();
-        if (result != kConfigFromDevice || read != length || !document.IsEqual(source)) {
+        const bool ran = pair.Step(
+            state,
+            [&] {
+                KvrDocument document;
+                CxQVDeviceConfigSendRecv reader(&document);
+                const auto start = Clock::now();
+                const std::uint16_t result = reader.GetConfiguration(nullptr, nullptr);
+                const double seconds = Seconds(start);
+                return result == kConfigFromDevice && document.IsEqual(source) ? seconds : -1.0;
+            },
+            [&] {
+                const auto start = Clock::now();
+                int read = 0;
+                {
+                    // Closed inside the timing, as the get closes its own.
+                    CDashComms comms(kDashCommsInteractive | kDashCommsRememberIdentity, nullptr, {});
+                    read = comms.ReadSwapped(plain.data(), length, MemoryArea::Configuration, 0);
+                }
+                const double seconds = Seconds(start);
+                return read == length ? seconds : -1.0;
+            });
+        if (!ran) {
             state.SkipWithError("the get or the plain read failed");
             break;
         }
     }
-    Report(state, seconds, plainSeconds, plain.size());
+    pair.Report(state, static_cast<double>(plain.size()), 0.8);
 }
 
 } // namespace
 
-BENCHMARK(BM_SendConfigurationOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_GetConfigurationOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SendConfigurationOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_GetConfigurationOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);

@@ -1,9 +1,14 @@
 #include "comms/can_comms.h"
 #include "comms/device_comms.h"
 #include "comms/memory_areas.h"
+#include "comms/gateway_to_can_comms_protocol.h"
+#include "comms/peripheral_comms.h"
 
 #include "tests/comms/fake_can_interface.h"
 #include "tests/comms/kvr_device_comms.h"
+#include "tests/comms/memory_transport.h"
+#include "tests/simlogger/sim_peripherals.h"
+#include "tests/simlogger/sim_pipe_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,83 +19,7 @@ namespace {
 
 using kvrtest::KvrComms;
 
-// Device memory as 16-bit words high byte first, the way the logger keeps
-// it; the swapped forms exchange the bytes of each word.
-class MemoryTransport : public CTransportComms {
-public:
-    int Write(const std::uint8_t* buffer, int length, int area, std::uint32_t offset, ProgressCallback,
-              void*) override
-    {
-        return Copy(const_cast<std::uint8_t*>(buffer), length, area, offset, false, true);
-    }
-    int Read(std::uint8_t* buffer, int length, int area, std::uint32_t offset, ProgressCallback, void*) override
-    {
-        return Copy(buffer, length, area, offset, false, false);
-    }
-    int Verify(const std::uint8_t*, int length, int, std::uint32_t, ProgressCallback, void*) override
-    {
-        return length;
-    }
-    int WriteSwapped(const std::uint8_t* buffer, int length, int area, std::uint32_t offset, ProgressCallback,
-                     void*) override
-    {
-        return Copy(const_cast<std::uint8_t*>(buffer), length, area, offset, true, true);
-    }
-    int ReadSwapped(std::uint8_t* buffer, int length, int area, std::uint32_t offset, ProgressCallback,
-                    void*) override
-    {
-        return Copy(buffer, length, area, offset, true, false);
-    }
-    int VerifySwapped(const std::uint8_t*, int length, int, std::uint32_t, ProgressCallback, void*) override
-    {
-        return length;
-    }
-    int EraseFlash(int, std::uint32_t, int length) override { return length; }
-    std::string GetDescription() override { return "Memory"; }
-
-    void SetWord(int area, std::uint32_t offset, std::uint16_t value)
-    {
-        auto& bytes = Areas[area];
-        bytes.resize(std::max<std::size_t>(bytes.size(), offset + 2));
-        bytes[offset] = static_cast<std::uint8_t>(value >> 8);
-        bytes[offset + 1] = static_cast<std::uint8_t>(value);
-    }
-    int ReadsOf(int area) const
-    {
-        const auto found = Reads.find(area);
-        return found == Reads.end() ? 0 : found->second;
-    }
-
-    std::map<int, std::vector<std::uint8_t>> Areas;
-    std::map<int, int> Reads;
-    // Runs inside each read, before it copies.
-    std::function<void()> DuringRead;
-    bool FailReads = false;
-
-private:
-    int Copy(std::uint8_t* buffer, int length, int area, std::uint32_t offset, bool swap, bool write)
-    {
-        if (!write) {
-            ++Reads[area];
-            if (DuringRead) {
-                auto during = std::move(DuringRead);
-                during();
-            }
-            if (FailReads)
-                throw CCommsException(2, 12, "Timeout reading packet header on device Memory");
-        }
-        auto& bytes = Areas[area];
-        bytes.resize(std::max<std::size_t>(bytes.size(), offset + static_cast<std::size_t>(length)));
-        for (int i = 0; i < length; ++i) {
-            const std::size_t at = offset + static_cast<std::size_t>(swap ? i ^ 1 : i);
-            if (write)
-                bytes[at] = buffer[i];
-            else
-                buffer[i] = bytes[at];
-        }
-        return length;
-    }
-};
+using kvrtest::MemoryTransport;
 
 struct DeviceCommsTest : ::testing::Test {
     DeviceCommsTest() : memory(new MemoryTransport), comms(std::unique_ptr<CTransportComms>(memory)) {}
@@ -234,6 +163,93 @@ TEST(DeviceCommsHelpers, FirmwareVersionAndConfigReasons)
     BuildConfigHaltReasons(reasons);
     EXPECT_EQ(reasons.size(), 9u);
     EXPECT_FALSE(reasons.count(GEXCFG_CAN_BUS));
+}
+
+} // namespace
+
+namespace {
+
+// The peripherals differ from the logger only in naming, serial base and
+// the text that holds them in their loader.
+TEST(PeripheralComms, SerialNumberBaseAndSameDevice)
+{
+    auto* gexMemory = new MemoryTransport;
+    CGEXComms gex{std::unique_ptr<CTransportComms>(gexMemory)};
+    auto* dmMemory = new MemoryTransport;
+    CDisplayModuleComms dm{std::unique_ptr<CTransportComms>(dmMemory)};
+    for (auto* memory : {gexMemory, dmMemory}) {
+        memory->SetWord(MemoryArea::SerialNumber, 0, 0);
+        memory->SetWord(MemoryArea::SerialNumber, 2, 2882);
+    }
+    EXPECT_EQ(gex.GetSerialNumber(), 417u);
+    EXPECT_EQ(dm.GetSerialNumber(), 760u);
+    // A changed serial number never makes a peripheral a different device.
+    gexMemory->SetWord(MemoryArea::SerialNumber, 2, 2900);
+    dmMemory->SetWord(MemoryArea::SerialNumber, 2, 2900);
+    EXPECT_FALSE(gex.IsDifferentDevice());
+    EXPECT_FALSE(dm.IsDifferentDevice());
+}
+
+TEST(PeripheralComms, NamesAndStayInLoaderTexts)
+{
+    struct Case {
+        std::function<std::unique_ptr<CDeviceComms>(std::unique_ptr<CTransportComms>)> make;
+        std::string name, loader, stay;
+    };
+    const Case cases[] = {
+        {[](auto t) { return std::make_unique<CDisplayModuleComms>(std::move(t)); }, "DM", "LOADER", "WFTSTAY "},
+        {[](auto t) { return std::make_unique<CGEXComms>(std::move(t)); }, "GEX", "GEX LOADER", "GEXSTAY"},
+        {[](auto t) { return std::make_unique<CZGEXComms>(std::move(t)); }, "ZGEX", "ZGEX LOADER", "ZGEXSTAY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvrtest::FakeCanLayer fake;
+        auto comms = c.make(std::make_unique<CCANComms>(0x340, 0x210, false, 1));
+        comms->SetPause([](int) {});
+        EXPECT_EQ(comms->GetDeviceName(), c.name);
+        EXPECT_EQ(comms->GetLoaderName(), c.loader);
+        fake.Calls.clear();
+        EXPECT_TRUE(comms->Halt());
+        ASSERT_EQ(fake.CallsOf(kCanSetRemoteRequest), 1);
+        const auto& record = fake.Calls[0].input;
+        EXPECT_EQ(GetCanLong(record.data() + 8), c.stay.size());
+        EXPECT_EQ(std::string(record.begin() + 12, record.begin() + 12 + static_cast<long>(c.stay.size())), c.stay);
+
+        // Halts name the device by its own name.
+        auto* memory = new MemoryTransport;
+        auto overMemory = c.make(std::unique_ptr<CTransportComms>(memory));
+        memory->SetWord(MemoryArea::Control, ControlWord::HaltReason, CFG_CRC_ERROR);
+        std::uint8_t data[2] = {};
+        try {
+            overMemory->Write(data, 2, MemoryArea::Configuration, 0);
+            ADD_FAILURE() << "no halt raised";
+        } catch (const CANHaltException& e) {
+            EXPECT_EQ(e.Text(), c.name + " Halted reason code CFG_CRC_ERROR");
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A display module on the simulated logger's bus 1: its version word and
+// the hold in its loader, through the CAN gateway.
+TEST(PeripheralComms, DisplayModuleBehindTheGateway)
+{
+    simlogger::SimLogger logger;
+    logger.AddCanDevice(simlogger::SimDisplayModule(1, 380, 0x0120));
+    auto transport = std::make_unique<CGatewayToCANCommsProtocol>(
+        new simlogger::SimPipeDriver(logger), std::vector<CDeviceLocation>{{0x280, 0x200, 380}}, 1, 1, 0);
+    transport->SetPause([&logger](int ms) { logger.AdvanceTime(ms); });
+    transport->OpenHandle(0, 0);
+    CDisplayModuleComms dm{std::move(transport)};
+    dm.SetPause([&logger](int ms) { logger.AdvanceTime(ms); });
+    EXPECT_EQ(dm.GetConfigVersion(), 0x0120);
+    EXPECT_EQ(dm.GetSerialNumber(), 380u);
+    EXPECT_TRUE(dm.Halt());
+    const simlogger::Bytes stay(logger.CanRemoteRequest().begin(), logger.CanRemoteRequest().end());
+    EXPECT_EQ(std::string(stay.begin(), stay.end()), "WFTSTAY ");
 }
 
 } // namespace

@@ -42,6 +42,7 @@ TEST(SetupWindows, TheFunctionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::UserConditions, "TFormUserConditions"},
         {SubsystemWindow::LapTimeNumber, "TFormLapTimeNumber"},
         {SubsystemWindow::CalculatedSpeeds, "TFormCalculatedSpeeds"},
+        {SubsystemWindow::LapGainLoss, "TFormLapGainLoss"},
         {SubsystemWindow::BitCombine, "TFormBitCombine"},
         {SubsystemWindow::AuxTable, "TFormAuxTable"},
         {SubsystemWindow::AlarmSetup, "TFormAlarmSetup"},

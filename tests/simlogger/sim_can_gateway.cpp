@@ -3,6 +3,7 @@
 
 #include "comms/memory_areas.h"
 #include "tests/simlogger/sim_logger.h"
+#include "tests/simlogger/sim_peripherals.h"
 
 #include <algorithm>
 
@@ -171,7 +172,14 @@ void SimLogger::CanMessages(const Request& request)
     const int wanted = (h[4] << 8) | h[5];
     if (wanted == 0)
         return Reply(Header(request, kBadMessageCount, 0));
-    const std::uint32_t mask = session->second.responseWord;
+    for (const SimCanDevice& device : m_canDevices) {
+        if (device.announces && device.bus == session->second.bus) {
+            const Bytes announcement = AnnouncementData(device);
+            m_canMessages.push_back({device.bus, AnnouncementIdWord(announcement), announcement});
+        }
+    }
+    const std::uint32_t mask = m_options.messageMaskFreesBits ? ~session->second.responseWord & 0x1FFFFFFFu
+                                                              : session->second.responseWord;
     const std::uint32_t id = session->second.requestWord & mask;
     Bytes data;
     for (auto it = m_canMessages.begin(); it != m_canMessages.end();) {

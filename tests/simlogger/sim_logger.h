@@ -54,6 +54,9 @@ struct SimLoggerOptions {
     bool usbToCan = false;
     // The gateway version the version request reports.
     int gatewayVersion = 3;
+    // Message mode: the mask names the identifier bits that may differ,
+    // instead of those that must match.
+    bool messageMaskFreesBits = false;
     // A reset does not leave the loader: firmware that will not start.
     bool loaderSurvivesReset = false;
     // Logging never pauses, whatever is asked.
@@ -76,6 +79,10 @@ struct SimCanDevice {
     // Where it answers after a reset; set when added.
     std::uint16_t homeRequestId = 0;
     std::uint16_t homeResponseId = 0;
+    // Heard once by every message-mode read of its bus.
+    bool announces = false;
+    std::uint8_t commsVersion = 1;
+    std::uint8_t extraByte = 0;
 };
 
 // One request as the logger saw it.

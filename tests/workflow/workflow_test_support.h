@@ -88,6 +88,7 @@ public:
     }
     bool IsQuietErrors() override { return Quiet; }
     void AddQuietMessage(const QString& text) override { QuietMessages.push_back(text); }
+    bool WarnSurplusDevices() override { return WarnSurplus; }
     void ShowNotAvailable(const QString& what) override { NotAvailable.push_back(what); }
     void LogNotAvailable(const QString&) override {}
     bool IsInSharedConfigFolder(const std::string& path) override { return FolderOf(path) == SharedFolder; }
@@ -121,6 +122,7 @@ public:
     int FormsShown = 0;
     std::vector<ShownError> Errors;
     bool Quiet = false;
+    bool WarnSurplus = true;
     std::vector<QString> QuietMessages;
     std::vector<QString> NotAvailable;
     QString SharedFolder, PersonalFolder;
