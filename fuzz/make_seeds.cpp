@@ -24,6 +24,7 @@
 #include "device/slave_devices_mgr.h"
 #include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/kvr_device_fuzz_model.h"
+#include "logging/log_image.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/outputs/auxiliary_mode_interfaces.h"
 #include "setup/tables/aux_table_file.h"
@@ -969,6 +970,38 @@ void ReferenceLapFiles()
 
 } // namespace
 
+
+// Log images as the fuzz target takes them: without the configuration bytes.
+void LogImages()
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kvr_seed_logimage";
+    auto image = [&](std::uint32_t what, const std::string& custom, const std::string& id, int records) {
+        CLogImageWriter writer;
+        if (!writer.Create(file.string()))
+            throw std::runtime_error("cannot write " + file.string());
+        const std::vector<std::uint8_t> config(log_image::kConfigBytes, 0);
+        writer.WriteHeader(what, 1234, 170, config.data(), custom);
+        std::vector<std::uint8_t> status(log_image::kStatusBytes, 0);
+        writer.WriteDeviceBlocks(what, id, status.data(), nullptr, nullptr);
+        for (int n = 0; n < records; ++n) {
+            std::vector<std::uint8_t> record(64 + log_image::kRecordHeaderBytes, 0x5A);
+            const std::uint32_t kind = static_cast<std::uint32_t>(n % 3);
+            const std::uint32_t frames = static_cast<std::uint32_t>(n + 1);
+            std::memcpy(record.data(), &kind, 4);
+            std::memcpy(record.data() + 4, &frames, 4);
+            writer.WriteSectorRecord(record.data(), static_cast<std::uint32_t>(record.size()));
+        }
+        writer.Close();
+        std::ifstream in(file, std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(file);
+        return all.substr(0, log_image::kHeaderBytes) + all.substr(log_image::kHeaderBytes + log_image::kConfigBytes);
+    };
+    SeedVariants("log_image", "logged-data", image(LogWhatLoggedData, "ab", "KVR V1.5", 3), 17);
+    SeedVariants("log_image", "all-blocks", image(7, "", std::string(1024, 'v'), 2), 52 + 408 + 3);
+    Seed("log_image", "engine-logs", image(LogWhatEngineLogs, "", "", 0));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1000,5 +1033,6 @@ int main(int argc, char** argv)
     AuxTableFiles();
     SetupTemplates();
     ReferenceLapFiles();
+    LogImages();
     return 0;
 }

@@ -36,3 +36,10 @@ std::int32_t GetLogRateHz(std::int32_t code)
         return 0;
     return LOG_RATE_HZ[static_cast<std::size_t>(code)];
 }
+
+std::string GetRateText(const std::array<const char*, 3>& names, int form)
+{
+    if (form < 0 || form >= static_cast<int>(names.size()))
+        return {};
+    return names[static_cast<std::size_t>(form)];
+}

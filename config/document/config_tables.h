@@ -16,6 +16,9 @@ inline constexpr std::array<std::int32_t, kLogRateCount> LOG_RATE_HZ {
 // Names of each rate code: the rate itself, one tenth and one hundredth of it.
 extern const std::array<std::array<const char*, 3>, kLogRateCount> LOG_RATE_NAMES;
 
+// The text of form 0, 1 or 2 of a rate name entry; "" for another form.
+std::string GetRateText(const std::array<const char*, 3>& names, int form);
+
 // "(No Group)", then "Group 1" to "Group 12".
 extern const std::array<const char*, kTelemetryGroupCount> TELEMETRY_GROUP_NAMES;
 

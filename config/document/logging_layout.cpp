@@ -105,6 +105,11 @@ bool ComputeLoggingMemoryLayout(std::uint8_t* image, std::uint32_t blockDataSize
     }
 
     const std::uint32_t storedNormal = ReadImageUInt32(image, At(kNormalLoad));
+    // The logger reads the frame count of a block as one 16-bit word, and
+    // the log image and the logged-data file carry it so: a list so light
+    // that more frames fit would be stored wrapped, so it is refused.
+    if (storedNormal != 0 && blockDataSize / (storedNormal * 2) > 0xFFFF)
+        return false;
     WriteImageInt16(image, At(kNormalSecondsPerBlock),
                     storedNormal != 0 ? SecondsPerBlock(blockDataSize, storedNormal) : std::int16_t {0});
     return true;

@@ -1,5 +1,6 @@
 #include "tests/simlogger/sim_logger.h"
 
+#include "comms/command_words.h"
 #include "comms/memory_areas.h"
 
 #include <algorithm>
@@ -28,6 +29,9 @@ constexpr std::uint8_t kResponseBit = 38;
 constexpr std::uint8_t kPastEnd = 64;
 constexpr std::uint8_t kBadBase = 67;
 
+// The logging status word that reports a pause.
+constexpr std::uint32_t kLoggingPausedOffset = 104;
+
 } // namespace
 
 SimLogger::SimLogger(SimLoggerOptions options)
@@ -51,6 +55,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {MemoryArea::LiveInputs, kLiveInputsSize},
         {MemoryArea::LiveValues32, 2048},
         {MemoryArea::VenueGps, 262144},
+        {LoggingArea::SectorSelect, 4},
     };
     for (const auto& [area, size] : sizes) {
         Bytes bytes(size);
@@ -61,6 +66,8 @@ SimLogger::SimLogger(SimLoggerOptions options)
     std::fill(m_areas[MemoryArea::Control].begin(), m_areas[MemoryArea::Control].end(), 0);
     std::fill(m_areas[MemoryArea::Configuration].begin(), m_areas[MemoryArea::Configuration].end(), 0xFF);
     m_areas[MemoryArea::Presence] = {0x00, 0x01};
+    if (m_options.neverPauses)
+        SetWord(MemoryArea::LogStatus, kLoggingPausedOffset, 0);
     WriteIdentity();
     if (m_options.usbToCan) {
         SimCanDevice self;
@@ -447,9 +454,23 @@ void SimLogger::Erase(const Request& request, std::map<int, Bytes>& areas)
 
 void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
 {
+    const auto covers = [offset, length](std::uint32_t at) { return offset <= at && at + 2 <= offset + length; };
+    if (area == LoggingArea::SectorSelect && covers(0) && covers(2)) {
+        const std::uint32_t sector = (std::uint32_t(GetWord(area, 0)) << 16) | GetWord(area, 2);
+        const auto found = m_logSectors.find(sector);
+        if (found != m_logSectors.end())
+            m_areas[LoggingArea::LoggingMemory] = found->second;
+        return;
+    }
     if (area != MemoryArea::Control)
         return;
-    const auto covers = [offset, length](std::uint32_t at) { return offset <= at && at + 2 <= offset + length; };
+    if (covers(LoggingControl::RequestOffset)) {
+        const std::uint16_t request = GetWord(area, LoggingControl::RequestOffset);
+        if (request == LoggingControl::PauseRequest && !m_options.neverPauses)
+            SetWord(MemoryArea::LogStatus, kLoggingPausedOffset, 1);
+        else if (request == LoggingControl::NoRequest)
+            SetWord(MemoryArea::LogStatus, kLoggingPausedOffset, 0);
+    }
     if (covers(ControlWord::Command)) {
         const std::uint16_t command = GetWord(area, ControlWord::Command);
         SetWord(area, ControlWord::Command, 0);

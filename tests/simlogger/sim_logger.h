@@ -59,6 +59,8 @@ struct SimLoggerOptions {
     bool messageMaskFreesBits = false;
     // A reset does not leave the loader: firmware that will not start.
     bool loaderSurvivesReset = false;
+    // Logging never pauses, whatever is asked.
+    bool neverPauses = false;
 };
 
 // A device on one of the logger's CAN buses.
@@ -150,6 +152,9 @@ public:
     // The data of the last remote request set; empty when cleared.
     const Bytes& CanRemoteRequest() const { return m_canRemoteRequest; }
 
+    // The bytes the logging memory area shows once the sector is selected.
+    void SetLogSector(std::uint32_t sector, Bytes bytes) { m_logSectors[sector] = std::move(bytes); }
+
     const std::vector<RequestRecord>& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
 
@@ -216,6 +221,7 @@ private:
     std::map<std::uint8_t, std::uint8_t> m_canStatuses;
     Bytes m_canRemoteRequest;
     std::map<std::pair<int, std::uint32_t>, std::uint8_t> m_stuckBytes;
+    std::map<std::uint32_t, Bytes> m_logSectors;
 };
 
 } // namespace simlogger

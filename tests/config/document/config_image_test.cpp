@@ -124,6 +124,9 @@ TEST(ConfigTables, RatesNamesAndGroups)
     EXPECT_EQ(GetLogRateHz(-1), 0);
     EXPECT_STREQ(LOG_RATE_NAMES[10][1], "2.5 times/second");
     EXPECT_STREQ(LOG_RATE_NAMES[0][2], "once/100 seconds");
+    EXPECT_EQ(GetRateText(LOG_RATE_NAMES[3], 1), "once/second");
+    EXPECT_EQ(GetRateText(LOG_RATE_NAMES[3], 3), "");
+    EXPECT_EQ(GetRateText(LOG_RATE_NAMES[3], -1), "");
     EXPECT_STREQ(TELEMETRY_GROUP_NAMES[0], "(No Group)");
     EXPECT_STREQ(TELEMETRY_GROUP_NAMES[12], "Group 12");
     EXPECT_EQ(GetNullPtrTag(), "NULL_PTR");

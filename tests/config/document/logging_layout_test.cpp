@@ -111,6 +111,9 @@ TEST_F(LoggingLayoutTest, RefusedLayoutsClearTheLoadFieldsWhenStamped)
              SetLogged(image, true, 0, 30, 3, false);
              SetWord(image, kBurstDuration, 7);
          }},
+        // 262,016 frames of one word would wrap the 16-bit frame count.
+        {"more frames per sector than the count holds", 524288 - 256,
+         [](std::uint8_t* image) { SetLogged(image, false, 0, 5, 0, false); }},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> image(kImageBytes, 0);

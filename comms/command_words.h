@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// Command words of area 6 whose values belong to the logger's firmware, and
+// the areas the logging read-out uses. The values here are ours until the
+// firmware's are known; the simulated logger answers to the same ones.
+namespace LoggingArea {
+constexpr int LoggingMemory = 13; // the selected sector
+constexpr int SectorSelect = 40;  // 32-bit sector number, high word first
+} // namespace LoggingArea
+
+namespace LoggingControl {
+// Area 6 offset of the logging request word; 0 withdraws a request.
+constexpr std::uint32_t RequestOffset = 12;
+constexpr std::uint16_t NoRequest = 0;
+constexpr std::uint16_t PauseRequest = 0x5041;
+} // namespace LoggingControl

@@ -1,0 +1,169 @@
+#include "logging/log_file_var.h"
+
+#include "foundation/crc.h"
+#include "foundation/file_exceptions.h"
+#include "logging/logging_rates.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr std::uint8_t kPadding = 0x5A;
+// The logging block's other two channel lists count towards the budget.
+constexpr std::int32_t kExtraCountA = 19388;
+constexpr std::int32_t kExtraCountB = 19660;
+constexpr std::int32_t kUptimeChannel = 19856;
+
+std::int16_t Int16At(const std::uint8_t* p)
+{
+    std::int16_t v = 0;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+} // namespace
+
+std::uint32_t GetLogVarBudget(const std::uint8_t* logging, std::uint64_t physicalMemory, std::uint32_t pageSize)
+{
+    const std::uint64_t twoPages = 2ull * pageSize;
+    if (physicalMemory == 0)
+        return static_cast<std::uint32_t>(twoPages);
+    const std::int64_t n = std::int64_t {Int16At(logging + logging_block::kNormalCount)} +
+                           Int16At(logging + logging_block::kFastestCount) + Int16At(logging + kExtraCountA) +
+                           Int16At(logging + kExtraCountB);
+    std::uint64_t b = n > 0 ? static_cast<std::uint64_t>(double(physicalMemory) * 0.2 / double(n)) : 0;
+    b = std::clamp<std::uint64_t>(b, twoPages, std::numeric_limits<std::uint32_t>::max());
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(64ull * pageSize, b));
+}
+
+CLogFileVar::CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
+                         std::string tempFolder)
+    : m_index(index), m_tempFolder(std::move(tempFolder)), m_a(pageSize, sectorSize, budget / 2),
+      m_b(pageSize, sectorSize, budget / 2)
+{
+}
+
+std::uint32_t CLogFileVar::Init(std::uint32_t expectedStart, const std::uint8_t* logInfo, std::uint32_t frames)
+{
+    m_logInfo = logInfo;
+    m_is32Bit = Int16At(logInfo + logging_block::kEntryWide) != 0;
+    m_rateMask = Int16At(logInfo + logging_block::kEntryMask);
+    m_rateCode = Int16At(logInfo + logging_block::kEntryRateCode);
+    m_expectedStart = expectedStart;
+    m_dataStart = m_dataEnd = 0;
+    m_smallest = m_is32Bit ? std::numeric_limits<std::int32_t>::max() : 32767;
+    m_largest = m_is32Bit ? std::numeric_limits<std::int32_t>::min() : -32768;
+    const std::uint64_t size = std::uint64_t {static_cast<std::uint32_t>(LogRates[static_cast<std::size_t>(ClampRateCode(m_rateCode))])} *
+                               frames * (m_is32Bit ? 4u : 2u);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
+}
+
+void CLogFileVar::Note(std::int32_t value)
+{
+    m_smallest = std::min(m_smallest, value);
+    m_largest = std::max(m_largest, value);
+}
+
+// A fixed size, so that the copy of each sample compiles to a plain store.
+template <std::uint32_t Size>
+void CLogFileVar::Append(const void* bytes)
+{
+    if (Fill().Size() - Fill().fillLength < Size)
+        Flush();
+    std::memcpy(Fill().Buffer() + Fill().fillLength, bytes, Size);
+    Fill().fillLength += Size;
+}
+
+void CLogFileVar::AddSample16(std::uint16_t sample)
+{
+    if (sample != 0xFFFF)
+        Note(static_cast<std::int16_t>(sample));
+    Append<2>(&sample);
+}
+
+void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
+{
+    if (sample != 0xFFFFFFFFu)
+        Note(static_cast<std::int32_t>(sample));
+    if (Fill().Size() - Fill().fillLength < 4)
+        Flush();
+    const std::int16_t uptime = logging != nullptr ? Int16At(logging + kUptimeChannel) : 0;
+    if (uptime > 0 && m_logInfo != nullptr && uptime == Int16At(m_logInfo + logging_block::kEntryChannel)) {
+        const std::int32_t rate = LogRates[static_cast<std::size_t>(ClampRateCode(m_rateCode))];
+        const std::int32_t period = 1000 / rate;
+        const auto value = static_cast<std::int32_t>(sample);
+        if (!m_events.empty() && m_events.back().rtc + period == value) {
+            m_events.back().rtc = value;
+            m_events.back().index += period;
+        } else {
+            const std::int32_t index = m_events.empty() ? 0 : m_events.back().index + period;
+            m_events.push_back({0, index, value});
+            m_events.push_back({1, index, value});
+        }
+    }
+    Append<4>(&sample);
+}
+
+void CLogFileVar::Flush()
+{
+    if (m_writing != nullptr && m_file) {
+        if (m_file->WaitAsync(m_writing->Transfer()) < m_writing->Size())
+            throw EFileRead("EOF writing to intermediate file");
+        m_dataSize += m_writing->fillLength;
+        m_writing->fillLength = 0;
+        m_writing->Reset();
+        m_writing = nullptr;
+    }
+    CAsyncLogVarFlushCtx& full = Fill();
+    if (full.fillLength == 0)
+        return;
+    m_writing = &full;
+    m_fillIsA = !m_fillIsA;
+    Fill().fillLength = 0;
+    full.fillLength = std::min(full.fillLength, full.Size());
+    std::memset(full.Buffer() + full.fillLength, kPadding, full.Size() - full.fillLength);
+    m_crc = UpdateCrc32(m_crc, full.Buffer(), static_cast<int>(full.fillLength));
+    if (!m_file) {
+        if (m_tempFolder.empty())
+            throw EFileWrite("Unable to get folder for intermediate file", m_tempFolder);
+        auto file = std::make_unique<CSafeFileHandle>();
+        if (!file->OpenTemporary(m_tempFolder, "LIF"))
+            throw EFileWrite("Unable to create intermediate file in temp dir", m_tempFolder);
+        m_file = std::move(file);
+        m_spilled = true;
+    }
+    m_file->WriteAsync(full.Buffer(), m_dataSize, full.Size(), full.Transfer(), "writing to intermediate file");
+}
+
+void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
+{
+    if (output.Tell() != m_expectedStart)
+        throw EFileWrite("Attempting to write CLogFileVar out of order", m_file ? m_file->Name() : m_tempFolder);
+    m_dataStart = m_expectedStart;
+    std::uint32_t copied = 0;
+    if (m_file) {
+        Flush();
+        Flush();
+        while (copied < m_dataSize) {
+            const std::uint32_t chunk = std::min(m_a.Size(), m_dataSize - copied);
+            m_file->ReadAsync(m_a.Buffer(), copied, m_a.Size(), m_a.Transfer(), nullptr);
+            if (m_file->WaitAsync(m_a.Transfer()) < m_a.Size())
+                throw EFileRead("EOF error reading intermediate file");
+            output.Write(m_a.Buffer(), chunk, "Copying to Log file");
+            copied += chunk;
+            m_a.Reset();
+        }
+    } else {
+        CAsyncLogVarFlushCtx& fill = Fill();
+        m_crc = UpdateCrc32(m_crc, fill.Buffer(), static_cast<int>(fill.fillLength));
+        m_dataSize = fill.fillLength;
+        output.Write(fill.Buffer(), fill.fillLength, "Copying to Log file");
+        copied = fill.fillLength;
+        fill.fillLength = 0;
+    }
+    m_dataEnd = output.Tell();
+    if (copied != m_dataSize)
+        throw EFileWrite("EOF error copying intermediate file to log file", output.Name());
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "logging/logged_data_format.h"
+#include "logging/safe_file_handle.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The samples of one logged channel while a log image is decoded: kept in
+// two aligned buffers, spilled to an unbuffered temporary file when there
+// are many, and copied into the logged-data file in one piece afterwards.
+class ILogFileVar {
+public:
+    virtual ~ILogFileVar() = default;
+    virtual void AddSample16(std::uint16_t sample) = 0;
+    // logging is the logging block, for the device uptime channel.
+    virtual void AddSample32(const std::uint8_t* logging, std::uint32_t sample) = 0;
+    virtual const std::vector<LdDeviceEvent>& GetLogFileEvents() const = 0;
+    virtual void CopyToLogFile(CSafeFileHandle& output) = 0;
+    virtual void CloseIntermediateFile() = 0;
+    virtual void BeginFrame() {}
+    virtual void EndFrame() {}
+    virtual const std::uint8_t* GetLogInfo() const = 0;
+    virtual bool Is32Bit() const = 0;
+    virtual std::int16_t GetRateCode() const = 0;
+    virtual std::uint32_t GetDataSize() const = 0;
+    virtual std::int32_t GetMin() const = 0;
+    virtual std::int32_t GetMax() const = 0;
+    virtual std::uint32_t GetCrc() const = 0;
+    virtual std::uint32_t GetDataStart() const = 0;
+    virtual std::uint32_t GetDataEnd() const = 0;
+    virtual std::int32_t GetRateMask() const = 0;
+};
+
+// The per-channel memory budget: a fifth of physical memory shared by the
+// channels, at least two pages, at most 64.
+std::uint32_t GetLogVarBudget(const std::uint8_t* logging, std::uint64_t physicalMemory, std::uint32_t pageSize);
+
+class CLogFileVar final : public ILogFileVar {
+public:
+    // Buffers of budget / 2 each; the intermediate file goes in tempFolder.
+    CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
+                std::string tempFolder);
+
+    // Binds the LOG_INFO entry (kept, not owned) and the position its samples
+    // must take; the bytes they take for that many frames.
+    std::uint32_t Init(std::uint32_t expectedStart, const std::uint8_t* logInfo, std::uint32_t frames);
+
+    void AddSample16(std::uint16_t sample) override;
+    void AddSample32(const std::uint8_t* logging, std::uint32_t sample) override;
+    const std::vector<LdDeviceEvent>& GetLogFileEvents() const override { return m_events; }
+    void CopyToLogFile(CSafeFileHandle& output) override;
+    void CloseIntermediateFile() override { m_file.reset(); }
+    const std::uint8_t* GetLogInfo() const override { return m_logInfo; }
+    bool Is32Bit() const override { return m_is32Bit; }
+    std::int16_t GetRateCode() const override { return m_rateCode; }
+    std::uint32_t GetDataSize() const override { return m_dataSize; }
+    std::int32_t GetMin() const override { return m_smallest; }
+    std::int32_t GetMax() const override { return m_largest; }
+    std::uint32_t GetCrc() const override { return m_crc; }
+    std::uint32_t GetDataStart() const override { return m_dataStart; }
+    std::uint32_t GetDataEnd() const override { return m_dataEnd; }
+    std::int32_t GetRateMask() const override { return m_rateMask; }
+    // Whether the samples went to the intermediate file.
+    bool Spilled() const { return m_spilled; }
+
+private:
+    template <std::uint32_t Size>
+    void Append(const void* bytes);
+    void Flush();
+    void Note(std::int32_t value);
+    CAsyncLogVarFlushCtx& Fill() { return m_fillIsA ? m_a : m_b; }
+
+    std::int16_t m_index;
+    std::int32_t m_rateMask = 0;
+    std::int16_t m_rateCode = 0;
+    bool m_is32Bit = false;
+    const std::uint8_t* m_logInfo = nullptr;
+    std::uint32_t m_expectedStart = 0;
+    std::uint32_t m_dataStart = 0;
+    std::uint32_t m_dataEnd = 0;
+    std::uint32_t m_dataSize = 0;
+    std::int32_t m_smallest = 32767;
+    std::int32_t m_largest = -32768;
+    std::uint32_t m_crc = 0xFFFFFFFFu;
+    std::vector<LdDeviceEvent> m_events;
+    std::string m_tempFolder;
+    std::unique_ptr<CSafeFileHandle> m_file;
+    CAsyncLogVarFlushCtx m_a;
+    CAsyncLogVarFlushCtx m_b;
+    bool m_fillIsA = true;
+    CAsyncLogVarFlushCtx* m_writing = nullptr;
+    bool m_spilled = false;
+};

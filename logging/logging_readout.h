@@ -1,0 +1,76 @@
+#pragma once
+
+#include "logging/log_image.h"
+#include "platform/exception.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CommsProtocol;
+class IProgress;
+
+// The user stopped an operation on purpose.
+class EAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The transfer rates of a normal read-out, as texts.
+struct RetrieveStats {
+    std::string minimum;
+    std::string maximum;
+    std::string average;
+};
+
+// Time as the read-out sees it: a millisecond tick and a wait. Tests give
+// their own so that waiting on the logger costs nothing.
+struct ReadoutClock {
+    std::function<std::uint32_t()> now;
+    std::function<void(int milliseconds)> sleep;
+    static ReadoutClock System();
+};
+
+// Moves the logger's logging memory into a log image, sector by sector,
+// newest first, after asking the logger to pause logging.
+class CLoggingMemoryReadout {
+public:
+    // Attempts at pausing before the request is withdrawn.
+    static constexpr int kPauseAttempts = 6;
+    static constexpr int kGatewayErrorBudget = 30;
+
+    CLoggingMemoryReadout(CommsProtocol& comms, std::uint32_t sectorSize, ReadoutClock clock = ReadoutClock::System());
+
+    // Quiet: no stop question, as in the unattended unload.
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
+
+    // Asks the logger to pause and waits; false when it did not pause
+    // (cancelled, the gateway kept failing, or the attempts ran out).
+    bool PauseLogging(IProgress& progress);
+    // The normal ring newest sector first; logging is the logging block.
+    void RetrieveNormal(const std::uint8_t* logging, const LogStatus& status, CLogImageWriter& image,
+                        std::uint32_t& frameTotal, std::uint32_t& records, RetrieveStats* stats, IProgress& progress);
+    // The last fastest-lap ring that holds a lap.
+    void RetrieveFastestLap(const std::uint8_t* logging, const LogStatus& status, CLogImageWriter& image,
+                            std::uint32_t& frameTotal, std::uint32_t& records, IProgress& progress);
+    // Counts the frames of one burst log; no sector is copied.
+    static void RetrieveBurst(std::uint16_t burstFramesPerSector, const LogStatus& status, int which,
+                              std::uint32_t& frameTotal, IProgress& progress);
+    // Reads one sector and appends its record; the complete frames delivered.
+    std::uint32_t WriteSectorBuffer(std::uint32_t kind, std::uint32_t sector, std::uint32_t frames,
+                                    std::uint32_t frameBytes, std::uint32_t& records, CLogImageWriter& image);
+
+private:
+    bool AskStop();
+
+    CommsProtocol& m_comms;
+    std::uint32_t m_sectorSize;
+    ReadoutClock m_clock;
+    bool m_quiet = false;
+    std::vector<std::uint8_t> m_sectorBuffer;
+};
+
+std::uint32_t RoundUpToMultiple(std::uint32_t count, std::uint32_t n);
+// Total physical memory; 0 when it cannot be asked.
+std::uint64_t GetPhysicalMemorySize();

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/positioned_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// One transfer started on a file and not yet waited for. Transfers run at
+// the offset they name; the handle's own position is not used.
+struct AsyncTransfer {
+    std::uint32_t offset = 0;
+    std::int64_t transferred = 0;
+    int error = 0;
+    bool started = false;
+};
+
+// A file whose every failure raises a file exception with a fixed text.
+// Positions and sizes are 32-bit, as the log files' own offsets are.
+class CSafeFileHandle {
+public:
+    CSafeFileHandle() = default;
+    ~CSafeFileHandle() { Close(); }
+    CSafeFileHandle(const CSafeFileHandle&) = delete;
+    CSafeFileHandle& operator=(const CSafeFileHandle&) = delete;
+
+    // PositionedFile::OpenFlags; false when the file cannot be opened.
+    bool Open(const std::string& name, unsigned flags);
+    // A temporary file in the folder that vanishes when closed.
+    bool OpenTemporary(const std::string& folder, const std::string& prefix);
+    bool Close();
+    bool IsOpen() const { return m_file.IsOpen(); }
+    const std::string& Name() const { return m_name; }
+
+    std::uint32_t GetSize();
+    // Bytes read; with exact, a short read raises "EOF Error reading from file".
+    std::uint32_t Read(void* buffer, std::uint32_t count, const char* text, bool exact);
+    void Write(const void* buffer, std::uint32_t count, const char* text);
+    void WritePadding(std::uint32_t count, const char* text);
+    void Seek(std::uint32_t position);
+    std::uint32_t Tell() const { return m_position; }
+
+    void ReadAsync(void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer, const char* text);
+    void WriteAsync(const void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer,
+                    const char* text);
+    // The bytes the transfer moved.
+    std::uint32_t WaitAsync(AsyncTransfer& transfer);
+
+private:
+    PositionedFile m_file;
+    std::string m_name;
+    std::uint32_t m_position = 0;
+};
+
+// Memory for overlapped transfers: aligned to the larger of the page size
+// and the file system's sector size, at least one alignment unit long.
+class CAsyncReadWriteCtx {
+public:
+    CAsyncReadWriteCtx(std::size_t pageSize, std::size_t sectorSize, std::size_t requestedSize);
+
+    std::uint8_t* Buffer() const { return m_memory.Data(); }
+    std::uint32_t Size() const { return m_size; }
+    std::uint32_t Alignment() const { return m_alignment; }
+    AsyncTransfer& Transfer() { return m_transfer; }
+    // Drops the contents and sets the next transfer's offset back to 0.
+    void Reset();
+
+private:
+    std::uint32_t m_alignment;
+    std::uint32_t m_size;
+    AlignedMemory m_memory;
+    AsyncTransfer m_transfer;
+};
+
+// One log image sector record: its 12-byte record header, the sector's own
+// header and its frame data.
+class CAsyncRawSectorReadCtx : public CAsyncReadWriteCtx {
+public:
+    CAsyncRawSectorReadCtx(std::size_t pageSize, std::size_t sectorSize, std::uint32_t recordSize);
+
+    std::uint32_t RecordSize() const { return m_recordSize; }
+    std::uint8_t* RecordHeader() const { return Buffer(); }
+    std::uint8_t* SectorHeader() const { return Buffer() + 12; }
+    std::uint8_t* FrameData() const { return Buffer() + 268; }
+
+private:
+    std::uint32_t m_recordSize;
+};
+
+// One write buffer of a channel data file.
+class CAsyncLogVarFlushCtx : public CAsyncReadWriteCtx {
+public:
+    using CAsyncReadWriteCtx::CAsyncReadWriteCtx;
+    std::uint32_t fillLength = 0;
+};

@@ -1,0 +1,203 @@
+#include "platform/positioned_file.h"
+
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+PositionedFile::~PositionedFile()
+{
+    Close();
+}
+
+bool PositionedFile::Open(const std::string& path, unsigned flags)
+{
+    Close();
+    int mode = O_CLOEXEC;
+    if ((flags & OpenRead) && (flags & OpenWrite))
+        mode |= O_RDWR;
+    else if (flags & OpenWrite)
+        mode |= O_WRONLY;
+    else
+        mode |= O_RDONLY;
+    if (flags & OpenCreate)
+        mode |= O_CREAT | O_TRUNC;
+    const QByteArray native = NativePath(path);
+    m_fd = ::open(native.constData(), mode, 0666);
+    if (m_fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    // Only plain files: a folder opens for reading but reads fail oddly.
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    m_flags = flags;
+    if (flags & OpenSequential)
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+bool PositionedFile::OpenTemporary(const std::string& folder, const std::string& prefix)
+{
+    Close();
+    std::string pattern = folder;
+    if (!pattern.empty() && !EndsWithPathDelimiter(pattern))
+        pattern += PathDelimiter;
+    QByteArray native = NativePath(pattern + prefix) + "XXXXXX";
+    m_fd = ::mkostemp(native.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    ::unlink(native.constData());
+    m_flags = OpenRead | OpenWrite;
+    return true;
+}
+
+bool PositionedFile::Close()
+{
+    if (m_fd < 0)
+        return true;
+    const bool closed = ::close(m_fd) == 0;
+    if (!closed)
+        m_error = errno;
+    m_fd = -1;
+    m_flags = 0;
+    return closed;
+}
+
+void PositionedFile::DropCache(std::int64_t offset, std::size_t count)
+{
+    if (m_flags & OpenUncached)
+        ::posix_fadvise(m_fd, offset, static_cast<off_t>(count), POSIX_FADV_DONTNEED);
+}
+
+std::int64_t PositionedFile::ReadAt(void* buffer, std::size_t count, std::int64_t offset)
+{
+    if (m_fd < 0 || offset < 0) {
+        m_error = EBADF;
+        return -1;
+    }
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    DropCache(offset, done);
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t PositionedFile::WriteAt(const void* buffer, std::size_t count, std::int64_t offset)
+{
+    if (m_fd < 0 || offset < 0) {
+        m_error = EBADF;
+        return -1;
+    }
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(m_fd, in + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    DropCache(offset, done);
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t PositionedFile::Size()
+{
+    struct stat info {};
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0) {
+        m_error = m_fd < 0 ? EBADF : errno;
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::size_t GetMemoryPageSize()
+{
+    const long size = ::sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<std::size_t>(size) : 4096;
+}
+
+std::size_t GetFileSystemBlockSize(const std::string& path)
+{
+    struct statvfs info {};
+    if (::statvfs(NativePath(path).constData(), &info) != 0 || info.f_bsize == 0)
+        return 512;
+    return static_cast<std::size_t>(info.f_bsize);
+}
+
+bool GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes, int& errorCode)
+{
+    struct statvfs info {};
+    if (::statvfs(NativePath(path).constData(), &info) != 0) {
+        errorCode = errno;
+        return false;
+    }
+    freeBytes = static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+    return true;
+}
+
+AlignedMemory::AlignedMemory(std::size_t alignment, std::size_t size)
+{
+    if (alignment == 0 || size == 0)
+        return;
+    // Anonymous pages are page-aligned; a larger alignment is carved out of
+    // a mapping big enough to hold it.
+    const std::size_t page = GetMemoryPageSize();
+    size = (size + page - 1) / page * page;
+    const std::size_t extra = alignment > page ? alignment : 0;
+    void* mapped = ::mmap(nullptr, size + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return;
+    auto* start = static_cast<std::uint8_t*>(mapped);
+    auto* aligned = start;
+    if (extra != 0) {
+        const auto address = reinterpret_cast<std::uintptr_t>(start);
+        aligned = start + (alignment - address % alignment) % alignment;
+        if (aligned > start)
+            ::munmap(start, static_cast<std::size_t>(aligned - start));
+        const std::size_t tail = static_cast<std::size_t>(start + size + extra - (aligned + size));
+        if (tail > 0)
+            ::munmap(aligned + size, tail);
+    }
+    m_data = aligned;
+    m_size = size;
+}
+
+AlignedMemory::~AlignedMemory()
+{
+    if (m_data != nullptr)
+        ::munmap(m_data, m_size);
+}
+
+bool AlignedMemory::Discard()
+{
+    // Lazily: the pages stay for reuse unless the system runs short.
+    return m_data != nullptr && ::madvise(m_data, m_size, MADV_FREE) == 0;
+}

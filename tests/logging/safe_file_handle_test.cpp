@@ -1,0 +1,97 @@
+#include "logging/safe_file_handle.h"
+
+#include "foundation/file_exceptions.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::string MessageOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(nothing raised)";
+}
+
+} // namespace
+
+TEST(SafeFileHandle, SynchronousReadsWritesAndTheirFailures)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("f.bin").toStdString();
+    CSafeFileHandle file;
+    EXPECT_TRUE(file.Close());
+    ASSERT_TRUE(file.Open(path, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    file.Write("abcd", 4, nullptr);
+    file.WritePadding(0, nullptr);
+    file.WritePadding(3, nullptr);
+    EXPECT_EQ(file.Tell(), 7u);
+    EXPECT_EQ(file.GetSize(), 7u);
+
+    file.Seek(2);
+    char buffer[16] = {};
+    EXPECT_EQ(file.Read(buffer, 16, "step", false), 5u);
+    EXPECT_EQ(std::memcmp(buffer, "cd\0\0\0", 5), 0);
+    file.Seek(5);
+    EXPECT_EQ(MessageOf([&] { file.Read(buffer, 4, "step", true); }), "File read error - EOF Error reading from file");
+    file.Close();
+
+    ASSERT_TRUE(file.Open(path, PositionedFile::OpenRead));
+    EXPECT_EQ(MessageOf([&] { file.Write("x", 1, "Writing the header"); }),
+              "File write error Writing the header - " + path);
+    EXPECT_EQ(MessageOf([&] { file.WritePadding(2, nullptr); }), "File write error Writing padding to file - " + path);
+    file.Close();
+    EXPECT_EQ(MessageOf([&] { file.Read(buffer, 1, nullptr, false); }), "File read error - Reading from file");
+    EXPECT_EQ(MessageOf([&] { file.GetSize(); }), "File read error - Error getting file size");
+    EXPECT_FALSE(file.Open(dir.filePath("missing").toStdString(), PositionedFile::OpenRead));
+}
+
+TEST(SafeFileHandle, TransfersAtExplicitOffsets)
+{
+    QTemporaryDir dir;
+    CSafeFileHandle file;
+    ASSERT_TRUE(file.OpenTemporary(dir.path().toStdString(), "LIF"));
+    CAsyncLogVarFlushCtx ctx(4096, 512, 8192);
+    std::memset(ctx.Buffer(), 7, ctx.Size());
+    file.WriteAsync(ctx.Buffer(), 8192, ctx.Size(), ctx.Transfer(), nullptr);
+    EXPECT_EQ(file.WaitAsync(ctx.Transfer()), 8192u);
+    ctx.Reset();
+    EXPECT_EQ(file.Tell(), 0u);
+    file.ReadAsync(ctx.Buffer(), 12288, ctx.Size(), ctx.Transfer(), nullptr);
+    EXPECT_EQ(file.WaitAsync(ctx.Transfer()), 4096u);
+    EXPECT_EQ(ctx.Buffer()[4095], 7);
+    // A transfer waited for twice, or never started, is an error.
+    EXPECT_THROW(file.WaitAsync(ctx.Transfer()), EFileRead);
+    file.Close();
+    AsyncTransfer transfer;
+    EXPECT_EQ(MessageOf([&] { file.ReadAsync(ctx.Buffer(), 0, 1, transfer, nullptr); }),
+              "File read error - Initiating asynchronous file read");
+}
+
+TEST(SafeFileHandle, ContextSizesFollowTheAlignment)
+{
+    struct Case {
+        std::size_t page, sector, requested;
+        std::uint32_t alignment, size;
+    };
+    const Case cases[] = {
+        {4096, 512, 1, 4096, 4096}, {4096, 8192, 1, 8192, 8192}, {4096, 512, 4097, 4096, 8192},
+        {4096, 512, 524300, 4096, 528384}};
+    for (const Case& c : cases) {
+        CAsyncReadWriteCtx ctx(c.page, c.sector, c.requested);
+        EXPECT_EQ(ctx.Alignment(), c.alignment) << c.requested;
+        EXPECT_EQ(ctx.Size(), c.size) << c.requested;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ctx.Buffer()) % c.alignment, 0u);
+    }
+    CAsyncRawSectorReadCtx sector(4096, 512, 524288 + 12);
+    EXPECT_EQ(sector.RecordSize(), 524300u);
+    EXPECT_EQ(sector.FrameData() - sector.RecordHeader(), 268);
+    EXPECT_EQ(sector.SectorHeader() - sector.RecordHeader(), 12);
+}

@@ -1,0 +1,443 @@
+#include "logging/sector_decoder.h"
+
+#include "foundation/file_exceptions.h"
+#include "logging/log_conversion.h"
+#include "logging/log_image.h"
+#include "logging/logging_rates.h"
+#include "platform/positioned_file.h"
+#include "tests/support/scripted_prompts.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Written here bit by bit, apart from the program's table.
+std::uint32_t ReferenceCrc32(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+struct Channel {
+    std::int16_t id, code;
+    bool wide;
+    // Slots of a frame the channel is in and its samples in each.
+    bool (*inSlot)(std::uint32_t);
+    std::uint32_t perSlot;
+};
+
+// 16 bits at code 0, 32 bits at code 3, 16 bits at code 15, 32 bits at code 12.
+const Channel kChannels[] = {
+    {101, 0, false, [](std::uint32_t t) { return t == 0; }, 1},
+    {102, 3, true, [](std::uint32_t t) { return t % 100 == 0; }, 1},
+    {103, 15, false, [](std::uint32_t) { return true; }, 4},
+    {104, 12, true, [](std::uint32_t t) { return t % 2 == 0; }, 5},
+};
+constexpr std::uint32_t kWords = 1 + 10 * 2 + 1000 * 4 + 500 * 5 * 2;
+constexpr std::uint32_t kFramesPerSector = 2;
+constexpr std::uint32_t kSector = 256 + kFramesPerSector * kWords * 2 + 6;
+
+struct DecoderTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::string imagePath = dir.filePath("logimage.001").toStdString();
+    std::vector<std::uint8_t> logging = std::vector<std::uint8_t>(logging_block::kBytes, 0);
+    std::vector<std::unique_ptr<CLogFileVar>> vars;
+    std::vector<ILogFileVar*> normal;
+    std::uint32_t next[4] = {};
+
+    void SetUp() override
+    {
+        for (int i = 0; i < 4; ++i) {
+            std::uint8_t* e = logging.data() + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
+            const Channel& c = kChannels[i];
+            const std::uint16_t mask = LogRateMasks[static_cast<std::size_t>(c.code)];
+            const std::int16_t wide = c.wide ? 1 : 0;
+            std::memcpy(e + logging_block::kEntryChannel, &c.id, 2);
+            std::memcpy(e + logging_block::kEntryRateCode, &c.code, 2);
+            std::memcpy(e + logging_block::kEntryMask, &mask, 2);
+            std::memcpy(e + logging_block::kEntryWide, &wide, 2);
+        }
+        const std::int32_t words = WordsPerFrame(logging.data() + logging_block::kNormalEntries, 4);
+        ASSERT_EQ(words, static_cast<std::int32_t>(kWords));
+        std::memcpy(logging.data() + logging_block::kNormalWordsPerFrame, &words, 4);
+    }
+
+    // One frame laid out slot by slot; each channel counts its own samples.
+    void PutFrame(std::vector<std::uint16_t>& out)
+    {
+        for (std::uint32_t t = 0; t < 1000; ++t) {
+            for (int j = 0; j < 4; ++j) {
+                if (!kChannels[j].inSlot(t))
+                    continue;
+                for (std::uint32_t s = 0; s < kChannels[j].perSlot; ++s) {
+                    const std::uint32_t value = (std::uint32_t(j + 1) << 20) + next[j]++;
+                    if (kChannels[j].wide) {
+                        out.push_back(static_cast<std::uint16_t>(value >> 16));
+                        out.push_back(static_cast<std::uint16_t>(value));
+                    } else {
+                        out.push_back(static_cast<std::uint16_t>(value & 0x7FFF));
+                    }
+                }
+            }
+        }
+    }
+
+    // Three sectors, oldest first in time, stored newest first.
+    void WriteImage()
+    {
+        std::vector<std::vector<std::uint8_t>> sectors;
+        for (int s = 0; s < 3; ++s) {
+            std::vector<std::uint8_t> record(kSector + 12, 0x5A);
+            const std::uint32_t kind = 0, frames = kFramesPerSector, sequence = 40 + static_cast<std::uint32_t>(s);
+            std::memcpy(record.data(), &kind, 4);
+            std::memcpy(record.data() + 4, &frames, 4);
+            std::memcpy(record.data() + 12 + 8, &sequence, 4);
+            std::vector<std::uint16_t> words;
+            for (std::uint32_t f = 0; f < frames; ++f)
+                PutFrame(words);
+            std::memcpy(record.data() + 12 + 256, words.data(), words.size() * 2);
+            sectors.push_back(record);
+        }
+        PositionedFile file;
+        ASSERT_TRUE(file.Open(imagePath, PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+        std::int64_t at = 0;
+        for (int s = 2; s >= 0; --s) {
+            file.WriteAt(sectors[static_cast<std::size_t>(s)].data(), sectors[static_cast<std::size_t>(s)].size(), at);
+            at += static_cast<std::int64_t>(sectors[static_cast<std::size_t>(s)].size());
+        }
+    }
+
+    std::uint32_t MakeVars(std::uint32_t start, std::uint32_t frames, std::uint32_t budget)
+    {
+        for (int i = 0; i < 4; ++i) {
+            vars.push_back(std::make_unique<CLogFileVar>(static_cast<std::int16_t>(i), 4096, 512, budget,
+                                                         dir.path().toStdString()));
+            start += vars.back()->Init(start, logging.data() + logging_block::kNormalEntries +
+                                                  i * logging_block::kEntryBytes,
+                                       frames);
+            normal.push_back(vars.back().get());
+        }
+        return start;
+    }
+};
+
+} // namespace
+
+TEST_F(DecoderTest, SyntheticImageGivesContiguousTimeOrderedSamples)
+{
+    WriteImage();
+    const std::uint32_t dataStart = 1000;
+    const std::uint32_t frames = 3 * kFramesPerSector;
+    // A small budget: the faster channels spill to their temporary files.
+    const std::uint32_t end = MakeVars(dataStart, frames, 8192);
+    const std::string outPath = dir.filePath("out.ld").toStdString();
+    CSafeFileHandle out;
+    ASSERT_TRUE(out.Open(outPath, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    out.WritePadding(dataStart, nullptr);
+    LdVideoSync sync;
+    SectorDecodeInputs in {imagePath, kSector, logging.data(), 3, true};
+    BuildChannels(in, normal, {}, sync, out, nullptr);
+    EXPECT_EQ(out.Tell(), end);
+    EXPECT_EQ(sync.firstSequence, 40u);
+    EXPECT_EQ(sync.highestSequence, 42u);
+    EXPECT_EQ(sync.framesOfHighest, kFramesPerSector);
+    EXPECT_TRUE(vars[2]->Spilled());
+    EXPECT_FALSE(vars[0]->Spilled());
+
+    // Read back as a reader of the file would: each channel from its start.
+    PositionedFile file;
+    ASSERT_TRUE(file.Open(outPath, PositionedFile::OpenRead));
+    std::uint32_t at = dataStart;
+    for (int j = 0; j < 4; ++j) {
+        const CLogFileVar& var = *vars[static_cast<std::size_t>(j)];
+        EXPECT_EQ(var.GetDataStart(), at) << j;
+        const std::uint32_t size = var.GetDataEnd() - var.GetDataStart();
+        const std::uint32_t sampleSize = kChannels[j].wide ? 4 : 2;
+        const std::uint32_t samples = next[j];
+        ASSERT_EQ(size, samples * sampleSize) << j;
+        ASSERT_EQ(samples, LogRates[static_cast<std::size_t>(kChannels[j].code)] * frames) << j;
+        std::vector<std::uint8_t> bytes(size);
+        ASSERT_EQ(file.ReadAt(bytes.data(), size, at), size);
+        for (std::uint32_t n = 0; n < samples; ++n) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, bytes.data() + n * sampleSize, sampleSize);
+            const std::uint32_t expected = (std::uint32_t(j + 1) << 20) + n;
+            ASSERT_EQ(value, kChannels[j].wide ? expected : (expected & 0x7FFF)) << "channel " << j << " sample " << n;
+        }
+        EXPECT_EQ(~var.GetCrc(), ReferenceCrc32(bytes.data(), bytes.size())) << j;
+        at += size;
+    }
+}
+
+TEST_F(DecoderTest, SpilledChannelKeepsTheSameBytes)
+{
+    WriteImage();
+    // The same channels with room for everything in memory, then spilled.
+    std::vector<std::vector<std::uint8_t>> outputs;
+    for (const std::uint32_t budget : {4u << 20, 8192u}) {
+        vars.clear();
+        normal.clear();
+        std::fill(std::begin(next), std::end(next), 0u);
+        MakeVars(0, 6, budget);
+        const std::string outPath = dir.filePath(QString("o%1.ld").arg(budget)).toStdString();
+        CSafeFileHandle out;
+        ASSERT_TRUE(out.Open(outPath, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+        LdVideoSync sync;
+        BuildChannels({imagePath, kSector, logging.data(), 3, true}, normal, {}, sync, out, nullptr);
+        EXPECT_EQ(vars[2]->Spilled(), budget == 8192u);
+        std::vector<std::uint8_t> bytes(out.GetSize());
+        out.Seek(0);
+        out.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr, true);
+        outputs.push_back(bytes);
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+TEST_F(DecoderTest, PacketMapFollowsTheRateTable)
+{
+    MakeVars(0, 1, 8192);
+    const auto map = BuildPacketMap(normal, kWords);
+    // Slot 0: A, B (two words, second unowned), C x4, D x5 (pairs).
+    const std::vector<std::uint16_t> head = {1, 2, 0, 3, 3, 3, 3, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 3, 3, 3, 3, 3};
+    EXPECT_EQ(std::vector<std::uint16_t>(map.begin(), map.begin() + static_cast<long>(head.size())), head);
+    std::uint32_t owned[5] = {};
+    for (const std::uint16_t owner : map)
+        ++owned[owner];
+    EXPECT_EQ(owned[1], 1u);
+    EXPECT_EQ(owned[2], 10u);
+    EXPECT_EQ(owned[3], 4000u);
+    EXPECT_EQ(owned[4], 2500u);
+}
+
+TEST(LogFileVar, StatisticsEventsAndOrder)
+{
+    QTemporaryDir dir;
+    std::vector<std::uint8_t> logging(logging_block::kBytes, 0);
+    auto entry = [](std::int16_t id, std::int16_t code, bool wide) {
+        std::vector<std::uint8_t> e(logging_block::kEntryBytes, 0);
+        const std::int16_t w = wide ? 1 : 0;
+        std::memcpy(e.data() + logging_block::kEntryChannel, &id, 2);
+        std::memcpy(e.data() + logging_block::kEntryRateCode, &code, 2);
+        std::memcpy(e.data() + logging_block::kEntryWide, &w, 2);
+        return e;
+    };
+    const auto narrow = entry(10, 3, false);
+    CLogFileVar empty(0, 4096, 512, 8192, dir.path().toStdString());
+    EXPECT_EQ(empty.Init(64, narrow.data(), 5), 10u * 5 * 2);
+    EXPECT_EQ(empty.GetMin(), 32767);
+    EXPECT_EQ(empty.GetMax(), -32768);
+    CSafeFileHandle out;
+    ASSERT_TRUE(out.Open(dir.filePath("o.ld").toStdString(),
+                         PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    out.WritePadding(64, nullptr);
+    empty.CopyToLogFile(out);
+    EXPECT_EQ(empty.GetDataStart(), 64u);
+    EXPECT_EQ(empty.GetDataEnd(), 64u);
+    EXPECT_EQ(~empty.GetCrc(), 0u);
+
+    // -1 is stored but left out of smallest and largest.
+    CLogFileVar values(1, 4096, 512, 8192, dir.path().toStdString());
+    values.Init(64, narrow.data(), 1);
+    for (const std::uint16_t v : {std::uint16_t(5), std::uint16_t(0xFFFF), std::uint16_t(0xFFFE)})
+        values.AddSample16(v);
+    EXPECT_EQ(values.GetMin(), -2);
+    EXPECT_EQ(values.GetMax(), 5);
+    // The empty channel took nothing: this one must start at 64 too, not later.
+    out.WritePadding(4, nullptr);
+    try {
+        values.CopyToLogFile(out);
+        ADD_FAILURE() << "copied out of order";
+    } catch (const EFileWrite& e) {
+        EXPECT_NE(std::string(e.what()).find("Attempting to write CLogFileVar out of order"), std::string::npos);
+    }
+
+    // Device uptime at 10 per second: 1000, 1100, 1200 run on; 5000 starts anew.
+    const std::int16_t uptime = 20;
+    std::memcpy(logging.data() + 19856, &uptime, 2);
+    const auto wide = entry(20, 3, true);
+    CLogFileVar clock(2, 4096, 512, 8192, dir.path().toStdString());
+    clock.Init(0, wide.data(), 1);
+    EXPECT_EQ(clock.GetMin(), 2147483647);
+    for (const std::uint32_t v : {1000u, 1100u, 1200u, 5000u})
+        clock.AddSample32(logging.data(), v);
+    const auto& events = clock.GetLogFileEvents();
+    ASSERT_EQ(events.size(), 4u);
+    const std::int32_t indices[] = {0, 200, 300, 300};
+    const std::int16_t types[] = {0, 1, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(events[static_cast<std::size_t>(i)].index, indices[i]) << i;
+        EXPECT_EQ(events[static_cast<std::size_t>(i)].type, types[i]) << i;
+    }
+    EXPECT_EQ(events[1].rtc, 1200);
+    EXPECT_EQ(events[3].rtc, 5000);
+}
+
+TEST(LogFileVar, BudgetFromMemoryAndChannels)
+{
+    std::vector<std::uint8_t> logging(logging_block::kBytes, 0);
+    const std::int16_t count = 10;
+    std::memcpy(logging.data() + logging_block::kNormalCount, &count, 2);
+    EXPECT_EQ(GetLogVarBudget(logging.data(), 0, 4096), 8192u);
+    EXPECT_EQ(GetLogVarBudget(logging.data(), 1ull << 34, 4096), 64u * 4096);
+    EXPECT_EQ(GetLogVarBudget(logging.data(), 100000, 4096), 8192u);
+    EXPECT_EQ(GetLogVarBudget(logging.data(), 5000000, 4096), 100000u);
+}
+
+namespace {
+
+// Reads a logged-data file the way an analysis program would, from its
+// pointers and descriptor list only.
+struct LdReader {
+    std::vector<std::uint8_t> bytes;
+    template <class T>
+    T At(std::size_t at) const
+    {
+        T v {};
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        return v;
+    }
+    struct Channel {
+        std::int16_t id;
+        std::int16_t size;
+        std::uint32_t start, samples, crc;
+        std::int32_t largest, smallest;
+    };
+    std::vector<Channel> Normal() const
+    {
+        std::vector<Channel> list;
+        std::uint32_t previous = 0;
+        for (std::uint32_t at = At<std::uint32_t>(8); at != 0; at = At<std::uint32_t>(at + 4)) {
+            EXPECT_EQ(At<std::uint32_t>(at), previous);
+            list.push_back({At<std::int16_t>(at + 16), At<std::int16_t>(at + 20), At<std::uint32_t>(at + 8),
+                            At<std::uint32_t>(at + 12), At<std::uint32_t>(at + 108), At<std::int32_t>(at + 84),
+                            At<std::int32_t>(at + 88)});
+            previous = at;
+        }
+        return list;
+    }
+};
+
+LdReader ReadAll(const std::string& path)
+{
+    PositionedFile file;
+    EXPECT_TRUE(file.Open(path, PositionedFile::OpenRead));
+    LdReader reader;
+    reader.bytes.resize(static_cast<std::size_t>(file.Size()));
+    file.ReadAt(reader.bytes.data(), reader.bytes.size(), 0);
+    return reader;
+}
+
+} // namespace
+
+TEST_F(DecoderTest, ConvertedFileReadsBackThroughItsPointers)
+{
+    WriteImage();
+    const std::int16_t count = 4;
+    std::memcpy(logging.data() + logging_block::kNormalCount, &count, 2);
+    LogConversionInputs in;
+    in.imagePath = imagePath;
+    in.outputPath = dir.filePath("20260101-0123400.ld").toStdString();
+    in.what = LogWhatLoggedData;
+    in.serial = 1234;
+    in.copyright = "KVR V1.5 test";
+    in.logging = logging;
+    in.sectorSize = kSector;
+    in.recordCount = 3;
+    in.normalFrames = 3 * kFramesPerSector;
+    in.tempFolder = dir.path().toStdString();
+    in.quiet = true;
+    ASSERT_TRUE(WriteLoggedDataFile(in, nullptr));
+
+    const LdReader ld = ReadAll(in.outputPath);
+    EXPECT_EQ(ld.At<std::int32_t>(0), 64);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 18), 150);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 22), 4);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 26), 4000);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 28), 1);
+    const auto channels = ld.Normal();
+    ASSERT_EQ(channels.size(), 4u);
+    EXPECT_EQ(channels.front().start, ld.At<std::uint32_t>(12));
+    std::uint32_t expectedStart = ld.At<std::uint32_t>(12);
+    for (std::size_t j = 0; j < 4; ++j) {
+        const auto& c = channels[j];
+        EXPECT_EQ(c.id, kChannels[j].id);
+        EXPECT_EQ(c.size, kChannels[j].wide ? 4 : 2);
+        EXPECT_EQ(c.start, expectedStart) << j;
+        EXPECT_EQ(c.samples, next[j]) << j;
+        for (std::uint32_t n = 0; n < c.samples; ++n) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, ld.bytes.data() + c.start + n * static_cast<std::uint32_t>(c.size),
+                        static_cast<std::size_t>(c.size));
+            const std::uint32_t expected = (std::uint32_t(j + 1) << 20) + n;
+            ASSERT_EQ(value, kChannels[j].wide ? expected : (expected & 0x7FFF)) << j << " " << n;
+        }
+        EXPECT_EQ(c.crc, ReferenceCrc32(ld.bytes.data() + c.start, c.samples * static_cast<std::uint32_t>(c.size)));
+        expectedStart += c.samples * static_cast<std::uint32_t>(c.size);
+    }
+    // The video synchronisation record follows the samples; no device events.
+    const std::uint32_t video = ld.At<std::uint32_t>(64 + 1612);
+    EXPECT_EQ(video, expectedStart);
+    EXPECT_EQ(ld.At<std::uint32_t>(64 + 1608), 0u);
+    EXPECT_EQ(ld.At<std::uint32_t>(video + 6), 40u);
+    EXPECT_EQ(ld.At<std::uint32_t>(video + 18), 42u);
+    EXPECT_EQ(ld.bytes.size(), video + 58u);
+}
+
+TEST_F(DecoderTest, EngineLogsOnlyAndInvalidCounts)
+{
+    LogConversionInputs in;
+    in.outputPath = dir.filePath("e.ld").toStdString();
+    in.what = LogWhatEngineLogs;
+    in.copyright = "KVR V1.05 x";
+    std::vector<std::uint8_t> config(811352, 1);
+    in.configImage = config.data();
+    in.configImageSize = 811352;
+    in.customisations = "abc";
+    in.logging = logging;
+    ASSERT_TRUE(WriteLoggedDataFile(in, nullptr));
+    const LdReader ld = ReadAll(in.outputPath);
+    const std::uint32_t L = 11, C = 811352 + 3;
+    const std::uint32_t event = ld.At<std::uint32_t>(36);
+    EXPECT_EQ(event, 1764 + L + C);
+    EXPECT_EQ(ld.At<std::uint32_t>(44), event + 9574);
+    for (const std::size_t zero : {8u, 12u, 24u, 48u})
+        EXPECT_EQ(ld.At<std::uint32_t>(zero), 0u) << zero;
+    EXPECT_EQ(ld.At<std::uint32_t>(64 + 1608), 0u);
+    EXPECT_EQ(ld.At<std::uint32_t>(64 + 1612), 0u);
+    EXPECT_EQ(ld.At<std::int16_t>(64 + 18), 105);
+    EXPECT_EQ(ld.At<std::int16_t>(1762), 11);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ld.bytes.data() + 1764), L), in.copyright);
+    EXPECT_EQ(ld.bytes.size(), ld.At<std::uint32_t>(44) + 8192u);
+
+    // 1001 normal channels: one warning, then the counts are recounted.
+    WriteImage();
+    const std::int16_t tooMany = 1001;
+    std::memcpy(logging.data() + logging_block::kNormalCount, &tooMany, 2);
+    LogConversionInputs data;
+    data.imagePath = imagePath;
+    data.outputPath = dir.filePath("d.ld").toStdString();
+    data.what = LogWhatLoggedData;
+    data.logging = logging;
+    data.sectorSize = kSector;
+    data.recordCount = 3;
+    data.normalFrames = 3 * kFramesPerSector;
+    data.tempFolder = dir.path().toStdString();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    ASSERT_TRUE(WriteLoggedDataFile(data, nullptr));
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Caption, "Logging Retrieve");
+    EXPECT_EQ(prompts.Last().Text.toStdString(), kInvalidLoggingText);
+    EXPECT_EQ(ReadAll(data.outputPath).Normal().size(), 4u);
+}

@@ -1,0 +1,100 @@
+#include "platform/positioned_file.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PositionedFileTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+};
+
+} // namespace
+
+TEST_F(PositionedFileTest, ReadsAndWritesAtExplicitOffsets)
+{
+    PositionedFile file;
+    ASSERT_TRUE(file.Open(Path("a.bin"), PositionedFile::OpenRead | PositionedFile::OpenWrite |
+                                             PositionedFile::OpenCreate));
+    // Writing past the end leaves a zero gap; neither call moves a position.
+    ASSERT_EQ(file.WriteAt("world", 5, 10), 5);
+    ASSERT_EQ(file.WriteAt("hello", 5, 0), 5);
+    EXPECT_EQ(file.Size(), 15);
+
+    char buffer[32] = {};
+    ASSERT_EQ(file.ReadAt(buffer, 15, 0), 15);
+    EXPECT_EQ(std::memcmp(buffer, "hello\0\0\0\0\0world", 15), 0);
+    // A read across the end returns what is there; past it, nothing.
+    EXPECT_EQ(file.ReadAt(buffer, 32, 12), 3);
+    EXPECT_EQ(file.ReadAt(buffer, 4, 100), 0);
+    EXPECT_EQ(file.ReadAt(buffer, 4, -1), -1);
+    EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(file.ReadAt(buffer, 1, 0), -1);
+}
+
+TEST_F(PositionedFileTest, OffsetsBeyondFourGigabytes)
+{
+    PositionedFile file;
+    ASSERT_TRUE(file.Open(Path("sparse.bin"), PositionedFile::OpenRead | PositionedFile::OpenWrite |
+                                                  PositionedFile::OpenCreate));
+    const std::int64_t far = (std::int64_t {1} << 32) + 7;
+    ASSERT_EQ(file.WriteAt("x", 1, far), 1);
+    EXPECT_EQ(file.Size(), far + 1);
+    char c = 0;
+    ASSERT_EQ(file.ReadAt(&c, 1, far), 1);
+    EXPECT_EQ(c, 'x');
+}
+
+TEST_F(PositionedFileTest, OpenFailuresAndTemporaryFiles)
+{
+    PositionedFile file;
+    EXPECT_FALSE(file.Open(Path("missing.bin"), PositionedFile::OpenRead));
+    EXPECT_EQ(file.LastError(), ENOENT);
+    EXPECT_FALSE(file.Open(dir.path().toStdString(), PositionedFile::OpenRead));
+    EXPECT_FALSE(file.IsOpen());
+
+    ASSERT_TRUE(file.OpenTemporary(dir.path().toStdString(), "LIF"));
+    // Gone from the folder at once, usable until closed.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    ASSERT_EQ(file.WriteAt("abc", 3, 4096), 3);
+    char buffer[3] = {};
+    ASSERT_EQ(file.ReadAt(buffer, 3, 4096), 3);
+    EXPECT_EQ(std::memcmp(buffer, "abc", 3), 0);
+    EXPECT_FALSE(file.OpenTemporary(Path("no-such-folder"), "LIF"));
+}
+
+TEST_F(PositionedFileTest, AlignedMemoryAndSizes)
+{
+    const std::size_t page = GetMemoryPageSize();
+    EXPECT_GE(page, 4096u);
+    EXPECT_GE(GetFileSystemBlockSize(dir.path().toStdString()), 512u);
+    std::uint64_t freeBytes = 0;
+    int error = 0;
+    EXPECT_TRUE(GetFreeDiskSpace(dir.path().toStdString(), freeBytes, error));
+    EXPECT_GT(freeBytes, 0u);
+    EXPECT_FALSE(GetFreeDiskSpace(Path("no-such-folder"), freeBytes, error));
+    EXPECT_EQ(error, ENOENT);
+
+    for (const std::size_t alignment : {page, page * 4}) {
+        AlignedMemory memory(alignment, 1);
+        ASSERT_NE(memory.Data(), nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory.Data()) % alignment, 0u) << alignment;
+        EXPECT_EQ(memory.Size(), page);
+        memory.Data()[page - 1] = 9;
+        EXPECT_TRUE(memory.Discard());
+        // Discarded memory stays usable.
+        memory.Data()[page - 1] = 7;
+        EXPECT_EQ(memory.Data()[page - 1], 7);
+    }
+    EXPECT_EQ(AlignedMemory(page, 0).Data(), nullptr);
+}
