@@ -2,6 +2,7 @@
 
 #include "app/dialog_seam.h"
 #include "calibration/calibration_windows.h"
+#include "calibration/editors/form_kvr_calib_angle_percent.h"
 #include "calibration/editors/form_kvr_calib_default.h"
 
 namespace {
@@ -10,10 +11,18 @@ CalibrationWindowLauncher g_previous = nullptr;
 
 bool LaunchCalibrationWindow(CalibrationWindow window, IInputPin* pin, QWidget* owner)
 {
-    if (window != CalibrationWindow::Default)
+    switch (window) {
+    case CalibrationWindow::Default: {
+        TFormKVRCalibDefault form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    case CalibrationWindow::AnglePercent: {
+        TFormKVRCalibAnglePercent form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    default:
         return g_previous && g_previous(window, pin, owner);
-    TFormKVRCalibDefault form(pin, owner);
-    return ExecDialog(form) == QDialog::Accepted;
+    }
 }
 
 } // namespace
