@@ -3,6 +3,7 @@
 #include "app/dialog_seam.h"
 #include "calibration/calibration_windows.h"
 #include "calibration/editors/form_kvr_calib_angle_percent.h"
+#include "calibration/editors/form_kvr_calib_bool_analog.h"
 #include "calibration/editors/form_kvr_calib_default.h"
 
 namespace {
@@ -18,6 +19,10 @@ bool LaunchCalibrationWindow(CalibrationWindow window, IInputPin* pin, QWidget* 
     }
     case CalibrationWindow::AnglePercent: {
         TFormKVRCalibAnglePercent form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    case CalibrationWindow::BoolAnalog: {
+        TFormKVRCalibBoolAnalog form(pin, owner);
         return ExecDialog(form) == QDialog::Accepted;
     }
     default:

@@ -3,6 +3,7 @@
 #include "app/controls/std_controls.h"
 #include "app/dialog_seam.h"
 #include "app/html_help.h"
+#include "calibration/editors/field_exit_check.h"
 #include "calibration/editors/form_check_calibration.h"
 #include "foundation/clamped_rounding.h"
 #include "foundation/form_placement.h"
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdint>
@@ -122,17 +122,8 @@ TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : QDialog(owner)
     connect(CheckBoxEnableCustom, &QCheckBox::clicked, this, [this] { CheckBoxEnableCustomClick(); });
     connect(ButtonChangeCustom, &QPushButton::clicked, this, [this] { ButtonChangeCustomClick(); });
     connect(ButtonLoad, &QPushButton::clicked, this, [this] { ButtonLoadClick(); });
-    // Checked once the focus has settled, so a refusal's message box does
-    // not fight the focus change; leaving for Cancel checks nothing.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if ((old != EditClosedValue && old != EditOpenValue) || now == ButtonCancel)
-            return;
-        auto* edit = static_cast<QLineEdit*>(old);
-        QTimer::singleShot(0, this, [this, edit] {
-            if (isVisible())
-                ValidateOnExit(edit);
-        });
-    });
+    OnFieldExit(this, {EditClosedValue, EditOpenValue}, ButtonCancel,
+                [this](QLineEdit* edit) { ValidateOnExit(edit); });
 }
 
 TFormCalibAnglePercent::~TFormCalibAnglePercent() = default;
