@@ -5,6 +5,7 @@
 #include "calibration/editors/form_kvr_calib_angle_percent.h"
 #include "calibration/editors/form_kvr_calib_bool_analog.h"
 #include "calibration/editors/form_kvr_calib_default.h"
+#include "calibration/editors/form_kvr_calib_linear_acc.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ bool LaunchCalibrationWindow(CalibrationWindow window, IInputPin* pin, QWidget* 
     }
     case CalibrationWindow::BoolAnalog: {
         TFormKVRCalibBoolAnalog form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    case CalibrationWindow::LinearAcc: {
+        TFormKVRCalibLinearAcc form(pin, owner);
         return ExecDialog(form) == QDialog::Accepted;
     }
     default:
