@@ -6,6 +6,7 @@
 #include "calibration/editors/form_kvr_calib_bool_analog.h"
 #include "calibration/editors/form_kvr_calib_default.h"
 #include "calibration/editors/form_kvr_calib_linear_acc.h"
+#include "calibration/editors/form_kvr_calib_rotation.h"
 #include "calibration/editors/form_kvr_calib_switch.h"
 
 namespace {
@@ -33,6 +34,10 @@ bool LaunchCalibrationWindow(CalibrationWindow window, IInputPin* pin, QWidget* 
     }
     case CalibrationWindow::Switch: {
         TFormKVRCalibSwitch form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    case CalibrationWindow::Rotation: {
+        TFormKVRCalibRotation form(pin, owner);
         return ExecDialog(form) == QDialog::Accepted;
     }
     default:
