@@ -2,7 +2,12 @@
 
 #include "app/dialog_seam.h"
 #include "calibration/calibration_windows.h"
+#include "calibration/editors/form_kvr_calib_angle_percent.h"
+#include "calibration/editors/form_kvr_calib_bool_analog.h"
 #include "calibration/editors/form_kvr_calib_default.h"
+#include "calibration/editors/form_kvr_calib_linear_acc.h"
+#include "calibration/editors/form_kvr_calib_rotation.h"
+#include "calibration/editors/form_kvr_calib_switch.h"
 
 namespace {
 
@@ -10,10 +15,34 @@ CalibrationWindowLauncher g_previous = nullptr;
 
 bool LaunchCalibrationWindow(CalibrationWindow window, IInputPin* pin, QWidget* owner)
 {
-    if (window != CalibrationWindow::Default)
+    switch (window) {
+    case CalibrationWindow::Default: {
+        TFormKVRCalibDefault form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    case CalibrationWindow::AnglePercent: {
+        TFormKVRCalibAnglePercent form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    case CalibrationWindow::BoolAnalog: {
+        TFormKVRCalibBoolAnalog form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    case CalibrationWindow::LinearAcc: {
+        TFormKVRCalibLinearAcc form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    case CalibrationWindow::Switch: {
+        TFormKVRCalibSwitch form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    case CalibrationWindow::Rotation: {
+        TFormKVRCalibRotation form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
+    }
+    default:
         return g_previous && g_previous(window, pin, owner);
-    TFormKVRCalibDefault form(pin, owner);
-    return ExecDialog(form) == QDialog::Accepted;
+    }
 }
 
 } // namespace

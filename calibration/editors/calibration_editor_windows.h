@@ -1,6 +1,7 @@
 #pragma once
 
 // Makes the calibration editors the windows that a calibration's Edit opens:
-// the default window for the table calibrations; the other kinds stay with
-// the launcher installed before.
+// the default window for the table calibrations and the angle/percent,
+// analog on/off, linear accelerometer, switch and rotational speed windows;
+// the other kinds stay with the launcher installed before.
 void InstallCalibrationEditorWindows();

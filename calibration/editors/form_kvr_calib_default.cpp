@@ -78,6 +78,15 @@ CDeviceConfig* ConfigOf(const IInputPin* pin)
 
 } // namespace
 
+const char* TFormKVRCalibDefault::MethodName(int code)
+{
+    static const char* const names[] = {"Off",       "Ratiometric (5V)",    "Absolute voltage", "Logic",
+                                        "Frequency", "Period",              "Variable resistance", "Lambda",
+                                        "Thermocouple", "Beacon (WNX)",     "Count",            "Pulse width",
+                                        "Phase reference", "Phase value"};
+    return code >= 0 && code < kLastMethod ? names[code] : "";
+}
+
 DisplayUnits TFormKVRCalibDefault::TimeoutUnits()
 {
     static const DisplayUnits units(2, 2, -3, -1);
@@ -147,16 +156,12 @@ std::string TFormKVRCalibDefault::GetCalibrationTitle()
 
 void TFormKVRCalibDefault::FillMethodList(QComboBox* combo)
 {
-    static const char* const names[] = {"Off",       "Ratiometric (5V)",    "Absolute voltage", "Logic",
-                                        "Frequency", "Period",              "Variable resistance", "Lambda",
-                                        "Thermocouple", "Beacon (WNX)",     "Count",            "Pulse width",
-                                        "Phase reference", "Phase value"};
     const int type = Pin ? Pin->GetInputType() : -1;
     for (int i = 0;; ++i) {
         const int code = PinTypeMeasurementKind(type, i);
         if (code < 0 || code >= kLastMethod)
             break;
-        combo->addItem(names[code], code);
+        combo->addItem(MethodName(code), code);
     }
 }
 

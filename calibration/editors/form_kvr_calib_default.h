@@ -27,6 +27,8 @@ public:
     void ComboBoxGainChange();
     void ButtonSelectJunctionTempClick();
 
+    // The name of a measurement method below 14; empty for any other code.
+    static const char* MethodName(int code);
     // The timeout units: seconds shown, milliseconds stored.
     static DisplayUnits TimeoutUnits();
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "channels/units/display_units.h"
+
+#include <QDialog>
+
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class TStdButton;
+
+// "Boolean Analog Input Calibration": the input values of the inactive and
+// the active level of an analog input used as an on/off signal. The window
+// reaches its pin only through the operations below.
+class TFormCalibBoolAnalog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormCalibBoolAnalog(QWidget* owner);
+    ~TFormCalibBoolAnalog() override;
+
+    QGroupBox* GroupBoxSettings;
+    QLabel* LabelInactiveLevel;
+    QLineEdit* EditInactiveValue;
+    QLabel* LabelInactiveUnits;
+    QLabel* LabelActiveLevel;
+    QLineEdit* EditActiveValue;
+    QLabel* LabelActiveUnits;
+    TStdButton* ButtonOk;
+    TStdButton* ButtonCancel;
+    TStdButton* ButtonHelp;
+
+    int HelpContext = 1042;
+
+    void FormShow();
+    void ButtonOkClick();
+    // A field left for anything but Cancel; false when it was refused.
+    bool ValidateOnExit(QLineEdit* edit);
+    void ButtonHelpClick();
+
+protected:
+    virtual std::string GetCalibrationTitle() = 0;
+    virtual std::string GetInactiveLevelName() = 0;
+    virtual std::string GetActiveLevelName() = 0;
+    virtual DisplayUnits GetInputUnits() = 0;
+    virtual bool IsCalibrated() = 0;
+    virtual double GetInactiveValue() = 0;
+    virtual double GetActiveValue() = 0;
+    virtual double GetRangeHigh() = 0;
+    virtual double GetRangeLow() = 0;
+    virtual double GetDefaultInactiveValue() = 0;
+    virtual double GetDefaultActiveValue() = 0;
+    virtual double SnapInputValue(double value) { return value; }
+    virtual bool StoreValues(double inactive, double active) = 0;
+
+    void showEvent(QShowEvent* event) override;
+
+    std::string InactiveText;
+    std::string ActiveText;
+    double ActiveValue = 0.0;
+    double InactiveValue = 0.0;
+
+private:
+    bool ValidateField(QLineEdit* edit, const std::string& fieldName, std::string& lastText, double& value);
+    bool Shown = false;
+};
