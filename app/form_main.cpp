@@ -2,7 +2,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/connection_manager.h"
+#include "comms/connection_manager.h"
 #include "app/html_help.h"
 #include "app/main_form_firmware_helper.h"
 #include "app/product_services.h"

@@ -4,7 +4,7 @@
 
 #include "app/about_box.h"
 #include "app/application.h"
-#include "app/connection_manager.h"
+#include "comms/connection_manager.h"
 #include "app/main_form_firmware_helper.h"
 #include "app/main_form_services.h"
 #include "app/status_bar.h"

@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/config_tree_services.h"
-#include "app/connection_manager.h"
+#include "comms/connection_manager.h"
 #include "app/detail_confirm_options.h"
 #include "app/dialog_seam.h"
 #include "app/logging_retrieve.h"

@@ -1,6 +1,7 @@
 #include "app/function_password.h"
 
 #include "app/enter_send_password.h"
+#include "comms/dash_comms.h"
 #include "foundation/crc.h"
 #include "foundation/prompt.h"
 #include "platform/exception.h"
@@ -12,11 +13,22 @@
 
 namespace {
 
+// The logger's comms over the current connection.
+class CDashCommsWriter : public IDeviceMemoryWriter {
+public:
+    CDashCommsWriter() : m_comms(kDashCommsInteractive, nullptr, {}) {}
+    void WriteSwapped(const std::uint8_t* data, int count, int area, int offset) override
+    {
+        m_comms.WriteSwapped(data, count, area, static_cast<std::uint32_t>(offset));
+    }
+
+private:
+    CDashComms m_comms;
+};
+
 DeviceMemoryWriterFactory DefaultWriterFactory()
 {
-    return []() -> std::unique_ptr<IDeviceMemoryWriter> {
-        throw Exception("Device communications are not available yet.");
-    };
+    return []() -> std::unique_ptr<IDeviceMemoryWriter> { return std::make_unique<CDashCommsWriter>(); };
 }
 
 DeviceMemoryWriterFactory& WriterFactory()

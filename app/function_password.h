@@ -70,8 +70,8 @@ public:
 };
 
 // Makes the comms object for the current connection that an override code is
-// written through when the caller has none. The default raises Exception
-// until the device communications are built in.
+// written through when the caller has none: by default the logger's comms,
+// which raise when no connection can be made.
 using DeviceMemoryWriterFactory = std::function<std::unique_ptr<IDeviceMemoryWriter>()>;
 // Installs a factory (empty brings back the default) and returns the old one.
 DeviceMemoryWriterFactory SetCurrentConnectionWriterFactory(DeviceMemoryWriterFactory factory);

@@ -7,6 +7,7 @@
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
 #include "channels/dictionary/filer_messages.h"
+#include "comms/comms_messages.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
 
@@ -26,4 +27,10 @@ void InstallProgramServices()
     static CMemoMessageWindowSeam memoMessages;
     SetMemoMessageSeam(&memoMessages);
     SetOdometerUnitsLookup(&ListedChannelUnits);
+    // Device communications report and ask through the error reporter.
+    CommsErrorReporter commsReporter;
+    commsReporter.ShowErrorMessage = &ShowErrorMessage;
+    commsReporter.IsQuietErrors = &IsQuietErrors;
+    commsReporter.AddQuietMessage = &AddQuietMessage;
+    SetCommsErrorReporter(commsReporter);
 }

@@ -5,6 +5,7 @@
 #include "comms/gateway_to_can_comms_protocol.h"
 #include "comms/memory_areas.h"
 #include "foundation/registry_keys.h"
+#include "platform/ansi_text.h"
 #include "platform/registry.h"
 
 #include <algorithm>
@@ -356,15 +357,11 @@ namespace {
 
 std::string MachineText(const char* name)
 {
-    try {
-        TRegistry registry;
-        OpenAppMachineKey(registry);
-        if (!registry.ValueExists(name))
-            return std::string();
-        return registry.ReadString(name).toStdString();
-    } catch (const Exception&) {
+    TRegistry registry;
+    OpenAppMachineKey(registry);
+    if (!registry.ValueExists(name))
         return std::string();
-    }
+    return UnicodeToAnsi(registry.ReadString(name));
 }
 
 } // namespace

@@ -78,6 +78,9 @@ protected:
     // The halt check as the concrete classes run it.
     void CheckHaltedDefault();
     bool IsInternalOperation() const { return m_internalOperation; }
+    // While set, the halt check does nothing; for the concrete classes' own
+    // control sequences.
+    void SetInternalOperation(bool internal) { m_internalOperation = internal; }
     bool IsHaltCheckSuppressed() const { return m_haltCheckSuppressed; }
     const std::set<eHALT_REASON>& ToleratedHaltReasons() const { return m_toleratedHaltReasons; }
     void Pause(int milliseconds);
@@ -108,5 +111,8 @@ private:
 void BuildConfigHaltReasons(std::set<eHALT_REASON>& reasons);
 // n / 100, (n / 10) % 10 and n % 10, dotted.
 std::string FormatFirmwareVersion(std::int16_t n);
+// "Install Version" and "Display Module Version" of the machine's application
+// key; "" when absent. Raise Exception "Cannot access application registry
+// key" when the key cannot be opened.
 std::string GetInstallVersion();
 std::string GetDisplayModuleVersion();

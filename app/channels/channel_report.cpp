@@ -2,7 +2,7 @@
 
 #include "app/channels/channel_summary_print_options.h"
 #include "app/dialog_seam.h"
-#include "app/install_versions.h"
+#include "comms/device_comms.h"
 #include "app/report_canvas.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "config/document/config_image.h"

@@ -238,25 +238,28 @@ TEST_F(MainWindow, ConnectionLabelNamesTheCurrentConnection)
     form.ShowActiveConnection();
     EXPECT_FALSE(form.LabelCurrentConnection->isVisibleTo(&form));
 
-    Connections.Add("Bench", "USB/CAN 0x100,0x101");
-    Connections.Current = 0;
+    Connections.AddCan("Bench");
+    Connections.SetCurrentIndex(0);
     form.ShowActiveConnection();
     EXPECT_TRUE(form.LabelCurrentConnection->isVisibleTo(&form));
-    EXPECT_EQ(form.LabelCurrentConnection->text(), QStringLiteral("Connection : Bench (USB/CAN 0x100,0x101)"));
+    EXPECT_EQ(form.LabelCurrentConnection->text(), QStringLiteral("Connection : Bench (USB/CAN 0x340,0x210)"));
 
-    Connections.Add("Car", "IP to Device 1234");
-    Connections.Add("Spare", "Unknown CAN device");
-    Connections.Current = 1;
+    Connections.AddIp("PitWall", 1234);
+    Connections.AddCan("Spare");
+    Connections.SetCurrentIndex(1);
+    form.show();
     form.ShowActiveConnection();
-    EXPECT_EQ(form.LabelCurrentConnection->text(), QStringLiteral("Connection 2 of 3 : Car (IP to Device 1234)"));
+    EXPECT_EQ(form.LabelCurrentConnection->text(),
+              QStringLiteral("Connection 2 of 3 : PitWall (IP to Device 1234)"));
+    form.grab().save(kvrtest::ArtefactPath(QStringLiteral("main_window_connection.png")));
 }
 
 TEST_F(MainWindow, DigitKeysChooseTheConnectionAndOtherKeysDoNothing)
 {
     TFormMain& form = Create();
-    Connections.Add("Bench", "USB/CAN 0x100,0x101");
-    Connections.Add("Car", "IP to Device 7");
-    Connections.Current = 0;
+    Connections.AddCan("Bench");
+    Connections.AddIp("Car", 7);
+    Connections.SetCurrentIndex(0);
 
     auto press = [&](const QString& text) {
         QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, text);
@@ -267,16 +270,16 @@ TEST_F(MainWindow, DigitKeysChooseTheConnectionAndOtherKeysDoNothing)
     const std::size_t calls = Log.size();
     press(QStringLiteral("3"));
     press(QStringLiteral("0"));
-    EXPECT_EQ(Connections.Current, 0);
+    EXPECT_EQ(Connections.GetCurrentIndex(), 0);
     EXPECT_EQ(Log.size(), calls) << "nothing saved";
 
     EXPECT_TRUE(press(QStringLiteral("2")));
-    EXPECT_EQ(Connections.Current, 1);
+    EXPECT_EQ(Connections.GetCurrentIndex(), 1);
     EXPECT_EQ(Log.back(), "save connections 1");
     EXPECT_EQ(form.LabelCurrentConnection->text(), QStringLiteral("Connection 2 of 2 : Car (IP to Device 7)"));
 
     EXPECT_TRUE(press(QStringLiteral("a"))) << "letters are swallowed";
-    EXPECT_EQ(Connections.Current, 1);
+    EXPECT_EQ(Connections.GetCurrentIndex(), 1);
 }
 
 TEST_F(MainWindow, HintsOfTheActiveApplicationGoToTheFirstStatusPanel)

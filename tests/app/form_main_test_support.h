@@ -3,7 +3,7 @@
 // Stand-ins for the subsystems around the main window, recording what the
 // window asks of them, and a fixture that installs them.
 #include "app/application.h"
-#include "app/connection_manager.h"
+#include "comms/connection_manager.h"
 #include "app/dialog_seam.h"
 #include "app/form_main.h"
 #include "app/logging_retrieve.h"
@@ -157,52 +157,29 @@ public:
     FakeConfigHelper* LastHelper = nullptr;
 };
 
-class FakeConnection : public CDeviceConnectionInfo {
-public:
-    FakeConnection(std::string name, std::string description) : Name(std::move(name)), Description(std::move(description)) {}
-    std::string GetName() const override { return Name; }
-    std::string GetDescription() const override { return Description; }
-    std::string Name;
-    std::string Description;
-};
-
+// The real list with the store replaced by the call log.
 class FakeConnections : public CDeviceConnectionMgr {
 public:
     explicit FakeConnections(CallLog& log) : Log(log) {}
-    void Add(const std::string& name, const std::string& description)
+    void AddCan(const std::string& name) { Add(std::make_unique<CCANDeviceConnectionInfo>(true, &name)); }
+    void AddIp(const std::string& name, std::uint16_t serial)
     {
-        List.push_back(std::make_unique<FakeConnection>(name, description));
+        auto ip = std::make_unique<CIPDeviceConnectionInfo>(&name);
+        ip->SetSerialNumber(serial);
+        Add(std::move(ip));
     }
-    void Load() override { Log.push_back("load connections"); }
-    void Save() override { Log.push_back("save connections " + std::to_string(Current)); }
-    int GetCount() const override { return static_cast<int>(List.size()); }
-    CDeviceConnectionInfo* GetCurrentConnection() const override
+    bool Load() override
     {
-        return Current >= 0 && Current < GetCount() ? List[static_cast<std::size_t>(Current)].get() : nullptr;
+        Log.push_back("load connections");
+        return GetCount() > 0;
     }
-    int GetCurrentIndex() const override { return Current; }
-    void SetCurrentIndex(int index) override
+    bool Save() override
     {
-        if (index >= 0 && index < GetCount())
-            Current = index;
-    }
-    CDeviceConnectionInfo* FindByName(const std::string& name) const override
-    {
-        for (const auto& connection : List)
-            if (QString::fromStdString(connection->Name).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
-                return connection.get();
-        return nullptr;
-    }
-    void SetCurrentConnection(CDeviceConnectionInfo* connection) override
-    {
-        for (std::size_t i = 0; i < List.size(); ++i)
-            if (List[i].get() == connection)
-                Current = static_cast<int>(i);
+        Log.push_back("save connections " + std::to_string(GetCurrentIndex()));
+        return true;
     }
 
     CallLog& Log;
-    std::vector<std::unique_ptr<FakeConnection>> List;
-    int Current = -1;
 };
 
 class FakeRetrieve : public CLoggingRetrieve {

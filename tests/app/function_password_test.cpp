@@ -1,9 +1,13 @@
 #include "app/function_password.h"
 
 #include "app/enter_send_password.h"
+#include "comms/connection_manager.h"
+#include "comms/usb_gateway_driver.h"
 #include "foundation/crc.h"
 #include "platform/exception.h"
 #include "tests/app/modal_dialog_driver.h"
+#include "tests/simlogger/fake_d2xx.h"
+#include "tests/simlogger/sim_logger.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -269,7 +273,7 @@ TEST(TryPasswordOverrideCode, FailedWriteAndMissingCommsGiveFalse)
     EXPECT_FALSE(TryPasswordOverrideCode(code, slot, &failing));
 
     // Without comms of its own the current connection's are made, used and dropped.
-    EXPECT_FALSE(TryPasswordOverrideCode(code, slot, nullptr)) << "no device comms yet";
+    EXPECT_FALSE(TryPasswordOverrideCode(code, slot, nullptr)) << "no connection to make comms for";
     int made = 0;
     struct Owned : RecordingWriter {
         explicit Owned(int& alive) : m_alive(alive) { ++m_alive; }
@@ -324,4 +328,27 @@ TEST(CheckFunctionPassword, OverrideCodePassesOnlyWhereAllowed)
         EXPECT_EQ(prompts.Last().Text, kLastTry);
         EXPECT_TRUE(writer.Writes.empty());
     }
+}
+
+TEST(TryPasswordOverrideCode, CodeReachesTheLoggerOverTheCurrentConnection)
+{
+    simlogger::SimLoggerOptions options;
+    options.usbToCan = true;
+    simlogger::SimLogger logger(options);
+    simlogger::FakeD2xx usb;
+    usb.Devices = {{"56536", "KVR Gateway", &logger}};
+    CDeviceConnectionMgr connections;
+    connections.Add(std::make_unique<CCANDeviceConnectionInfo>(true));
+    connections.SetCurrentIndex(0);
+    CDeviceConnectionMgr* previous = SetDeviceConnectionMgr(&connections);
+
+    const int slot = FunctionOverrideSlot(kFunctionReadConfiguration);
+    EXPECT_TRUE(TryPasswordOverrideCode(OverrideCode(kFunctionReadConfiguration, "1234ABCD"), slot, nullptr));
+    const simlogger::Bytes& area = logger.Area(kOverrideSlotArea);
+    const auto at = area.begin() + 4 * slot;
+    // The logger keeps each 16-bit word high byte first.
+    EXPECT_EQ(simlogger::Bytes(at, at + 4), (simlogger::Bytes{0xAB, 0xCD, 0x12, 0x34}));
+
+    SetDeviceConnectionMgr(previous);
+    CGatewayDriver_FT_Win32_Persist().UnloadDriverLibrary();
 }

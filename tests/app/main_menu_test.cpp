@@ -370,8 +370,8 @@ TEST_F(MainMenu, ConnectionSettingsRefreshesTheLabelAndExitClosesTheWindow)
 {
     TFormMain& form = Create();
     ASSERT_TRUE(RunStartup());
-    Connections.Add("Bench", "IP to Device 9");
-    Connections.Current = 0;
+    Connections.AddIp("Bench", 9);
+    Connections.SetCurrentIndex(0);
     form.MenuItemConnectionSettings->trigger();
     EXPECT_TRUE(Contains(Log, "shown Connection Settings"));
     EXPECT_EQ(form.LabelCurrentConnection->text(), QStringLiteral("Connection : Bench (IP to Device 9)"));

@@ -101,19 +101,19 @@ TEST_F(Startup, EndAfterStartupSkipsTheEventQuestion)
 
 TEST_F(Startup, ConnectionNameChoosesTheConnectionForThisRunOnly)
 {
-    Connections.Add("Car", "IP to Device 1");
-    Connections.Add("Bench", "USB/CAN 0x100,0x101");
-    Connections.Current = 0;
-    ASSERT_TRUE(Run({QStringLiteral("/cbench")}));
-    EXPECT_EQ(Connections.Current, 1);
+    Connections.AddCan("Bench");
+    Connections.AddIp("PitWall", 417);
+    Connections.SetCurrentIndex(0);
+    ASSERT_TRUE(Run({QStringLiteral("/cPitWall")}));
+    EXPECT_EQ(Connections.GetCurrentIndex(), 1);
     EXPECT_FALSE(Contains(Log, "save connections 1")) << "the stored list is not rewritten";
-    EXPECT_EQ(Form->LabelCurrentConnection->text(), QStringLiteral("Connection 2 of 2 : Bench (USB/CAN 0x100,0x101)"));
+    EXPECT_EQ(Form->LabelCurrentConnection->text(), QStringLiteral("Connection 2 of 2 : PitWall (IP to Device 417)"));
 }
 
 TEST_F(Startup, UnknownConnectionNameIsReportedAndTheCurrentOneStays)
 {
-    Connections.Add("Car", "IP to Device 1");
-    Connections.Current = 0;
+    Connections.AddIp("Car", 1);
+    Connections.SetCurrentIndex(0);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     ASSERT_TRUE(Run({QStringLiteral("/cx")}));
@@ -121,7 +121,7 @@ TEST_F(Startup, UnknownConnectionNameIsReportedAndTheCurrentOneStays)
               QStringLiteral("There is no connection with the name 'x'.\nYou should choose another connection."));
     EXPECT_EQ(prompts.Last().Caption, Form->windowTitle());
     EXPECT_EQ(prompts.Last().Flags, MB_OK | MB_ICONINFORMATION);
-    EXPECT_EQ(Connections.Current, 0);
+    EXPECT_EQ(Connections.GetCurrentIndex(), 0);
     EXPECT_TRUE(Contains(Log, "event settings")) << "the start goes on";
 }
 

@@ -204,12 +204,12 @@ TEST_F(UsbToCanTest, LoggerIsReachedAsTheCanDeviceBehindTheInterface)
     auto* driver = new CGatewayDriver_FT_Win32_Persist;
     driver->SetAcceptedNumbers({56536});
     auto transport = std::make_unique<CGatewayToCANCommsProtocol>(
-        driver, std::vector<CDeviceLocation>{{0x340, 0x210, 0}}, 1, 2, 0);
+        driver, std::vector<CDeviceLocation>{{0x340, 0x210, 0}}, 0, 2, 0);
     transport->SetPause([&logger](int ms) { logger.AdvanceTime(ms); });
     KvrComms comms(std::move(transport));
     EXPECT_EQ(comms.GetSerialNumber(), 760u);
     EXPECT_EQ(comms.GetCopyrightText(), options.identification);
-    EXPECT_EQ(comms.GetDescription(), "CAN Interface (0x340,0x210 bus 1) via USB to KVR Gateway");
+    EXPECT_EQ(comms.GetDescription(), "CAN Interface (0x340,0x210 bus 0) via USB to KVR Gateway");
     const auto data = Pattern(2000, 5);
     EXPECT_EQ(comms.Write(data.data(), 2000, simlogger::kAreaLogging, 64), 2000);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), logger.Area(simlogger::kAreaLogging).begin() + 64));

@@ -66,6 +66,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         self.requestId = 0x340;
         self.responseId = 0x210;
         self.serial = static_cast<std::uint16_t>(m_options.serial);
+        self.bus = 0;
         self.self = true;
         AddCanDevice(self);
     }
@@ -327,7 +328,7 @@ void SimLogger::Handle(const Request& request)
             return Reply(Header(request, kBadHandle, -1));
         Bytes header = Header(request, kOk, -1);
         header[0] = 7;
-        header.push_back(3);
+        header.push_back(static_cast<std::uint8_t>(m_options.gatewayVersion));
         header.push_back(3);
         return Reply(header);
     }
@@ -342,7 +343,7 @@ void SimLogger::Open(const Request& request)
     if (h.size() < 5)
         return Reply(Header(request, kBadLength, -1));
     const bool can = (h[1] >> 5) == 1;
-    if (can ? (h[4] < 1 || h[4] > m_options.canBuses) : h[4] != 0)
+    if (can ? h[4] >= m_options.canBuses : h[4] != 0)
         return Reply(Header(request, kBadInterface, -1));
     if (h[2] == 0xFF)
         m_handles.clear();

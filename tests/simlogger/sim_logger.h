@@ -45,11 +45,13 @@ struct SimLoggerOptions {
     int handleCount = 4;
     int restartSilenceMs = 3000;
     int slowAreaDelayMs = 3000;
-    // CAN buses the gateway offers on PHY 1, numbered from 1.
+    // CAN buses the gateway offers on PHY 1, numbered from 0.
     int canBuses = 2;
     // Only PHY 1 is answered, and the logger itself is the CAN device
-    // 0x340/0x210 on bus 1: the logger reached through a USB-to-CAN interface.
+    // 0x340/0x210 on bus 0: the logger reached through a USB-to-CAN interface.
     bool usbToCan = false;
+    // The gateway version the version request reports.
+    int gatewayVersion = 3;
 };
 
 // A device on one of the logger's CAN buses.
