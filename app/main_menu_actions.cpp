@@ -7,7 +7,7 @@
 #include "app/edit_comments.h"
 #include "app/html_help.h"
 #include "app/logging_retrieve.h"
-#include "app/main_form_firmware_helper.h"
+#include "firmware/main_form_firmware_helper.h"
 #include "app/main_form_services.h"
 #include "app/options_window.h"
 #include "app/progress_simple.h"

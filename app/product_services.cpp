@@ -2,7 +2,7 @@
 
 #include "app/config_workflow_shell.h"
 #include "app/form_main.h"
-#include "app/main_form_firmware_helper.h"
+#include "firmware/main_form_firmware_helper.h"
 #include "app/not_available.h"
 #include "workflow/kvr_main_form_device_config_helper.h"
 

@@ -1,6 +1,5 @@
-#include "app/memo_close.h"
+#include "firmware/memo_close.h"
 
-#include "app/error_handler.h"
 #include "foundation/auto_disabler.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
@@ -33,7 +32,7 @@ constexpr int kPanelHeight = 39;
 // The application's last word on a failure nobody caught.
 void ReportUncaught(const QString& message)
 {
-    ShowErrorMessage(message, QApplication::applicationDisplayName(), MB_OK | MB_ICONERROR);
+    ShowMessageBox(message, QApplication::applicationDisplayName(), MB_OK | MB_ICONERROR);
 }
 
 } // namespace
@@ -136,6 +135,21 @@ bool TFormMemoCloseWithCallback::RunChildProcess(const std::string& commandLine)
         AddLine("ERROR: Could not spawn process. Please check your installation.");
         return false;
     }
+    return FinishChild(redirect);
+}
+
+bool TFormMemoCloseWithCallback::RunChildProcess(const std::vector<std::string>& arguments, int silenceSeconds)
+{
+    CRedirectToMemo redirect(this);
+    if (!redirect.Start(arguments, silenceSeconds)) {
+        AddLine("ERROR: Could not spawn process. Please check your installation.");
+        return false;
+    }
+    return FinishChild(redirect);
+}
+
+bool TFormMemoCloseWithCallback::FinishChild(CRedirectChildProcessIO& redirect)
+{
     // The output arrives while events are processed; the tick bounds each wait
     // so that the end of a silent child is seen too.
     QTimer tick;
