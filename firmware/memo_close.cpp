@@ -333,4 +333,9 @@ void CRedirectToMemo::OnErrorOutput(const std::string& text)
     m_synchronize->Append(text);
 }
 
-void CRedirectToMemo::OnTerminated(int) {}
+void CRedirectToMemo::OnTerminated(int)
+{
+    // Wakes the GUI thread's wait for the end: its tick timer does not fire
+    // when the run was started from inside another timer's handler.
+    QMetaObject::invokeMethod(m_synchronize.get(), [] {}, Qt::QueuedConnection);
+}

@@ -26,34 +26,6 @@ using Args = std::vector<std::string>;
 
 const char* kHostKey = "0x10001,0x80ff";
 
-// The private files of a session go to $XDG_RUNTIME_DIR; each test gets its
-// own, so that what is left behind can be seen.
-class RuntimeFolder {
-public:
-    RuntimeFolder()
-    {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        m_hadOld = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("XDG_RUNTIME_DIR", m_folder.path().toUtf8().constData(), 1);
-    }
-    ~RuntimeFolder()
-    {
-        if (m_hadOld)
-            setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-    QStringList Files() const { return QDir(m_folder.path()).entryList(QDir::Files); }
-    std::string Path() const { return m_folder.path().toStdString(); }
-
-private:
-    QTemporaryDir m_folder;
-    bool m_hadOld = false;
-    std::string m_old;
-};
-
 CKvrSshSettings TestSettings()
 {
     CKvrSshSettings settings;
@@ -88,7 +60,7 @@ Args Join(std::initializer_list<Args> parts)
 
 TEST(KvrPuttyHelper, CommandLinesByteForByte)
 {
-    RuntimeFolder runtime;
+    kvrtest::RuntimeFolder runtime;
     kvrtest::ConnectionSetup setup;
     struct Case {
         CEthernetDevice device;
@@ -142,7 +114,7 @@ TEST(KvrPuttyHelper, OnlyAddressesReachTheTools)
         EXPECT_EQ(CKvrPuttyHelper::UsableAddress(text), usable) << text;
 
     // A logger discovery cannot resolve leaves the address empty; the tools fail on it.
-    RuntimeFolder runtime;
+    kvrtest::RuntimeFolder runtime;
     kvrtest::ConnectionSetup setup;
     setup.UseIp();
     setup.discovery.devices.clear();
@@ -169,7 +141,7 @@ TEST(KvrPuttyHostKeyRegEntry, KnownHostsLine)
 
 TEST(KvrPuttyHelper, SessionFilesLiveFromOpenToClose)
 {
-    RuntimeFolder runtime;
+    kvrtest::RuntimeFolder runtime;
     kvrtest::ConnectionSetup setup;
     setup.UseIp();
     const CKvrSshSettings settings = TestSettings();
@@ -213,7 +185,7 @@ TEST(KvrPuttyHelper, SessionFilesLiveFromOpenToClose)
 
 TEST(KvrPuttyHelper, ConnectionMustBeIp)
 {
-    RuntimeFolder runtime;
+    kvrtest::RuntimeFolder runtime;
     kvrtest::ConnectionSetup setup;
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
         {[&] { setup.UseSerial(); }, "This operation can only be performed on an IP connection."},
@@ -263,7 +235,7 @@ TEST(KvrPuttyHelper, RealServerRunsCommandsAndCopies)
 {
     kvrtest::FakeLogger logger;
     ASSERT_TRUE(logger.Start()) << logger.Error();
-    RuntimeFolder runtime;
+    kvrtest::RuntimeFolder runtime;
     kvrtest::ConnectionSetup setup;
     setup.UseIp("127.0.0.1");
     QTemporaryDir local;
@@ -294,7 +266,7 @@ TEST(KvrPuttyHelper, RealServerWithAnotherHostKeyIsRefused)
 {
     kvrtest::FakeLogger logger;
     ASSERT_TRUE(logger.Start()) << logger.Error();
-    RuntimeFolder runtime;
+    kvrtest::RuntimeFolder runtime;
     kvrtest::ConnectionSetup setup;
     setup.UseIp("127.0.0.1");
     CKvrSshSettings settings = logger.Settings();

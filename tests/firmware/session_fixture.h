@@ -4,7 +4,12 @@
 #include "comms/connection_records.h"
 #include "tests/comms/fake_discovery.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace kvrtest {
 
@@ -50,6 +55,34 @@ public:
 
 private:
     CDeviceConnectionMgr* m_previous = nullptr;
+};
+
+// The private files of a session go to $XDG_RUNTIME_DIR; each test gets its
+// own, so that what is left behind can be seen.
+class RuntimeFolder {
+public:
+    RuntimeFolder()
+    {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        m_hadOld = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv("XDG_RUNTIME_DIR", m_folder.path().toUtf8().constData(), 1);
+    }
+    ~RuntimeFolder()
+    {
+        if (m_hadOld)
+            setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    QStringList Files() const { return QDir(m_folder.path()).entryList(QDir::Files); }
+    std::string Path() const { return m_folder.path().toStdString(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_hadOld = false;
+    std::string m_old;
 };
 
 } // namespace kvrtest
