@@ -94,7 +94,7 @@ std::string HostKeySettingOf(const std::string& publicLine)
     return "0x" + e.toHex().toStdString() + ",0x" + n.toHex().toStdString();
 }
 
-const char* kForcedCommand = R"(#!/bin/bash
+const char* kForcedCommand = R"SH(#!/bin/bash
 root="$(dirname "$0")/scratch"
 cmd="$SSH_ORIGINAL_COMMAND"
 cmd="${cmd//\/mnt\/ide0/@ROOT@/mnt/ide0}"
@@ -106,8 +106,10 @@ case "$cmd" in
   "scp "*) exec /usr/bin/$cmd ;;
 esac
 export PATH="$root/bin:$PATH"
+delay="$(dirname "$0")/delay"
+[ -f "$delay" ] && sleep "$(cat "$delay")"
 exec /bin/bash -c "$cmd"
-)";
+)SH";
 
 } // namespace
 
@@ -155,6 +157,11 @@ void FakeLogger::SetUpgrade(int status, int silentSeconds) const
     WriteFile("/bin/upgrade", "#!/bin/bash\n[ \"$1\" = 0 ] || exit 9\nsleep " + std::to_string(silentSeconds)
                                   + "\nexit " + std::to_string(status) + "\n");
     chmod(path.c_str(), 0755);
+}
+
+void FakeLogger::SetCommandDelay(int seconds) const
+{
+    std::ofstream(Path("delay")) << seconds << "\n";
 }
 
 CKvrSshSettings FakeLogger::Settings() const

@@ -38,6 +38,9 @@ public:
     // The installer's exit status and the seconds it stays silent first.
     void SetUpgrade(int status, int silentSeconds = 0) const;
 
+    // Seconds every command but a copy waits silently before it runs.
+    void SetCommandDelay(int seconds) const;
+
     // "0x<e>,0x<n>" of the server's host key.
     const std::string& HostKeySetting() const { return m_hostKeySetting; }
     const std::string& ClientKey() const { return m_clientKey; }
