@@ -7,6 +7,7 @@
 #include "app/edit_comments.h"
 #include "app/html_help.h"
 #include "app/logging_retrieve.h"
+#include "firmware/kvrsyslog.h"
 #include "firmware/main_form_firmware_helper.h"
 #include "app/main_form_services.h"
 #include "app/options_window.h"
@@ -260,6 +261,12 @@ void TFormMain::MenuItemGetTellTalesClick()
 void TFormMain::MenuItemEngineLogRetrieveClick()
 {
     RunRetrieval(RetrieveEngineLogs, false);
+}
+
+void TFormMain::MenuItemSystemLogRetrieveClick()
+{
+    CKVRSysLogRetriever retriever;
+    retriever.Retrieve(this);
 }
 
 void TFormMain::MenuItemClearLogNoDownloadClick()
