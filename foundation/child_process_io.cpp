@@ -75,7 +75,7 @@ CRedirectChildProcessIO::~CRedirectChildProcessIO()
 
 bool CRedirectChildProcessIO::Start(const std::string& commandLine, int timeOutSeconds, bool /*showWindow*/)
 {
-    return StartProcess(SplitCommandLine(commandLine), commandLine, timeOutSeconds);
+    return StartProcess(SplitCommandLine(commandLine), commandLine, timeOutSeconds, false);
 }
 
 bool CRedirectChildProcessIO::Start(const std::vector<std::string>& arguments, int timeOutSeconds)
@@ -83,11 +83,11 @@ bool CRedirectChildProcessIO::Start(const std::vector<std::string>& arguments, i
     std::string shown;
     for (const std::string& argument : arguments)
         shown += (shown.empty() ? "" : " ") + argument;
-    return StartProcess(arguments, shown, timeOutSeconds);
+    return StartProcess(arguments, shown, timeOutSeconds, timeOutSeconds <= 0);
 }
 
 bool CRedirectChildProcessIO::StartProcess(const std::vector<std::string>& arguments, const std::string& commandLine,
-                                           int timeOutSeconds)
+                                           int timeOutSeconds, bool unlimited)
 {
     if (m_process)
         return false; // one child per start; Stop first
@@ -100,6 +100,7 @@ bool CRedirectChildProcessIO::StartProcess(const std::vector<std::string>& argum
 
     m_process = std::move(process);
     m_timeOut = timeOutSeconds;
+    m_unlimited = unlimited;
     m_outputSeen = false;
     m_timedOut = false;
     m_running = true;
@@ -169,7 +170,7 @@ void CRedirectChildProcessIO::ReadLoop(bool errorStream)
 
 void CRedirectChildProcessIO::Watch()
 {
-    const bool limited = m_timeOut > 0;
+    const bool limited = !m_unlimited;
     int idle = 0;
     while ((!limited || idle < m_timeOut) && !m_process->WaitForExit(1000ms)) {
         if (!m_running)

@@ -55,7 +55,8 @@ protected:
 private:
     class Worker;
 
-    bool StartProcess(const std::vector<std::string>& arguments, const std::string& commandLine, int timeOutSeconds);
+    bool StartProcess(const std::vector<std::string>& arguments, const std::string& commandLine, int timeOutSeconds,
+                      bool unlimited);
     void ReadLoop(bool errorStream);
     void Watch();
 
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<Worker> m_watcherThread;
 
     int m_timeOut = 0;
+    bool m_unlimited = false; // no time-out at all
     std::atomic<bool> m_finished{false};
     std::atomic<std::int32_t> m_exitCode{-1};
     std::atomic<bool> m_running{false};
