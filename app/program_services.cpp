@@ -3,6 +3,7 @@
 #include "app/calibration_services.h"
 #include "app/channels/kvr_channel_services.h"
 #include "app/config_check_reporter.h"
+#include "app/dialog_seam.h"
 #include "app/error_handler.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
@@ -10,6 +11,7 @@
 #include "comms/comms_messages.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "firmware/memo_close.h"
 
 void InstallProgramServices()
 {
@@ -19,6 +21,8 @@ void InstallProgramServices()
     InstallKvrChannelWindows();
     // Files whose pins carry calibrations open through the calibration model.
     InstallCalibrationServices();
+    // The logger's maintenance windows run through the shell's modal seam.
+    SetMaintenanceWindowRunner(&ExecDialog);
     // The configuration code reports through the error reporter too, and
     // shows its long lists of conflicts in the memo message window.
     SetConfigMessageReporter(&ShowErrorMessage);

@@ -102,7 +102,7 @@ void CKVRMainFormFirmwareHelper::UpgradeFirmware(QWidget* owner)
             m_fileDialog->setDirectory(QString::fromStdString(
                 m_programFolder.empty() ? GetApplicationDirectory() : m_programFolder));
         }
-        if (m_fileDialog->exec() != QDialog::Accepted || m_fileDialog->selectedFiles().isEmpty())
+        if (ExecMaintenanceWindow(*m_fileDialog) != QDialog::Accepted || m_fileDialog->selectedFiles().isEmpty())
             return;
         path = UnicodeToAnsi(m_fileDialog->selectedFiles().front());
         if (!FileExists(path)) {
@@ -125,7 +125,7 @@ void CKVRMainFormFirmwareHelper::UpgradeFirmware(QWidget* owner)
         return;
     m_packagePath = path;
     TFormMemoCloseWithCallback window(owner, this, "KVR Firmware Upgrade");
-    window.exec();
+    ExecMaintenanceWindow(window);
 }
 
 void CKVRMainFormFirmwareHelper::Run(TFormMemoClose* window)

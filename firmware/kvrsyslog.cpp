@@ -64,7 +64,7 @@ void CKVRSysLogRetriever::Retrieve(QWidget* owner)
         != IDYES)
         return;
     TFormMemoCloseWithCallback window(owner, this, "Get System Log");
-    window.exec();
+    ExecMaintenanceWindow(window);
 }
 
 void CKVRSysLogRetriever::Run(TFormMemoClose* window)

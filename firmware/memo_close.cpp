@@ -35,7 +35,25 @@ void ReportUncaught(const QString& message)
     ShowMessageBox(message, QApplication::applicationDisplayName(), MB_OK | MB_ICONERROR);
 }
 
+MaintenanceWindowRunner& InstalledRunner()
+{
+    static MaintenanceWindowRunner runner = nullptr;
+    return runner;
+}
+
 } // namespace
+
+int ExecMaintenanceWindow(QDialog& dialog)
+{
+    return InstalledRunner() ? InstalledRunner()(dialog) : dialog.exec();
+}
+
+MaintenanceWindowRunner SetMaintenanceWindowRunner(MaintenanceWindowRunner runner)
+{
+    const MaintenanceWindowRunner previous = InstalledRunner();
+    InstalledRunner() = runner;
+    return previous;
+}
 
 TFormMemoClose::TFormMemoClose(QWidget* owner)
     : QDialog(owner)

@@ -14,6 +14,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
+// Runs the maintenance windows and their file dialog modally: their own
+// modal loop unless the shell has installed its runner, through which its
+// modal seam sees them too.
+using MaintenanceWindowRunner = int (*)(QDialog& dialog);
+int ExecMaintenanceWindow(QDialog& dialog);
+// Null brings back the windows' own loops; returns the runner replaced.
+MaintenanceWindowRunner SetMaintenanceWindowRunner(MaintenanceWindowRunner runner);
+
 // Posted by the memo window to itself once it is shown, to run its operation.
 inline constexpr int WM_MEMO_RUN_OPERATION = 2029;
 
