@@ -3,7 +3,7 @@
 #include "app/controls/std_controls.h"
 #include "app/firmware_services.h"
 #include "comms/device_comms.h"
-#include "app/main_form_firmware_helper.h"
+#include "firmware/main_form_firmware_helper.h"
 #include "foundation/device_family.h"
 #include "foundation/file_utils.h"
 #include "foundation/form_placement.h"

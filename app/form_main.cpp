@@ -4,7 +4,7 @@
 #include "app/command_line.h"
 #include "comms/connection_manager.h"
 #include "app/html_help.h"
-#include "app/main_form_firmware_helper.h"
+#include "firmware/main_form_firmware_helper.h"
 #include "app/product_services.h"
 #include "app/startup_trace.h"
 #include "app/status_bar.h"

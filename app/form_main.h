@@ -167,6 +167,7 @@ public:
     QMenu* SubMenuOnlineRetrieve;
     QAction* MenuItemGetTellTales;
     QAction* MenuItemEngineLogRetrieve;
+    QAction* MenuItemSystemLogRetrieve;
     QMenu* SubMenuOnlineTest;
     QAction* MenuItemTestAnalogInputs;
     QAction* MenuItemTestAuxiliaryOutputs;
@@ -241,6 +242,7 @@ public:
     void MenuItemCloseSimulateClick();
     void MenuItemGetTellTalesClick();
     void MenuItemEngineLogRetrieveClick();
+    void MenuItemSystemLogRetrieveClick();
     void MenuItemClearLogNoDownloadClick();
     void MenuItemResetBeaconDefinitionsClick();
     void MenuItemUpgradeHEXClick();

@@ -5,7 +5,7 @@
 #include "app/about_box.h"
 #include "app/application.h"
 #include "comms/connection_manager.h"
-#include "app/main_form_firmware_helper.h"
+#include "firmware/main_form_firmware_helper.h"
 #include "app/main_form_services.h"
 #include "app/status_bar.h"
 #include "app/file_exists.h"

@@ -233,6 +233,9 @@ void TFormMain::CreateMenus()
     MenuItemEngineLogRetrieve = AddItem(SubMenuOnlineRetrieve, "MenuItemEngineLogRetrieve", QStringLiteral("&Engine Log"),
                                         QStringLiteral("Gets summary logged engine data from the dash"), idle,
                                         &TFormMain::MenuItemEngineLogRetrieveClick);
+    MenuItemSystemLogRetrieve = AddItem(SubMenuOnlineRetrieve, "MenuItemSystemLogRetrieve", QStringLiteral("System Log"),
+                                        QStringLiteral("Retrieves the KVR system log for diagnostic purposes"), idle,
+                                        &TFormMain::MenuItemSystemLogRetrieveClick);
 
     SubMenuOnlineTest = addMenu(m, "SubMenuOnlineTest", QStringLiteral("&Test"));
     MenuItemTestAnalogInputs = modal(SubMenuOnlineTest, "MenuItemTestAnalogInputs", QStringLiteral("All I&nputs..."),

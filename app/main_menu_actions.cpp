@@ -7,7 +7,8 @@
 #include "app/edit_comments.h"
 #include "app/html_help.h"
 #include "app/logging_retrieve.h"
-#include "app/main_form_firmware_helper.h"
+#include "firmware/kvrsyslog.h"
+#include "firmware/main_form_firmware_helper.h"
 #include "app/main_form_services.h"
 #include "app/options_window.h"
 #include "app/progress_simple.h"
@@ -260,6 +261,12 @@ void TFormMain::MenuItemGetTellTalesClick()
 void TFormMain::MenuItemEngineLogRetrieveClick()
 {
     RunRetrieval(RetrieveEngineLogs, false);
+}
+
+void TFormMain::MenuItemSystemLogRetrieveClick()
+{
+    CKVRSysLogRetriever retriever;
+    retriever.Retrieve(this);
 }
 
 void TFormMain::MenuItemClearLogNoDownloadClick()

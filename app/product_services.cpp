@@ -2,29 +2,17 @@
 
 #include "app/config_workflow_shell.h"
 #include "app/form_main.h"
-#include "app/main_form_firmware_helper.h"
 #include "app/not_available.h"
+#include "firmware/kvr_main_form_firmware_helper.h"
 #include "workflow/kvr_main_form_device_config_helper.h"
 
 namespace {
-
-// Knows no upgrade package until the firmware subsystem supplies one.
-class NotAvailableFirmwareHelper : public IMainFormFirmwareHelper {
-public:
-    std::string GetUpgradeFileName() override { return std::string(); }
-    std::string GetPackageVersion() override
-    {
-        LogNotAvailable(QStringLiteral("Finding the firmware upgrade package"));
-        return std::string();
-    }
-    void UpgradeFirmware(QWidget*) override { ShowNotAvailable(QStringLiteral("Update Device Firmware")); }
-};
 
 class StandInProduct : public IProductServices {
 public:
     std::unique_ptr<IMainFormFirmwareHelper> CreateFirmwareHelper() override
     {
-        return std::make_unique<NotAvailableFirmwareHelper>();
+        return std::make_unique<CKVRMainFormFirmwareHelper>();
     }
     std::unique_ptr<CMainFormDeviceConfigHelper> CreateDeviceConfigHelper(
         TFormMain& mainForm, IMainFormFirmwareHelper* firmwareHelper) override

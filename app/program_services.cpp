@@ -3,6 +3,7 @@
 #include "app/calibration_services.h"
 #include "app/channels/kvr_channel_services.h"
 #include "app/config_check_reporter.h"
+#include "app/dialog_seam.h"
 #include "app/error_handler.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
@@ -12,6 +13,7 @@
 #include "comms/ip_discovery.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "firmware/memo_close.h"
 #include "workflow/config_transfer_install.h"
 
 void InstallProgramServices()
@@ -22,6 +24,8 @@ void InstallProgramServices()
     InstallKvrChannelWindows();
     // Files whose pins carry calibrations open through the calibration model.
     InstallCalibrationServices();
+    // The logger's maintenance windows run through the shell's modal seam.
+    SetMaintenanceWindowRunner(&ExecDialog);
     // The configuration code reports through the error reporter too, and
     // shows its long lists of conflicts in the memo message window.
     SetConfigMessageReporter(&ShowErrorMessage);

@@ -75,17 +75,32 @@ CRedirectChildProcessIO::~CRedirectChildProcessIO()
 
 bool CRedirectChildProcessIO::Start(const std::string& commandLine, int timeOutSeconds, bool /*showWindow*/)
 {
+    return StartProcess(SplitCommandLine(commandLine), commandLine, timeOutSeconds, false);
+}
+
+bool CRedirectChildProcessIO::Start(const std::vector<std::string>& arguments, int timeOutSeconds)
+{
+    std::string shown;
+    for (const std::string& argument : arguments)
+        shown += (shown.empty() ? "" : " ") + argument;
+    return StartProcess(arguments, shown, timeOutSeconds, timeOutSeconds <= 0);
+}
+
+bool CRedirectChildProcessIO::StartProcess(const std::vector<std::string>& arguments, const std::string& commandLine,
+                                           int timeOutSeconds, bool unlimited)
+{
     if (m_process)
         return false; // one child per start; Stop first
     m_finished = false;
     m_exitCode = -1;
 
     auto process = std::make_unique<ChildProcess>();
-    if (!process->Start(SplitCommandLine(commandLine)))
+    if (!process->Start(arguments))
         return false;
 
     m_process = std::move(process);
     m_timeOut = timeOutSeconds;
+    m_unlimited = unlimited;
     m_outputSeen = false;
     m_timedOut = false;
     m_running = true;
@@ -155,8 +170,9 @@ void CRedirectChildProcessIO::ReadLoop(bool errorStream)
 
 void CRedirectChildProcessIO::Watch()
 {
+    const bool limited = !m_unlimited;
     int idle = 0;
-    while (idle < m_timeOut && !m_process->WaitForExit(1000ms)) {
+    while ((!limited || idle < m_timeOut) && !m_process->WaitForExit(1000ms)) {
         if (!m_running)
             break; // Stop gave up on the child
         if (m_outputSeen.exchange(false))
@@ -165,7 +181,7 @@ void CRedirectChildProcessIO::Watch()
             ++idle;
     }
     int exitCode = -1;
-    if (idle >= m_timeOut) {
+    if (limited && idle >= m_timeOut) {
         exitCode = -2;
         m_timedOut = true;
     } else if (!m_process->GetExitCode(exitCode)) {

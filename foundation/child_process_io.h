@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ChildProcess;
 
@@ -27,6 +28,9 @@ public:
     // True when the child was started. showWindow has no meaning here: the
     // child never gets a window or terminal of its own.
     bool Start(const std::string& commandLine, int timeOutSeconds, bool showWindow);
+    // The same with the program and its arguments already apart; a time-out
+    // of 0 or less lets the child stay silent for as long as it runs.
+    bool Start(const std::vector<std::string>& arguments, int timeOutSeconds);
 
     // A child exists, has not timed out and has not ended.
     bool IsRunning();
@@ -51,6 +55,8 @@ protected:
 private:
     class Worker;
 
+    bool StartProcess(const std::vector<std::string>& arguments, const std::string& commandLine, int timeOutSeconds,
+                      bool unlimited);
     void ReadLoop(bool errorStream);
     void Watch();
 
@@ -60,6 +66,7 @@ private:
     std::unique_ptr<Worker> m_watcherThread;
 
     int m_timeOut = 0;
+    bool m_unlimited = false; // no time-out at all
     std::atomic<bool> m_finished{false};
     std::atomic<std::int32_t> m_exitCode{-1};
     std::atomic<bool> m_running{false};

@@ -12,6 +12,10 @@ packages=(
   fonts-dejavu-core
   librsvg2-bin desktop-file-utils
   libftdi1-2
+  # The logger's maintenance over SSH; the server for the tests only.
+  openssh-client openssh-server
+  # Tests only: the stand-in logger unpacks the upgrade package.
+  unzip
   # Tests only: the CAN database peer reader.
   python3-canmatrix
   # Tests only: localedef for the decimal-comma locale below.

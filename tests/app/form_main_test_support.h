@@ -7,7 +7,7 @@
 #include "app/dialog_seam.h"
 #include "app/form_main.h"
 #include "app/logging_retrieve.h"
-#include "app/main_form_firmware_helper.h"
+#include "firmware/main_form_firmware_helper.h"
 #include "app/main_form_services.h"
 #include "app/product_services.h"
 #include "app/subsystem_windows.h"

@@ -330,6 +330,21 @@ TEST_F(MainMenu, CheckChannelsConfirmsOnlyAPassingCheck)
     EXPECT_EQ(Log.back(), "check channels with messages");
 }
 
+TEST_F(MainMenu, SystemLogAsksBeforeItStarts)
+{
+    TFormMain& form = Create();
+    EXPECT_EQ(form.MenuItemSystemLogRetrieve->text(), QStringLiteral("System Log"));
+    EXPECT_EQ(form.MenuItemSystemLogRetrieve->statusTip(),
+              QStringLiteral("Retrieves the KVR system log for diagnostic purposes"));
+    EXPECT_EQ(form.SubMenuOnlineRetrieve->actions().back(), form.MenuItemSystemLogRetrieve);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDNO);
+    form.MenuItemSystemLogRetrieve->trigger();
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Retrieve System Log"));
+    EXPECT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(MainMenu, RetrievalsAndEraseRunWithTheirFlags)
 {
     TFormMain& form = Create();

@@ -16,3 +16,9 @@ public:
     // Runs the firmware upgrade with its own windows and messages.
     virtual void UpgradeFirmware(QWidget* owner) = 0;
 };
+
+// Base of the main window's firmware helpers.
+class CMainFormFirmwareHelper : public IMainFormFirmwareHelper {
+public:
+    ~CMainFormFirmwareHelper() override = default;
+};

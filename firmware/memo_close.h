@@ -14,6 +14,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
+// Runs the maintenance windows and their file dialog modally: their own
+// modal loop unless the shell has installed its runner, through which its
+// modal seam sees them too.
+using MaintenanceWindowRunner = int (*)(QDialog& dialog);
+int ExecMaintenanceWindow(QDialog& dialog);
+// Null brings back the windows' own loops; returns the runner replaced.
+MaintenanceWindowRunner SetMaintenanceWindowRunner(MaintenanceWindowRunner runner);
+
 // Posted by the memo window to itself once it is shown, to run its operation.
 inline constexpr int WM_MEMO_RUN_OPERATION = 2029;
 
@@ -33,6 +41,12 @@ public:
     // Runs the command line to its end with its output shown; false, with an
     // error line added, when it could not run or did not end with exit code 0.
     virtual bool RunChildProcess(const std::string& commandLine) = 0;
+    // Seconds a child may stay silent before it counts as timed out.
+    static constexpr int kDefaultChildTimeOut = 120;
+    // The same with the program and its arguments apart; a silence limit of 0
+    // lets the child stay silent for as long as it runs.
+    virtual bool RunChildProcess(const std::vector<std::string>& arguments,
+                                 int silenceSeconds = kDefaultChildTimeOut) = 0;
     virtual void CloseWhenDone() = 0;
 };
 
@@ -60,10 +74,10 @@ public:
     int GetLineCount() override;
     void Clear() override;
     bool RunChildProcess(const std::string& commandLine) override;
+    bool RunChildProcess(const std::vector<std::string>& arguments,
+                         int silenceSeconds = kDefaultChildTimeOut) override;
     void CloseWhenDone() override;
 
-    // Seconds a child may stay silent before it counts as timed out.
-    static constexpr int kDefaultChildTimeOut = 120;
     void SetChildTimeOut(int seconds) { m_childTimeOut = seconds; }
 
     QPlainTextEdit* MemoOutput;
@@ -85,6 +99,8 @@ protected:
 
 private:
     void ApplyAnchors();
+    // Waits for the started child and turns its end into the result.
+    bool FinishChild(CRedirectChildProcessIO& redirect);
 
     IFormMemoCloseCallbackOperation* m_operation;
     bool m_started = false;

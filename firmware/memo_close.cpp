@@ -1,6 +1,5 @@
-#include "app/memo_close.h"
+#include "firmware/memo_close.h"
 
-#include "app/error_handler.h"
 #include "foundation/auto_disabler.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
@@ -33,10 +32,28 @@ constexpr int kPanelHeight = 39;
 // The application's last word on a failure nobody caught.
 void ReportUncaught(const QString& message)
 {
-    ShowErrorMessage(message, QApplication::applicationDisplayName(), MB_OK | MB_ICONERROR);
+    ShowMessageBox(message, QApplication::applicationDisplayName(), MB_OK | MB_ICONERROR);
+}
+
+MaintenanceWindowRunner& InstalledRunner()
+{
+    static MaintenanceWindowRunner runner = nullptr;
+    return runner;
 }
 
 } // namespace
+
+int ExecMaintenanceWindow(QDialog& dialog)
+{
+    return InstalledRunner() ? InstalledRunner()(dialog) : dialog.exec();
+}
+
+MaintenanceWindowRunner SetMaintenanceWindowRunner(MaintenanceWindowRunner runner)
+{
+    const MaintenanceWindowRunner previous = InstalledRunner();
+    InstalledRunner() = runner;
+    return previous;
+}
 
 TFormMemoClose::TFormMemoClose(QWidget* owner)
     : QDialog(owner)
@@ -136,6 +153,21 @@ bool TFormMemoCloseWithCallback::RunChildProcess(const std::string& commandLine)
         AddLine("ERROR: Could not spawn process. Please check your installation.");
         return false;
     }
+    return FinishChild(redirect);
+}
+
+bool TFormMemoCloseWithCallback::RunChildProcess(const std::vector<std::string>& arguments, int silenceSeconds)
+{
+    CRedirectToMemo redirect(this);
+    if (!redirect.Start(arguments, silenceSeconds)) {
+        AddLine("ERROR: Could not spawn process. Please check your installation.");
+        return false;
+    }
+    return FinishChild(redirect);
+}
+
+bool TFormMemoCloseWithCallback::FinishChild(CRedirectChildProcessIO& redirect)
+{
     // The output arrives while events are processed; the tick bounds each wait
     // so that the end of a silent child is seen too.
     QTimer tick;
@@ -319,4 +351,9 @@ void CRedirectToMemo::OnErrorOutput(const std::string& text)
     m_synchronize->Append(text);
 }
 
-void CRedirectToMemo::OnTerminated(int) {}
+void CRedirectToMemo::OnTerminated(int)
+{
+    // Wakes the GUI thread's wait for the end: its tick timer does not fire
+    // when the run was started from inside another timer's handler.
+    QMetaObject::invokeMethod(m_synchronize.get(), [] {}, Qt::QueuedConnection);
+}

@@ -1,0 +1,316 @@
+#include "firmware/kvr_putty_helper.h"
+
+#include "comms/commsexception.h"
+#include "comms/connection_manager.h"
+#include "comms/ip_discovery.h"
+#include "foundation/named_directories.h"
+#include "platform/child_process.h"
+#include "platform/exception.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kHostAlias = "kvr-logger";
+constexpr std::uint8_t kLoggerDeviceType = 14;
+
+// $XDG_RUNTIME_DIR is the user's own and memory-backed; else the temporary folder.
+std::string PrivateFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && access(runtime, W_OK | X_OK) == 0) {
+        std::string folder(runtime);
+        if (folder.back() != '/')
+            folder += '/';
+        return folder;
+    }
+    return GetTempDirectory();
+}
+
+// A new file only this user can read, filled with the bytes in one write.
+std::string WritePrivateFile(const std::string& prefix, const std::string& bytes)
+{
+    std::string path = PrivateFolder() + prefix + "XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        throw Exception(std::string("Could not get temporary file name!"));
+    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        close(fd);
+        unlink(path.c_str());
+        throw Exception(std::string("Could not create temporary file!"));
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            close(fd);
+            unlink(path.c_str());
+            throw Exception(std::string("Could not write to temporary file!"));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0) {
+        unlink(path.c_str());
+        throw Exception(std::string("Could not write to temporary file!"));
+    }
+    return path;
+}
+
+// Big-endian bytes of a hexadecimal number without its prefix; false for
+// anything but hexadecimal digits.
+bool HexToBytes(const std::string& hex, QByteArray& bytes)
+{
+    if (hex.empty())
+        return false;
+    for (char c : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    const std::string even = hex.size() % 2 ? "0" + hex : hex;
+    bytes = QByteArray::fromHex(QByteArray::fromStdString(even));
+    return true;
+}
+
+void AppendString(QByteArray& out, const QByteArray& value)
+{
+    const auto n = static_cast<std::uint32_t>(value.size());
+    out.append(static_cast<char>(n >> 24)).append(static_cast<char>(n >> 16));
+    out.append(static_cast<char>(n >> 8)).append(static_cast<char>(n));
+    out.append(value);
+}
+
+// The wire form of a non-negative integer: no leading zero bytes but one
+// before a set top bit.
+QByteArray Mpint(QByteArray bytes)
+{
+    int skip = 0;
+    while (skip < bytes.size() && bytes[skip] == 0)
+        ++skip;
+    bytes = bytes.mid(skip);
+    if (!bytes.isEmpty() && (static_cast<unsigned char>(bytes[0]) & 0x80))
+        bytes.prepend('\0');
+    return bytes;
+}
+
+bool StartsWithHexPrefix(const std::string& text)
+{
+    return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CKvrPuttyPrivateKeyFile::CKvrPuttyPrivateKeyFile(const std::string& keyBytes)
+    : m_fileName(WritePrivateFile("eYk", keyBytes))
+{
+}
+
+CKvrPuttyPrivateKeyFile::~CKvrPuttyPrivateKeyFile()
+{
+    unlink(m_fileName.c_str());
+}
+
+// ---------------------------------------------------------------------------
+
+bool CKvrPuttyHostKeyRegEntry::BuildKnownHostsLine(const std::string& hostKeySetting, std::string& line)
+{
+    const std::size_t comma = hostKeySetting.find(',');
+    if (comma == std::string::npos)
+        return false;
+    const std::string exponent = hostKeySetting.substr(0, comma);
+    const std::string modulus = hostKeySetting.substr(comma + 1);
+    if (!StartsWithHexPrefix(exponent) || !StartsWithHexPrefix(modulus))
+        return false;
+    QByteArray e;
+    QByteArray n;
+    if (!HexToBytes(exponent.substr(2), e) || !HexToBytes(modulus.substr(2), n))
+        return false;
+    e = Mpint(e);
+    n = Mpint(n);
+    if (e.isEmpty() || n.isEmpty())
+        return false;
+    QByteArray blob;
+    AppendString(blob, QByteArrayLiteral("ssh-rsa"));
+    AppendString(blob, e);
+    AppendString(blob, n);
+    line = std::string(kHostAlias) + " ssh-rsa " + blob.toBase64().toStdString();
+    return true;
+}
+
+CKvrPuttyHostKeyRegEntry::CKvrPuttyHostKeyRegEntry(const std::string& hostKeySetting)
+{
+    std::string line;
+    if (!BuildKnownHostsLine(hostKeySetting, line))
+        throw Exception(std::string("The logger's SSH host key is not configured."));
+    m_fileName = WritePrivateFile("kvrhosts", line + "\n");
+}
+
+CKvrPuttyHostKeyRegEntry::~CKvrPuttyHostKeyRegEntry()
+{
+    unlink(m_fileName.c_str());
+}
+
+// ---------------------------------------------------------------------------
+
+CKvrPuttyHelper::CKvrPuttyHelper() = default;
+
+CKvrPuttyHelper::CKvrPuttyHelper(const CKvrSshSettings& settings)
+    : m_haveSettings(true)
+    , m_settings(settings)
+{
+}
+
+CKvrPuttyHelper::~CKvrPuttyHelper()
+{
+    Close();
+}
+
+std::string CKvrPuttyHelper::GetDeviceIpAddress()
+{
+    const CDeviceConnectionInfo* connection = GetDeviceConnectionMgr().GetCurrentConnection();
+    if (!connection)
+        throw CCommsException(0, 1, "No connection type has been specified.");
+    if (connection->GetType() != CONNECTION_TYPE_IP)
+        throw CCommsException(0, 1, "This operation can only be performed on an IP connection.");
+    const auto* ip = dynamic_cast<const CIPDeviceConnectionInfo*>(connection);
+    if (!ip)
+        return {};
+
+    char serial[8];
+    std::snprintf(serial, sizeof serial, "%hu", ip->GetSerialNumber());
+    CIpDeviceDiscoveryManager& discovery = GetIpDeviceDiscoveryManager();
+    discovery.ResolveMatching(serial);
+    char serviceType[32];
+    std::snprintf(serviceType, sizeof serviceType, "_quarn-%02X._udp", kLoggerDeviceType);
+    std::vector<CEthernetDevice> devices;
+    if (!discovery.GetServiceDevices(serviceType, devices))
+        return {};
+    for (const CEthernetDevice& device : devices) {
+        if (device.GetSerialNumberText() != serial)
+            continue;
+        const std::string address = UsableAddress(device.GetAddressText(false));
+        if (!address.empty())
+            return address;
+    }
+    return {};
+}
+
+std::string CKvrPuttyHelper::UsableAddress(const std::string& text)
+{
+    unsigned char bytes[16];
+    if (inet_pton(AF_INET, text.c_str(), bytes) == 1)
+        return text;
+    const std::size_t percent = text.find('%');
+    if (inet_pton(AF_INET6, text.substr(0, percent).c_str(), bytes) != 1)
+        return {};
+    if (percent != std::string::npos) {
+        const std::string scope = text.substr(percent + 1);
+        if (scope.empty())
+            return {};
+        for (char c : scope) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-')
+                return {};
+        }
+    }
+    return text;
+}
+
+void CKvrPuttyHelper::Open()
+{
+    m_deviceAddress = GetDeviceIpAddress();
+    if (!m_haveSettings)
+        m_settings = ReadKvrSshSettings();
+    m_keyFile = std::make_unique<CKvrPuttyPrivateKeyFile>(m_settings.ClientKey);
+    m_hostKey = std::make_unique<CKvrPuttyHostKeyRegEntry>(m_settings.HostKey);
+}
+
+void CKvrPuttyHelper::Close()
+{
+    m_keyFile.reset();
+    m_hostKey.reset();
+    m_deviceAddress.clear();
+}
+
+std::string CKvrPuttyHelper::GetKeyFileName() const
+{
+    return m_keyFile ? m_keyFile->GetFileName() : std::string();
+}
+
+std::string CKvrPuttyHelper::GetHostsFileName() const
+{
+    return m_hostKey ? m_hostKey->GetFileName() : std::string();
+}
+
+std::string CKvrPuttyHelper::RemoteCommandText(const std::string& command)
+{
+    // Read as the arguments after a program name, so that quotes group and
+    // \" stands for a quote throughout.
+    const std::vector<std::string> words = SplitCommandLine("x " + command);
+    std::string text;
+    for (std::size_t i = 1; i < words.size(); ++i)
+        text += (i > 1 ? " " : "") + words[i];
+    return text;
+}
+
+std::vector<std::string> CKvrPuttyHelper::CommonOptions() const
+{
+    return {"-F", "none",
+            "-o", "BatchMode=yes",
+            "-o", "IdentitiesOnly=yes",
+            "-i", GetKeyFileName(),
+            "-o", "UserKnownHostsFile=" + GetHostsFileName(),
+            "-o", "GlobalKnownHostsFile=/dev/null",
+            "-o", "StrictHostKeyChecking=yes",
+            "-o", std::string("HostKeyAlias=") + kHostAlias,
+            "-o", "ServerAliveInterval=15",
+            "-o", "ServerAliveCountMax=8"};
+}
+
+std::string CKvrPuttyHelper::RemoteSide(const std::string& path) const
+{
+    return m_settings.User + "@[" + m_deviceAddress + "]:" + path;
+}
+
+std::vector<std::string> CKvrPuttyHelper::BuildPlinkCommand(const std::string& command) const
+{
+    std::vector<std::string> argv{GetPlinkName(), "-T"};
+    for (std::string& option : CommonOptions())
+        argv.push_back(std::move(option));
+    argv.insert(argv.end(), {"-p", std::to_string(m_settings.Port), "-l", m_settings.User, "--", m_deviceAddress,
+                             RemoteCommandText(command)});
+    return argv;
+}
+
+std::vector<std::string> CKvrPuttyHelper::BuildPscpUploadCommand(const std::string& localPath,
+                                                                 const std::string& remotePath) const
+{
+    std::vector<std::string> argv{GetPscpName(), "-O", "-B"};
+    for (std::string& option : CommonOptions())
+        argv.push_back(std::move(option));
+    argv.insert(argv.end(), {"-P", std::to_string(m_settings.Port), "--", localPath, RemoteSide(remotePath)});
+    return argv;
+}
+
+std::vector<std::string> CKvrPuttyHelper::BuildPscpDownloadCommand(const std::string& remotePath,
+                                                                   const std::string& localPath) const
+{
+    std::vector<std::string> argv{GetPscpName(), "-O", "-B"};
+    for (std::string& option : CommonOptions())
+        argv.push_back(std::move(option));
+    argv.insert(argv.end(), {"-P", std::to_string(m_settings.Port), "--", RemoteSide(remotePath), localPath});
+    return argv;
+}
