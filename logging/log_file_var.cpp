@@ -60,27 +60,28 @@ std::uint32_t CLogFileVar::Init(std::uint32_t expectedStart, const std::uint8_t*
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
 }
 
-void CLogFileVar::Note(std::int32_t value)
+void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
 {
-    m_smallest = std::min(m_smallest, value);
-    m_largest = std::max(m_largest, value);
-}
-
-// A fixed size, so that the copy of each sample compiles to a plain store.
-template <std::uint32_t Size>
-void CLogFileVar::Append(const void* bytes)
-{
-    if (Fill().Size() - Fill().fillLength < Size)
-        Flush();
-    std::memcpy(Fill().Buffer() + Fill().fillLength, bytes, Size);
-    Fill().fillLength += Size;
-}
-
-void CLogFileVar::AddSample16(std::uint16_t sample)
-{
-    if (sample != 0xFFFF)
-        Note(static_cast<std::int16_t>(sample));
-    Append<2>(&sample);
+    std::int32_t smallest = m_smallest, largest = m_largest;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t value = static_cast<std::int16_t>(samples[i]);
+        if (samples[i] != 0xFFFF) {
+            smallest = std::min(smallest, value);
+            largest = std::max(largest, value);
+        }
+    }
+    m_smallest = smallest;
+    m_largest = largest;
+    while (count > 0) {
+        if (Fill().Size() - Fill().fillLength < 2)
+            Flush();
+        CAsyncLogVarFlushCtx& fill = Fill();
+        const std::size_t n = std::min<std::size_t>(count, (fill.Size() - fill.fillLength) / 2);
+        std::memcpy(fill.Buffer() + fill.fillLength, samples, 2 * n);
+        fill.fillLength += static_cast<std::uint32_t>(2 * n);
+        samples += n;
+        count -= n;
+    }
 }
 
 void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
