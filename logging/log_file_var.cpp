@@ -62,13 +62,17 @@ std::uint32_t CLogFileVar::Init(std::uint32_t expectedStart, const std::uint8_t*
 
 void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
 {
-    std::int32_t smallest = m_smallest, largest = m_largest;
+    // A 16-bit channel's bounds stay within 16 bits. A missing sample
+    // (0xFFFF) counts as the starting bounds, which leaves them as they are
+    // and keeps the loop free of branches.
+    auto smallest = static_cast<std::int16_t>(m_smallest), largest = static_cast<std::int16_t>(m_largest);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t value = static_cast<std::int16_t>(samples[i]);
-        if (samples[i] != 0xFFFF) {
-            smallest = std::min(smallest, value);
-            largest = std::max(largest, value);
-        }
+        // 0xFFFF becomes 0x7FFF for the smallest and 0x8000 for the largest.
+        const std::uint16_t missing = static_cast<std::uint16_t>(-static_cast<int>(samples[i] == 0xFFFF));
+        const auto low = static_cast<std::int16_t>(samples[i] ^ (missing & 0x8000));
+        const auto high = static_cast<std::int16_t>(samples[i] ^ (missing & 0x7FFF));
+        smallest = std::min(smallest, low);
+        largest = std::max(largest, high);
     }
     m_smallest = smallest;
     m_largest = largest;

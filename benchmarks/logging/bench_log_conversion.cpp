@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -97,6 +98,10 @@ void BM_LogImageConversion(benchmark::State& state)
         conversion += std::chrono::duration<double>(Clock::now() - start).count();
         copy += CopySeconds(image, dir.filePath("copy").toStdString());
     }
+    state.counters["image_bytes"] = static_cast<double>(QFileInfo(QString::fromStdString(image)).size());
+    state.counters["ld_bytes"] = static_cast<double>(QFileInfo(dir.filePath("out.ld")).size());
+    state.counters["conversion_ms"] = conversion * 1000 / static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copy * 1000 / static_cast<double>(state.iterations());
     state.counters["ratio"] = copy > 0 ? conversion / copy : 0;
     state.counters["goal_ratio_max"] = 2.0;
 }

@@ -283,6 +283,61 @@ TEST(LogFileVar, StatisticsEventsAndOrder)
     EXPECT_EQ(events[3].rtc, 5000);
 }
 
+// A run of samples stored at once gives what one at a time gives, across
+// the buffer boundary and with missing samples (-1) at the extremes.
+TEST(LogFileVar, RunOfSamplesMatchesOneAtATime)
+{
+    QTemporaryDir dir;
+    std::vector<std::uint8_t> entry(logging_block::kEntryBytes, 0);
+    const std::int16_t id = 10, code = 3;
+    std::memcpy(entry.data() + logging_block::kEntryChannel, &id, 2);
+    std::memcpy(entry.data() + logging_block::kEntryRateCode, &code, 2);
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> samples;
+        std::int32_t smallest, largest;
+    };
+    std::vector<std::uint16_t> many(5000);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<std::uint16_t>(i % 7 == 0 ? 0xFFFF : i * 13 + 0x7000);
+    many[4321] = 0x8000;
+    many[1234] = 0x7FFF;
+    const Case cases[] = {
+        {"only missing", std::vector<std::uint16_t>(9, 0xFFFF), 32767, -32768},
+        {"extremes", {0xFFFF, 0x8000, 0x7FFF, 0xFFFF, 0}, -32768, 32767},
+        {"past one buffer", many, -32768, 32767},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> outputs[2];
+        CLogFileVar one(0, 4096, 512, 8192, dir.path().toStdString());
+        CLogFileVar run(1, 4096, 512, 8192, dir.path().toStdString());
+        one.Init(0, entry.data(), 1);
+        run.Init(0, entry.data(), 1);
+        for (const std::uint16_t v : c.samples)
+            one.AddSample16(v);
+        // In uneven pieces, so that the pieces meet the buffer ends anywhere.
+        for (std::size_t at = 0, piece = 1; at < c.samples.size(); at += piece, piece = piece * 3 % 1001)
+            run.AddSamples16(c.samples.data() + at, std::min(piece, c.samples.size() - at));
+        int k = 0;
+        for (CLogFileVar* var : {&one, &run}) {
+            CSafeFileHandle out;
+            ASSERT_TRUE(out.Open(dir.filePath(QString("%1.ld").arg(k)).toStdString(),
+                                 PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+            var->CopyToLogFile(out);
+            outputs[k].resize(out.GetSize());
+            out.Seek(0);
+            out.Read(outputs[k].data(), static_cast<std::uint32_t>(outputs[k].size()), nullptr, true);
+            EXPECT_EQ(var->GetMin(), c.smallest) << c.name;
+            EXPECT_EQ(var->GetMax(), c.largest) << c.name;
+            ++k;
+        }
+        EXPECT_EQ(outputs[0].size(), c.samples.size() * 2) << c.name;
+        EXPECT_EQ(outputs[0], outputs[1]) << c.name;
+        EXPECT_EQ(one.GetCrc(), run.GetCrc()) << c.name;
+        EXPECT_EQ(one.Spilled(), run.Spilled()) << c.name;
+    }
+}
+
 TEST(LogFileVar, BudgetFromMemoryAndChannels)
 {
     std::vector<std::uint8_t> logging(logging_block::kBytes, 0);
