@@ -60,27 +60,32 @@ std::uint32_t CLogFileVar::Init(std::uint32_t expectedStart, const std::uint8_t*
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
 }
 
-void CLogFileVar::Note(std::int32_t value)
+void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
 {
-    m_smallest = std::min(m_smallest, value);
-    m_largest = std::max(m_largest, value);
-}
-
-// A fixed size, so that the copy of each sample compiles to a plain store.
-template <std::uint32_t Size>
-void CLogFileVar::Append(const void* bytes)
-{
-    if (Fill().Size() - Fill().fillLength < Size)
-        Flush();
-    std::memcpy(Fill().Buffer() + Fill().fillLength, bytes, Size);
-    Fill().fillLength += Size;
-}
-
-void CLogFileVar::AddSample16(std::uint16_t sample)
-{
-    if (sample != 0xFFFF)
-        Note(static_cast<std::int16_t>(sample));
-    Append<2>(&sample);
+    // A 16-bit channel's bounds stay within 16 bits. A missing sample
+    // (0xFFFF) counts as the starting bounds, which leaves them as they are
+    // and keeps the loop free of branches.
+    auto smallest = static_cast<std::int16_t>(m_smallest), largest = static_cast<std::int16_t>(m_largest);
+    for (std::size_t i = 0; i < count; ++i) {
+        // 0xFFFF becomes 0x7FFF for the smallest and 0x8000 for the largest.
+        const std::uint16_t missing = static_cast<std::uint16_t>(-static_cast<int>(samples[i] == 0xFFFF));
+        const auto low = static_cast<std::int16_t>(samples[i] ^ (missing & 0x8000));
+        const auto high = static_cast<std::int16_t>(samples[i] ^ (missing & 0x7FFF));
+        smallest = std::min(smallest, low);
+        largest = std::max(largest, high);
+    }
+    m_smallest = smallest;
+    m_largest = largest;
+    while (count > 0) {
+        if (Fill().Size() - Fill().fillLength < 2)
+            Flush();
+        CAsyncLogVarFlushCtx& fill = Fill();
+        const std::size_t n = std::min<std::size_t>(count, (fill.Size() - fill.fillLength) / 2);
+        std::memcpy(fill.Buffer() + fill.fillLength, samples, 2 * n);
+        fill.fillLength += static_cast<std::uint32_t>(2 * n);
+        samples += n;
+        count -= n;
+    }
 }
 
 void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)

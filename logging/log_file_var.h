@@ -3,7 +3,9 @@
 #include "logging/logged_data_format.h"
 #include "logging/safe_file_handle.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +50,14 @@ public:
     // must take; the bytes they take for that many frames.
     std::uint32_t Init(std::uint32_t expectedStart, const std::uint8_t* logInfo, std::uint32_t frames);
 
-    void AddSample16(std::uint16_t sample) override;
+    void AddSample16(std::uint16_t sample) override
+    {
+        if (sample != 0xFFFF)
+            Note(static_cast<std::int16_t>(sample));
+        Append<2>(&sample);
+    }
+    // The same as AddSample16 on each in turn.
+    void AddSamples16(const std::uint16_t* samples, std::size_t count);
     void AddSample32(const std::uint8_t* logging, std::uint32_t sample) override;
     const std::vector<LdDeviceEvent>& GetLogFileEvents() const override { return m_events; }
     void CopyToLogFile(CSafeFileHandle& output) override;
@@ -67,10 +76,24 @@ public:
     bool Spilled() const { return m_spilled; }
 
 private:
+    // A fixed size, so that the copy of each sample compiles to a plain store.
     template <std::uint32_t Size>
-    void Append(const void* bytes);
+    void Append(const void* bytes)
+    {
+        CAsyncLogVarFlushCtx* fill = &Fill();
+        if (fill->Size() - fill->fillLength < Size) {
+            Flush();
+            fill = &Fill();
+        }
+        std::memcpy(fill->Buffer() + fill->fillLength, bytes, Size);
+        fill->fillLength += Size;
+    }
     void Flush();
-    void Note(std::int32_t value);
+    void Note(std::int32_t value)
+    {
+        m_smallest = std::min(m_smallest, value);
+        m_largest = std::max(m_largest, value);
+    }
     CAsyncLogVarFlushCtx& Fill() { return m_fillIsA ? m_a : m_b; }
 
     std::int16_t m_index;

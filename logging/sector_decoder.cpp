@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -90,6 +91,99 @@ void Decode(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t w
     }
 }
 
+// The word positions each channel owns in a frame, in frame order.
+std::vector<std::vector<std::uint32_t>> OwnedWords(const std::vector<std::uint16_t>& map, std::size_t channels)
+{
+    std::vector<std::vector<std::uint32_t>> owned(channels);
+    for (std::uint32_t i = 0; i < map.size(); ++i)
+        if (map[i] != 0)
+            owned[map[i] - 1u].push_back(i);
+    return owned;
+}
+
+// The words of the sector that are decoded: all owned words before the
+// first one that does not fit the sector, as the frame-by-frame walk finds.
+std::uint64_t DecodedWords(std::uint32_t frames, std::uint32_t words, std::uint32_t sectorSize,
+                           const std::vector<std::uint16_t>& map, const std::vector<CLogFileVar*>& channels)
+{
+    const std::uint64_t all = std::uint64_t {frames} * words;
+    if (std::none_of(map.begin(), map.end(), [](std::uint16_t m) { return m != 0; }))
+        return 0;
+    // No word before this one can fail, and the frame after it must.
+    const std::uint64_t first = sectorSize > 258 ? (sectorSize - 258 + 1) / 2 : 0;
+    for (std::uint64_t word = first / words * words; word < all; ++word) {
+        const std::uint16_t owner = map[word % words];
+        if (owner == 0)
+            continue;
+        if ((channels[owner - 1u]->Is32Bit() ? 258 : 256) + 2 * word >= sectorSize)
+            return word;
+    }
+    return all;
+}
+
+// Channel j's samples of frames from .. to - 1 that come before limit.
+void AddRange(CLogFileVar& channel, const std::uint8_t* frameData, std::uint32_t words,
+              const std::vector<std::uint32_t>& positions, std::uint32_t from, std::uint32_t to, std::uint64_t limit,
+              const std::uint8_t* logging, std::vector<std::uint16_t>& scratch)
+{
+    const bool wide = channel.Is32Bit();
+    std::size_t n = 0;
+    for (std::uint32_t k = from; k < to; ++k) {
+        const std::uint64_t base = std::uint64_t {k} * words;
+        const std::uint8_t* frame = frameData + 2 * base;
+        for (const std::uint32_t i : positions) {
+            if (base + i >= limit)
+                break;
+            if (wide) {
+                const std::uint32_t high = Get<std::uint16_t>(frame + 2 * i);
+                const std::uint32_t low = Get<std::uint16_t>(frame + 2 * i + 2);
+                channel.AddSample32(logging, high * 65536u + low);
+            } else {
+                scratch[n++] = Get<std::uint16_t>(frame + 2 * i);
+            }
+        }
+    }
+    if (n > 0)
+        channel.AddSamples16(scratch.data(), n);
+}
+
+// The same samples in the same order per channel as Decode, for channels
+// whose frame hooks do nothing: a few frames at a time, one channel after
+// another, so that each channel's buffer is written in one run rather than
+// all of them a word at a time.
+void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t words,
+                     std::uint32_t sectorSize, const std::vector<std::uint16_t>& map,
+                     const std::vector<std::vector<std::uint32_t>>& owned, const std::vector<CLogFileVar*>& channels,
+                     const std::uint8_t* logging)
+{
+    const std::uint64_t limit = DecodedWords(frames, words, sectorSize, map, channels);
+    const auto used = static_cast<std::uint32_t>((limit + words - 1) / words);
+    // About 16 KB of frame data per pass stays in the first-level cache.
+    const std::uint32_t step = std::max<std::uint32_t>(1, 8192 / words);
+    std::size_t most = 0;
+    for (const auto& positions : owned)
+        most = std::max(most, positions.size());
+    std::vector<std::uint16_t> scratch(step * most);
+    for (std::uint32_t k = 0; k < used; k += step) {
+        const std::uint32_t to = std::min(used, k + step);
+        for (std::size_t j = 0; j < channels.size(); ++j)
+            AddRange(*channels[j], frameData, words, owned[j], k, to, limit, logging, scratch);
+    }
+}
+
+// The program's own channels, when every one of them is.
+std::vector<CLogFileVar*> OwnChannels(const std::vector<ILogFileVar*>& channels)
+{
+    std::vector<CLogFileVar*> own;
+    for (ILogFileVar* c : channels) {
+        auto* var = dynamic_cast<CLogFileVar*>(c);
+        if (var == nullptr)
+            return {};
+        own.push_back(var);
+    }
+    return own;
+}
+
 } // namespace
 
 std::vector<std::uint16_t> BuildPacketMap(const std::vector<ILogFileVar*>& channels, std::uint32_t words)
@@ -125,6 +219,10 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
     const std::uint32_t fastestWords = Get<std::uint16_t>(in.logging + logging_block::kFastestWordsPerFrame);
     const auto normalMap = BuildPacketMap(normal, normalWords);
     const auto fastestMap = BuildPacketMap(fastest, fastestWords);
+    const auto ownNormal = OwnChannels(normal);
+    const auto ownFastest = OwnChannels(fastest);
+    const auto normalOwned = OwnedWords(normalMap, normal.size());
+    const auto fastestOwned = OwnedWords(fastestMap, fastest.size());
     section.BeginUpdate();
     section.SetPercent(1);
     section.SetOperation("Preparing image file for convert step");
@@ -176,10 +274,17 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
         const std::uint32_t frames = Get<std::uint32_t>(current->RecordHeader() + 4);
         const std::uint8_t* header = current->SectorHeader();
         if (kind == SectorKindNormal && normalWords > 0) {
-            Decode(current->FrameData(), frames, normalWords, in.sectorSize, normalMap, normal, in.logging, true);
+            if (ownNormal.size() == normal.size())
+                DecodeByChannel(current->FrameData(), frames, normalWords, in.sectorSize, normalMap, normalOwned,
+                                ownNormal, in.logging);
+            else
+                Decode(current->FrameData(), frames, normalWords, in.sectorSize, normalMap, normal, in.logging, true);
         } else if (kind == SectorKindFastestLap) {
             fastestValue = Get<std::uint32_t>(header + 36);
-            if (fastestWords > 0)
+            if (fastestWords > 0 && ownFastest.size() == fastest.size())
+                DecodeByChannel(current->FrameData(), frames, fastestWords, in.sectorSize, fastestMap, fastestOwned,
+                                ownFastest, in.logging);
+            else if (fastestWords > 0)
                 Decode(current->FrameData(), frames, fastestWords, in.sectorSize, fastestMap, fastest, in.logging,
                        false);
         }

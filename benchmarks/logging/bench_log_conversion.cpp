@@ -1,6 +1,7 @@
 // Converting a 64 MB log image (100 channels of 2-byte samples at 100 per
 // second) into a logged-data file, against a plain copy of the same bytes
-// from one file to another in 1 MB pieces.
+// from one file to another in 1 MB pieces: the whole image read, the size of
+// the logged-data file written.
 // "ratio" is the conversion's time over the copy's; the goal is at most 2.
 #include "logging/log_conversion.h"
 #include "logging/log_image.h"
@@ -9,8 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -58,7 +61,9 @@ void WriteImage(const std::string& path, std::uint16_t frames)
     }
 }
 
-double CopySeconds(const std::string& from, const std::string& to)
+// Reads the whole image and writes as many bytes as the logged-data file
+// holds: the least traffic the conversion itself must have.
+double CopySeconds(const std::string& from, const std::string& to, std::int64_t outBytes)
 {
     const auto start = Clock::now();
     PositionedFile in, out;
@@ -67,7 +72,8 @@ double CopySeconds(const std::string& from, const std::string& to)
     std::vector<std::uint8_t> buffer(1 << 20);
     std::int64_t at = 0;
     for (std::int64_t n; (n = in.ReadAt(buffer.data(), buffer.size(), at)) > 0; at += n)
-        out.WriteAt(buffer.data(), static_cast<std::size_t>(n), at);
+        if (at < outBytes)
+            out.WriteAt(buffer.data(), static_cast<std::size_t>(std::min(n, outBytes - at)), at);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -95,8 +101,12 @@ void BM_LogImageConversion(benchmark::State& state)
         if (!WriteLoggedDataFile(in, nullptr))
             state.SkipWithError("cannot write the logged-data file");
         conversion += std::chrono::duration<double>(Clock::now() - start).count();
-        copy += CopySeconds(image, dir.filePath("copy").toStdString());
+        copy += CopySeconds(image, dir.filePath("copy").toStdString(), QFileInfo(dir.filePath("out.ld")).size());
     }
+    state.counters["image_bytes"] = static_cast<double>(QFileInfo(QString::fromStdString(image)).size());
+    state.counters["ld_bytes"] = static_cast<double>(QFileInfo(dir.filePath("out.ld")).size());
+    state.counters["conversion_ms"] = conversion * 1000 / static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copy * 1000 / static_cast<double>(state.iterations());
     state.counters["ratio"] = copy > 0 ? conversion / copy : 0;
     state.counters["goal_ratio_max"] = 2.0;
 }

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -204,6 +205,83 @@ TEST_F(DecoderTest, SpilledChannelKeepsTheSameBytes)
     EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+// A channel of another kind: it sees every frame begin and end, and each
+// of its samples inside the frame it came in.
+class RecordingVar final : public ILogFileVar {
+public:
+    RecordingVar(const std::uint8_t* entry, std::vector<std::string>& calls, int id)
+        : m_entry(entry), m_calls(calls), m_id(id)
+    {
+    }
+    void AddSample16(std::uint16_t sample) override { Add(sample); }
+    void AddSample32(const std::uint8_t*, std::uint32_t sample) override { Add(sample); }
+    const std::vector<LdDeviceEvent>& GetLogFileEvents() const override { return m_events; }
+    void CopyToLogFile(CSafeFileHandle&) override {}
+    void CloseIntermediateFile() override {}
+    void BeginFrame() override { m_calls.push_back("begin " + std::to_string(m_id)); }
+    void EndFrame() override { m_calls.push_back("end " + std::to_string(m_id)); }
+    const std::uint8_t* GetLogInfo() const override { return m_entry; }
+    bool Is32Bit() const override { return Field(logging_block::kEntryWide) != 0; }
+    std::int16_t GetRateCode() const override { return Field(logging_block::kEntryRateCode); }
+    std::uint32_t GetDataSize() const override { return 0; }
+    std::int32_t GetMin() const override { return 0; }
+    std::int32_t GetMax() const override { return 0; }
+    std::uint32_t GetCrc() const override { return 0; }
+    std::uint32_t GetDataStart() const override { return 0; }
+    std::uint32_t GetDataEnd() const override { return 0; }
+    std::int32_t GetRateMask() const override { return Field(logging_block::kEntryMask); }
+    std::vector<std::uint32_t> samples;
+
+private:
+    std::int16_t Field(std::size_t at) const
+    {
+        std::int16_t v = 0;
+        std::memcpy(&v, m_entry + at, 2);
+        return v;
+    }
+    void Add(std::uint32_t sample)
+    {
+        samples.push_back(sample);
+        if (m_calls.empty() || m_calls.back() != "samples")
+            m_calls.push_back("samples");
+    }
+    const std::uint8_t* m_entry;
+    std::vector<std::string>& m_calls;
+    int m_id;
+    std::vector<LdDeviceEvent> m_events;
+};
+
+TEST_F(DecoderTest, OtherChannelKindsSeeEveryFrame)
+{
+    WriteImage();
+    std::vector<std::string> calls;
+    std::vector<std::unique_ptr<RecordingVar>> fakes;
+    for (int i = 0; i < 4; ++i) {
+        fakes.push_back(std::make_unique<RecordingVar>(
+            logging.data() + logging_block::kNormalEntries + i * logging_block::kEntryBytes, calls, i));
+        normal.push_back(fakes.back().get());
+    }
+    CSafeFileHandle out;
+    ASSERT_TRUE(out.Open(dir.filePath("out.ld").toStdString(),
+                         PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    LdVideoSync sync;
+    BuildChannels({imagePath, kSector, logging.data(), 3, true}, normal, {}, sync, out, nullptr);
+    const std::vector<std::string> frame = {"begin 0", "begin 1", "begin 2", "begin 3", "samples",
+                                            "end 0",   "end 1",   "end 2",   "end 3"};
+    std::vector<std::string> expected;
+    for (std::uint32_t f = 0; f < 3 * kFramesPerSector; ++f)
+        expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(calls, expected);
+    for (int j = 0; j < 4; ++j) {
+        const auto& got = fakes[static_cast<std::size_t>(j)]->samples;
+        ASSERT_EQ(got.size(), next[j]) << j;
+        for (std::uint32_t n = 0; n < got.size(); ++n) {
+            const std::uint32_t value = (std::uint32_t(j + 1) << 20) + n;
+            ASSERT_EQ(got[n], kChannels[j].wide ? value : (value & 0x7FFF)) << "channel " << j << " sample " << n;
+        }
+    }
+}
+
 TEST_F(DecoderTest, PacketMapFollowsTheRateTable)
 {
     MakeVars(0, 1, 8192);
@@ -281,6 +359,61 @@ TEST(LogFileVar, StatisticsEventsAndOrder)
     }
     EXPECT_EQ(events[1].rtc, 1200);
     EXPECT_EQ(events[3].rtc, 5000);
+}
+
+// A run of samples stored at once gives what one at a time gives, across
+// the buffer boundary and with missing samples (-1) at the extremes.
+TEST(LogFileVar, RunOfSamplesMatchesOneAtATime)
+{
+    QTemporaryDir dir;
+    std::vector<std::uint8_t> entry(logging_block::kEntryBytes, 0);
+    const std::int16_t id = 10, code = 3;
+    std::memcpy(entry.data() + logging_block::kEntryChannel, &id, 2);
+    std::memcpy(entry.data() + logging_block::kEntryRateCode, &code, 2);
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> samples;
+        std::int32_t smallest, largest;
+    };
+    std::vector<std::uint16_t> many(5000);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<std::uint16_t>(i % 7 == 0 ? 0xFFFF : i * 13 + 0x7000);
+    many[4321] = 0x8000;
+    many[1234] = 0x7FFF;
+    const Case cases[] = {
+        {"only missing", std::vector<std::uint16_t>(9, 0xFFFF), 32767, -32768},
+        {"extremes", {0xFFFF, 0x8000, 0x7FFF, 0xFFFF, 0}, -32768, 32767},
+        {"past one buffer", many, -32768, 32767},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> outputs[2];
+        CLogFileVar one(0, 4096, 512, 8192, dir.path().toStdString());
+        CLogFileVar run(1, 4096, 512, 8192, dir.path().toStdString());
+        one.Init(0, entry.data(), 1);
+        run.Init(0, entry.data(), 1);
+        for (const std::uint16_t v : c.samples)
+            one.AddSample16(v);
+        // In uneven pieces, so that the pieces meet the buffer ends anywhere.
+        for (std::size_t at = 0, piece = 1; at < c.samples.size(); at += piece, piece = piece * 3 % 1001)
+            run.AddSamples16(c.samples.data() + at, std::min(piece, c.samples.size() - at));
+        int k = 0;
+        for (CLogFileVar* var : {&one, &run}) {
+            CSafeFileHandle out;
+            ASSERT_TRUE(out.Open(dir.filePath(QString("%1.ld").arg(k)).toStdString(),
+                                 PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+            var->CopyToLogFile(out);
+            outputs[k].resize(out.GetSize());
+            out.Seek(0);
+            out.Read(outputs[k].data(), static_cast<std::uint32_t>(outputs[k].size()), nullptr, true);
+            EXPECT_EQ(var->GetMin(), c.smallest) << c.name;
+            EXPECT_EQ(var->GetMax(), c.largest) << c.name;
+            ++k;
+        }
+        EXPECT_EQ(outputs[0].size(), c.samples.size() * 2) << c.name;
+        EXPECT_EQ(outputs[0], outputs[1]) << c.name;
+        EXPECT_EQ(one.GetCrc(), run.GetCrc()) << c.name;
+        EXPECT_EQ(one.Spilled(), run.Spilled()) << c.name;
+    }
 }
 
 TEST(LogFileVar, BudgetFromMemoryAndChannels)
