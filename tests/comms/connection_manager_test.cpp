@@ -139,7 +139,23 @@ std::vector<std::string> Names(const CDeviceConnectionMgr& list)
 
 const std::vector<std::string> kMachine = {"NAME=Garage,TYPE=DEFCAN", "NAME=Track,TYPE=IP,SERIAL_NUMBER=12"};
 
-TEST(ConnectionList, NothingStored)
+// Each case starts from no stored lists: the hives live as long as the test
+// program, so a list one case writes would otherwise reach the next.
+class ConnectionList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CMachineHiveWriter machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (machine.OpenKey(AnsiToUnicode(GetAppKeyPath()), true))
+            machine.DeleteKey(QStringLiteral("KVR Connections"));
+        CMachineHiveWriter user;
+        OpenProductUserKey(user);
+        user.DeleteKey(QStringLiteral("KVR Connections"));
+    }
+};
+
+TEST_F(ConnectionList, NothingStored)
 {
     CDeviceConnectionMgr list;
     EXPECT_FALSE(list.Load());
@@ -148,7 +164,7 @@ TEST(ConnectionList, NothingStored)
     EXPECT_EQ(list.GetCurrentConnection(), nullptr);
 }
 
-TEST(ConnectionList, MachineListFirstThenTheUsersCurrentIndex)
+TEST_F(ConnectionList, MachineListFirstThenTheUsersCurrentIndex)
 {
     WriteList(true, kMachine, 1);
     struct Case {
@@ -173,7 +189,7 @@ TEST(ConnectionList, MachineListFirstThenTheUsersCurrentIndex)
     }
 }
 
-TEST(ConnectionList, MissingAndBadEntriesAreSkipped)
+TEST_F(ConnectionList, MissingAndBadEntriesAreSkipped)
 {
     WriteList(false, {"NAME=A,TYPE=DEFCAN", "", "NAME=C,TYPE=ip", "NAME=D,TYPE=AUXCAN"}, 2, 4);
     CDeviceConnectionMgr list;
@@ -182,7 +198,7 @@ TEST(ConnectionList, MissingAndBadEntriesAreSkipped)
     EXPECT_EQ(list.GetCurrentIndex(), 0) << "2 is past the shorter list";
 }
 
-TEST(ConnectionList, SaveLeavesTheMachineListAndKeepsTheChoice)
+TEST_F(ConnectionList, SaveLeavesTheMachineListAndKeepsTheChoice)
 {
     WriteList(true, kMachine, 0);
     const std::string own = "Pit, Wall \"B\"";
@@ -240,7 +256,7 @@ TEST(ConnectionList, SaveLeavesTheMachineListAndKeepsTheChoice)
     EXPECT_EQ(user.ReadInteger("Count"), 0);
 }
 
-TEST(ConnectionList, ChoosingAndFinding)
+TEST_F(ConnectionList, ChoosingAndFinding)
 {
     CDeviceConnectionMgr list;
     const std::string first = "PitWall";
