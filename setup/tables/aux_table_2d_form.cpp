@@ -436,17 +436,8 @@ void TFormAuxTable2D::ButtonLoadClick()
     if (!LoadTableFile(this, AuxTable2DFileType, AuxTable2DFileExtension,
                        [&loaded](std::istream& in) { loaded = ReadAuxTable2D(in); }))
         return;
-    if (m_config != nullptr)
-        m_config->RemoveIdent(m_table.Output.ID);
-    CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
-    if (loaded.Output.ID > 0 && helper != nullptr && helper->IsChannelAvailable(loaded.Output.ID)) {
-        // Another function makes that channel: the user picks another output.
-        if (ChannelUnits(m_config, loaded.Output.ID, m_outputUnits))
-            m_outputKnown = true;
-        loaded.Output.ID = 0;
-    } else if (m_config != nullptr) {
-        m_config->AddIdent(loaded.Output.ID);
-    }
+    if (TakeLoadedOutput(m_config, m_table.Output.ID, loaded.Output.ID, m_outputUnits))
+        m_outputKnown = true;
     m_table = loaded;
     ShowTable();
 }

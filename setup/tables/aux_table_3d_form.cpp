@@ -637,17 +637,8 @@ void TFormAuxTable3D::ButtonLoadClick()
     if (!LoadTableFile(this, AuxTable3DFileType, AuxTable3DFileExtension,
                        [&loaded](std::istream& in) { loaded = ReadAuxTable3D(in); }))
         return;
-    if (m_config != nullptr)
-        m_config->RemoveIdent(m_table.Output.ID);
-    CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
-    if (loaded.Output.ID > 0 && helper != nullptr && helper->IsChannelAvailable(loaded.Output.ID)) {
-        // Another function makes that channel: the user picks another output.
-        if (ChannelUnits(m_config, loaded.Output.ID, m_outputUnits))
-            m_outputKnown = true;
-        loaded.Output.ID = 0;
-    } else if (m_config != nullptr) {
-        m_config->AddIdent(loaded.Output.ID);
-    }
+    if (TakeLoadedOutput(m_config, m_table.Output.ID, loaded.Output.ID, m_outputUnits))
+        m_outputKnown = true;
     m_table = loaded;
     const int room = m_tableAccess->GetMaxPoints();
     if (room < m_table.XAxis.Count || room < m_table.YAxis.Count) {

@@ -4,6 +4,7 @@
 #include "app/file_dialogs.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/config_file_save.h"
+#include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "foundation/file_open.h"
 #include "foundation/grid_helpers.h"
@@ -21,6 +22,21 @@ bool ChannelUnits(const CDeviceConfig* config, std::int16_t id, DisplayUnits& un
         return false;
     units = DisplayUnits(channel.DataType, channel.Units, channel.DecimalExponent, -1);
     return true;
+}
+
+bool TakeLoadedOutput(CDeviceConfig* config, std::int16_t current, std::int16_t& loaded, DisplayUnits& units)
+{
+    if (config == nullptr)
+        return false;
+    config->RemoveIdent(current);
+    CDeviceConfigHelper* helper = config->GetHelper();
+    if (loaded > 0 && helper != nullptr && helper->IsChannelAvailable(loaded)) {
+        const bool known = ChannelUnits(config, loaded, units);
+        loaded = 0;
+        return known;
+    }
+    config->AddIdent(loaded);
+    return false;
 }
 
 QString RawText(const DisplayUnits& units, std::int16_t raw, bool withAbbreviation)

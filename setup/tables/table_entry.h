@@ -28,6 +28,12 @@ QString TrimmedCell(const QTableWidget& grid, int column, int row);
 // "Row %d" with the number.
 QString RowName(int number);
 
+// A loaded table's output takes the place of the current one: the current
+// channel is released, and a loaded channel that another function already
+// makes is dropped (its units kept, so the user picks another output) rather
+// than generated twice. True when the units were taken.
+bool TakeLoadedOutput(CDeviceConfig* config, std::int16_t current, std::int16_t& loaded, DisplayUnits& units);
+
 // The open dialog over the table folders; then the chosen file is read. A
 // file that cannot be opened or read is told in a message box captioned with
 // the window's caption. True when read went through.
