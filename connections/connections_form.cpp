@@ -5,6 +5,7 @@
 #include "config/document/device_config_helper.h"
 #include "connections/build_output.h"
 #include "device/device_config.h"
+#include "device/image_restore_point.h"
 #include "device/expanders.h"
 #include "device/gexnet_visitor.h"
 #include "device/hardware_types.h"
@@ -28,9 +29,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cstring>
 #include <span>
-#include <vector>
 
 namespace {
 
@@ -290,8 +289,7 @@ bool TFormKVRConnections::Commit()
     IQuarnDevice* root = m_config->GetRootDevice();
     // A refusal by the channel limit puts the document back as it was.
     const std::int32_t size = m_config->GetImageSize();
-    std::vector<std::uint8_t> image(m_config->GetImage(), m_config->GetImage() + size);
-    const std::uint32_t crc = m_config->GetImageCrc();
+    CImageRestorePoint image(m_config);
     IQuarnDevice* backup = root->Clone(nullptr);
 
     m_config->AssignRootDevice(m_workingCopy);
@@ -312,9 +310,7 @@ bool TFormKVRConnections::Commit()
     CDeviceConfigHelper* helper = m_config->GetHelper();
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
         m_config->AssignRootDevice(backup);
-        std::memcpy(m_config->GetImage(), image.data(), image.size());
-        m_config->SetImageCrc(crc);
-        m_config->ClearChanDescList();
+        image.Restore();
         backup->Destroy();
         return false;
     }
