@@ -173,6 +173,7 @@ TEST_F(BarGraphEditor, TheFirstTemplateFillsTheTicksAndACancelledOneDoesNotSurvi
             auto& templates = dynamic_cast<TFormDisplayRPMTemplate&>(window);
             EXPECT_EQ(templates.ListBox->count(), 12);
             EXPECT_EQ(templates.ListBox->item(0)->text(), QStringLiteral("0 to 4000 rpm"));
+            Screenshot(templates, "display-rpm-templates.png");
             templates.ListBox->setCurrentRow(0);
             templates.ListBoxClick();
             templates.ButtonOk->click();
@@ -205,14 +206,6 @@ TEST_F(BarGraphEditor, TheFirstTemplateFillsTheTicksAndACancelledOneDoesNotSurvi
     EXPECT_EQ(Stored().Int16(kTickValues + 2), 200);
     EXPECT_EQ(Stored().Int16(kTickValues + 4), 0);
     EXPECT_EQ(Stored().Int16(kTickNumbers), kNoTickNumber);
-}
-
-TEST_F(BarGraphEditor, TheTemplateDialogLooksRight)
-{
-    std::uint8_t record[kBarGraphSize] = {};
-    TFormDisplayRPMTemplate templates(record, nullptr, DisplayUnits(9, 0, 0, -1));
-    templates.show();
-    Screenshot(templates, "display-rpm-templates.png");
 }
 
 TEST_F(BarGraphEditor, TheCentreItemClearsItsByte28AndWritesOnlyItsRecord)
