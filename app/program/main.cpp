@@ -20,6 +20,7 @@
 #include "setup/outputs/aux_outputs_settings.h"
 #include "setup/setup_windows.h"
 #include "shiftlights/shift_light_windows.h"
+#include "telemetry/telemetry_windows.h"
 
 #include <memory>
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
             [](IOutputPin* pin, QWidget* owner, CDeviceConfig*) { return EditAuxOutputSettings(pin, owner); });
         // The calibration windows a pin's calibration opens.
         InstallCalibrationEditorWindows();
+        // The telemetry setup.
+        InstallTelemetryWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
