@@ -274,7 +274,12 @@ void TFrameTelemetry::Initialise(std::uint8_t* record, CTelemetry2& telemetry, I
     m_record = record;
     m_document = telemetry.GetDeviceConfig();
     m_host = host;
-    m_linkConfigured = telemetry.GetLinkSettings(m_bitRate, m_bitsPerByte, m_streaming);
+    try {
+        m_linkConfigured = telemetry.GetLinkSettings(m_bitRate, m_bitsPerByte, m_streaming);
+    } catch (const Exception&) {
+        // Without the comms device types no link can be told: shown as none.
+        m_linkConfigured = false;
+    }
     PageControl->setCurrentIndex(0);
 }
 

@@ -296,7 +296,12 @@ void TFrameTelemetryV2::Init(ITelemetrySetupHost* host, CTelemetry2T<Dev_WFT>& t
     m_telemetry = &telemetry;
     m_helper = helper;
     m_block = telemetry.GetW5Area();
-    m_linkConfigured = telemetry.GetLinkSettings(m_bitRate, m_bitsPerByte, m_streaming);
+    try {
+        m_linkConfigured = telemetry.GetLinkSettings(m_bitRate, m_bitsPerByte, m_streaming);
+    } catch (const Exception&) {
+        // Without the comms device types no link can be told: shown as none.
+        m_linkConfigured = false;
+    }
     if (telemetry.GetCredentialType() == 1) {
         KeyBTN->setChecked(true);
         m_keyPath = telemetry.GetKeyFilePath();

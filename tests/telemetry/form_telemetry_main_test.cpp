@@ -16,6 +16,7 @@
 #include "tests/support/test_support.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -199,6 +200,15 @@ TEST_F(TelemetrySetupDialog, OkOnTheFirstGenerationCommitsIt)
     form->ButtonOk->click();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(w5io::ReadInt16(Image() + kFirstGenOffset + 1030), 4);
+}
+
+TEST_F(TelemetrySetupDialog, WithoutTheCommsDeviceTypesTheLinkShowsAsNone)
+{
+    ITelemetryDeviceTypes* previous = SetTelemetryDeviceTypes(nullptr);
+    auto form = Open();
+    EXPECT_EQ(form->FrameT2->LabelThroughput->text(), "(No telemetry comms configured)");
+    form->reject();
+    SetTelemetryDeviceTypes(previous);
 }
 
 TEST_F(TelemetrySetupDialog, TheMenuItemMakesTheDialogForKvrConfigurations)
