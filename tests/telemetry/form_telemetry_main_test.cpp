@@ -202,6 +202,33 @@ TEST_F(TelemetrySetupDialog, OkOnTheFirstGenerationCommitsIt)
     EXPECT_EQ(w5io::ReadInt16(Image() + kFirstGenOffset + 1030), 4);
 }
 
+TEST_F(TelemetrySetupDialog, LeavingADelayEditForCancelShowsNoMessage)
+{
+    auto form = Open();
+    form->activateWindow();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return form->isActiveWindow(); }));
+    form->FrameT2->PageControl1->setCurrentIndex(1);
+    QLineEdit* delay = form->FrameT2->EditInitialiserDelay;
+    delay->setFocus();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return delay->hasFocus(); }));
+    delay->setText(QStringLiteral("x"));
+    {
+        // Leaving it for another control checks it.
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        form->ButtonHelp->setFocus();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return !prompts.Asked().empty(); }));
+        EXPECT_TRUE(prompts.Last().Text.startsWith("'x' is not a valid entry for initialiser delay."));
+    }
+    delay->setFocus();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return delay->hasFocus(); }));
+    form->ButtonCancel->setFocus(); // as the press on Cancel does
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return form->ButtonCancel->hasFocus(); }));
+    EXPECT_TRUE(form->IsCancelFocused());
+    form->ButtonCancel->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
 TEST_F(TelemetrySetupDialog, WithoutTheCommsDeviceTypesTheLinkShowsAsNone)
 {
     ITelemetryDeviceTypes* previous = SetTelemetryDeviceTypes(nullptr);

@@ -1,5 +1,7 @@
 #include "telemetry/frame_telemetry_v2.h"
 
+#include "app/channels/channel_multi_select.h"
+#include "app/channels/kvr_channel_services.h"
 #include "app/controls/std_controls.h"
 #include "app/dialog_seam.h"
 #include "app/list_view.h"
@@ -12,6 +14,7 @@
 #include "config/telemetry/w5_security.h"
 #include "telemetry/telemetry_setup_host.h"
 #include "telemetry/w5_setup_file.h"
+#include "tests/app/modal_dialog_driver.h"
 #include "tests/config/document/document_test_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
@@ -500,4 +503,36 @@ TEST_F(W5Frame, ADamagedSetupFileLeavesTheList)
     frame->LoadSetupFile(good);
     EXPECT_EQ(frame->LabelChannelsUsedRealTime->text(), "2 of 300 channels in use.");
     EXPECT_EQ(frame->ListViewChannels->topLevelItem(0)->text(0), "Group 5");
+}
+
+TEST_F(W5Frame, TheAddDialogOffersWhatRoomIsLeft)
+{
+    for (int i = 0; i < 299; ++i)
+        Add(static_cast<std::int16_t>(1000 + i), i % 13, 0);
+    KvrChannelWindowsScope services;
+    auto frame = Open();
+    unsigned offered = 99;
+    {
+        kvrtest::ModalDialogDriver driver;
+        driver.Then([&](QWidget& window) {
+            if (auto* picker = dynamic_cast<TFormChannelMultiSelect*>(&window))
+                offered = picker->MaxChannels();
+            static_cast<QDialog&>(window).reject();
+        });
+        frame->ButtonAddChannel->click();
+    }
+    EXPECT_EQ(offered, 1u);
+    Add(2000, 0, 0);
+    frame = Open();
+    {
+        kvrtest::ModalDialogDriver driver;
+        driver.Then([&](QWidget& window) {
+            if (auto* picker = dynamic_cast<TFormChannelMultiSelect*>(&window))
+                offered = picker->MaxChannels();
+            static_cast<QDialog&>(window).reject();
+        });
+        frame->ButtonAddChannel->click();
+    }
+    EXPECT_EQ(offered, 0u) << "300 channels: no pick";
+    EXPECT_EQ(Link->GetChannelCount(), 300);
 }
