@@ -1,8 +1,8 @@
 #include "setup/calculations/fuel_prediction_form.h"
 
 #include "config/tree/calc_sections.h"
-#include "details/event_details.h"
 #include "tests/setup/calculations_test_support.h"
+#include "tests/setup/event_details_fakes.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -22,70 +22,10 @@
 
 namespace {
 
+using calctest::FakeDetails;
 using calctest::Typed;
 
 const QString kCaption = QStringLiteral("Fuel Prediction Setup");
-
-class FakeVehicle : public CVehicle {
-public:
-    FakeVehicle(std::string name, std::int16_t capacity) : Name(std::move(name)), Capacity(capacity) {}
-    std::string GetName() const override { return Name; }
-    std::int16_t GetTankCapacity() const override { return Capacity; }
-    std::int16_t GetVolumeUnit() const override { return 2; } // litre
-    void GetGearRatio(int, std::uint16_t& numerator, std::uint16_t& denominator) const override
-    {
-        numerator = denominator = 0;
-    }
-    void GetFinalDriveRatio(std::uint16_t& numerator, std::uint16_t& denominator) const override
-    {
-        numerator = denominator = 0;
-    }
-    std::string Name;
-    std::int16_t Capacity;
-};
-
-class FakeVenue : public CVenue {
-public:
-    FakeVenue(std::string name, std::int16_t laps) : Name(std::move(name)), Laps(laps) {}
-    std::string GetName() const override { return Name; }
-    std::int16_t GetCircuitType() const override { return 0; }
-    std::int16_t GetLapsPerTank() const override { return Laps; }
-    bool SaveToFile() override { return true; }
-    std::string Name;
-    std::int16_t Laps;
-};
-
-// Two vehicles and two venues, the first of each current.
-class FakeDetails : public IEventDetails {
-public:
-    FakeDetails() : m_previous(SetEventDetails(this)) {}
-    ~FakeDetails() override { SetEventDetails(m_previous); }
-
-    std::vector<CVehicle*> GetVehicles() override { return {&Kart, &Truck}; }
-    std::vector<CVenue*> GetVenues() override { return {&Track, &Ring}; }
-    CVehicle* GetCurrentVehicle() override { return CurrentVehicle; }
-    CVenue* GetCurrentVenue() override { return CurrentVenue; }
-    void SetCurrentVehicle(CVehicle* vehicle) override { CurrentVehicle = vehicle; }
-    void SetCurrentVenue(CVenue* venue) override { CurrentVenue = venue; }
-    bool EditVehicle(QWidget*, CVehicle& vehicle) override
-    {
-        static_cast<FakeVehicle&>(vehicle).Capacity = 600;
-        return true;
-    }
-    bool EditVenue(QWidget*, CVenue&) override { return false; }
-    void ShowDetails(QWidget*, int) override {}
-    bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override { return false; }
-
-    FakeVehicle Kart {"Kart", 0};
-    FakeVehicle Truck {"Truck", 455};
-    FakeVenue Track {"Track", 1250};
-    FakeVenue Ring {"Ring", 0};
-    CVehicle* CurrentVehicle = &Kart;
-    CVenue* CurrentVenue = &Track;
-
-private:
-    IEventDetails* m_previous;
-};
 
 class FuelPredictionWindow : public ::testing::Test {
 protected:
