@@ -14,6 +14,7 @@
 #include "config/tree/device_config_tree.h"
 #include "config/tree/rqv_channel.h"
 #include "device/image_restore_point.h"
+#include "device/kvr/dev_wft.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/registry_keys.h"
@@ -357,7 +358,7 @@ void TFormLogging::FormCreate()
     CheckBoxNormalCycle->setChecked(Int16At(m_block, logging_block::kCycleMemory) != 0);
     LoadMemorySetting();
     if (LogMemEdit->text().trimmed().isEmpty())
-        LogMemEdit->setText(QStringLiteral("1024"));
+        LogMemEdit->setText(Dev_WFT::GetDefaultLogMemory());
 
     for (int i = 0; i < kStatusOutputs; ++i) {
         CheckBoxOut[i]->setText(QString::fromLatin1(kOutputs[static_cast<std::size_t>(i)].name) + QStringLiteral(" :"));
