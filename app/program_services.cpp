@@ -5,6 +5,7 @@
 #include "app/config_check_reporter.h"
 #include "app/dialog_seam.h"
 #include "app/error_handler.h"
+#include "app/firmware_services.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
 #include "app/option_records.h"
@@ -41,6 +42,9 @@ void InstallProgramServices()
     commsReporter.AddQuietMessage = &AddQuietMessage;
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
+    // The about box lists the firmware files through the loaders.
+    static CFirmwareLoaderServices firmwareLoaders;
+    SetFirmwareServices(&firmwareLoaders);
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
 }
