@@ -225,7 +225,8 @@ void LoaderAfterRequest(SimCanDevice& device, const Bytes& h, const Bytes& data,
     const std::uint16_t command = static_cast<std::uint16_t>((data[0] << 8) | data[1]);
     if (command != ControlCommand::Reset && command != ControlCommand::Restart)
         return;
-    if (stayRequested && !loader.neverEntersLoader)
+    // A restart, or a reset while the stay request is set, comes up in the loader.
+    if ((command == ControlCommand::Restart || stayRequested) && !loader.neverEntersLoader)
         EnterLoader(device, loader);
     else
         LeaveLoader(device, loader);
