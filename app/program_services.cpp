@@ -6,6 +6,7 @@
 #include "app/dialog_seam.h"
 #include "app/error_handler.h"
 #include "app/firmware_services.h"
+#include "app/firmware_windows.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
 #include "app/option_records.h"
@@ -45,6 +46,8 @@ void InstallProgramServices()
     // The about box lists the firmware files through the loaders.
     static CFirmwareLoaderServices firmwareLoaders;
     SetFirmwareServices(&firmwareLoaders);
+    // "Show Serial Number" opens the device information window.
+    InstallFirmwareWindows();
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
 }
