@@ -47,6 +47,9 @@ public:
     QPushButton* ButtonRefreshDevices;
     QPushButton* ButtonClose;
 
+    // Close, Escape and the title bar's close all end with the OK result.
+    void reject() override { accept(); }
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

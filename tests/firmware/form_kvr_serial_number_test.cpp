@@ -291,6 +291,8 @@ TEST_F(ConnectionFailures, LargeSerialAndSmallDeviceId)
     EXPECT_EQ(form->LabelKVRConnection->text(), QStringLiteral("Fake link"));
     EXPECT_EQ(form->LabelKVRSerial->text(), QStringLiteral("4000000000"));
     EXPECT_EQ(form->LabelKVRHardwareNum->text(), QStringLiteral("0x0000ABCD"));
+    form->reject();
+    EXPECT_EQ(form->result(), QDialog::Accepted) << "Escape closes as Close does";
 }
 
 } // namespace
