@@ -72,6 +72,13 @@ protected:
         connections.Use(std::move(ip));
     }
 
+    static simlogger::SimLoggerOptions NetOptions()
+    {
+        simlogger::SimLoggerOptions options;
+        options.messageMaskFreesBits = true;
+        return options;
+    }
+
     std::unique_ptr<CGEXNETConfigSender> Rqv3Sender()
     {
         auto sender = CreateSlaveConfigSender(rqv3Slot.data());
@@ -107,7 +114,7 @@ protected:
     ProgramFolderFiles files;
     kvrtest::QuietReporter reporter;
     kvrtest::FakeDiscovery discovery;
-    simlogger::SimNetServer server;
+    simlogger::SimNetServer server{NetOptions()};
     kvrtest::InstalledConnections connections;
     std::shared_ptr<SimLoaderSession> rqv3Loader;
     std::shared_ptr<SimLoaderSession> gexLoader;
@@ -132,6 +139,30 @@ TEST_F(SimLoaderTest, OlderRqv3IsProgrammedAndShowsTheFilesVersion)
     EXPECT_EQ(Identification(rqv3Index).rfind("RQV3 V5.21 ", 0), 0u) << Identification(rqv3Index);
     sender->SetDiscoveryMessage(std::make_unique<CDeviceDiscoveryMessage>(18, kRqv3Serial, 1, 1, 0x280, 0x200, 0));
     EXPECT_EQ(upgrader->GetFirmwareState(), IFirmwareUpgrader::kFirmwareAcceptable);
+}
+
+// The send's peripheral check: the user says Yes to the newer file.
+TEST_F(SimLoaderTest, PeripheralCheckUpdatesAnOlderRqv3)
+{
+    kvrtest::CountedDiscoveryClock discoveryClock;
+    Rqv3File("5.21");
+    NewBlank();
+    auto sender = CreateSlaveConfigSender(rqv3Slot.data());
+    sender->SetName("RQV3 1234");
+    CGEXNETConfigSender* raw[] = {sender.get()};
+    Shell.WarnSurplus = false;
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDYES);
+    ASSERT_TRUE(Helper->DiscoverPeripherals(raw, 1, nullptr));
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Firmware Change Recommended"));
+    EXPECT_TRUE(Shell.Errors.empty());
+    EXPECT_EQ(rqv3Loader->loaderEntries, 1);
+    EXPECT_EQ(Identification(rqv3Index).rfind("RQV3 V5.21 ", 0), 0u) << Identification(rqv3Index);
+    // Found again and read again: the file's version is now the device's.
+    EXPECT_TRUE(sender->IsIdentified());
+    EXPECT_TRUE(sender->IsFirmwareOk());
+    EXPECT_FALSE(sender->IsExcluded());
 }
 
 TEST_F(SimLoaderTest, RefusedFileLeavesTheDeviceAlone)
