@@ -5,6 +5,8 @@
 #include "app/config_check_reporter.h"
 #include "app/dialog_seam.h"
 #include "app/error_handler.h"
+#include "app/firmware_services.h"
+#include "app/firmware_windows.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
 #include "app/option_records.h"
@@ -41,6 +43,11 @@ void InstallProgramServices()
     commsReporter.AddQuietMessage = &AddQuietMessage;
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
+    // The about box lists the firmware files through the loaders.
+    static CFirmwareLoaderServices firmwareLoaders;
+    SetFirmwareServices(&firmwareLoaders);
+    // "Show Serial Number" opens the device information window.
+    InstallFirmwareWindows();
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
 }
