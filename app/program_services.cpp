@@ -14,7 +14,9 @@
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
 #include "firmware/memo_close.h"
+#include "logging/log_image.h"
 #include "workflow/config_transfer_install.h"
+#include "workflow/log_status_check.h"
 
 void InstallProgramServices()
 {
@@ -43,4 +45,6 @@ void InstallProgramServices()
     InstallDiscoveryServiceRegistry();
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
+    // A send warns of logged data it would lose, as the logging code reads the log status.
+    SetLogStatusCheck([](const std::uint8_t* status) { return HasRetrievableData(LogStatus::Decode(status)); });
 }
