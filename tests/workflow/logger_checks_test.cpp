@@ -3,32 +3,15 @@
 #include "tests/workflow/workflow_test_support.h"
 
 #include "config/document/config_image.h"
-#include "firmware/main_form_firmware_helper.h"
-#include "logging/log_image.h"
 #include "platform/registry.h"
+#include "tests/workflow/send_test_support.h"
 #include "workflow/config_sender.h"
-#include "workflow/log_status_check.h"
 
 namespace {
 
 using namespace workflowtest;
 using transfertest::Bytes;
 using transfertest::ConnectedLogger;
-
-class FakeFirmware : public IMainFormFirmwareHelper {
-public:
-    std::string GetUpgradeFileName() override { return "kvr.pkg"; }
-    std::string GetPackageVersion() override { return Version; }
-    void UpgradeFirmware(QWidget*) override {}
-    std::string Version;
-};
-
-simlogger::SimLoggerOptions LoggerRunning(const std::string& version)
-{
-    simlogger::SimLoggerOptions options = ConnectedLogger::Options();
-    options.identification = "KVR V" + version + " build 4";
-    return options;
-}
 
 // The helper over the fakes with a firmware package on disk, the logging
 // code's judgement of the log status installed, and the logger's
@@ -37,12 +20,9 @@ class LoggerChecks : public WorkflowFixture {
 protected:
     explicit LoggerChecks(const std::string& loggerVersion = "1.23") : connected(LoggerRunning(loggerVersion))
     {
-        SetNamedDirectory(KvrConfigFromDashBackupsDir, DeviceBackups.path().toStdString());
         Helper = std::make_unique<CKVRMainFormDeviceConfigHelper>(View, &Firmware, Shell);
         Firmware.Version = "1.23";
         NewBlank();
-        previousCheck = SetLogStatusCheck(
-            [](const std::uint8_t* status) { return HasRetrievableData(LogStatus::Decode(status)); });
         sender = std::make_unique<CDeviceConfigSender>(Helper->GetDeviceConfig());
         TRegistry reg;
         OpenAppUserKey(reg);
@@ -50,8 +30,6 @@ protected:
         // Nothing logged unless a test says so.
         connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
     }
-    ~LoggerChecks() override { SetLogStatusCheck(previousCheck); }
-
     // The logger holds this configuration: the current one changed at one
     // byte of the given block and stamped by another installation.
     void LoggerHoldsChanged(std::int32_t offset)
@@ -66,10 +44,10 @@ protected:
     bool Check() { return Helper->CheckConnectedDevice(nullptr, *sender); }
 
     kvrtest::QuietReporter reporter;
-    QTemporaryDir DeviceBackups;
+    DeviceBackupFolder backups;
+    InstalledLogStatusCheck logStatus;
     FakeFirmware Firmware;
     ConnectedLogger connected;
-    LogStatusCheck previousCheck;
     std::unique_ptr<CDeviceConfigSender> sender;
 };
 
@@ -127,7 +105,7 @@ TEST_F(LoggerChecks, UnreadableLoggerConfigurationCountsAsChangedEverywhere)
     ASSERT_EQ(Shell.Errors.size(), 1u);
     EXPECT_EQ(Shell.Errors[0].Caption, QStringLiteral("Preserved Channels Configuration Changed"));
     EXPECT_EQ(Shell.DetailSerials, std::vector<std::uint32_t>{760});
-    EXPECT_TRUE(QDir(DeviceBackups.path()).isEmpty());
+    EXPECT_TRUE(QDir(backups.Folder.path()).isEmpty());
 }
 
 // A sound configuration from another installation whose logging setup
@@ -173,7 +151,7 @@ TEST_F(LoggerChecks, SoundConfigurationFromThisInstallationIsBackedUpAndAsksOnly
     EXPECT_TRUE(Check());
     EXPECT_EQ(Shell.PasswordFunctions, (std::vector<int>{0, 3}));
     EXPECT_TRUE(Shell.Errors.empty());
-    EXPECT_EQ(QDir(DeviceBackups.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(backups.Folder.path()).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(LoggerChecks, ConfigurationLastSentToAnotherLoggerAsks)

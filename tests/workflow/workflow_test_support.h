@@ -124,6 +124,8 @@ public:
     bool CheckSendDetails(QWidget*, std::uint32_t serial) override
     {
         DetailSerials.push_back(serial);
+        if (OnDetails)
+            OnDetails();
         return SendDetailsOk;
     }
     // The rows outlive the window, so that a test reads them after the send.
@@ -165,6 +167,7 @@ public:
     std::vector<int> PasswordFunctions;
     std::vector<std::uint32_t> DetailSerials;
     bool SendDetailsOk = true;
+    std::function<void()> OnDetails;
     std::vector<std::string> StageNames;
     std::vector<std::unique_ptr<transfertest::RecordingProgress>> Stages;
     std::vector<std::string> WindowOperations;
