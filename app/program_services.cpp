@@ -2,6 +2,7 @@
 
 #include "app/calibration_services.h"
 #include "app/channels/kvr_channel_services.h"
+#include "app/comms_subsystem_windows.h"
 #include "app/config_check_reporter.h"
 #include "app/dialog_seam.h"
 #include "app/error_handler.h"
@@ -43,6 +44,8 @@ void InstallProgramServices()
     commsReporter.AddQuietMessage = &AddQuietMessage;
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
+    // Tools > Connection Settings and the connected devices window.
+    InstallCommsWindows();
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
     // A send warns of logged data it would lose, as the logging code reads the log status.
