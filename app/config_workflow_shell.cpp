@@ -170,7 +170,7 @@ public:
     }
 
 private:
-    // Before the manager frees the window, the rows must not be used.
+    // Held until shown, then the manager's; the rows live as long as it.
     std::unique_ptr<TFormProgressMulti> m_window;
     TFormProgressMulti* m_form;
     std::unique_ptr<CNonBlockingModalDlgMgr> m_shown;

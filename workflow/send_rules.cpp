@@ -145,7 +145,7 @@ bool CKVRMainFormDeviceConfigHelper::CheckBeforeSend(IProgress* section, CDashCo
         return false;
     CProgressNestedSection conditions(0, 50, section);
     CProgressNestedSection rules(50, 100, section);
-    if (!CheckUserConditions(section ? &conditions : nullptr))
+    if (!CheckUserConditions(&conditions))
         return false;
     const QString anyway = QStringLiteral("Do you want to send the configuration anyway ?");
     CDeviceConfigHelperT<Dev_WFT>* helper = document->GetHelperT();
