@@ -141,6 +141,23 @@ TEST_F(SendConfiguration, NoAfterAFailedPeripheralHaltSendsNothing)
     EXPECT_EQ(Shell.Stage("Halt System")->Operations.back(), "System Halt failed");
 }
 
+// The logger check stops the send: nothing is halted or written, and the
+// restart stage runs with nothing to restart.
+TEST_F(SendConfiguration, FailedLoggerCheckHaltsAndWritesNothing)
+{
+    Shell.SendDetailsOk = false;
+    connected.logger.ClearRequests();
+    kvrtest::ScriptedPrompts none;
+    EXPECT_FALSE(Helper->SendConfiguration(nullptr));
+    EXPECT_TRUE(Shell.Stage("Halt System")->Operations.empty());
+    EXPECT_TRUE(Shell.Stage("Configure RQV3 1234")->Operations.empty());
+    EXPECT_TRUE(Shell.Stage("Restart System")->Operations.empty());
+    EXPECT_EQ(Shell.WindowOperations.back(), "Done.");
+    EXPECT_EQ(ConfigurationErases(), 0);
+    EXPECT_EQ(connected.logger.HaltReason(), 0);
+    EXPECT_EQ(connected.logger.Restarts(), 0);
+}
+
 TEST_F(SendConfiguration, ASendInsideASendReturnsFalseSilently)
 {
     bool inner = true;
