@@ -8,6 +8,7 @@
 #include "app/new_config.h"
 #include "app/not_available.h"
 #include "app/option_records.h"
+#include "app/progress_multi.h"
 #include "app/progress_simple.h"
 #include "comms/device_comms.h"
 #include "foundation/named_directories.h"
@@ -135,10 +136,51 @@ private:
 
 bool CAppConfigWorkflowShell::CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms& comms)
 {
+    return CheckFunctionPassword(kFunctionReadConfiguration, table, comms);
+}
+
+bool CAppConfigWorkflowShell::CheckFunctionPassword(int function, const std::uint8_t* table, CDeviceComms& comms)
+{
     CCommsMemoryWriter writer(comms);
-    return CheckFunctionPassword(kFunctionReadConfiguration,
-                                 FunctionPasswordTable::FromBytes(table, kFunctionPasswordTableBytes), 3, &writer,
-                                 std::string(), true);
+    return ::CheckFunctionPassword(function, FunctionPasswordTable::FromBytes(table, kFunctionPasswordTableBytes), 3,
+                                   &writer, std::string(), true);
+}
+
+bool CAppConfigWorkflowShell::CheckSendDetails(QWidget*, std::uint32_t)
+{
+    ::LogNotAvailable(QStringLiteral("Confirming the vehicle and venue details before a send"));
+    return true;
+}
+
+namespace {
+
+// The multi-stage window, shown through the non-blocking modal manager.
+class CSendProgressWindow : public ISendProgressWindow {
+public:
+    explicit CSendProgressWindow(QWidget* owner) : m_window(std::make_unique<TFormProgressMulti>(owner))
+    {
+        m_form = m_window.get();
+    }
+    IProgress* AddStage(const std::string& name) override { return m_form->AddStage(name); }
+    void SetOperation(const std::string& text) override { m_form->SetOperation(text); }
+    void Show() override
+    {
+        if (m_window)
+            m_shown = std::make_unique<CNonBlockingModalDlgMgr>(std::move(m_window), nullptr);
+    }
+
+private:
+    // Held until shown, then the manager's; the rows live as long as it.
+    std::unique_ptr<TFormProgressMulti> m_window;
+    TFormProgressMulti* m_form;
+    std::unique_ptr<CNonBlockingModalDlgMgr> m_shown;
+};
+
+} // namespace
+
+std::unique_ptr<ISendProgressWindow> CAppConfigWorkflowShell::CreateSendProgressWindow(QWidget* owner)
+{
+    return std::make_unique<CSendProgressWindow>(owner);
 }
 
 bool CAppConfigWorkflowShell::ConfirmDetailsOnGetConfig()

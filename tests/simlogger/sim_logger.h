@@ -64,6 +64,9 @@ struct SimLoggerOptions {
     bool loaderSurvivesReset = false;
     // Logging never pauses, whatever is asked.
     bool neverPauses = false;
+    // The gateway in front of the logger keeps its handles and goes on
+    // answering while the logger restarts, as a network gateway does.
+    bool gatewayKeepsHandles = false;
 };
 
 // A device on one of the logger's CAN buses.
