@@ -116,29 +116,9 @@ bool CAppConfigWorkflowShell::MergeChannelsOnSave()
     return ChannelFileOptions::Instance().WriteUserChannels;
 }
 
-namespace {
-
-// An override code goes to the logger over the comms Get Configuration has open.
-class CCommsMemoryWriter : public IDeviceMemoryWriter {
-public:
-    explicit CCommsMemoryWriter(CDeviceComms& comms) : m_comms(comms) {}
-    void WriteSwapped(const std::uint8_t* data, int count, int area, int offset) override
-    {
-        m_comms.WriteSwapped(data, count, area, static_cast<std::uint32_t>(offset));
-    }
-
-private:
-    CDeviceComms& m_comms;
-};
-
-} // namespace
-
 bool CAppConfigWorkflowShell::CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms& comms)
 {
-    CCommsMemoryWriter writer(comms);
-    return CheckFunctionPassword(kFunctionReadConfiguration,
-                                 FunctionPasswordTable::FromBytes(table, kFunctionPasswordTableBytes), 3, &writer,
-                                 std::string(), true);
+    return CheckDeviceFunctionPassword(kFunctionReadConfiguration, table, comms);
 }
 
 bool CAppConfigWorkflowShell::ConfirmDetailsOnGetConfig()

@@ -5,6 +5,7 @@
 #include "app/config_check_reporter.h"
 #include "app/dialog_seam.h"
 #include "app/error_handler.h"
+#include "app/logging_retrieve.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
 #include "app/option_records.h"
@@ -43,4 +44,6 @@ void InstallProgramServices()
     InstallDiscoveryServiceRegistry();
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
+    // Logged data comes from the logger through the logging services.
+    InstallLoggingServices();
 }
