@@ -1,5 +1,6 @@
 #include "logging/log_conversion.h"
 
+#include "comms/comms_messages.h"
 #include "details/logged_data_filer.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/progress.h"
@@ -95,6 +96,19 @@ std::vector<std::uint8_t> DescriptorList(const std::vector<ILogFileVar*>& list, 
 
 } // namespace
 
+void ShowLoggingWarning(const QString& text, const QString& caption, bool quiet)
+{
+    if (quiet) {
+        AddCommsQuietMessage(text);
+        return;
+    }
+    PromptRequest request;
+    request.Text = text;
+    request.Caption = caption;
+    request.Flags = MB_OK | MB_ICONWARNING;
+    GetPromptSeam().Ask(request);
+}
+
 std::string ShortenPathText(const std::string& text, int width)
 {
     if (width < 3 || text.size() < 5)
@@ -151,13 +165,8 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     const bool loggedData = (in.what & LogWhatLoggedData) != 0;
     if (loggedData && (Get<std::uint16_t>(block + logging_block::kNormalCount) > kMaxNormal ||
                        Get<std::uint16_t>(block + logging_block::kFastestCount) > kMaxFastest)) {
-        if (!in.quiet) {
-            PromptRequest request;
-            request.Text = QString::fromUtf8(kInvalidLoggingText);
-            request.Caption = QString::fromUtf8(kInvalidLoggingCaption);
-            request.Flags = MB_OK | MB_ICONWARNING;
-            GetPromptSeam().Ask(request);
-        }
+        ShowLoggingWarning(QString::fromUtf8(kInvalidLoggingText), QString::fromUtf8(kInvalidLoggingCaption),
+                           in.quiet);
         Put(block + logging_block::kNormalCount, CountLeading(block + logging_block::kNormalEntries, kMaxNormal));
         Put(block + logging_block::kFastestCount, CountLeading(block + logging_block::kFastestEntries, kMaxFastest));
     }

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include "tests/comms/comms_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -572,5 +574,15 @@ TEST_F(DecoderTest, EngineLogsOnlyAndInvalidCounts)
     ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Caption, "Logging Retrieve");
     EXPECT_EQ(prompts.Last().Text.toStdString(), kInvalidLoggingText);
+    EXPECT_EQ(ReadAll(data.outputPath).Normal().size(), 4u);
+
+    // Quiet, the warning is collected instead of shown, and the file is the same.
+    kvrtest::QuietReporter reporter;
+    reporter.Quiet = true;
+    data.quiet = true;
+    data.outputPath = dir.filePath("q.ld").toStdString();
+    ASSERT_TRUE(WriteLoggedDataFile(data, nullptr));
+    EXPECT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(reporter.Collected, QStringList {QString::fromUtf8(kInvalidLoggingText)});
     EXPECT_EQ(ReadAll(data.outputPath).Normal().size(), 4u);
 }
