@@ -236,6 +236,9 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     }
 
     std::uint32_t eventsPosition = 0, videoPosition = 0;
+    // Where the file ends; channels that were not copied after a stop may
+    // have put samples beyond it.
+    std::uint32_t fileEnd = 0;
     if (loggedData) {
         progress.SetOperation("Converting image to file " + ShortenPathText(in.outputPath, 42));
         const std::uint32_t page = static_cast<std::uint32_t>(GetMemoryPageSize());
@@ -254,6 +257,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
             for (int i = 0; i < count; ++i) {
                 auto var = std::make_unique<CLogFileVar>(static_cast<std::int16_t>(i), page, tempSector, budget,
                                                          in.tempFolder);
+                var->SetDirectOutput(&out);
                 running += var->Init(running, entries + i * logging_block::kEntryBytes, frames);
                 list.push_back(var.get());
                 owned.push_back(std::move(var));
@@ -284,6 +288,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
         const auto video = BuildVideoSync(sync);
         out.Write(video.data(), ld_format::kVideoSyncBytes, "Writing videosync data");
         Expect(out, videoPosition + ld_format::kVideoSyncBytes, "videosync_data_ptr + sizeof(LOGFILE_VIDEOSYNC_DATA)");
+        fileEnd = out.Tell();
 
         if (!normal.empty()) {
             progress.SetOperation("Writing normal file pointers");
@@ -327,7 +332,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     fields.deviceEvents = eventsPosition;
     fields.videoSync = videoPosition;
     const auto header = BuildNormalHeader(fields);
-    const std::uint32_t end = out.GetSize();
+    const std::uint32_t end = loggedData ? fileEnd : out.GetSize();
     out.Seek(ld_format::kHeaderPosition);
     out.Write(header.data(), ld_format::kHeaderBytes, "Writing normal header");
     const auto length = static_cast<std::int16_t>(layoutInputs.copyrightLength);
@@ -335,6 +340,8 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     out.Write(fields.copyright.data(), layoutInputs.copyrightLength, "Writing CopyRight");
     Expect(out, layout.headerEnd, "header_end");
     out.Seek(end);
+    if (out.GetSize() > end)
+        out.SetEnd(end, "Setting end of log file");
     progress.BeginUpdate();
     progress.SetOperation("Convert complete");
     progress.Finish();
