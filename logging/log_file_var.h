@@ -11,8 +11,9 @@
 #include <vector>
 
 // The samples of one logged channel while a log image is decoded: kept in
-// two aligned buffers, spilled to an unbuffered temporary file when there
-// are many, and copied into the logged-data file in one piece afterwards.
+// two aligned buffers, spilled when there are many (straight to their place
+// in the logged-data file when it is given, else to a temporary file), and
+// the rest copied into the logged-data file in one piece afterwards.
 class ILogFileVar {
 public:
     virtual ~ILogFileVar() = default;
