@@ -117,23 +117,6 @@ bool CAppConfigWorkflowShell::MergeChannelsOnSave()
     return ChannelFileOptions::Instance().WriteUserChannels;
 }
 
-namespace {
-
-// An override code goes to the logger over the comms Get Configuration has open.
-class CCommsMemoryWriter : public IDeviceMemoryWriter {
-public:
-    explicit CCommsMemoryWriter(CDeviceComms& comms) : m_comms(comms) {}
-    void WriteSwapped(const std::uint8_t* data, int count, int area, int offset) override
-    {
-        m_comms.WriteSwapped(data, count, area, static_cast<std::uint32_t>(offset));
-    }
-
-private:
-    CDeviceComms& m_comms;
-};
-
-} // namespace
-
 bool CAppConfigWorkflowShell::CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms& comms)
 {
     return CheckFunctionPassword(kFunctionReadConfiguration, table, comms);
@@ -141,9 +124,7 @@ bool CAppConfigWorkflowShell::CheckReadConfigPassword(const std::uint8_t* table,
 
 bool CAppConfigWorkflowShell::CheckFunctionPassword(int function, const std::uint8_t* table, CDeviceComms& comms)
 {
-    CCommsMemoryWriter writer(comms);
-    return ::CheckFunctionPassword(function, FunctionPasswordTable::FromBytes(table, kFunctionPasswordTableBytes), 3,
-                                   &writer, std::string(), true);
+    return CheckDeviceFunctionPassword(function, table, comms);
 }
 
 bool CAppConfigWorkflowShell::CheckSendDetails(QWidget*, std::uint32_t)

@@ -8,6 +8,7 @@
 #include "app/error_handler.h"
 #include "app/firmware_services.h"
 #include "app/firmware_windows.h"
+#include "app/logging_retrieve.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
 #include "app/option_records.h"
@@ -57,4 +58,6 @@ void InstallProgramServices()
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
     // A send warns of logged data it would lose, as the logging code reads the log status.
     SetLogStatusCheck([](const std::uint8_t* status) { return HasRetrievableData(LogStatus::Decode(status)); });
+    // Logged data comes from the logger through the logging services.
+    InstallLoggingServices();
 }

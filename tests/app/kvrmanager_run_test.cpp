@@ -194,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"/l"},
                 255,
                 {"batch: get logged data", "retrieve flags=7",
-                 "prompt [Quarn KVR Manager] Retrieving data from the device is not available yet."},
+                 "prompt [Get Logged Data] The operation cannot be completed.\\n\\nNo connection type has been "
+                 "specified."},
                 {"show main window", "main window at"}},
         RunCase{"FileBeforeSendIsOpened", {"car.K16", "/s", "/x"}, 0, {"configuration file 'car.K16'", "open 'car.K16'"}, {}},
         RunCase{"SendBeforeFileOpensNothing", {"/s", "car.K16", "/x"}, 0, {"switch s skipped"}, {"open", "configuration file"}},
