@@ -25,6 +25,7 @@
 #include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/kvr_device_fuzz_model.h"
 #include "logging/log_image.h"
+#include "logging/logging_setup_file.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/outputs/auxiliary_mode_interfaces.h"
 #include "setup/tables/aux_table_file.h"
@@ -41,6 +42,7 @@
 #include "foundation/pointer_record.h"
 #include "foundation/stream_io.h"
 #include "tests/foundation/archive_test_model.h"
+#include "tests/support/srecord_writer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -1041,6 +1043,45 @@ void LogImages()
     Seed("log_image", "engine-logs", image(LogWhatEngineLogs, "", "", 0));
 }
 
+void LoggingSetupFiles()
+{
+    const auto file = [](const std::vector<LoggedChannel>& channels) {
+        std::ostringstream out = Out();
+        WriteLoggingSetupFile(channels, out);
+        return out.str();
+    };
+    Seed("logging_setup_file", "empty", file({}));
+    SeedVariants("logging_setup_file", "three-channels",
+                 file({{40, 3, true, nullptr}, {110, 13, false, nullptr}, {7429, 15, true, nullptr}}), 268);
+    // Version 1: 4-byte records; a rate code of 99.
+    std::string old = file({});
+    old[264] = 1;
+    old[268] = 16 + 8;
+    old += std::string("\x28\0\x03\0\x29\0\x63\0", 8);
+    Seed("logging_setup_file", "version-1", old);
+    std::string other = file({{40, 3, true, nullptr}});
+    other[264] = 2;
+    Seed("logging_setup_file", "version-2", other);
+}
+
+// HEX files written with the tests' S-record writer: GEX and logger images
+// with their versions, line ends of both kinds, and near misses.
+void HexFiles()
+{
+    using kvrtest::SRecord;
+    const auto rqv3 = kvrtest::VersionedFirmware("RQV3 V", "5.21");
+    SeedVariants("hex_file", "rqv3", kvrtest::SRecordImage(0x100000, rqv3), 40);
+    Seed("hex_file", "rqv3-crlf", kvrtest::SRecordImage(0x100000, rqv3, 0, "\r\n"));
+    const auto gex = kvrtest::VersionedFirmware("GEX V", "2.05");
+    Seed("hex_file", "gex-two-regions",
+         kvrtest::SRecordImage(0x0, gex) + SRecord(3, 0x04003000, {0x12, 0x34}) + SRecord(7, 0, {}));
+    Seed("hex_file", "outside-regions", SRecord(3, 0x04001000, {1, 2}));
+    Seed("hex_file", "past-region-end", SRecord(2, 0x200000 - 1, {1, 2, 3}));
+    Seed("hex_file", "count-too-large", SRecord(1, 0x100, {1, 2, 3}, "\n", 9));
+    Seed("hex_file", "short-record", "S1030000FC\n");
+    Seed("hex_file", "empty-line", "\n" + SRecord(1, 0x100, {1}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1075,5 +1116,7 @@ int main(int argc, char** argv)
     SetupTemplates();
     ReferenceLapFiles();
     LogImages();
+    LoggingSetupFiles();
+    HexFiles();
     return 0;
 }

@@ -18,6 +18,10 @@ public:
     // The data blocks of every venue, in the order of the venue list; none
     // until the details lists are built in.
     virtual std::vector<std::vector<std::uint8_t>> GetVenueDataList() const { return {}; }
+    // The data blocks of every vehicle, and the current event's; none until
+    // the details lists are built in.
+    virtual std::vector<std::vector<std::uint8_t>> GetVehicleDataList() const { return {}; }
+    virtual std::optional<std::vector<std::uint8_t>> GetCurrentEventData() const { return std::nullopt; }
 };
 
 IDetailsRecords& GetDetailsRecords();

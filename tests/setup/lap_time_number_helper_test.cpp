@@ -483,7 +483,14 @@ public:
     FakeDetails() : m_previous(SetEventDetails(this)) {}
     ~FakeDetails() override { SetEventDetails(m_previous); }
 
+    std::vector<CVehicle*> GetVehicles() override { return {}; }
+    std::vector<CVenue*> GetVenues() override { return {this}; }
+    CVehicle* GetCurrentVehicle() override { return nullptr; }
     CVenue* GetCurrentVenue() override { return HasVenue ? this : nullptr; }
+    void SetCurrentVehicle(CVehicle*) override {}
+    void SetCurrentVenue(CVenue* venue) override { HasVenue = venue != nullptr; }
+    bool EditVehicle(QWidget*, CVehicle&) override { return false; }
+    bool EditVenue(QWidget*, CVenue&) override { return false; }
     void ShowDetails(QWidget*, int mask) override { DetailsMasks.push_back(mask); }
     bool EditGpsCoordinates(QWidget*, std::int16_t circuitType, CVenue& venue) override
     {
@@ -491,7 +498,9 @@ public:
         EXPECT_EQ(&venue, this);
         return EditorAnswer;
     }
+    std::string GetName() const override { return "Circuit"; }
     std::int16_t GetCircuitType() const override { return 2; }
+    std::int16_t GetLapsPerTank() const override { return 0; }
     bool SaveToFile() override { return ++Saves > 0; }
 
     bool HasVenue = true;
