@@ -9,6 +9,7 @@
 #include "foundation/crc.h"
 #include "foundation/named_directories.h"
 #include "logging/logging_rates.h"
+#include "tests/logging/logged_data_logger.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 #include "tests/workflow/transfer_test_support.h"
@@ -28,8 +29,7 @@ using namespace transfertest;
 namespace ci = config_image;
 namespace rr = retrieve_result;
 
-constexpr std::uint32_t kSector = 0x80000;
-constexpr std::int32_t kChannels = 3;
+using loggedtest::kChannels;
 
 template <class T>
 T GetAt(const QByteArray& bytes, qsizetype at)
@@ -151,61 +151,15 @@ struct RetrieveTest : ::testing::Test {
     void StoreConfiguration(std::uint32_t serial)
     {
         KvrDocument source;
-        std::uint8_t* logging = source.GetImage() + ci::kLoggingOffset;
-        std::memset(logging, 0, logging_block::kBytes);
-        for (std::int32_t i = 0; i < kChannels; ++i) {
-            std::uint8_t* e = logging + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
-            const std::int16_t id = static_cast<std::int16_t>(5 + i), code = 6;
-            const std::uint16_t mask = LogRateMasks[6];
-            std::memcpy(e + logging_block::kEntryChannel, &id, 2);
-            std::memcpy(e + logging_block::kEntryRateCode, &code, 2);
-            std::memcpy(e + logging_block::kEntryMask, &mask, 2);
-        }
-        const std::int16_t count = kChannels;
-        std::memcpy(logging + logging_block::kNormalCount, &count, 2);
-        words = WordsPerFrame(logging + logging_block::kNormalEntries, kChannels);
-        framesPerSector = FramesPerSector(kSector, words);
-        // The logger keeps the frame size high half first.
-        const std::uint32_t stored = (static_cast<std::uint32_t>(words) << 16) | (static_cast<std::uint32_t>(words) >> 16);
-        std::memcpy(logging + logging_block::kNormalWordsPerFrame, &stored, 4);
-        std::memcpy(logging + logging_block::kFramesPerSector, &framesPerSector, 2);
-        const std::string raw = source.GetFiler()->BuildCustomisationBlock();
-        Bytes block(raw.begin(), raw.end());
-        while (block.size() % 4 != 0)
-            block.push_back(0);
-        source.StampImage(static_cast<std::int32_t>(serial), CalcCrc32(block.data(), static_cast<int>(block.size())),
-                          100, static_cast<std::uint32_t>(block.size()), 0);
-        StoreSwapped(logger, 0, Bytes(source.GetImage(), source.GetImage() + kImageSize));
-        StoreSwapped(logger, kImageSize, block);
+        const loggedtest::LoggingLayout layout = loggedtest::StoreLoggingConfiguration(logger, source, serial);
+        words = layout.words;
+        framesPerSector = layout.framesPerSector;
     }
-
-    // The logging status as the logger keeps it: 16-bit words high byte
-    // first, the five 32-bit fields high half first.
     void SetStatus(std::uint32_t sectors, std::uint32_t full, std::uint32_t newest)
     {
-        Bytes status(180, 0);
-        const std::uint32_t fields[5] = {sectors, full, 0, newest, 0};
-        for (int i = 0; i < 5; ++i) {
-            const std::uint32_t device = (fields[i] << 16) | (fields[i] >> 16);
-            std::memcpy(status.data() + 4 * i, &device, 4);
-        }
-        Bytes& area = logger.Area(MemoryArea::LogStatus);
-        area.resize(180);
-        for (std::size_t i = 0; i < 180; ++i)
-            if (i < 104 || i > 105) // the pause word is the logger's own
-                area[i] = status[i ^ 1u];
+        loggedtest::SetLogStatus(logger, sectors, full, newest);
     }
-    void GiveSector(std::uint32_t sector, std::uint8_t seed)
-    {
-        Bytes bytes(kSector, 0);
-        bytes[0] = static_cast<std::uint8_t>(sector >> 24);
-        bytes[1] = static_cast<std::uint8_t>(sector >> 16);
-        bytes[2] = static_cast<std::uint8_t>(sector >> 8);
-        bytes[3] = static_cast<std::uint8_t>(sector);
-        for (std::uint32_t i = 256; i < kSector; ++i)
-            bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
-        logger.SetLogSector(sector, bytes);
-    }
+    void GiveSector(std::uint32_t sector, std::uint8_t seed) { loggedtest::GiveLogSector(logger, sector, seed); }
     std::uint16_t ControlWord(std::uint32_t offset)
     {
         const Bytes& control = logger.Area(MemoryArea::Control);
