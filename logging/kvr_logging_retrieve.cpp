@@ -262,7 +262,19 @@ bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceC
         return false;
     }
     const std::unique_ptr<CxQVDeviceConfigSendRecv> reader(made);
-    if (reader->ReadConfiguration(comms, progress, false, false, nullptr) == 0) {
+    std::uint16_t read = 0;
+    try {
+        read = reader->ReadConfiguration(comms, progress, false, false, nullptr);
+    } catch (const EAbort& e) {
+        // Versions that do not fit. The firmware check has told the user
+        // already; the other refusals are told here.
+        m_message = e.Message().toStdString();
+        m_result = rr::ConfigVersion;
+        if (m_message != "Firmware version incompatible.")
+            Report(m_message, MB_ICONERROR);
+        return false;
+    }
+    if (read == 0) {
         m_message = "Unable to read the configuration from the device\nYou should send a valid configuration to "
                     "the device.";
         m_result = rr::CommsOrConfig;

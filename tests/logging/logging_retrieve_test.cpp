@@ -592,3 +592,22 @@ TEST_F(RetrieveTest, FailedUnloadReportsMinusOneAndItsReason)
     EXPECT_FALSE(quiet.UnloadToFolder(QString()));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
 }
+
+TEST_F(RetrieveTest, ConfigurationReadRefusalsAreToldOnce)
+{
+    // Firmware that does not fit: the firmware check tells the user, nothing more.
+    simlogger::SimLoggerOptions older;
+    older.configVersion = 160;
+    logger = simlogger::SimLogger(older);
+    StoreConfiguration(logger.Options().serial);
+    GiveLoggedData();
+    prompts.Then(IDOK);
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    EXPECT_EQ(retrieve.GetResult(), rr::ConfigVersion);
+    EXPECT_EQ(retrieve.GetMessage(), "Firmware version incompatible.");
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Incorrect Firmware version"));
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0);
+}
