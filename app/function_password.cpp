@@ -1,6 +1,7 @@
 #include "app/function_password.h"
 
 #include "app/enter_send_password.h"
+#include "app/error_handler.h"
 #include "comms/dash_comms.h"
 #include "foundation/crc.h"
 #include "foundation/prompt.h"
@@ -193,6 +194,12 @@ bool CheckFunctionPassword(int index, const FunctionPasswordTable& table, std::i
         return true;
 
     const std::string shown = prompt.empty() ? DefaultFunctionPasswordPrompt(index) : prompt;
+    // Unattended runs have nobody to ask: a locked function stays locked.
+    if (IsQuietErrors()) {
+        AddQuietMessage(QString::fromStdString(shown) +
+                        QStringLiteral("\nThe operation cannot be performed without the correct password."));
+        return false;
+    }
     const int slot = FunctionOverrideSlot(index);
     const std::uint32_t expected = table.Words[index + 1];
     // Taken before the first dialog: once one closes, the window it gives

@@ -97,7 +97,9 @@ void InstallLoggingServices()
             ((options.ClearLoggedData & 3) << retrieve_options::ChoiceShift);
     };
     shell.showNotAvailable = &ShowNotAvailable;
-    shell.logNotAvailable = &QuietNotAvailable;
+    shell.beginQuiet = [] { BeginQuietErrors(); };
+    shell.quietMessages = [] { return GetQuietMessages(); };
+    shell.endQuiet = [] { EndQuietErrors(); };
     static CKvrLoggingServices services(std::move(shell));
     SetLoggingServices(&services);
 }

@@ -19,6 +19,7 @@
 #include "foundation/prompt.h"
 #include "logging/log_image_load.h"
 #include "logging/logging_rates.h"
+#include "logging/unload_report.h"
 #include "platform/paths.h"
 #include "workflow/config_send_recv.h"
 #include "workflow/transfer_support.h"
@@ -27,6 +28,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -158,13 +160,37 @@ void CKvrLoggingRetrieve::Disconnect()
     m_comms.reset();
 }
 
-bool CKvrLoggingRetrieve::UnloadToFolder(const QString&)
+bool CKvrLoggingRetrieve::UnloadToFolder(const QString& reportFileName)
 {
-    // The unattended unload and its report come with the next part of the
-    // logging; until then it fails and says so.
-    if (m_shell.logNotAvailable)
-        m_shell.logNotAvailable(QStringLiteral("Unloading logged data"));
-    return false;
+    // Ordered by name, as the report lists them.
+    std::map<QString, QString> fields;
+    if (m_shell.beginQuiet)
+        m_shell.beginQuiet();
+    m_result = rr::Completed;
+    m_title = GetTitle("Get");
+    RetrieveStats stats;
+    std::string loggedDataFileName;
+    bool success = false;
+    try {
+        RetrieveWithRetry(loggedDataFileName, &stats, nullptr);
+        WriteLastLogFile(m_result, loggedDataFileName, m_message);
+        success = m_result == rr::Completed || m_result == rr::NothingToRetrieve;
+    } catch (const Exception& e) {
+        AddCommsQuietMessage(e.Message());
+    }
+    if (success && !loggedDataFileName.empty()) {
+        const QString name = QString::fromStdString(loggedDataFileName);
+        fields[QStringLiteral("Log")] = name;
+        AddCommsQuietMessage(QStringLiteral("Downloaded log file to ") + name);
+    }
+    fields[QStringLiteral("Min")] = QString::fromStdString(stats.minimum);
+    fields[QStringLiteral("Max")] = QString::fromStdString(stats.maximum);
+    fields[QStringLiteral("Avg")] = QString::fromStdString(stats.average);
+    const QStringList messages = m_shell.quietMessages ? m_shell.quietMessages() : QStringList();
+    WriteXmlReport(QStringLiteral("Log Unload"), reportFileName, success, fields, &messages);
+    if (m_shell.endQuiet)
+        m_shell.endQuiet();
+    return success;
 }
 
 void CKvrLoggingRetrieve::Run(IProgress* progress, int mode)
@@ -236,7 +262,19 @@ bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceC
         return false;
     }
     const std::unique_ptr<CxQVDeviceConfigSendRecv> reader(made);
-    if (reader->ReadConfiguration(comms, progress, false, false, nullptr) == 0) {
+    std::uint16_t read = 0;
+    try {
+        read = reader->ReadConfiguration(comms, progress, false, false, nullptr);
+    } catch (const EAbort& e) {
+        // Versions that do not fit. The firmware check has told the user
+        // already; the other refusals are told here.
+        m_message = e.Message().toStdString();
+        m_result = rr::ConfigVersion;
+        if (m_message != "Firmware version incompatible.")
+            Report(m_message, MB_ICONERROR);
+        return false;
+    }
+    if (read == 0) {
         m_message = "Unable to read the configuration from the device\nYou should send a valid configuration to "
                     "the device.";
         m_result = rr::CommsOrConfig;
@@ -450,7 +488,8 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
 
     a.SetPercent(95);
     std::optional<std::vector<std::uint8_t>> venue = GetDetailsRecords().GetCurrentVenueData();
-    if (m_result == rr::Completed) {
+    const bool retrieved = m_result == rr::Completed;
+    if (retrieved) {
         try {
             if (auto found = FindVenueFromDevice())
                 venue = std::move(found);
@@ -459,13 +498,13 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
         } catch (const std::exception&) {
             // The acknowledgement and the venue are a courtesy; the data is safe.
         }
-        ClearMemory(&config, table.data(), "The logged data has been retrieved.\nDo you want to clear the logging memory ?",
-                    &a);
     }
+    // The image is all there is of the data until the logged-data file is
+    // written: it goes to the disk whole before anything else happens.
+    image.File().Sync("Error writing image file");
     image.Close();
-    Disconnect();
     a.BeginUpdate();
-    a.SetDetail("It is now safe to disconnect the device. Converting retrieved data :");
+    a.SetDetail("Converting retrieved data :");
     a.SetPercent(100);
     a.EndUpdate();
 
@@ -482,13 +521,18 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     source.tellTales = tellTales;
     source.venue = venue;
     source.quiet = IsCommsQuiet();
-    ConvertImage(config, source, &loggedDataFileName, &b);
+    // The logger keeps its data until the file that holds it is complete.
+    if (ConvertImage(config, source, &loggedDataFileName, &b) && retrieved)
+        ClearMemory(&config, table.data(), "The logged data has been retrieved.\nDo you want to clear the logging memory ?",
+                    &b);
+    Disconnect();
     CProgressNestedSection done(0, 100, progress);
+    done.SetDetail("It is now safe to disconnect the device.");
     done.Finish();
     done.SetOperation("Done.");
 }
 
-void CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversionSource& source,
+bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversionSource& source,
                                        std::string* loggedDataFileName, IProgress* progressOrNull)
 {
     CProgressNestedSection progress(0, 100, progressOrNull);
@@ -511,11 +555,13 @@ void CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     if (!WriteLoggedDataFile(in, &progress)) {
         m_result = rr::OtherError;
         Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
-        return;
+        return false;
     }
     m_loggedDataFileName = in.outputPath;
     if (loggedDataFileName != nullptr)
         *loggedDataFileName = in.outputPath;
+    // A stop the user confirmed leaves the section cancelled: the file is partial.
+    return !progress.IsCancelled();
 }
 
 void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std::string& outputFileName,
@@ -642,7 +688,10 @@ void CKvrLoggingRetrieve::ClearMemory(CDeviceConfig* config, const std::uint8_t*
     }
     if ((m_what & 1) == 0)
         return;
-    int choice = quiet ? retrieve_options::AlwaysClear : (options >> retrieve_options::ChoiceShift) & 3;
+    int choice = (options >> retrieve_options::ChoiceShift) & 3;
+    // Unattended nobody answers the question, but a choice never to clear holds.
+    if (quiet && choice == retrieve_options::AskToClear)
+        choice = retrieve_options::AlwaysClear;
     if (choice == retrieve_options::AskToClear) {
         PromptRequest request;
         request.Text = QString::fromStdString(question);

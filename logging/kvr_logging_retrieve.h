@@ -5,6 +5,7 @@
 #include "logging/logging_retrieve.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -33,10 +34,13 @@ struct LoggingShell {
     std::function<bool(int index, const std::uint8_t* table, CDeviceComms& comms)> checkPassword;
     // The "LoggingRetrieveOptions" word.
     std::function<int()> retrieveOptions;
-    // Operations still to come say so: in a box, or (unattended) only in the
-    // collected messages and the log.
+    // Operations still to come say so in a box.
     std::function<void(const QString& what)> showNotAvailable;
-    std::function<void(const QString& what)> logNotAvailable;
+    // The error reporter's quiet mode for the unattended unload: begin it,
+    // the texts collected so far, and end it (forgetting them).
+    std::function<void()> beginQuiet;
+    std::function<QStringList()> quietMessages;
+    std::function<void()> endQuiet;
     ReadoutClock clock = ReadoutClock::System();
 };
 
@@ -90,7 +94,8 @@ public:
     const std::string& GetLoggedDataFileName() const { return m_loggedDataFileName; }
 
     // Converts a loaded image: the conversion's last step for every caller.
-    void ConvertImage(CDeviceConfig& config, const LogConversionSource& source, std::string* loggedDataFileName,
+    // True when the logged-data file was written whole.
+    bool ConvertImage(CDeviceConfig& config, const LogConversionSource& source, std::string* loggedDataFileName,
                       IProgress* progress);
 
 private:
@@ -126,8 +131,8 @@ private:
     std::string m_loggedDataFileName;
 };
 
-// The logging services over the KVR logger. The USB log import and the
-// unattended unload are still to come and say so.
+// The logging services over the KVR logger. The USB log import is still to
+// come and says so.
 class CKvrLoggingServices final : public ILoggingServices {
 public:
     explicit CKvrLoggingServices(LoggingShell shell) : m_shell(std::move(shell)) {}

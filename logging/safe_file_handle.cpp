@@ -89,6 +89,12 @@ void CSafeFileHandle::Seek(std::uint32_t position)
     m_position = position;
 }
 
+void CSafeFileHandle::Sync(const char* text)
+{
+    if (!m_file.Sync())
+        throw EFileWrite(Or(text, "Error writing file"), m_name);
+}
+
 void CSafeFileHandle::SetEnd(std::uint32_t size, const char* text)
 {
     if (!m_file.Resize(size))

@@ -38,6 +38,8 @@ public:
     void Write(const void* buffer, std::uint32_t count, const char* text);
     void WritePadding(std::uint32_t count, const char* text);
     void Seek(std::uint32_t position);
+    // Puts the file's data on the disk.
+    void Sync(const char* text);
     // Ends the file at the size.
     void SetEnd(std::uint32_t size, const char* text);
     std::uint32_t Tell() const { return m_position; }

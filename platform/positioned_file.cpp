@@ -76,6 +76,14 @@ bool PositionedFile::Close()
     return closed;
 }
 
+bool PositionedFile::Sync()
+{
+    if (m_fd >= 0 && ::fsync(m_fd) == 0)
+        return true;
+    m_error = m_fd >= 0 ? errno : EBADF;
+    return false;
+}
+
 void PositionedFile::DropCache(std::int64_t offset, std::size_t count)
 {
     if (m_flags & OpenUncached)

@@ -42,6 +42,8 @@ public:
     std::int64_t Size();
     // Cuts the file to the size (or extends it with zeros); false on failure.
     bool Resize(std::int64_t size);
+    // Waits until the file's data is on the disk; false on failure.
+    bool Sync();
     // The system's error code of the last failure.
     int LastError() const { return m_error; }
 

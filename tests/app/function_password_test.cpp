@@ -1,6 +1,7 @@
 #include "app/function_password.h"
 
 #include "app/enter_send_password.h"
+#include "app/error_handler.h"
 #include "comms/connection_manager.h"
 #include "comms/usb_gateway_driver.h"
 #include "foundation/crc.h"
@@ -351,4 +352,23 @@ TEST(TryPasswordOverrideCode, CodeReachesTheLoggerOverTheCurrentConnection)
 
     SetDeviceConnectionMgr(previous);
     CGatewayDriver_FT_Win32_Persist().UnloadDriverLibrary();
+}
+
+TEST(CheckFunctionPassword, QuietModeFailsALockedFunctionWithoutAsking)
+{
+    const FunctionPasswordTable table = TableWith(kFunctionClearLoggingMemory, "secret");
+    ASSERT_TRUE(BeginQuietErrors());
+    // No dialog and no prompt are scripted: either one fails the test, and an
+    // unanswered dialog would hang the unattended run.
+    kvrtest::ModalDialogDriver driver;
+    const bool passed = CheckFunctionPassword(kFunctionClearLoggingMemory, table, 3, nullptr, "", true);
+    const QStringList collected = GetQuietMessages();
+    const bool unlocked = CheckFunctionPassword(kFunctionEngineLog, table, 3, nullptr, "", true);
+    EndQuietErrors();
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(driver.Handled(), 0);
+    ASSERT_EQ(collected.size(), 1);
+    EXPECT_EQ(collected.first(), QString::fromStdString(DefaultFunctionPasswordPrompt(kFunctionClearLoggingMemory)) +
+                                     " The operation cannot be performed without the correct password.");
+    EXPECT_TRUE(unlocked) << "a function without a password needs no answer";
 }

@@ -8,8 +8,10 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/app/kvr_channel_config.h"
+#include "comms/command_words.h"
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
+#include "tests/logging/logged_data_logger.h"
 #include "tests/simlogger/sim_net_server.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -210,14 +213,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {}}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
-TEST(ProgramRunReport, UnloadThatFailsWritesNoReportAndEndsWithMinusOne)
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(ProgramRunReport, UnloadWithoutALoggerReportsWhyAndEndsWithMinusOne)
 {
     ProgramHome home;
     const QString report = QDir(home.Path("data")).filePath(QStringLiteral("report.xml"));
     const ProgramResult run = RunProgram(home, {QStringLiteral("-log_unload"), report});
     EXPECT_EQ(run.exitCode, 255) << run.Text();
     EXPECT_FALSE(run.HasStart(QStringLiteral("show main window"))) << run.Text();
-    EXPECT_FALSE(QFile::exists(report));
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+    const QString text = ReadText(report);
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("No connection type has been specified."))) << text.toStdString();
 }
 
 TEST(ProgramRunWindow, MainWindowIsCentredOnTheWorkAreaOrFillsASmallerOne)
@@ -767,6 +779,55 @@ TEST_F(SendRun, SendAloneSendsAndLeavesTheWindowOpen)
         program.kill();
         program.waitForFinished();
     }
+}
+
+// The same logger holding two sectors of logged data, configured for them.
+class UnloadRun : public SendRun {
+protected:
+    UnloadRun()
+    {
+        server.WithLogger([](simlogger::SimLogger& logger) {
+            kvrchan::KvrDocument document;
+            loggedtest::StoreLoggingConfiguration(logger, document, logger.Options().serial);
+            loggedtest::SetLogStatus(logger, 4, 2, 2);
+            loggedtest::GiveLogSector(logger, 0, 1);
+            loggedtest::GiveLogSector(logger, 1, 2);
+            return 0;
+        });
+    }
+};
+
+TEST_F(UnloadRun, UnattendedUnloadWritesTheLoggedDataTheReportAndTheLastLog)
+{
+    const QString report = Folder.filePath(QStringLiteral("report.xml"));
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), Folder.path(), home,
+                                           {QStringLiteral("-log_unload"), report}, QString(), Extra);
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("show main window"))) << run.Text();
+
+    const QString text = ReadText(report);
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"0\"/>"))) << text.toStdString();
+    const QRegularExpressionMatch log =
+        QRegularExpression(QStringLiteral("<Text ID=\"Log\">([^<]+)</Text>")).match(text);
+    ASSERT_TRUE(log.hasMatch()) << text.toStdString();
+    const QString loggedData = log.captured(1);
+    EXPECT_TRUE(loggedData.endsWith(QStringLiteral(".ld")));
+    EXPECT_GT(QFileInfo(loggedData).size(), 2 * static_cast<qint64>(loggedtest::kSector) / 4) << loggedData.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text>Downloaded log file to ") + loggedData + QStringLiteral("</Text>")))
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<Text ID=\"Avg\">\\d+\\.\\d [^<]+/sec</Text>")).match(text).hasMatch())
+        << text.toStdString();
+    // Result 0 and the file, for other programs.
+    const QString lastLog = ReadText(QFileInfo(loggedData).dir().filePath(QStringLiteral("lastlog.tmp")));
+    EXPECT_EQ(lastLog, QStringLiteral("00,") + loggedData + QStringLiteral("\r\n"));
+    // The logger was told that its data is safe.
+    server.WithLogger([](simlogger::SimLogger& logger) {
+        const std::vector<std::uint8_t>& control = logger.Area(MemoryArea::Control);
+        EXPECT_EQ((control[LoggingControl::AcknowledgeOffset] << 8) | control[LoggingControl::AcknowledgeOffset + 1],
+                  LoggingControl::RetrievalAcknowledge);
+        return 0;
+    });
 }
 
 } // namespace

@@ -1,16 +1,22 @@
 #include "logging/kvr_logging_retrieve.h"
 
 #include "comms/command_words.h"
+#include "comms/comms_messages.h"
+#include "comms/commsexception.h"
+#include "details/logged_data_filer.h"
 #include "config/document/config_image.h"
 #include "config/file/device_config_filer.h"
 #include "foundation/crc.h"
 #include "foundation/named_directories.h"
 #include "logging/logging_rates.h"
+#include "tests/logging/logged_data_logger.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_support.h"
 #include "tests/workflow/transfer_test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,8 +29,7 @@ using namespace transfertest;
 namespace ci = config_image;
 namespace rr = retrieve_result;
 
-constexpr std::uint32_t kSector = 0x80000;
-constexpr std::int32_t kChannels = 3;
+using loggedtest::kChannels;
 
 template <class T>
 T GetAt(const QByteArray& bytes, qsizetype at)
@@ -39,6 +44,68 @@ QByteArray ReadAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Quiet mode of the error reporter as the program has it: while on, the
+// texts are collected, line breaks made blanks, instead of shown.
+struct QuietReporter {
+    static bool& On()
+    {
+        static bool on = false;
+        return on;
+    }
+    static QStringList& Messages()
+    {
+        static QStringList messages;
+        return messages;
+    }
+    static void Add(const QString& text)
+    {
+        QString line = text;
+        Messages().append(line.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
+    static void Install()
+    {
+        CommsErrorReporter reporter;
+        reporter.ShowErrorMessage = [](const QString& text, const QString& caption, unsigned flags) {
+            if (!On())
+                return ShowMessageBox(text, caption, flags);
+            Add(text);
+            return IDOK;
+        };
+        reporter.IsQuietErrors = [] { return On(); };
+        reporter.AddQuietMessage = &Add;
+        SetCommsErrorReporter(reporter);
+    }
+};
+
+// A progress that tells what it is asked to show, and is stopped on demand.
+class WatchingProgress final : public IProgress {
+public:
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+    void SetTitle(const std::string&) override {}
+    std::string GetTitle() override { return {}; }
+    void SetOperation(const std::string& text) override
+    {
+        if (onOperation)
+            onOperation(text);
+    }
+    void SetDetail(const std::string& text) override { details.push_back(text); }
+    void EnableCancel(bool) override {}
+    void SetCancelCaption(const std::string&) override {}
+    bool IsCancelled() override { return cancelled; }
+    void SetCancelled(bool value) override { cancelled = value; }
+    void Reset() override {}
+    void Finish() override {}
+    void SetPercent(int) override {}
+    int GetPosition() override { return 0; }
+    void BeginStage(int, int) override {}
+    void StageStep(int) override {}
+
+    std::function<void(const std::string&)> onOperation;
+    std::vector<std::string> details;
+    bool cancelled = false;
+};
 
 // The logger holds a configuration with three channels logged at 100 per
 // second, made for it; its logging status and sectors are set per case.
@@ -59,6 +126,13 @@ struct RetrieveTest : ::testing::Test {
         shell.checkPassword = [](int, const std::uint8_t*, CDeviceComms&) { return true; };
         shell.retrieveOptions = [this] { return options; };
         shell.showNotAvailable = [this](const QString& what) { notAvailable.push_back(what); };
+        QuietReporter::Install();
+        shell.beginQuiet = [] { QuietReporter::On() = true; };
+        shell.quietMessages = [] { return QuietReporter::Messages(); };
+        shell.endQuiet = [] {
+            QuietReporter::On() = false;
+            QuietReporter::Messages().clear();
+        };
         shell.clock = {[this] { return elapsed; },
                        [this](int ms) {
                            elapsed += static_cast<std::uint32_t>(ms);
@@ -66,66 +140,26 @@ struct RetrieveTest : ::testing::Test {
                        }};
         StoreConfiguration(logger.Options().serial);
     }
-    ~RetrieveTest() override { SetConfigTransferPause(previousPause); }
+    ~RetrieveTest() override
+    {
+        SetConfigTransferPause(previousPause);
+        SetCommsErrorReporter({});
+        QuietReporter::On() = false;
+        QuietReporter::Messages().clear();
+    }
 
     void StoreConfiguration(std::uint32_t serial)
     {
         KvrDocument source;
-        std::uint8_t* logging = source.GetImage() + ci::kLoggingOffset;
-        std::memset(logging, 0, logging_block::kBytes);
-        for (std::int32_t i = 0; i < kChannels; ++i) {
-            std::uint8_t* e = logging + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
-            const std::int16_t id = static_cast<std::int16_t>(5 + i), code = 6;
-            const std::uint16_t mask = LogRateMasks[6];
-            std::memcpy(e + logging_block::kEntryChannel, &id, 2);
-            std::memcpy(e + logging_block::kEntryRateCode, &code, 2);
-            std::memcpy(e + logging_block::kEntryMask, &mask, 2);
-        }
-        const std::int16_t count = kChannels;
-        std::memcpy(logging + logging_block::kNormalCount, &count, 2);
-        words = WordsPerFrame(logging + logging_block::kNormalEntries, kChannels);
-        framesPerSector = FramesPerSector(kSector, words);
-        // The logger keeps the frame size high half first.
-        const std::uint32_t stored = (static_cast<std::uint32_t>(words) << 16) | (static_cast<std::uint32_t>(words) >> 16);
-        std::memcpy(logging + logging_block::kNormalWordsPerFrame, &stored, 4);
-        std::memcpy(logging + logging_block::kFramesPerSector, &framesPerSector, 2);
-        const std::string raw = source.GetFiler()->BuildCustomisationBlock();
-        Bytes block(raw.begin(), raw.end());
-        while (block.size() % 4 != 0)
-            block.push_back(0);
-        source.StampImage(static_cast<std::int32_t>(serial), CalcCrc32(block.data(), static_cast<int>(block.size())),
-                          100, static_cast<std::uint32_t>(block.size()), 0);
-        StoreSwapped(logger, 0, Bytes(source.GetImage(), source.GetImage() + kImageSize));
-        StoreSwapped(logger, kImageSize, block);
+        const loggedtest::LoggingLayout layout = loggedtest::StoreLoggingConfiguration(logger, source, serial);
+        words = layout.words;
+        framesPerSector = layout.framesPerSector;
     }
-
-    // The logging status as the logger keeps it: 16-bit words high byte
-    // first, the five 32-bit fields high half first.
     void SetStatus(std::uint32_t sectors, std::uint32_t full, std::uint32_t newest)
     {
-        Bytes status(180, 0);
-        const std::uint32_t fields[5] = {sectors, full, 0, newest, 0};
-        for (int i = 0; i < 5; ++i) {
-            const std::uint32_t device = (fields[i] << 16) | (fields[i] >> 16);
-            std::memcpy(status.data() + 4 * i, &device, 4);
-        }
-        Bytes& area = logger.Area(MemoryArea::LogStatus);
-        area.resize(180);
-        for (std::size_t i = 0; i < 180; ++i)
-            if (i < 104 || i > 105) // the pause word is the logger's own
-                area[i] = status[i ^ 1u];
+        loggedtest::SetLogStatus(logger, sectors, full, newest);
     }
-    void GiveSector(std::uint32_t sector, std::uint8_t seed)
-    {
-        Bytes bytes(kSector, 0);
-        bytes[0] = static_cast<std::uint8_t>(sector >> 24);
-        bytes[1] = static_cast<std::uint8_t>(sector >> 16);
-        bytes[2] = static_cast<std::uint8_t>(sector >> 8);
-        bytes[3] = static_cast<std::uint8_t>(sector);
-        for (std::uint32_t i = 256; i < kSector; ++i)
-            bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
-        logger.SetLogSector(sector, bytes);
-    }
+    void GiveSector(std::uint32_t sector, std::uint8_t seed) { loggedtest::GiveLogSector(logger, sector, seed); }
     std::uint16_t ControlWord(std::uint32_t offset)
     {
         const Bytes& control = logger.Area(MemoryArea::Control);
@@ -134,6 +168,28 @@ struct RetrieveTest : ::testing::Test {
             : static_cast<std::uint16_t>((control[offset] << 8) | control[offset + 1]);
     }
     QStringList DataFiles() const { return QDir(dir.filePath("data")).entryList({"*.ld"}, QDir::Files); }
+    void ClearControlWords() { logger.Area(MemoryArea::Control).assign(logger.Area(MemoryArea::Control).size(), 0); }
+    // A logger with two full sectors of logged data.
+    void GiveLoggedData()
+    {
+        SetStatus(4, 2, 2);
+        GiveSector(0, 1);
+        GiveSector(1, 2);
+    }
+    // Reads of the logging memory among the memory requests the logger saw.
+    std::vector<int> SectorReads() const
+    {
+        std::vector<int> reads;
+        int memory = 0;
+        for (const simlogger::RequestRecord& r : logger.Requests()) {
+            if (r.command != 3 && r.command != 4)
+                continue;
+            if (r.command == 4 && r.area == LoggingArea::LoggingMemory)
+                reads.push_back(memory);
+            ++memory;
+        }
+        return reads;
+    }
 
     QuietChannelFiles quietFiles;
     QTemporaryDir dir;
@@ -314,4 +370,244 @@ TEST_F(RetrieveTest, ModesWithoutChannelFilesWriteNoChannels)
         EXPECT_EQ(GetAt<std::int16_t>(file, 64 + 22), 0) << "no channels in the header";
         EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), LoggingControl::RetrievalAcknowledge);
     }
+}
+
+TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheData)
+{
+    // A first retrieval that keeps the data shows where the sector reads fall.
+    GiveLoggedData();
+    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+    logger.ClearRequests();
+    CKvrLoggingRetrieve first(1, shell);
+    first.Run(nullptr, 0);
+    ASSERT_EQ(first.GetResult(), rr::Completed);
+    const std::vector<int> reads = SectorReads();
+    ASSERT_GE(reads.size(), 2u);
+    ClearControlWords();
+
+    options = retrieve_options::AlwaysClear << retrieve_options::ChoiceShift;
+    // In the second of the two sectors.
+    logger.ScheduleFault(reads[reads.size() * 3 / 4], {simlogger::Fault::Status, 67});
+    prompts.Then(IDOK);
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    EXPECT_EQ(retrieve.GetResult(), rr::NotAllRetrieved);
+    ASSERT_EQ(prompts.Asked().size(), 1u) << "one message for the failure";
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("Not all data was retrieved.\nThe logging memory has not been cleared."));
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << "no acknowledgement";
+    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0);
+    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
+    // The partial image became a file of its own.
+    EXPECT_EQ(DataFiles().size(), 2);
+    EXPECT_NE(retrieve.GetLoggedDataFileName(), first.GetLoggedDataFileName());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(retrieve.GetLoggedDataFileName())));
+}
+
+TEST_F(RetrieveTest, ClearsComeOnlyOnceTheLoggedDataFileIsWritten)
+{
+    GiveLoggedData();
+    QStringList filesAtClear;
+    qint64 sizeAtClear = -1;
+    WatchingProgress progress;
+    progress.onOperation = [&](const std::string& text) {
+        if (text == "Clearing Logged Data") {
+            filesAtClear = DataFiles();
+            if (!filesAtClear.isEmpty())
+                sizeAtClear = QFileInfo(QDir(dir.filePath("data")).filePath(filesAtClear.first())).size();
+        }
+    };
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(&progress, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed);
+    ASSERT_EQ(filesAtClear.size(), 1) << "the file is there before the clear";
+    EXPECT_EQ(sizeAtClear, QFileInfo(QString::fromStdString(retrieve.GetLoggedDataFileName())).size());
+    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0) << "the logger has not polled it yet";
+    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), LoggingControl::ClearLoggedData);
+    ASSERT_FALSE(progress.details.empty());
+    EXPECT_EQ(progress.details.back(), "It is now safe to disconnect the device.");
+}
+
+TEST_F(RetrieveTest, StoppedOrFailedConversionClearsNothing)
+{
+    // Stopped: the user confirms the stop while the sectors are decoded.
+    GiveLoggedData();
+    WatchingProgress progress;
+    progress.onOperation = [&progress](const std::string& text) {
+        if (text.rfind("Converting sector", 0) == 0)
+            progress.cancelled = true;
+    };
+    prompts.Then(IDYES);
+    CKvrLoggingRetrieve stopped(1, shell);
+    stopped.Run(&progress, 0);
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Convert Stopped"));
+    EXPECT_EQ(stopped.GetResult(), rr::Completed);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(stopped.GetLoggedDataFileName()))) << "the partial file stays";
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), LoggingControl::RetrievalAcknowledge);
+    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
+
+    // Failed: the image is gone when the conversion comes to read it.
+    ClearControlWords();
+    CKvrLoggingRetrieve failed(1, shell);
+    WatchingProgress losing;
+    losing.onOperation = [&failed](const std::string& text) {
+        if (text.rfind("Converting image to file", 0) == 0)
+            QFile::remove(QString::fromStdString(failed.GetImageFileName()));
+    };
+    prompts.Then(IDOK);
+    failed.Run(&losing, 0);
+    EXPECT_EQ(failed.GetResult(), rr::OtherError);
+    EXPECT_EQ(prompts.Asked().size(), 2u) << "one message for the failed conversion";
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), LoggingControl::RetrievalAcknowledge);
+    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
+}
+
+TEST_F(RetrieveTest, TellTalesThatStayUnclearedEndTheRetrieval)
+{
+    simlogger::SimLoggerOptions never;
+    never.clearPolls = -1;
+    logger = simlogger::SimLogger(never);
+    StoreConfiguration(logger.Options().serial);
+    GiveLoggedData();
+    options |= retrieve_options::ClearTellTales;
+    prompts.Then(IDOK);
+    CKvrLoggingRetrieve retrieve(5, shell);
+    retrieve.Run(nullptr, 0);
+    EXPECT_EQ(retrieve.GetResult(), rr::OtherError);
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("Unable to clear telltale data."));
+    EXPECT_EQ(ControlWord(LoggingControl::ClearTellTalesOffset), LoggingControl::ClearTellTales);
+    // Forty reads, a quarter second apart.
+    EXPECT_GE(elapsed, 40u * 250u);
+}
+
+TEST_F(RetrieveTest, LoggerClearsTellTalesAndEngineLogsItWasAskedFor)
+{
+    GiveLoggedData();
+    logger.Area(LoggingArea::TellTales).assign(40, 0x5A);
+    options |= retrieve_options::ClearTellTales;
+    CKvrLoggingRetrieve retrieve(5, shell);
+    retrieve.Run(nullptr, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearTellTalesOffset), 1);
+    EXPECT_EQ(logger.Area(LoggingArea::TellTales), Bytes(40, 0));
+    EXPECT_EQ(ControlWord(LoggingControl::ClearTellTalesOffset), 0);
+}
+
+// The clear choice in quiet mode: "Never" holds, "Ask" clears without asking.
+TEST_F(RetrieveTest, UnattendedUnloadHonoursTheClearChoice)
+{
+    const struct {
+        const char* name;
+        int choice;
+        std::uint16_t cleared;
+    } cases[] = {{"always", retrieve_options::AlwaysClear, LoggingControl::ClearLoggedData},
+                 {"ask", retrieve_options::AskToClear, LoggingControl::ClearLoggedData},
+                 {"never", retrieve_options::NeverClear, 0}};
+    for (const auto& c : cases) {
+        ClearControlWords();
+        GiveLoggedData();
+        options = c.choice << retrieve_options::ChoiceShift;
+        CKvrLoggingRetrieve unload(1, shell);
+        EXPECT_TRUE(unload.UnloadToFolder(QString())) << c.name;
+        EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), c.cleared) << c.name;
+        EXPECT_TRUE(prompts.Asked().empty()) << c.name;
+    }
+}
+
+TEST_F(RetrieveTest, QuietRetrievalLeavesOutAProtectedConfiguration)
+{
+    GiveLoggedData();
+    shell.isPasswordSet = [](int index, const std::uint8_t*) { return index == 5; };
+    shell.checkPassword = [](int, const std::uint8_t*, CDeviceComms&) -> bool {
+        ADD_FAILURE() << "nobody is asked in quiet mode";
+        return false;
+    };
+    CKvrLoggingRetrieve unload(1, shell);
+    EXPECT_TRUE(unload.UnloadToFolder(QString()));
+    const QByteArray image = ReadAll(QString::fromStdString(unload.GetImageFileName()));
+    ASSERT_GT(image.size(), 24);
+    EXPECT_EQ(GetAt<std::uint32_t>(image, 20), 0u) << "no configuration stored";
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(unload.GetLoggedDataFileName())));
+}
+
+// The report with the logged-data folder, the date and the rates made fixed.
+QString NormalisedReport(const QString& path, const QString& dataFolder)
+{
+    QString text = QString::fromUtf8(ReadAll(path));
+    text.replace(dataFolder, QStringLiteral("DATA"));
+    text.replace(QString::fromStdString(DateStampText()), QStringLiteral("YYYYMMDD"));
+    text.replace(QRegularExpression(QStringLiteral("\\d+\\.\\d [^<]*/sec")), QStringLiteral("RATE"));
+    return text;
+}
+
+TEST_F(RetrieveTest, UnloadReportNamesTheFileTheRatesAndTheMessages)
+{
+    GiveLoggedData();
+    const QString report = dir.filePath("report.xml");
+    CKvrLoggingRetrieve unload(1, shell);
+    ASSERT_TRUE(unload.UnloadToFolder(report));
+    const QString text = NormalisedReport(report, dir.filePath("data"));
+    const QByteArray golden = ReadAll(kvrtest::SourcePath(QStringLiteral("tests/logging/golden/log_unload_report.xml")));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(text.toStdString(), golden.toStdString());
+    EXPECT_TRUE(QuietReporter::Messages().isEmpty()) << "the unload ends quiet mode";
+    EXPECT_FALSE(QuietReporter::On());
+    // lastlog.tmp tells other programs the same.
+    const QByteArray lastLog = ReadAll(dir.filePath("data/lastlog.tmp"));
+    EXPECT_TRUE(lastLog.contains(QByteArray::fromStdString(unload.GetLoggedDataFileName()))) << lastLog.toStdString();
+}
+
+TEST_F(RetrieveTest, UnloadOfAnEmptyLoggerSucceedsWithoutALogField)
+{
+    SetStatus(8, 0, 0);
+    const QString report = dir.filePath("empty.xml");
+    CKvrLoggingRetrieve unload(1, shell);
+    EXPECT_TRUE(unload.UnloadToFolder(report));
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), LoggingControl::RetrievalAcknowledge);
+    const QString text = QString::fromUtf8(ReadAll(report));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"0\"/>"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ID=\"Log\""))) << text.toStdString();
+    for (const char* empty : {"<Text ID=\"Avg\"></Text>", "<Text ID=\"Max\"></Text>", "<Text ID=\"Min\"></Text>"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(empty))) << empty << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text>There is no logged data to retrieve.</Text>"))) << text.toStdString();
+    EXPECT_TRUE(DataFiles().isEmpty());
+}
+
+TEST_F(RetrieveTest, FailedUnloadReportsMinusOneAndItsReason)
+{
+    shell.connect = []() -> std::unique_ptr<CDashComms> {
+        throw CCommsException(0, 0, "No connection type has been specified.");
+    };
+    const QString report = dir.filePath("failed.xml");
+    CKvrLoggingRetrieve unload(1, shell);
+    EXPECT_FALSE(unload.UnloadToFolder(report));
+    const QString text = QString::fromUtf8(ReadAll(report));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("No connection type has been specified."))) << text.toStdString();
+    EXPECT_TRUE(prompts.Asked().empty());
+
+    // Without a path the unload runs and writes no report.
+    CKvrLoggingRetrieve quiet(1, shell);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_FALSE(quiet.UnloadToFolder(QString()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+TEST_F(RetrieveTest, ConfigurationReadRefusalsAreToldOnce)
+{
+    // Firmware that does not fit: the firmware check tells the user, nothing more.
+    simlogger::SimLoggerOptions older;
+    older.configVersion = 160;
+    logger = simlogger::SimLogger(older);
+    StoreConfiguration(logger.Options().serial);
+    GiveLoggedData();
+    prompts.Then(IDOK);
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    EXPECT_EQ(retrieve.GetResult(), rr::ConfigVersion);
+    EXPECT_EQ(retrieve.GetMessage(), "Firmware version incompatible.");
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Incorrect Firmware version"));
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0);
 }

@@ -31,6 +31,27 @@ constexpr std::uint8_t kBadBase = 67;
 
 // The logging status word that reports a pause.
 constexpr std::uint32_t kLoggingPausedOffset = 104;
+constexpr std::uint32_t kEngineLogBytes = 816;
+
+// The area 6 clear request words and the request each one takes.
+std::uint16_t ClearRequestAt(std::uint32_t offset)
+{
+    if (offset == LoggingControl::ClearLoggedDataOffset)
+        return LoggingControl::ClearLoggedData;
+    if (offset == LoggingControl::ClearTellTalesOffset)
+        return LoggingControl::ClearTellTales;
+    if (offset >= LoggingControl::ClearEngineLogsOffset && offset < LoggingControl::ClearEngineLogsOffset + 8 &&
+        (offset - LoggingControl::ClearEngineLogsOffset) % 2 == 0)
+        return LoggingControl::ClearEngineLog;
+    return 0;
+}
+
+constexpr std::uint32_t kClearWordOffsets[] = {LoggingControl::ClearLoggedDataOffset,
+                                               LoggingControl::ClearTellTalesOffset,
+                                               LoggingControl::ClearEngineLogsOffset,
+                                               LoggingControl::ClearEngineLogsOffset + 2,
+                                               LoggingControl::ClearEngineLogsOffset + 4,
+                                               LoggingControl::ClearEngineLogsOffset + 6};
 
 } // namespace
 
@@ -56,6 +77,9 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {MemoryArea::LiveValues32, 2048},
         {MemoryArea::VenueGps, 262144},
         {LoggingArea::SectorSelect, 4},
+        {LoggingArea::EngineLogs, 4 * kEngineLogBytes},
+        {LoggingArea::TellTales, 40},
+        {LoggingArea::TellTalesMore, 40},
     };
     for (const auto& [area, size] : sizes) {
         Bytes bytes(size);
@@ -419,6 +443,8 @@ void SimLogger::Memory(const Request& request, std::map<int, Bytes>& areas, bool
     std::uint32_t given = offset < size ? std::min(length, size - offset) : 0;
     if (fault && fault->fault == Fault::ShortData)
         given = std::min(given, static_cast<std::uint32_t>(fault->value));
+    if (self && area == MemoryArea::Control)
+        BeforeControlRead(offset, given);
     const Bytes data(bytes.begin() + offset, bytes.begin() + offset + given);
     Reply(Header(request, kOk, static_cast<int>(given)), data, h[11] == 0, fault, delay);
 }
@@ -471,6 +497,17 @@ void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
         else if (request == LoggingControl::NoRequest)
             SetWord(MemoryArea::LogStatus, kLoggingPausedOffset, 0);
     }
+    for (const std::uint32_t word : kClearWordOffsets) {
+        if (!covers(word))
+            continue;
+        if (GetWord(area, word) != ClearRequestAt(word)) {
+            m_pendingClears.erase(word);
+        } else if (m_options.clearPolls == 0) {
+            DoClear(word);
+        } else if (m_options.clearPolls > 0) {
+            m_pendingClears[word] = m_options.clearPolls;
+        }
+    }
     if (covers(ControlWord::Command)) {
         const std::uint16_t command = GetWord(area, ControlWord::Command);
         SetWord(area, ControlWord::Command, 0);
@@ -487,6 +524,45 @@ void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
             Restart(false);
         }
     }
+}
+
+void SimLogger::BeforeControlRead(std::uint32_t offset, std::uint32_t length)
+{
+    for (auto it = m_pendingClears.begin(); it != m_pendingClears.end();) {
+        const std::uint32_t word = it->first;
+        if (word < offset || word + 2 > offset + length) {
+            ++it;
+        } else if (it->second-- > 0) {
+            ++it;
+        } else {
+            it = m_pendingClears.erase(it);
+            DoClear(word);
+        }
+    }
+}
+
+// What the logger does for a clear request: the memory is emptied and the
+// request word goes back to 0.
+void SimLogger::DoClear(std::uint32_t word)
+{
+    m_pendingClears.erase(word);
+    if (word == LoggingControl::ClearLoggedDataOffset) {
+        // The status keeps its sector count; nothing is full or in use.
+        Bytes& status = m_areas[MemoryArea::LogStatus];
+        for (std::size_t i = 4; i < 20 && i < status.size(); ++i)
+            status[i] = 0;
+        m_logSectors.clear();
+    } else if (word == LoggingControl::ClearTellTalesOffset) {
+        std::fill(m_areas[LoggingArea::TellTales].begin(), m_areas[LoggingArea::TellTales].end(), 0);
+        std::fill(m_areas[LoggingArea::TellTalesMore].begin(), m_areas[LoggingArea::TellTalesMore].end(), 0);
+    } else {
+        Bytes& logs = m_areas[LoggingArea::EngineLogs];
+        const std::size_t n = (word - LoggingControl::ClearEngineLogsOffset) / 2;
+        std::fill(logs.begin() + static_cast<std::ptrdiff_t>(n * kEngineLogBytes),
+                  logs.begin() + static_cast<std::ptrdiff_t>((n + 1) * kEngineLogBytes), 0);
+    }
+    SetWord(MemoryArea::Control, word, 0);
+    ++m_clearsDone[word];
 }
 
 void SimLogger::Restart(bool reset)

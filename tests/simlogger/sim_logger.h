@@ -67,6 +67,10 @@ struct SimLoggerOptions {
     // The gateway in front of the logger keeps its handles and goes on
     // answering while the logger restarts, as a network gateway does.
     bool gatewayKeepsHandles = false;
+    // Reads of a clear request word that still show the request; the next
+    // read finds the memory cleared and the word back at 0. Negative: the
+    // logger never clears.
+    int clearPolls = 2;
 };
 
 // A device on one of the logger's CAN buses.
@@ -166,6 +170,13 @@ public:
     // The bytes the logging memory area shows once the sector is selected.
     void SetLogSector(std::uint32_t sector, Bytes bytes) { m_logSectors[sector] = std::move(bytes); }
 
+    // Clears the logger has done for the request word at the area 6 offset.
+    int ClearsDone(std::uint32_t offset) const
+    {
+        const auto found = m_clearsDone.find(offset);
+        return found == m_clearsDone.end() ? 0 : found->second;
+    }
+
     const std::vector<RequestRecord>& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
 
@@ -190,6 +201,8 @@ private:
     void CanRebase(const Request& request);
     void CanMessages(const Request& request);
     void AfterWrite(int area, std::uint32_t offset, std::uint32_t length);
+    void BeforeControlRead(std::uint32_t offset, std::uint32_t length);
+    void DoClear(std::uint32_t offset);
     void Restart(bool reset);
     bool HandleOpen(std::uint8_t handle) const;
     void SetWord(int area, std::uint32_t offset, std::uint16_t value);
@@ -233,6 +246,9 @@ private:
     Bytes m_canRemoteRequest;
     std::map<std::pair<int, std::uint32_t>, std::uint8_t> m_stuckBytes;
     std::map<std::uint32_t, Bytes> m_logSectors;
+    // Clear request words still to be done, with the reads left before.
+    std::map<std::uint32_t, int> m_pendingClears;
+    std::map<std::uint32_t, int> m_clearsDone;
 };
 
 } // namespace simlogger

@@ -1,0 +1,97 @@
+#pragma once
+
+// The simulated logger holding logged data: a configuration with three
+// channels logged at 100 per second, made for the logger, its logging
+// status and sectors of samples.
+#include "comms/memory_areas.h"
+#include "config/document/config_image.h"
+#include "config/file/device_config_filer.h"
+#include "foundation/crc.h"
+#include "logging/logging_rates.h"
+#include "tests/simlogger/sim_logger.h"
+
+#include <cstring>
+#include <string>
+
+namespace loggedtest {
+
+inline constexpr std::uint32_t kSector = 0x80000;
+inline constexpr std::int32_t kChannels = 3;
+
+// What the configuration gives each frame and sector.
+struct LoggingLayout {
+    std::int32_t words = 0;
+    std::uint16_t framesPerSector = 0;
+};
+
+// Stores the document in the logger as a send leaves it, with the three
+// logged channels and stamped for the serial number.
+template <class Document>
+LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& source, std::uint32_t serial)
+{
+    namespace ci = config_image;
+    LoggingLayout layout;
+    std::uint8_t* logging = source.GetImage() + ci::kLoggingOffset;
+    std::memset(logging, 0, logging_block::kBytes);
+    for (std::int32_t i = 0; i < kChannels; ++i) {
+        std::uint8_t* e = logging + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
+        const std::int16_t id = static_cast<std::int16_t>(5 + i), code = 6;
+        const std::uint16_t mask = LogRateMasks[6];
+        std::memcpy(e + logging_block::kEntryChannel, &id, 2);
+        std::memcpy(e + logging_block::kEntryRateCode, &code, 2);
+        std::memcpy(e + logging_block::kEntryMask, &mask, 2);
+    }
+    const std::int16_t count = kChannels;
+    std::memcpy(logging + logging_block::kNormalCount, &count, 2);
+    layout.words = WordsPerFrame(logging + logging_block::kNormalEntries, kChannels);
+    layout.framesPerSector = FramesPerSector(kSector, layout.words);
+    // The logger keeps the frame size high half first.
+    const std::uint32_t words = static_cast<std::uint32_t>(layout.words);
+    const std::uint32_t stored = (words << 16) | (words >> 16);
+    std::memcpy(logging + logging_block::kNormalWordsPerFrame, &stored, 4);
+    std::memcpy(logging + logging_block::kFramesPerSector, &layout.framesPerSector, 2);
+    const std::string raw = source.GetFiler()->BuildCustomisationBlock();
+    std::vector<std::uint8_t> block(raw.begin(), raw.end());
+    while (block.size() % 4 != 0)
+        block.push_back(0);
+    source.StampImage(static_cast<std::int32_t>(serial), CalcCrc32(block.data(), static_cast<int>(block.size())), 100,
+                      static_cast<std::uint32_t>(block.size()), 0);
+    std::vector<std::uint8_t>& area = logger.Area(MemoryArea::Configuration);
+    for (std::int32_t i = 0; i < ci::kImageSize; ++i)
+        area[static_cast<std::size_t>(i ^ 1)] = source.GetImage()[i];
+    for (std::size_t i = 0; i < block.size(); ++i)
+        area[static_cast<std::size_t>(ci::kImageSize) + (i ^ 1u)] = block[i];
+    return layout;
+}
+
+// The logging status as the logger keeps it: 16-bit words high byte first,
+// the five 32-bit fields high half first.
+inline void SetLogStatus(simlogger::SimLogger& logger, std::uint32_t sectors, std::uint32_t full, std::uint32_t newest)
+{
+    std::vector<std::uint8_t> status(180, 0);
+    const std::uint32_t fields[5] = {sectors, full, 0, newest, 0};
+    for (int i = 0; i < 5; ++i) {
+        const std::uint32_t device = (fields[i] << 16) | (fields[i] >> 16);
+        std::memcpy(status.data() + 4 * i, &device, 4);
+    }
+    std::vector<std::uint8_t>& area = logger.Area(MemoryArea::LogStatus);
+    area.resize(180);
+    for (std::size_t i = 0; i < 180; ++i)
+        if (i < 104 || i > 105) // the pause word is the logger's own
+            area[i] = status[i ^ 1u];
+}
+
+// A sector of samples: its number in the first four bytes, then a pattern.
+inline void GiveLogSector(simlogger::SimLogger& logger, std::uint32_t sector, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(kSector, 0);
+    bytes[0] = static_cast<std::uint8_t>(sector >> 24);
+    bytes[1] = static_cast<std::uint8_t>(sector >> 16);
+    bytes[2] = static_cast<std::uint8_t>(sector >> 8);
+    bytes[3] = static_cast<std::uint8_t>(sector);
+    for (std::uint32_t i = 256; i < kSector; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
+    logger.SetLogSector(sector, bytes);
+}
+
+} // namespace loggedtest
