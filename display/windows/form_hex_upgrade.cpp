@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kClientWidth = 546;
-constexpr int kBoxWidth = 530;
+constexpr int kClientWidth = 636;
+constexpr int kBoxWidth = 620;
 constexpr int kPanelHeight = 41;
 
 QLabel* AddLabel(QWidget* parent, const QString& text, int top)
