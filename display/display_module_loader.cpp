@@ -145,9 +145,10 @@ std::uint16_t CDisplayModuleFirmwareLoader::GetAvailableVersion()
 bool CDisplayModuleFirmwareLoader::ReadFirmwareVersion(std::uint16_t& version)
 {
     version = 0;
-    if (!m_comms)
+    // Only a module that passed the identity check tells its version.
+    if (!m_comms || !m_verified)
         Connect(true);
-    if (!m_comms)
+    if (!m_comms || !m_verified)
         return false;
     try {
         std::uint8_t bytes[2] = {};
@@ -188,8 +189,8 @@ bool CDisplayModuleFirmwareLoader::Connect(bool quiet)
                 return false;
             auto transport = CGEXNETConfigSender::OpenGatewayToCAN(
                 announcement.GetRequestId(), announcement.GetResponseId(), announcement.GetCanBus(),
-                announcement.GetCommsVersion(), m_deviceType, static_cast<std::uint16_t>(m_serialNumber), kBlockSize,
-                m_deviceType != 0 && m_serialNumber != 0);
+                announcement.GetCommsVersion(), announcement.GetDeviceType(), announcement.GetSerialNumber(),
+                kBlockSize, m_deviceType != 0 && m_serialNumber != 0);
             if (!transport)
                 return false;
             m_comms = std::make_unique<CDisplayModuleComms>(std::move(transport));

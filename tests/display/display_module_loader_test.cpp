@@ -343,6 +343,12 @@ TEST_F(ModuleUpdate, ReadsTheVersionHighByteFirst)
     CDisplayModuleFirmwareLoader other(36, 0);
     EXPECT_FALSE(other.ReadFirmwareVersion(version));
     EXPECT_EQ(version, 0);
+    // A module whose identity does not match is not asked.
+    m.Device().areas[4][0] = 36;
+    CDisplayModuleFirmwareLoader wrong(ConnectedModule::kType, 0);
+    version = 99;
+    EXPECT_FALSE(wrong.ReadFirmwareVersion(version));
+    EXPECT_EQ(version, 0);
 }
 
 TEST_F(ModuleUpdate, NotPresentIsRetriedSixteenTimes)
@@ -375,6 +381,8 @@ TEST(DisplayModuleConnect, SerialConnectionIsReportedOnceAndTheSearchGoesOn)
     connections.Use(std::make_unique<SerialConnection>());
     kvrtest::CountedDiscoveryClock clock;
     dmtest::CountedWaits waits;
+    // The USB-to-CAN interface is looked for and not found.
+    simlogger::FakeD2xx usb;
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK).Then(IDCANCEL);
     CDisplayModuleFirmwareLoader loader(37, 0);
@@ -382,7 +390,8 @@ TEST(DisplayModuleConnect, SerialConnectionIsReportedOnceAndTheSearchGoesOn)
     ASSERT_EQ(prompts.Asked().size(), 2u);
     EXPECT_EQ(prompts.Asked()[0].Text, QStringLiteral("No connection type or invalid connection type is active."));
     // The search still ran, as for CAN: the USB-to-CAN interface was looked
-    // for, and its failure went to the retry handler.
+    // for, and its absence went to the retry handler.
+    EXPECT_GT(usb.Loads, 0);
     EXPECT_EQ(prompts.Asked()[1].Caption, QStringLiteral("Update Firmware (2 of 2)"));
     EXPECT_TRUE(prompts.Asked()[1].Text.startsWith(QStringLiteral("No Quarn USB devices found")));
     // Quiet: nothing shown.
