@@ -1,10 +1,16 @@
 #include "app/display_module_firmware_services.h"
 
+#include "platform/exception.h"
+
 namespace {
 
-class StandInDisplayModuleFirmware : public IDisplayModuleFirmwareServices {
+// The display subsystem installs the real services at start.
+class NotInstalledDisplayModuleFirmware : public IDisplayModuleFirmwareServices {
 public:
-    std::string GetDisplayModuleFirmwareFileName() override { return DisplayModuleFirmwareFile; }
+    std::string GetDisplayModuleFirmwareFileName() override
+    {
+        throw Exception(QStringLiteral("The display module firmware update is not installed."));
+    }
 };
 
 IDisplayModuleFirmwareServices*& Installed()
@@ -17,8 +23,8 @@ IDisplayModuleFirmwareServices*& Installed()
 
 IDisplayModuleFirmwareServices& GetDisplayModuleFirmwareServices()
 {
-    static StandInDisplayModuleFirmware standIn;
-    return Installed() ? *Installed() : standIn;
+    static NotInstalledDisplayModuleFirmware notInstalled;
+    return Installed() ? *Installed() : notInstalled;
 }
 
 IDisplayModuleFirmwareServices* SetDisplayModuleFirmwareServices(IDisplayModuleFirmwareServices* services)

@@ -3,7 +3,7 @@
 #include <string>
 
 // The display module's firmware file, which the display subsystem's updater
-// names. Until it installs its own, the stand-in names "dm.bin".
+// names; the program installs it at start.
 class IDisplayModuleFirmwareServices {
 public:
     virtual ~IDisplayModuleFirmwareServices() = default;
@@ -16,5 +16,6 @@ public:
 inline constexpr const char* DisplayModuleFirmwareFile = "dm.bin";
 
 IDisplayModuleFirmwareServices& GetDisplayModuleFirmwareServices();
-// Installs services (not owned; null brings back the stand-in) and returns the previous ones.
+// Installs services (not owned) and returns the previous ones. Without any,
+// asking raises Exception.
 IDisplayModuleFirmwareServices* SetDisplayModuleFirmwareServices(IDisplayModuleFirmwareServices* services);

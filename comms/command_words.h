@@ -29,3 +29,12 @@ constexpr std::uint16_t ClearTellTales = 0x4354;
 constexpr std::uint16_t ClearEngineLog = 0x4345;
 constexpr std::uint16_t RetrievalAcknowledge = 0x4143;
 } // namespace LoggingControl
+
+// Command words of the display module's area 6 (offset 0, high byte first);
+// the module's firmware decides their values and the simulated module
+// answers to these.
+namespace DisplayModuleControl {
+constexpr std::uint32_t CommandOffset = 0;
+constexpr std::uint16_t RunScript = 0x5253;
+constexpr std::uint16_t Restart = 0x5244;
+} // namespace DisplayModuleControl

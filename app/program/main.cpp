@@ -11,6 +11,7 @@
 #include "connections/aux_output_seam.h"
 #include "connections/connections_windows.h"
 #include "display/panel_studio_dbc_export.h"
+#include "display/windows/form_hex_upgrade.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "logging/windows/logging_windows.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
         InstallLoggingWindows();
         // The telemetry setup.
         InstallTelemetryWindows();
+        // The display module's firmware update of the slave senders.
+        InstallDisplayModuleFirmwareUpdate();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();

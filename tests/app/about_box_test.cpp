@@ -330,7 +330,7 @@ TEST(AboutBoxStandInTest, WithoutTheFirmwareLoadersTheirRowsSaySo)
         {QStringLiteral("RQV3"), loaders},
         {QStringLiteral("RQV2"), loaders},
         {QStringLiteral("NQV"), loaders},
-        {QStringLiteral("dm.bin"), QString::fromLatin1(kFileNotFound)},
+        {QStringLiteral("dm.bin"), QStringLiteral("The display module firmware update is not installed.")},
         {QStringLiteral("GEX"), loaders},
         {QStringLiteral("ZGEX"), loaders},
     };

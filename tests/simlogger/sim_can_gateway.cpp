@@ -126,6 +126,13 @@ void SimLogger::CanMemory(const Request& request)
     std::map<int, Bytes>& areas = device->self ? m_areas : device->areas;
     const Bytes& h = request.header;
     ++device->memoryRequests;
+    if (device->beforeMemory) {
+        const int status = device->beforeMemory(*device, h, request.data);
+        if (status == kDropRequest)
+            return;
+        if (status >= 0)
+            return Reply(Header(request, static_cast<std::uint8_t>(status), (h[1] & 0x0F) == 5 ? -1 : 0));
+    }
     if (device->loader) {
         const int status = LoaderBeforeRequest(*device, h, !m_canRemoteRequest.empty());
         if (status >= 0)

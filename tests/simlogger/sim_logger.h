@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,9 @@
 namespace simlogger {
 
 struct SimLoaderSession;
+
+// What a device's beforeMemory hook answers to leave a request unanswered.
+constexpr int kDropRequest = -2;
 
 // Areas beyond those the program names for itself.
 constexpr int kAreaNoDataCrc = 13;
@@ -98,6 +102,9 @@ struct SimCanDevice {
     // Its firmware loader, when it has one (sim_peripherals.h); shared by
     // the copies of the device.
     std::shared_ptr<SimLoaderSession> loader;
+    // Sees each memory request first (header, data): a status to answer
+    // with, kDropRequest to leave it unanswered, or -1 to go on as usual.
+    std::function<int(SimCanDevice& device, const Bytes& header, const Bytes& data)> beforeMemory;
 };
 
 // One request as the logger saw it.

@@ -2,11 +2,13 @@
 
 #include "tests/simlogger/sim_peripherals.h"
 
+#include "comms/command_words.h"
 #include "comms/memory_areas.h"
 #include "foundation/crc.h"
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 namespace simlogger {
 
@@ -246,6 +248,98 @@ std::string VersionTextIn(const Bytes& program, const std::string& prefix, bool 
     for (auto it = at; it != bytes.end() && *it >= 0x20 && *it < 0x7F && text.size() < 60; ++it)
         text.push_back(static_cast<char>(*it));
     return text;
+}
+
+} // namespace simlogger
+
+namespace simlogger {
+
+namespace {
+
+constexpr std::uint8_t kPackageRefused = 0x82;
+
+std::uint32_t RequestLong(const Bytes& h, std::size_t at)
+{
+    return (std::uint32_t(h[at]) << 24) | (std::uint32_t(h[at + 1]) << 16) | (std::uint32_t(h[at + 2]) << 8)
+           | h[at + 3];
+}
+
+} // namespace
+
+std::shared_ptr<SimDisplayModuleUpdate> AddDisplayModuleUpdate(SimCanDevice& device, std::uint16_t versionWord,
+                                                                std::function<std::int64_t()> clock)
+{
+    auto session = std::make_shared<SimDisplayModuleUpdate>();
+    session->clock = std::move(clock);
+    device.areas[1] = Bytes(1 << 20, 0xFF);
+    device.areas[2] = Bytes(2);
+    PutWord(device.areas[2], 0, versionWord);
+    device.areas[4] = {device.deviceType, 0, 0, 1};
+    const std::uint32_t serial = std::uint32_t(device.serial) << 1;
+    device.areas[5] = {static_cast<std::uint8_t>(serial >> 24), static_cast<std::uint8_t>(serial >> 16),
+                       static_cast<std::uint8_t>(serial >> 8), static_cast<std::uint8_t>(serial)};
+    device.areas[6] = Bytes(64, 0);
+    device.areas[7] = Bytes(4096, 0xFF);
+    device.areas.erase(8);
+    device.eraseWithLength = false;
+    const std::thread::id owner = std::this_thread::get_id();
+    std::weak_ptr<SimDisplayModuleUpdate> weak = session;
+    // The installation's answer is due at this time; -1 while none is.
+    auto answerDue = std::make_shared<std::int64_t>(-1);
+    device.beforeMemory = [weak, owner, answerDue](SimCanDevice& self, const Bytes& h, const Bytes& data) -> int {
+        auto s = weak.lock();
+        if (!s || h.size() < 12)
+            return -1;
+        ++s->memoryRequests;
+        if (s->silentRequests > 0) {
+            --s->silentRequests;
+            return kDropRequest;
+        }
+        const int command = h[1] & 0x0F;
+        const int area = command == 5 ? (h.size() >= 13 ? h[12] : -1) : h[10];
+        const std::uint32_t offset = RequestLong(h, 4);
+        // An erase without its length is refused by the gateway and sent again.
+        const bool erase = command == 5 && h.size() >= 13 && RequestLong(h, 8) != 0;
+        if (erase && area == 1)
+            s->packageErases.emplace_back(offset, RequestLong(h, 8));
+        if (erase && area == 7 && ++s->scriptErases == s->refusedScript)
+            return kPackageRefused;
+        if (command == 3 && area == 1) {
+            if (s->onPackageWrite)
+                s->onPackageWrite();
+            ++s->packageWrites;
+            if (std::this_thread::get_id() != owner)
+                s->packageWrittenOffThread = true;
+            if (s->package.size() < offset + data.size())
+                s->package.resize(offset + data.size());
+            std::copy(data.begin(), data.end(), s->package.begin() + offset);
+        }
+        if (command == 4 && area == 4)
+            ++s->identityReads;
+        if (command == 4 && area == 8) {
+            ++s->resultReads;
+            if (*answerDue >= 0 && s->clock() >= *answerDue)
+                self.areas[8] = {static_cast<std::uint8_t>(s->answer), 0};
+            else
+                self.areas.erase(8);
+        }
+        if (command == 3 && area == 6 && offset == DisplayModuleControl::CommandOffset && data.size() >= 2) {
+            const auto word = static_cast<std::uint16_t>((data[0] << 8) | data[1]);
+            s->commandWords.push_back(word);
+            if (word == DisplayModuleControl::RunScript) {
+                // The script ends where its writes ended: the rest of the area is erased.
+                const Bytes& stored = self.areas[7];
+                const auto end = std::find(stored.begin(), stored.end(), 0xFF);
+                Bytes script(stored.begin(), end);
+                const std::string text(script.begin(), script.end());
+                s->scripts.push_back(std::move(script));
+                if (text.find("tar -xzf") != std::string::npos && s->answers)
+                    *answerDue = s->clock() + s->answerAfterMs;
+            }
+        }
+        return -1;
+    };
+    return session;
 }
 
 } // namespace simlogger

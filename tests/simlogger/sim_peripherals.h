@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace simlogger {
 
@@ -96,5 +98,51 @@ namespace simlogger {
 // from the first occurrence of prefix; the image's words swapped back first
 // when they were sent swapped.
 std::string VersionTextIn(const Bytes& program, const std::string& prefix, bool swapped = false);
+
+} // namespace simlogger
+
+namespace simlogger {
+
+// The display module's side of a firmware update: it stores the package in
+// area 1 and scripts in area 7, runs a script when the run-script word
+// reaches area 6 and, a while after running the installation script,
+// answers in area 8. Time is the clock given, in ms.
+struct SimDisplayModuleUpdate {
+    std::function<std::int64_t()> clock;
+    // Each script as it was when the run-script word came.
+    std::vector<Bytes> scripts;
+    // The command words written to area 6, in order.
+    std::vector<std::uint16_t> commandWords;
+    // Area 1's erases (offset, length) and the package as last written.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> packageErases;
+    Bytes package;
+    // Writes to area 1, and whether each came from the thread that set up
+    // the session.
+    int packageWrites = 0;
+    bool packageWrittenOffThread = false;
+    // Called on each write to area 1 before it is taken, so that a test can
+    // hold the upload back.
+    std::function<void()> onPackageWrite;
+    // The installation's answer in area 8, so many ms after the installation
+    // script ran; none before. No character: the module never answers.
+    char answer = '1';
+    bool answers = true;
+    int answerAfterMs = 0;
+    // The script of that number (from 1) is refused when stored.
+    int refusedScript = 0;
+    int scriptErases = 0;
+    // Reads of area 4 (each connection's identity check) and of area 8.
+    int identityReads = 0;
+    int resultReads = 0;
+    // So many memory requests go unanswered from the next one on.
+    int silentRequests = 0;
+    int memoryRequests = 0;
+};
+
+// Gives a display module of that type (the device id's top byte) and serial
+// number (area 5 holds it shifted left by one) its update session; areas 1,
+// 2 (the version word), 4 to 8 are set up.
+std::shared_ptr<SimDisplayModuleUpdate> AddDisplayModuleUpdate(SimCanDevice& device, std::uint16_t versionWord,
+                                                                std::function<std::int64_t()> clock);
 
 } // namespace simlogger
