@@ -2,17 +2,8 @@
 
 #include <cstdint>
 
+class CVenue;
 class QWidget;
-
-// A venue of the event details lists: what the calculations windows read of
-// it and the one operation they run on it.
-class CVenue {
-public:
-    virtual ~CVenue() = default;
-    virtual std::int16_t GetCircuitType() const = 0;
-    // Writes the venue to its file; false when that fails.
-    virtual bool SaveToFile() = 0;
-};
 
 // The event details as the calculations windows use them: the current venue,
 // the details window and the venue's GPS point editor. The details windows

@@ -8,6 +8,7 @@
 #include "config/document/device_tree_utils.h"
 #include "config/tree/calc_sections.h"
 #include "config/tree/device_config_tree.h"
+#include "details/details_file.h"
 #include "details/event_details.h"
 #include "device/device_pin.h"
 #include "foundation/prompt.h"
@@ -353,8 +354,8 @@ void CLapTimeNumberHelper::EditGpsCoordinates(QWidget* owner)
         if (venue == nullptr)
             return;
     }
-    if (details.EditGpsCoordinates(owner, venue->GetCircuitType(), *venue))
-        venue->SaveToFile();
+    if (details.EditGpsCoordinates(owner, venue->Data->VenueType, *venue))
+        venue->Save();
 }
 
 void CLapTimeNumberHelper::FillDistanceUnits(QComboBox& selector) const

@@ -4,6 +4,7 @@
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/tree/calc_sections.h"
+#include "details/details_file.h"
 #include "details/event_details.h"
 #include "device/device_pin.h"
 #include "device/input_pin.h"
@@ -16,9 +17,11 @@
 #include "tests/support/scripted_prompts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -477,30 +480,42 @@ TEST_F(LapHelper, ConditionPanelFillsItsPlaceholderWithTheComparisons)
     EXPECT_EQ(changes, 1);
 }
 
-// A details seam with a venue that counts its saves and a scripted editor answer.
-class FakeDetails : public IEventDetails, public CVenue {
+// A details seam with an open-circuit venue filed in a folder of its own and
+// a scripted editor answer.
+class FakeDetails : public IEventDetails {
 public:
-    FakeDetails() : m_previous(SetEventDetails(this)) {}
+    FakeDetails() : m_previous(SetEventDetails(this))
+    {
+        Venue.Data->VenueType = 2;
+        Venue.SetFileName(QDir(m_folder.path()).filePath("Track.VN1").toStdString());
+    }
     ~FakeDetails() override { SetEventDetails(m_previous); }
 
-    CVenue* GetCurrentVenue() override { return HasVenue ? this : nullptr; }
+    CVenue* GetCurrentVenue() override { return HasVenue ? &Venue : nullptr; }
     void ShowDetails(QWidget*, int mask) override { DetailsMasks.push_back(mask); }
     bool EditGpsCoordinates(QWidget*, std::int16_t circuitType, CVenue& venue) override
     {
         EditedCircuit = circuitType;
-        EXPECT_EQ(&venue, this);
+        EXPECT_EQ(&venue, &Venue);
+        venue.Data->GpsPoints[0].Latitude = ++Edits;
         return EditorAnswer;
     }
-    std::int16_t GetCircuitType() const override { return 2; }
-    bool SaveToFile() override { return ++Saves > 0; }
+    // The latitude the venue's file holds, 0 without a file.
+    std::int32_t SavedLatitude() const
+    {
+        CVenue saved;
+        return saved.Load(Venue.GetFileName()) ? saved.Data->GpsPoints[0].Latitude : 0;
+    }
 
+    CVenue Venue;
     bool HasVenue = true;
     bool EditorAnswer = true;
     std::vector<int> DetailsMasks;
     int EditedCircuit = -1;
-    int Saves = 0;
+    int Edits = 0;
 
 private:
+    QTemporaryDir m_folder;
     IEventDetails* m_previous;
 };
 
@@ -511,10 +526,10 @@ TEST_F(LapHelper, GpsCoordinatesAreEditedInTheVenueAndSavedOnOk)
         FakeDetails details;
         helper.EditGpsCoordinates(nullptr);
         EXPECT_EQ(details.EditedCircuit, 2);
-        EXPECT_EQ(details.Saves, 1);
+        EXPECT_EQ(details.SavedLatitude(), 1);
         details.EditorAnswer = false;
         helper.EditGpsCoordinates(nullptr);
-        EXPECT_EQ(details.Saves, 1) << "a cancelled edit saves nothing";
+        EXPECT_EQ(details.SavedLatitude(), 1) << "a cancelled edit saves nothing";
 
         details.HasVenue = false;
         details.EditedCircuit = -1;
