@@ -13,6 +13,8 @@
 #include "comms/ip_discovery.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "details/details_collection.h"
+#include "details/details_services.h"
 #include "firmware/memo_close.h"
 #include "workflow/config_transfer_install.h"
 
@@ -41,6 +43,10 @@ void InstallProgramServices()
     commsReporter.AddQuietMessage = &AddQuietMessage;
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
+    // The configuration and telemetry code reach the details collections,
+    // whose dialogs run through the shell's modal seam.
+    InstallDetailsServices();
+    SetDetailsDialogRunner(&ExecDialog);
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
 }

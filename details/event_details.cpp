@@ -15,7 +15,6 @@ void SayNotAvailable(const char* text)
 
 class CNoEventDetails : public IEventDetails {
 public:
-    CVenue* GetCurrentVenue() override { return nullptr; }
     void ShowDetails(QWidget*, int) override { SayNotAvailable(event_details_texts::kDetailsNotAvailable); }
     bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override
     {
@@ -43,9 +42,4 @@ IEventDetails* SetEventDetails(IEventDetails* details)
     IEventDetails* previous = Installed();
     Installed() = details;
     return previous;
-}
-
-CVenue* GetCurrentVenue()
-{
-    return GetEventDetails().GetCurrentVenue();
 }

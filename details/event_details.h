@@ -5,15 +5,12 @@
 class CVenue;
 class QWidget;
 
-// The event details as the calculations windows use them: the current venue,
-// the details window and the venue's GPS point editor. The details windows
-// install theirs; until then the stand-in has no venue and its windows say
-// they are not available yet.
+// The details windows as the calculations windows open them: the details
+// window and the venue's GPS point editor. The details windows install
+// theirs; until then the stand-in says they are not available yet.
 class IEventDetails {
 public:
     virtual ~IEventDetails() = default;
-    // The current venue (not owned), or null.
-    virtual CVenue* GetCurrentVenue() = 0;
     // The details window for the parts in the mask (1 event, 2 venue,
     // 4 vehicle), run modally.
     virtual void ShowDetails(QWidget* owner, int detailsMask) = 0;
@@ -24,9 +21,6 @@ public:
 IEventDetails& GetEventDetails();
 // Installs details (not owned; null brings back the stand-in); returns the one replaced.
 IEventDetails* SetEventDetails(IEventDetails* details);
-
-// The current venue of the details in use, or null.
-CVenue* GetCurrentVenue();
 
 // The texts of the stand-in's windows.
 namespace event_details_texts {

@@ -211,8 +211,8 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A plain decimal text in the user's form read exactly; nullopt-like false
-// when the text has another form.
+// A plain decimal text in the user's form read exactly into value (0 beyond
+// 32 bits); false when the text has another form.
 bool ReadPlainDecimal(const std::string& text, std::int32_t& value)
 {
     const char separator = Separator();
@@ -255,10 +255,11 @@ bool ReadPlainDecimal(const std::string& text, std::int32_t& value)
         return false;
     for (; fractionDigits < 7; ++fractionDigits)
         fraction *= 10;
-    const std::int64_t units = whole * kUnits + fraction;
-    value = (tooBig || units > std::numeric_limits<std::int32_t>::max())
+    const std::int64_t units = negative ? -(whole * kUnits + fraction) : whole * kUnits + fraction;
+    value = (tooBig || units > std::numeric_limits<std::int32_t>::max()
+             || units < std::numeric_limits<std::int32_t>::min())
         ? 0
-        : static_cast<std::int32_t>(negative ? -units : units);
+        : static_cast<std::int32_t>(units);
     return true;
 }
 
@@ -290,17 +291,17 @@ bool CGpsAbstractView::ValidateCoordinates(const std::string& latitudeText, cons
 
 // ---- Decimal degrees -------------------------------------------------------
 
-std::string CGpsDecimalDegreesView::FormatValue(const std::int32_t& value) const
+std::string CGpsDecimalDegreesView::FormatValue(std::int32_t value) const
 {
     return FormatDegrees(value);
 }
 
-std::string CGpsDecimalDegreesView::FormatLatitude(const std::int32_t& value) const
+std::string CGpsDecimalDegreesView::FormatLatitude(std::int32_t value) const
 {
     return FormatDegrees(value);
 }
 
-std::string CGpsDecimalDegreesView::FormatLongitude(const std::int32_t& value) const
+std::string CGpsDecimalDegreesView::FormatLongitude(std::int32_t value) const
 {
     return FormatDegrees(value);
 }
@@ -340,7 +341,7 @@ bool CGpsDecimalDegreesView::ValidateLongitude(const std::string& text) const
 
 // ---- Degrees minutes seconds ----------------------------------------------
 
-std::string CGPSDegreesMinutesSecondsView::FormatValue(const std::int32_t& value) const
+std::string CGPSDegreesMinutesSecondsView::FormatValue(std::int32_t value) const
 {
     const std::int64_t v = value < 0 ? -std::int64_t(value) : std::int64_t(value);
     const std::int64_t rest = v % kUnits;
@@ -351,12 +352,12 @@ std::string CGPSDegreesMinutesSecondsView::FormatValue(const std::int32_t& value
     return std::to_string(v / kUnits) + " " + std::to_string(minutes) + "' " + ZeroOr(rounded, 4) + "\" ";
 }
 
-std::string CGPSDegreesMinutesSecondsView::FormatLatitude(const std::int32_t& value) const
+std::string CGPSDegreesMinutesSecondsView::FormatLatitude(std::int32_t value) const
 {
     return FormatValue(value) + NorthSouth(value);
 }
 
-std::string CGPSDegreesMinutesSecondsView::FormatLongitude(const std::int32_t& value) const
+std::string CGPSDegreesMinutesSecondsView::FormatLongitude(std::int32_t value) const
 {
     return FormatValue(value) + EastWest(value);
 }
@@ -416,7 +417,7 @@ bool CGPSDegreesMinutesSecondsView::ValidateLongitude(const std::string& text) c
 
 // ---- Degrees decimal minutes ----------------------------------------------
 
-std::string CGPSDegreesDecimalMinutesView::FormatValue(const std::int32_t& value) const
+std::string CGPSDegreesDecimalMinutesView::FormatValue(std::int32_t value) const
 {
     const std::int64_t v = value < 0 ? -std::int64_t(value) : std::int64_t(value);
     // Minutes in units of 10^-7, rounded to 10^-5; never halfway.
@@ -425,12 +426,12 @@ std::string CGPSDegreesDecimalMinutesView::FormatValue(const std::int32_t& value
     return std::to_string(v / kUnits) + " " + ZeroOr(rounded, 5) + "' ";
 }
 
-std::string CGPSDegreesDecimalMinutesView::FormatLatitude(const std::int32_t& value) const
+std::string CGPSDegreesDecimalMinutesView::FormatLatitude(std::int32_t value) const
 {
     return FormatValue(value) + NorthSouth(value);
 }
 
-std::string CGPSDegreesDecimalMinutesView::FormatLongitude(const std::int32_t& value) const
+std::string CGPSDegreesDecimalMinutesView::FormatLongitude(std::int32_t value) const
 {
     return FormatValue(value) + EastWest(value);
 }

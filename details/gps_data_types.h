@@ -38,9 +38,9 @@ public:
 
     int GetNotation() const { return m_notation; }
     // Without the hemisphere letter.
-    virtual std::string FormatValue(const std::int32_t& value) const = 0;
-    virtual std::string FormatLatitude(const std::int32_t& value) const = 0;
-    virtual std::string FormatLongitude(const std::int32_t& value) const = 0;
+    virtual std::string FormatValue(std::int32_t value) const = 0;
+    virtual std::string FormatLatitude(std::int32_t value) const = 0;
+    virtual std::string FormatLongitude(std::int32_t value) const = 0;
     // 0 when the text cannot be read, or reads as a value beyond 32 bits;
     // never shows a message.
     virtual std::int32_t ParseValue(const std::string& text, bool isLongitude) const = 0;
@@ -62,9 +62,9 @@ private:
 class CGpsDecimalDegreesView : public CGpsAbstractView {
 public:
     CGpsDecimalDegreesView() : CGpsAbstractView(GpsDecimalDegrees) {}
-    std::string FormatValue(const std::int32_t& value) const override;
-    std::string FormatLatitude(const std::int32_t& value) const override;
-    std::string FormatLongitude(const std::int32_t& value) const override;
+    std::string FormatValue(std::int32_t value) const override;
+    std::string FormatLatitude(std::int32_t value) const override;
+    std::string FormatLongitude(std::int32_t value) const override;
     // A plain decimal text (sign, digits, the user's separator) is read
     // exactly, past 7 decimals truncated; other number forms through a double.
     std::int32_t ParseValue(const std::string& text, bool isLongitude) const override;
@@ -79,9 +79,9 @@ public:
 class CGPSDegreesMinutesSecondsView : public CGpsAbstractView {
 public:
     CGPSDegreesMinutesSecondsView() : CGpsAbstractView(GpsDegreesMinutesSeconds) {}
-    std::string FormatValue(const std::int32_t& value) const override;
-    std::string FormatLatitude(const std::int32_t& value) const override;
-    std::string FormatLongitude(const std::int32_t& value) const override;
+    std::string FormatValue(std::int32_t value) const override;
+    std::string FormatLatitude(std::int32_t value) const override;
+    std::string FormatLongitude(std::int32_t value) const override;
     std::int32_t ParseValue(const std::string& text, bool isLongitude) const override;
     bool IsAllowedChar(char key) const override;
     int GetMaxLength() const override { return 22; }
@@ -94,9 +94,9 @@ public:
 class CGPSDegreesDecimalMinutesView : public CGpsAbstractView {
 public:
     CGPSDegreesDecimalMinutesView() : CGpsAbstractView(GpsDegreesDecimalMinutes) {}
-    std::string FormatValue(const std::int32_t& value) const override;
-    std::string FormatLatitude(const std::int32_t& value) const override;
-    std::string FormatLongitude(const std::int32_t& value) const override;
+    std::string FormatValue(std::int32_t value) const override;
+    std::string FormatLatitude(std::int32_t value) const override;
+    std::string FormatLongitude(std::int32_t value) const override;
     std::int32_t ParseValue(const std::string& text, bool isLongitude) const override;
     bool IsAllowedChar(char key) const override;
     int GetMaxLength() const override { return 18; }

@@ -125,7 +125,7 @@ TEST(GpsNotations, TextsParseBackTruncatedTowardZero)
     // What does not convert, or not within 32 bits, is 0.
     for (const char* text : {"", "-37,5", "abc", "1e300", "214.7483648", "99999999999999"})
         EXPECT_EQ(kDecimal.ParseValue(text, false), 0) << text;
-    EXPECT_EQ(kDecimal.ParseValue("-214.7483647", false), -2147483647);
+    EXPECT_EQ(kDecimal.ParseValue("-214.7483648", false), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(kDms.ParseValue("37 30' S", false), 0);
     EXPECT_EQ(kDms.ParseValue("999 59' 59.9999\" E", true), 0) << "beyond 32 bits";
     EXPECT_EQ(kDm.ParseValue("37 30' S", false), 0);
@@ -146,7 +146,8 @@ TEST(GpsNotations, DecimalDegreesRoundTripExactly)
                 ASSERT_EQ(kDecimal.ParseValue(kDecimal.FormatLatitude(value), false), value) << value;
             }
         }
-        for (std::int32_t value : {0, 1, -1, 900000000, -900000000, 1800000000, -1800000000, 123456789})
+        for (std::int32_t value : {0, 1, -1, 900000000, -900000000, 1800000000, -1800000000, 123456789,
+                                   std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()})
             ASSERT_EQ(kDecimal.ParseValue(kDecimal.FormatLongitude(value), true), value) << value;
     }
 }

@@ -4,9 +4,10 @@
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/tree/calc_sections.h"
-#include "details/details_file.h"
+#include "details/details_collection.h"
 #include "details/event_details.h"
 #include "device/device_pin.h"
+#include "foundation/named_directories.h"
 #include "device/input_pin.h"
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/singleton.h"
@@ -480,23 +481,37 @@ TEST_F(LapHelper, ConditionPanelFillsItsPlaceholderWithTheComparisons)
     EXPECT_EQ(changes, 1);
 }
 
-// A details seam with an open-circuit venue filed in a folder of its own and
-// a scripted editor answer.
+// Details windows over an open-circuit venue filed in a folder of its own:
+// the details window makes the venue current when the test lets it, and the
+// editor moves the first point and answers as scripted.
 class FakeDetails : public IEventDetails {
 public:
     FakeDetails() : m_previous(SetEventDetails(this))
     {
-        Venue.Data->VenueType = 2;
-        Venue.SetFileName(QDir(m_folder.path()).filePath("Track.VN1").toStdString());
+        SetNamedDirectory(VenueFilesDir, m_folder.path().toStdString());
+        CVenueVect::DropInstance();
+        Venue = new CVenue;
+        Venue->Data->VenueType = 2;
+        CVenueVect::Instance().Add(Venue);
+        CVenueVect::Instance().MakeUniqueFileName(Venue);
+        CVenueVect::Instance().SetCurrent(Venue);
     }
-    ~FakeDetails() override { SetEventDetails(m_previous); }
+    ~FakeDetails() override
+    {
+        SetEventDetails(m_previous);
+        CVenueVect::DropInstance();
+    }
 
-    CVenue* GetCurrentVenue() override { return HasVenue ? &Venue : nullptr; }
-    void ShowDetails(QWidget*, int mask) override { DetailsMasks.push_back(mask); }
+    void ShowDetails(QWidget*, int mask) override
+    {
+        DetailsMasks.push_back(mask);
+        if (PickVenue)
+            CVenueVect::Instance().SetCurrent(Venue);
+    }
     bool EditGpsCoordinates(QWidget*, std::int16_t circuitType, CVenue& venue) override
     {
         EditedCircuit = circuitType;
-        EXPECT_EQ(&venue, &Venue);
+        EXPECT_EQ(&venue, Venue);
         venue.Data->GpsPoints[0].Latitude = ++Edits;
         return EditorAnswer;
     }
@@ -504,18 +519,20 @@ public:
     std::int32_t SavedLatitude() const
     {
         CVenue saved;
-        return saved.Load(Venue.GetFileName()) ? saved.Data->GpsPoints[0].Latitude : 0;
+        return saved.Load(Venue->GetFileName()) ? saved.Data->GpsPoints[0].Latitude : 0;
     }
 
-    CVenue Venue;
-    bool HasVenue = true;
+    CVenue* Venue; // the process-wide venues own it
     bool EditorAnswer = true;
+    bool PickVenue = false;
     std::vector<int> DetailsMasks;
     int EditedCircuit = -1;
     int Edits = 0;
 
 private:
-    QTemporaryDir m_folder;
+    // Beneath the test's home, which goes with the test run, as the venues
+    // folder is made again when the venues are next read.
+    QTemporaryDir m_folder{QDir::home().filePath("venues-XXXXXX")};
     IEventDetails* m_previous;
 };
 
@@ -531,7 +548,9 @@ TEST_F(LapHelper, GpsCoordinatesAreEditedInTheVenueAndSavedOnOk)
         helper.EditGpsCoordinates(nullptr);
         EXPECT_EQ(details.SavedLatitude(), 1) << "a cancelled edit saves nothing";
 
-        details.HasVenue = false;
+        // No current venue: the request, then the details window, after
+        // which the venue picked there is edited.
+        CVenueVect::Instance().Current = nullptr;
         details.EditedCircuit = -1;
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDOK);
@@ -539,7 +558,15 @@ TEST_F(LapHelper, GpsCoordinatesAreEditedInTheVenueAndSavedOnOk)
         EXPECT_EQ(prompts.Last().Text, QStringLiteral("Please select a venue to continue."));
         EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Lap Time and Number Setup"));
         EXPECT_EQ(details.DetailsMasks, std::vector<int>{2});
-        EXPECT_EQ(details.EditedCircuit, -1);
+        EXPECT_EQ(details.EditedCircuit, -1) << "none picked, none edited";
+
+        details.PickVenue = true;
+        details.EditorAnswer = true;
+        CVenueVect::Instance().Current = nullptr;
+        prompts.Then(IDOK);
+        helper.EditGpsCoordinates(nullptr);
+        EXPECT_EQ(details.EditedCircuit, 2);
+        EXPECT_EQ(details.SavedLatitude(), 3);
     }
     // Without the details windows: the venue request, then their stand-in's word.
     kvrtest::ScriptedPrompts prompts;
