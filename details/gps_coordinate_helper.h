@@ -52,8 +52,10 @@ public:
     bool SetNotation(int notation);
     int GetNotation() const { return m_notation; }
 
-protected:
+    // The name of the place in the list (0 first).
     virtual std::string GetPointName(int index) const = 0;
+
+protected:
     virtual void StorePoints(VENUE_DETAILS& block) const = 0;
     virtual void RenamePoints();
     // The points in list order from slot 1, the rest emptied.
@@ -70,9 +72,9 @@ private:
 class CGpsCoordinateHelperClosedCircuitType : public CGpsCoordinateHelper {
 public:
     using CGpsCoordinateHelper::CGpsCoordinateHelper;
+    std::string GetPointName(int index) const override;
 
 protected:
-    std::string GetPointName(int index) const override;
     void StorePoints(VENUE_DETAILS& block) const override;
 };
 
@@ -80,9 +82,9 @@ protected:
 class CGpsCoordinateHelperOpenCircuitType : public CGpsCoordinateHelper {
 public:
     using CGpsCoordinateHelper::CGpsCoordinateHelper;
+    std::string GetPointName(int index) const override;
 
 protected:
-    std::string GetPointName(int index) const override;
     void StorePoints(VENUE_DETAILS& block) const override;
     void RenamePoints() override;
 };

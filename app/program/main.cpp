@@ -10,6 +10,7 @@
 #include "calibration/editors/calibration_editor_windows.h"
 #include "connections/aux_output_seam.h"
 #include "connections/connections_windows.h"
+#include "details/windows/details_windows.h"
 #include "display/panel_studio_dbc_export.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
             [](IOutputPin* pin, QWidget* owner, CDeviceConfig*) { return EditAuxOutputSettings(pin, owner); });
         // The calibration windows a pin's calibration opens.
         InstallCalibrationEditorWindows();
+        // The GPS coordinate editor the lap time setup opens.
+        InstallDetailsWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
