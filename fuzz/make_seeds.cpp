@@ -27,6 +27,7 @@
 #include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/kvr_device_fuzz_model.h"
 #include "logging/log_image.h"
+#include "logging/logging_setup_file.h"
 #include "platform/locale_separators.h"
 #include "platform/registry.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
@@ -1007,6 +1008,27 @@ void LogImages()
     Seed("log_image", "engine-logs", image(LogWhatEngineLogs, "", "", 0));
 }
 
+void LoggingSetupFiles()
+{
+    const auto file = [](const std::vector<LoggedChannel>& channels) {
+        std::ostringstream out = Out();
+        WriteLoggingSetupFile(channels, out);
+        return out.str();
+    };
+    Seed("logging_setup_file", "empty", file({}));
+    SeedVariants("logging_setup_file", "three-channels",
+                 file({{40, 3, true, nullptr}, {110, 13, false, nullptr}, {7429, 15, true, nullptr}}), 268);
+    // Version 1: 4-byte records; a rate code of 99.
+    std::string old = file({});
+    old[264] = 1;
+    old[268] = 16 + 8;
+    old += std::string("\x28\0\x03\0\x29\0\x63\0", 8);
+    Seed("logging_setup_file", "version-1", old);
+    std::string other = file({{40, 3, true, nullptr}});
+    other[264] = 2;
+    Seed("logging_setup_file", "version-2", other);
+}
+
 // A record's file as its own Save writes it.
 std::string SavedRecord(CDetailsFile& record)
 {
@@ -1127,6 +1149,7 @@ int main(int argc, char** argv)
     SetupTemplates();
     ReferenceLapFiles();
     LogImages();
+    LoggingSetupFiles();
     DetailsFiles();
     GpsTexts();
     return 0;

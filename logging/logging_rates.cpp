@@ -1,6 +1,7 @@
 #include "logging/logging_rates.h"
 
 #include "channels/dictionary/channel_list.h"
+#include "device/kvr/dev_wft.h"
 #include "foundation/time_text.h"
 
 #include <cmath>
@@ -15,10 +16,10 @@ std::int16_t Int16At(const std::uint8_t* p)
     return value;
 }
 
-bool FilterAllowed(std::uint16_t id, const ChannelList* dictionary)
+bool FilterAllowed(std::int16_t id, const ChannelList* dictionary)
 {
     CHANNEL_LIST_ENTRY entry;
-    return dictionary != nullptr && dictionary->TryGetChannel(static_cast<std::int16_t>(id), entry) &&
+    return dictionary != nullptr && dictionary->TryGetChannel(id, entry) &&
            entry.NoAntiAliasFilter == 0;
 }
 
@@ -35,6 +36,22 @@ std::int16_t ClampRateCode(std::int32_t code)
     if (code < 0)
         return 0;
     return static_cast<std::int16_t>(code >= kLogRateCount ? kLogRateCount - 1 : code);
+}
+
+const std::string& AvailableLogMemValue()
+{
+    static const std::string name = GetKvrDeviceTypeName() + "AvailableLogMem";
+    return name;
+}
+
+std::int32_t LogRateHzOf(std::int32_t code)
+{
+    return GetLogRateHz(code);
+}
+
+std::uint16_t LogRateMaskOf(std::int32_t code)
+{
+    return code < 0 || code >= kLogRateCount ? 0 : LogRateMasks[static_cast<std::size_t>(code)];
 }
 
 std::string GetLogRateName(std::int32_t code, std::int32_t baseRate)
@@ -96,14 +113,14 @@ void FormatByteCount(double& value, std::string& unit)
 }
 
 LoggedChannel::LoggedChannel(const std::uint8_t* entry, const ChannelList* dictionary)
-    : channelId(static_cast<std::uint16_t>(Int16At(entry + logging_block::kEntryChannel))),
+    : channelId(Int16At(entry + logging_block::kEntryChannel)),
       rateCode(Int16At(entry + logging_block::kEntryRateCode)),
       filtered(Int16At(entry + logging_block::kEntryFiltered) != 0),
       filterAllowed(FilterAllowed(channelId, dictionary))
 {
 }
 
-LoggedChannel::LoggedChannel(std::uint16_t id, std::int16_t rate, bool filter, const ChannelList* dictionary)
+LoggedChannel::LoggedChannel(std::int16_t id, std::int16_t rate, bool filter, const ChannelList* dictionary)
     : channelId(id), rateCode(rate), filtered(filter), filterAllowed(FilterAllowed(id, dictionary))
 {
 }

@@ -17,6 +17,20 @@ inline constexpr std::array<std::uint16_t, kLogRateCount> LogRateMasks {
     0x0100, 0x0200, 0x0400, 0x0800, 0x8100, 0x8200, 0x4200, 0x2200};
 inline constexpr const auto& LogRateNames = LOG_RATE_NAMES;
 
+// The Base Rate choices, in the order the logging setup lists them: the
+// length of one frame and the scale of the rate names it selects.
+struct LogRateScale {
+    const char* text;
+    int scale;
+};
+inline constexpr std::array<LogRateScale, 3> LogRateScales {
+    {{"once/second", 0}, {"once/10 seconds", 1}, {"once/100 seconds", 2}}};
+
+// Where the logging setup keeps the logging memory size the user entered:
+// a key below the application's user key, and the value name in it.
+inline constexpr const char* LoggingLayoutKey = "Logging Form Layout";
+const std::string& AvailableLogMemValue();
+
 // The fastest rate a channel may be given from outside the rates window.
 inline constexpr std::int16_t kFastestAllowedRateCode = 13;
 
@@ -57,7 +71,9 @@ bool GetLoggingSettings(std::uint8_t* image, std::uint8_t** logging);
 // A rate code as it counts when a list is written or its data rate worked
 // out: above 15 counts as 15, below 0 as 0.
 std::int16_t ClampRateCode(std::int32_t code);
-// The name of a rate code at a Base Rate; "" for a code outside 0 to 15.
+// The table by rate code; a code outside 0 to 15 gives 0 Hz, mask 0 and "".
+std::int32_t LogRateHzOf(std::int32_t code);
+std::uint16_t LogRateMaskOf(std::int32_t code);
 std::string GetLogRateName(std::int32_t code, std::int32_t baseRate);
 
 // The 16-bit words per frame of count LOG_INFO entries: each used entry
@@ -77,8 +93,11 @@ std::string LoggingTimeText(double megabytes, std::uint32_t sectorSize, std::int
 void FormatByteCount(double& value, std::string& unit);
 
 // A logged channel as the logging windows and files pass it around.
+// Built from stored data, a rate code is kept as it came, even outside 0 to
+// 15; whoever reads the tables with it goes through the accessors above.
 struct LoggedChannel {
-    std::uint16_t channelId = 0;
+    // 0 or below: no channel.
+    std::int16_t channelId = 0;
     std::int16_t rateCode = 0;
     bool filtered = false;
     // The dictionary lists the channel and does not bar its filter.
@@ -87,7 +106,7 @@ struct LoggedChannel {
     LoggedChannel() = default;
     // From a LOG_INFO entry; a null dictionary allows no filter.
     LoggedChannel(const std::uint8_t* entry, const ChannelList* dictionary);
-    LoggedChannel(std::uint16_t id, std::int16_t rate, bool filter, const ChannelList* dictionary);
+    LoggedChannel(std::int16_t id, std::int16_t rate, bool filter, const ChannelList* dictionary);
     // The filter as written into the block: only when allowed.
     bool FilterApplied() const { return filtered && filterAllowed; }
 };

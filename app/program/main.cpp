@@ -14,6 +14,7 @@
 #include "display/panel_studio_dbc_export.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
+#include "logging/windows/logging_windows.h"
 #include "maths/editors/maths_editor_windows.h"
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
             [](IOutputPin* pin, QWidget* owner, CDeviceConfig*) { return EditAuxOutputSettings(pin, owner); });
         // The calibration windows a pin's calibration opens.
         InstallCalibrationEditorWindows();
+        // The logging setup window.
+        InstallLoggingWindows();
         // The GPS coordinate editor the lap time setup opens.
         InstallDetailsWindows();
 

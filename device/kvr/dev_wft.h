@@ -64,3 +64,9 @@ inline int GetPeripheralSearchId()
 {
     return 14;
 }
+
+// The KVR logger's device-type name, "WFT", as 8-bit text.
+inline std::string GetKvrDeviceTypeName()
+{
+    return Dev_WFT::GetDeviceName().toStdString();
+}

@@ -164,14 +164,16 @@ TEST(KVRMainFormFirmwareHelper, InstallerStatusAboveTwoFailsTheLastStep)
     EXPECT_EQ(kvrtest::ReadWhole(setup.LogFile("kvrmanager.log")), Joined(run.lines));
 }
 
+// The limit leaves room for a slow key exchange on a loaded machine: each
+// ssh step is silent while it connects.
 TEST(KVRMainFormFirmwareHelper, SilenceLimitSparesOnlyTheInstaller)
 {
     {
         UpgradeSetup setup;
         ASSERT_TRUE(setup.StartLogger(0));
-        setup.logger.SetUpgrade(0, 4);
+        setup.logger.SetUpgrade(0, 7);
         CKVRMainFormFirmwareHelper helper(setup.programFolder.path().toStdString());
-        helper.SetSilenceLimit(2);
+        helper.SetSilenceLimit(5);
         kvrtest::ScriptedPrompts prompts;
         const kvrtest::WindowRun run = setup.Upgrade(prompts, helper, "firmware_upgrade_silent.png");
         EXPECT_EQ(prompts.Last().Text, "Firmware upgrade successful.") << Joined(run.lines);
@@ -180,9 +182,9 @@ TEST(KVRMainFormFirmwareHelper, SilenceLimitSparesOnlyTheInstaller)
     {
         UpgradeSetup setup;
         ASSERT_TRUE(setup.StartLogger(0));
-        setup.logger.SetCommandDelay(4);
+        setup.logger.SetCommandDelay(8);
         CKVRMainFormFirmwareHelper helper(setup.programFolder.path().toStdString());
-        helper.SetSilenceLimit(2);
+        helper.SetSilenceLimit(5);
         kvrtest::ScriptedPrompts prompts;
         const kvrtest::WindowRun run = setup.Upgrade(prompts, helper, "firmware_upgrade_timeout.png");
         EXPECT_EQ(prompts.Last().Text.toStdString(),

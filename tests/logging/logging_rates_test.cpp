@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -122,4 +123,67 @@ TEST(LoggingRates, LoggedChannelFilterNeedsTheDictionary)
     EXPECT_EQ(fromEntry.channelId, 40);
     EXPECT_EQ(fromEntry.rateCode, 12);
     EXPECT_TRUE(fromEntry.FilterApplied());
+}
+
+TEST(LoggingRates, RateTableAccessorsScalesAndSortOrder)
+{
+    const std::uint16_t highCodes[] = {0x8100, 0x8200, 0x4200, 0x2200};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(LogRateMaskOf(12 + i), highCodes[i]) << 12 + i;
+    EXPECT_EQ(GetLogRateName(10, 0), "25 times/second");
+    EXPECT_EQ(GetLogRateName(10, 2), "once/4 seconds");
+    EXPECT_EQ(GetLogRateName(3, 1), GetLogRateName(0, 0));
+    for (const int scale : {3, -1})
+        EXPECT_EQ(GetRateText(LogRateNames[10], scale), "") << scale;
+    // A code the table has no row for reads as nothing at all.
+    for (const int code : {-1, 16, 99}) {
+        EXPECT_EQ(LogRateHzOf(code), 0) << code;
+        EXPECT_EQ(LogRateMaskOf(code), 0) << code;
+        EXPECT_EQ(GetLogRateName(code, 0), "") << code;
+    }
+
+    ASSERT_EQ(LogRateScales.size(), 3u);
+    const char* scales[] = {"once/second", "once/10 seconds", "once/100 seconds"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(LogRateScales[static_cast<std::size_t>(i)].text, scales[i]);
+        EXPECT_EQ(LogRateScales[static_cast<std::size_t>(i)].scale, i);
+        EXPECT_EQ(GetLogRateName(0, i), scales[i]);
+    }
+
+    std::vector<int> codes = {12, 5, 14, 10, 4};
+    std::stable_sort(codes.begin(), codes.end(), [](int a, int b) { return LogRateHzOf(a) < LogRateHzOf(b); });
+    EXPECT_EQ(codes, (std::vector<int> {4, 10, 5, 14, 12}));
+}
+
+TEST(LoggingRates, LoggedChannelConstructorsKeepWhatTheyAreGiven)
+{
+    const LoggedChannel none;
+    EXPECT_EQ(none.channelId, 0);
+    EXPECT_EQ(none.rateCode, 0);
+    EXPECT_FALSE(none.filtered);
+    EXPECT_FALSE(none.filterAllowed);
+
+    // Out-of-range codes and ids are stored unchanged.
+    const LoggedChannel odd(-4, 40, true, nullptr);
+    EXPECT_EQ(odd.channelId, -4);
+    EXPECT_EQ(odd.rateCode, 40);
+
+    ChannelList dictionary;
+    CHANNEL_LIST_ENTRY listed;
+    listed.Id = 40;
+    dictionary.AddChannel(listed);
+    for (const std::int16_t word : {1, 2, -1, 0}) {
+        std::vector<std::uint8_t> entry(logging_block::kEntryBytes, 0);
+        SetEntry(entry, 0, 40, 3, false);
+        std::memcpy(entry.data() + logging_block::kEntryFiltered, &word, 2);
+        const LoggedChannel channel(entry.data(), &dictionary);
+        EXPECT_EQ(channel.filtered, word != 0) << word;
+        EXPECT_TRUE(channel.filterAllowed);
+    }
+}
+
+TEST(LoggingRates, MemorySettingNames)
+{
+    EXPECT_STREQ(LoggingLayoutKey, "Logging Form Layout");
+    EXPECT_EQ(AvailableLogMemValue(), "WFTAvailableLogMem");
 }
