@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include "app/controls/std_controls.h"
+#include "app/display_module_firmware_services.h"
 #include "app/firmware_services.h"
 #include "comms/device_comms.h"
 #include "firmware/main_form_firmware_helper.h"
@@ -213,7 +214,7 @@ void TFormAbout::FormCreate()
     });
     AddHexFirmwareRows({FirmwareLoaderKind::RQV3, FirmwareLoaderKind::RQV2, FirmwareLoaderKind::NQV});
     AddRowOrReason(DisplayModuleFirmwareFile, [](std::string& caption, std::string& version) {
-        caption = GetFirmwareServices().GetDisplayModuleFirmwareFileName();
+        caption = GetDisplayModuleFirmwareServices().GetDisplayModuleFirmwareFileName();
         version = kFileNotFound;
         if (FileExists(AppendPathName(GetApplicationDirectory(), caption)))
             version = ReadOrUnknown(&GetDisplayModuleVersion);

@@ -1,6 +1,5 @@
 #pragma once
 
-// The calibration model behind the device model's hooks, and the stand-in
-// for the calibration windows until the calibration editors are built in: it
-// says that they are not available yet and opens none.
+// The calibration model behind the device model's hooks. The calibration
+// windows are the calibration editors' to install.
 void InstallCalibrationServices();

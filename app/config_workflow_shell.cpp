@@ -7,6 +7,7 @@
 #include "app/new_config.h"
 #include "app/not_available.h"
 #include "app/option_records.h"
+#include "app/progress_multi.h"
 #include "app/progress_simple.h"
 #include "comms/device_comms.h"
 #include "details/detail_confirm_options.h"
@@ -116,29 +117,51 @@ bool CAppConfigWorkflowShell::MergeChannelsOnSave()
     return ChannelFileOptions::Instance().WriteUserChannels;
 }
 
+bool CAppConfigWorkflowShell::CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms& comms)
+{
+    return CheckFunctionPassword(kFunctionReadConfiguration, table, comms);
+}
+
+bool CAppConfigWorkflowShell::CheckFunctionPassword(int function, const std::uint8_t* table, CDeviceComms& comms)
+{
+    return CheckDeviceFunctionPassword(function, table, comms);
+}
+
+bool CAppConfigWorkflowShell::CheckSendDetails(QWidget*, std::uint32_t)
+{
+    ::LogNotAvailable(QStringLiteral("Confirming the vehicle and venue details before a send"));
+    return true;
+}
+
 namespace {
 
-// An override code goes to the logger over the comms Get Configuration has open.
-class CCommsMemoryWriter : public IDeviceMemoryWriter {
+// The multi-stage window, shown through the non-blocking modal manager.
+class CSendProgressWindow : public ISendProgressWindow {
 public:
-    explicit CCommsMemoryWriter(CDeviceComms& comms) : m_comms(comms) {}
-    void WriteSwapped(const std::uint8_t* data, int count, int area, int offset) override
+    explicit CSendProgressWindow(QWidget* owner) : m_window(std::make_unique<TFormProgressMulti>(owner))
     {
-        m_comms.WriteSwapped(data, count, area, static_cast<std::uint32_t>(offset));
+        m_form = m_window.get();
+    }
+    IProgress* AddStage(const std::string& name) override { return m_form->AddStage(name); }
+    void SetOperation(const std::string& text) override { m_form->SetOperation(text); }
+    void Show() override
+    {
+        if (m_window)
+            m_shown = std::make_unique<CNonBlockingModalDlgMgr>(std::move(m_window), nullptr);
     }
 
 private:
-    CDeviceComms& m_comms;
+    // Held until shown, then the manager's; the rows live as long as it.
+    std::unique_ptr<TFormProgressMulti> m_window;
+    TFormProgressMulti* m_form;
+    std::unique_ptr<CNonBlockingModalDlgMgr> m_shown;
 };
 
 } // namespace
 
-bool CAppConfigWorkflowShell::CheckReadConfigPassword(const std::uint8_t* table, CDeviceComms& comms)
+std::unique_ptr<ISendProgressWindow> CAppConfigWorkflowShell::CreateSendProgressWindow(QWidget* owner)
 {
-    CCommsMemoryWriter writer(comms);
-    return CheckFunctionPassword(kFunctionReadConfiguration,
-                                 FunctionPasswordTable::FromBytes(table, kFunctionPasswordTableBytes), 3, &writer,
-                                 std::string(), true);
+    return std::make_unique<CSendProgressWindow>(owner);
 }
 
 bool CAppConfigWorkflowShell::ConfirmDetailsOnGetConfig()

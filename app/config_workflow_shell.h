@@ -30,6 +30,11 @@ public:
     bool RunDetailsForm(QWidget* owner) override;
     void RunWithProgressWindow(QWidget* owner, const std::string& operation,
                                const std::function<void(IProgress* progress)>& work) override;
+    bool CheckFunctionPassword(int function, const std::uint8_t* table, CDeviceComms& comms) override;
+    // The details windows are not built in yet: the step is logged as not
+    // available and the send goes on.
+    bool CheckSendDetails(QWidget* owner, std::uint32_t serialNumber) override;
+    std::unique_ptr<ISendProgressWindow> CreateSendProgressWindow(QWidget* owner) override;
 };
 
 // The process's one shell of the workflow.

@@ -1,6 +1,11 @@
 #include "app/firmware_services.h"
 
+#include "firmware/find_version.h"
+#include "firmware/gex_firmware_loader.h"
+#include "firmware/xqv_firmware_loader.h"
 #include "platform/exception.h"
+
+#include <memory>
 
 namespace {
 
@@ -8,7 +13,6 @@ class NotAvailableFirmware : public IFirmwareServices {
 public:
     std::string GetHexFileName(FirmwareLoaderKind) override { Raise(); }
     bool FindVersionInFile(FirmwareLoaderKind, const std::string&, std::string&) override { Raise(); }
-    std::string GetDisplayModuleFirmwareFileName() override { return DisplayModuleFirmwareFile; }
 
 private:
     [[noreturn]] static void Raise()
@@ -17,6 +21,23 @@ private:
     }
 };
 
+std::unique_ptr<CFirmwareLoader> MakeLoader(FirmwareLoaderKind kind)
+{
+    switch (kind) {
+    case FirmwareLoaderKind::RQV3:
+        return std::make_unique<CRQV3FirmwareLoader>();
+    case FirmwareLoaderKind::RQV2:
+        return std::make_unique<CRQV2FirmwareLoader>();
+    case FirmwareLoaderKind::NQV:
+        return std::make_unique<CNQVFirmwareLoader>();
+    case FirmwareLoaderKind::GEX:
+        return std::make_unique<CGEXFirmwareLoader>();
+    case FirmwareLoaderKind::ZGEX:
+        return std::make_unique<CZGEXFirmwareLoader>();
+    }
+    throw Exception(QStringLiteral("Unknown firmware loader."));
+}
+
 IFirmwareServices*& Installed()
 {
     static IFirmwareServices* services = nullptr;
@@ -24,6 +45,17 @@ IFirmwareServices*& Installed()
 }
 
 } // namespace
+
+std::string CFirmwareLoaderServices::GetHexFileName(FirmwareLoaderKind kind)
+{
+    return MakeLoader(kind)->GetHexFileName();
+}
+
+bool CFirmwareLoaderServices::FindVersionInFile(FirmwareLoaderKind kind, const std::string& hexFilePath,
+                                                std::string& version)
+{
+    return CFindVersion::FindInFile(*MakeLoader(kind), hexFilePath, version);
+}
 
 IFirmwareServices& GetFirmwareServices()
 {

@@ -3,8 +3,7 @@
 #include <string>
 
 // The firmware loaders of the logger's peripherals, as the about box lists
-// them. They belong to subsystems not built in yet; until they are, the
-// installed services raise Exception saying so.
+// them. Installed at start; until then the stand-in raises Exception.
 
 enum class FirmwareLoaderKind { RQV3, RQV2, NQV, GEX, ZGEX };
 
@@ -18,13 +17,14 @@ public:
     // the HEX file; false when the file cannot be read or holds none.
     virtual bool FindVersionInFile(FirmwareLoaderKind kind, const std::string& hexFilePath,
                                    std::string& version) = 0;
-    // CDisplayModuleFirmwareLoader::GetFirmwareFileName: the display module's
-    // firmware file in the program's folder.
-    virtual std::string GetDisplayModuleFirmwareFileName() = 0;
 };
 
-// The display module's firmware file name, "dm.bin".
-inline constexpr const char* DisplayModuleFirmwareFile = "dm.bin";
+// The services over the firmware subsystem's loaders.
+class CFirmwareLoaderServices : public IFirmwareServices {
+public:
+    std::string GetHexFileName(FirmwareLoaderKind kind) override;
+    bool FindVersionInFile(FirmwareLoaderKind kind, const std::string& hexFilePath, std::string& version) override;
+};
 
 // The services in use: the installed ones, else the stand-in that raises.
 IFirmwareServices& GetFirmwareServices();

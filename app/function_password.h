@@ -87,3 +87,8 @@ bool TryPasswordOverrideCode(const std::string& entered, int slot, IDeviceMemory
 bool CheckFunctionPassword(int index, const FunctionPasswordTable& table, std::int32_t tries,
                            IDeviceMemoryWriter* comms, const std::string& prompt,
                            bool allowOverride);
+
+class CDeviceComms;
+// The check with the default prompt, three tries and override codes, against
+// the 128-byte table read from the logger over the comms still open.
+bool CheckDeviceFunctionPassword(int index, const std::uint8_t* table, CDeviceComms& comms);

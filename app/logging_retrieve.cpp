@@ -1,7 +1,10 @@
 #include "app/logging_retrieve.h"
 
 #include "app/error_handler.h"
+#include "app/function_password.h"
 #include "app/not_available.h"
+#include "app/option_records.h"
+#include "logging/kvr_logging_retrieve.h"
 #include "foundation/prompt.h"
 #include "platform/exception.h"
 
@@ -11,15 +14,21 @@ namespace {
 
 const char* const kConvertTitle = "Convert Logging Image";
 
+// Unattended: the text goes to the collected messages and the log, never a box.
+void QuietNotAvailable(const QString& what)
+{
+    const bool wasQuiet = !BeginQuietErrors();
+    AddQuietMessage(NotAvailableText(what));
+    LogNotAvailable(what);
+    if (!wasQuiet)
+        EndQuietErrors();
+}
+
 class NotAvailableRetrieve : public CLoggingRetrieve {
 public:
     bool UnloadToFolder(const QString&) override
     {
-        const bool wasQuiet = !BeginQuietErrors();
-        AddQuietMessage(NotAvailableText(QStringLiteral("Unloading logged data")));
-        LogNotAvailable(QStringLiteral("Unloading logged data"));
-        if (!wasQuiet)
-            EndQuietErrors();
+        QuietNotAvailable(QStringLiteral("Unloading logged data"));
         return false;
     }
     void Run(IProgress*, int) override { Tell(QStringLiteral("Retrieving data from the device")); }
@@ -72,4 +81,23 @@ ILoggingServices* SetLoggingServices(ILoggingServices* services)
     ILoggingServices* previous = Installed();
     Installed() = services;
     return previous;
+}
+
+void InstallLoggingServices()
+{
+    LoggingShell shell;
+    shell.isPasswordSet = [](int index, const std::uint8_t* table) {
+        return IsFunctionPasswordSet(index, FunctionPasswordTable::FromBytes(table, kFunctionPasswordTableBytes));
+    };
+    shell.checkPassword = &CheckDeviceFunctionPassword;
+    shell.retrieveOptions = [] {
+        const LoggingRetrieveOptions& options = LoggingRetrieveOptions::Instance();
+        return (options.ClearEngineLog ? retrieve_options::ClearEngineLogs : 0) |
+            (options.ClearTelltales ? retrieve_options::ClearTellTales : 0) |
+            ((options.ClearLoggedData & 3) << retrieve_options::ChoiceShift);
+    };
+    shell.showNotAvailable = &ShowNotAvailable;
+    shell.logNotAvailable = &QuietNotAvailable;
+    static CKvrLoggingServices services(std::move(shell));
+    SetLoggingServices(&services);
 }

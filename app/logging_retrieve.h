@@ -9,3 +9,6 @@
 ILoggingServices& GetLoggingServices();
 // Installs services (not owned; null brings back the stand-in) and returns the previous ones.
 ILoggingServices* SetLoggingServices(ILoggingServices* services);
+// Installs the KVR logger's logging services with the shell's password
+// checks, retrieval options and not-available texts.
+void InstallLoggingServices();

@@ -282,9 +282,14 @@ void TFormMain::MenuItemClearLogNoDownloadClick()
         GetLoggingServices().CreateLoggingRetrieve(RetrieveLoggedData | RetrieveEngineLogs | RetrieveTellTales);
     auto window = std::make_unique<TFormProgressSimple>(this, false);
     IProgress* progress = window->GetProgress();
-    {
-        CNonBlockingModalDlgMgr dialog(std::move(window), this);
+    std::optional<CNonBlockingModalDlgMgr> shown;
+    shown.emplace(std::move(window), this);
+    try {
         retrieve->EraseLoggingMemory(progress);
+    } catch (const Exception& exception) {
+        // Erase has no retry loop of its own: a failure to reach the logger ends here.
+        shown.reset();
+        ShowMessageBox(exception.Message(), AnsiToUnicode(retrieve->GetOperationTitle()), MB_OK | MB_ICONERROR);
     }
 }
 

@@ -2,9 +2,13 @@
 
 #include "app/calibration_services.h"
 #include "app/channels/kvr_channel_services.h"
+#include "app/comms_subsystem_windows.h"
 #include "app/config_check_reporter.h"
 #include "app/dialog_seam.h"
 #include "app/error_handler.h"
+#include "app/firmware_services.h"
+#include "app/firmware_windows.h"
+#include "app/logging_retrieve.h"
 #include "app/memo_message_window.h"
 #include "app/odometer_password.h"
 #include "app/option_records.h"
@@ -16,7 +20,9 @@
 #include "details/details_collection.h"
 #include "details/details_services.h"
 #include "firmware/memo_close.h"
+#include "logging/log_image.h"
 #include "workflow/config_transfer_install.h"
+#include "workflow/log_status_check.h"
 
 void InstallProgramServices()
 {
@@ -43,10 +49,21 @@ void InstallProgramServices()
     commsReporter.AddQuietMessage = &AddQuietMessage;
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
+    // The about box lists the firmware files through the loaders.
+    static CFirmwareLoaderServices firmwareLoaders;
+    SetFirmwareServices(&firmwareLoaders);
+    // "Show Serial Number" opens the device information window.
+    InstallFirmwareWindows();
+    // Tools > Connection Settings and the connected devices window.
+    InstallCommsWindows();
     // The configuration and telemetry code reach the details collections,
     // whose dialogs run through the shell's modal seam.
     InstallDetailsServices();
     SetDetailsDialogRunner(&ExecDialog);
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
+    // A send warns of logged data it would lose, as the logging code reads the log status.
+    SetLogStatusCheck([](const std::uint8_t* status) { return HasRetrievableData(LogStatus::Decode(status)); });
+    // Logged data comes from the logger through the logging services.
+    InstallLoggingServices();
 }

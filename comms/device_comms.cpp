@@ -197,6 +197,23 @@ std::uint32_t CDeviceComms::GetDeviceId()
     return SwapHalves(bytes);
 }
 
+std::int16_t CDeviceComms::GetLoaderVersion()
+{
+    std::uint8_t bytes[2] = {};
+    ReadSwapped(bytes, 2, MemoryArea::LoaderVersion, 0);
+    std::int16_t version = 0;
+    std::memcpy(&version, bytes, 2);
+    return version;
+}
+
+unsigned CDeviceComms::GetReconnectSeconds()
+{
+    auto* gateway = dynamic_cast<CGatewayCommsProtocol*>(m_transport);
+    if (!gateway || !gateway->GetDriver())
+        return 0;
+    return (gateway->GetDriver()->GetCapabilities() & 4) ? 20u : 0u;
+}
+
 bool CDeviceComms::Halt()
 {
     if (!m_lock.try_acquire())

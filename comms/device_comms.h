@@ -45,6 +45,11 @@ public:
     virtual std::uint16_t GetConfigVersion();
     virtual std::string GetCopyrightText();
     virtual std::uint32_t GetDeviceId();
+    // The loader's version word (507 is 5.07), from area 2.
+    virtual std::int16_t GetLoaderVersion();
+    // How long the device may take to come back after a reset: 20 s through
+    // an IP gateway, else 0.
+    virtual unsigned GetReconnectSeconds();
     // Asks the device to stay in its loader; false when busy.
     virtual bool Halt();
     virtual void ClearHalt();

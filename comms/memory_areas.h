@@ -7,6 +7,7 @@
 namespace MemoryArea {
 constexpr int Presence = 0;
 constexpr int ConfigVersion = 2;   // word: expected configuration version x 10
+constexpr int LoaderVersion = 2;   // the same word while the device runs its loader
 constexpr int Identification = 3;  // text, ends at the first NUL
 constexpr int DeviceId = 4;        // 32 bits, device type in the top byte
 constexpr int SerialNumber = 5;    // 32 bits

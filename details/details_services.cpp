@@ -42,6 +42,18 @@ public:
     {
         return CVehicleVect::Instance().FindByDashSerial(serial);
     }
+    std::vector<std::vector<std::uint8_t>> GetVehicleDataList() const override
+    {
+        std::vector<std::vector<std::uint8_t>> list;
+        for (const auto& vehicle : CVehicleVect::Instance().Records)
+            list.push_back(BytesOf(*vehicle->Data));
+        return list;
+    }
+    std::optional<std::vector<std::uint8_t>> GetCurrentEventData() const override
+    {
+        const CEvent* event = GetCurrentEvent();
+        return event != nullptr ? std::optional(BytesOf(*event->Data)) : std::nullopt;
+    }
 };
 
 class CCollectionTelemetryDetails : public ITelemetryEventDetails {

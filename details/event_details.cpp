@@ -4,22 +4,27 @@
 
 namespace {
 
-void SayNotAvailable(const char* text)
+bool SayNotAvailable(const char* text)
 {
     PromptRequest request;
     request.Text = QString::fromUtf8(text);
     request.Caption = QString::fromUtf8(event_details_texts::kNotAvailableCaption);
     request.Flags = MB_OK | MB_ICONINFORMATION;
     GetPromptSeam().Ask(request);
+    return false;
 }
 
 class CNoEventDetails : public IEventDetails {
 public:
+    bool EditVehicle(QWidget*, CVehicle&) override
+    {
+        return SayNotAvailable(event_details_texts::kVehicleEditorNotAvailable);
+    }
+    bool EditVenue(QWidget*, CVenue&) override { return SayNotAvailable(event_details_texts::kVenueEditorNotAvailable); }
     void ShowDetails(QWidget*, int) override { SayNotAvailable(event_details_texts::kDetailsNotAvailable); }
     bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override
     {
-        SayNotAvailable(event_details_texts::kGpsEditorNotAvailable);
-        return false;
+        return SayNotAvailable(event_details_texts::kGpsEditorNotAvailable);
     }
 };
 

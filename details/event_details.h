@@ -2,15 +2,21 @@
 
 #include <cstdint>
 
+class CVehicle;
 class CVenue;
 class QWidget;
 
 // The details windows as the calculations windows open them: the details
-// window and the venue's GPS point editor. The details windows install
-// theirs; until then the stand-in says they are not available yet.
+// window, the vehicle and venue editors and the venue's GPS point editor.
+// The records and their current ones are the collections'
+// (details/details_collection.h). The details windows install theirs; until
+// then the stand-in says they are not available yet.
 class IEventDetails {
 public:
     virtual ~IEventDetails() = default;
+    // The record's editor, run modally; true when it changed and stored it.
+    virtual bool EditVehicle(QWidget* owner, CVehicle& vehicle) = 0;
+    virtual bool EditVenue(QWidget* owner, CVenue& venue) = 0;
     // The details window for the parts in the mask (1 event, 2 venue,
     // 4 vehicle), run modally.
     virtual void ShowDetails(QWidget* owner, int detailsMask) = 0;
@@ -27,4 +33,6 @@ namespace event_details_texts {
 inline constexpr const char* kNotAvailableCaption = "Event Details";
 inline constexpr const char* kDetailsNotAvailable = "The event details window is not available yet.";
 inline constexpr const char* kGpsEditorNotAvailable = "The GPS coordinate editor is not available yet.";
+inline constexpr const char* kVehicleEditorNotAvailable = "The vehicle editor is not available yet.";
+inline constexpr const char* kVenueEditorNotAvailable = "The venue editor is not available yet.";
 } // namespace event_details_texts

@@ -44,6 +44,7 @@
 #include "foundation/pointer_record.h"
 #include "foundation/stream_io.h"
 #include "tests/foundation/archive_test_model.h"
+#include "tests/support/srecord_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -1117,6 +1118,24 @@ void GpsTexts()
         seed('.', text);
 }
 
+// HEX files written with the tests' S-record writer: GEX and logger images
+// with their versions, line ends of both kinds, and near misses.
+void HexFiles()
+{
+    using kvrtest::SRecord;
+    const auto rqv3 = kvrtest::VersionedFirmware("RQV3 V", "5.21");
+    SeedVariants("hex_file", "rqv3", kvrtest::SRecordImage(0x100000, rqv3), 40);
+    Seed("hex_file", "rqv3-crlf", kvrtest::SRecordImage(0x100000, rqv3, 0, "\r\n"));
+    const auto gex = kvrtest::VersionedFirmware("GEX V", "2.05");
+    Seed("hex_file", "gex-two-regions",
+         kvrtest::SRecordImage(0x0, gex) + SRecord(3, 0x04003000, {0x12, 0x34}) + SRecord(7, 0, {}));
+    Seed("hex_file", "outside-regions", SRecord(3, 0x04001000, {1, 2}));
+    Seed("hex_file", "past-region-end", SRecord(2, 0x200000 - 1, {1, 2, 3}));
+    Seed("hex_file", "count-too-large", SRecord(1, 0x100, {1, 2, 3}, "\n", 9));
+    Seed("hex_file", "short-record", "S1030000FC\n");
+    Seed("hex_file", "empty-line", "\n" + SRecord(1, 0x100, {1}));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1150,6 +1169,7 @@ int main(int argc, char** argv)
     ReferenceLapFiles();
     LogImages();
     LoggingSetupFiles();
+    HexFiles();
     DetailsFiles();
     GpsTexts();
     return 0;

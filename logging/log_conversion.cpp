@@ -1,5 +1,6 @@
 #include "logging/log_conversion.h"
 
+#include "comms/comms_messages.h"
 #include "details/logged_data_filer.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/progress.h"
@@ -95,6 +96,19 @@ std::vector<std::uint8_t> DescriptorList(const std::vector<ILogFileVar*>& list, 
 
 } // namespace
 
+void ShowLoggingWarning(const QString& text, const QString& caption, bool quiet)
+{
+    if (quiet) {
+        AddCommsQuietMessage(text);
+        return;
+    }
+    PromptRequest request;
+    request.Text = text;
+    request.Caption = caption;
+    request.Flags = MB_OK | MB_ICONWARNING;
+    GetPromptSeam().Ask(request);
+}
+
 std::string ShortenPathText(const std::string& text, int width)
 {
     if (width < 3 || text.size() < 5)
@@ -151,13 +165,8 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     const bool loggedData = (in.what & LogWhatLoggedData) != 0;
     if (loggedData && (Get<std::uint16_t>(block + logging_block::kNormalCount) > kMaxNormal ||
                        Get<std::uint16_t>(block + logging_block::kFastestCount) > kMaxFastest)) {
-        if (!in.quiet) {
-            PromptRequest request;
-            request.Text = QString::fromUtf8(kInvalidLoggingText);
-            request.Caption = QString::fromUtf8(kInvalidLoggingCaption);
-            request.Flags = MB_OK | MB_ICONWARNING;
-            GetPromptSeam().Ask(request);
-        }
+        ShowLoggingWarning(QString::fromUtf8(kInvalidLoggingText), QString::fromUtf8(kInvalidLoggingCaption),
+                           in.quiet);
         Put(block + logging_block::kNormalCount, CountLeading(block + logging_block::kNormalEntries, kMaxNormal));
         Put(block + logging_block::kFastestCount, CountLeading(block + logging_block::kFastestEntries, kMaxFastest));
     }
@@ -227,6 +236,9 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     }
 
     std::uint32_t eventsPosition = 0, videoPosition = 0;
+    // Where the file ends; channels that were not copied after a stop may
+    // have put samples beyond it.
+    std::uint32_t fileEnd = 0;
     if (loggedData) {
         progress.SetOperation("Converting image to file " + ShortenPathText(in.outputPath, 42));
         const std::uint32_t page = static_cast<std::uint32_t>(GetMemoryPageSize());
@@ -245,6 +257,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
             for (int i = 0; i < count; ++i) {
                 auto var = std::make_unique<CLogFileVar>(static_cast<std::int16_t>(i), page, tempSector, budget,
                                                          in.tempFolder);
+                var->SetDirectOutput(&out);
                 running += var->Init(running, entries + i * logging_block::kEntryBytes, frames);
                 list.push_back(var.get());
                 owned.push_back(std::move(var));
@@ -275,6 +288,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
         const auto video = BuildVideoSync(sync);
         out.Write(video.data(), ld_format::kVideoSyncBytes, "Writing videosync data");
         Expect(out, videoPosition + ld_format::kVideoSyncBytes, "videosync_data_ptr + sizeof(LOGFILE_VIDEOSYNC_DATA)");
+        fileEnd = out.Tell();
 
         if (!normal.empty()) {
             progress.SetOperation("Writing normal file pointers");
@@ -318,7 +332,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     fields.deviceEvents = eventsPosition;
     fields.videoSync = videoPosition;
     const auto header = BuildNormalHeader(fields);
-    const std::uint32_t end = out.GetSize();
+    const std::uint32_t end = loggedData ? fileEnd : out.GetSize();
     out.Seek(ld_format::kHeaderPosition);
     out.Write(header.data(), ld_format::kHeaderBytes, "Writing normal header");
     const auto length = static_cast<std::int16_t>(layoutInputs.copyrightLength);
@@ -326,6 +340,8 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     out.Write(fields.copyright.data(), layoutInputs.copyrightLength, "Writing CopyRight");
     Expect(out, layout.headerEnd, "header_end");
     out.Seek(end);
+    if (out.GetSize() > end)
+        out.SetEnd(end, "Setting end of log file");
     progress.BeginUpdate();
     progress.SetOperation("Convert complete");
     progress.Finish();

@@ -2,6 +2,8 @@
 
 #include "logging/logged_data_format.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -63,6 +65,10 @@ inline constexpr const char* kInvalidLoggingText =
     "The logging parameters retrieved from the device are invalid.\nAn attempt will be made to recover from this "
     "error, however your\ndata integrity may be compromised.";
 inline constexpr const char* kInvalidLoggingCaption = "Logging Retrieve";
+
+// A warning of the conversion: shown, or in quiet mode collected with the
+// unattended unload's messages.
+void ShowLoggingWarning(const QString& text, const QString& caption, bool quiet);
 
 // Writes the logged-data file: every section at its precomputed position,
 // checked after it is written; the normal header last. False when the

@@ -57,7 +57,9 @@ std::uint32_t CLogFileVar::Init(std::uint32_t expectedStart, const std::uint8_t*
     m_largest = m_is32Bit ? std::numeric_limits<std::int32_t>::min() : -32768;
     const std::uint64_t size = std::uint64_t {static_cast<std::uint32_t>(LogRates[static_cast<std::size_t>(ClampRateCode(m_rateCode))])} *
                                frames * (m_is32Bit ? 4u : 2u);
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
+    m_room = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
+    m_directBytes = 0;
+    return m_room;
 }
 
 void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
@@ -124,10 +126,23 @@ void CLogFileVar::Flush()
     CAsyncLogVarFlushCtx& full = Fill();
     if (full.fillLength == 0)
         return;
+    full.fillLength = std::min(full.fillLength, full.Size());
+    if (m_output != nullptr && !m_file && std::uint64_t {m_dataSize} + full.fillLength <= m_room) {
+        // The samples' place in the output is known: no round trip through
+        // the intermediate file.
+        m_crc = UpdateCrc32(m_crc, full.Buffer(), static_cast<int>(full.fillLength));
+        m_output->WriteAsync(full.Buffer(), m_expectedStart + m_dataSize, full.fillLength, full.Transfer(),
+                             "Copying to Log file");
+        if (m_output->WaitAsync(full.Transfer()) < full.fillLength)
+            throw EFileWrite("EOF error copying intermediate file to log file", m_output->Name());
+        m_dataSize += full.fillLength;
+        m_directBytes = m_dataSize;
+        full.fillLength = 0;
+        return;
+    }
     m_writing = &full;
     m_fillIsA = !m_fillIsA;
     Fill().fillLength = 0;
-    full.fillLength = std::min(full.fillLength, full.Size());
     std::memset(full.Buffer() + full.fillLength, kPadding, full.Size() - full.fillLength);
     m_crc = UpdateCrc32(m_crc, full.Buffer(), static_cast<int>(full.fillLength));
     if (!m_file) {
@@ -147,7 +162,9 @@ void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
     if (output.Tell() != m_expectedStart)
         throw EFileWrite("Attempting to write CLogFileVar out of order", m_file ? m_file->Name() : m_tempFolder);
     m_dataStart = m_expectedStart;
-    std::uint32_t copied = 0;
+    // What went straight to the output is in place already.
+    std::uint32_t copied = m_directBytes;
+    output.Seek(m_expectedStart + m_directBytes);
     if (m_file) {
         Flush();
         Flush();
@@ -163,9 +180,9 @@ void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
     } else {
         CAsyncLogVarFlushCtx& fill = Fill();
         m_crc = UpdateCrc32(m_crc, fill.Buffer(), static_cast<int>(fill.fillLength));
-        m_dataSize = fill.fillLength;
+        m_dataSize = m_directBytes + fill.fillLength;
         output.Write(fill.Buffer(), fill.fillLength, "Copying to Log file");
-        copied = fill.fillLength;
+        copied = m_dataSize;
         fill.fillLength = 0;
     }
     m_dataEnd = output.Tell();

@@ -11,8 +11,9 @@
 #include <vector>
 
 // The samples of one logged channel while a log image is decoded: kept in
-// two aligned buffers, spilled to an unbuffered temporary file when there
-// are many, and copied into the logged-data file in one piece afterwards.
+// two aligned buffers, spilled when there are many (straight to their place
+// in the logged-data file when it is given, else to a temporary file), and
+// the rest copied into the logged-data file in one piece afterwards.
 class ILogFileVar {
 public:
     virtual ~ILogFileVar() = default;
@@ -49,6 +50,10 @@ public:
     // Binds the LOG_INFO entry (kept, not owned) and the position its samples
     // must take; the bytes they take for that many frames.
     std::uint32_t Init(std::uint32_t expectedStart, const std::uint8_t* logInfo, std::uint32_t frames);
+    // Spills go straight to their place in the output while they fit in
+    // the room Init reserved, instead of through the intermediate file; the
+    // output's bytes are the same either way. Not owned.
+    void SetDirectOutput(CSafeFileHandle* output) { m_output = output; }
 
     void AddSample16(std::uint16_t sample) override
     {
@@ -72,8 +77,10 @@ public:
     std::uint32_t GetDataStart() const override { return m_dataStart; }
     std::uint32_t GetDataEnd() const override { return m_dataEnd; }
     std::int32_t GetRateMask() const override { return m_rateMask; }
-    // Whether the samples went to the intermediate file.
+    // Whether the samples went to the intermediate file, and how many bytes
+    // of them went straight to the output.
     bool Spilled() const { return m_spilled; }
+    std::uint32_t DirectBytes() const { return m_directBytes; }
 
 private:
     // A fixed size, so that the copy of each sample compiles to a plain store.
@@ -102,6 +109,9 @@ private:
     bool m_is32Bit = false;
     const std::uint8_t* m_logInfo = nullptr;
     std::uint32_t m_expectedStart = 0;
+    std::uint32_t m_room = 0;
+    CSafeFileHandle* m_output = nullptr;
+    std::uint32_t m_directBytes = 0;
     std::uint32_t m_dataStart = 0;
     std::uint32_t m_dataEnd = 0;
     std::uint32_t m_dataSize = 0;

@@ -1,5 +1,6 @@
 #include "logging/log_image_load.h"
 
+#include "comms/comms_messages.h"
 #include "config/file/device_config_filer.h"
 #include "device/device_config.h"
 #include "foundation/crc.h"
@@ -7,6 +8,7 @@
 #include "foundation/file_exceptions.h"
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
+#include "logging/log_conversion.h"
 
 #include <cstring>
 
@@ -25,8 +27,10 @@ std::uint32_t Get32(const std::uint8_t* p)
 // The customisations question; true to go on without them.
 bool GoOn(const char* warning, bool quiet)
 {
-    if (quiet)
+    if (quiet) {
+        AddCommsQuietMessage(QString::fromUtf8(warning));
         return true;
+    }
     PromptRequest request;
     request.Text = QString::fromUtf8(warning) + "\r\n\r\n" + QString::fromUtf8(log_image_texts::kContinueQuestion);
     request.Caption = QString::fromUtf8(log_image_texts::kReadErrorCaption);
@@ -70,12 +74,8 @@ bool LoadLogImage(const std::string& path, CDeviceConfig& config, bool quiet, IP
             }
             return true;
         });
-    if (read == LogImageRead::NoConfiguration && !quiet) {
-        PromptRequest request;
-        request.Text = QString::fromUtf8(log_image_texts::kNoConfiguration);
-        request.Caption = QString::fromUtf8(log_image_texts::kNoConfigurationCaption);
-        request.Flags = MB_OK | MB_ICONWARNING;
-        GetPromptSeam().Ask(request);
-    }
+    if (read == LogImageRead::NoConfiguration)
+        ShowLoggingWarning(QString::fromUtf8(log_image_texts::kNoConfiguration),
+                           QString::fromUtf8(log_image_texts::kNoConfigurationCaption), quiet);
     return read == LogImageRead::Loaded;
 }

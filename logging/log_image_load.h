@@ -11,7 +11,8 @@ class IProgress;
 // configuration replaces the document's, and its customisations are taken
 // when they match what the configuration records. Without a configuration
 // the user is warned ("No configuration found") and false comes back; so
-// also when the user stops at a customisations question (quiet answers Yes).
+// also when the user stops at a customisations question. Quiet mode collects
+// the warnings with the unattended unload's messages and answers Yes.
 // Failures raise the exceptions of ReadLogImage; a configuration the
 // document refuses raises EFileFormat.
 bool LoadLogImage(const std::string& path, CDeviceConfig& config, bool quiet, IProgress* progress,

@@ -2,6 +2,7 @@
 
 #include "logging/log_image.h"
 #include "platform/exception.h"
+#include "workflow/transfer_support.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,11 +12,6 @@
 class CommsProtocol;
 class IProgress;
 
-// The user stopped an operation on purpose.
-class EAbort : public Exception {
-public:
-    using Exception::Exception;
-};
 
 // The transfer rates of a normal read-out, as texts.
 struct RetrieveStats {

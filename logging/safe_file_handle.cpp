@@ -89,6 +89,12 @@ void CSafeFileHandle::Seek(std::uint32_t position)
     m_position = position;
 }
 
+void CSafeFileHandle::SetEnd(std::uint32_t size, const char* text)
+{
+    if (!m_file.Resize(size))
+        throw EFileWrite(Or(text, "Setting end of file"), m_name);
+}
+
 // Transfers run at once; the wait hands over their outcome, so callers keep
 // the start-work-wait pattern whatever the system does underneath.
 void CSafeFileHandle::ReadAsync(void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer,

@@ -38,6 +38,8 @@ public:
     void Write(const void* buffer, std::uint32_t count, const char* text);
     void WritePadding(std::uint32_t count, const char* text);
     void Seek(std::uint32_t position);
+    // Ends the file at the size.
+    void SetEnd(std::uint32_t size, const char* text);
     std::uint32_t Tell() const { return m_position; }
 
     void ReadAsync(void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer, const char* text);

@@ -126,22 +126,34 @@ void AddRange(CLogFileVar& channel, const std::uint8_t* frameData, std::uint32_t
               const std::vector<std::uint32_t>& positions, std::uint32_t from, std::uint32_t to, std::uint64_t limit,
               const std::uint8_t* logging, std::vector<std::uint16_t>& scratch)
 {
+    if (positions.empty())
+        return;
     const bool wide = channel.Is32Bit();
     std::size_t n = 0;
     for (std::uint32_t k = from; k < to; ++k) {
         const std::uint64_t base = std::uint64_t {k} * words;
         const std::uint8_t* frame = frameData + 2 * base;
-        for (const std::uint32_t i : positions) {
-            if (base + i >= limit)
-                break;
-            if (wide) {
-                const std::uint32_t high = Get<std::uint16_t>(frame + 2 * i);
-                const std::uint32_t low = Get<std::uint16_t>(frame + 2 * i + 2);
+        // Only the last frames can reach the limit: the others take every position.
+        std::size_t count = positions.size();
+        if (base + positions.back() >= limit)
+            count = static_cast<std::size_t>(
+                std::lower_bound(positions.begin(), positions.end(), limit > base ? limit - base : 0) -
+                positions.begin());
+        const std::uint32_t* at = positions.data();
+        if (wide) {
+            for (std::size_t p = 0; p < count; ++p) {
+                const std::uint32_t high = Get<std::uint16_t>(frame + 2 * at[p]);
+                const std::uint32_t low = Get<std::uint16_t>(frame + 2 * at[p] + 2);
                 channel.AddSample32(logging, high * 65536u + low);
-            } else {
-                scratch[n++] = Get<std::uint16_t>(frame + 2 * i);
             }
+        } else {
+            std::uint16_t* into = scratch.data() + n;
+            for (std::size_t p = 0; p < count; ++p)
+                into[p] = Get<std::uint16_t>(frame + 2 * at[p]);
+            n += count;
         }
+        if (count < positions.size())
+            break;
     }
     if (n > 0)
         channel.AddSamples16(scratch.data(), n);

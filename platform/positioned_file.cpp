@@ -138,6 +138,15 @@ std::int64_t PositionedFile::Size()
     return static_cast<std::int64_t>(info.st_size);
 }
 
+bool PositionedFile::Resize(std::int64_t size)
+{
+    if (m_fd < 0 || ::ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
+        m_error = m_fd < 0 ? EBADF : errno;
+        return false;
+    }
+    return true;
+}
+
 std::size_t GetMemoryPageSize()
 {
     const long size = ::sysconf(_SC_PAGESIZE);

@@ -40,6 +40,8 @@ public:
     std::int64_t WriteAt(const void* buffer, std::size_t count, std::int64_t offset);
     // The file's size; -1 on failure.
     std::int64_t Size();
+    // Cuts the file to the size (or extends it with zeros); false on failure.
+    bool Resize(std::int64_t size);
     // The system's error code of the last failure.
     int LastError() const { return m_error; }
 

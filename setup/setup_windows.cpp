@@ -4,6 +4,8 @@
 #include "setup/alarms/alarm_setup.h"
 #include "setup/bitcombine/bit_combine_form.h"
 #include "setup/calculations/calculated_speeds_form.h"
+#include "setup/calculations/fuel_prediction_form.h"
+#include "setup/calculations/gear_detection_form.h"
 #include "setup/calculations/lap_gain_loss_form.h"
 #include "setup/calculations/lap_time_number_form.h"
 #include "setup/minmax/min_max_list_form.h"
@@ -30,6 +32,10 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormCalculatedSpeeds>(args.Config, args.Owner);
     case SubsystemWindow::LapGainLoss:
         return std::make_unique<TFormLapGainLoss>(args.Config, args.Owner);
+    case SubsystemWindow::FuelPrediction:
+        return std::make_unique<TFormFuelPrediction>(args.Config, args.Owner);
+    case SubsystemWindow::GearDetection:
+        return std::make_unique<TFormGearDetection>(args.Config, args.Owner);
     case SubsystemWindow::AuxTable:
         return std::make_unique<TFormAuxTable>(args.Owner, args.Config);
     case SubsystemWindow::BitCombine:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CDeviceComms;
@@ -25,6 +26,18 @@ struct ConfigFileDialogSetup {
     QString CompatiblePattern;
     // Save only: the title preselected in the personal folder.
     QString InitialSelection;
+};
+
+// One row per stage of a send and a line for the whole. Shown by Show in
+// front of a disabled main window until it is destroyed; never shown in
+// quiet mode.
+class ISendProgressWindow {
+public:
+    virtual ~ISendProgressWindow() = default;
+    // The row stays owned by the window.
+    virtual IProgress* AddStage(const std::string& name) = 0;
+    virtual void SetOperation(const std::string& text) = 0;
+    virtual void Show() = 0;
 };
 
 // The application shell's services the configuration workflow uses: its file
@@ -75,4 +88,17 @@ public:
     // gets the window's progress.
     virtual void RunWithProgressWindow(QWidget* owner, const std::string& operation,
                                        const std::function<void(IProgress* progress)>& work) = 0;
+
+    // A question with its detail below the text; in quiet mode the text is
+    // collected and the quiet answer given.
+    virtual int ShowErrorMessageEx(const QString& text, const QString& detail, const QString& caption,
+                                   unsigned flags, int quietAnswer);
+    // The password check of a function of the logger (the send and the areas
+    // a send changes) against the 128-byte table read from it, three tries.
+    virtual bool CheckFunctionPassword(int function, const std::uint8_t* table, CDeviceComms& comms) = 0;
+    // The vehicle and venue details a send checks for the logger with that
+    // serial number (0 when unknown); false stops the send.
+    virtual bool CheckSendDetails(QWidget* owner, std::uint32_t serialNumber) = 0;
+    // The multi-stage progress window of a send, owned by the caller.
+    virtual std::unique_ptr<ISendProgressWindow> CreateSendProgressWindow(QWidget* owner) = 0;
 };

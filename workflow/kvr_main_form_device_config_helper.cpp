@@ -357,11 +357,3 @@ void CKVRMainFormDeviceConfigHelper::MarkModifiedIfChanged(const CDeviceConfig* 
         m_modified = m_modified || !snapshot->IsEqual(*m_document);
     m_mainForm.RefreshChannelCheckStatus();
 }
-
-// ---- Operations of other parts of the workflow --------------------------------
-
-bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
-{
-    m_shell.ShowNotAvailable(QStringLiteral("Send Configuration"));
-    return false;
-}

@@ -2,10 +2,17 @@
 
 #include "workflow/main_form_device_config_helper.h"
 
+#include "foundation/device_family.h"
+
+#include <QString>
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
+class CDashComms;
+class CDeviceConfigSender;
 class CDeviceDiscoveryMessage;
 class CGEXNETConfigSender;
 class IConfigWorkflowShell;
@@ -18,7 +25,9 @@ class IMainFormView;
 // (blank or from a template), Open, the recent files, Save and Save As, the
 // save-or-discard prompts, the caption and the modified state, and the
 // snapshot compare around setup windows, Get Configuration and the
-// push-button beacon reset. Send and import are not built in yet and say so.
+// push-button beacon reset, and Send Configuration with its checks of the
+// configuration and of the connected logger. The import is not built in yet
+// and says so.
 class CKVRMainFormDeviceConfigHelper : public CMainFormDeviceConfigHelper {
 public:
     // Neither argument is owned; the firmware helper may be null.
@@ -73,7 +82,30 @@ public:
 
     void GetConfiguration() override;
     void ResetPushButtonBeacons() override;
+    // Refuses a call while a send runs (false, no message).
     bool SendConfiguration(void* unused) override;
+    // The send's device stages. HaltSystem answers whether the logger was
+    // halted; the progress may be null.
+    bool HaltSystem(CDeviceConfigSender& logger, CGEXNETConfigSender** senders, int count, IProgress* progress);
+    void SendSlaveConfigurations(CGEXNETConfigSender** senders, int count);
+    void RestartSystem(CDeviceConfigSender& logger, bool loggerHalted, CGEXNETConfigSender** senders, int count,
+                       IProgress* progress);
+
+    // The gates before a send: the configuration lies in a file, and the
+    // connected logger may take it. Each answers whether to go on.
+    bool EnsureSavedBeforeSend();
+    bool CheckConnectedDevice(IProgress* stage, CDeviceConfigSender& sender);
+    bool CheckFirmwareFile(IProgress* section, CDeviceConfigSender& sender, const DeviceFamilyInfo& family,
+                           CDashComms& comms);
+    bool CheckDetails(IProgress* section, std::uint32_t serial);
+    bool ConfirmSendChanges(IProgress* section, const DeviceFamilyInfo& family, std::uint32_t serial,
+                            CDeviceConfigSender& sender, CDashComms& comms);
+    // The rules the configuration must meet as a whole: the user conditions
+    // of every device, then the KVR logger's peripherals.
+    bool CheckUserConditions(IProgress* section);
+    virtual bool CheckBeforeSend(IProgress* section, CDashComms* comms);
+    // Buses in ascending order: at the limit refuses, near it asks.
+    bool CheckCanBusLoads(const std::map<int, std::int64_t>& loads);
     // Connects to the current connection and proves the logger is of the
     // configuration's family; 0 when no attempt succeeded.
     std::uint32_t ReadLoggerSerialNumber();
@@ -116,6 +148,10 @@ private:
     void KeepSaveBackup(const std::string& fileName);
     void MergeUserChannels();
     std::string ImageConfigName();
+    // "Do you want to ..." on the main window's caption; true for Yes.
+    bool AskSendAnyway(const QString& text, const QString& detail);
+    // The logger's configuration kept read-only before it is replaced.
+    bool BackUpDeviceConfiguration(CDeviceConfig& deviceDoc);
 
     IMainFormView& m_mainForm;
     IMainFormFirmwareHelper* m_firmwareHelper;

@@ -69,7 +69,7 @@ ISlaveFirmwareLoader& CRemoteSlaveConfigSender::Loader()
     if (!m_loader)
         m_loader = GetSlaveFirmwareServices().makeLoader(m_loaderKind);
     if (!m_loader)
-        throw Exception("The firmware loaders are not available yet.");
+        throw Exception("There is no firmware loader for the device " + GetName() + ".");
     return *m_loader;
 }
 

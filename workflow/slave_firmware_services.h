@@ -11,8 +11,8 @@ class IProgress;
 // The firmware loader of each kind of slave.
 enum class SlaveLoaderKind { RQV2, NQV, RQV3, HQV3, BKY, NQV3, R480, R420, GEX, ZGEX };
 
-// What the slave senders use of a firmware loader; the firmware subsystem
-// supplies them.
+// What the slave senders use of a firmware loader; by default the firmware
+// subsystem's loader of the slave's model.
 class ISlaveFirmwareLoader {
 public:
     virtual ~ISlaveFirmwareLoader() = default;
@@ -52,8 +52,9 @@ struct SlaveFirmwareServices {
     std::function<bool(bool& keepPanelConfiguration)> askUpdateOptions;
 };
 
-// The installed services; until the firmware and display subsystems install
-// theirs, making a loader raises Exception saying they are not available.
+// The installed services, else the defaults: each model's firmware loader;
+// until the display subsystem installs its updater, making one raises
+// Exception saying it is not available.
 const SlaveFirmwareServices& GetSlaveFirmwareServices();
 // Returns the services installed before.
 SlaveFirmwareServices SetSlaveFirmwareServices(SlaveFirmwareServices services);

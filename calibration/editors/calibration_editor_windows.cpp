@@ -8,10 +8,9 @@
 #include "calibration/editors/form_kvr_calib_linear_acc.h"
 #include "calibration/editors/form_kvr_calib_rotation.h"
 #include "calibration/editors/form_kvr_calib_switch.h"
+#include "calibration/editors/form_kvr_calib_wheel.h"
 
 namespace {
-
-CalibrationWindowLauncher g_previous = nullptr;
 
 bool LaunchCalibrationWindow(CalibrationWindow window, IInputPin* pin, QWidget* owner)
 {
@@ -40,16 +39,17 @@ bool LaunchCalibrationWindow(CalibrationWindow window, IInputPin* pin, QWidget* 
         TFormKVRCalibRotation form(pin, owner);
         return ExecDialog(form) == QDialog::Accepted;
     }
-    default:
-        return g_previous && g_previous(window, pin, owner);
+    case CalibrationWindow::Wheel: {
+        TFormKVRCalibWheel form(pin, owner);
+        return ExecDialog(form) == QDialog::Accepted;
     }
+    }
+    return false;
 }
 
 } // namespace
 
 void InstallCalibrationEditorWindows()
 {
-    const CalibrationWindowLauncher previous = SetCalibrationWindowLauncher(&LaunchCalibrationWindow);
-    if (previous != &LaunchCalibrationWindow)
-        g_previous = previous;
+    SetCalibrationWindowLauncher(&LaunchCalibrationWindow);
 }

@@ -2,6 +2,6 @@
 
 // Makes the calibration editors the windows that a calibration's Edit opens:
 // the default window for the table calibrations and the angle/percent,
-// analog on/off, linear accelerometer, switch and rotational speed windows;
-// the other kinds stay with the launcher installed before.
+// analog on/off, linear accelerometer, switch, rotational speed and wheel
+// speed windows.
 void InstallCalibrationEditorWindows();

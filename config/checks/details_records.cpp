@@ -9,6 +9,8 @@ public:
     std::optional<std::vector<std::uint8_t>> GetCurrentVenueData() const override { return std::nullopt; }
     std::vector<std::vector<std::uint8_t>> GetVenueDataList() const override { return {}; }
     CVehicle* FindVehicleByDashSerial(std::uint32_t) const override { return nullptr; }
+    std::vector<std::vector<std::uint8_t>> GetVehicleDataList() const override { return {}; }
+    std::optional<std::vector<std::uint8_t>> GetCurrentEventData() const override { return std::nullopt; }
 };
 
 IDetailsRecords*& Installed()

@@ -23,6 +23,9 @@ public:
     // The vehicle fitted with the logger of this serial number (not owned),
     // or null; 0 names none.
     virtual CVehicle* FindVehicleByDashSerial(std::uint32_t serial) const = 0;
+    // The data blocks of every vehicle in list order, and the current event's.
+    virtual std::vector<std::vector<std::uint8_t>> GetVehicleDataList() const = 0;
+    virtual std::optional<std::vector<std::uint8_t>> GetCurrentEventData() const = 0;
 };
 
 IDetailsRecords& GetDetailsRecords();

@@ -2,6 +2,7 @@
 
 #include "app/dialog_seam.h"
 #include "details/event_details.h"
+#include "details/windows/detail_edit.h"
 #include "details/windows/gps_coordinates_editor.h"
 
 namespace {
@@ -10,6 +11,16 @@ class CDetailsWindows : public IEventDetails {
 public:
     explicit CDetailsWindows(IEventDetails& detailsWindow) : m_detailsWindow(detailsWindow) {}
 
+    bool EditVehicle(QWidget* owner, CVehicle& vehicle) override
+    {
+        TFormDetailEdit editor(owner, &vehicle);
+        return ExecDialog(editor) == QDialog::Accepted;
+    }
+    bool EditVenue(QWidget* owner, CVenue& venue) override
+    {
+        TFormDetailEdit editor(owner, &venue);
+        return ExecDialog(editor) == QDialog::Accepted;
+    }
     void ShowDetails(QWidget* owner, int detailsMask) override { m_detailsWindow.ShowDetails(owner, detailsMask); }
     bool EditGpsCoordinates(QWidget* owner, std::int16_t circuitType, CVenue& venue) override
     {

@@ -78,6 +78,8 @@ void TFormLogging::RefreshList()
         // The placeholder row has no channel: it goes before the rows are filled.
         if (ListViewItemCount(ListViewNormalChannels) > 0 && RowChannel(0) == nullptr)
             ListViewClear(ListViewNormalChannels);
+        // One index of the references for the whole fill, not a walk per row.
+        CCfgChanDescList::CLookupBatch lookups(m_config != nullptr ? m_config->GetChanDescList() : nullptr);
         for (std::size_t i = 0; i < m_channels.size(); ++i)
             FillRow(static_cast<int>(i), m_channels[i].get());
         for (int row = ListViewItemCount(ListViewNormalChannels) - 1; row >= static_cast<int>(m_channels.size()); --row)
@@ -472,6 +474,7 @@ void TFormLogging::LoadChannels(int limit)
         return;
     }
     const int first = static_cast<int>(m_channels.size());
+    CCfgChanDescList::CLookupBatch lookups(m_config != nullptr ? m_config->GetChanDescList() : nullptr);
     for (LoggedChannel channel : file) {
         if (!IsChannelGenerated(channel.channelId)) {
             ShowMessageBox(QStringLiteral("The channel '") + ChannelName(channel.channelId)

@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include "app/controls/std_controls.h"
+#include "app/display_module_firmware_services.h"
 #include "app/firmware_services.h"
 #include "comms/device_comms.h"
 #include "firmware/main_form_firmware_helper.h"
@@ -10,6 +11,7 @@
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/srecord_writer.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -43,12 +45,13 @@ std::string InProgramFolder(const std::string& name)
 
 // The loaders' HEX files read as their first line of text, standing in for
 // the firmware subsystem.
-class FakeFirmware : public IFirmwareServices {
+class FakeFirmware : public IFirmwareServices, public IDisplayModuleFirmwareServices {
 public:
-    FakeFirmware() : m_previous(SetFirmwareServices(this)) {}
+    FakeFirmware() : m_previous(SetFirmwareServices(this)), m_previousDm(SetDisplayModuleFirmwareServices(this)) {}
     ~FakeFirmware() override
     {
         SetFirmwareServices(m_previous);
+        SetDisplayModuleFirmwareServices(m_previousDm);
         for (const std::string& path : m_written)
             QFile::remove(AnsiToUnicode(path));
     }
@@ -83,6 +86,7 @@ public:
 
 private:
     IFirmwareServices* m_previous;
+    IDisplayModuleFirmwareServices* m_previousDm;
     std::vector<std::string> m_written;
 };
 
@@ -337,6 +341,39 @@ TEST(AboutBoxStandInTest, WithoutTheFirmwareLoadersTheirRowsSaySo)
     }
     form.Button1->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// The loaders themselves read the HEX files beside the program: the only test
+// of this folder that writes these names there.
+TEST_F(AboutBoxTest, RealLoadersShowTheVersionsInTheHexFiles)
+{
+    CFirmwareLoaderServices loaders;
+    IFirmwareServices* previous = SetFirmwareServices(&loaders);
+    const std::map<std::string, std::string> files = {
+        {"rqv3.hex", kvrtest::SRecordImage(0x100000, kvrtest::VersionedFirmware("RQV3 V", "5.21"))},
+        {"rqv2.hex", kvrtest::SRecordImage(0x20000, kvrtest::VersionedFirmware("RQV2 V", "4.05"))},
+        {"gex.hex", kvrtest::SRecordImage(0x0, kvrtest::VersionedFirmware("GEX V", "2.05"))},
+        {"zgex.hex", kvrtest::SRecordImage(0x0, kvrtest::VersionedFirmware("ZGEX V", "3.10"))},
+    };
+    for (const auto& [name, text] : files) {
+        QFile file(AnsiToUnicode(InProgramFolder(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.c_str());
+    }
+    TFormAbout form(nullptr, &helper);
+    for (const auto& [name, text] : files)
+        QFile::remove(AnsiToUnicode(InProgramFolder(name)));
+    SetFirmwareServices(previous);
+    const QStringList captions = Column(form, 0);
+    const QStringList versions = Column(form, 1);
+    ASSERT_EQ(captions.size(), 7);
+    const std::pair<int, std::pair<const char*, const char*>> rows[] = {
+        {1, {"rqv3.hex", "5.21"}}, {2, {"rqv2.hex", "4.05"}}, {3, {"nqv.hex", kFileNotFound}},
+        {5, {"gex.hex", "2.05"}},  {6, {"zgex.hex", "3.10"}}};
+    for (const auto& [row, expected] : rows) {
+        EXPECT_EQ(captions[row], QString::fromLatin1(expected.first)) << row;
+        EXPECT_EQ(versions[row], QString::fromLatin1(expected.second)) << row;
+    }
 }
 
 } // namespace

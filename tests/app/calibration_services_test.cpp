@@ -9,16 +9,18 @@
 
 namespace {
 
-TEST(CalibrationServices, EditSaysTheWindowsAreNotAvailableYet)
+TEST(CalibrationServices, InstallTheModelAndLeaveTheWindowsToTheEditors)
 {
+    const CalibrationWindowLauncher before = SetCalibrationWindowLauncher(nullptr);
     InstallCalibrationServices();
+    EXPECT_EQ(SetCalibrationWindowLauncher(before), nullptr) << "no stand-in launcher";
+    SetCalibrationWindowLauncher(nullptr);
     CBasicCalibration calibration;
     kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
     EXPECT_FALSE(calibration.Edit(nullptr));
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("Calibration editing is not available yet."));
+    EXPECT_TRUE(prompts.Asked().empty());
     EXPECT_FALSE(IsPinCalibrated(nullptr)) << "the calibrated check is installed";
-    SetCalibrationWindowLauncher(nullptr);
+    SetCalibrationWindowLauncher(before);
 }
 
 } // namespace

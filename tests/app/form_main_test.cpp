@@ -2,8 +2,11 @@
 // handler and a second copy of the program.
 #include "app/form_main.h"
 
+#include "app/comms_subsystem_windows.h"
+#include "app/dialog_seam.h"
 #include "app/html_help.h"
 #include "app/status_bar.h"
+#include "comms/dash_connections_form.h"
 #include "foundation/form_placement.h"
 #include "foundation/version_info.h"
 #include "platform/system_folders.h"
@@ -21,6 +24,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -252,6 +256,44 @@ TEST_F(MainWindow, ConnectionLabelNamesTheCurrentConnection)
     EXPECT_EQ(form.LabelCurrentConnection->text(),
               QStringLiteral("Connection 2 of 3 : PitWall (IP to Device 1234)"));
     form.grab().save(kvrtest::ArtefactPath(QStringLiteral("main_window_connection.png")));
+}
+
+// Tools > Connection Settings opens the connections window through the
+// program's connection windows; the label shows the connection made active.
+TEST_F(MainWindow, ConnectionSettingsWindowChoosesTheConnectionTheLabelShows)
+{
+    CommsSubsystemWindows comms(Windows);
+    SetSubsystemWindows(&comms);
+    struct ChooseSecond : IDialogSeam {
+        ChooseSecond() : previous(SetDialogSeam(this)) {}
+        ~ChooseSecond() override { SetDialogSeam(previous); }
+        int Exec(QDialog& dialog) override
+        {
+            auto* form = dynamic_cast<TFormDashConnections*>(&dialog);
+            if (form == nullptr) {
+                ADD_FAILURE() << "Unexpected window " << dialog.windowTitle().toStdString();
+                return QDialog::Rejected;
+            }
+            ++Shown;
+            form->ListViewConnections->setCurrentItem(form->ListViewConnections->topLevelItem(1));
+            form->ButtonMakeActiveClick();
+            form->ButtonOkClick();
+            return form->result();
+        }
+        IDialogSeam* previous;
+        int Shown = 0;
+    } choose;
+    Connections.AddCan("Bench");
+    Connections.AddIp("PitWall", 1234);
+    Connections.SetCurrentIndex(0);
+    TFormMain& form = Create();
+    form.ShowActiveConnection();
+    EXPECT_EQ(form.LabelCurrentConnection->text(), QStringLiteral("Connection 1 of 2 : Bench (USB/CAN 0x340,0x210)"));
+    form.MenuItemConnectionSettingsClick();
+    EXPECT_EQ(choose.Shown, 1);
+    EXPECT_EQ(form.LabelCurrentConnection->text(), QStringLiteral("Connection 2 of 2 : PitWall (IP to Device 1234)"));
+    EXPECT_TRUE(Contains(Log, "save connections 1"));
+    SetSubsystemWindows(&Windows);
 }
 
 TEST_F(MainWindow, DigitKeysChooseTheConnectionAndOtherKeysDoNothing)

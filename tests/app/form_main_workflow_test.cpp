@@ -3,6 +3,18 @@
 #include "app/config_workflow_shell.h"
 #include "app/file_manager.h"
 #include "app/new_config.h"
+#include "app/progress_multi.h"
+#include "config/document/config_image.h"
+#include "config/file/device_config_filer.h"
+#include "device/interface_id.h"
+#include "device/kvr/kvr_devices_factory.h"
+#include "device/singleton.h"
+#include "device/slave_devices_mgr.h"
+#include "tests/comms/discovery_test_support.h"
+#include "tests/simlogger/sim_peripherals.h"
+#include "tests/workflow/fake_firmware_loaders.h"
+#include "tests/workflow/send_test_support.h"
+#include "workflow/slave_records.h"
 #include "channels/dictionary/filer_messages.h"
 #include "details/detail_confirm_options.h"
 #include "foundation/prompt.h"
@@ -15,7 +27,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QMenu>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -234,4 +248,75 @@ TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
         }
     }
     DetailConfirmOptions::Instance().OnGetConfig = confirmBefore;
+}
+
+// Online > Send Configuration with the shell as it ships against the
+// simulated logger with an RQV3 1234 on its bus, whose firmware is older than
+// its file: Yes updates it through the fake loader while the progress window
+// shows every stage, then the RQV3 and the logger are configured and the
+// stamped configuration is saved.
+TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
+{
+    TFormMain& form = Create();
+    workflowtest::DeviceBackupFolder backups;
+    workflowtest::InstalledLogStatusCheck logStatus;
+    workflowtest::InstalledLoaders loaders;
+    loaders.Loader.FileVersion = "6.0";
+    transfertest::ConnectedLogger connected(workflowtest::LoggerRunning("1.23"));
+    kvrtest::CountedDiscoveryClock clock(&connected.logger);
+    simlogger::SimCanDevice device = simlogger::SimXqvSlave(1, 1234);
+    device.areas[MemoryArea::ConfigVersion] = {0x02, 0x30};
+    const int rqv3 = connected.logger.AddCanDevice(device);
+    connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
+
+    form.MenuItemFileNewClick();
+    CDeviceConfig* document = form.GetDeviceConfig();
+    auto& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
+    IQuarnDevice* display = factory.CreateSlaveDevice(3, document->GetRootDevice());
+    display->SetSerialNumber(1234);
+    display->SetCanBus(1);
+    InterfaceOf<ISlaveDevicesMgr>(document->GetRootDevice())->AddSlave(display);
+    const std::string fileName = InPersonal("Brands.K17");
+    Files.Names.push_back(fileName);
+    form.MenuItemFileSaveAsClick();
+    // The logger holds this configuration as its first send left it.
+    CDeviceConfigT<Dev_WFT> inLogger;
+    inLogger.CopyFrom(*document);
+    WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+    inLogger.UpdateImageCrc();
+    transfertest::StoreSwapped(connected.logger, 0,
+                               transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
+
+    QStringList rows;
+    loaders.Loader.OnProgram = [&rows] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* window = qobject_cast<TFormProgressMulti*>(widget);
+            if (!window || !window->isVisible())
+                continue;
+            for (int i = 0; i < window->ListView1->topLevelItemCount(); ++i)
+                rows << window->ListView1->topLevelItem(i)->text(0);
+            EXPECT_TRUE(window->grab().save(kvrtest::ArtefactPath(QStringLiteral("send_configuration_progress.png"))));
+        }
+    };
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDYES);
+    form.MenuItemSendConfigurationToDashClick();
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Firmware Change Recommended"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Check KVR Configuration"), QStringLiteral("Halt System"),
+                                 QStringLiteral("Configure RQV3 1234"), QStringLiteral("Configure KVR"),
+                                 QStringLiteral("Restart System")}));
+    EXPECT_EQ(loaders.Loader.Programmed.size(), 1u);
+
+    // The slot carries the CRC of the block the RQV3 holds, and the file has it.
+    const transfertest::Bytes& area = connected.logger.CanDevice(rqv3).areas[39];
+    const std::uint8_t* slot = GetSlaveSlot(form.GetDeviceConfig()->GetImage(), 0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(ReadImageInt16(slot, slave_block::kSlotBlockCrc), static_cast<std::int16_t>(area[1] | area[0] << 8));
+    EXPECT_FALSE(Workflow.Helper->IsModified());
+    CDeviceConfigT<Dev_WFT> saved;
+    ASSERT_TRUE(saved.GetFiler()->Load(fileName, nullptr, nullptr));
+    EXPECT_EQ(ReadImageInt16(GetSlaveSlot(saved.GetImage(), 0), slave_block::kSlotBlockCrc),
+              ReadImageInt16(slot, slave_block::kSlotBlockCrc));
+    // The main window works again.
+    EXPECT_TRUE(form.isEnabled());
 }

@@ -8,6 +8,9 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/app/kvr_channel_config.h"
+#include "comms/memory_areas.h"
+#include "config/document/config_image.h"
+#include "tests/simlogger/sim_net_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +23,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <sys/stat.h>
 #include <functional>
@@ -189,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"/l"},
                 255,
                 {"batch: get logged data", "retrieve flags=7",
-                 "prompt [Quarn KVR Manager] Retrieving data from the device is not available yet."},
+                 "prompt [Get Logged Data] The operation cannot be completed.\\n\\nNo connection type has been "
+                 "specified."},
                 {"show main window", "main window at"}},
         RunCase{"FileBeforeSendIsOpened", {"car.K16", "/s", "/x"}, 0, {"configuration file 'car.K16'", "open 'car.K16'"}, {}},
         RunCase{"SendBeforeFileOpensNothing", {"/s", "car.K16", "/x"}, 0, {"switch s skipped"}, {"open", "configuration file"}},
@@ -652,6 +658,115 @@ TEST(ProgramRunSettings, FatalErrorEndsWithANonZeroExitCode)
         << run.Text();
     EXPECT_EQ(run.exitCode, 1) << run.Text();
     EXPECT_TRUE(run.Has(QStringLiteral("exit code 1"))) << run.Text();
+}
+
+// The simulated logger on loopback as the user's one connection, an IP
+// connection found through the static device records, holding the
+// configuration that a first send left: a send asks nothing.
+class SendRun : public ::testing::Test {
+protected:
+    SendRun() : server(Options())
+    {
+        const QString file = Folder.filePath(QStringLiteral("car.K17"));
+        SetFilerQuietMode(&chanwin::AlwaysQuiet, &chanwin::DropMessage);
+        kvrchan::KvrDocument document;
+        document.GetFiler()->Save(file.toStdString());
+        kvrchan::KvrDocument inLogger;
+        inLogger.CopyFrom(document);
+        SetFilerQuietMode(nullptr, nullptr);
+        WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+        inLogger.UpdateImageCrc();
+        server.WithLogger([&inLogger](simlogger::SimLogger& logger) {
+            std::vector<std::uint8_t>& area = logger.Area(MemoryArea::Configuration);
+            for (std::int32_t i = 0; i < inLogger.GetImageSize(); ++i)
+                area[static_cast<std::size_t>(i ^ 1)] = inLogger.GetImage()[i];
+            logger.Area(MemoryArea::LogStatus).assign(180, 0);
+            return 0;
+        });
+        std::istringstream lines(server.StaticDeviceRecords());
+        std::string line, records;
+        while (std::getline(lines, line))
+            if (line.find("_quarn-0E._udp") != std::string::npos && line.find("address=127.0.0.1") != std::string::npos)
+                records += line + "\n";
+        const QString devices = Folder.filePath(QStringLiteral("devices.txt"));
+        std::ofstream(devices.toStdString()) << records;
+        Extra.insert(QStringLiteral("KVR_STATIC_DEVICES"), devices);
+        TRegistry reg(RegistryHivePaths{UserHive(home), QString()});
+        EXPECT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\KVR Connections"), true));
+        reg.WriteInteger(QStringLiteral("Count"), 1);
+        reg.WriteInteger(QStringLiteral("CurrentConnection"), 0);
+        reg.WriteString(QStringLiteral("Connection_0"), QStringLiteral("NAME=Simulated,TYPE=IP,SERIAL_NUMBER=4321"));
+    }
+    static simlogger::SimLoggerOptions Options()
+    {
+        simlogger::SimLoggerOptions options;
+        options.serial = 4321;
+        // The program keeps its gateway handle across the logger's restart.
+        options.gatewayKeepsHandles = true;
+        return options;
+    }
+    // The logger now holds the configuration saved in the file.
+    bool LoggerHoldsTheFile()
+    {
+        SetFilerQuietMode(&chanwin::AlwaysQuiet, &chanwin::DropMessage);
+        kvrchan::KvrDocument saved;
+        const bool loaded = saved.GetFiler()->Load(Folder.filePath(QStringLiteral("car.K17")).toStdString(), nullptr,
+                                                   nullptr);
+        SetFilerQuietMode(nullptr, nullptr);
+        if (!loaded)
+            return false;
+        return server.WithLogger([&saved](simlogger::SimLogger& logger) {
+            const std::vector<std::uint8_t>& area = logger.Area(MemoryArea::Configuration);
+            for (std::int32_t i = 0; i < saved.GetImageSize(); ++i)
+                if (area[static_cast<std::size_t>(i ^ 1)] != saved.GetImage()[i])
+                    return false;
+            // Stamped by this send: the serial number it went to.
+            return ReadImageInt16(saved.GetImage(), config_image::kSerialLowOffset) == 4321;
+        });
+    }
+
+    ProgramHome home;
+    QTemporaryDir FolderDir;
+    QDir Folder{FolderDir.path()};
+    simlogger::SimNetServer server;
+    QProcessEnvironment Extra;
+};
+
+TEST_F(SendRun, SendAndEndSendsTheFileAndExitsWithZero)
+{
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), Folder.path(), home,
+                                           {QStringLiteral("car.K17"), QStringLiteral("/s"), QStringLiteral("/x")},
+                                           QString(), Extra);
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("switch s: send configuration"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+    EXPECT_TRUE(LoggerHoldsTheFile());
+}
+
+TEST_F(SendRun, SendAloneSendsAndLeavesTheWindowOpen)
+{
+    QProcess program;
+    program.setProcessEnvironment(home.Environment(QString(), Extra));
+    program.setWorkingDirectory(Folder.path());
+    program.setReadChannel(QProcess::StandardError);
+    program.start(QString::fromLocal8Bit(kProgram), {QStringLiteral("car.K17"), QStringLiteral("/s")});
+    ASSERT_TRUE(program.waitForStarted());
+    QByteArray output;
+    while (!TraceLines(output).contains(QStringLiteral("start-up done"))) {
+        ASSERT_TRUE(program.waitForReadyRead(60000)) << "the start-up never ended";
+        output += program.readAllStandardError();
+    }
+    const QStringList trace = TraceLines(output);
+    EXPECT_TRUE(trace.contains(QStringLiteral("switch s: send configuration")));
+    for (const QString& line : trace)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("prompt"))) << line.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(LoggerHoldsTheFile());
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished();
+    }
 }
 
 } // namespace

@@ -330,7 +330,6 @@ TEST_F(KvrCalibDefaultTest, TableCalibrationsOpenTheWindow)
         EXPECT_TRUE(pin->GetCalibration()->Edit(nullptr));
     }
     EXPECT_TRUE(pin->GetCalibration()->IsCustom());
-    EXPECT_FALSE(OpenCalibrationWindow(CalibrationWindow::Wheel, pin.get(), nullptr)) << "no window installed";
     SetCalibrationWindowLauncher(before);
 }
 

@@ -5,7 +5,9 @@
 #include "app/dialog_seam.h"
 #include "channels/units/display_units.h"
 #include "details/ratio_text.h"
+#include "details/event_details.h"
 #include "details/windows/detail_edit_comments.h"
+#include "details/windows/details_windows.h"
 #include "details/windows/gps_coordinates_editor.h"
 #include "foundation/grid_helpers.h"
 #include "platform/locale_separators.h"
@@ -554,4 +556,28 @@ TEST_F(DetailEdit, TheGpsButtonEditsThePointsOfTheTypeChosenNow)
     editor.ButtonCancel->click();
     const VENUE_GPS_POINT first = venue.Data->GpsPoints[0];
     EXPECT_EQ(first.Latitude, 0) << "the points stay in memory";
+}
+
+TEST_F(DetailEdit, TheCalculationsWindowsOpenTheEditorsThroughTheirSeam)
+{
+    InstallDetailsWindows();
+    CVehicle* vehicle = NewVehicle("CAR", 3);
+    QString title;
+    DialogAnswer answer([&](QDialog& dialog) {
+        auto* editor = qobject_cast<TFormDetailEdit*>(&dialog);
+        EXPECT_NE(editor, nullptr);
+        if (editor == nullptr)
+            return 2;
+        title = editor->windowTitle();
+        editor->EditTankSize->setText(QStringLiteral("60"));
+        editor->ButtonOk->click();
+        return editor->result();
+    });
+    EXPECT_TRUE(GetEventDetails().EditVehicle(nullptr, *vehicle));
+    EXPECT_EQ(title, QStringLiteral("Vehicle Editor"));
+    EXPECT_EQ(Saved(*vehicle)->Data->TankSize, 600);
+    CVenueVect::Instance().Add(new CVenue);
+    EXPECT_TRUE(GetEventDetails().EditVenue(nullptr, *CVenueVect::Instance().Records.back()));
+    EXPECT_EQ(title, QStringLiteral("Venue Editor"));
+    SetEventDetails(nullptr);
 }

@@ -26,6 +26,35 @@ TEST(Crc32, PiecewiseEqualsWhole)
     EXPECT_EQ(~v, CalcCrc32(data.data(), 1000));
 }
 
+// Long runs take the folded path where the processor has it: every length
+// around its 64-byte start and 16-byte steps, at every alignment, from a
+// running value, must give the bit-by-bit answer.
+TEST(Crc32, LongRunsMatchTheBitwiseDefinition)
+{
+    const auto bitwise = [](std::uint32_t value, const unsigned char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            value ^= p[i];
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value & 1u) != 0 ? (value >> 1) ^ 0xEDB88320u : value >> 1;
+        }
+        return value;
+    };
+    std::vector<unsigned char> data(5000);
+    std::uint32_t seed = 12345;
+    for (unsigned char& byte : data) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(seed >> 16);
+    }
+    for (std::size_t offset = 0; offset < 16; offset += 5) {
+        for (std::size_t n : {63u, 64u, 65u, 79u, 80u, 95u, 127u, 128u, 129u, 1000u, 4096u + 15u}) {
+            for (std::uint32_t start : {0xFFFFFFFFu, 0u, 0x89ABCDEFu})
+                EXPECT_EQ(UpdateCrc32(start, data.data() + offset, static_cast<int>(n)),
+                          bitwise(start, data.data() + offset, n))
+                    << offset << " " << n << " " << start;
+        }
+    }
+}
+
 TEST(Crc16, CheckValues)
 {
     EXPECT_EQ(CalcCrc16(kCheck.data(), 9, 0xFFFF), 0x29B1);

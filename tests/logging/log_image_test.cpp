@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "tests/comms/comms_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -251,13 +253,19 @@ TEST_F(LoadTest, ConfigurationAndCustomisationsGoIntoTheDocument)
         EXPECT_EQ(prompts.Last().Text.toStdString(),
                   std::string(log_image_texts::kCustomisationsMissing) + "\r\n\r\nDo you want to continue ?");
     }
-    // Quiet mode answers Yes and goes on.
+    // Quiet mode collects the warning, answers Yes and goes on.
+    kvrtest::QuietReporter reporter;
+    reporter.Quiet = true;
     ASSERT_TRUE(LoadLogImage(path, document, true, nullptr, contents));
+    EXPECT_EQ(reporter.Collected, QStringList {QString::fromUtf8(log_image_texts::kCustomisationsMissing)});
     EXPECT_EQ(document.GetImage()[5000], 0x77);
     EXPECT_EQ(contents.recordCount, 0u); // the KVR sector is far larger than the test's record
 
-    // A stored size of 0: the warning and no conversion.
+    // A stored size of 0: the warning and no conversion; quiet, it is collected.
     Write(LogWhatLoggedData, "", "id", {}, false);
+    reporter.Collected.clear();
+    EXPECT_FALSE(LoadLogImage(path, document, true, nullptr, contents));
+    EXPECT_EQ(reporter.Collected, QStringList {QString::fromUtf8(log_image_texts::kNoConfiguration)});
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     EXPECT_FALSE(LoadLogImage(path, document, false, nullptr, contents));

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include "tests/comms/comms_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -184,25 +186,72 @@ TEST_F(DecoderTest, SyntheticImageGivesContiguousTimeOrderedSamples)
 TEST_F(DecoderTest, SpilledChannelKeepsTheSameBytes)
 {
     WriteImage();
-    // The same channels with room for everything in memory, then spilled.
+    // The same channels with room for everything in memory, then spilled to
+    // their temporary files, then spilled straight into the output.
     std::vector<std::vector<std::uint8_t>> outputs;
-    for (const std::uint32_t budget : {4u << 20, 8192u}) {
+    const struct {
+        std::uint32_t budget;
+        bool direct;
+    } runs[] = {{4u << 20, false}, {8192u, false}, {8192u, true}};
+    for (const auto& run : runs) {
         vars.clear();
         normal.clear();
         std::fill(std::begin(next), std::end(next), 0u);
-        MakeVars(0, 6, budget);
-        const std::string outPath = dir.filePath(QString("o%1.ld").arg(budget)).toStdString();
+        MakeVars(0, 6, run.budget);
+        const std::string outPath = dir.filePath(QString("o%1%2.ld").arg(run.budget).arg(run.direct)).toStdString();
         CSafeFileHandle out;
         ASSERT_TRUE(out.Open(outPath, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+        if (run.direct)
+            for (auto& var : vars)
+                var->SetDirectOutput(&out);
         LdVideoSync sync;
         BuildChannels({imagePath, kSector, logging.data(), 3, true}, normal, {}, sync, out, nullptr);
-        EXPECT_EQ(vars[2]->Spilled(), budget == 8192u);
+        EXPECT_EQ(vars[2]->Spilled(), run.budget == 8192u && !run.direct);
+        EXPECT_EQ(vars[2]->DirectBytes() > 0, run.direct);
         std::vector<std::uint8_t> bytes(out.GetSize());
         out.Seek(0);
         out.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr, true);
         outputs.push_back(bytes);
     }
     EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[0], outputs[2]);
+}
+
+// A channel with more samples than the room it was given: what fits goes
+// straight to the output, the rest through its temporary file, and the
+// output holds them all in order.
+TEST_F(DecoderTest, DirectSpillPastItsRoomGoesOnThroughTheTemporaryFile)
+{
+    CLogFileVar var(0, 4096, 512, 8192, dir.path().toStdString());
+    // Room for 100 frames of one sample each: 200 bytes, less than one buffer.
+    const std::uint32_t start = 64;
+    std::vector<std::uint8_t> entry(logging_block::kEntryBytes, 0);
+    const std::int16_t id = 9, code = 6;
+    std::memcpy(entry.data() + logging_block::kEntryChannel, &id, 2);
+    std::memcpy(entry.data() + logging_block::kEntryRateCode, &code, 2);
+    const std::uint32_t room = var.Init(start, entry.data(), 100);
+    ASSERT_EQ(room, 100u * 100u * 2u);
+    const std::string outPath = dir.filePath("over.ld").toStdString();
+    CSafeFileHandle out;
+    ASSERT_TRUE(out.Open(outPath, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    out.WritePadding(start, nullptr);
+    var.SetDirectOutput(&out);
+    std::vector<std::uint16_t> samples(3 * room / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::uint16_t>(i * 13 + 1);
+    var.AddSamples16(samples.data(), samples.size());
+    var.CopyToLogFile(out);
+    EXPECT_GT(var.DirectBytes(), 0u);
+    EXPECT_LE(var.DirectBytes(), room);
+    EXPECT_TRUE(var.Spilled());
+    EXPECT_EQ(var.GetDataStart(), start);
+    EXPECT_EQ(var.GetDataEnd(), start + 2 * samples.size());
+    EXPECT_EQ(out.Tell(), var.GetDataEnd());
+    std::vector<std::uint16_t> back(samples.size());
+    out.Seek(start);
+    out.Read(back.data(), static_cast<std::uint32_t>(2 * back.size()), nullptr, true);
+    EXPECT_EQ(back, samples);
+    EXPECT_EQ(~var.GetCrc(), ReferenceCrc32(reinterpret_cast<const std::uint8_t*>(samples.data()), 2 * samples.size()));
 }
 
 // A channel of another kind: it sees every frame begin and end, and each
@@ -572,5 +621,15 @@ TEST_F(DecoderTest, EngineLogsOnlyAndInvalidCounts)
     ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Caption, "Logging Retrieve");
     EXPECT_EQ(prompts.Last().Text.toStdString(), kInvalidLoggingText);
+    EXPECT_EQ(ReadAll(data.outputPath).Normal().size(), 4u);
+
+    // Quiet, the warning is collected instead of shown, and the file is the same.
+    kvrtest::QuietReporter reporter;
+    reporter.Quiet = true;
+    data.quiet = true;
+    data.outputPath = dir.filePath("q.ld").toStdString();
+    ASSERT_TRUE(WriteLoggedDataFile(data, nullptr));
+    EXPECT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(reporter.Collected, QStringList {QString::fromUtf8(kInvalidLoggingText)});
     EXPECT_EQ(ReadAll(data.outputPath).Normal().size(), 4u);
 }

@@ -502,6 +502,8 @@ public:
         CVenueVect::DropInstance();
     }
 
+    bool EditVehicle(QWidget*, CVehicle&) override { return false; }
+    bool EditVenue(QWidget*, CVenue&) override { return false; }
     void ShowDetails(QWidget*, int mask) override
     {
         DetailsMasks.push_back(mask);

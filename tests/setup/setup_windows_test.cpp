@@ -43,6 +43,8 @@ TEST(SetupWindows, TheFunctionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::LapTimeNumber, "TFormLapTimeNumber"},
         {SubsystemWindow::CalculatedSpeeds, "TFormCalculatedSpeeds"},
         {SubsystemWindow::LapGainLoss, "TFormLapGainLoss"},
+        {SubsystemWindow::FuelPrediction, "TFormFuelPrediction"},
+        {SubsystemWindow::GearDetection, "TFormGearDetection"},
         {SubsystemWindow::BitCombine, "TFormBitCombine"},
         {SubsystemWindow::AuxTable, "TFormAuxTable"},
         {SubsystemWindow::AlarmSetup, "TFormAlarmSetup"},

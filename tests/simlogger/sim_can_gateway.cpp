@@ -125,6 +125,12 @@ void SimLogger::CanMemory(const Request& request)
         return;
     std::map<int, Bytes>& areas = device->self ? m_areas : device->areas;
     const Bytes& h = request.header;
+    ++device->memoryRequests;
+    if (device->loader) {
+        const int status = LoaderBeforeRequest(*device, h, !m_canRemoteRequest.empty());
+        if (status >= 0)
+            return Reply(Header(request, static_cast<std::uint8_t>(status), (h[1] & 0x0F) == 5 ? -1 : 0));
+    }
     if ((h[1] & 0x0F) == 5) {
         if (!device->eraseWithLength && h.size() >= 13 && Long(h, 8) == 0)
             return Reply(Header(request, kNoLength, -1));
@@ -138,6 +144,8 @@ void SimLogger::CanMemory(const Request& request)
         device->requestId = device->homeRequestId;
         device->responseId = device->homeResponseId;
     }
+    if (device->loader)
+        LoaderAfterRequest(*device, h, request.data, !m_canRemoteRequest.empty());
 }
 
 void SimLogger::CanRebase(const Request& request)

@@ -497,9 +497,9 @@ void SimLogger::Restart(bool reset)
     ScriptHalt(0, 0);
     SetWord(MemoryArea::Control, ControlWord::HaltRequest, 0);
     WriteIdentity();
-    // Behind a USB-to-CAN interface the interface keeps its handles and
-    // goes on answering while the logger restarts.
-    if (m_options.usbToCan)
+    // Behind a USB-to-CAN interface or a network gateway the gateway keeps
+    // its handles and goes on answering while the logger restarts.
+    if (m_options.usbToCan || m_options.gatewayKeepsHandles)
         return;
     m_handles.clear();
     m_silentUntil = m_now + m_options.restartSilenceMs;

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace simlogger {
+
+struct SimLoaderSession;
 
 // Areas beyond those the program names for itself.
 constexpr int kAreaNoDataCrc = 13;
@@ -61,6 +64,9 @@ struct SimLoggerOptions {
     bool loaderSurvivesReset = false;
     // Logging never pauses, whatever is asked.
     bool neverPauses = false;
+    // The gateway in front of the logger keeps its handles and goes on
+    // answering while the logger restarts, as a network gateway does.
+    bool gatewayKeepsHandles = false;
 };
 
 // A device on one of the logger's CAN buses.
@@ -83,6 +89,11 @@ struct SimCanDevice {
     bool announces = false;
     std::uint8_t commsVersion = 1;
     std::uint8_t extraByte = 0;
+    // Memory requests that reached it.
+    int memoryRequests = 0;
+    // Its firmware loader, when it has one (sim_peripherals.h); shared by
+    // the copies of the device.
+    std::shared_ptr<SimLoaderSession> loader;
 };
 
 // One request as the logger saw it.

@@ -130,3 +130,122 @@ void AddRqv3AndGexScenario(SimLogger& logger)
 }
 
 } // namespace simlogger
+
+namespace simlogger {
+
+namespace {
+
+// The device's answer to what its state does not allow.
+constexpr std::uint8_t kRefused = 0x82;
+
+std::uint32_t HeaderLong(const Bytes& h, std::size_t at)
+{
+    return (std::uint32_t(h[at]) << 24) | (std::uint32_t(h[at + 1]) << 16) | (std::uint32_t(h[at + 2]) << 8)
+           | h[at + 3];
+}
+
+void EnterLoader(SimCanDevice& device, SimLoaderSession& loader)
+{
+    if (!loader.inLoader)
+        loader.runningArea2 = device.areas[MemoryArea::LoaderVersion];
+    loader.inLoader = true;
+    ++loader.loaderEntries;
+    device.areas[MemoryArea::LoaderVersion] = Bytes(2);
+    PutWord(device.areas[MemoryArea::LoaderVersion], 0, loader.loaderVersion);
+    device.areas[MemoryArea::Identification] = Text(loader.loaderText);
+}
+
+void LeaveLoader(SimCanDevice& device, SimLoaderSession& loader)
+{
+    if (loader.inLoader)
+        device.areas[MemoryArea::LoaderVersion] = loader.runningArea2;
+    loader.inLoader = false;
+    if (loader.runningText)
+        device.areas[MemoryArea::Identification] = Text(loader.runningText(device.areas[0]));
+}
+
+} // namespace
+
+void SetDeviceWord(SimCanDevice& device, int area, std::uint32_t offset, std::uint16_t value)
+{
+    Bytes& bytes = device.areas[area];
+    if (bytes.size() < offset + 2)
+        bytes.resize(offset + 2, 0);
+    PutWord(bytes, offset, value);
+}
+
+std::shared_ptr<SimLoaderSession> AddLoaderSession(SimCanDevice& device, std::uint32_t programSize,
+                                                   std::uint32_t bootloaderPointer)
+{
+    device.loader = std::make_shared<SimLoaderSession>();
+    device.areas[0] = Bytes(programSize, 0xFF);
+    device.areas[1] = Bytes(0x30000, 0);
+    SetDeviceWord(device, 0, 220, static_cast<std::uint16_t>(bootloaderPointer >> 16));
+    SetDeviceWord(device, 0, 222, static_cast<std::uint16_t>(bootloaderPointer));
+    return device.loader;
+}
+
+int LoaderBeforeRequest(SimCanDevice& device, const Bytes& h, bool)
+{
+    SimLoaderSession& loader = *device.loader;
+    const int command = h[1] & 0x0F;
+    if (command == 5 && h.size() >= 13 && h[12] == 0) {
+        const std::uint32_t from = HeaderLong(h, 4);
+        if (!loader.inLoader && from < loader.supportFileStart)
+            return kRefused;
+        if (loader.eraseNotDone)
+            return kRefused;
+        Bytes& program = device.areas[0];
+        const std::uint64_t length = HeaderLong(h, 8);
+        if (from > program.size() || length > program.size() - from)
+            return kRefused;
+        // Flash goes in whole 64 KB blocks.
+        const std::uint64_t first = from - from % kEraseBlock;
+        const std::uint64_t end =
+            std::min<std::uint64_t>(program.size(), (from + length + kEraseBlock - 1) / kEraseBlock * kEraseBlock);
+        std::fill(program.begin() + static_cast<std::ptrdiff_t>(first),
+                  program.begin() + static_cast<std::ptrdiff_t>(end), 0xFF);
+        return 0;
+    }
+    if (command == 3 && h.size() >= 12 && h[10] == 0 && !loader.inLoader && HeaderLong(h, 4) < loader.supportFileStart)
+        return kRefused;
+    return -1;
+}
+
+void LoaderAfterRequest(SimCanDevice& device, const Bytes& h, const Bytes& data, bool stayRequested)
+{
+    SimLoaderSession& loader = *device.loader;
+    if ((h[1] & 0x0F) != 3 || h.size() < 12)
+        return;
+    const std::uint32_t offset = HeaderLong(h, 4);
+    if (h[10] == 0 && loader.inLoader && loader.verifyMismatch && !data.empty())
+        device.areas[0][offset] = static_cast<std::uint8_t>(~device.areas[0][offset]);
+    if (h[10] != MemoryArea::Control || offset != ControlWord::Command || data.size() < 2)
+        return;
+    const std::uint16_t command = static_cast<std::uint16_t>((data[0] << 8) | data[1]);
+    if (command != ControlCommand::Reset && command != ControlCommand::Restart)
+        return;
+    // A restart, or a reset while the stay request is set, comes up in the loader.
+    if ((command == ControlCommand::Restart || stayRequested) && !loader.neverEntersLoader)
+        EnterLoader(device, loader);
+    else
+        LeaveLoader(device, loader);
+}
+
+std::string VersionTextIn(const Bytes& program, const std::string& prefix, bool swapped)
+{
+    Bytes bytes = program;
+    if (swapped) {
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+    }
+    const auto at = std::search(bytes.begin(), bytes.end(), prefix.begin(), prefix.end());
+    if (at == bytes.end())
+        return "NO FIRMWARE";
+    std::string text;
+    for (auto it = at; it != bytes.end() && *it >= 0x20 && *it < 0x7F && text.size() < 60; ++it)
+        text.push_back(static_cast<char>(*it));
+    return text;
+}
+
+} // namespace simlogger

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,8 @@ public:
     int Program(const std::string& path, CDeviceComms&, int flag, IProgress*, int number) override
     {
         Programmed.push_back(path);
+        if (OnProgram)
+            OnProgram();
         EXPECT_EQ(flag, 1);
         EXPECT_EQ(number, 2000);
         return ProgramResult;
@@ -54,6 +57,8 @@ public:
     int ProgramResult = 0;
     std::vector<std::string> Programmed;
     std::vector<std::string> FilesRead;
+    // Runs while the device is being programmed.
+    std::function<void()> OnProgram;
 };
 
 class FakeDisplayModule : public IDisplayModuleLoader {

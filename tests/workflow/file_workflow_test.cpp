@@ -377,10 +377,12 @@ TEST_F(FileWorkflow, OpeningAConfigurationMakesTheVehicleOfItsLoggerCurrent)
     CVehicleVect::DropInstance();
 }
 
-TEST_F(FileWorkflow, OperationsNotBuiltInSaySo)
+TEST_F(FileWorkflow, SendWithoutAConfigurationDoesNothing)
 {
+    kvrtest::ScriptedPrompts none;
     EXPECT_FALSE(Helper->SendConfiguration(nullptr));
-    EXPECT_EQ(Shell.NotAvailable, (std::vector<QString>{QStringLiteral("Send Configuration")}));
+    EXPECT_TRUE(Shell.NotAvailable.empty());
+    EXPECT_TRUE(Shell.Errors.empty());
 }
 
 } // namespace

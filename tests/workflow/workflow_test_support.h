@@ -10,6 +10,7 @@
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/workflow/transfer_test_support.h"
 #include "workflow/config_workflow_shell.h"
 #include "workflow/kvr_main_form_device_config_helper.h"
 #include "workflow/main_form_view.h"
@@ -114,6 +115,35 @@ public:
         ProgressOperations.push_back(operation);
         work(Progress);
     }
+    bool CheckFunctionPassword(int function, const std::uint8_t* table, CDeviceComms&) override
+    {
+        PasswordFunctions.push_back(function);
+        PasswordTables.emplace_back(table, table + 128);
+        return PasswordAccepted;
+    }
+    bool CheckSendDetails(QWidget*, std::uint32_t serial) override
+    {
+        DetailSerials.push_back(serial);
+        if (OnDetails)
+            OnDetails();
+        return SendDetailsOk;
+    }
+    // The rows outlive the window, so that a test reads them after the send.
+    std::unique_ptr<ISendProgressWindow> CreateSendProgressWindow(QWidget*) override
+    {
+        StageNames.clear();
+        Stages.clear();
+        WindowOperations.clear();
+        return std::make_unique<Window>(*this);
+    }
+    transfertest::RecordingProgress* Stage(const std::string& name)
+    {
+        for (std::size_t i = 0; i < StageNames.size(); ++i)
+            if (StageNames[i] == name)
+                return Stages[i].get();
+        ADD_FAILURE() << "no stage " << name;
+        return nullptr;
+    }
 
     std::deque<Answer> OpenAnswers, SaveAnswers, NewAnswers;
     std::vector<ConfigFileDialogSetup> OpenSetups, SaveSetups;
@@ -134,8 +164,32 @@ public:
     int DetailsForms = 0;
     std::vector<std::string> ProgressOperations;
     IProgress* Progress = nullptr;
+    std::vector<int> PasswordFunctions;
+    std::vector<std::uint32_t> DetailSerials;
+    bool SendDetailsOk = true;
+    std::function<void()> OnDetails;
+    std::vector<std::string> StageNames;
+    std::vector<std::unique_ptr<transfertest::RecordingProgress>> Stages;
+    std::vector<std::string> WindowOperations;
+    int WindowsShown = 0;
 
 private:
+    class Window : public ISendProgressWindow {
+    public:
+        explicit Window(FakeShell& shell) : m_shell(shell) {}
+        IProgress* AddStage(const std::string& name) override
+        {
+            m_shell.StageNames.push_back(name);
+            m_shell.Stages.push_back(std::make_unique<transfertest::RecordingProgress>());
+            return m_shell.Stages.back().get();
+        }
+        void SetOperation(const std::string& text) override { m_shell.WindowOperations.push_back(text); }
+        void Show() override { ++m_shell.WindowsShown; }
+
+    private:
+        FakeShell& m_shell;
+    };
+
     static QString FolderOf(const std::string& path)
     {
         return QFileInfo(QString::fromStdString(path)).absolutePath();

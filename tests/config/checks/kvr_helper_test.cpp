@@ -158,6 +158,8 @@ public:
     std::optional<std::vector<std::uint8_t>> GetCurrentVehicleData() const override { return Vehicle; }
     std::optional<std::vector<std::uint8_t>> GetCurrentVenueData() const override { return Venue; }
     std::vector<std::vector<std::uint8_t>> GetVenueDataList() const override { return {}; }
+    std::vector<std::vector<std::uint8_t>> GetVehicleDataList() const override { return {}; }
+    std::optional<std::vector<std::uint8_t>> GetCurrentEventData() const override { return std::nullopt; }
     CVehicle* FindVehicleByDashSerial(std::uint32_t serial) const override
     {
         AskedSerials.push_back(serial);

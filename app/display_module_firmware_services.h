@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// The display module's firmware file, which the display subsystem's updater
+// names. Until it installs its own, the stand-in names "dm.bin".
+class IDisplayModuleFirmwareServices {
+public:
+    virtual ~IDisplayModuleFirmwareServices() = default;
+    // CDisplayModuleFirmwareLoader::GetFirmwareFileName: the display module's
+    // firmware file in the program's folder.
+    virtual std::string GetDisplayModuleFirmwareFileName() = 0;
+};
+
+// The display module's firmware file name, "dm.bin".
+inline constexpr const char* DisplayModuleFirmwareFile = "dm.bin";
+
+IDisplayModuleFirmwareServices& GetDisplayModuleFirmwareServices();
+// Installs services (not owned; null brings back the stand-in) and returns the previous ones.
+IDisplayModuleFirmwareServices* SetDisplayModuleFirmwareServices(IDisplayModuleFirmwareServices* services);

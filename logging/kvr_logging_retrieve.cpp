@@ -1,0 +1,739 @@
+#include "logging/kvr_logging_retrieve.h"
+
+#include "comms/command_words.h"
+#include "comms/comms_messages.h"
+#include "comms/commsexception.h"
+#include "comms/dash_comms.h"
+#include "comms/dash_comms_exception_handler.h"
+#include "comms/memory_areas.h"
+#include "config/checks/details_records.h"
+#include "config/checks/setup_template.h"
+#include "config/document/config_image.h"
+#include "config/document/config_transfer_factory.h"
+#include "config/document/device_config_t.h"
+#include "config/file/device_config_filer.h"
+#include "details/logged_data_filer.h"
+#include "foundation/crc.h"
+#include "foundation/file_exceptions.h"
+#include "foundation/progress.h"
+#include "foundation/prompt.h"
+#include "logging/log_image_load.h"
+#include "logging/logging_rates.h"
+#include "platform/paths.h"
+#include "workflow/config_send_recv.h"
+#include "workflow/transfer_support.h"
+
+#include <QGuiApplication>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+namespace ci = config_image;
+namespace rr = retrieve_result;
+
+constexpr std::uint32_t kStoredPositionOffset = 7892;
+constexpr std::uint32_t kConfigVersionOffset = 4;
+constexpr std::int32_t kFrameSizeOffset = ci::kLoggingOffset + logging_block::kNormalWordsPerFrame;
+constexpr std::int32_t kEngineLogSetUp = image_sections::kEngineLogs + 698;
+constexpr std::int32_t kTellTaleCount = image_sections::kRunningMinMax + 9402;
+constexpr std::size_t kEngineLogRecordBytes = 816;
+constexpr std::size_t kVenuePositions = 2386;
+constexpr int kTellTaleClearReads = 40;
+constexpr int kTellTaleClearWaitMs = 250;
+constexpr int kRetryLimit = 4;
+constexpr int kPasswordTries = 3;
+constexpr int kEngineLogFunction = 1;
+constexpr int kClearLoggingFunction = 2;
+constexpr int kReadConfigFunction = 5;
+
+std::string ApplicationTitle()
+{
+    return QGuiApplication::applicationDisplayName().toStdString();
+}
+
+std::uint32_t SwapHalves(std::uint32_t value)
+{
+    return (value << 16) | (value >> 16);
+}
+
+void WriteWord(CDashComms& comms, int area, std::uint32_t offset, std::uint16_t value)
+{
+    std::uint8_t bytes[2];
+    std::memcpy(bytes, &value, 2);
+    RequireWholeTransfer(comms.WriteSwapped(bytes, 2, area, offset), 2);
+}
+
+std::uint16_t ReadWord(CDashComms& comms, int area, std::uint32_t offset)
+{
+    std::uint8_t bytes[2] = {};
+    RequireWholeTransfer(comms.ReadSwapped(bytes, 2, area, offset), 2);
+    std::uint16_t value = 0;
+    std::memcpy(&value, bytes, 2);
+    return value;
+}
+
+void ReadBlock(CDashComms& comms, std::uint8_t* into, int count, int area, std::uint32_t offset)
+{
+    RequireWholeTransfer(comms.ReadSwapped(into, count, area, offset), count);
+}
+
+bool EngineLogSetUp(const std::uint8_t* image, int n)
+{
+    return ReadImageInt16(image, kEngineLogSetUp + 4 * n) >= 1;
+}
+
+std::int32_t GetBig32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>((std::uint32_t {p[0]} << 24) | (std::uint32_t {p[1]} << 16) |
+                                     (std::uint32_t {p[2]} << 8) | p[3]);
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> FindVenueByPosition(std::int32_t first, std::int32_t second)
+{
+    for (auto& venue : GetDetailsRecords().GetVenueDataList()) {
+        for (std::size_t i = 0; i < 6 && kVenuePositions + 8 * i + 8 <= venue.size(); ++i) {
+            std::int32_t a = 0, b = 0;
+            std::memcpy(&a, venue.data() + kVenuePositions + 8 * i, 4);
+            std::memcpy(&b, venue.data() + kVenuePositions + 8 * i + 4, 4);
+            if (a == first && b == second)
+                return std::move(venue);
+        }
+    }
+    return std::nullopt;
+}
+
+CKvrLoggingRetrieve::CKvrLoggingRetrieve(int what, const LoggingShell& shell) : m_what(what), m_shell(shell) {}
+
+CKvrLoggingRetrieve::~CKvrLoggingRetrieve()
+{
+    Disconnect();
+}
+
+std::string CKvrLoggingRetrieve::GetTitle(const std::string& verb) const
+{
+    std::string subject = "Logged Data";
+    if ((m_what & 1) == 0) {
+        switch (m_what & 6) {
+        case 2: subject = "Engine Log"; break;
+        case 4: subject = "Tell-tales"; break;
+        case 6: subject = "Statistics"; break;
+        default: break;
+        }
+    }
+    return verb + " " + subject;
+}
+
+void CKvrLoggingRetrieve::Report(const std::string& text, unsigned flags)
+{
+    ShowCommsErrorMessage(QString::fromStdString(text), QString::fromStdString(m_title), MB_OK | flags);
+}
+
+void CKvrLoggingRetrieve::BeginProgress(IProgress* progress, bool cancellable)
+{
+    CProgressNestedSection p(0, 100, progress);
+    p.BeginUpdate();
+    p.SetTitle(m_title);
+    p.SetOperation("");
+    p.SetCancelCaption("Cancel");
+    p.EnableCancel(cancellable);
+    p.EndUpdate();
+}
+
+CDashComms& CKvrLoggingRetrieve::Connect()
+{
+    if (!m_comms)
+        m_comms = m_shell.connect ? m_shell.connect()
+                                  : std::make_unique<CDashComms>(kDashCommsInteractive | kDashCommsRememberIdentity |
+                                                                     kDashCommsShortReplies,
+                                                                 nullptr, std::set<eHALT_REASON> {});
+    return *m_comms;
+}
+
+void CKvrLoggingRetrieve::Disconnect()
+{
+    m_comms.reset();
+}
+
+bool CKvrLoggingRetrieve::UnloadToFolder(const QString&)
+{
+    // The unattended unload and its report come with the next part of the
+    // logging; until then it fails and says so.
+    if (m_shell.logNotAvailable)
+        m_shell.logNotAvailable(QStringLiteral("Unloading logged data"));
+    return false;
+}
+
+void CKvrLoggingRetrieve::Run(IProgress* progress, int mode)
+{
+    const int previousMode = m_mode;
+    m_mode = mode;
+    m_result = rr::Completed;
+    m_title = GetTitle("Get");
+    BeginProgress(progress, true);
+    try {
+        std::string loggedDataFileName;
+        RetrieveWithRetry(loggedDataFileName, nullptr, progress);
+        CheckLowDiskSpace();
+        WriteLastLogFile(m_result, loggedDataFileName, m_message);
+    } catch (const Exception& e) {
+        m_mode = previousMode;
+        if (!IsCommsQuiet())
+            throw;
+        AddCommsQuietMessage(e.Message());
+        return;
+    }
+    m_mode = previousMode;
+}
+
+void CKvrLoggingRetrieve::RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats,
+                                            IProgress* progress)
+{
+    // The details window is not built in yet: the details in use are taken.
+    CPWCommsExceptionHandler handler(m_title, kRetryLimit);
+    for (;;) {
+        CDashComms* comms = nullptr;
+        try {
+            comms = &Connect();
+            RetrieveToImage(loggedDataFileName, stats, progress);
+            return;
+        } catch (const CCommsException& e) {
+            if (!handler.HandleForDevice(e, comms)) {
+                m_result = rr::CommsOrConfig;
+                return;
+            }
+        } catch (const EFileWrite& e) {
+            m_result = rr::ImageWrite;
+            Report(e.Message().toStdString(), MB_ICONERROR);
+            return;
+        } catch (const Exception& e) {
+            m_result = rr::OtherError;
+            Report(e.Message().toStdString(), MB_ICONERROR);
+            return;
+        }
+    }
+}
+
+bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceConfigT<Dev_WFT>& config,
+                                                  IProgress* progress)
+{
+    CDashComms& comms = Connect();
+    const std::uint16_t version10 = ReadWord(comms, MemoryArea::Configuration, kConfigVersionOffset);
+    const DeviceFamilyInfo* family = config.GetFamilyInfo();
+    if (family == nullptr || version10 / 10 != family->ConfigVersion) {
+        m_message = "The device contains an incompatible configuration version.\nYou must update the device "
+                    "firmware first.";
+        m_result = rr::ConfigVersion;
+        Report(m_message, MB_ICONINFORMATION);
+        return false;
+    }
+    CxQVDeviceConfigSendRecv* made = nullptr;
+    if (!CreateConfigReaderFor(config, made) || made == nullptr) {
+        m_result = rr::CommsOrConfig;
+        return false;
+    }
+    const std::unique_ptr<CxQVDeviceConfigSendRecv> reader(made);
+    if (reader->ReadConfiguration(comms, progress, false, false, nullptr) == 0) {
+        m_message = "Unable to read the configuration from the device\nYou should send a valid configuration to "
+                    "the device.";
+        m_result = rr::CommsOrConfig;
+        Report(m_message, MB_ICONERROR);
+        return false;
+    }
+    const std::uint8_t* image = config.GetImage();
+    const std::uint32_t imageSerial = (std::uint32_t {static_cast<std::uint16_t>(ReadImageInt16(image, ci::kSerialHighOffset))}
+                                       << 16) |
+        static_cast<std::uint16_t>(ReadImageInt16(image, ci::kSerialLowOffset));
+    if (config.GetFamilyInfo() == nullptr || ReadImageUInt32(image, ci::kCrcOffset) != ComputeConfigImageCrc(image) ||
+        ReadImageInt16(image, ci::kVersionOffset) / 10 != config.GetFamilyInfo()->ConfigVersion ||
+        imageSerial != serial) {
+        m_message = "The configuration read from the device is not valid.\nYou should send a valid configuration "
+                    "to the device.";
+        m_result = rr::CommsOrConfig;
+        Report(m_message, MB_ICONERROR);
+        return false;
+    }
+    // The device keeps the frame size high half first.
+    std::uint8_t* frameSize = config.GetImage() + kFrameSizeOffset;
+    std::uint32_t words = 0;
+    std::memcpy(&words, frameSize, 4);
+    words = SwapHalves(words);
+    std::memcpy(frameSize, &words, 4);
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> CKvrLoggingRetrieve::FindVenueFromDevice()
+{
+    std::uint8_t bytes[8] = {};
+    if (Connect().Read(bytes, 8, MemoryArea::Records, kStoredPositionOffset) < 8)
+        return std::nullopt;
+    const std::int32_t first = GetBig32(bytes);
+    const std::int32_t second = GetBig32(bytes + 4);
+    if (first == 0 && second == 0)
+        return std::nullopt;
+    return FindVenueByPosition(first, second);
+}
+
+void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, RetrieveStats* stats,
+                                          IProgress* progress)
+{
+    CDeviceConfigT<Dev_WFT> config;
+    const DeviceFamilyInfo* family = config.GetFamilyInfo();
+    if (family == nullptr)
+        return;
+    CProgressNestedSection a(0, 50, progress);
+    CProgressNestedSection b(50, 100, progress);
+    a.BeginUpdate();
+    a.Reset();
+    a.SetDetail("Retrieving data :");
+    a.EndUpdate();
+
+    CDashComms& comms = Connect();
+    if (!comms.IsExpectedDeviceType()) {
+        m_message = "Cannot " + m_operationText + ", the device hardware is incompatible with " + ApplicationTitle();
+        m_result = rr::WrongHardware;
+        Report(m_message, MB_ICONERROR);
+        return;
+    }
+    const std::uint32_t serial = comms.GetSerialNumber();
+    CProgressNestedSection configProgress(0, 10, &a);
+    if (!ReadDeviceConfiguration(serial, config, &configProgress))
+        return;
+
+    a.SetPercent(11);
+    a.SetOperation("Retrieving EE Passwords");
+    std::array<std::uint8_t, kFunctionPasswordsSize> table {};
+    ReadBlock(comms, table.data(), kFunctionPasswordsSize, MemoryArea::FunctionPasswords, 0);
+    a.SetPercent(12);
+
+    bool includeConfig = true;
+    if (m_shell.isPasswordSet && m_shell.isPasswordSet(kReadConfigFunction, table.data()))
+        includeConfig = !IsCommsQuiet() && m_shell.checkPassword &&
+            m_shell.checkPassword(kReadConfigFunction, table.data(), comms);
+
+    a.SetPercent(13);
+    CLoggingMemoryReadout readout(comms, family->LoggingBlockSize, m_shell.clock);
+    readout.SetQuiet(IsCommsQuiet());
+    if (!readout.PauseLogging(a)) {
+        m_message = "Logging memory is busy, unable to pause logging.";
+        m_result = rr::CommsOrConfig;
+        Report(m_message, MB_ICONERROR);
+        return;
+    }
+
+    a.SetPercent(14);
+    a.SetOperation("Opening image file");
+    m_imageFileName = LoggedDataFiler::GetNextImageFileName();
+    CLogImageWriter image;
+    if (!image.Create(m_imageFileName))
+        throw EFileWrite("Unable to open image file for output", m_imageFileName);
+    a.SetPercent(15);
+    a.SetOperation("Writing image file headers");
+    // The image carries the configuration stamped with its customisations.
+    std::string customisations;
+    std::vector<std::uint8_t> stamped;
+    if (includeConfig) {
+        customisations = config.GetFiler()->BuildCustomisationBlock();
+        stamped.assign(config.GetImage(), config.GetImage() + ci::kImageSize);
+        WriteImageUInt32(stamped.data(), ci::kCustomisationSizeOffset, static_cast<std::uint32_t>(customisations.size()));
+        WriteImageUInt32(stamped.data(), ci::kCustomisationCrcOffset,
+                         CalcCrc32(customisations.data(), static_cast<int>(customisations.size())));
+        WriteImageInt16(stamped.data(), ci::kCustomisationVersionOffset, CDeviceConfig::kUserCustomisationVersion);
+        WriteImageUInt32(stamped.data(), ci::kCrcOffset, ComputeConfigImageCrc(stamped.data()));
+    }
+    image.WriteHeader(static_cast<std::uint32_t>(m_what), serial,
+                      static_cast<std::int16_t>(family->ConfigVersion * 10), includeConfig ? stamped.data() : nullptr,
+                      customisations);
+    a.SetPercent(17);
+
+    const std::uint8_t* cfg = config.GetImage();
+    const char* nothing = nullptr;
+    if ((m_what & 1) && ReadImageUInt32(cfg, kFrameSizeOffset) == 0)
+        nothing = "There are no logging channels configured.";
+    else if (m_what == 2 && !(EngineLogSetUp(cfg, 0) || EngineLogSetUp(cfg, 1) || EngineLogSetUp(cfg, 2) ||
+                              EngineLogSetUp(cfg, 3)))
+        nothing = "Engine logging is not configured.";
+    else if (m_what == 4 && ReadImageInt16(cfg, kTellTaleCount) == 0)
+        nothing = "There are no Tell-tales configured.";
+    if (nothing != nullptr) {
+        m_message = nothing;
+        m_result = rr::NothingToRetrieve;
+        Report(m_message, MB_ICONINFORMATION);
+        image.Close();
+        return;
+    }
+
+    a.SetPercent(19);
+    a.SetOperation("Retrieving version string");
+    const std::string identification = comms.GetCopyrightText();
+    a.SetPercent(20);
+    std::vector<std::uint8_t> status(log_image::kStatusBytes, 0);
+    std::vector<std::uint8_t> engineLogs(log_image::kEngineLogBytes, 0);
+    std::vector<std::uint8_t> tellTales(log_image::kTellTaleBytes, 0);
+    LogStatus logStatus;
+    if (m_what & 1) {
+        a.SetOperation("Retrieving log status");
+        ReadBlock(comms, status.data(), kLogStatusSize, MemoryArea::LogStatus, 0);
+        for (std::size_t at = 0; at < 20; at += 4) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, status.data() + at, 4);
+            value = SwapHalves(value);
+            std::memcpy(status.data() + at, &value, 4);
+        }
+        a.SetPercent(21);
+        logStatus = LogStatus::Decode(status.data());
+        if (!HasRetrievableData(logStatus)) {
+            image.WriteDeviceBlocks(LogWhatLoggedData, identification, status.data(), nullptr, nullptr);
+            m_message = "There is no logged data to retrieve.";
+            m_result = rr::NothingToRetrieve;
+            WriteWord(comms, MemoryArea::Control, LoggingControl::AcknowledgeOffset,
+                      LoggingControl::RetrievalAcknowledge);
+            Report(m_message, MB_ICONINFORMATION);
+            CProgressNestedSection(0, 100, progress).Finish();
+            image.Close();
+            return;
+        }
+    }
+    if (m_what & 2) {
+        a.SetOperation("Retrieving Engine Logs");
+        ReadBlock(comms, engineLogs.data(), log_image::kEngineLogBytes, LoggingArea::EngineLogs, 0);
+        for (std::size_t i = 0; i < 4; ++i)
+            SwapWordsInEngineLog(engineLogs.data() + i * kEngineLogRecordBytes);
+        a.SetPercent(22);
+    }
+    if (m_what & 4) {
+        a.SetOperation("Retrieving Tell-tale data");
+        ReadBlock(comms, tellTales.data(), 40, LoggingArea::TellTales, 0);
+        ReadBlock(comms, tellTales.data() + 40, 40, LoggingArea::TellTalesMore, 0);
+        a.SetPercent(23);
+    }
+    image.WriteDeviceBlocks(static_cast<std::uint32_t>(m_what), identification, status.data(), engineLogs.data(),
+                            tellTales.data());
+
+    std::uint32_t records = 0, normalFrames = 0, fastestFrames = 0, burst1 = 0, burst2 = 0;
+    if (m_what & 1) {
+        bool allRetrieved = false;
+        a.SetOperation("Retrieving logged data");
+        const std::uint8_t* logging = cfg + ci::kLoggingOffset;
+        try {
+            CProgressNestedSection normal(23, 60, &a);
+            readout.RetrieveNormal(logging, logStatus, image, normalFrames, records, stats, normal);
+            CProgressNestedSection fastest(60, 70, &a);
+            readout.RetrieveFastestLap(logging, logStatus, image, fastestFrames, records, fastest);
+            const std::uint16_t burstFps = family->BurstLogCount;
+            CProgressNestedSection burstA(70, 85, &a);
+            CLoggingMemoryReadout::RetrieveBurst(burstFps, logStatus, 0, burst1, burstA);
+            CProgressNestedSection burstB(85, 90, &a);
+            CLoggingMemoryReadout::RetrieveBurst(burstFps, logStatus, 1, burst2, burstB);
+            allRetrieved = true;
+        } catch (const EFileWrite&) {
+            m_message = std::string("Error writing logged data to disk.\n") + std::strerror(errno) +
+                "\n\nSome logged data could not be stored.";
+            m_result = rr::ImageWrite;
+            Report(m_message, MB_ICONINFORMATION);
+        } catch (const CCommsException& e) {
+            m_message = "CCommsException : " + e.Message().toStdString();
+        } catch (const EAbort& e) {
+            m_message = e.Message().toStdString();
+        } catch (const Exception& e) {
+            m_message = "Exception : " + e.Message().toStdString();
+        }
+        a.SetOperation("Logging data retrieved");
+        if (m_result == rr::Completed && !allRetrieved) {
+            m_result = rr::NotAllRetrieved;
+            Report("Not all data was retrieved.\nThe logging memory has not been cleared.", MB_ICONINFORMATION);
+        }
+    }
+
+    a.SetPercent(95);
+    std::optional<std::vector<std::uint8_t>> venue = GetDetailsRecords().GetCurrentVenueData();
+    if (m_result == rr::Completed) {
+        try {
+            if (auto found = FindVenueFromDevice())
+                venue = std::move(found);
+            WriteWord(comms, MemoryArea::Control, LoggingControl::AcknowledgeOffset,
+                      LoggingControl::RetrievalAcknowledge);
+        } catch (const std::exception&) {
+            // The acknowledgement and the venue are a courtesy; the data is safe.
+        }
+        ClearMemory(&config, table.data(), "The logged data has been retrieved.\nDo you want to clear the logging memory ?",
+                    &a);
+    }
+    image.Close();
+    Disconnect();
+    a.BeginUpdate();
+    a.SetDetail("It is now safe to disconnect the device. Converting retrieved data :");
+    a.SetPercent(100);
+    a.EndUpdate();
+
+    LogConversionSource source;
+    source.imagePath = m_imageFileName;
+    source.what = static_cast<std::uint32_t>(m_what);
+    source.serial = serial;
+    source.identification = identification.substr(0, log_image::kMaxIdentificationLength);
+    source.includeConfig = includeConfig;
+    source.recordCount = records;
+    source.normalFrames = normalFrames;
+    source.fastestFrames = fastestFrames;
+    source.engineLogs = engineLogs;
+    source.tellTales = tellTales;
+    source.venue = venue;
+    source.quiet = IsCommsQuiet();
+    ConvertImage(config, source, &loggedDataFileName, &b);
+    CProgressNestedSection done(0, 100, progress);
+    done.Finish();
+    done.SetOperation("Done.");
+}
+
+void CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversionSource& source,
+                                       std::string* loggedDataFileName, IProgress* progressOrNull)
+{
+    CProgressNestedSection progress(0, 100, progressOrNull);
+    progress.Reset();
+    CLogConversionJob job(config, source);
+    LogConversionInputs& in = job.Inputs();
+    if (in.outputPath.empty())
+        in.outputPath = MakeLoggedDataFileName(static_cast<std::int32_t>(source.serial), VenueLoggingFolder(job.Venue()));
+    // The details window is not built in yet: the conversion goes on with
+    // the details it has.
+    progress.SetPercent(1);
+    const std::size_t slash = in.outputPath.find_last_of(PathDelimiter);
+    if (slash != std::string::npos)
+        LoggedDataFiler::CreateLogFilePath(in.outputPath.substr(0, slash));
+    if (m_mode != 0 && (in.what & LogWhatLoggedData)) {
+        // These modes make no channel data files: the file takes the other
+        // sections and no channels rather than decoding without them.
+        in.what &= ~LogWhatLoggedData;
+    }
+    if (!WriteLoggedDataFile(in, &progress)) {
+        m_result = rr::OtherError;
+        Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
+        return;
+    }
+    m_loggedDataFileName = in.outputPath;
+    if (loggedDataFileName != nullptr)
+        *loggedDataFileName = in.outputPath;
+}
+
+void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std::string& outputFileName,
+                                        std::string& loggedDataFileName, IProgress* progress)
+{
+    CDeviceConfigT<Dev_WFT> config;
+    const DeviceFamilyInfo* family = config.GetFamilyInfo();
+    if (family == nullptr || family->LoggingBlockSize == 0)
+        return;
+    CProgressNestedSection loading(0, 30, progress);
+    LogImageContents contents;
+    if (!LoadLogImage(imagePath, config, IsCommsQuiet(), &loading, contents))
+        return;
+    m_what = static_cast<int>(contents.header.what);
+    CProgressNestedSection converting(30, 100, progress);
+    CProgressNestedSection(0, 100, progress).SetDetail("Converting image file :");
+    LogConversionSource source;
+    source.imagePath = imagePath;
+    source.outputPath = outputFileName;
+    source.what = contents.header.what;
+    source.serial = contents.header.serial;
+    source.identification = contents.identification;
+    source.includeConfig = !contents.configImage.empty();
+    source.recordCount = contents.recordCount;
+    source.normalFrames = contents.frameTotals[0];
+    source.fastestFrames = contents.frameTotals[1];
+    source.engineLogs = contents.engineLogs;
+    source.tellTales = contents.tellTales;
+    source.quiet = IsCommsQuiet();
+    ConvertImage(config, source, &loggedDataFileName, &converting);
+}
+
+void CKvrLoggingRetrieve::ConvertImageFile(const std::string& imageFileName, const std::string& outputFileName,
+                                           IProgress* progress)
+{
+    m_result = rr::Completed;
+    m_title = GetTitle("Convert");
+    BeginProgress(progress, false);
+    try {
+        std::string loggedDataFileName;
+        ReadImageFile(imageFileName, outputFileName, loggedDataFileName, progress);
+        WriteLastLogFile(m_result, loggedDataFileName, m_message);
+    } catch (const Exception& e) {
+        if (!IsCommsQuiet())
+            throw;
+        AddCommsQuietMessage(e.Message());
+    }
+}
+
+void CKvrLoggingRetrieve::EraseLoggingMemory(IProgress* progress)
+{
+    m_result = rr::Completed;
+    m_title = GetTitle("Erase");
+    BeginProgress(progress, false);
+    try {
+        CheckDevice(progress);
+    } catch (const Exception& e) {
+        if (!IsCommsQuiet())
+            throw;
+        AddCommsQuietMessage(e.Message());
+    }
+}
+
+void CKvrLoggingRetrieve::CheckDevice(IProgress* progressOrNull)
+{
+    CProgressNestedSection progress(0, 100, progressOrNull);
+    progress.BeginUpdate();
+    progress.Reset();
+    progress.BeginStage(100, 3);
+    progress.EndUpdate();
+    CDashComms& comms = Connect();
+    if (!comms.IsExpectedDeviceType()) {
+        m_message = "Cannot " + m_operationText + ", the device hardware is incompatible with " + ApplicationTitle();
+        m_result = rr::WrongHardware;
+        Report(m_message, MB_ICONERROR);
+        return;
+    }
+    CDeviceConfigT<Dev_WFT> config;
+    const DeviceFamilyInfo* family = config.GetFamilyInfo();
+    CLoggingMemoryReadout readout(comms, family != nullptr ? family->LoggingBlockSize : 0, m_shell.clock);
+    readout.SetQuiet(IsCommsQuiet());
+    if (!readout.PauseLogging(progress)) {
+        m_message = "Logging memory is busy.\nTry again in 20 seconds.";
+        m_result = rr::CommsOrConfig;
+        Report(m_message, MB_ICONERROR);
+        return;
+    }
+    if (m_result == rr::Completed) {
+        progress.StageStep(1);
+        progress.SetOperation("Getting device serial number");
+        comms.GetSerialNumber();
+        progress.SetOperation("Retrieving EE Passwords");
+        std::array<std::uint8_t, kFunctionPasswordsSize> table {};
+        ReadBlock(comms, table.data(), kFunctionPasswordsSize, MemoryArea::FunctionPasswords, 0);
+        progress.StageStep(2);
+        ClearMemory(nullptr, table.data(),
+                    "The logged data has not been retrieved\nDo you want to clear the logging memory ?", &progress);
+        progress.StageStep(3);
+    }
+    progress.Finish();
+}
+
+void CKvrLoggingRetrieve::ClearMemory(CDeviceConfig* config, const std::uint8_t* table, const std::string& question,
+                                      IProgress* progressOrNull)
+{
+    CProgressNestedSection progress(0, 100, progressOrNull);
+    const int options = m_shell.retrieveOptions ? m_shell.retrieveOptions()
+                                                : retrieve_options::AskToClear << retrieve_options::ChoiceShift;
+    const bool quiet = IsCommsQuiet();
+    if (config != nullptr) {
+        if ((options & retrieve_options::ClearEngineLogs) && (m_what & 2) && !quiet && m_shell.checkPassword &&
+            m_shell.checkPassword(kEngineLogFunction, table, Connect())) {
+            progress.SetOperation("Clearing Engine Logs");
+            if (!ClearEngineLogs(*config))
+                m_result = rr::ClearFailed;
+            progress.SetOperation("Engine Logs cleared");
+        }
+        if ((options & retrieve_options::ClearTellTales) && (m_what & 4)) {
+            progress.SetOperation("Clearing Telltales");
+            if (!ClearTellTales())
+                m_result = rr::ClearFailed;
+            progress.SetOperation("Telltales cleared");
+        }
+    }
+    if ((m_what & 1) == 0)
+        return;
+    int choice = quiet ? retrieve_options::AlwaysClear : (options >> retrieve_options::ChoiceShift) & 3;
+    if (choice == retrieve_options::AskToClear) {
+        PromptRequest request;
+        request.Text = QString::fromStdString(question);
+        request.Caption = QString::fromStdString(m_title);
+        request.Flags = MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2;
+        if (GetPromptSeam().Ask(request) == IDYES)
+            choice = retrieve_options::AlwaysClear;
+    }
+    if (choice != retrieve_options::AlwaysClear)
+        return;
+    if (m_shell.isPasswordSet && m_shell.isPasswordSet(kClearLoggingFunction, table)) {
+        if (quiet || !m_shell.checkPassword || !m_shell.checkPassword(kClearLoggingFunction, table, Connect()))
+            return;
+    }
+    progress.SetOperation("Clearing Logged Data");
+    if (!ClearLoggedData() || !ClearStoredPosition())
+        m_result = rr::ClearFailed;
+    progress.SetOperation("Logged Data cleared");
+}
+
+bool CKvrLoggingRetrieve::WithRetries(const std::function<void(CDashComms&)>& writes)
+{
+    CPWCommsExceptionHandler handler(m_title, kRetryLimit);
+    for (;;) {
+        try {
+            writes(Connect());
+            return true;
+        } catch (const CCommsException& e) {
+            if (!handler.HandleForDevice(e, m_comms.get())) {
+                m_message.clear();
+                return false;
+            }
+        }
+    }
+}
+
+bool CKvrLoggingRetrieve::ClearLoggedData()
+{
+    return WithRetries([](CDashComms& comms) {
+        WriteWord(comms, MemoryArea::Control, LoggingControl::ClearLoggedDataOffset, LoggingControl::ClearLoggedData);
+    });
+}
+
+bool CKvrLoggingRetrieve::ClearTellTales()
+{
+    return WithRetries([this](CDashComms& comms) {
+        WriteWord(comms, MemoryArea::Control, LoggingControl::ClearTellTalesOffset, LoggingControl::ClearTellTales);
+        for (int read = 0; read < kTellTaleClearReads; ++read) {
+            m_shell.clock.sleep(kTellTaleClearWaitMs);
+            if (ReadWord(comms, MemoryArea::Control, LoggingControl::ClearTellTalesOffset) == 0)
+                return;
+        }
+        throw Exception("Unable to clear telltale data.");
+    });
+}
+
+bool CKvrLoggingRetrieve::ClearEngineLogs(CDeviceConfig& config)
+{
+    std::array<std::uint16_t, 4> words {};
+    bool any = false;
+    for (int n = 0; n < 4; ++n) {
+        if (EngineLogSetUp(config.GetImage(), n)) {
+            words[static_cast<std::size_t>(n)] = LoggingControl::ClearEngineLog;
+            any = true;
+        }
+    }
+    if (!any)
+        return true;
+    return WithRetries([&words](CDashComms& comms) {
+        std::uint8_t bytes[8];
+        std::memcpy(bytes, words.data(), 8);
+        RequireWholeTransfer(comms.WriteSwapped(bytes, 8, MemoryArea::Control, LoggingControl::ClearEngineLogsOffset),
+                             8);
+    });
+}
+
+bool CKvrLoggingRetrieve::ClearStoredPosition()
+{
+    return WithRetries([](CDashComms& comms) {
+        const std::uint8_t zeros[8] = {};
+        RequireWholeTransfer(comms.Write(zeros, 8, MemoryArea::Records, kStoredPositionOffset), 8);
+    });
+}
+
+std::unique_ptr<CLoggingRetrieve> CKvrLoggingServices::CreateLoggingRetrieve(int flags)
+{
+    return std::make_unique<CKvrLoggingRetrieve>(flags, m_shell);
+}
+
+void CKvrLoggingServices::RetrieveUsbLog(QWidget*, const QString&, bool)
+{
+    if (m_shell.showNotAvailable)
+        m_shell.showNotAvailable(QStringLiteral("Retrieving a USB log"));
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "logging/log_conversion_job.h"
+#include "logging/logging_readout.h"
+#include "logging/logging_retrieve.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CDashComms;
+class CDeviceComms;
+class CDeviceConfig;
+class IProgress;
+template <class Dev>
+class CDeviceConfigT;
+struct Dev_WFT;
+
+// What the retrieval needs of the layers above it: the program fills it in
+// when it installs the logging services, tests give their own.
+struct LoggingShell {
+    // A new comms object to the logger; failures are exceptions.
+    std::function<std::unique_ptr<CDashComms>()> connect;
+    // The function password of the index against the 128-byte table read from
+    // the logger: whether one is set, and the user's three tries at it.
+    std::function<bool(int index, const std::uint8_t* table)> isPasswordSet;
+    std::function<bool(int index, const std::uint8_t* table, CDeviceComms& comms)> checkPassword;
+    // The "LoggingRetrieveOptions" word.
+    std::function<int()> retrieveOptions;
+    // Operations still to come say so: in a box, or (unattended) only in the
+    // collected messages and the log.
+    std::function<void(const QString& what)> showNotAvailable;
+    std::function<void(const QString& what)> logNotAvailable;
+    ReadoutClock clock = ReadoutClock::System();
+};
+
+// Result codes of a logging operation.
+namespace retrieve_result {
+inline constexpr int Completed = 0;
+inline constexpr int NothingToRetrieve = 1;
+inline constexpr int ConfigVersion = 4;
+inline constexpr int WrongHardware = 5;
+inline constexpr int ClearFailed = 6;
+inline constexpr int CommsOrConfig = 8;
+inline constexpr int NotAllRetrieved = 10;
+inline constexpr int OtherError = 11;
+inline constexpr int ImageWrite = 13;
+} // namespace retrieve_result
+
+// Retrieval options: clear engine logs and tell-tales after a retrieval, and
+// the logged data's clear choice in bits 8 and 9.
+namespace retrieve_options {
+inline constexpr int ClearEngineLogs = 1;
+inline constexpr int ClearTellTales = 2;
+inline constexpr int ChoiceShift = 8;
+inline constexpr int AlwaysClear = 0;
+inline constexpr int AskToClear = 1;
+inline constexpr int NeverClear = 2;
+} // namespace retrieve_options
+
+// One operation on the KVR logger's logging memory: a retrieval into a new
+// log image and its conversion, the erase, or the conversion of an image
+// kept from before. Messages go through the comms error reporter, so that
+// quiet mode collects them.
+class CKvrLoggingRetrieve final : public CLoggingRetrieve {
+public:
+    CKvrLoggingRetrieve(int what, const LoggingShell& shell);
+    ~CKvrLoggingRetrieve() override;
+
+    bool UnloadToFolder(const QString& reportFileName) override;
+    void Run(IProgress* progress, int mode) override;
+    void EraseLoggingMemory(IProgress* progress) override;
+    void ConvertImageFile(const std::string& imageFileName, const std::string& outputFileName,
+                          IProgress* progress) override;
+    std::string GetOperationTitle() const override { return m_title; }
+
+    // The verb and the subject the what-flags name.
+    std::string GetTitle(const std::string& verb) const;
+    int GetResult() const { return m_result; }
+    const std::string& GetMessage() const { return m_message; }
+    int GetMode() const { return m_mode; }
+    // The image of the last retrieval and the logged-data file it gave.
+    const std::string& GetImageFileName() const { return m_imageFileName; }
+    const std::string& GetLoggedDataFileName() const { return m_loggedDataFileName; }
+
+    // Converts a loaded image: the conversion's last step for every caller.
+    void ConvertImage(CDeviceConfig& config, const LogConversionSource& source, std::string* loggedDataFileName,
+                      IProgress* progress);
+
+private:
+    void RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats, IProgress* progress);
+    void RetrieveToImage(std::string& loggedDataFileName, RetrieveStats* stats, IProgress* progress);
+    void ReadImageFile(const std::string& imagePath, const std::string& outputFileName,
+                       std::string& loggedDataFileName, IProgress* progress);
+    void CheckDevice(IProgress* progress);
+    CDashComms& Connect();
+    void Disconnect();
+    bool ReadDeviceConfiguration(std::uint32_t serial, CDeviceConfigT<Dev_WFT>& config, IProgress* progress);
+    std::optional<std::vector<std::uint8_t>> FindVenueFromDevice();
+    void ClearMemory(CDeviceConfig* config, const std::uint8_t* table, const std::string& question,
+                     IProgress* progress);
+    bool ClearLoggedData();
+    bool ClearTellTales();
+    bool ClearEngineLogs(CDeviceConfig& config);
+    bool ClearStoredPosition();
+    // Runs the device writes in a retry loop of their own; false when given up.
+    bool WithRetries(const std::function<void(CDashComms&)>& writes);
+    void Report(const std::string& text, unsigned flags);
+    void BeginProgress(IProgress* progress, bool cancellable);
+
+    int m_what;
+    std::string m_operationText;
+    std::string m_title;
+    int m_result = 0;
+    std::string m_message;
+    std::unique_ptr<CDashComms> m_comms;
+    int m_mode = 0;
+    LoggingShell m_shell;
+    std::string m_imageFileName;
+    std::string m_loggedDataFileName;
+};
+
+// The logging services over the KVR logger. The USB log import and the
+// unattended unload are still to come and say so.
+class CKvrLoggingServices final : public ILoggingServices {
+public:
+    explicit CKvrLoggingServices(LoggingShell shell) : m_shell(std::move(shell)) {}
+    std::unique_ptr<CLoggingRetrieve> CreateLoggingRetrieve(int flags) override;
+    void RetrieveUsbLog(QWidget* owner, const QString& drivePath, bool eraseAfterRetrieve) override;
+
+private:
+    LoggingShell m_shell;
+};
+
+// The venue whose six stored positions hold exactly the pair, or none.
+std::optional<std::vector<std::uint8_t>> FindVenueByPosition(std::int32_t first, std::int32_t second);

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the send and its checks need around the helper: a firmware package
+// on disk, the logging code's judgement of the log status, and the logger's
+// configuration backups in a folder of the test's.
+#include "firmware/main_form_firmware_helper.h"
+#include "logging/log_image.h"
+#include "tests/workflow/transfer_test_support.h"
+#include "workflow/log_status_check.h"
+
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace workflowtest {
+
+class FakeFirmware : public IMainFormFirmwareHelper {
+public:
+    std::string GetUpgradeFileName() override { return "kvr.pkg"; }
+    std::string GetPackageVersion() override { return Version; }
+    void UpgradeFirmware(QWidget*) override {}
+    std::string Version;
+};
+
+// The logger as the current connection, running the firmware version given.
+inline simlogger::SimLoggerOptions LoggerRunning(const std::string& version)
+{
+    simlogger::SimLoggerOptions options = transfertest::ConnectedLogger::Options();
+    options.identification = "KVR V" + version + " build 4";
+    // Message mode as the peripherals' discovery reads it.
+    options.messageMaskFreesBits = true;
+    return options;
+}
+
+struct InstalledLogStatusCheck {
+    InstalledLogStatusCheck()
+        : previous(SetLogStatusCheck(
+              [](const std::uint8_t* status) { return HasRetrievableData(LogStatus::Decode(status)); }))
+    {
+    }
+    ~InstalledLogStatusCheck() { SetLogStatusCheck(previous); }
+    InstalledLogStatusCheck(const InstalledLogStatusCheck&) = delete;
+    InstalledLogStatusCheck& operator=(const InstalledLogStatusCheck&) = delete;
+    LogStatusCheck previous;
+};
+
+struct DeviceBackupFolder {
+    DeviceBackupFolder() { SetNamedDirectory(KvrConfigFromDashBackupsDir, Folder.path().toStdString()); }
+    QTemporaryDir Folder;
+};
+
+} // namespace workflowtest
