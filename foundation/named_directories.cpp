@@ -8,6 +8,8 @@
 #include "platform/paths.h"
 #include "platform/system_folders.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 
 namespace {
@@ -151,6 +153,9 @@ std::string GetNamedDirectory(int row, bool defaultAllowed)
     if (!path.empty() && !DirectoryExists(path)) {
         try {
             CreateDirectoryPath(path);
+            // Key files live there: the folder is the user's alone.
+            if (row == CredentialsDir)
+                ::chmod(NativePath(path).constData(), 0700);
         } catch (const ESystemError&) {
             path = GetDocumentsDirectory();
         }

@@ -35,6 +35,8 @@
 #include "setup/tables/aux_table_file.h"
 #include "tests/setup/aux_table_samples.h"
 #include "tests/setup/reference_lap_samples.h"
+#include "telemetry/telemetry_setup_file.h"
+#include "telemetry/w5_setup_file.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/dictionary/channel_list_file.h"
 #include "foundation/blob_table.h"
@@ -826,6 +828,43 @@ void TelemetryKeyFiles()
     Seed(reader, "empty", "");
 }
 
+// W5 setup files: empty, a few channels over several groups, and one at the
+// limit of 300 channels.
+void W5SetupFiles()
+{
+    const std::string reader = "w5_setup_file";
+    CDeviceConfigT<Dev_WFT> document;
+    CTelemetry2& telemetry = *document.GetTelemetry();
+    std::ostringstream empty = Out();
+    WriteW5SetupFile(telemetry, empty);
+    Seed(reader, "empty-setup", empty.str());
+    telemetry.CreateChannel(110, 0, 0);
+    telemetry.CreateChannel(7065, 1, 3)->SetFilter(16);
+    telemetry.CreateChannel(300, 12, 6)->SetFilter(48);
+    std::ostringstream few = Out();
+    WriteW5SetupFile(telemetry, few);
+    SeedVariants(reader, "three-channels", few.str(), 272 + 28);
+    for (int i = 3; i < 300; ++i)
+        telemetry.CreateChannel(static_cast<std::int16_t>(400 + i), i % 13, static_cast<std::int16_t>(i % 7));
+    std::ostringstream full = Out();
+    WriteW5SetupFile(telemetry, full);
+    Seed(reader, "three-hundred", full.str());
+    Seed(reader, "empty", "");
+}
+
+// First-generation telemetry setup files: empty and a short list.
+void TelemetrySetupFiles()
+{
+    const std::string reader = "telemetry_setup_file";
+    std::ostringstream empty = Out();
+    WriteTelemetrySetupFile({}, empty);
+    Seed(reader, "empty-list", empty.str());
+    std::ostringstream few = Out();
+    WriteTelemetrySetupFile({{110, 0}, {7065, 3}, {-1, 0}}, few);
+    SeedVariants(reader, "three-ids", few.str(), 268);
+    Seed(reader, "empty", "");
+}
+
 // Hardware type, the slave's descriptor, the device block length and a
 // pattern the block is made of.
 std::string GexnetInput(std::uint8_t type, std::uint16_t descriptorSize, std::uint16_t version, std::uint32_t maxSize,
@@ -1163,6 +1202,8 @@ int main(int argc, char** argv)
     ConfigFileLoads();
     SettingsValues();
     TelemetryKeyFiles();
+    W5SetupFiles();
+    TelemetrySetupFiles();
     OutputModes();
     AuxTableFiles();
     SetupTemplates();

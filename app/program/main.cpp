@@ -22,6 +22,7 @@
 #include "setup/outputs/aux_outputs_settings.h"
 #include "setup/setup_windows.h"
 #include "shiftlights/shift_light_windows.h"
+#include "telemetry/telemetry_windows.h"
 
 #include <memory>
 
@@ -62,7 +63,9 @@ int main(int argc, char** argv)
         InstallCalibrationEditorWindows();
         // The logging setup window.
         InstallLoggingWindows();
-        // The GPS coordinate editor the lap time setup opens.
+        // The telemetry setup.
+        InstallTelemetryWindows();
+        // The venue, vehicle and GPS coordinate editors the calculations windows open.
         InstallDetailsWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);

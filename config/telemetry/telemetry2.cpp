@@ -257,6 +257,9 @@ std::vector<int> CTelemetry2::ChannelSlots(int rateIndex, int phase)
 
 double CTelemetry2::BuildPackets(std::int32_t baudRate, double bitsPerChar, bool streaming)
 {
+    // A link without a bit rate carries nothing; no load is shown for it.
+    if (baudRate <= 0)
+        return 0;
     std::vector<CChannel*> channels;
     CollectChannels(channels);
     std::map<unsigned, CGroupPacket> layout;

@@ -1,12 +1,18 @@
 #include "config/telemetry/w5_security.h"
 
 #include "foundation/file_open.h"
+#include "foundation/file_utils.h"
 #include "platform/exception.h"
+#include "platform/paths.h"
 
 #define LTM_DESC
 #include <tomcrypt.h>
 
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
 
 namespace w5enc {
@@ -15,7 +21,69 @@ namespace {
 constexpr int kPbkdf2Rounds = 128;
 constexpr std::size_t kSaltBytesUsed = 48;
 constexpr std::size_t kEncryptedBufferSize = 1024;
-constexpr std::streamoff kMaxKeyFileSize = 10240;
+constexpr std::size_t kExportBufferSize = 1024;
+// The stored key material holds the encrypted link key as at most 256 hex
+// digits; a curve above 224 bits can make it longer.
+constexpr int kLargestKeySize = 28;
+constexpr mode_t kKeyFileMode = 0600;
+
+RandomSource& InjectedSource()
+{
+    static RandomSource source;
+    return source;
+}
+
+// The library's random source, or the injected one in its place. The ECC
+// operations reach it through this descriptor, so one source serves all.
+unsigned long ReadRandom(unsigned char* out, unsigned long length, prng_state* state)
+{
+    if (const RandomSource& source = InjectedSource())
+        return source(out, length) ? length : 0;
+    return sprng_desc.read(out, length, state);
+}
+
+int RandomSourceIndex()
+{
+    static const ltc_prng_descriptor descriptor = [] {
+        ltc_prng_descriptor copy = sprng_desc;
+        copy.name = "w5rng";
+        copy.read = ReadRandom;
+        return copy;
+    }();
+    static const int index = register_prng(&descriptor);
+    return index;
+}
+
+// Writes the whole file, readable and writable by its owner alone, replacing
+// an existing one; false on any failure.
+bool WriteKeyFile(const std::string& fileName, const CByteVector& bytes)
+{
+    const int fd = ::open(NativePath(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                          kKeyFileMode);
+    if (fd < 0)
+        return false;
+    // An existing file keeps its mode through open; the key must not.
+    bool written = ::fchmod(fd, kKeyFileMode) == 0;
+    std::size_t done = 0;
+    while (written && done < bytes.size()) {
+        const ssize_t part = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (part < 0 && errno == EINTR)
+            continue;
+        written = part > 0;
+        if (written)
+            done += static_cast<std::size_t>(part);
+    }
+    return ::close(fd) == 0 && written;
+}
+
+// The chosen name with a suffix before its extension, in the chosen folder.
+std::string KeyFileName(const std::string& chosen, const std::string& suffix)
+{
+    const std::string folder = IncludeTrailingBackslash(chosen.substr(0, FileNamePosition(chosen)));
+    const std::string title = ExtractFileTitle(chosen);
+    const std::string extension = chosen.substr(FileNamePosition(chosen) + title.size());
+    return folder + title + suffix + extension;
+}
 
 } // namespace
 
@@ -28,7 +96,15 @@ void PrepareCryptoLibrary()
         register_cipher(&aes_desc);
         register_hash(&md5_desc);
         register_hash(&whirlpool_desc);
+        RandomSourceIndex();
     });
+}
+
+RandomSource SetRandomSource(RandomSource source)
+{
+    RandomSource previous = std::move(InjectedSource());
+    InjectedSource() = std::move(source);
+    return previous;
 }
 
 std::array<std::uint8_t, 16> Md5OfBytes(const void* data, std::size_t length)
@@ -44,9 +120,12 @@ std::array<std::uint8_t, 16> Md5OfBytes(const void* data, std::size_t length)
 CByteVector MakeRandomBytes(std::size_t count)
 {
     CByteVector bytes(count);
-    if (count != 0 && rng_get_bytes(bytes.data(), static_cast<unsigned long>(count), nullptr) != count)
-        return {};
-    return bytes;
+    if (count == 0)
+        return bytes;
+    const bool filled = InjectedSource()
+        ? InjectedSource()(bytes.data(), count)
+        : rng_get_bytes(bytes.data(), static_cast<unsigned long>(count), nullptr) == count;
+    return filled ? bytes : CByteVector {};
 }
 
 bool DeriveKeyPbkdf2(const CByteVector& password, const CByteVector& salt, std::array<std::uint8_t, 16>& key)
@@ -66,34 +145,103 @@ bool DeriveKeyPbkdf2(const CByteVector& password, const CByteVector& salt, std::
 
 bool EncryptWithKeyFile(const std::string& path, const CByteVector& input, CByteVector& output)
 {
-    PrepareCryptoLibrary();
-    std::unique_ptr<std::istream> file;
-    try {
-        file = OpenFileForRead(path);
-    } catch (const Exception&) {
-        return false;
-    }
-    const std::streamoff size = file->seekg(0, std::ios::end).tellg();
-    if (size < 1 || size >= kMaxKeyFileSize)
-        return false;
-    file->seekg(0);
-    CByteVector bytes(static_cast<std::size_t>(size));
-    if (!file->read(reinterpret_cast<char*>(bytes.data()), size))
-        return false;
-
-    ecc_key key;
-    if (ecc_import(bytes.data(), static_cast<unsigned long>(bytes.size()), &key) != CRYPT_OK)
+    const CEccKey key = ImportKeyFile(path);
+    if (key.IsEmpty())
         return false;
     CByteVector encrypted(kEncryptedBufferSize);
     unsigned long length = static_cast<unsigned long>(encrypted.size());
-    const int result = ecc_encrypt_key(input.data(), static_cast<unsigned long>(input.size()), encrypted.data(),
-                                       &length, nullptr, find_prng("sprng"), find_hash("whirlpool"), &key);
-    ecc_free(&key);
-    if (result != CRYPT_OK)
+    if (ecc_encrypt_key(input.data(), static_cast<unsigned long>(input.size()), encrypted.data(), &length, nullptr,
+                        RandomSourceIndex(), find_hash("whirlpool"), static_cast<ecc_key*>(key.Native()))
+        != CRYPT_OK)
         return false;
     encrypted.resize(length);
     output = std::move(encrypted);
     return true;
+}
+
+// ---- keys and key files --------------------------------------------------
+
+CEccKey::CEccKey() = default;
+CEccKey::~CEccKey() = default;
+CEccKey::CEccKey(CEccKey&& other) noexcept = default;
+CEccKey& CEccKey::operator=(CEccKey&& other) noexcept = default;
+
+void CEccKey::Free::operator()(void* key) const
+{
+    ecc_free(static_cast<ecc_key*>(key));
+    delete static_cast<ecc_key*>(key);
+}
+
+CEccKey CEccKey::Adopt(void* nativeKey)
+{
+    CEccKey key;
+    key.m_key.reset(nativeKey);
+    return key;
+}
+
+bool ExportKeyToBytes(const CEccKey& key, bool privateForm, CByteVector& bytes)
+{
+    if (key.IsEmpty())
+        return false;
+    CByteVector exported(kExportBufferSize);
+    unsigned long length = static_cast<unsigned long>(exported.size());
+    if (ecc_export(exported.data(), &length, privateForm ? PK_PRIVATE : PK_PUBLIC,
+                   static_cast<ecc_key*>(key.Native()))
+        != CRYPT_OK)
+        return false;
+    exported.resize(length);
+    bytes = std::move(exported);
+    return true;
+}
+
+bool CreateKeyFilePair(std::string& fileName, int keySize)
+{
+    PrepareCryptoLibrary();
+    try {
+        auto native = std::make_unique<ecc_key>();
+        if (ecc_make_key(nullptr, RandomSourceIndex(), keySize, native.get()) != CRYPT_OK)
+            return false;
+        const CEccKey key = CEccKey::Adopt(native.release());
+        const std::string privateName = KeyFileName(fileName, "-Private");
+        CByteVector bytes;
+        if (!ExportKeyToBytes(key, true, bytes) || !WriteKeyFile(privateName, bytes))
+            return false;
+        if (!ExportKeyToBytes(key, false, bytes) || !WriteKeyFile(KeyFileName(fileName, "-Public"), bytes))
+            return false;
+        fileName = privateName;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+CEccKey ImportKeyFile(const std::string& fileName)
+{
+    PrepareCryptoLibrary();
+    try {
+        const std::unique_ptr<std::istream> file = OpenFileForRead(fileName);
+        const std::streamoff size = file->seekg(0, std::ios::end).tellg();
+        if (size < 1 || size >= static_cast<std::streamoff>(kMaxKeyFileSize))
+            return {};
+        file->seekg(0);
+        CByteVector bytes(static_cast<std::size_t>(size));
+        if (!file->read(reinterpret_cast<char*>(bytes.data()), size))
+            return {};
+        auto native = std::make_unique<ecc_key>();
+        if (ecc_import(bytes.data(), static_cast<unsigned long>(bytes.size()), native.get()) != CRYPT_OK)
+            return {};
+        CEccKey key = CEccKey::Adopt(native.release());
+        if (ecc_get_size(static_cast<ecc_key*>(key.Native())) > kLargestKeySize)
+            return {};
+        return key;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool IsValidKeyFile(const std::string& fileName)
+{
+    return !ImportKeyFile(fileName).IsEmpty();
 }
 
 } // namespace w5enc

@@ -111,6 +111,16 @@ TEST(Telemetry2Model, CollectChannelsKeepsTheFirstInGroupOrderThenSortsByRateInd
     telemetry.CollectChannels(channels);
     // Index 10 (25 per second) sorts before index 4 (20): the order is by index.
     EXPECT_EQ(Ids(channels), (std::vector<std::int16_t> {3, 4, 2, 1}));
+
+    // The device limit of 300: channel 301 onwards is dropped, whatever its rate.
+    CTestTelemetry full;
+    for (int i = 0; i < 302; ++i)
+        full.CreateChannel(static_cast<std::int16_t>(1000 + i), i < 150 ? 0 : 1, i < 300 ? 0 : 6);
+    std::vector<Channel*> kept;
+    full.CollectChannels(kept);
+    ASSERT_EQ(kept.size(), 300u);
+    EXPECT_EQ(kept.front()->GetChannelId(), 1000);
+    EXPECT_EQ(kept.back()->GetChannelId(), 1299);
 }
 
 TEST(Telemetry2Model, DuplicatesNeedTheSameIdAndFilter)
@@ -134,6 +144,9 @@ TEST(Telemetry2Model, FitRateIndexFindsTheHighestDivisorAtOrBelowTheStart)
     } cases[] = {{6, 5, 5}, {10, 9, 2}, {0, 15, 0}, {6, 4, 4}, {5, 4, 3}, {10, 4, 2}, {3, 2, 2}, {1, 0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CTelemetry2::FitRateIndex(c.target, c.start), c.expected) << c.target << " from " << c.start;
+    // No rate above 1 divides 1.
+    for (int start = 0; start < CTelemetry2::kRateCount; ++start)
+        EXPECT_EQ(CTelemetry2::FitRateIndex(0, start), 0) << "from " << start;
 }
 
 TEST(Telemetry2Model, RateOfANewChannel)
@@ -192,6 +205,18 @@ TEST(Telemetry2Model, LinkLoadCountsValuesPacketsAndOverhead)
     CTestTelemetry beacon;
     beacon.CreateChannel(110, 3, 3);
     EXPECT_DOUBLE_EQ(beacon.BuildPackets(10000, 1, true), (36 + 80 + 240) / 10000.0 * 100);
+
+    // 100 bytes (36 + one packet + ten 32-bit values) at 10 bits on 1200 bit/s.
+    CTestTelemetry hundred;
+    for (std::int16_t id = 30; id < 40; ++id) {
+        hundred.Wide.insert(id);
+        hundred.CreateChannel(id, 4, 0);
+    }
+    EXPECT_DOUBLE_EQ(hundred.BuildPackets(1200, 10, false), 1000.0 / 1188 * 100);
+    EXPECT_DOUBLE_EQ(hundred.BuildPackets(1200, 10, true), 1000.0 / 1200 * 100);
+    // A link without a bit rate gives no load rather than a division by zero.
+    EXPECT_EQ(hundred.BuildPackets(0, 10, false), 0.0);
+    EXPECT_EQ(hundred.BuildPackets(0, 10, true), 0.0);
 
     // Bits are truncated before the division.
     EXPECT_DOUBLE_EQ(CTestTelemetry().BuildPackets(1000, 10.5, true), 378.0 / 1000 * 100);

@@ -1,0 +1,256 @@
+#include "telemetry/form_telemetry_main.h"
+
+#include "app/controls/std_controls.h"
+#include "config/document/device_config_t.h"
+#include "config/file/device_config_filer.h"
+#include "config/telemetry/telemetry2_t.h"
+#include "config/telemetry/telemetry_image_io.h"
+#include "config/telemetry/w5_layout.h"
+#include "telemetry/frame_telemetry.h"
+#include "telemetry/frame_telemetry_v2.h"
+#include "telemetry/telemetry_windows.h"
+#include "tests/config/document/document_test_support.h"
+#include "tests/config/telemetry/test_telemetry.h"
+#include "tests/setup/overloaded_document.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace w5_layout;
+using Channel = CTelemetry2::CChannel;
+
+const QString kServerQuestion = QStringLiteral(
+    "Some setup information may be lost if the telemetry server is changed.\r\n\r\nAre you sure you want to continue ?");
+
+struct OtherWindows : ISubsystemWindows {
+    std::vector<SubsystemWindow> asked;
+    std::unique_ptr<QDialog> CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs&) override
+    {
+        asked.push_back(kind);
+        return nullptr;
+    }
+    std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override { return nullptr; }
+    std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget*) override { return nullptr; }
+};
+
+class TelemetrySetupDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        doctest_support::QuietChannelFilers();
+        Owned = std::make_unique<setuptest::OverloadedDocument>();
+        for (const std::int16_t id : {300, 301})
+            Add(id, 1, 0);
+        Telemetry().SaveToImage();
+        Telemetry().ClearGroups();
+        Telemetry().LoadFromImage();
+    }
+
+    setuptest::OverloadedDocument& Doc() { return *Owned; }
+    CTelemetry2T<Dev_WFT>& Telemetry() { return *Doc().GetTelemetry(); }
+    void Add(std::int16_t id, int group, std::int16_t rate)
+    {
+        Telemetry().GetGroup(group).AddChannel(new Channel(id, rate, true));
+    }
+    std::uint8_t* Image() { return Doc().GetImage(); }
+    std::vector<std::uint8_t> Telemetered()
+    {
+        return {Image(), Image() + kAreaOffset + kAreaSize};
+    }
+    std::string Saved()
+    {
+        std::ostringstream out(std::ios::binary);
+        out.write(reinterpret_cast<const char*>(Image()), Doc().GetImageSize());
+        Doc().GetFiler()->WriteBlocks(out);
+        return out.str();
+    }
+    std::unique_ptr<TFormTelemetryMain> Open()
+    {
+        auto form = std::make_unique<TFormTelemetryMain>(nullptr, nullptr, &Doc());
+        form->show();
+        return form;
+    }
+
+    // Made once the channel filers are quiet.
+    std::unique_ptr<setuptest::OverloadedDocument> Owned;
+    // No comms device is a telemetry link.
+    telemetrytest::CScriptedDeviceTypes DeviceTypes {{}, {}};
+};
+
+} // namespace
+
+TEST_F(TelemetrySetupDialog, OpensOnTheServerInUse)
+{
+    {
+        auto form = Open();
+        EXPECT_EQ(form->windowTitle(), "Telemetry Setup");
+        EXPECT_EQ(form->ComboBoxTelemetryServer->currentText(), "Quarn W5");
+        EXPECT_EQ(form->Server(), 2);
+        EXPECT_TRUE(form->FrameT2->isVisible());
+        EXPECT_FALSE(form->FrameTelemetry->isVisible());
+        ASSERT_TRUE(form->grab().save(kvrtest::ArtefactPath("telemetry_setup_w5.png")));
+        form->reject();
+    }
+    w5io::WriteInt16(Image() + kFirstGenOffset + kFirstGenMarkerOffset, 7);
+    auto form = Open();
+    EXPECT_EQ(form->ComboBoxTelemetryServer->currentText(), "Quarn Telemetry");
+    EXPECT_EQ(form->Server(), 1);
+    EXPECT_TRUE(form->FrameTelemetry->isVisible());
+    EXPECT_FALSE(form->FrameT2->isVisible());
+    ASSERT_TRUE(form->grab().save(kvrtest::ArtefactPath("telemetry_setup_first_generation.png")));
+    form->reject();
+}
+
+TEST_F(TelemetrySetupDialog, AServerSwitchAsksFirst)
+{
+    auto form = Open();
+    kvrtest::ScriptedPrompts prompts;
+    form->ComboBoxTelemetryServer->setCurrentIndex(0); // the one in effect
+    EXPECT_TRUE(prompts.Asked().empty());
+    prompts.Then(IDNO);
+    form->ComboBoxTelemetryServer->setCurrentIndex(1);
+    EXPECT_EQ(prompts.Last().Text, kServerQuestion);
+    EXPECT_EQ(prompts.Last().Caption, "Change Telemetry Server");
+    EXPECT_EQ(form->ComboBoxTelemetryServer->currentIndex(), 0);
+    EXPECT_EQ(form->Server(), 2);
+    EXPECT_EQ(Telemetry().GetChannelCount(), 2);
+
+    prompts.Then(IDYES);
+    form->ComboBoxTelemetryServer->setCurrentIndex(1);
+    EXPECT_EQ(form->Server(), 1);
+    EXPECT_TRUE(form->FrameTelemetry->isVisible());
+    EXPECT_EQ(form->FrameTelemetry->RealTimeList().size(), 2u);
+    form->reject();
+}
+
+TEST_F(TelemetrySetupDialog, CancelPutsEverythingBack)
+{
+    Telemetry().SetSecurityName("Pit Wall");
+    Telemetry().SetPasswordDigest({1, 2, 3});
+    w5io::WriteUInt16(Image() + kAreaOffset + kSecurityFlagOffset, 128);
+    Telemetry().SaveToImage();
+    Telemetry().GetGroup(1).GetChannel(0)->SetAlias("Oil");
+    Telemetry().SaveToImage();
+    const std::vector<std::uint8_t> image = Telemetered();
+    const CTelemetry2::SecurityRecord security = Telemetry().GetSecurityRecord();
+    const std::string saved = Saved();
+    const auto copy = Doc().Clone();
+
+    auto form = Open();
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDYES); // a new salt
+        form->FrameT2->GenerateSaltBTN->click();
+        EXPECT_NE(Telemetry().GetSecurityRecord(), security);
+        prompts.Then(IDYES).Then(IDYES); // to the first generation and back
+        form->ComboBoxTelemetryServer->setCurrentIndex(1);
+        form->ComboBoxTelemetryServer->setCurrentIndex(0);
+    }
+    form->FrameT2->EditUserName->setText(QStringLiteral("Other"));
+    emit form->FrameT2->EditUserName->textEdited(QStringLiteral("Other"));
+    form->ButtonCancel->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(Telemetered(), image);
+    EXPECT_EQ(Telemetry().GetSecurityRecord(), security);
+    EXPECT_TRUE(Doc().IsEqual(*copy));
+    EXPECT_EQ(Saved(), saved);
+    EXPECT_EQ(Telemetry().GetChannelCount(), 2);
+    EXPECT_EQ(Telemetry().GetGroup(1).GetChannel(0)->GetAlias(), "Oil");
+}
+
+TEST_F(TelemetrySetupDialog, AnOkOverTheChannelLimitStaysOpenAndChangesNothing)
+{
+    auto form = Open();
+    form->FrameT2->MemoInitialiser->setPlainText(QStringLiteral("AT"));
+    const std::vector<std::uint8_t> before = Telemetered();
+    Doc().SetOverloaded(true);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    form->ButtonOk->click();
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
+                                                  "You should clear some channels and try again."));
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Telemetered(), before);
+    EXPECT_EQ(form->FrameT2->MemoInitialiser->toPlainText(), "AT") << "the edit is kept for the next OK";
+
+    Doc().SetOverloaded(false);
+    form->ButtonOk->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Image() + kAreaOffset + kInitTextOffset)), "AT");
+}
+
+TEST_F(TelemetrySetupDialog, OkOnTheFirstGenerationCommitsIt)
+{
+    w5io::WriteInt16(Image() + kFirstGenOffset + kFirstGenMarkerOffset, 1);
+    auto form = Open();
+    form->FrameTelemetry->EditRepeat->setText(QStringLiteral("4"));
+    form->ButtonOk->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(w5io::ReadInt16(Image() + kFirstGenOffset + 1030), 4);
+}
+
+TEST_F(TelemetrySetupDialog, LeavingADelayEditForCancelShowsNoMessage)
+{
+    auto form = Open();
+    form->activateWindow();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return form->isActiveWindow(); }));
+    form->FrameT2->PageControl1->setCurrentIndex(1);
+    QLineEdit* delay = form->FrameT2->EditInitialiserDelay;
+    delay->setFocus();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return delay->hasFocus(); }));
+    delay->setText(QStringLiteral("x"));
+    {
+        // Leaving it for another control checks it.
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        form->ButtonHelp->setFocus();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return !prompts.Asked().empty(); }));
+        EXPECT_TRUE(prompts.Last().Text.startsWith("'x' is not a valid entry for initialiser delay."));
+    }
+    delay->setFocus();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return delay->hasFocus(); }));
+    form->ButtonCancel->setFocus(); // as the press on Cancel does
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return form->ButtonCancel->hasFocus(); }));
+    EXPECT_TRUE(form->IsCancelFocused());
+    form->ButtonCancel->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+TEST_F(TelemetrySetupDialog, WithoutTheCommsDeviceTypesTheLinkShowsAsNone)
+{
+    ITelemetryDeviceTypes* previous = SetTelemetryDeviceTypes(nullptr);
+    auto form = Open();
+    EXPECT_EQ(form->FrameT2->LabelThroughput->text(), "(No telemetry comms configured)");
+    form->reject();
+    SetTelemetryDeviceTypes(previous);
+}
+
+TEST_F(TelemetrySetupDialog, TheMenuItemMakesTheDialogForKvrConfigurations)
+{
+    OtherWindows others;
+    TelemetrySubsystemWindows windows(others);
+    std::unique_ptr<QDialog> window = windows.CreateWindow(SubsystemWindow::TelemetryMain, {nullptr, &Doc(), nullptr});
+    ASSERT_NE(dynamic_cast<TFormTelemetryMain*>(window.get()), nullptr);
+    window->reject();
+    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::TelemetryMain, {nullptr, nullptr, nullptr}), nullptr);
+    windows.CreateWindow(SubsystemWindow::ViewChannels, {});
+    EXPECT_EQ(others.asked, std::vector {SubsystemWindow::ViewChannels});
+
+    ISubsystemWindows* previous = SetSubsystemWindows(&others);
+    InstallTelemetryWindows();
+    EXPECT_NE(&GetSubsystemWindows(), &others);
+    SetSubsystemWindows(previous);
+}
