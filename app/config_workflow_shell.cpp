@@ -1,6 +1,5 @@
 #include "app/config_workflow_shell.h"
 
-#include "app/detail_confirm_options.h"
 #include "app/dialog_seam.h"
 #include "app/error_handler.h"
 #include "app/file_dialogs.h"
@@ -11,6 +10,7 @@
 #include "app/progress_multi.h"
 #include "app/progress_simple.h"
 #include "comms/device_comms.h"
+#include "details/detail_confirm_options.h"
 #include "foundation/named_directories.h"
 #include "foundation/nonblocking_modal_dlg_mgr.h"
 

@@ -4,11 +4,12 @@
 #include "app/not_available.h"
 #include "app/summary_print_generator.h"
 #include "channels/dictionary/channel_list_filers.h"
+#include "details/details_collection.h"
 #include "platform/exception.h"
 
 namespace {
 
-// The channel dictionary is the real one; the rest stand in.
+// The channel dictionary and the event check are the real ones; the rest stand in.
 class MainFormServices : public IMainFormServices {
 public:
     bool ChannelDictionaryLoaded() override { return GetChannelListFiler()->IsLoaded(); }
@@ -33,11 +34,7 @@ public:
         LogNotAvailable(QStringLiteral("The upgrade of stored configuration files"));
     }
     void LoadCommsDeviceTypeLists() override { LogNotAvailable(QStringLiteral("The list of device types")); }
-    bool EventSettingsOutOfDate() override
-    {
-        LogNotAvailable(QStringLiteral("The check of the event settings"));
-        return false;
-    }
+    bool EventSettingsOutOfDate() override { return IsEventOutOfDate(); }
 };
 
 IMainFormServices*& Installed()

@@ -39,8 +39,8 @@ public:
     // the registry; raises Exception when they cannot be read.
     virtual void LoadCommsDeviceTypeLists() = 0;
 
-    // True when the registry value "Last Event Change" exists and differs
-    // from today's date; false on any error.
+    // True when there is a current event and the registry value "Last Event
+    // Change" exists and differs from today's date; false on any error.
     virtual bool EventSettingsOutOfDate() = 0;
 };
 

@@ -2,10 +2,10 @@
 
 #include "app/channel_services.h"
 #include "app/controls/std_controls.h"
-#include "app/detail_confirm_options.h"
 #include "app/folder_browser.h"
 #include "app/html_help.h"
 #include "app/option_records.h"
+#include "details/detail_confirm_options.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"

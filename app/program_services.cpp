@@ -17,6 +17,8 @@
 #include "comms/ip_discovery.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "details/details_collection.h"
+#include "details/details_services.h"
 #include "firmware/memo_close.h"
 #include "logging/log_image.h"
 #include "workflow/config_transfer_install.h"
@@ -54,6 +56,10 @@ void InstallProgramServices()
     InstallFirmwareWindows();
     // Tools > Connection Settings and the connected devices window.
     InstallCommsWindows();
+    // The configuration and telemetry code reach the details collections,
+    // whose dialogs run through the shell's modal seam.
+    InstallDetailsServices();
+    SetDetailsDialogRunner(&ExecDialog);
     // The KVR documents send themselves to the logger and read it back.
     InstallConfigTransfer({[] { return TelemetryOptions::Instance().GetMetadataPath(); }});
     // A send warns of logged data it would lose, as the logging code reads the log status.

@@ -16,12 +16,6 @@ bool SayNotAvailable(const char* text)
 
 class CNoEventDetails : public IEventDetails {
 public:
-    std::vector<CVehicle*> GetVehicles() override { return {}; }
-    std::vector<CVenue*> GetVenues() override { return {}; }
-    CVehicle* GetCurrentVehicle() override { return nullptr; }
-    CVenue* GetCurrentVenue() override { return nullptr; }
-    void SetCurrentVehicle(CVehicle*) override {}
-    void SetCurrentVenue(CVenue*) override {}
     bool EditVehicle(QWidget*, CVehicle&) override
     {
         return SayNotAvailable(event_details_texts::kVehicleEditorNotAvailable);
@@ -53,14 +47,4 @@ IEventDetails* SetEventDetails(IEventDetails* details)
     IEventDetails* previous = Installed();
     Installed() = details;
     return previous;
-}
-
-CVenue* GetCurrentVenue()
-{
-    return GetEventDetails().GetCurrentVenue();
-}
-
-CVehicle* GetCurrentVehicle()
-{
-    return GetEventDetails().GetCurrentVehicle();
 }

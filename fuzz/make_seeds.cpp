@@ -12,6 +12,8 @@
 #include "config/telemetry/telemetry2_t.h"
 #include "config/telemetry/w5_security.h"
 #include "config/telemetry/w5_layout.h"
+#include "details/details_file.h"
+#include "details/gps_data_types.h"
 #include "device/gexnet_config_blob.h"
 #include "display/panel_studio_channels.h"
 #include "device/hardware_checks.h"
@@ -26,6 +28,8 @@
 #include "fuzz/kvr_device_fuzz_model.h"
 #include "logging/log_image.h"
 #include "logging/logging_setup_file.h"
+#include "platform/locale_separators.h"
+#include "platform/registry.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/outputs/auxiliary_mode_interfaces.h"
 #include "setup/tables/aux_table_file.h"
@@ -45,6 +49,7 @@
 #include "tests/support/srecord_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1064,6 +1069,94 @@ void LoggingSetupFiles()
     Seed("logging_setup_file", "version-2", other);
 }
 
+// A record's file as its own Save writes it.
+std::string SavedRecord(CDetailsFile& record)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "kvr_seed_details";
+    record.SetFileName(file.string());
+    if (!record.Save())
+        throw std::runtime_error("cannot write " + file.string());
+    std::ifstream in(file, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    return all;
+}
+
+void DetailsFiles()
+{
+    // Records make their folders and an event save stamps the settings: both
+    // go to a private home that goes with the run.
+    std::string home = (std::filesystem::temp_directory_path() / "kvr-seed-details-XXXXXX").string();
+    if (mkdtemp(home.data()) == nullptr)
+        throw std::runtime_error("cannot make " + home);
+    const std::string previousHome = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    const CScopedRegistryHives hives(RegistryHivePaths{QString::fromStdString(home + "/user.db"),
+                                                       QString::fromStdString(home + "/machine.db")});
+    struct Cleanup {
+        std::string Home, Previous;
+        ~Cleanup()
+        {
+            std::filesystem::remove_all(Home);
+            setenv("HOME", Previous.c_str(), 1);
+        }
+    } cleanup{home, previousHome};
+
+    CVenue venue;
+    WriteDetailsText(venue.Data->VenueName, "Sandown");
+    WriteDetailsText(venue.Data->LoggingDirectory, "/data/logged");
+    WriteDetailsText(venue.Data->VenueComments, "Clockwise, 3.1 km");
+    venue.Data->VenueType = 2;
+    venue.Data->VenueLength = 310000;
+    venue.Data->BestLapSeconds = 71;
+    venue.Data->BestLapHundredths = 55;
+    venue.Data->GpsPoints[0] = {1450000000, -375000000};
+    venue.Data->GpsPoints[1] = {1450000001, -373698526};
+    venue.Data->GpsPoints[5] = {INT32_MIN, INT32_MAX};
+    venue.Data->GpsNotation = 1;
+    SeedVariants("details_file", "venue", SavedRecord(venue), 2386 + 3);
+
+    CVehicle vehicle;
+    WriteDetailsText(vehicle.Data->Description, "Blue car");
+    std::memset(vehicle.Data->VIN, 'V', sizeof vehicle.Data->VIN); // no NUL within the field
+    WriteDetailsText(vehicle.Data->Driver, "Ann");
+    WriteDetailsText(vehicle.Data->RecentDrivers[0], "Ann");
+    WriteDetailsText(vehicle.Data->RecentDrivers[1], "Bob");
+    vehicle.Data->DashSerialNumber = 4321;
+    vehicle.Data->DiffRatioFirst = 37;
+    vehicle.Data->DiffRatioSecond = 9;
+    SeedVariants("details_file", "vehicle", SavedRecord(vehicle), 64);
+
+    CEvent event;
+    WriteDetailsText(event.Data->EventName, "Club Sprint");
+    WriteDetailsText(event.Data->CreationDate, "14/03/2026");
+    WriteDetailsText(event.Data->Session, "Practice 2");
+    Seed("details_file", "event", SavedRecord(event));
+    Seed("details_file", "one-more", SavedRecord(event) + "x");
+}
+
+void GpsTexts()
+{
+    const CGpsDecimalDegreesView decimal;
+    const CGPSDegreesMinutesSecondsView dms;
+    const CGPSDegreesDecimalMinutesView dm;
+    int n = 0;
+    const auto seed = [&n](char separator, const std::string& text) {
+        Seed("gps_text", "text-" + std::to_string(n++), std::string(1, separator == ',' ? '\x01' : '\x00') + text);
+    };
+    for (char separator : {'.', ','}) {
+        ScopedLocaleSeparators separators(LocaleSeparators{separator, ':'});
+        for (std::int32_t value : {-375000000, -373698526, 370000001, 0, 900000000, 1800000000}) {
+            seed(separator, decimal.FormatLatitude(value));
+            seed(separator, dms.FormatLatitude(value));
+            seed(separator, dm.FormatLongitude(value));
+        }
+    }
+    for (const char* text : {"+37.5", "-37,5", "375", "90.0000001", "37 30' S", "37 30.0' S", " 37  22'  11.4694\" s ",
+                             "999 59' 59.9999\" E", "-37.3698526131.0353098"})
+        seed('.', text);
+}
+
 // HEX files written with the tests' S-record writer: GEX and logger images
 // with their versions, line ends of both kinds, and near misses.
 void HexFiles()
@@ -1118,5 +1211,7 @@ int main(int argc, char** argv)
     LogImages();
     LoggingSetupFiles();
     HexFiles();
+    DetailsFiles();
+    GpsTexts();
     return 0;
 }

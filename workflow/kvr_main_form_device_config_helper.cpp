@@ -7,8 +7,10 @@
 #include "config/config_backups.h"
 #include "config/config_file_layer.h"
 #include "config/document/config_image.h"
+#include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
+#include "details/details_collection.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_utils.h"
 #include "foundation/history_list.h"
@@ -194,9 +196,12 @@ bool CKVRMainFormDeviceConfigHelper::LoadReportingErrors(std::unique_ptr<CDevice
     return false;
 }
 
-void CKVRMainFormDeviceConfigHelper::SelectConfigurationVehicle(CDeviceConfig&)
+void CKVRMainFormDeviceConfigHelper::SelectConfigurationVehicle(CDeviceConfig& document)
 {
-    m_shell.LogNotAvailable(QStringLiteral("Selecting the configuration's vehicle"));
+    CDeviceConfigHelper* helper = document.GetHelper();
+    CVehicle* vehicle = helper != nullptr ? helper->GetVehicle() : nullptr;
+    if (vehicle != nullptr && vehicle != GetCurrentVehicle())
+        CVehicleVect::Instance().SetCurrent(vehicle);
 }
 
 // ---- Save ---------------------------------------------------------------------

@@ -77,6 +77,7 @@ public:
     bool IsModified() const { return m_modified; }
     const std::string& GetCurrentFileName() const { return m_fileName; }
     bool HasUnnamedConfiguration() const { return m_document && m_fileName.empty(); }
+    // The vehicle fitted with the configuration's logger becomes the current one.
     void SelectConfigurationVehicle(CDeviceConfig& document);
 
     void GetConfiguration() override;

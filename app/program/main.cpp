@@ -10,6 +10,7 @@
 #include "calibration/editors/calibration_editor_windows.h"
 #include "connections/aux_output_seam.h"
 #include "connections/connections_windows.h"
+#include "details/windows/details_windows.h"
 #include "display/panel_studio_dbc_export.h"
 #include "display/windows/form_hex_upgrade.h"
 #include "foundation/prompt.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
         InstallTelemetryWindows();
         // The display module's firmware update of the slave senders.
         InstallDisplayModuleFirmwareUpdate();
+        // The venue, vehicle and GPS coordinate editors the calculations windows open.
+        InstallDetailsWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();

@@ -1,21 +1,16 @@
 #include "config/checks/details_records.h"
 
-#include <QtGlobal>
-
 namespace {
 
+// No records at all, as before the program installs the collections.
 class CNoDetailsRecords : public IDetailsRecords {
 public:
-    std::optional<std::vector<std::uint8_t>> GetCurrentVehicleData() const override
-    {
-        qWarning("The vehicle details are not available yet; the vehicle block is left as it is.");
-        return std::nullopt;
-    }
-    std::optional<std::vector<std::uint8_t>> GetCurrentVenueData() const override
-    {
-        qWarning("The venue details are not available yet; the venue block is left as it is.");
-        return std::nullopt;
-    }
+    std::optional<std::vector<std::uint8_t>> GetCurrentVehicleData() const override { return std::nullopt; }
+    std::optional<std::vector<std::uint8_t>> GetCurrentVenueData() const override { return std::nullopt; }
+    std::vector<std::vector<std::uint8_t>> GetVenueDataList() const override { return {}; }
+    CVehicle* FindVehicleByDashSerial(std::uint32_t) const override { return nullptr; }
+    std::vector<std::vector<std::uint8_t>> GetVehicleDataList() const override { return {}; }
+    std::optional<std::vector<std::uint8_t>> GetCurrentEventData() const override { return std::nullopt; }
 };
 
 IDetailsRecords*& Installed()
@@ -28,8 +23,8 @@ IDetailsRecords*& Installed()
 
 IDetailsRecords& GetDetailsRecords()
 {
-    static CNoDetailsRecords standIn;
-    return Installed() != nullptr ? *Installed() : standIn;
+    static CNoDetailsRecords none;
+    return Installed() != nullptr ? *Installed() : none;
 }
 
 IDetailsRecords* SetDetailsRecords(IDetailsRecords* records)

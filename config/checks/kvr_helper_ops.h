@@ -81,6 +81,17 @@ bool CDeviceConfigHelperT<Dev>::CheckLoggingLoad(std::uint8_t* logging, bool ask
 }
 
 template <class Dev>
+CVehicle* CDeviceConfigHelperT<Dev>::GetVehicle()
+{
+    if (m_document == nullptr || m_document->GetImage() == nullptr)
+        return nullptr;
+    const std::uint8_t* image = m_document->GetImage();
+    const auto high = static_cast<std::uint16_t>(ReadImageInt16(image, config_image::kSerialHighOffset));
+    const auto low = static_cast<std::uint16_t>(ReadImageInt16(image, config_image::kSerialLowOffset));
+    return GetDetailsRecords().FindVehicleByDashSerial((std::uint32_t(high) << 16) | low);
+}
+
+template <class Dev>
 void CDeviceConfigHelperT<Dev>::StoreVehicleAndVenue()
     requires std::same_as<Dev, Dev_WFT>
 {

@@ -58,8 +58,9 @@ public:
     bool HasChannelSource(std::int16_t id) override;
     std::uint32_t FindFirstUnusedChannel(const std::vector<std::uint16_t>& ids, std::uint32_t start) override;
     void GetChannelReference(std::int16_t id, std::map<std::int16_t, std::string>& refs) override;
-    // The vehicle records of the details lists are not reachable from here yet.
-    CVehicle* GetVehicle() override { HelperNotAvailable("GetVehicle"); }
+    // The details vehicle fitted with the logger whose serial number the
+    // image's header holds, or null.
+    CVehicle* GetVehicle() override;
     void SetBurstDuration(const std::uint8_t* venueData) override;
     bool HasDisplaySetup() override;
     bool GetExpanderCommsTemplate(int expander, std::int16_t* bus, bool* flag) override;

@@ -3,8 +3,6 @@
 #include "config/comms_device_type_list.h"
 #include "platform/exception.h"
 
-#include <QtGlobal>
-
 namespace {
 
 // The program-wide device type lists that the comms setup fills, the same
@@ -31,37 +29,20 @@ private:
     }
 };
 
-// Without the event details subsystem there is no venue, vehicle or event to
-// describe; the description carries the device entries only, and the log
-// says why.
-class CEventDetailsNotAvailable : public ITelemetryEventDetails {
+// No venue, vehicle or event, as before the program installs the details
+// collections: the description carries the device entries only.
+class CNoEventDetails : public ITelemetryEventDetails {
 public:
-    std::optional<TelemetryVenueDetails> GetCurrentVenue() const override
-    {
-        NotAvailable();
-        return std::nullopt;
-    }
-    std::optional<TelemetryEventDetails> GetCurrentEvent() const override
-    {
-        NotAvailable();
-        return std::nullopt;
-    }
+    std::optional<TelemetryVenueDetails> GetCurrentVenue() const override { return std::nullopt; }
+    std::optional<TelemetryEventDetails> GetCurrentEvent() const override { return std::nullopt; }
     std::optional<TelemetryVehicleDetails> FindVehicleByDashSerial(std::uint16_t) const override
     {
-        NotAvailable();
         return std::nullopt;
-    }
-
-private:
-    static void NotAvailable()
-    {
-        qWarning("Event details (venue, vehicle, event) are not available yet; the telemetry description "
-                 "is written without them.");
     }
 };
 
 CProgramDeviceTypes g_programDeviceTypes;
-CEventDetailsNotAvailable g_noEventDetails;
+CNoEventDetails g_noEventDetails;
 ITelemetryDeviceTypes* g_deviceTypes = nullptr;
 ITelemetryEventDetails* g_eventDetails = nullptr;
 

@@ -7,8 +7,9 @@
 // What the telemetry code needs of later subsystems: the comms setup's
 // device type lists and the event details (venue, vehicle, event). The
 // device types come from the program-wide lists of comms_device_type_list.h
-// unless another source is installed; the event details subsystem installs
-// its own; until then both say they are not available.
+// unless another source is installed, and say when those are not filled yet;
+// the program installs the details collections, without which there are no
+// details to describe.
 
 class ITelemetryDeviceTypes {
 public:

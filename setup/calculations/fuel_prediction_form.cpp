@@ -8,7 +8,8 @@
 #include "channels/units/display_units.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
-#include "details/detail_combos.h"
+#include "details/details_collection.h"
+#include "details/details_combos.h"
 #include "details/event_details.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
@@ -463,18 +464,18 @@ void TFormFuelPrediction::ShowDetails()
     LabelTankCapacityUnits->clear();
     EditLapsPerTank->clear();
     if (const CVehicle* vehicle = GetComboVehicle(*ComboBoxVehicles); vehicle != nullptr
-                                                                       && vehicle->GetTankCapacity() > 0) {
+                                                                       && vehicle->Data->TankSize > 0) {
         try {
-            const DisplayUnits units(kVolumeType, vehicle->GetVolumeUnit(), -1, -1);
-            EditTankCapacity->setText(AnsiToUnicode(units.Raw16ToText(vehicle->GetTankCapacity(), false)));
+            const DisplayUnits units(kVolumeType, vehicle->Data->TankSizeUnits, -1, -1);
+            EditTankCapacity->setText(AnsiToUnicode(units.Raw16ToText(vehicle->Data->TankSize, false)));
             LabelTankCapacityUnits->setText(AnsiToUnicode(units.GetAbbreviation()));
         } catch (const Exception&) {
             // A unit the volume type does not have shows nothing.
         }
     }
-    if (const CVenue* venue = GetComboVenue(*ComboBoxVenues); venue != nullptr && venue->GetLapsPerTank() > 0) {
+    if (const CVenue* venue = GetComboVenue(*ComboBoxVenues); venue != nullptr && venue->Data->LapsPerTank > 0) {
         const DisplayUnits hundredths(kUnitlessType, 0, -2, -1);
-        EditLapsPerTank->setText(AnsiToUnicode(hundredths.Raw16ToText(venue->GetLapsPerTank(), false)));
+        EditLapsPerTank->setText(AnsiToUnicode(hundredths.Raw16ToText(venue->Data->LapsPerTank, false)));
     }
 }
 
@@ -825,7 +826,7 @@ bool TFormFuelPrediction::ValidateSettings()
                 return false;
             }
             const CVehicle* vehicle = GetComboVehicle(*ComboBoxVehicles);
-            if ((vehicle == nullptr || vehicle->GetTankCapacity() <= 0)
+            if ((vehicle == nullptr || vehicle->Data->TankSize <= 0)
                 && Ask("The vehicle's Fuel Tank Capacity has not been set.\n\nDo you want to set this now ?",
                        MB_ICONQUESTION)
                     == IDYES) {
@@ -840,7 +841,7 @@ bool TFormFuelPrediction::ValidateSettings()
         return false;
     beacon = beacon || (byTank.Field->isEnabled() && byTank.Channel->ID > 0);
     const CVenue* venue = GetComboVenue(*ComboBoxVenues);
-    if (EditLapsRemLapsPerTank->isEnabled() && (venue == nullptr || venue->GetLapsPerTank() <= 0)
+    if (EditLapsRemLapsPerTank->isEnabled() && (venue == nullptr || venue->Data->LapsPerTank <= 0)
         && Ask("The Laps Per Tank for the venue has not been set.\n\nDo you want to set this now ?", MB_ICONQUESTION)
             == IDYES) {
         ShowPage(TabSheetLapsRemaining);
@@ -940,20 +941,19 @@ void TFormFuelPrediction::ButtonOkClick()
     if (!ValidateSettings())
         return;
     StoreSection();
-    IEventDetails& details = GetEventDetails();
-    CVehicle* vehicleBefore = details.GetCurrentVehicle();
-    CVenue* venueBefore = details.GetCurrentVenue();
+    CVehicle* vehicleBefore = GetCurrentVehicle();
+    CVenue* venueBefore = GetCurrentVenue();
     CImageRestorePoint before(m_config);
     std::uint8_t* block = nullptr;
     if (m_config != nullptr && GetFuelPredictionSettings(m_config->GetImage(), block))
         std::memcpy(block, &m_section, sizeof m_section);
-    details.SetCurrentVenue(GetComboVenue(*ComboBoxVenues));
-    details.SetCurrentVehicle(GetComboVehicle(*ComboBoxVehicles));
+    CVenueVect::Instance().SetCurrent(GetComboVenue(*ComboBoxVenues));
+    CVehicleVect::Instance().SetCurrent(GetComboVehicle(*ComboBoxVehicles));
     if (!FormCloseQuery()) {
         // Refused: nothing of this OK stays, so Cancel still changes nothing.
         before.Restore();
-        details.SetCurrentVenue(venueBefore);
-        details.SetCurrentVehicle(vehicleBefore);
+        CVenueVect::Instance().SetCurrent(venueBefore);
+        CVehicleVect::Instance().SetCurrent(vehicleBefore);
         return;
     }
     FormClose();

@@ -5,7 +5,8 @@
 #include "app/html_help.h"
 #include "calibration/measurement_methods.h"
 #include "calibration/pin_helpers.h"
-#include "details/detail_combos.h"
+#include "details/details_combos.h"
+#include "details/details_collection.h"
 #include "details/event_details.h"
 #include "device/calibration.h"
 #include "device/calibration_interfaces.h"
@@ -248,8 +249,10 @@ void TFormGearDetectCalculation::ShowDetails()
 
     std::uint16_t numerator = 0;
     std::uint16_t denominator = 0;
-    if (vehicle != nullptr)
-        vehicle->GetFinalDriveRatio(numerator, denominator);
+    if (vehicle != nullptr) {
+        numerator = vehicle->Data->DiffRatioFirst;
+        denominator = vehicle->Data->DiffRatioSecond;
+    }
     EditDiffRatio->setText(vehicle != nullptr ? FormatRatio(numerator, denominator) : QString());
 
     QTableWidget& grid = *StringGridGearRatios;
@@ -261,7 +264,8 @@ void TFormGearDetectCalculation::ShowDetails()
         SetGridCell(grid, column, 0, QString::number(gear));
         QString ratio;
         if (vehicle != nullptr) {
-            vehicle->GetGearRatio(gear, numerator, denominator);
+            numerator = vehicle->Data->GearRatioFirst[gear - 1];
+            denominator = vehicle->Data->GearRatioSecond[gear - 1];
             ratio = FormatRatio(numerator, denominator);
         }
         SetGridCell(grid, column, 1, ratio);
@@ -353,8 +357,10 @@ bool TFormGearDetectCalculation::ValidateCalculation()
     const CVehicle* vehicle = GetComboVehicle(*ComboBoxVehicles);
     std::uint16_t numerator = 0;
     std::uint16_t denominator = 0;
-    if (vehicle != nullptr)
-        vehicle->GetFinalDriveRatio(numerator, denominator);
+    if (vehicle != nullptr) {
+        numerator = vehicle->Data->DiffRatioFirst;
+        denominator = vehicle->Data->DiffRatioSecond;
+    }
     if (vehicle == nullptr || numerator == 0) {
         ShowInformation(this, "There is no diff ratio entered for the current vehicle.\nYou should enter a diff "
                               "ratio for this vehicle before calculating the gear detection ratios.");
@@ -362,7 +368,8 @@ bool TFormGearDetectCalculation::ValidateCalculation()
     }
     bool anyGear = false;
     for (int gear = 1; gear <= kGears && !anyGear; ++gear) {
-        vehicle->GetGearRatio(gear, numerator, denominator);
+        numerator = vehicle->Data->GearRatioFirst[gear - 1];
+        denominator = vehicle->Data->GearRatioSecond[gear - 1];
         anyGear = numerator > 0;
     }
     if (!anyGear) {

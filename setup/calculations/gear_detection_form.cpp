@@ -17,6 +17,7 @@
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "device/device_config.h"
+#include "details/details_collection.h"
 #include "details/event_details.h"
 #include "device/calibration.h"
 #include "device/calibration_interfaces.h"
@@ -846,7 +847,8 @@ void TFormGearDetection::ButtonCalculateClick()
     if (vehicle != nullptr) {
         std::uint16_t numerator = 0;
         std::uint16_t denominator = 0;
-        vehicle->GetFinalDriveRatio(numerator, denominator);
+        numerator = vehicle->Data->DiffRatioFirst;
+        denominator = vehicle->Data->DiffRatioSecond;
         diff = ratio(numerator, denominator);
     }
     // The road speed at 1000 wheel RPM.
@@ -865,8 +867,10 @@ void TFormGearDetection::ButtonCalculateClick()
     for (int gear = 1; gear <= 10; ++gear) {
         std::uint16_t numerator = 0;
         std::uint16_t denominator = 0;
-        if (vehicle != nullptr)
-            vehicle->GetGearRatio(gear, numerator, denominator);
+        if (vehicle != nullptr) {
+            numerator = vehicle->Data->GearRatioFirst[gear - 1];
+            denominator = vehicle->Data->GearRatioSecond[gear - 1];
+        }
         QString text;
         const double value = numerator == 0 ? NAN : speed / (diff * ratio(numerator, denominator)) * scale;
         // No ratio, or none that gives a number, leaves the gear empty.

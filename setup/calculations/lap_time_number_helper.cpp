@@ -8,6 +8,7 @@
 #include "config/document/device_tree_utils.h"
 #include "config/tree/calc_sections.h"
 #include "config/tree/device_config_tree.h"
+#include "details/details_collection.h"
 #include "details/event_details.h"
 #include "device/device_pin.h"
 #include "foundation/prompt.h"
@@ -341,7 +342,7 @@ bool CLapTimeNumberHelper::CheckBeaconChannel(const QComboBox* selector, const Q
 void CLapTimeNumberHelper::EditGpsCoordinates(QWidget* owner)
 {
     IEventDetails& details = GetEventDetails();
-    CVenue* venue = details.GetCurrentVenue();
+    CVenue* venue = GetCurrentVenue();
     if (venue == nullptr) {
         PromptRequest request;
         request.Text = QStringLiteral("Please select a venue to continue.");
@@ -349,12 +350,12 @@ void CLapTimeNumberHelper::EditGpsCoordinates(QWidget* owner)
         request.Flags = MB_OK | MB_ICONINFORMATION;
         GetPromptSeam().Ask(request);
         details.ShowDetails(owner, kDetailsVenue);
-        venue = details.GetCurrentVenue();
+        venue = GetCurrentVenue();
         if (venue == nullptr)
             return;
     }
-    if (details.EditGpsCoordinates(owner, venue->GetCircuitType(), *venue))
-        venue->SaveToFile();
+    if (details.EditGpsCoordinates(owner, venue->Data->VenueType, *venue))
+        venue->Save();
 }
 
 void CLapTimeNumberHelper::FillDistanceUnits(QComboBox& selector) const

@@ -1,7 +1,6 @@
 // The main window over the real configuration helper: File > New, Save As,
 // Open, the recent files and the close query.
 #include "app/config_workflow_shell.h"
-#include "app/detail_confirm_options.h"
 #include "app/file_manager.h"
 #include "app/new_config.h"
 #include "app/progress_multi.h"
@@ -17,6 +16,7 @@
 #include "tests/workflow/send_test_support.h"
 #include "workflow/slave_records.h"
 #include "channels/dictionary/filer_messages.h"
+#include "details/detail_confirm_options.h"
 #include "foundation/prompt.h"
 #include "tests/app/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"

@@ -56,6 +56,8 @@ public:
     std::optional<Bytes> GetCurrentVenueData() const override { return std::nullopt; }
     std::vector<Bytes> GetVehicleDataList() const override { return Vehicles; }
     std::optional<Bytes> GetCurrentEventData() const override { return Event; }
+    std::vector<Bytes> GetVenueDataList() const override { return {}; }
+    CVehicle* FindVehicleByDashSerial(std::uint32_t) const override { return nullptr; }
 
     void Add(const std::string& description, std::int32_t dashSerial)
     {

@@ -1,85 +1,102 @@
 #pragma once
 
 // Vehicles and venues of the event details for the calculations windows'
-// tests, behind the details seam while a FakeDetails lives.
+// tests: the application's collections over folders of their own, with the
+// editors behind the details seam while a FakeDetails lives.
 
+#include "details/details_collection.h"
 #include "details/event_details.h"
+#include "foundation/named_directories.h"
 
-#include <array>
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <cstdint>
-#include <string>
 #include <utility>
-#include <vector>
 
 namespace calctest {
-
-class FakeVehicle : public CVehicle {
-public:
-    FakeVehicle(std::string name, std::int16_t capacity) : Name(std::move(name)), Capacity(capacity) {}
-    std::string GetName() const override { return Name; }
-    std::int16_t GetTankCapacity() const override { return Capacity; }
-    std::int16_t GetVolumeUnit() const override { return 2; } // litre
-    void GetGearRatio(int gear, std::uint16_t& numerator, std::uint16_t& denominator) const override
-    {
-        numerator = Gears[static_cast<std::size_t>(gear - 1)].first;
-        denominator = Gears[static_cast<std::size_t>(gear - 1)].second;
-    }
-    void GetFinalDriveRatio(std::uint16_t& numerator, std::uint16_t& denominator) const override
-    {
-        numerator = Diff.first;
-        denominator = Diff.second;
-    }
-
-    std::string Name;
-    std::int16_t Capacity;
-    std::array<std::pair<std::uint16_t, std::uint16_t>, 10> Gears {};
-    std::pair<std::uint16_t, std::uint16_t> Diff {};
-};
-
-class FakeVenue : public CVenue {
-public:
-    FakeVenue(std::string name, std::int16_t laps) : Name(std::move(name)), Laps(laps) {}
-    std::string GetName() const override { return Name; }
-    std::int16_t GetCircuitType() const override { return 0; }
-    std::int16_t GetLapsPerTank() const override { return Laps; }
-    bool SaveToFile() override { return true; }
-
-    std::string Name;
-    std::int16_t Laps;
-};
 
 // Two vehicles and two venues, the first of each current. The vehicle
 // editor sets the capacity to 60.0 and counts its runs.
 class FakeDetails : public IEventDetails {
 public:
-    FakeDetails() : m_previous(SetEventDetails(this)) {}
-    ~FakeDetails() override { SetEventDetails(m_previous); }
+    using Ratio = std::pair<std::uint16_t, std::uint16_t>;
 
-    std::vector<CVehicle*> GetVehicles() override { return {&Kart, &Truck}; }
-    std::vector<CVenue*> GetVenues() override { return {&Track, &Ring}; }
-    CVehicle* GetCurrentVehicle() override { return CurrentVehicle; }
-    CVenue* GetCurrentVenue() override { return CurrentVenue; }
-    void SetCurrentVehicle(CVehicle* vehicle) override { CurrentVehicle = vehicle; }
-    void SetCurrentVenue(CVenue* venue) override { CurrentVenue = venue; }
+    FakeDetails() : m_previous(SetEventDetails(this))
+    {
+        SetNamedDirectory(VehicleFilesDir, QDir(m_folder.path()).filePath("vehicles").toStdString());
+        SetNamedDirectory(VenueFilesDir, QDir(m_folder.path()).filePath("venues").toStdString());
+        Drop();
+        Kart = AddVehicle("Kart", 0);
+        Truck = AddVehicle("Truck", 455);
+        Track = AddVenue("Track", 1250);
+        Ring = AddVenue("Ring", 0);
+        CVehicleVect::Instance().SetCurrent(Kart);
+        CVenueVect::Instance().SetCurrent(Track);
+    }
+    ~FakeDetails() override
+    {
+        SetEventDetails(m_previous);
+        Drop();
+    }
+
     bool EditVehicle(QWidget*, CVehicle& vehicle) override
     {
         ++VehicleEdits;
-        static_cast<FakeVehicle&>(vehicle).Capacity = 600;
+        vehicle.Data->TankSize = 600;
         return true;
     }
     bool EditVenue(QWidget*, CVenue&) override { return false; }
     void ShowDetails(QWidget*, int) override {}
     bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override { return false; }
 
-    FakeVehicle Kart {"Kart", 0};
-    FakeVehicle Truck {"Truck", 455};
-    FakeVenue Track {"Track", 1250};
-    FakeVenue Ring {"Ring", 0};
-    CVehicle* CurrentVehicle = &Kart;
-    CVenue* CurrentVenue = &Track;
+    void SetKartDiff(Ratio ratio)
+    {
+        Kart->Data->DiffRatioFirst = ratio.first;
+        Kart->Data->DiffRatioSecond = ratio.second;
+    }
+    void SetKartGear(int index, Ratio ratio)
+    {
+        Kart->Data->GearRatioFirst[index] = ratio.first;
+        Kart->Data->GearRatioSecond[index] = ratio.second;
+    }
+
+    // Owned by the application's collections.
+    CVehicle* Kart;
+    CVehicle* Truck;
+    CVenue* Track;
+    CVenue* Ring;
     int VehicleEdits = 0;
 
 private:
+    static void Drop()
+    {
+        CVehicleVect::DropInstance();
+        CVenueVect::DropInstance();
+    }
+    static CVehicle* AddVehicle(const char* id, std::int16_t capacity)
+    {
+        auto* vehicle = new CVehicle;
+        WriteDetailsText(vehicle->Data->VIN, id);
+        vehicle->Data->TankSize = capacity;
+        vehicle->Data->TankSizeUnits = 2; // litre
+        CVehicleVect::Instance().Add(vehicle);
+        CVehicleVect::Instance().MakeUniqueFileName(vehicle);
+        return vehicle;
+    }
+    static CVenue* AddVenue(const char* name, std::int16_t laps)
+    {
+        auto* venue = new CVenue;
+        WriteDetailsText(venue->Data->VenueName, name);
+        venue->Data->LapsPerTank = laps;
+        CVenueVect::Instance().Add(venue);
+        CVenueVect::Instance().MakeUniqueFileName(venue);
+        return venue;
+    }
+
+    // Beneath the test's home, which goes with the run, as the folders are
+    // made again when the records are next read.
+    QTemporaryDir m_folder{QDir::home().filePath("details-XXXXXX")};
     IEventDetails* m_previous;
 };
 

@@ -320,8 +320,8 @@ TEST_F(FuelPredictionWindow, OkMakesTheChosenVehicleAndVenueCurrentAndCancelDoes
         Choose(form->ComboBoxVenues, QStringLiteral("Ring"));
         kvrtest::ScriptedPrompts prompts;
         (ok ? form->ButtonOk : form->ButtonCancel)->click();
-        EXPECT_EQ(m_details.CurrentVehicle, ok ? &m_details.Truck : &m_details.Kart) << ok;
-        EXPECT_EQ(m_details.CurrentVenue, ok ? static_cast<CVenue*>(&m_details.Ring) : &m_details.Track) << ok;
+        EXPECT_EQ(GetCurrentVehicle(), ok ? m_details.Truck : m_details.Kart) << ok;
+        EXPECT_EQ(GetCurrentVenue(), ok ? m_details.Ring : m_details.Track) << ok;
     }
 }
 
@@ -350,7 +350,7 @@ TEST_F(FuelPredictionWindow, CancelAndARefusedOkLeaveTheDocumentAndTheDetailsUnc
     EXPECT_NE(form->result(), QDialog::Accepted);
     Document().Overload(false);
     EXPECT_TRUE(Document().IsEqual(*saved)) << "the refused OK wrote nothing that stays";
-    EXPECT_EQ(m_details.CurrentVehicle, &m_details.Kart);
+    EXPECT_EQ(GetCurrentVehicle(), m_details.Kart);
     form->ButtonCancel->click();
     EXPECT_TRUE(Document().IsEqual(*saved));
 }

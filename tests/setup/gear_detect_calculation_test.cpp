@@ -70,9 +70,9 @@ protected:
         section.SourceChannel.ID = 120;
         section.RpmChannel.ID = 1;
         std::fill(std::begin(section.GearValues), std::end(section.GearValues), GEAR_DETECTION::kEmpty);
-        m_details.Kart.Diff = {4000, 0};
-        m_details.Kart.Gears[0] = {2500, 0};
-        m_details.Kart.Gears[1] = {41, 11};
+        m_details.SetKartDiff({4000, 0});
+        m_details.SetKartGear(0, {2500, 0});
+        m_details.SetKartGear(1, {41, 11});
         Forget();
     }
     ~GearRatioCalculation() override { Forget(); }
@@ -207,9 +207,9 @@ TEST_F(GearRatioCalculation, TheVehicleMustHaveADiffAndGearRatios)
                          "ratios for this vehicle before calculating the gear detection ratios."},
     };
     for (const Case& c : cases) {
-        m_details.Kart.Diff = c.diff;
-        m_details.Kart.Gears[0] = c.gear;
-        m_details.Kart.Gears[1] = {0, 0};
+        m_details.SetKartDiff(c.diff);
+        m_details.SetKartGear(0, c.gear);
+        m_details.SetKartGear(1, {0, 0});
         Calculation window(nullptr, nullptr);
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDOK);
@@ -218,8 +218,8 @@ TEST_F(GearRatioCalculation, TheVehicleMustHaveADiffAndGearRatios)
         EXPECT_NE(window.result(), QDialog::Accepted);
         EXPECT_EQ(window.GetChosenVehicle(), nullptr);
     }
-    m_details.Kart.Diff = {4, 1};
-    m_details.Kart.Gears[0] = {3, 1};
+    m_details.SetKartDiff({4, 1});
+    m_details.SetKartGear(0, {3, 1});
     Calculation window(nullptr, nullptr);
     window.EditCircumference->setText(QStringLiteral("0"));
     kvrtest::ScriptedPrompts prompts;
@@ -229,7 +229,7 @@ TEST_F(GearRatioCalculation, TheVehicleMustHaveADiffAndGearRatios)
     window.EditCircumference->clear();
     window.ButtonOk->click();
     EXPECT_EQ(window.result(), QDialog::Accepted) << "an empty circumference passes";
-    EXPECT_EQ(window.GetChosenVehicle(), &m_details.Kart);
+    EXPECT_EQ(window.GetChosenVehicle(), m_details.Kart);
 }
 
 // A speed input of the logger's own hardware type 12.

@@ -4,8 +4,10 @@
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/tree/calc_sections.h"
+#include "details/details_collection.h"
 #include "details/event_details.h"
 #include "device/device_pin.h"
+#include "foundation/named_directories.h"
 #include "device/input_pin.h"
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/singleton.h"
@@ -16,9 +18,11 @@
 #include "tests/support/scripted_prompts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -477,39 +481,60 @@ TEST_F(LapHelper, ConditionPanelFillsItsPlaceholderWithTheComparisons)
     EXPECT_EQ(changes, 1);
 }
 
-// A details seam with a venue that counts its saves and a scripted editor answer.
-class FakeDetails : public IEventDetails, public CVenue {
+// Details windows over an open-circuit venue filed in a folder of its own:
+// the details window makes the venue current when the test lets it, and the
+// editor moves the first point and answers as scripted.
+class FakeDetails : public IEventDetails {
 public:
-    FakeDetails() : m_previous(SetEventDetails(this)) {}
-    ~FakeDetails() override { SetEventDetails(m_previous); }
+    FakeDetails() : m_previous(SetEventDetails(this))
+    {
+        SetNamedDirectory(VenueFilesDir, m_folder.path().toStdString());
+        CVenueVect::DropInstance();
+        Venue = new CVenue;
+        Venue->Data->VenueType = 2;
+        CVenueVect::Instance().Add(Venue);
+        CVenueVect::Instance().MakeUniqueFileName(Venue);
+        CVenueVect::Instance().SetCurrent(Venue);
+    }
+    ~FakeDetails() override
+    {
+        SetEventDetails(m_previous);
+        CVenueVect::DropInstance();
+    }
 
-    std::vector<CVehicle*> GetVehicles() override { return {}; }
-    std::vector<CVenue*> GetVenues() override { return {this}; }
-    CVehicle* GetCurrentVehicle() override { return nullptr; }
-    CVenue* GetCurrentVenue() override { return HasVenue ? this : nullptr; }
-    void SetCurrentVehicle(CVehicle*) override {}
-    void SetCurrentVenue(CVenue* venue) override { HasVenue = venue != nullptr; }
     bool EditVehicle(QWidget*, CVehicle&) override { return false; }
     bool EditVenue(QWidget*, CVenue&) override { return false; }
-    void ShowDetails(QWidget*, int mask) override { DetailsMasks.push_back(mask); }
+    void ShowDetails(QWidget*, int mask) override
+    {
+        DetailsMasks.push_back(mask);
+        if (PickVenue)
+            CVenueVect::Instance().SetCurrent(Venue);
+    }
     bool EditGpsCoordinates(QWidget*, std::int16_t circuitType, CVenue& venue) override
     {
         EditedCircuit = circuitType;
-        EXPECT_EQ(&venue, this);
+        EXPECT_EQ(&venue, Venue);
+        venue.Data->GpsPoints[0].Latitude = ++Edits;
         return EditorAnswer;
     }
-    std::string GetName() const override { return "Circuit"; }
-    std::int16_t GetCircuitType() const override { return 2; }
-    std::int16_t GetLapsPerTank() const override { return 0; }
-    bool SaveToFile() override { return ++Saves > 0; }
+    // The latitude the venue's file holds, 0 without a file.
+    std::int32_t SavedLatitude() const
+    {
+        CVenue saved;
+        return saved.Load(Venue->GetFileName()) ? saved.Data->GpsPoints[0].Latitude : 0;
+    }
 
-    bool HasVenue = true;
+    CVenue* Venue; // the process-wide venues own it
     bool EditorAnswer = true;
+    bool PickVenue = false;
     std::vector<int> DetailsMasks;
     int EditedCircuit = -1;
-    int Saves = 0;
+    int Edits = 0;
 
 private:
+    // Beneath the test's home, which goes with the test run, as the venues
+    // folder is made again when the venues are next read.
+    QTemporaryDir m_folder{QDir::home().filePath("venues-XXXXXX")};
     IEventDetails* m_previous;
 };
 
@@ -520,12 +545,14 @@ TEST_F(LapHelper, GpsCoordinatesAreEditedInTheVenueAndSavedOnOk)
         FakeDetails details;
         helper.EditGpsCoordinates(nullptr);
         EXPECT_EQ(details.EditedCircuit, 2);
-        EXPECT_EQ(details.Saves, 1);
+        EXPECT_EQ(details.SavedLatitude(), 1);
         details.EditorAnswer = false;
         helper.EditGpsCoordinates(nullptr);
-        EXPECT_EQ(details.Saves, 1) << "a cancelled edit saves nothing";
+        EXPECT_EQ(details.SavedLatitude(), 1) << "a cancelled edit saves nothing";
 
-        details.HasVenue = false;
+        // No current venue: the request, then the details window, after
+        // which the venue picked there is edited.
+        CVenueVect::Instance().Current = nullptr;
         details.EditedCircuit = -1;
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDOK);
@@ -533,7 +560,15 @@ TEST_F(LapHelper, GpsCoordinatesAreEditedInTheVenueAndSavedOnOk)
         EXPECT_EQ(prompts.Last().Text, QStringLiteral("Please select a venue to continue."));
         EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Lap Time and Number Setup"));
         EXPECT_EQ(details.DetailsMasks, std::vector<int>{2});
-        EXPECT_EQ(details.EditedCircuit, -1);
+        EXPECT_EQ(details.EditedCircuit, -1) << "none picked, none edited";
+
+        details.PickVenue = true;
+        details.EditorAnswer = true;
+        CVenueVect::Instance().Current = nullptr;
+        prompts.Then(IDOK);
+        helper.EditGpsCoordinates(nullptr);
+        EXPECT_EQ(details.EditedCircuit, 2);
+        EXPECT_EQ(details.SavedLatitude(), 3);
     }
     // Without the details windows: the venue request, then their stand-in's word.
     kvrtest::ScriptedPrompts prompts;

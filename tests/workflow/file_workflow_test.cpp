@@ -1,6 +1,12 @@
 #include "tests/workflow/workflow_test_support.h"
 
+#include "config/checks/details_records.h"
+#include "config/document/config_image.h"
+#include "config/telemetry/telemetry_services.h"
+#include "details/details_collection.h"
+#include "details/details_services.h"
 #include "foundation/file_exceptions.h"
+#include "foundation/named_directories.h"
 #include "foundation/prompt.h"
 #include "platform/paths.h"
 
@@ -331,6 +337,44 @@ TEST_F(FileWorkflow, SetupWindowsMarkModifiedOnlyWhenTheyChangedTheConfiguration
     Shell.OnExec = nullptr;
     Helper->RunSetupForm(&form, false);
     EXPECT_TRUE(Helper->IsModified());
+}
+
+TEST_F(FileWorkflow, OpeningAConfigurationMakesTheVehicleOfItsLoggerCurrent)
+{
+    QTemporaryDir vehicles;
+    SetNamedDirectory(VehicleFilesDir, vehicles.path().toStdString());
+    CVehicleVect::DropInstance();
+    IDetailsRecords* records = SetDetailsRecords(nullptr);
+    ITelemetryEventDetails* telemetry = SetTelemetryEventDetails(nullptr);
+    InstallDetailsServices();
+    auto* other = new CVehicle;
+    auto* fitted = new CVehicle;
+    fitted->Data->DashSerialNumber = 0x00014321;
+    CVehicleVect::Instance().Add(other);
+    CVehicleVect::Instance().Add(fitted);
+    CVehicleVect::Instance().MakeUniqueFileName(fitted);
+    CVehicleVect::Instance().SetCurrent(other);
+
+    // The logger's serial number: its high word at 2,280, its low word at 2,282.
+    const std::string fileName = In(Personal, "Fitted.K17");
+    {
+        KvrDocument document;
+        WriteImageInt16(document.GetImage(), 2280, 0x0001);
+        WriteImageInt16(document.GetImage(), 2282, 0x4321);
+        document.GetFiler()->Save(fileName);
+    }
+    ASSERT_TRUE(Helper->OpenConfigFile(fileName));
+    EXPECT_EQ(GetCurrentVehicle(), fitted);
+
+    // A configuration of a logger no vehicle carries leaves the current one.
+    CVehicleVect::Instance().SetCurrent(other);
+    WriteConfigFile(In(Personal, "Unfitted.K17"), 5);
+    ASSERT_TRUE(Helper->OpenConfigFile(In(Personal, "Unfitted.K17")));
+    EXPECT_EQ(GetCurrentVehicle(), other);
+
+    SetDetailsRecords(records);
+    SetTelemetryEventDetails(telemetry);
+    CVehicleVect::DropInstance();
 }
 
 TEST_F(FileWorkflow, SendWithoutAConfigurationDoesNothing)

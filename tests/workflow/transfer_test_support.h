@@ -108,6 +108,9 @@ public:
     std::optional<Bytes> GetCurrentVehicleData() const override { return std::nullopt; }
     std::optional<Bytes> GetCurrentVenueData() const override { return std::nullopt; }
     std::vector<Bytes> GetVenueDataList() const override { return Venues; }
+    CVehicle* FindVehicleByDashSerial(std::uint32_t) const override { return nullptr; }
+    std::vector<Bytes> GetVehicleDataList() const override { return {}; }
+    std::optional<Bytes> GetCurrentEventData() const override { return std::nullopt; }
 
     // A venue whose pairs are given as (latitude, longitude); the rest unused.
     void Add(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs)

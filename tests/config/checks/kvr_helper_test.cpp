@@ -157,6 +157,14 @@ public:
     ~CFixedDetails() override { SetDetailsRecords(m_previous); }
     std::optional<std::vector<std::uint8_t>> GetCurrentVehicleData() const override { return Vehicle; }
     std::optional<std::vector<std::uint8_t>> GetCurrentVenueData() const override { return Venue; }
+    std::vector<std::vector<std::uint8_t>> GetVenueDataList() const override { return {}; }
+    std::vector<std::vector<std::uint8_t>> GetVehicleDataList() const override { return {}; }
+    std::optional<std::vector<std::uint8_t>> GetCurrentEventData() const override { return std::nullopt; }
+    CVehicle* FindVehicleByDashSerial(std::uint32_t serial) const override
+    {
+        AskedSerials.push_back(serial);
+        return serial == VehicleSerial ? VehicleFound : nullptr;
+    }
 
     static void Put(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t value)
     {
@@ -166,10 +174,28 @@ public:
 
     std::optional<std::vector<std::uint8_t>> Vehicle;
     std::optional<std::vector<std::uint8_t>> Venue;
+    std::uint32_t VehicleSerial = 0;
+    CVehicle* VehicleFound = nullptr; // never dereferenced here
+    mutable std::vector<std::uint32_t> AskedSerials;
 
 private:
     IDetailsRecords* m_previous;
 };
+
+TEST_F(KvrHelperTest, TheVehicleIsTheOneFittedWithTheHeadersLogger)
+{
+    CFixedDetails details;
+    int marker = 0;
+    details.VehicleFound = reinterpret_cast<CVehicle*>(&marker);
+    details.VehicleSerial = 0x00012345;
+    // The serial's high word at 2,280, its low word at 2,282.
+    WriteImageInt16(document.GetImage(), 2280, 0x0001);
+    WriteImageInt16(document.GetImage(), 2282, 0x2345);
+    EXPECT_TRUE(document.Helper().GetVehicle() == details.VehicleFound);
+    WriteImageInt16(document.GetImage(), 2282, static_cast<std::int16_t>(0xF000));
+    EXPECT_TRUE(document.Helper().GetVehicle() == nullptr);
+    EXPECT_EQ(details.AskedSerials, (std::vector<std::uint32_t>{0x00012345, 0x0001F000}));
+}
 
 TEST_F(KvrHelperTest, VehicleAndVenueBlocks)
 {

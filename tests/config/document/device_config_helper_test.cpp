@@ -239,5 +239,4 @@ TEST_F(HelperTest, OperationsNotBuiltInSaySo)
         EXPECT_EQ(e.Message(), QStringLiteral("CDeviceConfigHelper::CreateConfigSender is not available yet."));
     }
     EXPECT_TRUE(sender == nullptr);
-    EXPECT_THROW(plain.GetVehicle(), Exception);
 }

@@ -1,4 +1,4 @@
-#include "app/detail_confirm_options.h"
+#include "details/detail_confirm_options.h"
 
 #include "foundation/registry_keys.h"
 
