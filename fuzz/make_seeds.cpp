@@ -36,6 +36,7 @@
 #include "tests/setup/aux_table_samples.h"
 #include "tests/setup/reference_lap_samples.h"
 #include "telemetry/telemetry_setup_file.h"
+#include "telemetry/telemetry_warning_list.h"
 #include "telemetry/w5_setup_file.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/dictionary/channel_list_file.h"
@@ -865,6 +866,40 @@ void TelemetrySetupFiles()
     Seed(reader, "empty", "");
 }
 
+void TelemetryWarningFiles()
+{
+    const std::string reader = "telemetry_warning_file";
+    CTelemetryWarningList list;
+    std::ostringstream empty = Out();
+    list.WriteStream(empty);
+    Seed(reader, "empty-list", empty.str());
+    CTelemetryWarning warning;
+    COMPARISON comparison = NewComparison();
+    comparison.Channel = 110;
+    comparison.Value = 100;
+    warning.AddCondition(comparison);
+    warning.Message = "Too fast";
+    list.Add(warning);
+    list.Add(CTelemetryWarning());
+    std::ostringstream two = Out();
+    list.WriteStream(two);
+    SeedVariants(reader, "two-warnings", two.str(), 256 + 16 + 2);
+    // The first format: one record of channel 110 with both limits.
+    std::string old = two.str().substr(0, 256);
+    old[8] = 1;
+    old[16 + 64] = 2;
+    std::string record(64, '\0');
+    record[0] = 110;
+    record[2] = 10;
+    record[4] = 1;
+    record[6] = 90;
+    record[8] = 1;
+    std::ostringstream chunk = Out();
+    WriteChunkHeader(64, 1, "TELWARN", chunk);
+    SeedVariants(reader, "version-1", old + chunk.str() + record, 256 + 8);
+    Seed(reader, "empty", "");
+}
+
 // Hardware type, the slave's descriptor, the device block length and a
 // pattern the block is made of.
 std::string GexnetInput(std::uint8_t type, std::uint16_t descriptorSize, std::uint16_t version, std::uint32_t maxSize,
@@ -1204,6 +1239,7 @@ int main(int argc, char** argv)
     TelemetryKeyFiles();
     W5SetupFiles();
     TelemetrySetupFiles();
+    TelemetryWarningFiles();
     OutputModes();
     AuxTableFiles();
     SetupTemplates();

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "telemetry/telemetry_warning_list.h"
+
+#include <QDialog>
+#include <QIcon>
+
+#include <cstdint>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TStdButton;
+struct TelemetrySlotValues;
+
+// "Warnings Setup": edits a copy of the monitoring window's warnings; OK
+// copies it back into the caller's list.
+class TFormWarningSetup : public QDialog {
+    Q_OBJECT
+public:
+    // list, slotValues: not owned. slotIds: the address of the caller's
+    // slot-id pointer; either may be null, meaning no slot data.
+    TFormWarningSetup(CTelemetryWarningList* list, const TelemetrySlotValues* slotValues, std::int16_t** slotIds,
+                      QWidget* owner);
+
+    // The state image of an item: 0 evaluable, 1 a channel missing or no
+    // comparison, 2 disabled.
+    static int StateImageOf(const QTreeWidgetItem* item);
+    const CTelemetryWarningList& WorkingList() const { return m_working; }
+
+    QGroupBox* GroupBox1;
+    QTreeWidget* ListViewWarnings;
+    QPushButton* ButtonAddWarning;
+    QPushButton* ButtonChangeWarning;
+    QPushButton* ButtonRemoveWarning;
+    TStdButton* ButtonRemoveAll;
+    QPushButton* ButtonOk;
+    QPushButton* ButtonCancel;
+    TStdButton* ButtonHelp;
+    QTimer* Timer1;
+    std::vector<QIcon> ImageList1;
+
+    void ButtonAddWarningClick();
+    void ButtonChangeWarningClick();
+    void ButtonRemoveWarningClick();
+    void ButtonRemoveAllClick();
+    void ButtonOkClick();
+    void UpdateAllStateIcons();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void BuildControls();
+    void FillList();
+    void AddListItem(int index);
+    void SetListItem(QTreeWidgetItem* item, int index);
+    void UpdateStateIcon(QTreeWidgetItem* item, bool force);
+    void UpdateButtons();
+    int StateOf(const CTelemetryWarning& warning) const;
+
+    CTelemetryWarningList* m_list;
+    CTelemetryWarningList m_working;
+    const TelemetrySlotValues* m_slotValues;
+    std::int16_t** m_slotIds;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "telemetry/telemetry_warning_list.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+class QMenu;
+class QAction;
+class TStringGridOwnerDraw;
+struct TelemetrySlotValues;
+
+// The base widths of the grid's Status, Message, Channel Values and Time
+// columns for a grid width, scaled from 96 pixels per inch.
+std::array<int, 4> WarningColumnWidths(int gridWidth, int pixelsPerInch);
+
+// The borderless list of the warnings that are active or not yet cleared,
+// with their live channel values; embedded by the monitoring window, fed by
+// its posted messages 5029 and 5034.
+class TFormWarningsActive : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormWarningsActive(QWidget* owner);
+
+    TStringGridOwnerDraw* StringGrid1;
+    QMenu* PopupMenu;
+    QAction* MenuItemSetup;
+
+    void UpdateWarnings(const CTelemetryWarningList* list);
+    void UpdateChannelValues(const std::int16_t* slotIds, const TelemetrySlotValues* slotValues);
+    const CTelemetryWarningList& List() const { return m_list; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetupGrid(int rows);
+    void LayoutColumns();
+    void DrawCell(int column, int row, const QRect& rect, QPainter& painter, bool selected);
+    void SetCellIfChanged(int column, int row, const QString& text);
+
+    CTelemetryWarningList m_list;
+    bool m_listReceived = false;
+};
