@@ -6,6 +6,7 @@
 #include "setup/calculations/calculated_speeds_form.h"
 #include "setup/calculations/lap_gain_loss_form.h"
 #include "setup/calculations/lap_time_number_form.h"
+#include "setup/enginelog/engine_log_form.h"
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
@@ -38,6 +39,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormAlarmSetup>(args.Config, args.Owner);
     case SubsystemWindow::Timers:
         return std::make_unique<TFormTimers>(args.Config, args.Owner);
+    case SubsystemWindow::EngineLog:
+        return std::make_unique<TFormEngineLog>(args.Owner, args.Config);
     default:
         return m_others.CreateWindow(kind, args);
     }
