@@ -6,6 +6,7 @@
 #include "setup/calculations/calculated_speeds_form.h"
 #include "setup/calculations/lap_gain_loss_form.h"
 #include "setup/calculations/lap_time_number_form.h"
+#include "setup/diaglogs/diagnostic_logs.h"
 #include "setup/enginelog/engine_log_form.h"
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/minmax/speed_min_max.h"
@@ -41,6 +42,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormTimers>(args.Config, args.Owner);
     case SubsystemWindow::EngineLog:
         return std::make_unique<TFormEngineLog>(args.Owner, args.Config);
+    case SubsystemWindow::DiagnosticLogs:
+        return std::make_unique<TFormDiagnosticLogs>(args.Owner, args.Config);
     default:
         return m_others.CreateWindow(kind, args);
     }
