@@ -9,6 +9,7 @@
 #include "setup/diaglogs/diagnostic_logs.h"
 #include "setup/enginelog/engine_log_form.h"
 #include "setup/minmax/min_max_list_form.h"
+#include "setup/pid/pid_setup.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/tables/aux_table_form.h"
@@ -44,6 +45,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormEngineLog>(args.Owner, args.Config);
     case SubsystemWindow::DiagnosticLogs:
         return std::make_unique<TFormDiagnosticLogs>(args.Owner, args.Config);
+    case SubsystemWindow::PIDSetup:
+        return std::make_unique<TFormPIDSetup>(args.Config, args.Owner);
     default:
         return m_others.CreateWindow(kind, args);
     }
