@@ -10,6 +10,7 @@
 #include "setup/enginelog/engine_log_form.h"
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/pid/pid_setup.h"
+#include "setup/preserves/preserves.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/tables/aux_table_form.h"
@@ -47,6 +48,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormDiagnosticLogs>(args.Owner, args.Config);
     case SubsystemWindow::PIDSetup:
         return std::make_unique<TFormPIDSetup>(args.Config, args.Owner);
+    case SubsystemWindow::Preserves:
+        return std::make_unique<TFormPreserves>(args.Config, args.Owner);
     default:
         return m_others.CreateWindow(kind, args);
     }
