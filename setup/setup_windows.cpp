@@ -11,6 +11,7 @@
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/pid/pid_setup.h"
 #include "setup/preserves/preserves.h"
+#include "setup/pullup/pullup_resistance.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/tables/aux_table_form.h"
@@ -58,6 +59,7 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
 void InstallSetupWindows()
 {
     SetAuxiliaryModeMaker(&MakeAuxiliaryModeByName);
+    InstallPullupResistanceWindow();
     static SetupSubsystemWindows windows(GetSubsystemWindows());
     SetSubsystemWindows(&windows);
 }
