@@ -15,6 +15,7 @@
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/tables/aux_table_form.h"
+#include "setup/tables/table_graph_forms.h"
 #include "setup/timers/timers.h"
 #include "setup/userconditions/user_conditions.h"
 
@@ -60,6 +61,7 @@ void InstallSetupWindows()
 {
     SetAuxiliaryModeMaker(&MakeAuxiliaryModeByName);
     InstallPullupResistanceWindow();
+    InstallTableGraphViews();
     static SetupSubsystemWindows windows(GetSubsystemWindows());
     SetSubsystemWindows(&windows);
 }
