@@ -30,6 +30,7 @@
 #include "logging/logging_setup_file.h"
 #include "platform/locale_separators.h"
 #include "platform/registry.h"
+#include "setup/enginelog/engine_log_file.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/outputs/auxiliary_mode_interfaces.h"
 #include "setup/tables/aux_table_file.h"
@@ -1210,6 +1211,33 @@ void HexFiles()
     Seed("hex_file", "empty-line", "\n" + SRecord(1, 0x100, {1}));
 }
 
+void EngineLogFiles()
+{
+    const auto file = [](int count) {
+        EngineLogPairs pairs(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            std::memset(static_cast<void*>(&pairs[i]), 0, sizeof pairs[i]);
+            pairs[i].first.Count = 1;
+            pairs[i].first.Conditions[0].Channel = static_cast<std::int16_t>(40 + i);
+            pairs[i].first.Reserved[2] = 0x5A;
+            for (int w = 0; w < engine_log::kDataWords; ++w)
+                pairs[i].second.Words[w] = static_cast<std::uint32_t>(1000 * i + w);
+        }
+        std::ostringstream out = Out();
+        WriteEngineLogFile(pairs, out);
+        return out.str();
+    };
+    Seed("engine_log_file", "empty", file(0));
+    SeedVariants("engine_log_file", "four-logs", file(4), 16 + 64);
+    // A count of 9 over one pair.
+    std::string short_ = file(1);
+    short_[16 + 64] = 9;
+    Seed("engine_log_file", "count-past-end", short_);
+    std::string version = file(1);
+    version[256 + 8] = 2;
+    Seed("engine_log_file", "version-2", version);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1249,5 +1277,6 @@ int main(int argc, char** argv)
     HexFiles();
     DetailsFiles();
     GpsTexts();
+    EngineLogFiles();
     return 0;
 }

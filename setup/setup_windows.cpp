@@ -8,10 +8,16 @@
 #include "setup/calculations/gear_detection_form.h"
 #include "setup/calculations/lap_gain_loss_form.h"
 #include "setup/calculations/lap_time_number_form.h"
+#include "setup/diaglogs/diagnostic_logs.h"
+#include "setup/enginelog/engine_log_form.h"
 #include "setup/minmax/min_max_list_form.h"
+#include "setup/pid/pid_setup.h"
+#include "setup/preserves/preserves.h"
+#include "setup/pullup/pullup_resistance.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/tables/aux_table_form.h"
+#include "setup/tables/table_graph_forms.h"
 #include "setup/timers/timers.h"
 #include "setup/userconditions/user_conditions.h"
 
@@ -44,6 +50,14 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormAlarmSetup>(args.Config, args.Owner);
     case SubsystemWindow::Timers:
         return std::make_unique<TFormTimers>(args.Config, args.Owner);
+    case SubsystemWindow::EngineLog:
+        return std::make_unique<TFormEngineLog>(args.Owner, args.Config);
+    case SubsystemWindow::DiagnosticLogs:
+        return std::make_unique<TFormDiagnosticLogs>(args.Owner, args.Config);
+    case SubsystemWindow::PIDSetup:
+        return std::make_unique<TFormPIDSetup>(args.Config, args.Owner);
+    case SubsystemWindow::Preserves:
+        return std::make_unique<TFormPreserves>(args.Config, args.Owner);
     default:
         return m_others.CreateWindow(kind, args);
     }
@@ -52,6 +66,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
 void InstallSetupWindows()
 {
     SetAuxiliaryModeMaker(&MakeAuxiliaryModeByName);
+    InstallPullupResistanceWindow();
+    InstallTableGraphViews();
     static SetupSubsystemWindows windows(GetSubsystemWindows());
     SetSubsystemWindows(&windows);
 }

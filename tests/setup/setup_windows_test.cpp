@@ -49,6 +49,10 @@ TEST(SetupWindows, TheFunctionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::AuxTable, "TFormAuxTable"},
         {SubsystemWindow::AlarmSetup, "TFormAlarmSetup"},
         {SubsystemWindow::Timers, "TFormTimers"},
+        {SubsystemWindow::EngineLog, "TFormEngineLog"},
+        {SubsystemWindow::DiagnosticLogs, "TFormDiagnosticLogs"},
+        {SubsystemWindow::PIDSetup, "TFormPIDSetup"},
+        {SubsystemWindow::Preserves, "TFormPreserves"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> window = windows.CreateWindow(c.kind, {nullptr, &document, nullptr});
@@ -56,7 +60,7 @@ TEST(SetupWindows, TheFunctionItemsOpenTheirWindowsAndOthersGoOn)
         EXPECT_EQ(window->objectName(), QString::fromLatin1(c.name));
     }
     EXPECT_EQ(others.Passed, 0);
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::PIDSetup, {nullptr, &document, nullptr}), nullptr);
+    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::PreservesSet, {nullptr, &document, nullptr}), nullptr);
     EXPECT_EQ(others.Passed, 1);
 }
 
