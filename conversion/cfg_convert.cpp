@@ -10,6 +10,8 @@ bool CCfgConvertStep::Convert(std::uint8_t* newImage, std::int16_t storedVersion
     if (newImage == nullptr || oldImage == nullptr || oldSize < static_cast<std::size_t>(m_oldSize))
         return false;
     std::memset(newImage, 0, static_cast<std::size_t>(GetImageSize()));
-    Build(newImage, oldImage);
+    CImageMover mover(std::span<std::uint8_t>(newImage, static_cast<std::size_t>(GetImageSize())),
+                      std::span<const std::uint8_t>(oldImage, static_cast<std::size_t>(m_oldSize)));
+    Build(mover);
     return true;
 }

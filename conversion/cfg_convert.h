@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/image_moves.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -73,8 +75,9 @@ public:
     std::int32_t GetOldImageSize() const { return m_oldSize; }
 
 protected:
-    // newImage is zeroed, GetImageSize() bytes; oldImage GetOldImageSize().
-    virtual void Build(std::uint8_t* newImage, const std::uint8_t* oldImage) = 0;
+    // Over the zeroed new image (GetImageSize() bytes) and the old one
+    // (GetOldImageSize() bytes).
+    virtual void Build(CImageMover& mover) = 0;
 
 private:
     CfgLayout m_layout;

@@ -41,10 +41,10 @@ public:
     }
 
 protected:
-    void Build(std::uint8_t* newImage, const std::uint8_t* oldImage) override
+    void Build(CImageMover& mover) override
     {
-        std::memcpy(newImage, oldImage, static_cast<std::size_t>(std::min(GetOldImageSize(), GetImageSize())));
-        newImage[6] = static_cast<std::uint8_t>(GetToVersion());
+        mover.Copy(0, 0, std::min(GetOldImageSize(), GetImageSize()));
+        mover.Set16(6, GetToVersion());
     }
 
 private:
