@@ -366,3 +366,34 @@ TEST(LoggingRateAdjustment, RaisesARateToTheNextOneItsSourceDivides)
             << c.code << " " << c.a;
     }
 }
+
+TEST_F(Gen2ImporterTest, RecordsWithoutChannelOrWithoutTheirPinAreSkipped)
+{
+    IQuarnDevice* root = Document->GetRootDevice();
+    IInputPin* av1 = Pin(root, "AV 1");
+    IInputPin* av2 = Pin(root, "AV 2");
+    IInputPin* av3 = Pin(root, "AV 3");
+    ASSERT_TRUE(av1 && av2 && av3);
+    av1->SetChannelId(kExpanderChannel);
+    av3->SetChannelId(kSecondVoltageChannel);
+    ASSERT_TRUE(CreateDefaultCalibrationForPin(*av3));
+    av3->GetCalibration()->SetName("before");
+    const std::string before = av3->GetCalibration()->GetId();
+    // A map without "AV 2": its record is skipped although it is used.
+    CGen2toGen3Importer::PinMap pins {{"AV 1", av1}, {"AV 3", av3}};
+
+    PutAnalog(0, 0, 300);
+    PutAnalog(176, kVoltageChannel, 300);
+    PutAnalog(2 * 176, kVoltageChannel, 300);
+    CGen2toGen3Importer importer(GetRqv3ImportTraits(), Inputs, Outputs, Comms);
+    importer.ImportInputRecords(gen2::Bytes(Inputs).Sub(0, 3 * 176), 176, 0, 3, 0, pins,
+                                &CGen2toGen3Importer::ImportAnalogInput);
+
+    EXPECT_EQ(av1->GetChannelId(), kExpanderChannel);
+    EXPECT_EQ(av2->GetChannelId(), 0);
+    EXPECT_EQ(av3->GetChannelId(), kVoltageChannel);
+    ASSERT_NE(av3->GetCalibration(), nullptr);
+    EXPECT_NE(av3->GetCalibration()->GetId(), before);
+    EXPECT_EQ(av3->GetCalibration()->GetName(), "Oil");
+    EXPECT_EQ(av3->GetPullupResistance(), 300.0);
+}

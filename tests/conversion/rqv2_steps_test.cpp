@@ -1,5 +1,6 @@
 #include "conversion/rqv2_steps.h"
 
+#include "channels/dictionary/channel_list.h"
 #include "conversion/cfg_convert_runner.h"
 #include "tests/conversion/step_test_support.h"
 
@@ -310,6 +311,9 @@ protected:
 
 TEST(Rqv2Steps, ACanSectionOfVersion44RidesTheChainToTheNewestLayout)
 {
+    // Step 15 to 16 looks channels up in a dictionary of the test's own.
+    ChannelList dictionary;
+    SetRqvStepChannelList(&dictionary);
     CCfgConvertRunner runner;
     runner.AddStep(std::make_unique<CCfgConvert_RQV_pre_12>());
     runner.AddStep(std::make_unique<CCfgConvert_RQV_12_to_14>());
@@ -354,4 +358,5 @@ TEST(Rqv2Steps, ACanSectionOfVersion44RidesTheChainToTheNewestLayout)
     ASSERT_TRUE(runner.Convert(old.data(), 120, image, version));
     EXPECT_EQ(version, 560);
     EXPECT_EQ(image.size(), 811352u);
+    SetRqvStepChannelList(nullptr);
 }

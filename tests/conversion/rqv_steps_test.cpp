@@ -41,6 +41,9 @@ constexpr std::size_t kCan15 = 9724;
 
 TEST(RqvSteps, EachStepChecksItsVersionAndStampsTheNewOne)
 {
+    // Step 15 to 16 looks channels up in a dictionary of the test's own.
+    ChannelList dictionary;
+    SetRqvStepChannelList(&dictionary);
     for (const auto& step : AllSteps()) {
         SCOPED_TRACE(step->GetToVersion());
         const std::int32_t oldSize = static_cast<CCfgConvertStep&>(*step).GetOldImageSize();
@@ -58,6 +61,7 @@ TEST(RqvSteps, EachStepChecksItsVersionAndStampsTheNewOne)
         // No byte is left as it was before the step.
         EXPECT_EQ(std::count(image.begin(), image.end(), 0xCC) < static_cast<std::ptrdiff_t>(image.size() / 100), true);
     }
+    SetRqvStepChannelList(nullptr);
     CCfgConvert_RQV_pre_12 descriptor;
     std::vector<std::uint8_t> image(55084, 0);
     EXPECT_FALSE(descriptor.Convert(image.data(), 120, image.data(), image.size()));
