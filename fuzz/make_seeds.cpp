@@ -31,6 +31,7 @@
 #include "platform/locale_separators.h"
 #include "platform/registry.h"
 #include "setup/enginelog/engine_log_file.h"
+#include "conversion/gen2_sections.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/outputs/auxiliary_mode_interfaces.h"
 #include "setup/tables/aux_table_file.h"
@@ -1238,6 +1239,51 @@ void EngineLogFiles()
     Seed("engine_log_file", "version-2", version);
 }
 
+// The input, output and comms sections of an RQV2 image: configured records
+// of every kind, expanders found by their CAN sections, a resistance table.
+void Gen2Imports()
+{
+    std::string bytes(gen2::kInputsBytes + gen2::kOutputsBytes + gen2::kDashCommsBytes, '\0');
+    auto put = [&](std::size_t at, std::int16_t value) {
+        bytes[at] = static_cast<char>(value & 0xFF);
+        bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    };
+    auto record = [&](std::size_t at, std::int16_t channel, std::int16_t method) {
+        put(at, channel);
+        put(at + 4, method);
+        put(at + 6 + 2, 4000);
+        put(at + 6 + 44, 100);
+        put(at + 6 + 84, 2);
+    };
+    for (int i = 0; i < 21; ++i)
+        record(176 * static_cast<std::size_t>(i), static_cast<std::int16_t>(600 + i), i == 3 ? 140 : 20);
+    record(gen2::kLambdaOffset, 630, 50);
+    put(gen2::kSwitchOffset, 631);
+    record(gen2::kDigitalOffset, 632, 160);
+    record(gen2::kDigitalOffset + 178, 633, 150);
+    record(gen2::kSpeedOffset, 634, 70);
+    put(gen2::kSpeedOffset + 164, 1);
+    record(gen2::kSpeedOffset + 244, 635, 70);
+    put(gen2::kSpeedOffset + 244 + 236, 20);
+    record(gen2::kExpanderAnalogOffset[0], 640, 20);
+    record(gen2::kExpanderDigitalOffset[1], 641, 160);
+    put(gen2::kExpanderTypeOffset[1], 1);
+    const std::size_t outputs = gen2::kInputsBytes;
+    for (int i = 0; i < 24; ++i) {
+        put(outputs + 40 * static_cast<std::size_t>(i) + 20, static_cast<std::int16_t>(1 + i % 6));
+        put(outputs + 40 * static_cast<std::size_t>(i) + 22, 1);
+    }
+    const std::size_t comms = gen2::kInputsBytes + gen2::kOutputsBytes + 8052;
+    put(comms, 12);
+    put(comms + 7888, 244);
+    bytes.replace(comms + 7894, 15, "Expander Inputs");
+    put(comms + 8044, 15);
+    put(comms + 8044 + 7888, 255);
+    bytes.replace(comms + 8044 + 7894, 31, "Expander Outputs (2nd Expander)");
+    SeedVariants("gen2_import", "records", bytes, gen2::kSpeedOffset + 244 + 237);
+    Seed("gen2_import", "inputs-only", bytes.substr(0, gen2::kInputsBytes));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1278,5 +1324,6 @@ int main(int argc, char** argv)
     DetailsFiles();
     GpsTexts();
     EngineLogFiles();
+    Gen2Imports();
     return 0;
 }
