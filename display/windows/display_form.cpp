@@ -107,6 +107,8 @@ TFormDisplay::TFormDisplay(CDeviceConfigT<Dev_WFT>* config, QWidget* owner)
         m_panelStudio = std::make_unique<CPanelStudioChannels>(*m_config);
     }
     BuildControls();
+    // Wide enough for all seven tabs and the line previews.
+    resize(900, 780);
     FormCreate();
 }
 
@@ -287,6 +289,7 @@ void TFormDisplay::BuildControls()
     connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
+    BuildCommonPanels();
     // Ctrl+Tab is seen before any control can take it.
     qApp->installEventFilter(this);
 }
@@ -305,7 +308,10 @@ void TFormDisplay::FormCreate()
         m_currentGrid = BarStringGrid;
         BarStringGrid->setFocus();
     }
+    EnableChannelFields();
     RebuildTabs();
+    FillBacklight();
+    FillPageTab();
     TabControl->setCurrentIndex(0);
     TabChanged();
 }
@@ -328,6 +334,10 @@ void TFormDisplay::TabChanged()
     QWidget* const panels[] = {DetailPanel, ButtonsPanel, PanelBacklight, PanelDisplayCreator,
                                PanelDisplayCreatorSettings};
     Pages->setCurrentWidget(panels[std::clamp(tab - (kModeTabCount - 1), 0, 4)]);
+    if (tab == kChannelsTab) {
+        FillChannelsTab();
+        return;
+    }
     if (tab < 0 || tab >= kModeTabCount)
         return;
     if (m_lastFocused != nullptr)
@@ -1117,6 +1127,10 @@ void TFormDisplay::OkButtonClick()
     std::uint8_t* source = nullptr;
     if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_config->GetImage(), source) && source != nullptr) {
         std::memcpy(source, m_section, kSetupSize);
+        if (!CommitCommonSettings(source)) {
+            before.Restore();
+            return;
+        }
         RecountUsed(source);
     }
     if (m_panelStudio) {

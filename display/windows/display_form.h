@@ -13,6 +13,10 @@ class CDeviceConfig;
 class CDisplayModeTexts;
 class CPanelStudioChannels;
 class QAction;
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class QSlider;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -71,6 +75,24 @@ public:
     void OkButtonClick();
     void HelpButtonClick();
 
+    // The channel fields of the Channels and Panel Studio Settings tabs.
+    enum ChannelField {
+        ModeButton,
+        NextLineButton,
+        PrevLineButton,
+        DisplayModeOutput,
+        PageUp,
+        PageDown,
+        PageReset,
+        DisplayPageOutput,
+        kChannelFieldCount
+    };
+    void ChannelCheckBoxClick(int field);
+    void ChannelSelectClick(int field);
+    void BacklightRadioClick();
+    void BacklightSelectClick(bool dual);
+    void TrackBarChange();
+
     int CurrentMode() const { return m_mode; }
     QTableWidget* CurrentGrid() const { return m_currentGrid; }
     unsigned ClipboardKinds() const { return m_clipKinds; }
@@ -112,6 +134,30 @@ public:
     QPushButton* UndoBitBtn;
     QPushButton* OptionButton;
     QPushButton* CopyButton;
+    // Channels and Panel Studio Settings tabs, by ChannelField.
+    std::array<QCheckBox*, kChannelFieldCount> ChannelCheckBoxes {};
+    std::array<QLineEdit*, kChannelFieldCount> ChannelEdits {};
+    std::array<QPushButton*, kChannelFieldCount> ChannelSelectButtons {};
+    QLineEdit* EditNumPages;
+    QCheckBox* CheckBoxPreservePage;
+    // Backlight tab.
+    QRadioButton* RadioButtonBLOff;
+    QRadioButton* RadioButtonBLFixed;
+    QRadioButton* RadioButtonBLVariable;
+    QRadioButton* RadioButtonBLVariableHighLow;
+    QLineEdit* EditBLChannel;
+    QPushButton* BttnBrightnessChannelSelector;
+    QLineEdit* EditBLHighLowChannel;
+    QPushButton* BttnBrightnessHighLowChannelSelector;
+    QSlider* TrackBarBLBrightness;
+    QSlider* TrackBarBLBrightnessHigh;
+    QSlider* TrackBarBLBrightnessLow;
+    QLabel* LabelBLBrightness;
+    QLabel* LabelBLBrightnessHigh;
+    QLabel* LabelBLBrightnessLow;
+    QLabel* LabelHighLowChannel;
+    QLabel* LabelHighValue;
+    QLabel* LabelLowValue;
     QMenu* DefaultPopupMenu;
     QAction* MenuChange;
     QAction* MenuClear;
@@ -176,6 +222,21 @@ private:
 
     bool FormCloseQuery();
 
+    // Channels, backlight and pages.
+    void BuildCommonPanels();
+    CDisplayBytes ChannelWord(std::uint8_t* setup, int field) const;
+    void FillChannelsTab();
+    void FillBacklight();
+    void FillPageTab();
+    void EnableChannelFields();
+    void EnableBacklight();
+    void AssignDefaultOutput(int field);
+    bool ConfirmInputChannel(QWidget* field, std::int16_t channel, const QString& label);
+    bool IsGenerated(std::int16_t channel) const;
+    // The checks and writes common to the modes, on the source's copy;
+    // false stops the OK with the window open.
+    bool CommitCommonSettings(std::uint8_t* source);
+
     CDeviceConfigT<Dev_WFT>* m_config = nullptr; // not owned
     std::unique_ptr<CDeviceConfig> m_clone;
     std::uint8_t* m_section = nullptr;
@@ -192,4 +253,9 @@ private:
     QTableWidget* m_currentGrid = nullptr;
     QWidget* m_lastFocused = nullptr;
     bool m_okPassed = false;
+    std::int16_t m_backlightChannel = 2078;
+    std::int16_t m_dualChannel = 9148;
+    int m_brightness = 0;
+    int m_brightnessHigh = 0;
+    int m_brightnessLow = 0;
 };
