@@ -3,6 +3,7 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/dialog_seam.h"
 #include "app/html_help.h"
+#include "app/list_view.h"
 #include "channels/references/image_sections.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
@@ -290,6 +291,7 @@ void TFormDisplay::BuildControls()
     connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(); });
     BuildCommonPanels();
+    BuildPanelStudioPanel();
     // Ctrl+Tab is seen before any control can take it.
     qApp->installEventFilter(this);
 }
@@ -311,6 +313,7 @@ void TFormDisplay::FormCreate()
     EnableChannelFields();
     RebuildTabs();
     FillBacklight();
+    FillPanelStudio();
     FillPageTab();
     TabControl->setCurrentIndex(0);
     TabChanged();
@@ -1133,10 +1136,7 @@ void TFormDisplay::OkButtonClick()
         }
         RecountUsed(source);
     }
-    if (m_panelStudio) {
-        m_panelStudio->WriteRssConfig();
-        m_config->ClearChanDescList();
-    }
+    CommitPanelStudio();
     if (!FormCloseQuery()) {
         before.Restore();
         ShowMode();
@@ -1186,6 +1186,11 @@ bool TFormDisplay::eventFilter(QObject* watched, QEvent* event)
                 TabControl->setCurrentIndex((TabControl->currentIndex() + 1) % TabControl->count());
             return true;
         }
+    }
+    if (watched == ListViewChannels && type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (ListViewKeyDown(key->key(), key->modifiers()))
+            return true;
     }
     if (auto* grid = qobject_cast<QTableWidget*>(watched)) {
         if (type == QEvent::FocusIn)

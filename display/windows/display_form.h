@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/display_records.h"
+#include "display/panel_studio_channels.h"
 
 #include <QDialog>
 
@@ -11,8 +12,11 @@
 
 class CDeviceConfig;
 class CDisplayModeTexts;
-class CPanelStudioChannels;
+class CListViewFormState;
 class QAction;
+class QComboBox;
+class QTreeWidgetItem;
+class TListView;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -93,6 +97,18 @@ public:
     void BacklightSelectClick(bool dual);
     void TrackBarChange();
 
+    // Panel Studio Channels tab.
+    static constexpr int kMaxPanelStudioChannels = 200;
+    void ButtonAddChannelClick();
+    void ButtonRemoveChannelClick();
+    void ButtonRemoveAllChannelsClick();
+    void ButtonChannelPropertiesClick();
+    void ListViewColumnClick(int column);
+    void ListViewSelectionChange();
+    // True when the key was handled.
+    bool ListViewKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    CPanelStudioChannels* PanelStudio() const { return m_panelStudio.get(); }
+
     int CurrentMode() const { return m_mode; }
     QTableWidget* CurrentGrid() const { return m_currentGrid; }
     unsigned ClipboardKinds() const { return m_clipKinds; }
@@ -158,6 +174,14 @@ public:
     QLabel* LabelHighLowChannel;
     QLabel* LabelHighValue;
     QLabel* LabelLowValue;
+    // Panel Studio Channels tab.
+    TListView* ListViewChannels;
+    QComboBox* ComboBoxCANBus;
+    QLabel* LabelChannelsUsedRealTime;
+    QPushButton* ButtonAddChannel;
+    QPushButton* ButtonRemoveChannel;
+    QPushButton* ButtonRemoveAllChannels;
+    QPushButton* ButtonChannelProperties;
     QMenu* DefaultPopupMenu;
     QAction* MenuChange;
     QAction* MenuClear;
@@ -237,11 +261,26 @@ private:
     // false stops the OK with the window open.
     bool CommitCommonSettings(std::uint8_t* source);
 
+    // Panel Studio channels.
+    void BuildPanelStudioPanel();
+    void FillPanelStudio();
+    void FillChannelList();
+    void SetChannelItem(QTreeWidgetItem* item, CPanelStudioChannels::CChannel* channel) const;
+    void ShowChannelCount();
+    void UpdateChannelButtons();
+    void SortChannelList();
+    void RemoveChannels(bool all);
+    void AddChannels();
+    void CommitPanelStudio();
+
     CDeviceConfigT<Dev_WFT>* m_config = nullptr; // not owned
     std::unique_ptr<CDeviceConfig> m_clone;
     std::uint8_t* m_section = nullptr;
     std::unique_ptr<CDisplayModeTexts> m_texts;
     std::unique_ptr<CPanelStudioChannels> m_panelStudio;
+    CListViewFormState* m_listState = nullptr; // not owned
+    int m_sortColumn = 0;
+    std::array<bool, 2> m_sortDescending {};
     std::vector<std::uint8_t> m_clipboard;
     std::vector<std::uint8_t> m_undo;
     std::vector<std::uint8_t> m_snapshot;
