@@ -11,6 +11,7 @@
 #include "connections/aux_output_seam.h"
 #include "connections/connections_windows.h"
 #include "display/panel_studio_dbc_export.h"
+#include "display/windows/display_windows.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "logging/windows/logging_windows.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
         InstallCalibrationEditorWindows();
         // The logging setup window.
         InstallLoggingWindows();
+        // The display setup, and its Panel Studio channels for the comms setup.
+        InstallDisplayWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
