@@ -1,6 +1,9 @@
 #include "display/windows/display_form.h"
 
 #include "display/display_formats.h"
+#include "channels/references/cfg_chan_desc.h"
+#include "channels/references/cfg_chan_desc_list.h"
+#include "config/document/config_image.h"
 #include "display/windows/display_numeric.h"
 #include "tests/display/display_form_support.h"
 #include "tests/support/scripted_prompts.h"
@@ -265,6 +268,72 @@ TEST_F(DisplayForm, EditorsEditTheWorkingCopyAndRefresh)
     EXPECT_EQ(Cell(form->TopOverStringGrid, 0, 0).left(12), QStringLiteral("Engine Speed"));
     EXPECT_EQ(Cell(form->TopOverStringGrid, 1, 0), QString());
     EXPECT_FALSE(form->UndoBitBtn->isEnabled()) << "nothing was changed by the editor";
+}
+
+} // namespace
+
+namespace {
+
+using namespace display_records;
+
+class HandMadeList : public CCfgChanDescList {
+public:
+    std::unique_ptr<CCfgChanDescList> CreateEmpty() const override { return std::make_unique<HandMadeList>(); }
+};
+
+// A KVR document that, once Overloaded is set, generates more channels than
+// the logger has slots for: a thousand outputs in a stretch of the image no
+// function reads.
+class OverloadedDocument : public CDeviceConfigT<Dev_WFT> {
+public:
+    static constexpr std::int32_t kArea = 100000;
+
+    void BuildChanDescList() override
+    {
+        if (!Overloaded) {
+            CDeviceConfigT<Dev_WFT>::BuildChanDescList();
+            return;
+        }
+        auto list = std::make_unique<HandMadeList>();
+        list->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        for (std::int16_t id = 1; id <= 1000; ++id) {
+            WriteImageInt16(GetImage(), kArea + 8 * id, id);
+            const std::int32_t at = kArea + 8 * id;
+            CCfgChanDesc desc(list.get(), at, at + 2);
+            desc.SetOutput(true);
+            list->GetDescs().push_back(desc);
+        }
+        SetChanDescList(std::move(list));
+    }
+
+    bool Overloaded = false;
+};
+
+TEST(DisplayFormLimit, AChannelLimitRefusalLeavesTheDocument)
+{
+    doctest_support::QuietChannelFilers();
+    KvrChannelWindowsScope windows;
+    OverloadedDocument document;
+    document.Overloaded = true;
+    document.ClearChanDescList();
+    document.BuildChanDescList();
+    const std::unique_ptr<CDeviceConfig> saved = document.Clone();
+
+    TFormDisplay form(&document, nullptr);
+    form.show();
+    std::uint8_t* section = form.WorkingSection();
+    CDisplayBytes(section, kSetupSize).SetInt16(ModeOffset(0) + kAlphaLines + kAlphaLineSize, 5);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    form.OkButton->click();
+    ASSERT_EQ(prompts.Asked().size(), 1U);
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
+                                                  "You should clear some channels and try again."));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(document.IsEqual(*saved)) << "the display section and the indices are put back";
+    form.CancelButton->click();
+    EXPECT_TRUE(document.IsEqual(*saved));
 }
 
 } // namespace
