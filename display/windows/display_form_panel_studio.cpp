@@ -231,7 +231,8 @@ void TFormDisplay::AddChannels()
         CHANNEL_LIST_ENTRY entry {};
         std::int16_t rate = 0;
         if (list != nullptr && list->TryGetChannel(id, entry))
-            rate = std::min(entry.DefaultRate, kFastestRateIndex);
+            // The table takes rate indexes 0 to 4 only.
+            rate = std::clamp<std::int16_t>(entry.DefaultRate, 0, kFastestRateIndex);
         if (CPanelStudioChannels::CChannel* channel = m_panelStudio->AddChannel(id, rate))
             SetChannelItem(new QTreeWidgetItem(ListViewChannels), channel);
     }
