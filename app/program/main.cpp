@@ -13,6 +13,7 @@
 #include "details/windows/details_windows.h"
 #include "display/panel_studio_dbc_export.h"
 #include "display/windows/form_hex_upgrade.h"
+#include "display/windows/display_windows.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "logging/windows/logging_windows.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
         InstallDisplayModuleFirmwareUpdate();
         // The venue, vehicle and GPS coordinate editors the calculations windows open.
         InstallDetailsWindows();
+        // The display setup, and its Panel Studio channels for the comms setup.
+        InstallDisplayWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();
