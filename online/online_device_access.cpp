@@ -15,7 +15,7 @@ COnlineDeviceAccess::COnlineDeviceAccess(std::string caption, std::set<eHALT_REA
 
 COnlineDeviceAccess::~COnlineDeviceAccess() = default;
 
-CDashComms& COnlineDeviceAccess::Comms()
+CDashComms& COnlineDeviceAccess::Connection()
 {
     if (!m_comms) {
         m_comms = m_maker ? m_maker(m_tolerated)
@@ -25,11 +25,22 @@ CDashComms& COnlineDeviceAccess::Comms()
         if (m_pause)
             m_comms->SetPause(m_pause);
     }
-    if (!m_deviceChecked) {
-        if (!m_comms->IsExpectedDeviceType())
-            throw CCommsBadDeviceException();
-        m_deviceChecked = true;
-    }
+    return *m_comms;
+}
+
+void COnlineDeviceAccess::CheckDevice()
+{
+    if (m_deviceChecked)
+        return;
+    if (!Connection().IsExpectedDeviceType())
+        throw CCommsBadDeviceException();
+    m_deviceChecked = true;
+}
+
+CDashComms& COnlineDeviceAccess::Comms()
+{
+    Connection();
+    CheckDevice();
     return *m_comms;
 }
 
@@ -39,12 +50,12 @@ void COnlineDeviceAccess::Release()
     m_deviceChecked = false;
 }
 
-bool COnlineDeviceAccess::Retry(const std::function<void(CDashComms&)>& operation)
+bool COnlineDeviceAccess::Retry(const std::function<void()>& operation)
 {
     CPWCommsExceptionHandler handler(m_caption, kRetryLimit);
     for (;;) {
         try {
-            operation(Comms());
+            operation();
             return true;
         } catch (const CCommsException& e) {
             m_deviceChecked = false;
@@ -74,7 +85,8 @@ void COnlineDeviceAccess::Read16(int area, std::uint32_t offset, std::vector<std
 
 bool COnlineDeviceAccess::ReadConfigCrc(std::uint32_t& crc)
 {
-    CDashComms& comms = Comms();
+    // A device halted for its configuration must still answer the type check.
+    CDashComms& comms = Connection();
     comms.IgnoreConfigHaltReasons();
     struct Restore {
         CDashComms& Comms;
@@ -86,6 +98,7 @@ bool COnlineDeviceAccess::ReadConfigCrc(std::uint32_t& crc)
                 Comms.IgnoreHaltReason(reason);
         }
     } restore {comms, m_tolerated};
+    CheckDevice();
     std::set<eHALT_REASON> configReasons;
     BuildConfigHaltReasons(configReasons);
     if (configReasons.count(static_cast<eHALT_REASON>(comms.GetHaltReason())) != 0)

@@ -41,7 +41,7 @@ public:
     // Runs the operation until it gets through or the handler gives up (its
     // retry question, or quiet collection); false then. Only comms failures
     // are handled.
-    bool Retry(const std::function<void(CDashComms&)>& operation);
+    bool Retry(const std::function<void()>& operation);
 
     // count 32-bit values of the area: bytes swapped in each word, then the
     // two words of every value exchanged.
@@ -64,6 +64,10 @@ public:
     void SetCommsMaker(CommsMaker maker) { m_maker = std::move(maker); }
 
 private:
+    // The comms object, made when missing, its device not yet checked.
+    CDashComms& Connection();
+    void CheckDevice();
+
     std::string m_caption;
     std::set<eHALT_REASON> m_tolerated;
     std::unique_ptr<CDashComms> m_comms;

@@ -15,6 +15,7 @@
 #include "foundation/version_info.h"
 #include "logging/windows/logging_windows.h"
 #include "maths/editors/maths_editor_windows.h"
+#include "online/windows/online_windows.h"
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
 #include "platform/registry_check.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
         InstallCalibrationEditorWindows();
         // The logging setup window.
         InstallLoggingWindows();
+        // The online device windows.
+        InstallOnlineWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();

@@ -15,7 +15,7 @@ namespace onlinetest {
 
 class FakeConfigHelper : public CMainFormDeviceConfigHelper {
 public:
-    CDeviceConfig* GetDeviceConfig() override { return Current.get(); }
+    CDeviceConfig* GetDeviceConfig() override { return Current ? Current.get() : Borrowed; }
     THistoryList* GetHistory() override { return nullptr; }
     QString HistoryDisplayName(const std::string&) override { return {}; }
     void NewConfiguration() override {}
@@ -44,6 +44,8 @@ public:
     }
 
     std::unique_ptr<CDeviceConfig> Current;
+    // The current document when Current is empty; not owned.
+    CDeviceConfig* Borrowed = nullptr;
     std::vector<std::string> Calls;
     std::function<void()> OnGet;
     std::function<void()> OnSend;

@@ -113,7 +113,7 @@ TEST_F(DeviceAccess, FailuresAreRetriedUnderTheCaptionUntilGivenUp)
     access.Comms();
     std::vector<std::int16_t> values(4);
     int runs = 0;
-    auto read = [&](CDashComms&) {
+    auto read = [&] {
         ++runs;
         access.Read16(MemoryArea::LiveValues16, 0, values);
     };

@@ -10,6 +10,7 @@
 #include "config/tree/calc_sections.h"
 #include "device/calibration_interfaces.h"
 #include "device/device_pin.h"
+#include "device/input_pin_seeker.h"
 #include "device/interface_id.h"
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/pins_manager.h"
@@ -101,14 +102,26 @@ void ZeroConfig::AddChannel(std::int16_t id, const char* name)
     Document.GetChannelList()->AddChannel(entry);
 }
 
+IInputPin* ZeroConfig::Pin() const
+{
+    CInputPinByChanIdSeeker seeker(m_channel);
+    const_cast<KvrDocument&>(Document).GetRootDevice()->Accept(seeker);
+    return seeker.GetPin();
+}
+
 void ZeroConfig::SetPinChannel(std::int16_t channel)
 {
+    if (m_channel != 0)
+        m_pin = Pin();
     m_pin->SetChannelId(channel);
     m_pin->SetMethod(2);
+    m_channel = channel;
 }
 
 void ZeroConfig::SetTable(const std::vector<std::int32_t>& inputs, const std::vector<std::int32_t>& outputs)
 {
+    if (m_channel != 0)
+        m_pin = Pin();
     ICalibration* calibration =
         CCalibrationFactory::Instance()->CreateByName("CBasicCalTableStyleCalibration", NewGuidString());
     calibration->SetInputPin(m_pin);
@@ -124,16 +137,16 @@ void ZeroConfig::SetTable(const std::vector<std::int32_t>& inputs, const std::ve
 std::vector<std::int32_t> ZeroConfig::Inputs() const
 {
     std::vector<std::int32_t> values;
-    for (int i = 0; i < TableOf(m_pin)->GetRowCount(); ++i)
-        values.push_back(TableOf(m_pin)->GetDeviceValue(i));
+    for (int i = 0; i < TableOf(Pin())->GetRowCount(); ++i)
+        values.push_back(TableOf(Pin())->GetDeviceValue(i));
     return values;
 }
 
 std::vector<std::int32_t> ZeroConfig::Outputs() const
 {
     std::vector<std::int32_t> values;
-    for (int i = 0; i < TableOf(m_pin)->GetRowCount(); ++i)
-        values.push_back(TableOf(m_pin)->GetChannelValue(i));
+    for (int i = 0; i < TableOf(Pin())->GetRowCount(); ++i)
+        values.push_back(TableOf(Pin())->GetChannelValue(i));
     return values;
 }
 

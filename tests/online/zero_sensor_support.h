@@ -31,7 +31,8 @@ public:
 
     // The pin of channel 40, now with that channel (any id) and a table of
     // those rows.
-    IInputPin* Pin() const { return m_pin; }
+    // Found again each time: an assignment of the document rebuilds its tree.
+    IInputPin* Pin() const;
     void SetTable(const std::vector<std::int32_t>& inputs, const std::vector<std::int32_t>& outputs);
     std::vector<std::int32_t> Inputs() const;
     std::vector<std::int32_t> Outputs() const;
@@ -54,6 +55,7 @@ public:
 
 private:
     IInputPin* m_pin = nullptr;
+    std::int16_t m_channel = 0;
 };
 
 // Raw readings (area 41) and channel values (area 17) as the window hands
