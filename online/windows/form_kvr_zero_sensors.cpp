@@ -9,7 +9,6 @@
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "online/windows/form_kvr_config_mismatch.h"
-#include "online/windows/form_kvr_zero_custom_sensor_select.h"
 #include "online/windows/frame_kvr_zero_sensors_custom_tab.h"
 #include "workflow/main_form_device_config_helper.h"
 
@@ -30,7 +29,6 @@ TFormKVRZeroSensors::TFormKVRZeroSensors(QWidget* owner, CMainFormDeviceConfigHe
     PageControl->setObjectName("PageControl");
     CustomTab = new TFrameKVRZeroSensorsCustomTab(this);
     CustomTab->setParent(PageControl);
-    CustomTab->SetSensorDialog(&RunZeroSensorSettings);
     auto* page = new QVBoxLayout(PageControl);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(CustomTab);

@@ -4,6 +4,7 @@
 #include "app/dialog_seam.h"
 #include "foundation/prompt.h"
 #include "online/live_value_table.h"
+#include "online/windows/form_kvr_zero_custom_sensor_select.h"
 #include "online/windows/frm_custom_filter_group.h"
 #include "online/zero_sensor_mgr.h"
 
@@ -36,7 +37,8 @@ CZeroSensorPersistenceMgr* StoredGroups(CDeviceConfig* config)
 
 } // namespace
 
-TFrameKVRZeroSensorsCustomTab::TFrameKVRZeroSensorsCustomTab(QWidget* owner) : QWidget(owner), m_owner(owner)
+TFrameKVRZeroSensorsCustomTab::TFrameKVRZeroSensorsCustomTab(QWidget* owner)
+    : QWidget(owner), m_owner(owner), m_sensorDialog(&RunZeroSensorSettings)
 {
     setObjectName("FrameKVRZeroSensorsCustomTab");
     auto* groupLabel = new QLabel(QStringLiteral("&Group :"), this);
@@ -230,9 +232,9 @@ void TFrameKVRZeroSensorsCustomTab::UpdateButtons()
     BttnAddGroup->setEnabled(c);
     BttnChangeGroup->setEnabled(c && g);
     BttnDeleteGroup->setEnabled(c && g);
-    ButtonAdd->setEnabled(c && g && m_sensorDialog != nullptr);
+    ButtonAdd->setEnabled(c && g);
     ButtonZeroAll->setEnabled(c && g);
-    ButtonChange->setEnabled(s && m_sensorDialog != nullptr);
+    ButtonChange->setEnabled(s);
     ButtonRemove->setEnabled(s);
     ButtonZero->setEnabled(c && s);
 }

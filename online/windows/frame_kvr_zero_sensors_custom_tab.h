@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 class TFrameKVRZeroSensorsCustomTab : public QWidget {
 public:
     // Runs the sensor settings dialog over the in/out sensor; true for OK.
+    // The zero sensor settings dialog unless a test gives another.
     using SensorDialog = std::function<bool(QWidget* owner, CZeroSensorGroup* group,
                                             std::unique_ptr<CZeroSensor>& sensor, CDeviceConfig* config)>;
 

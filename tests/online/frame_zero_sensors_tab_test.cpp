@@ -1,6 +1,8 @@
 #include "online/windows/frame_kvr_zero_sensors_custom_tab.h"
 
+#include "online/windows/form_kvr_zero_custom_sensor_select.h"
 #include "online/windows/frm_custom_filter_group.h"
+#include "online/windows/zero_sensor_frames.h"
 #include "online/zero_sensor_mgr.h"
 #include "tests/app/modal_dialog_driver.h"
 #include "tests/online/zero_sensor_support.h"
@@ -152,6 +154,52 @@ TEST_F(GroupsTab, RemovingTheLastSensorLeavesOnlyGroupWork)
     tab.ButtonZeroAll->click();
     EXPECT_EQ(tab.ListView->topLevelItemCount(), 0);
     EXPECT_EQ(config.Inputs(), (std::vector<std::int32_t> {100, 900}));
+}
+
+TEST_F(GroupsTab, SensorsAreAddedAndChangedThroughTheSettingsDialog)
+{
+    Store("Front", {CZeroSensorInfo(kPinChannel, 0, 0)});
+    tab.LoadFromConfig(&config.Document);
+    {
+        kvrtest::ModalDialogDriver driver;
+        driver.Then([](QWidget& window) {
+            auto& dialog = dynamic_cast<TFormKVRZeroCustomSensorSelect&>(window);
+            dialog.TakeChannel(kCommsChannel);
+            dialog.CurrentFrame()->EditZeroValue->setText(QStringLiteral("25"));
+            dialog.ButtonOk->click();
+        });
+        tab.ButtonAdd->click();
+    }
+    ASSERT_EQ(tab.ListView->topLevelItemCount(), 2);
+    EXPECT_EQ(tab.ListView->topLevelItem(1)->text(0), QStringLiteral("Wheel Offset"));
+    EXPECT_EQ(tab.ListView->topLevelItem(1)->text(2), QStringLiteral("25"));
+    EXPECT_TRUE(tab.ListView->topLevelItem(1)->isSelected());
+
+    CZeroSensor* before = tab.GetManager()->GetGroups()[0]->GetSensors()[1].get();
+    {
+        kvrtest::ModalDialogDriver driver;
+        driver.Then([](QWidget& window) {
+            auto& dialog = dynamic_cast<TFormKVRZeroCustomSensorSelect&>(window);
+            dialog.CurrentFrame()->EditZeroValue->setText(QStringLiteral("99"));
+            dialog.ButtonCancel->click();
+        });
+        tab.ButtonChange->click();
+    }
+    EXPECT_EQ(tab.GetManager()->GetGroups()[0]->GetSensors()[1].get(), before);
+    EXPECT_EQ(before->GetInfo().GetZeroValue(), 25.0);
+    {
+        kvrtest::ModalDialogDriver driver;
+        driver.Then([](QWidget& window) {
+            auto& dialog = dynamic_cast<TFormKVRZeroCustomSensorSelect&>(window);
+            dialog.CurrentFrame()->EditZeroValue->setText(QStringLiteral("30"));
+            dialog.ButtonOk->click();
+        });
+        tab.ButtonChange->click();
+    }
+    EXPECT_EQ(tab.ListView->topLevelItem(1)->text(2), QStringLiteral("30"));
+    ASSERT_TRUE(tab.SaveToConfig());
+    EXPECT_EQ(config.Document.GetZeroSensors()->GetGroups()[0]->GetInfos(),
+              (std::vector<CZeroSensorInfo> {CZeroSensorInfo(kPinChannel, 0, 0), CZeroSensorInfo(kCommsChannel, 0, 30)}));
 }
 
 TEST_F(GroupsTab, CurrentValuesShowTheReadingOrWhyNot)
