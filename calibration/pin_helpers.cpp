@@ -9,6 +9,7 @@
 #include "device/device_pin.h"
 #include "device/interface_id.h"
 #include "device/quarn_device.h"
+#include "foundation/clamped_rounding.h"
 #include "platform/conversion_errors.h"
 
 #include <algorithm>
@@ -265,4 +266,55 @@ bool CheckPinCalibrated(const IInputPin* pin)
     if (calibration->IsCustom() && table)
         return table->GetRowCount() > 0;
     return calibration->IsValid();
+}
+
+namespace {
+
+const ICalTableStyleCalibration* PinTable(const IInputPin* pin)
+{
+    ICalibration* calibration = pin ? pin->GetCalibration() : nullptr;
+    return calibration ? InterfaceOf<ICalTableStyleCalibration>(calibration) : nullptr;
+}
+
+// y in column to for x in column from, over the first interval of from that
+// holds search (rising or falling); an interval of zero width gives its first
+// row.
+bool MapThroughColumns(const ICalTableStyleCalibration& table, bool inputToOutput, double search, double x,
+                       double& y)
+{
+    const int rows = table.GetRowCount();
+    auto from = [&](int row) { return double(inputToOutput ? table.GetDeviceValue(row) : table.GetChannelValue(row)); };
+    auto to = [&](int row) { return double(inputToOutput ? table.GetChannelValue(row) : table.GetDeviceValue(row)); };
+    if (rows == 1 && search == from(0)) {
+        y = to(0);
+        return true;
+    }
+    for (int i = 0; i + 1 < rows; ++i) {
+        const double x0 = from(i);
+        const double x1 = from(i + 1);
+        if (search < std::min(x0, x1) || search > std::max(x0, x1))
+            continue;
+        if (!InterpolateLinear(to(i), to(i + 1), x0, x1, x, y))
+            y = to(i);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CalibratePinValue(const IInputPin* pin, std::int32_t raw, double& value)
+{
+    const ICalTableStyleCalibration* table = PinTable(pin);
+    return table && MapThroughColumns(*table, true, raw, raw, value);
+}
+
+bool UncalibratePinValue(const IInputPin* pin, double value, std::int32_t& raw)
+{
+    const ICalTableStyleCalibration* table = PinTable(pin);
+    double device = 0.0;
+    if (!table || !std::isfinite(value) || !MapThroughColumns(*table, false, std::trunc(value), value, device))
+        return false;
+    DoubleToInt32Clamped(device, raw);
+    return true;
 }

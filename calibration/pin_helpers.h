@@ -50,3 +50,11 @@ std::string FormatCalibrationInactiveLevel(const IInputPin* pin);
 // any other calibration its own validity test. Installed as the device
 // model's IsPinCalibrated check.
 bool CheckPinCalibrated(const IInputPin* pin);
+
+// A raw device value through the pin's table: linear between the two Input
+// rows that hold it. False without a table calibration or outside the table.
+bool CalibratePinValue(const IInputPin* pin, std::int32_t raw, double& value);
+// The device value the pin's table maps to a calibrated value, rounded half
+// up and clamped to 32 bits; the interval is found by the value truncated to
+// an integer. False without a table calibration or outside the table.
+bool UncalibratePinValue(const IInputPin* pin, double value, std::int32_t& raw);

@@ -18,7 +18,7 @@ CZeroSensorPersistenceMgr Held()
 {
     CZeroSensorPersistenceMgr groups;
     auto group = std::make_unique<CZeroSensorInfoGroup>("kept");
-    group->GetInfos().emplace_back(7, -1, 0.25);
+    group->GetInfos().emplace_back(7, 1u, 0.25);
     groups.GetGroups().push_back(std::move(group));
     return groups;
 }
@@ -38,10 +38,10 @@ CZeroSensorPersistenceMgr AsWritten(const CZeroSensorPersistenceMgr& groups)
         for (CZeroSensorInfo& info : group->GetInfos()) {
             std::stringstream text;
             text.imbue(std::locale::classic());
-            text << info.GetRealValue();
+            text << info.GetZeroValue();
             double value = 0;
             text >> value;
-            info = CZeroSensorInfo(info.GetSensorId(), info.GetValue(), value);
+            info = CZeroSensorInfo(info.GetChannelId(), info.GetMethod(), value);
         }
     }
     return written;

@@ -18,6 +18,7 @@
 #include "foundation/version_info.h"
 #include "logging/windows/logging_windows.h"
 #include "maths/editors/maths_editor_windows.h"
+#include "online/windows/online_windows.h"
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
 #include "platform/registry_check.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
         InstallDetailsWindows();
         // The display setup, and its Panel Studio channels for the comms setup.
         InstallDisplayWindows();
+        // The online device windows.
+        InstallOnlineWindows();
 
         auto mainForm = std::make_unique<TFormMain>(nullptr);
         application.Run();

@@ -33,9 +33,9 @@ std::string Decimal(T value)
 
 void WriteEntry(std::ostream& stream, const CZeroSensorInfo& info)
 {
-    WriteItem(stream, Decimal(static_cast<int>(info.GetSensorId())));
-    WriteItem(stream, Decimal(info.GetValue()));
-    WriteItem(stream, Decimal(info.GetRealValue()));
+    WriteItem(stream, Decimal(static_cast<int>(info.GetChannelId())));
+    WriteItem(stream, Decimal(info.GetMethod()));
+    WriteItem(stream, Decimal(info.GetZeroValue()));
 }
 
 void WriteGroup(std::ostream& stream, const CZeroSensorInfoGroup& group)
@@ -94,14 +94,17 @@ private:
 
 bool ReadEntry(CItemReader& reader, std::vector<CZeroSensorInfo>& infos)
 {
-    int sensorId = 0;
-    std::int32_t value = 0;
-    double realValue = 0;
-    if (!reader.Number(sensorId) || !reader.Number(value) || !reader.Number(realValue))
+    int channelId = 0;
+    std::int64_t method = 0;
+    double zeroValue = 0;
+    if (!reader.Number(channelId) || !reader.Number(method) || !reader.Number(zeroValue))
         return false;
-    if (sensorId < std::numeric_limits<std::int16_t>::min() || sensorId > std::numeric_limits<std::int16_t>::max())
+    if (channelId < std::numeric_limits<std::int16_t>::min() || channelId > std::numeric_limits<std::int16_t>::max())
         return false;
-    infos.emplace_back(static_cast<std::int16_t>(sensorId), value, realValue);
+    // Unsigned text: a sign or a number past 32 bits is no method.
+    if (method < 0 || method > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    infos.emplace_back(static_cast<std::int16_t>(channelId), static_cast<std::uint32_t>(method), zeroValue);
     return reader.SkipOne();
 }
 
@@ -111,7 +114,7 @@ bool ReadGroup(CItemReader& reader, CZeroSensorInfoGroup& group)
     std::string name;
     if (!reader.Count(nameBytes, kMaxNameBytes) || !reader.Text(nameBytes, name))
         return false;
-    group.SetName(name);
+    group.SetName(name.substr(0, name.find('\0')));
     std::int64_t entries = 0;
     if (!reader.Count(entries, kMaxEntries))
         return false;
@@ -180,7 +183,7 @@ bool ReadZeroSensorGroupList(std::istream& stream, CZeroSensorPersistenceMgr& gr
     for (std::int64_t n = 0; ok && n < count; ++n) {
         auto group = std::make_unique<CZeroSensorInfoGroup>();
         ok = ReadGroup(reader, *group) && reader.SkipOne();
-        if (ok)
+        if (ok && !group->GetName().empty())
             read.GetGroups().push_back(std::move(group));
     }
     // The closing empty lines carry nothing; the block's length bounds the text.

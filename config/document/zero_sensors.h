@@ -7,24 +7,30 @@
 #include <string>
 #include <vector>
 
-// One persisted zero-sensor entry.
+// One persisted zero-sensor entry: the channel, the zeroing method (0 Input,
+// 1 Output; any other value is kept as it is) and the value the channel reads
+// after zeroing, in its raw units.
 class CZeroSensorInfo {
 public:
-    CZeroSensorInfo(std::int16_t sensorId, std::int32_t value, double realValue)
-        : m_sensorId(sensorId), m_value(value), m_realValue(realValue)
+    CZeroSensorInfo() = default;
+    CZeroSensorInfo(std::int16_t channelId, std::uint32_t method, double zeroValue)
+        : m_channelId(channelId), m_method(method), m_zeroValue(zeroValue)
     {
     }
 
-    std::int16_t GetSensorId() const { return m_sensorId; }
-    std::int32_t GetValue() const { return m_value; }
-    double GetRealValue() const { return m_realValue; }
+    std::int16_t GetChannelId() const { return m_channelId; }
+    void SetChannelId(std::int16_t channelId) { m_channelId = channelId; }
+    std::uint32_t GetMethod() const { return m_method; }
+    void SetMethod(std::uint32_t method) { m_method = method; }
+    double GetZeroValue() const { return m_zeroValue; }
+    void SetZeroValue(double zeroValue) { m_zeroValue = zeroValue; }
 
     bool operator==(const CZeroSensorInfo& other) const = default;
 
 private:
-    std::int16_t m_sensorId;
-    std::int32_t m_value;
-    double m_realValue;
+    std::int16_t m_channelId = 0;
+    std::uint32_t m_method = 0;
+    double m_zeroValue = 0.0;
 };
 
 // A named group of zero-sensor entries, in order.
@@ -70,6 +76,7 @@ private:
 // each entry, entry list, group and the group list.
 void WriteZeroSensorGroupList(std::ostream& stream, const CZeroSensorPersistenceMgr& groups);
 // Reads what WriteZeroSensorGroupList wrote; the groups read replace those
-// held. False, with the groups as they were, when the text is cut short,
+// held. A name is cut at its first NUL byte and a group left without a name
+// is dropped. False, with the groups as they were, when the text is cut short,
 // malformed, or announces a count beyond the reader's limits.
 bool ReadZeroSensorGroupList(std::istream& stream, CZeroSensorPersistenceMgr& groups);

@@ -66,7 +66,7 @@ void ReadUserCalBody(const std::string& body, CZeroSensorPersistenceMgr& groups)
         CheckFileFormat(std::isfinite(realValue));
         if (std::fabs(realValue) < kSmallestTextValue)
             realValue = 0;
-        group->GetInfos().emplace_back(sensorId, value, realValue);
+        group->GetInfos().emplace_back(sensorId, static_cast<std::uint32_t>(value), realValue);
     }
     static_assert(kUserCalEntryStart + kUserCalEntries * kUserCalEntrySize == kUserCalBodySize);
     groups.GetGroups().push_back(std::move(group));

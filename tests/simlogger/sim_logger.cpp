@@ -69,7 +69,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {MemoryArea::Records, 7936},
         {kAreaNoDataCrc, 1024},
         {MemoryArea::Configuration, 14 * kEraseBlock},
-        {MemoryArea::LiveValues16, 1024},
+        {MemoryArea::LiveValues16, 2048}, // 1000 channel values
         {MemoryArea::LogStatus, kLogStatusSize},
         {MemoryArea::Slow, 256},
         {MemoryArea::FunctionPasswords, kFunctionPasswordsSize},

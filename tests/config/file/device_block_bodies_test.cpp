@@ -29,7 +29,7 @@ CZeroSensorPersistenceMgr TwoGroups()
 {
     CZeroSensorPersistenceMgr groups;
     auto first = std::make_unique<CZeroSensorInfoGroup>("Front axle");
-    first->GetInfos().emplace_back(12, -5, 1.5);
+    first->GetInfos().emplace_back(12, 5u, 1.5);
     first->GetInfos().emplace_back(13, 70000, -0.125);
     groups.GetGroups().push_back(std::move(first));
     groups.GetGroups().push_back(std::make_unique<CZeroSensorInfoGroup>("Empty"));
@@ -74,8 +74,8 @@ TEST(DeviceBlockBodies, UserCalValuesSaveAsTextThatReadsBack)
     // Values too small for the text form are taken as 0; the text then reads back.
     ReadUserCalBody(WithRealValue(5, 3.18e-313), groups);
     ReadUserCalBody(WithRealValue(6, 2.2250738585072014e-308), groups);
-    EXPECT_EQ(groups.GetGroups()[0]->GetInfos()[5].GetRealValue(), 0.0);
-    EXPECT_EQ(groups.GetGroups()[1]->GetInfos()[6].GetRealValue(), 0.0);
+    EXPECT_EQ(groups.GetGroups()[0]->GetInfos()[5].GetZeroValue(), 0.0);
+    EXPECT_EQ(groups.GetGroups()[1]->GetInfos()[6].GetZeroValue(), 0.0);
     CZeroSensorPersistenceMgr again;
     EXPECT_NO_THROW(ReadZeroSensorBody(WriteZeroSensorBody(groups), again));
     EXPECT_EQ(again.GetGroups().size(), 2u);

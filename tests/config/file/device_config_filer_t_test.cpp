@@ -91,7 +91,7 @@ CMathExpressionExt<Dev_WFT> Expression(const std::string& text, std::int16_t cha
 void Fill(KvrDocument& doc)
 {
     auto group = std::make_unique<CZeroSensorInfoGroup>("Front");
-    group->GetInfos().emplace_back(12, -5, 1.5);
+    group->GetInfos().emplace_back(12, 5u, 1.5);
     doc.GetZeroSensors()->GetGroups().push_back(std::move(group));
     MathExpressionExtList<Dev_WFT> expressions;
     expressions.push_back(Expression("'a' * 2", 7000, DisplayUnits(22, 0, 0, -1)));

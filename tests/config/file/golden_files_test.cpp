@@ -195,7 +195,7 @@ void FillDocument(KvrDocument& document)
     FillImage(document);
     RenameChannels(document);
     auto group = std::make_unique<CZeroSensorInfoGroup>("Front");
-    group->GetInfos().emplace_back(12, -5, 1.5);
+    group->GetInfos().emplace_back(12, 5u, 1.5);
     group->GetInfos().emplace_back(13, 7, -0.25);
     document.GetZeroSensors()->GetGroups().push_back(std::move(group));
     document.GetZeroSensors()->GetGroups().push_back(std::make_unique<CZeroSensorInfoGroup>("Empty"));

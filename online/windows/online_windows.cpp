@@ -1,0 +1,16 @@
+#include "online/windows/online_windows.h"
+
+#include "online/windows/form_kvr_zero_sensors.h"
+
+std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
+{
+    if (kind == SubsystemWindow::KVRZeroSensors)
+        return std::make_unique<TFormKVRZeroSensors>(args.Owner, args.ConfigHelper);
+    return m_others.CreateWindow(kind, args);
+}
+
+void InstallOnlineWindows()
+{
+    static OnlineSubsystemWindows windows(GetSubsystemWindows());
+    SetSubsystemWindows(&windows);
+}
