@@ -4,7 +4,9 @@
 #include "app/function_password.h"
 #include "app/not_available.h"
 #include "app/option_records.h"
+#include "app/progress_simple.h"
 #include "logging/kvr_logging_retrieve.h"
+#include "foundation/nonblocking_modal_dlg_mgr.h"
 #include "foundation/prompt.h"
 #include "platform/exception.h"
 
@@ -100,6 +102,16 @@ void InstallLoggingServices()
     shell.beginQuiet = [] { BeginQuietErrors(); };
     shell.quietMessages = [] { return GetQuietMessages(); };
     shell.endQuiet = [] { EndQuietErrors(); };
+    shell.checkReadPassword = [](const std::uint8_t* table) {
+        return CheckFunctionPassword(5, FunctionPasswordTable::FromBytes(table, kFunctionPasswordTableBytes), 3, nullptr,
+                                     std::string(), false);
+    };
+    shell.runWithProgress = [](QWidget* owner, const std::function<void(IProgress*)>& work) {
+        auto window = std::make_unique<TFormProgressSimple>(owner, true);
+        IProgress* progress = window->GetProgress();
+        CNonBlockingModalDlgMgr shown(std::move(window), owner);
+        work(progress);
+    };
     static CKvrLoggingServices services(std::move(shell));
     SetLoggingServices(&services);
 }

@@ -32,6 +32,7 @@
 #include "platform/registry.h"
 #include "setup/enginelog/engine_log_file.h"
 #include "conversion/gen2_sections.h"
+#include "tests/logging/usb_drive_builder.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/outputs/auxiliary_mode_interfaces.h"
 #include "setup/tables/aux_table_file.h"
@@ -1085,6 +1086,24 @@ void LogImages()
     Seed("log_image", "engine-logs", image(LogWhatEngineLogs, "", "", 0));
 }
 
+// Drive parts as the fuzz target takes them: a reader byte, then the file.
+void UsbLogParts()
+{
+    const FileSystemLog::UsbLogKeys keys = usbtest::TestKeys();
+    const std::array<std::uint8_t, 4> identity = usbtest::IdentityBytes(12345, keys);
+    auto withReader = [](char reader, const std::vector<std::uint8_t>& file) {
+        return std::string(1, reader) + std::string(file.begin(), file.end());
+    };
+    std::vector<std::uint8_t> table(128);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<std::uint8_t>(i);
+    SeedVariants("usb_log_part", "c4", withReader(0, usbtest::Encrypt(table, identity, keys)), 1 + 48 + 5);
+    Seed("usb_log_part", "c5", withReader(2, usbtest::Encrypt({1, 2, 3, 4}, identity, keys)));
+    Seed("usb_log_part", "long-claim", withReader(4, usbtest::Encrypt(table, identity, keys, 100000)));
+    SeedVariants("usb_log_part", "sector", withReader(3, usbtest::SectorFile(7, 40, 9)), 1 + 8);
+    Seed("usb_log_part", "sector-short", withReader(5, std::vector<std::uint8_t>(200, 1)));
+}
+
 void LoggingSetupFiles()
 {
     const auto file = [](const std::vector<LoggedChannel>& channels) {
@@ -1319,6 +1338,7 @@ int main(int argc, char** argv)
     SetupTemplates();
     ReferenceLapFiles();
     LogImages();
+    UsbLogParts();
     LoggingSetupFiles();
     HexFiles();
     DetailsFiles();

@@ -20,6 +20,7 @@
 #include "logging/log_image_load.h"
 #include "logging/logging_rates.h"
 #include "logging/unload_report.h"
+#include "logging/usb_log_import.h"
 #include "platform/paths.h"
 #include "workflow/config_send_recv.h"
 #include "workflow/transfer_support.h"
@@ -781,8 +782,7 @@ std::unique_ptr<CLoggingRetrieve> CKvrLoggingServices::CreateLoggingRetrieve(int
     return std::make_unique<CKvrLoggingRetrieve>(flags, m_shell);
 }
 
-void CKvrLoggingServices::RetrieveUsbLog(QWidget*, const QString&, bool)
+void CKvrLoggingServices::RetrieveUsbLog(QWidget* owner, const QString& drivePath, bool eraseAfterRetrieve)
 {
-    if (m_shell.showNotAvailable)
-        m_shell.showNotAvailable(QStringLiteral("Retrieving a USB log"));
+    FileSystemLog::Retrieve(owner, PathFromNativeText(drivePath), eraseAfterRetrieve, m_shell);
 }

@@ -19,6 +19,7 @@ class CDashComms;
 class CDeviceComms;
 class CDeviceConfig;
 class IProgress;
+class QWidget;
 template <class Dev>
 class CDeviceConfigT;
 struct Dev_WFT;
@@ -42,6 +43,11 @@ struct LoggingShell {
     std::function<QStringList()> quietMessages;
     std::function<void()> endQuiet;
     ReadoutClock clock = ReadoutClock::System();
+    // The USB log import: the read-configuration password against a table
+    // read from a drive (no comms), and its work under a progress window
+    // with Cancel, the owner disabled meanwhile.
+    std::function<bool(const std::uint8_t* table)> checkReadPassword;
+    std::function<void(QWidget* owner, const std::function<void(IProgress*)>& work)> runWithProgress;
 };
 
 // Result codes of a logging operation.
@@ -131,8 +137,7 @@ private:
     std::string m_loggedDataFileName;
 };
 
-// The logging services over the KVR logger. The USB log import is still to
-// come and says so.
+// The logging services over the KVR logger.
 class CKvrLoggingServices final : public ILoggingServices {
 public:
     explicit CKvrLoggingServices(LoggingShell shell) : m_shell(std::move(shell)) {}

@@ -137,10 +137,13 @@ void CLogImageWriter::WriteHeader(std::uint32_t what, std::uint32_t serial, std:
 
 void CLogImageWriter::WriteDeviceBlocks(std::uint32_t what, const std::string& identification,
                                         const std::uint8_t* status, const std::uint8_t* engineLogs,
-                                        const std::uint8_t* tellTales)
+                                        const std::uint8_t* tellTales, const std::uint8_t* field2)
 {
     m_file.WritePadding(log_image::kDashCalBytes, "Writing image device calibration");
-    m_file.WritePadding(2, "Writing image device calibration");
+    if (field2 != nullptr)
+        m_file.Write(field2, 2, "Writing image device calibration");
+    else
+        m_file.WritePadding(2, "Writing image device calibration");
     const auto length = static_cast<std::int16_t>(
         std::min<std::size_t>(identification.size(), log_image::kMaxIdentificationLength));
     m_file.Write(&length, sizeof length, "Writing image copyright length");

@@ -100,10 +100,12 @@ public:
     // configuration writes a stored size of 0 and no configuration.
     void WriteHeader(std::uint32_t what, std::uint32_t serial, std::int16_t version10,
                      const std::uint8_t* configImage, const std::string& customisations);
-    // Calibration, identification text (cut at 1024 characters) and the
-    // status, engine logs and tell-tales that the what-flags name.
+    // Calibration, the 2-byte field (zeros when null), identification text
+    // (cut at 1024 characters) and the status, engine logs and tell-tales
+    // that the what-flags name.
     void WriteDeviceBlocks(std::uint32_t what, const std::string& identification, const std::uint8_t* status,
-                           const std::uint8_t* engineLogs, const std::uint8_t* tellTales);
+                           const std::uint8_t* engineLogs, const std::uint8_t* tellTales,
+                           const std::uint8_t* field2 = nullptr);
     // One sector record: its 12-byte header, then the sector.
     void WriteSectorRecord(const std::uint8_t* record, std::uint32_t size);
     CSafeFileHandle& File() { return m_file; }

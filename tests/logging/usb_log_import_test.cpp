@@ -1,0 +1,372 @@
+#include "logging/usb_log_import.h"
+
+#include "config/document/config_image.h"
+#include "foundation/named_directories.h"
+#include "foundation/registry_keys.h"
+#include "logging/kvr_logging_retrieve.h"
+#include "logging/log_image.h"
+#include "logging/logging_rates.h"
+#include "platform/quarn_compression.h"
+#include "platform/registry.h"
+#include "tests/logging/logged_data_logger.h"
+#include "tests/logging/usb_drive_builder.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/workflow/transfer_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace FileSystemLog;
+using transfertest::KvrDocument;
+
+constexpr std::uint32_t kSerial = 12345;
+constexpr std::uint32_t kSlot = loggedtest::kSector + log_image::kRecordHeaderBytes;
+const char* const kIdent = "KVR V1.5";
+
+template <class T>
+T GetAt(const QByteArray& bytes, qsizetype at)
+{
+    T value {};
+    std::memcpy(&value, bytes.constData() + at, sizeof value);
+    return value;
+}
+
+QByteArray ReadAll(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes the test keys where the program looks for them.
+void StoreKeys(const UsbLogKeys& keys)
+{
+    TRegistry reg;
+    OpenAppUserKey(reg);
+    reg.WriteBinaryData("UsbLogKeyMaterial", QByteArray(reinterpret_cast<const char*>(keys.fixedMaterial.data()), 12));
+    reg.WriteBinaryData("UsbLogCheck", QByteArray(reinterpret_cast<const char*>(keys.check.data()), 16));
+    reg.WriteInteger("UsbLogSerialOffset", static_cast<int>(keys.serialOffset));
+}
+
+// A test progress that can be cancelled by the test.
+class CancellableProgress : public transfertest::RecordingProgress {
+public:
+    bool IsCancelled() override { return cancelled; }
+    void SetCancelled(bool value) override { cancelled = value; }
+    bool cancelled = false;
+};
+
+struct UsbImportTest : ::testing::Test {
+    UsbImportTest()
+        : hives({dir.filePath("user.db"), dir.filePath("machine.db")}),
+          mount(dir.filePath("usb").toStdString()), drive(mount, kSerial)
+    {
+        SetNamedDirectory(LoggingImagesDir, dir.filePath("images").toStdString());
+        SetNamedDirectory(LoggedDataFilesDir, dir.filePath("data").toStdString());
+        QDir(dir.path()).mkpath("images");
+        StoreKeys(usbtest::TestKeys());
+        shell.checkReadPassword = [this](const std::uint8_t* table) {
+            ++passwordChecks;
+            std::memcpy(checkedTable.data(), table, 128);
+            return passwordGiven;
+        };
+        shell.runWithProgress = [this](QWidget*, const std::function<void(IProgress*)>& work) {
+            ++progressWindows;
+            work(&progress);
+        };
+        WriteParts();
+    }
+
+    // Every part the logger writes, in its byte order.
+    void WriteParts()
+    {
+        drive.Plain("c3", std::vector<std::uint8_t>(drive.Identity().begin(), drive.Identity().end()));
+        KvrDocument source;
+        const loggedtest::LoggingLayout layout = loggedtest::StoreLoggingConfiguration(logger, source, kSerial);
+        words = layout.words;
+        framesPerSector = layout.framesPerSector;
+        const std::vector<std::uint8_t>& area = logger.Area(MemoryArea::Configuration);
+        // The logger's configuration area holds the image in device word order.
+        std::vector<std::uint8_t> c1(area.begin(), area.begin() + config_image::kImageSize);
+        const std::string block = source.GetFiler()->BuildCustomisationBlock();
+        customisations.assign(block.begin(), block.end());
+        std::vector<char> compressed;
+        {
+            Compression::CodecPtr codec(Compression::GetCodec());
+            Compression::CStlInStream<std::string::const_iterator> in(block.begin(), block.end());
+            Compression::CStlOutStream<std::vector<char>> out(std::back_inserter(compressed));
+            EXPECT_EQ(codec->Compress(in, out), 0);
+        }
+        std::vector<std::uint8_t> tail(compressed.begin(), compressed.end());
+        Swap16(tail, 0, -1);
+        c1.insert(c1.end(), tail.begin(), tail.end());
+        drive.Encrypted("c1", c1);
+        table.fill(0);
+        table[2] = 0x12; // high byte of the first word, as the logger writes it
+        drive.Encrypted("c4", std::vector<std::uint8_t>(table.begin(), table.end()));
+        drive.Encrypted("c5", {0xAB, 0xCD, 0x01, 0x02});
+        std::vector<std::uint8_t> ident(200, 0);
+        std::memcpy(ident.data(), kIdent, std::strlen(kIdent));
+        drive.Plain("c6", ident);
+        drive.Plain("c8", std::vector<std::uint8_t>(log_image::kEngineLogBytes, 0));
+        drive.Plain("c9", std::vector<std::uint8_t>(40, 0));
+        drive.Plain("c10", std::vector<std::uint8_t>(40, 0));
+    }
+
+    // A full sector: exactly as long as its slot in the image.
+    std::vector<std::uint8_t> FullSector(std::uint32_t sequence, std::size_t extra = 0) const
+    {
+        return usbtest::SectorFile(sequence, loggedtest::kSector - kSectorHeaderBytes + extra, 3);
+    }
+    void GiveThreeSectors()
+    {
+        drive.Sector("b", FullSector(7));
+        drive.Sector("sub/a", FullSector(5));
+        drive.Sector("c", FullSector(6));
+    }
+    QStringList DataFiles() const { return QDir(dir.filePath("data")).entryList({"*.ld"}, QDir::Files); }
+    std::string Image() const
+    {
+        const QStringList images = QDir(dir.filePath("images")).entryList({"logimage.*"}, QDir::Files);
+        return images.isEmpty() ? std::string() : dir.filePath("images/" + images.last()).toStdString();
+    }
+    void Retrieve(bool erase = false) { FileSystemLog::Retrieve(nullptr, mount.string(), erase, shell); }
+    // Bytes of the image before its sector records.
+    std::uint32_t HeadBytes(bool withConfig, bool engineLogs = true, bool tellTales = true) const
+    {
+        return log_image::kHeaderBytes + (withConfig ? log_image::kConfigBytes + customisations.size() : 0) +
+            log_image::kDashCalBytes + 2 + 2 + static_cast<std::uint32_t>(std::strlen(kIdent)) +
+            log_image::kStatusBytes + (engineLogs ? log_image::kEngineLogBytes : 0) +
+            (tellTales ? log_image::kTellTaleBytes : 0);
+    }
+
+    transfertest::QuietChannelFiles quietFiles;
+    QTemporaryDir dir;
+    CScopedRegistryHives hives;
+    fs::path mount;
+    usbtest::Drive drive;
+    simlogger::SimLogger logger;
+    kvrtest::ScriptedPrompts prompts;
+    CancellableProgress progress;
+    LoggingShell shell;
+    std::array<std::uint8_t, 128> table {};
+    std::array<std::uint8_t, 128> checkedTable {};
+    std::vector<std::uint8_t> customisations;
+    bool passwordGiven = true;
+    int passwordChecks = 0;
+    int progressWindows = 0;
+    std::int32_t words = 0;
+    std::uint16_t framesPerSector = 0;
+};
+
+TEST_F(UsbImportTest, DriveImportsIntoAnImageAndALoggedDataFileThatConvertsAgain)
+{
+    GiveThreeSectors();
+    Retrieve(true);
+
+    EXPECT_TRUE(prompts.Asked().empty());
+    EXPECT_EQ(passwordChecks, 1);
+    EXPECT_EQ(checkedTable[3], 0x12) << "the table is in PC word order";
+    ASSERT_EQ(DataFiles().size(), 1);
+    const QByteArray ld = ReadAll(dir.filePath("data/" + DataFiles().first()).toStdString());
+    EXPECT_EQ(GetAt<std::uint32_t>(ld, 64 + 6), kSerial);
+    EXPECT_EQ(GetAt<std::int16_t>(ld, 64 + 22), loggedtest::kChannels);
+    const auto descriptors = GetAt<std::uint32_t>(ld, 8);
+    ASSERT_NE(descriptors, 0u);
+    for (int i = 0; i < loggedtest::kChannels; ++i)
+        EXPECT_EQ(GetAt<std::uint32_t>(ld, descriptors + 124 * i + 12),
+                  3u * framesPerSector * static_cast<std::uint32_t>(LogRates[6]))
+            << i;
+
+    const QByteArray image = ReadAll(Image());
+    const std::uint32_t head = HeadBytes(true);
+    ASSERT_EQ(static_cast<std::uint32_t>(image.size()), head + 3 * kSlot) << "full sectors get no padding";
+    EXPECT_EQ(GetAt<std::uint32_t>(image, 8), 7u);
+    EXPECT_EQ(GetAt<std::uint32_t>(image, 12), kSerial);
+    EXPECT_EQ(GetAt<std::uint32_t>(image, 20), log_image::kConfigBytes + customisations.size());
+    // The 2-byte field of c5 after the calibration.
+    const std::uint32_t field = log_image::kHeaderBytes + log_image::kConfigBytes +
+        static_cast<std::uint32_t>(customisations.size()) + log_image::kDashCalBytes;
+    EXPECT_EQ(static_cast<std::uint8_t>(image[field]), 0x02);
+    EXPECT_EQ(static_cast<std::uint8_t>(image[field + 1]), 0x01);
+    // Newest first, numbered from the oldest.
+    const std::uint32_t numbers[] = {2, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(GetAt<std::uint32_t>(image, head + i * kSlot + 4), framesPerSector) << i;
+        EXPECT_EQ(GetAt<std::uint32_t>(image, head + i * kSlot + 8), numbers[i]) << i;
+    }
+    EXPECT_FALSE(fs::exists(drive.Family())) << "erased after the import";
+
+    CKvrLoggingRetrieve again(7, shell);
+    again.ConvertImageFile(Image(), dir.filePath("again.ld").toStdString(), nullptr);
+    EXPECT_EQ(again.GetResult(), 0);
+    EXPECT_EQ(ReadAll(dir.filePath("again.ld").toStdString()).size(), ld.size());
+}
+
+TEST_F(UsbImportTest, LongerSectorIsCutToItsSlotWithTheSectorWarning)
+{
+    drive.Sector("long", FullSector(1, 100));
+    prompts.Then(IDOK);
+    Retrieve();
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Text, usb_texts::kCorruptSectors);
+    EXPECT_EQ(prompts.Last().Caption, "Retrieve Log");
+    EXPECT_EQ(prompts.Last().Flags & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_EQ(static_cast<std::uint32_t>(ReadAll(Image()).size()), HeadBytes(true) + kSlot);
+    EXPECT_EQ(DataFiles().size(), 1);
+}
+
+TEST_F(UsbImportTest, ShortSectorIsPaddedToItsSlot)
+{
+    drive.Sector("s", usbtest::SectorFile(4, 40));
+    Retrieve();
+    const QByteArray image = ReadAll(Image());
+    const std::uint32_t head = HeadBytes(true);
+    ASSERT_EQ(static_cast<std::uint32_t>(image.size()), head + kSlot);
+    EXPECT_EQ(static_cast<std::uint8_t>(image[head + 12 + 256 + 40]), 0x5A);
+    EXPECT_EQ(static_cast<std::uint8_t>(image.back()), 0x5A);
+}
+
+TEST_F(UsbImportTest, MissingPartsGiveTheirMessages)
+{
+    struct Case {
+        const char* part;
+        const char* text;
+        int checks;
+    };
+    const Case cases[] = {
+        {"c4", usb_texts::kCorrupt, 0}, {"c3", usb_texts::kCorrupt, 0}, {"c1", usb_texts::kReadError, 1},
+        {"c5", usb_texts::kReadError, 1}, {"c6", usb_texts::kReadError, 1},
+    };
+    GiveThreeSectors();
+    for (const Case& c : cases) {
+        WriteParts();
+        drive.Remove(c.part);
+        passwordChecks = 0;
+        kvrtest::ScriptedPrompts script;
+        script.Then(IDOK);
+        Retrieve(true);
+        ASSERT_EQ(script.Asked().size(), 1u) << c.part;
+        EXPECT_EQ(script.Last().Text, c.text) << c.part;
+        EXPECT_EQ(passwordChecks, c.checks) << c.part;
+        EXPECT_TRUE(DataFiles().isEmpty()) << c.part;
+        EXPECT_TRUE(fs::exists(drive.Family() / "log" / "b")) << "nothing is erased";
+    }
+}
+
+TEST_F(UsbImportTest, MissingEngineLogsOrTellTalesImportWithoutThem)
+{
+    struct Case {
+        const char* part;
+        std::uint32_t what;
+    };
+    const Case cases[] = {{"c8", 5}, {"c9", 3}, {"c10", 3}};
+    drive.Sector("s", FullSector(1));
+    for (const Case& c : cases) {
+        WriteParts();
+        drive.Remove(c.part);
+        Retrieve();
+        const QByteArray image = ReadAll(Image());
+        EXPECT_EQ(GetAt<std::uint32_t>(image, 8), c.what) << c.part;
+        EXPECT_EQ(static_cast<std::uint32_t>(image.size()),
+                  HeadBytes(true, c.what & 2, c.what & 4) + kSlot)
+            << c.part;
+    }
+    EXPECT_EQ(DataFiles().size(), 3);
+}
+
+TEST_F(UsbImportTest, RefusedPasswordImportsWithoutTheConfiguration)
+{
+    drive.Sector("s", FullSector(1));
+    passwordGiven = false;
+    Retrieve();
+    const QByteArray image = ReadAll(Image());
+    EXPECT_EQ(GetAt<std::uint32_t>(image, 20), 0u);
+    EXPECT_EQ(static_cast<std::uint32_t>(image.size()), HeadBytes(false) + kSlot);
+    EXPECT_EQ(DataFiles().size(), 1);
+}
+
+TEST_F(UsbImportTest, EraseLeavesLinksOffTheDriveAndSaysItFailed)
+{
+    drive.Sector("s", FullSector(1));
+    const fs::path outside = dir.filePath("outside").toStdString();
+    fs::create_directories(outside);
+    usbtest::WriteBytes(outside / "keep", {1, 2, 3});
+    fs::create_directory_symlink(outside, drive.Family() / "syslog" / "elsewhere");
+    prompts.Then(IDOK);
+    Retrieve(true);
+    EXPECT_EQ(prompts.Last().Text, usb_texts::kEraseFailed);
+    EXPECT_EQ(prompts.Last().Flags & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_TRUE(fs::exists(outside / "keep"));
+    EXPECT_TRUE(fs::is_symlink(drive.Family() / "syslog" / "elsewhere"));
+    EXPECT_EQ(DataFiles().size(), 1) << "the import itself succeeded";
+}
+
+TEST_F(UsbImportTest, CancelledSectorCopyKeepsTheImageAndErasesNothing)
+{
+    GiveThreeSectors();
+    // No at the first sector, Yes at the second.
+    prompts.Then([](const PromptRequest& r) {
+        EXPECT_EQ(r.Text, usb_texts::kConfirmCancel);
+        EXPECT_EQ(r.Flags & MB_DEFMASK, MB_DEFBUTTON2);
+        return IDNO;
+    });
+    prompts.Then([](const PromptRequest&) { return IDYES; });
+    struct CancelInCopy final : CancellableProgress {
+        void SetOperation(const std::string& text) override
+        {
+            RecordingProgress::SetOperation(text);
+            if (text == "Importing logged data")
+                copying = true;
+        }
+        // Cancel is pressed during every sector.
+        void StageStep(int) override { cancelled = cancelled || copying; }
+        bool copying = false;
+    } cancelling;
+    shell.runWithProgress = [&cancelling](QWidget*, const std::function<void(IProgress*)>& work) { work(&cancelling); };
+    Retrieve(true);
+    EXPECT_EQ(prompts.Asked().size(), 2u) << "no message after a cancel";
+    EXPECT_TRUE(DataFiles().isEmpty());
+    ASSERT_FALSE(Image().empty());
+    EXPECT_EQ(static_cast<std::uint32_t>(ReadAll(Image()).size()), HeadBytes(true) + 2 * kSlot)
+        << "the copy went on after No and stopped after Yes";
+    EXPECT_TRUE(fs::exists(drive.Family() / "log" / "b"));
+}
+
+TEST_F(UsbImportTest, WithoutTheKeySettingsNothingIsReadAndTheReadErrorIsShown)
+{
+    {
+        TRegistry reg;
+        OpenAppUserKey(reg);
+        reg.DeleteValue("UsbLogCheck");
+    }
+    std::string missing;
+    EXPECT_FALSE(LoadUsbLogKeys(&missing));
+    EXPECT_EQ(missing, "UsbLogCheck");
+    drive.Sector("s", FullSector(1));
+    prompts.Then(IDOK);
+    Retrieve();
+    EXPECT_EQ(prompts.Last().Text, usb_texts::kReadError);
+    EXPECT_EQ(passwordChecks, 0);
+    EXPECT_TRUE(DataFiles().isEmpty());
+}
+
+TEST_F(UsbImportTest, LogInfoGivesTheSerialAndTheVehicleOfIt)
+{
+    USB_LOG_INFO info;
+    ASSERT_TRUE(GetLogInfo(mount.string(), info));
+    EXPECT_EQ(info.serial, static_cast<std::int32_t>(kSerial));
+    EXPECT_EQ(info.name, "") << "no vehicle has its serial";
+    fs::remove(drive.Family() / "config" / "c3");
+    EXPECT_FALSE(GetLogInfo(mount.string(), info));
+}
+
+} // namespace
