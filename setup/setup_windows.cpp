@@ -13,6 +13,7 @@
 #include "setup/minmax/min_max_list_form.h"
 #include "setup/pid/pid_setup.h"
 #include "setup/preserves/preserves.h"
+#include "setup/preserves/preserves_set.h"
 #include "setup/pullup/pullup_resistance.h"
 #include "setup/minmax/speed_min_max.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
@@ -58,6 +59,8 @@ std::unique_ptr<QDialog> SetupSubsystemWindows::CreateWindow(SubsystemWindow kin
         return std::make_unique<TFormPIDSetup>(args.Config, args.Owner);
     case SubsystemWindow::Preserves:
         return std::make_unique<TFormPreserves>(args.Config, args.Owner);
+    case SubsystemWindow::PreservesSet:
+        return std::make_unique<TFormPreservesSet>(args.Owner);
     default:
         return m_others.CreateWindow(kind, args);
     }

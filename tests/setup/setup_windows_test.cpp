@@ -53,6 +53,7 @@ TEST(SetupWindows, TheFunctionItemsOpenTheirWindowsAndOthersGoOn)
         {SubsystemWindow::DiagnosticLogs, "TFormDiagnosticLogs"},
         {SubsystemWindow::PIDSetup, "TFormPIDSetup"},
         {SubsystemWindow::Preserves, "TFormPreserves"},
+        {SubsystemWindow::PreservesSet, "TFormPreservesSet"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QDialog> window = windows.CreateWindow(c.kind, {nullptr, &document, nullptr});
@@ -60,7 +61,7 @@ TEST(SetupWindows, TheFunctionItemsOpenTheirWindowsAndOthersGoOn)
         EXPECT_EQ(window->objectName(), QString::fromLatin1(c.name));
     }
     EXPECT_EQ(others.Passed, 0);
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::PreservesSet, {nullptr, &document, nullptr}), nullptr);
+    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::ViewRunningTotals, {nullptr, &document, nullptr}), nullptr);
     EXPECT_EQ(others.Passed, 1);
 }
 
