@@ -30,6 +30,9 @@ public:
     std::optional<std::vector<std::uint8_t>> GetCurrentVehicleData() const override { return std::nullopt; }
     std::optional<std::vector<std::uint8_t>> GetCurrentVenueData() const override { return std::nullopt; }
     std::vector<std::vector<std::uint8_t>> GetVehicleDataList() const override { return vehicles; }
+    std::vector<std::vector<std::uint8_t>> GetVenueDataList() const override { return {}; }
+    CVehicle* FindVehicleByDashSerial(std::uint32_t) const override { return nullptr; }
+    std::optional<std::vector<std::uint8_t>> GetCurrentEventData() const override { return std::nullopt; }
 
     void Add(const char* name, std::int32_t serial)
     {
