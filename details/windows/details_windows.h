@@ -1,7 +1,7 @@
 #pragma once
 
-// Puts the details windows behind the seam the calculations windows open
-// them through: the venue and vehicle editors and the GPS coordinate editor,
-// run through the shell's modal seam. The details window itself is not
-// built yet; it keeps saying so.
+// Puts the details windows behind the seams that open them: the details
+// window, the venue and vehicle editors and the GPS coordinate editor behind
+// the event details, run through the shell's modal seam, and the details
+// window as the main window's "Edit Details".
 void InstallDetailsWindows();
