@@ -2,7 +2,6 @@
 
 #include "app/dialog_seam.h"
 #include "app/controls/std_controls.h"
-#include "app/subsystem_windows.h"
 #include "details/event_details.h"
 #include "details/windows/detail_edit.h"
 #include "details/windows/details_form.h"
@@ -92,36 +91,19 @@ private:
     }
 };
 
-// "Edit Details" of the main window: the editor wording over all three parts.
-class CDetailsSubsystemWindows : public ISubsystemWindows {
-public:
-    explicit CDetailsSubsystemWindows(ISubsystemWindows& others) : m_others(others) {}
-
-    std::unique_ptr<QDialog> CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args) override
-    {
-        if (kind == SubsystemWindow::Details)
-            return std::make_unique<TFormDetails>(args.Owner, false, 7);
-        return m_others.CreateWindow(kind, args);
-    }
-    std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override
-    {
-        return m_others.CreateSimulateByFunction();
-    }
-    std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget* owner) override
-    {
-        return m_others.CreateTelemetryByFunction(owner);
-    }
-
-private:
-    ISubsystemWindows& m_others;
-};
-
 } // namespace
+
+std::unique_ptr<QDialog> DetailsSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
+{
+    if (kind == SubsystemWindow::Details)
+        return std::make_unique<TFormDetails>(args.Owner, false, kDetailsEvent | kDetailsVenue | kDetailsVehicle);
+    return m_others.CreateWindow(kind, args);
+}
 
 void InstallDetailsWindows()
 {
     static CDetailsWindows windows;
     SetEventDetails(&windows);
-    static CDetailsSubsystemWindows subsystemWindows(GetSubsystemWindows());
+    static DetailsSubsystemWindows subsystemWindows(GetSubsystemWindows());
     SetSubsystemWindows(&subsystemWindows);
 }
