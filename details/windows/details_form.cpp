@@ -7,10 +7,10 @@
 #include "details/gps_data_types.h"
 #include "details/logged_data_filer.h"
 #include "details/windows/detail_edit.h"
+#include "details/windows/details_file_manager.h"
 #include "foundation/file_utils.h"
 #include "foundation/form_placement.h"
 #include "foundation/named_directories.h"
-#include "foundation/prompt.h"
 #include "foundation/string_utils.h"
 #include "platform/ansi_text.h"
 
@@ -392,8 +392,16 @@ void TFormDetails::ButtonEditVenueClick()
 
 void TFormDetails::ButtonManageVenuesClick()
 {
-    ShowMessageBox(QStringLiteral("The venue manager is not available yet."), windowTitle(),
-                   MB_OK | MB_ICONINFORMATION);
+    TFormDetailsFileManager manager(this, m_venue);
+    if (ExecDialog(manager) != QDialog::Accepted)
+        return;
+    FillVenues();
+    if (CVenue* selected = manager.GetSelectedVenue())
+        m_venue = selected;
+    else if (m_venue == nullptr || !m_venues.Contains(m_venue))
+        m_venue = m_venues.LoadCurrent();
+    SelectVenue();
+    UpdateVenue();
 }
 
 // ---- The vehicle ------------------------------------------------------------
@@ -475,8 +483,15 @@ void TFormDetails::ButtonEditVehicleClick()
 
 void TFormDetails::ButtonManageVehiclesClick()
 {
-    ShowMessageBox(QStringLiteral("The vehicle manager is not available yet."), windowTitle(),
-                   MB_OK | MB_ICONINFORMATION);
+    TFormDetailsFileManager manager(this, m_vehicle, m_logMode ? m_serialNumber : 0);
+    if (ExecDialog(manager) != QDialog::Accepted)
+        return;
+    CVehicle* found = m_logMode ? m_vehicles.FindByDashSerial(m_serialNumber) : nullptr;
+    if (found != nullptr)
+        m_vehicle = found;
+    else if (m_vehicle == nullptr || !m_vehicles.Contains(m_vehicle))
+        m_vehicle = m_vehicles.LoadCurrent();
+    UpdateVehicle();
 }
 
 // ---- OK and help ------------------------------------------------------------
