@@ -310,9 +310,13 @@ TEST_F(DetailsFileManager, OkCommitsTheSelectionAndTrashesRemovedFiles)
     const std::string removedFile = removed->GetFileName();
     TFormDetailsFileManager manager(nullptr, removed);
     manager.show();
-    EXPECT_EQ(manager.ListView->selectedItems().value(0)->text(0), "Gone");
+    const int row = ListViewSelectedIndex(manager.ListView);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(manager.ListView->topLevelItem(row)->text(0), "Gone");
     manager.DeleteSelected();
-    EXPECT_EQ(manager.ListView->selectedItems().value(0)->text(0), "Chosen");
+    ASSERT_EQ(manager.ListView->topLevelItemCount(), 1);
+    ListViewSelectIndex(manager.ListView, 0);
+    EXPECT_EQ(manager.ListView->topLevelItem(0)->text(0), "Chosen");
     manager.ButtonOkClick();
     EXPECT_EQ(manager.GetSelectedVenue(), chosen);
     ASSERT_EQ(CVenueVect::Instance().Records.size(), 1u);
