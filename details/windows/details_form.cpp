@@ -274,8 +274,6 @@ void TFormDetails::Relayout()
     ButtonHelp->move(ButtonHelp->x(), buttonTop);
     ButtonOk->move(m_logMode ? ButtonCancel->x() : ButtonOk->x(), buttonTop);
     ButtonCancel->move(ButtonCancel->x(), buttonTop);
-    if (m_logMode)
-        ButtonHelp->move(ButtonCancel->x() - 2 * (kButtonWidth + 8), buttonTop);
     setFixedSize(kClientWidth, bottom + kButtonPanel);
 }
 
