@@ -31,7 +31,7 @@ constexpr int kGap = 8;
 constexpr int kLabelBottom = 29;     // the first group's top under the label
 constexpr int kButtonPanel = 39;
 constexpr int kCaptionLeft = 12;
-constexpr int kValueLeft = 124;
+constexpr int kValueLeft = 130;
 constexpr int kEditButtonLeft = 295;
 constexpr int kButtonWidth = 75;
 
@@ -40,7 +40,7 @@ QString Text(const std::string& ansi)
     return AnsiToUnicode(ansi);
 }
 
-QLabel* Caption(QWidget* parent, const char* text, int x, int y, int width = 110)
+QLabel* Caption(QWidget* parent, const char* text, int x, int y, int width = 116)
 {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setGeometry(x, y, width, 21);
@@ -149,16 +149,16 @@ void TFormDetails::Build()
 
     GroupBoxEvent = new QGroupBox(QStringLiteral("Next Event"), this);
     GroupBoxEvent->setObjectName(QStringLiteral("GroupBoxEvent"));
-    EditEventName = Edit(GroupBoxEvent, "EditEventName", kValueLeft, 20, 268, 63);
+    EditEventName = Edit(GroupBoxEvent, "EditEventName", kValueLeft, 20, 262, 63);
     Caption(GroupBoxEvent, "Event &Name :", kCaptionLeft, 20)->setBuddy(EditEventName);
     ButtonClearEvent = Button(GroupBoxEvent, "&Clear All", "ButtonClearEvent", 400, 19, 80);
-    EditSession = Edit(GroupBoxEvent, "EditSession", kValueLeft, 46, 268, 63);
+    EditSession = Edit(GroupBoxEvent, "EditSession", kValueLeft, 46, 262, 63);
     Caption(GroupBoxEvent, "&Session :", kCaptionLeft, 46)->setBuddy(EditSession);
-    EditShortComment = Edit(GroupBoxEvent, "EditShortComment", kValueLeft, 72, 356, 63);
+    EditShortComment = Edit(GroupBoxEvent, "EditShortComment", kValueLeft, 72, 350, 63);
     Caption(GroupBoxEvent, "Short Co&mment :", kCaptionLeft, 72)->setBuddy(EditShortComment);
     MemoEventComments = new TStdMemo(GroupBoxEvent);
     MemoEventComments->setObjectName(QStringLiteral("MemoEventComments"));
-    MemoEventComments->setGeometry(kValueLeft, 98, 356, 80);
+    MemoEventComments->setGeometry(kValueLeft, 98, 350, 80);
     MemoEventComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Caption(GroupBoxEvent, "L&ong Comment :", kCaptionLeft, 98)->setBuddy(MemoEventComments);
 
@@ -166,7 +166,7 @@ void TFormDetails::Build()
     GroupBoxVenue->setObjectName(QStringLiteral("GroupBoxVenue"));
     ComboBoxVenues = new TStdComboBox(GroupBoxVenue);
     ComboBoxVenues->setObjectName(QStringLiteral("ComboBoxVenues"));
-    ComboBoxVenues->setGeometry(kValueLeft, 20, 164, 22);
+    ComboBoxVenues->setGeometry(kValueLeft, 20, 158, 22);
     ComboBoxVenues->setEditable(false);
     ComboBoxVenues->setMaxVisibleItems(12);
     Caption(GroupBoxVenue, "Current Venue :", kCaptionLeft, 20)->setBuddy(ComboBoxVenues);
@@ -174,22 +174,22 @@ void TFormDetails::Build()
     ButtonManageVenues =
         Button(GroupBoxVenue, "Manage Venues", "ButtonManageVenues", kEditButtonLeft + kButtonWidth + 5, 19, 105);
     Caption(GroupBoxVenue, "Coordinates :", kCaptionLeft, 48);
-    LabelVenueSummary = Value(GroupBoxVenue, "LabelVenueSummary", kValueLeft, 48, 356);
+    LabelVenueSummary = Value(GroupBoxVenue, "LabelVenueSummary", kValueLeft, 48, 350);
     LogFileOutputTitle = Caption(GroupBoxVenue, "Logging Directory :", kCaptionLeft, 76);
     LogFileOutputTitle->setObjectName(QStringLiteral("LogFileOutputTitle"));
-    LabelVenueOutput = Value(GroupBoxVenue, "LabelVenueOutput", kValueLeft, 76, 356);
+    LabelVenueOutput = Value(GroupBoxVenue, "LabelVenueOutput", kValueLeft, 76, 350);
 
     GroupBoxVehicle = new QGroupBox(QStringLiteral("Vehicles"), this);
     GroupBoxVehicle->setObjectName(QStringLiteral("GroupBoxVehicle"));
     Caption(GroupBoxVehicle, "Vehicle ID :", kCaptionLeft, 20)->setObjectName(QStringLiteral("CaptionVehicleID"));
-    LabelVehicleID = Value(GroupBoxVehicle, "LabelVehicleID", kValueLeft, 20, 164);
+    LabelVehicleID = Value(GroupBoxVehicle, "LabelVehicleID", kValueLeft, 20, 158);
     Caption(GroupBoxVehicle, "Description :", kCaptionLeft, 44)->setObjectName(QStringLiteral("CaptionDescription"));
-    LabelVehicleDescription = Value(GroupBoxVehicle, "LabelVehicleDescription", kValueLeft, 44, 356);
+    LabelVehicleDescription = Value(GroupBoxVehicle, "LabelVehicleDescription", kValueLeft, 44, 350);
     Caption(GroupBoxVehicle, "Dash Serial  :", kCaptionLeft, 68)->setObjectName(QStringLiteral("CaptionDashSerial"));
-    LabelDashSerial = Value(GroupBoxVehicle, "LabelDashSerial", kValueLeft, 68, 164);
+    LabelDashSerial = Value(GroupBoxVehicle, "LabelDashSerial", kValueLeft, 68, 158);
     ComboBoxDriver = new TStdComboBox(GroupBoxVehicle);
     ComboBoxDriver->setObjectName(QStringLiteral("ComboBoxDriver"));
-    ComboBoxDriver->setGeometry(kValueLeft, 94, 164, 22);
+    ComboBoxDriver->setGeometry(kValueLeft, 94, 158, 22);
     ComboBoxDriver->setEditable(true);
     ComboBoxDriver->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxDriver->setMaxVisibleItems(12);
