@@ -11,6 +11,7 @@
 #include "app/progress_simple.h"
 #include "comms/device_comms.h"
 #include "details/detail_confirm_options.h"
+#include "details/event_details.h"
 #include "foundation/named_directories.h"
 #include "foundation/nonblocking_modal_dlg_mgr.h"
 
@@ -127,10 +128,12 @@ bool CAppConfigWorkflowShell::CheckFunctionPassword(int function, const std::uin
     return CheckDeviceFunctionPassword(function, table, comms);
 }
 
-bool CAppConfigWorkflowShell::CheckSendDetails(QWidget*, std::uint32_t)
+bool CAppConfigWorkflowShell::CheckSendDetails(QWidget* owner, std::uint32_t)
 {
-    ::LogNotAvailable(QStringLiteral("Confirming the vehicle and venue details before a send"));
-    return true;
+    // Unattended sends wait for no one.
+    if (::IsQuietErrors() || !DetailConfirmOptions::Instance().OnSendCfg)
+        return true;
+    return GetEventDetails().ConfirmDetails(owner, kDetailsVenue | kDetailsVehicle, {});
 }
 
 namespace {
@@ -169,10 +172,9 @@ bool CAppConfigWorkflowShell::ConfirmDetailsOnGetConfig()
     return DetailConfirmOptions::Instance().OnGetConfig;
 }
 
-bool CAppConfigWorkflowShell::RunDetailsForm(QWidget*)
+bool CAppConfigWorkflowShell::RunDetailsForm(QWidget* owner)
 {
-    ::ShowNotAvailable(QStringLiteral("Confirming the event details"));
-    return false;
+    return GetEventDetails().ConfirmDetails(owner, kDetailsVenue | kDetailsVehicle, {});
 }
 
 void CAppConfigWorkflowShell::RunWithProgressWindow(QWidget* owner, const std::string& operation,

@@ -28,6 +28,21 @@ public:
     }
 };
 
+} // namespace
+
+// Details without the window refuse, as the stand-in does.
+bool IEventDetails::ConfirmDetails(QWidget*, int, const ConfirmTexts&)
+{
+    return SayNotAvailable(event_details_texts::kDetailsNotAvailable);
+}
+
+bool IEventDetails::ConfirmLogDetails(QWidget*, const QString&, std::uint32_t, LogDetails&)
+{
+    return SayNotAvailable(event_details_texts::kDetailsNotAvailable);
+}
+
+namespace {
+
 IEventDetails*& Installed()
 {
     static IEventDetails* details = nullptr;

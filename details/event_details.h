@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
 
 class CVehicle;
 class CVenue;
@@ -11,6 +16,11 @@ class QWidget;
 // The records and their current ones are the collections'
 // (details/details_collection.h). The details windows install theirs; until
 // then the stand-in says they are not available yet.
+// The parts of the details window.
+inline constexpr int kDetailsEvent = 1;
+inline constexpr int kDetailsVenue = 2;
+inline constexpr int kDetailsVehicle = 4;
+
 class IEventDetails {
 public:
     virtual ~IEventDetails() = default;
@@ -22,6 +32,27 @@ public:
     virtual void ShowDetails(QWidget* owner, int detailsMask) = 0;
     // The venue's GPS point editor, run modally; true when the user confirms.
     virtual bool EditGpsCoordinates(QWidget* owner, std::int16_t circuitType, CVenue& venue) = 0;
+
+    // The confirmation wording of the details window for the parts in the
+    // mask; empty texts keep the window's own. True only after OK, which
+    // stored the details.
+    struct ConfirmTexts {
+        QString Caption;
+        QString Label;
+        QString OkCaption;
+    };
+    virtual bool ConfirmDetails(QWidget* owner, int detailsMask, const ConfirmTexts& texts);
+    // The data blocks (4,096 bytes) a retrieved log is tagged with, none for
+    // an absent record, and its file name (empty: proposed from the venue);
+    // on OK they become the ones chosen.
+    struct LogDetails {
+        std::optional<std::vector<std::uint8_t>> Event;
+        std::optional<std::vector<std::uint8_t>> Venue;
+        std::optional<std::vector<std::uint8_t>> Vehicle;
+        std::string LogFileName;
+    };
+    virtual bool ConfirmLogDetails(QWidget* owner, const QString& caption, std::uint32_t serialNumber,
+                                   LogDetails& details);
 };
 
 IEventDetails& GetEventDetails();

@@ -17,6 +17,7 @@
 #include "foundation/file_exceptions.h"
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
+#include "logging/log_details_confirm.h"
 #include "logging/log_image_load.h"
 #include "logging/logging_rates.h"
 #include "logging/unload_report.h"
@@ -219,7 +220,8 @@ void CKvrLoggingRetrieve::Run(IProgress* progress, int mode)
 void CKvrLoggingRetrieve::RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats,
                                             IProgress* progress)
 {
-    // The details window is not built in yet: the details in use are taken.
+    if (!ConfirmDetailsBeforeRetrieve(m_title))
+        return;
     CPWCommsExceptionHandler handler(m_title, kRetryLimit);
     for (;;) {
         CDashComms* comms = nullptr;
@@ -542,8 +544,8 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     LogConversionInputs& in = job.Inputs();
     if (in.outputPath.empty())
         in.outputPath = MakeLoggedDataFileName(static_cast<std::int32_t>(source.serial), VenueLoggingFolder(job.Venue()));
-    // The details window is not built in yet: the conversion goes on with
-    // the details it has.
+    if (!ConfirmLogDetails(m_title, source.serial, source.outputPath, job, in.outputPath))
+        return false;
     progress.SetPercent(1);
     const std::size_t slash = in.outputPath.find_last_of(PathDelimiter);
     if (slash != std::string::npos)

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr std::int32_t kDistanceDataType = 3;
-constexpr int kDetailsVenue = 2;
 constexpr std::int32_t kFlagCan = 128;
 constexpr std::int32_t kFlagRs232 = 256;
 constexpr std::int32_t kFlagDigital = 16;

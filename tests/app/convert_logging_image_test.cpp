@@ -2,6 +2,7 @@
 // image left by a retrieval becomes a logged-data file again.
 #include "app/dialog_seam.h"
 #include "app/logging_retrieve.h"
+#include "details/event_details.h"
 #include "foundation/named_directories.h"
 #include "logging/kvr_logging_retrieve.h"
 #include "tests/app/form_main_test_support.h"
@@ -44,6 +45,26 @@ private:
     IDialogSeam* m_previous;
 };
 
+// The details confirmation of the conversion, answered OK as shown.
+class ConfirmAsShown : public IEventDetails {
+public:
+    ConfirmAsShown() : m_previous(SetEventDetails(this)) {}
+    ~ConfirmAsShown() override { SetEventDetails(m_previous); }
+    bool EditVehicle(QWidget*, CVehicle&) override { return false; }
+    bool EditVenue(QWidget*, CVenue&) override { return false; }
+    void ShowDetails(QWidget*, int) override {}
+    bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override { return false; }
+    bool ConfirmLogDetails(QWidget*, const QString&, std::uint32_t, LogDetails&) override
+    {
+        ++Asked;
+        return true;
+    }
+    int Asked = 0;
+
+private:
+    IEventDetails* m_previous;
+};
+
 class ConvertLoggingImage : public MainFormFixture {
 protected:
     ConvertLoggingImage()
@@ -81,6 +102,7 @@ protected:
 
     QTemporaryDir Dir;
     transfertest::QuietChannelFiles QuietFiles;
+    ConfirmAsShown Details;
 };
 
 } // namespace
@@ -97,6 +119,8 @@ TEST_F(ConvertLoggingImage, MenuItemTurnsAKeptImageIntoALoggedDataFile)
     form.MenuItemConvertLoggingImage->trigger();
 
     EXPECT_EQ(window.Directory, QDir(Dir.path()).filePath("images"));
+    // The image has no details stored with it: they are confirmed first.
+    EXPECT_EQ(Details.Asked, 2) << "the retrieval and the conversion";
     ASSERT_EQ(DataFiles().size(), 1);
     const QFileInfo converted(QDir(QDir(Dir.path()).filePath("data")).filePath(DataFiles().first()));
     // The header and the three channels of one sector, well beyond the headers.

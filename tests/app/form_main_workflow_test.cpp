@@ -17,6 +17,7 @@
 #include "workflow/slave_records.h"
 #include "channels/dictionary/filer_messages.h"
 #include "details/detail_confirm_options.h"
+#include "details/event_details.h"
 #include "foundation/prompt.h"
 #include "tests/app/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
@@ -101,6 +102,29 @@ bool AlwaysQuiet()
 
 void DropMessage(const QString&) {}
 
+// The details confirmation as the workflow meets it: answers as told and
+// keeps the parts each confirmation showed.
+class ScriptedConfirmations : public IEventDetails {
+public:
+    ScriptedConfirmations() : m_previous(SetEventDetails(this)) {}
+    ~ScriptedConfirmations() override { SetEventDetails(m_previous); }
+    bool EditVehicle(QWidget*, CVehicle&) override { return false; }
+    bool EditVenue(QWidget*, CVenue&) override { return false; }
+    void ShowDetails(QWidget*, int) override {}
+    bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override { return false; }
+    bool ConfirmDetails(QWidget*, int detailsMask, const ConfirmTexts&) override
+    {
+        Masks.push_back(detailsMask);
+        return Answer;
+    }
+
+    bool Answer = true;
+    std::vector<int> Masks;
+
+private:
+    IEventDetails* m_previous;
+};
+
 class MainWindowWorkflow : public MainFormFixture {
 protected:
     MainWindowWorkflow() : Workflow(Log)
@@ -136,6 +160,7 @@ protected:
     QTemporaryDir Personal, Backups, Templates, UserChannels;
     WorkflowProduct Workflow;
     FileWindows Files;
+    ScriptedConfirmations Confirmations;
 };
 
 TEST_F(MainWindowWorkflow, NewSaveAsAndOpenThroughTheFileMenu)
@@ -229,15 +254,16 @@ TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm);
         DetailConfirmOptions::Instance().OnGetConfig = confirm;
+        // A confirmation that is not given keeps the old configuration.
+        Confirmations.Answer = false;
+        Confirmations.Masks.clear();
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDNO).Then(IDOK);
-        if (confirm)
-            prompts.Then(IDOK);
         form.MenuItemGetDashConfigurationClick();
-        ASSERT_EQ(prompts.Asked().size(), confirm ? 3u : 2u);
+        ASSERT_EQ(prompts.Asked().size(), 2u);
         EXPECT_EQ(prompts.Asked()[1].Caption, "New configuration retrieved");
+        EXPECT_EQ(Confirmations.Masks, confirm ? std::vector<int>{6} : std::vector<int>{});
         if (confirm) {
-            EXPECT_EQ(prompts.Last().Text, "Confirming the event details is not available yet.");
             EXPECT_EQ(form.GetDeviceConfig(), old);
             EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Untitled"));
         } else {
@@ -255,6 +281,41 @@ TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
 // its file: Yes updates it through the fake loader while the progress window
 // shows every stage, then the RQV3 and the logger are configured and the
 // stamped configuration is saved.
+// A details confirmation that is not given cancels the send before the
+// logger is written to.
+TEST_F(MainWindowWorkflow, UnconfirmedDetailsCancelTheSend)
+{
+    TFormMain& form = Create();
+    workflowtest::DeviceBackupFolder backups;
+    workflowtest::InstalledLogStatusCheck logStatus;
+    workflowtest::InstalledLoaders loaders;
+    transfertest::ConnectedLogger connected(workflowtest::LoggerRunning("1.23"));
+    kvrtest::CountedDiscoveryClock clock(&connected.logger);
+    connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
+    form.MenuItemFileNewClick();
+    CDeviceConfig* document = form.GetDeviceConfig();
+    Files.Names.push_back(InPersonal("Zolder.K17"));
+    form.MenuItemFileSaveAsClick();
+    CDeviceConfigT<Dev_WFT> inLogger;
+    inLogger.CopyFrom(*document);
+    WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+    inLogger.GetImage()[300000] = 0x5A;
+    inLogger.UpdateImageCrc();
+    transfertest::StoreSwapped(connected.logger, 0,
+                               transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
+    const transfertest::Bytes before = connected.logger.Area(0);
+
+    const bool confirmBefore = DetailConfirmOptions::Instance().OnSendCfg;
+    DetailConfirmOptions::Instance().OnSendCfg = true;
+    Confirmations.Answer = false;
+    kvrtest::ScriptedPrompts prompts;
+    form.MenuItemSendConfigurationToDashClick();
+    DetailConfirmOptions::Instance().OnSendCfg = confirmBefore;
+    EXPECT_EQ(Confirmations.Masks, std::vector<int>{6});
+    EXPECT_TRUE(connected.logger.Area(0) == before) << "the logger's configuration was written";
+    EXPECT_TRUE(form.isEnabled());
+}
+
 TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
 {
     TFormMain& form = Create();
@@ -306,6 +367,8 @@ TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
                                  QStringLiteral("Configure RQV3 1234"), QStringLiteral("Configure KVR"),
                                  QStringLiteral("Restart System")}));
     EXPECT_EQ(loaders.Loader.Programmed.size(), 1u);
+    // The default options ask for the venue and the vehicle first.
+    EXPECT_EQ(Confirmations.Masks, std::vector<int>{6});
 
     // The slot carries the CRC of the block the RQV3 holds, and the file has it.
     const transfertest::Bytes& area = connected.logger.CanDevice(rqv3).areas[39];

@@ -6,6 +6,7 @@
 #include "config/file/device_config_filer.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
+#include "foundation/registry_keys.h"
 #include "platform/registry.h"
 #include "tests/app/kvr_channel_config.h"
 #include "comms/command_words.h"
@@ -708,6 +709,12 @@ protected:
         reg.WriteInteger(QStringLiteral("Count"), 1);
         reg.WriteInteger(QStringLiteral("CurrentConnection"), 0);
         reg.WriteString(QStringLiteral("Connection_0"), QStringLiteral("NAME=Simulated,TYPE=IP,SERIAL_NUMBER=4321"));
+        // Nobody is there to confirm the event details before the send.
+        std::string appKey = GetAppKeyPath();
+        if (appKey.empty() || appKey[0] != '\\')
+            appKey.insert(0, "\\");
+        EXPECT_TRUE(reg.OpenKey(QString::fromStdString(appKey), true));
+        reg.WriteInteger(QStringLiteral("DetailsConfirmOptions"), 0);
     }
     static simlogger::SimLoggerOptions Options()
     {

@@ -3,6 +3,8 @@
 #include "comms/command_words.h"
 #include "comms/comms_messages.h"
 #include "comms/commsexception.h"
+#include "details/detail_confirm_options.h"
+#include "details/event_details.h"
 #include "details/logged_data_filer.h"
 #include "config/document/config_image.h"
 #include "config/file/device_config_filer.h"
@@ -109,6 +111,55 @@ public:
 
 // The logger holds a configuration with three channels logged at 100 per
 // second, made for it; its logging status and sectors are set per case.
+// The details window as a retrieval meets it: confirms as told, may replace
+// what the log is tagged with, and keeps what it was shown.
+class ScriptedDetails : public IEventDetails {
+public:
+    ScriptedDetails() : m_previous(SetEventDetails(this)) {}
+    ~ScriptedDetails() override { SetEventDetails(m_previous); }
+    bool EditVehicle(QWidget*, CVehicle&) override { return false; }
+    bool EditVenue(QWidget*, CVenue&) override { return false; }
+    void ShowDetails(QWidget*, int) override {}
+    bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override { return false; }
+    bool ConfirmDetails(QWidget*, int detailsMask, const ConfirmTexts& texts) override
+    {
+        Masks.push_back(detailsMask);
+        Texts.push_back(texts);
+        return ConfirmAnswer;
+    }
+    bool ConfirmLogDetails(QWidget*, const QString& caption, std::uint32_t serial, LogDetails& details) override
+    {
+        LogCaptions.push_back(caption);
+        Serials.push_back(serial);
+        if (!LogAnswer)
+            return false;
+        if (ChosenEvent)
+            details.Event = ChosenEvent;
+        if (!ChosenFileName.empty())
+            details.LogFileName = ChosenFileName;
+        return true;
+    }
+
+    bool ConfirmAnswer = true;
+    bool LogAnswer = true;
+    std::optional<std::vector<std::uint8_t>> ChosenEvent;
+    std::string ChosenFileName;
+    std::vector<int> Masks;
+    std::vector<ConfirmTexts> Texts;
+    std::vector<QString> LogCaptions;
+    std::vector<std::uint32_t> Serials;
+
+private:
+    IEventDetails* m_previous;
+};
+
+// The confirmation options the test sets, put back afterwards.
+struct ScopedConfirmOptions {
+    ScopedConfirmOptions() : saved(DetailConfirmOptions::Instance()) {}
+    ~ScopedConfirmOptions() { DetailConfirmOptions::Instance() = saved; }
+    DetailConfirmOptions saved;
+};
+
 struct RetrieveTest : ::testing::Test {
     explicit RetrieveTest(simlogger::SimLoggerOptions loggerOptions = {}) : logger(loggerOptions)
     {
@@ -192,6 +243,8 @@ struct RetrieveTest : ::testing::Test {
     }
 
     QuietChannelFiles quietFiles;
+    ScopedConfirmOptions confirmOptions;
+    ScriptedDetails details;
     QTemporaryDir dir;
     simlogger::SimLogger logger;
     kvrtest::ScriptedPrompts prompts;
@@ -425,6 +478,70 @@ TEST_F(RetrieveTest, ClearsComeOnlyOnceTheLoggedDataFileIsWritten)
     EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), LoggingControl::ClearLoggedData);
     ASSERT_FALSE(progress.details.empty());
     EXPECT_EQ(progress.details.back(), "It is now safe to disconnect the device.");
+}
+
+TEST_F(RetrieveTest, UnconfirmedDetailsBeforeTheRetrievalLeaveTheLoggerUntouched)
+{
+    GiveLoggedData();
+    DetailConfirmOptions::Instance().BeforeLoggingRetrieve = true;
+    details.ConfirmAnswer = false;
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    ASSERT_EQ(details.Masks, std::vector<int>{7});
+    EXPECT_EQ(details.Texts[0].Caption.toStdString(), retrieve.GetOperationTitle());
+    EXPECT_EQ(details.Texts[0].Label, "Please confirm the following details for the pending unload");
+    EXPECT_EQ(details.Texts[0].OkCaption, "Unload Now");
+    EXPECT_EQ(connects, 0);
+    EXPECT_TRUE(logger.Requests().empty());
+    EXPECT_EQ(retrieve.GetResult(), rr::Completed);
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_TRUE(details.LogCaptions.empty());
+
+    // Confirmed, the retrieval goes on.
+    details.ConfirmAnswer = true;
+    CKvrLoggingRetrieve confirmed(1, shell);
+    confirmed.Run(nullptr, 0);
+    EXPECT_EQ(details.Masks.size(), 2u);
+    EXPECT_EQ(confirmed.GetResult(), rr::Completed);
+    EXPECT_EQ(DataFiles().size(), 1);
+}
+
+TEST_F(RetrieveTest, ConfirmedDetailsTagTheLoggedDataFile)
+{
+    GiveLoggedData();
+    std::vector<std::uint8_t> event(4096, 0);
+    std::memcpy(event.data(), "Confirmed Cup", 13);
+    details.ChosenEvent = event;
+    const std::string chosen = dir.filePath("data/chosen.ld").toStdString();
+    details.ChosenFileName = chosen;
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    ASSERT_EQ(details.LogCaptions.size(), 1u) << "the details were missing, so they are confirmed";
+    EXPECT_EQ(details.LogCaptions[0].toStdString(), retrieve.GetOperationTitle());
+    EXPECT_EQ(details.Serials, std::vector<std::uint32_t>{logger.Options().serial});
+    EXPECT_EQ(retrieve.GetLoggedDataFileName(), chosen);
+    const QByteArray file = ReadAll(QString::fromStdString(chosen));
+    EXPECT_TRUE(file.contains("Confirmed Cup"));
+}
+
+TEST_F(RetrieveTest, UnconfirmedLogDetailsWriteNoFileAndClearNothing)
+{
+    GiveLoggedData();
+    details.LogAnswer = false;
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    EXPECT_EQ(details.LogCaptions.size(), 1u);
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
+    // In quiet runs nobody is asked and the file is written.
+    details.LogCaptions.clear();
+    QuietReporter::On() = true;
+    CKvrLoggingRetrieve quiet(1, shell);
+    quiet.Run(nullptr, 0);
+    QuietReporter::On() = false;
+    EXPECT_TRUE(details.LogCaptions.empty());
+    EXPECT_EQ(DataFiles().size(), 1);
 }
 
 TEST_F(RetrieveTest, StoppedOrFailedConversionClearsNothing)
