@@ -1,6 +1,19 @@
 #include "conversion/rqv3_steps.h"
 
+#include "calibration/calibration_model.h"
+#include "calibration/measurement_methods.h"
+#include "calibration/sensor_interfaces.h"
 #include "channels/dictionary/channel_list.h"
+#include "channels/dictionary/channel_list_entry.h"
+#include "channels/dictionary/channel_list_filer.h"
+#include "device/calibration_interfaces.h"
+#include "channels/dictionary/filer_messages.h"
+#include "config/document/device_config_t.h"
+#include "device/dash_logger_traits.h"
+#include "device/device_pin.h"
+#include "device/interface_id.h"
+#include "device/pins_manager.h"
+#include "device/quarn_device.h"
 #include "conversion/cfg_convert_runner.h"
 #include "conversion/converter_chains.h"
 #include "conversion/gen2_importer.h"
@@ -9,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace steptest;
@@ -325,4 +340,52 @@ TEST(RqvChain, HasItsStepsSizesAndTheFollowUpsOfAnRqv2Import)
     EXPECT_NE(dynamic_cast<CDeviceConfigConversion_51to52*>(followUps[1].get()), nullptr);
 
     SetRqvStepChannelList(nullptr);
+}
+
+TEST(Rqv3Steps, The51to52FixInvertsOnlyDigitalOnOffSpeedPinsOnce)
+{
+    SetFilerQuietMode([] { return true; }, [](const QString&) {});
+    InstallCalibrationModel();
+    CDeviceConfigT<Dev_RQV3> document;
+    constexpr std::int16_t kOffOn = 601;
+    constexpr std::int16_t kRotational = 602;
+    ChannelList& list = *document.GetChannelListFiler()->GetChannelList();
+    for (const auto& [id, type] : {std::pair {kOffOn, 19}, std::pair {kRotational, 9}}) {
+        CHANNEL_LIST_ENTRY entry;
+        entry.Id = id;
+        entry.DataType = static_cast<std::int16_t>(type);
+        std::snprintf(entry.Name, sizeof(entry.Name), "Channel %d", id);
+        list.AddChannel(entry);
+    }
+    std::vector<IInputPin*> pins;
+    ASSERT_TRUE(InterfaceOf<IPinsManager>(document.GetRootDevice())->GetInputPins(pins));
+    // Speed pins alternate between an on/off and a rotational speed channel;
+    // a switch pin with an on/off calibration is a control.
+    std::vector<std::pair<IDigBoolCalibration*, bool>> inverted;
+    std::vector<std::pair<IDigBoolCalibration*, bool>> kept;
+    std::size_t otherSpeed = 0;
+    for (IInputPin* pin : pins) {
+        const bool speed = pin->IsSpeed();
+        if (!speed && !pin->IsSwitch())
+            continue;
+        pin->SetChannelId(speed && (inverted.size() + otherSpeed) % 2 == 1 ? kRotational : kOffOn);
+        if (!CreateDefaultCalibrationForPin(*pin))
+            continue;
+        auto* polarity = InterfaceOf<IDigBoolCalibration>(pin->GetCalibration());
+        if (!polarity) {
+            otherSpeed += speed ? 1 : 0;
+            continue;
+        }
+        (speed ? inverted : kept).emplace_back(polarity, polarity->IsActiveHigh());
+    }
+    ASSERT_FALSE(inverted.empty());
+    ASSERT_FALSE(kept.empty());
+    ASSERT_GT(otherSpeed, 0u);
+
+    CDeviceConfigConversion_51to52 fix;
+    EXPECT_TRUE(fix.Convert(&document));
+    for (const auto& [polarity, before] : inverted)
+        EXPECT_NE(polarity->IsActiveHigh(), before);
+    for (const auto& [polarity, before] : kept)
+        EXPECT_EQ(polarity->IsActiveHigh(), before);
 }
