@@ -17,6 +17,7 @@
 #include "comms/ip_discovery.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "conversion/converter_chains.h"
 #include "details/details_collection.h"
 #include "details/details_services.h"
 #include "firmware/memo_close.h"
@@ -42,6 +43,8 @@ void InstallProgramServices()
     static CMemoMessageWindowSeam memoMessages;
     SetMemoMessageSeam(&memoMessages);
     SetOdometerUnitsLookup(&ListedChannelUnits);
+    // Older configuration files open through the families' version chains.
+    InstallConverterChains();
     // Device communications report and ask through the error reporter.
     CommsErrorReporter commsReporter;
     commsReporter.ShowErrorMessage = &ShowErrorMessage;

@@ -2,10 +2,12 @@
 
 #include "channels/dictionary/channel_list.h"
 #include "conversion/cfg_convert_runner.h"
+#include "conversion/converter_chains.h"
 #include "tests/conversion/step_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -295,52 +297,25 @@ TEST(Rqv2Steps, FortyFourToFortyFiveFixesSwitchMethodsGroupRecordsAndTables)
     EXPECT_TRUE(Moved(image, 233030, old, 228710, 4514));
 }
 
-namespace {
-
-// Stands for the third-generation steps: the layout of version 56, with CAN
-// section 0 of the version-45 image carried to its place there.
-class CSectionTo56 : public CCfgConvertStep {
-public:
-    CSectionTo56() : CCfgConvertStep(CfgLayout {56, 45, 811352, 2484, 8052, 20652, 8044, 52860}, 238604) {}
-
-protected:
-    void Build(CImageMover& mover) override { mover.Copy(kCanOf44, 52860, 8044); }
-};
-
-} // namespace
-
 TEST(Rqv2Steps, ACanSectionOfVersion44RidesTheChainToTheNewestLayout)
 {
     // Step 15 to 16 looks channels up in a dictionary of the test's own.
     ChannelList dictionary;
     SetRqvStepChannelList(&dictionary);
     CCfgConvertRunner runner;
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_pre_12>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_12_to_14>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_14_to_15>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_15_to_16>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_16_to_17>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_17_to_18>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_18_to_19>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_19_to_20>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_20_to_21>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_21_to_30>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_30_to_31>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_31_to_32>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV_32_to_RQV2_40>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV2_40_to_41>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV2_41_to_42>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV2_42_to_43>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV2_43_to_44>());
-    runner.AddStep(std::make_unique<CCfgConvert_RQV2_44_to_45>());
-    runner.AddStep(std::make_unique<CSectionTo56>());
+    AddRQVConverters(runner);
 
     EXPECT_EQ(runner.GetImageSize(440), 234316);
     EXPECT_EQ(runner.GetCANSectionOffset(440), 26060);
     std::vector<std::uint8_t> section = PatternImage(8044);
+    // Mode word 2: no comms item is normalised on the way into version 50.
+    Put16(section, 7682, 2);
     std::vector<std::uint8_t> out(8044, 0xCC);
     ASSERT_TRUE(runner.ConvertCANSection(section.data(), 440, out.data()));
-    EXPECT_EQ(out, section);
+    std::vector<std::uint8_t> expected = section;
+    for (std::size_t r = 0; r < 256; ++r)
+        std::fill_n(expected.begin() + 2 + 30 * r + 26, 4, 0);
+    EXPECT_EQ(out, expected);
 
     // A section of first word 18 whose word at 7684 is 1 has its group
     // records' words swapped on the way.

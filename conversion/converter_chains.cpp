@@ -1,0 +1,44 @@
+#include "conversion/converter_chains.h"
+
+#include "conversion/rqv2_steps.h"
+#include "conversion/rqv3_steps.h"
+#include "conversion/rqv_steps.h"
+
+#include <memory>
+
+namespace {
+
+template <class... Steps>
+void AddSteps(CCfgConvertRunner& runner)
+{
+    (runner.AddStep(std::make_unique<Steps>()), ...);
+}
+
+std::unique_ptr<CCfgConvertVect> MakeChain(const CfgConvertChainInfo& info)
+{
+    if (info.Letter == "R") {
+        auto runner = std::make_unique<CCfgConvertRunner>();
+        AddRQVConverters(*runner);
+        return runner;
+    }
+    return std::make_unique<CCfgConvertVectStandIn>(info);
+}
+
+} // namespace
+
+void AddRQVConverters(CCfgConvertRunner& runner)
+{
+    AddSteps<CCfgConvert_RQV_pre_12, CCfgConvert_RQV_12_to_14, CCfgConvert_RQV_14_to_15, CCfgConvert_RQV_15_to_16,
+             CCfgConvert_RQV_16_to_17, CCfgConvert_RQV_17_to_18, CCfgConvert_RQV_18_to_19, CCfgConvert_RQV_19_to_20,
+             CCfgConvert_RQV_20_to_21, CCfgConvert_RQV_21_to_30, CCfgConvert_RQV_30_to_31, CCfgConvert_RQV_31_to_32,
+             CCfgConvert_RQV_32_to_RQV2_40, CCfgConvert_RQV2_40_to_41, CCfgConvert_RQV2_41_to_42,
+             CCfgConvert_RQV2_42_to_43, CCfgConvert_RQV2_43_to_44, CCfgConvert_RQV2_44_to_45,
+             CCfgConvert_RQV3_45_to_50, CCfgConvert_RQV3_50_to_51, CCfgConvert_RQV3_51_to_52,
+             CCfgConvert_RQV3_52_to_53, CCfgConvert_RQV3_53_to_54, CCfgConvert_RQV3_54_to_55,
+             CCfgConvert_RQV3_55_to_56>(runner);
+}
+
+void InstallConverterChains()
+{
+    SetCfgConvertVectFactory(&MakeChain);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "conversion/cfg_convert_runner.h"
+
+// The chain of every family that converts older files, oldest step first.
+// Each is called once on an empty runner.
+void AddRQVConverters(CCfgConvertRunner& runner);
+
+// Installs the chains as the configuration filers' conversion factory: the
+// RQV3 filer (letter "R") gets the RQV chain; a family without a chain here
+// keeps the stand-in.
+void InstallConverterChains();

@@ -1,0 +1,95 @@
+#include "conversion/config_import.h"
+
+#include "calibration/calibration_model.h"
+#include "channels/dictionary/filer_messages.h"
+#include "conversion/converter_chains.h"
+#include "device/device_config.h"
+#include "foundation/crc.h"
+#include "tests/conversion/step_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace steptest;
+
+namespace {
+
+class ConfigImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetFilerQuietMode([] { return true; }, [](const QString&) {});
+        InstallCalibrationModel();
+        InstallConverterChains();
+        Folder = std::filesystem::temp_directory_path() /
+                 ("kvr_config_import_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(Folder);
+    }
+    void TearDown() override
+    {
+        SetCfgConvertVectFactory(nullptr);
+        std::filesystem::remove_all(Folder);
+    }
+
+    std::string Put(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        const std::string path = (Folder / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    std::filesystem::path Folder;
+};
+
+} // namespace
+
+TEST_F(ConfigImportTest, NamesThatChooseNoReaderAreRefusedWithoutADocument)
+{
+    std::vector<std::uint8_t> kvr(811352, 0);
+    Put16(kvr, 4, 170);
+    for (const std::string& name : {std::string("a.R5"), std::string("ab.R5"), std::string("x.K17")}) {
+        std::unique_ptr<CDeviceConfig> document;
+        EXPECT_FALSE(ImportConfigFileByExtension(Put(name, kvr), document)) << name;
+        EXPECT_EQ(document, nullptr);
+    }
+    // The names alone decide: the file beside them is never read.
+    for (const std::string& name : {std::string("a.R5"), std::string("ab.R5"), std::string("x.K17")}) {
+        std::unique_ptr<CDeviceConfig> document;
+        EXPECT_FALSE(ImportConfigFileByExtension(name, document)) << name;
+        EXPECT_EQ(document, nullptr);
+    }
+}
+
+TEST_F(ConfigImportTest, AnRqv2FileIsUpgradedAndBecomesAKvrImage)
+{
+    // A patterned header over empty sections, so the gen-2 import finds
+    // nothing to report; the KVR document rewrites 2284 and 626288 on.
+    const std::vector<std::uint8_t> pattern = PatternImage(2484);
+    std::vector<std::uint8_t> old(238604, 0);
+    std::copy(pattern.begin(), pattern.end(), old.begin());
+    Put16(old, 4, 450);
+    std::unique_ptr<CDeviceConfig> document;
+    for (const std::string& name : {std::string("x.R45"), std::string("y.r45")}) {
+        SCOPED_TRACE(name);
+        document.reset();
+        ASSERT_TRUE(ImportConfigFileByExtension(Put(name, old), document));
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->GetImageSize(), 811352);
+        const std::vector<std::uint8_t> image(document->GetImage(), document->GetImage() + document->GetImageSize());
+        EXPECT_EQ(Get16(image, 4), 170);
+        EXPECT_EQ(Get16(image, 2284), 2);
+        EXPECT_TRUE(Zero(image, 626288, 544));
+        const std::uint32_t crc = image[0] | (image[1] << 8) | (image[2] << 16) | (std::uint32_t(image[3]) << 24);
+        EXPECT_EQ(crc, CalcCrc32(image.data() + 4, 811352 - 4));
+        // The header came through the chain.
+        EXPECT_TRUE(Moved(image, 6, old, 6, 2284 - 6));
+    }
+}
