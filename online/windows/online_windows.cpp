@@ -1,5 +1,6 @@
 #include "online/windows/online_windows.h"
 
+#include "online/windows/form_change_display_mode.h"
 #include "online/windows/form_kvr_test_inputs.h"
 #include "online/windows/form_kvr_zero_sensors.h"
 
@@ -9,6 +10,8 @@ std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow ki
         return std::make_unique<TFormKVRZeroSensors>(args.Owner, args.ConfigHelper);
     if (kind == SubsystemWindow::KVRTestInputs)
         return std::make_unique<TFormKVRTestInputs>(args.Owner);
+    if (kind == SubsystemWindow::ChangeDisplayMode)
+        return std::make_unique<TFormChangeDisplayMode>(args.Owner);
     return m_others.CreateWindow(kind, args);
 }
 
