@@ -259,7 +259,9 @@ TEST_F(TestInputsWindow, ColumnClicksSortAndMarkTheHeader)
     ASSERT_TRUE(kvrtest::WaitFor([&] { return Started(*window); }));
     window->TreeView1->setCurrentItem(window->TreeView1->topLevelItem(0)->child(2));
     QAbstractItemModel* model = window->ListViewValues->model();
-    const auto marked = [&](int column) { return model->headerData(column, Qt::Horizontal, Qt::DecorationRole).isValid(); };
+    const auto marked = [&](int column) {
+        return model->headerData(column, Qt::Horizontal, Qt::DecorationRole).isValid();
+    };
     const auto sortedBy = [&](int column, bool descending) {
         std::vector<std::string> texts = Column(*window, column);
         return std::is_sorted(texts.begin(), texts.end(), [descending](const std::string& a, const std::string& b) {
