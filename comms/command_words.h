@@ -38,3 +38,35 @@ constexpr std::uint32_t CommandOffset = 0;
 constexpr std::uint16_t RunScript = 0x5253;
 constexpr std::uint16_t Restart = 0x5244;
 } // namespace DisplayModuleControl
+
+// Area 15: the test control block the output and display tests write. The
+// logger drives its outputs, or runs its display test, only while the
+// matching enable word holds its value.
+namespace TestControl {
+constexpr int Area = 15;
+constexpr std::uint32_t BlockBytes = 238;
+constexpr std::uint32_t KeepAliveOffset = 0;
+constexpr std::uint16_t KeepAlive = 250;
+constexpr std::uint32_t OutputEnableOffset = 66;
+constexpr std::uint32_t DisplayEnableOffset = 68;
+constexpr std::uint16_t OutputTestEnable = 0x4F54;
+constexpr std::uint16_t DisplayTestEnable = 0x4454;
+} // namespace TestControl
+
+// Area 6 words of the diagnostic log and of the running totals. Lap counters
+// 1 and 2 share one value, the lap distance and the odometer another.
+namespace RunningTotalsControl {
+constexpr std::uint32_t ClearDiagnosticLogOffset = 56;
+constexpr std::uint16_t ClearDiagnosticLog = 0x4344;
+constexpr std::uint32_t FuelUsedOffset = 40;
+constexpr std::uint32_t LapCounter1Offset = 42;
+constexpr std::uint32_t LapCounter2Offset = 44;
+constexpr std::uint32_t LapDistanceOffset = 46;
+constexpr std::uint32_t TripDistanceOffset = 48;
+constexpr std::uint32_t OdometerOffset = 50;
+constexpr std::uint16_t ResetFuelUsed = 0x5246;
+constexpr std::uint16_t ResetTotalFuelUsed = 0x5254;
+constexpr std::uint16_t ResetLapCounter = 0x524C;
+constexpr std::uint16_t ResetDistance = 0x524F;
+constexpr std::uint16_t ResetTripDistance = 0x5250;
+} // namespace RunningTotalsControl

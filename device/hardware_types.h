@@ -79,6 +79,11 @@ const HardwareTypeInfo* GetHardwareInfo(std::int16_t type);
 const char* GetHardwareTypeName(std::int16_t type);
 // Types 0, 2, 3, 8 and 10.
 bool IsDashLoggerDeviceType(std::int16_t type);
+// The devices with a display: the dash logger types.
+inline bool IsDisplayCapableType(std::int16_t type)
+{
+    return IsDashLoggerDeviceType(type);
+}
 // Types 4 and 5.
 bool IsExpanderDeviceType(std::int16_t type);
 // The hardware types the KVR logger takes as peripherals, in the order the

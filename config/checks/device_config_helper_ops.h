@@ -15,6 +15,7 @@
 #include "config/tree/device_config_tree.h"
 #include "channels/dictionary/channel_list.h"
 #include "device/device_pin.h"
+#include "device/hardware_types.h"
 #include "device/interface_id.h"
 #include "device/slave_devices_mgr.h"
 #include "foundation/feedback_collector.h"
@@ -62,12 +63,6 @@ inline std::uint8_t* TemplateEntry(std::uint8_t* templ, std::int32_t entry)
 inline std::uint8_t* LogEntry(std::uint8_t* logging, std::int32_t first, std::int32_t index)
 {
     return logging + first + index * helper_layout::kLogEntryBytes;
-}
-
-// Hardware types whose devices have a display: RQV2, HQV, RQV3, HQV3, NQV3.
-inline bool IsDisplayCapableType(std::int16_t type)
-{
-    return type == 0 || type == 2 || type == 3 || type == 8 || type == 10;
 }
 
 // Whether one of the template's 256 entries receives the channel.
@@ -459,7 +454,7 @@ int CDeviceConfigHelperT<Dev>::GetDisplaySlaveBus()
         return -1;
     if (auto* slaves = InterfaceOf<ISlaveDevicesMgr>(m_document->GetRootDevice())) {
         for (const IQuarnDevice* slave : slaves->GetSlaves()) {
-            if (slave != nullptr && helper_ops::IsDisplayCapableType(slave->GetHardwareType()))
+            if (slave != nullptr && IsDisplayCapableType(slave->GetHardwareType()))
                 return slave->GetCanBus();
         }
     }

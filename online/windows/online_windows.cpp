@@ -1,11 +1,17 @@
 #include "online/windows/online_windows.h"
 
+#include "online/windows/form_change_display_mode.h"
+#include "online/windows/form_kvr_test_inputs.h"
 #include "online/windows/form_kvr_zero_sensors.h"
 
 std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
 {
     if (kind == SubsystemWindow::KVRZeroSensors)
         return std::make_unique<TFormKVRZeroSensors>(args.Owner, args.ConfigHelper);
+    if (kind == SubsystemWindow::KVRTestInputs)
+        return std::make_unique<TFormKVRTestInputs>(args.Owner);
+    if (kind == SubsystemWindow::ChangeDisplayMode)
+        return std::make_unique<TFormChangeDisplayMode>(args.Owner);
     return m_others.CreateWindow(kind, args);
 }
 

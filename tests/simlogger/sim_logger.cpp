@@ -568,6 +568,7 @@ void SimLogger::DoClear(std::uint32_t word)
 void SimLogger::Restart(bool reset)
 {
     ++m_restarts;
+    m_displayModeAtRestart = GetWord(MemoryArea::Records, 2);
     if (reset && !m_options.loaderSurvivesReset)
         m_inLoader = false;
     ScriptHalt(0, 0);

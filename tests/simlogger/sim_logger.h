@@ -161,6 +161,8 @@ public:
     void SetInLoader(bool inLoader);
     bool InLoader() const { return m_inLoader; }
     int Restarts() const { return m_restarts; }
+    // The display mode word of area 11 (offset 2) as the last restart took it.
+    int DisplayModeAtRestart() const { return m_displayModeAtRestart; }
     int OpenHandles() const;
 
     // CAN side of the gateway (PHY 1).
@@ -233,6 +235,7 @@ private:
     bool m_dropMemoryReplies = false;
     bool m_inLoader = false;
     int m_restarts = 0;
+    int m_displayModeAtRestart = -1;
 
     // What each PHY 1 handle was configured for.
     struct CanSession {
