@@ -12,6 +12,7 @@
 #include "foundation/named_directories.h"
 #include "logging/logging_rates.h"
 #include "tests/logging/logged_data_logger.h"
+#include "tests/logging/scripted_details.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 #include "tests/workflow/transfer_test_support.h"
@@ -111,55 +112,6 @@ public:
 
 // The logger holds a configuration with three channels logged at 100 per
 // second, made for it; its logging status and sectors are set per case.
-// The details window as a retrieval meets it: confirms as told, may replace
-// what the log is tagged with, and keeps what it was shown.
-class ScriptedDetails : public IEventDetails {
-public:
-    ScriptedDetails() : m_previous(SetEventDetails(this)) {}
-    ~ScriptedDetails() override { SetEventDetails(m_previous); }
-    bool EditVehicle(QWidget*, CVehicle&) override { return false; }
-    bool EditVenue(QWidget*, CVenue&) override { return false; }
-    void ShowDetails(QWidget*, int) override {}
-    bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override { return false; }
-    bool ConfirmDetails(QWidget*, int detailsMask, const ConfirmTexts& texts) override
-    {
-        Masks.push_back(detailsMask);
-        Texts.push_back(texts);
-        return ConfirmAnswer;
-    }
-    bool ConfirmLogDetails(QWidget*, const QString& caption, std::uint32_t serial, LogDetails& details) override
-    {
-        LogCaptions.push_back(caption);
-        Serials.push_back(serial);
-        if (!LogAnswer)
-            return false;
-        if (ChosenEvent)
-            details.Event = ChosenEvent;
-        if (!ChosenFileName.empty())
-            details.LogFileName = ChosenFileName;
-        return true;
-    }
-
-    bool ConfirmAnswer = true;
-    bool LogAnswer = true;
-    std::optional<std::vector<std::uint8_t>> ChosenEvent;
-    std::string ChosenFileName;
-    std::vector<int> Masks;
-    std::vector<ConfirmTexts> Texts;
-    std::vector<QString> LogCaptions;
-    std::vector<std::uint32_t> Serials;
-
-private:
-    IEventDetails* m_previous;
-};
-
-// The confirmation options the test sets, put back afterwards.
-struct ScopedConfirmOptions {
-    ScopedConfirmOptions() : saved(DetailConfirmOptions::Instance()) {}
-    ~ScopedConfirmOptions() { DetailConfirmOptions::Instance() = saved; }
-    DetailConfirmOptions saved;
-};
-
 struct RetrieveTest : ::testing::Test {
     explicit RetrieveTest(simlogger::SimLoggerOptions loggerOptions = {}) : logger(loggerOptions)
     {
@@ -243,8 +195,8 @@ struct RetrieveTest : ::testing::Test {
     }
 
     QuietChannelFiles quietFiles;
-    ScopedConfirmOptions confirmOptions;
-    ScriptedDetails details;
+    loggedtest::ScopedConfirmOptions confirmOptions;
+    loggedtest::ScriptedDetails details;
     QTemporaryDir dir;
     simlogger::SimLogger logger;
     kvrtest::ScriptedPrompts prompts;

@@ -9,6 +9,7 @@
 #include "platform/quarn_compression.h"
 #include "platform/registry.h"
 #include "tests/logging/logged_data_logger.h"
+#include "tests/logging/scripted_details.h"
 #include "tests/logging/usb_drive_builder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/workflow/transfer_test_support.h"
@@ -149,6 +150,9 @@ struct UsbImportTest : ::testing::Test {
     }
 
     transfertest::QuietChannelFiles quietFiles;
+    // The details at the conversion are confirmed as they stand.
+    loggedtest::ScopedConfirmOptions confirmOptions;
+    loggedtest::ScriptedDetails details;
     QTemporaryDir dir;
     CScopedRegistryHives hives;
     fs::path mount;
