@@ -12,6 +12,7 @@
 #include "logging/kvr_logging_retrieve.h"
 #include "logging/logging_rates.h"
 #include "logging/usb_log_import.h"
+#include "tests/logging/scripted_details.h"
 #include "tests/logging/usb_drive_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -108,6 +109,8 @@ void BM_UsbLogImport(benchmark::State& state)
     for (std::uint32_t s = 0; s < kSectors; ++s)
         drive.Sector("s" + std::to_string(s), usbtest::SectorFile(s, kSector - 256, static_cast<std::uint8_t>(s)));
     LoggingShell shell;
+    // The details at the conversion are confirmed as they stand.
+    loggedtest::ScriptedDetails details;
     FailingPrompts prompts;
     IPromptSeam* previous = SetPromptSeam(&prompts);
     double import = 0, copy = 0;
@@ -117,8 +120,10 @@ void BM_UsbLogImport(benchmark::State& state)
         bool corrupt = false;
         const auto start = Clock::now();
         const int code = retrieve.Run(shell, true, false, ld, image, corrupt, nullptr);
-        if (code != FileSystemLog::usb_result::Done)
+        if (code != FileSystemLog::usb_result::Done) {
             state.SkipWithError(("the import failed with code " + std::to_string(code) + ": " + prompts.text).c_str());
+            break;
+        }
         import += std::chrono::duration<double>(Clock::now() - start).count();
         state.PauseTiming();
         copy += CopySeconds(drive.Family() / "log", dir.filePath("copy").toStdString());
