@@ -5,6 +5,7 @@
 // over the file, the folder synced, the file read back. The "ratio" counter
 // is the filer's time over the plain calls', each iteration timing both; the
 // goal is at most 2 for the median of five repetitions.
+#include "benchmarks/bench_home.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer_t.h"
@@ -128,6 +129,7 @@ BENCHMARK(BM_SaveAndOpenConfigFile)->Iterations(50)->Repetitions(5)->Unit(benchm
 
 int main(int argc, char** argv)
 {
+    const BenchHome home;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -3,6 +3,7 @@
 // reference must be the same (goal: the 6,000-channel image's cost per
 // reference at most 1.5 times the 10-channel one's, each the fastest of five
 // repetitions).
+#include "benchmarks/bench_home.h"
 #include "benchmarks/maths/full_image.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
@@ -89,6 +90,7 @@ BENCHMARK(BM_BuildConfigTree)->Arg(10)->Arg(6000)->Repetitions(5)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
+    const BenchHome home;
     // No master channel file here: the dictionary must not ask for one.
     SetFilerQuietMode([] { return true; }, [](const QString&) {});
     benchmark::Initialize(&argc, argv);

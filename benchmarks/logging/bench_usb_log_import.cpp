@@ -12,6 +12,7 @@
 #include "logging/kvr_logging_retrieve.h"
 #include "logging/logging_rates.h"
 #include "logging/usb_log_import.h"
+#include "platform/registry.h"
 #include "tests/logging/scripted_details.h"
 #include "tests/logging/usb_drive_builder.h"
 
@@ -96,6 +97,8 @@ void BM_UsbLogImport(benchmark::State& state)
     // Without a master channel file the dictionary would ask.
     SetFilerQuietMode([] { return true; }, [](const QString&) {});
     QTemporaryDir dir;
+    // The folders are settings: they go to hives of the run, not the user's.
+    const CScopedRegistryHives hives({dir.filePath("user.db"), dir.filePath("machine.db")});
     SetNamedDirectory(LoggingImagesDir, dir.filePath("images").toStdString());
     SetNamedDirectory(LoggedDataFilesDir, dir.filePath("data").toStdString());
     QDir(dir.path()).mkpath("images");
