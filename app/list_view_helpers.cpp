@@ -9,6 +9,21 @@
 #include <algorithm>
 #include <vector>
 
+TListView* MakeReportListView(QWidget* parent, const char* name, const QStringList& headers, int firstColumnWidth)
+{
+    auto* view = new TListView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setColumnCount(static_cast<int>(headers.size()));
+    view->setHeaderLabels(headers);
+    view->setColumnWidth(0, firstColumnWidth);
+    view->header()->setStretchLastSection(true);
+    view->setRootIsDecorated(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return view;
+}
+
 int ListViewItemCount(const TListView* listView)
 {
     return listView ? listView->topLevelItemCount() : 0;

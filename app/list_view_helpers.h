@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QTreeWidgetItem;
 class QWidget;
@@ -10,6 +11,10 @@ class TListView;
 // column c above 0 its sub-item c - 1. Every helper accepts a missing list
 // (doing nothing and giving the neutral value) and ignores indices out of
 // range.
+
+// A report list of whole rows, one selected at a time, not edited in place,
+// its last column taking the room left; named as windows and tests find it.
+TListView* MakeReportListView(QWidget* parent, const char* name, const QStringList& headers, int firstColumnWidth);
 
 int ListViewItemCount(const TListView* listView);
 int ListViewColumnCount(const TListView* listView);

@@ -63,16 +63,7 @@ TFormDiagnosticLogs::TFormDiagnosticLogs(QWidget* owner, CDeviceConfig* config)
     TabSheetConditions = new QWidget;
     TabSheetConditions->setObjectName(QStringLiteral("TabSheetConditions"));
     auto* conditions = new QGroupBox(QStringLiteral("Diagnostic Conditions"), TabSheetConditions);
-    ListView1 = new TListView(conditions);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setColumnCount(2);
-    ListView1->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Condition")});
-    ListView1->setColumnWidth(0, 50);
-    ListView1->header()->setStretchLastSection(true);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1 = MakeReportListView(conditions, "ListView1", {QStringLiteral("No."), QStringLiteral("Condition")}, 50);
     ListView1->setMinimumSize(420, 240);
     ButtonAdd = MakeDialogButton(QStringLiteral("&Add..."), "ButtonAdd", conditions);
     ButtonChange = MakeDialogButton(QStringLiteral("&Change..."), "ButtonChange", conditions);

@@ -45,16 +45,7 @@ TFormPreserves::TFormPreserves(CDeviceConfig* config, QWidget* owner)
 {
     setObjectName(QStringLiteral("TFormPreserves"));
     setWindowTitle(QStringLiteral("Preserved Channels"));
-    ListView1 = new TListView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setColumnCount(2);
-    ListView1->setHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Condition")});
-    ListView1->setColumnWidth(0, 160);
-    ListView1->header()->setStretchLastSection(true);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1 = MakeReportListView(this, "ListView1", {QStringLiteral("Channel"), QStringLiteral("Condition")}, 160);
     ListView1->setMinimumSize(440, 240);
     ButtonAdd = MakeDialogButton(QStringLiteral("&Add..."), "ButtonAdd", this);
     ButtonChange = MakeDialogButton(QStringLiteral("C&hange..."), "ButtonChange", this);

@@ -65,16 +65,8 @@ TFormTimers::TFormTimers(CDeviceConfig* config, QWidget* owner)
     auto* timers = new QGroupBox(QStringLiteral("Timers"), this);
     LabelTableSpace = new QLabel(timers);
     LabelTableSpace->setObjectName(QStringLiteral("LabelTableSpace"));
-    ListViewTimers = new TListView(timers);
-    ListViewTimers->setObjectName(QStringLiteral("ListViewTimers"));
-    ListViewTimers->setColumnCount(2);
-    ListViewTimers->setHeaderLabels({QStringLiteral("Timer"), QStringLiteral("Output Channel")});
-    ListViewTimers->setColumnWidth(0, 80);
-    ListViewTimers->header()->setStretchLastSection(true);
-    ListViewTimers->setRootIsDecorated(false);
-    ListViewTimers->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListViewTimers->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListViewTimers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewTimers = MakeReportListView(timers, "ListViewTimers",
+                                        {QStringLiteral("Timer"), QStringLiteral("Output Channel")}, 80);
     ListViewTimers->SetSmallImages(&m_images);
     ListViewTimers->setMinimumSize(320, 260);
     ButtonAddTimer = MakeDialogButton(QStringLiteral("A&dd..."), "ButtonAddTimer", timers);
