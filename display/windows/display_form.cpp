@@ -5,6 +5,7 @@
 #include "app/html_help.h"
 #include "app/list_view.h"
 #include "channels/references/image_sections.h"
+#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "device/image_restore_point.h"
@@ -1148,8 +1149,7 @@ void TFormDisplay::OkButtonClick()
 
 bool TFormDisplay::FormCloseQuery()
 {
-    CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
-    return helper == nullptr || helper->CheckChannelCount(true);
+    return ChannelCountAllowsClose(m_config);
 }
 
 void TFormDisplay::HelpButtonClick()

@@ -5,6 +5,7 @@
 #include "app/dialog_seam.h"
 #include "app/html_help.h"
 #include "app/list_view_states.h"
+#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "device/image_restore_point.h"
@@ -183,8 +184,7 @@ void TFormSetupChannelAssigns::ButtonOkClick()
 
 bool TFormSetupChannelAssigns::FormCloseQuery()
 {
-    CDeviceConfigHelper* helper = m_document != nullptr ? m_document->GetHelper() : nullptr;
-    return helper == nullptr || helper->CheckChannelCount(true);
+    return ChannelCountAllowsClose(m_document);
 }
 
 void TFormSetupChannelAssigns::FormClose()

@@ -5,6 +5,7 @@
 #include "app/controls/std_controls.h"
 #include "app/html_help.h"
 #include "channels/dictionary/channel_list.h"
+#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "device/device_config.h"
@@ -828,8 +829,7 @@ void TFormCalculatedSpeeds::ButtonOkClick()
 
 bool TFormCalculatedSpeeds::FormCloseQuery()
 {
-    CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
-    return helper == nullptr || helper->CheckChannelCount(true);
+    return ChannelCountAllowsClose(m_config);
 }
 
 void TFormCalculatedSpeeds::FormClose()

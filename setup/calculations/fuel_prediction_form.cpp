@@ -6,6 +6,7 @@
 #include "app/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/units/display_units.h"
+#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "details/details_collection.h"
@@ -962,8 +963,7 @@ void TFormFuelPrediction::ButtonOkClick()
 
 bool TFormFuelPrediction::FormCloseQuery()
 {
-    CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
-    return helper == nullptr || helper->CheckChannelCount(true);
+    return ChannelCountAllowsClose(m_config);
 }
 
 void TFormFuelPrediction::FormClose()

@@ -14,6 +14,7 @@
 #include "comms/dash_comms.h"
 #include "comms/dash_comms_exception_handler.h"
 #include "comms/memory_areas.h"
+#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "device/device_config.h"
@@ -884,8 +885,7 @@ void TFormGearDetection::ButtonCalculateClick()
 
 bool TFormGearDetection::FormCloseQuery()
 {
-    CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
-    return helper == nullptr || helper->CheckChannelCount(true);
+    return ChannelCountAllowsClose(m_config);
 }
 
 void TFormGearDetection::FormClose()

@@ -4,6 +4,7 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/dialog_seam.h"
 #include "app/html_help.h"
+#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
@@ -153,8 +154,7 @@ void CMinMaxListForm::ButtonOkClick()
 
 bool CMinMaxListForm::FormCloseQuery()
 {
-    CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
-    return helper == nullptr || helper->CheckChannelCount(true);
+    return ChannelCountAllowsClose(m_config);
 }
 
 void CMinMaxListForm::ButtonHelpClick()

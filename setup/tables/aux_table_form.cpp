@@ -8,6 +8,7 @@
 #include "app/list_view_helpers.h"
 #include "app/list_view_states.h"
 #include "channels/dictionary/channel_list.h"
+#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
@@ -426,8 +427,7 @@ void TFormAuxTable::ButtonOkClick()
 
 bool TFormAuxTable::FormCloseQuery()
 {
-    CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
-    return helper == nullptr || helper->CheckChannelCount(true);
+    return ChannelCountAllowsClose(m_config);
 }
 
 void TFormAuxTable::ButtonHelpClick()
