@@ -5,8 +5,9 @@
 // The chain of every family that converts older files, oldest step first.
 // Each is called once on an empty runner.
 void AddRQVConverters(CCfgConvertRunner& runner);
+void AddKVRConverters(CCfgConvertRunner& runner);
 
 // Installs the chains as the configuration filers' conversion factory: the
-// RQV3 filer (letter "R") gets the RQV chain; a family without a chain here
-// keeps the stand-in.
+// RQV3 filer (letter "R") gets the RQV chain, the KVR filer ("K") the KVR
+// chain; a family without a chain here keeps the stand-in.
 void InstallConverterChains();
