@@ -6,9 +6,11 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
+#include "config/file/device_config_filer.h"
 #include "conversion/cfg_convert_runner.h"
 #include "conversion/converter_chains.h"
 #include "conversion/gen2_importer.h"
+#include "platform/exception.h"
 #include "device/device_pin.h"
 #include "device/interface_id.h"
 #include "device/kvr/dev_wft.h"
@@ -20,9 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -685,4 +691,55 @@ TEST(KvrChain, TheExpanderRecordsOfAVersion12ImageReachTheirDevice)
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ(pin->GetChannelId(), kExpanderChannel);
     EXPECT_EQ(pin->GetPullupResistance(), 100.0);
+}
+
+TEST(KvrChain, TheKvrFilerUpgradesOlderFilesAndRefusesBrokenOnesWithoutWriting)
+{
+    SetFilerQuietMode([] { return true; }, [](const QString&) {});
+    InstallCalibrationModel();
+    InstallConverterChains();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("kvr_steps_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto put = [&](const std::string& name, std::int16_t version, std::size_t size) {
+        std::vector<std::uint8_t> bytes(size, 0);
+        Put16(bytes, 4, version);
+        const std::string path = (folder / name).string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    };
+    const auto message = [](CDeviceConfigT<Dev_WFT>& document, const std::string& path) {
+        try {
+            document.GetFiler()->Load(path, nullptr, nullptr);
+        } catch (const Exception& error) {
+            return error.Message().toStdString();
+        }
+        return std::string("loaded");
+    };
+
+    CDeviceConfigT<Dev_WFT> document;
+    bool converted = false;
+    std::string newName;
+    ASSERT_TRUE(document.GetFiler()->Load(put("car.K16", 160, 778480), &converted, &newName));
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(newName, (folder / "car.K17").string());
+    EXPECT_EQ(document.GetImageVersion(), 170);
+
+    // Cut short, or of a version no step makes: refused, the document as it
+    // was, and no file written.
+    document.GetImage()[300000] = 0x5A;
+    const std::string cut = put("cut.K12", 120, 473988 - 1);
+    EXPECT_EQ(message(document, cut), "File format not valid - " + cut);
+    const std::string tooOld = put("old.K09", 90, 400000);
+    EXPECT_EQ(message(document, tooOld), "File version incompatible - " + tooOld);
+    EXPECT_EQ(document.GetImage()[300000], 0x5A);
+    EXPECT_EQ(std::filesystem::file_size(cut), 473988u - 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "cut.K17"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "car.K17"));
+
+    SetCfgConvertVectFactory(nullptr);
+    std::filesystem::remove_all(folder);
 }
