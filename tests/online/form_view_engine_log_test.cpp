@@ -123,6 +123,22 @@ TEST_F(EngineLogWindow, ClearingALogNotInUseTouchesNoDevice)
     EXPECT_EQ(window->windowTitle(), "View Engine Log (cleared)");
 }
 
+TEST_F(EngineLogWindow, ClearAllWithNoLogInUseTouchesNoDevice)
+{
+    ENGINE_LOG_SECTION section = engine_log::Read(&config.Document);
+    section.Rpm[0].ID = 0;
+    section.Rpm[1].ID = -3;
+    engine_log::Write(&config.Document, section);
+    auto window = Open();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return Shown(*window); }));
+    logger.ClearRequests();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDYES).Then(IDOK);
+    window->ButtonClearAll->click();
+    EXPECT_EQ(prompts.Last().Text, "The engine logs have been cleared.");
+    EXPECT_TRUE(logger.Requests().empty());
+}
+
 TEST_F(EngineLogWindow, ClearingPollsUntilEveryLogInUseIsDone)
 {
     struct Case {
@@ -289,6 +305,35 @@ TEST_F(EngineLogFiles, AnotherSetupAsksTwiceAndLeavesTheSetup)
     }
     const ENGINE_LOG_SECTION after = engine_log::Read(&config.Document);
     EXPECT_EQ(std::memcmp(&after, &section, sizeof section), 0);
+}
+
+TEST_F(EngineLogFiles, PairsAfterTheFourthAreIgnored)
+{
+    const ENGINE_LOG_SECTION section = engine_log::Read(&config.Document);
+    EngineLogPairs pairs;
+    for (int i = 0; i < 5; ++i) {
+        ENGINE_LOG_DATA data {};
+        data.Words[1] = static_cast<std::uint32_t>(10 + i);
+        ENGINE_LOGS setup = section.Logs[i % 4];
+        if (i == 4)
+            setup.Count = 3;
+        pairs.emplace_back(setup, data);
+    }
+    {
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        WriteEngineLogFile(pairs, out);
+    }
+    auto window = Open();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return Shown(*window); }));
+    reporttest::ScriptedDialogs dialogs;
+    Choose(dialogs, file);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDYES);
+    window->ButtonLoad->click();
+    EXPECT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(window->RevolutionsLabel(3)->text(), "13");
+    EXPECT_EQ(DeviceWord(LoggingArea::EngineLogs, 0, 3, 1), 13u);
+    EXPECT_EQ(DeviceWord(MemoryArea::Records, TFormViewEngineLog::kCopyOffset, 3, 1), 13u);
 }
 
 TEST_F(EngineLogFiles, ABadFileChangesNothing)
