@@ -3,6 +3,9 @@
 #include "online/windows/form_change_display_mode.h"
 #include "online/windows/form_kvr_test_inputs.h"
 #include "online/windows/form_kvr_zero_sensors.h"
+#include "online/windows/form_view_diag_logs.h"
+#include "online/windows/form_view_engine_log.h"
+#include "online/windows/form_view_telltales.h"
 
 std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
 {
@@ -12,6 +15,12 @@ std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow ki
         return std::make_unique<TFormKVRTestInputs>(args.Owner);
     if (kind == SubsystemWindow::ChangeDisplayMode)
         return std::make_unique<TFormChangeDisplayMode>(args.Owner);
+    if (kind == SubsystemWindow::ViewDiagLogs)
+        return std::make_unique<TFormViewDiagLogs>(args.Owner);
+    if (kind == SubsystemWindow::ViewEngineLog)
+        return std::make_unique<TFormViewEngineLog>(args.Owner);
+    if (kind == SubsystemWindow::ViewTelltales)
+        return std::make_unique<TFormViewTelltales>(args.Owner);
     return m_others.CreateWindow(kind, args);
 }
 

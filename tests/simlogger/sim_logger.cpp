@@ -43,6 +43,8 @@ std::uint16_t ClearRequestAt(std::uint32_t offset)
     if (offset >= LoggingControl::ClearEngineLogsOffset && offset < LoggingControl::ClearEngineLogsOffset + 8 &&
         (offset - LoggingControl::ClearEngineLogsOffset) % 2 == 0)
         return LoggingControl::ClearEngineLog;
+    if (offset == RunningTotalsControl::ClearDiagnosticLogOffset)
+        return RunningTotalsControl::ClearDiagnosticLog;
     return 0;
 }
 
@@ -51,7 +53,8 @@ constexpr std::uint32_t kClearWordOffsets[] = {LoggingControl::ClearLoggedDataOf
                                                LoggingControl::ClearEngineLogsOffset,
                                                LoggingControl::ClearEngineLogsOffset + 2,
                                                LoggingControl::ClearEngineLogsOffset + 4,
-                                               LoggingControl::ClearEngineLogsOffset + 6};
+                                               LoggingControl::ClearEngineLogsOffset + 6,
+                                               RunningTotalsControl::ClearDiagnosticLogOffset};
 
 } // namespace
 
@@ -80,6 +83,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {LoggingArea::EngineLogs, 4 * kEngineLogBytes},
         {LoggingArea::TellTales, 40},
         {LoggingArea::TellTalesMore, 40},
+        {kAreaEngineHours, 4},
     };
     for (const auto& [area, size] : sizes) {
         Bytes bytes(size);
@@ -555,6 +559,9 @@ void SimLogger::DoClear(std::uint32_t word)
     } else if (word == LoggingControl::ClearTellTalesOffset) {
         std::fill(m_areas[LoggingArea::TellTales].begin(), m_areas[LoggingArea::TellTales].end(), 0);
         std::fill(m_areas[LoggingArea::TellTalesMore].begin(), m_areas[LoggingArea::TellTalesMore].end(), 0);
+    } else if (word == RunningTotalsControl::ClearDiagnosticLogOffset) {
+        Bytes& records = m_areas[MemoryArea::Records];
+        std::fill(records.begin() + kDiagTableOffset, records.begin() + kDiagTableOffset + kDiagTableBytes, 0);
     } else {
         Bytes& logs = m_areas[LoggingArea::EngineLogs];
         const std::size_t n = (word - LoggingControl::ClearEngineLogsOffset) / 2;

@@ -23,6 +23,12 @@ constexpr int kAreaLogging = 8;
 constexpr std::uint32_t kConfigurationSize = 811352;
 constexpr std::uint32_t kCustomisationSize = 65536;
 constexpr std::uint32_t kEraseBlock = 65536;
+// Area 11 holds the diagnostic event table (300 records of 12 bytes) and a
+// second copy of the engine logs; area 32 the total engine hours counter.
+constexpr std::uint32_t kDiagTableOffset = 3896;
+constexpr std::uint32_t kDiagTableBytes = 300 * 12;
+constexpr std::uint32_t kEngineLogCopyOffset = 408;
+constexpr int kAreaEngineHours = 32;
 // The live pin values: 57 per device for eight devices, 32 bits each.
 constexpr std::uint32_t kLiveInputsSize = 456 * 4;
 
