@@ -3,6 +3,7 @@
 #include "online/windows/form_change_display_mode.h"
 #include "online/windows/form_kvr_test_inputs.h"
 #include "online/windows/form_kvr_zero_sensors.h"
+#include "online/windows/form_test_display.h"
 #include "online/windows/form_test_outputs.h"
 
 std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
@@ -13,6 +14,8 @@ std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow ki
         return std::make_unique<TFormKVRTestInputs>(args.Owner);
     if (kind == SubsystemWindow::TestOutputs)
         return std::make_unique<TFormTestOutputs>(args.Owner, args.Config, args.ConfigHelper);
+    if (kind == SubsystemWindow::TestDisplay)
+        return std::make_unique<TFormTestDisplay>(args.Owner);
     if (kind == SubsystemWindow::ChangeDisplayMode)
         return std::make_unique<TFormChangeDisplayMode>(args.Owner);
     return m_others.CreateWindow(kind, args);
