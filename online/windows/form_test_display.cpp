@@ -14,17 +14,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Test Display");
-constexpr eHALT_REASON kHaltDisabled = static_cast<eHALT_REASON>(7);
-
-// The halt reasons of a logger that still runs a display test: its
-// configuration's, and disabled.
-std::set<eHALT_REASON> ToleratedHaltReasons()
-{
-    std::set<eHALT_REASON> reasons;
-    BuildConfigHaltReasons(reasons);
-    reasons.insert(kHaltDisabled);
-    return reasons;
-}
 
 QCheckBox* Element(const char* caption, const char* name, QWidget* parent)
 {
@@ -36,7 +25,7 @@ QCheckBox* Element(const char* caption, const char* name, QWidget* parent)
 } // namespace
 
 TFormTestDisplay::TFormTestDisplay(QWidget* owner)
-    : QDialog(owner), m_access(kCaption.toStdString(), ToleratedHaltReasons())
+    : QDialog(owner), m_access(kCaption.toStdString(), ConfigAndDisabledHaltReasons())
 {
     setObjectName("FormTestDisplay");
     setWindowTitle(kCaption);

@@ -3,6 +3,7 @@
 #include "online/windows/form_change_display_mode.h"
 #include "online/windows/form_kvr_test_inputs.h"
 #include "online/windows/form_kvr_zero_sensors.h"
+#include "online/windows/form_set_password.h"
 #include "online/windows/form_test_display.h"
 #include "online/windows/form_test_outputs.h"
 
@@ -16,6 +17,8 @@ std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow ki
         return std::make_unique<TFormTestOutputs>(args.Owner, args.Config, args.ConfigHelper);
     if (kind == SubsystemWindow::TestDisplay)
         return std::make_unique<TFormTestDisplay>(args.Owner);
+    if (kind == SubsystemWindow::SetPassword)
+        return std::make_unique<TFormSetPassword>(args.Owner);
     if (kind == SubsystemWindow::ChangeDisplayMode)
         return std::make_unique<TFormChangeDisplayMode>(args.Owner);
     return m_others.CreateWindow(kind, args);
