@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -41,6 +42,11 @@ void TTestUpDown::stepBy(int steps)
     m_edit->setText(QString::number(value()));
     if (m_click)
         m_click();
+}
+
+void TTestUpDown::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
 }
 
 CDataBinder::CDataBinder(IQuarnDevice* device, const OutputTestControls& controls)

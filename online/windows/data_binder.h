@@ -25,6 +25,10 @@ public:
     void SetClick(std::function<void()> click) { m_click = std::move(click); }
     void stepBy(int steps) override;
 
+protected:
+    // A wheel turned over the arrows must not drive an output.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     QLineEdit* m_edit;
     std::function<void()> m_click;

@@ -21,6 +21,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +463,12 @@ TEST_F(TestOutputsWindow, EditorsFollowTheRowAndArrowsSendAtOnce)
     window->ControlsAV.UpDownDuty->stepBy(1);
     ASSERT_EQ(Writes().size(), 4u);
     EXPECT_EQ(RecordAt(Writes().back(), kMain, 1), (Record {100, 99, 0, 1}));
+    // A wheel turned over the arrows sends nothing.
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->ControlsAV.UpDownFrequency, &wheel);
+    EXPECT_EQ(Writes().size(), 4u);
+    EXPECT_EQ(window->ControlsAV.EditFrequency->text(), QStringLiteral("99"));
 }
 
 TEST_F(TestOutputsWindow, AnUnreadableConfigurationClosesTheWindow)
