@@ -8,6 +8,14 @@
 
 #include <cstring>
 
+std::set<eHALT_REASON> ConfigAndDisabledHaltReasons()
+{
+    std::set<eHALT_REASON> reasons;
+    BuildConfigHaltReasons(reasons);
+    reasons.insert(static_cast<eHALT_REASON>(7));
+    return reasons;
+}
+
 COnlineDeviceAccess::COnlineDeviceAccess(std::string caption, std::set<eHALT_REASON> tolerated)
     : m_caption(std::move(caption)), m_tolerated(std::move(tolerated))
 {

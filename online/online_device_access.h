@@ -11,6 +11,10 @@
 
 class CDashComms;
 
+// The halt reasons of a logger that still takes a test or a password: those
+// of its configuration, and disabled (7).
+std::set<eHALT_REASON> ConfigAndDisabledHaltReasons();
+
 // The device side of an online window: a CDashComms of the window's own over
 // the current connection (interactive, identity remembered), made on first
 // use; the device type checked once per comms object; operations retried

@@ -6,6 +6,9 @@
 #include "online/windows/form_view_diag_logs.h"
 #include "online/windows/form_view_engine_log.h"
 #include "online/windows/form_view_telltales.h"
+#include "online/windows/form_set_password.h"
+#include "online/windows/form_test_display.h"
+#include "online/windows/form_test_outputs.h"
 
 std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
 {
@@ -13,6 +16,12 @@ std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow ki
         return std::make_unique<TFormKVRZeroSensors>(args.Owner, args.ConfigHelper);
     if (kind == SubsystemWindow::KVRTestInputs)
         return std::make_unique<TFormKVRTestInputs>(args.Owner);
+    if (kind == SubsystemWindow::TestOutputs)
+        return std::make_unique<TFormTestOutputs>(args.Owner, args.Config, args.ConfigHelper);
+    if (kind == SubsystemWindow::TestDisplay)
+        return std::make_unique<TFormTestDisplay>(args.Owner);
+    if (kind == SubsystemWindow::SetPassword)
+        return std::make_unique<TFormSetPassword>(args.Owner);
     if (kind == SubsystemWindow::ChangeDisplayMode)
         return std::make_unique<TFormChangeDisplayMode>(args.Owner);
     if (kind == SubsystemWindow::ViewDiagLogs)

@@ -3,8 +3,9 @@
 #include "app/subsystem_windows.h"
 
 // The main window's online device windows: "Zero Sensors", "Test Inputs",
-// "Change Display Mode" and the diagnostic log, engine log and tell-tale
-// viewers; every other window is left to the windows it was installed over.
+// "Test Auxiliary Outputs", "Test Display", "Set Password", "Change Display
+// Mode" and the diagnostic log, engine log and tell-tale viewers; every other
+// window is left to the windows it was installed over.
 class OnlineSubsystemWindows : public ISubsystemWindows {
 public:
     // The other windows; not owned.

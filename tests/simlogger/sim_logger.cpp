@@ -84,6 +84,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {LoggingArea::TellTales, 40},
         {LoggingArea::TellTalesMore, 40},
         {kAreaEngineHours, 4},
+        {TestControl::Area, TestControl::BlockBytes},
     };
     for (const auto& [area, size] : sizes) {
         Bytes bytes(size);
@@ -439,6 +440,8 @@ void SimLogger::Memory(const Request& request, std::map<int, Bytes>& areas, bool
             }
         }
         Reply(Header(request, kOk, static_cast<int>(length)), {}, true, fault, delay);
+        if (self && area == TestControl::Area)
+            m_testBlockWrites.push_back({offset, request.data});
         if (self)
             AfterWrite(area, offset, length);
         return;

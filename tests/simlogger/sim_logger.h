@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/simlogger/sim_area_writes.h"
 #include "tests/simlogger/sim_frame_codec.h"
 
 #include <cstdint>
@@ -194,6 +195,8 @@ public:
 
     const std::vector<RequestRecord>& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
+    // Every write to the test control block (area 15), in order.
+    const AreaWrites& TestBlockWrites() const { return m_testBlockWrites; }
 
 private:
     struct Pending {
@@ -235,6 +238,7 @@ private:
     std::map<int, FaultSpec> m_faults;
     int m_memoryRequests = 0;
     std::vector<RequestRecord> m_requests;
+    AreaWrites m_testBlockWrites;
     std::int64_t m_now = 0;
     std::int64_t m_silentUntil = 0;
     bool m_silent = false;
