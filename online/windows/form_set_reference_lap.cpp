@@ -2,7 +2,6 @@
 
 #include "app/dialog_seam.h"
 #include "app/html_help.h"
-#include "app/odometer_password.h"
 #include "app/progress_simple.h"
 #include "app/window_message.h"
 #include "channels/dictionary/open_file_seam.h"
@@ -18,6 +17,7 @@
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "online/halt_for_pc_scope.h"
+#include "online/windows/channel_units.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
 #include "setup/reflap/reference_lap_filer.h"
@@ -48,18 +48,6 @@ constexpr std::uint32_t kTimesOffset = 10008;
 DisplayUnits CorrectionUnits()
 {
     return DisplayUnits(dtRatio, 0, -3, -1);
-}
-
-DisplayUnits BeaconOffsetUnits(const CDeviceConfig* config)
-{
-    try {
-        if (std::optional<DisplayUnits> listed =
-                ListedChannelUnits(config, TFormSetReferenceLap::kBeaconOffsetChannel))
-            return *listed;
-    } catch (...) {
-        // Any failure leaves the offset a plain number.
-    }
-    return DisplayUnits(dtUnitless, 0, 0, -1);
 }
 
 // The two 16-bit halves of the 32-bit value exchanged, so that the
@@ -237,7 +225,7 @@ TFormSetReferenceLap::TFormSetReferenceLap(QWidget* owner, CDeviceConfig* config
 
     EnableFileControls(false);
     LabelCorrectionUnits->setText(AnsiToUnicode(m_correctionUnits.GetBracketedAbbreviation(false)));
-    m_beaconUnits = BeaconOffsetUnits(m_config);
+    m_beaconUnits = ChannelUnitsOrUnitless(m_config, kBeaconOffsetChannel);
     LabelBeaconOffsetUnits->setText(AnsiToUnicode(m_beaconUnits.GetBracketedAbbreviation(false)));
 }
 
