@@ -3,6 +3,8 @@
 #include "online/windows/form_change_display_mode.h"
 #include "online/windows/form_kvr_test_inputs.h"
 #include "online/windows/form_kvr_zero_sensors.h"
+#include "online/windows/form_set_reference_lap.h"
+#include "online/windows/form_view_running_totals.h"
 
 std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args)
 {
@@ -12,6 +14,10 @@ std::unique_ptr<QDialog> OnlineSubsystemWindows::CreateWindow(SubsystemWindow ki
         return std::make_unique<TFormKVRTestInputs>(args.Owner);
     if (kind == SubsystemWindow::ChangeDisplayMode)
         return std::make_unique<TFormChangeDisplayMode>(args.Owner);
+    if (kind == SubsystemWindow::SetReferenceLap)
+        return std::make_unique<TFormSetReferenceLap>(args.Owner, args.Config);
+    if (kind == SubsystemWindow::ViewRunningTotals)
+        return std::make_unique<TFormViewRunningTotals>(args.Owner);
     return m_others.CreateWindow(kind, args);
 }
 

@@ -2,9 +2,9 @@
 
 #include "app/subsystem_windows.h"
 
-// The main window's online device windows: "Zero Sensors", "Test Inputs"
-// and "Change Display Mode"; every other window is left to the windows it
-// was installed over.
+// The main window's online device windows: "Zero Sensors", "Test Inputs",
+// "Change Display Mode", "Set Reference Lap" and "Running Totals"; every
+// other window is left to the windows it was installed over.
 class OnlineSubsystemWindows : public ISubsystemWindows {
 public:
     // The other windows; not owned.
