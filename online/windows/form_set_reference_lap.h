@@ -87,7 +87,6 @@ protected:
 private:
     void ReadCurrentReferenceLap();
     void EnableFileControls(bool enable);
-    bool SendBlock(std::uint8_t* block, std::uint32_t eraseLength, void* progress);
 
     COnlineDeviceAccess m_access;
     CDeviceConfig* m_config;

@@ -52,22 +52,30 @@ TEST(SimLoggerTotals, ACommandIsTakenAfterItsPollsAndTheWordGoesBackToZero)
     }
 }
 
-TEST(SimLoggerTotals, EveryWordFromFortyToFiftyIsACommandAndOthersAreNot)
+TEST(SimLoggerTotals, EachWordTakesItsOwnCommandsAndKeepsOtherValues)
 {
+    namespace rtc = RunningTotalsControl;
     TotalsLink link(0);
-    // One write covering the six words.
-    std::vector<std::uint16_t> words(6, RunningTotalsControl::ResetLapCounter);
-    link.protocol.WriteSwapped(reinterpret_cast<const std::uint8_t*>(words.data()), 12, MemoryArea::Control,
-                               RunningTotalsControl::FuelUsedOffset);
+    // One write covering the six words, each with its command.
+    const std::vector<std::uint16_t> commands = {rtc::ResetTotalFuelUsed, rtc::ResetLapCounter, rtc::ResetLapCounter,
+                                                 rtc::ResetDistance,      rtc::ResetTripDistance, rtc::ResetDistance};
+    link.protocol.WriteSwapped(reinterpret_cast<const std::uint8_t*>(commands.data()), 12, MemoryArea::Control,
+                               rtc::FuelUsedOffset);
     std::vector<std::uint16_t> read(6, 1);
     link.protocol.ReadSwapped(reinterpret_cast<std::uint8_t*>(read.data()), 12, MemoryArea::Control,
-                              RunningTotalsControl::FuelUsedOffset);
+                              rtc::FuelUsedOffset);
     EXPECT_EQ(read, std::vector<std::uint16_t>(6, 0));
     for (std::uint32_t offset = 40; offset <= 50; offset += 2)
         EXPECT_EQ(link.logger.TotalsTaken(offset), 1) << offset;
-    // The word past the odometer's is left alone.
-    link.WriteWord(52, 0x1234);
-    EXPECT_EQ(link.ReadWord(52), 0x1234);
+    // Another word's command, and any other value, stay as memory.
+    link.WriteWord(rtc::FuelUsedOffset, rtc::ResetLapCounter);
+    link.WriteWord(rtc::OdometerOffset, 0x1234);
+    link.WriteWord(52, rtc::ResetDistance);
+    EXPECT_EQ(link.ReadWord(rtc::FuelUsedOffset), rtc::ResetLapCounter);
+    EXPECT_EQ(link.ReadWord(rtc::OdometerOffset), 0x1234);
+    EXPECT_EQ(link.ReadWord(52), rtc::ResetDistance);
+    EXPECT_EQ(link.logger.TotalsTaken(rtc::FuelUsedOffset), 1);
+    EXPECT_EQ(link.logger.TotalsTaken(rtc::OdometerOffset), 1);
 }
 
 TEST(SimLoggerTotals, ALoggerThatNeverTakesKeepsTheCommand)

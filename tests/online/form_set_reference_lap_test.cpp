@@ -7,6 +7,7 @@
 #include "comms/gateway_comms_protocol.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
+#include "foundation/progress.h"
 #include "foundation/prompt.h"
 #include "setup/reflap/reference_lap_filer.h"
 #include "tests/online/zero_sensor_support.h"
@@ -430,6 +431,7 @@ TEST_F(SetReferenceLapWindow, AFailedWriteIsRetriedAndTheLoggerResumedEachTime)
     Hold(0, "");
     // Where the block's second write request falls, from a send that works.
     int toTheBlock = 0;
+    std::uint32_t firstWrite = 0;
     {
         auto window = Open();
         ChooseFile(*window, lapFile);
@@ -446,6 +448,8 @@ TEST_F(SetReferenceLapWindow, AFailedWriteIsRetriedAndTheLoggerResumedEachTime)
                 continue;
             if (r.command == gc_WRITE && r.area == MemoryArea::ReferenceLap && ++seen == 2)
                 break;
+            if (r.command == gc_WRITE && r.area == MemoryArea::ReferenceLap)
+                firstWrite = r.length;
             ++toTheBlock;
         }
         ASSERT_EQ(seen, 2);
@@ -476,9 +480,9 @@ TEST_F(SetReferenceLapWindow, AFailedWriteIsRetriedAndTheLoggerResumedEachTime)
             prompts.Then(IDOK);
         window->ButtonSend->click();
         EXPECT_EQ(title, QStringLiteral("Sending Reference Lap"));
-        // One write request of the block had got through.
-        EXPECT_GT(position, 0);
-        EXPECT_LT(position, 100);
+        // The stage counts the block's bytes: the first write request had got through.
+        ASSERT_GT(firstWrite, 0u);
+        EXPECT_EQ(position, MulDiv(static_cast<int>(firstWrite), 100, 30112));
         if (answer == IDRETRY) {
             EXPECT_EQ(prompts.Last().Text, QStringLiteral("The new reference lap has been sent to the KVR."));
             EXPECT_FALSE(window->isVisible());

@@ -202,6 +202,9 @@ TEST_F(RunningTotalsWindow, ShowsTheLiveValuesAndTheCurrentOdometerSlot)
     ASSERT_TRUE(kvrtest::WaitFor([&] { return window->ValueLabels[Window::Odometer]->text() == "1007"; }));
     EXPECT_EQ(window->ValueLabels[Window::FuelUsed]->text(), QStringLiteral("555"));
     EXPECT_EQ(window->Timer1->interval(), 250);
+    PutLong(MemoryArea::Records, Window::kOdometerRingOffset + 4 * 7, 2007);
+    SetSlot(8);
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->ValueLabels[Window::Odometer]->text() == "2007"; }));
 
     // A refresh that fails says nothing and the values keep their text.
     logger.SetSilent(true);
