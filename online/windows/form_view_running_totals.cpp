@@ -177,7 +177,9 @@ void TFormViewRunningTotals::Start()
 {
     m_config.reset();
     std::unique_ptr<CDeviceConfig> config;
-    if (!m_reader || !m_reader(config) || !config || !config->GetImage()) {
+    // Only a logger's configuration has these totals.
+    if (!m_reader || !m_reader(config) || !dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config.get())
+        || !config->GetImage()) {
         reject();
         return;
     }

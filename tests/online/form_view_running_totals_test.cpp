@@ -481,6 +481,16 @@ TEST_F(RunningTotalsWindow, TheOdometerIsResetOnlyWithItsCode)
     EXPECT_TRUE(window->Timer1->isActive());
 }
 
+TEST_F(RunningTotalsWindow, AConfigurationThatCannotBeReadClosesTheWindow)
+{
+    auto window = std::make_unique<Window>(nullptr);
+    window->SetConfigReader([](std::unique_ptr<CDeviceConfig>&) { return false; });
+    window->show();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return !window->isVisible(); }));
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_TRUE(logger.Requests().empty());
+}
+
 TEST_F(RunningTotalsWindow, NoLoggerAndTheRetryCancelledClosesTheWindow)
 {
     ConfigureAll();
