@@ -6,6 +6,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 
 std::set<eHALT_REASON> ConfigAndDisabledHaltReasons()
@@ -126,18 +127,27 @@ void COnlineDeviceAccess::SetPause(Pause pause)
 
 void COnlineDeviceAccess::Wait(int milliseconds)
 {
-    if (m_pause)
+    if (m_pause) {
         m_pause(milliseconds);
-    else
+        m_pausedFor += std::chrono::milliseconds(std::max(milliseconds, 0));
+    } else {
         QThread::msleep(static_cast<unsigned long>(milliseconds));
+    }
+}
+
+std::chrono::steady_clock::time_point COnlineDeviceAccess::Now() const
+{
+    return std::chrono::steady_clock::now() + m_pausedFor;
 }
 
 bool COnlineDeviceAccess::PollUntil(const std::function<bool()>& done, int intervalMs, int limitMs)
 {
-    for (int waited = 0;; waited += intervalMs) {
+    // A steady clock does not wrap, so the difference is the time passed.
+    const auto start = Now();
+    for (;;) {
         if (done())
             return true;
-        if (waited >= limitMs)
+        if (Now() - start >= std::chrono::milliseconds(limitMs))
             return false;
         Wait(intervalMs);
     }

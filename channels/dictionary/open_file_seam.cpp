@@ -8,8 +8,9 @@ namespace {
 
 IOpenFileSeam* g_seam = nullptr;
 
-// "Name (*.x)|*.x|Other (*.y)|*.y" as the dialog's name filters.
-QStringList NameFilters(const QString& filter)
+} // namespace
+
+QStringList FileDialogNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
@@ -22,14 +23,12 @@ QStringList NameFilters(const QString& filter)
     return filters;
 }
 
-} // namespace
-
 QString COpenFileDialog::ChooseFile(const OpenFileRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(NameFilters(request.Filter));
+    dialog.setNameFilters(FileDialogNameFilters(request.Filter));
     dialog.setDefaultSuffix(request.DefaultExtension);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

@@ -3,11 +3,14 @@
 #include "online/windows/form_change_display_mode.h"
 #include "online/windows/form_kvr_test_inputs.h"
 #include "online/windows/form_set_password.h"
+#include "online/windows/form_set_reference_lap.h"
 #include "online/windows/form_test_display.h"
 #include "online/windows/form_test_outputs.h"
 #include "online/windows/form_view_diag_logs.h"
 #include "online/windows/form_view_engine_log.h"
+#include "online/windows/form_view_running_totals.h"
 #include "online/windows/form_view_telltales.h"
+#include "tests/online/zero_sensor_support.h"
 
 #include <QDialog>
 
@@ -32,9 +35,9 @@ public:
 };
 
 template <class Window>
-bool Makes(OnlineSubsystemWindows& windows, SubsystemWindow kind)
+bool Makes(OnlineSubsystemWindows& windows, SubsystemWindow kind, const SubsystemWindowArgs& args = {})
 {
-    const std::unique_ptr<QDialog> window = windows.CreateWindow(kind, {});
+    const std::unique_ptr<QDialog> window = windows.CreateWindow(kind, args);
     return dynamic_cast<Window*>(window.get()) != nullptr;
 }
 
@@ -50,9 +53,21 @@ TEST(OnlineWindows, TheDeviceTestAndToolWindowsAreMadeHere)
     EXPECT_TRUE(Makes<TFormViewDiagLogs>(windows, SubsystemWindow::ViewDiagLogs));
     EXPECT_TRUE(Makes<TFormViewEngineLog>(windows, SubsystemWindow::ViewEngineLog));
     EXPECT_TRUE(Makes<TFormViewTelltales>(windows, SubsystemWindow::ViewTelltales));
+    EXPECT_TRUE(Makes<TFormViewRunningTotals>(windows, SubsystemWindow::ViewRunningTotals));
     EXPECT_TRUE(others.Asked.empty());
     EXPECT_EQ(windows.CreateWindow(SubsystemWindow::Details, {}), nullptr);
     EXPECT_EQ(others.Asked, std::vector<SubsystemWindow> {SubsystemWindow::Details});
+}
+
+TEST(OnlineWindows, TheReferenceLapWindowTakesTheCurrentConfiguration)
+{
+    zerotest::ZeroConfig config;
+    OtherWindows others;
+    OnlineSubsystemWindows windows(others);
+    std::unique_ptr<QDialog> lap = windows.CreateWindow(SubsystemWindow::SetReferenceLap, {nullptr, &config.Document});
+    ASSERT_NE(dynamic_cast<TFormSetReferenceLap*>(lap.get()), nullptr);
+    EXPECT_EQ(lap->windowTitle(), QStringLiteral("Set Reference Lap"));
+    EXPECT_TRUE(others.Asked.empty());
 }
 
 } // namespace

@@ -75,6 +75,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {MemoryArea::LiveValues16, 2048}, // 1000 channel values
         {MemoryArea::LogStatus, kLogStatusSize},
         {MemoryArea::Slow, 256},
+        {MemoryArea::ReferenceLap, 65536},
         {MemoryArea::FunctionPasswords, kFunctionPasswordsSize},
         {MemoryArea::LiveInputs, kLiveInputsSize},
         {MemoryArea::LiveValues32, 2048},
@@ -515,6 +516,7 @@ void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
             m_pendingClears[word] = m_options.clearPolls;
         }
     }
+    AfterTotalsWrite(offset, length);
     if (covers(ControlWord::Command)) {
         const std::uint16_t command = GetWord(area, ControlWord::Command);
         SetWord(area, ControlWord::Command, 0);
@@ -535,6 +537,7 @@ void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
 
 void SimLogger::BeforeControlRead(std::uint32_t offset, std::uint32_t length)
 {
+    BeforeTotalsRead(offset, length);
     for (auto it = m_pendingClears.begin(); it != m_pendingClears.end();) {
         const std::uint32_t word = it->first;
         if (word < offset || word + 2 > offset + length) {

@@ -82,6 +82,10 @@ struct SimLoggerOptions {
     // read finds the memory cleared and the word back at 0. Negative: the
     // logger never clears.
     int clearPolls = 2;
+    // Reads of a running-total command word (area 6, bytes 40 to 50) that
+    // still show the command; the next read finds it taken and the word back
+    // at 0. Negative: the logger never takes one.
+    int totalPolls = 2;
 };
 
 // A device on one of the logger's CAN buses.
@@ -193,6 +197,13 @@ public:
         return found == m_clearsDone.end() ? 0 : found->second;
     }
 
+    // Running-total commands the logger has taken at the area 6 offset.
+    int TotalsTaken(std::uint32_t offset) const
+    {
+        const auto found = m_totalsTaken.find(offset);
+        return found == m_totalsTaken.end() ? 0 : found->second;
+    }
+
     const std::vector<RequestRecord>& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
     // Every write to the test control block (area 15), in order.
@@ -221,6 +232,9 @@ private:
     void AfterWrite(int area, std::uint32_t offset, std::uint32_t length);
     void BeforeControlRead(std::uint32_t offset, std::uint32_t length);
     void DoClear(std::uint32_t offset);
+    // The running-total command words (sim_running_totals.cpp).
+    void AfterTotalsWrite(std::uint32_t offset, std::uint32_t length);
+    void BeforeTotalsRead(std::uint32_t offset, std::uint32_t length);
     void Restart(bool reset);
     bool HandleOpen(std::uint8_t handle) const;
     void SetWord(int area, std::uint32_t offset, std::uint16_t value);
@@ -269,6 +283,9 @@ private:
     // Clear request words still to be done, with the reads left before.
     std::map<std::uint32_t, int> m_pendingClears;
     std::map<std::uint32_t, int> m_clearsDone;
+    // Running-total command words still to be taken, with the reads left.
+    std::map<std::uint32_t, int> m_pendingTotals;
+    std::map<std::uint32_t, int> m_totalsTaken;
 };
 
 } // namespace simlogger
