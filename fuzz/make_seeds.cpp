@@ -39,6 +39,7 @@
 #include "tests/setup/aux_table_samples.h"
 #include "tests/setup/reference_lap_samples.h"
 #include "telemetry/telemetry_setup_file.h"
+#include "commssetup/device_comms_filer.h"
 #include "telemetry/telemetry_warning_list.h"
 #include "telemetry/w5_setup_file.h"
 #include "channels/dictionary/channel_list_entry.h"
@@ -1303,6 +1304,43 @@ void Gen2Imports()
     Seed("gen2_import", "inputs-only", bytes.substr(0, gen2::kInputsBytes));
 }
 
+// Comms setup files: a serial and a CAN file of the current version and a
+// serial file of record version 8.
+void CommsSetupFiles()
+{
+    const std::string reader = "comms_setup_file";
+    CDeviceCommsFiler filer(nullptr);
+    RS232_COMMS_SETUP serial;
+    serial.SetDeviceType(2);
+    serial.SetBaudRate(115200);
+    serial.SetName("Serial seed");
+    DATA_INFO entry;
+    entry.SetReceivedChannel(1234);
+    entry.SetMask(0x00FF0000);
+    serial.SetEntry(0, entry);
+    serial.SetChannelCount(0, 1);
+    std::ostringstream serialFile = Out();
+    filer.WriteRs232File(serial, serialFile);
+    SeedVariants(reader, "serial", serialFile.str(), 272 + 8);
+    CAN_COMMS_SETUP can;
+    can.SetDeviceType(7);
+    can.SetCompound(true);
+    can.SetExtended(true);
+    can.SetBaseAddress(0x1D2200C7);
+    can.SetEntry(3 * 16, entry);
+    can.SetChannelCount(3, 1);
+    std::ostringstream canFile = Out();
+    filer.WriteCanFile(can, canFile);
+    SeedVariants(reader, "can", canFile.str(), 256 + 12);
+    std::string old = serialFile.str().substr(0, 256);
+    std::ostringstream oldRecord = Out();
+    WriteChunk(std::string(8046, '\0').data(), 8046, 8, "RS232I_", oldRecord);
+    old += oldRecord.str();
+    old[272] = 3;
+    SeedVariants(reader, "serial-v8", old, 272 + 7902);
+    Seed(reader, "empty", "");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1345,5 +1383,6 @@ int main(int argc, char** argv)
     GpsTexts();
     EngineLogFiles();
     Gen2Imports();
+    CommsSetupFiles();
     return 0;
 }
