@@ -1,31 +1,20 @@
 #include "config/telemetry/telemetry_services.h"
 
 #include "config/comms_device_type_list.h"
-#include "platform/exception.h"
 
 namespace {
 
-// The program-wide device type lists that the comms setup fills, the same
-// ones the configuration tree asks. Until it has filled them no device type
-// is known, so a link cannot be found: that is said, not answered as "none".
+// The program-wide device type lists, loaded at start, the same ones the
+// configuration tree asks.
 class CProgramDeviceTypes : public ITelemetryDeviceTypes {
 public:
     bool IsTelemetrySerialType(std::uint16_t type) const override
     {
-        RequireLists();
         return GetAsyncDeviceTypeList().IsTelemetry(static_cast<std::int16_t>(type));
     }
     bool IsAsyncExpanderCanType(std::uint16_t type) const override
     {
-        RequireLists();
         return GetCanDeviceTypeList().IsAsyncExpander(static_cast<std::int16_t>(type));
-    }
-
-private:
-    static void RequireLists()
-    {
-        if (GetAsyncDeviceTypeList().GetEntries().empty() && GetCanDeviceTypeList().GetEntries().empty())
-            throw Exception("The comms device type lists are not available yet.");
     }
 };
 

@@ -356,14 +356,17 @@ TEST(TelemetryImage, LinkSearchAsksTheProgramDeviceTypeLists)
     EXPECT_EQ(baud, 0x9600);
 }
 
-TEST(TelemetryImage, LinkSearchWithoutTheCommsSetupSaysSo)
+TEST(TelemetryImage, LinkSearchWithEmptyListsFindsNoLink)
 {
     CTestTelemetry telemetry;
-    std::int32_t baud = 0;
-    double bits = 0;
+    std::uint8_t* port = telemetry.ImageStart() + 20652;
+    w5io::WriteUInt16(port, 7);
+    std::int32_t baud = -1;
+    double bits = -1;
     bool streaming = false;
-    EXPECT_THROW(w5io::FindTelemetryLink(telemetry.ImageStart(), GetTelemetryDeviceTypes(), baud, bits, streaming),
-                 Exception);
+    ASSERT_TRUE(GetAsyncDeviceTypeList().IsEmpty());
+    EXPECT_FALSE(w5io::FindTelemetryLink(telemetry.ImageStart(), GetTelemetryDeviceTypes(), baud, bits, streaming));
+    EXPECT_EQ(baud, -1);
 }
 
 TEST(TelemetryImage, ToFirstGenerationDropsFilteredAndRepeatedChannels)
