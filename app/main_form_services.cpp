@@ -4,12 +4,14 @@
 #include "app/not_available.h"
 #include "app/summary_print_generator.h"
 #include "channels/dictionary/channel_list_filers.h"
+#include "config/comms_device_type_list.h"
 #include "details/details_collection.h"
 #include "platform/exception.h"
 
 namespace {
 
-// The channel dictionary and the event check are the real ones; the rest stand in.
+// The channel dictionary, the device type lists and the event check are the
+// real ones; the rest stand in.
 class MainFormServices : public IMainFormServices {
 public:
     bool ChannelDictionaryLoaded() override { return GetChannelListFiler()->IsLoaded(); }
@@ -33,7 +35,7 @@ public:
     {
         LogNotAvailable(QStringLiteral("The upgrade of stored configuration files"));
     }
-    void LoadCommsDeviceTypeLists() override { LogNotAvailable(QStringLiteral("The list of device types")); }
+    void LoadCommsDeviceTypeLists() override { ::LoadCommsDeviceTypeLists(); }
     bool EventSettingsOutOfDate() override { return IsEventOutOfDate(); }
 };
 

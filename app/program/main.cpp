@@ -8,6 +8,7 @@
 #include "app/program_services.h"
 #include "app/startup_trace.h"
 #include "calibration/editors/calibration_editor_windows.h"
+#include "commssetup/comms_setup_services.h"
 #include "connections/aux_output_seam.h"
 #include "connections/connections_windows.h"
 #include "details/windows/details_windows.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
         for (const QString& notice : CheckRegistryHives())
             ShowErrorMessage(notice, application.Title(), MB_OK | MB_ICONWARNING);
         InstallProgramServices();
+        // The comms filer of every document kind and the import of older comms setup files.
+        InstallCommsSetupServices();
         // Output modes load from files through the setup's factory.
         InstallSetupWindows();
         InstallMathsEditorWindows();

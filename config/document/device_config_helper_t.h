@@ -1,10 +1,10 @@
 #pragma once
 
+#include "config/document/comms_filer_factory.h"
 #include "config/document/config_messages.h"
 #include "config/document/config_transfer_factory.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
-#include "config/document/helper_not_available.h"
 #include "config/document/config_image.h"
 #include "foundation/device_family.h"
 
@@ -64,9 +64,13 @@ public:
     void SetBurstDuration(const std::uint8_t* venueData) override;
     bool HasDisplaySetup() override;
     bool GetExpanderCommsTemplate(int expander, std::int16_t* bus, bool* flag) override;
-    // The comms filer belongs to a later part of the program; the sender and
-    // the reader come from the makers the configuration workflow installs.
-    bool CreateCommsFiler(CDeviceCommsFiler*&) override { HelperNotAvailable("CreateCommsFiler"); }
+    // The comms filer comes from the maker the comms setup installs, the
+    // sender and the reader from those the configuration workflow installs.
+    bool CreateCommsFiler(CDeviceCommsFiler*& filer) override
+    {
+        filer = nullptr;
+        return m_document != nullptr && CreateCommsFilerFor(*m_document, filer);
+    }
     bool CreateConfigSender(CDeviceConfigSender*& sender) override
     {
         sender = nullptr;

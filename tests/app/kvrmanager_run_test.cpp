@@ -38,15 +38,20 @@
 namespace {
 
 const char* const kProgram = KVR_MANAGER_PATH;
+// The machine settings file the program is installed with.
+const char* const kShippedMachineSettings = KVR_MACHINE_SETTINGS_PATH;
 
-// A private home for one or more runs.
+// A private home for one or more runs, on a machine with the program's own
+// machine settings (machine.db) unless told otherwise.
 class ProgramHome {
 public:
-    ProgramHome()
+    explicit ProgramHome(bool shippedMachineSettings = true)
     {
         for (const char* sub : {"home", "config", "data", "cache", "runtime"})
             QDir(m_root.path()).mkpath(QString::fromLatin1(sub));
         QFile::setPermissions(Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (shippedMachineSettings)
+            QFile::copy(QString::fromUtf8(kShippedMachineSettings), Path("machine.db"));
     }
     QString Path(const char* sub) const { return QDir(m_root.path()).filePath(QString::fromLatin1(sub)); }
 
@@ -110,6 +115,12 @@ QStringList TraceLines(const QByteArray& output)
         if (line.startsWith("kvr-trace: "))
             lines << QString::fromUtf8(line.mid(11));
     return lines;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 ProgramResult RunProgramAt(const QString& program, const QString& workingFolder, const ProgramHome& home,
@@ -348,7 +359,8 @@ TEST(ProgramRunFiles, FilesOpenByTheirBytesAndOtherNamesAreRefusedWithTheirReaso
 TEST(ProgramRunActions, EveryEnabledActionLeavesTheProgramRunningOnAFreshMachine)
 {
     ProgramHome home;
-    ASSERT_FALSE(QFile::exists(home.Path("machine.db")));
+    const QByteArray machine = Bytes(home.Path("machine.db"));
+    ASSERT_FALSE(machine.isEmpty());
     QProcessEnvironment walk;
     walk.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("1"));
     const ProgramResult run = RunProgram(home, {}, QString(), walk);
@@ -413,7 +425,7 @@ TEST(ProgramRunActions, EveryEnabledActionLeavesTheProgramRunningOnAFreshMachine
     EXPECT_EQ(run.trace.count(QStringLiteral("window FormOptions [Options]")), 2) << run.Text();
     EXPECT_TRUE(run.Has(QStringLiteral("window FormNewConfig answered with OK"))) << run.Text();
     // Nothing was written outside the user's folders.
-    EXPECT_FALSE(QFile::exists(home.Path("machine.db")));
+    EXPECT_EQ(Bytes(home.Path("machine.db")), machine);
 }
 
 // The build installed into a private prefix, as a packager or a user installs it.
@@ -450,10 +462,15 @@ TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
     for (const char* file : {"Master channels.chl", "readme.htm", "help/index.html"})
         EXPECT_TRUE(QFileInfo(data + QString::fromUtf8(file)).isFile()) << file;
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("Templates")).isDir());
+    // The machine settings go where XDG looks for them under the prefix.
+    const QString machine = Path(QStringLiteral("etc/xdg/Quarn/registry.db"));
+    ASSERT_TRUE(QFileInfo(machine).isFile());
 
     // Started from a folder outside the build tree, with nobody to choose a
-    // master list: it must find the installed one by itself.
-    ProgramHome home;
+    // master list: it must find the installed one by itself. The machine's
+    // settings are the installed ones.
+    ProgramHome home(false);
+    ASSERT_TRUE(QFile::copy(machine, home.Path("machine.db")));
     const ProgramResult run =
         RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home, {QStringLiteral("/x")});
     EXPECT_EQ(run.exitCode, 0) << run.Text();
@@ -515,11 +532,6 @@ QString PromptLine(const QString& text)
     return QStringLiteral("prompt [Quarn KVR Manager] ") + line;
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
@@ -645,14 +657,46 @@ TEST(ProgramRunSettings, ReadOnlySettingsAreUsedAndNothingIsWritten)
         << "files were made beside the read-only settings";
 }
 
-// Without a machine settings file the program runs as usual and makes none.
-TEST(ProgramRunSettings, MissingMachineSettingsFileIsNeitherMissedNorMade)
+// The program needs the device type lists of the machine settings: without
+// them, missing or broken, it says so and closes its main window, making
+// no machine settings file.
+TEST(ProgramRunSettings, MachineSettingsWithoutDeviceTypeListsEndTheStart)
 {
-    ProgramHome home;
-    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
-    EXPECT_EQ(run.exitCode, 0) << run.Text();
-    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
-    EXPECT_FALSE(QFileInfo::exists(home.Path("machine.db")));
+    const QString box = QStringLiteral("prompt [Quarn KVR Manager] There was an error loading data required for "
+                                       "running Quarn KVR Manager\\nSome registry entries are missing or corrupt.");
+    ProgramHome missing(false);
+    const ProgramResult withoutFile = RunProgram(missing, {QStringLiteral("/x")});
+    EXPECT_TRUE(withoutFile.HasStart(box)) << withoutFile.Text();
+    EXPECT_TRUE(withoutFile.HasStart(box + QStringLiteral("\\nYou must re-install Quarn KVR Manager to run the "
+                                                          "program.\\n\\nDetails : loading the device types list\\n"
+                                                          "returned the error : Unable to open registry key "
+                                                          "AsyncDeviceList")))
+        << withoutFile.Text();
+    EXPECT_FALSE(withoutFile.Has(QStringLiteral("end after start-up: terminating"))) << withoutFile.Text();
+    EXPECT_FALSE(QFileInfo::exists(missing.Path("machine.db")));
+
+    ProgramHome broken(false);
+    {
+        CMachineHiveWriter writer({broken.Path("unused.db"), broken.Path("machine.db")});
+        writer.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(writer.OpenKey(QString::fromStdString(GetAppKeyPath()) + QStringLiteral("\\AsyncDeviceList"), true));
+        writer.WriteString(QStringLiteral("Serial"), QStringLiteral("enum_value=1"));
+        ASSERT_TRUE(writer.OpenKey(QString::fromStdString(GetAppKeyPath()) + QStringLiteral("\\CANDeviceList"), true));
+        writer.WriteString(QStringLiteral("Odd"), QStringLiteral("enum_value=x"));
+    }
+    const ProgramResult withBrokenList = RunProgram(broken, {QStringLiteral("/x")});
+    EXPECT_TRUE(withBrokenList.HasStart(box)) << withBrokenList.Text();
+    EXPECT_TRUE(withBrokenList.trace.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("returned the error : CANDeviceList: Device entry Odd has no enum_value")))
+        << withBrokenList.Text();
+    EXPECT_FALSE(withBrokenList.Has(QStringLiteral("end after start-up: terminating"))) << withBrokenList.Text();
+
+    // With the shipped file the same run starts and ends as asked.
+    ProgramHome shipped;
+    const ProgramResult started = RunProgram(shipped, {QStringLiteral("/x")});
+    EXPECT_EQ(started.exitCode, 0) << started.Text();
+    EXPECT_TRUE(started.Has(QStringLiteral("end after start-up: terminating"))) << started.Text();
+    EXPECT_FALSE(started.HasStart(QStringLiteral("prompt"))) << started.Text();
 }
 
 // A setting of the wrong type raises past every window: the program ends
