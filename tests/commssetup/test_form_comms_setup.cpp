@@ -1,6 +1,9 @@
 #include "commssetup/windows/form_comms_setup.h"
 
 #include "app/controls/toggle_list_box.h"
+#include "app/dialog_seam.h"
+#include "app/file_manager.h"
+#include "foundation/file_exceptions.h"
 #include "commssetup/windows/form_comms_detail.h"
 #include "config/document/device_config_helper.h"
 #include "tests/app/modal_dialog_driver.h"
@@ -9,6 +12,8 @@
 #include "tests/support/test_support.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +24,8 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -420,6 +427,77 @@ TEST_F(FormCommsSetup, CancelLeavesTheCallersRecordAndDiscardsTheLevel)
     form.ButtonCancel->click();
     EXPECT_EQ(record, before);
     EXPECT_EQ(Document.GetIdentLevel(), level);
+}
+
+} // namespace
+
+namespace {
+
+// Answers the program's file dialogs with the path.
+class FileChoice : public IDialogSeam {
+public:
+    explicit FileChoice(std::string path) : m_path(std::move(path)), m_previous(SetDialogSeam(this)) {}
+    ~FileChoice() override { SetDialogSeam(m_previous); }
+    int Exec(QDialog& dialog) override
+    {
+        dynamic_cast<TFormFileManager&>(dialog).FileName = m_path;
+        return QDialog::Accepted;
+    }
+
+private:
+    std::string m_path;
+    IDialogSeam* m_previous;
+};
+
+TEST_F(FormCommsSetup, SaveAsNamesTheTemplateAfterItsFileAndLoadKeepsTheBus)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("Engine A.CC7")).toStdString();
+    CAN_COMMS_SETUP record = Ready(CAN_COMMS_SETUP());
+    record.SetName("Gear box");
+    record.SetDeviceType(kCanReceive);
+    record.SetCanBus(4);
+    record.SetEntry(0, Entry(kEngineSpeed, 0, 2));
+    {
+        TFormCommsSetup form(nullptr, nullptr, &Document, 0, &record);
+        FileChoice choice(path);
+        form.ButtonSaveAsClick();
+        EXPECT_EQ(form.WorkingCan().GetName(), "Engine A");
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("CAN Communications Setup - Gear box")) << "the caption stays";
+        form.ButtonCancel->click();
+    }
+    EXPECT_EQ(record.GetName(), "Gear box");
+    EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), 8316);
+
+    CAN_COMMS_SETUP other = Ready(CAN_COMMS_SETUP());
+    other.SetCanBus(1);
+    TFormCommsSetup form(nullptr, nullptr, &Document, 0, &other);
+    {
+        FileChoice choice(path);
+        form.ButtonLoadClick();
+    }
+    EXPECT_EQ(form.WorkingCan().GetCanBus(), 1);
+    EXPECT_EQ(form.WorkingCan().GetName(), "Engine A");
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("CAN Communications Setup - Engine A"));
+    EXPECT_EQ(form.ComboBoxDevice->currentText(), QStringLiteral("CAN Receive"));
+    EXPECT_EQ(form.MessageSize(0), 1);
+}
+
+TEST_F(FormCommsSetup, AFileThatIsNoCommsSetupRaisesAndChangesNothing)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("Broken.CC7")).toStdString();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "not a comms setup file";
+    }
+    CAN_COMMS_SETUP record = Ready(CAN_COMMS_SETUP());
+    record.SetDeviceType(kCanReceive);
+    TFormCommsSetup form(nullptr, nullptr, &Document, 0, &record);
+    const CAN_COMMS_SETUP before = form.WorkingCan();
+    FileChoice choice(path);
+    EXPECT_THROW(form.ButtonLoadClick(), EFileFormat);
+    EXPECT_EQ(form.WorkingCan(), before);
 }
 
 } // namespace
