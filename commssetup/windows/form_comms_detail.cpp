@@ -367,7 +367,8 @@ void TFormCommsDetail::RefreshSignExtension()
     if (signedValue && (m_format == kFixedBinary || m_format == kFixedHex || m_format == kDelimitedHex)) {
         const std::uint32_t mask = EditBitMask->text().toUInt(nullptr, 16);
         const int n = EditBitMask->isHidden() || mask == 0 ? -1 : HighestSetBit(mask);
-        if (m_format == kDelimitedHex || n >= 1) {
+        // Delimited Hex may extend from bit 0; no mask at all gives no sign bit.
+        if ((m_format == kDelimitedHex && n >= 0) || n >= 1) {
             text = QString::number(n);
             signBit = static_cast<std::int16_t>(n);
         }

@@ -578,7 +578,7 @@ std::int16_t TFormCommsSetup::DelimiterFromText(const QString& text, bool& valid
     if (trimmed.isEmpty())
         return 0;
     if (trimmed.size() == 1)
-        return static_cast<std::int16_t>(trimmed.at(0).unicode() & 0xFF);
+        return static_cast<std::int16_t>(static_cast<unsigned char>(trimmed.at(0).toLatin1()));
     if (trimmed.startsWith(QLatin1Char('#'))) {
         bool number = false;
         const int code = trimmed.mid(1).toInt(&number);

@@ -159,6 +159,28 @@ TEST_F(FormCommsDetail, FastBinaryAlwaysHasTwoBytesAndNoSignBit)
     EXPECT_EQ(entry.GetMask(), 0xFFFFu);
 }
 
+TEST_F(FormCommsDetail, DelimitedHexExtendsFromItsMaskAndWithoutOneFromNoBit)
+{
+    DATA_INFO entry = Received(kEngineSpeed);
+    entry.SetMask(0x0001);
+    entry.SetDivisor(1);
+    TFormCommsDetail receiving(nullptr, &Document, &entry, false, kDelimitedHex);
+    EXPECT_EQ(receiving.LabelSignBit->text(), QStringLiteral("0"));
+    receiving.ButtonOkClick();
+    ASSERT_EQ(receiving.result(), QDialog::Accepted);
+    EXPECT_EQ(entry.GetSignBit(), 0);
+    EXPECT_EQ(entry.GetMask(), 0x0001u);
+
+    // A transmitting entry has no mask field, so nothing to extend from.
+    DATA_INFO sent;
+    sent.SetTransmittedChannel(kEngineSpeed);
+    TFormCommsDetail transmitting(nullptr, &Document, &sent, true, kDelimitedHex);
+    EXPECT_TRUE(transmitting.CheckBoxSigned->isChecked());
+    transmitting.ButtonOkClick();
+    ASSERT_EQ(transmitting.result(), QDialog::Accepted);
+    EXPECT_EQ(sent.GetSignBit(), 0);
+}
+
 TEST_F(FormCommsDetail, GpsLatLongStoresItsCodeWithoutScaling)
 {
     DATA_INFO entry = Received(kEngineSpeed);
