@@ -183,28 +183,16 @@ TFrameCommsTemplate::TFrameCommsTemplate(QWidget* parent) : QFrame(parent)
     layout->addLayout(top, 1);
     layout->addWidget(GroupBoxOptions);
 
-    ListBoxChannels->OnGetState = [this](TToggleListBox*, int item, int& state) {
-        state = 0;
-        if (item < 0 || item >= static_cast<int>(m_groups.size()) || m_shownSlotData < 0)
-            return;
-        int generating = 0;
-        const CListItemState& group = m_groups[item];
-        const auto count = [&](const auto& setup) {
-            for (int e : group.entries)
-                if (!setup.GetEntry(e).IsNotGenerated())
-                    ++generating;
-        };
-        if (m_serial)
-            count(Serial());
-        else
-            count(Can(m_shownSlotData & kSlotBits));
-        state = generating == static_cast<int>(group.entries.size()) ? 1 : generating == 0 ? 0 : 2;
-    };
+    ListBoxChannels->OnGetState = [this](TToggleListBox*, int item, int& state) { state = GroupState(item); };
+    // A greyed line (some entries generate, some not) is ticked by a toggle.
     ListBoxChannels->OnStateChanging = [this](TToggleListBox*, int item, bool newState, bool& allow) {
         if (item < 0 || item >= static_cast<int>(m_groups.size())) {
             allow = false;
             return;
         }
+        // A greyed line generates its channel already: nothing else to ask.
+        if (GroupState(item) == 2)
+            return;
         const std::int16_t channel = m_groups[item].channel;
         if (!newState) {
             allow = ConfirmClearChannel(window(), channel, m_config, true);
@@ -224,6 +212,7 @@ TFrameCommsTemplate::TFrameCommsTemplate(QWidget* parent) : QFrame(parent)
     ListBoxChannels->OnSetState = [this](TToggleListBox*, int item, bool newState) {
         if (item < 0 || item >= static_cast<int>(m_groups.size()) || m_shownSlotData < 0)
             return;
+        newState = newState || GroupState(item) == 2;
         const CListItemState& group = m_groups[item];
         const auto apply = [&](auto setup) {
             for (int e : group.entries) {
@@ -303,6 +292,24 @@ void TFrameCommsTemplate::Initialise()
         ComboBoxCANRate->setCurrentIndex(m_busRateWord ? comms_bytes::Int16(m_busRateWord) : 0);
     }
     FullRefresh();
+}
+
+int TFrameCommsTemplate::GroupState(int item) const
+{
+    if (item < 0 || item >= static_cast<int>(m_groups.size()) || m_shownSlotData < 0)
+        return 0;
+    const CListItemState& group = m_groups[static_cast<std::size_t>(item)];
+    int generating = 0;
+    const auto count = [&](const auto& setup) {
+        for (int e : group.entries)
+            if (!setup.GetEntry(e).IsNotGenerated())
+                ++generating;
+    };
+    if (m_serial)
+        count(Serial());
+    else
+        count(Can(m_shownSlotData & kSlotBits));
+    return generating == static_cast<int>(group.entries.size()) ? 1 : generating == 0 ? 0 : 2;
 }
 
 RS232_COMMS_SETUP TFrameCommsTemplate::Serial() const

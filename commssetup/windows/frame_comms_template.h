@@ -82,6 +82,8 @@ private:
     void FillChannelList(int slotData);
     // The item data of the selection (slot + 0x6000, serial index + 0x8000); -1 without.
     int SelectedData() const;
+    // The tick of a channel line: 1 when all its entries generate, 0 when none does, 2 between.
+    int GroupState(int item) const;
     void SelectSlot(int slotData);
     int FreeSlot() const;
 

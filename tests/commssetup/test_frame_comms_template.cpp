@@ -339,6 +339,19 @@ TEST_F(FrameCommsTemplate, TicksOfAReceivedChannelGenerateOrReleaseIt)
     EXPECT_EQ(frame.ListBoxChannels->UMToggleItem(0), 1);
     EXPECT_FALSE(Slot(0).GetEntry(0).IsNotGenerated());
     EXPECT_TRUE(Document.GetHelper()->IsChannelAvailable(kEngineSpeed));
+
+    // Half generating: the line is greyed, and a toggle makes both generate.
+    CAN_COMMS_SETUP mixed = Slot(0);
+    DATA_INFO second = mixed.GetEntry(1);
+    second.SetNotGenerated(true);
+    mixed.SetEntry(1, second);
+    SetSlot(0, mixed);
+    int state = -1;
+    frame.ListBoxChannels->OnGetState(frame.ListBoxChannels, 0, state);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(frame.ListBoxChannels->UMToggleItem(0), 1);
+    EXPECT_FALSE(Slot(0).GetEntry(0).IsNotGenerated());
+    EXPECT_FALSE(Slot(0).GetEntry(1).IsNotGenerated());
     Document.ResetIdentChanges();
 }
 
