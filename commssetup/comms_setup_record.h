@@ -250,7 +250,8 @@ struct CommsSetupRecord : CommsRecordBytes<Layout::kBytes> {
 
     std::int16_t GetDiagnosticChannel() const { return this->Int16At(Layout::kDiagnosticChannel); }
     void SetDiagnosticChannel(std::int16_t id) { this->SetInt16At(Layout::kDiagnosticChannel, id); }
-    std::string GetName() const { return this->TextAt(Layout::kName, kNameBytes); }
+    // At most 127 characters, with or without a terminator in the field.
+    std::string GetName() const { return this->TextAt(Layout::kName, kNameBytes - 1); }
     void SetName(const std::string& name) { this->SetTextAt(Layout::kName, kNameBytes, name); }
     std::int16_t GetDelimiter() const { return this->Int16At(Layout::kDelimiter); }
     void SetDelimiter(std::int16_t code) { this->SetInt16At(Layout::kDelimiter, code); }

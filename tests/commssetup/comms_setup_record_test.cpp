@@ -123,7 +123,7 @@ TEST(CommsSetupRecordLayout, NameKeepsItsTerminatorAndIsReadWithoutOne)
     // A record from outside may fill the whole field and the byte after it.
     RS232_COMMS_SETUP serial;
     std::memset(serial.Bytes.data() + 7908, 'a', 129);
-    EXPECT_EQ(serial.GetName(), std::string(128, 'a'));
+    EXPECT_EQ(serial.GetName(), std::string(127, 'a'));
     serial.SetName("Logger");
     EXPECT_EQ(serial.GetName(), "Logger");
     EXPECT_EQ(serial.Bytes[7908 + 6], 0);
