@@ -38,7 +38,7 @@ bool CommsFileTypeName(CDeviceConfig* config, QString& typeName)
     return true;
 }
 
-std::string ChooseCommsFileToLoad(QWidget* owner, CDeviceCommsFiler&, bool serial)
+std::string ChooseCommsFileToLoad(QWidget* owner, bool serial)
 {
     const QString type = AnsiToUnicode(serial ? CDeviceCommsFiler::GetRs232FileType() : CDeviceCommsFiler::GetCanFileType());
     CQrnOpenDialog dialog(owner, type, QuarnCommsSetupFilesDir, CommsSetupFilesDir,
@@ -57,7 +57,7 @@ bool LoadCommsTemplate(QWidget* owner, CDeviceConfig* config, RS232_COMMS_SETUP*
     std::unique_ptr<CDeviceCommsFiler> filer = CreateCommsFiler(config);
     if (!filer)
         return false;
-    const std::string fileName = ChooseCommsFileToLoad(owner, *filer, rs232 != nullptr);
+    const std::string fileName = ChooseCommsFileToLoad(owner, rs232 != nullptr);
     if (fileName.empty())
         return false;
     const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);

@@ -20,7 +20,7 @@ std::unique_ptr<CDeviceCommsFiler> CreateCommsFiler(CDeviceConfig* config);
 // "Communications Setup"; false when the helper makes no filer.
 bool CommsFileTypeName(CDeviceConfig* config, QString& typeName);
 // The file the user picks to load a template of that kind; empty when none.
-std::string ChooseCommsFileToLoad(QWidget* owner, CDeviceCommsFiler& filer, bool serial);
+std::string ChooseCommsFileToLoad(QWidget* owner, bool serial);
 // Reads a picked file into the scratch record (one of the two is given),
 // named after the file; false when no file was picked.
 bool LoadCommsTemplate(QWidget* owner, CDeviceConfig* config, RS232_COMMS_SETUP* rs232, CAN_COMMS_SETUP* can);

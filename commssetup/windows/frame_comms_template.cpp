@@ -606,13 +606,9 @@ void TFrameCommsTemplate::ButtonSelectClick()
     const int slotData = FreeSlot();
     if (slotData < 0)
         return;
-    std::string fileName;
-    {
-        std::unique_ptr<CDeviceCommsFiler> filer = CreateCommsFiler(m_config);
-        if (!filer)
-            return;
-        fileName = ChooseCommsFileToLoad(window(), *filer, m_serial);
-    }
+    if (!CreateCommsFiler(m_config))
+        return;
+    const std::string fileName = ChooseCommsFileToLoad(window(), m_serial);
     if (fileName.empty())
         return;
     const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);
