@@ -3,7 +3,12 @@
 #include "platform/registry_check.h"
 #include "platform/registry_hive.h"
 
+#include "platform/paths.h"
+#include "platform/system_folders.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -43,8 +48,17 @@ RegistryHivePaths DefaultRegistryHivePaths()
     paths.user = config + QStringLiteral("/Quarn/registry.db");
     paths.machine = qEnvironmentVariable("KVR_MACHINE_HIVE");
     if (paths.machine.isEmpty())
-        paths.machine = QStringLiteral("/etc/xdg/Quarn/registry.db");
+        paths.machine = MachineHiveFile(QStringLiteral("/etc/xdg/Quarn/registry.db"),
+                                        QFile::decodeName(NativePath(ProgramDataFolder())));
     return paths;
+}
+
+QString MachineHiveFile(const QString& systemFile, const QString& programDataFolder)
+{
+    if (QFileInfo::exists(systemFile))
+        return systemFile;
+    const QString shipped = QDir(programDataFolder).filePath(QStringLiteral("machine-settings.db"));
+    return QFileInfo(shipped).isFile() ? shipped : systemFile;
 }
 
 CScopedRegistryHives::CScopedRegistryHives(const RegistryHivePaths& paths)

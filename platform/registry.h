@@ -52,8 +52,14 @@ struct RegistryHivePaths {
 };
 
 // $XDG_CONFIG_HOME/Quarn/registry.db (else ~/.config/...) and $KVR_MACHINE_HIVE
-// (else /etc/xdg/Quarn/registry.db), unless a CScopedRegistryHives is alive.
+// (else MachineHiveFile of /etc/xdg/Quarn/registry.db and the program's data
+// folder), unless a CScopedRegistryHives is alive.
 RegistryHivePaths DefaultRegistryHivePaths();
+
+// The machine's settings file: the system's when it is there, else the one
+// the program is installed with in its data folder (machine-settings.db)
+// when that is there, else the system's path, which reads as empty.
+QString MachineHiveFile(const QString& systemFile, const QString& programDataFolder);
 
 // While alive, accessors built without explicit paths use these hives; for
 // tests that need fresh hives. Scopes nest; GUI thread only.

@@ -462,17 +462,20 @@ TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
     for (const char* file : {"Master channels.chl", "readme.htm", "help/index.html"})
         EXPECT_TRUE(QFileInfo(data + QString::fromUtf8(file)).isFile()) << file;
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("Templates")).isDir());
-    // The machine settings go where XDG looks for them under the prefix.
-    const QString machine = Path(QStringLiteral("etc/xdg/Quarn/registry.db"));
-    ASSERT_TRUE(QFileInfo(machine).isFile());
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("machine-settings.db")).isFile());
 
     // Started from a folder outside the build tree, with nobody to choose a
     // master list: it must find the installed one by itself. The machine's
-    // settings are the installed ones.
+    // settings are those installed with it, found by the program itself
+    // where the machine has none of its own.
     ProgramHome home(false);
-    ASSERT_TRUE(QFile::copy(machine, home.Path("machine.db")));
-    const ProgramResult run =
-        RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home, {QStringLiteral("/x")});
+    QProcessEnvironment machine;
+    if (QFileInfo::exists(QStringLiteral("/etc/xdg/Quarn/registry.db")))
+        ASSERT_TRUE(QFile::copy(data + QStringLiteral("machine-settings.db"), home.Path("machine.db")));
+    else
+        machine.insert(QStringLiteral("KVR_MACHINE_HIVE"), QString());
+    const ProgramResult run = RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home,
+                                           {QStringLiteral("/x")}, QString(), machine);
     EXPECT_EQ(run.exitCode, 0) << run.Text();
     EXPECT_TRUE(run.Has(QStringLiteral("data folder '%1'").arg(data))) << run.Text();
     EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();

@@ -358,6 +358,20 @@ TEST_F(RegistryAccessor, ExplicitHivesIgnoreTheDefaults)
     EXPECT_EQ(again.ReadInteger("Value"), 5);
 }
 
+TEST(RegistryHivePathsTest, MachineFileIsTheSystemsElseTheOneInstalledWithTheProgram)
+{
+    QTemporaryDir dir;
+    const QString system = dir.filePath("etc/registry.db");
+    const QString data = dir.filePath("share/kvrmanager");
+    const QString shipped = data + "/machine-settings.db";
+    EXPECT_EQ(MachineHiveFile(system, data), system) << "neither is there";
+    kvrtest::WriteFile(shipped, "shipped");
+    EXPECT_EQ(MachineHiveFile(system, data), shipped);
+    EXPECT_EQ(MachineHiveFile(system, data + "/"), shipped);
+    kvrtest::WriteFile(system, "system");
+    EXPECT_EQ(MachineHiveFile(system, data), system) << "the machine's own settings win";
+}
+
 TEST(RegistryHivePathsTest, DefaultsFollowTheEnvironmentAndUserHiveIsPrivate)
 {
     const RegistryHivePaths paths = DefaultRegistryHivePaths();
