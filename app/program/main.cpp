@@ -9,6 +9,7 @@
 #include "app/startup_trace.h"
 #include "calibration/editors/calibration_editor_windows.h"
 #include "commssetup/comms_setup_services.h"
+#include "commssetup/windows/comms_setup_windows.h"
 #include "connections/aux_output_seam.h"
 #include "connections/connections_windows.h"
 #include "details/windows/details_windows.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv)
         InstallDetailsWindows();
         // The display setup, and its Panel Studio channels for the comms setup.
         InstallDisplayWindows();
+        // The communications window.
+        InstallCommsSetupWindows();
         // The online device windows.
         InstallOnlineWindows();
 

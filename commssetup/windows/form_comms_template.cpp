@@ -1,0 +1,218 @@
+#include "commssetup/windows/form_comms_template.h"
+
+#include "app/channels/dialog_buttons.h"
+#include "app/controls/std_controls.h"
+#include "app/html_help.h"
+#include "commssetup/comms_setup_record.h"
+#include "commssetup/windows/frame_comms_template.h"
+#include "config/document/channel_count_check.h"
+#include "config/document/device_config_t.h"
+#include "device/quarn_device.h"
+#include "device/slave_devices_mgr.h"
+#include "foundation/form_placement.h"
+#include "foundation/vclfunc.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::int16_t kVideoSyncOn = static_cast<std::int16_t>(0x8000);
+constexpr std::int16_t kVideoSyncBusBits = 0x7FFF;
+
+// The block of the configuration's image; null without one.
+std::uint8_t* CommsBlock(CDeviceConfig* config)
+{
+    std::uint8_t* block = nullptr;
+    if (!config || !config->GetImage()
+        || config->GetImageSize() < config_image::kCommsOffset + static_cast<std::int64_t>(TFormCommsTemplate::kSettingsBytes))
+        return nullptr;
+    CDeviceConfigT<Dev_WFT>::GetCommsSettings(config->GetImage(), block);
+    return block;
+}
+
+} // namespace
+
+TFormCommsTemplate::TFormCommsTemplate(QWidget* owner, CDeviceConfig* config)
+    : QDialog(owner), m_config(config), m_settings(kSettingsBytes, 0)
+{
+    setObjectName(QStringLiteral("TFormCommsTemplate"));
+    setWindowTitle(QStringLiteral("Communications Setup"));
+    if (const std::uint8_t* block = CommsBlock(m_config))
+        std::memcpy(m_settings.data(), block, kSettingsBytes);
+    if (m_config)
+        m_config->BeginIdentChanges();
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    const auto page = [this](const char* name, const char* frameName, const QString& caption,
+                             TFrameCommsTemplate*& frame) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        frame = new TFrameCommsTemplate(sheet);
+        frame->setObjectName(QString::fromLatin1(frameName));
+        auto* layout = new QVBoxLayout(sheet);
+        layout->addWidget(frame);
+        PageControl->addTab(sheet, caption);
+        return sheet;
+    };
+    const QString canCaptions[] = {QStringLiteral("CAN 0"),   QStringLiteral("CAN 1"),   QStringLiteral("CAN 2-X"),
+                                   QStringLiteral("CAN 3-X"), QStringLiteral("CAN 4-X"), QStringLiteral("CAN 5-X")};
+    for (int bus = 0; bus < 6; ++bus) {
+        const QByteArray sheet = "TabSheetInterface" + QByteArray::number(bus);
+        const QByteArray frame = "FrameInterface" + QByteArray::number(bus);
+        TabSheetInterface[bus] = page(sheet.constData(), frame.constData(), canCaptions[bus], FrameInterface[bus]);
+    }
+    TabSheetRS232 = page("TabSheetRS232", "FrameRS232", QStringLiteral("RS232-1"), FrameRS232);
+    TabSheetRS2322 = page("TabSheetRS2322", "FrameRS2322", QStringLiteral("RS422/485"), FrameRS2322);
+    TabSheetLIN = page("TabSheetLIN", "FrameLIN", QStringLiteral("LIN"), FrameLIN);
+    TabSheetDisplay = page("TabSheetDisplay", "FrameDisplay", QStringLiteral("Display"), FrameDisplay);
+    PageControl->setTabVisible(PageControl->indexOf(TabSheetDisplay), false);
+
+    TabSheetVideoCapture = new QWidget;
+    TabSheetVideoCapture->setObjectName(QStringLiteral("TabSheetVideoCapture"));
+    GroupBoxVideoSync = new QGroupBox(QStringLiteral("Video Synchronisation"), TabSheetVideoCapture);
+    GroupBoxVideoSync->setObjectName(QStringLiteral("GroupBoxVideoSync"));
+    CheckBoxVideoSync = new TStdCheckBox(QStringLiteral("Send video synchronisation messages"), GroupBoxVideoSync);
+    CheckBoxVideoSync->setObjectName(QStringLiteral("CheckBoxVideoSync"));
+    LabelCANBus = new QLabel(QStringLiteral("CAN &Bus :"), GroupBoxVideoSync);
+    LabelCANBus->setObjectName(QStringLiteral("LabelCANBus"));
+    ComboBoxCANBus = new TStdComboBox(GroupBoxVideoSync);
+    ComboBoxCANBus->setObjectName(QStringLiteral("ComboBoxCANBus"));
+    LabelCANBus->setBuddy(ComboBoxCANBus);
+    auto* video = new QVBoxLayout(GroupBoxVideoSync);
+    video->addWidget(CheckBoxVideoSync);
+    auto* busRow = new QHBoxLayout;
+    busRow->addWidget(LabelCANBus);
+    busRow->addWidget(ComboBoxCANBus);
+    busRow->addStretch();
+    video->addLayout(busRow);
+    auto* videoPage = new QVBoxLayout(TabSheetVideoCapture);
+    videoPage->addWidget(GroupBoxVideoSync);
+    videoPage->addStretch();
+    PageControl->addTab(TabSheetVideoCapture, QStringLiteral("Video Capture"));
+
+    ButtonOk = MakeDialogButton(QStringLiteral("OK"), "ButtonOk", this);
+    ButtonOk->setDefault(true);
+    ButtonCancel = MakeDialogButton(QStringLiteral("Cancel"), "ButtonCancel", this);
+    ButtonHelp = MakeDialogButton(QStringLiteral("&Help"), "ButtonHelp", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {ButtonOk, ButtonCancel, ButtonHelp})
+        buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+    layout->addLayout(buttons);
+    connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
+
+    std::uint8_t* block = m_settings.data();
+    for (int bus = 0; bus < 6; ++bus)
+        FrameInterface[bus]->SetupCan(m_config, block, block + kBusRatesOffset + 2 * static_cast<std::size_t>(bus), bus);
+    FrameRS232->SetupSerial(m_config, block, 1);
+    FrameRS2322->SetupSerial(m_config, block, 2);
+    FrameLIN->SetupSerial(m_config, block, 3);
+
+    const int buses = BusCount();
+    const std::int16_t word = VideoSyncWord();
+    for (int bus = 0; bus < buses; ++bus)
+        ComboBoxCANBus->addItem(QString::number(bus), bus);
+    const int selected = word & kVideoSyncBusBits;
+    ComboBoxCANBus->setCurrentIndex(selected < buses ? selected : -1);
+    if (ComboBoxCANBus->currentIndex() < 0 && buses > 0)
+        ComboBoxCANBus->setCurrentIndex(0);
+    CheckBoxVideoSync->setEnabled(buses > 0);
+    CheckBoxVideoSync->setChecked((word & kVideoSyncOn) != 0 && buses > 0);
+    ComboBoxCANBus->setEnabled(CheckBoxVideoSync->isChecked());
+    connect(CheckBoxVideoSync, &QCheckBox::clicked, this, [this] { CheckBoxVideoSyncClick(); });
+    connect(ComboBoxCANBus, qOverload<int>(&QComboBox::activated), this, [this] { ComboBoxCANBusChange(); });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        for (TFrameCommsTemplate* frame : FrameInterface)
+            if (PageControl->widget(index) == frame->parentWidget())
+                frame->UpdateAvailable();
+    });
+    PageControl->setCurrentWidget(TabSheetInterface[0]);
+}
+
+TFormCommsTemplate::~TFormCommsTemplate()
+{
+    // Closed or not, the pending identifier changes served this window only.
+    if (!m_closed && m_config)
+        m_config->ResetIdentChanges();
+}
+
+int TFormCommsTemplate::BusCount() const
+{
+    IQuarnDevice* root = m_config ? m_config->GetRootDevice() : nullptr;
+    auto* slaves = root ? static_cast<ISlaveDevicesMgr*>(root->QueryInterface(ISlaveDevicesMgr::IID)) : nullptr;
+    return slaves ? static_cast<int>(slaves->GetBusCount()) : 0;
+}
+
+std::int16_t TFormCommsTemplate::VideoSyncWord() const
+{
+    return comms_bytes::Int16(m_settings.data() + kVideoSyncOffset);
+}
+
+void TFormCommsTemplate::SetVideoSyncWord(std::int16_t word)
+{
+    comms_bytes::SetInt16(m_settings.data() + kVideoSyncOffset, word);
+}
+
+void TFormCommsTemplate::CheckBoxVideoSyncClick()
+{
+    const bool on = CheckBoxVideoSync->isChecked();
+    SetVideoSyncWord(on ? static_cast<std::int16_t>(GetComboObject(*ComboBoxCANBus) | kVideoSyncOn) : std::int16_t {0});
+    ComboBoxCANBus->setEnabled(on);
+}
+
+void TFormCommsTemplate::ComboBoxCANBusChange()
+{
+    SetVideoSyncWord(static_cast<std::int16_t>(GetComboObject(*ComboBoxCANBus) | kVideoSyncOn));
+}
+
+void TFormCommsTemplate::ButtonOkClick()
+{
+    std::uint8_t* block = CommsBlock(m_config);
+    std::vector<std::uint8_t> before;
+    if (block) {
+        before.assign(block, block + kSettingsBytes);
+        std::memcpy(block, m_settings.data(), kSettingsBytes);
+    }
+    // The count is taken over the written block; a refused close puts the
+    // image back as it was, so Cancel afterwards leaves the document unchanged.
+    if (!ChannelCountAllowsClose(m_config)) {
+        if (block)
+            std::memcpy(block, before.data(), kSettingsBytes);
+        return;
+    }
+    accept();
+}
+
+void TFormCommsTemplate::ButtonHelpClick()
+{
+    ApplicationHelpContext(HelpContext);
+}
+
+void TFormCommsTemplate::done(int result)
+{
+    if (!m_closed && m_config) {
+        m_closed = true;
+        m_config->ResetIdentChanges();
+    }
+    QDialog::done(result);
+}
+
+void TFormCommsTemplate::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CenterFormOnOwner(this);
+}
