@@ -1,5 +1,7 @@
 #include "conversion/converter_chains.h"
 
+#include "conversion/hqv3_steps.h"
+#include "conversion/nqv_steps.h"
 #include "conversion/rqv2_steps.h"
 #include "conversion/rqv3_steps.h"
 #include "conversion/rqv_steps.h"
@@ -21,6 +23,11 @@ std::unique_ptr<CCfgConvertVect> MakeChain(const CfgConvertChainInfo& info)
         AddRQVConverters(*runner);
         return runner;
     }
+    if (info.Letter == "N" || info.Letter == "U") {
+        auto runner = std::make_unique<CCfgConvertRunner>();
+        (info.Letter == "N" ? AddNQV3Converters : AddHQV3Converters)(*runner);
+        return runner;
+    }
     return std::make_unique<CCfgConvertVectStandIn>(info);
 }
 
@@ -36,6 +43,19 @@ void AddRQVConverters(CCfgConvertRunner& runner)
              CCfgConvert_RQV3_45_to_50, CCfgConvert_RQV3_50_to_51, CCfgConvert_RQV3_51_to_52,
              CCfgConvert_RQV3_52_to_53, CCfgConvert_RQV3_53_to_54, CCfgConvert_RQV3_54_to_55,
              CCfgConvert_RQV3_55_to_56>(runner);
+}
+
+void AddNQV3Converters(CCfgConvertRunner& runner)
+{
+    AddSteps<CCfgConvert_NQV3_13, CCfgConvert_NQV3_13_to_14, CCfgConvert_NQV3_14_to_15, CCfgConvert_NQV3_15_to_16>(
+        runner);
+}
+
+void AddHQV3Converters(CCfgConvertRunner& runner)
+{
+    AddSteps<CCfgConvert_NQV_pre_11, CCfgConvert_NQV_12_to_13, CCfgConvert_NQV_13_to_15, CCfgConvert_NQV_15_to_16,
+             CCfgConvert_NQV_16_to_21, CCfgConvert_HQV3_21_to_22, CCfgConvert_HQV3_22_to_23, CCfgConvert_HQV3_23_to_24,
+             CCfgConvert_HQV3_24_to_25, CCfgConvert_HQV3_25_to_26>(runner);
 }
 
 void InstallConverterChains()
