@@ -8,7 +8,9 @@ namespace {
 
 IOpenFileSeam* g_seam = nullptr;
 
-// "Name (*.x)|*.x|Other (*.y)|*.y" as the dialog's name filters.
+// "Name (*.x)|*.x|Other (*.y)|*.y" as the dialog's name filters. The dialog
+// filters by the last bracketed list, so a description that names other
+// patterns ("(*.U16 ... *.U11)") gets the real ones after it.
 QStringList NameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -16,8 +18,8 @@ QStringList NameFilters(const QString& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts[i];
         const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << (description.contains(QLatin1Char('(')) ? description
-                                                           : description + QLatin1String(" (") + patterns + QLatin1Char(')'));
+        const QString bracketed = QLatin1String("(") + patterns + QLatin1Char(')');
+        filters << (description.endsWith(bracketed) ? description : description + QLatin1Char(' ') + bracketed);
     }
     return filters;
 }

@@ -6,6 +6,7 @@
 #include "device/device_config.h"
 #include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
+#include "workflow/dash_import_services.h"
 #include "tests/conversion/step_test_support.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +137,20 @@ TEST_F(ConfigImportTest, NqvAndHqvFilesOfReadableVersionsImportAndOthersAreRefus
         }
         EXPECT_EQ(document, nullptr);
     }
+}
+
+TEST_F(ConfigImportTest, TheWorkflowsDashImportReadsThroughTheImporterOnceInstalled)
+{
+    std::vector<std::uint8_t> old(238604, 0);
+    Put16(old, 4, 450);
+    const std::string path = Put("x.R45", old);
+    std::unique_ptr<CDeviceConfig> document;
+    EXPECT_THROW(ImportDashConfigFile(path, document), Exception);
+    InstallConfigImport();
+    EXPECT_FALSE(ImportDashConfigFile(Put("x.K17", old), document));
+    EXPECT_EQ(document, nullptr);
+    EXPECT_TRUE(ImportDashConfigFile(path, document));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetImageSize(), 811352);
+    SetDashConfigImporter(nullptr);
 }
