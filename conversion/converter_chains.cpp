@@ -1,6 +1,7 @@
 #include "conversion/converter_chains.h"
 
 #include "conversion/hqv3_steps.h"
+#include "conversion/kvr_steps.h"
 #include "conversion/nqv_steps.h"
 #include "conversion/rqv2_steps.h"
 #include "conversion/rqv3_steps.h"
@@ -23,6 +24,11 @@ std::unique_ptr<CCfgConvertVect> MakeChain(const CfgConvertChainInfo& info)
         AddRQVConverters(*runner);
         return runner;
     }
+    if (info.Letter == "K") {
+        auto runner = std::make_unique<CCfgConvertRunner>();
+        AddKVRConverters(*runner);
+        return runner;
+    }
     if (info.Letter == "N" || info.Letter == "U") {
         auto runner = std::make_unique<CCfgConvertRunner>();
         (info.Letter == "N" ? AddNQV3Converters : AddHQV3Converters)(*runner);
@@ -43,6 +49,13 @@ void AddRQVConverters(CCfgConvertRunner& runner)
              CCfgConvert_RQV3_45_to_50, CCfgConvert_RQV3_50_to_51, CCfgConvert_RQV3_51_to_52,
              CCfgConvert_RQV3_52_to_53, CCfgConvert_RQV3_53_to_54, CCfgConvert_RQV3_54_to_55,
              CCfgConvert_RQV3_55_to_56>(runner);
+}
+
+void AddKVRConverters(CCfgConvertRunner& runner)
+{
+    AddSteps<CCfgConvert_KVR_pre_10, CCfgConvert_KVR_10_to_11, CCfgConvert_KVR_11_to_12, CCfgConvert_KVR_12_to_13,
+             CCfgConvert_KVR_13_to_14, CCfgConvert_KVR_14_to_15, CCfgConvert_KVR_15_to_16,
+             CCfgConvert_KVR_16_to_17>(runner);
 }
 
 void AddNQV3Converters(CCfgConvertRunner& runner)

@@ -60,9 +60,14 @@ void ConvertRqv3CanSection45(CImageMover& mover, std::int32_t source, std::int32
     if (mover.Old16(source) == kDroppedCommsType)
         return;
     mover.Copy(source, target, kCanSectionBytes);
-    const std::int16_t mode = mover.Old16(source + kModeWord);
+    NormaliseCommsItems(mover, target);
+}
+
+void NormaliseCommsItems(CImageMover& mover, std::int32_t section)
+{
+    const std::int16_t mode = mover.New16(section + kModeWord);
     for (std::int32_t r = 0; r < kCommsRecords; ++r) {
-        const std::int32_t record = target + 2 + kCommsRecordBytes * r;
+        const std::int32_t record = section + 2 + kCommsRecordBytes * r;
         mover.Zero(record + 26, 4);
         const std::int16_t type = mover.New16(record + 6);
         if ((mode == 0 && type == 4) || (mode == 1 && type >= 5 && type <= 8)) {

@@ -72,3 +72,7 @@ public:
 // comms device type 22 is dropped, the others lose record bytes 26 to 29 and
 // get their items normalised.
 void ConvertRqv3CanSection45(CImageMover& mover, std::int32_t source, std::int32_t target);
+// The item rule on the comms item block of a section already copied into
+// the new image: record bytes 26 to 29 are cleared, and a record of the
+// mode's special type gets -1 in its words at 8 and 26.
+void NormaliseCommsItems(CImageMover& mover, std::int32_t section);

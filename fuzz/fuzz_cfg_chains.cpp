@@ -1,12 +1,15 @@
-// Older configuration images through the RQV chain. The first byte picks
-// one of the versions the chain reads; the rest is the image, cut or padded
+// Older configuration images through the families' chains. The first byte
+// picks the chain (byte / 32: the RQV chain, then the KVR chain) and one of
+// the versions it reads (byte % 32); the rest is the image, cut or padded
 // with zeros to that version's size. Every readable version reaches the
-// newest layout whatever the bytes hold, and the follow-up conversions run
-// on an RQV3 document, refusing what they cannot import with an error.
+// chain's newest layout whatever the bytes hold, and the follow-up
+// conversions run on a document of the family, refusing what they cannot
+// import with an error.
 #include "calibration/calibration_model.h"
 #include "config/document/device_config_t.h"
 #include "conversion/converter_chains.h"
 #include "device/dash_logger_traits.h"
+#include "device/kvr/dev_wft.h"
 #include "foundation/prompt.h"
 #include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/fuzz_support.h"
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -23,8 +27,28 @@ public:
     int Ask(const PromptRequest&) override { return IDOK; }
 };
 
-constexpr std::array<std::int16_t, 24> kReadable {120, 140, 150, 160, 170, 180, 190, 200, 210, 300, 310, 320,
-                                                   400, 410, 420, 430, 440, 450, 500, 510, 520, 530, 540, 550};
+constexpr std::array<std::int16_t, 24> kRqvReadable {120, 140, 150, 160, 170, 180, 190, 200, 210, 300, 310, 320,
+                                                      400, 410, 420, 430, 440, 450, 500, 510, 520, 530, 540, 550};
+constexpr std::array<std::int16_t, 7> kKvrReadable {100, 110, 120, 130, 140, 150, 160};
+
+template <class Dev>
+void RunFollowUps(CCfgConvertRunner& runner)
+{
+    CDeviceConfigT<Dev> document;
+    kvrfuzz::Reads([&] { runner.RunFollowUpConversions(&document); });
+}
+
+struct Chain {
+    void (*Add)(CCfgConvertRunner&);
+    std::span<const std::int16_t> Readable;
+    std::int16_t Newest;
+    void (*FollowUps)(CCfgConvertRunner&);
+};
+
+const std::array<Chain, 2> kChains {{
+    {&AddRQVConverters, kRqvReadable, 560, &RunFollowUps<Dev_RQV3>},
+    {&AddKVRConverters, kKvrReadable, 170, &RunFollowUps<Dev_WFT>},
+}};
 
 } // namespace
 
@@ -41,14 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
 
-    static CCfgConvertRunner runner;
+    static std::array<CCfgConvertRunner, kChains.size()> runners;
     static const bool built = [] {
-        AddRQVConverters(runner);
+        for (std::size_t i = 0; i < kChains.size(); ++i)
+            kChains[i].Add(runners[i]);
         return true;
     }();
     (void)built;
 
-    const std::int16_t version = kReadable[data[0] % kReadable.size()];
+    const std::size_t which = static_cast<std::size_t>(data[0] / 32) % kChains.size();
+    const Chain& chain = kChains[which];
+    CCfgConvertRunner& runner = runners[which];
+    const std::int16_t version = chain.Readable[static_cast<std::size_t>(data[0] % 32) % chain.Readable.size()];
     const auto imageSize = static_cast<std::size_t>(runner.GetImageSize(version));
     KVR_FUZZ_REQUIRE(imageSize > 0);
     std::vector<std::uint8_t> old(data + 1, data + 1 + std::min(size - 1, imageSize));
@@ -57,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> image;
     std::int16_t newVersion = 0;
     KVR_FUZZ_REQUIRE(runner.Convert(old.data(), version, image, newVersion));
-    KVR_FUZZ_REQUIRE(newVersion == 560 && image.size() == 811352);
-    CDeviceConfigT<Dev_RQV3> document;
-    kvrfuzz::Reads([&] { runner.RunFollowUpConversions(&document); });
+    KVR_FUZZ_REQUIRE(newVersion == chain.Newest && image.size() == 811352);
+    chain.FollowUps(runner);
     return 0;
 }

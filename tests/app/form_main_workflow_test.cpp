@@ -6,6 +6,7 @@
 #include "app/progress_multi.h"
 #include "config/document/config_image.h"
 #include "config/file/device_config_filer.h"
+#include "conversion/converter_chains.h"
 #include "device/interface_id.h"
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/singleton.h"
@@ -27,12 +28,14 @@
 #include "foundation/registry_keys.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QApplication>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -382,4 +385,57 @@ TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
               ReadImageInt16(slot, slave_block::kSlotBlockCrc));
     // The main window works again.
     EXPECT_TRUE(form.isEnabled());
+}
+
+// A configuration file of an older version opened through the recent files
+// and through File > Open goes through the KVR chain: it becomes current,
+// unsaved, under the current version's name, the old name leaves the recent
+// files and the old file itself is never rewritten.
+TEST_F(MainWindowWorkflow, OpeningAnOlderFileConvertsItUnderTheCurrentName)
+{
+    InstallConverterChains();
+    const std::string oldName = InPersonal("car.K12");
+    const std::string newName = InPersonal("car.K17");
+    std::string oldBytes(473988, '\0');
+    oldBytes[4] = 120;
+    {
+        QFile file(QString::fromStdString(oldName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(oldBytes.data(), static_cast<qint64>(oldBytes.size())),
+                  static_cast<qint64>(oldBytes.size()));
+    }
+    TFormMain& form = Create();
+    THistoryList* history = Workflow.Helper->GetHistory();
+    for (const std::string& name : std::vector<std::string>(history->GetNames()))
+        history->Remove(name, false);
+
+    for (const bool throughHistory : {true, false}) {
+        SCOPED_TRACE(throughHistory);
+        history->Add(oldName, true);
+        form.RebuildHistoryMenu();
+        ASSERT_EQ(HistoryItems().first(), QStringLiteral("&1 car"));
+        kvrtest::ScriptedPrompts prompts;
+        if (throughHistory) {
+            const QList<QAction*> items = form.SubMenuFile->actions();
+            items[items.indexOf(form.MenuItemStartHistoryBar) + 1]->trigger();
+        } else {
+            // The configuration converted before is unsaved: not kept.
+            prompts.Then(IDNO);
+            Files.Names.push_back(oldName);
+            form.MenuItemFileOpenClick();
+        }
+        ASSERT_NE(form.GetDeviceConfig(), nullptr);
+        EXPECT_EQ(form.GetDeviceConfig()->GetImageVersion(), 170);
+        EXPECT_EQ(form.GetDeviceConfig()->GetImageSize(), 811352);
+        EXPECT_TRUE(Workflow.Helper->IsModified());
+        EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), newName);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - car"));
+        const std::vector<std::string>& names = history->GetNames();
+        EXPECT_EQ(std::find(names.begin(), names.end(), oldName), names.end());
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(newName)));
+        QFile file(QString::fromStdString(oldName));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), oldBytes);
+    }
+    SetCfgConvertVectFactory(nullptr);
 }
