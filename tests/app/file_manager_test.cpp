@@ -8,6 +8,7 @@
 #include "config/document/config_image.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
+#include "conversion/converter_chains.h"
 #include "device/kvr/dev_wft.h"
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
@@ -274,6 +275,20 @@ TEST_F(FileManagerFiles, AConfigurationUnderAnotherExtensionIsLoadedAndSavedAsTh
     // The configuration's name is the destination's title.
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(placed.GetImage()) + config_image::kNameOffset), "Car");
     EXPECT_TRUE(std::equal(placed.GetImage(), placed.GetImage() + placed.GetImageSize(), original.GetImage()));
+
+    // A file of an older version is upgraded on the way; the old file stays.
+    InstallConverterChains();
+    CCfgConvertRunner chain;
+    AddKVRConverters(chain);
+    QByteArray old(chain.GetImageSize(160), '\0');
+    old[4] = static_cast<char>(160);
+    MakeFile(source.filePath("Old.K16"), old);
+    ASSERT_EQ(form.PlaceFile(Ansi(source.path()), "Old.K16", "", -1), 0);
+    CDeviceConfigT<Dev_WFT> upgraded;
+    ASSERT_TRUE(upgraded.GetFiler()->Load(Ansi(Personal("Old.K17"))));
+    EXPECT_EQ(upgraded.GetImageVersion(), 170);
+    EXPECT_EQ(ReadFile(source.filePath("Old.K16")), old);
+    SetCfgConvertVectFactory(nullptr);
 }
 
 TEST_F(FileManagerFiles, PlacingCopiesAndNeverReplaces)
