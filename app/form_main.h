@@ -171,6 +171,7 @@ public:
     QMenu* SubMenuOnlineTest;
     QAction* MenuItemTestAnalogInputs;
     QAction* MenuItemTestAuxiliaryOutputs;
+    QAction* MenuItemTestDisplay;
     QMenu* SubMenuOnlineMisc;
     QAction* MenuItemClearLogNoDownload;
     QAction* MenuItemViewSerialNumber;

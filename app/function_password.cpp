@@ -227,22 +227,10 @@ bool CheckFunctionPassword(int index, const FunctionPasswordTable& table, std::i
     return false;
 }
 
-namespace {
-
-// An override code goes to the logger over the comms the caller has open.
-class CCommsMemoryWriter : public IDeviceMemoryWriter {
-public:
-    explicit CCommsMemoryWriter(CDeviceComms& comms) : m_comms(comms) {}
-    void WriteSwapped(const std::uint8_t* data, int count, int area, int offset) override
-    {
-        m_comms.WriteSwapped(data, count, area, static_cast<std::uint32_t>(offset));
-    }
-
-private:
-    CDeviceComms& m_comms;
-};
-
-} // namespace
+void CCommsMemoryWriter::WriteSwapped(const std::uint8_t* data, int count, int area, int offset)
+{
+    m_comms.WriteSwapped(data, count, area, static_cast<std::uint32_t>(offset));
+}
 
 bool CheckDeviceFunctionPassword(int index, const std::uint8_t* table, CDeviceComms& comms)
 {

@@ -89,6 +89,16 @@ bool CheckFunctionPassword(int index, const FunctionPasswordTable& table, std::i
                            bool allowOverride);
 
 class CDeviceComms;
+// Override codes written over comms the caller has open.
+class CCommsMemoryWriter : public IDeviceMemoryWriter {
+public:
+    explicit CCommsMemoryWriter(CDeviceComms& comms) : m_comms(comms) {}
+    void WriteSwapped(const std::uint8_t* data, int count, int area, int offset) override;
+
+private:
+    CDeviceComms& m_comms;
+};
+
 // The check with the default prompt, three tries and override codes, against
 // the 128-byte table read from the logger over the comms still open.
 bool CheckDeviceFunctionPassword(int index, const std::uint8_t* table, CDeviceComms& comms);

@@ -243,6 +243,8 @@ void TFormMain::CreateMenus()
     MenuItemTestAuxiliaryOutputs = modal(SubMenuOnlineTest, "MenuItemTestAuxiliaryOutputs",
                                          QStringLiteral("Auxiliary &Outputs..."), QStringLiteral("Tests the auxiliary outputs"),
                                          SubsystemWindow::TestOutputs);
+    MenuItemTestDisplay = modal(SubMenuOnlineTest, "MenuItemTestDisplay", QStringLiteral("&Display..."),
+                                QStringLiteral("Tests the dash display"), SubsystemWindow::TestDisplay);
 
     SubMenuOnlineMisc = addMenu(m, "SubMenuOnlineMisc", QStringLiteral("Miscellaneous"));
     MenuItemClearLogNoDownload = AddItem(SubMenuOnlineMisc, "MenuItemClearLogNoDownload", QStringLiteral("&Erase Logged Data"),

@@ -75,6 +75,7 @@ QString SubsystemWindowName(SubsystemWindow kind)
     case SubsystemWindow::ViewRunningTotals: return QStringLiteral("Viewing running totals");
     case SubsystemWindow::KVRTestInputs: return QStringLiteral("Testing all inputs");
     case SubsystemWindow::TestOutputs: return QStringLiteral("Testing auxiliary outputs");
+    case SubsystemWindow::TestDisplay: return QStringLiteral("Testing the display");
     case SubsystemWindow::KVRZeroSensors: return QStringLiteral("Zero Sensors");
     case SubsystemWindow::KVRSerialNumber: return QStringLiteral("Show Serial Number");
     case SubsystemWindow::ChangeDisplayMode: return QStringLiteral("Change Display Mode");

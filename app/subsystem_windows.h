@@ -55,6 +55,7 @@ enum class SubsystemWindow {
     ViewRunningTotals,
     KVRTestInputs,
     TestOutputs,
+    TestDisplay,
     KVRZeroSensors,
     KVRSerialNumber,
     ChangeDisplayMode,

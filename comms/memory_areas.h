@@ -17,6 +17,7 @@ constexpr int Configuration = 16;  // the binary configuration image
 constexpr int LiveValues16 = 17;   // entry i at offset 2i
 constexpr int LogStatus = 23;
 constexpr int Slow = 26;           // read with a longer time-out
+constexpr int ReferenceLap = 27;   // the reference lap block, erased before it is written
 constexpr int FunctionPasswords = 31;
 constexpr int LiveInputs = 41;     // 57 32-bit pin values per device, devices in chain order
 constexpr int LiveValues32 = 42;   // entry i at offset 4i

@@ -62,6 +62,10 @@ public:
     // 1-based place among the devices of the listed hardware types on the
     // way from the root; see the implementation.
     virtual std::uint16_t GetOrdinalAmongTypes(const std::vector<std::int16_t>& types) const = 0;
+    // 1-based place among the parent's slaves of the listed hardware types;
+    // without a parent 1 when the device's own type is listed. 0 for a
+    // device of a type not listed.
+    std::uint16_t GetIndexAmongTypes(const std::vector<std::int16_t>& types) const;
     virtual bool IsDashLoggerType() const = 0;
     virtual bool IsExpanderType() const = 0;
     virtual IQuarnDevice* GetParent() const = 0;

@@ -1303,6 +1303,85 @@ void Gen2Imports()
     Seed("gen2_import", "inputs-only", bytes.substr(0, gen2::kInputsBytes));
 }
 
+// The online viewers' builders: a diagnostic table with events of every
+// kind, counts beyond their arrays, engine logs with clipped and full ranges,
+// tell-tale sections with channels missing in the middle.
+void OnlineViewers()
+{
+    const auto put16 = [](std::string& bytes, std::size_t at, std::uint16_t value) {
+        bytes[at] = static_cast<char>(value & 0xFF);
+        bytes[at + 1] = static_cast<char>(value >> 8);
+    };
+    const auto put32 = [&](std::string& bytes, std::size_t at, std::uint32_t value) {
+        put16(bytes, at, static_cast<std::uint16_t>(value >> 16));
+        put16(bytes, at + 2, static_cast<std::uint16_t>(value));
+    };
+    // Mode 0: table and counter as read (high word first), then the section.
+    std::string diag(1 + 3600 + 4 + 1502, '\0');
+    const std::uint32_t events[][4] = {{90000, 92500, 2, 1}, {100000, 0, 65535, 0}, {0, 0, 9, 3}, {500, 400, 7, 200}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t at = 1 + i * 12;
+        put32(diag, at, events[i][0]);
+        put32(diag, at + 4, events[i][1]);
+        put16(diag, at + 8, static_cast<std::uint16_t>(events[i][2]));
+        diag[at + 11] = static_cast<char>(events[i][3]);
+        unsigned sum = 0;
+        for (std::size_t k = 0; k < 12; ++k)
+            sum += static_cast<std::uint8_t>(diag[at + k]);
+        diag[at + 10] = static_cast<char>(i == 3 ? 0x5A : (256 - (sum & 0xFF)) & 0xFF);
+    }
+    put32(diag, 1 + 3600, 180000);
+    const std::size_t section = 1 + 3604;
+    put16(diag, section + 1472, 2);
+    put16(diag, section + 92 + 84, 1);
+    put16(diag, section + 92, 40);
+    SeedVariants("online_viewers", "diag-events", diag, 1 + 8);
+    std::string counts = diag;
+    put16(counts, section + 1472, 0xFFFF);
+    Seed("online_viewers", "diag-negative-count", counts);
+    put16(counts, section + 1472, 300);
+    put16(counts, section + 92 + 84, 32767);
+    Seed("online_viewers", "diag-counts-beyond", counts);
+
+    // Mode 1: area 600 x 300, 1000 timer counts a second, then the record.
+    std::string histogram(1 + 6 + 816, '\0');
+    histogram[0] = 1;
+    put16(histogram, 1, 600);
+    put16(histogram, 3, 300);
+    put16(histogram, 5, 1000);
+    const auto word = [&](std::string& bytes, std::size_t index, std::uint32_t value) {
+        std::memcpy(&bytes[7 + index * 4], &value, 4);
+    };
+    word(histogram, 1, 1234);
+    word(histogram, 2, 100);
+    for (std::uint32_t bin = 2; bin <= 30; ++bin)
+        word(histogram, 3 + bin, bin == 2 ? 900 : 50);
+    Seed("online_viewers", "histogram-clipped", histogram);
+    std::string full = histogram;
+    for (std::uint32_t bin = 0; bin < 201; ++bin)
+        word(full, 3 + bin, 0xFFFFFFFFu - bin);
+    Seed("online_viewers", "histogram-full", full);
+    put16(full, 1, 0);
+    put16(full, 3, 0);
+    put16(full, 5, 0);
+    Seed("online_viewers", "histogram-no-area", full);
+
+    // Mode 2: the min/max section, then the values.
+    std::string telltales(1 + 9404 + 80, '\0');
+    telltales[0] = 2;
+    const std::int16_t channels[] = {40, 0, 1234, 40};
+    for (std::size_t i = 0; i < 4; ++i) {
+        put16(telltales, 1 + 3962 + i * 136, static_cast<std::uint16_t>(channels[i]));
+        put16(telltales, 1 + 3962 + i * 136 + 8, static_cast<std::uint16_t>(i));
+    }
+    put16(telltales, 1 + 9402, 4);
+    for (std::size_t i = 0; i < 40; ++i)
+        put16(telltales, 1 + 9404 + i * 2, static_cast<std::uint16_t>(100 + i));
+    SeedVariants("online_viewers", "telltales", telltales, 1 + 9402);
+    put16(telltales, 1 + 9402, 41);
+    Seed("online_viewers", "telltales-count-beyond", telltales);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1345,5 +1424,6 @@ int main(int argc, char** argv)
     GpsTexts();
     EngineLogFiles();
     Gen2Imports();
+    OnlineViewers();
     return 0;
 }

@@ -6,7 +6,16 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
+
+std::set<eHALT_REASON> ConfigAndDisabledHaltReasons()
+{
+    std::set<eHALT_REASON> reasons;
+    BuildConfigHaltReasons(reasons);
+    reasons.insert(static_cast<eHALT_REASON>(7));
+    return reasons;
+}
 
 COnlineDeviceAccess::COnlineDeviceAccess(std::string caption, std::set<eHALT_REASON> tolerated)
     : m_caption(std::move(caption)), m_tolerated(std::move(tolerated))
@@ -118,18 +127,27 @@ void COnlineDeviceAccess::SetPause(Pause pause)
 
 void COnlineDeviceAccess::Wait(int milliseconds)
 {
-    if (m_pause)
+    if (m_pause) {
         m_pause(milliseconds);
-    else
+        m_pausedFor += std::chrono::milliseconds(std::max(milliseconds, 0));
+    } else {
         QThread::msleep(static_cast<unsigned long>(milliseconds));
+    }
+}
+
+std::chrono::steady_clock::time_point COnlineDeviceAccess::Now() const
+{
+    return std::chrono::steady_clock::now() + m_pausedFor;
 }
 
 bool COnlineDeviceAccess::PollUntil(const std::function<bool()>& done, int intervalMs, int limitMs)
 {
-    for (int waited = 0;; waited += intervalMs) {
+    // A steady clock does not wrap, so the difference is the time passed.
+    const auto start = Now();
+    for (;;) {
         if (done())
             return true;
-        if (waited >= limitMs)
+        if (Now() - start >= std::chrono::milliseconds(limitMs))
             return false;
         Wait(intervalMs);
     }

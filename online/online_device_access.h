@@ -2,6 +2,7 @@
 
 #include "comms/commsexception.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,10 @@
 #include <vector>
 
 class CDashComms;
+
+// The halt reasons of a logger that still takes a test or a password: those
+// of its configuration, and disabled (7).
+std::set<eHALT_REASON> ConfigAndDisabledHaltReasons();
 
 // The device side of an online window: a CDashComms of the window's own over
 // the current connection (interactive, identity remembered), made on first
@@ -31,6 +36,9 @@ public:
     // The comms object, made when missing; a device of another type raises
     // CCommsBadDeviceException and is checked again at the next call.
     CDashComms& Comms();
+    // The comms object, made when missing, for a read that needs no device
+    // type check.
+    CDashComms& UncheckedComms() { return Connection(); }
     bool HasComms() const { return m_comms != nullptr; }
     // Drops the connection so that another part of the program can talk to
     // the device.
@@ -56,8 +64,11 @@ public:
     // Waits go through one clock, which tests replace.
     void SetPause(Pause pause);
     void Wait(int milliseconds);
-    // Asks until done answers true, every intervalMs, at most limitMs; false
-    // when the time ran out.
+    // The steady clock, moved on by the waits a test's pause stands in for.
+    std::chrono::steady_clock::time_point Now() const;
+    // Asks until done answers true, every intervalMs, until limitMs have
+    // passed on the clock since the first question; false when the time ran
+    // out.
     bool PollUntil(const std::function<bool()>& done, int intervalMs, int limitMs);
 
     // Tests make the comms object over their own transport.
@@ -73,5 +84,6 @@ private:
     std::unique_ptr<CDashComms> m_comms;
     bool m_deviceChecked = false;
     Pause m_pause;
+    std::chrono::milliseconds m_pausedFor {0};
     CommsMaker m_maker;
 };

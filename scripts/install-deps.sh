@@ -20,6 +20,8 @@ packages=(
   python3-canmatrix
   # Tests only: localedef for the decimal-comma locale below.
   locales
+  # Tests only: the text of printed PDF reports.
+  poppler-utils
 )
 # `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.
 if [ "${1:-}" = fuzz ]; then

@@ -8,10 +8,11 @@ namespace {
 
 IOpenFileSeam* g_seam = nullptr;
 
-// "Name (*.x)|*.x|Other (*.y)|*.y" as the dialog's name filters. The dialog
-// filters by the last bracketed list, so a description that names other
-// patterns ("(*.U16 ... *.U11)") gets the real ones after it.
-QStringList NameFilters(const QString& filter)
+} // namespace
+
+// The dialog filters by the last bracketed list, so a description that
+// names other patterns ("(*.U16 ... *.U11)") gets the real ones after it.
+QStringList FileDialogNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
@@ -24,14 +25,12 @@ QStringList NameFilters(const QString& filter)
     return filters;
 }
 
-} // namespace
-
 QString COpenFileDialog::ChooseFile(const OpenFileRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(NameFilters(request.Filter));
+    dialog.setNameFilters(FileDialogNameFilters(request.Filter));
     dialog.setDefaultSuffix(request.DefaultExtension);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // One open-file question: a file that exists, chosen by the user.
 struct OpenFileRequest {
@@ -10,6 +11,9 @@ struct OpenFileRequest {
     QString DefaultExtension;
     QString InitialFolder;
 };
+
+// "Name|*.x|Other (*.y)|*.y" as a file dialog's name filters.
+QStringList FileDialogNameFilters(const QString& filter);
 
 // The one way the channel list filers ask for a file. Tests replace it with
 // scripted answers; the program uses COpenFileDialog.

@@ -1,7 +1,6 @@
 #include "online/windows/form_kvr_test_inputs.h"
 
 #include "app/html_help.h"
-#include "app/read_device_config.h"
 #include "app/window_message.h"
 #include "comms/memory_areas.h"
 #include "device/device_config.h"
@@ -13,6 +12,7 @@
 #include "device/slave_devices_mgr.h"
 #include "foundation/form_placement.h"
 #include "foundation/registry_keys.h"
+#include "online/windows/online_config_reader.h"
 #include "online/windows/test_inputs_pin.h"
 #include "platform/exception.h"
 #include "platform/registry.h"
@@ -125,13 +125,7 @@ TFormKVRTestInputs::TFormKVRTestInputs(QWidget* owner)
     setObjectName("FormKVRTestInputs");
     setWindowTitle(QStringLiteral("Test Inputs"));
     setMinimumSize(400, 300);
-    m_reader = [](std::unique_ptr<CDeviceConfig>& config) {
-        CDeviceConfigT<Dev_WFT>* read = nullptr;
-        if (!ReadDeviceConfigWithProgress(read) || !read)
-            return false;
-        config.reset(read);
-        return true;
-    };
+    m_reader = LoggerConfigReader();
 
     m_panelSplit = new QWidget(this);
     m_panelSplit->setObjectName("PanelSplit");

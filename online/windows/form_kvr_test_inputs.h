@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/online_device_access.h"
+#include "online/windows/online_config_reader.h"
 
 #include <QDialog>
 
@@ -34,7 +35,7 @@ public:
     // Tree images.
     enum Image { ImageLogger = 0, ImageDevice = 1, ImageDisplay = 2 };
     // The logger's configuration, or false; tests read their own.
-    using ConfigReader = std::function<bool(std::unique_ptr<CDeviceConfig>& config)>;
+    using ConfigReader = OnlineConfigReader;
 
     explicit TFormKVRTestInputs(QWidget* owner);
     ~TFormKVRTestInputs() override;

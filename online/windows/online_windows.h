@@ -2,9 +2,11 @@
 
 #include "app/subsystem_windows.h"
 
-// The main window's online device windows: "Zero Sensors", "Test Inputs"
-// and "Change Display Mode"; every other window is left to the windows it
-// was installed over.
+// The main window's online device windows: "Zero Sensors", "Test Inputs",
+// "Test Auxiliary Outputs", "Test Display", "Set Password", "Change Display
+// Mode", "Set Reference Lap", "Running Totals" and the diagnostic log, engine
+// log and tell-tale viewers; every other window is left to the windows it was
+// installed over.
 class OnlineSubsystemWindows : public ISubsystemWindows {
 public:
     // The other windows; not owned.

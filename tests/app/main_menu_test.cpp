@@ -313,6 +313,19 @@ TEST_F(MainMenu, SetupItemsRunTheirWindowOverTheConfigurationAndBitCombineDoesNo
     EXPECT_EQ(Log, (formmaintest::CallLog{"window Bit Combine over configuration", "shown Bit Combine"}));
 }
 
+TEST_F(MainMenu, TheDisplayTestFollowsTheOutputTestAndOpensItsWindow)
+{
+    TFormMain& form = Create();
+    const QList<QAction*> items = form.SubMenuOnlineTest->actions();
+    const qsizetype outputs = items.indexOf(form.MenuItemTestAuxiliaryOutputs);
+    ASSERT_GE(outputs, 0);
+    ASSERT_EQ(items.indexOf(form.MenuItemTestDisplay), outputs + 1);
+    EXPECT_EQ(form.MenuItemTestDisplay->text(), QStringLiteral("&Display..."));
+    Log.clear();
+    form.MenuItemTestDisplay->trigger();
+    EXPECT_EQ(Log, (formmaintest::CallLog{"window Testing the display", "shown Testing the display"}));
+}
+
 TEST_F(MainMenu, CheckChannelsConfirmsOnlyAPassingCheck)
 {
     Product.StartLoaded = true;

@@ -43,6 +43,8 @@ std::uint16_t ClearRequestAt(std::uint32_t offset)
     if (offset >= LoggingControl::ClearEngineLogsOffset && offset < LoggingControl::ClearEngineLogsOffset + 8 &&
         (offset - LoggingControl::ClearEngineLogsOffset) % 2 == 0)
         return LoggingControl::ClearEngineLog;
+    if (offset == RunningTotalsControl::ClearDiagnosticLogOffset)
+        return RunningTotalsControl::ClearDiagnosticLog;
     return 0;
 }
 
@@ -51,7 +53,8 @@ constexpr std::uint32_t kClearWordOffsets[] = {LoggingControl::ClearLoggedDataOf
                                                LoggingControl::ClearEngineLogsOffset,
                                                LoggingControl::ClearEngineLogsOffset + 2,
                                                LoggingControl::ClearEngineLogsOffset + 4,
-                                               LoggingControl::ClearEngineLogsOffset + 6};
+                                               LoggingControl::ClearEngineLogsOffset + 6,
+                                               RunningTotalsControl::ClearDiagnosticLogOffset};
 
 } // namespace
 
@@ -72,6 +75,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {MemoryArea::LiveValues16, 2048}, // 1000 channel values
         {MemoryArea::LogStatus, kLogStatusSize},
         {MemoryArea::Slow, 256},
+        {MemoryArea::ReferenceLap, 65536},
         {MemoryArea::FunctionPasswords, kFunctionPasswordsSize},
         {MemoryArea::LiveInputs, kLiveInputsSize},
         {MemoryArea::LiveValues32, 2048},
@@ -80,6 +84,8 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {LoggingArea::EngineLogs, 4 * kEngineLogBytes},
         {LoggingArea::TellTales, 40},
         {LoggingArea::TellTalesMore, 40},
+        {kAreaEngineHours, 4},
+        {TestControl::Area, TestControl::BlockBytes},
     };
     for (const auto& [area, size] : sizes) {
         Bytes bytes(size);
@@ -435,6 +441,8 @@ void SimLogger::Memory(const Request& request, std::map<int, Bytes>& areas, bool
             }
         }
         Reply(Header(request, kOk, static_cast<int>(length)), {}, true, fault, delay);
+        if (self && area == TestControl::Area)
+            m_testBlockWrites.push_back({offset, request.data});
         if (self)
             AfterWrite(area, offset, length);
         return;
@@ -508,6 +516,7 @@ void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
             m_pendingClears[word] = m_options.clearPolls;
         }
     }
+    AfterTotalsWrite(offset, length);
     if (covers(ControlWord::Command)) {
         const std::uint16_t command = GetWord(area, ControlWord::Command);
         SetWord(area, ControlWord::Command, 0);
@@ -528,6 +537,7 @@ void SimLogger::AfterWrite(int area, std::uint32_t offset, std::uint32_t length)
 
 void SimLogger::BeforeControlRead(std::uint32_t offset, std::uint32_t length)
 {
+    BeforeTotalsRead(offset, length);
     for (auto it = m_pendingClears.begin(); it != m_pendingClears.end();) {
         const std::uint32_t word = it->first;
         if (word < offset || word + 2 > offset + length) {
@@ -555,6 +565,9 @@ void SimLogger::DoClear(std::uint32_t word)
     } else if (word == LoggingControl::ClearTellTalesOffset) {
         std::fill(m_areas[LoggingArea::TellTales].begin(), m_areas[LoggingArea::TellTales].end(), 0);
         std::fill(m_areas[LoggingArea::TellTalesMore].begin(), m_areas[LoggingArea::TellTalesMore].end(), 0);
+    } else if (word == RunningTotalsControl::ClearDiagnosticLogOffset) {
+        Bytes& records = m_areas[MemoryArea::Records];
+        std::fill(records.begin() + kDiagTableOffset, records.begin() + kDiagTableOffset + kDiagTableBytes, 0);
     } else {
         Bytes& logs = m_areas[LoggingArea::EngineLogs];
         const std::size_t n = (word - LoggingControl::ClearEngineLogsOffset) / 2;

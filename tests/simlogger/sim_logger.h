@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/simlogger/sim_area_writes.h"
 #include "tests/simlogger/sim_frame_codec.h"
 
 #include <cstdint>
@@ -23,6 +24,12 @@ constexpr int kAreaLogging = 8;
 constexpr std::uint32_t kConfigurationSize = 811352;
 constexpr std::uint32_t kCustomisationSize = 65536;
 constexpr std::uint32_t kEraseBlock = 65536;
+// Area 11 holds the diagnostic event table (300 records of 12 bytes) and a
+// second copy of the engine logs; area 32 the total engine hours counter.
+constexpr std::uint32_t kDiagTableOffset = 3896;
+constexpr std::uint32_t kDiagTableBytes = 300 * 12;
+constexpr std::uint32_t kEngineLogCopyOffset = 408;
+constexpr int kAreaEngineHours = 32;
 // The live pin values: 57 per device for eight devices, 32 bits each.
 constexpr std::uint32_t kLiveInputsSize = 456 * 4;
 
@@ -75,6 +82,10 @@ struct SimLoggerOptions {
     // read finds the memory cleared and the word back at 0. Negative: the
     // logger never clears.
     int clearPolls = 2;
+    // Reads of a running-total command word (area 6, bytes 40 to 50) that
+    // still show the command; the next read finds it taken and the word back
+    // at 0. Negative: the logger never takes one.
+    int totalPolls = 2;
 };
 
 // A device on one of the logger's CAN buses.
@@ -186,8 +197,17 @@ public:
         return found == m_clearsDone.end() ? 0 : found->second;
     }
 
+    // Running-total commands the logger has taken at the area 6 offset.
+    int TotalsTaken(std::uint32_t offset) const
+    {
+        const auto found = m_totalsTaken.find(offset);
+        return found == m_totalsTaken.end() ? 0 : found->second;
+    }
+
     const std::vector<RequestRecord>& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
+    // Every write to the test control block (area 15), in order.
+    const AreaWrites& TestBlockWrites() const { return m_testBlockWrites; }
 
 private:
     struct Pending {
@@ -212,6 +232,9 @@ private:
     void AfterWrite(int area, std::uint32_t offset, std::uint32_t length);
     void BeforeControlRead(std::uint32_t offset, std::uint32_t length);
     void DoClear(std::uint32_t offset);
+    // The running-total command words (sim_running_totals.cpp).
+    void AfterTotalsWrite(std::uint32_t offset, std::uint32_t length);
+    void BeforeTotalsRead(std::uint32_t offset, std::uint32_t length);
     void Restart(bool reset);
     bool HandleOpen(std::uint8_t handle) const;
     void SetWord(int area, std::uint32_t offset, std::uint16_t value);
@@ -229,6 +252,7 @@ private:
     std::map<int, FaultSpec> m_faults;
     int m_memoryRequests = 0;
     std::vector<RequestRecord> m_requests;
+    AreaWrites m_testBlockWrites;
     std::int64_t m_now = 0;
     std::int64_t m_silentUntil = 0;
     bool m_silent = false;
@@ -259,6 +283,9 @@ private:
     // Clear request words still to be done, with the reads left before.
     std::map<std::uint32_t, int> m_pendingClears;
     std::map<std::uint32_t, int> m_clearsDone;
+    // Running-total command words still to be taken, with the reads left.
+    std::map<std::uint32_t, int> m_pendingTotals;
+    std::map<std::uint32_t, int> m_totalsTaken;
 };
 
 } // namespace simlogger
