@@ -1,14 +1,23 @@
 #include "app/file_conversions.h"
 
+#include "config/document/device_config_t.h"
+#include "config/file/device_config_filer.h"
+#include "device/kvr/dev_wft.h"
 #include "platform/exception.h"
 
 namespace {
 
-class UnavailableConversions : public IFileConversions {
+class ProgramConversions : public IFileConversions {
 public:
-    bool ConvertConfiguration(const std::string&, const std::string&) override
+    // The load upgrades an older version through the KVR chain.
+    bool ConvertConfiguration(const std::string& source, const std::string& destination) override
     {
-        throw Exception("Converting configuration files is not available yet.");
+        CDeviceConfigT<Dev_WFT> document;
+        CDeviceConfigFiler* filer = document.GetFiler();
+        if (!filer || !filer->Load(source))
+            return false;
+        filer->Save(destination);
+        return true;
     }
     bool ConvertCommsSetup(const std::string&, const std::string&) override
     {
@@ -22,8 +31,8 @@ IFileConversions* g_installed = nullptr;
 
 IFileConversions& GetFileConversions()
 {
-    static UnavailableConversions unavailable;
-    return g_installed ? *g_installed : unavailable;
+    static ProgramConversions conversions;
+    return g_installed ? *g_installed : conversions;
 }
 
 IFileConversions* SetFileConversions(IFileConversions* conversions)

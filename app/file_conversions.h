@@ -3,9 +3,9 @@
 #include <string>
 
 // The conversions of older or compatible file formats that the file manager
-// offers when a file is brought into a personal folder. The configuration and
-// comms setup code provides them; until it installs its own, each conversion
-// raises Exception saying that it is not available yet.
+// offers when a file is brought into a personal folder. Configurations are
+// converted by the program's own; the comms setup conversion raises Exception
+// saying that it is not available yet until the comms setup code provides it.
 class IFileConversions {
 public:
     virtual ~IFileConversions() = default;
@@ -19,8 +19,7 @@ public:
     virtual bool ConvertCommsSetup(const std::string& source, const std::string& destination) = 0;
 };
 
-// The conversions in use: the installed ones, else those that say they are
-// not available.
+// The conversions in use: the installed ones, else the program's own.
 IFileConversions& GetFileConversions();
 // Installs conversions (not owned; null brings back the unavailable ones) and
 // returns those replaced.

@@ -198,7 +198,12 @@ bool TFormFileManager::ConvertFile(const std::string& source, const std::string&
 {
     // The conversion writes beside the destination and the result takes its
     // name only when complete, so a failed conversion leaves no broken file.
-    const std::string temporary = TemporaryPathBeside(destination);
+    // It writes under the destination's own name, in a hidden folder of its
+    // own, as a configuration records the title it is saved under.
+    const std::string folder = TemporaryPathBeside(destination);
+    if (MakeDirectory(folder) != 0)
+        return false;
+    const std::string temporary = AppendPathName(folder, destination.substr(FileNamePosition(destination)));
     bool written = false;
     try {
         IFileConversions& conversions = GetFileConversions();
@@ -212,5 +217,6 @@ bool TFormFileManager::ConvertFile(const std::string& source, const std::string&
     }
     if (!written)
         ::unlink(NativePath(temporary).constData());
+    ::rmdir(NativePath(folder).constData());
     return written;
 }

@@ -5,13 +5,14 @@
 #include "app/summary_print_generator.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "config/comms_device_type_list.h"
+#include "conversion/config_upgrade.h"
 #include "details/details_collection.h"
 #include "platform/exception.h"
 
 namespace {
 
-// The channel dictionary, the device type lists and the event check are the
-// real ones; the rest stand in.
+// The channel dictionary, the device type lists, the event check and the
+// upgrade of stored configuration files are the real ones; the rest stand in.
 class MainFormServices : public IMainFormServices {
 public:
     bool ChannelDictionaryLoaded() override { return GetChannelListFiler()->IsLoaded(); }
@@ -31,9 +32,9 @@ public:
         LogNotAvailable(QStringLiteral("The channel check"));
         return true;
     }
-    void RunConfigUpgrade(const std::string&, const std::string&) override
+    void RunConfigUpgrade(const std::string& markerName, const std::string& folder) override
     {
-        LogNotAvailable(QStringLiteral("The upgrade of stored configuration files"));
+        CConfigUpgradeRoutine(markerName, folder).Run();
     }
     void LoadCommsDeviceTypeLists() override { ::LoadCommsDeviceTypeLists(); }
     bool EventSettingsOutOfDate() override { return IsEventOutOfDate(); }

@@ -17,6 +17,7 @@
 #include "comms/ip_discovery.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
+#include "conversion/config_import.h"
 #include "conversion/converter_chains.h"
 #include "details/details_collection.h"
 #include "details/details_services.h"
@@ -45,6 +46,8 @@ void InstallProgramServices()
     SetOdometerUnitsLookup(&ListedChannelUnits);
     // Older configuration files open through the families' version chains.
     InstallConverterChains();
+    // Import Dash Configuration reads the dash loggers' files through them.
+    InstallConfigImport();
     // Device communications report and ask through the error reporter.
     CommsErrorReporter commsReporter;
     commsReporter.ShowErrorMessage = &ShowErrorMessage;

@@ -84,6 +84,16 @@ private:
     std::int32_t m_oldSize;
 };
 
+// A step of another family that works by Base's rules on images of Base's
+// layout under its own version numbers; where Base stamps its to-version,
+// this one stamps To.
+template <class Base, std::int16_t To, std::int16_t From>
+class CSameRulesStep : public Base {
+public:
+    std::int16_t GetToVersion() const override { return To; }
+    std::int16_t GetFromVersion() const override { return From; }
+};
+
 // A step that only describes its version's layout and converts nothing.
 class CCfgLayoutDescriptor : public ICfgConvert {
 public:

@@ -4,6 +4,7 @@
 #include "config/file/device_config_filer.h"
 #include "device/dash_logger_traits.h"
 #include "device/kvr/dev_wft.h"
+#include "workflow/dash_import_services.h"
 
 #include <cctype>
 
@@ -51,4 +52,9 @@ bool ImportConfigFileByExtension(const std::string& fileName, std::unique_ptr<CD
     if (imported)
         document = std::move(kvr);
     return imported;
+}
+
+void InstallConfigImport()
+{
+    SetDashConfigImporter(&ImportConfigFileByExtension);
 }

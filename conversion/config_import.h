@@ -17,3 +17,7 @@ bool ImportConfigFileByExtension(const std::string& fileName, std::unique_ptr<CD
 // the KVR version 17.
 template <class Dev>
 bool ImportFromConfigFile(const std::string& fileName, CDeviceConfig& target);
+
+// Makes ImportConfigFileByExtension the workflow's import of dash
+// configurations.
+void InstallConfigImport();

@@ -1,6 +1,8 @@
 #include "conversion/converter_chains.h"
 
+#include "conversion/hqv3_steps.h"
 #include "conversion/kvr_steps.h"
+#include "conversion/nqv_steps.h"
 #include "conversion/rqv2_steps.h"
 #include "conversion/rqv3_steps.h"
 #include "conversion/rqv_steps.h"
@@ -27,6 +29,11 @@ std::unique_ptr<CCfgConvertVect> MakeChain(const CfgConvertChainInfo& info)
         AddKVRConverters(*runner);
         return runner;
     }
+    if (info.Letter == "N" || info.Letter == "U") {
+        auto runner = std::make_unique<CCfgConvertRunner>();
+        (info.Letter == "N" ? AddNQV3Converters : AddHQV3Converters)(*runner);
+        return runner;
+    }
     return std::make_unique<CCfgConvertVectStandIn>(info);
 }
 
@@ -49,6 +56,19 @@ void AddKVRConverters(CCfgConvertRunner& runner)
     AddSteps<CCfgConvert_KVR_pre_10, CCfgConvert_KVR_10_to_11, CCfgConvert_KVR_11_to_12, CCfgConvert_KVR_12_to_13,
              CCfgConvert_KVR_13_to_14, CCfgConvert_KVR_14_to_15, CCfgConvert_KVR_15_to_16,
              CCfgConvert_KVR_16_to_17>(runner);
+}
+
+void AddNQV3Converters(CCfgConvertRunner& runner)
+{
+    AddSteps<CCfgConvert_NQV3_13, CCfgConvert_NQV3_13_to_14, CCfgConvert_NQV3_14_to_15, CCfgConvert_NQV3_15_to_16>(
+        runner);
+}
+
+void AddHQV3Converters(CCfgConvertRunner& runner)
+{
+    AddSteps<CCfgConvert_NQV_pre_11, CCfgConvert_NQV_12_to_13, CCfgConvert_NQV_13_to_15, CCfgConvert_NQV_15_to_16,
+             CCfgConvert_NQV_16_to_21, CCfgConvert_HQV3_21_to_22, CCfgConvert_HQV3_22_to_23, CCfgConvert_HQV3_23_to_24,
+             CCfgConvert_HQV3_24_to_25, CCfgConvert_HQV3_25_to_26>(runner);
 }
 
 void InstallConverterChains()

@@ -6,8 +6,11 @@
 // Each is called once on an empty runner.
 void AddRQVConverters(CCfgConvertRunner& runner);
 void AddKVRConverters(CCfgConvertRunner& runner);
+void AddNQV3Converters(CCfgConvertRunner& runner);
+void AddHQV3Converters(CCfgConvertRunner& runner);
 
 // Installs the chains as the configuration filers' conversion factory: the
 // RQV3 filer (letter "R") gets the RQV chain, the KVR filer ("K") the KVR
-// chain; a family without a chain here keeps the stand-in.
+// chain, the NQV3 ("N") and HQV3 ("U") filers their own; a family without a
+// chain here keeps the stand-in.
 void InstallConverterChains();

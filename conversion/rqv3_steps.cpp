@@ -127,7 +127,12 @@ void CCfgConvert_RQV3_45_to_50::Build(CImageMover& mover)
 
 void CCfgConvert_RQV3_45_to_50::AddFollowUpConversions(FollowUpConversions& list)
 {
-    list.push_back(std::make_unique<CGen2toGen3Importer>(GetRqv3ImportTraits(), m_inputs, m_outputs, m_comms));
+    list.push_back(std::make_unique<CGen2toGen3Importer>(ImportTraits(), m_inputs, m_outputs, m_comms));
+}
+
+const Gen2ImportTraits& CCfgConvert_RQV3_45_to_50::ImportTraits() const
+{
+    return GetRqv3ImportTraits();
 }
 
 CCfgConvert_RQV3_50_to_51::CCfgConvert_RQV3_50_to_51() : CCfgConvertStep(kLayout51, kLayout50.ImageSize) {}

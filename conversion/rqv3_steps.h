@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+struct Gen2ImportTraits;
+
 // The third-generation RQV3 steps, 45 to 56. Each carries the header as it
 // stands; the runner reports the new version. Step 45 to 50 crosses from
 // the RQV2 image and leaves the import of its pins and comms to a gen-2
@@ -18,6 +20,8 @@ public:
 
 protected:
     void Build(CImageMover& mover) override;
+    // Which instance of the gen-2 import the follow-up is.
+    virtual const Gen2ImportTraits& ImportTraits() const;
 
 private:
     // Sections of the last converted old image, read by the importer.

@@ -1,5 +1,5 @@
 // Older configuration images through the families' chains. The first byte
-// picks the chain (byte / 32: the RQV chain, then the KVR chain) and one of
+// picks the chain (byte / 32: the RQV, KVR, NQV3 and HQV3 chains) and one of
 // the versions it reads (byte % 32); the rest is the image, cut or padded
 // with zeros to that version's size. Every readable version reaches the
 // chain's newest layout whatever the bytes hold, and the follow-up
@@ -30,6 +30,8 @@ public:
 constexpr std::array<std::int16_t, 24> kRqvReadable {120, 140, 150, 160, 170, 180, 190, 200, 210, 300, 310, 320,
                                                       400, 410, 420, 430, 440, 450, 500, 510, 520, 530, 540, 550};
 constexpr std::array<std::int16_t, 7> kKvrReadable {100, 110, 120, 130, 140, 150, 160};
+constexpr std::array<std::int16_t, 3> kNqv3Readable {130, 140, 150};
+constexpr std::array<std::int16_t, 8> kHqv3Readable {130, 150, 160, 210, 220, 230, 240, 250};
 
 template <class Dev>
 void RunFollowUps(CCfgConvertRunner& runner)
@@ -45,9 +47,11 @@ struct Chain {
     void (*FollowUps)(CCfgConvertRunner&);
 };
 
-const std::array<Chain, 2> kChains {{
+const std::array<Chain, 4> kChains {{
     {&AddRQVConverters, kRqvReadable, 560, &RunFollowUps<Dev_RQV3>},
     {&AddKVRConverters, kKvrReadable, 170, &RunFollowUps<Dev_WFT>},
+    {&AddNQV3Converters, kNqv3Readable, 160, &RunFollowUps<Dev_NQV3>},
+    {&AddHQV3Converters, kHqv3Readable, 260, &RunFollowUps<Dev_HQV3>},
 }};
 
 } // namespace

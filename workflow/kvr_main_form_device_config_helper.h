@@ -19,6 +19,8 @@ class IConfigWorkflowShell;
 class IProgress;
 class IMainFormFirmwareHelper;
 class IMainFormView;
+class IQuarnDevice;
+class ISlaveDevicesMgr;
 
 // The KVR logger's configuration helper of the main window: it owns the
 // current KVR configuration document and its file name, and carries New
@@ -26,8 +28,8 @@ class IMainFormView;
 // save-or-discard prompts, the caption and the modified state, and the
 // snapshot compare around setup windows, Get Configuration and the
 // push-button beacon reset, and Send Configuration with its checks of the
-// configuration and of the connected logger. The import is not built in yet
-// and says so.
+// configuration and of the connected logger, and the import of a dash
+// logger's configuration as a new KVR configuration.
 class CKVRMainFormDeviceConfigHelper : public CMainFormDeviceConfigHelper {
 public:
     // Neither argument is owned; the firmware helper may be null.
@@ -61,6 +63,14 @@ public:
     bool Save(bool interactive) override;
     bool SaveAs(bool interactive) override;
     bool SaveToFile(const std::string& fileName);
+
+    // A dash logger's or display module's configuration file, chosen by the
+    // user, becomes the current configuration, unsaved, once its peripheral
+    // is described in the connection properties window.
+    void ImportDashConfig();
+    // The device's slave-devices manager, else its nearest ancestor's; null
+    // for none or a null device.
+    static ISlaveDevicesMgr* FindSlaveDevicesMgr(IQuarnDevice* device);
 
     // The save-or-discard prompts; false cancels the operation.
     bool QueryNewConfiguration();

@@ -10,6 +10,8 @@ IOpenFileSeam* g_seam = nullptr;
 
 } // namespace
 
+// The dialog filters by the last bracketed list, so a description that
+// names other patterns ("(*.U16 ... *.U11)") gets the real ones after it.
 QStringList FileDialogNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -17,8 +19,8 @@ QStringList FileDialogNameFilters(const QString& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts[i];
         const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << (description.contains(QLatin1Char('(')) ? description
-                                                           : description + QLatin1String(" (") + patterns + QLatin1Char(')'));
+        const QString bracketed = QLatin1String("(") + patterns + QLatin1Char(')');
+        filters << (description.endsWith(bracketed) ? description : description + QLatin1Char(' ') + bracketed);
     }
     return filters;
 }

@@ -4,6 +4,12 @@
 #include "app/file_manager_settings.h"
 #include "app/folder_browser.h"
 #include "app/list_view_states.h"
+#include "channels/dictionary/filer_messages.h"
+#include "config/document/config_image.h"
+#include "config/document/device_config_t.h"
+#include "config/file/device_config_filer.h"
+#include "conversion/converter_chains.h"
+#include "device/kvr/dev_wft.h"
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
@@ -21,6 +27,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +75,13 @@ private:
 };
 
 class FileManagerFiles : public FileKindFolders {};
+
+// A configuration document looks for the channel dictionary, which asks for
+// its file unless the filers are quiet.
+struct QuietChannelFiles {
+    QuietChannelFiles() { SetFilerQuietMode([] { return true; }, [](const QString&) {}); }
+    ~QuietChannelFiles() { SetFilerQuietMode(nullptr, nullptr); }
+};
 
 } // namespace
 
@@ -223,19 +237,16 @@ TEST_F(FileManagerFiles, PlacingAnotherFormatConvertsOnlyForConfigurationsAndCom
     }
 }
 
-TEST_F(FileManagerFiles, ConversionThatIsNotAvailableOrFailsLeavesNothing)
+TEST_F(FileManagerFiles, ConversionThatFailsLeavesNothing)
 {
     QTemporaryDir source;
     MakeFile(source.filePath("Old.kv5"), "bytes");
     CQrnOpenDialog form(nullptr, UniqueTypeName("Configuration"), QuarnKvrConfigFilesDir, KvrConfigFilesDir, "kvr");
+    QuietChannelFiles quiet;
 
-    // Until the configuration code provides it, converting says it is not available.
-    try {
-        GetFileConversions().ConvertConfiguration("a", "b");
-        ADD_FAILURE() << "the stand-in pretended to convert";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Converting configuration files is not available yet."));
-    }
+    // The program's own conversion: a file that is no configuration raises.
+    EXPECT_THROW(GetFileConversions().ConvertConfiguration(Ansi(source.filePath("Old.kv5")), Ansi(Personal("x"))),
+                 Exception);
     EXPECT_EQ(form.PlaceFile(Ansi(source.path()), "Old.kv5", "", -1), 1);
     EXPECT_TRUE(FolderEntries(m_personal).isEmpty());
 
@@ -244,6 +255,40 @@ TEST_F(FileManagerFiles, ConversionThatIsNotAvailableOrFailsLeavesNothing)
     EXPECT_FALSE(form.ConvertFile(Ansi(source.filePath("Old.kv5")), Ansi(Personal("Old.kvr"))));
     EXPECT_TRUE(FolderEntries(m_personal).isEmpty()) << FolderEntries(m_personal).join(",").toStdString();
     EXPECT_TRUE(form.Files().empty());
+}
+
+TEST_F(FileManagerFiles, AConfigurationUnderAnotherExtensionIsLoadedAndSavedAsTheWindowsKind)
+{
+    QuietChannelFiles quiet;
+    QTemporaryDir source;
+    const std::string sourcePath = Ansi(source.filePath("Car.kv5"));
+    CDeviceConfigT<Dev_WFT>().GetFiler()->Save(sourcePath);
+    CQrnOpenDialog form(nullptr, UniqueTypeName("Configuration"), QuarnKvrConfigFilesDir, KvrConfigFilesDir, "K17");
+
+    ASSERT_EQ(form.PlaceFile(Ansi(source.path()), "Car.kv5", "", -1), 0);
+    EXPECT_EQ(FolderEntries(m_personal), QStringList{"Car.K17"});
+    CDeviceConfigT<Dev_WFT> original;
+    ASSERT_TRUE(original.GetFiler()->Load(sourcePath));
+    CDeviceConfigT<Dev_WFT> placed;
+    ASSERT_TRUE(placed.GetFiler()->Load(Ansi(Personal("Car.K17"))));
+    ASSERT_EQ(placed.GetImageSize(), original.GetImageSize());
+    // The configuration's name is the destination's title.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(placed.GetImage()) + config_image::kNameOffset), "Car");
+    EXPECT_TRUE(std::equal(placed.GetImage(), placed.GetImage() + placed.GetImageSize(), original.GetImage()));
+
+    // A file of an older version is upgraded on the way; the old file stays.
+    InstallConverterChains();
+    CCfgConvertRunner chain;
+    AddKVRConverters(chain);
+    QByteArray old(chain.GetImageSize(160), '\0');
+    old[4] = static_cast<char>(160);
+    MakeFile(source.filePath("Old.K16"), old);
+    ASSERT_EQ(form.PlaceFile(Ansi(source.path()), "Old.K16", "", -1), 0);
+    CDeviceConfigT<Dev_WFT> upgraded;
+    ASSERT_TRUE(upgraded.GetFiler()->Load(Ansi(Personal("Old.K17"))));
+    EXPECT_EQ(upgraded.GetImageVersion(), 170);
+    EXPECT_EQ(ReadFile(source.filePath("Old.K16")), old);
+    SetCfgConvertVectFactory(nullptr);
 }
 
 TEST_F(FileManagerFiles, PlacingCopiesAndNeverReplaces)

@@ -1,0 +1,44 @@
+#include "workflow/dash_import_services.h"
+
+#include "device/device_config.h"
+#include "platform/exception.h"
+
+namespace {
+
+DashConfigImporter& Importer()
+{
+    static DashConfigImporter importer;
+    return importer;
+}
+
+ConnectionPropsWindow& PropsWindow()
+{
+    static ConnectionPropsWindow window;
+    return window;
+}
+
+} // namespace
+
+void SetDashConfigImporter(DashConfigImporter importer)
+{
+    Importer() = std::move(importer);
+}
+
+bool ImportDashConfigFile(const std::string& fileName, std::unique_ptr<CDeviceConfig>& document)
+{
+    if (!Importer())
+        throw Exception("Importing dash configurations is not available yet.");
+    return Importer()(fileName, document);
+}
+
+void SetConnectionPropsWindow(ConnectionPropsWindow window)
+{
+    PropsWindow() = std::move(window);
+}
+
+ConnectionPropsAnswer ShowNewDeviceConnectionProps(QWidget* owner, ISlaveDevicesMgr* manager, CDeviceConfig& document)
+{
+    if (!PropsWindow())
+        return ConnectionPropsAnswer::NotAvailable;
+    return PropsWindow()(owner, manager, document);
+}
