@@ -111,6 +111,15 @@ void CLogFileVar::Commit16(std::size_t count)
     FoldCrc(fill);
 }
 
+void CLogFileVar::Commit16(std::size_t count, std::int16_t smallest, std::int16_t largest)
+{
+    CAsyncLogVarFlushCtx& fill = Fill();
+    m_smallest = std::min<std::int32_t>(m_smallest, smallest);
+    m_largest = std::max<std::int32_t>(m_largest, largest);
+    fill.fillLength += static_cast<std::uint32_t>(2 * count);
+    FoldCrc(fill);
+}
+
 void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
 {
     if (sample != 0xFFFFFFFFu)

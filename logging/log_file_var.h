@@ -74,6 +74,9 @@ public:
             : nullptr;
     }
     void Commit16(std::size_t count);
+    // The same with the run's bounds worked out by the caller as AddSample16
+    // notes them (32767 and -32768 for a run of missing samples).
+    void Commit16(std::size_t count, std::int16_t smallest, std::int16_t largest);
     void AddSample32(const std::uint8_t* logging, std::uint32_t sample) override;
     const std::vector<LdDeviceEvent>& GetLogFileEvents() const override { return m_events; }
     void CopyToLogFile(CSafeFileHandle& output) override;

@@ -201,49 +201,14 @@ constexpr std::size_t kGroup = 8;
 // The frame words decoded in one pass over the channels.
 constexpr std::uint32_t kPassWords = 262144;
 
-// Eight 16-bit words, one from each row, turned so that each destination
-// gets the eight words of its own column: the rows are eight samples of the
-// group, the columns its channels.
-void Transpose8(const std::uint8_t* const* rows, std::uint16_t* const* columns, std::size_t at)
-{
-#if defined(__SSE2__)
-    const auto load = [rows](int r) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r])); };
-    const __m128i r0 = load(0), r1 = load(1), r2 = load(2), r3 = load(3);
-    const __m128i r4 = load(4), r5 = load(5), r6 = load(6), r7 = load(7);
-    const __m128i a0 = _mm_unpacklo_epi16(r0, r1), a1 = _mm_unpackhi_epi16(r0, r1);
-    const __m128i a2 = _mm_unpacklo_epi16(r2, r3), a3 = _mm_unpackhi_epi16(r2, r3);
-    const __m128i a4 = _mm_unpacklo_epi16(r4, r5), a5 = _mm_unpackhi_epi16(r4, r5);
-    const __m128i a6 = _mm_unpacklo_epi16(r6, r7), a7 = _mm_unpackhi_epi16(r6, r7);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    const auto store = [columns, at](int c, __m128i v) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[c] + at), v);
-    };
-    store(0, _mm_unpacklo_epi64(b0, b4));
-    store(1, _mm_unpackhi_epi64(b0, b4));
-    store(2, _mm_unpacklo_epi64(b1, b5));
-    store(3, _mm_unpackhi_epi64(b1, b5));
-    store(4, _mm_unpacklo_epi64(b2, b6));
-    store(5, _mm_unpackhi_epi64(b2, b6));
-    store(6, _mm_unpacklo_epi64(b3, b7));
-    store(7, _mm_unpackhi_epi64(b3, b7));
-#else
-    for (std::size_t r = 0; r < kGroup; ++r)
-        for (std::size_t c = 0; c < kGroup; ++c)
-            columns[c][at + r] = Get<std::uint16_t>(rows[r] + 2 * c);
-#endif
-}
-
-// Channels j to j + 7 are 16-bit and side by side in every slot: channel
-// j + i owns the word after each word of channel j + i - 1.
+// Channels j to j + width - 1 are 16-bit and side by side in every slot:
+// channel j + i owns the word after each word of channel j + i - 1.
 bool SideBySide(const std::vector<std::vector<std::uint32_t>>& owned, const std::vector<CLogFileVar*>& channels,
-                std::size_t j)
+                std::size_t j, std::size_t width)
 {
-    if (j + kGroup > channels.size() || owned[j].empty())
+    if (j + width > channels.size() || owned[j].empty())
         return false;
-    for (std::size_t i = 0; i < kGroup; ++i) {
+    for (std::size_t i = 0; i < width; ++i) {
         if (channels[j + i]->Is32Bit() || owned[j + i].size() != owned[j].size())
             return false;
         for (std::size_t p = 0; p < owned[j].size(); ++p)
@@ -253,61 +218,141 @@ bool SideBySide(const std::vector<std::vector<std::uint32_t>>& owned, const std:
     return true;
 }
 
-// The channels of the list in the order they are decoded: the first of
-// each side-by-side group stands for the group, 0 marks the others.
+// For each channel of the list, the width of the side-by-side group it
+// begins (8 or 4), or 0 when it begins none. Groups need the vector unit;
+// without it every channel is decoded on its own.
 std::vector<std::uint8_t> GroupLeaders(const std::vector<std::vector<std::uint32_t>>& owned,
                                        const std::vector<CLogFileVar*>& channels)
 {
     std::vector<std::uint8_t> leads(channels.size(), 0);
+#if defined(__SSE2__)
     for (std::size_t j = 0; j < channels.size(); ++j) {
-        if (SideBySide(owned, channels, j)) {
-            leads[j] = 1;
-            j += kGroup - 1;
+        for (std::size_t width : {kGroup, kGroup / 2}) {
+            if (SideBySide(owned, channels, j, width)) {
+                leads[j] = static_cast<std::uint8_t>(width);
+                j += width - 1;
+                break;
+            }
         }
     }
+#endif
     return leads;
 }
 
-// The samples of channels j to j + 7 of frames from .. to - 1: eight of
-// each channel at a time for the frames that lie wholly before limit, the
-// rest one at a time.
+#if defined(__SSE2__)
+// The bounds of a group's samples, a channel to a lane, as CLogFileVar
+// notes them: a missing sample (0xFFFF) counts as the starting bounds.
+struct LaneBounds {
+    __m128i smallest = _mm_set1_epi16(32767);
+    __m128i largest = _mm_set1_epi16(-32768);
+
+    void Note(__m128i row)
+    {
+        const __m128i missing = _mm_cmpeq_epi16(row, _mm_set1_epi16(-1));
+        smallest = _mm_min_epi16(smallest, _mm_xor_si128(row, _mm_and_si128(missing, _mm_set1_epi16(-32768))));
+        largest = _mm_max_epi16(largest, _mm_xor_si128(row, _mm_and_si128(missing, _mm_set1_epi16(32767))));
+    }
+};
+
+// One row of a group: a sample of each of its Width channels.
+template <std::size_t Width>
+__m128i LoadRow(const std::uint8_t* row)
+{
+    if constexpr (Width == kGroup)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    else
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+}
+
+// Eight rows of a group turned so that each of its channels' columns gets
+// its eight samples in order.
+template <std::size_t Width>
+void Transpose(const std::uint8_t* const* rows, std::uint16_t* const* columns, std::size_t at, LaneBounds& bounds)
+{
+    std::array<__m128i, kGroup> r;
+    for (std::size_t i = 0; i < kGroup; ++i) {
+        r[i] = LoadRow<Width>(rows[i]);
+        bounds.Note(r[i]);
+    }
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a2 = _mm_unpacklo_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a6 = _mm_unpacklo_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const auto store = [columns, at](std::size_t c, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[c] + at), v);
+    };
+    store(0, _mm_unpacklo_epi64(b0, b4));
+    store(1, _mm_unpackhi_epi64(b0, b4));
+    store(2, _mm_unpacklo_epi64(b1, b5));
+    store(3, _mm_unpackhi_epi64(b1, b5));
+    if constexpr (Width == kGroup) {
+        const __m128i a1 = _mm_unpackhi_epi16(r[0], r[1]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+        const __m128i a5 = _mm_unpackhi_epi16(r[4], r[5]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+        const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+        const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+        store(4, _mm_unpacklo_epi64(b2, b6));
+        store(5, _mm_unpackhi_epi64(b2, b6));
+        store(6, _mm_unpacklo_epi64(b3, b7));
+        store(7, _mm_unpackhi_epi64(b3, b7));
+    }
+}
+
+// The samples of channels j to j + Width - 1 of frames from .. to - 1:
+// eight rows at a time, across frame ends, for the frames that lie wholly
+// before limit; the rest one channel at a time.
+template <std::size_t Width>
 void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const std::uint8_t* frameData,
               std::uint32_t words, const std::vector<std::vector<std::uint32_t>>& owned, std::uint32_t from,
               std::uint32_t to, std::uint64_t limit, const std::uint8_t* logging, std::vector<std::uint16_t>& scratch)
 {
     const std::vector<std::uint32_t>& positions = owned[j];
     std::uint32_t whole = from;
-    while (whole < to && std::uint64_t {whole} * words + positions.back() + kGroup - 1 < limit)
+    while (whole < to && std::uint64_t {whole} * words + positions.back() + Width - 1 < limit)
         ++whole;
     const std::size_t count = std::size_t {whole - from} * positions.size();
-    std::array<std::uint16_t*, kGroup> columns {};
+    std::array<std::uint16_t*, Width> columns {};
     bool fit = count > 0;
-    for (std::size_t i = 0; i < kGroup && fit; ++i)
+    for (std::size_t i = 0; i < Width && fit; ++i)
         fit = (columns[i] = channels[j + i]->Room16(count)) != nullptr;
     if (fit) {
-        const std::size_t per = positions.size();
         const std::uint8_t* frame = frameData + 2 * (std::uint64_t {from} * words);
+        std::size_t p = 0;
+        const auto nextRow = [&] {
+            const std::uint8_t* row = frame + 2 * positions[p];
+            if (++p == positions.size()) {
+                p = 0;
+                frame += 2 * std::uint64_t {words};
+            }
+            return row;
+        };
+        LaneBounds bounds;
         std::array<const std::uint8_t*, kGroup> rows {};
         std::size_t at = 0;
-        for (std::uint32_t k = from; k < whole; ++k, frame += 2 * std::uint64_t {words}) {
-            std::size_t p = 0;
-            for (; p + kGroup <= per; p += kGroup, at += kGroup) {
-                for (std::size_t r = 0; r < kGroup; ++r)
-                    rows[r] = frame + 2 * positions[p + r];
-                Transpose8(rows.data(), columns.data(), at);
-            }
-            for (; p < per; ++p, ++at)
-                for (std::size_t i = 0; i < kGroup; ++i)
-                    columns[i][at] = Get<std::uint16_t>(frame + 2 * (positions[p] + i));
+        for (; at + kGroup <= count; at += kGroup) {
+            for (std::size_t r = 0; r < kGroup; ++r)
+                rows[r] = nextRow();
+            Transpose<Width>(rows.data(), columns.data(), at, bounds);
         }
-        for (std::size_t i = 0; i < kGroup; ++i)
-            channels[j + i]->Commit16(count);
+        alignas(16) std::array<std::uint16_t, kGroup> lanes {};
+        for (; at < count; ++at) {
+            const __m128i row = LoadRow<Width>(nextRow());
+            bounds.Note(row);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), row);
+            for (std::size_t i = 0; i < Width; ++i)
+                columns[i][at] = lanes[i];
+        }
+        alignas(16) std::array<std::int16_t, kGroup> smallest {}, largest {};
+        _mm_store_si128(reinterpret_cast<__m128i*>(smallest.data()), bounds.smallest);
+        _mm_store_si128(reinterpret_cast<__m128i*>(largest.data()), bounds.largest);
+        for (std::size_t i = 0; i < Width; ++i)
+            channels[j + i]->Commit16(count, smallest[i], largest[i]);
     } else {
         whole = from;
     }
-    for (std::size_t i = 0; i < kGroup; ++i)
+    for (std::size_t i = 0; i < Width; ++i)
         AddRange(*channels[j + i], frameData, words, owned[j + i], whole, to, limit, logging, scratch);
 }
+#endif
 
 // The same samples in the same order per channel as Decode, for channels
 // whose frame hooks do nothing: many frames at a time, one channel (or one
@@ -327,12 +372,17 @@ void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::u
     for (std::uint32_t k = 0; k < used; k += step) {
         const std::uint32_t to = std::min(used, k + step);
         for (std::size_t j = 0; j < channels.size(); ++j) {
+#if defined(__SSE2__)
+            if (leads[j] == kGroup)
+                AddGroup<kGroup>(channels, j, frameData, words, owned, k, to, limit, logging, scratch);
+            else if (leads[j] == kGroup / 2)
+                AddGroup<kGroup / 2>(channels, j, frameData, words, owned, k, to, limit, logging, scratch);
             if (leads[j] != 0) {
-                AddGroup(channels, j, frameData, words, owned, k, to, limit, logging, scratch);
-                j += kGroup - 1;
-            } else {
-                AddRange(*channels[j], frameData, words, owned[j], k, to, limit, logging, scratch);
+                j += leads[j] - 1u;
+                continue;
             }
+#endif
+            AddRange(*channels[j], frameData, words, owned[j], k, to, limit, logging, scratch);
         }
     }
 }
