@@ -143,35 +143,49 @@ void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
     Append<4>(&sample);
 }
 
+void CLogFileVar::FinishWrite()
+{
+    if (m_writing == nullptr)
+        return;
+    if (m_writingDirect) {
+        if (m_output->WaitAsync(m_writing->Transfer()) < m_writing->fillLength)
+            throw EFileWrite("EOF error copying intermediate file to log file", m_output->Name());
+        m_writing->fillLength = 0;
+        m_writing = nullptr;
+        return;
+    }
+    if (m_file->WaitAsync(m_writing->Transfer()) < m_writing->Size())
+        throw EFileRead("EOF writing to intermediate file");
+    m_dataSize += m_writing->fillLength;
+    m_writing->fillLength = 0;
+    m_writing->Reset();
+    m_writing = nullptr;
+}
+
 void CLogFileVar::Flush()
 {
-    if (m_writing != nullptr && m_file) {
-        if (m_file->WaitAsync(m_writing->Transfer()) < m_writing->Size())
-            throw EFileRead("EOF writing to intermediate file");
-        m_dataSize += m_writing->fillLength;
-        m_writing->fillLength = 0;
-        m_writing->Reset();
-        m_writing = nullptr;
-    }
+    FinishWrite();
     CAsyncLogVarFlushCtx& full = Fill();
     if (full.fillLength == 0)
         return;
     full.fillLength = std::min(full.fillLength, full.Size());
     if (m_output != nullptr && !m_file && std::uint64_t {m_dataSize} + full.fillLength <= m_room) {
         // The samples' place in the output is known: no round trip through
-        // the intermediate file.
+        // the intermediate file. The other buffer fills while they go out.
         FoldCrc(full);
         m_crcDone = 0;
         m_output->WriteAsync(full.Buffer(), m_expectedStart + m_dataSize, full.fillLength, full.Transfer(),
                              "Copying to Log file");
-        if (m_output->WaitAsync(full.Transfer()) < full.fillLength)
-            throw EFileWrite("EOF error copying intermediate file to log file", m_output->Name());
         m_dataSize += full.fillLength;
         m_directBytes = m_dataSize;
-        full.fillLength = 0;
+        m_writing = &full;
+        m_writingDirect = true;
+        m_fillIsA = !m_fillIsA;
+        Fill().fillLength = 0;
         return;
     }
     m_writing = &full;
+    m_writingDirect = false;
     m_fillIsA = !m_fillIsA;
     Fill().fillLength = 0;
     FoldCrc(full);
@@ -210,6 +224,7 @@ void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
             m_a.Reset();
         }
     } else {
+        FinishWrite();
         CAsyncLogVarFlushCtx& fill = Fill();
         FoldCrc(fill);
         m_crcDone = 0;

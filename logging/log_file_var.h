@@ -110,6 +110,8 @@ private:
         fill->fillLength += Size;
     }
     void Flush();
+    // Waits for the buffer being written, if any, and takes it back.
+    void FinishWrite();
     // Bounds of a run of 16-bit samples, as AddSample16 notes them.
     void NoteRun16(const std::uint16_t* samples, std::size_t count);
     // Takes the bytes of the fill buffer that the CRC does not hold yet,
@@ -146,5 +148,7 @@ private:
     CAsyncLogVarFlushCtx m_b;
     bool m_fillIsA = true;
     CAsyncLogVarFlushCtx* m_writing = nullptr;
+    // m_writing goes straight to the output rather than to the intermediate file.
+    bool m_writingDirect = false;
     bool m_spilled = false;
 };

@@ -269,7 +269,7 @@ __m128i LoadRow(const std::uint8_t* row)
 template <std::size_t Width>
 void Transpose(const std::uint8_t* const* rows, std::uint16_t* const* columns, std::size_t at, LaneBounds& bounds)
 {
-    std::array<__m128i, kGroup> r;
+    __m128i r[kGroup];
     for (std::size_t i = 0; i < kGroup; ++i) {
         r[i] = LoadRow<Width>(rows[i]);
         bounds.Note(r[i]);

@@ -299,11 +299,17 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
         b.BeginStage(100, static_cast<int>(log.sectors.size()));
         b.SetOperation("Importing logged data");
         b.EndUpdate();
-        // The sector file is read straight into its record.
-        std::vector<std::uint8_t> record(slotLength);
-        std::uint8_t* slot = record.data() + log_image::kRecordHeaderBytes;
+        // Each sector file is read straight into its record, while the
+        // record before it is being written.
+        const std::size_t page = GetMemoryPageSize();
+        CAsyncReadWriteCtx records[2] = {{page, page, slotLength}, {page, page, slotLength}};
         int done = 0;
         for (const CSector& sector : log.sectors) {
+            CAsyncReadWriteCtx& next = records[done % 2];
+            if (next.Transfer().started)
+                image.FinishSectorRecord(next.Transfer(), slotLength);
+            std::uint8_t* const record = next.Buffer();
+            std::uint8_t* const slot = record + log_image::kRecordHeaderBytes;
             bool whole = true;
             std::uint32_t n = 0;
             if (!LoadSector(sector, slot, room, &n, &whole))
@@ -312,11 +318,11 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
             if (!whole)
                 corrupt = true;
             frames += sector.frames;
-            Put32(record.data(), SectorKindNormal);
-            Put32(record.data() + 4, sector.frames);
-            Put32(record.data() + 8, static_cast<std::uint32_t>(sector.sequence) - static_cast<std::uint32_t>(log.oldest));
+            Put32(record, SectorKindNormal);
+            Put32(record + 4, sector.frames);
+            Put32(record + 8, static_cast<std::uint32_t>(sector.sequence) - static_cast<std::uint32_t>(log.oldest));
             std::memset(slot + n, 0x5A, room - n);
-            image.WriteSectorRecord(record.data(), slotLength);
+            image.StartSectorRecord(record, slotLength, next.Transfer());
             ++done;
             bytes += static_cast<std::uint32_t>(sector.size);
             const qint64 now = clock.elapsed();
@@ -334,6 +340,9 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
             if (ConfirmCancel(progress))
                 return usb_result::Cancelled;
         }
+        for (CAsyncReadWriteCtx& record : records)
+            if (record.Transfer().started)
+                image.FinishSectorRecord(record.Transfer(), slotLength);
         image.Close();
     } catch (const EFileWrite&) {
         return usb_result::WriteError;
