@@ -11,8 +11,10 @@
 
 namespace {
 
-// The one thread that carries out overlapped transfers, in the order they
-// were started, while their callers go on.
+// The one thread that carries out overlapped transfers while their callers
+// go on, in the order they were started; a caller that waits for one before
+// the thread took it up carries it out itself. Transfers in flight at once
+// never overlap in a file, so their order does not change the file.
 class TransferThread {
 public:
     struct Job {
@@ -44,14 +46,22 @@ public:
         }
         m_wake.notify_one();
     }
+    // A transfer the thread has not taken up yet is carried out by the
+    // waiting caller itself, so that a wait never lasts longer than doing
+    // the transfer there and then.
     void WaitFor(const AsyncTransfer& transfer)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [&] { return !transfer.pending; });
+        if (!transfer.pending)
+            return;
+        if (!RunQueued(lock, [&](const Job& job) { return job.transfer == &transfer; }))
+            m_done.wait(lock, [&] { return !transfer.pending; });
     }
     void WaitForAll(const int& pending)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        while (pending != 0 && RunQueued(lock, [&](const Job& job) { return job.pending == &pending; })) {
+        }
         m_done.wait(lock, [&] { return pending == 0; });
     }
 
@@ -68,6 +78,35 @@ private:
             m_thread.join();
     }
 
+    // Carries out the job with the lock released and hands over its outcome.
+    void Carry(std::unique_lock<std::mutex>& lock, const Job& job)
+    {
+        lock.unlock();
+        const std::int64_t moved = job.write ? job.file->WriteAt(job.buffer, job.count, job.offset)
+                                             : job.file->ReadAt(job.buffer, job.count, job.offset);
+        const int error = moved < 0 ? job.file->LastError() : 0;
+        lock.lock();
+        job.transfer->transferred = moved;
+        job.transfer->error = error;
+        job.transfer->pending = false;
+        --*job.pending;
+        m_done.notify_all();
+    }
+
+    // Takes the first queued job that matches out of the queue and carries
+    // it out; false when none matches.
+    template <class Match>
+    bool RunQueued(std::unique_lock<std::mutex>& lock, Match match)
+    {
+        const auto found = std::find_if(m_jobs.begin(), m_jobs.end(), match);
+        if (found == m_jobs.end())
+            return false;
+        const Job job = *found;
+        m_jobs.erase(found);
+        Carry(lock, job);
+        return true;
+    }
+
     void Run()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -77,16 +116,7 @@ private:
                 return;
             const Job job = m_jobs.front();
             m_jobs.pop_front();
-            lock.unlock();
-            const std::int64_t moved = job.write ? job.file->WriteAt(job.buffer, job.count, job.offset)
-                                                 : job.file->ReadAt(job.buffer, job.count, job.offset);
-            const int error = moved < 0 ? job.file->LastError() : 0;
-            lock.lock();
-            job.transfer->transferred = moved;
-            job.transfer->error = error;
-            job.transfer->pending = false;
-            --*job.pending;
-            m_done.notify_all();
+            Carry(lock, job);
         }
     }
 
