@@ -62,7 +62,7 @@ std::uint32_t CLogFileVar::Init(std::uint32_t expectedStart, const std::uint8_t*
     return m_room;
 }
 
-void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
+void CLogFileVar::NoteRun16(const std::uint16_t* samples, std::size_t count)
 {
     // A 16-bit channel's bounds stay within 16 bits. A missing sample
     // (0xFFFF) counts as the starting bounds, which leaves them as they are
@@ -78,6 +78,18 @@ void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
     }
     m_smallest = smallest;
     m_largest = largest;
+}
+
+void CLogFileVar::FoldCrc(CAsyncLogVarFlushCtx& fill)
+{
+    if (fill.fillLength > m_crcDone)
+        m_crc = UpdateCrc32(m_crc, fill.Buffer() + m_crcDone, static_cast<int>(fill.fillLength - m_crcDone));
+    m_crcDone = fill.fillLength;
+}
+
+void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
+{
+    NoteRun16(samples, count);
     while (count > 0) {
         if (Fill().Size() - Fill().fillLength < 2)
             Flush();
@@ -85,9 +97,27 @@ void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
         const std::size_t n = std::min<std::size_t>(count, (fill.Size() - fill.fillLength) / 2);
         std::memcpy(fill.Buffer() + fill.fillLength, samples, 2 * n);
         fill.fillLength += static_cast<std::uint32_t>(2 * n);
+        FoldCrc(fill);
         samples += n;
         count -= n;
     }
+}
+
+void CLogFileVar::Commit16(std::size_t count)
+{
+    CAsyncLogVarFlushCtx& fill = Fill();
+    NoteRun16(reinterpret_cast<const std::uint16_t*>(fill.Buffer() + fill.fillLength), count);
+    fill.fillLength += static_cast<std::uint32_t>(2 * count);
+    FoldCrc(fill);
+}
+
+void CLogFileVar::Commit16(std::size_t count, std::int16_t smallest, std::int16_t largest)
+{
+    CAsyncLogVarFlushCtx& fill = Fill();
+    m_smallest = std::min<std::int32_t>(m_smallest, smallest);
+    m_largest = std::max<std::int32_t>(m_largest, largest);
+    fill.fillLength += static_cast<std::uint32_t>(2 * count);
+    FoldCrc(fill);
 }
 
 void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
@@ -113,38 +143,54 @@ void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
     Append<4>(&sample);
 }
 
+void CLogFileVar::FinishWrite()
+{
+    if (m_writing == nullptr)
+        return;
+    if (m_writingDirect) {
+        if (m_output->WaitAsync(m_writing->Transfer()) < m_writing->fillLength)
+            throw EFileWrite("EOF error copying intermediate file to log file", m_output->Name());
+        m_writing->fillLength = 0;
+        m_writing = nullptr;
+        return;
+    }
+    if (m_file->WaitAsync(m_writing->Transfer()) < m_writing->Size())
+        throw EFileRead("EOF writing to intermediate file");
+    m_dataSize += m_writing->fillLength;
+    m_writing->fillLength = 0;
+    m_writing->Reset();
+    m_writing = nullptr;
+}
+
 void CLogFileVar::Flush()
 {
-    if (m_writing != nullptr && m_file) {
-        if (m_file->WaitAsync(m_writing->Transfer()) < m_writing->Size())
-            throw EFileRead("EOF writing to intermediate file");
-        m_dataSize += m_writing->fillLength;
-        m_writing->fillLength = 0;
-        m_writing->Reset();
-        m_writing = nullptr;
-    }
+    FinishWrite();
     CAsyncLogVarFlushCtx& full = Fill();
     if (full.fillLength == 0)
         return;
     full.fillLength = std::min(full.fillLength, full.Size());
     if (m_output != nullptr && !m_file && std::uint64_t {m_dataSize} + full.fillLength <= m_room) {
         // The samples' place in the output is known: no round trip through
-        // the intermediate file.
-        m_crc = UpdateCrc32(m_crc, full.Buffer(), static_cast<int>(full.fillLength));
+        // the intermediate file. The other buffer fills while they go out.
+        FoldCrc(full);
+        m_crcDone = 0;
         m_output->WriteAsync(full.Buffer(), m_expectedStart + m_dataSize, full.fillLength, full.Transfer(),
                              "Copying to Log file");
-        if (m_output->WaitAsync(full.Transfer()) < full.fillLength)
-            throw EFileWrite("EOF error copying intermediate file to log file", m_output->Name());
         m_dataSize += full.fillLength;
         m_directBytes = m_dataSize;
-        full.fillLength = 0;
+        m_writing = &full;
+        m_writingDirect = true;
+        m_fillIsA = !m_fillIsA;
+        Fill().fillLength = 0;
         return;
     }
     m_writing = &full;
+    m_writingDirect = false;
     m_fillIsA = !m_fillIsA;
     Fill().fillLength = 0;
+    FoldCrc(full);
+    m_crcDone = 0;
     std::memset(full.Buffer() + full.fillLength, kPadding, full.Size() - full.fillLength);
-    m_crc = UpdateCrc32(m_crc, full.Buffer(), static_cast<int>(full.fillLength));
     if (!m_file) {
         if (m_tempFolder.empty())
             throw EFileWrite("Unable to get folder for intermediate file", m_tempFolder);
@@ -178,8 +224,10 @@ void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
             m_a.Reset();
         }
     } else {
+        FinishWrite();
         CAsyncLogVarFlushCtx& fill = Fill();
-        m_crc = UpdateCrc32(m_crc, fill.Buffer(), static_cast<int>(fill.fillLength));
+        FoldCrc(fill);
+        m_crcDone = 0;
         m_dataSize = m_directBytes + fill.fillLength;
         output.Write(fill.Buffer(), fill.fillLength, "Copying to Log file");
         copied = m_dataSize;

@@ -63,6 +63,20 @@ public:
     }
     // The same as AddSample16 on each in turn.
     void AddSamples16(const std::uint16_t* samples, std::size_t count);
+    // Where count 16-bit samples can be written in place, when they fit in
+    // the buffer as it stands (null otherwise); Commit16 then takes them as
+    // AddSamples16 would, without the copy.
+    std::uint16_t* Room16(std::size_t count)
+    {
+        CAsyncLogVarFlushCtx& fill = Fill();
+        return fill.Size() - fill.fillLength >= 2 * count
+            ? reinterpret_cast<std::uint16_t*>(fill.Buffer() + fill.fillLength)
+            : nullptr;
+    }
+    void Commit16(std::size_t count);
+    // The same with the run's bounds worked out by the caller as AddSample16
+    // notes them (32767 and -32768 for a run of missing samples).
+    void Commit16(std::size_t count, std::int16_t smallest, std::int16_t largest);
     void AddSample32(const std::uint8_t* logging, std::uint32_t sample) override;
     const std::vector<LdDeviceEvent>& GetLogFileEvents() const override { return m_events; }
     void CopyToLogFile(CSafeFileHandle& output) override;
@@ -96,6 +110,13 @@ private:
         fill->fillLength += Size;
     }
     void Flush();
+    // Waits for the buffer being written, if any, and takes it back.
+    void FinishWrite();
+    // Bounds of a run of 16-bit samples, as AddSample16 notes them.
+    void NoteRun16(const std::uint16_t* samples, std::size_t count);
+    // Takes the bytes of the fill buffer that the CRC does not hold yet,
+    // while the cache still has them.
+    void FoldCrc(CAsyncLogVarFlushCtx& fill);
     void Note(std::int32_t value)
     {
         m_smallest = std::min(m_smallest, value);
@@ -118,6 +139,8 @@ private:
     std::int32_t m_smallest = 32767;
     std::int32_t m_largest = -32768;
     std::uint32_t m_crc = 0xFFFFFFFFu;
+    // Bytes at the start of the fill buffer that m_crc holds.
+    std::uint32_t m_crcDone = 0;
     std::vector<LdDeviceEvent> m_events;
     std::string m_tempFolder;
     std::unique_ptr<CSafeFileHandle> m_file;
@@ -125,5 +148,7 @@ private:
     CAsyncLogVarFlushCtx m_b;
     bool m_fillIsA = true;
     CAsyncLogVarFlushCtx* m_writing = nullptr;
+    // m_writing goes straight to the output rather than to the intermediate file.
+    bool m_writingDirect = false;
     bool m_spilled = false;
 };

@@ -163,6 +163,24 @@ void CLogImageWriter::WriteSectorRecord(const std::uint8_t* record, std::uint32_
     m_file.Write(record, size, "Writing log sector buffer");
 }
 
+void CLogImageWriter::StartSectorRecord(const std::uint8_t* record, std::uint32_t size, AsyncTransfer& transfer)
+{
+    m_file.WriteAsync(record, m_file.Tell(), size, transfer, "Writing log sector buffer");
+    m_file.Seek(m_file.Tell() + size);
+}
+
+void CLogImageWriter::FinishSectorRecord(AsyncTransfer& transfer, std::uint32_t size)
+{
+    std::uint32_t written = 0;
+    try {
+        written = m_file.WaitAsync(transfer);
+    } catch (const EFileRead&) {
+        // A failed write is a write error, as it is written at once.
+    }
+    if (written != size)
+        throw EFileWrite("Writing log sector buffer", m_file.Name());
+}
+
 LogImageRead ReadLogImage(const std::string& path, std::uint16_t configVersion, std::uint32_t sectorSize,
                           IProgress* progress, LogImageContents& contents,
                           const std::function<bool(LogImageContents&)>& onConfiguration)

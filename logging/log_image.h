@@ -108,6 +108,10 @@ public:
                            const std::uint8_t* field2 = nullptr);
     // One sector record: its 12-byte header, then the sector.
     void WriteSectorRecord(const std::uint8_t* record, std::uint32_t size);
+    // The same overlapped: the record goes out while the caller goes on, and
+    // its memory stays untouched until FinishSectorRecord.
+    void StartSectorRecord(const std::uint8_t* record, std::uint32_t size, AsyncTransfer& transfer);
+    void FinishSectorRecord(AsyncTransfer& transfer, std::uint32_t size);
     CSafeFileHandle& File() { return m_file; }
     void Close() { m_file.Close(); }
 

@@ -3,9 +3,130 @@
 #include "foundation/file_exceptions.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
+
+// The one thread that carries out overlapped transfers while their callers
+// go on, in the order they were started; a caller that waits for one before
+// the thread took it up carries it out itself. Transfers in flight at once
+// never overlap in a file, so their order does not change the file.
+class TransferThread {
+public:
+    struct Job {
+        PositionedFile* file;
+        bool write;
+        void* buffer;
+        std::size_t count;
+        std::int64_t offset;
+        AsyncTransfer* transfer;
+        int* pending;
+    };
+
+    static TransferThread& Get()
+    {
+        static TransferThread thread;
+        return thread;
+    }
+
+    void Start(const Job& job)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            // The thread comes with the first transfer; waits need none.
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { Run(); });
+            job.transfer->pending = true;
+            ++*job.pending;
+            m_jobs.push_back(job);
+        }
+        m_wake.notify_one();
+    }
+    // A transfer the thread has not taken up yet is carried out by the
+    // waiting caller itself, so that a wait never lasts longer than doing
+    // the transfer there and then.
+    void WaitFor(const AsyncTransfer& transfer)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!transfer.pending)
+            return;
+        if (!RunQueued(lock, [&](const Job& job) { return job.transfer == &transfer; }))
+            m_done.wait(lock, [&] { return !transfer.pending; });
+    }
+    void WaitForAll(const int& pending)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (pending != 0 && RunQueued(lock, [&](const Job& job) { return job.pending == &pending; })) {
+        }
+        m_done.wait(lock, [&] { return pending == 0; });
+    }
+
+private:
+    TransferThread() = default;
+    ~TransferThread()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Carries out the job with the lock released and hands over its outcome.
+    void Carry(std::unique_lock<std::mutex>& lock, const Job& job)
+    {
+        lock.unlock();
+        const std::int64_t moved = job.write ? job.file->WriteAt(job.buffer, job.count, job.offset)
+                                             : job.file->ReadAt(job.buffer, job.count, job.offset);
+        const int error = moved < 0 ? job.file->LastError() : 0;
+        lock.lock();
+        job.transfer->transferred = moved;
+        job.transfer->error = error;
+        job.transfer->pending = false;
+        --*job.pending;
+        m_done.notify_all();
+    }
+
+    // Takes the first queued job that matches out of the queue and carries
+    // it out; false when none matches.
+    template <class Match>
+    bool RunQueued(std::unique_lock<std::mutex>& lock, Match match)
+    {
+        const auto found = std::find_if(m_jobs.begin(), m_jobs.end(), match);
+        if (found == m_jobs.end())
+            return false;
+        const Job job = *found;
+        m_jobs.erase(found);
+        Carry(lock, job);
+        return true;
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            const Job job = m_jobs.front();
+            m_jobs.pop_front();
+            Carry(lock, job);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Job> m_jobs;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 const char* Or(const char* text, const char* fallback)
 {
@@ -39,14 +160,21 @@ bool CSafeFileHandle::OpenTemporary(const std::string& folder, const std::string
     return m_file.OpenTemporary(folder, prefix);
 }
 
+void CSafeFileHandle::WaitForTransfers()
+{
+    TransferThread::Get().WaitForAll(m_pending);
+}
+
 bool CSafeFileHandle::Close()
 {
+    WaitForTransfers();
     m_position = 0;
     return m_file.Close();
 }
 
 std::uint32_t CSafeFileHandle::GetSize()
 {
+    WaitForTransfers();
     const std::int64_t size = m_file.Size();
     if (size < 0)
         throw EFileRead("Error getting file size");
@@ -55,6 +183,7 @@ std::uint32_t CSafeFileHandle::GetSize()
 
 std::uint32_t CSafeFileHandle::Read(void* buffer, std::uint32_t count, const char* text, bool exact)
 {
+    WaitForTransfers();
     const std::int64_t got = m_file.ReadAt(buffer, count, m_position);
     if (got < 0)
         throw EFileRead(Or(text, "Reading from file"));
@@ -66,6 +195,7 @@ std::uint32_t CSafeFileHandle::Read(void* buffer, std::uint32_t count, const cha
 
 void CSafeFileHandle::Write(const void* buffer, std::uint32_t count, const char* text)
 {
+    WaitForTransfers();
     const std::int64_t put = m_file.WriteAt(buffer, count, m_position);
     if (put != count)
         throw EFileWrite(Or(text, "writing to file"), m_name);
@@ -74,6 +204,7 @@ void CSafeFileHandle::Write(const void* buffer, std::uint32_t count, const char*
 
 void CSafeFileHandle::WritePadding(std::uint32_t count, const char* text)
 {
+    WaitForTransfers();
     if (count == 0)
         return;
     const std::vector<std::uint8_t> zeros(count, 0);
@@ -91,45 +222,51 @@ void CSafeFileHandle::Seek(std::uint32_t position)
 
 void CSafeFileHandle::Sync(const char* text)
 {
+    WaitForTransfers();
     if (!m_file.Sync())
         throw EFileWrite(Or(text, "Error writing file"), m_name);
 }
 
 void CSafeFileHandle::SetEnd(std::uint32_t size, const char* text)
 {
+    WaitForTransfers();
     if (!m_file.Resize(size))
         throw EFileWrite(Or(text, "Setting end of file"), m_name);
 }
 
-// Transfers run at once; the wait hands over their outcome, so callers keep
-// the start-work-wait pattern whatever the system does underneath.
+void CSafeFileHandle::Start(bool write, void* buffer, std::uint32_t offset, std::uint32_t count,
+                            AsyncTransfer& transfer)
+{
+    // One transfer at a time on a record.
+    TransferThread::Get().WaitFor(transfer);
+    transfer = AsyncTransfer {offset, 0, 0, true, false};
+    TransferThread::Get().Start({&m_file, write, buffer, count, offset, &transfer, &m_pending});
+}
+
 void CSafeFileHandle::ReadAsync(void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer,
                                 const char* text)
 {
-    transfer = AsyncTransfer {offset, 0, 0, true};
-    transfer.transferred = m_file.ReadAt(buffer, count, offset);
-    if (transfer.transferred < 0 && !m_file.IsOpen())
+    if (!m_file.IsOpen())
         throw EFileRead(Or(text, "Initiating asynchronous file read"));
-    if (transfer.transferred < 0)
-        transfer.error = m_file.LastError();
+    Start(false, buffer, offset, count, transfer);
 }
 
 void CSafeFileHandle::WriteAsync(const void* buffer, std::uint32_t offset, std::uint32_t count,
                                  AsyncTransfer& transfer, const char* text)
 {
-    transfer = AsyncTransfer {offset, 0, 0, true};
-    transfer.transferred = m_file.WriteAt(buffer, count, offset);
-    if (transfer.transferred < 0 && !m_file.IsOpen())
+    if (!m_file.IsOpen())
         throw EFileRead(Or(text, "Initiating asynchronous file write"));
-    if (transfer.transferred < 0)
-        transfer.error = m_file.LastError();
+    Start(true, const_cast<void*>(buffer), offset, count, transfer);
 }
 
 std::uint32_t CSafeFileHandle::WaitAsync(AsyncTransfer& transfer)
 {
-    if (!transfer.started || transfer.transferred < 0)
+    if (!transfer.started)
         throw EFileRead("Error waiting for asynchronous file read operation");
+    TransferThread::Get().WaitFor(transfer);
     transfer.started = false;
+    if (transfer.transferred < 0)
+        throw EFileRead("Error waiting for asynchronous file read operation");
     return static_cast<std::uint32_t>(transfer.transferred);
 }
 
@@ -141,8 +278,14 @@ CAsyncReadWriteCtx::CAsyncReadWriteCtx(std::size_t pageSize, std::size_t sectorS
         throw Exception("Out of page-aligned memory");
 }
 
+CAsyncReadWriteCtx::~CAsyncReadWriteCtx()
+{
+    TransferThread::Get().WaitFor(m_transfer);
+}
+
 void CAsyncReadWriteCtx::Reset()
 {
+    TransferThread::Get().WaitFor(m_transfer);
     if (!m_memory.Discard())
         throw Exception("Out of page-aligned memory");
     m_transfer = AsyncTransfer {};

@@ -7,12 +7,16 @@
 #include <string>
 
 // One transfer started on a file and not yet waited for. Transfers run at
-// the offset they name; the handle's own position is not used.
+// the offset they name; the handle's own position is not used. They are
+// carried out by a transfer thread while the caller goes on, so the buffer
+// and this record stay untouched until the wait.
 struct AsyncTransfer {
     std::uint32_t offset = 0;
     std::int64_t transferred = 0;
     int error = 0;
     bool started = false;
+    // Still with the transfer thread.
+    bool pending = false;
 };
 
 // A file whose every failure raises a file exception with a fixed text.
@@ -28,6 +32,7 @@ public:
     bool Open(const std::string& name, unsigned flags);
     // A temporary file in the folder that vanishes when closed.
     bool OpenTemporary(const std::string& folder, const std::string& prefix);
+    // Once the transfers started on the file are over.
     bool Close();
     bool IsOpen() const { return m_file.IsOpen(); }
     const std::string& Name() const { return m_name; }
@@ -51,9 +56,15 @@ public:
     std::uint32_t WaitAsync(AsyncTransfer& transfer);
 
 private:
+    void Start(bool write, void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer);
+    // The synchronous operations come after the transfers started before them.
+    void WaitForTransfers();
+
     PositionedFile m_file;
     std::string m_name;
     std::uint32_t m_position = 0;
+    // Transfers started and not yet carried out.
+    int m_pending = 0;
 };
 
 // Memory for overlapped transfers: aligned to the larger of the page size
@@ -61,6 +72,10 @@ private:
 class CAsyncReadWriteCtx {
 public:
     CAsyncReadWriteCtx(std::size_t pageSize, std::size_t sectorSize, std::size_t requestedSize);
+    // The memory goes once no transfer is using it.
+    ~CAsyncReadWriteCtx();
+    CAsyncReadWriteCtx(const CAsyncReadWriteCtx&) = delete;
+    CAsyncReadWriteCtx& operator=(const CAsyncReadWriteCtx&) = delete;
 
     std::uint8_t* Buffer() const { return m_memory.Data(); }
     std::uint32_t Size() const { return m_size; }

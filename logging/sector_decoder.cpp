@@ -9,7 +9,12 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -121,6 +126,43 @@ std::uint64_t DecodedWords(std::uint32_t frames, std::uint32_t words, std::uint3
     return all;
 }
 
+// The samples of frames from .. to - 1 that come before limit.
+std::size_t SamplesInRange(std::uint32_t words, const std::vector<std::uint32_t>& positions, std::uint32_t from,
+                           std::uint32_t to, std::uint64_t limit)
+{
+    std::size_t count = 0;
+    for (std::uint32_t k = from; k < to; ++k) {
+        const std::uint64_t base = std::uint64_t {k} * words;
+        // Only the last frames can reach the limit: the others take every position.
+        if (base + positions.back() < limit) {
+            count += positions.size();
+            continue;
+        }
+        return count + static_cast<std::size_t>(
+                           std::lower_bound(positions.begin(), positions.end(), limit > base ? limit - base : 0) -
+                           positions.begin());
+    }
+    return count;
+}
+
+// Copies the 16-bit words at the positions of frames from .. to - 1, count
+// of them in all.
+void Gather16(std::uint16_t* into, const std::uint8_t* frameData, std::uint32_t words,
+              const std::vector<std::uint32_t>& positions, std::uint32_t from, std::size_t count)
+{
+    const std::uint32_t* at = positions.data();
+    const std::size_t per = positions.size();
+    const std::uint8_t* frame = frameData + 2 * (std::uint64_t {from} * words);
+    while (count > 0) {
+        const std::size_t n = std::min(per, count);
+        for (std::size_t p = 0; p < n; ++p)
+            into[p] = Get<std::uint16_t>(frame + 2 * at[p]);
+        into += n;
+        count -= n;
+        frame += 2 * std::uint64_t {words};
+    }
+}
+
 // Channel j's samples of frames from .. to - 1 that come before limit.
 void AddRange(CLogFileVar& channel, const std::uint8_t* frameData, std::uint32_t words,
               const std::vector<std::uint32_t>& positions, std::uint32_t from, std::uint32_t to, std::uint64_t limit,
@@ -128,58 +170,220 @@ void AddRange(CLogFileVar& channel, const std::uint8_t* frameData, std::uint32_t
 {
     if (positions.empty())
         return;
-    const bool wide = channel.Is32Bit();
-    std::size_t n = 0;
-    for (std::uint32_t k = from; k < to; ++k) {
-        const std::uint64_t base = std::uint64_t {k} * words;
-        const std::uint8_t* frame = frameData + 2 * base;
-        // Only the last frames can reach the limit: the others take every position.
-        std::size_t count = positions.size();
-        if (base + positions.back() >= limit)
-            count = static_cast<std::size_t>(
-                std::lower_bound(positions.begin(), positions.end(), limit > base ? limit - base : 0) -
-                positions.begin());
-        const std::uint32_t* at = positions.data();
-        if (wide) {
-            for (std::size_t p = 0; p < count; ++p) {
-                const std::uint32_t high = Get<std::uint16_t>(frame + 2 * at[p]);
-                const std::uint32_t low = Get<std::uint16_t>(frame + 2 * at[p] + 2);
-                channel.AddSample32(logging, high * 65536u + low);
-            }
+    const std::size_t count = SamplesInRange(words, positions, from, to, limit);
+    if (!channel.Is32Bit()) {
+        // Straight into the channel's buffer when they fit there.
+        if (std::uint16_t* room = channel.Room16(count)) {
+            Gather16(room, frameData, words, positions, from, count);
+            channel.Commit16(count);
         } else {
-            std::uint16_t* into = scratch.data() + n;
-            for (std::size_t p = 0; p < count; ++p)
-                into[p] = Get<std::uint16_t>(frame + 2 * at[p]);
-            n += count;
+            if (scratch.size() < count)
+                scratch.resize(count);
+            Gather16(scratch.data(), frameData, words, positions, from, count);
+            channel.AddSamples16(scratch.data(), count);
         }
-        if (count < positions.size())
-            break;
+        return;
     }
-    if (n > 0)
-        channel.AddSamples16(scratch.data(), n);
+    const std::uint32_t* at = positions.data();
+    const std::uint8_t* frame = frameData + 2 * (std::uint64_t {from} * words);
+    for (std::size_t left = count; left > 0; frame += 2 * std::uint64_t {words}) {
+        const std::size_t n = std::min(positions.size(), left);
+        for (std::size_t p = 0; p < n; ++p) {
+            const std::uint32_t high = Get<std::uint16_t>(frame + 2 * at[p]);
+            const std::uint32_t low = Get<std::uint16_t>(frame + 2 * at[p] + 2);
+            channel.AddSample32(logging, high * 65536u + low);
+        }
+        left -= n;
+    }
 }
 
+constexpr std::size_t kGroup = 8;
+// The frame words decoded in one pass over the channels.
+constexpr std::uint32_t kPassWords = 262144;
+
+// Channels j to j + width - 1 are 16-bit and side by side in every slot:
+// channel j + i owns the word after each word of channel j + i - 1.
+bool SideBySide(const std::vector<std::vector<std::uint32_t>>& owned, const std::vector<CLogFileVar*>& channels,
+                std::size_t j, std::size_t width)
+{
+    if (j + width > channels.size() || owned[j].empty())
+        return false;
+    for (std::size_t i = 0; i < width; ++i) {
+        if (channels[j + i]->Is32Bit() || owned[j + i].size() != owned[j].size())
+            return false;
+        for (std::size_t p = 0; p < owned[j].size(); ++p)
+            if (owned[j + i][p] != owned[j][p] + i)
+                return false;
+    }
+    return true;
+}
+
+// For each channel of the list, the width of the side-by-side group it
+// begins (8 or 4), or 0 when it begins none. Groups need the vector unit;
+// without it every channel is decoded on its own.
+std::vector<std::uint8_t> GroupLeaders(const std::vector<std::vector<std::uint32_t>>& owned,
+                                       const std::vector<CLogFileVar*>& channels)
+{
+    std::vector<std::uint8_t> leads(channels.size(), 0);
+#if defined(__SSE2__)
+    for (std::size_t j = 0; j < channels.size(); ++j) {
+        for (std::size_t width : {kGroup, kGroup / 2}) {
+            if (SideBySide(owned, channels, j, width)) {
+                leads[j] = static_cast<std::uint8_t>(width);
+                j += width - 1;
+                break;
+            }
+        }
+    }
+#endif
+    return leads;
+}
+
+#if defined(__SSE2__)
+// The bounds of a group's samples, a channel to a lane, as CLogFileVar
+// notes them: a missing sample (0xFFFF) counts as the starting bounds.
+struct LaneBounds {
+    __m128i smallest = _mm_set1_epi16(32767);
+    __m128i largest = _mm_set1_epi16(-32768);
+
+    void Note(__m128i row)
+    {
+        const __m128i missing = _mm_cmpeq_epi16(row, _mm_set1_epi16(-1));
+        smallest = _mm_min_epi16(smallest, _mm_xor_si128(row, _mm_and_si128(missing, _mm_set1_epi16(-32768))));
+        largest = _mm_max_epi16(largest, _mm_xor_si128(row, _mm_and_si128(missing, _mm_set1_epi16(32767))));
+    }
+};
+
+// One row of a group: a sample of each of its Width channels.
+template <std::size_t Width>
+__m128i LoadRow(const std::uint8_t* row)
+{
+    if constexpr (Width == kGroup)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    else
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+}
+
+// Eight rows of a group turned so that each of its channels' columns gets
+// its eight samples in order.
+template <std::size_t Width>
+void Transpose(const std::uint8_t* const* rows, std::uint16_t* const* columns, std::size_t at, LaneBounds& bounds)
+{
+    __m128i r[kGroup];
+    for (std::size_t i = 0; i < kGroup; ++i) {
+        r[i] = LoadRow<Width>(rows[i]);
+        bounds.Note(r[i]);
+    }
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a2 = _mm_unpacklo_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a6 = _mm_unpacklo_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const auto store = [columns, at](std::size_t c, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns[c] + at), v);
+    };
+    store(0, _mm_unpacklo_epi64(b0, b4));
+    store(1, _mm_unpackhi_epi64(b0, b4));
+    store(2, _mm_unpacklo_epi64(b1, b5));
+    store(3, _mm_unpackhi_epi64(b1, b5));
+    if constexpr (Width == kGroup) {
+        const __m128i a1 = _mm_unpackhi_epi16(r[0], r[1]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+        const __m128i a5 = _mm_unpackhi_epi16(r[4], r[5]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+        const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+        const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+        store(4, _mm_unpacklo_epi64(b2, b6));
+        store(5, _mm_unpackhi_epi64(b2, b6));
+        store(6, _mm_unpacklo_epi64(b3, b7));
+        store(7, _mm_unpackhi_epi64(b3, b7));
+    }
+}
+
+// The samples of channels j to j + Width - 1 of frames from .. to - 1:
+// eight rows at a time, across frame ends, for the frames that lie wholly
+// before limit; the rest one channel at a time.
+template <std::size_t Width>
+void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const std::uint8_t* frameData,
+              std::uint32_t words, const std::vector<std::vector<std::uint32_t>>& owned, std::uint32_t from,
+              std::uint32_t to, std::uint64_t limit, const std::uint8_t* logging, std::vector<std::uint16_t>& scratch)
+{
+    const std::vector<std::uint32_t>& positions = owned[j];
+    std::uint32_t whole = from;
+    while (whole < to && std::uint64_t {whole} * words + positions.back() + Width - 1 < limit)
+        ++whole;
+    const std::size_t count = std::size_t {whole - from} * positions.size();
+    std::array<std::uint16_t*, Width> columns {};
+    bool fit = count > 0;
+    for (std::size_t i = 0; i < Width && fit; ++i)
+        fit = (columns[i] = channels[j + i]->Room16(count)) != nullptr;
+    if (fit) {
+        const std::uint8_t* frame = frameData + 2 * (std::uint64_t {from} * words);
+        std::size_t p = 0;
+        const auto nextRow = [&] {
+            const std::uint8_t* row = frame + 2 * positions[p];
+            if (++p == positions.size()) {
+                p = 0;
+                frame += 2 * std::uint64_t {words};
+            }
+            return row;
+        };
+        LaneBounds bounds;
+        std::array<const std::uint8_t*, kGroup> rows {};
+        std::size_t at = 0;
+        for (; at + kGroup <= count; at += kGroup) {
+            for (std::size_t r = 0; r < kGroup; ++r)
+                rows[r] = nextRow();
+            Transpose<Width>(rows.data(), columns.data(), at, bounds);
+        }
+        alignas(16) std::array<std::uint16_t, kGroup> lanes {};
+        for (; at < count; ++at) {
+            const __m128i row = LoadRow<Width>(nextRow());
+            bounds.Note(row);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), row);
+            for (std::size_t i = 0; i < Width; ++i)
+                columns[i][at] = lanes[i];
+        }
+        alignas(16) std::array<std::int16_t, kGroup> smallest {}, largest {};
+        _mm_store_si128(reinterpret_cast<__m128i*>(smallest.data()), bounds.smallest);
+        _mm_store_si128(reinterpret_cast<__m128i*>(largest.data()), bounds.largest);
+        for (std::size_t i = 0; i < Width; ++i)
+            channels[j + i]->Commit16(count, smallest[i], largest[i]);
+    } else {
+        whole = from;
+    }
+    for (std::size_t i = 0; i < Width; ++i)
+        AddRange(*channels[j + i], frameData, words, owned[j + i], whole, to, limit, logging, scratch);
+}
+#endif
+
 // The same samples in the same order per channel as Decode, for channels
-// whose frame hooks do nothing: a few frames at a time, one channel after
-// another, so that each channel's buffer is written in one run rather than
-// all of them a word at a time.
+// whose frame hooks do nothing: many frames at a time, one channel (or one
+// side-by-side group) after another, so that each channel's buffer is
+// written in one run rather than all of them a word at a time.
 void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t words,
                      std::uint32_t sectorSize, const std::vector<std::uint16_t>& map,
-                     const std::vector<std::vector<std::uint32_t>>& owned, const std::vector<CLogFileVar*>& channels,
-                     const std::uint8_t* logging)
+                     const std::vector<std::vector<std::uint32_t>>& owned, const std::vector<std::uint8_t>& leads,
+                     const std::vector<CLogFileVar*>& channels, const std::uint8_t* logging,
+                     std::vector<std::uint16_t>& scratch)
 {
     const std::uint64_t limit = DecodedWords(frames, words, sectorSize, map, channels);
     const auto used = static_cast<std::uint32_t>((limit + words - 1) / words);
-    // About 16 KB of frame data per pass stays in the first-level cache.
-    const std::uint32_t step = std::max<std::uint32_t>(1, 8192 / words);
-    std::size_t most = 0;
-    for (const auto& positions : owned)
-        most = std::max(most, positions.size());
-    std::vector<std::uint16_t> scratch(step * most);
+    // Long runs: each channel's buffer is written, and its CRC taken, a
+    // sector's worth at a time.
+    const std::uint32_t step = std::max<std::uint32_t>(1, kPassWords / words);
     for (std::uint32_t k = 0; k < used; k += step) {
         const std::uint32_t to = std::min(used, k + step);
-        for (std::size_t j = 0; j < channels.size(); ++j)
+        for (std::size_t j = 0; j < channels.size(); ++j) {
+#if defined(__SSE2__)
+            if (leads[j] == kGroup)
+                AddGroup<kGroup>(channels, j, frameData, words, owned, k, to, limit, logging, scratch);
+            else if (leads[j] == kGroup / 2)
+                AddGroup<kGroup / 2>(channels, j, frameData, words, owned, k, to, limit, logging, scratch);
+            if (leads[j] != 0) {
+                j += leads[j] - 1u;
+                continue;
+            }
+#endif
             AddRange(*channels[j], frameData, words, owned[j], k, to, limit, logging, scratch);
+        }
     }
 }
 
@@ -235,6 +439,8 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
     const auto ownFastest = OwnChannels(fastest);
     const auto normalOwned = OwnedWords(normalMap, normal.size());
     const auto fastestOwned = OwnedWords(fastestMap, fastest.size());
+    const auto normalLeads = GroupLeaders(normalOwned, ownNormal);
+    const auto fastestLeads = GroupLeaders(fastestOwned, ownFastest);
     section.BeginUpdate();
     section.SetPercent(1);
     section.SetOperation("Preparing image file for convert step");
@@ -259,6 +465,8 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
     section.EnableCancel(true);
     section.EndUpdate();
 
+    // Where runs that do not fit in a channel's buffer wait.
+    std::vector<std::uint16_t> scratch;
     std::uint32_t fastestValue = 0;
     std::uint32_t reads = 0, done = 0;
     CAsyncRawSectorReadCtx* pending = nullptr;
@@ -288,14 +496,14 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
         if (kind == SectorKindNormal && normalWords > 0) {
             if (ownNormal.size() == normal.size())
                 DecodeByChannel(current->FrameData(), frames, normalWords, in.sectorSize, normalMap, normalOwned,
-                                ownNormal, in.logging);
+                                normalLeads, ownNormal, in.logging, scratch);
             else
                 Decode(current->FrameData(), frames, normalWords, in.sectorSize, normalMap, normal, in.logging, true);
         } else if (kind == SectorKindFastestLap) {
             fastestValue = Get<std::uint32_t>(header + 36);
             if (fastestWords > 0 && ownFastest.size() == fastest.size())
                 DecodeByChannel(current->FrameData(), frames, fastestWords, in.sectorSize, fastestMap, fastestOwned,
-                                ownFastest, in.logging);
+                                fastestLeads, ownFastest, in.logging, scratch);
             else if (fastestWords > 0)
                 Decode(current->FrameData(), frames, fastestWords, in.sectorSize, fastestMap, fastest, in.logging,
                        false);

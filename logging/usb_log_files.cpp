@@ -43,15 +43,14 @@ bool IsPlainFolder(const fs::path& path)
     return fs::is_directory(fs::status(path, ec));
 }
 
-// Reads up to limit bytes of a regular file that is not a link.
-bool ReadFile(const fs::path& path, std::uint64_t limit, std::vector<std::uint8_t>& out, std::uint64_t* fileLength)
+// Opens a regular file that is not a link, at its start.
+bool OpenRegularFile(const fs::path& path, std::ifstream& in, std::uint64_t* fileLength)
 {
-    out.clear();
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(path, ec);
     if (ec || !fs::is_regular_file(st))
         return false;
-    std::ifstream in(path, std::ios::binary);
+    in.open(path, std::ios::binary);
     if (!in)
         return false;
     in.seekg(0, std::ios::end);
@@ -60,6 +59,16 @@ bool ReadFile(const fs::path& path, std::uint64_t limit, std::vector<std::uint8_
         return false;
     in.seekg(0, std::ios::beg);
     *fileLength = static_cast<std::uint64_t>(end);
+    return true;
+}
+
+// Reads up to limit bytes of a regular file that is not a link.
+bool ReadFile(const fs::path& path, std::uint64_t limit, std::vector<std::uint8_t>& out, std::uint64_t* fileLength)
+{
+    out.clear();
+    std::ifstream in;
+    if (!OpenRegularFile(path, in, fileLength))
+        return false;
     const std::uint64_t n = std::min<std::uint64_t>(*fileLength, limit);
     out.resize(static_cast<std::size_t>(n));
     if (n > 0 && !in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n)))
@@ -117,20 +126,54 @@ bool IsLogDrive(const std::string& drive)
     return true;
 }
 
+void Swap32(std::uint8_t* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count / 4; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes + 4 * i, 4);
+        word = __builtin_bswap32(word);
+        std::memcpy(bytes + 4 * i, &word, 4);
+    }
+}
+
+void Swap16(std::uint8_t* bytes, std::size_t count)
+{
+    // Word by word rather than byte by byte, so that it compiles to vector swaps.
+    for (std::size_t i = 0; i < count / 2; ++i) {
+        std::uint16_t word;
+        std::memcpy(&word, bytes + 2 * i, 2);
+        word = __builtin_bswap16(word);
+        std::memcpy(bytes + 2 * i, &word, 2);
+    }
+}
+
 void Swap32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int64_t length)
 {
     const std::size_t end = RangeEnd(bytes, offset, length);
-    for (std::size_t i = offset; i + 4 <= end; i += 4) {
-        std::swap(bytes[i], bytes[i + 3]);
-        std::swap(bytes[i + 1], bytes[i + 2]);
-    }
+    if (end > offset)
+        Swap32(bytes.data() + offset, end - offset);
 }
 
 void Swap16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int64_t length)
 {
     const std::size_t end = RangeEnd(bytes, offset, length);
-    for (std::size_t i = offset; i + 2 <= end; i += 2)
-        std::swap(bytes[i], bytes[i + 1]);
+    if (end > offset)
+        Swap16(bytes.data() + offset, end - offset);
+}
+
+bool ReadFileUpTo(const fs::path& path, std::uint32_t limit, std::uint8_t* into, std::uint32_t* length, bool* whole)
+{
+    *length = 0;
+    std::ifstream in;
+    std::uint64_t fileLength = 0;
+    if (!OpenRegularFile(path, in, &fileLength))
+        return false;
+    const std::uint64_t n = std::min<std::uint64_t>(fileLength, limit);
+    if (n > 0 && !in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(n)))
+        return false;
+    *length = static_cast<std::uint32_t>(n);
+    *whole = fileLength <= limit;
+    return true;
 }
 
 bool CFileBuffer::Load(const fs::path& path, bool decrypt, std::uint32_t expected)
@@ -147,15 +190,6 @@ bool CFileBuffer::LoadHead(const fs::path& path, std::uint32_t n)
 {
     std::uint64_t length = 0;
     return ReadFile(path, n, data, &length) && data.size() == n;
-}
-
-bool CFileBuffer::LoadUpTo(const fs::path& path, std::uint32_t limit, bool* whole)
-{
-    std::uint64_t length = 0;
-    if (!ReadFile(path, limit, data, &length))
-        return false;
-    *whole = length <= limit;
-    return true;
 }
 
 bool CFileBuffer::SetKey(const std::array<std::uint8_t, 16>& keyMaterial, const std::array<std::uint8_t, 16>& check)

@@ -48,6 +48,14 @@ bool IsLogDrive(const std::string& drive);
 // remainder shorter than a word is left alone.
 void Swap32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int64_t length);
 void Swap16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int64_t length);
+// The same on the count bytes at bytes.
+void Swap32(std::uint8_t* bytes, std::size_t count);
+void Swap16(std::uint8_t* bytes, std::size_t count);
+
+// Reads at most limit bytes of a regular file that is not a link into the
+// memory at into; *length is how many, *whole whether that was all of it.
+bool ReadFileUpTo(const std::filesystem::path& path, std::uint32_t limit, std::uint8_t* into, std::uint32_t* length,
+                  bool* whole);
 
 // One file of the drive in memory, decrypted when asked.
 class CFileBuffer {
@@ -56,8 +64,6 @@ public:
     bool Load(const std::filesystem::path& path, bool decrypt, std::uint32_t expected);
     // The first n bytes only.
     bool LoadHead(const std::filesystem::path& path, std::uint32_t n);
-    // Loads at most limit bytes; *whole tells whether that was all of it.
-    bool LoadUpTo(const std::filesystem::path& path, std::uint32_t limit, bool* whole);
     // The 12 fixed bytes and the 4 bytes of c3 as stored.
     bool SetKey(const std::array<std::uint8_t, 16>& keyMaterial, const std::array<std::uint8_t, 16>& check);
     // Decrypts the loaded bytes in place: afterwards they are the payload.

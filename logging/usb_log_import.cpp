@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -168,12 +169,14 @@ bool CLoggingRetrieve::ReadTellTales(std::vector<std::uint8_t>& data)
     return true;
 }
 
-bool CLoggingRetrieve::LoadSector(const CSector& sector, std::uint32_t limit, bool* whole)
+bool CLoggingRetrieve::LoadSector(const CSector& sector, std::uint8_t* into, std::uint32_t limit,
+                                  std::uint32_t* length, bool* whole)
 {
-    if (!m_buffer.LoadUpTo(sector.path, limit, whole))
+    if (!ReadFileUpTo(sector.path, limit, into, length, whole))
         return false;
-    m_buffer.Swap32(0, kSectorHeaderBytes);
-    m_buffer.Swap16(kSectorHeaderBytes, -1);
+    const std::uint32_t header = std::min<std::uint32_t>(*length, kSectorHeaderBytes);
+    Swap32(into, header);
+    Swap16(into + header, *length - header);
     return true;
 }
 
@@ -296,23 +299,30 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
         b.BeginStage(100, static_cast<int>(log.sectors.size()));
         b.SetOperation("Importing logged data");
         b.EndUpdate();
-        std::vector<std::uint8_t> record;
+        // Each sector file is read straight into its record, while the
+        // record before it is being written.
+        const std::size_t page = GetMemoryPageSize();
+        CAsyncReadWriteCtx records[2] = {{page, page, slotLength}, {page, page, slotLength}};
         int done = 0;
         for (const CSector& sector : log.sectors) {
+            CAsyncReadWriteCtx& next = records[done % 2];
+            if (next.Transfer().started)
+                image.FinishSectorRecord(next.Transfer(), slotLength);
+            std::uint8_t* const record = next.Buffer();
+            std::uint8_t* const slot = record + log_image::kRecordHeaderBytes;
             bool whole = true;
-            if (!LoadSector(sector, room, &whole))
+            std::uint32_t n = 0;
+            if (!LoadSector(sector, slot, room, &n, &whole))
                 return usb_result::ReadError;
             // A file longer than its slot is cut to it.
             if (!whole)
                 corrupt = true;
-            const std::uint32_t n = static_cast<std::uint32_t>(Loaded().size());
             frames += sector.frames;
-            record.assign(slotLength, 0x5A);
-            Put32(record.data(), SectorKindNormal);
-            Put32(record.data() + 4, sector.frames);
-            Put32(record.data() + 8, static_cast<std::uint32_t>(sector.sequence) - static_cast<std::uint32_t>(log.oldest));
-            std::memcpy(record.data() + log_image::kRecordHeaderBytes, Loaded().data(), n);
-            image.WriteSectorRecord(record.data(), slotLength);
+            Put32(record, SectorKindNormal);
+            Put32(record + 4, sector.frames);
+            Put32(record + 8, static_cast<std::uint32_t>(sector.sequence) - static_cast<std::uint32_t>(log.oldest));
+            std::memset(slot + n, 0x5A, room - n);
+            image.StartSectorRecord(record, slotLength, next.Transfer());
             ++done;
             bytes += static_cast<std::uint32_t>(sector.size);
             const qint64 now = clock.elapsed();
@@ -330,6 +340,9 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
             if (ConfirmCancel(progress))
                 return usb_result::Cancelled;
         }
+        for (CAsyncReadWriteCtx& record : records)
+            if (record.Transfer().started)
+                image.FinishSectorRecord(record.Transfer(), slotLength);
         image.Close();
     } catch (const EFileWrite&) {
         return usb_result::WriteError;

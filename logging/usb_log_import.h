@@ -75,10 +75,10 @@ public:
     bool ReadIdentText(std::string& text);
     bool ReadEngineLogs(std::vector<std::uint8_t>& data);
     bool ReadTellTales(std::vector<std::uint8_t>& data);
-    // The sector's bytes in PC order, at most limit of them; *whole is false
-    // when the file held more.
-    bool LoadSector(const CSector& sector, std::uint32_t limit, bool* whole);
-    const std::vector<std::uint8_t>& Loaded() const { return m_buffer.data; }
+    // The sector's bytes in PC order into the memory at into, at most limit
+    // of them; *length is how many, *whole false when the file held more.
+    bool LoadSector(const CSector& sector, std::uint8_t* into, std::uint32_t limit, std::uint32_t* length,
+                    bool* whole);
     static bool ConfirmCancel(IProgress* progress);
 
     const std::filesystem::path& Root() const { return m_root; }

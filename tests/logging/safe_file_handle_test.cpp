@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -73,6 +74,43 @@ TEST(SafeFileHandle, TransfersAtExplicitOffsets)
     AsyncTransfer transfer;
     EXPECT_EQ(MessageOf([&] { file.ReadAsync(ctx.Buffer(), 0, 1, transfer, nullptr); }),
               "File read error - Initiating asynchronous file read");
+}
+
+// Transfers run while the caller goes on; what the caller does on the file
+// itself afterwards comes after them, and memory is not given back under a
+// transfer.
+TEST(SafeFileHandle, SynchronousStepsComeAfterStartedTransfers)
+{
+    QTemporaryDir dir;
+    CSafeFileHandle file;
+    ASSERT_TRUE(file.Open(dir.filePath("t.bin").toStdString(),
+                          PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    CAsyncLogVarFlushCtx ctx(4096, 512, 8192);
+    std::memset(ctx.Buffer(), 1, ctx.Size());
+    file.WriteAsync(ctx.Buffer(), 0, ctx.Size(), ctx.Transfer(), nullptr);
+    file.Seek(0);
+    file.Write("ab", 2, nullptr);
+    EXPECT_EQ(file.GetSize(), 8192u);
+    EXPECT_EQ(file.WaitAsync(ctx.Transfer()), 8192u);
+    char head[3] = {};
+    file.Seek(0);
+    file.Read(head, 3, nullptr, true);
+    EXPECT_EQ(std::string(head, 3), std::string("ab\x01", 3));
+
+    file.WriteAsync(ctx.Buffer(), 8192, ctx.Size(), ctx.Transfer(), nullptr);
+    file.SetEnd(4096, nullptr);
+    EXPECT_EQ(file.WaitAsync(ctx.Transfer()), 8192u);
+    EXPECT_EQ(file.GetSize(), 4096u);
+
+    {
+        CAsyncLogVarFlushCtx passing(4096, 512, 4096);
+        std::memset(passing.Buffer(), 2, passing.Size());
+        file.WriteAsync(passing.Buffer(), 4096, passing.Size(), passing.Transfer(), nullptr);
+    }
+    EXPECT_EQ(file.GetSize(), 8192u);
+    file.Seek(8191);
+    file.Read(head, 1, nullptr, true);
+    EXPECT_EQ(head[0], 2);
 }
 
 TEST(SafeFileHandle, ContextSizesFollowTheAlignment)
