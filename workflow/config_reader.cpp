@@ -251,6 +251,12 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
                     p.StageStep(1);
                 });
             }
+            if (result & kConfigUpgraded) {
+                // As an upgraded file is read: the chain's follow-ups carry
+                // what the newer image has no room for into the device tree.
+                filer->FinishReading(true);
+                m_document->SetImageCrc(m_document->ComputeImageCrc());
+            }
         }
     }
     UpdateProgress(progress, [](IProgress& p) {

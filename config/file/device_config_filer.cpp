@@ -100,7 +100,7 @@ bool CDeviceConfigFiler::Load(const std::string& fileName, bool* converted, std:
         std::string proposedName;
         if (!freshFiler->LoadIntoDocument(fileName, &wasConverted, newFileName ? &proposedName : nullptr))
             return false;
-        freshFiler->FinishLoad(wasConverted);
+        freshFiler->FinishReading(wasConverted);
         TakeOverLoaded(*fresh, *freshFiler);
         if (converted)
             *converted = wasConverted;
@@ -152,8 +152,15 @@ bool CDeviceConfigFiler::LoadIntoDocument(const std::string& fileName, bool* con
     }
 
     ReadBlocks(*file);
-    chain->RunFollowUpConversions(*m_document);
     return true;
+}
+
+void CDeviceConfigFiler::FinishReading(bool converted)
+{
+    m_upgraded = converted;
+    if (m_document)
+        GetConvertVect()->RunFollowUpConversions(*m_document);
+    FinishLoad(converted);
 }
 
 void CDeviceConfigFiler::TakeImage(const std::uint8_t* image, std::int32_t size, std::int16_t version,

@@ -45,6 +45,13 @@ public:
     virtual bool Load(const std::string& fileName, bool* converted = nullptr, std::string* newFileName = nullptr);
     virtual void GetOlderVersionsFilter(std::string& description, std::string& pattern) const = 0;
     virtual void GetOtherFilesFilter(std::string& description, std::string& pattern) const = 0;
+    // Ends the reading of a configuration, from a file or from a logger,
+    // once its image and blocks are in: runs the follow-up conversions of
+    // the chain's last upgrade, then what an upgraded one needs.
+    void FinishReading(bool converted);
+    // Whether the last reading upgraded an older version, whose follow-ups
+    // may have rebuilt the device tree.
+    bool WasUpgraded() const { return m_upgraded; }
     virtual bool ReadLegacyDeviceStream(std::istream& stream) = 0;
     // Gives the document its own channel list filer, reset to its parent's list.
     virtual void BeginBlocks();
@@ -116,4 +123,5 @@ private:
     CDeviceConfig* m_document;
     std::unique_ptr<CCfgConvertVect> m_convertVect;
     std::set<std::string> m_takenBlocks;
+    bool m_upgraded = false;
 };

@@ -291,8 +291,10 @@ void CDeviceConfigFilerT<Dev>::TakeOverLoaded(CDeviceConfig& loaded, const CDevi
     CDeviceConfigT<Dev>* document = Document();
     if (document->GetZeroSensors() && from.GetZeroSensors())
         *document->GetZeroSensors() = *from.GetZeroSensors();
-    // Without its block in the file a part stays as the document had it.
-    if ((loadedFiler.WasBlockTaken(kDeviceTree) || loadedFiler.WasBlockTaken(GetModelTag())) && from.GetRootDevice())
+    // Without its block in the file a part stays as the document had it;
+    // the tree of an upgraded file is what its follow-ups made of it.
+    if ((loadedFiler.WasUpgraded() || loadedFiler.WasBlockTaken(kDeviceTree) || loadedFiler.WasBlockTaken(GetModelTag()))
+        && from.GetRootDevice())
         AssignRootFromFile(*document, from.GetRootDevice());
     if (loadedFiler.WasBlockTaken(kMaths))
         document->SetMathExpressions(from.GetMathExpressions());

@@ -1,8 +1,18 @@
 #include "workflow/config_send_recv.h"
 
+#include "calibration/calibration_model.h"
+#include "channels/dictionary/channel_list.h"
+#include "channels/dictionary/channel_list_entry.h"
+#include "channels/dictionary/channel_list_filers.h"
 #include "config/document/config_image.h"
 #include "config/file/cfg_convert_vect.h"
 #include "config/file/device_config_filer.h"
+#include "conversion/converter_chains.h"
+#include "device/device_pin.h"
+#include "device/interface_id.h"
+#include "device/pins_manager.h"
+#include "device/quarn_device.h"
+#include "device/slave_devices_mgr.h"
 #include "foundation/crc.h"
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
@@ -14,6 +24,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
 
 namespace {
 
@@ -231,6 +246,84 @@ TEST_F(ReaderTest, AnOlderImageGoesThroughTheConversionChain)
         }
         SetCfgConvertVectFactory(nullptr);
     }
+}
+
+namespace {
+
+// A version-12 image of a logger with a J444 expander holding one voltage
+// input, and the CAN section with the expander's output template: what only
+// the importer behind the chain brings into the device tree.
+Bytes Version12ImageWithAnExpanderInput()
+{
+    constexpr std::size_t kInputs = 3374;
+    constexpr std::size_t kCan = 50216;
+    Bytes old(473988, 0);
+    WriteImageInt16(old.data(), ci::kVersionOffset, 120);
+    const std::size_t record = kInputs + 7376;
+    WriteImageInt16(old.data(), record, 505);
+    WriteImageInt16(old.data(), record + 4, 20);
+    WriteImageInt16(old.data(), record + 8, 5000);
+    WriteImageInt16(old.data(), record + 6 + 44, 500);
+    WriteImageInt16(old.data(), record + 6 + 84, 2);
+    std::memcpy(old.data() + record + 6 + 86, "Oil", 3);
+    WriteImageInt16(old.data(), record + 166, 50);
+    const std::size_t can = kCan + 8044 * 20;
+    WriteImageInt16(old.data(), can, 13);
+    WriteImageInt16(old.data(), can + 7888, 243);
+    std::memcpy(old.data() + can + 7894, "Expander Outputs", 16);
+    return old;
+}
+
+void ExpectTheExpanderInput(KvrDocument& document)
+{
+    const std::vector<IQuarnDevice*> slaves = InterfaceOf<ISlaveDevicesMgr>(document.GetRootDevice())->GetSlaves();
+    ASSERT_EQ(slaves.size(), 1u);
+    EXPECT_EQ(slaves[0]->GetHardwareType(), 4);
+    EXPECT_EQ(slaves[0]->GetBaseAddress(), 240u);
+    std::map<std::string, IInputPin*> pins;
+    InterfaceOf<IPinsManager>(slaves[0])->GetInputPinsByName(pins);
+    ASSERT_EQ(pins.count("AV 1"), 1u);
+    EXPECT_EQ(pins["AV 1"]->GetChannelId(), 505);
+    EXPECT_EQ(pins["AV 1"]->GetPullupResistance(), 100.0);
+}
+
+} // namespace
+
+// A logger still holding an older image: what Get Configuration makes of it
+// is what opening the same image from a file makes, the inputs the importer
+// carries into the device tree included.
+TEST_F(ReaderTest, AnOlderLoggerImageGetsTheFollowUpsItsFileGets)
+{
+    SetConfigConfirmOptions(0);
+    InstallCalibrationModel();
+    InstallConverterChains();
+    const Bytes old = Version12ImageWithAnExpanderInput();
+    // The input's channel, in the process-wide list both documents start from.
+    CHANNEL_LIST_ENTRY oil;
+    oil.Id = 505;
+    oil.DataType = 16;
+    std::strcpy(oil.Name, "Oil");
+    ::GetChannelListFiler()->GetChannelList()->AddChannel(oil);
+
+    const std::string file = QDir(Personal.path()).filePath("car.K12").toStdString();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(old.data()),
+                                                static_cast<std::streamsize>(old.size()));
+    // Neither way asks anything: every pin imports.
+    kvrtest::ScriptedPrompts prompts;
+    KvrDocument opened;
+    ASSERT_TRUE(opened.GetFiler()->Load(file));
+    ExpectTheExpanderInput(opened);
+
+    ConnectedLogger connected;
+    StoreSwapped(connected.logger, 0, old);
+    KvrDocument document;
+    CxQVDeviceConfigSendRecv reader(&document);
+    EXPECT_EQ(reader.GetConfiguration(nullptr, nullptr), kConfigFromDevice | kConfigUpgraded);
+    ExpectTheExpanderInput(document);
+    // The same image but its CRC, which only the reader stamps anew.
+    EXPECT_TRUE(std::equal(document.GetImage() + 4, document.GetImage() + kImageSize, opened.GetImage() + 4));
+    EXPECT_EQ(document.GetImageCrc(), document.ComputeImageCrc());
+    SetCfgConvertVectFactory(nullptr);
 }
 
 TEST_F(ReaderTest, WithoutConversionAnOlderImageIsRefused)
