@@ -284,8 +284,32 @@ void CDetailsFileVect<T>::DropInstance()
     Holder<T>().reset();
 }
 
-template class CDetailsFileVect<CEvent>;
-template class CDetailsFileVect<CVenue>;
+// The event and venue lists name their members one by one: clang before 15
+// would instantiate, for a whole class, the members whose constraints they fail.
+#define KVR_DETAILS_LIST_MEMBERS(T) \
+    template CDetailsFileVect<T>::CDetailsFileVect(); \
+    template CDetailsFileVect<T>::~CDetailsFileVect(); \
+    template void CDetailsFileVect<T>::LoadAll(); \
+    template void CDetailsFileVect<T>::Clear(); \
+    template void CDetailsFileVect<T>::Add(T*); \
+    template void CDetailsFileVect<T>::Remove(T*); \
+    template bool CDetailsFileVect<T>::Contains(const T*) const; \
+    template void CDetailsFileVect<T>::MakeUniqueFileName(T*); \
+    template void CDetailsFileVect<T>::SaveAll(); \
+    template void CDetailsFileVect<T>::SetCurrent(T*); \
+    template T* CDetailsFileVect<T>::LoadCurrent(); \
+    template T* CDetailsFileVect<T>::Find(const std::string&) const; \
+    template CDetailsFileVect<T>& CDetailsFileVect<T>::Instance(); \
+    template void CDetailsFileVect<T>::DropInstance();
+
+KVR_DETAILS_LIST_MEMBERS(CEvent)
+KVR_DETAILS_LIST_MEMBERS(CVenue)
+template CDetailsFileVect<CVenue>::CDetailsFileVect(CDetailsFileVect<CVenue>&);
+template bool CDetailsFileVect<CVenue>::ContainsSameData(const CVenue*) const;
+template bool CDetailsFileVect<CVenue>::ImportFile(const std::string&);
+template bool CDetailsFileVect<CVenue>::ImportFolder(const std::string&);
+template void CDetailsFileVect<CVenue>::CommitCopy(CDetailsFileVect<CVenue>&);
+#undef KVR_DETAILS_LIST_MEMBERS
 template class CDetailsFileVect<CVehicle>;
 
 CEvent* GetCurrentEvent()

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -49,25 +50,30 @@ bool NameIsSafe(const std::string& name)
     return true;
 }
 
-// Inflates raw deflate data, stopping one byte past the expected size.
+// Inflates raw deflate data through a small buffer, stopping one byte past
+// the expected size: the size is the package's word, not a size to allocate.
 bool InflatesTo(const std::uint8_t* in, std::size_t inSize, std::uint32_t expectedSize, std::uint32_t expectedCrc)
 {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(expectedSize) + 1);
+    std::uint8_t out[64 * 1024];
     stream.next_in = const_cast<Bytef*>(in);
     stream.avail_in = static_cast<uInt>(inSize);
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
+    std::uint64_t produced = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
     int result = Z_OK;
-    while (result == Z_OK && stream.avail_out > 0)
+    while (result == Z_OK && produced <= expectedSize) {
+        stream.next_out = out;
+        stream.avail_out = static_cast<uInt>(std::min<std::uint64_t>(sizeof out, expectedSize + 1 - produced));
+        const uInt room = stream.avail_out;
         result = inflate(&stream, Z_NO_FLUSH);
-    const std::size_t produced = out.size() - stream.avail_out;
+        const uInt made = room - stream.avail_out;
+        crc = crc32(crc, out, made);
+        produced += made;
+    }
     inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != expectedSize)
-        return false;
-    return crc32(0L, out.data(), static_cast<uInt>(produced)) == expectedCrc;
+    return result == Z_STREAM_END && produced == expectedSize && crc == expectedCrc;
 }
 
 } // namespace

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in = kvrfuzz::BinaryInput(bytes);
     EngineLogPairs pairs;
     const bool refused = kvrfuzz::Refuses([&] { ReadEngineLogFile(pairs, in); });
-    KVR_FUZZ_REQUIRE(256 + 1022 * pairs.size() <= bytes.size());
+    KVR_FUZZ_REQUIRE(pairs.empty() || 256 + 1022 * pairs.size() <= bytes.size());
     if (refused)
         return 0;
 

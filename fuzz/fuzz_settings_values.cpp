@@ -246,6 +246,13 @@ void Decode(SettingsSandbox& sandbox, const std::set<int>& rows, std::uint8_t fo
 
 } // namespace
 
+// The application's font library keeps its caches for the process's life;
+// the leak check at exit names them as the tests' main does.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libdbus\nleak:libglib\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     SettingsSandbox& sandbox = Sandbox();

@@ -28,10 +28,10 @@
 
 namespace {
 
-QString PositionText(const char* fault, const std::source_location& where)
+QString PositionText(const char* fault, const char* file, int line)
 {
-    return QString::fromLatin1(fault) + QStringLiteral("\nFile:") + QString::fromUtf8(where.file_name())
-        + QStringLiteral(", Line:") + QString::number(where.line());
+    return QString::fromLatin1(fault) + QStringLiteral("\nFile:") + QString::fromUtf8(file)
+        + QStringLiteral(", Line:") + QString::number(line);
 }
 
 QString Numbered(const char* name, int log)
@@ -138,20 +138,20 @@ TFormEngineLog::~TFormEngineLog()
         m_config->ResetIdentChanges();
 }
 
-int TFormEngineLog::CheckLogNumber(int log, std::source_location where)
+int TFormEngineLog::CheckLogNumber(int log, const char* file, int line)
 {
     if (log < 0 || log >= engine_log::kLogs)
-        throw Exception(PositionText("Bad engine log number", where));
+        throw Exception(PositionText("Bad engine log number", file, line));
     return log;
 }
 
-int TFormEngineLog::LogOf(QObject* control, std::source_location where) const
+int TFormEngineLog::LogOf(QObject* control, const char* file, int line) const
 {
     for (int i = 0; i < engine_log::kLogs; ++i)
         if (control == CheckBoxRPM[i] || control == EditRPM[i] || control == SelectRPMChan[i]
             || control == CheckBoxCalc[i] || control == EditHrs[i] || control == SelectHrsChan[i])
             return i;
-    throw Exception(PositionText("Unrecognised TObject*", where));
+    throw Exception(PositionText("Unrecognised TObject*", file, line));
 }
 
 void TFormEngineLog::UpdateControls()

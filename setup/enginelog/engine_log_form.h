@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <source_location>
-
 class CDeviceConfig;
 class QCheckBox;
 class QLineEdit;
@@ -34,10 +32,11 @@ public:
     void FormShow();
 
     // The engine log (0 to 3) a control belongs to; raises Exception for a
-    // control of none.
-    int LogOf(QObject* control, std::source_location where = std::source_location::current()) const;
+    // control of none. The fault names the caller's file and line (builtins,
+    // as clang before 15 has no std::source_location).
+    int LogOf(QObject* control, const char* file = __builtin_FILE(), int line = __builtin_LINE()) const;
     // Raises Exception for a number outside 0 to 3.
-    static int CheckLogNumber(int log, std::source_location where = std::source_location::current());
+    static int CheckLogNumber(int log, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
     const ENGINE_LOG_SECTION& Section() const { return m_section; }
     int HelpContext = 1068;

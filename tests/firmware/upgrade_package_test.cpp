@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
@@ -25,12 +26,29 @@ std::string WithBadCrc()
     return zip;
 }
 
+// Bytes that inflate over several of the checker's output pieces.
+std::string Patterned(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 1000) % 251);
+    return bytes;
+}
+
+// The first entry's uncompressed size in the central directory replaced.
+std::string Claiming(std::string zip, const char (&size)[5])
+{
+    zip.replace(zip.rfind(std::string("PK\x01\x02", 4)) + 24, 4, std::string(size, 4));
+    return zip;
+}
+
 TEST(UpgradePackage, SoundArchivesPass)
 {
     EXPECT_TRUE(Valid(kvrtest::SoundPackage()));
     EXPECT_TRUE(Valid(kvrtest::WriteZip({{"dir/", "", false}, {"dir/x", "", true}}, "")));
     // A comment may hold the end signature itself; the record that ends the file counts.
     EXPECT_TRUE(Valid(kvrtest::WriteZip({{"a", "1", false}}, std::string("PK\x05\x06", 4) + "kvr_1.234")));
+    EXPECT_TRUE(Valid(kvrtest::WriteZip({{"big.bin", Patterned(300000), true}}, "kvr_1.234")));
 }
 
 TEST(UpgradePackage, RefusedArchives)
@@ -53,9 +71,9 @@ TEST(UpgradePackage, RefusedArchives)
     outsideCentral.replace(end + 16, 4, std::string("\x00\x00\x10\x00", 4));
     std::string method = kvrtest::WriteZip({{"a", "1", false}}, "kvr_1.234");
     method[method.rfind(std::string("PK\x01\x02", 4)) + 10] = 12;
-    std::string bomb = kvrtest::WriteZip({{"a", std::string(100000, 'z'), true}}, "kvr_1.234");
-    const std::size_t bombCentral = bomb.rfind(std::string("PK\x01\x02", 4));
-    bomb.replace(bombCentral + 24, 4, std::string("\x10\x00\x00\x00", 4)); // claims 16 bytes
+    const std::string bomb = Claiming(kvrtest::WriteZip({{"a", std::string(100000, 'z'), true}}, "kvr_1.234"),
+                                      "\x10\x00\x00\x00");
+    const std::string big = kvrtest::WriteZip({{"big.bin", Patterned(300000), true}}, "kvr_1.234");
 
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"bad CRC", WithBadCrc()},
@@ -75,9 +93,25 @@ TEST(UpgradePackage, RefusedArchives)
         {"directory outside", outsideCentral},
         {"unknown method", method},
         {"inflates past its size", bomb},
+        {"inflates past its size after several pieces", Claiming(big, "\xD0\x93\x04\x00")},
+        {"inflates short of its size", Claiming(big, "\xF0\x93\x04\x00")},
     };
     for (const auto& [what, bytes] : cases)
         EXPECT_FALSE(Valid(bytes)) << what;
+}
+
+// A few bytes claiming 4 GiB are refused without a buffer of that size: the
+// process's peak memory barely moves.
+TEST(UpgradePackage, ClaimedSizeIsNotAllocated)
+{
+    const std::string claims4GiB =
+        Claiming(kvrtest::WriteZip({{"a", "1", true}}, "kvr_1.234"), "\xFE\xFF\xFF\xFF");
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_FALSE(Valid(claims4GiB));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256L * 1024) << "peak memory grew (KiB)";
 }
 
 TEST(UpgradePackage, SeedCorpusIsTheWritersOutput)
