@@ -76,8 +76,10 @@ std::unique_ptr<CTransportComms> ConnectLoop(Attempt attempt, const char* finalM
     std::string message;
     std::unique_ptr<CTransportComms> transport = attempt(message);
     if (!transport && !IsCommsQuiet()) {
+        // Under a modal window the wait window is its child: a window of its
+        // own would take no input there, and its Cancel could not be pressed.
         auto window = std::make_unique<TFormNoCommsConnection>(
-            nullptr, QStringLiteral("Opening connection"), QStringLiteral("Attempting to connect to the device"),
+            QApplication::activeModalWidget(), QStringLiteral("Opening connection"), QStringLiteral("Attempting to connect to the device"),
             AnsiToUnicode(message));
         TFormNoCommsConnection* shown = window.get();
         CNonBlockingModalDlgMgr manager(std::move(window));

@@ -9,8 +9,11 @@
 #include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
+#include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
+
+#include <QWidget>
 
 #include <fstream>
 
@@ -52,6 +55,19 @@ std::string ChooseCommsFileToLoad(QWidget* owner, bool serial)
     return dialog.FileName;
 }
 
+bool ReadCommsFile(const std::string& fileName, const QString& caption, const std::function<void(std::istream&)>& read)
+{
+    // A bad file is the user's to replace, not a reason to end the program.
+    try {
+        const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);
+        read(*in);
+        return true;
+    } catch (const Exception& failure) {
+        ShowMessageBox(failure.Message(), caption, MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
 bool LoadCommsTemplate(QWidget* owner, CDeviceConfig* config, RS232_COMMS_SETUP* rs232, CAN_COMMS_SETUP* can)
 {
     std::unique_ptr<CDeviceCommsFiler> filer = CreateCommsFiler(config);
@@ -60,14 +76,16 @@ bool LoadCommsTemplate(QWidget* owner, CDeviceConfig* config, RS232_COMMS_SETUP*
     const std::string fileName = ChooseCommsFileToLoad(owner, rs232 != nullptr);
     if (fileName.empty())
         return false;
-    const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);
+    const QString caption = owner ? owner->windowTitle() : QString();
     if (rs232) {
         rs232->Clear();
-        filer->ReadRs232File(*rs232, *in);
+        if (!ReadCommsFile(fileName, caption, [&](std::istream& in) { filer->ReadRs232File(*rs232, in); }))
+            return false;
         rs232->SetName(ExtractFileTitle(fileName));
     } else {
         can->Clear();
-        filer->ReadCanFile(*can, *in);
+        if (!ReadCommsFile(fileName, caption, [&](std::istream& in) { filer->ReadCanFile(*can, in); }))
+            return false;
         can->SetName(ExtractFileTitle(fileName));
     }
     return true;

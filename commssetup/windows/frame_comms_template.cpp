@@ -17,7 +17,6 @@
 #include "config/comms_device_type_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
-#include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -611,12 +610,12 @@ void TFrameCommsTemplate::ButtonSelectClick()
     const std::string fileName = ChooseCommsFileToLoad(window(), m_serial);
     if (fileName.empty())
         return;
-    const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);
     const std::string title = ExtractFileTitle(fileName);
     CDeviceCommsFiler reader(m_config);
     if (m_serial) {
         RS232_COMMS_SETUP scratch;
-        reader.ReadRs232File(scratch, *in);
+        if (!ReadCommsFile(fileName, windowTitle(), [&](std::istream& in) { reader.ReadRs232File(scratch, in); }))
+            return;
         scratch.SetName(title);
         m_config->RemoveIdent(Serial().GetDiagnosticChannel());
         SetSerial(scratch);
@@ -628,7 +627,8 @@ void TFrameCommsTemplate::ButtonSelectClick()
     } else {
         const int slot = slotData & kSlotBits;
         CAN_COMMS_SETUP scratch;
-        reader.ReadCanFile(scratch, *in);
+        if (!ReadCommsFile(fileName, windowTitle(), [&](std::istream& in) { reader.ReadCanFile(scratch, in); }))
+            return;
         scratch.SetCanBus(static_cast<std::int16_t>(m_bus));
         scratch.SetName(title);
         QString owner;

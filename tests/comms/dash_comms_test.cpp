@@ -14,6 +14,7 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -134,6 +135,44 @@ TEST_F(DashCommsTest, WaitWindowKeepsTryingUntilCancel)
     EXPECT_EQ(Failure(kDashCommsInteractive), "Failed to get a USB or CAN connection to the device.");
     EXPECT_EQ(shownMessage, QStringLiteral("Unable to find a USB or CAN connection to the device."));
     EXPECT_EQ(looks, 5);
+}
+
+// A modal window blocks every window that is not its own: the wait window
+// opened under one must be its child, or its Cancel takes no click.
+TEST_F(DashCommsTest, WaitWindowUnderAModalWindowIsItsChildAndUsable)
+{
+    can.Present = false;
+    connections.Use(std::make_unique<CCANDeviceConnectionInfo>(true));
+    QDialog modal;
+    bool underModal = false;
+    bool usable = false;
+    bool seen = false;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<TFormNoCommsConnection*>(widget);
+            if (!window || !window->isVisible())
+                continue;
+            watcher.stop();
+            seen = true;
+            for (QWidget* up = window->parentWidget(); up; up = up->parentWidget())
+                underModal = underModal || up == &modal;
+            usable = window->isEnabled() && window->ButtonCancel->isEnabled();
+            window->ButtonCancel->click();
+        }
+    });
+    std::string failure;
+    QTimer::singleShot(0, &modal, [&] {
+        watcher.start();
+        failure = Failure(kDashCommsInteractive);
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(underModal);
+    EXPECT_TRUE(usable);
+    EXPECT_EQ(failure, "Failed to get a USB or CAN connection to the device.");
 }
 
 TEST(DashCommsMemory, ConfigurationEraseOverCanGoesInBlocks)

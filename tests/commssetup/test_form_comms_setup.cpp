@@ -3,7 +3,6 @@
 #include "app/controls/toggle_list_box.h"
 #include "app/dialog_seam.h"
 #include "app/file_manager.h"
-#include "foundation/file_exceptions.h"
 #include "commssetup/windows/form_comms_detail.h"
 #include "config/document/device_config_helper.h"
 #include "tests/app/modal_dialog_driver.h"
@@ -483,7 +482,7 @@ TEST_F(FormCommsSetup, SaveAsNamesTheTemplateAfterItsFileAndLoadKeepsTheBus)
     EXPECT_EQ(form.MessageSize(0), 1);
 }
 
-TEST_F(FormCommsSetup, AFileThatIsNoCommsSetupRaisesAndChangesNothing)
+TEST_F(FormCommsSetup, AFileThatIsNoCommsSetupIsReportedAndChangesNothing)
 {
     QTemporaryDir folder;
     const std::string path = folder.filePath(QStringLiteral("Broken.CC7")).toStdString();
@@ -495,9 +494,17 @@ TEST_F(FormCommsSetup, AFileThatIsNoCommsSetupRaisesAndChangesNothing)
     record.SetDeviceType(kCanReceive);
     TFormCommsSetup form(nullptr, nullptr, &Document, 0, &record);
     const CAN_COMMS_SETUP before = form.WorkingCan();
+    const QString caption = form.windowTitle();
     FileChoice choice(path);
-    EXPECT_THROW(form.ButtonLoadClick(), EFileFormat);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    EXPECT_NO_THROW(form.ButtonLoadClick());
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("File format not valid"));
+    EXPECT_EQ(prompts.Last().Caption, caption);
+    EXPECT_EQ(prompts.Last().Flags, unsigned(MB_OK | MB_ICONERROR));
     EXPECT_EQ(form.WorkingCan(), before);
+    EXPECT_EQ(form.windowTitle(), caption);
 }
 
 } // namespace

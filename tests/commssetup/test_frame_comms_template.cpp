@@ -12,7 +12,6 @@
 #include "commssetup/windows/form_comms_setup.h"
 #include "commssetup/windows/form_comms_template.h"
 #include "config/document/device_config_helper.h"
-#include "foundation/file_exceptions.h"
 #include "tests/commssetup/test_form_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
@@ -28,6 +27,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -293,21 +293,43 @@ TEST_F(FrameCommsTemplate, APanelStudioAddressIsRefusedWhenTheConfigurationHasIt
     EXPECT_EQ(ListViewCellText(frame.ListViewSelector, 0, 1), QStringLiteral("Panel"));
 }
 
-TEST_F(FrameCommsTemplate, ACorruptFileRaisesAndChangesNothing)
+// A file that is no comms setup, or one cut short, is reported; the program
+// goes on with the templates as they were.
+TEST_F(FrameCommsTemplate, ABrokenFileIsReportedAndChangesNothing)
 {
-    const std::string path = m_folder.filePath(QStringLiteral("Broken.CC7")).toStdString();
+    const std::string whole = WriteFile(Telemetry(0, 0x200, false, "Dash"), "Whole.CC7");
+    std::string cut;
     {
-        std::ofstream out(path, std::ios::binary);
-        out << "not a comms setup file at all";
+        std::ifstream in(whole, std::ios::binary);
+        cut.assign(std::istreambuf_iterator<char>(in), {});
+        cut.resize(cut.size() / 2);
     }
-    SetSlot(0, Telemetry(0, 0x100, false, "Gearbox"));
-    const std::vector<std::uint8_t> before = Block;
-    NestedWindows windows;
-    windows.File = path;
-    TFrameCommsTemplate frame;
-    frame.SetupCan(&Document, Block.data(), RateWord(0), 0);
-    EXPECT_THROW(frame.ButtonSelectClick(), EFileFormat);
-    EXPECT_EQ(Block, before);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString text;
+    };
+    const Case cases[] = {{"Broken.CC7", "not a comms setup file at all", QStringLiteral("File format not valid")},
+                          {"Cut.CC7", cut, QStringLiteral("File format not valid")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder.filePath(QString::fromLatin1(c.name)).toStdString();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        SetSlot(0, Telemetry(0, 0x100, false, "Gearbox"));
+        const std::vector<std::uint8_t> before = Block;
+        NestedWindows windows;
+        windows.File = path;
+        TFrameCommsTemplate frame;
+        frame.SetupCan(&Document, Block.data(), RateWord(0), 0);
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        EXPECT_NO_THROW(frame.ButtonSelectClick());
+        ASSERT_EQ(prompts.Asked().size(), 1u);
+        EXPECT_EQ(prompts.Last().Text, c.text);
+        EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Communications Setup"));
+        EXPECT_EQ(prompts.Last().Flags, unsigned(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(Block, before);
+    }
 }
 
 TEST_F(FrameCommsTemplate, TicksOfAReceivedChannelGenerateOrReleaseIt)
