@@ -7,7 +7,6 @@
 #include "app/list_view.h"
 #include "app/list_view_helpers.h"
 #include "app/print_preview.h"
-#include "app/window_message.h"
 #include "comms/command_words.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"
@@ -53,7 +52,8 @@ QPushButton* MakeButton(const char* name, const QString& text, QWidget* parent, 
 } // namespace
 
 TFormViewDiagLogs::TFormViewDiagLogs(QWidget* owner)
-    : QDialog(owner), m_reader(LoggerConfigReader()), m_access("View Diagnostic Log")
+    : TStartOnShowDialog(owner, [this] { ReadFromDevice(); }),
+      m_reader(LoggerConfigReader()), m_access("View Diagnostic Log")
 {
     setObjectName("FormViewDiagLogs");
     setWindowTitle(QStringLiteral("View Diagnostic Log"));
@@ -116,25 +116,6 @@ TFormViewDiagLogs::TFormViewDiagLogs(QWidget* owner)
 TFormViewDiagLogs::~TFormViewDiagLogs()
 {
     ListViewSummary->SetSmallImages(nullptr);
-}
-
-void TFormViewDiagLogs::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    CenterFormOnOwner(this);
-    PostWindowMessage(this, kStartMessage, 0, 0);
-}
-
-bool TFormViewDiagLogs::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        ReadFromDevice();
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 void TFormViewDiagLogs::ReadFromDevice()
