@@ -389,15 +389,5 @@ void TFormTestOutputsConfigMismatch::SetupTexts()
 
 int TFormTestOutputsConfigMismatch::ApplyChoice()
 {
-    if (!m_helper)
-        return IDIGNORE;
-    if (SendRadioButton->isChecked()) {
-        m_helper->SendConfiguration(nullptr);
-        return IDOK;
-    }
-    if (RetrieveRadioButton->isChecked()) {
-        m_helper->GetConfiguration();
-        return IDOK;
-    }
-    return IDIGNORE;
+    return ApplyChoiceWith(m_helper);
 }
