@@ -239,12 +239,10 @@ void TFormKVRTestInputs::done(int result)
 
 void TFormKVRTestInputs::Start()
 {
-    std::unique_ptr<CDeviceConfig> config;
-    if (!m_reader || !m_reader(config) || !config) {
+    if (!ReadOnlineConfig(m_reader, m_config)) {
         reject();
         return;
     }
-    m_config = std::move(config);
     BuildTree();
     RebuildShownList();
     if (!m_closing)

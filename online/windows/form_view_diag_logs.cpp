@@ -121,13 +121,10 @@ TFormViewDiagLogs::~TFormViewDiagLogs()
 void TFormViewDiagLogs::ReadFromDevice()
 {
     m_events.SetConfig(nullptr);
-    m_config.reset();
-    std::unique_ptr<CDeviceConfig> config;
-    if (!m_reader || !m_reader(config) || !config) {
+    if (!ReadOnlineConfig(m_reader, m_config)) {
         reject();
         return;
     }
-    m_config = std::move(config);
     m_events.SetConfig(m_config.get());
     std::array<std::uint8_t, diag_log_view::kTableBytes> table {};
     std::array<std::uint8_t, 4> total {};

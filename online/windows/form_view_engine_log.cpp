@@ -209,13 +209,10 @@ void TFormViewEngineLog::ReadLogs()
 
 void TFormViewEngineLog::ReadFromDevice()
 {
-    m_config.reset();
-    std::unique_ptr<CDeviceConfig> config;
-    if (!m_reader || !m_reader(config) || !config) {
+    if (!ReadOnlineConfig(m_reader, m_config)) {
         reject();
         return;
     }
-    m_config = std::move(config);
     const bool done = m_access.Retry([this] {
         ReadLogs();
         m_access.Comms().ReadSwapped(m_passwords.data(), static_cast<int>(m_passwords.size()),

@@ -101,13 +101,10 @@ const std::uint8_t* TFormViewTelltales::Section() const
 
 void TFormViewTelltales::Start()
 {
-    m_config.reset();
-    std::unique_ptr<CDeviceConfig> config;
-    if (!m_reader || !m_reader(config) || !config) {
+    if (!ReadOnlineConfig(m_reader, m_config)) {
         reject();
         return;
     }
-    m_config = std::move(config);
     if (telltale_view::ItemCount(Section()) == 0) {
         ShowMessageBox(QStringLiteral("The configuration read from the KVR contains no tell-tale items"),
                        windowTitle(), MB_OK | MB_ICONINFORMATION);
