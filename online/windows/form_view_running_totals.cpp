@@ -17,7 +17,6 @@
 #include "online/windows/form_set_running_total.h"
 #include "platform/ansi_text.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
