@@ -98,21 +98,14 @@ TFormCommsDetail::TFormCommsDetail(QWidget* owner, CDeviceConfig* config, DATA_I
     setObjectName(QStringLiteral("TFormCommsDetail"));
     setWindowTitle(QStringLiteral("Change Comms Channel"));
     BuildControls();
-    if (m_config) {
-        m_config->BeginIdentChanges();
-        m_levelOpen = true;
-    }
+    m_identChanges.Begin(m_config);
     ApplyFormatLayout();
     LoadControls();
     adjustSize();
 }
 
-TFormCommsDetail::~TFormCommsDetail()
-{
-    // A window destroyed without closing keeps nothing of its level.
-    if (m_levelOpen)
-        m_config->DiscardIdentChanges();
-}
+// A window destroyed without closing keeps nothing of its level: the scope drops it.
+TFormCommsDetail::~TFormCommsDetail() = default;
 
 void TFormCommsDetail::BuildControls()
 {
@@ -591,13 +584,7 @@ void TFormCommsDetail::ButtonHelpClick()
 
 void TFormCommsDetail::done(int result)
 {
-    if (m_levelOpen) {
-        m_levelOpen = false;
-        if (result == QDialog::Accepted)
-            m_config->CommitIdentChanges();
-        else
-            m_config->DiscardIdentChanges();
-    }
+    m_identChanges.End(result == QDialog::Accepted);
     QDialog::done(result);
 }
 

@@ -2,6 +2,7 @@
 
 #include "channels/units/display_units.h"
 #include "commssetup/comms_setup_record.h"
+#include "device/ident_change_scope.h"
 
 #include <QDialog>
 
@@ -108,5 +109,5 @@ private:
     DisplayUnits m_units;
     bool m_channelKnown = false;
     bool m_dictionaryEdited = false;
-    bool m_levelOpen = false;
+    CIdentChangeScope m_identChanges;
 };

@@ -85,10 +85,7 @@ TFormCommsSetup::TFormCommsSetup(RS232_COMMS_SETUP* rs232, QWidget* owner, CDevi
     setWindowTitle(QStringLiteral("Communications Setup"));
     // Filling the lists is no change of device.
     m_changing = true;
-    if (m_config) {
-        m_config->BeginIdentChanges();
-        m_levelOpen = true;
-    }
+    m_identChanges.Begin(m_config);
     if (rs232)
         m_rs232 = *rs232;
     else if (can)
@@ -141,12 +138,8 @@ TFormCommsSetup::TFormCommsSetup(RS232_COMMS_SETUP* rs232, QWidget* owner, CDevi
     m_changing = false;
 }
 
-TFormCommsSetup::~TFormCommsSetup()
-{
-    // A window destroyed without closing keeps nothing of its level.
-    if (m_levelOpen)
-        m_config->DiscardIdentChanges();
-}
+// A window destroyed without closing keeps nothing of its level: the scope drops it.
+TFormCommsSetup::~TFormCommsSetup() = default;
 
 void TFormCommsSetup::BuildParametersPage()
 {
@@ -887,13 +880,7 @@ void TFormCommsSetup::ButtonHelpClick()
 
 void TFormCommsSetup::done(int result)
 {
-    if (m_levelOpen) {
-        m_levelOpen = false;
-        if (result == QDialog::Accepted)
-            m_config->CommitIdentChanges();
-        else
-            m_config->DiscardIdentChanges();
-    }
+    m_identChanges.End(result == QDialog::Accepted);
     QDialog::done(result);
 }
 

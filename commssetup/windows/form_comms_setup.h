@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commssetup/comms_setup_record.h"
+#include "device/ident_change_scope.h"
 
 #include <QDialog>
 
@@ -212,7 +213,7 @@ private:
     std::array<TToggleListBox*, 16> m_lists {};
     int m_currentMessage = 0;
     bool m_channelsChanged = false;
-    bool m_levelOpen = false;
+    CIdentChangeScope m_identChanges;
     bool m_changing = false;
     bool m_rulesRun = false;
     bool m_lastTransmit = false;

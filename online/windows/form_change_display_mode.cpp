@@ -1,9 +1,7 @@
 #include "online/windows/form_change_display_mode.h"
 
 #include "app/html_help.h"
-#include "app/window_message.h"
 #include "comms/dash_comms.h"
-#include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"
 
 #include <QButtonGroup>
@@ -15,7 +13,8 @@
 
 #include <vector>
 
-TFormChangeDisplayMode::TFormChangeDisplayMode(QWidget* owner) : QDialog(owner), m_access("Change Display Mode")
+TFormChangeDisplayMode::TFormChangeDisplayMode(QWidget* owner)
+    : TStartOnShowDialog(owner, [this] { ReadMode(); }), m_access("Change Display Mode")
 {
     setObjectName("FormChangeDisplayMode");
     setWindowTitle(QStringLiteral("Change Display Mode"));
@@ -46,25 +45,6 @@ TFormChangeDisplayMode::TFormChangeDisplayMode(QWidget* owner) : QDialog(owner),
     connect(RadioButtons, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonHelp, &QPushButton::clicked, this, [] { ApplicationHelpContext(kHelpTopic); });
-}
-
-void TFormChangeDisplayMode::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    PostWindowMessage(this, kStartMessage, 0, 0);
-    CenterFormOnOwner(this);
-}
-
-bool TFormChangeDisplayMode::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        ReadMode();
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 int TFormChangeDisplayMode::ItemIndex() const

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "online/online_device_access.h"
-
-#include <QDialog>
+#include "online/windows/start_on_show_dialog.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -10,9 +9,8 @@ class QPushButton;
 
 // "Change Display Mode": shows the dash display's mode (RACE, PRACTICE,
 // WARMUP) of the connected logger and switches it. Works on the device only.
-class TFormChangeDisplayMode : public QDialog {
+class TFormChangeDisplayMode : public TStartOnShowDialog {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int kHelpTopic = 1091;
     static constexpr int kModeArea = 11;
     static constexpr std::uint32_t kModeOffset = 2;
@@ -31,10 +29,6 @@ public:
 
     void RadioGroup1Click();
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ReadMode();
     bool TransferMode(bool write);
@@ -42,5 +36,4 @@ private:
 
     COnlineDeviceAccess m_access;
     bool m_busy = false;
-    bool m_started = false;
 };

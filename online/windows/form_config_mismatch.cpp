@@ -2,6 +2,7 @@
 
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
+#include "workflow/main_form_device_config_helper.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -127,4 +128,19 @@ void TFormConfigMismatch::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_centred)
         m_centred = CenterFormOnOwner(this);
+}
+
+int TFormConfigMismatch::ApplyChoiceWith(CMainFormDeviceConfigHelper* helper)
+{
+    if (!helper)
+        return IDIGNORE;
+    if (SendRadioButton->isChecked()) {
+        helper->SendConfiguration(nullptr);
+        return IDOK;
+    }
+    if (RetrieveRadioButton->isChecked()) {
+        helper->GetConfiguration();
+        return IDOK;
+    }
+    return IDIGNORE;
 }

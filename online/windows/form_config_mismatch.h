@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class CMainFormDeviceConfigHelper;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -37,6 +38,9 @@ public:
 protected:
     virtual int ApplyChoice() = 0;
     virtual void SetupTexts() = 0;
+    // Sends or gets the configuration through the helper as the answer says;
+    // Ignore, or no helper, gives IDIGNORE.
+    int ApplyChoiceWith(CMainFormDeviceConfigHelper* helper);
     // The texts, then the layout of what is left visible and the preselected
     // choice: Ignore when offered, else Get when possible, else Send.
     void FormCreate();

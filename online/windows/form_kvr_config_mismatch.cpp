@@ -1,8 +1,5 @@
 #include "online/windows/form_kvr_config_mismatch.h"
 
-#include "foundation/prompt.h"
-#include "workflow/main_form_device_config_helper.h"
-
 #include <QLabel>
 #include <QRadioButton>
 
@@ -39,15 +36,5 @@ void TFormKVRConfigMismatch::SetupTexts()
 
 int TFormKVRConfigMismatch::ApplyChoice()
 {
-    if (!m_helper)
-        return IDIGNORE;
-    if (SendRadioButton->isChecked()) {
-        m_helper->SendConfiguration(nullptr);
-        return IDOK;
-    }
-    if (RetrieveRadioButton->isChecked()) {
-        m_helper->GetConfiguration();
-        return IDOK;
-    }
-    return IDIGNORE;
+    return ApplyChoiceWith(m_helper);
 }

@@ -1,7 +1,6 @@
 #include "online/windows/form_kvr_test_inputs.h"
 
 #include "app/html_help.h"
-#include "app/window_message.h"
 #include "comms/memory_areas.h"
 #include "device/device_config.h"
 #include "device/device_pin.h"
@@ -120,7 +119,7 @@ private:
 };
 
 TFormKVRTestInputs::TFormKVRTestInputs(QWidget* owner)
-    : QDialog(owner), m_access("Test Inputs"), m_raw(RawReadingCount, 0)
+    : TStartOnShowDialog(owner, [this] { Start(); }), m_access("Test Inputs"), m_raw(RawReadingCount, 0)
 {
     setObjectName("FormKVRTestInputs");
     setWindowTitle(QStringLiteral("Test Inputs"));
@@ -217,24 +216,9 @@ TFormKVRTestInputs::~TFormKVRTestInputs()
     }
 }
 
-void TFormKVRTestInputs::showEvent(QShowEvent* event)
+void TFormKVRTestInputs::PlaceOnFirstShow()
 {
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
     RestoreLayout();
-    // The logger is contacted once the window is on screen.
-    PostWindowMessage(this, kStartMessage, 0, 0);
-}
-
-bool TFormKVRTestInputs::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        Start();
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 bool TFormKVRTestInputs::eventFilter(QObject* watched, QEvent* event)
@@ -255,12 +239,10 @@ void TFormKVRTestInputs::done(int result)
 
 void TFormKVRTestInputs::Start()
 {
-    std::unique_ptr<CDeviceConfig> config;
-    if (!m_reader || !m_reader(config) || !config) {
+    if (!ReadOnlineConfig(m_reader, m_config)) {
         reject();
         return;
     }
-    m_config = std::move(config);
     BuildTree();
     RebuildShownList();
     if (!m_closing)

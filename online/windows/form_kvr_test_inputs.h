@@ -2,8 +2,7 @@
 
 #include "online/online_device_access.h"
 #include "online/windows/online_config_reader.h"
-
-#include <QDialog>
+#include "online/windows/start_on_show_dialog.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,9 +23,8 @@ class TestInputsModel;
 // "Test Inputs": the live reading of every input pin of the connected logger
 // and its CAN devices, in engineering units, five times a second. The
 // devices and pins come from the configuration read from the logger itself.
-class TFormKVRTestInputs : public QDialog {
+class TFormKVRTestInputs : public TStartOnShowDialog {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int RawReadingsPerDevice = 57;
     static constexpr int RawReadingCount = 8 * RawReadingsPerDevice;
     static constexpr int kPollMs = 200;
@@ -62,9 +60,8 @@ public:
     void TimerGrabValuesTimer();
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void PlaceOnFirstShow() override;
     void done(int result) override;
 
 private:
@@ -88,7 +85,6 @@ private:
     std::vector<ITestInputsPin*> m_shown;
     int m_sortColumn = 0;
     bool m_descending = false;
-    bool m_started = false;
     bool m_closing = false;
     TestInputsModel* m_model;
     QWidget* m_panelSplit;

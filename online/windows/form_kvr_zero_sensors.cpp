@@ -2,11 +2,9 @@
 
 #include "app/dialog_seam.h"
 #include "app/html_help.h"
-#include "app/window_message.h"
 #include "comms/memory_areas.h"
 #include "device/device_config.h"
 #include "foundation/device_family.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "online/windows/form_kvr_config_mismatch.h"
 #include "online/windows/frame_kvr_zero_sensors_custom_tab.h"
@@ -21,7 +19,7 @@
 #include <cstring>
 
 TFormKVRZeroSensors::TFormKVRZeroSensors(QWidget* owner, CMainFormDeviceConfigHelper* helper)
-    : QDialog(owner), m_helper(helper), m_access("Zero Sensors")
+    : TStartOnShowDialog(owner, [this] { Start(); }), m_helper(helper), m_access("Zero Sensors")
 {
     setObjectName("FormKVRZeroSensors");
     setWindowTitle(QStringLiteral("Zero Sensors"));
@@ -73,26 +71,6 @@ TFormKVRZeroSensors::~TFormKVRZeroSensors()
     TimerRefresh->stop();
     // The tab's sensors point into the copy: they go first.
     delete CustomTab;
-}
-
-void TFormKVRZeroSensors::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    CenterFormOnOwner(this);
-    // The device is contacted once the window is on screen.
-    PostWindowMessage(this, kStartMessage, 0, 0);
-}
-
-bool TFormKVRZeroSensors::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        Start();
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 void TFormKVRZeroSensors::done(int result)

@@ -2,6 +2,7 @@
 
 #include "app/subsystem_windows.h"
 #include "online/online_device_access.h"
+#include "online/windows/start_on_show_dialog.h"
 
 #include <QDialog>
 
@@ -20,9 +21,8 @@ class TFrameKVRZeroSensorsCustomTab;
 // current configuration, which OK writes back. It works only while the
 // device holds the configuration loaded on the PC, and offers Send or Get
 // Configuration until it does.
-class TFormKVRZeroSensors : public QDialog, public IWindowChanges {
+class TFormKVRZeroSensors : public TStartOnShowDialog, public IWindowChanges {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int RawReadingCount = 456;
     static constexpr int kRefreshMs = 200;
     static constexpr int kHelpTopic = 1111;
@@ -50,8 +50,6 @@ public:
     void TimerRefreshTimer();
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
@@ -67,7 +65,6 @@ private:
     CMainFormDeviceConfigHelper* m_helper;
     std::unique_ptr<CDeviceConfig> m_copy;
     bool m_changed = false;
-    bool m_started = false;
     bool m_closing = false;
     COnlineDeviceAccess m_access;
     std::vector<std::int32_t> m_raw;

@@ -5,9 +5,7 @@
 #include "app/html_help.h"
 #include "app/list_view.h"
 #include "app/list_view_helpers.h"
-#include "app/window_message.h"
 #include "comms/dash_comms.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 
 #include <QApplication>
@@ -42,7 +40,8 @@ const FunctionRow kRows[TFormSetPassword::kRowCount] = {
 } // namespace
 
 TFormSetPassword::TFormSetPassword(QWidget* owner)
-    : QDialog(owner), m_access(kCaption.toStdString(), ConfigAndDisabledHaltReasons())
+    : TStartOnShowDialog(owner, [this] { ReadPasswordTable(); }),
+      m_access(kCaption.toStdString(), ConfigAndDisabledHaltReasons())
 {
     setObjectName("FormSetPassword");
     setWindowTitle(kCaption);
@@ -107,25 +106,6 @@ TFormSetPassword::TFormSetPassword(QWidget* owner)
 int TFormSetPassword::FunctionOfRow(int row) const
 {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(ListViewItemData(ListView1, row)));
-}
-
-void TFormSetPassword::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    PostWindowMessage(this, kStartMessage, 0, 0);
-    CenterFormOnOwner(this);
-}
-
-bool TFormSetPassword::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        ReadPasswordTable();
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 void TFormSetPassword::UpdateButtons()

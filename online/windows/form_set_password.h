@@ -2,8 +2,8 @@
 
 #include "app/function_password.h"
 #include "online/online_device_access.h"
+#include "online/windows/start_on_show_dialog.h"
 
-#include <QDialog>
 #include <QIcon>
 #include <QList>
 
@@ -19,9 +19,8 @@ class TListView;
 // and setting, changing or clearing the password of one. The logger keeps
 // only check values, in the password table of area 31; each operation reads
 // it afresh over a connection of its own.
-class TFormSetPassword : public QDialog {
+class TFormSetPassword : public TStartOnShowDialog {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int kHelpTopic = 1098;
     static constexpr int kRowCount = 6;
     // State images of a row.
@@ -47,10 +46,6 @@ public:
     void ButtonSetClick();
     void ShowPasswordStates(const FunctionPasswordTable& table);
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ReadPasswordTable();
     FunctionPasswordTable ReadTable(CDashComms& comms);
@@ -61,5 +56,4 @@ private:
     COnlineDeviceAccess m_access;
     FunctionPasswordTable m_table;
     QList<QIcon> ImageList1;
-    bool m_started = false;
 };

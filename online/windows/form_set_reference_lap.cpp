@@ -3,14 +3,12 @@
 #include "app/dialog_seam.h"
 #include "app/html_help.h"
 #include "app/progress_simple.h"
-#include "app/window_message.h"
 #include "channels/dictionary/open_file_seam.h"
 #include "channels/units/data_types.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"
 #include "device/device_config.h"
 #include "foundation/device_family.h"
-#include "foundation/form_placement.h"
 #include "foundation/named_directories.h"
 #include "foundation/nonblocking_modal_dlg_mgr.h"
 #include "foundation/progress.h"
@@ -157,7 +155,8 @@ void AddReferenceLapPreview(QFileDialog& dialog)
 }
 
 TFormSetReferenceLap::TFormSetReferenceLap(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_access("Set Reference Lap"), m_config(config), m_correctionUnits(CorrectionUnits()),
+    : TStartOnShowDialog(owner, [this] { ReadCurrentReferenceLap(); }),
+      m_access("Set Reference Lap"), m_config(config), m_correctionUnits(CorrectionUnits()),
       m_beaconUnits(DisplayUnits(dtUnitless, 0, 0, -1))
 {
     setObjectName("FormSetReferenceLap");
@@ -237,26 +236,6 @@ void TFormSetReferenceLap::EnableFileControls(bool enable)
                                                               LabelCorrectionUnits, LabelBeaconOffset,
                                                               EditBeaconOffset, LabelBeaconOffsetUnits})
         control->setEnabled(enable);
-}
-
-void TFormSetReferenceLap::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    CenterFormOnOwner(this);
-    // The logger is contacted once the window is on screen.
-    PostWindowMessage(this, kStartMessage, 0, 0);
-}
-
-bool TFormSetReferenceLap::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        ReadCurrentReferenceLap();
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 bool TFormSetReferenceLap::eventFilter(QObject* watched, QEvent* event)

@@ -2,8 +2,7 @@
 
 #include "channels/units/display_units.h"
 #include "online/online_device_access.h"
-
-#include <QDialog>
+#include "online/windows/start_on_show_dialog.h"
 
 #include <array>
 #include <cstdint>
@@ -42,9 +41,8 @@ void AddReferenceLapPreview(QFileDialog& dialog);
 // "Set Reference Lap": shows the name of the reference lap the logger holds,
 // lets the user choose a reference lap file, adjust its correction and
 // beacon offset (saved back into the file) and send it to the logger.
-class TFormSetReferenceLap : public QDialog {
+class TFormSetReferenceLap : public TStartOnShowDialog {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int kHelpTopic = 1100;
     static constexpr std::uint32_t kBlockSize = 30112;
     static constexpr std::uint32_t kNameOffset = 30008;
@@ -78,9 +76,7 @@ public:
     void ButtonCancelClick();
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     // Escape and the close box ask as Close does.
     void reject() override;
 
@@ -93,5 +89,4 @@ private:
     std::unique_ptr<ReferenceLapFiler> m_filer;
     DisplayUnits m_correctionUnits;
     DisplayUnits m_beaconUnits;
-    bool m_started = false;
 };

@@ -3,14 +3,12 @@
 #include "app/dialog_seam.h"
 #include "app/html_help.h"
 #include "app/read_device_config.h"
-#include "app/window_message.h"
 #include "comms/dash_comms.h"
 #include "config/document/device_config_t.h"
 #include "device/device_config.h"
 #include "device/expander_seekers.h"
 #include "device/first_display_device_seeker.h"
 #include "device/quarn_device.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -61,7 +59,8 @@ QTableWidget* MakeGrid(QWidget* parent, const QString& name)
 } // namespace
 
 TFormTestOutputs::TFormTestOutputs(QWidget* owner, CDeviceConfig* current, CMainFormDeviceConfigHelper* helper)
-    : QDialog(owner), m_current(current), m_helper(helper), m_access(kCaption.toStdString())
+    : TStartOnShowDialog(owner, [this] { Start(); }),
+      m_current(current), m_helper(helper), m_access(kCaption.toStdString())
 {
     setObjectName("FormTestOutputs");
     setWindowTitle(kCaption);
@@ -169,25 +168,6 @@ QWidget* TFormTestOutputs::MakeTab(const QString& caption, const char* name, con
     controls.Sheet = sheet;
     PageControl1->addTab(sheet, caption);
     return sheet;
-}
-
-void TFormTestOutputs::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    PostWindowMessage(this, kStartMessage, 0, 0);
-    CenterFormOnOwner(this);
-}
-
-bool TFormTestOutputs::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        Start();
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 void TFormTestOutputs::done(int result)
@@ -409,15 +389,5 @@ void TFormTestOutputsConfigMismatch::SetupTexts()
 
 int TFormTestOutputsConfigMismatch::ApplyChoice()
 {
-    if (!m_helper)
-        return IDIGNORE;
-    if (SendRadioButton->isChecked()) {
-        m_helper->SendConfiguration(nullptr);
-        return IDOK;
-    }
-    if (RetrieveRadioButton->isChecked()) {
-        m_helper->GetConfiguration();
-        return IDOK;
-    }
-    return IDIGNORE;
+    return ApplyChoiceWith(m_helper);
 }

@@ -4,8 +4,7 @@
 #include "online/test_block.h"
 #include "online/windows/data_binder.h"
 #include "online/windows/form_config_mismatch.h"
-
-#include <QDialog>
+#include "online/windows/start_on_show_dialog.h"
 
 #include <functional>
 #include <map>
@@ -24,9 +23,8 @@ class QTimer;
 // from the configuration read from the logger. While a test runs a keep-alive
 // goes every second; closing after anything was written resets the logger,
 // which returns the outputs to their configured functions.
-class TFormTestOutputs : public QDialog {
+class TFormTestOutputs : public TStartOnShowDialog {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int kHelpTopic = 1105;
     static constexpr int kKeepAliveMs = 1000;
     static constexpr int kEndPauseMs = 500;
@@ -65,8 +63,6 @@ public:
     void Timer1Timer();
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
@@ -90,7 +86,6 @@ private:
     TestBlock m_block;
     bool m_keepAlive = false;
     bool m_written = false;
-    bool m_started = false;
     bool m_closing = false;
     std::map<QWidget*, std::unique_ptr<CDataBinder>> m_binders;
 };

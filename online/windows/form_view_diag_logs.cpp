@@ -7,7 +7,6 @@
 #include "app/list_view.h"
 #include "app/list_view_helpers.h"
 #include "app/print_preview.h"
-#include "app/window_message.h"
 #include "comms/command_words.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"
@@ -53,7 +52,8 @@ QPushButton* MakeButton(const char* name, const QString& text, QWidget* parent, 
 } // namespace
 
 TFormViewDiagLogs::TFormViewDiagLogs(QWidget* owner)
-    : QDialog(owner), m_reader(LoggerConfigReader()), m_access("View Diagnostic Log")
+    : TStartOnShowDialog(owner, [this] { ReadFromDevice(); }),
+      m_reader(LoggerConfigReader()), m_access("View Diagnostic Log")
 {
     setObjectName("FormViewDiagLogs");
     setWindowTitle(QStringLiteral("View Diagnostic Log"));
@@ -118,35 +118,13 @@ TFormViewDiagLogs::~TFormViewDiagLogs()
     ListViewSummary->SetSmallImages(nullptr);
 }
 
-void TFormViewDiagLogs::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    CenterFormOnOwner(this);
-    PostWindowMessage(this, kStartMessage, 0, 0);
-}
-
-bool TFormViewDiagLogs::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        ReadFromDevice();
-        return true;
-    }
-    return QDialog::event(event);
-}
-
 void TFormViewDiagLogs::ReadFromDevice()
 {
     m_events.SetConfig(nullptr);
-    m_config.reset();
-    std::unique_ptr<CDeviceConfig> config;
-    if (!m_reader || !m_reader(config) || !config) {
+    if (!ReadOnlineConfig(m_reader, m_config)) {
         reject();
         return;
     }
-    m_config = std::move(config);
     m_events.SetConfig(m_config.get());
     std::array<std::uint8_t, diag_log_view::kTableBytes> table {};
     std::array<std::uint8_t, 4> total {};

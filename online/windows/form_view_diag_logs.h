@@ -3,6 +3,7 @@
 #include "online/diag_log_events.h"
 #include "online/online_device_access.h"
 #include "online/windows/online_config_reader.h"
+#include "online/windows/start_on_show_dialog.h"
 #include "setup/diaglogs/diag_log_report.h"
 
 #include <QDialog>
@@ -23,9 +24,8 @@ class TListView;
 // "View Diagnostic Log": the events the connected logger recorded while one
 // of its diagnostic conditions held, with start, duration and condition.
 // Prints them, opens the triggering condition and clears the table.
-class TFormViewDiagLogs : public QDialog, public IDiagLogEvents {
+class TFormViewDiagLogs : public TStartOnShowDialog, public IDiagLogEvents {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int kHelpTopic = 1107;
     static constexpr int kClearWaitMs = 250;
     using CDLEntry = diag_log_view::CDLEntry;
@@ -69,10 +69,6 @@ public:
     void ButtonViewTriggerClick();
     void ButtonPrintAllClick();
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ReadFromDevice();
     void BuildEntries();
@@ -86,7 +82,6 @@ private:
     diag_log_view::CDiagLogEvents m_events;
     std::array<std::uint8_t, 128> m_passwords {};
     QList<QIcon> m_images;
-    bool m_started = false;
 };
 
 // "Options" of the diagnostic log viewer: how start times show and whether

@@ -5,7 +5,6 @@
 #include "app/function_password.h"
 #include "app/html_help.h"
 #include "app/select_printer.h"
-#include "app/window_message.h"
 #include "comms/command_words.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"
@@ -71,7 +70,8 @@ void DrawLine(QPainter& canvas, const engine_log_view::Line& line)
 } // namespace
 
 TFormViewEngineLog::TFormViewEngineLog(QWidget* owner)
-    : QDialog(owner), m_reader(LoggerConfigReader()), m_access("View Engine Log")
+    : TStartOnShowDialog(owner, [this] { ReadFromDevice(); }),
+      m_reader(LoggerConfigReader()), m_access("View Engine Log")
 {
     setObjectName("FormViewEngineLog");
     setWindowTitle(QStringLiteral("View Engine Log"));
@@ -168,25 +168,6 @@ TFormViewEngineLog::TFormViewEngineLog(QWidget* owner)
 
 TFormViewEngineLog::~TFormViewEngineLog() = default;
 
-void TFormViewEngineLog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    CenterFormOnOwner(this);
-    PostWindowMessage(this, kStartMessage, 0, 0);
-}
-
-bool TFormViewEngineLog::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        ReadFromDevice();
-        return true;
-    }
-    return QDialog::event(event);
-}
-
 const TFormViewEngineLog::LogControls& TFormViewEngineLog::Controls(int log) const
 {
     if (log < 0 || log >= kLogs)
@@ -228,13 +209,10 @@ void TFormViewEngineLog::ReadLogs()
 
 void TFormViewEngineLog::ReadFromDevice()
 {
-    m_config.reset();
-    std::unique_ptr<CDeviceConfig> config;
-    if (!m_reader || !m_reader(config) || !config) {
+    if (!ReadOnlineConfig(m_reader, m_config)) {
         reject();
         return;
     }
-    m_config = std::move(config);
     const bool done = m_access.Retry([this] {
         ReadLogs();
         m_access.Comms().ReadSwapped(m_passwords.data(), static_cast<int>(m_passwords.size()),

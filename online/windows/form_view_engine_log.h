@@ -3,9 +3,8 @@
 #include "online/engine_log_histogram.h"
 #include "online/online_device_access.h"
 #include "online/windows/online_config_reader.h"
+#include "online/windows/start_on_show_dialog.h"
 #include "setup/enginelog/engine_log_records.h"
-
-#include <QDialog>
 
 #include <array>
 #include <cstdint>
@@ -22,9 +21,8 @@ class QTabWidget;
 // "View Engine Log": the four engine logs of the connected logger, one tab
 // each, with running time, revolutions, the running-time histogram over RPM
 // and the log's condition. Clears, prints, saves and loads them.
-class TFormViewEngineLog : public QDialog {
+class TFormViewEngineLog : public TStartOnShowDialog {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int kHelpTopic = 1108;
     static constexpr int kLogs = engine_log::kLogs;
     static constexpr int kAllLogs = -1;
@@ -77,10 +75,6 @@ public:
     void ButtonSaveAsClick();
     void ButtonLoadClick();
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     struct LogControls {
         QWidget* Tab;
@@ -112,5 +106,4 @@ private:
     std::array<ENGINE_LOG_DATA, kLogs> m_records {};
     engine_log_view::HISTOGRAM_RANGE m_range;
     std::array<LogControls, kLogs> m_logs {};
-    bool m_started = false;
 };

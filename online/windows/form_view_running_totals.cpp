@@ -4,7 +4,6 @@
 #include "app/html_help.h"
 #include "app/odometer_password.h"
 #include "app/read_device_config.h"
-#include "app/window_message.h"
 #include "comms/command_words.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"
@@ -12,14 +11,12 @@
 #include "config/tree/calc_sections.h"
 #include "device/device_config.h"
 #include "foundation/device_family.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "online/windows/channel_units.h"
 #include "online/windows/form_set_running_total.h"
 #include "platform/ansi_text.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,7 +78,8 @@ const QString kOdometerTimeoutText =
 
 } // namespace
 
-TFormViewRunningTotals::TFormViewRunningTotals(QWidget* owner) : QDialog(owner), m_access("Running Totals")
+TFormViewRunningTotals::TFormViewRunningTotals(QWidget* owner)
+    : TStartOnShowDialog(owner, [this] { Start(); }), m_access("Running Totals")
 {
     setObjectName("FormViewRunningTotals");
     setWindowTitle(QStringLiteral("Running Totals"));
@@ -138,26 +136,6 @@ TFormViewRunningTotals::TFormViewRunningTotals(QWidget* owner) : QDialog(owner),
 TFormViewRunningTotals::~TFormViewRunningTotals()
 {
     Timer1->stop();
-}
-
-void TFormViewRunningTotals::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    CenterFormOnOwner(this);
-    // The logger is contacted once the window is on screen.
-    PostWindowMessage(this, kStartMessage, 0, 0);
-}
-
-bool TFormViewRunningTotals::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        Start();
-        return true;
-    }
-    return QDialog::event(event);
 }
 
 void TFormViewRunningTotals::done(int result)

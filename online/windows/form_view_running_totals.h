@@ -2,8 +2,7 @@
 
 #include "online/online_device_access.h"
 #include "online/running_total_ref.h"
-
-#include <QDialog>
+#include "online/windows/start_on_show_dialog.h"
 
 #include <array>
 #include <cstdint>
@@ -20,9 +19,8 @@ class QTimer;
 // "Running Totals": the logger's fuel used, total fuel used, lap counters, lap
 // and trip distances and odometer, four times a second, with their resets and
 // presets. Which totals there are comes from the logger's own configuration.
-class TFormViewRunningTotals : public QDialog {
+class TFormViewRunningTotals : public TStartOnShowDialog {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int kHelpTopic = 1097;
     static constexpr int kRefreshMs = 250;
     static constexpr int kTakeLimitMs = 10000;
@@ -59,8 +57,6 @@ public:
     void ButtonResetClick(Total total);
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
@@ -85,6 +81,5 @@ private:
     std::unique_ptr<CDeviceConfig> m_config;
     std::array<RUNNING_TOTAL_REF, kTotalCount> m_refs {};
     std::uint32_t m_serial = 0;
-    bool m_started = false;
     bool m_closing = false;
 };

@@ -3,13 +3,11 @@
 #include "app/html_help.h"
 #include "app/report_printer.h"
 #include "app/select_printer.h"
-#include "app/window_message.h"
 #include "comms/command_words.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"
 #include "config/tree/calc_item_sections.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "online/telltale_rows.h"
@@ -35,7 +33,7 @@ constexpr int kNoObject = -1;
 } // namespace
 
 TFormViewTelltales::TFormViewTelltales(QWidget* owner)
-    : QDialog(owner), m_reader(LoggerConfigReader()), m_access("View Tell-tale Values")
+    : TStartOnShowDialog(owner, [this] { Start(); }), m_reader(LoggerConfigReader()), m_access("View Tell-tale Values")
 {
     setObjectName("FormViewTelltales");
     setWindowTitle(QStringLiteral("View Tell-tale Values"));
@@ -82,25 +80,6 @@ TFormViewTelltales::TFormViewTelltales(QWidget* owner)
 
 TFormViewTelltales::~TFormViewTelltales() = default;
 
-void TFormViewTelltales::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    CenterFormOnOwner(this);
-    PostWindowMessage(this, kStartMessage, 0, 0);
-}
-
-bool TFormViewTelltales::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
-        Start();
-        return true;
-    }
-    return QDialog::event(event);
-}
-
 void TFormViewTelltales::InitGrid()
 {
     StringGrid1->setColumnCount(1);
@@ -122,13 +101,10 @@ const std::uint8_t* TFormViewTelltales::Section() const
 
 void TFormViewTelltales::Start()
 {
-    m_config.reset();
-    std::unique_ptr<CDeviceConfig> config;
-    if (!m_reader || !m_reader(config) || !config) {
+    if (!ReadOnlineConfig(m_reader, m_config)) {
         reject();
         return;
     }
-    m_config = std::move(config);
     if (telltale_view::ItemCount(Section()) == 0) {
         ShowMessageBox(QStringLiteral("The configuration read from the KVR contains no tell-tale items"),
                        windowTitle(), MB_OK | MB_ICONINFORMATION);

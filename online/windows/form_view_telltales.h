@@ -2,8 +2,7 @@
 
 #include "online/online_device_access.h"
 #include "online/windows/online_config_reader.h"
-
-#include <QDialog>
+#include "online/windows/start_on_show_dialog.h"
 
 #include <array>
 #include <cstdint>
@@ -18,9 +17,8 @@ class QTableWidget;
 
 // "View Tell-tale Values": the tell-tale items of the logger's own
 // configuration with the extreme values it recorded; clears and prints them.
-class TFormViewTelltales : public QDialog {
+class TFormViewTelltales : public TStartOnShowDialog {
 public:
-    static constexpr int kStartMessage = 2029;
     static constexpr int kHelpTopic = 1109;
     static constexpr int kClearPolls = 40;
     static constexpr int kClearPollMs = 250;
@@ -45,10 +43,6 @@ public:
     using ReportRow = std::array<std::string, 4>;
     static void WriteReport(ReportCanvas& report, const std::vector<ReportRow>& rows, const std::string& printed);
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Start();
     void InitGrid();
@@ -64,5 +58,4 @@ private:
     std::unique_ptr<CDeviceConfig> m_config;
     std::array<std::int16_t, 40> m_values {};
     bool m_valuesRead = false;
-    bool m_started = false;
 };

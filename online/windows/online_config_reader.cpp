@@ -1,6 +1,9 @@
 #include "online/windows/online_config_reader.h"
 
 #include "app/read_device_config.h"
+#include "device/device_config.h"
+
+#include <utility>
 
 OnlineConfigReader LoggerConfigReader()
 {
@@ -11,4 +14,14 @@ OnlineConfigReader LoggerConfigReader()
         config.reset(read);
         return true;
     };
+}
+
+bool ReadOnlineConfig(const OnlineConfigReader& reader, std::unique_ptr<CDeviceConfig>& config)
+{
+    config.reset();
+    std::unique_ptr<CDeviceConfig> read;
+    if (!reader || !reader(read) || !read)
+        return false;
+    config = std::move(read);
+    return true;
 }

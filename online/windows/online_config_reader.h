@@ -10,3 +10,7 @@ class CDeviceConfig;
 // nothing. Tests give their own.
 using OnlineConfigReader = std::function<bool(std::unique_ptr<CDeviceConfig>& config)>;
 OnlineConfigReader LoggerConfigReader();
+
+// Replaces config with the one the reader gives; false, config left empty,
+// without a reader or when it gives nothing.
+bool ReadOnlineConfig(const OnlineConfigReader& reader, std::unique_ptr<CDeviceConfig>& config);

@@ -238,22 +238,25 @@ TEST_F(FrameCommsTemplate, APanelStudioAddressIsRefusedWhenTheConfigurationHasIt
 {
     FakePanelStudio panelStudio;
     NestedWindows windows;
-    windows.Steps.push_back([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormCommsSetup&>(dialog);
-        form.ComboBoxDevice->setCurrentIndex(form.ComboBoxDevice->findText(QStringLiteral("CAN Telemetry")));
-        form.EditReceiveTimeout->setText(QStringLiteral("100"));
-        form.RadioButtonExtended->setChecked(true);
-        form.EditBaseAddress->setText(QStringLiteral("1D2200C7"));
-        form.ButtonOkClick();
-        return form.result();
-    });
-    // The new template asks for its name.
-    windows.Steps.push_back([](QDialog& dialog) {
-        auto& request = dynamic_cast<TFormRequestFilename&>(dialog);
-        request.EditFilename->setText(QStringLiteral("Panel"));
-        request.ButtonOkClick();
-        return request.result();
-    });
+    // A new extended telemetry template at the address, named "Panel" when asked.
+    const auto newPanelAt = [&windows](const QString& address) {
+        windows.Steps.push_back([address](QDialog& dialog) {
+            auto& form = dynamic_cast<TFormCommsSetup&>(dialog);
+            form.ComboBoxDevice->setCurrentIndex(form.ComboBoxDevice->findText(QStringLiteral("CAN Telemetry")));
+            form.EditReceiveTimeout->setText(QStringLiteral("100"));
+            form.RadioButtonExtended->setChecked(true);
+            form.EditBaseAddress->setText(address);
+            form.ButtonOkClick();
+            return form.result();
+        });
+        windows.Steps.push_back([](QDialog& dialog) {
+            auto& request = dynamic_cast<TFormRequestFilename&>(dialog);
+            request.EditFilename->setText(QStringLiteral("Panel"));
+            request.ButtonOkClick();
+            return request.result();
+        });
+    };
+    newPanelAt(QStringLiteral("1D2200C7"));
     // Opened again on the refused copy, then given up.
     windows.Steps.push_back([](QDialog& dialog) {
         EXPECT_EQ(dynamic_cast<TFormCommsSetup&>(dialog).EditBaseAddress->text(), QStringLiteral("1D2200C7"));
@@ -271,21 +274,7 @@ TEST_F(FrameCommsTemplate, APanelStudioAddressIsRefusedWhenTheConfigurationHasIt
     EXPECT_EQ(Slot(0), CAN_COMMS_SETUP());
 
     // Below the range the same template is taken.
-    windows.Steps.push_back([](QDialog& dialog) {
-        auto& form = dynamic_cast<TFormCommsSetup&>(dialog);
-        form.ComboBoxDevice->setCurrentIndex(form.ComboBoxDevice->findText(QStringLiteral("CAN Telemetry")));
-        form.EditReceiveTimeout->setText(QStringLiteral("100"));
-        form.RadioButtonExtended->setChecked(true);
-        form.EditBaseAddress->setText(QStringLiteral("1D21FFFF"));
-        form.ButtonOkClick();
-        return form.result();
-    });
-    windows.Steps.push_back([](QDialog& dialog) {
-        auto& request = dynamic_cast<TFormRequestFilename&>(dialog);
-        request.EditFilename->setText(QStringLiteral("Panel"));
-        request.ButtonOkClick();
-        return request.result();
-    });
+    newPanelAt(QStringLiteral("1D21FFFF"));
     frame.ButtonNewClick();
     EXPECT_EQ(Slot(0).GetBaseAddress(), 0x1D21FFFFu);
     EXPECT_EQ(Slot(0).GetName(), "Panel");

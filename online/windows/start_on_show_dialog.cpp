@@ -1,0 +1,35 @@
+#include "online/windows/start_on_show_dialog.h"
+
+#include "app/window_message.h"
+#include "foundation/form_placement.h"
+
+#include <utility>
+
+TStartOnShowDialog::TStartOnShowDialog(QWidget* owner, std::function<void()> start)
+    : QDialog(owner), m_start(std::move(start))
+{
+}
+
+void TStartOnShowDialog::PlaceOnFirstShow()
+{
+    CenterFormOnOwner(this);
+}
+
+void TStartOnShowDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    PlaceOnFirstShow();
+    PostWindowMessage(this, kStartMessage, 0, 0);
+}
+
+bool TStartOnShowDialog::event(QEvent* event)
+{
+    if (event->type() == static_cast<QEvent::Type>(kStartMessage)) {
+        m_start();
+        return true;
+    }
+    return QDialog::event(event);
+}
