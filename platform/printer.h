@@ -30,7 +30,7 @@ public:
     void BeginDoc();
     // Nothing when no job is open.
     void NewPage();
-    void EndDoc();
+    virtual void EndDoc();
     // Stops the job; what was printed is dropped where the device allows it.
     void Abort();
     bool Aborted() const { return m_aborted; }

@@ -467,8 +467,6 @@ bool TFormViewEngineLog::PrintEngineLog(const ENGINE_LOG_DATA& record, const ENG
     canvas.drawRect(QRect(QPoint(area.Left, area.Top), QPoint(area.Right, area.Bottom)));
     DrawHistogram(canvas, area, true, record);
     printer.EndDoc();
-    if (DocumentPrinted)
-        DocumentPrinted();
     return true;
 }
 

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class CDeviceConfig;
@@ -36,9 +35,6 @@ public:
 
     void SetConfigReader(OnlineConfigReader reader) { m_reader = std::move(reader); }
     COnlineDeviceAccess& DeviceAccess() { return m_access; }
-    // Called after each print job ends.
-    std::function<void()> DocumentPrinted;
-
     const std::array<ENGINE_LOG_DATA, kLogs>& Records() const { return m_records; }
     const engine_log_view::HISTOGRAM_RANGE& Range() const { return m_range; }
 

@@ -106,6 +106,15 @@ public:
     ~PdfTestPrinter() override { SetPrinter(m_previous); }
 
     QStringList Printers() const override { return m_names; }
+    void EndDoc() override
+    {
+        TPrinter::EndDoc();
+        if (DocumentEnded)
+            DocumentEnded();
+    }
+
+    // Called once each job's file is complete.
+    std::function<void()> DocumentEnded;
 
 private:
     QStringList m_names;

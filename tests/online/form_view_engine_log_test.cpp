@@ -192,7 +192,7 @@ TEST_F(PrintedEngineLog, PrintAllPrintsADocumentPerLogWithPoints)
     auto window = Open();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return Shown(*window); }));
     QStringList documents;
-    window->DocumentPrinted = [&] {
+    printer.DocumentEnded = [&] {
         documents << viewertest::PdfText(pdf);
         QFile::remove(pdf);
     };
