@@ -1,6 +1,6 @@
 #include "connections/build_output.h"
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "workflow/build_output_form.h"
 
 int ShowBuildOutput(QWidget* owner, const CFeedbackCollector& feedback)

@@ -1,6 +1,6 @@
 #include "connections/connections_form.h"
 
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "connections/build_output.h"

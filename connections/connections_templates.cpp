@@ -2,8 +2,8 @@
 // file and loaded onto another peripheral of its hardware type.
 #include "connections/connections_form.h"
 
-#include "app/dialog_seam.h"
-#include "app/file_dialogs.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/files/file_dialogs.h"
 #include "config/checks/setup_template.h"
 #include "device/device_config.h"
 #include "device/quarn_device.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
+#include "app/dialogs/subsystem_windows.h"
 
 // The main window's "Devices" and "CAN Bus Error Counts" windows over the
 // current configuration; every other window is left to the windows it was

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kvr_config_tree.h"
+#include "app/channels/kvr_config_tree.h"
 #include "channels/references/ident_set.h"
 
 #include <cstdint>

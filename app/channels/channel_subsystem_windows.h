@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
+#include "app/dialogs/subsystem_windows.h"
 
 // The main window's channel windows: "View Configuration Summary" and "Edit
 // Channels" over the current configuration; every other window is left to

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kvr_config_tree.h"
-#include "app/channel_services.h"
+#include "app/channels/kvr_config_tree.h"
+#include "app/channels/channel_services.h"
 
 #include <QIcon>
 #include <QList>

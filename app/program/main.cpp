@@ -1,12 +1,12 @@
 // The program entry: the application object, its title and tag, the main
 // window and the message loop.
-#include "app/application.h"
-#include "app/error_handler.h"
-#include "app/form_main.h"
-#include "app/html_help.h"
+#include "app/dialogs/application.h"
+#include "app/dialogs/error_handler.h"
+#include "app/shell/form_main.h"
+#include "app/help/html_help.h"
 #include "app/program/program_icon.h"
-#include "app/program_services.h"
-#include "app/startup_trace.h"
+#include "app/shell/program_services.h"
+#include "app/dialogs/startup_trace.h"
 #include "calibration/editors/calibration_editor_windows.h"
 #include "commssetup/comms_setup_services.h"
 #include "commssetup/windows/comms_setup_windows.h"

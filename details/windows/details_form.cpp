@@ -1,8 +1,8 @@
 #include "details/windows/details_form.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "details/details_combos.h"
 #include "details/gps_data_types.h"
 #include "details/logged_data_filer.h"

@@ -1,6 +1,6 @@
 #include "details/windows/details_windows.h"
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "app/controls/std_controls.h"
 #include "details/event_details.h"
 #include "details/windows/detail_edit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
+#include "app/dialogs/subsystem_windows.h"
 
 // The main window's "Edit Details": the details window in the editor
 // wording over all three parts; every other window is left to the windows

@@ -1,9 +1,9 @@
 #include "display/windows/display_form.h"
 
 #include "app/channels/dialog_buttons.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
-#include "app/list_view.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
+#include "app/controls/list_view.h"
 #include "channels/references/image_sections.h"
 #include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"

@@ -1,7 +1,7 @@
 // The Channels, Backlight and Panel Studio Settings tabs of the display setup.
 #include "display/windows/display_form.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"

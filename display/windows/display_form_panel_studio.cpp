@@ -1,11 +1,11 @@
 // The Panel Studio Channels tab of the display setup.
 #include "display/windows/display_form.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
-#include "app/dialog_seam.h"
-#include "app/list_view.h"
-#include "app/list_view_states.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_states.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/config_tables.h"
 #include "config/document/device_config_helper.h"

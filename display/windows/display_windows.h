@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
+#include "app/dialogs/subsystem_windows.h"
 
 // The Functions menu's display setup over a KVR configuration; every other
 // window is left to the windows it was installed over.

@@ -1,9 +1,9 @@
 #include "logging/windows/logging_rate_form.h"
 
 #include "app/channels/dialog_buttons.h"
-#include "app/html_help.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/help/html_help.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper_t.h"
 #include "config/document/device_config_t.h"

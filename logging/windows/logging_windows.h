@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
+#include "app/dialogs/subsystem_windows.h"
 
 // The logging setup window for the main window's "&Logging..." item; every
 // other window is left to the windows it was installed over.

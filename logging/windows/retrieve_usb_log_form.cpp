@@ -3,7 +3,7 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "logging/usb_log_files.h"
 #include "logging/usb_log_import.h"
 #include "platform/paths.h"

@@ -1,9 +1,9 @@
 #include "maths/editors/channel_assigns_detail.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"

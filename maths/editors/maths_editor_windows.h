@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
+#include "app/dialogs/subsystem_windows.h"
 
 // The maths editors' windows, chained in front of the windows installed
 // before them: the advanced maths list and the channel maths setup open

@@ -1,6 +1,6 @@
 #include "online/windows/channel_units.h"
 
-#include "app/odometer_password.h"
+#include "app/dialogs/odometer_password.h"
 #include "channels/units/data_types.h"
 
 DisplayUnits ChannelUnitsOrUnitless(const CDeviceConfig* config, std::int32_t channel)

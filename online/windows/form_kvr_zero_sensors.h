@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
+#include "app/dialogs/subsystem_windows.h"
 #include "online/online_device_access.h"
 #include "online/windows/start_on_show_dialog.h"
 

@@ -1,8 +1,8 @@
 #include "online/windows/form_set_reference_lap.h"
 
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
-#include "app/progress_simple.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
+#include "app/dialogs/progress_simple.h"
 #include "channels/dictionary/open_file_seam.h"
 #include "channels/units/data_types.h"
 #include "comms/dash_comms.h"

@@ -1,9 +1,9 @@
 #include "online/windows/form_view_running_totals.h"
 
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
-#include "app/odometer_password.h"
-#include "app/read_device_config.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
+#include "app/dialogs/odometer_password.h"
+#include "app/dialogs/read_device_config.h"
 #include "comms/command_words.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"

@@ -1,7 +1,7 @@
 #include "online/windows/frame_kvr_zero_sensors_custom_tab.h"
 
 #include "config/document/device_config_t.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "foundation/prompt.h"
 #include "online/live_value_table.h"
 #include "online/windows/form_kvr_zero_custom_sensor_select.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
+#include "app/dialogs/subsystem_windows.h"
 
 // The main window's online device windows: "Zero Sensors", "Test Inputs",
 // "Test Auxiliary Outputs", "Test Display", "Set Password", "Change Display

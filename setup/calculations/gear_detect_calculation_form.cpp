@@ -2,7 +2,7 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "calibration/measurement_methods.h"
 #include "calibration/pin_helpers.h"
 #include "details/details_combos.h"

@@ -1,9 +1,9 @@
 #include "setup/calculations/lap_gain_loss_form.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"

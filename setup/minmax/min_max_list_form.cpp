@@ -1,9 +1,9 @@
 #include "setup/minmax/min_max_list_form.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"

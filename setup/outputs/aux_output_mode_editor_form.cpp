@@ -1,6 +1,6 @@
 #include "setup/outputs/aux_output_mode_editor_form.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/auxiliary_mode.h"

@@ -1,8 +1,8 @@
 #include "setup/outputs/aux_outputs_settings.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "device/device_pin.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"

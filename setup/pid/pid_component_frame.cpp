@@ -1,6 +1,6 @@
 #include "setup/pid/pid_component_frame.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "config/document/device_config_helper.h"

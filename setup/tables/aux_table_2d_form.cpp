@@ -1,10 +1,10 @@
 #include "setup/tables/aux_table_2d_form.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/clip_string_grid.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "foundation/enabled_colour.h"

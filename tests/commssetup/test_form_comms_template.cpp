@@ -1,7 +1,7 @@
 #include "commssetup/windows/form_comms_template.h"
 
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "commssetup/windows/comms_setup_windows.h"
 #include "commssetup/windows/frame_comms_template.h"
 #include "config/document/device_config_helper.h"

@@ -14,7 +14,7 @@
 #include "device/pins_manager.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/connections/connections_test_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"

@@ -5,7 +5,7 @@
 #include "app/channels/channel_select_dialog.h"
 #include "calibration/calibration_windows.h"
 #include "calibration/pin_helpers.h"
-#include "app/file_manager.h"
+#include "app/files/file_manager.h"
 #include "calibration/cal_table_file.h"
 #include "calibration/editors/calibration_files.h"
 #include "connections/aux_output_seam.h"

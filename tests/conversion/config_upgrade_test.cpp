@@ -10,7 +10,7 @@
 #include "foundation/registry_keys.h"
 #include "platform/exception.h"
 #include "platform/registry.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/units/display_units.h"
 #include "details/ratio_text.h"
 #include "details/event_details.h"

@@ -1,8 +1,8 @@
 #include "details/windows/details_form.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/subsystem_windows.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/dialogs/subsystem_windows.h"
 #include "details/details_combos.h"
 #include "details/event_details.h"
 #include "details/gps_data_types.h"

@@ -2,8 +2,8 @@
 
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/list_view.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/controls/list_view.h"
 #include "details/details_file.h"
 #include "details/windows/details_windows.h"
 #include "details/event_details.h"

@@ -1,6 +1,6 @@
 #include "app/channels/channel_multi_select.h"
-#include "app/list_view.h"
-#include "app/list_view_states.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_states.h"
 #include "channels/references/image_sections.h"
 #include "config/document/config_image.h"
 #include "display/windows/panel_studio_channel_form.h"

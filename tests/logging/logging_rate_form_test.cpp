@@ -1,8 +1,8 @@
 #include "logging/windows/logging_rate_form.h"
 
 #include "app/controls/std_controls.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "tests/logging/logging_windows_test_support.h"

@@ -1,8 +1,8 @@
 #include "setup/tables/aux_table_form.h"
 
 #include "app/controls/clip_string_grid.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "foundation/grid_helpers.h"
 #include "setup/tables/aux_table_2d_form.h"
 #include "setup/tables/aux_table_3d_form.h"

@@ -10,7 +10,7 @@
 #include "app/channels/channel_select.h"
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/std_controls.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/setup/calculations_test_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"

@@ -2,7 +2,7 @@
 #include "setup/minmax/telltales_detail.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_helper.h"

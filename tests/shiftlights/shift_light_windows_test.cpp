@@ -2,7 +2,7 @@
 
 #include "shiftlights/shift_light_modules.h"
 #include "shiftlights/shift_lights_form.h"
-#include "tests/app/kvr_channel_config.h"
+#include "tests/app/channels/kvr_channel_config.h"
 
 #include <QDialog>
 

@@ -15,8 +15,8 @@
 #include "config/tree/calc_sections.h"
 #include "config/tree/function_sections.h"
 #include "foundation/grid_helpers.h"
-#include "tests/app/channel_windows_support.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/app/channels/channel_windows_support.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 

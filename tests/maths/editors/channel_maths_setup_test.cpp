@@ -1,7 +1,7 @@
 #include "maths/editors/setup_channel_assigns.h"
 
-#include "app/dialog_seam.h"
-#include "app/program_services.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/shell/program_services.h"
 #include "config/document/device_config_helper.h"
 #include "foundation/grid_helpers.h"
 #include "maths/editors/channel_assigns_detail.h"
