@@ -126,13 +126,7 @@ bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
     snapshotA.reset();
     if (!channelsOk || !helper->CheckConfiguration(true) || !EnsureSavedBeforeSend())
         return false;
-    std::unique_ptr<CDeviceConfigSender> logger;
-    {
-        CDeviceConfigSender* made = nullptr;
-        if (!helper->CreateConfigSender(made) || made == nullptr)
-            return false;
-        logger.reset(made);
-    }
+    auto logger = std::make_unique<CDeviceConfigSender>(document);
 
     std::unique_ptr<CDeviceConfig> snapshotB = document->Clone();
     std::unique_ptr<ISendProgressWindow> window = m_shell.CreateSendProgressWindow(m_mainForm.GetOwnerWidget());

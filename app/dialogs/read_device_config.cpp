@@ -19,18 +19,7 @@ bool ReadDeviceConfigWithProgress(CDeviceConfigT<Dev_WFT>*& result)
     CDeviceConfigHelperT<Dev_WFT>* helper = document->GetHelperT();
     if (helper == nullptr)
         return false;
-    std::unique_ptr<CxQVDeviceConfigSendRecv> reader;
-    try {
-        CxQVDeviceConfigSendRecv* made = nullptr;
-        const bool got = helper->CreateConfigReader(made);
-        reader.reset(made);
-        if (!got || !reader)
-            return false;
-    } catch (const Exception& exception) {
-        // No reader yet: say so rather than show a progress window for nothing.
-        ShowErrorMessage(exception.Message(), Application().Title(), MB_OK | MB_ICONERROR);
-        return false;
-    }
+    auto reader = std::make_unique<CxQVDeviceConfigSendRecv>(document.get());
     bool read = false;
     {
         QWidget* owner = QApplication::activeWindow();

@@ -1,7 +1,7 @@
 #include "app/shell/about_box.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialogs/display_module_firmware_services.h"
+#include "display/display_module_firmware_services.h"
 #include "app/shell/firmware_services.h"
 #include "comms/device_comms.h"
 #include "firmware/main_form_firmware_helper.h"

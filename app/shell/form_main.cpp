@@ -8,7 +8,7 @@
 #include "app/shell/product_services.h"
 #include "app/dialogs/startup_trace.h"
 #include "app/controls/status_bar.h"
-#include "app/dialogs/subsystem_windows.h"
+#include "app/dialogs/simulation_windows.h"
 #include "app/controls/window_message.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"

@@ -16,6 +16,7 @@ class Exception;
 class IMainFormFirmwareHelper;
 class ISimulationWindow;
 class QAction;
+class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -23,7 +24,7 @@ class QMenuBar;
 class QToolButton;
 class TStatusBar;
 class TWindowMessage;
-enum class SubsystemWindow;
+struct WindowArgs;
 
 // Private messages of the main window, all posted.
 inline constexpr int WM_MAINFORM_STARTUP = 2024;
@@ -254,6 +255,8 @@ public:
     void MenuItemReadMeClick();
     void MenuItemAboutClick();
     void MenuItemSetupBitCombineClick();
+    // After the zero sensors window changed calibrations: offers to send them.
+    void SensorsZeroed();
 
     // Display.
     void ShowBranding();
@@ -297,8 +300,8 @@ private:
     QAction* AddSeparator(QMenu* menu, const char* name = nullptr);
     QToolButton* AddToolButton(const char* name, const QString& hint, QAction* item);
     QFrame* AddDivider(const char* name);
-    void RunSetup(SubsystemWindow kind);
-    void RunModal(SubsystemWindow kind);
+    void RunSetup(std::unique_ptr<QDialog> (*make)(const WindowArgs&));
+    void RunModal(std::unique_ptr<QDialog> (*make)(const WindowArgs&));
     void RunRetrieval(int flags, bool cancellable);
     void ShowHelpTopic(int topic);
     void BringSimulationForward();

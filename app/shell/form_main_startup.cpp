@@ -13,7 +13,7 @@
 #include "app/printing/print_preview.h"
 #include "app/dialogs/progress_simple.h"
 #include "app/dialogs/startup_trace.h"
-#include "app/dialogs/subsystem_windows.h"
+#include "app/shell/menu_windows.h"
 #include "app/printing/summary_print_generator.h"
 #include "details/detail_confirm_options.h"
 #include "foundation/named_directories.h"
@@ -210,7 +210,7 @@ void TFormMain::ProcessStartup()
                 QStringLiteral("The current Event settings are out of date.\nDo you want to change the settings now ?"),
                 ActiveWindowCaption(), MB_YESNO | MB_ICONINFORMATION);
             if (answer == IDYES)
-                RunModal(SubsystemWindow::Details);
+                RunModal(&menuwindows::Details);
         }
         StartupTrace(QStringLiteral("start-up done"));
         if (ActionWalkEnabled())

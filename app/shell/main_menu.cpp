@@ -5,7 +5,7 @@
 #include "app/dialogs/application.h"
 #include "app/dialogs/file_exists.h"
 #include "app/shell/main_menu_images.h"
-#include "app/dialogs/subsystem_windows.h"
+#include "app/shell/menu_windows.h"
 #include "foundation/file_utils.h"
 #include "foundation/history_list.h"
 #include "platform/ansi_text.h"
@@ -95,93 +95,93 @@ void TFormMain::CreateMenus()
 
     SubMenuInputs = addMenu(nullptr, "SubMenuInputs", QStringLiteral("&Connections"));
     auto setup = [this, config](QMenu* menu, const char* name, const QString& caption, const QString& hint,
-                                SubsystemWindow kind) {
+                                WindowMaker make) {
         QAction* item = AddItem(menu, name, caption, hint, config, nullptr);
-        connect(item, &QAction::triggered, this, [this, kind] { RunGuarded([this, kind] { RunSetup(kind); }); });
+        connect(item, &QAction::triggered, this, [this, make] { RunGuarded([this, make] { RunSetup(make); }); });
         return item;
     };
     auto modal = [this, idle](QMenu* menu, const char* name, const QString& caption, const QString& hint,
-                              SubsystemWindow kind) {
+                              WindowMaker make) {
         QAction* item = AddItem(menu, name, caption, hint, idle, nullptr);
-        connect(item, &QAction::triggered, this, [this, kind] { RunGuarded([this, kind] { RunModal(kind); }); });
+        connect(item, &QAction::triggered, this, [this, make] { RunGuarded([this, make] { RunModal(make); }); });
         return item;
     };
     MenuItemInputPins = setup(SubMenuInputs, "MenuItemInputPins", QStringLiteral("&Devices..."),
-                              QStringLiteral("Configures Inputs"), SubsystemWindow::KVRConnections);
+                              QStringLiteral("Configures Inputs"), &menuwindows::KVRConnections);
     MenuItemSetupComms = setup(SubMenuInputs, "MenuItemSetupComms", QStringLiteral("&Communications..."),
-                               QStringLiteral("Changes the Communications Setup"), SubsystemWindow::CommsTemplate);
+                               QStringLiteral("Changes the Communications Setup"), &menuwindows::CommsTemplate);
     MenuItemCanBusDiagnosticChannels = setup(SubMenuInputs, "MenuItemCanBusDiagnosticChannels",
                                              QStringLiteral("C&AN Bus Error Counts..."), QString(),
-                                             SubsystemWindow::CanBusDiagnosticChannels);
+                                             &menuwindows::CanBusDiagnosticChannels);
 
     SubMenuCalculations = addMenu(nullptr, "SubMenuCalculations", QStringLiteral("&Calculations"));
     QMenu* m = SubMenuCalculations;
     MenuItemSetupLapTimeNumber = setup(m, "MenuItemSetupLapTimeNumber", QStringLiteral("&Lap Time and Number..."),
-                                       QStringLiteral("Changes the Lap Time and Number Setup"), SubsystemWindow::LapTimeNumber);
+                                       QStringLiteral("Changes the Lap Time and Number Setup"), &menuwindows::LapTimeNumber);
     MenuItemSetupCalculatedSpeeds = setup(m, "MenuItemSetupCalculatedSpeeds", QStringLiteral("&Speed and Distance..."),
                                           QStringLiteral("Changes the Speed and Distance Setup"),
-                                          SubsystemWindow::CalculatedSpeeds);
+                                          &menuwindows::CalculatedSpeeds);
     MenuItemSetupLapGainLoss = setup(m, "MenuItemSetupLapGainLoss", QStringLiteral("L&ap Gain / Loss..."),
-                                     QStringLiteral("Changes the Lap Gain / Loss Setup"), SubsystemWindow::LapGainLoss);
+                                     QStringLiteral("Changes the Lap Gain / Loss Setup"), &menuwindows::LapGainLoss);
     AddSeparator(m);
     MenuItemSetupGearDetection = setup(m, "MenuItemSetupGearDetection", QStringLiteral("&Gear Detection..."),
-                                       QStringLiteral("Changes the Gear Detection Setup"), SubsystemWindow::GearDetection);
+                                       QStringLiteral("Changes the Gear Detection Setup"), &menuwindows::GearDetection);
     MenuItemSetupFuelPrediction = setup(m, "MenuItemSetupFuelPrediction", QStringLiteral("&Fuel Prediction..."),
-                                        QStringLiteral("Changes the Fuel Prediction Setup"), SubsystemWindow::FuelPrediction);
+                                        QStringLiteral("Changes the Fuel Prediction Setup"), &menuwindows::FuelPrediction);
     MenuItemSetupMinMax = setup(m, "MenuItemSetupMinMax", QStringLiteral("Running &Min / Max..."),
-                                QStringLiteral("Changes the Minimum / Maximum Setup"), SubsystemWindow::MinMax);
+                                QStringLiteral("Changes the Minimum / Maximum Setup"), &menuwindows::MinMax);
     MenuItemSetupSpeedMinMax = setup(m, "MenuItemSetupSpeedMinMax", QStringLiteral("Speed Min / Max..."), QString(),
-                                     SubsystemWindow::SpeedMinMax);
+                                     &menuwindows::SpeedMinMax);
     AddSeparator(m);
     MenuItemSetupAuxTables = setup(m, "MenuItemSetupAuxTables", QStringLiteral("Ta&bles..."),
-                                   QStringLiteral("Changes the Tables Setup"), SubsystemWindow::AuxTable);
+                                   QStringLiteral("Changes the Tables Setup"), &menuwindows::AuxTable);
     MenuItemSetupTimers = setup(m, "MenuItemSetupTimers", QStringLiteral("&Timers..."),
-                                QStringLiteral("Changes the Timers Setup"), SubsystemWindow::Timers);
+                                QStringLiteral("Changes the Timers Setup"), &menuwindows::Timers);
     MenuItemUserConditions = setup(m, "MenuItemUserConditions", QStringLiteral("&User Conditions..."),
-                                   QStringLiteral("Changes the User Conditions Setup"), SubsystemWindow::UserConditions);
+                                   QStringLiteral("Changes the User Conditions Setup"), &menuwindows::UserConditions);
     MenuItemSetupChannelAssigns = setup(m, "MenuItemSetupChannelAssigns", QStringLiteral("&Channel Maths..."),
                                         QStringLiteral("Changes the Channel Maths Setup"),
-                                        SubsystemWindow::SetupChannelAssigns);
+                                        &menuwindows::SetupChannelAssigns);
     MenuItemSetupAdvancedMaths = setup(m, "MenuItemSetupAdvancedMaths", QStringLiteral("&Advanced Maths..."),
                                        QStringLiteral("Changes the Advanced Maths Setup"),
-                                       SubsystemWindow::AdvancedMathsChannelsEditor);
+                                       &menuwindows::AdvancedMathsChannelsEditor);
     MenuItemSetupBitCombine = AddItem(m, "MenuItemSetupBitCombine", QStringLiteral("&Bit Combine..."),
                                       QStringLiteral("Changes the Bit Combine configuration"), config,
                                       &TFormMain::MenuItemSetupBitCombineClick);
     AddSeparator(m);
     MenuItemSetupPIDControl = setup(m, "MenuItemSetupPIDControl", QStringLiteral("&PID Control..."),
-                                    QStringLiteral("Changes the PID Control Setup"), SubsystemWindow::PIDSetup);
+                                    QStringLiteral("Changes the PID Control Setup"), &menuwindows::PIDSetup);
     AddSeparator(m);
     MenuItemSetupRemoteControl = setup(m, "MenuItemSetupRemoteControl", QStringLiteral("Co&nstants..."),
-                                       QStringLiteral("Changes the Constants setup"), SubsystemWindow::RemoteControl);
+                                       QStringLiteral("Changes the Constants setup"), &menuwindows::RemoteControl);
 
     SubMenuFunctions = addMenu(nullptr, "SubMenuFunctions", QStringLiteral("F&unctions"));
     m = SubMenuFunctions;
     MenuItemSetupLogging = setup(m, "MenuItemSetupLogging", QStringLiteral("&Logging..."),
-                                 QStringLiteral("Changes the Logging Setup"), SubsystemWindow::Logging);
+                                 QStringLiteral("Changes the Logging Setup"), &menuwindows::Logging);
     MenuItemSetupDisplay = setup(m, "MenuItemSetupDisplay", QStringLiteral("&Display..."),
-                                 QStringLiteral("Changes the Display Setup"), SubsystemWindow::Display);
+                                 QStringLiteral("Changes the Display Setup"), &menuwindows::Display);
     MenuItemSetupAlarms = setup(m, "MenuItemSetupAlarms", QStringLiteral("&Alarms..."),
-                                QStringLiteral("Changes the Alarms Setup"), SubsystemWindow::AlarmSetup);
+                                QStringLiteral("Changes the Alarms Setup"), &menuwindows::AlarmSetup);
     AddSeparator(m);
     MenuItemSetupShiftLights = setup(m, "MenuItemSetupShiftLights", QStringLiteral("&Shift Lights..."),
-                                     QStringLiteral("Changes the Shift Lights Setup"), SubsystemWindow::ShiftLights);
+                                     QStringLiteral("Changes the Shift Lights Setup"), &menuwindows::ShiftLights);
     MenuItemShiftLightModules = setup(m, "MenuItemShiftLightModules", QStringLiteral("&Shift Light Module..."),
                                       QStringLiteral("Changes the Shift Light Module Setup"),
-                                      SubsystemWindow::ShiftLightModules);
+                                      &menuwindows::ShiftLightModules);
     MenuItemSetupTelemetry = setup(m, "MenuItemSetupTelemetry", QStringLiteral("&Telemetry..."),
-                                   QStringLiteral("Changes the Telemetry Setup"), SubsystemWindow::TelemetryMain);
+                                   QStringLiteral("Changes the Telemetry Setup"), &menuwindows::TelemetryMain);
     AddSeparator(m);
     MenuItemSetupTelltales = setup(m, "MenuItemSetupTelltales", QStringLiteral("T&ell-tales Setup..."),
-                                   QStringLiteral("Changes the Tell-tales Setup"), SubsystemWindow::SetupTelltales);
+                                   QStringLiteral("Changes the Tell-tales Setup"), &menuwindows::SetupTelltales);
     MenuItemSetupEngineLog = setup(m, "MenuItemSetupEngineLog", QStringLiteral("&Engine Log Setup..."),
-                                   QStringLiteral("Changes the Engine Log Setup"), SubsystemWindow::EngineLog);
+                                   QStringLiteral("Changes the Engine Log Setup"), &menuwindows::EngineLog);
     MenuItemSetupDiagnosticLog = setup(m, "MenuItemSetupDiagnosticLog", QStringLiteral("Diagnostic Log Setup..."),
                                        QStringLiteral("Changes the Diagnostic Conditions setup"),
-                                       SubsystemWindow::DiagnosticLogs);
+                                       &menuwindows::DiagnosticLogs);
     AddSeparator(m);
     MenuItemSetupPreserves = setup(m, "MenuItemSetupPreserves", QStringLiteral("P&reserved Channels..."),
-                                   QStringLiteral("Changes the Preserved Channels setup"), SubsystemWindow::Preserves);
+                                   QStringLiteral("Changes the Preserved Channels setup"), &menuwindows::Preserves);
 
     SubMenuOnline = addMenu(nullptr, "SubMenuOnline", QStringLiteral("&Online"));
     m = SubMenuOnline;
@@ -202,7 +202,7 @@ void TFormMain::CreateMenus()
                                   QStringLiteral("Zeroes input sensors"), idle, &TFormMain::MenuItemZeroSensorsClick);
     MenuItemReferenceLap = modal(m, "MenuItemReferenceLap", QStringLiteral("Set &Reference Lap..."),
                                  QStringLiteral("Sets the reference lap for lap gain/loss calculations"),
-                                 SubsystemWindow::SetReferenceLap);
+                                 &menuwindows::SetReferenceLap);
     AddSeparator(m);
     MenuItemMonitorChannels = AddItem(m, "MenuItemMonitorChannels", QStringLiteral("&Monitor Channels..."),
                                       QStringLiteral("Monitors current dash activity"), idle,
@@ -215,16 +215,16 @@ void TFormMain::CreateMenus()
 
     SubMenuOnlineView = addMenu(m, "SubMenuOnlineView", QStringLiteral("&View"));
     MenuItemViewTelltales = modal(SubMenuOnlineView, "MenuItemViewTelltales", QStringLiteral("&Tell-tales..."),
-                                  QStringLiteral("Displays recorded min/max values"), SubsystemWindow::ViewTelltales);
+                                  QStringLiteral("Displays recorded min/max values"), &menuwindows::ViewTelltales);
     MenuItemViewEngineLog = modal(SubMenuOnlineView, "MenuItemViewEngineLog", QStringLiteral("&Engine Log..."),
-                                  QStringLiteral("Displays the engine log"), SubsystemWindow::ViewEngineLog);
+                                  QStringLiteral("Displays the engine log"), &menuwindows::ViewEngineLog);
     MenuItemViewDiagnosticLogs = modal(SubMenuOnlineView, "MenuItemViewDiagnosticLogs", QStringLiteral("&Diagnostic Log..."),
-                                       QStringLiteral("View Diagnostic Events"), SubsystemWindow::ViewDiagLogs);
+                                       QStringLiteral("View Diagnostic Events"), &menuwindows::ViewDiagLogs);
     MenuItemViewPreservedChannels = modal(SubMenuOnlineView, "MenuItemViewPreservedChannels",
-                                          QStringLiteral("&Preserved Channels..."), QString(), SubsystemWindow::PreservesSet);
+                                          QStringLiteral("&Preserved Channels..."), QString(), &menuwindows::PreservesSet);
     MenuItemViewRunningTotals = modal(SubMenuOnlineView, "MenuItemViewRunningTotals", QStringLiteral("&Running Totals..."),
                                       QStringLiteral("Lap counter and distance running totals"),
-                                      SubsystemWindow::ViewRunningTotals);
+                                      &menuwindows::ViewRunningTotals);
 
     SubMenuOnlineRetrieve = addMenu(m, "SubMenuOnlineRetrieve", QStringLiteral("Retrieve"));
     MenuItemGetTellTales = AddItem(SubMenuOnlineRetrieve, "MenuItemGetTellTales", QStringLiteral("&Tell-Tales"),
@@ -239,22 +239,22 @@ void TFormMain::CreateMenus()
 
     SubMenuOnlineTest = addMenu(m, "SubMenuOnlineTest", QStringLiteral("&Test"));
     MenuItemTestAnalogInputs = modal(SubMenuOnlineTest, "MenuItemTestAnalogInputs", QStringLiteral("All I&nputs..."),
-                                     QStringLiteral("Tests the analog inputs"), SubsystemWindow::KVRTestInputs);
+                                     QStringLiteral("Tests the analog inputs"), &menuwindows::KVRTestInputs);
     MenuItemTestAuxiliaryOutputs = modal(SubMenuOnlineTest, "MenuItemTestAuxiliaryOutputs",
                                          QStringLiteral("Auxiliary &Outputs..."), QStringLiteral("Tests the auxiliary outputs"),
-                                         SubsystemWindow::TestOutputs);
+                                         &menuwindows::TestOutputs);
     MenuItemTestDisplay = modal(SubMenuOnlineTest, "MenuItemTestDisplay", QStringLiteral("&Display..."),
-                                QStringLiteral("Tests the dash display"), SubsystemWindow::TestDisplay);
+                                QStringLiteral("Tests the dash display"), &menuwindows::TestDisplay);
 
     SubMenuOnlineMisc = addMenu(m, "SubMenuOnlineMisc", QStringLiteral("Miscellaneous"));
     MenuItemClearLogNoDownload = AddItem(SubMenuOnlineMisc, "MenuItemClearLogNoDownload", QStringLiteral("&Erase Logged Data"),
                                          QString(), idle, &TFormMain::MenuItemClearLogNoDownloadClick);
     MenuItemViewSerialNumber = modal(SubMenuOnlineMisc, "MenuItemViewSerialNumber", QStringLiteral("Show Serial &Number"),
                                      QStringLiteral("Displays the serial number of the dash currently connected"),
-                                     SubsystemWindow::KVRSerialNumber);
+                                     &menuwindows::KVRSerialNumber);
     MenuItemChangeDisplayMode = modal(SubMenuOnlineMisc, "MenuItemChangeDisplayMode", QStringLiteral("Change &Display Mode..."),
                                       QStringLiteral("Changes the display mode of the dash"),
-                                      SubsystemWindow::ChangeDisplayMode);
+                                      &menuwindows::ChangeDisplayMode);
     MenuItemResetBeaconDefinitions = AddItem(SubMenuOnlineMisc, "MenuItemResetBeaconDefinitions",
                                              QStringLiteral("&Reset Push-Button Beacons"),
                                              QStringLiteral("Resets the push-button beacons in the dash"), idle,
@@ -265,7 +265,7 @@ void TFormMain::CreateMenus()
                                  &TFormMain::MenuItemUpgradeHEXClick);
     AddSeparator(m);
     MenuItemSetPasswords = modal(m, "MenuItemSetPasswords", QStringLiteral("Set Access Pass&words..."),
-                                 QStringLiteral("Set passwords for access to Dash functions"), SubsystemWindow::SetPassword);
+                                 QStringLiteral("Set passwords for access to Dash functions"), &menuwindows::SetPassword);
 
     SubMenuTools = addMenu(nullptr, "SubMenuTools", QStringLiteral("&Tools"));
     MenuItemEditChannels = AddItem(SubMenuTools, "MenuItemEditChannels", QStringLiteral("Edit &Channels..."),
@@ -278,7 +278,7 @@ void TFormMain::CreateMenus()
     MenuItemConnectedDevices = AddItem(SubMenuTools, "MenuItemConnectedDevices", QStringLiteral("Connected &Devices..."),
                                        QString(), always, nullptr);
     connect(MenuItemConnectedDevices, &QAction::triggered, this,
-            [this] { RunGuarded([this] { RunModal(SubsystemWindow::DeviceConnectionIPDiscover); }); });
+            [this] { RunGuarded([this] { RunModal(&menuwindows::DeviceConnectionIPDiscover); }); });
     AddSeparator(SubMenuTools);
     MenuItemOptions = AddItem(SubMenuTools, "MenuItemOptions", QStringLiteral("&Options..."), QString(), always,
                               &TFormMain::MenuItemOptionsClick);

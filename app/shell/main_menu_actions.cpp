@@ -14,7 +14,12 @@
 #include "app/dialogs/progress_simple.h"
 #include "app/dialogs/shell_open.h"
 #include "app/dialogs/startup_trace.h"
-#include "app/dialogs/subsystem_windows.h"
+#include "app/dialogs/simulation_windows.h"
+#include "app/channels/channel_options.h"
+#include "app/shell/menu_windows.h"
+#include "setup/bitcombine/bit_combine_form.h"
+#include "logging/windows/retrieve_usb_log_form.h"
+#include "online/windows/form_kvr_zero_sensors.h"
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
 #include "foundation/nonblocking_modal_dlg_mgr.h"
@@ -35,21 +40,19 @@ const char* const kReadMeFile = "readme.htm";
 
 } // namespace
 
-void TFormMain::RunSetup(SubsystemWindow kind)
+void TFormMain::RunSetup(WindowMaker make)
 {
     CDeviceConfig* config = GetDeviceConfig();
     if (config == nullptr || !DeviceConfigHelper)
         return;
-    std::unique_ptr<QDialog> window =
-        GetSubsystemWindows().CreateWindow(kind, {this, config, DeviceConfigHelper.get()});
+    std::unique_ptr<QDialog> window = make({this, config, DeviceConfigHelper.get()});
     if (window)
         DeviceConfigHelper->RunSetupForm(window.get(), false);
 }
 
-void TFormMain::RunModal(SubsystemWindow kind)
+void TFormMain::RunModal(WindowMaker make)
 {
-    std::unique_ptr<QDialog> window =
-        GetSubsystemWindows().CreateWindow(kind, {this, GetDeviceConfig(), DeviceConfigHelper.get()});
+    std::unique_ptr<QDialog> window = make({this, GetDeviceConfig(), DeviceConfigHelper.get()});
     if (window)
         ExecDialog(*window);
 }
@@ -93,7 +96,7 @@ void TFormMain::MenuItemFileSaveAsClick()
 
 void TFormMain::MenuItemEditDetailsClick()
 {
-    RunModal(SubsystemWindow::Details);
+    RunModal(&menuwindows::Details);
 }
 
 void TFormMain::MenuItemCheckSourceChannelsClick()
@@ -117,17 +120,15 @@ void TFormMain::MenuItemEditConfigCommentsClick()
 
 void TFormMain::MenuItemViewChannelsClick()
 {
-    RunSetup(SubsystemWindow::ViewChannels);
+    RunSetup(&menuwindows::ViewChannels);
 }
 
 void TFormMain::MenuItemImportFromUSBClick()
 {
-    std::unique_ptr<QDialog> window =
-        GetSubsystemWindows().CreateWindow(SubsystemWindow::RetrieveUSBLog, {this, GetDeviceConfig(), DeviceConfigHelper.get()});
-    if (!window || ExecDialog(*window) != QDialog::Accepted)
+    TFormRetrieveUSBLog window(this);
+    if (ExecDialog(window) != QDialog::Accepted)
         return;
-    if (auto* choice = dynamic_cast<IUsbLogChoice*>(window.get()))
-        GetLoggingServices().RetrieveUsbLog(this, choice->DrivePath(), choice->EraseAfterRetrieve());
+    GetLoggingServices().RetrieveUsbLog(this, window.DrivePath(), window.EraseAfterRetrieve());
 }
 
 void TFormMain::MenuItemConvertLoggingImageClick()
@@ -180,16 +181,18 @@ void TFormMain::MenuItemGetDashConfigurationClick()
 
 void TFormMain::MenuItemZeroSensorsClick()
 {
-    std::unique_ptr<QDialog> window =
-        GetSubsystemWindows().CreateWindow(SubsystemWindow::KVRZeroSensors, {this, GetDeviceConfig(), DeviceConfigHelper.get()});
-    if (!window)
-        return;
-    DeviceConfigHelper->RunSetupForm(window.get(), true);
-    const auto* changes = dynamic_cast<const IWindowChanges*>(window.get());
-    const bool updated = changes != nullptr && changes->ChangesMade();
-    window.reset();
-    if (!updated)
-        return;
+    bool updated = false;
+    {
+        TFormKVRZeroSensors window(this, DeviceConfigHelper.get());
+        DeviceConfigHelper->RunSetupForm(&window, true);
+        updated = window.ChangesMade();
+    }
+    if (updated)
+        SensorsZeroed();
+}
+
+void TFormMain::SensorsZeroed()
+{
     const int answer = ShowMessageBox(
         QStringLiteral("Zeroing the sensors has updated the sensor calibrations in the current configuration file.\n"
                        "You must send the configuration to the Device for the changes to take effect.\n\n"
@@ -201,13 +204,13 @@ void TFormMain::MenuItemZeroSensorsClick()
 
 void TFormMain::MenuItemReferenceLapClick()
 {
-    RunModal(SubsystemWindow::SetReferenceLap);
+    RunModal(&menuwindows::SetReferenceLap);
 }
 
 void TFormMain::MenuItemMonitorChannelsClick()
 {
     try {
-        std::unique_ptr<ISimulationWindow> window = GetSubsystemWindows().CreateTelemetryByFunction(this);
+        std::unique_ptr<ISimulationWindow> window = CreateTelemetryByFunction(this);
         if (!window)
             return;
         window->SetMainForm(this);
@@ -227,7 +230,7 @@ void TFormMain::MenuItemSimulateClick()
     } else {
         try {
             SimulateForm.reset();
-            SimulateForm = GetSubsystemWindows().CreateSimulateByFunction();
+            SimulateForm = CreateSimulateByFunction();
             if (SimulateForm) {
                 SimulateForm->SetMainForm(this);
                 if (SimulateForm->ReadDeviceConfiguration())
@@ -310,20 +313,17 @@ void TFormMain::MenuItemEditChannelsClick()
     CDeviceConfig* config = GetDeviceConfig();
     if (config == nullptr)
         return;
-    std::unique_ptr<QDialog> window =
-        GetSubsystemWindows().CreateWindow(SubsystemWindow::ChannelOptions, {this, config, DeviceConfigHelper.get()});
-    if (!window)
-        return;
-    ExecDialog(*window);
+    // The main window offers the channels its configuration refers to.
+    TFormChannelOptions window(config, this, true);
+    ExecDialog(window);
     // Changed channels count whatever button closed the window.
-    const auto* changes = dynamic_cast<const IWindowChanges*>(window.get());
-    if (changes != nullptr && changes->ChangesMade())
+    if (window.ChangesMade())
         DeviceConfigHelper->SetModified(true);
 }
 
 void TFormMain::MenuItemConnectionSettingsClick()
 {
-    RunModal(SubsystemWindow::DashConnections);
+    RunModal(&menuwindows::DashConnections);
     UpdateMenuState();
     ShowActiveConnection();
 }
@@ -375,8 +375,6 @@ void TFormMain::MenuItemSetupBitCombineClick()
     if (config == nullptr)
         return;
     // Shown without the setup run: its changes go straight into the image.
-    std::unique_ptr<QDialog> window =
-        GetSubsystemWindows().CreateWindow(SubsystemWindow::BitCombine, {this, config, DeviceConfigHelper.get()});
-    if (window)
-        ExecDialog(*window);
+    TFormBitCombine window(config, this);
+    ExecDialog(window);
 }

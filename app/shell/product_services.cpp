@@ -8,7 +8,7 @@
 
 namespace {
 
-class StandInProduct : public IProductServices {
+class KvrProduct : public IProductServices {
 public:
     std::unique_ptr<IMainFormFirmwareHelper> CreateFirmwareHelper() override
     {
@@ -37,8 +37,8 @@ IProductServices*& Installed()
 
 IProductServices& GetProductServices()
 {
-    static StandInProduct standIn;
-    return Installed() ? *Installed() : standIn;
+    static KvrProduct kvr;
+    return Installed() ? *Installed() : kvr;
 }
 
 IProductServices* SetProductServices(IProductServices* services)

@@ -13,8 +13,7 @@ inline constexpr const char* KvrSingleInstanceName = "OneInstance-KvrmanagerExe"
 
 // What the KVR logger's device traits give the main window: its firmware and
 // configuration helpers, its single-instance name and its network service
-// types. The configuration helper is the workflow's; the firmware helper
-// belongs to a subsystem not built in yet and its stand-in says so.
+// types.
 class IProductServices {
 public:
     virtual ~IProductServices() = default;
@@ -30,7 +29,8 @@ public:
     virtual void RegisterDiscoveryServiceTypes() = 0;
 };
 
-// The services in use: the installed ones, else the stand-ins.
+// The services in use: the KVR logger's, unless a test of the main window has
+// put fakes of its helpers, which talk to the logger and the disk, in their place.
 IProductServices& GetProductServices();
-// Installs services (not owned; null brings back the stand-ins) and returns the previous ones.
+// Installs services (not owned; null brings back the KVR logger's) and returns the previous ones.
 IProductServices* SetProductServices(IProductServices* services);

@@ -1,7 +1,6 @@
 #pragma once
 
-// Installs the services the program runs with (seams, reporters, lookups).
-// main() calls it once at start, after the start-up trace and the check of
-// the settings files; a test that wants the program's own wiring calls it
-// too.
+// The one place where the program is wired: installs the services it runs
+// with (seams, reporters, lookups). main() calls it once at start, before
+// anything reads a setting; the whole-program tests call it too.
 void InstallProgramServices();

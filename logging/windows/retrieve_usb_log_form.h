@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/dialogs/subsystem_windows.h"
 #include "platform/removable_volumes.h"
 
 #include <QDialog>
@@ -25,14 +24,14 @@ struct CDriveInfo {
 // Picks the removable drive that holds a logger's USB log and whether the
 // log is erased after the import. The list follows volumes as they are
 // mounted and unmounted while the window is open.
-class TFormRetrieveUSBLog : public QDialog, public IUsbLogChoice {
+class TFormRetrieveUSBLog : public QDialog {
     Q_OBJECT
 public:
     explicit TFormRetrieveUSBLog(QWidget* owner);
     ~TFormRetrieveUSBLog() override;
 
-    QString DrivePath() const override { return m_SelectedDrive; }
-    bool EraseAfterRetrieve() const override { return m_EraseLog; }
+    QString DrivePath() const { return m_SelectedDrive; }
+    bool EraseAfterRetrieve() const { return m_EraseLog; }
 
     void FillDriveList();
     void UpdateDriveInfo();

@@ -2,13 +2,12 @@
 
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/dialogs/subsystem_windows.h"
 #include "details/details_combos.h"
 #include "details/event_details.h"
 #include "details/gps_data_types.h"
 #include "details/logged_data_filer.h"
 #include "details/windows/detail_edit.h"
-#include "details/windows/details_windows.h"
+#include "details/windows/event_details_windows.h"
 #include "tests/details/details_test_support.h"
 #include "tests/support/test_support.h"
 
@@ -324,18 +323,10 @@ TEST_F(DetailsForm, OkStoresTheDriverOnTopAndLeavesTheCurrentVehicle)
     EXPECT_EQ(ReadDetailsText(reloaded->Data->Driver), "Bob");
 }
 
-TEST_F(DetailsForm, InstalledWindowsOpenTheDetailsWindow)
+TEST_F(DetailsForm, InstalledWindowsServeTheEventDetails)
 {
     IEventDetails* standInDetails = &GetEventDetails();
-    ISubsystemWindows* standInWindows = &GetSubsystemWindows();
-    InstallDetailsWindows();
-
-    SubsystemWindowArgs args;
-    std::unique_ptr<QDialog> window = GetSubsystemWindows().CreateWindow(SubsystemWindow::Details, args);
-    auto* details = dynamic_cast<TFormDetails*>(window.get());
-    ASSERT_NE(details, nullptr);
-    EXPECT_EQ(details->windowTitle(), "Details Editor");
-    EXPECT_EQ(details->height(), 413);
+    InstallEventDetailsWindows();
 
     // The confirmation the callers use: their texts, and OK or not.
     AddEvent("Cup");
@@ -381,7 +372,6 @@ TEST_F(DetailsForm, InstalledWindowsOpenTheDetailsWindow)
         EXPECT_EQ(chosen.LogFileName, MakeLoggedDataFileName(5, ""));
     }
 
-    SetSubsystemWindows(standInWindows);
     SetEventDetails(standInDetails);
 }
 

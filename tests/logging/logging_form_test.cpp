@@ -10,7 +10,6 @@
 #include "foundation/registry_keys.h"
 #include "logging/logging_setup_file.h"
 #include "logging/windows/logging_rate_form.h"
-#include "logging/windows/logging_windows.h"
 #include "setup/conditions/condition_panels.h"
 #include "tests/logging/logging_windows_test_support.h"
 #include "tests/support/scripted_prompts.h"
@@ -516,27 +515,4 @@ TEST_F(LoggingFormTest, SavingAndLoadingLoggingSetupFiles)
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("File format not valid"));
     EXPECT_EQ(form.Channels().size(), 1000u);
     form.reject();
-}
-
-TEST_F(LoggingFormTest, TheLoggingItemOpensTheSetupWindow)
-{
-    class Others : public ISubsystemWindows {
-    public:
-        std::unique_ptr<QDialog> CreateWindow(SubsystemWindow, const SubsystemWindowArgs&) override
-        {
-            ++Passed;
-            return nullptr;
-        }
-        std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override { return nullptr; }
-        std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget*) override { return nullptr; }
-        int Passed = 0;
-    } others;
-    LoggingSubsystemWindows windows(others);
-    std::unique_ptr<QDialog> window = windows.CreateWindow(SubsystemWindow::Logging, {nullptr, &document, nullptr});
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->objectName(), QStringLiteral("TFormLogging"));
-    window->reject();
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::Timers, {nullptr, &document, nullptr}), nullptr);
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::Logging, {nullptr, nullptr, nullptr}), nullptr);
-    EXPECT_EQ(others.Passed, 2);
 }

@@ -4,7 +4,6 @@
 #include "app/controls/std_controls.h"
 #include "config/checks/details_records.h"
 #include "foundation/registry_keys.h"
-#include "logging/windows/logging_windows.h"
 #include "platform/registry.h"
 #include "tests/logging/usb_drive_builder.h"
 #include "tests/support/test_support.h"
@@ -147,15 +146,6 @@ TEST_F(RetrieveUsbLogFormTest, ListFollowsVolumesAndKeepsTheSelectedDrive)
     form.PollVolumes();
     EXPECT_EQ(form.ComboBoxUSBDevices->count(), 0);
     EXPECT_FALSE(form.ButtonOK->isEnabled());
-}
-
-TEST_F(RetrieveUsbLogFormTest, LoggingWindowsMakeTheRetrieveUsbLogWindow)
-{
-    InstallLoggingWindows();
-    std::unique_ptr<QDialog> window = GetSubsystemWindows().CreateWindow(SubsystemWindow::RetrieveUSBLog, {});
-    ASSERT_NE(window, nullptr);
-    EXPECT_NE(dynamic_cast<IUsbLogChoice*>(window.get()), nullptr);
-    EXPECT_NE(dynamic_cast<TFormRetrieveUSBLog*>(window.get()), nullptr);
 }
 
 } // namespace

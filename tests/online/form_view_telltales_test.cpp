@@ -306,29 +306,3 @@ TEST(TelltaleReport, HeaderAndLastRowAreUnderlined)
 }
 
 } // namespace
-
-#include "app/dialogs/subsystem_windows.h"
-#include "online/windows/form_view_diag_logs.h"
-#include "online/windows/form_view_engine_log.h"
-#include "online/windows/online_windows.h"
-
-namespace {
-
-TEST(OnlineViewWindows, TheViewMenuOpensTheThreeViewers)
-{
-    struct Others : ISubsystemWindows {
-        std::unique_ptr<QDialog> CreateWindow(SubsystemWindow, const SubsystemWindowArgs&) override { return {}; }
-        std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override { return {}; }
-        std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget*) override { return {}; }
-    } others;
-    OnlineSubsystemWindows windows(others);
-    const SubsystemWindowArgs args;
-    EXPECT_NE(dynamic_cast<TFormViewDiagLogs*>(windows.CreateWindow(SubsystemWindow::ViewDiagLogs, args).get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<TFormViewEngineLog*>(windows.CreateWindow(SubsystemWindow::ViewEngineLog, args).get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<TFormViewTelltales*>(windows.CreateWindow(SubsystemWindow::ViewTelltales, args).get()),
-              nullptr);
-}
-
-} // namespace

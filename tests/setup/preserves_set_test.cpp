@@ -4,7 +4,6 @@
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "app/shell/program_services.h"
-#include "config/document/config_transfer_factory.h"
 #include "setup/preserves/preserve_records.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
@@ -71,7 +70,6 @@ protected:
     ~PreservesSetWindow() override
     {
         CGatewayDriver_FT_Win32_Persist().UnloadDriverLibrary();
-        SetConfigTransferFactory({});
     }
 
     void Use(int slot)

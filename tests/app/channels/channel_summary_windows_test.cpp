@@ -1,7 +1,6 @@
 #include "app/channels/channel_functions_frame.h"
 #include "app/channels/channel_options.h"
 #include "app/channels/channel_select.h"
-#include "app/channels/channel_subsystem_windows.h"
 #include "app/channels/channel_summary_frame.h"
 #include "app/channels/view_channels.h"
 #include "app/controls/std_controls.h"
@@ -177,35 +176,6 @@ TEST_F(ConfigurationSummaryWindow, HiddenInitialPageAndSerialZeroFallBack)
 } // namespace
 
 namespace {
-
-class OtherWindows : public ISubsystemWindows {
-public:
-    std::unique_ptr<QDialog> CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs&) override
-    {
-        Asked.push_back(kind);
-        return nullptr;
-    }
-    std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override { return nullptr; }
-    std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget*) override { return nullptr; }
-    std::vector<SubsystemWindow> Asked;
-};
-
-TEST_F(ConfigurationSummaryWindow, MainWindowGetsTheChannelWindowsAndTheOthersFromBefore)
-{
-    OtherWindows others;
-    ChannelSubsystemWindows windows(others);
-    const SubsystemWindowArgs args{nullptr, &config.Document, nullptr};
-    auto summary = windows.CreateWindow(SubsystemWindow::ViewChannels, args);
-    ASSERT_NE(dynamic_cast<TFormViewChannels*>(summary.get()), nullptr);
-    EXPECT_EQ(static_cast<TFormViewChannels*>(summary.get())->PageControl1->currentIndex(), 0);
-    auto edit = windows.CreateWindow(SubsystemWindow::ChannelOptions, args);
-    auto* options = dynamic_cast<TFormChannelOptions*>(edit.get());
-    ASSERT_NE(options, nullptr);
-    EXPECT_FALSE(options->ChannelSelect->GetChannelIdSet().empty());
-    EXPECT_FALSE(dynamic_cast<IWindowChanges&>(*options).ChangesMade());
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::Logging, args), nullptr);
-    EXPECT_EQ(others.Asked, (std::vector<SubsystemWindow>{SubsystemWindow::Logging}));
-}
 
 } // namespace
 

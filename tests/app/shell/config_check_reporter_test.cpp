@@ -14,7 +14,6 @@
 #include "tests/app/channels/kvr_channel_config.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/workflow/transfer_test_support.h"
-#include "config/document/config_transfer_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -134,24 +133,6 @@ TEST_F(ShellCheckReporter, CaptionIsTheApplicationTitleWithoutAMainWindow)
     Application().SetTitle(previous);
 }
 
-TEST_F(ShellCheckReporter, ReadingWithoutAReaderSaysSoAndShowsNoProgressWindow)
-{
-    kvrtest::ScriptedPrompts prompts;
-    int windowsDuringPrompt = -1;
-    prompts.Then([&](const PromptRequest&) {
-        windowsDuringPrompt = ProgressWindows();
-        return IDOK;
-    });
-    CDeviceConfigT<Dev_WFT>* result = nullptr;
-    EXPECT_FALSE(ReadDeviceConfigWithProgress(result));
-    EXPECT_EQ(result, nullptr);
-    ASSERT_EQ(prompts.Asked().size(), 1u);
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("CDeviceConfigHelper::CreateConfigReader is not available yet."));
-    EXPECT_EQ(prompts.Last().Flags, unsigned{MB_OK | MB_ICONERROR});
-    EXPECT_EQ(windowsDuringPrompt, 0);
-    EXPECT_EQ(ProgressWindows(), 0);
-}
-
 // With the program's wiring the reader comes from the configuration
 // workflow and reads the logger of the current connection.
 TEST_F(ShellCheckReporter, ReadingWithTheProgramsWiringReadsTheLogger)
@@ -178,7 +159,6 @@ TEST_F(ShellCheckReporter, ReadingWithTheProgramsWiringReadsTheLogger)
     EXPECT_EQ(read->GetImage()[300000], 0x77);
     EXPECT_EQ(ProgressWindows(), 0);
     CGatewayDriver_FT_Win32_Persist().UnloadDriverLibrary();
-    SetConfigTransferFactory({});
 }
 
 TEST_F(ShellCheckReporter, NoSourceWindowListsTheDocumentsChannelsWithoutASource)

@@ -1,5 +1,6 @@
 // File > Convert Logging Image over the program's own logging services: an
 // image left by a retrieval becomes a logged-data file again.
+#include "workflow/config_sender.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/shell/logging_retrieve.h"
 #include "details/event_details.h"
@@ -83,7 +84,7 @@ protected:
         loggedtest::StoreLoggingConfiguration(logger, document, logger.Options().serial);
         loggedtest::SetLogStatus(logger, 4, 1, 1);
         loggedtest::GiveLogSector(logger, 0, 9);
-        InstallConfigTransfer({[] { return std::string(); }});
+        SetTelemetryMetadataPathSource([] { return std::string(); });
         LoggingShell shell;
         shell.connect = [&logger] {
             return std::make_unique<CDashComms>(transfertest::PipeTransport(logger), kDashCommsRememberIdentity,

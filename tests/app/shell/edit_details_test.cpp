@@ -5,7 +5,6 @@
 #include "details/detail_confirm_options.h"
 #include "details/details_collection.h"
 #include "details/windows/details_form.h"
-#include "details/windows/details_windows.h"
 #include "foundation/named_directories.h"
 #include "tests/app/shell/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
@@ -41,7 +40,7 @@ private:
 
 class EditDetails : public formmaintest::MainFormFixture {
 protected:
-    EditDetails() : m_details(Windows), m_under(SetSubsystemWindows(&m_details))
+    EditDetails()
     {
         for (int row : {EventFilesDir, VenueFilesDir, VehicleFilesDir, LoggedDataFilesDir}) {
             const QString folder = m_folders.filePath(QString::number(row));
@@ -53,7 +52,6 @@ protected:
     ~EditDetails() override
     {
         Form.reset();
-        SetSubsystemWindows(m_under);
         DropCollections();
     }
     static void DropCollections()
@@ -65,8 +63,6 @@ protected:
 
 private:
     QTemporaryDir m_folders;
-    DetailsSubsystemWindows m_details;
-    ISubsystemWindows* m_under;
 };
 
 TEST_F(EditDetails, TheMenuItemOpensTheDetailsEditor)

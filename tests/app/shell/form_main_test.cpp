@@ -2,11 +2,10 @@
 // handler and a second copy of the program.
 #include "app/shell/form_main.h"
 
-#include "app/shell/comms_subsystem_windows.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/help/html_help.h"
 #include "app/controls/status_bar.h"
-#include "comms/dash_connections_form.h"
+#include "comms/windows/dash_connections_form.h"
 #include "foundation/form_placement.h"
 #include "foundation/version_info.h"
 #include "platform/system_folders.h"
@@ -262,8 +261,6 @@ TEST_F(MainWindow, ConnectionLabelNamesTheCurrentConnection)
 // program's connection windows; the label shows the connection made active.
 TEST_F(MainWindow, ConnectionSettingsWindowChoosesTheConnectionTheLabelShows)
 {
-    CommsSubsystemWindows comms(Windows);
-    SetSubsystemWindows(&comms);
     struct ChooseSecond : IDialogSeam {
         ChooseSecond() : previous(SetDialogSeam(this)) {}
         ~ChooseSecond() override { SetDialogSeam(previous); }
@@ -293,7 +290,6 @@ TEST_F(MainWindow, ConnectionSettingsWindowChoosesTheConnectionTheLabelShows)
     EXPECT_EQ(choose.Shown, 1);
     EXPECT_EQ(form.LabelCurrentConnection->text(), QStringLiteral("Connection 2 of 2 : PitWall (IP to Device 1234)"));
     EXPECT_TRUE(Contains(Log, "save connections 1"));
-    SetSubsystemWindows(&Windows);
 }
 
 TEST_F(MainWindow, DigitKeysChooseTheConnectionAndOtherKeysDoNothing)
@@ -378,10 +374,10 @@ TEST_F(MainWindow, ClosingRestoresAMinimisedSimulationAndHonoursItsRefusal)
 {
     TFormMain& form = Create();
     ASSERT_TRUE(RunStartup());
-    Windows.SimulationAgreesToClose = false;
+    Simulations.SimulationAgreesToClose = false;
     form.MenuItemSimulate->trigger();
-    ASSERT_NE(Windows.LastSimulation, nullptr);
-    formmaintest::FakeSimulation* simulation = Windows.LastSimulation;
+    ASSERT_NE(Simulations.LastSimulation, nullptr);
+    formmaintest::FakeSimulation* simulation = Simulations.LastSimulation;
     simulation->showMinimized();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->isMinimized(); }));
 

@@ -2,6 +2,7 @@
 
 // Stand-ins for the subsystems around the main window, recording what the
 // window asks of them, and a fixture that installs them.
+#include "app/channels/kvr_channel_services.h"
 #include "app/dialogs/application.h"
 #include "comms/connection_manager.h"
 #include "app/dialogs/dialog_seam.h"
@@ -10,7 +11,10 @@
 #include "firmware/main_form_firmware_helper.h"
 #include "app/shell/main_form_services.h"
 #include "app/shell/product_services.h"
-#include "app/dialogs/subsystem_windows.h"
+#include "app/dialogs/simulation_windows.h"
+#include "channels/dictionary/channel_list_filer.h"
+#include "channels/dictionary/filer_messages.h"
+#include "config/document/device_config_t.h"
 #include "app/controls/window_message.h"
 #include "foundation/file_utils.h"
 #include "foundation/history_list.h"
@@ -25,6 +29,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,19 +54,36 @@ inline std::ptrdiff_t IndexOf(const CallLog& log, const std::string& call)
     return found == log.end() ? -1 : found - log.begin();
 }
 
-// The main window never looks inside a configuration document: any address
-// stands for a loaded one.
-inline CDeviceConfig* SomeConfiguration()
-{
-    alignas(std::max_align_t) static unsigned char storage[64];
-    return reinterpret_cast<CDeviceConfig*>(storage);
-}
+// A blank KVR document over the default channel list, for the windows the
+// menus open over a loaded configuration.
+class BlankConfiguration {
+public:
+    CDeviceConfig* Get()
+    {
+        if (!m_document) {
+            // Made quietly: no channel file is looked for.
+            SetFilerQuietMode([] { return true; }, [](const QString&) {});
+            m_defaults = std::make_unique<CChannelListFiler>(nullptr);
+            m_document = std::make_unique<CDeviceConfigT<Dev_WFT>>();
+            m_document->SetChannelListFiler(new CChannelListFiler(m_defaults.get()), true);
+            m_document->GetChannelListFiler()->ResetToParent();
+            SetFilerQuietMode(nullptr, nullptr);
+        }
+        return m_document.get();
+    }
+
+private:
+    // The channel windows reach the document through the KVR services the program installs.
+    KvrChannelWindowsScope m_channels;
+    std::unique_ptr<CChannelListFiler> m_defaults;
+    std::unique_ptr<CDeviceConfigT<Dev_WFT>> m_document;
+};
 
 class FakeConfigHelper : public CMainFormDeviceConfigHelper {
 public:
     FakeConfigHelper(TFormMain& mainForm, CallLog& log) : MainForm(mainForm), Log(log) {}
 
-    CDeviceConfig* GetDeviceConfig() override { return Loaded ? SomeConfiguration() : nullptr; }
+    CDeviceConfig* GetDeviceConfig() override { return Loaded ? Configuration.Get() : nullptr; }
     THistoryList* GetHistory() override
     {
         if (!History)
@@ -98,7 +120,7 @@ public:
     {
         Log.push_back(std::string("setup ") + (allow ? "allowed" : "needs configuration"));
         if (form != nullptr && (Loaded || allow))
-            form->exec();
+            ExecDialog(*form);
     }
     void SetCurrentFileName(const std::string& fileName) override
     {
@@ -114,6 +136,7 @@ public:
 
     TFormMain& MainForm;
     CallLog& Log;
+    BlankConfiguration Configuration;
     bool Loaded = false;
     bool CloseAnswer = true;
     bool ThrowOnNew = false;
@@ -297,31 +320,27 @@ protected:
     }
 };
 
-// A window of another subsystem: it records that it was shown and closes at once.
-class FakeWindow : public QDialog, public IWindowChanges {
+// The simulation and Monitor Channels windows, which are not built yet.
+class FakeSimulations {
 public:
-    FakeWindow(CallLog& log, std::string name, bool changes) : Log(log), Name(std::move(name)), Changes(changes) {}
-    bool ChangesMade() const override { return Changes; }
-    int exec() override
+    explicit FakeSimulations(CallLog& log) : Log(log)
     {
-        Log.push_back("shown " + Name);
-        return QDialog::Rejected;
+        m_previous = SetSimulationWindowMakers({[this] { return Simulate(); }, [this](QWidget*) {
+                                                    Log.push_back("create monitor");
+                                                    return std::unique_ptr<ISimulationWindow>();
+                                                }});
     }
-    CallLog& Log;
-    std::string Name;
-    bool Changes;
-};
+    ~FakeSimulations() { SetSimulationWindowMakers(std::move(m_previous)); }
+    FakeSimulations(const FakeSimulations&) = delete;
+    FakeSimulations& operator=(const FakeSimulations&) = delete;
 
-class FakeWindows : public ISubsystemWindows {
-public:
-    explicit FakeWindows(CallLog& log) : Log(log) {}
-    std::unique_ptr<QDialog> CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs& args) override
-    {
-        const std::string name = SubsystemWindowName(kind).toStdString();
-        Log.push_back("window " + name + (args.Config != nullptr ? " over configuration" : ""));
-        return std::make_unique<FakeWindow>(Log, name, WindowsReportChanges);
-    }
-    std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override
+    CallLog& Log;
+    bool SimulationReadsDevice = true;
+    bool SimulationAgreesToClose = true;
+    FakeSimulation* LastSimulation = nullptr;
+
+private:
+    std::unique_ptr<ISimulationWindow> Simulate()
     {
         Log.push_back("create simulation");
         auto window = std::make_unique<FakeSimulation>(Log);
@@ -330,17 +349,8 @@ public:
         LastSimulation = window.get();
         return window;
     }
-    std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget*) override
-    {
-        Log.push_back("create monitor");
-        return nullptr;
-    }
 
-    CallLog& Log;
-    bool WindowsReportChanges = false;
-    bool SimulationReadsDevice = true;
-    bool SimulationAgreesToClose = true;
-    FakeSimulation* LastSimulation = nullptr;
+    SimulationWindowMakers m_previous;
 };
 
 // Test processes that run side by side share the program's folder, where
@@ -366,14 +376,24 @@ private:
     int m_fd = -1;
 };
 
-// Runs the windows of other subsystems, whose stand-ins return at once.
+// The windows of other subsystems: each is recorded by its name and closed
+// at once, as if cancelled.
 class RunDialogs : public IDialogSeam {
 public:
-    RunDialogs() : m_previous(SetDialogSeam(this)) {}
+    explicit RunDialogs(CallLog& log) : m_log(log), m_previous(SetDialogSeam(this)) {}
     ~RunDialogs() override { SetDialogSeam(m_previous); }
-    int Exec(QDialog& dialog) override { return dialog.exec(); }
+    int Exec(QDialog& dialog) override
+    {
+        m_log.push_back("shown " + dialog.objectName().toStdString());
+        if (OnShown)
+            return OnShown(dialog);
+        return QDialog::Rejected;
+    }
+    // Answers in place of cancelling, when set.
+    std::function<int(QDialog&)> OnShown;
 
 private:
+    CallLog& m_log;
     IDialogSeam* m_previous;
 };
 
@@ -381,7 +401,7 @@ private:
 class MainFormFixture : public ::testing::Test {
 protected:
     MainFormFixture()
-        : Product(Log), Connections(Log), Logging(Log), Services(Log), Windows(Log)
+        : Dialogs(Log), Product(Log), Connections(Log), Logging(Log), Services(Log), Simulations(Log)
     {
         Application().Reset();
         m_title = Application().Title();
@@ -390,7 +410,6 @@ protected:
         m_connections = SetDeviceConnectionMgr(&Connections);
         m_logging = SetLoggingServices(&Logging);
         m_services = SetMainFormServices(&Services);
-        m_windows = SetSubsystemWindows(&Windows);
     }
     ~MainFormFixture() override
     {
@@ -399,7 +418,6 @@ protected:
         SetDeviceConnectionMgr(m_connections);
         SetLoggingServices(m_logging);
         SetMainFormServices(m_services);
-        SetSubsystemWindows(m_windows);
         Application().SetTitle(m_title);
         Application().Reset();
     }
@@ -420,13 +438,13 @@ protected:
     bool Started() const { return Contains(Log, "dictionary"); }
 
     ProgramFolderLock FolderLock;
-    RunDialogs Dialogs;
     CallLog Log;
+    RunDialogs Dialogs;
     FakeProduct Product;
     FakeConnections Connections;
     FakeLogging Logging;
     FakeServices Services;
-    FakeWindows Windows;
+    FakeSimulations Simulations;
     std::unique_ptr<TFormMain> Form;
 
 private:
@@ -435,7 +453,6 @@ private:
     CDeviceConnectionMgr* m_connections;
     ILoggingServices* m_logging;
     IMainFormServices* m_services;
-    ISubsystemWindows* m_windows;
 };
 
 } // namespace formmaintest

@@ -1,5 +1,6 @@
 // The main window's menus and tool bar: enabling rules, the recent-file items
 // and the actions that decide more than opening a window.
+#include "app/channels/channel_options.h"
 #include "app/shell/form_main.h"
 
 #include "app/help/html_help.h"
@@ -139,8 +140,8 @@ TEST_F(MainMenu, WhileSimulatingDeviceItemsAreDisabledAndSimulateBringsTheWindow
     TFormMain& form = Create();
     ASSERT_TRUE(RunStartup());
     form.MenuItemSimulate->trigger();
-    ASSERT_NE(Windows.LastSimulation, nullptr);
-    EXPECT_TRUE(Windows.LastSimulation->isVisible());
+    ASSERT_NE(Simulations.LastSimulation, nullptr);
+    EXPECT_TRUE(Simulations.LastSimulation->isVisible());
 
     std::set<QAction*> disabled = {form.MenuItemSendConfigurationToDash, form.MenuItemGetDashConfiguration,
                                    form.MenuItemLoggingRetrieve, form.MenuItemZeroSensors, form.MenuItemMonitorChannels,
@@ -166,10 +167,10 @@ TEST_F(MainMenu, WhileSimulatingDeviceItemsAreDisabledAndSimulateBringsTheWindow
     EXPECT_TRUE(helpCommands.empty()) << "help does nothing while simulating";
 
     // Simulate again: the minimised window comes back, no second one is made.
-    Windows.LastSimulation->showMinimized();
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return Windows.LastSimulation->isMinimized(); }));
+    Simulations.LastSimulation->showMinimized();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return Simulations.LastSimulation->isMinimized(); }));
     form.MenuItemSimulateClick(); // the item itself is hidden and disabled now
-    EXPECT_FALSE(Windows.LastSimulation->isMinimized());
+    EXPECT_FALSE(Simulations.LastSimulation->isMinimized());
     EXPECT_EQ(std::count(Log.begin(), Log.end(), "create simulation"), 1);
 
     form.MenuItemCloseSimulate->trigger();
@@ -183,7 +184,7 @@ TEST_F(MainMenu, WhileSimulatingDeviceItemsAreDisabledAndSimulateBringsTheWindow
 
 TEST_F(MainMenu, SimulationThatCannotReadTheDeviceLeavesNoWindowHeld)
 {
-    Windows.SimulationReadsDevice = false;
+    Simulations.SimulationReadsDevice = false;
     TFormMain& form = Create();
     form.MenuItemSimulate->trigger();
     EXPECT_FALSE(form.SimulateForm);
@@ -271,20 +272,20 @@ TEST_F(MainMenu, ZeroSensorsAsksToSendOnlyWhenCalibrationsChanged)
     TFormMain& form = Create();
     form.MenuItemZeroSensors->trigger();
     EXPECT_TRUE(Contains(Log, "setup allowed"));
-    EXPECT_TRUE(Contains(Log, "shown Zero Sensors")) << "opens even without a configuration";
+    EXPECT_TRUE(Contains(Log, "shown FormKVRZeroSensors")) << "opens even without a configuration";
     EXPECT_FALSE(Contains(Log, "send"));
 
-    Windows.WindowsReportChanges = true;
+    // Once the window has zeroed sensors.
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDNO).Then(IDYES);
-    form.MenuItemZeroSensors->trigger();
+    form.SensorsZeroed();
     EXPECT_EQ(prompts.Last().Text,
               QStringLiteral("Zeroing the sensors has updated the sensor calibrations in the current configuration file.\n"
                              "You must send the configuration to the Device for the changes to take effect.\n\n"
                              "Do you want to send the configuration now ?"));
     EXPECT_EQ(prompts.Last().Caption, form.windowTitle());
     EXPECT_FALSE(Contains(Log, "send"));
-    form.MenuItemZeroSensors->trigger();
+    form.SensorsZeroed();
     EXPECT_EQ(Log.back(), "send");
 }
 
@@ -293,9 +294,15 @@ TEST_F(MainMenu, EditChannelsMarksTheConfigurationModifiedWhenChannelsChanged)
     Product.StartLoaded = true;
     TFormMain& form = Create();
     form.MenuItemEditChannels->trigger();
-    EXPECT_TRUE(Contains(Log, "shown Edit Channels"));
+    EXPECT_TRUE(Contains(Log, "shown FormChannelOptions"));
     EXPECT_FALSE(Contains(Log, "modified"));
-    Windows.WindowsReportChanges = true;
+    Dialogs.OnShown = [](QDialog& dialog) {
+        auto* options = dynamic_cast<TFormChannelOptions*>(&dialog);
+        EXPECT_NE(options, nullptr);
+        if (options != nullptr)
+            options->Changed = true;
+        return int(QDialog::Rejected);
+    };
     form.MenuItemEditChannels->trigger();
     EXPECT_EQ(Log.back(), "modified") << "even when the window was cancelled";
 }
@@ -306,11 +313,10 @@ TEST_F(MainMenu, SetupItemsRunTheirWindowOverTheConfigurationAndBitCombineDoesNo
     TFormMain& form = Create();
     Log.clear();
     form.MenuItemSetupLapTimeNumber->trigger();
-    EXPECT_EQ(Log, (formmaintest::CallLog{"window Lap Time and Number over configuration", "setup needs configuration",
-                                          "shown Lap Time and Number"}));
+    EXPECT_EQ(Log, (formmaintest::CallLog{"setup needs configuration", "shown TFormLapTimeNumber"}));
     Log.clear();
     form.MenuItemSetupBitCombine->trigger();
-    EXPECT_EQ(Log, (formmaintest::CallLog{"window Bit Combine over configuration", "shown Bit Combine"}));
+    EXPECT_EQ(Log, (formmaintest::CallLog{"shown TFormBitCombine"}));
 }
 
 TEST_F(MainMenu, TheDisplayTestFollowsTheOutputTestAndOpensItsWindow)
@@ -323,7 +329,7 @@ TEST_F(MainMenu, TheDisplayTestFollowsTheOutputTestAndOpensItsWindow)
     EXPECT_EQ(form.MenuItemTestDisplay->text(), QStringLiteral("&Display..."));
     Log.clear();
     form.MenuItemTestDisplay->trigger();
-    EXPECT_EQ(Log, (formmaintest::CallLog{"window Testing the display", "shown Testing the display"}));
+    EXPECT_EQ(Log, (formmaintest::CallLog{"shown FormTestDisplay"}));
 }
 
 TEST_F(MainMenu, CheckChannelsConfirmsOnlyAPassingCheck)
@@ -401,7 +407,7 @@ TEST_F(MainMenu, ConnectionSettingsRefreshesTheLabelAndExitClosesTheWindow)
     Connections.AddIp("Bench", 9);
     Connections.SetCurrentIndex(0);
     form.MenuItemConnectionSettings->trigger();
-    EXPECT_TRUE(Contains(Log, "shown Connection Settings"));
+    EXPECT_TRUE(Contains(Log, "shown FormDashConnections"));
     EXPECT_EQ(form.LabelCurrentConnection->text(), QStringLiteral("Connection : Bench (IP to Device 9)"));
 
     form.MenuItemExit->trigger();

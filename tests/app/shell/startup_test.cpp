@@ -159,7 +159,7 @@ TEST_F(Startup, OutOfDateEventSettingsOfferTheDetailsWindow)
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDYES);
     ASSERT_TRUE(Run({}));
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return Contains(Log, "shown Edit Details"); }));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return Contains(Log, "shown FormDetails"); }));
     EXPECT_EQ(prompts.Last().Text,
               QStringLiteral("The current Event settings are out of date.\nDo you want to change the settings now ?"));
     EXPECT_EQ(prompts.Last().Flags, MB_YESNO | MB_ICONINFORMATION);
