@@ -1,5 +1,5 @@
 // The pin lists of the Connections window and the pin commands.
-#include "connections/connections_form.h"
+#include "connections/form_connections.h"
 
 #include "app/channels/channel_assignment.h"
 #include "app/channels/channel_select_dialog.h"

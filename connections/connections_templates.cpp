@@ -1,6 +1,6 @@
 // Connection setup templates: the whole setup of one peripheral saved to a
 // file and loaded onto another peripheral of its hardware type.
-#include "connections/connections_form.h"
+#include "connections/form_connections.h"
 
 #include "app/dialogs/dialog_seam.h"
 #include "app/files/file_dialogs.h"

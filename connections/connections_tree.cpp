@@ -1,5 +1,5 @@
 // The device tree of the Connections window and the device commands.
-#include "connections/connections_form.h"
+#include "connections/form_connections.h"
 
 #include "app/channels/channel_assignment.h"
 #include "app/dialogs/dialog_seam.h"

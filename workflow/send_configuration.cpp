@@ -11,7 +11,7 @@
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
-#include "workflow/build_output_form.h"
+#include "workflow/form_build_output.h"
 #include "workflow/config_sender.h"
 #include "workflow/config_workflow_shell.h"
 #include "workflow/kvr_main_form_device_config_helper.h"

@@ -24,8 +24,8 @@ public:
 
 inline constexpr int ChannelSummaryUsedNotGenerated = 1;
 
-// What the shell uses of the channels subsystem that is not built in yet;
-// until it is, the installed services raise Exception saying so.
+// What the shell uses of the channel dictionary. The program installs its
+// services at start; tests install fakes.
 class IChannelServices {
 public:
     virtual ~IChannelServices() = default;

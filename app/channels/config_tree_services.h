@@ -7,8 +7,8 @@
 #include <span>
 
 // The configuration document and its configuration tree, as the shell's
-// dialogs reach them. Both belong to subsystems not built in yet; until they
-// are, the installed services raise Exception saying so.
+// dialogs reach them. The program installs the KVR services at start; tests
+// install fakes. Without either, the services raise Exception.
 class CDeviceConfig;
 
 class IConfigTreeServices {

@@ -1,6 +1,6 @@
 #include "app/dialogs/progress_simple.h"
 
-#include "app/controls/progress.h"
+#include "app/controls/widget_progress.h"
 
 #include "app/controls/std_controls.h"
 #include "foundation/form_placement.h"

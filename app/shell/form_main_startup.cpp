@@ -8,7 +8,7 @@
 #include "app/channels/config_tree_services.h"
 #include "comms/connection_manager.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/shell/logging_retrieve.h"
+#include "app/shell/logging_services.h"
 #include "app/shell/main_form_services.h"
 #include "app/printing/print_preview.h"
 #include "app/dialogs/progress_simple.h"

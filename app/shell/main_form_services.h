@@ -14,9 +14,7 @@ using SummaryPrintGeneratorPtr = std::unique_ptr<ISummaryPrintGenerator, std::fu
 
 // What the main window's start-up and menus use of the channel dictionary,
 // the configuration document, the configuration conversion, the comms setup
-// and the event details. Parts of them are not built in yet; until they are,
-// the stand-ins say so: work of every start is logged and the start goes on,
-// work the user asked for is refused with a message.
+// and the event details. The program installs its own; tests install fakes.
 class IMainFormServices {
 public:
     virtual ~IMainFormServices() = default;

@@ -1,6 +1,6 @@
 #include "app/shell/product_services.h"
 
-#include "app/shell/config_workflow_shell.h"
+#include "app/shell/app_config_workflow_shell.h"
 #include "app/shell/form_main.h"
 #include "app/dialogs/not_available.h"
 #include "firmware/kvr_main_form_firmware_helper.h"

@@ -17,7 +17,7 @@
 #include "app/dialogs/dialog_seam.h"
 #include "app/dialogs/error_handler.h"
 #include "app/shell/firmware_services.h"
-#include "app/shell/logging_retrieve.h"
+#include "app/shell/logging_services.h"
 #include "app/shell/memo_message_window.h"
 #include "app/dialogs/odometer_password.h"
 #include "app/shell/option_records.h"

@@ -4,7 +4,7 @@
 #include "app/controls/std_controls.h"
 #include "details/event_details.h"
 #include "details/windows/detail_edit.h"
-#include "details/windows/details_form.h"
+#include "details/windows/form_details.h"
 #include "details/windows/gps_coordinates_editor.h"
 
 #include <QLabel>

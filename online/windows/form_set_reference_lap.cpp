@@ -15,7 +15,7 @@
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "online/halt_for_pc_scope.h"
-#include "online/windows/channel_units.h"
+#include "online/windows/config_channel_units.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
 #include "setup/reflap/reference_lap_filer.h"

@@ -13,7 +13,7 @@
 #include "foundation/device_family.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
-#include "online/windows/channel_units.h"
+#include "online/windows/config_channel_units.h"
 #include "online/windows/form_set_running_total.h"
 #include "platform/ansi_text.h"
 

@@ -12,7 +12,7 @@
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
-#include "setup/channel_units.h"
+#include "setup/field_units.h"
 
 #include <QApplication>
 #include <QCheckBox>

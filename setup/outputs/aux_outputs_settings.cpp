@@ -7,7 +7,7 @@
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 #include "setup/outputs/auxiliary_mode_base.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 

@@ -16,7 +16,7 @@
 #include "platform/ansi_text.h"
 #include "setup/conditions/condition_panels.h"
 #include "setup/minmax/min_max_controls.h"
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 
 #include <QApplication>
 #include <QFocusEvent>

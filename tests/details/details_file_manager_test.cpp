@@ -6,7 +6,7 @@
 #include "app/controls/list_view_helpers.h"
 #include "app/controls/list_view_states.h"
 #include "details/windows/detail_edit.h"
-#include "details/windows/details_form.h"
+#include "details/windows/form_details.h"
 #include "details/windows/details_import_dialogs.h"
 #include "tests/details/details_test_support.h"
 #include "tests/support/test_support.h"

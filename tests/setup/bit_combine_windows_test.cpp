@@ -1,5 +1,5 @@
 #include "setup/bitcombine/bit_combine_detail.h"
-#include "setup/bitcombine/bit_combine_form.h"
+#include "setup/bitcombine/form_bit_combine.h"
 
 #include "app/channels/channel_select.h"
 #include "app/channels/channel_select_dialog.h"

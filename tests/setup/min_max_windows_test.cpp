@@ -1,5 +1,5 @@
 #include "setup/minmax/min_max_detail.h"
-#include "setup/minmax/min_max_list_form.h"
+#include "setup/minmax/form_min_max_list.h"
 
 #include "app/dialogs/dialog_seam.h"
 #include "channels/dictionary/channel_list_filer.h"

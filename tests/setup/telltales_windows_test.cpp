@@ -1,4 +1,4 @@
-#include "setup/minmax/min_max_list_form.h"
+#include "setup/minmax/form_min_max_list.h"
 #include "setup/minmax/telltales_detail.h"
 
 #include "app/controls/std_controls.h"

@@ -1,4 +1,4 @@
-#include "app/controls/progress.h"
+#include "app/controls/widget_progress.h"
 #include "app/dialogs/progress_multi.h"
 #include "app/dialogs/progress_simple.h"
 

@@ -2,7 +2,7 @@
 // image left by a retrieval becomes a logged-data file again.
 #include "workflow/config_sender.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/shell/logging_retrieve.h"
+#include "app/shell/logging_services.h"
 #include "details/event_details.h"
 #include "foundation/named_directories.h"
 #include "logging/kvr_logging_retrieve.h"

@@ -4,7 +4,7 @@
 #include "app/shell/form_main.h"
 #include "details/detail_confirm_options.h"
 #include "details/details_collection.h"
-#include "details/windows/details_form.h"
+#include "details/windows/form_details.h"
 #include "foundation/named_directories.h"
 #include "tests/app/shell/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"

@@ -5,7 +5,7 @@
 #include "app/dialogs/dialog_seam.h"
 #include "app/help/html_help.h"
 #include "app/controls/status_bar.h"
-#include "comms/windows/dash_connections_form.h"
+#include "comms/windows/form_dash_connections.h"
 #include "foundation/form_placement.h"
 #include "foundation/version_info.h"
 #include "platform/system_folders.h"

@@ -7,7 +7,7 @@
 #include "comms/connection_manager.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/shell/form_main.h"
-#include "app/shell/logging_retrieve.h"
+#include "app/shell/logging_services.h"
 #include "firmware/main_form_firmware_helper.h"
 #include "app/shell/main_form_services.h"
 #include "app/shell/product_services.h"

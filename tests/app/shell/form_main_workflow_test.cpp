@@ -1,6 +1,6 @@
 // The main window over the real configuration helper: File > New, Save As,
 // Open, the recent files and the close query.
-#include "app/shell/config_workflow_shell.h"
+#include "app/shell/app_config_workflow_shell.h"
 #include "app/files/file_manager.h"
 #include "app/dialogs/new_config.h"
 #include "app/dialogs/progress_multi.h"

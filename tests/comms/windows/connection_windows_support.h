@@ -3,7 +3,7 @@
 // Nested connection windows answered by the test, and the IP settings
 // window filled in and confirmed.
 #include "app/dialogs/dialog_seam.h"
-#include "comms/windows/ip_settings_form.h"
+#include "comms/windows/form_ip_settings.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "comms/connection_manager.h"
 #include "comms/connection_records.h"
 #include "comms/windows/dash_connection_dialogs.h"
-#include "comms/windows/dash_connections_form.h"
+#include "comms/windows/form_dash_connections.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
 #include "tests/comms/comms_test_support.h"

@@ -1,8 +1,8 @@
 // The IP connection windows: the settings of one IP connection and the
 // devices that discovery finds.
 #include "comms/connection_records.h"
-#include "comms/windows/ip_discover_form.h"
-#include "comms/windows/ip_settings_form.h"
+#include "comms/windows/form_ip_discover.h"
+#include "comms/windows/form_ip_settings.h"
 #include "tests/comms/windows/connection_windows_support.h"
 #include "tests/comms/fake_discovery.h"
 #include "tests/support/scripted_prompts.h"
