@@ -11,7 +11,7 @@
 #include "foundation/grid_helpers.h"
 #include "telemetry/telemetry_slots.h"
 #include "telemetry/warning_messages.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
