@@ -2,7 +2,9 @@
 
 // A version-16 KVR configuration file, byte by byte: the second-generation
 // image alone (a file of that version holds nothing else the tests need),
-// with auxiliary output records of the logger and the video sync block.
+// with auxiliary output records of its first expander (a J444, announced by
+// its input template at the primary expander's address) and the video sync
+// block. The logger itself has no outputs of its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +16,12 @@ namespace kvr16 {
 
 constexpr std::size_t kImageBytes = 778480;
 constexpr std::size_t kOutputs = 638628;
+constexpr std::size_t kFirstExpanderOutputs = kOutputs + 320;
 constexpr std::size_t kOutputBytes = 40;
 constexpr std::size_t kVideoSync = kOutputs + 960;
+constexpr std::size_t kCanSections = 50216;
 
-// One configured output record of the logger.
+// One configured output record of the expander.
 struct Output {
     std::int16_t Mode = 0;
     std::int16_t DutyChannel = 0;
@@ -46,8 +50,8 @@ inline void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::int16_t
     bytes[at + 1] = static_cast<std::uint8_t>((static_cast<std::uint16_t>(value) >> 8) & 0xFF);
 }
 
-// The image with output i taken from outputs[i] (a mode of 0 leaves the
-// record unconfigured).
+// The image with the expander's output i taken from outputs[i] (a mode of 0
+// leaves the record unconfigured).
 inline std::vector<std::uint8_t> Image(const std::vector<Output>& outputs, const VideoSync& sync = {})
 {
     std::vector<std::uint8_t> image(kImageBytes, 0);
@@ -56,7 +60,7 @@ inline std::vector<std::uint8_t> Image(const std::vector<Output>& outputs, const
         const Output& o = outputs[i];
         if (o.Mode == 0)
             continue;
-        const std::size_t at = kOutputs + i * kOutputBytes;
+        const std::size_t at = kFirstExpanderOutputs + i * kOutputBytes;
         Put16(image, at + 0, o.DutyChannel);
         Put16(image, at + 4, o.DutyAt0);
         Put16(image, at + 6, o.DutyAt100);
@@ -71,6 +75,12 @@ inline std::vector<std::uint8_t> Image(const std::vector<Output>& outputs, const
         Put16(image, at + 28, o.Brightness);
         Put16(image, at + 30, o.Polarity);
     }
+    // The expander's input template: code 12 at base address 240.
+    Put16(image, kCanSections + 0, 12);
+    Put16(image, kCanSections + 7888, 240);
+    const char name[] = "Expander Inputs";
+    for (std::size_t i = 0; i < sizeof name - 1; ++i)
+        image[kCanSections + 7894 + i] = static_cast<std::uint8_t>(name[i]);
     Put16(image, kVideoSync + 0, sync.Channel);
     Put16(image, kVideoSync + 4, sync.Frequency);
     Put16(image, kVideoSync + 6, sync.BaudDiv);

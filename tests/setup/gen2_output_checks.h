@@ -1,6 +1,6 @@
 #pragma once
 
-// What the logger's output pins hold after the version-16 file of
+// What the expander's output pins hold after the version-16 file of
 // kvr16::EveryMode was opened: each output's mode and settings.
 
 #include "device/auxiliary_mode.h"
@@ -8,6 +8,7 @@
 #include "device/interface_id.h"
 #include "device/pins_manager.h"
 #include "device/quarn_device.h"
+#include "device/slave_devices_mgr.h"
 #include "setup/outputs/auxiliary_mode_interfaces.h"
 #include "tests/conversion/kvr16_file.h"
 
@@ -20,8 +21,12 @@ namespace setuptest {
 inline void ExpectEveryGen2Mode(IQuarnDevice* root)
 {
     ASSERT_NE(root, nullptr);
+    const std::vector<IQuarnDevice*>& slaves = InterfaceOf<ISlaveDevicesMgr>(root)->GetSlaves();
+    ASSERT_EQ(slaves.size(), 1u);
+    EXPECT_EQ(slaves[0]->GetHardwareType(), 4) << "a J444";
+    EXPECT_EQ(slaves[0]->GetBaseAddress(), 240u);
     std::vector<IOutputPin*> pins;
-    ASSERT_TRUE(InterfaceOf<IPinsManager>(root)->GetOutputPins(pins));
+    ASSERT_TRUE(InterfaceOf<IPinsManager>(slaves[0])->GetOutputPins(pins));
     const std::vector<kvr16::Output> outputs = kvr16::EveryMode();
     ASSERT_GE(pins.size(), outputs.size());
     for (std::size_t i = 0; i < outputs.size(); ++i) {

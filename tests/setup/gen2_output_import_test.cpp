@@ -82,12 +82,12 @@ TEST_F(Gen2Outputs, AnOutputOfAModeNoFactoryMakesIsNamedAndTheOthersAreKept)
     ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Import Configuration"));
     EXPECT_EQ(prompts.Last().Flags, MB_OK | MB_ICONINFORMATION);
+    const std::vector<IQuarnDevice*>& slaves = InterfaceOf<ISlaveDevicesMgr>(document.GetRootDevice())->GetSlaves();
+    ASSERT_EQ(slaves.size(), 1u);
     std::vector<IOutputPin*> pins;
-    InterfaceOf<IPinsManager>(document.GetRootDevice())->GetOutputPins(pins);
+    InterfaceOf<IPinsManager>(slaves[0])->GetOutputPins(pins);
     ASSERT_GE(pins.size(), 3u);
-    const QString owner = QString::fromStdString(document.GetRootDevice()->GetName().empty()
-                                                     ? document.GetRootDevice()->GetHardwareName()
-                                                     : document.GetRootDevice()->GetName());
+    const QString owner = QStringLiteral("Primary");
     EXPECT_EQ(prompts.Last().Text,
               QStringLiteral("The following outputs could not be imported: their output mode is not known.\n\n")
                   + QString::fromStdString(pins[1]->GetPinName()) + QStringLiteral(" of ") + owner + QLatin1Char('\n')

@@ -729,9 +729,8 @@ TEST(ProgramRunSettings, FatalErrorEndsWithANonZeroExitCode)
 // connection found through the static device records, holding the
 // configuration that a first send left: a send asks nothing.
 // An older KVR file with auxiliary outputs in the configuration folder:
-// opened from the command line it shows no "not available" message, and
-// the first start's upgrade saves it in the current version with its
-// outputs.
+// opened from the command line it shows no message about them, and the
+// first start's upgrade saves it in the current version with its outputs.
 TEST(ProgramRunFiles, AVersion16FileKeepsItsOutputsWhenOpenedAndUpgraded)
 {
     ProgramHome home;
@@ -748,8 +747,11 @@ TEST(ProgramRunFiles, AVersion16FileKeepsItsOutputsWhenOpenedAndUpgraded)
         RunProgramAt(QString::fromLocal8Bit(kProgram), folder, home, {QStringLiteral("car.K16"), QStringLiteral("/x")});
     EXPECT_EQ(run.exitCode, 0) << run.Text();
     EXPECT_TRUE(run.HasStart(QStringLiteral("open 'car.K16'"))) << run.Text();
+    // Network discovery, not there yet, says so once on its own line.
     for (const QString& line : run.trace)
-        EXPECT_FALSE(line.contains(QStringLiteral("not available"))) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QStringLiteral("prompt")) && line.contains(QStringLiteral("not available")))
+            << line.toStdString();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Import Configuration]"))) << run.Text();
 
     const QString upgraded = QDir(folder).filePath(QStringLiteral("car.K17"));
     ASSERT_TRUE(QFileInfo::exists(upgraded)) << run.Text();

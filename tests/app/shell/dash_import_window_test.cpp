@@ -5,6 +5,7 @@
 #include "app/shell/program_services.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/open_file_seam.h"
+#include "config/document/config_image.h"
 #include "config/file/cfg_convert_vect.h"
 #include "device/quarn_device.h"
 #include "platform/paths.h"
@@ -30,6 +31,7 @@ protected:
         m_dialogs = SetDialogSeam(this);
         // A dash logger's file, marked where the KVR image keeps the byte.
         CDeviceConfigT<Dev_RQV3> dash;
+        WriteImageInt16(dash.GetImage(), 4, 560); // an RQV3 file of the current version
         dash.GetImage()[kMarkerOffset] = 91;
         dash.GetFiler()->Save(Chosen);
         WriteConfigFile(Current, 11);

@@ -6,6 +6,7 @@
 #include "app/help/html_help.h"
 #include "app/shell/option_records.h"
 #include "channels/dictionary/channel_list_filers.h"
+#include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/vendor_settings.h"
 #include "details/detail_confirm_options.h"
 #include "foundation/named_directories.h"
@@ -474,6 +475,8 @@ protected:
     void SetUp() override
     {
         OptionsWindowTest::SetUp();
+        // The user is there to choose: the dictionary's files are not read quietly.
+        SetFilerQuietMode(nullptr, nullptr);
         m_fake = SetChannelServices(nullptr);
         for (const char* folder : {"master", "locale"})
             QDir(m_dir.path()).mkpath(QString::fromLatin1(folder));
