@@ -86,7 +86,7 @@ bool CConfigGet::SettleUnsavedWorkBeforeGet()
         text = QStringLiteral("The currently loaded configuration has not been saved to a file.\n")
             + QStringLiteral("Before you can get the configuration from the ") + kProduct
             + QStringLiteral(" you must choose to save the configuration to a file or to discard the configuration.");
-    } else if (m_current.Modified && m_openSave.IsProtectedFile(m_current.FileName)) {
+    } else if (m_current.Modified && CConfigOpenSave::IsProtectedFile(m_current.FileName)) {
         text = QStringLiteral("The currently loaded configuration belongs to a file that may not be overwritten.\n")
             + QStringLiteral("Before you can get the configuration from the ") + kProduct
             + QStringLiteral(" you must choose to save the changes to a file or to discard the changes.");

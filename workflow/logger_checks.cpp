@@ -91,7 +91,7 @@ bool CConfigSend::EnsureSavedBeforeSend()
     if (!m_current.FileName.empty()) {
         if (!m_current.Modified)
             return true;
-        if (!SystemConfigFileLayer().Exists(m_current.FileName) || !m_openSave.IsProtectedFile(m_current.FileName)) {
+        if (!SystemConfigFileLayer().Exists(m_current.FileName) || !CConfigOpenSave::IsProtectedFile(m_current.FileName)) {
             // A failed save of a writable file does not stop the send.
             m_openSave.SaveToFile(m_current.FileName);
             return true;
