@@ -73,17 +73,17 @@ protected:
         Ids[0] = kSpeed;
         Ids[1] = kRpm;
         Ids[kTelemetryRealTimeSlots + 5] = kLapOnly;
-        Values = std::make_unique<TelemetrySlotValues>();
-        Values->Received[0] = 123;
-        Values->Received[1] = 4500;
-        IdsPointer = Ids.data();
+        Values = std::make_unique<TelemetryValueStore>();
+        SetSlotValue(123, *Values, 0);
+        SetSlotValue(4500, *Values, 1);
+        IdsPointer = &Ids;
     }
     void TearDown() override { SetChannelListFiler(nullptr); }
 
     CChannelListFiler Filer{nullptr};
-    std::array<std::int16_t, kTelemetrySlotIds> Ids{};
-    std::unique_ptr<TelemetrySlotValues> Values;
-    std::int16_t* IdsPointer = nullptr;
+    TelemetrySlotIds Ids{};
+    std::unique_ptr<TelemetryValueStore> Values;
+    TelemetrySlotIds* IdsPointer = nullptr;
 };
 
 TEST(WarningColumns, WidthsFollowTheGridWidth)
@@ -139,7 +139,7 @@ TEST_F(WarningWindows, ActiveWarningsFollowThePostedMessages)
     EXPECT_TRUE(GetGridObject(*grid, 0, 1).toBool());
     EXPECT_FALSE(GetGridObject(*grid, 0, 2).toBool());
 
-    PostTelemetryValues(&window, Ids.data(), Values.get());
+    PostTelemetryValues(&window, &Ids, Values.get());
     ASSERT_TRUE(kvrtest::WaitFor([&] { return !GetGridCell(*grid, 2, 1).isEmpty(); }, std::chrono::milliseconds(2000)));
     EXPECT_EQ(GetGridCell(*grid, 2, 1), "SPD 123, SPD 123, RPM 4500");
     EXPECT_EQ(GetGridCell(*grid, 2, 2), "RPM 4500");
