@@ -34,7 +34,7 @@ void TGaugeImage::paintEvent(QPaintEvent*)
     painter.drawPixmap(target, m_picture);
 }
 
-void TGaugeImage::dragEnterEvent(QDragEnterEvent* event)
+void TGaugeImage::DragOver(QDragMoveEvent* event)
 {
     const QPoint at = mapToParent(event->position().toPoint());
     if (OnDragOver && OnDragOver(event->source(), event->mimeData(), at))
@@ -43,13 +43,14 @@ void TGaugeImage::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
 }
 
+void TGaugeImage::dragEnterEvent(QDragEnterEvent* event)
+{
+    DragOver(event);
+}
+
 void TGaugeImage::dragMoveEvent(QDragMoveEvent* event)
 {
-    const QPoint at = mapToParent(event->position().toPoint());
-    if (OnDragOver && OnDragOver(event->source(), event->mimeData(), at))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    DragOver(event);
 }
 
 void TGaugeImage::dropEvent(QDropEvent* event)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDragMoveEvent;
 class QMimeData;
 
 // A picture on a gauge window: the window's background, drawn centred and
@@ -38,5 +39,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Whether the owner takes what is dragged over the picture.
+    void DragOver(QDragMoveEvent* event);
+
     QPixmap m_picture;
 };

@@ -109,7 +109,9 @@ TGaugeCanvas::TGaugeCanvas(QPaintDevice& device) : m_painter(&device)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
-    m_painter.setBackgroundMode(Qt::OpaqueMode);
+    // Qt's opaque mode outlines shapes a pixel smaller; the text cells that
+    // opaque mode fills are filled by DrawText and TextOut themselves.
+    m_painter.setBackgroundMode(Qt::TransparentMode);
     ApplyPen();
     ApplyBrush();
 }
@@ -162,7 +164,6 @@ void TGaugeCanvas::SetBrushStyle(Qt::BrushStyle style)
 void TGaugeCanvas::SetTransparent(bool transparent)
 {
     m_transparent = transparent;
-    m_painter.setBackgroundMode(transparent ? Qt::TransparentMode : Qt::OpaqueMode);
 }
 
 void TGaugeCanvas::ApplyPen()
@@ -177,9 +178,8 @@ void TGaugeCanvas::ApplyPen()
 
 void TGaugeCanvas::ApplyBrush()
 {
+    // Hatched brushes leave the gaps between their lines as they were.
     m_painter.setBrush(m_brushStyle == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(m_brushColor, m_brushStyle));
-    // Hatched brushes fill the gaps with the background colour unless transparent.
-    m_painter.setBackground(QBrush(m_brushColor));
 }
 
 void TGaugeCanvas::FillRect(const QRect& box)

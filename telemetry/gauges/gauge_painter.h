@@ -28,7 +28,8 @@ void Grow(int width, int height);
 } // namespace GaugeBitmap
 
 // A canvas as the gauges draw with it: a font with its own colour, a pen, a
-// brush and a background mode, and shapes after the system's drawing rules.
+// brush, a background mode for text, and shapes after the system's drawing
+// rules.
 // Rectangles are boxes whose right and bottom edges lie just outside what is
 // drawn (QRect(left, top, right - left, bottom - top)). Drawing is aliased.
 class TGaugeCanvas {
@@ -56,7 +57,7 @@ public:
     void SetBrushStyle(Qt::BrushStyle style);
     QColor BrushColor() const { return m_brushColor; }
     Qt::BrushStyle BrushStyle() const { return m_brushStyle; }
-    // Transparent: text and hatching leave the background between them.
+    // Transparent: text leaves the background of its cell as it was.
     void SetTransparent(bool transparent);
 
     // Fills the whole box with the brush, without the pen.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/dialog_seam.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
@@ -8,6 +7,7 @@
 #include "channels/dictionary/listed_category.h"
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/telemetry_gauge.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
 #include <QDialog>
@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <string>
 
@@ -127,44 +126,7 @@ inline QImage Render(QWidget& gauge)
     return gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Answers the dialogs the code under test runs, nested ones too, from a
-// script while it lives; a dialog beyond the script fails the test and is
-// rejected, as does a step left unused.
-class ScriptedDialogs : public IDialogSeam {
-public:
-    using Step = std::function<int(QDialog&)>;
-
-    ScriptedDialogs() : m_previous(SetDialogSeam(this)) {}
-    ~ScriptedDialogs() override
-    {
-        SetDialogSeam(m_previous);
-        EXPECT_TRUE(m_script.empty()) << m_script.size() << " dialog step(s) never used";
-    }
-    ScriptedDialogs(const ScriptedDialogs&) = delete;
-    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
-
-    ScriptedDialogs& Then(Step step)
-    {
-        m_script.push_back(std::move(step));
-        return *this;
-    }
-    int Exec(QDialog& dialog) override
-    {
-        ++Shown;
-        if (m_script.empty()) {
-            ADD_FAILURE() << "Dialog beyond the script: " << dialog.objectName().toStdString();
-            return QDialog::Rejected;
-        }
-        Step step = std::move(m_script.front());
-        m_script.pop_front();
-        return step(dialog);
-    }
-    int Shown = 0;
-
-private:
-    IDialogSeam* m_previous;
-    std::deque<Step> m_script;
-};
+using kvrtest::ScriptedDialogs;
 
 inline void Shoot(QWidget& window, const char* name)
 {

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -106,13 +107,18 @@ TEST_F(NumericDisplay, ALongTitleIsCutAndTheValueNeverIs)
     EXPECT_TRUE(FaceOf(gauge).TitleText.isEmpty());
 }
 
-// Columns of the image that hold the font colour within the row band.
+// Columns of the image that hold the font colour, or a shade near it at the
+// smoothed edges of a glyph, within the row band.
 std::vector<int> InkColumns(const QImage& image, int top, int bottom, QColor ink)
 {
+    auto near = [&](QColor c) {
+        return std::abs(c.red() - ink.red()) < 96 && std::abs(c.green() - ink.green()) < 96
+            && std::abs(c.blue() - ink.blue()) < 96;
+    };
     std::vector<int> columns;
     for (int x = 0; x < image.width(); ++x) {
         for (int y = top; y < bottom; ++y) {
-            if (image.pixelColor(x, y) == ink) {
+            if (near(image.pixelColor(x, y))) {
                 columns.push_back(x);
                 break;
             }
@@ -121,17 +127,28 @@ std::vector<int> InkColumns(const QImage& image, int top, int bottom, QColor ink
     return columns;
 }
 
-TEST_F(NumericDisplay, TheValueIsDrawnRightAlignedInsideTheMargins)
+// A shown numeric display of a channel, without a title, holding a value.
+class ShownNumericDisplay : public NumericDisplay {
+protected:
+    void Show(int width, std::int16_t channel, std::int32_t value)
+    {
+        Window.resize(300, 100);
+        Window.show();
+        Gauge.setGeometry(0, 0, width, 30);
+        Gauge.show();
+        Gauge.SetChannelId(channel);
+        Gauge.SetText("");
+        Gauge.SetValue(0, value, 0);
+    }
+
+    QWidget Window;
+    TNumericDisplay Gauge{&Window, nullptr};
+};
+
+TEST_F(ShownNumericDisplay, TheValueIsDrawnRightAlignedInsideTheMargins)
 {
-    QWidget window;
-    window.resize(300, 100);
-    window.show();
-    TNumericDisplay gauge(&window, nullptr);
-    gauge.setGeometry(0, 0, 200, 30);
-    gauge.show();
-    gauge.SetChannelId(kRpm);
-    gauge.SetText("");
-    gauge.SetValue(0, 8888, 0);
+    Show(200, kRpm, 8888);
+    TNumericDisplay& gauge = Gauge;
     const QImage image = Render(gauge);
     const std::vector<int> ink = InkColumns(image, 5, 25, gauge.FontColor());
     ASSERT_FALSE(ink.empty());
@@ -148,19 +165,15 @@ TEST_F(NumericDisplay, TheValueIsDrawnRightAlignedInsideTheMargins)
     EXPECT_LT(titled.front(), 20);
 }
 
-TEST_F(NumericDisplay, AValueTheUnitsCannotShowPaintsHashes)
+TEST_F(ShownNumericDisplay, AValueTheUnitsCannotShowPaintsHashes)
 {
-    QWidget window;
-    window.resize(300, 100);
-    window.show();
-    TNumericDisplay gauge(&window, nullptr);
-    gauge.setGeometry(0, 0, 120, 30);
-    gauge.show();
-    gauge.SetChannelId(kBrakeTemp);
-    gauge.SetValue(0, 2147483600, 0);
-    EXPECT_EQ(gauge.ValueText(), "####");
-    const QImage image = Render(gauge);
-    EXPECT_FALSE(InkColumns(image, 5, 25, gauge.FontColor()).empty());
+    Show(120, kBrakeTemp, 2147483600);
+    EXPECT_EQ(Gauge.ValueText(), "####");
+    // The hashes stand right-aligned where the value goes.
+    const std::vector<int> ink = InkColumns(Render(Gauge), 5, 25, Gauge.FontColor());
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.back(), 105);
+    EXPECT_LT(ink.back(), 110);
 }
 
 class NumericDisplayOptions : public NumericDisplay {

@@ -3,10 +3,14 @@
 
 #include "platform/colour.h"
 #include "platform/exception.h"
+#include "telemetry/gauges/gauge_image.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/telemetry/gauges/gauge_test_support.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <memory>
@@ -179,6 +183,60 @@ TEST_F(GaugeOnParent, AClickLeavesTheGaugeWhereItWas)
     EXPECT_EQ(focused, Gauge);
 }
 
+TEST_F(GaugeOnParent, LeavingTheGaugeTellsTheFocusEvent)
+{
+    QWidget other(&Parent);
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    Parent.activateWindow();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return Parent.isActiveWindow(); }, std::chrono::milliseconds(2000)));
+    std::vector<TTelemetryGauge*> told;
+    Gauge->OnFocus = [&](TTelemetryGauge* sender) { told.push_back(sender); };
+    Drag(QPoint(50, 30), QPoint(0, 0));
+    ASSERT_TRUE(Gauge->hasFocus());
+    other.setFocus();
+    EXPECT_EQ(told, (std::vector<TTelemetryGauge*>{Gauge, nullptr}));
+}
+
+TEST_F(GaugeOnParent, ShiftF10OpensThePopupMenuForTheGauge)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Properties..."));
+    Gauge->PopupMenu = &menu;
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    QApplication::sendEvent(Gauge, &plain);
+    EXPECT_FALSE(menu.isVisible());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::sendEvent(Gauge, &key);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(PopupGauge(&menu), Gauge);
+    menu.hide();
+    delete Gauge;
+    Gauge = nullptr;
+    EXPECT_EQ(PopupGauge(&menu), nullptr);
+}
+
+TEST_F(GaugeOnParent, DropsGoToTheWindowsPicture)
+{
+    TGaugeImage picture(&Parent);
+    picture.lower();
+    QObject* droppedSource = &picture;
+    QPoint droppedAt;
+    picture.OnDragDrop = [&](QObject* source, const QMimeData*, const QPoint& at) {
+        droppedSource = source;
+        droppedAt = at;
+    };
+    QMimeData data;
+    data.setText(QStringLiteral("5"));
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Gauge, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 25), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Gauge, &drop);
+    EXPECT_EQ(droppedSource, nullptr);
+    EXPECT_EQ(droppedAt, QPoint(30, 35));
+}
+
 TEST_F(GaugeOnParent, ADragMovesOnTheGridAndMarksTheGauge)
 {
     Drag(QPoint(50, 30), QPoint(20, 0));
@@ -311,25 +369,32 @@ TEST_F(GaugeBase, AGreyedGaugeIsHatched)
 
 TEST_F(GaugeOnParent, TheFrameIsEtchedAndTheFocusShowsFourPixelsIn)
 {
+    struct Pixel {
+        QPoint at;
+        TColor colour;
+        bool is; // the pixel has the colour, or it has another
+    };
+    auto check = [](const QImage& image, std::initializer_list<Pixel> pixels) {
+        for (const Pixel& p : pixels)
+            EXPECT_EQ(image.pixel(p.at) == Rgb(p.colour), p.is) << p.at.x() << "," << p.at.y();
+    };
     Gauge->resize(100, 60);
-    const QImage plain = Render(*Gauge);
-    EXPECT_EQ(plain.pixel(0, 30), Rgb(clBtnShadow));
-    EXPECT_EQ(plain.pixel(1, 30), Rgb(clBtnHighlight));
-    EXPECT_EQ(plain.pixel(99, 30), Rgb(clBtnHighlight));
-    EXPECT_EQ(plain.pixel(98, 30), Rgb(clBtnShadow));
-    EXPECT_EQ(plain.pixel(4, 4), Rgb(clBtnFace));
+    check(Render(*Gauge), {{{0, 30}, clBtnShadow, true},
+                           {{1, 30}, clBtnHighlight, true},
+                           {{99, 30}, clBtnHighlight, true},
+                           {{98, 30}, clBtnShadow, true},
+                           {{4, 4}, clBtnFace, true}});
 
     Parent.activateWindow();
     Gauge->setFocus();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return Gauge->hasFocus(); }, std::chrono::milliseconds(2000)));
-    const QImage focused = Render(*Gauge);
     // The dotted rectangle inverts every other pixel of its edge.
-    EXPECT_NE(focused.pixel(4, 4), Rgb(clBtnFace));
-    EXPECT_EQ(focused.pixel(5, 4), Rgb(clBtnFace));
-    EXPECT_NE(focused.pixel(4, 30), Rgb(clBtnFace));
-    EXPECT_NE(focused.pixel(95, 55), Rgb(clBtnFace));
-    EXPECT_EQ(focused.pixel(3, 4), Rgb(clBtnFace));
-    EXPECT_EQ(focused.pixel(6, 6), Rgb(clBtnFace));
+    check(Render(*Gauge), {{{4, 4}, clBtnFace, false},
+                           {{5, 4}, clBtnFace, true},
+                           {{4, 30}, clBtnFace, false},
+                           {{95, 55}, clBtnFace, false},
+                           {{3, 4}, clBtnFace, true},
+                           {{6, 6}, clBtnFace, true}});
 }
 
 TEST_F(GaugeOnParent, AFailingOptionsDialogIsToldUnderTheWindowsCaption)
