@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/file_conversions.h"
+#include "app/files/file_conversions.h"
 
 #include <string>
 

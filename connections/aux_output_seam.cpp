@@ -1,6 +1,6 @@
 #include "connections/aux_output_seam.h"
 
-#include "app/not_available.h"
+#include "app/dialogs/not_available.h"
 
 namespace {
 

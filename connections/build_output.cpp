@@ -1,7 +1,7 @@
 #include "connections/build_output.h"
 
-#include "app/dialog_seam.h"
-#include "workflow/build_output_form.h"
+#include "app/dialogs/dialog_seam.h"
+#include "workflow/form_build_output.h"
 
 int ShowBuildOutput(QWidget* owner, const CFeedbackCollector& feedback)
 {

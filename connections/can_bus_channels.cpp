@@ -1,8 +1,8 @@
 #include "connections/can_bus_channels.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"

@@ -1,7 +1,7 @@
 #include "connections/connection_props.h"
 
-#include "app/channel_assignment.h"
-#include "app/html_help.h"
+#include "app/channels/channel_assignment.h"
+#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/expander_seekers.h"

@@ -1,9 +1,9 @@
 // The pin lists of the Connections window and the pin commands.
-#include "connections/connections_form.h"
+#include "connections/form_connections.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/channel_select_dialog.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "calibration/calibration_factory.h"
 #include "calibration/editors/calib_speed_levels.h"
 #include "calibration/editors/calibration_file_dialogs.h"

@@ -1,9 +1,9 @@
 // Connection setup templates: the whole setup of one peripheral saved to a
 // file and loaded onto another peripheral of its hardware type.
-#include "connections/connections_form.h"
+#include "connections/form_connections.h"
 
-#include "app/dialog_seam.h"
-#include "app/file_dialogs.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/files/file_dialogs.h"
 #include "config/checks/setup_template.h"
 #include "device/device_config.h"
 #include "device/quarn_device.h"

@@ -1,8 +1,8 @@
 // The device tree of the Connections window and the device commands.
-#include "connections/connections_form.h"
+#include "connections/form_connections.h"
 
-#include "app/channel_assignment.h"
-#include "app/dialog_seam.h"
+#include "app/channels/channel_assignment.h"
+#include "app/dialogs/dialog_seam.h"
 #include "connections/connection_props.h"
 #include "connections/default_pins.h"
 #include "connections/logger_props.h"

@@ -1,6 +1,6 @@
 #include "connections/logger_props.h"
 
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "device/slave_devices_mgr.h"
 #include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"

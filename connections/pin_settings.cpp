@@ -1,7 +1,7 @@
 #include "connections/pin_settings.h"
 
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/units/data_types.h"
 #include "device/device_pin.h"

@@ -3,7 +3,7 @@
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "conversion/converter_chains.h"
-#include "conversion/upgrade_status_form.h"
+#include "conversion/form_upgrade_status.h"
 #include "device/kvr/dev_wft.h"
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"

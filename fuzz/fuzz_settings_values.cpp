@@ -7,8 +7,8 @@
 // Every decoder then reads what it finds; none may fail on it, and what they
 // hand on stays in its range. Folder texts are placed inside a private folder
 // (decoders create the folders they name), where every run happens.
-#include "app/file_manager_settings.h"
-#include "app/option_records.h"
+#include "app/files/file_manager_settings.h"
+#include "app/shell/option_records.h"
 #include "foundation/history_list.h"
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"

@@ -9,7 +9,6 @@
 #include "config/checks/details_records.h"
 #include "config/checks/setup_template.h"
 #include "config/document/config_image.h"
-#include "config/document/config_transfer_factory.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "details/logged_data_filer.h"
@@ -259,12 +258,7 @@ bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceC
         Report(m_message, MB_ICONINFORMATION);
         return false;
     }
-    CxQVDeviceConfigSendRecv* made = nullptr;
-    if (!CreateConfigReaderFor(config, made) || made == nullptr) {
-        m_result = rr::CommsOrConfig;
-        return false;
-    }
-    const std::unique_ptr<CxQVDeviceConfigSendRecv> reader(made);
+    const auto reader = std::make_unique<CxQVDeviceConfigSendRecv>(&config);
     std::uint16_t read = 0;
     try {
         read = reader->ReadConfiguration(comms, progress, false, false, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/device_family.h"
-#include "setup/diaglogs/diag_log_records.h"
+#include "config/records/diag_log_records.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/device_family.h"
-#include "setup/enginelog/engine_log_records.h"
+#include "config/records/engine_log_records.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "shiftlights/shift_light_module_preview.h"
 
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "device/device_config.h"
 #include "foundation/form_placement.h"

@@ -1,8 +1,8 @@
 #include "shiftlights/shift_light_pattern.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"

@@ -2,7 +2,7 @@
 
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/telemetry/telemetry2_t.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window_message.h"
+#include "app/controls/window_message.h"
 #include "telemetry/telemetry_slots.h"
 
 #include <cstdint>

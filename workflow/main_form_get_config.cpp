@@ -55,14 +55,7 @@ void CKVRMainFormDeviceConfigHelper::GetConfiguration()
         go = CheckReadPassword();
     if (go) {
         auto newDoc = std::make_unique<CDeviceConfigT<Dev_WFT>>();
-        std::unique_ptr<CxQVDeviceConfigSendRecv> reader;
-        try {
-            CxQVDeviceConfigSendRecv* made = nullptr;
-            if (newDoc->GetHelper() && newDoc->GetHelper()->CreateConfigReader(made))
-                reader.reset(made);
-        } catch (const Exception& error) {
-            m_shell.ShowErrorMessage(error.Message(), m_mainForm.GetApplicationTitle(), MB_OK | MB_ICONERROR);
-        }
+        auto reader = std::make_unique<CxQVDeviceConfigSendRecv>(newDoc.get());
         std::uint16_t result = 0;
         std::string fileName;
         if (reader) {

@@ -11,7 +11,7 @@
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
-#include "workflow/build_output_form.h"
+#include "workflow/form_build_output.h"
 #include "workflow/config_sender.h"
 #include "workflow/config_workflow_shell.h"
 #include "workflow/kvr_main_form_device_config_helper.h"
@@ -126,13 +126,7 @@ bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
     snapshotA.reset();
     if (!channelsOk || !helper->CheckConfiguration(true) || !EnsureSavedBeforeSend())
         return false;
-    std::unique_ptr<CDeviceConfigSender> logger;
-    {
-        CDeviceConfigSender* made = nullptr;
-        if (!helper->CreateConfigSender(made) || made == nullptr)
-            return false;
-        logger.reset(made);
-    }
+    auto logger = std::make_unique<CDeviceConfigSender>(document);
 
     std::unique_ptr<CDeviceConfig> snapshotB = document->Clone();
     std::unique_ptr<ISendProgressWindow> window = m_shell.CreateSendProgressWindow(m_mainForm.GetOwnerWidget());

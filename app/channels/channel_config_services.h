@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kvr_config_tree.h"
+#include "app/channels/kvr_config_tree.h"
 #include "channels/references/ident_set.h"
 
 #include <cstdint>
@@ -9,9 +9,8 @@
 class CDeviceConfig;
 
 // What the channel windows use of the KVR configuration document and of a
-// configuration tree beyond CDeviceConfig itself. Both belong to subsystems
-// not built in yet; until their services are installed, the stand-in raises
-// Exception saying that they are not available yet.
+// configuration tree beyond CDeviceConfig itself. The program installs the KVR
+// services at start; tests install fakes. Without either, they raise Exception.
 class IChannelConfigServices {
 public:
     virtual ~IChannelConfigServices() = default;

@@ -1,7 +1,7 @@
 #include "app/channels/channel_functions_frame.h"
 
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/ui/channel_select_filter.h"
 #include "config/tree/device_config_tree.h"

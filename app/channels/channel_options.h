@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
 
 #include <QDialog>
 
@@ -15,7 +14,7 @@ class TStdButton;
 // it, with every channel and category that differs from the layer below in
 // bold; edits one channel at a time or restores the defaults of all.
 // Changes go straight into the filer's list; the caller reads Changed.
-class TFormChannelOptions : public QDialog, public IWindowChanges {
+class TFormChannelOptions : public QDialog {
     Q_OBJECT
 public:
     TFormChannelOptions(CDeviceConfig* config, QWidget* owner, bool availableOnly);
@@ -33,7 +32,7 @@ public:
     TChannelSelect* ChannelSelect; // owned through ChannelPanel
 
     CChannelListFiler* Filer() const { return m_filer; }
-    bool ChangesMade() const override { return Changed; }
+    bool ChangesMade() const { return Changed; }
 
     void FormCreate();
     void FormShow();

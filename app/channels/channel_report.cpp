@@ -1,9 +1,9 @@
 #include "app/channels/channel_report.h"
 
 #include "app/channels/channel_summary_print_options.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "comms/device_comms.h"
-#include "app/report_canvas.h"
+#include "app/printing/report_canvas.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "config/document/config_image.h"
 #include "config/tree/device_config_tree.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kvr_config_tree.h"
-#include "app/summary_print_generator.h"
+#include "app/channels/kvr_config_tree.h"
+#include "app/printing/summary_print_generator.h"
 
 #include <QDate>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "app/channels/channel_select_words.h"
 #include "app/channels/report_failures.h"
 #include "app/controls/std_controls.h"
-#include "app/list_view.h"
+#include "app/controls/list_view.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "device/device_config.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/channels/channel_usage_frames.h"
-#include "app/config_tree_services.h"
+#include "app/channels/config_tree_services.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/references/ident_set.h"
 #include "channels/ui/channel_select_filter.h"

@@ -6,7 +6,7 @@
 #include "app/channels/report_failures.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/units/data_types.h"
 #include "device/device_config.h"
 #include "foundation/form_placement.h"

@@ -3,8 +3,8 @@
 #include "app/channels/channel_select_words.h"
 #include "app/channels/channel_config_services.h"
 #include "app/controls/std_controls.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "foundation/vclfunc.h"
 

@@ -1,7 +1,7 @@
 #include "app/channels/channel_summary_frame.h"
 
 #include "app/channels/kvr_channel_services.h"
-#include "app/list_view.h"
+#include "app/controls/list_view.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/ui/channel_select_filter.h"
 #include "config/tree/device_config_tree.h"

@@ -2,7 +2,7 @@
 
 #include "app/channels/channel_report.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "foundation/canvas_helpers.h"
 #include "foundation/form_placement.h"
 

@@ -1,6 +1,6 @@
 #include "app/channels/channel_usage_frames.h"
 
-#include "app/list_view.h"
+#include "app/controls/list_view.h"
 #include "platform/exception.h"
 
 #include <QVBoxLayout>

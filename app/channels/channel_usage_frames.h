@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kvr_config_tree.h"
-#include "app/channel_services.h"
+#include "app/channels/kvr_config_tree.h"
+#include "app/channels/channel_services.h"
 
 #include <QIcon>
 #include <QList>
@@ -91,10 +91,9 @@ inline constexpr int ChannelSummaryUnused = 2;
 inline constexpr int ChannelSummarySingleChannel = 3;
 inline constexpr int ChannelSummaryListedChannels = 4;
 
-// Makes the usage frames. The configuration tree's subsystem installs its
-// frames; until it does, the stand-in frames show nothing and raise
-// Exception, saying that they are not available yet, when asked to fill
-// themselves.
+// Makes the usage frames. The program installs the KVR frames at start; tests
+// install fakes. Without either, the frames show nothing and raise Exception
+// when asked to fill themselves.
 class IChannelUsageFrames {
 public:
     virtual ~IChannelUsageFrames() = default;

@@ -1,12 +1,11 @@
 #include "app/channels/kvr_channel_services.h"
 
-#include "app/channel_services.h"
+#include "app/channels/channel_services.h"
 #include "app/channels/channel_config_services.h"
 #include "app/channels/channel_functions_frame.h"
-#include "app/channels/channel_subsystem_windows.h"
 #include "app/channels/channel_summary_frame.h"
 #include "app/channels/channel_usage_frames.h"
-#include "app/config_tree_services.h"
+#include "app/channels/config_tree_services.h"
 #include "config/document/device_config_t.h"
 #include "config/tree/device_config_tree.h"
 #include "device/kvr/rename_channel_in_expressions.h"
@@ -134,13 +133,11 @@ IChannelUsageFrames& KvrChannelUsageFrames()
     return frames;
 }
 
-void InstallKvrChannelWindows()
+void InstallKvrChannelServices()
 {
     SetConfigTreeServices(&KvrConfigTreeServices());
     SetChannelConfigServices(&KvrChannelConfigServices());
     SetChannelUsageFrames(&KvrChannelUsageFrames());
-    static ChannelSubsystemWindows windows(GetSubsystemWindows());
-    SetSubsystemWindows(&windows);
     static SummaryFrameChannelServices channels(GetChannelServices());
     SetChannelServices(&channels);
 }

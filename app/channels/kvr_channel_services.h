@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kvr_config_tree.h"
+#include "app/channels/kvr_config_tree.h"
 
 #include <string>
 
@@ -14,12 +14,11 @@ bool GetSourcePathName(const RQVChannelOfKvr* node, std::string& pathName);
 
 // The KVR document, its configuration tree and the channel usage frames as
 // the channel windows and the shell's dialogs use them. The program installs
-// them at start, with the main window's channel windows over the windows
-// installed before; tests install the services with KvrChannelWindowsScope.
+// them at start; tests install the services with KvrChannelWindowsScope.
 IConfigTreeServices& KvrConfigTreeServices();
 IChannelConfigServices& KvrChannelConfigServices();
 IChannelUsageFrames& KvrChannelUsageFrames();
-void InstallKvrChannelWindows();
+void InstallKvrChannelServices();
 
 // Installs the KVR services while it lives and brings back the previous ones.
 class KvrChannelWindowsScope {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/error_handler.h"
+#include "app/dialogs/error_handler.h"
 #include "foundation/prompt.h"
 #include "platform/exception.h"
 

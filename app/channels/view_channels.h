@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/channels/channel_usage_frames.h"
-#include "app/config_tree_services.h"
+#include "app/channels/config_tree_services.h"
 
 #include <QDialog>
 

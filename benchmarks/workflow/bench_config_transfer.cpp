@@ -20,7 +20,7 @@
 #include "platform/registry.h"
 #include "tests/simlogger/sim_net_server.h"
 #include "workflow/config_sender.h"
-#include "workflow/config_transfer_install.h"
+#include "workflow/config_sender.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -54,7 +54,7 @@ struct Environment {
         TRegistry reg;
         OpenAppUserKey(reg);
         reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 0);
-        InstallConfigTransfer({[] { return std::string(); }});
+        SetTelemetryMetadataPathSource([] { return std::string(); });
     }
 
     QTemporaryDir home;

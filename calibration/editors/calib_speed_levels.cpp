@@ -2,7 +2,7 @@
 
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "calibration/calibration_factory.h"
 #include "calibration/editors/calibrate_table_and_graph.h"
 #include "calibration/editors/speed_conversions.h"

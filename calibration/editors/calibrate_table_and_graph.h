@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/graph_options.h"
+#include "app/dialogs/graph_options.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "calibration/editors/calibration_editor_windows.h"
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "calibration/calibration_windows.h"
 #include "calibration/editors/form_kvr_calib_angle_percent.h"
 #include "calibration/editors/form_kvr_calib_bool_analog.h"

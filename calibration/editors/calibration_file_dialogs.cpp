@@ -1,7 +1,7 @@
 #include "calibration/editors/calibration_file_dialogs.h"
 
-#include "app/dialog_seam.h"
-#include "app/file_dialogs.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/files/file_dialogs.h"
 #include "calibration/cal_table_file.h"
 #include "calibration/editors/cal_ref_chan_select.h"
 #include "calibration/editors/calibration_files.h"

@@ -1,7 +1,7 @@
 #include "calibration/editors/form_calib_bool_analog.h"
 
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "calibration/editors/field_exit_check.h"
 #include "calibration/hot_keys.h"
 #include "foundation/form_placement.h"

@@ -1,8 +1,8 @@
 #include "calibration/editors/form_calib_linear_acc.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "calibration/editors/field_exit_check.h"
 #include "calibration/editors/form_check_calibration.h"
 #include "foundation/clamped_rounding.h"

@@ -1,7 +1,7 @@
 #include "calibration/editors/form_calib_rotation.h"
 
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"

@@ -1,7 +1,7 @@
 #include "calibration/editors/form_calib_switch.h"
 
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "calibration/hot_keys.h"
 #include "foundation/form_placement.h"
 #include "platform/ansi_text.h"

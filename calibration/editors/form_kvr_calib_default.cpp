@@ -1,11 +1,11 @@
 #include "calibration/editors/form_kvr_calib_default.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/channel_config_services.h"
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "calibration/calibration_factory.h"
 #include "calibration/editors/calibrate_table_and_graph.h"
 #include "calibration/editors/calibration_file_dialogs.h"

@@ -1,6 +1,6 @@
 #include "calibration/editors/form_kvr_calib_wheel.h"
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "calibration/calibration_factory.h"
 #include "calibration/editors/calibration_file_dialogs.h"
 #include "calibration/editors/form_kvr_calib_default.h"

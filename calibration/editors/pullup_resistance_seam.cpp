@@ -1,6 +1,6 @@
 #include "calibration/editors/pullup_resistance_seam.h"
 
-#include "app/not_available.h"
+#include "app/dialogs/not_available.h"
 
 #include <utility>
 

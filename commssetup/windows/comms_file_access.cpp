@@ -1,7 +1,7 @@
 #include "commssetup/windows/comms_file_access.h"
 
-#include "app/dialog_seam.h"
-#include "app/file_dialogs.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/files/file_dialogs.h"
 #include "commssetup/device_comms_filer.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"

@@ -1,6 +1,6 @@
 #include "commssetup/windows/field_exit.h"
 
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,10 +1,10 @@
 #include "commssetup/windows/form_comms_setup.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
-#include "app/request_filename.h"
+#include "app/help/html_help.h"
+#include "app/dialogs/request_filename.h"
 #include "commssetup/windows/baud_rate_entry.h"
 #include "commssetup/windows/comms_device_choices.h"
 #include "commssetup/windows/comms_file_access.h"

@@ -2,10 +2,10 @@
 // tick lists, the identifier grid and the channel editors.
 #include "commssetup/windows/form_comms_setup.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/toggle_list_box.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/references/cfg_chan_desc_list.h"
 #include "commssetup/windows/form_comms_detail.h"

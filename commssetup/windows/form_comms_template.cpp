@@ -2,7 +2,7 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "commssetup/comms_setup_record.h"
 #include "commssetup/windows/frame_comms_template.h"
 #include "config/document/channel_count_check.h"

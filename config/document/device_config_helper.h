@@ -9,10 +9,8 @@
 #include <vector>
 
 class CDeviceCommsFiler;
-class CDeviceConfigSender;
 class CFeedbackCollector;
 class CVehicle;
-class CxQVDeviceConfigSendRecv;
 
 // The non-editing services of a configuration document, whatever its
 // device: the checks run before a send or a save, channel usage queries,
@@ -46,8 +44,6 @@ public:
     virtual bool GetExpanderCommsTemplate(int expander, std::int16_t* bus, bool* flag) = 0;
     // The factories hand the caller a new object it owns.
     virtual bool CreateCommsFiler(CDeviceCommsFiler*& filer) = 0;
-    virtual bool CreateConfigSender(CDeviceConfigSender*& sender) = 0;
-    virtual bool CreateConfigReader(CxQVDeviceConfigSendRecv*& reader) = 0;
     virtual bool CheckLoggingRates() = 0;
     virtual bool AskLogBeaconChannel() = 0;
     virtual bool EnsureDisplaySlaveTemplate() = 0;

@@ -2,7 +2,6 @@
 
 #include "config/document/comms_filer_factory.h"
 #include "config/document/config_messages.h"
-#include "config/document/config_transfer_factory.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/document/config_image.h"
@@ -64,22 +63,11 @@ public:
     void SetBurstDuration(const std::uint8_t* venueData) override;
     bool HasDisplaySetup() override;
     bool GetExpanderCommsTemplate(int expander, std::int16_t* bus, bool* flag) override;
-    // The comms filer comes from the maker the comms setup installs, the
-    // sender and the reader from those the configuration workflow installs.
+    // The comms filer comes from the maker the comms setup installs.
     bool CreateCommsFiler(CDeviceCommsFiler*& filer) override
     {
         filer = nullptr;
         return m_document != nullptr && CreateCommsFilerFor(*m_document, filer);
-    }
-    bool CreateConfigSender(CDeviceConfigSender*& sender) override
-    {
-        sender = nullptr;
-        return m_document != nullptr && CreateConfigSenderFor(*m_document, sender);
-    }
-    bool CreateConfigReader(CxQVDeviceConfigSendRecv*& reader) override
-    {
-        reader = nullptr;
-        return m_document != nullptr && CreateConfigReaderFor(*m_document, reader);
     }
     bool CheckLoggingRates() override;
     bool AskLogBeaconChannel() override;

@@ -1,9 +1,9 @@
 #include "details/windows/detail_edit.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/folder_browser.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/dialogs/folder_browser.h"
+#include "app/help/html_help.h"
 #include "channels/units/display_units.h"
 #include "channels/units/units_info.h"
 #include "details/details_combos.h"

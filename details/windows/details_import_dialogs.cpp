@@ -1,7 +1,7 @@
 #include "details/windows/details_import_dialogs.h"
 
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "foundation/form_placement.h"
 
 #include <QApplication>

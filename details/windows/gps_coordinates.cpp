@@ -2,7 +2,7 @@
 
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "foundation/form_placement.h"
 #include "platform/ansi_text.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
-#include "app/list_view.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
+#include "app/controls/list_view.h"
 #include "details/details_file.h"
 #include "details/windows/gps_coordinates.h"
 #include "foundation/form_placement.h"

@@ -1,6 +1,6 @@
 #include "display/windows/display_alpha_detail.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "channels/dictionary/channel_list.h"

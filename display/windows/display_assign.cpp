@@ -2,7 +2,7 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/references/image_sections.h"
 #include "display/display_records.h"
 #include "display/windows/display_pictures.h"

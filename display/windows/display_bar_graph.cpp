@@ -1,10 +1,10 @@
 #include "display/windows/display_bar_graph.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/dictionary/channel_list.h"
 #include "device/device_config.h"
 #include "display/windows/display_pictures.h"

@@ -1,6 +1,6 @@
 #include "display/windows/display_gear.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "display/windows/display_pictures.h"
 #include "setup/minmax/min_max_controls.h"

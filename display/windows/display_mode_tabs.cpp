@@ -1,7 +1,7 @@
 #include "display/windows/display_mode_tabs.h"
 
 #include "app/channels/dialog_buttons.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "config/document/device_config_t.h"
 #include "foundation/form_placement.h"
 

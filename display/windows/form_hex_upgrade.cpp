@@ -1,7 +1,7 @@
 #include "display/windows/form_hex_upgrade.h"
 
-#include "app/dialog_seam.h"
-#include "app/display_module_firmware_services.h"
+#include "app/dialogs/dialog_seam.h"
+#include "display/display_module_firmware_services.h"
 #include "display/display_module_loader.h"
 #include "foundation/form_placement.h"
 #include "workflow/slave_firmware_services.h"

@@ -1,6 +1,6 @@
 #include "online/windows/form_change_display_mode.h"
 
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "comms/dash_comms.h"
 #include "foundation/vclfunc.h"
 

@@ -1,6 +1,6 @@
 #include "online/windows/form_kvr_test_inputs.h"
 
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "comms/memory_areas.h"
 #include "device/device_config.h"
 #include "device/device_pin.h"

@@ -2,8 +2,8 @@
 
 #include "app/channels/channel_config_services.h"
 #include "app/channels/channel_select_dialog.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/ui/channel_select_filter.h"
 #include "device/device_config.h"

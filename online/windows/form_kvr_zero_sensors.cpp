@@ -1,7 +1,7 @@
 #include "online/windows/form_kvr_zero_sensors.h"
 
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "comms/memory_areas.h"
 #include "device/device_config.h"
 #include "foundation/device_family.h"

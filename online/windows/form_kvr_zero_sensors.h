@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/subsystem_windows.h"
 #include "online/online_device_access.h"
 #include "online/windows/start_on_show_dialog.h"
 
@@ -21,7 +20,7 @@ class TFrameKVRZeroSensorsCustomTab;
 // current configuration, which OK writes back. It works only while the
 // device holds the configuration loaded on the PC, and offers Send or Get
 // Configuration until it does.
-class TFormKVRZeroSensors : public TStartOnShowDialog, public IWindowChanges {
+class TFormKVRZeroSensors : public TStartOnShowDialog {
 public:
     static constexpr int RawReadingCount = 456;
     static constexpr int kRefreshMs = 200;
@@ -34,7 +33,7 @@ public:
     ~TFormKVRZeroSensors() override;
 
     bool IsConfigurationChanged() const { return m_changed; }
-    bool ChangesMade() const override { return m_changed; }
+    bool ChangesMade() const { return m_changed; }
     COnlineDeviceAccess& DeviceAccess() { return m_access; }
     CDeviceConfig* GetConfigCopy() const { return m_copy.get(); }
 

@@ -1,10 +1,10 @@
 #include "online/windows/form_set_password.h"
 
-#include "app/dialog_seam.h"
-#include "app/enter_send_password.h"
-#include "app/html_help.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/dialogs/enter_send_password.h"
+#include "app/help/html_help.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "comms/dash_comms.h"
 #include "foundation/prompt.h"
 

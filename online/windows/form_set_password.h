@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/function_password.h"
+#include "app/dialogs/function_password.h"
 #include "online/online_device_access.h"
 #include "online/windows/start_on_show_dialog.h"
 

@@ -1,6 +1,6 @@
 #include "online/windows/form_set_running_total.h"
 
-#include "online/windows/channel_units.h"
+#include "online/windows/config_channel_units.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"

@@ -1,6 +1,6 @@
 #include "online/windows/form_test_display.h"
 
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "comms/dash_comms.h"
 #include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"

@@ -1,8 +1,8 @@
 #include "online/windows/form_test_outputs.h"
 
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
-#include "app/read_device_config.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
+#include "app/dialogs/read_device_config.h"
 #include "comms/dash_comms.h"
 #include "config/document/device_config_t.h"
 #include "device/device_config.h"

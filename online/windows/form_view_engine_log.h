@@ -4,7 +4,7 @@
 #include "online/online_device_access.h"
 #include "online/windows/online_config_reader.h"
 #include "online/windows/start_on_show_dialog.h"
-#include "setup/enginelog/engine_log_records.h"
+#include "config/records/engine_log_records.h"
 
 #include <array>
 #include <cstdint>

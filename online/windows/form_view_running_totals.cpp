@@ -1,9 +1,9 @@
 #include "online/windows/form_view_running_totals.h"
 
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
-#include "app/odometer_password.h"
-#include "app/read_device_config.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
+#include "app/dialogs/odometer_password.h"
+#include "app/dialogs/read_device_config.h"
 #include "comms/command_words.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"
@@ -13,7 +13,7 @@
 #include "foundation/device_family.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
-#include "online/windows/channel_units.h"
+#include "online/windows/config_channel_units.h"
 #include "online/windows/form_set_running_total.h"
 #include "platform/ansi_text.h"
 

@@ -1,8 +1,8 @@
 #include "online/windows/form_view_telltales.h"
 
-#include "app/html_help.h"
-#include "app/report_printer.h"
-#include "app/select_printer.h"
+#include "app/help/html_help.h"
+#include "app/printing/report_printer.h"
+#include "app/dialogs/select_printer.h"
 #include "comms/command_words.h"
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"

@@ -1,7 +1,7 @@
 #include "online/windows/frame_kvr_zero_sensors_custom_tab.h"
 
 #include "config/document/device_config_t.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "foundation/prompt.h"
 #include "online/live_value_table.h"
 #include "online/windows/form_kvr_zero_custom_sensor_select.h"
@@ -38,7 +38,7 @@ CZeroSensorPersistenceMgr* StoredGroups(CDeviceConfig* config)
 } // namespace
 
 TFrameKVRZeroSensorsCustomTab::TFrameKVRZeroSensorsCustomTab(QWidget* owner)
-    : QWidget(owner), m_owner(owner), m_sensorDialog(&RunZeroSensorSettings)
+    : QWidget(owner), m_owner(owner)
 {
     setObjectName("FrameKVRZeroSensorsCustomTab");
     auto* groupLabel = new QLabel(QStringLiteral("&Group :"), this);
@@ -242,10 +242,10 @@ void TFrameKVRZeroSensorsCustomTab::UpdateButtons()
 void TFrameKVRZeroSensorsCustomTab::ButtonAddClick()
 {
     CZeroSensorGroup* group = SelectedGroup();
-    if (!m_config || !group || !m_sensorDialog)
+    if (!m_config || !group)
         return;
     std::unique_ptr<CZeroSensor> sensor;
-    if (!m_sensorDialog(DialogOwner(), group, sensor, m_config) || !sensor)
+    if (!RunZeroSensorSettings(DialogOwner(), group, sensor, m_config) || !sensor)
         return;
     CZeroSensor* added = sensor.get();
     group->GetSensors().push_back(std::move(sensor));
@@ -259,12 +259,12 @@ void TFrameKVRZeroSensorsCustomTab::ChangeSensor()
     QTreeWidgetItem* row = SelectedRow();
     CZeroSensorGroup* group = SelectedGroup();
     CZeroSensor* sensor = SensorOf(row);
-    if (!row || !m_config || !group || !sensor || !m_sensorDialog)
+    if (!row || !m_config || !group || !sensor)
         return;
     std::unique_ptr<CZeroSensor> clone = sensor->Clone(group);
     if (!clone)
         return;
-    if (!m_sensorDialog(DialogOwner(), group, clone, m_config) || !clone)
+    if (!RunZeroSensorSettings(DialogOwner(), group, clone, m_config) || !clone)
         return;
     CZeroSensor* now = clone.get();
     group->ReplaceSensor(sensor, std::move(clone));

@@ -22,11 +22,6 @@ class QTreeWidgetItem;
 // the groups back into the copy.
 class TFrameKVRZeroSensorsCustomTab : public QWidget {
 public:
-    // Runs the sensor settings dialog over the in/out sensor; true for OK.
-    // The zero sensor settings dialog unless a test gives another.
-    using SensorDialog = std::function<bool(QWidget* owner, CZeroSensorGroup* group,
-                                            std::unique_ptr<CZeroSensor>& sensor, CDeviceConfig* config)>;
-
     explicit TFrameKVRZeroSensorsCustomTab(QWidget* owner);
     ~TFrameKVRZeroSensorsCustomTab() override;
 
@@ -34,7 +29,6 @@ public:
     virtual void LoadFromConfig(CDeviceConfig* config);
     virtual bool SaveToConfig();
 
-    void SetSensorDialog(SensorDialog dialog) { m_sensorDialog = std::move(dialog); }
     CZeroSensorMgr* GetManager() const { return m_manager.get(); }
     // Count of zeroings and group or sensor edits since LoadFromConfig.
     int GetEditCount() const { return m_edits; }
@@ -76,6 +70,5 @@ private:
     QWidget* m_owner;
     CDeviceConfig* m_config = nullptr;
     std::unique_ptr<CZeroSensorMgr> m_manager;
-    SensorDialog m_sensorDialog;
     int m_edits = 0;
 };

@@ -1,6 +1,6 @@
 #include "online/windows/online_config_reader.h"
 
-#include "app/read_device_config.h"
+#include "app/dialogs/read_device_config.h"
 #include "device/device_config.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 #include "online/windows/start_on_show_dialog.h"
 
-#include "app/window_message.h"
+#include "app/controls/window_message.h"
 #include "foundation/form_placement.h"
 
 #include <utility>

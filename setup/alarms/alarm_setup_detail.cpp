@@ -1,9 +1,9 @@
 #include "setup/alarms/alarm_setup_detail.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper_t.h"
 #include "config/document/device_config_t.h"
@@ -15,7 +15,7 @@
 #include "platform/exception.h"
 #include "setup/conditions/condition_panels.h"
 #include "setup/minmax/min_max_controls.h"
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "setup/bitcombine/bit_combine_detail.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "device/device_config.h"
 #include "foundation/enabled_colour.h"
 #include "foundation/form_placement.h"

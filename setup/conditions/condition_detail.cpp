@@ -1,8 +1,8 @@
 #include "setup/conditions/condition_detail.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_exceptions.h"
 #include "channels/dictionary/channel_list_filer.h"
@@ -12,7 +12,7 @@
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
-#include "setup/channel_units.h"
+#include "setup/field_units.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "setup/conditions/condition_scroll_box.h"
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"

@@ -1,6 +1,6 @@
 #include "setup/diaglogs/diag_log_report.h"
 
-#include "app/report_canvas.h"
+#include "app/printing/report_canvas.h"
 #include "comms/device_comms.h"
 #include "device/device_config.h"
 #include "platform/ansi_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/summary_print_generator.h"
+#include "app/printing/summary_print_generator.h"
 
 #include <QDate>
 

@@ -1,12 +1,12 @@
 #include "setup/diaglogs/diagnostic_logs.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
@@ -17,7 +17,7 @@
 #include "setup/conditions/condition_panels.h"
 #include "setup/enginelog/default_output_channel.h"
 #include "setup/minmax/min_max_controls.h"
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 
 #include <QApplication>
 #include <QCheckBox>

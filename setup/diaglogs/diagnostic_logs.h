@@ -2,7 +2,7 @@
 
 #include "channels/units/display_units.h"
 #include "device/ident_change_scope.h"
-#include "setup/diaglogs/diag_log_records.h"
+#include "config/records/diag_log_records.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/enginelog/engine_log_records.h"
+#include "config/records/engine_log_records.h"
 
 #include <istream>
 #include <ostream>

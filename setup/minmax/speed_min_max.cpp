@@ -1,18 +1,18 @@
 #include "setup/minmax/speed_min_max.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
-#include "setup/channel_units.h"
+#include "setup/field_units.h"
 #include "setup/minmax/min_max_controls.h"
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "setup/minmax/telltales_detail.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/html_help.h"
+#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "foundation/form_placement.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 #include "setup/outputs/auxiliary_mode_interfaces.h"
 
 #include <memory>

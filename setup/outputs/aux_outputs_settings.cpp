@@ -1,13 +1,13 @@
 #include "setup/outputs/aux_outputs_settings.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "device/device_pin.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 #include "setup/outputs/auxiliary_mode_base.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 

@@ -1,6 +1,6 @@
 #include "setup/pid/pid_component_frame.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "config/document/device_config_helper.h"
@@ -8,9 +8,9 @@
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
-#include "setup/channel_units.h"
+#include "setup/field_units.h"
 #include "setup/minmax/min_max_controls.h"
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 
 #include <QApplication>
 #include <QCheckBox>

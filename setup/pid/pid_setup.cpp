@@ -1,10 +1,10 @@
 #include "setup/pid/pid_setup.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
@@ -15,9 +15,9 @@
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
-#include "setup/channel_units.h"
+#include "setup/field_units.h"
 #include "setup/minmax/min_max_controls.h"
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 #include "setup/pid/pid_component_frame.h"
 
 #include <QApplication>

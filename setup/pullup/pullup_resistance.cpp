@@ -2,8 +2,8 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "calibration/editors/pullup_resistance_seam.h"
 #include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"

@@ -1,7 +1,7 @@
 #include "setup/tables/table_entry.h"
 
-#include "app/dialog_seam.h"
-#include "app/file_dialogs.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/files/file_dialogs.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/config_file_save.h"
 #include "config/document/device_config_helper.h"

@@ -1,8 +1,8 @@
 #include "setup/tables/table_graph_forms.h"
 
 #include "app/channels/dialog_buttons.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
 #include "foundation/form_placement.h"
 #include "platform/colour.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/graph_options.h"
+#include "app/dialogs/graph_options.h"
 #include "setup/tables/aux_table_records.h"
 #include "setup/tables/table_graph_views.h"
 

@@ -1,6 +1,6 @@
 #include "setup/tables/table_graph_views.h"
 
-#include "app/not_available.h"
+#include "app/dialogs/not_available.h"
 #include "foundation/prompt.h"
 
 #include <QWidget>

@@ -1,13 +1,13 @@
 #include "setup/timers/timers.h"
 
-#include "app/channel_assignment.h"
+#include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/html_help.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
-#include "app/list_view_states.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/help/html_help.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
+#include "app/controls/list_view_states.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
@@ -18,10 +18,10 @@
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
-#include "setup/channel_units.h"
+#include "setup/field_units.h"
 #include "setup/conditions/condition_panels.h"
 #include "setup/minmax/min_max_controls.h"
-#include "setup/outputs/aux_output_mode_editor_form.h"
+#include "setup/outputs/form_aux_output_mode_editor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

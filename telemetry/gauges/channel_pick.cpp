@@ -2,7 +2,7 @@
 
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"

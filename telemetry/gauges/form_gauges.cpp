@@ -1,6 +1,6 @@
 #include "telemetry/gauges/form_gauges.h"
 
-#include "app/window_message.h"
+#include "app/controls/window_message.h"
 #include "foundation/prompt.h"
 #include "telemetry/gauges/gauge_image.h"
 #include "telemetry/gauges/gauge_scroll_box.h"

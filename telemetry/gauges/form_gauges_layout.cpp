@@ -1,6 +1,6 @@
 #include "telemetry/gauges/form_gauges.h"
 
-#include "app/not_available.h"
+#include "app/dialogs/not_available.h"
 
 // Layout files come with their own reader and writer; until then saving
 // says so and nothing is saved.

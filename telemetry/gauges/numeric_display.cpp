@@ -5,7 +5,7 @@
 #include "telemetry/gauges/gauge_kinds.h"
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/gauge_value_text.h"
-#include "telemetry/gauges/numeric_display_options.h"
+#include "telemetry/gauges/form_numeric_display_options.h"
 
 #include <QFontMetrics>
 

@@ -1,6 +1,6 @@
 #include "telemetry/gauges/telemetry_gauge.h"
 
-#include "app/error_handler.h"
+#include "app/dialogs/error_handler.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "foundation/prompt.h"

@@ -1,7 +1,7 @@
 #include "telemetry/warnings/form_warning_setup.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"

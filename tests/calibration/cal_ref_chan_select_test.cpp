@@ -2,8 +2,8 @@
 
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "tests/app/channel_windows_support.h"
+#include "app/dialogs/dialog_seam.h"
+#include "tests/app/channels/channel_windows_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 

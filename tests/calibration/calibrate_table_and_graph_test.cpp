@@ -1,8 +1,8 @@
 #include "calibration/editors/calibrate_table_and_graph.h"
 
 #include "app/controls/clip_string_grid.h"
-#include "app/dialog_seam.h"
-#include "app/graph_options.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/dialogs/graph_options.h"
 #include "calibration/editors/calib_graph_control.h"
 #include "channels/units/display_units.h"
 #include "foundation/grid_helpers.h"

@@ -1,7 +1,7 @@
 #include "calibration_test_support.h"
 
-#include "app/dialog_seam.h"
-#include "app/file_dialogs.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/files/file_dialogs.h"
 #include "calibration/cal_table_file.h"
 #include "calibration/calibration_model.h"
 #include "calibration/editors/cal_ref_chan_select.h"
@@ -15,7 +15,7 @@
 #include "app/channels/channel_select_dialog.h"
 #include "device/concrete_devices.h"
 #include "device/pins_manager.h"
-#include "tests/app/channel_windows_support.h"
+#include "tests/app/channels/channel_windows_support.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QFileInfo>

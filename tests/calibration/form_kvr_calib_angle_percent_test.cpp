@@ -8,7 +8,7 @@
 #include "calibration/measurement_methods.h"
 #include "calibration/pin_helpers.h"
 #include "device/pin_calibration_check.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/calibration/calibration_test_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"

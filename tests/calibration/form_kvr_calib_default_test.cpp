@@ -15,7 +15,7 @@
 #include "device/pins_manager.h"
 #include "tests/device/device_test_types.h"
 #include "tests/comms/fake_can_interface.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include "calibration/pin_helpers.h"
 #include "comms/connection_records.h"
 #include "device/pin_calibration_check.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/calibration/calibration_test_support.h"
 #include "tests/comms/comms_test_support.h"
 #include "tests/comms/fake_can_interface.h"

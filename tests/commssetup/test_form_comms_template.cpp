@@ -1,8 +1,7 @@
 #include "commssetup/windows/form_comms_template.h"
 
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
-#include "commssetup/windows/comms_setup_windows.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "commssetup/windows/frame_comms_template.h"
 #include "config/document/device_config_helper.h"
 #include "tests/commssetup/test_form_support.h"
@@ -151,16 +150,6 @@ TEST_F(FormCommsTemplate, CancelLeavesTheDocumentEqualAlsoAfterARefusedOk)
     }
     EXPECT_TRUE(Document.IsEqual(*saved));
     Document.SetOverloaded(false);
-}
-
-TEST_F(FormCommsTemplate, TheCommunicationsMenuWindowIsMadeForKvrConfigurations)
-{
-    InstallCommsSetupWindows();
-    SubsystemWindowArgs args;
-    args.Config = &Document;
-    std::unique_ptr<QDialog> window = GetSubsystemWindows().CreateWindow(SubsystemWindow::CommsTemplate, args);
-    ASSERT_NE(window, nullptr);
-    EXPECT_NE(dynamic_cast<TFormCommsTemplate*>(window.get()), nullptr);
 }
 
 } // namespace

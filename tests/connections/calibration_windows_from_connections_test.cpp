@@ -1,4 +1,4 @@
-#include "connections/connections_form.h"
+#include "connections/form_connections.h"
 
 #include "app/channels/kvr_channel_services.h"
 #include "calibration/calibration_factory.h"

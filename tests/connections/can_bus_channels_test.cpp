@@ -5,14 +5,13 @@
 #include "app/channels/channel_select_dialog.h"
 #include "app/channels/kvr_channel_services.h"
 #include "app/controls/std_controls.h"
-#include "app/warn_channel.h"
+#include "app/channels/warn_channel.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "config/records/math_expression_ext.h"
 #include "config/tree/function_sections.h"
-#include "connections/connections_windows.h"
 #include "device/pins_manager.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/connections/dialog_turns.h"
 #include "tests/connections/pin_fixture.h"
 #include "tests/support/scripted_prompts.h"
@@ -302,22 +301,6 @@ TEST_F(CanBusChannelsTest, OkWritesOnlyTheChannelsOfTheEntries)
     WriteImageInt16(expected.data(), ImageAt(Output::Utilisation, 3), 0);
     WriteImageInt16(expected.data(), ImageAt(Output::ReceiveErrors, 1), 9085);
     EXPECT_EQ(Image(), expected);
-}
-
-TEST_F(CanBusChannelsTest, TheMainMenusWindowIsThisOne)
-{
-    struct Others : ISubsystemWindows {
-        std::unique_ptr<QDialog> CreateWindow(SubsystemWindow, const SubsystemWindowArgs&) override { return {}; }
-        std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override { return nullptr; }
-        std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget*) override { return nullptr; }
-    } others;
-    ConnectionsSubsystemWindows windows(others);
-    std::unique_ptr<QDialog> window =
-        windows.CreateWindow(SubsystemWindow::CanBusDiagnosticChannels, {nullptr, &Fixture.Document, nullptr});
-    EXPECT_NE(dynamic_cast<TTCanBusDiagnosticChannels*>(window.get()), nullptr);
-    window.reset();
-    Fixture.Document.ResetIdentChanges();
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::CanBusDiagnosticChannels, {nullptr, nullptr, nullptr}), nullptr);
 }
 
 } // namespace

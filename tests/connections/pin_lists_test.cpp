@@ -1,11 +1,11 @@
-#include "connections/connections_form.h"
+#include "connections/form_connections.h"
 
 #include "app/channels/channel_select.h"
 #include "app/channels/kvr_channel_services.h"
 #include "app/channels/channel_select_dialog.h"
 #include "calibration/calibration_windows.h"
 #include "calibration/pin_helpers.h"
-#include "app/file_manager.h"
+#include "app/files/file_manager.h"
 #include "calibration/cal_table_file.h"
 #include "calibration/editors/calibration_files.h"
 #include "connections/aux_output_seam.h"

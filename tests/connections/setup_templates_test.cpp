@@ -1,7 +1,7 @@
-#include "connections/connections_form.h"
+#include "connections/form_connections.h"
 
 #include "app/channels/kvr_channel_services.h"
-#include "app/file_manager.h"
+#include "app/files/file_manager.h"
 #include "device/pins_manager.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"

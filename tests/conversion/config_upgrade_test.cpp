@@ -5,12 +5,12 @@
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "conversion/converter_chains.h"
-#include "conversion/upgrade_status_form.h"
+#include "conversion/form_upgrade_status.h"
 #include "device/kvr/dev_wft.h"
 #include "foundation/registry_keys.h"
 #include "platform/exception.h"
 #include "platform/registry.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/units/display_units.h"
 #include "details/ratio_text.h"
 #include "details/event_details.h"
 #include "details/windows/detail_edit_comments.h"
-#include "details/windows/details_windows.h"
+#include "details/windows/event_details_windows.h"
 #include "details/windows/gps_coordinates_editor.h"
 #include "foundation/grid_helpers.h"
 #include "platform/locale_separators.h"
@@ -560,7 +560,7 @@ TEST_F(DetailEdit, TheGpsButtonEditsThePointsOfTheTypeChosenNow)
 
 TEST_F(DetailEdit, TheCalculationsWindowsOpenTheEditorsThroughTheirSeam)
 {
-    InstallDetailsWindows();
+    InstallEventDetailsWindows();
     CVehicle* vehicle = NewVehicle("CAR", 3);
     QString title;
     DialogAnswer answer([&](QDialog& dialog) {

@@ -2,10 +2,10 @@
 
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
-#include "app/list_view.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/controls/list_view.h"
 #include "details/details_file.h"
-#include "details/windows/details_windows.h"
+#include "details/windows/event_details_windows.h"
 #include "details/event_details.h"
 #include "details/windows/gps_coordinates.h"
 #include "platform/locale_separators.h"
@@ -334,7 +334,7 @@ TEST_F(GpsEditor, ThePointDialogRefusesWhatTheChecksRefuse)
 TEST_F(GpsEditor, TheLapTimeSetupOpensTheEditorThroughItsSeam)
 {
     IEventDetails& standIn = GetEventDetails();
-    InstallDetailsWindows();
+    InstallEventDetailsWindows();
     ASSERT_NE(&GetEventDetails(), &standIn);
     SetPoints({{-375000000, 1455000000}});
     struct CancelEditor : IDialogSeam {

@@ -9,7 +9,7 @@
 #include "config/tree/function_sections.h"
 #include "setup/bitcombine/bit_combine_records.h"
 #include "display/display_records.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/channels/channel_test_support.h"
 #include "tests/config/document/document_test_support.h"
 #include "tests/support/test_support.h"

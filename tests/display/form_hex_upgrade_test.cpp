@@ -1,7 +1,7 @@
 #include "display/windows/form_hex_upgrade.h"
 
-#include "app/dialog_seam.h"
-#include "app/display_module_firmware_services.h"
+#include "app/dialogs/dialog_seam.h"
+#include "display/display_module_firmware_services.h"
 #include "comms/command_words.h"
 #include "config/document/config_image.h"
 #include "device/hardware_types.h"

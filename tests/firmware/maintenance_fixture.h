@@ -3,7 +3,7 @@
 #include "firmware/memo_close.h"
 #include "firmware/ssh_settings.h"
 #include "foundation/named_directories.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/firmware/fake_logger.h"
 #include "tests/firmware/session_fixture.h"
 #include "tests/support/test_support.h"

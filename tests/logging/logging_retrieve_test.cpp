@@ -1,3 +1,4 @@
+#include "workflow/config_sender.h"
 #include "logging/kvr_logging_retrieve.h"
 
 #include "comms/command_words.h"
@@ -118,7 +119,7 @@ struct RetrieveTest : ::testing::Test {
         SetNamedDirectory(LoggingImagesDir, dir.filePath("images").toStdString());
         SetNamedDirectory(LoggedDataFilesDir, dir.filePath("data").toStdString());
         QDir(dir.path()).mkpath("images");
-        InstallConfigTransfer({[] { return std::string(); }});
+        SetTelemetryMetadataPathSource([] { return std::string(); });
         previousPause = SetConfigTransferPause([this](int ms) { logger.AdvanceTime(ms); });
         shell.connect = [this] {
             ++connects;

@@ -4,7 +4,7 @@
 // the configuration generates through maths expressions or hand-made
 // systems, and the nested windows answered from a script.
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "tests/config/checks/checks_test_support.h"
 
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "online/windows/form_kvr_config_mismatch.h"
 #include "online/windows/frame_kvr_zero_sensors_custom_tab.h"
 #include "online/zero_sensor_mgr.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/online/fake_config_helper.h"
 #include "tests/online/zero_sensor_support.h"
 #include "tests/simlogger/sim_logger.h"

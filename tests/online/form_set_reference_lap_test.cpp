@@ -1,7 +1,7 @@
 #include "online/windows/form_set_reference_lap.h"
 
-#include "app/dialog_seam.h"
-#include "app/progress_simple.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/dialogs/progress_simple.h"
 #include "channels/dictionary/channel_list.h"
 #include "comms/dash_comms.h"
 #include "comms/gateway_comms_protocol.h"

@@ -15,7 +15,7 @@
 #include "foundation/prompt.h"
 #include "device/singleton.h"
 #include "foundation/vclfunc.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/online/sim_device_access.h"
 #include "tests/simlogger/sim_logger.h"
 #include "tests/support/scripted_prompts.h"

@@ -1,6 +1,6 @@
 #include "online/windows/form_view_running_totals.h"
 
-#include "app/odometer_password.h"
+#include "app/dialogs/odometer_password.h"
 #include "channels/dictionary/channel_list.h"
 #include "comms/command_words.h"
 #include "comms/dash_comms.h"
@@ -10,7 +10,7 @@
 #include "config/tree/calc_sections.h"
 #include "foundation/prompt.h"
 #include "online/windows/form_set_running_total.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/online/zero_sensor_support.h"
 #include "tests/simlogger/sim_logger.h"
 #include "tests/simlogger/sim_pipe_driver.h"

@@ -1,7 +1,7 @@
 #include "online/windows/form_view_telltales.h"
 
-#include "app/report_canvas.h"
-#include "app/select_printer.h"
+#include "app/printing/report_canvas.h"
+#include "app/dialogs/select_printer.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "comms/command_words.h"
@@ -9,7 +9,7 @@
 #include "config/tree/calc_item_sections.h"
 #include "foundation/grid_helpers.h"
 #include "online/telltale_rows.h"
-#include "tests/app/report_test_support.h"
+#include "tests/app/printing/report_test_support.h"
 #include "tests/online/online_viewer_support.h"
 #include "tests/online/zero_sensor_support.h"
 #include "tests/support/scripted_prompts.h"
@@ -303,32 +303,6 @@ TEST(TelltaleReport, HeaderAndLastRowAreUnderlined)
     EXPECT_EQ(underlined("Name"), 1);
     EXPECT_EQ(underlined("A "), 0);
     EXPECT_EQ(underlined("B "), 1);
-}
-
-} // namespace
-
-#include "app/subsystem_windows.h"
-#include "online/windows/form_view_diag_logs.h"
-#include "online/windows/form_view_engine_log.h"
-#include "online/windows/online_windows.h"
-
-namespace {
-
-TEST(OnlineViewWindows, TheViewMenuOpensTheThreeViewers)
-{
-    struct Others : ISubsystemWindows {
-        std::unique_ptr<QDialog> CreateWindow(SubsystemWindow, const SubsystemWindowArgs&) override { return {}; }
-        std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override { return {}; }
-        std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget*) override { return {}; }
-    } others;
-    OnlineSubsystemWindows windows(others);
-    const SubsystemWindowArgs args;
-    EXPECT_NE(dynamic_cast<TFormViewDiagLogs*>(windows.CreateWindow(SubsystemWindow::ViewDiagLogs, args).get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<TFormViewEngineLog*>(windows.CreateWindow(SubsystemWindow::ViewEngineLog, args).get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<TFormViewTelltales*>(windows.CreateWindow(SubsystemWindow::ViewTelltales, args).get()),
-              nullptr);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "online/windows/frm_custom_filter_group.h"
 #include "online/windows/zero_sensor_frames.h"
 #include "online/zero_sensor_mgr.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/online/zero_sensor_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"

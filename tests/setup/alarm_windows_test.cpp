@@ -2,9 +2,9 @@
 #include "setup/alarms/alarm_setup_detail.h"
 
 #include "app/channels/kvr_channel_services.h"
-#include "app/dialog_seam.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_helper.h"

@@ -1,4 +1,4 @@
-#include "setup/tables/aux_table_2d_form.h"
+#include "setup/tables/form_aux_table_2d.h"
 
 #include "app/controls/clip_string_grid.h"
 #include "foundation/grid_helpers.h"

@@ -1,5 +1,5 @@
 #include "setup/tables/aux_table_3d.h"
-#include "setup/tables/aux_table_3d_form.h"
+#include "setup/tables/form_aux_table_3d.h"
 
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"

@@ -1,11 +1,11 @@
-#include "setup/tables/aux_table_form.h"
+#include "setup/tables/form_aux_table.h"
 
 #include "app/controls/clip_string_grid.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "foundation/grid_helpers.h"
-#include "setup/tables/aux_table_2d_form.h"
-#include "setup/tables/aux_table_3d_form.h"
+#include "setup/tables/form_aux_table_2d.h"
+#include "setup/tables/form_aux_table_3d.h"
 #include "tests/setup/table_windows_support.h"
 #include "tests/support/scripted_prompts.h"
 

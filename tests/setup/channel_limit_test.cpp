@@ -3,7 +3,7 @@
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_helper.h"
 #include "setup/alarms/alarm_setup.h"
-#include "setup/minmax/min_max_list_form.h"
+#include "setup/minmax/form_min_max_list.h"
 #include "setup/userconditions/user_conditions.h"
 #include "tests/channels/channel_test_support.h"
 #include "tests/setup/overloaded_document.h"

@@ -2,7 +2,7 @@
 #include "setup/conditions/condition_panels.h"
 #include "setup/conditions/condition_scroll_box.h"
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"

@@ -1,7 +1,7 @@
 #include "setup/diaglogs/diag_log_report.h"
 
 #include "app/channels/kvr_channel_services.h"
-#include "app/report_text_file.h"
+#include "app/printing/report_text_file.h"
 #include "channels/dictionary/filer_messages.h"
 #include "comms/device_comms.h"
 #include "config/document/device_config_t.h"

@@ -1,8 +1,8 @@
 #include "setup/diaglogs/diagnostic_logs.h"
 
 #include "app/channels/kvr_channel_services.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/config_tables.h"

@@ -1,4 +1,4 @@
-#include "setup/calculations/gear_detect_calculation_form.h"
+#include "setup/calculations/form_gear_detect_calculation.h"
 
 #include "app/controls/clip_string_grid.h"
 #include "calibration/calibration_factory.h"
@@ -16,7 +16,7 @@
 #include "foundation/grid_helpers.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
-#include "setup/calculations/gear_detection_form.h"
+#include "setup/calculations/form_gear_detection.h"
 #include "tests/connections/dialog_turns.h"
 #include "tests/setup/calculations_test_support.h"
 #include "tests/setup/event_details_fakes.h"

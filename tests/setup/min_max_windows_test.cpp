@@ -1,7 +1,7 @@
 #include "setup/minmax/min_max_detail.h"
-#include "setup/minmax/min_max_list_form.h"
+#include "setup/minmax/form_min_max_list.h"
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_helper.h"

@@ -1,10 +1,9 @@
 #include "setup/preserves/preserves_set.h"
 
-#include "app/dialog_seam.h"
-#include "app/list_view.h"
-#include "app/list_view_helpers.h"
-#include "app/program_services.h"
-#include "config/document/config_transfer_factory.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/controls/list_view.h"
+#include "app/controls/list_view_helpers.h"
+#include "app/shell/program_services.h"
 #include "setup/preserves/preserve_records.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
@@ -71,7 +70,6 @@ protected:
     ~PreservesSetWindow() override
     {
         CGatewayDriver_FT_Win32_Persist().UnloadDriverLibrary();
-        SetConfigTransferFactory({});
     }
 
     void Use(int slot)

@@ -1,7 +1,7 @@
 #include "setup/pullup/pullup_resistance.h"
 
 #include "calibration/editors/pullup_resistance_seam.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 

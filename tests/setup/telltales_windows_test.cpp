@@ -1,8 +1,8 @@
-#include "setup/minmax/min_max_list_form.h"
+#include "setup/minmax/form_min_max_list.h"
 #include "setup/minmax/telltales_detail.h"
 
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_helper.h"

@@ -1,6 +1,6 @@
 #include "setup/userconditions/user_conditions.h"
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_helper.h"

@@ -1,6 +1,6 @@
 #include "shiftlights/shift_light_module_preview.h"
 
-#include "tests/app/kvr_channel_config.h"
+#include "tests/app/channels/kvr_channel_config.h"
 #include "tests/support/test_support.h"
 
 #include <QListWidget>

@@ -1,10 +1,10 @@
 #include "shiftlights/shift_light_modules.h"
 
-#include "app/list_view.h"
+#include "app/controls/list_view.h"
 #include "config/tree/function_sections.h"
 #include "shiftlights/shift_light_pattern.h"
-#include "tests/app/kvr_channel_config.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/app/channels/kvr_channel_config.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 

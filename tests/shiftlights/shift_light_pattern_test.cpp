@@ -3,8 +3,8 @@
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/std_controls.h"
 #include "shiftlights/up_down.h"
-#include "tests/app/kvr_channel_config.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/app/channels/kvr_channel_config.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 

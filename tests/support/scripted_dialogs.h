@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 
 #include <QDialog>
 #include <gtest/gtest.h>

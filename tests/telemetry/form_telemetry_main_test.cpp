@@ -8,7 +8,6 @@
 #include "config/telemetry/w5_layout.h"
 #include "telemetry/frame_telemetry.h"
 #include "telemetry/frame_telemetry_v2.h"
-#include "telemetry/telemetry_windows.h"
 #include "tests/config/document/document_test_support.h"
 #include "tests/config/telemetry/test_telemetry.h"
 #include "tests/setup/overloaded_document.h"
@@ -33,17 +32,6 @@ using Channel = CTelemetry2::CChannel;
 
 const QString kServerQuestion = QStringLiteral(
     "Some setup information may be lost if the telemetry server is changed.\r\n\r\nAre you sure you want to continue ?");
-
-struct OtherWindows : ISubsystemWindows {
-    std::vector<SubsystemWindow> asked;
-    std::unique_ptr<QDialog> CreateWindow(SubsystemWindow kind, const SubsystemWindowArgs&) override
-    {
-        asked.push_back(kind);
-        return nullptr;
-    }
-    std::unique_ptr<ISimulationWindow> CreateSimulateByFunction() override { return nullptr; }
-    std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget*) override { return nullptr; }
-};
 
 class TelemetrySetupDialog : public ::testing::Test {
 protected:
@@ -236,21 +224,4 @@ TEST_F(TelemetrySetupDialog, WithoutTheCommsDeviceTypesTheLinkShowsAsNone)
     EXPECT_EQ(form->FrameT2->LabelThroughput->text(), "(No telemetry comms configured)");
     form->reject();
     SetTelemetryDeviceTypes(previous);
-}
-
-TEST_F(TelemetrySetupDialog, TheMenuItemMakesTheDialogForKvrConfigurations)
-{
-    OtherWindows others;
-    TelemetrySubsystemWindows windows(others);
-    std::unique_ptr<QDialog> window = windows.CreateWindow(SubsystemWindow::TelemetryMain, {nullptr, &Doc(), nullptr});
-    ASSERT_NE(dynamic_cast<TFormTelemetryMain*>(window.get()), nullptr);
-    window->reject();
-    EXPECT_EQ(windows.CreateWindow(SubsystemWindow::TelemetryMain, {nullptr, nullptr, nullptr}), nullptr);
-    windows.CreateWindow(SubsystemWindow::ViewChannels, {});
-    EXPECT_EQ(others.asked, std::vector {SubsystemWindow::ViewChannels});
-
-    ISubsystemWindows* previous = SetSubsystemWindows(&others);
-    InstallTelemetryWindows();
-    EXPECT_NE(&GetSubsystemWindows(), &others);
-    SetSubsystemWindows(previous);
 }

@@ -1,6 +1,6 @@
 #include "telemetry/frame_telemetry.h"
 
-#include "app/list_view.h"
+#include "app/controls/list_view.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "config/document/device_config_t.h"

@@ -16,7 +16,7 @@
 #include "tests/simlogger/sim_logger.h"
 #include "tests/simlogger/sim_pipe_driver.h"
 #include "workflow/config_send_recv.h"
-#include "workflow/config_transfer_install.h"
+#include "workflow/config_sender.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +144,7 @@ struct ConnectedLogger {
     {
         usb.Devices = {{"56536", "KVR Gateway", &logger}};
         connections.Use(std::make_unique<CCANDeviceConnectionInfo>(true));
-        InstallConfigTransfer({[] { return std::string(); }});
+        SetTelemetryMetadataPathSource([] { return std::string(); });
         previousPause = SetConfigTransferPause([this](int ms) { logger.AdvanceTime(ms); });
     }
     ~ConnectedLogger()

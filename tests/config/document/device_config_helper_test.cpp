@@ -227,16 +227,3 @@ TEST_F(HelperTest, CloneIsBoundToTheSameDocument)
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->GetDocument(), document.get());
 }
-
-TEST_F(HelperTest, OperationsNotBuiltInSaySo)
-{
-    CDeviceConfigHelperT<Dev_WFT> plain(document.get());
-    CDeviceConfigSender* sender = nullptr;
-    try {
-        plain.CreateConfigSender(sender);
-        FAIL() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("CDeviceConfigHelper::CreateConfigSender is not available yet."));
-    }
-    EXPECT_TRUE(sender == nullptr);
-}

@@ -4,13 +4,12 @@
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/quarn_rich_edit.h"
 #include "app/controls/std_controls.h"
-#include "app/list_view.h"
-#include "app/program_services.h"
+#include "app/controls/list_view.h"
+#include "app/shell/program_services.h"
 #include "config/tree/calc_item_sections.h"
 #include "maths/editors/math_expression_operations.h"
-#include "maths/editors/maths_editor_windows.h"
-#include "tests/app/kvr_channel_config.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/app/channels/kvr_channel_config.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -251,15 +250,6 @@ TEST_F(AdvancedMathsListTest, TheNextOpeningHasTheRectangleAndColumnWidthsOfTheL
     EXPECT_EQ(window.geometry().topLeft(), QPoint(40, 50));
     EXPECT_EQ(window.ListViewExpressions->columnWidth(0), 260);
     EXPECT_EQ(window.ListViewExpressions->columnWidth(1), 330);
-}
-
-TEST_F(AdvancedMathsListTest, TheMenuItemOpensTheListOverAKvrDocument)
-{
-    InstallMathsEditorWindows();
-    auto window = GetSubsystemWindows().CreateWindow(SubsystemWindow::AdvancedMathsChannelsEditor,
-                                                     {nullptr, &config.Document, nullptr});
-    ASSERT_NE(window, nullptr);
-    EXPECT_NE(dynamic_cast<TFormAdvancedMathsChannelsEditor*>(window.get()), nullptr);
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "maths/editors/setup_channel_assigns.h"
 
-#include "app/dialog_seam.h"
-#include "app/program_services.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/shell/program_services.h"
 #include "config/document/device_config_helper.h"
 #include "foundation/grid_helpers.h"
 #include "maths/editors/channel_assigns_detail.h"
-#include "maths/editors/maths_editor_windows.h"
 #include "tests/maths/editors/channel_maths_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
@@ -261,16 +260,6 @@ TEST_F(ChannelMathsSetupTest, ChangeRefillsOnOkOrAChangedDictionaryOnly)
         EXPECT_EQ(config.Document.GetIdentLevel(), 1);
     }
     form.ButtonCancel->click();
-}
-
-TEST_F(ChannelMathsSetupTest, TheMenuItemOpensTheWindowOverAKvrDocument)
-{
-    InstallMathsEditorWindows();
-    auto window =
-        GetSubsystemWindows().CreateWindow(SubsystemWindow::SetupChannelAssigns, {nullptr, &config.Document, nullptr});
-    ASSERT_NE(window, nullptr);
-    EXPECT_NE(dynamic_cast<TFormSetupChannelAssigns*>(window.get()), nullptr);
-    window->reject();
 }
 
 TEST_F(ChannelMathsSetupTest, TheNextOpeningHasTheRectangleOfTheLast)

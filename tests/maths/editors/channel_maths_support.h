@@ -9,7 +9,7 @@
 #include "device/kvr/dev_wft.h"
 #include "maths/editors/channel_maths_section.h"
 #include "maths/math_expression.h"
-#include "tests/app/channel_windows_support.h"
+#include "tests/app/channels/channel_windows_support.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "maths/editors/maths_expression_editor.h"
 
 #include "app/controls/quarn_rich_edit.h"
-#include "app/program_services.h"
+#include "app/shell/program_services.h"
 #include "app/controls/std_controls.h"
 #include "maths/compile_math_expressions.h"
 #include "maths/maths_function_manager.h"

@@ -1,5 +1,5 @@
 #include "telemetry/gauges/numeric_display.h"
-#include "telemetry/gauges/numeric_display_options.h"
+#include "telemetry/gauges/form_numeric_display_options.h"
 
 #include "app/channels/channel_select.h"
 #include "app/channels/channel_select_dialog.h"

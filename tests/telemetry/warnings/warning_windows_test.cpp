@@ -6,7 +6,7 @@
 #include "app/channels/channel_select.h"
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/std_controls.h"
-#include "app/dialog_seam.h"
+#include "app/dialogs/dialog_seam.h"
 #include "app/controls/string_grid_owner_draw.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
@@ -16,7 +16,7 @@
 #include "foundation/grid_helpers.h"
 #include "telemetry/telemetry_slots.h"
 #include "telemetry/warning_messages.h"
-#include "tests/app/modal_dialog_driver.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 

@@ -1,8 +1,0 @@
-#include "app/calibration_services.h"
-
-#include "calibration/calibration_model.h"
-
-void InstallCalibrationServices()
-{
-    InstallCalibrationModel();
-}

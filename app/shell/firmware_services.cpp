@@ -1,0 +1,71 @@
+#include "app/shell/firmware_services.h"
+
+#include "firmware/find_version.h"
+#include "firmware/gex_firmware_loader.h"
+#include "firmware/xqv_firmware_loader.h"
+#include "platform/exception.h"
+
+#include <memory>
+
+namespace {
+
+class NotAvailableFirmware : public IFirmwareServices {
+public:
+    std::string GetHexFileName(FirmwareLoaderKind) override { Raise(); }
+    bool FindVersionInFile(FirmwareLoaderKind, const std::string&, std::string&) override { Raise(); }
+
+private:
+    [[noreturn]] static void Raise()
+    {
+        throw Exception(QStringLiteral("The firmware loaders are not available yet."));
+    }
+};
+
+std::unique_ptr<CFirmwareLoader> MakeLoader(FirmwareLoaderKind kind)
+{
+    switch (kind) {
+    case FirmwareLoaderKind::RQV3:
+        return std::make_unique<CRQV3FirmwareLoader>();
+    case FirmwareLoaderKind::RQV2:
+        return std::make_unique<CRQV2FirmwareLoader>();
+    case FirmwareLoaderKind::NQV:
+        return std::make_unique<CNQVFirmwareLoader>();
+    case FirmwareLoaderKind::GEX:
+        return std::make_unique<CGEXFirmwareLoader>();
+    case FirmwareLoaderKind::ZGEX:
+        return std::make_unique<CZGEXFirmwareLoader>();
+    }
+    throw Exception(QStringLiteral("Unknown firmware loader."));
+}
+
+IFirmwareServices*& Installed()
+{
+    static IFirmwareServices* services = nullptr;
+    return services;
+}
+
+} // namespace
+
+std::string CFirmwareLoaderServices::GetHexFileName(FirmwareLoaderKind kind)
+{
+    return MakeLoader(kind)->GetHexFileName();
+}
+
+bool CFirmwareLoaderServices::FindVersionInFile(FirmwareLoaderKind kind, const std::string& hexFilePath,
+                                                std::string& version)
+{
+    return CFindVersion::FindInFile(*MakeLoader(kind), hexFilePath, version);
+}
+
+IFirmwareServices& GetFirmwareServices()
+{
+    static NotAvailableFirmware standIn;
+    return Installed() ? *Installed() : standIn;
+}
+
+IFirmwareServices* SetFirmwareServices(IFirmwareServices* services)
+{
+    IFirmwareServices* previous = Installed();
+    Installed() = services;
+    return previous;
+}

@@ -1,0 +1,246 @@
+// The main window's start-up: the batch decision, the start-up processing
+// with the command line, and what a second copy of the program does.
+#include "app/shell/form_main.h"
+
+#include "app/shell/action_walk.h"
+#include "app/dialogs/application.h"
+#include "app/dialogs/command_line.h"
+#include "app/channels/config_tree_services.h"
+#include "comms/connection_manager.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/shell/logging_services.h"
+#include "app/shell/main_form_services.h"
+#include "app/printing/print_preview.h"
+#include "app/dialogs/progress_simple.h"
+#include "app/dialogs/startup_trace.h"
+#include "app/shell/menu_windows.h"
+#include "app/printing/summary_print_generator.h"
+#include "details/detail_confirm_options.h"
+#include "foundation/named_directories.h"
+#include "foundation/nonblocking_modal_dlg_mgr.h"
+#include "foundation/prompt.h"
+#include "foundation/single_instance_check.h"
+#include "platform/ansi_text.h"
+#include "workflow/main_form_device_config_helper.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDialog>
+#include <QThread>
+
+namespace {
+
+const char* const kUnloadArgument = "-log_unload";
+const char* const kRetrieveArgument = "/l";
+
+QString ActiveWindowCaption()
+{
+    QWidget* active = QApplication::activeWindow();
+    return active ? active->windowTitle() : QGuiApplication::applicationDisplayName();
+}
+
+} // namespace
+
+void TFormMain::HandleBatchArguments()
+{
+    if (!Arguments.isEmpty() && Arguments.first() == QLatin1String(kUnloadArgument)) {
+        StartupTrace(QStringLiteral("batch: unload logged data"));
+        PumpMessages();
+        const QString reportFile = Arguments.size() > 1 ? Arguments.at(1) : QString();
+        // A failure that escapes the unload is a failure too.
+        Application().ExitCode = -1;
+        bool unloaded = false;
+        {
+            std::unique_ptr<CLoggingRetrieve> retrieve = GetLoggingServices().CreateLoggingRetrieve(RetrieveLoggedData);
+            unloaded = retrieve->UnloadToFolder(reportFile);
+        }
+        Application().ExitCode = unloaded ? 0 : -1;
+        Application().Terminate();
+        return;
+    }
+    if (!Arguments.isEmpty() && Arguments.first() == QLatin1String(kRetrieveArgument)) {
+        StartupTrace(QStringLiteral("batch: get logged data"));
+        Application().ExitCode = -1;
+        MenuItemLoggingRetrieveClick();
+        Application().ExitCode = -1;
+        Application().Terminate();
+        return;
+    }
+    StartupTrace(QStringLiteral("show main window"));
+    show();
+}
+
+void TFormMain::PumpMessages()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    int idleTurns = 0;
+    int lateIdleTurns = 0;
+    for (int turn = 0; turn < 1000; ++turn) {
+        if (Application().Terminated())
+            return;
+        if (dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents))
+            continue;
+        QThread::msleep(10);
+        if (++idleTurns > 100 && ++lateIdleTurns >= 20)
+            return;
+    }
+}
+
+void TFormMain::ProcessStartup()
+{
+    repaint();
+
+    const std::vector<std::string> arguments = ToAnsiArguments(Arguments);
+    const CommandLineStart start = ScanStartArguments(arguments);
+    if (!start.ConnectionName.empty())
+        StartupTrace(QStringLiteral("connection name '%1'").arg(AnsiToUnicode(start.ConnectionName)));
+    if (start.EndAfterStartup)
+        StartupTrace(QStringLiteral("end after start-up"));
+    if (!start.ConfigFileName.empty())
+        StartupTrace(QStringLiteral("configuration file '%1'").arg(AnsiToUnicode(start.ConfigFileName)));
+
+    IMainFormServices& services = GetMainFormServices();
+    if (!services.ChannelDictionaryLoaded()) {
+        StartupTrace(QStringLiteral("channel dictionary not loaded: closing"));
+        close();
+        return;
+    }
+
+    try {
+        services.LoadCommsDeviceTypeLists();
+    } catch (const std::exception& exception) {
+        const auto* known = dynamic_cast<const Exception*>(&exception);
+        const QString message = known ? known->Message() : QString::fromLocal8Bit(exception.what());
+        const QString title = Application().Title();
+        ShowMessageBox(QStringLiteral("There was an error loading data required for running ") + title
+                           + QStringLiteral("\nSome registry entries are missing or corrupt.")
+                           + QStringLiteral("\nYou must re-install ") + title + QStringLiteral(" to run the program.")
+                           + QStringLiteral("\n") + QStringLiteral("\nDetails : loading the device types list")
+                           + QStringLiteral("\nreturned the error : ") + message,
+                       windowTitle(), MB_OK | MB_ICONINFORMATION);
+        close();
+        return;
+    }
+
+    if (!start.ConnectionName.empty()) {
+        CDeviceConnectionMgr& connections = GetDeviceConnectionMgr();
+        if (CDeviceConnectionInfo* found = connections.FindByName(start.ConnectionName)) {
+            connections.SetCurrentConnection(found);
+        } else {
+            ShowMessageBox(QStringLiteral("There is no connection with the name '%1'.\nYou should choose another connection.")
+                               .arg(AnsiToUnicode(start.ConnectionName)),
+                           windowTitle(), MB_OK | MB_ICONINFORMATION);
+        }
+    }
+
+    ShowActiveConnection();
+    RefreshChannelCheckStatus();
+
+    if (IsFirstInstance) {
+        services.RunConfigUpgrade("FilesUpgraded", GetNamedDirectory(KvrConfigFilesDir, false));
+        RebuildHistoryMenu();
+        if (!start.ConfigFileName.empty() && DeviceConfigHelper) {
+            StartupTrace(QStringLiteral("open '%1'").arg(AnsiToUnicode(start.ConfigFileName)));
+            DeviceConfigHelper->OpenConfigFile(start.ConfigFileName);
+        }
+    }
+
+    bool engineLogs = false;
+    bool tellTales = false;
+    for (const std::string& argument : arguments) {
+        for (const CommandSwitch& found : ScanSwitches(argument)) {
+            switch (found.Letter) {
+            case 'l':
+                StartupTrace(QStringLiteral("switch l: get logged data"));
+                MenuItemLoggingRetrieveClick();
+                break;
+            case 'p':
+                if (IsFirstInstance && GetDeviceConfig() != nullptr) {
+                    StartupTrace(QStringLiteral("switch p: print channel summary"));
+                    PrintChannelSummary();
+                } else {
+                    StartupTrace(QStringLiteral("switch p skipped"));
+                }
+                break;
+            case 's':
+                if (IsFirstInstance && GetDeviceConfig() != nullptr) {
+                    StartupTrace(QStringLiteral("switch s: send configuration"));
+                    MenuItemSendConfigurationToDashClick();
+                } else {
+                    StartupTrace(QStringLiteral("switch s skipped"));
+                }
+                break;
+            case 'u':
+                if (IsFirstInstance) {
+                    StartupTrace(QStringLiteral("switch u: update device firmware"));
+                    MenuItemUpgradeHEXClick();
+                } else {
+                    StartupTrace(QStringLiteral("switch u skipped"));
+                }
+                break;
+            case 'e': engineLogs = true; break;
+            case 't': tellTales = true; break;
+            default: break;
+            }
+        }
+    }
+
+    if (engineLogs || tellTales) {
+        const int flags = (engineLogs ? RetrieveEngineLogs : 0) | (tellTales ? RetrieveTellTales : 0);
+        StartupTrace(QStringLiteral("retrieve flags=%1").arg(flags));
+        std::unique_ptr<CLoggingRetrieve> retrieve = GetLoggingServices().CreateLoggingRetrieve(flags);
+        auto window = std::make_unique<TFormProgressSimple>(nullptr, true);
+        IProgress* progress = window->GetProgress();
+        {
+            CNonBlockingModalDlgMgr dialog(std::move(window));
+            retrieve->Run(progress, 0);
+        }
+    }
+
+    if (start.EndAfterStartup) {
+        StartupTrace(QStringLiteral("end after start-up: terminating"));
+        Application().ExitCode = 0;
+        Application().Terminate();
+        return;
+    }
+
+    if (IsFirstInstance) {
+        if (DetailConfirmOptions::Instance().OnStartApp && services.EventSettingsOutOfDate()) {
+            const int answer = ShowMessageBox(
+                QStringLiteral("The current Event settings are out of date.\nDo you want to change the settings now ?"),
+                ActiveWindowCaption(), MB_YESNO | MB_ICONINFORMATION);
+            if (answer == IDYES)
+                RunModal(&menuwindows::Details);
+        }
+        StartupTrace(QStringLiteral("start-up done"));
+        if (ActionWalkEnabled())
+            StartActionWalk(*this);
+    } else {
+        RunSecondCopyExit();
+    }
+}
+
+void TFormMain::RunSecondCopyExit()
+{
+    StartupTrace(QStringLiteral("second copy: bringing the first copy forward"));
+    setWindowState(Qt::WindowNoState);
+    setMinimumSize(0, 0);
+    setGeometry(-32767, -32767, 0, 0);
+    const bool raised = BringOtherInstanceToFront();
+    StartupTrace(raised ? QStringLiteral("second copy: first copy brought forward")
+                        : QStringLiteral("second copy: first copy did not answer"));
+    Application().Terminate();
+}
+
+void TFormMain::PrintChannelSummary()
+{
+    CDeviceConfig* config = GetDeviceConfig();
+    if (config == nullptr)
+        return;
+    ConfigTreePtr tree = MakeConfigTree(*config, 1);
+    if (!tree)
+        return;
+    SummaryPrintGeneratorPtr generator = GetMainFormServices().CreateChannelReportPrintGenerator(*tree);
+    TFormPrintPreview preview(this, "Channel Summary", true, generator.get());
+    preview.PrintWithoutPreview();
+}

@@ -1,0 +1,100 @@
+#include "app/shell/program_services.h"
+
+#include "app/dialogs/startup_trace.h"
+#include "calibration/editors/calibration_editor_windows.h"
+#include "commssetup/comms_setup_services.h"
+#include "connections/aux_output_seam.h"
+#include "details/windows/event_details_windows.h"
+#include "display/panel_studio_dbc_export.h"
+#include "display/windows/form_hex_upgrade.h"
+#include "display/windows/panel_studio_view.h"
+#include "setup/outputs/aux_outputs_settings.h"
+#include "setup/setup_services.h"
+
+#include "app/shell/calibration_services.h"
+#include "app/channels/kvr_channel_services.h"
+#include "app/shell/config_check_reporter.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/dialogs/error_handler.h"
+#include "app/shell/firmware_services.h"
+#include "app/shell/logging_services.h"
+#include "app/shell/memo_message_window.h"
+#include "app/dialogs/odometer_password.h"
+#include "app/shell/option_records.h"
+#include "channels/dictionary/filer_messages.h"
+#include "comms/comms_messages.h"
+#include "comms/ip_discovery.h"
+#include "config/document/config_messages.h"
+#include "config/memo_message_seam.h"
+#include "conversion/config_import.h"
+#include "conversion/converter_chains.h"
+#include "details/details_collection.h"
+#include "details/details_services.h"
+#include "firmware/memo_close.h"
+#include "logging/log_image.h"
+#include "workflow/config_sender.h"
+#include "workflow/log_status_check.h"
+
+void InstallProgramServices()
+{
+    // With the start-up trace on, prompts are answered and logged from the first.
+    InstallStartupTracePrompts();
+    // The channel files report through the error reporter's quiet mode too.
+    SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
+    // The channel windows work on the KVR documents and their trees.
+    InstallKvrChannelServices();
+    // Files whose pins carry calibrations open through the calibration model.
+    InstallCalibrationServices();
+    // The logger's maintenance windows run through the shell's modal seam.
+    SetMaintenanceWindowRunner(&ExecDialog);
+    // The configuration code reports through the error reporter too, and
+    // shows its long lists of conflicts in the memo message window.
+    SetConfigMessageReporter(&ShowErrorMessage);
+    static CShellConfigCheckReporter checkReporter;
+    SetConfigCheckReporter(&checkReporter);
+    static CMemoMessageWindowSeam memoMessages;
+    SetMemoMessageSeam(&memoMessages);
+    SetOdometerUnitsLookup(&ListedChannelUnits);
+    // Older configuration files open through the families' version chains.
+    InstallConverterChains();
+    // Import Dash Configuration reads the dash loggers' files through them.
+    InstallConfigImport();
+    // Device communications report and ask through the error reporter.
+    CommsErrorReporter commsReporter;
+    commsReporter.ShowErrorMessage = &ShowErrorMessage;
+    commsReporter.IsQuietErrors = &IsQuietErrors;
+    commsReporter.AddQuietMessage = &AddQuietMessage;
+    SetCommsErrorReporter(commsReporter);
+    InstallDiscoveryServiceRegistry();
+    // The about box lists the firmware files through the loaders.
+    static CFirmwareLoaderServices firmwareLoaders;
+    SetFirmwareServices(&firmwareLoaders);
+    // The configuration and telemetry code reach the details collections,
+    // whose dialogs run through the shell's modal seam.
+    InstallDetailsServices();
+    SetDetailsDialogRunner(&ExecDialog);
+    // A send writes the telemetry description into the telemetry options' folder.
+    SetTelemetryMetadataPathSource([] { return TelemetryOptions::Instance().GetMetadataPath(); });
+    // A send warns of logged data it would lose, as the logging code reads the log status.
+    SetLogStatusCheck([](const std::uint8_t* status) { return HasRetrievableData(LogStatus::Decode(status)); });
+    // Logged data comes from the logger through the logging services.
+    InstallLoggingServices();
+    // The comms filer of every document kind and the import of older comms setup files.
+    InstallCommsSetupServices();
+    // Output modes load from files through the setup's factory; the setup's
+    // windows that the calibration editors open.
+    InstallSetupServices();
+    // Saved configurations get their CAN database beside them.
+    InstallPanelStudioDbcExporter();
+    // The connections editor's output pins open the outputs setup's settings window.
+    SetAuxOutputSettingsWindow(
+        [](IOutputPin* pin, QWidget* owner, CDeviceConfig*) { return EditAuxOutputSettings(pin, owner); });
+    // The calibration windows a pin's calibration opens.
+    InstallCalibrationEditorWindows();
+    // The display module's firmware update of the slave senders.
+    InstallDisplayModuleFirmwareUpdate();
+    // The venue, vehicle and GPS coordinate editors the logging and calculations code opens.
+    InstallEventDetailsWindows();
+    // The communications window asks the display setup's Panel Studio channels.
+    InstallPanelStudioSeam();
+}

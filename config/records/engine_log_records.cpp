@@ -1,0 +1,40 @@
+#include "config/records/engine_log_records.h"
+
+#include "device/device_config.h"
+
+#include <cstring>
+
+namespace engine_log {
+
+namespace {
+
+std::uint8_t* SectionOf(CDeviceConfig* config)
+{
+    std::uint8_t* block = nullptr;
+    if (config == nullptr
+        || config->GetImageSize() < static_cast<std::int32_t>(image_sections::kEngineLogs + sizeof(ENGINE_LOG_SECTION)))
+        return nullptr;
+    return GetEngineLogSettings(config->GetImage(), block) ? block : nullptr;
+}
+
+} // namespace
+
+ENGINE_LOG_SECTION Read(CDeviceConfig* config)
+{
+    ENGINE_LOG_SECTION section;
+    std::memset(static_cast<void*>(&section), 0, sizeof section);
+    if (const std::uint8_t* block = SectionOf(config))
+        std::memcpy(static_cast<void*>(&section), block, sizeof section);
+    return section;
+}
+
+bool Write(CDeviceConfig* config, const ENGINE_LOG_SECTION& section)
+{
+    std::uint8_t* block = SectionOf(config);
+    if (block == nullptr)
+        return false;
+    std::memcpy(block, &section, sizeof section);
+    return true;
+}
+
+} // namespace engine_log

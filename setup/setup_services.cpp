@@ -1,0 +1,13 @@
+#include "setup/setup_services.h"
+
+#include "device/auxiliary_mode.h"
+#include "setup/pullup/pullup_resistance.h"
+#include "setup/outputs/auxiliary_mode_factory.h"
+#include "setup/tables/table_graph_forms.h"
+
+void InstallSetupServices()
+{
+    SetAuxiliaryModeMaker(&MakeAuxiliaryModeByName);
+    InstallPullupResistanceWindow();
+    InstallTableGraphViews();
+}

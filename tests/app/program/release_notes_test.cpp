@@ -1,0 +1,70 @@
+// Help › Release Notes and the help pages come from the program's data folder.
+#include "app/shell/form_main.h"
+#include "app/help/html_help.h"
+#include "app/dialogs/shell_open.h"
+#include "foundation/file_utils.h"
+#include "foundation/version_info.h"
+#include "platform/ansi_text.h"
+#include "platform/system_folders.h"
+#include "tests/app/shell/form_main_test_support.h"
+#include "tests/support/scripted_prompts.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class ReleaseNotes : public formmaintest::MainFormFixture {};
+
+// The page the build puts in the built program's data folder.
+QByteArray ShippedPage()
+{
+    const QString program = QFileInfo(QString::fromLocal8Bit(KVR_MANAGER_PATH)).absolutePath();
+    QFile page(AnsiToUnicode(AppendPathName(ProgramDataFolderOf(UnicodeToAnsi(program)), "readme.htm")));
+    return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+}
+
+TEST_F(ReleaseNotes, TheMenuItemOpensTheShippedPage)
+{
+    const QByteArray shipped = ShippedPage();
+    ASSERT_FALSE(shipped.isEmpty()) << "no readme.htm beside the built program";
+    // The version the page names is the program's own.
+    const std::string version = GetFileVersionText();
+    EXPECT_TRUE(shipped.contains("<title>KVR Manager " + QByteArray::fromStdString(version).left(version.rfind('.'))
+                                 + " Release Notes</title>"))
+        << version;
+    EXPECT_FALSE(shipped.contains('@')) << "a setting of the build was left unfilled";
+
+    // Side by side test processes share the data folder; the fixture holds its lock.
+    const std::string path = AppendPathName(ProgramDataFolder(), "readme.htm");
+    QFile copy(AnsiToUnicode(path));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(shipped);
+    copy.close();
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } remove{copy.fileName()};
+
+    std::vector<std::string> opened;
+    struct RestoreOpener {
+        ShellOpener previous;
+        ~RestoreOpener() { SetShellOpener(std::move(previous)); }
+    } restore{SetShellOpener([&](const std::string& file) {
+        opened.push_back(file);
+        return 42;
+    })};
+
+    TFormMain& form = Create();
+    kvrtest::ScriptedPrompts prompts;
+    form.MenuItemReadMe->trigger();
+    EXPECT_EQ(opened, std::vector<std::string>{path});
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
+TEST(DataFolder, HelpPagesAreInTheDataFolder)
+{
+    EXPECT_EQ(DefaultHelpFilePath(), AppendPathName(ProgramDataFolder(), "help"));
+}
+
+} // namespace

@@ -1,0 +1,458 @@
+#pragma once
+
+// Stand-ins for the subsystems around the main window, recording what the
+// window asks of them, and a fixture that installs them.
+#include "app/channels/kvr_channel_services.h"
+#include "app/dialogs/application.h"
+#include "comms/connection_manager.h"
+#include "app/dialogs/dialog_seam.h"
+#include "app/shell/form_main.h"
+#include "app/shell/logging_services.h"
+#include "firmware/main_form_firmware_helper.h"
+#include "app/shell/main_form_services.h"
+#include "app/shell/product_services.h"
+#include "app/dialogs/simulation_windows.h"
+#include "channels/dictionary/channel_list_filer.h"
+#include "channels/dictionary/filer_messages.h"
+#include "config/document/device_config_t.h"
+#include "app/controls/window_message.h"
+#include "foundation/file_utils.h"
+#include "foundation/history_list.h"
+#include "foundation/named_directories.h"
+#include "foundation/registry_keys.h"
+#include "platform/exception.h"
+#include "tests/support/test_support.h"
+#include "workflow/main_form_device_config_helper.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace formmaintest {
+
+// What the window asked for, in order.
+using CallLog = std::vector<std::string>;
+
+inline bool Contains(const CallLog& log, const std::string& call)
+{
+    return std::find(log.begin(), log.end(), call) != log.end();
+}
+
+inline std::ptrdiff_t IndexOf(const CallLog& log, const std::string& call)
+{
+    const auto found = std::find(log.begin(), log.end(), call);
+    return found == log.end() ? -1 : found - log.begin();
+}
+
+// A blank KVR document over the default channel list, for the windows the
+// menus open over a loaded configuration.
+class BlankConfiguration {
+public:
+    CDeviceConfig* Get()
+    {
+        if (!m_document) {
+            // Made quietly: no channel file is looked for.
+            SetFilerQuietMode([] { return true; }, [](const QString&) {});
+            m_defaults = std::make_unique<CChannelListFiler>(nullptr);
+            m_document = std::make_unique<CDeviceConfigT<Dev_WFT>>();
+            m_document->SetChannelListFiler(new CChannelListFiler(m_defaults.get()), true);
+            m_document->GetChannelListFiler()->ResetToParent();
+            SetFilerQuietMode(nullptr, nullptr);
+        }
+        return m_document.get();
+    }
+
+private:
+    // The channel windows reach the document through the KVR services the program installs.
+    KvrChannelWindowsScope m_channels;
+    std::unique_ptr<CChannelListFiler> m_defaults;
+    std::unique_ptr<CDeviceConfigT<Dev_WFT>> m_document;
+};
+
+class FakeConfigHelper : public CMainFormDeviceConfigHelper {
+public:
+    FakeConfigHelper(TFormMain& mainForm, CallLog& log) : MainForm(mainForm), Log(log) {}
+
+    CDeviceConfig* GetDeviceConfig() override { return Loaded ? Configuration.Get() : nullptr; }
+    THistoryList* GetHistory() override
+    {
+        if (!History)
+            History = std::make_unique<THistoryList>(ConfigHistorySubKey, HKEY_CURRENT_USER, GetAppKeyPath(),
+                                                     ConfigHistoryMaximum);
+        return History.get();
+    }
+    QString HistoryDisplayName(const std::string& path) override { return ConfigHistoryDisplayName(path); }
+    void NewConfiguration() override
+    {
+        Log.push_back("new");
+        if (ThrowOnNew)
+            throw Exception("Nobody expected this");
+    }
+    void OpenConfigurationDialog() override { Log.push_back("open dialog"); }
+    bool Save(bool) override { Log.push_back("save"); return true; }
+    bool SaveAs(bool) override { Log.push_back("save as"); return true; }
+    void GetConfiguration() override { Log.push_back("get configuration"); }
+    bool OpenConfigFile(const std::string& fileName) override
+    {
+        Log.push_back("open " + fileName);
+        Loaded = true;
+        MainForm.RefreshState();
+        return true;
+    }
+    void OpenHistoryItem(int index) override { Log.push_back("open history " + std::to_string(index)); }
+    bool QueryCloseConfiguration() override
+    {
+        Log.push_back("query close");
+        return CloseAnswer;
+    }
+    void ResetPushButtonBeacons() override { Log.push_back("reset beacons"); }
+    void RunSetupForm(QDialog* form, bool allow) override
+    {
+        Log.push_back(std::string("setup ") + (allow ? "allowed" : "needs configuration"));
+        if (form != nullptr && (Loaded || allow))
+            ExecDialog(*form);
+    }
+    void SetCurrentFileName(const std::string& fileName) override
+    {
+        Log.push_back("current file '" + fileName + "'");
+        MainForm.setWindowTitle(Application().Title());
+    }
+    void SetModified(bool modified) override { Log.push_back(modified ? "modified" : "not modified"); }
+    bool SendConfiguration(void*) override
+    {
+        Log.push_back("send");
+        return true;
+    }
+
+    TFormMain& MainForm;
+    CallLog& Log;
+    BlankConfiguration Configuration;
+    bool Loaded = false;
+    bool CloseAnswer = true;
+    bool ThrowOnNew = false;
+    std::unique_ptr<THistoryList> History;
+};
+
+class FakeFirmwareHelper : public IMainFormFirmwareHelper {
+public:
+    FakeFirmwareHelper(CallLog& log, std::string version) : Log(log), Version(std::move(version)) {}
+    std::string GetUpgradeFileName() override { return "kvr.pkg"; }
+    std::string GetPackageVersion() override { return Version; }
+    void UpgradeFirmware(QWidget*) override { Log.push_back("upgrade firmware"); }
+
+    CallLog& Log;
+    std::string Version;
+};
+
+class FakeProduct : public IProductServices {
+public:
+    explicit FakeProduct(CallLog& log) : Log(log) {}
+    std::unique_ptr<IMainFormFirmwareHelper> CreateFirmwareHelper() override
+    {
+        Log.push_back("create firmware helper");
+        return std::make_unique<FakeFirmwareHelper>(Log, PackageVersion);
+    }
+    std::unique_ptr<CMainFormDeviceConfigHelper> CreateDeviceConfigHelper(TFormMain& mainForm,
+                                                                          IMainFormFirmwareHelper* firmware) override
+    {
+        Log.push_back(firmware != nullptr ? "create config helper with firmware helper" : "create config helper");
+        auto helper = std::make_unique<FakeConfigHelper>(mainForm, Log);
+        helper->Loaded = StartLoaded;
+        LastHelper = helper.get();
+        return helper;
+    }
+    QString GetSingleInstanceName() override { return QString::fromLatin1(KvrSingleInstanceName); }
+    void RegisterDiscoveryServiceTypes() override { Log.push_back("register discovery"); }
+
+    CallLog& Log;
+    std::string PackageVersion;
+    bool StartLoaded = false;
+    FakeConfigHelper* LastHelper = nullptr;
+};
+
+// The real list with the store replaced by the call log.
+class FakeConnections : public CDeviceConnectionMgr {
+public:
+    explicit FakeConnections(CallLog& log) : Log(log) {}
+    void AddCan(const std::string& name) { Add(std::make_unique<CCANDeviceConnectionInfo>(true, &name)); }
+    void AddIp(const std::string& name, std::uint16_t serial)
+    {
+        auto ip = std::make_unique<CIPDeviceConnectionInfo>(&name);
+        ip->SetSerialNumber(serial);
+        Add(std::move(ip));
+    }
+    bool Load() override
+    {
+        Log.push_back("load connections");
+        return GetCount() > 0;
+    }
+    bool Save() override
+    {
+        Log.push_back("save connections " + std::to_string(GetCurrentIndex()));
+        return true;
+    }
+
+    CallLog& Log;
+};
+
+class FakeRetrieve : public CLoggingRetrieve {
+public:
+    FakeRetrieve(CallLog& log, int flags, bool unloads) : Log(log), Flags(flags), Unloads(unloads) {}
+    bool UnloadToFolder(const QString& report) override
+    {
+        Log.push_back("unload report '" + report.toStdString() + "'");
+        return Unloads;
+    }
+    void Run(IProgress* progress, int mode) override
+    {
+        Log.push_back("run " + std::to_string(Flags) + " mode " + std::to_string(mode)
+                      + (progress != nullptr ? " with progress" : ""));
+    }
+    void EraseLoggingMemory(IProgress*) override { Log.push_back("erase " + std::to_string(Flags)); }
+    void ConvertImageFile(const std::string& file, const std::string&, IProgress*) override
+    {
+        Log.push_back("convert " + file);
+    }
+    std::string GetOperationTitle() const override { return "Convert"; }
+
+    CallLog& Log;
+    int Flags;
+    bool Unloads;
+};
+
+class FakeLogging : public ILoggingServices {
+public:
+    explicit FakeLogging(CallLog& log) : Log(log) {}
+    std::unique_ptr<CLoggingRetrieve> CreateLoggingRetrieve(int flags) override
+    {
+        return std::make_unique<FakeRetrieve>(Log, flags, UnloadSucceeds);
+    }
+    void RetrieveUsbLog(QWidget*, const QString& drive, bool erase) override
+    {
+        Log.push_back("usb " + drive.toStdString() + (erase ? " erase" : ""));
+    }
+    CallLog& Log;
+    bool UnloadSucceeds = true;
+};
+
+class FakeServices : public IMainFormServices {
+public:
+    explicit FakeServices(CallLog& log) : Log(log) {}
+    bool ChannelDictionaryLoaded() override
+    {
+        Log.push_back("dictionary");
+        return DictionaryLoads;
+    }
+    SummaryPrintGeneratorPtr CreateChannelReportPrintGenerator(CKvrConfigTree&) override
+    {
+        throw Exception("no report in these tests");
+    }
+    bool CheckChannels(CDeviceConfig&, bool withMessages) override
+    {
+        Log.push_back(withMessages ? "check channels with messages" : "check channels");
+        return ChannelsPass;
+    }
+    void RunConfigUpgrade(const std::string& marker, const std::string& folder) override
+    {
+        // The folder of the named directory, without its default.
+        const bool named = folder == GetNamedDirectory(KvrConfigFilesDir, false);
+        Log.push_back("upgrade " + marker + (named ? " in the configuration folder" : " elsewhere"));
+    }
+    void LoadCommsDeviceTypeLists() override
+    {
+        Log.push_back("device types");
+        if (DeviceTypesFail)
+            throw Exception("Registry key CANDeviceList is missing");
+    }
+    bool EventSettingsOutOfDate() override
+    {
+        Log.push_back("event settings");
+        return EventOutOfDate;
+    }
+
+    CallLog& Log;
+    bool DictionaryLoads = true;
+    bool DeviceTypesFail = false;
+    bool ChannelsPass = true;
+    bool EventOutOfDate = false;
+};
+
+// A modeless simulation window that answers its close query as told and then
+// reports its close to the main window.
+class FakeSimulation : public QWidget, public ISimulationWindow {
+public:
+    explicit FakeSimulation(CallLog& log) : Log(log) { setObjectName(QStringLiteral("FormSimulateByFunction")); }
+    ~FakeSimulation() override { Log.push_back("simulation destroyed"); }
+    QWidget* Window() override { return this; }
+    void SetMainForm(TFormMain* mainForm) override { MainForm = mainForm; }
+    bool ReadDeviceConfiguration() override { return ReadsDevice; }
+    bool CloseQuery() override
+    {
+        Log.push_back(std::string("simulation close query") + (isMinimized() ? " minimised" : ""));
+        if (AgreesToClose && MainForm != nullptr)
+            PostWindowMessage(MainForm, WM_SIMULATE_CLOSED, 0,
+                              reinterpret_cast<std::intptr_t>(static_cast<ISimulationWindow*>(this)));
+        return AgreesToClose;
+    }
+
+    CallLog& Log;
+    TFormMain* MainForm = nullptr;
+    bool ReadsDevice = true;
+    bool AgreesToClose = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (CloseQuery())
+            event->accept();
+        else
+            event->ignore();
+    }
+};
+
+// The simulation and Monitor Channels windows, which are not built yet.
+class FakeSimulations {
+public:
+    explicit FakeSimulations(CallLog& log) : Log(log)
+    {
+        m_previous = SetSimulationWindowMakers({[this] { return Simulate(); }, [this](QWidget*) {
+                                                    Log.push_back("create monitor");
+                                                    return std::unique_ptr<ISimulationWindow>();
+                                                }});
+    }
+    ~FakeSimulations() { SetSimulationWindowMakers(std::move(m_previous)); }
+    FakeSimulations(const FakeSimulations&) = delete;
+    FakeSimulations& operator=(const FakeSimulations&) = delete;
+
+    CallLog& Log;
+    bool SimulationReadsDevice = true;
+    bool SimulationAgreesToClose = true;
+    FakeSimulation* LastSimulation = nullptr;
+
+private:
+    std::unique_ptr<ISimulationWindow> Simulate()
+    {
+        Log.push_back("create simulation");
+        auto window = std::make_unique<FakeSimulation>(Log);
+        window->ReadsDevice = SimulationReadsDevice;
+        window->AgreesToClose = SimulationAgreesToClose;
+        LastSimulation = window.get();
+        return window;
+    }
+
+    SimulationWindowMakers m_previous;
+};
+
+// Test processes that run side by side share the program's folder, where
+// the main window looks for its files: one main window test at a time.
+class ProgramFolderLock {
+public:
+    ProgramFolderLock()
+    {
+        const std::string path = AppendPathName(GetApplicationDirectory(), "form-main-test.lock");
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~ProgramFolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ProgramFolderLock(const ProgramFolderLock&) = delete;
+    ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// The windows of other subsystems: each is recorded by its name and closed
+// at once, as if cancelled.
+class RunDialogs : public IDialogSeam {
+public:
+    explicit RunDialogs(CallLog& log) : m_log(log), m_previous(SetDialogSeam(this)) {}
+    ~RunDialogs() override { SetDialogSeam(m_previous); }
+    int Exec(QDialog& dialog) override
+    {
+        m_log.push_back("shown " + dialog.objectName().toStdString());
+        if (OnShown)
+            return OnShown(dialog);
+        return QDialog::Rejected;
+    }
+    // Answers in place of cancelling, when set.
+    std::function<int(QDialog&)> OnShown;
+
+private:
+    CallLog& m_log;
+    IDialogSeam* m_previous;
+};
+
+// Installs the stand-ins for one test and gives the application its title.
+class MainFormFixture : public ::testing::Test {
+protected:
+    MainFormFixture()
+        : Dialogs(Log), Product(Log), Connections(Log), Logging(Log), Services(Log), Simulations(Log)
+    {
+        Application().Reset();
+        m_title = Application().Title();
+        Application().SetTitle(QStringLiteral("Quarn KVR Manager"));
+        m_product = SetProductServices(&Product);
+        m_connections = SetDeviceConnectionMgr(&Connections);
+        m_logging = SetLoggingServices(&Logging);
+        m_services = SetMainFormServices(&Services);
+    }
+    ~MainFormFixture() override
+    {
+        Form.reset();
+        SetProductServices(m_product);
+        SetDeviceConnectionMgr(m_connections);
+        SetLoggingServices(m_logging);
+        SetMainFormServices(m_services);
+        Application().SetTitle(m_title);
+        Application().Reset();
+    }
+
+    // A window whose batch decision and start-up run with these arguments.
+    TFormMain& Create(const QStringList& arguments = {})
+    {
+        Form = std::make_unique<TFormMain>(nullptr);
+        Form->Arguments = arguments;
+        return *Form;
+    }
+    FakeConfigHelper& Helper() { return *Product.LastHelper; }
+    // Runs the posted batch decision and, when the window is shown, the start-up.
+    bool RunStartup()
+    {
+        return kvrtest::WaitFor([this] { return Application().Terminated() || Contains(Log, "event settings"); });
+    }
+    bool Started() const { return Contains(Log, "dictionary"); }
+
+    ProgramFolderLock FolderLock;
+    CallLog Log;
+    RunDialogs Dialogs;
+    FakeProduct Product;
+    FakeConnections Connections;
+    FakeLogging Logging;
+    FakeServices Services;
+    FakeSimulations Simulations;
+    std::unique_ptr<TFormMain> Form;
+
+private:
+    QString m_title;
+    IProductServices* m_product;
+    CDeviceConnectionMgr* m_connections;
+    ILoggingServices* m_logging;
+    IMainFormServices* m_services;
+};
+
+} // namespace formmaintest

@@ -1,0 +1,441 @@
+// The main window over the real configuration helper: File > New, Save As,
+// Open, the recent files and the close query.
+#include "app/shell/app_config_workflow_shell.h"
+#include "app/files/file_manager.h"
+#include "app/dialogs/new_config.h"
+#include "app/dialogs/progress_multi.h"
+#include "config/document/config_image.h"
+#include "config/file/device_config_filer.h"
+#include "conversion/converter_chains.h"
+#include "device/interface_id.h"
+#include "device/kvr/kvr_devices_factory.h"
+#include "device/singleton.h"
+#include "device/slave_devices_mgr.h"
+#include "tests/comms/discovery_test_support.h"
+#include "tests/simlogger/sim_peripherals.h"
+#include "tests/workflow/fake_firmware_loaders.h"
+#include "tests/workflow/send_test_support.h"
+#include "workflow/slave_records.h"
+#include "channels/dictionary/filer_messages.h"
+#include "details/detail_confirm_options.h"
+#include "details/event_details.h"
+#include "foundation/prompt.h"
+#include "tests/app/shell/form_main_test_support.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/workflow/transfer_test_support.h"
+#include "workflow/kvr_main_form_device_config_helper.h"
+#include "platform/registry.h"
+#include "foundation/registry_keys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QApplication>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+using namespace formmaintest;
+
+// The shell as it ships, but for the channel file options: they are read
+// once per process, and another test reads them first.
+class WorkflowShell : public CAppConfigWorkflowShell {
+public:
+    bool MergeChannelsOnSave() override { return false; }
+};
+
+// The product as it ships, with the workflow's own helper over the shell.
+class WorkflowProduct : public FakeProduct {
+public:
+    using FakeProduct::FakeProduct;
+    std::unique_ptr<CMainFormDeviceConfigHelper> CreateDeviceConfigHelper(TFormMain& mainForm,
+                                                                          IMainFormFirmwareHelper* firmware) override
+    {
+        auto helper = std::make_unique<CKVRMainFormDeviceConfigHelper>(mainForm, firmware, Shell);
+        Helper = helper.get();
+        return helper;
+    }
+    WorkflowShell Shell;
+    CKVRMainFormDeviceConfigHelper* Helper = nullptr;
+};
+
+// Answers the file windows with the next scripted name and the new
+// configuration window with a blank configuration; runs every other window.
+class FileWindows : public IDialogSeam {
+public:
+    FileWindows() : m_previous(SetDialogSeam(this)) {}
+    ~FileWindows() override
+    {
+        SetDialogSeam(m_previous);
+        EXPECT_TRUE(Names.empty()) << "a scripted file window never came up";
+    }
+    int Exec(QDialog& dialog) override
+    {
+        Shown.push_back(dialog.metaObject()->className());
+        if (qobject_cast<TFormNewConfig*>(&dialog))
+            return QDialog::Accepted;
+        if (auto* files = qobject_cast<TFormFileManager*>(&dialog)) {
+            if (Names.empty()) {
+                ADD_FAILURE() << "Unexpected file window";
+                return QDialog::Rejected;
+            }
+            files->FileName = Names.front();
+            Names.pop_front();
+            return QDialog::Accepted;
+        }
+        return dialog.exec();
+    }
+
+    std::deque<std::string> Names;
+    std::vector<std::string> Shown;
+
+private:
+    IDialogSeam* m_previous;
+};
+
+bool AlwaysQuiet()
+{
+    return true;
+}
+
+void DropMessage(const QString&) {}
+
+// The details confirmation as the workflow meets it: answers as told and
+// keeps the parts each confirmation showed.
+class ScriptedConfirmations : public IEventDetails {
+public:
+    ScriptedConfirmations() : m_previous(SetEventDetails(this)) {}
+    ~ScriptedConfirmations() override { SetEventDetails(m_previous); }
+    bool EditVehicle(QWidget*, CVehicle&) override { return false; }
+    bool EditVenue(QWidget*, CVenue&) override { return false; }
+    void ShowDetails(QWidget*, int) override {}
+    bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override { return false; }
+    bool ConfirmDetails(QWidget*, int detailsMask, const ConfirmTexts&) override
+    {
+        Masks.push_back(detailsMask);
+        return Answer;
+    }
+
+    bool Answer = true;
+    std::vector<int> Masks;
+
+private:
+    IEventDetails* m_previous;
+};
+
+class MainWindowWorkflow : public MainFormFixture {
+protected:
+    MainWindowWorkflow() : Workflow(Log)
+    {
+        SetProductServices(&Workflow);
+        SetFilerQuietMode(&AlwaysQuiet, &DropMessage);
+        SetNamedDirectory(KvrConfigFilesDir, Personal.path().toStdString());
+        SetNamedDirectory(KvrConfigSaveBackupsDir, Backups.path().toStdString());
+        SetNamedDirectory(ConfigurationTemplatesDir, Templates.path().toStdString());
+        SetNamedDirectory(UserChannelFilesDir, UserChannels.path().toStdString());
+    }
+    ~MainWindowWorkflow() override
+    {
+        Form.reset();
+        SetFilerQuietMode(nullptr, nullptr);
+        SetProductServices(&Product);
+    }
+
+    std::string InPersonal(const std::string& name) const
+    {
+        return QDir(Personal.path()).filePath(QString::fromStdString(name)).toStdString();
+    }
+    QStringList HistoryItems() const
+    {
+        QStringList texts;
+        const QList<QAction*> items = Form->SubMenuFile->actions();
+        for (qsizetype i = items.indexOf(Form->MenuItemStartHistoryBar) + 1;
+             i < items.indexOf(Form->MenuItemEndHistoryBar); ++i)
+            texts << items[i]->text();
+        return texts;
+    }
+
+    QTemporaryDir Personal, Backups, Templates, UserChannels;
+    WorkflowProduct Workflow;
+    FileWindows Files;
+    ScriptedConfirmations Confirmations;
+};
+
+TEST_F(MainWindowWorkflow, NewSaveAsAndOpenThroughTheFileMenu)
+{
+    TFormMain& form = Create();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager"));
+    EXPECT_FALSE(form.MenuItemFileSave->isEnabled());
+
+    form.MenuItemFileNewClick();
+    ASSERT_NE(form.GetDeviceConfig(), nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Untitled"));
+    EXPECT_TRUE(form.MenuItemFileSave->isEnabled());
+
+    const std::string first = InPersonal("Silverstone.K17");
+    Files.Names.push_back(first);
+    form.MenuItemFileSaveAsClick();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(first)));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Silverstone"));
+
+    // A second file, then back to the first through Open.
+    const std::string second = InPersonal("Spa.K17");
+    Files.Names.push_back(second);
+    form.MenuItemFileSaveAsClick();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
+    EXPECT_EQ(HistoryItems(), QStringList{QStringLiteral("&1 Silverstone")});
+
+    Files.Names.push_back(first);
+    form.MenuItemFileOpenClick();
+    EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), first);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Silverstone"));
+    EXPECT_EQ(HistoryItems(), QStringList{QStringLiteral("&1 Spa")});
+    EXPECT_EQ(Files.Shown, (std::vector<std::string>{"TFormNewConfig", "CQrnSaveDialog", "CQrnSaveDialog",
+                                                      "CQrnOpenDialog"}));
+    EXPECT_TRUE(form.grab().save(kvrtest::ArtefactPath(QStringLiteral("main_window_configuration_open.png"))));
+}
+
+TEST_F(MainWindowWorkflow, CloseOfAModifiedConfigurationAsksAndCancelKeepsTheWindow)
+{
+    TFormMain& form = Create();
+    const std::string fileName = InPersonal("Monza.K17");
+    form.MenuItemFileNewClick();
+    Files.Names.push_back(fileName);
+    form.MenuItemFileSaveAsClick();
+    ASSERT_EQ(Workflow.Helper->GetCurrentFileName(), fileName);
+    // As the channel options window marks it.
+    form.DeviceConfigHelper->SetModified(true);
+
+    {
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDCANCEL);
+        EXPECT_FALSE(form.FormCloseQuery());
+        EXPECT_EQ(prompts.Last().Text, QStringLiteral("Changes have been made to the currently loaded configuration.\n"
+                                                      "Do you want to save the changes ?"));
+        EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Quarn KVR Manager - Monza"));
+    }
+    EXPECT_NE(form.GetDeviceConfig(), nullptr);
+    EXPECT_TRUE(Workflow.Helper->IsModified());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Monza"));
+
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDNO);
+    EXPECT_TRUE(form.FormCloseQuery());
+    // Closing leaves the file at the top of the recent files.
+    EXPECT_EQ(Workflow.Helper->GetHistory()->GetNames().front(), fileName);
+}
+
+} // namespace
+
+// Online > Get Configuration with the shell as it ships against the
+// simulated logger as the current connection. With the details to be
+// confirmed the details window's stand-in says it is not there yet and the
+// old configuration stays; without, the configuration read becomes current
+// and unsaved.
+TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
+{
+    TRegistry reg;
+    OpenAppUserKey(reg);
+    reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 0);
+    TFormMain& form = Create();
+    // After the window, which installs the program's connection list.
+    transfertest::ConnectedLogger connected;
+    CDeviceConfigT<Dev_WFT> source;
+    source.GetImage()[300000] = 0x66;
+    source.SetConfigName("Spa.K17");
+    transfertest::StoreSwapped(connected.logger, 0,
+                               transfertest::Bytes(source.GetImage(), source.GetImage() + source.GetImageSize()));
+    form.MenuItemFileNewClick();
+    CDeviceConfig* old = form.GetDeviceConfig();
+    ASSERT_NE(old, nullptr);
+    const bool confirmBefore = DetailConfirmOptions::Instance().OnGetConfig;
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        DetailConfirmOptions::Instance().OnGetConfig = confirm;
+        // A confirmation that is not given keeps the old configuration.
+        Confirmations.Answer = false;
+        Confirmations.Masks.clear();
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDNO).Then(IDOK);
+        form.MenuItemGetDashConfigurationClick();
+        ASSERT_EQ(prompts.Asked().size(), 2u);
+        EXPECT_EQ(prompts.Asked()[1].Caption, "New configuration retrieved");
+        EXPECT_EQ(Confirmations.Masks, confirm ? std::vector<int>{6} : std::vector<int>{});
+        if (confirm) {
+            EXPECT_EQ(form.GetDeviceConfig(), old);
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Untitled"));
+        } else {
+            ASSERT_NE(form.GetDeviceConfig(), old);
+            EXPECT_EQ(form.GetDeviceConfig()->GetImage()[300000], 0x66);
+            EXPECT_TRUE(Workflow.Helper->IsModified());
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
+        }
+    }
+    DetailConfirmOptions::Instance().OnGetConfig = confirmBefore;
+}
+
+// Online > Send Configuration with the shell as it ships against the
+// simulated logger with an RQV3 1234 on its bus, whose firmware is older than
+// its file: Yes updates it through the fake loader while the progress window
+// shows every stage, then the RQV3 and the logger are configured and the
+// stamped configuration is saved.
+// A details confirmation that is not given cancels the send before the
+// logger is written to.
+TEST_F(MainWindowWorkflow, UnconfirmedDetailsCancelTheSend)
+{
+    TFormMain& form = Create();
+    workflowtest::DeviceBackupFolder backups;
+    workflowtest::InstalledLogStatusCheck logStatus;
+    workflowtest::InstalledLoaders loaders;
+    transfertest::ConnectedLogger connected(workflowtest::LoggerRunning("1.23"));
+    kvrtest::CountedDiscoveryClock clock(&connected.logger);
+    connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
+    form.MenuItemFileNewClick();
+    CDeviceConfig* document = form.GetDeviceConfig();
+    Files.Names.push_back(InPersonal("Zolder.K17"));
+    form.MenuItemFileSaveAsClick();
+    CDeviceConfigT<Dev_WFT> inLogger;
+    inLogger.CopyFrom(*document);
+    WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+    inLogger.GetImage()[300000] = 0x5A;
+    inLogger.UpdateImageCrc();
+    transfertest::StoreSwapped(connected.logger, 0,
+                               transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
+    const transfertest::Bytes before = connected.logger.Area(0);
+
+    const bool confirmBefore = DetailConfirmOptions::Instance().OnSendCfg;
+    DetailConfirmOptions::Instance().OnSendCfg = true;
+    Confirmations.Answer = false;
+    kvrtest::ScriptedPrompts prompts;
+    form.MenuItemSendConfigurationToDashClick();
+    DetailConfirmOptions::Instance().OnSendCfg = confirmBefore;
+    EXPECT_EQ(Confirmations.Masks, std::vector<int>{6});
+    EXPECT_TRUE(connected.logger.Area(0) == before) << "the logger's configuration was written";
+    EXPECT_TRUE(form.isEnabled());
+}
+
+TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
+{
+    TFormMain& form = Create();
+    workflowtest::DeviceBackupFolder backups;
+    workflowtest::InstalledLogStatusCheck logStatus;
+    workflowtest::InstalledLoaders loaders;
+    loaders.Loader.FileVersion = "6.0";
+    transfertest::ConnectedLogger connected(workflowtest::LoggerRunning("1.23"));
+    kvrtest::CountedDiscoveryClock clock(&connected.logger);
+    simlogger::SimCanDevice device = simlogger::SimXqvSlave(1, 1234);
+    device.areas[MemoryArea::ConfigVersion] = {0x02, 0x30};
+    const int rqv3 = connected.logger.AddCanDevice(device);
+    connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
+
+    form.MenuItemFileNewClick();
+    CDeviceConfig* document = form.GetDeviceConfig();
+    auto& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
+    IQuarnDevice* display = factory.CreateSlaveDevice(3, document->GetRootDevice());
+    display->SetSerialNumber(1234);
+    display->SetCanBus(1);
+    InterfaceOf<ISlaveDevicesMgr>(document->GetRootDevice())->AddSlave(display);
+    const std::string fileName = InPersonal("Brands.K17");
+    Files.Names.push_back(fileName);
+    form.MenuItemFileSaveAsClick();
+    // The logger holds this configuration as its first send left it.
+    CDeviceConfigT<Dev_WFT> inLogger;
+    inLogger.CopyFrom(*document);
+    WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+    inLogger.UpdateImageCrc();
+    transfertest::StoreSwapped(connected.logger, 0,
+                               transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
+
+    QStringList rows;
+    loaders.Loader.OnProgram = [&rows] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* window = qobject_cast<TFormProgressMulti*>(widget);
+            if (!window || !window->isVisible())
+                continue;
+            for (int i = 0; i < window->ListView1->topLevelItemCount(); ++i)
+                rows << window->ListView1->topLevelItem(i)->text(0);
+            EXPECT_TRUE(window->grab().save(kvrtest::ArtefactPath(QStringLiteral("send_configuration_progress.png"))));
+        }
+    };
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDYES);
+    form.MenuItemSendConfigurationToDashClick();
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Firmware Change Recommended"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Check KVR Configuration"), QStringLiteral("Halt System"),
+                                 QStringLiteral("Configure RQV3 1234"), QStringLiteral("Configure KVR"),
+                                 QStringLiteral("Restart System")}));
+    EXPECT_EQ(loaders.Loader.Programmed.size(), 1u);
+    // The default options ask for the venue and the vehicle first.
+    EXPECT_EQ(Confirmations.Masks, std::vector<int>{6});
+
+    // The slot carries the CRC of the block the RQV3 holds, and the file has it.
+    const transfertest::Bytes& area = connected.logger.CanDevice(rqv3).areas[39];
+    const std::uint8_t* slot = GetSlaveSlot(form.GetDeviceConfig()->GetImage(), 0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(ReadImageInt16(slot, slave_block::kSlotBlockCrc), static_cast<std::int16_t>(area[1] | area[0] << 8));
+    EXPECT_FALSE(Workflow.Helper->IsModified());
+    CDeviceConfigT<Dev_WFT> saved;
+    ASSERT_TRUE(saved.GetFiler()->Load(fileName, nullptr, nullptr));
+    EXPECT_EQ(ReadImageInt16(GetSlaveSlot(saved.GetImage(), 0), slave_block::kSlotBlockCrc),
+              ReadImageInt16(slot, slave_block::kSlotBlockCrc));
+    // The main window works again.
+    EXPECT_TRUE(form.isEnabled());
+}
+
+// A configuration file of an older version opened through the recent files
+// and through File > Open goes through the KVR chain: it becomes current,
+// unsaved, under the current version's name, the old name leaves the recent
+// files and the old file itself is never rewritten.
+TEST_F(MainWindowWorkflow, OpeningAnOlderFileConvertsItUnderTheCurrentName)
+{
+    InstallConverterChains();
+    const std::string oldName = InPersonal("car.K12");
+    const std::string newName = InPersonal("car.K17");
+    std::string oldBytes(473988, '\0');
+    oldBytes[4] = 120;
+    {
+        QFile file(QString::fromStdString(oldName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(oldBytes.data(), static_cast<qint64>(oldBytes.size())),
+                  static_cast<qint64>(oldBytes.size()));
+    }
+    TFormMain& form = Create();
+    THistoryList* history = Workflow.Helper->GetHistory();
+    for (const std::string& name : std::vector<std::string>(history->GetNames()))
+        history->Remove(name, false);
+
+    for (const bool throughHistory : {true, false}) {
+        SCOPED_TRACE(throughHistory);
+        history->Add(oldName, true);
+        form.RebuildHistoryMenu();
+        ASSERT_EQ(HistoryItems().first(), QStringLiteral("&1 car"));
+        kvrtest::ScriptedPrompts prompts;
+        if (throughHistory) {
+            const QList<QAction*> items = form.SubMenuFile->actions();
+            items[items.indexOf(form.MenuItemStartHistoryBar) + 1]->trigger();
+        } else {
+            // The configuration converted before is unsaved: not kept.
+            prompts.Then(IDNO);
+            Files.Names.push_back(oldName);
+            form.MenuItemFileOpenClick();
+        }
+        ASSERT_NE(form.GetDeviceConfig(), nullptr);
+        EXPECT_EQ(form.GetDeviceConfig()->GetImageVersion(), 170);
+        EXPECT_EQ(form.GetDeviceConfig()->GetImageSize(), 811352);
+        EXPECT_TRUE(Workflow.Helper->IsModified());
+        EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), newName);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - car"));
+        const std::vector<std::string>& names = history->GetNames();
+        EXPECT_EQ(std::find(names.begin(), names.end(), oldName), names.end());
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(newName)));
+        QFile file(QString::fromStdString(oldName));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), oldBytes);
+    }
+    SetCfgConvertVectFactory(nullptr);
+}
