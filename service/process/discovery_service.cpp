@@ -101,13 +101,13 @@ int CDiscoveryService::RunOnBus(QCoreApplication& application)
         QCoreApplication::quit();
     });
 
-    if (!Succeeded(PreMessageLoop()))
+    if (!com::Succeeded(PreMessageLoop()))
         return 1;
     application.exec();
-    const HRESULT result = PostMessageLoop();
+    const com::HRESULT result = PostMessageLoop();
     if (system)
         LogEvent("Service stopped");
-    return Succeeded(result) ? 0 : 1;
+    return com::Succeeded(result) ? 0 : 1;
 }
 
 bool CDiscoveryService::CheckSingleInstance(int tries)
@@ -166,10 +166,10 @@ bool CDiscoveryService::TryLockInstance()
     return true;
 }
 
-HRESULT CDiscoveryService::PreMessageLoop()
+com::HRESULT CDiscoveryService::PreMessageLoop()
 {
     if (CheckSingleInstance(kInstanceTries))
-        return E_FAIL;
+        return com::E_FAIL;
     if (m_mode == RunMode::Session) {
         m_monitor = std::make_unique<CShutdownMonitor>(GetModuleLock(), kShutdownTimeout, [] {
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
@@ -180,10 +180,10 @@ HRESULT CDiscoveryService::PreMessageLoop()
     }
     if (m_window)
         m_window->AddTrayIcon();
-    return S_OK;
+    return com::S_OK;
 }
 
-HRESULT CDiscoveryService::PostMessageLoop()
+com::HRESULT CDiscoveryService::PostMessageLoop()
 {
     if (m_nameOwned) {
         ReleaseBusName(m_bus, QLatin1String(kBusName));
@@ -199,7 +199,7 @@ HRESULT CDiscoveryService::PostMessageLoop()
     }
     if (m_mode == RunMode::Session)
         std::this_thread::sleep_for(kPauseAfterRevoke);
-    return S_OK;
+    return com::S_OK;
 }
 
 void CDiscoveryService::ShowError(const QString& caption, const QString& text) const

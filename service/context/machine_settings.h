@@ -15,5 +15,8 @@ std::string MachineSettingsFile();
 // or the value is of another type.
 std::optional<std::uint32_t> ReadMachineDword(const std::string& file, const std::wstring& keyPath,
                                               const std::wstring& valueName);
+// A REG_SZ value, the same way.
+std::optional<std::string> ReadMachineText(const std::string& file, const std::wstring& keyPath,
+                                           const std::wstring& valueName);
 
 } // namespace qrn
