@@ -7,7 +7,6 @@
 #include <avahi-client/publish.h>
 #include <avahi-common/error.h>
 
-#include <algorithm>
 #include <optional>
 
 namespace qrn::mdns {
@@ -65,9 +64,8 @@ private:
                          const char* hostName, const AvahiAddress* address, uint16_t port, AvahiStringList* txt,
                          AvahiLookupResultFlags, void* self)
     {
-        // The client library hands the record's items last first.
-        std::vector<std::string> items = ItemsOf(txt);
-        std::reverse(items.begin(), items.end());
+        // The client library hands the record's items in record order.
+        const std::vector<std::string> items = ItemsOf(txt);
         std::optional<Address> converted;
         if (address)
             converted = FromLibraryAddress(*address);
@@ -86,7 +84,7 @@ public:
     ~CClientEntryGroup() override
     {
         if (m_group)
-            avahi_entry_group_free(m_group);
+            FreeClientEntryGroup(m_group);
     }
     bool Start(AvahiClient* client)
     {
@@ -128,6 +126,8 @@ public:
         int error = 0;
         AvahiClient* client = avahi_client_new(poll, AvahiClientFlags(0), &CClientBackend::Callback, this, &error);
         if (!client) {
+            // A state callback may have seen the client the library then freed.
+            m_client = nullptr;
             DebugTrace("CClientBackend: no client: %s\n", avahi_strerror(error));
             return false;
         }

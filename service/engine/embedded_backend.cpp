@@ -13,6 +13,7 @@
 #include <avahi-core/lookup.h>
 #include <avahi-core/publish.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace qrn::mdns {
@@ -78,9 +79,12 @@ private:
         std::optional<Address> converted;
         if (address)
             converted = FromLibraryAddress(*address);
+        // The server's parsed list holds the record's items last first.
+        std::vector<std::string> items = ItemsOf(txt);
+        std::reverse(items.begin(), items.end());
         static_cast<CServerResolver*>(self)->m_handler->OnResolve(
             interface, protocol, event == AVAHI_RESOLVER_FOUND ? kResolveFound : kResolveFailure, name, type, domain,
-            hostName, converted ? &*converted : nullptr, port, ItemsOf(txt));
+            hostName, converted ? &*converted : nullptr, port, items);
     }
 
     IResolveHandler* m_handler;
@@ -135,6 +139,10 @@ public:
 
     bool Create(const AvahiPoll* poll, const RouteOptions& options)
     {
+        if (!ServerLibraryResolvesItsOwnNames()) {
+            DebugTrace("CEmbeddedBackend: the server library's names resolve to the client library's; no server\n");
+            return false;
+        }
         AvahiServerConfig config;
         avahi_server_config_init(&config);
         config.publish_hinfo = 0;
@@ -159,6 +167,8 @@ public:
         m_server = server;
         // Without a system bus there is nothing to watch; the server stays.
         m_watcher = avahi_client_new(poll, AVAHI_CLIENT_NO_FAIL, &CEmbeddedBackend::WatcherCallback, this, &error);
+        if (!m_watcher)
+            m_daemonSeen = false;
         if (!m_watcher)
             DebugTrace("CEmbeddedBackend: not watching for the daemon: %s\n", avahi_strerror(error));
         return true;

@@ -4,6 +4,7 @@
 #include <avahi-common/malloc.h>
 
 #include <cstring>
+#include <dlfcn.h>
 
 namespace qrn::mdns {
 
@@ -28,12 +29,31 @@ std::vector<std::string> ItemsOf(const AvahiStringList* list)
     return items;
 }
 
-AvahiStringList* StringListOf(const std::vector<std::string>& items)
+namespace {
+
+void* SymbolOf(const char* library, const char* name)
 {
-    AvahiStringList* list = nullptr;
-    for (const std::string& item : items)
-        list = avahi_string_list_add_arbitrary(list, reinterpret_cast<const std::uint8_t*>(item.data()), item.size());
-    return avahi_string_list_reverse(list);
+    void* handle = ::dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return nullptr;
+    void* symbol = ::dlsym(handle, name);
+    ::dlclose(handle);
+    return symbol;
+}
+
+} // namespace
+
+int FreeClientEntryGroup(AvahiEntryGroup* group)
+{
+    using Free = int (*)(AvahiEntryGroup*);
+    static const auto free = reinterpret_cast<Free>(SymbolOf("libavahi-client.so.3", "avahi_entry_group_free"));
+    return free ? free(group) : -1;
+}
+
+bool ServerLibraryResolvesItsOwnNames()
+{
+    void* own = SymbolOf("libavahi-core.so.7", "avahi_entry_group_free");
+    return own && ::dlsym(RTLD_DEFAULT, "avahi_entry_group_free") == own;
 }
 
 std::string AlternativeServiceName(const std::string& name)
