@@ -9,6 +9,9 @@
 // names with "\" between them, compared without regard to ASCII case.
 namespace qrn {
 
+// The key of the service's own machine settings.
+inline constexpr const wchar_t* kServiceSettingsKey = L"Software\\Quarn\\Discovery";
+
 std::string MachineSettingsFile();
 
 // A REG_DWORD value; nothing when the file, the key or the value is missing

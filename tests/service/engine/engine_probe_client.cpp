@@ -1,5 +1,7 @@
 #include "tests/service/engine/engine_probe_client.h"
 
+#include "tests/service/support/child_process.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -9,8 +11,8 @@ namespace qrntest {
 
 CEngineProbe::CEngineProbe(netns::CNetnsPair& pair, netns::CNetnsPair::Side side, const QStringList& arguments)
 {
-    QProcessEnvironment extra;
-    extra.insert(QStringLiteral("QRN_DISCOVERY_TRACE"), QStringLiteral("1"));
+    // The test program's sanitizer settings, so a report fails the probe.
+    QProcessEnvironment extra = ChildEnvironment(pair.Folder());
     static std::atomic<int> probes{0};
     m_errorFile = QDir(pair.Folder()).filePath(QStringLiteral("probe-%1.stderr").arg(probes++));
     m_process = pair.Start(side, QStringLiteral(QRN_ENGINE_PROBE), arguments, extra, QProcess::SeparateChannels,
@@ -19,11 +21,17 @@ CEngineProbe::CEngineProbe(netns::CNetnsPair& pair, netns::CNetnsPair::Side side
 
 CEngineProbe::~CEngineProbe()
 {
+    Finish();
+}
+
+int CEngineProbe::Finish()
+{
     if (m_process->state() != QProcess::NotRunning) {
         m_process->write("quit\n");
         if (!m_process->waitForFinished(10000))
             netns::Stop(*m_process);
     }
+    return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
 }
 
 bool CEngineProbe::ReadMore(std::chrono::milliseconds bound)

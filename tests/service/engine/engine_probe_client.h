@@ -36,6 +36,8 @@ public:
     QList<QStringList> Events(int from = 0) const;
     int CountLog(const QString& text, int from = 0) const;
     QString StandardError();
+    // Ends it; its exit status (-1 when it died of a signal).
+    int Finish();
 
 private:
     bool ReadMore(std::chrono::milliseconds bound);

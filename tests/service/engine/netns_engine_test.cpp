@@ -49,6 +49,10 @@ protected:
         for (const auto& peer : m_peers)
             Stop(*peer);
         m_peers.clear();
+        // The probe ends cleanly: no sanitizer report, no crash.
+        if (m_probe) {
+            EXPECT_EQ(m_probe->Finish(), 0) << m_probe->StandardError().toStdString();
+        }
         m_probe.reset();
         m_pair.reset();
     }
