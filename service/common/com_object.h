@@ -102,4 +102,39 @@ private:
     std::atomic<std::uint32_t> m_count{0};
 };
 
+// An object that answers only IID_IObject, ended by its last Release.
+class CObjectBase : public IObject {
+public:
+    CObjectBase(const CObjectBase&) = delete;
+    CObjectBase& operator=(const CObjectBase&) = delete;
+
+    HRESULT QueryInterface(const IID& iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (iid != IID_IObject) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        *object = static_cast<IObject*>(this);
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return m_references.Increment(); }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = m_references.Decrement();
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    CObjectBase() = default;
+    virtual ~CObjectBase() = default;
+
+private:
+    CAtomicCount m_references;
+};
+
 } // namespace qrn::com

@@ -21,32 +21,6 @@ CQrnDiscoveryBrowser::~CQrnDiscoveryBrowser()
     GetModuleLock().Unlock();
 }
 
-com::HRESULT CQrnDiscoveryBrowser::QueryInterface(const com::IID& iid, void** object)
-{
-    if (!object)
-        return com::E_POINTER;
-    if (iid != com::IID_IObject) {
-        *object = nullptr;
-        return com::E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<com::IObject*>(this);
-    return com::S_OK;
-}
-
-std::uint32_t CQrnDiscoveryBrowser::AddRef()
-{
-    return m_references.Increment();
-}
-
-std::uint32_t CQrnDiscoveryBrowser::Release()
-{
-    const std::uint32_t left = m_references.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 void CQrnDiscoveryBrowser::Start(CQrnDiscovery* engine, const std::string& type)
 {
     m_engine = engine;

@@ -18,16 +18,10 @@ class CQrnDiscovery;
 // the devices seen, in order of first sighting. What the network can make it
 // hold is bounded: devices per browser and locations per device beyond the
 // limits are ignored, with one warning per browser and limit.
-class CQrnDiscoveryBrowser : public com::IObject, private mdns::IBrowseHandler {
+class CQrnDiscoveryBrowser : public com::CObjectBase, private mdns::IBrowseHandler {
 public:
     CQrnDiscoveryBrowser(std::size_t maxDevices, std::size_t maxLocationsPerDevice);
     virtual ~CQrnDiscoveryBrowser();
-    CQrnDiscoveryBrowser(const CQrnDiscoveryBrowser&) = delete;
-    CQrnDiscoveryBrowser& operator=(const CQrnDiscoveryBrowser&) = delete;
-
-    com::HRESULT QueryInterface(const com::IID& iid, void** object) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
 
     // Engine thread: starts the library's browser when there is a server.
     void Start(CQrnDiscovery* engine, const std::string& type);
@@ -66,7 +60,6 @@ private:
     void ServiceRemoved(const std::string& name, std::int32_t interface, std::int32_t protocol);
     void RemoveStaleLocations();
 
-    com::CAtomicCount m_references;
     CQrnDiscovery* m_engine = nullptr; // not counted; null once ended
     std::string m_type;
     std::unique_ptr<mdns::IBrowser> m_libraryBrowser;

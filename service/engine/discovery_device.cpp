@@ -77,32 +77,6 @@ CQrnDiscoveryDevice::~CQrnDiscoveryDevice()
     GetModuleLock().Unlock();
 }
 
-com::HRESULT CQrnDiscoveryDevice::QueryInterface(const com::IID& iid, void** object)
-{
-    if (!object)
-        return com::E_POINTER;
-    if (iid != com::IID_IObject) {
-        *object = nullptr;
-        return com::E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<com::IObject*>(this);
-    return com::S_OK;
-}
-
-std::uint32_t CQrnDiscoveryDevice::AddRef()
-{
-    return m_references.Increment();
-}
-
-std::uint32_t CQrnDiscoveryDevice::Release()
-{
-    const std::uint32_t left = m_references.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 void CQrnDiscoveryDevice::Init(CQrnDiscoveryBrowser* browser, const std::string& name, const std::string& type,
                                const std::string& domain)
 {

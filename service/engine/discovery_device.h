@@ -19,7 +19,7 @@ class CQrnDiscoveryBrowser;
 // One service instance a browser has seen, with one location per interface
 // and IP protocol on which it was reported. Locations are added, resolved and
 // removed on the engine thread; other threads read them under the lock.
-class CQrnDiscoveryDevice : public com::IObject {
+class CQrnDiscoveryDevice : public com::CObjectBase {
 public:
     struct CLocation {
         LocationKey key;
@@ -38,12 +38,6 @@ public:
 
     CQrnDiscoveryDevice();
     virtual ~CQrnDiscoveryDevice();
-    CQrnDiscoveryDevice(const CQrnDiscoveryDevice&) = delete;
-    CQrnDiscoveryDevice& operator=(const CQrnDiscoveryDevice&) = delete;
-
-    com::HRESULT QueryInterface(const com::IID& iid, void** object) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
 
     void Init(CQrnDiscoveryBrowser* browser, const std::string& name, const std::string& type,
               const std::string& domain);
@@ -93,7 +87,6 @@ private:
     void RaiseLocationEvent(void (*raise)(CQrnDiscovery*, const char*, const char*, const char*),
                             const LocationKey& key);
 
-    com::CAtomicCount m_references;
     CQrnDiscoveryBrowser* m_browser = nullptr; // not counted; null once detached
     std::string m_name;
     std::string m_type;

@@ -41,32 +41,6 @@ CQrnDiscovery::~CQrnDiscovery()
         g_instance = nullptr;
 }
 
-com::HRESULT CQrnDiscovery::QueryInterface(const com::IID& iid, void** object)
-{
-    if (!object)
-        return com::E_POINTER;
-    if (iid != com::IID_IObject) {
-        *object = nullptr;
-        return com::E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<com::IObject*>(this);
-    return com::S_OK;
-}
-
-std::uint32_t CQrnDiscovery::AddRef()
-{
-    return m_references.Increment();
-}
-
-std::uint32_t CQrnDiscovery::Release()
-{
-    const std::uint32_t left = m_references.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 bool CQrnDiscovery::StartServer()
 {
     if (!m_poll.IsValid() || m_thread.joinable())

@@ -39,16 +39,10 @@ struct EngineOptions {
 // count and the pinger. Work that changes the mDNS state runs on the engine
 // thread as posted actions; queries take the locks instead (action lock,
 // then browser list, then a browser, then a device).
-class CQrnDiscovery : public com::IObject, private mdns::IBackendListener {
+class CQrnDiscovery : public com::CObjectBase, private mdns::IBackendListener {
 public:
     explicit CQrnDiscovery(EngineOptions options = {});
     virtual ~CQrnDiscovery();
-    CQrnDiscovery(const CQrnDiscovery&) = delete;
-    CQrnDiscovery& operator=(const CQrnDiscovery&) = delete;
-
-    com::HRESULT QueryInterface(const com::IID& iid, void** object) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
 
     // Starts the engine thread, which makes the mDNS route first.
     bool StartServer();
@@ -109,7 +103,6 @@ private:
     void OnBackendLost() override;
     void OnDaemonAppeared() override;
 
-    com::CAtomicCount m_references;
     EngineOptions m_options;
     CEnginePoll m_poll;
     std::unique_ptr<mdns::IBackend> m_backend; // engine thread

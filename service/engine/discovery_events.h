@@ -32,13 +32,40 @@ protected:
     ~IDiscoveryLogEvent() = default;
 };
 
-// Calls every registered sink in registration order, under its lock, so no
-// sink is called after its removal has returned. A sink registered twice is
-// called twice; one removal takes every entry. Sinks are not owned.
+// Sinks in registration order, called under the list's lock, so no sink is
+// called after its removal has returned. A sink registered twice is called
+// twice; one removal takes every entry. Sinks are not owned.
+template <typename Sink>
+class CSinkList {
+public:
+    void Add(Sink* sink)
+    {
+        std::lock_guard guard(m_lock);
+        m_sinks.push_back(sink);
+    }
+    void Remove(Sink* sink)
+    {
+        std::lock_guard guard(m_lock);
+        m_sinks.remove(sink);
+    }
+    template <typename Call>
+    void ForEach(Call call)
+    {
+        std::lock_guard guard(m_lock);
+        for (Sink* sink : m_sinks)
+            call(sink);
+    }
+
+private:
+    std::mutex m_lock;
+    std::list<Sink*> m_sinks;
+};
+
+// The engine's fan-out of device events.
 class CDiscoveryEvents : public IDiscoveryEvents {
 public:
-    void AddSink(IDiscoveryEvents* sink);
-    void RemoveSink(IDiscoveryEvents* sink);
+    void AddSink(IDiscoveryEvents* sink) { m_sinks.Add(sink); }
+    void RemoveSink(IDiscoveryEvents* sink) { m_sinks.Remove(sink); }
 
     void OnDevicesChanged() override;
     void OnDeviceAdded(const char* type, const char* name) override;
@@ -48,23 +75,21 @@ public:
     void OnDeviceLocationRemoved(const char* type, const char* name, const char* location) override;
 
 private:
-    template <typename Call>
-    void ForEach(Call call);
-
-    std::mutex m_lock;
-    std::list<IDiscoveryEvents*> m_sinks;
+    CSinkList<IDiscoveryEvents> m_sinks;
 };
 
 // The process's one fan-out of log lines.
 class CDiscoveryLogEvents : public IDiscoveryLogEvent {
 public:
-    void AddSink(IDiscoveryLogEvent* sink);
-    void RemoveSink(IDiscoveryLogEvent* sink);
-    void OnLog(std::int32_t level, const char* text) override;
+    void AddSink(IDiscoveryLogEvent* sink) { m_sinks.Add(sink); }
+    void RemoveSink(IDiscoveryLogEvent* sink) { m_sinks.Remove(sink); }
+    void OnLog(std::int32_t level, const char* text) override
+    {
+        m_sinks.ForEach([&](IDiscoveryLogEvent* sink) { sink->OnLog(level, text); });
+    }
 
 private:
-    std::mutex m_lock;
-    std::list<IDiscoveryLogEvent*> m_sinks;
+    CSinkList<IDiscoveryLogEvent> m_sinks;
 };
 
 CDiscoveryLogEvents& GetDiscoveryLogEvents();

@@ -33,6 +33,20 @@ QString WaitForLineWith(QProcess& peer, QString& seen, const QString& text, std:
 }
 const QString kDevice = QStringLiteral("0E:1234");
 
+TEST(AvahiGuardTest, ADaemonIsStartedOnlyWithItsSafeSettings)
+{
+    const QString config = AvahiConfiguration("qrnB-1", {"peer", {"vB"}});
+    for (const char* line : {"host-name=peer\n", "allow-interfaces=vB\n", "enable-wide-area=no\n",
+                             "enable-reflector=no\n", "publish-hinfo=no\n", "publish-workstation=no\n"})
+        EXPECT_TRUE(config.contains(line)) << line;
+    EXPECT_TRUE(AvahiConfiguration("qrnB-1", {"peer", {}}).isEmpty());
+    EXPECT_TRUE(AvahiConfiguration("qrnB-1", {"", {"vB"}}).isEmpty());
+    // Outside a namespace, lo alone.
+    EXPECT_TRUE(AvahiConfiguration("", {"peer", {"eth0"}}).isEmpty());
+    EXPECT_TRUE(AvahiConfiguration("", {"peer", {"lo", "eth0"}}).isEmpty());
+    EXPECT_FALSE(AvahiConfiguration("", {"peer", {"lo"}}).isEmpty());
+}
+
 class NetnsEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -267,7 +281,7 @@ TEST_F(NetnsEngineTest, ARestartedDaemonGetsTheDeviceAndTheAnnouncementBack)
     ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::B)) << m_pair->Error().toStdString();
     const int restarted = int(m_probe->Lines().size());
     // Nobody asks again: the engine makes its client anew on its own.
-    ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(0)}, 2 * kFound, restarted), 0)
+    ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(0)}, kFound, restarted), 0)
         << m_probe->StandardError().toStdString();
     EXPECT_TRUE(m_probe->Command({"devices", kType}).value(2) == "1");
     EXPECT_EQ(m_probe->Command({"route"}).value(2), "client");
