@@ -57,19 +57,6 @@ HRESULT CEnumVariant::QueryInterface(const IID& iid, void** object)
     return S_OK;
 }
 
-std::uint32_t CEnumVariant::AddRef()
-{
-    return m_references.Increment();
-}
-
-std::uint32_t CEnumVariant::Release()
-{
-    const std::uint32_t left = m_references.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT CEnumVariant::Next(unsigned long count, Variant* items, unsigned long* fetched)
 {
     std::lock_guard guard(m_lock);

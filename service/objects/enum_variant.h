@@ -29,7 +29,7 @@ protected:
 // from SetItems until it ends, so it never hands out a member that has gone,
 // and one lock guards its position and its list, so clients may call it from
 // several threads.
-class CEnumVariant final : public IEnumVariant {
+class CEnumVariant final : public CRefCounted<IEnumVariant> {
 public:
     // E_OUTOFMEMORY when it cannot be made; else one reference for the caller.
     static HRESULT Create(CEnumVariant** out);
@@ -38,8 +38,6 @@ public:
     void CopyFrom(CEnumVariant& other);
 
     HRESULT QueryInterface(const IID& iid, void** object) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
 
     HRESULT Next(unsigned long count, Variant* items, unsigned long* fetched) override;
     HRESULT Skip(unsigned long count) override;
@@ -50,7 +48,6 @@ private:
     CEnumVariant() = default;
     ~CEnumVariant() = default;
 
-    CAtomicCount m_references;
     CModuleLockHolder m_moduleLock;
     std::mutex m_lock;
     std::vector<CRef<IDispatchObject>> m_items; // guarded by m_lock

@@ -66,19 +66,6 @@ HRESULT CComProperty::QueryInterface(const IID& iid, void** object)
     return E_NOINTERFACE;
 }
 
-std::uint32_t CComProperty::AddRef()
-{
-    return m_references.Increment();
-}
-
-std::uint32_t CComProperty::Release()
-{
-    const std::uint32_t left = m_references.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT CComProperty::get_Name(std::wstring* name)
 {
     if (!name)
@@ -156,19 +143,6 @@ HRESULT CComProperties::QueryInterface(const IID& iid, void** object)
     }
     *object = nullptr;
     return E_NOINTERFACE;
-}
-
-std::uint32_t CComProperties::AddRef()
-{
-    return m_references.Increment();
-}
-
-std::uint32_t CComProperties::Release()
-{
-    const std::uint32_t left = m_references.Decrement();
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 CComProperty* CComProperties::FindLocked(const std::string& name) const

@@ -56,7 +56,7 @@ class CComProperties;
 
 // One named value. A property taken out of its collection (or outliving it)
 // is unlinked: it still answers and takes new values, which notify nobody.
-class CComProperty final : public IQrnProperty {
+class CComProperty final : public CRefCounted<IQrnProperty> {
 public:
     static CComProperty* Create();
 
@@ -66,8 +66,6 @@ public:
     bool NameEquals(const std::string& name) const;
 
     HRESULT QueryInterface(const IID& iid, void** object) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
 
     HRESULT get_Name(std::wstring* name) override;
     HRESULT put_Name(const wchar_t* name) override;
@@ -78,7 +76,6 @@ private:
     CComProperty() = default;
     ~CComProperty() = default;
 
-    CAtomicCount m_references;
     CModuleLockHolder m_moduleLock;
     std::string m_name; // set by Init, never changed after
     // Re-entrant: the change callback may read the property again.
@@ -87,7 +84,7 @@ private:
     Variant m_value;                   // guarded by m_lock
 };
 
-class CComProperties final : public IQrnProperties {
+class CComProperties final : public CRefCounted<IQrnProperties> {
 public:
     using ChangeCallback = std::function<void(CComProperty*)>;
 
@@ -99,8 +96,6 @@ public:
     void OnPropertyChanged(CComProperty* property);
 
     HRESULT QueryInterface(const IID& iid, void** object) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
 
     HRESULT get_Count(std::int32_t* count) override;
     HRESULT _NewEnum(IObject** enumerator) override;
@@ -114,7 +109,6 @@ private:
     ~CComProperties();
     CComProperty* FindLocked(const std::string& name) const;
 
-    CAtomicCount m_references;
     CModuleLockHolder m_moduleLock;
     std::mutex m_lock;
     ChangeCallback m_changed;                   // guarded by m_lock
