@@ -269,6 +269,33 @@ TEST_F(PropertiesTest, PropertiesAClientHoldsOutliveTheCollection)
     EXPECT_EQ(held->put_Value(Variant(L"x")), S_OK);
 }
 
+TEST_F(PropertiesTest, AnEnumeratorKeepsItsMembersWhenTheCollectionGoes)
+{
+    Add(L"name", Variant(L"vB"));
+    Add(L"MTU", Variant(L"1500"));
+    IObject* made = nullptr;
+    ASSERT_EQ(m_properties->_NewEnum(&made), S_OK);
+    m_properties->Release();
+    m_properties = nullptr;
+    void* asked = nullptr;
+    ASSERT_EQ(made->QueryInterface(IID_IEnumVARIANT, &asked), S_OK);
+    made->Release();
+    auto* enumerator = static_cast<IEnumVariant*>(asked);
+    Variant items[2];
+    unsigned long fetched = 0;
+    ASSERT_EQ(enumerator->Next(2, items, &fetched), S_OK);
+    std::wstring name;
+    Variant value;
+    auto* second = static_cast<IQrnProperty*>(static_cast<IDispatchObject*>(items[1].AsObject()));
+    EXPECT_EQ(second->get_Name(&name), S_OK);
+    EXPECT_EQ(name, L"MTU");
+    EXPECT_EQ(second->get_Value(&value), S_OK);
+    EXPECT_EQ(value.AsString(), L"1500");
+    for (Variant& item : items)
+        item.Clear();
+    enumerator->Release();
+}
+
 TEST_F(PropertiesTest, EnumerationListsEachPropertyInOrder)
 {
     IObject* made = nullptr;
