@@ -227,6 +227,24 @@ TEST_F(LayoutFile, MissingPropertiesKeepTheConstructorsValues)
     EXPECT_EQ(Displays()[0]->GetText(), "Speed");
 }
 
+TEST_F(LayoutFile, HandWrittenWindowItemsSetTheBackgroundAndTheFont)
+{
+    ASSERT_TRUE(Open(LayoutFileBytes(HexFixture("numeric_display.hex") + HexFixture("window_items.hex"), 3)));
+    // A picture that cannot be shown leaves the background empty, its name kept.
+    EXPECT_EQ(Window->GetBackgroundImage(), "missing.bmp");
+    EXPECT_TRUE(Window->ImageBackground->Stretch);
+    EXPECT_TRUE(Window->ImageBackground->Picture().isNull());
+    EXPECT_EQ(Window->font().family(), "DejaVu Sans");
+    EXPECT_EQ(Window->font().pixelSize(), 16);
+    EXPECT_TRUE(Window->font().bold());
+    ASSERT_EQ(Displays().size(), 1u);
+    EXPECT_EQ(Displays()[0]->font().pixelSize(), 16);
+    EXPECT_FALSE(Window->IsLayoutChanged());
+    // Both come back as they were read.
+    const std::string bytes = Window->LayoutBytes();
+    EXPECT_NE(bytes.find(HexFixture("window_items.hex")), std::string::npos);
+}
+
 TEST_F(LayoutFile, AChildListIsSkipped)
 {
     const std::string items = HexFixture("numeric_display_child.hex") + HexFixture("numeric_display.hex");
