@@ -169,16 +169,8 @@ void CComponentReader::ReadValueData(CStreamValue& value, int depth)
         break;
     case EStreamValue::List:
         CheckDepth(depth + 1);
-        for (;;) {
-            std::uint8_t next = 0;
-            if (!PeekByte(next))
-                throw EFileFormat();
-            if (next == 0) {
-                ReadByte();
-                break;
-            }
+        while (!AtListEnd())
             value.Items.push_back(ReadValue(depth + 1));
-        }
         break;
     case EStreamValue::Int8:
         value.Integer = static_cast<std::int8_t>(ReadByte());
@@ -234,14 +226,9 @@ void CComponentReader::ReadValueData(CStreamValue& value, int depth)
         break;
     case EStreamValue::Collection:
         CheckDepth(depth + 1);
-        for (;;) {
+        while (!AtListEnd()) {
             std::uint8_t next = 0;
-            if (!PeekByte(next))
-                throw EFileFormat();
-            if (next == 0) {
-                ReadByte();
-                break;
-            }
+            PeekByte(next);
             // An item may open with its order value.
             if (next == static_cast<std::uint8_t>(EStreamValue::Int8)
                 || next == static_cast<std::uint8_t>(EStreamValue::Int16)
@@ -256,18 +243,21 @@ void CComponentReader::ReadValueData(CStreamValue& value, int depth)
     }
 }
 
+bool CComponentReader::AtListEnd()
+{
+    std::uint8_t next = 0;
+    if (!PeekByte(next))
+        throw EFileFormat();
+    if (next != 0)
+        return false;
+    ReadByte();
+    return true;
+}
+
 void CComponentReader::SkipChildren()
 {
-    for (;;) {
-        std::uint8_t next = 0;
-        if (!PeekByte(next))
-            throw EFileFormat();
-        if (next == 0) {
-            ReadByte();
-            return;
-        }
+    while (!AtListEnd())
         SkipComponent(1);
-    }
 }
 
 std::string CComponentReader::PeekBytes(std::int64_t count)
@@ -317,16 +307,8 @@ void CComponentReader::SkipComponent(int depth)
     ReadComponentHeader(className, name);
     for (std::string property = ReadPropertyName(); !property.empty(); property = ReadPropertyName())
         ReadValue(depth);
-    for (;;) {
-        std::uint8_t next = 0;
-        if (!PeekByte(next))
-            throw EFileFormat();
-        if (next == 0) {
-            ReadByte();
-            return;
-        }
+    while (!AtListEnd())
         SkipComponent(depth + 1);
-    }
 }
 
 void CComponentWriter::Little(std::uint64_t value, int bytes)

@@ -99,6 +99,9 @@ public:
     bool ReadStringIfThere(std::string& text);
 
 private:
+    // True, with the end read, when the next byte ends a list; the end of
+    // the stream instead raises EFileFormat.
+    bool AtListEnd();
     // Up to count bytes from here, without reading them.
     std::string PeekBytes(std::int64_t count);
     CStreamValue ReadValue(int depth);
