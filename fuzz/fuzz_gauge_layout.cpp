@@ -77,6 +77,13 @@ Sandbox& Environment()
 
 } // namespace
 
+// The system's font and session libraries keep what they load for the whole
+// run; the leak check at exit names them as the tests' main does.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libdbus\nleak:libglib\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Sandbox& sandbox = Environment();
