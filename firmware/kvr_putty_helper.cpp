@@ -6,19 +6,14 @@
 #include "foundation/named_directories.h"
 #include "platform/child_process.h"
 #include "platform/exception.h"
+#include "platform/ip_address_text.h"
+#include "platform/private_file.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -28,45 +23,25 @@ constexpr std::uint8_t kLoggerDeviceType = 14;
 // $XDG_RUNTIME_DIR is the user's own and memory-backed; else the temporary folder.
 std::string PrivateFolder()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime && access(runtime, W_OK | X_OK) == 0) {
-        std::string folder(runtime);
-        if (folder.back() != '/')
-            folder += '/';
-        return folder;
-    }
-    return GetTempDirectory();
+    const std::string runtime = PrivateRuntimeFolder();
+    return runtime.empty() ? GetTempDirectory() : runtime;
 }
 
-// A new file only this user can read, filled with the bytes in one write.
-std::string WritePrivateFile(const std::string& prefix, const std::string& bytes)
+// A new file only this user can read, filled with the bytes.
+std::string WriteSessionFile(const std::string& prefix, const std::string& bytes)
 {
     std::string path = PrivateFolder() + prefix + "XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
+    switch (WritePrivateFile(path, bytes)) {
+    case PrivateFileResult::Written:
+        return path;
+    case PrivateFileResult::NoName:
         throw Exception(std::string("Could not get temporary file name!"));
-    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-        close(fd);
-        unlink(path.c_str());
+    case PrivateFileResult::NotPrivate:
         throw Exception(std::string("Could not create temporary file!"));
+    case PrivateFileResult::NotWritten:
+        break;
     }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            close(fd);
-            unlink(path.c_str());
-            throw Exception(std::string("Could not write to temporary file!"));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (close(fd) != 0) {
-        unlink(path.c_str());
-        throw Exception(std::string("Could not write to temporary file!"));
-    }
-    return path;
+    throw Exception(std::string("Could not write to temporary file!"));
 }
 
 // Big-endian bytes of a hexadecimal number without its prefix; false for
@@ -115,13 +90,13 @@ bool StartsWithHexPrefix(const std::string& text)
 // ---------------------------------------------------------------------------
 
 CKvrPuttyPrivateKeyFile::CKvrPuttyPrivateKeyFile(const std::string& keyBytes)
-    : m_fileName(WritePrivateFile("eYk", keyBytes))
+    : m_fileName(WriteSessionFile("eYk", keyBytes))
 {
 }
 
 CKvrPuttyPrivateKeyFile::~CKvrPuttyPrivateKeyFile()
 {
-    unlink(m_fileName.c_str());
+    RemovePrivateFile(m_fileName);
 }
 
 // ---------------------------------------------------------------------------
@@ -156,12 +131,12 @@ CKvrPuttyHostKeyRegEntry::CKvrPuttyHostKeyRegEntry(const std::string& hostKeySet
     std::string line;
     if (!BuildKnownHostsLine(hostKeySetting, line))
         throw Exception(std::string("The logger's SSH host key is not configured."));
-    m_fileName = WritePrivateFile("kvrhosts", line + "\n");
+    m_fileName = WriteSessionFile("kvrhosts", line + "\n");
 }
 
 CKvrPuttyHostKeyRegEntry::~CKvrPuttyHostKeyRegEntry()
 {
-    unlink(m_fileName.c_str());
+    RemovePrivateFile(m_fileName);
 }
 
 // ---------------------------------------------------------------------------
@@ -211,11 +186,11 @@ std::string CKvrPuttyHelper::GetDeviceIpAddress()
 
 std::string CKvrPuttyHelper::UsableAddress(const std::string& text)
 {
-    unsigned char bytes[16];
-    if (inet_pton(AF_INET, text.c_str(), bytes) == 1)
+    std::uint8_t bytes[16];
+    if (ParseIpV4Address(text, bytes))
         return text;
     const std::size_t percent = text.find('%');
-    if (inet_pton(AF_INET6, text.substr(0, percent).c_str(), bytes) != 1)
+    if (!ParseIpV6Address(text.substr(0, percent), bytes))
         return {};
     if (percent != std::string::npos) {
         const std::string scope = text.substr(percent + 1);

@@ -2,14 +2,10 @@
 
 #include "foundation/file_exceptions.h"
 #include "foundation/system_error_text.h"
-#include "platform/paths.h"
 
 #include <ext/stdio_filebuf.h>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,13 +21,6 @@ private:
     __gnu_cxx::stdio_filebuf<char> m_buffer;
 };
 
-[[noreturn]] void RaiseNotRegular(const std::string& fileName, mode_t mode)
-{
-    if (S_ISDIR(mode))
-        RaiseFileOpenError(fileName, EISDIR);
-    throw EFileCantRead(fileName, "It is a pipe, a device or a socket, not a file.");
-}
-
 } // namespace
 
 void RaiseFileOpenError(const std::string& fileName, int errorCode)
@@ -43,33 +32,20 @@ void RaiseFileOpenError(const std::string& fileName, int errorCode)
     throw EFileCantRead(fileName, SystemErrorText(errorCode));
 }
 
-int OpenFileDescriptorForRead(const std::string& fileName)
+FileHandle OpenFileHandleForRead(const std::string& fileName)
 {
-    const QByteArray native = NativePath(fileName);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0)
-        RaiseFileOpenError(fileName, errno);
-    if (!S_ISREG(st.st_mode))
-        RaiseNotRegular(fileName, st.st_mode);
-    // The name may have been replaced since: without O_NONBLOCK a pipe put
-    // there now would still hold the open.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        RaiseFileOpenError(fileName, errno);
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        RaiseFileOpenError(fileName, error);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        RaiseNotRegular(fileName, st.st_mode);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    FileHandle file;
+    PathKind kind = PathKind::Missing;
+    if (file.OpenRegularForRead(fileName, kind))
+        return file;
+    if (file.LastError() != 0)
+        RaiseFileOpenError(fileName, file.LastError());
+    if (kind == PathKind::Folder)
+        RaiseFileOpenError(fileName, EISDIR);
+    throw EFileCantRead(fileName, "It is a pipe, a device or a socket, not a file.");
 }
 
 std::unique_ptr<std::istream> OpenFileForRead(const std::string& fileName)
 {
-    return std::make_unique<CReadFileStream>(OpenFileDescriptorForRead(fileName));
+    return std::make_unique<CReadFileStream>(OpenFileHandleForRead(fileName).Release());
 }

@@ -5,10 +5,9 @@
 #include "foundation/registry_keys.h"
 #include "foundation/string_utils.h"
 #include "platform/ansi_text.h"
+#include "platform/file_status.h"
 #include "platform/paths.h"
 #include "platform/system_folders.h"
-
-#include <sys/stat.h>
 
 #include <exception>
 
@@ -155,7 +154,7 @@ std::string GetNamedDirectory(int row, bool defaultAllowed)
             CreateDirectoryPath(path);
             // Key files live there: the folder is the user's alone.
             if (row == CredentialsDir)
-                ::chmod(NativePath(path).constData(), 0700);
+                SetFileModeBits(path, 0700);
         } catch (const ESystemError&) {
             path = GetDocumentsDirectory();
         }

@@ -3,16 +3,12 @@
 #include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "platform/exception.h"
+#include "platform/file_handle.h"
 #include "platform/paths.h"
 
 #define LTM_DESC
 #include <tomcrypt.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <mutex>
 
 namespace w5enc {
@@ -25,7 +21,7 @@ constexpr std::size_t kExportBufferSize = 1024;
 // The stored key material holds the encrypted link key as at most 256 hex
 // digits; a curve above 224 bits can make it longer.
 constexpr int kLargestKeySize = 28;
-constexpr mode_t kKeyFileMode = 0600;
+constexpr int kKeyFileMode = 0600;
 
 RandomSource& InjectedSource()
 {
@@ -58,22 +54,12 @@ int RandomSourceIndex()
 // an existing one; false on any failure.
 bool WriteKeyFile(const std::string& fileName, const CByteVector& bytes)
 {
-    const int fd = ::open(NativePath(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                          kKeyFileMode);
-    if (fd < 0)
+    FileHandle file;
+    if (!file.CreateReplacing(fileName, kKeyFileMode))
         return false;
-    // An existing file keeps its mode through open; the key must not.
-    bool written = ::fchmod(fd, kKeyFileMode) == 0;
-    std::size_t done = 0;
-    while (written && done < bytes.size()) {
-        const ssize_t part = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (part < 0 && errno == EINTR)
-            continue;
-        written = part > 0;
-        if (written)
-            done += static_cast<std::size_t>(part);
-    }
-    return ::close(fd) == 0 && written;
+    // An existing file keeps its mode through the open; the key must not.
+    const bool written = file.SetPermissions(kKeyFileMode) && file.WriteAll(bytes.data(), bytes.size());
+    return file.Close() && written;
 }
 
 // The chosen name with a suffix before its extension, in the chosen folder.
