@@ -140,6 +140,9 @@ TEST(DimensionTest, QuantityNamesMultiplyIntoTheExponents)
     Dimension unnamed(&known);
     unnamed.SetExponents(0, 0, 0, 0, 1, 0, 0);
     known[""] = &unnamed;
+    Dimension mass(&known);
+    mass.SetExponents(0, 1, 0, 0, 0, 0, 0);
+    known["M"] = &mass;
 
     const struct {
         const char* text;
@@ -147,7 +150,7 @@ TEST(DimensionTest, QuantityNamesMultiplyIntoTheExponents)
     } cases[] = {
         {"N.m", {2, 1, -2, 0, 0, 0, 0}},  {"N2", {2, 2, -4, 0, 0, 0, 0}},
         {"m.N", {2, 1, -2, 0, 0, 0, 0}},  {"N.N-1", {0, 0, 0, 0, 0, 0, 0}},
-        {"N-1.s", {-1, -1, 3, 0, 0, 0, 0}},
+        {"N-1.s", {-1, -1, 3, 0, 0, 0, 0}}, {"M", {0, 1, 0, 0, 0, 0, 0}},
         // The empty token finds the unnamed quantity, with or without an exponent.
         {".m", {1, 0, 0, 0, 1, 0, 0}}, {"2.N", {1, 1, -2, 0, 2, 0, 0}},
     };
