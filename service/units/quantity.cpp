@@ -83,6 +83,7 @@ CUnit* CQuantity::MakePlaceholder(const std::string& name)
     IUnit* made = CreateUnit(wideName, name, L"?" + wideName + L"?", true);
     const std::wstring message = L"Failed to find the unit '" + wideName + L"' in '" + m_description +
                                  L"'. Please ensure the software version is up to date.";
+    // The service installs no sink of its own; a holder of the context may.
     if (IMessageSink* sink = GetAppContext()->GetMessageSink())
         sink->ReportMessage(1, message);
     return static_cast<CUnit*>(made);
