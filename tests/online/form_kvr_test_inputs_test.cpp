@@ -52,6 +52,16 @@ TEST(TestInputsValueText, ByInputTypeAndMethod)
     CCalPin voltage(0);
     voltage.Method = method::kRatiometric;
     EXPECT_EQ(TestInputValueText(&voltage, 7650), "7.650 V");
+    // Readings past the input's span come from no pin (a device the logger
+    // does not have): unreadable, never an impossible voltage.
+    CGexnetAVPinParameters span;
+    ASSERT_TRUE(GetInputPinRange(&voltage, span));
+    const std::int32_t low = std::min(span.DeviceMin, span.DeviceMax), high = std::max(span.DeviceMin, span.DeviceMax);
+    EXPECT_NE(TestInputValueText(&voltage, high), "N/A");
+    EXPECT_NE(TestInputValueText(&voltage, low), "N/A");
+    EXPECT_EQ(TestInputValueText(&voltage, high + 1), "N/A");
+    EXPECT_EQ(TestInputValueText(&voltage, low - 1), "N/A");
+    EXPECT_EQ(TestInputValueText(&voltage, 843743255), "N/A");
 
     // An analog type with neither a range nor a timer clock.
     struct PlainPin : CCalPin {
