@@ -1,0 +1,98 @@
+// The help pages the build puts beside the program: one per window, each
+// describing its window, with titles of their own; the pin lists hold every
+// named pin of the hardware tables.
+#include "device/hardware_types.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDir HelpFolder()
+{
+    return QDir(QFileInfo(QString::fromLocal8Bit(KVR_MANAGER_PATH)).absolutePath() + QStringLiteral("/help"));
+}
+
+QString Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString Title(const QString& page)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("<title>([^<]*)</title>")).match(page);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QStringList TopicPages()
+{
+    return HelpFolder().entryList({QStringLiteral("1*.html")}, QDir::Files, QDir::Name);
+}
+
+TEST(HelpPages, EachPageDescribesItsWindowUnderATitleOfItsOwn)
+{
+    const QStringList pages = TopicPages();
+    ASSERT_GT(pages.size(), 90);
+    QSet<QString> titles;
+    const QString contents = Read(HelpFolder().filePath(QStringLiteral("index.html")));
+    for (const QString& name : pages) {
+        SCOPED_TRACE(name.toStdString());
+        const QString page = Read(HelpFolder().filePath(name));
+        const QString title = Title(page);
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_FALSE(titles.contains(title)) << "the title " << title.toStdString() << " repeats";
+        titles.insert(title);
+        // The contents list it under its title.
+        EXPECT_TRUE(contents.contains(QStringLiteral("<a href=\"%1\">%2</a>").arg(name, title.toHtmlEscaped())));
+        // More than a sentence: what the window is for, then its controls or its table.
+        const int said = int(page.count(QStringLiteral("<p>")) + page.count(QStringLiteral("<dt>")) +
+                             page.count(QStringLiteral("<tr>")));
+        EXPECT_GE(said, 3) << page.toStdString();
+    }
+}
+
+// Every named pin of the module, with its connector pin, stands in both of
+// its lists, and the logger's lists name each kind of device it accepts.
+TEST(HelpPages, PinListsHoldThePinsOfTheHardwareTables)
+{
+    const struct {
+        std::int16_t type;
+        const char* byNumber;
+        const char* byFunction;
+    } modules[] = {{1, "1151.html", "1152.html"}, {7, "1153.html", "1154.html"}};
+    for (const auto& m : modules) {
+        const HardwareTypeInfo* info = GetHardwareInfo(m.type);
+        ASSERT_NE(info, nullptr);
+        for (const char* list : {m.byNumber, m.byFunction}) {
+            SCOPED_TRACE(list);
+            const QString page = Read(HelpFolder().filePath(QString::fromLatin1(list)));
+            ASSERT_FALSE(page.isEmpty());
+            int named = 0;
+            for (int i = 0; i < info->PinCount; ++i) {
+                const HardwarePinInfo& pin = info->Pins[static_cast<std::size_t>(i)];
+                if (pin.Name == nullptr || pin.Hidden)
+                    continue;
+                ++named;
+                EXPECT_TRUE(page.contains(QStringLiteral("<td>%1</td>").arg(QString::fromLatin1(pin.Name).toHtmlEscaped())))
+                    << pin.Name;
+                EXPECT_TRUE(page.contains(QString::fromLatin1(pin.Connector).toHtmlEscaped())) << pin.Connector;
+            }
+            EXPECT_EQ(page.count(QStringLiteral("<tr><td>")), named);
+        }
+    }
+    for (const char* list : {"1120.html", "1156.html"}) {
+        const QString page = Read(HelpFolder().filePath(QString::fromLatin1(list)));
+        for (const std::int16_t type : GetAcceptedPeripheralTypes())
+            if (GetHardwareInfo(type)->PinCount > 0)
+                EXPECT_TRUE(page.contains(QStringLiteral("<h2>%1</h2>").arg(QString::fromLatin1(GetHardwareTypeName(type)))))
+                    << list << " " << GetHardwareTypeName(type);
+    }
+}
+
+} // namespace
