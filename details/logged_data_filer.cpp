@@ -131,21 +131,23 @@ NumberedImages ListImages(const std::string& folder)
     return list;
 }
 
-// Deletes the oldest images until fewer than ten remain; an image that a
-// copy of the program holds (it is being written or converted) is never
-// deleted, so more may remain while copies work.
+// Deletes the oldest images until fewer than ten remain. An image that a copy
+// of the program holds (it is being written or converted) is never deleted
+// but still counts, so the next oldest goes in its place.
 void PruneImages(const std::string& folder, NumberedImages& list)
 {
-    auto& images = list.images;
-    while (images.size() >= kMaxImages) {
-        auto oldest = images.begin();
-        for (auto it = images.begin(); it != images.end(); ++it) {
+    auto& candidates = list.images;
+    std::size_t kept = 0;
+    while (!candidates.empty() && kept + candidates.size() >= kMaxImages) {
+        auto oldest = candidates.begin();
+        for (auto it = candidates.begin(); it != candidates.end(); ++it) {
             if (it->written < oldest->written)
                 oldest = it;
         }
-        // One held or not deletable stays, and no longer counts against the others.
-        DeleteUnlessHeld(AppendPathName(folder, oldest->name));
-        images.erase(oldest);
+        // One held, or not deletable, stays.
+        if (!DeleteUnlessHeld(AppendPathName(folder, oldest->name)))
+            ++kept;
+        candidates.erase(oldest);
     }
 }
 

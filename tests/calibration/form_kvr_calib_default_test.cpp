@@ -232,7 +232,6 @@ TEST_F(KvrCalibDefaultTest, CalibratedSpeedInputStoresItsDefaults)
     EXPECT_TRUE(samples->isVisible() && samples->isEnabled());
     EXPECT_EQ(samples->text(), "1");
     kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDYES); // no reference pin on a pin without device
     Click(*form, "ButtonOk");
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }

@@ -222,6 +222,7 @@ TEST_F(DetailsFileManager, VenueSetupWithoutDataSaysSo)
     ScriptedDialogs dialogs;
     dialogs.Then([](QDialog& dialog) {
         auto& setup = dynamic_cast<TFormImportVenues&>(dialog);
+        setup.Options[0]->setChecked(true);
         setup.ButtonOkClick();
         return setup.result();
     });

@@ -549,7 +549,7 @@ TEST_F(RetrieveTest, StoppedOrFailedConversionClearsNothing)
     EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0);
     EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
     EXPECT_EQ(DataFiles(), QStringList{partial}) << "no data-less file of the failure";
-    EXPECT_TRUE(QDir(dir.filePath("data")).entryList(QDir::Files | QDir::Hidden).size() == 1)
+    EXPECT_TRUE(QDir(dir.filePath("data")).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
         << "nor one under a hidden name";
 
     // Whole, it is acknowledged.

@@ -329,8 +329,12 @@ TEST_F(TestInputsWindow, PollsShowTheReadingsOfArea41)
     auto window = Open();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return ValueOf(*window, device, name) == QStringLiteral("2.500 V"); }));
     EXPECT_EQ(window->TimerGrabValues->interval(), 200);
+    SetRaw(slot, 1000);
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return ValueOf(*window, device, name) == QStringLiteral("1.000 V"); }));
+    // A reading the pin cannot give (the slot of a device that is not there)
+    // is not converted into an impossible voltage.
     SetRaw(slot, -1000);
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return ValueOf(*window, device, name) == QStringLiteral("-1.000 V"); }));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return ValueOf(*window, device, name) == QStringLiteral("N/A"); }));
 }
 
 TEST_F(TestInputsWindow, CancelInTheRetryCloses)

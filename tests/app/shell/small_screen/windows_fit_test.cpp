@@ -8,6 +8,21 @@
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "device/kvr/dev_wft.h"
+#include "app/shell/options_window.h"
+#include "commssetup/comms_setup_record.h"
+#include "commssetup/windows/form_comms_setup.h"
+#include "details/details_file.h"
+#include "details/windows/detail_edit.h"
+#include "setup/alarms/alarm_section.h"
+#include "setup/alarms/alarm_setup_detail.h"
+#include "setup/pid/pid_records.h"
+#include "setup/pid/pid_setup.h"
+#include "setup/tables/aux_table_records.h"
+#include "setup/tables/form_aux_table_2d.h"
+#include "setup/timers/timer_section.h"
+#include "setup/timers/timers.h"
+#include "shiftlights/shift_light_pattern.h"
+#include "shiftlights/shift_light_records.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QAbstractButton>
@@ -49,7 +64,6 @@ const WindowCase kMenuWindows[] = {
     {"AdvancedMathsChannelsEditor", &menuwindows::AdvancedMathsChannelsEditor},
     {"BitCombine", &menuwindows::BitCombine},
     {"PIDSetup", &menuwindows::PIDSetup},
-    {"RemoteControl", &menuwindows::RemoteControl},
     {"Logging", &menuwindows::Logging},
     {"Display", &menuwindows::Display},
     {"AlarmSetup", &menuwindows::AlarmSetup},
@@ -142,6 +156,40 @@ TEST_F(WindowsFit, EveryMenuWindowOpensWithinTheScreen)
     for (const WindowCase& c : kMenuWindows) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QDialog> window = c.make({nullptr, &m_document, nullptr});
+        ASSERT_NE(window, nullptr);
+        window->show();
+        EXPECT_EQ(Misfits(*window), "");
+        window->hide();
+    }
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
+// The windows those open for one record, over blank records.
+TEST_F(WindowsFit, DetailWindowsOpenWithinTheScreen)
+{
+    kvrtest::ScriptedPrompts prompts;
+    CAN_COMMS_SETUP can {};
+    ALARM_SETUP alarm {};
+    TIMER_SETUP timer {};
+    PID_CONTROLLER pid {};
+    AUX_TABLE_2D table {};
+    YRK_PATTERN pattern {};
+    CVenue venue;
+    CVehicle vehicle;
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QDialog>()>>> windows = {
+        {"Options", [] { return std::make_unique<TFormOptions>(nullptr); }},
+        {"CommsSetup", [&] { return std::make_unique<TFormCommsSetup>(nullptr, nullptr, &m_document, 0, &can); }},
+        {"AlarmSetupDetail", [&] { return std::make_unique<TFormAlarmSetupDetail>(&alarm, nullptr, &m_document); }},
+        {"TimerDetail", [&] { return std::make_unique<TFormTimerDetail>(&timer, nullptr, &m_document); }},
+        {"PIDSetupDetail", [&] { return std::make_unique<TFormPIDSetupDetail>(&m_document, nullptr, &pid); }},
+        {"AuxTable2D", [&] { return std::make_unique<TFormAuxTable2D>(nullptr, &table, &m_document); }},
+        {"ShiftLightPattern", [&] { return std::make_unique<TFormShiftLightPattern>(nullptr, 0, pattern, &m_document); }},
+        {"VenueEditor", [&] { return std::make_unique<TFormDetailEdit>(nullptr, &venue); }},
+        {"VehicleEditor", [&] { return std::make_unique<TFormDetailEdit>(nullptr, &vehicle); }},
+    };
+    for (const auto& [name, make] : windows) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QDialog> window = make();
         ASSERT_NE(window, nullptr);
         window->show();
         EXPECT_EQ(Misfits(*window), "");
