@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -11,10 +12,11 @@
 
 namespace {
 
-// Windows that are not the program's own windows: menus, tips, splash.
+// The program's windows, but for menus, tips and splash screens, and the main
+// window, which places itself on the work area.
 bool IsFittedWindow(const QWidget* widget)
 {
-    if (!widget->isWindow())
+    if (!widget->isWindow() || qobject_cast<const QMainWindow*>(widget) != nullptr)
         return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;

@@ -115,8 +115,11 @@ int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, cons
     std::fflush(stdout);
     std::fprintf(stderr, "simulated logger, serial number %u, on 127.0.0.1 port %u (TCP) and [::1] port %u (UDP)\n",
                  options.serial, server.TcpPort(), server.UdpPort());
+    // Started in the background of a terminal it takes no commands: reading
+    // the terminal would stop it.
+    const bool background = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) != getpgrp();
     std::string command;
-    while (std::getline(std::cin, command)) {
+    while (!background && std::getline(std::cin, command)) {
         std::istringstream words(command);
         std::string verb;
         words >> verb;
@@ -134,8 +137,8 @@ int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, cons
             std::fprintf(stderr, "commands: log N, quit\n");
         }
     }
-    // Without standard input (run in the background) it serves until killed.
-    if (std::cin.eof() && !std::cin.bad())
+    // Without commands it serves until it is stopped.
+    if (background || (std::cin.eof() && !std::cin.bad()))
         for (;;)
             pause();
     return 0;

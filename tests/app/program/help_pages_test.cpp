@@ -57,6 +57,30 @@ TEST(HelpPages, EachPageDescribesItsWindowUnderATitleOfItsOwn)
     }
 }
 
+// The pages the shell's own windows and menus open are there, and the
+// contents link only to pages, every page among them.
+TEST(HelpPages, EveryTopicOfTheShellsWindowsHasAPageAndTheContentsLinkOnlyToPages)
+{
+    const QDir help = HelpFolder();
+    for (int topic : {1077, 1079, 1081, 1082, 1086, 1087, 1088, 1089, 1114, 1120, 1140, 1146, 1151, 1152,
+                      1153, 1154, 1156}) {
+        SCOPED_TRACE(topic);
+        EXPECT_TRUE(QFileInfo(help.filePath(QStringLiteral("%1.html").arg(topic))).isFile());
+    }
+    const QString contents = Read(help.filePath(QStringLiteral("index.html")));
+    ASSERT_FALSE(contents.isEmpty());
+    QStringList linked;
+    const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
+    for (auto it = link.globalMatch(contents); it.hasNext();) {
+        const QString target = it.next().captured(1);
+        linked << target;
+        EXPECT_TRUE(QFileInfo(help.filePath(target)).isFile()) << target.toStdString();
+    }
+    for (const QString& page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
+        if (page != QStringLiteral("index.html"))
+            EXPECT_TRUE(linked.contains(page)) << page.toStdString();
+}
+
 // Every named pin of the module, with its connector pin, stands in both of
 // its lists, and the logger's lists name each kind of device it accepts.
 TEST(HelpPages, PinListsHoldThePinsOfTheHardwareTables)
