@@ -390,6 +390,10 @@ void TFormKVRConnections::FillList(PinList list)
         }
     }
     view->setUpdatesEnabled(true);
+    // The device names are the rows' own: their column shows them whole.
+    const int connectionWidth = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0);
+    if (connectionWidth > view->columnWidth(0))
+        view->setColumnWidth(0, connectionWidth);
     SortList(list);
     view->clearSelection();
     for (int i = 0; i < view->topLevelItemCount(); ++i) {

@@ -2,8 +2,10 @@
 // describing its window, with titles of their own; the pin lists hold every
 // named pin of the hardware tables.
 #include "device/hardware_types.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -79,6 +81,29 @@ TEST(HelpPages, EveryTopicOfTheShellsWindowsHasAPageAndTheContentsLinkOnlyToPage
     for (const QString& page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
         if (page != QStringLiteral("index.html"))
             EXPECT_TRUE(linked.contains(page)) << page.toStdString();
+}
+
+// Every help topic a window of the program opens has its page: the topics
+// are read from the sources, so a new window without a page is found.
+TEST(HelpPages, EveryHelpContextOfTheSourcesHasAPage)
+{
+    const QRegularExpression context(QStringLiteral("HelpContext[^;\\n]*"));
+    const QRegularExpression topic(QStringLiteral("\\b1[01]\\d\\d\\b"));
+    QSet<int> topics;
+    QDirIterator files(kvrtest::SourcePath(QString()), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.contains(QStringLiteral("/build/")) || path.contains(QStringLiteral("/tests/")))
+            continue;
+        const QString text = Read(path);
+        for (auto line = context.globalMatch(text); line.hasNext();)
+            for (auto number = topic.globalMatch(line.next().captured(0)); number.hasNext();)
+                topics.insert(number.next().captured(0).toInt());
+    }
+    ASSERT_GT(topics.size(), 80);
+    for (const int n : topics)
+        EXPECT_TRUE(QFileInfo(HelpFolder().filePath(QStringLiteral("%1.html").arg(n))).isFile()) << n;
 }
 
 // Every named pin of the module, with its connector pin, stands in both of
