@@ -83,6 +83,9 @@ TEST_F(FileWorkflow, SaveAsPutsThePreviousNameInTheRecentFilesAtOnce)
     EXPECT_EQ(Helper->GetHistory()->GetNames(), std::vector<std::string>{first});
     EXPECT_EQ(StoredHistory(), std::vector<std::string>{first});
     EXPECT_GT(View.HistoryRebuilds, rebuilds);
+    // The file in use at the end is the first recent file at the next start.
+    Helper.reset();
+    EXPECT_EQ(StoredHistory(), (std::vector<std::string>{second, first}));
 }
 
 TEST_F(FileWorkflow, OpenMakesTheFileCurrentAndKeepsThePreviousInTheHistory)
