@@ -31,6 +31,8 @@ namespace {
 
 // What the program reads as the serial number: the logger keeps it coded.
 constexpr std::uint32_t kSerialBase = 1362;
+// The sectors of an empty logging memory.
+constexpr std::uint32_t kEmptyLogSectors = 64;
 
 std::uint32_t ReadLong(CommsProtocol& comms, int area)
 {
@@ -97,11 +99,13 @@ int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, cons
     // of a send, as over a network gateway.
     options.gatewayKeepsHandles = true;
     simlogger::SimNetServer server(options);
-    if (loggedSectors > 0)
-        server.WithLogger([loggedSectors](simlogger::SimLogger& logger) {
+    // Its logging memory starts empty, or with the sectors asked for.
+    server.WithLogger([loggedSectors](simlogger::SimLogger& logger) {
+        logger.SetLogStatus(kEmptyLogSectors, 0, 0);
+        if (loggedSectors > 0)
             logger.GiveLoggedSectors(loggedSectors);
-            return 0;
-        });
+        return 0;
+    });
     const std::string line = DeviceLine(server);
     if (!devicesFile.empty()) {
         std::ofstream file(devicesFile);
