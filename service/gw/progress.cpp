@@ -20,6 +20,12 @@ CProgress::~CProgress()
 
 void CProgress::SetSink(IProgressSink* sink)
 {
+    // The position already given reaches the old sink first, so a transfer's
+    // sink always hears its last position.
+    {
+        std::unique_lock<std::mutex> hold(m_stateLock);
+        m_delivered.wait(hold, [this] { return !m_changed || m_stop; });
+    }
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     std::lock_guard<std::mutex> reporting(m_reportLock);
@@ -70,6 +76,7 @@ void CProgress::ThreadProc()
             position = m_current;
             m_lastReported = position;
         }
+        m_delivered.notify_all();
         if (sink)
             sink->Report(position);
     }

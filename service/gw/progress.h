@@ -31,8 +31,8 @@ public:
     CProgress(const CProgress&) = delete;
     CProgress& operator=(const CProgress&) = delete;
 
-    // Null removes the sink; once SetSink returns, the old sink hears
-    // nothing more.
+    // Null removes the sink. The old sink first hears the latest position
+    // if it has not yet, and nothing more once SetSink returns.
     void SetSink(IProgressSink* sink);
     // Never calls the sink.
     void Update(std::uint32_t position);
@@ -46,6 +46,7 @@ private:
     std::mutex m_reportLock;
     std::mutex m_stateLock;
     std::condition_variable m_wake;
+    std::condition_variable m_delivered;
     bool m_changed = false;
     bool m_stop = false;
     IProgressSink* m_sink = nullptr; // not owned
