@@ -3,14 +3,13 @@
 #include "service/gw/gateway_frame.h"
 #include "service/gw/rqv_protocol.h"
 #include "tests/service/gw/sim_pipe.h"
+#include "tests/service/gw/thread_names.h"
 #include "tests/service/support/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <dirent.h>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -216,30 +215,9 @@ TEST_F(RQVProtocolTest, ProgressCountsFromZeroForEachTransferOnItsOwnThread)
     EXPECT_EQ(sink.Reports().size(), heard);
 }
 
-std::vector<std::string> ThreadNames()
-{
-    std::vector<std::string> names;
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (!tasks)
-        return names;
-    while (const dirent* entry = ::readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        names.push_back(name);
-    }
-    ::closedir(tasks);
-    return names;
-}
-
 TEST(ProgressTest, ThreadIsNamedAndEndsWithItsObject)
 {
-    const auto count = [] {
-        const auto names = ThreadNames();
-        return std::count(names.begin(), names.end(), "qrn::gw::CProgr");
-    };
+    const auto count = [] { return qrntest::CountThreadsNamed("qrn::gw::CProgr"); };
     const auto before = count();
     {
         CProgress progress;
