@@ -50,7 +50,8 @@ public:
         m_given = true;
         m_event.Reset();
         count = static_cast<std::uint32_t>(std::min<std::size_t>(capacity, m_bytes.size()));
-        std::memcpy(buffer, m_bytes.data(), count);
+        if (count)
+            std::memcpy(buffer, m_bytes.data(), count);
         return true;
     }
     bool WriteTo(const std::uint8_t*, std::uint32_t, const qrn::CQrnDiscoveryDeviceAddress&) override { return true; }
