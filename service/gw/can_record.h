@@ -5,7 +5,8 @@
 
 namespace qrn::gw {
 
-// One CAN message as callers pass and get it: packed, host byte order.
+// One CAN message as callers pass and get it: packed, host byte order. The
+// trailing word is unaligned: copy fields out, never bind a reference to one.
 #pragma pack(push, 1)
 struct CCanRecord {
     std::uint32_t identifier;

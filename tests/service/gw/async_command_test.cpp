@@ -235,14 +235,14 @@ TEST_F(AsyncCommandTest, ReceivedRecordsLandAtTheirFramesPlace)
     CRxCmd receive(&pipe, &sequence, handle, 34, 2, 4, records, &count, 0);
     EXPECT_EQ(receive.Run(), 0);
     EXPECT_EQ(count, 3u);
-    EXPECT_EQ(records[0].identifier, 0x80000001u);
+    EXPECT_EQ(std::uint32_t{records[0].identifier}, 0x80000001u);
     EXPECT_EQ(records[0].length, 2);
     EXPECT_EQ(records[0].data[1], 0xA1);
-    EXPECT_EQ(records[0].trailing, 0x0102u);
-    EXPECT_EQ(records[1].identifier, 0xDEADBEEFu) << "the first frame's room is left as it was";
-    EXPECT_EQ(records[2].identifier, 0x80000002u);
-    EXPECT_EQ(records[3].identifier, 0x80000003u);
-    EXPECT_EQ(records[4].identifier, 0xDEADBEEFu) << "nothing is written past the capacity";
+    EXPECT_EQ(std::uint32_t{records[0].trailing}, 0x0102u);
+    EXPECT_EQ(std::uint32_t{records[1].identifier}, 0xDEADBEEFu) << "the first frame's room is left as it was";
+    EXPECT_EQ(std::uint32_t{records[2].identifier}, 0x80000002u);
+    EXPECT_EQ(std::uint32_t{records[3].identifier}, 0x80000003u);
+    EXPECT_EQ(std::uint32_t{records[4].identifier}, 0xDEADBEEFu) << "nothing is written past the capacity";
 }
 
 TEST_F(AsyncCommandTest, AnswersDeliveredInOneReadAreAllUsed)

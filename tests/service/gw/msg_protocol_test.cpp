@@ -226,11 +226,11 @@ TEST(MsgProtocolTest, ReceiveGivesTheRecordsTheAnswerCarried)
     std::uint32_t count = 0;
     EXPECT_EQ(rig.client.Receive(records, 60, 0, &count), 0);
     ASSERT_EQ(count, 2u);
-    EXPECT_EQ(records[0].identifier, 0x9CF81234u);
+    EXPECT_EQ(std::uint32_t{records[0].identifier}, 0x9CF81234u);
     EXPECT_EQ(records[0].length, 3);
     EXPECT_EQ(Bytes(records[0].data, records[0].data + 3), (Bytes{0xA0, 0xA1, 0xA2}));
-    EXPECT_EQ(records[0].trailing, std::uint32_t(rig.pipe->Now()));
-    EXPECT_EQ(records[1].identifier, 0x9CF80077u);
+    EXPECT_EQ(std::uint32_t{records[0].trailing}, std::uint32_t(rig.pipe->Now()));
+    EXPECT_EQ(std::uint32_t{records[1].identifier}, 0x9CF80077u);
     EXPECT_EQ(records[1].length, 8);
     EXPECT_EQ(records[1].data[7], 8);
 }

@@ -66,7 +66,7 @@ TEST(UdpGatewayTest, MessageModeClientHearsTheBus)
     std::uint32_t count = 0;
     EXPECT_EQ(client.Receive(records, 60, 0, &count), 0);
     ASSERT_EQ(count, 1u);
-    EXPECT_EQ(records[0].identifier, 0x9CF80042u);
+    EXPECT_EQ(std::uint32_t{records[0].identifier}, 0x9CF80042u);
     EXPECT_EQ(records[0].length, 3);
     EXPECT_EQ(records[0].data[0], 7);
     EXPECT_EQ(client.Close(), 0);
