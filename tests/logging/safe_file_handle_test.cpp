@@ -1,5 +1,6 @@
 #include "logging/safe_file_handle.h"
 
+#include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
 
 #include <QTemporaryDir>
@@ -111,6 +112,30 @@ TEST(SafeFileHandle, SynchronousStepsComeAfterStartedTransfers)
     file.Seek(8191);
     file.Read(head, 1, nullptr, true);
     EXPECT_EQ(head[0], 2);
+}
+
+// A write can bring a CRC register up to date with the start of its buffer
+// on its way out; a read, and a write done waiting for, leave it alone.
+TEST(SafeFileHandle, WriteTakesTheCrcOfTheBytesItNames)
+{
+    QTemporaryDir dir;
+    CSafeFileHandle file;
+    ASSERT_TRUE(file.Open(dir.filePath("t.bin").toStdString(),
+                          PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    CAsyncLogVarFlushCtx ctx(4096, 512, 8192);
+    for (std::uint32_t i = 0; i < ctx.Size(); ++i)
+        ctx.Buffer()[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    std::uint32_t crc = 0x12345678u;
+    const std::uint32_t expected = UpdateCrc32(UpdateCrc32(crc, ctx.Buffer(), 5000), ctx.Buffer(), 100);
+    file.WriteAsync(ctx.Buffer(), 0, ctx.Size(), ctx.Transfer(), nullptr, &crc, 5000);
+    EXPECT_EQ(file.WaitAsync(ctx.Transfer()), 8192u);
+    file.WriteAsync(ctx.Buffer(), 8192, 100, ctx.Transfer(), nullptr, &crc, 100);
+    file.WaitAsync(ctx.Transfer());
+    file.ReadAsync(ctx.Buffer(), 0, 4096, ctx.Transfer(), nullptr);
+    file.WaitAsync(ctx.Transfer());
+    file.WriteAsync(ctx.Buffer(), 0, 4096, ctx.Transfer(), nullptr);
+    file.WaitAsync(ctx.Transfer());
+    EXPECT_EQ(crc, expected);
 }
 
 TEST(SafeFileHandle, ContextSizesFollowTheAlignment)
