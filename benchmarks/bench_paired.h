@@ -37,6 +37,8 @@ public:
             return false;
         m_seconds += seconds;
         m_plainSeconds += plainSeconds;
+        m_fastest = m_ratios.empty() ? seconds : std::min(m_fastest, seconds);
+        m_plainFastest = m_ratios.empty() ? plainSeconds : std::min(m_plainFastest, plainSeconds);
         m_ratios.push_back(plainSeconds / seconds);
         m_cpu += cpu;
         m_plainCpu += plainCpu;
@@ -62,13 +64,16 @@ public:
     }
 
     // For an operation that is to take at most goal times the plain side:
-    // the counters "ms" and "plain_ms" per iteration, and "ratio", the
-    // median of the operation's time over the plain side's.
+    // the counters "ms" and "plain_ms" per iteration, "fastest_ms" and
+    // "plain_fastest_ms" of the fastest iterations, and "ratio", the median
+    // of the operation's time over the plain side's.
     void ReportTimes(benchmark::State& state, double goal)
     {
         const double steps = static_cast<double>(m_ratios.size());
         state.counters["ms"] = steps > 0 ? m_seconds * 1000 / steps : 0;
         state.counters["plain_ms"] = steps > 0 ? m_plainSeconds * 1000 / steps : 0;
+        state.counters["fastest_ms"] = m_fastest * 1000;
+        state.counters["plain_fastest_ms"] = m_plainFastest * 1000;
         std::vector<double> times;
         for (double ratio : m_ratios)
             times.push_back(1 / ratio);
@@ -103,6 +108,8 @@ private:
 
     double m_seconds = 0;
     double m_plainSeconds = 0;
+    double m_fastest = 0;
+    double m_plainFastest = 0;
     double m_cpu = 0;
     double m_plainCpu = 0;
     std::vector<double> m_ratios;
