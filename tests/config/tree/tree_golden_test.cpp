@@ -2,7 +2,8 @@
 // high, every channel field naming one of 300 channels) stays what it was
 // when the golden digests were made: each system with its roles in order,
 // each channel with its source and its consumers in order, and the
-// conflict lines (see tests/support/golden_files.h).
+// conflict lines, and the image with the index words the build wrote (see
+// tests/support/golden_files.h).
 #include "tests/config/tree/tree_test_support.h"
 #include "tests/support/golden_files.h"
 
@@ -56,7 +57,11 @@ TEST(ConfigTreeGolden, TreeOfAFilledImageKeepsItsShape)
         tree.SetCollectConflicts(true);
         const std::string text = DescribeTree(tree);
         EXPECT_GT(tree.GetChannels().size(), 250u);
-        kvrtest::ExpectGoldenDigest(QStringLiteral("tests/config/tree/golden"),
-                                    "filled-image-" + std::to_string(value) + ".tree.sha256", text);
+        const QString golden = QStringLiteral("tests/config/tree/golden");
+        kvrtest::ExpectGoldenDigest(golden, "filled-image-" + std::to_string(value) + ".tree.sha256", text);
+        // The build writes the channel index words of the records it reads.
+        kvrtest::ExpectGoldenDigest(golden, "filled-image-" + std::to_string(value) + ".image.sha256",
+                                    std::string(reinterpret_cast<const char*>(document.GetImage()),
+                                                static_cast<std::size_t>(document.GetImageSize())));
     }
 }
