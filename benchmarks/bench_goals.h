@@ -145,4 +145,15 @@ inline void Run(int argc, char** argv, GoalReporter& reporter)
     std::cout.flush();
 }
 
+// The whole of a benchmark's main: runs the benchmarks, then hands what
+// the reporter gathered to print.
+template <class Print>
+int Main(int argc, char** argv, Print print)
+{
+    GoalReporter reporter;
+    Run(argc, argv, reporter);
+    print(reporter);
+    return 0;
+}
+
 } // namespace benchgoals

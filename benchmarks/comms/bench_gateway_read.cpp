@@ -107,9 +107,8 @@ BENCHMARK(BM_GatewayReadOverPipe)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchgoals::GoalReporter reporter;
-    benchgoals::Run(argc, argv, reporter);
-    benchgoals::PrintGoalAtLeast("gateway read over the pipe, throughput against a plain stream",
-                                 reporter.Counter("BM_GatewayReadOverPipe", "", "ratio"), kGoal);
-    return 0;
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintGoalAtLeast("gateway read over the pipe, throughput against a plain stream",
+                                     reporter.Counter("BM_GatewayReadOverPipe", "", "ratio"), kGoal);
+    });
 }

@@ -248,17 +248,17 @@ int main(int argc, char** argv)
 {
     LoggerProcess loggers;
     g_loggers = &loggers;
-    benchgoals::GoalReporter reporter;
-    benchgoals::Run(argc, argv, reporter);
-    benchgoals::PrintLoad();
-    for (const char* transport : {"Tcp", "Udp"}) {
-        const std::string function = std::string("BM_GatewayReadOver") + transport;
-        const std::string what = std::string("gateway read over ") + (transport[0] == 'T' ? "TCP" : "UDP");
-        benchgoals::PrintGoalAtLeast(what + ", throughput against a plain socket",
-                                     reporter.Counter(function, "", "ratio"), WallGoal());
-        benchgoals::PrintGoal(what + ", processor time against a plain socket",
-                              reporter.Counter(function, "", "cpu_ratio"), kCpuGoal);
-    }
+    const int result = benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintLoad();
+        for (const char* transport : {"Tcp", "Udp"}) {
+            const std::string function = std::string("BM_GatewayReadOver") + transport;
+            const std::string what = std::string("gateway read over ") + (transport[0] == 'T' ? "TCP" : "UDP");
+            benchgoals::PrintGoalAtLeast(what + ", throughput against a plain socket",
+                                         reporter.Counter(function, "", "ratio"), WallGoal());
+            benchgoals::PrintGoal(what + ", processor time against a plain socket",
+                                  reporter.Counter(function, "", "cpu_ratio"), kCpuGoal);
+        }
+    });
     g_loggers = nullptr;
-    return 0;
+    return result;
 }

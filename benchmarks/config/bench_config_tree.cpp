@@ -91,9 +91,8 @@ int main(int argc, char** argv)
     const BenchHome home;
     // No master channel file here: the dictionary must not ask for one.
     SetFilerQuietMode([] { return true; }, [](const QString&) {});
-    benchgoals::GoalReporter reporter;
-    benchgoals::Run(argc, argv, reporter);
-    benchgoals::PrintGrowth(reporter, "configuration tree, built and destroyed", "BM_BuildConfigTree", kDistinct,
-                            "reference", kGoal);
-    return 0;
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintGrowth(reporter, "configuration tree, built and destroyed", "BM_BuildConfigTree",
+                                kDistinct, "reference", kGoal);
+    });
 }

@@ -118,12 +118,11 @@ BENCHMARK(BM_LogImageConversion)->Arg(16)->Arg(64)->Arg(256)->Iterations(9)->Uni
 
 int main(int argc, char** argv)
 {
-    benchgoals::GoalReporter reporter;
-    benchgoals::Run(argc, argv, reporter);
-    benchgoals::PrintLoad();
-    for (long long size : kSizes)
-        benchgoals::PrintGoal("log image conversion of " + std::to_string(size) + " MB, times cp",
-                              reporter.Counter("BM_LogImageConversion", std::to_string(size), "ratio"),
-                              size >= 256 ? 1.5 : 2.0);
-    return 0;
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintLoad();
+        for (long long size : kSizes)
+            benchgoals::PrintGoal("log image conversion of " + std::to_string(size) + " MB, times cp",
+                                  reporter.Counter("BM_LogImageConversion", std::to_string(size), "ratio"),
+                                  size >= 256 ? 1.5 : 2.0);
+    });
 }

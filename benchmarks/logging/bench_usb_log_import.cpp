@@ -163,10 +163,9 @@ BENCHMARK(BM_UsbLogImport)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 int main(int argc, char** argv)
 {
-    benchgoals::GoalReporter reporter;
-    benchgoals::Run(argc, argv, reporter);
-    benchgoals::PrintLoad();
-    benchgoals::PrintGoal("USB log import of 64 MB, times two copies by cp",
-                          reporter.Counter("BM_UsbLogImport", "", "ratio"), kGoal);
-    return 0;
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintLoad();
+        benchgoals::PrintGoal("USB log import of 64 MB, times two copies by cp",
+                              reporter.Counter("BM_UsbLogImport", "", "ratio"), kGoal);
+    });
 }

@@ -112,13 +112,13 @@ BENCHMARK(BM_OneLookupWalking)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(
 
 int main(int argc, char** argv)
 {
-    benchgoals::GoalReporter reporter;
-    benchgoals::Run(argc, argv, reporter);
-    benchgoals::PrintGrowth(reporter, "window fill asking about every row", "BM_WindowFill", kLengths, "row", 1.5);
-    for (long long length : kLengths)
-        benchgoals::PrintGoal("one lookup in a batch against a walk, " + std::to_string(length) + " references",
-                              reporter.NsPerItem("BM_OneLookupInABatch", length) /
-                                  reporter.NsPerItem("BM_OneLookupWalking", length),
-                              2.0);
-    return 0;
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintGrowth(reporter, "window fill asking about every row", "BM_WindowFill", kLengths, "row",
+                                1.5);
+        for (long long length : kLengths)
+            benchgoals::PrintGoal("one lookup in a batch against a walk, " + std::to_string(length) + " references",
+                                  reporter.NsPerItem("BM_OneLookupInABatch", length) /
+                                      reporter.NsPerItem("BM_OneLookupWalking", length),
+                                  2.0);
+    });
 }

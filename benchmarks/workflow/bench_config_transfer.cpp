@@ -32,6 +32,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,11 +209,12 @@ BENCHMARK(BM_GetConfigurationOverTcp)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char** argv)
 {
-    benchgoals::GoalReporter reporter;
-    benchgoals::Run(argc, argv, reporter);
-    benchgoals::PrintGoalAtLeast("Send Configuration over TCP, throughput against a plain transfer",
-                                 reporter.Counter("BM_SendConfigurationOverTcp", "", "ratio"), kGoal);
-    benchgoals::PrintGoalAtLeast("Get Configuration over TCP, throughput against a plain transfer",
-                                 reporter.Counter("BM_GetConfigurationOverTcp", "", "ratio"), kGoal);
-    return 0;
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        for (const char* operation : {"Send", "Get"})
+            benchgoals::PrintGoalAtLeast(std::string(operation) +
+                                             " Configuration over TCP, throughput against a plain transfer",
+                                         reporter.Counter(std::string("BM_") + operation + "ConfigurationOverTcp",
+                                                          "", "ratio"),
+                                         kGoal);
+    });
 }

@@ -77,15 +77,26 @@ TEST(SafeFileHandle, TransfersAtExplicitOffsets)
               "File read error - Initiating asynchronous file read");
 }
 
+namespace {
+
+// A new file open for reading and writing.
+struct FreshFile : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(file.Open(dir.filePath("t.bin").toStdString(),
+                              PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    }
+    QTemporaryDir dir;
+    CSafeFileHandle file;
+};
+
+} // namespace
+
 // Transfers run while the caller goes on; what the caller does on the file
 // itself afterwards comes after them, and memory is not given back under a
 // transfer.
-TEST(SafeFileHandle, SynchronousStepsComeAfterStartedTransfers)
+TEST_F(FreshFile, SynchronousStepsComeAfterStartedTransfers)
 {
-    QTemporaryDir dir;
-    CSafeFileHandle file;
-    ASSERT_TRUE(file.Open(dir.filePath("t.bin").toStdString(),
-                          PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
     CAsyncLogVarFlushCtx ctx(4096, 512, 8192);
     std::memset(ctx.Buffer(), 1, ctx.Size());
     file.WriteAsync(ctx.Buffer(), 0, ctx.Size(), ctx.Transfer(), nullptr);
@@ -116,12 +127,8 @@ TEST(SafeFileHandle, SynchronousStepsComeAfterStartedTransfers)
 
 // A write can bring a CRC register up to date with the start of its buffer
 // on its way out; a read, and a write done waiting for, leave it alone.
-TEST(SafeFileHandle, WriteTakesTheCrcOfTheBytesItNames)
+TEST_F(FreshFile, WriteTakesTheCrcOfTheBytesItNames)
 {
-    QTemporaryDir dir;
-    CSafeFileHandle file;
-    ASSERT_TRUE(file.Open(dir.filePath("t.bin").toStdString(),
-                          PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
     CAsyncLogVarFlushCtx ctx(4096, 512, 8192);
     for (std::uint32_t i = 0; i < ctx.Size(); ++i)
         ctx.Buffer()[i] = static_cast<std::uint8_t>(i * 13 + 1);

@@ -72,7 +72,7 @@ std::string FirstDifference(const std::string& a, const std::string& b)
     while (at < a.size() && at < b.size() && a[at] == b[at])
         ++at;
     return "first difference at byte " + std::to_string(at) + " (sizes " + std::to_string(a.size()) + " and " +
-           std::to_string(b.size()) + ")";
+           std::to_string(b.size()) + "): '" + a.substr(at, 24) + "' / '" + b.substr(at, 24) + "'";
 }
 
 void ExpectGolden(const QString& folder, const std::string& name, const std::string& bytes)

@@ -9,7 +9,8 @@
 // files anew after a deliberate format change, and review the difference.
 namespace kvrtest {
 
-// Where two byte strings first differ; "" when equal.
+// Where two byte strings first differ, with a few bytes of each from
+// there; "" when equal.
 std::string FirstDifference(const std::string& a, const std::string& b);
 
 // Compares the bytes with the golden file folder/name (folder from the top
