@@ -8,6 +8,7 @@
 #include "config/file/device_config_filer.h"
 #include "foundation/crc.h"
 #include "logging/logging_rates.h"
+#include "tests/device/numbered_ids.h"
 #include "tests/simlogger/sim_logger.h"
 
 #include <cstring>
@@ -50,6 +51,9 @@ LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& 
     const std::uint32_t stored = (words << 16) | (words >> 16);
     std::memcpy(logging + logging_block::kNormalWordsPerFrame, &stored, 4);
     std::memcpy(logging + logging_block::kFramesPerSector, &layout.framesPerSector, 2);
+    // The block holds the device tree: ids of the run's own would change it.
+    if (IQuarnDevice* root = source.GetRootDevice())
+        devicetest::NumberTree(*root);
     const std::string raw = source.GetFiler()->BuildCustomisationBlock();
     std::vector<std::uint8_t> block(raw.begin(), raw.end());
     while (block.size() % 4 != 0)

@@ -14,6 +14,7 @@
 #include "logging/logging_rates.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 #include "tests/workflow/transfer_test_support.h"
@@ -297,6 +298,24 @@ TEST_F(RetrieveTest, RetrievalConvertsClearsAndConvertsAgainFromTheImage)
     expected.replace(64 + 30, 64, QByteArray(64, '\0'));
     converted.replace(64 + 30, 64, QByteArray(64, '\0'));
     EXPECT_TRUE(converted == expected);
+}
+
+// The image and the logged-data file of a retrieval stay byte for byte what
+// they were when the golden digests were made (see tests/support/golden_files.h).
+TEST_F(RetrieveTest, RetrievedFilesKeepTheirBytes)
+{
+    GiveLoggedData();
+    CKvrLoggingRetrieve retrieve(7, shell);
+    retrieve.Run(nullptr, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    QByteArray ld = ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName()));
+    ASSERT_GT(ld.size(), 64 + 94);
+    // The date and time of the conversion are the day's.
+    ld.replace(64 + 30, 64, QByteArray(64, '\0'));
+    const QString golden = QStringLiteral("tests/logging/golden");
+    kvrtest::ExpectGoldenDigest(golden, "retrieval.logimage.sha256",
+                                ReadAll(QString::fromStdString(retrieve.GetImageFileName())).toStdString());
+    kvrtest::ExpectGoldenDigest(golden, "retrieval.ld.sha256", ld.toStdString());
 }
 
 TEST_F(RetrieveTest, ClearChoicesDecideWhetherTheMemoryIsCleared)

@@ -98,3 +98,25 @@ TEST_F(PositionedFileTest, AlignedMemoryAndSizes)
     }
     EXPECT_EQ(AlignedMemory(page, 0).Data(), nullptr);
 }
+
+// Memory given back goes to the next request of its size and alignment,
+// usable at once; a request of another size gets memory of its own.
+TEST_F(PositionedFileTest, AlignedMemoryGivenBackIsTakenAgain)
+{
+    const std::size_t page = GetMemoryPageSize();
+    std::uint8_t* first = nullptr;
+    {
+        AlignedMemory memory(page * 2, page * 3);
+        ASSERT_NE(memory.Data(), nullptr);
+        first = memory.Data();
+        memory.Data()[0] = 5;
+    }
+    AlignedMemory again(page * 2, page * 3);
+    EXPECT_EQ(again.Data(), first);
+    again.Data()[page * 3 - 1] = 6;
+    EXPECT_EQ(again.Data()[page * 3 - 1], 6);
+    AlignedMemory other(page * 2, page * 5);
+    ASSERT_NE(other.Data(), nullptr);
+    EXPECT_NE(other.Data(), first);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(other.Data()) % (page * 2), 0u);
+}
