@@ -2,8 +2,6 @@
 
 #include "platform/socket_api.h"
 
-#include <poll.h>
-
 #include <chrono>
 
 std::uint32_t IpClock::Ticks()
