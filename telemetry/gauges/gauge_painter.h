@@ -75,6 +75,10 @@ public:
     // counts[i] points of the points make the i-th line.
     void PolyPolyline(const std::vector<QPoint>& points, const std::vector<int>& counts);
     void Line(const QPoint& from, const QPoint& to);
+    // As the system draws a line to a point: the point itself is left out.
+    void LineExcludingEnd(const QPoint& from, const QPoint& to);
+    // The box's one-pixel edge in the brush colour.
+    void FrameRect(const QRect& box);
 
     // The text in the box after the DT_ flags (alignment, single line, no
     // prefix, end ellipsis), in the font colour; the text's cell is filled

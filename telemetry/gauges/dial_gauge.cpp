@@ -1,0 +1,668 @@
+#include "telemetry/gauges/dial_gauge.h"
+
+#include "platform/ansi_text.h"
+#include "telemetry/gauges/form_dial_gauge_options.h"
+#include "telemetry/gauges/gauge_kinds.h"
+#include "telemetry/gauges/gauge_markers.h"
+#include "telemetry/gauges/gauge_painter.h"
+#include "telemetry/gauges/gauge_stream_class.h"
+#include "telemetry/gauges/gauge_value_text.h"
+
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double kStartAngle = 225.0 * kDegree;
+constexpr double kEndAngle = -45.0 * kDegree;
+constexpr double kOvershoot = 5.0 * kDegree;
+constexpr double kReadoutAngle = 270.0 * kDegree;
+
+constexpr const char* kIndicatorStyles[] = {"IS_POINTER", "IS_BAR", "IS_BARFIXEDCOLOR"};
+constexpr const char* kMarkerStyles[] = {"MARKER_LINE", "MARKER_PIE", "MARKER_BAR"};
+constexpr std::int64_t kInt16Min = std::numeric_limits<std::int16_t>::min();
+constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
+
+[[maybe_unused]] const bool kRegistered =
+    RegisterGaugeKind(kTagDialGauge1, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
+        return std::make_unique<TDialGauge1>(owner, slotTableRef);
+    })
+    && RegisterGaugeKind(
+        kTagDialGauge2,
+        [](QWidget* owner, TelemetrySlotIds** slotTableRef) { return std::make_unique<TDialGauge2>(owner, slotTableRef); },
+        [](TTelemetryGauge& gauge) {
+            auto& dial = static_cast<TDialGauge2&>(gauge);
+            dial.SetLineColor(clBlue);
+            dial.SetMarkerStyle(TDialGauge2::MARKER_BAR);
+        })
+    && RegisterGaugeUpgrade(kTagDialGauge1, UpgradeByAssign(kTagDialGauge2));
+
+QRect Box(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// The filled needle: a thin triangle from the centre to the tip.
+void DrawNeedle(TGaugeCanvas& canvas, int cx, int cy, int radius, double angle, const QColor& colour)
+{
+    canvas.SetPen(colour);
+    canvas.SetBrush(colour);
+    const QPoint centre(cx, cy);
+    const QPoint tip = TDialGauge1::PointAt(cx, cy, radius, angle);
+    const double sx = radius * std::sin(angle) / 15.0;
+    const double sy = radius * std::cos(angle) / 15.0;
+    const QPoint side1(static_cast<int>(std::trunc(cx + sx)), static_cast<int>(std::trunc(cy + sy)));
+    const QPoint side2(static_cast<int>(std::trunc(cx - sx)), static_cast<int>(std::trunc(cy - sy)));
+    canvas.Polygon({centre, side1, tip, side2, centre});
+}
+
+} // namespace
+
+TDialGauge1::TDialGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TCaptionedGauge(owner, slotTableRef)
+{
+    ResetSettings();
+    SetMinimumSize(120, 120);
+}
+
+void TDialGauge1::ResetSettings()
+{
+    m_maxValue = 1000;
+    m_minValue = 0;
+    m_value = 0;
+    m_markerPoints = {0, 0};
+    m_markerColors = {kOrange, clRed};
+    m_markerShown = {false, false};
+    m_lineColor = clRed;
+    m_graphBackColor = clWhite;
+    m_tickColor = clBlack;
+    m_majorTicks = 5;
+    m_minorTicks = 4;
+    m_indicatorStyle = IS_POINTER;
+}
+
+void TDialGauge1::SetMinValue(std::int16_t value)
+{
+    if (value == m_minValue)
+        return;
+    m_minValue = value;
+    SettingChanged(true);
+}
+
+void TDialGauge1::SetMaxValue(std::int16_t value)
+{
+    if (value == m_maxValue)
+        return;
+    m_maxValue = value;
+    SettingChanged(true);
+}
+
+void TDialGauge1::SetLineColor(TColor colour)
+{
+    if (colour == m_lineColor)
+        return;
+    m_lineColor = colour;
+    SettingChanged(false);
+}
+
+void TDialGauge1::SetGraphBackColor(TColor colour)
+{
+    if (colour == m_graphBackColor)
+        return;
+    m_graphBackColor = colour;
+    SettingChanged(false);
+}
+
+void TDialGauge1::SetTickColor(TColor colour)
+{
+    if (colour == m_tickColor)
+        return;
+    m_tickColor = colour;
+    SettingChanged(false);
+}
+
+void TDialGauge1::SetMajorTicks(std::int32_t count)
+{
+    if (count == m_majorTicks)
+        return;
+    m_majorTicks = count;
+    SettingChanged(true);
+}
+
+void TDialGauge1::SetMinorTicks(std::int32_t count)
+{
+    if (count == m_minorTicks)
+        return;
+    m_minorTicks = count;
+    SettingChanged(true);
+}
+
+void TDialGauge1::SetIndicatorStyle(eINDICATOR_STYLE style)
+{
+    if (style == m_indicatorStyle)
+        return;
+    m_indicatorStyle = style;
+    SettingChanged(true);
+}
+
+std::int16_t TDialGauge1::GetMarkerPoint(int index) const
+{
+    return IsMarkerIndex(index) ? m_markerPoints[static_cast<std::size_t>(index)] : 0;
+}
+
+void TDialGauge1::SetMarkerPoint(int index, std::int16_t point)
+{
+    if (!IsMarkerIndex(index) || m_markerPoints[static_cast<std::size_t>(index)] == point)
+        return;
+    m_markerPoints[static_cast<std::size_t>(index)] = point;
+    SettingChanged(true);
+}
+
+bool TDialGauge1::GetMarkerShown(int index) const
+{
+    return IsMarkerIndex(index) && m_markerShown[static_cast<std::size_t>(index)];
+}
+
+void TDialGauge1::SetMarkerShown(int index, bool shown)
+{
+    if (!IsMarkerIndex(index) || m_markerShown[static_cast<std::size_t>(index)] == shown)
+        return;
+    m_markerShown[static_cast<std::size_t>(index)] = shown;
+    SettingChanged(true);
+}
+
+TColor TDialGauge1::GetMarkerColor(int index) const
+{
+    return IsMarkerIndex(index) ? m_markerColors[static_cast<std::size_t>(index)] : clWindow;
+}
+
+void TDialGauge1::SetMarkerColor(int index, TColor colour)
+{
+    if (!IsMarkerIndex(index) || m_markerColors[static_cast<std::size_t>(index)] == colour)
+        return;
+    m_markerColors[static_cast<std::size_t>(index)] = colour;
+    SettingChanged(true);
+}
+
+double TDialGauge1::AngleOf(double value) const
+{
+    const double range = static_cast<double>(m_maxValue) - m_minValue;
+    if (range <= 0)
+        return kStartAngle;
+    const double angle = kStartAngle - (kStartAngle - kEndAngle) * (value - m_minValue) / range;
+    return std::clamp(angle, kEndAngle - kOvershoot, kStartAngle + kOvershoot);
+}
+
+QPoint TDialGauge1::PointAt(int centreX, int centreY, double radius, double angle)
+{
+    return QPoint(static_cast<int>(std::trunc(centreX + radius * std::cos(angle))),
+                  static_cast<int>(std::trunc(centreY - radius * std::sin(angle))));
+}
+
+TDialGauge1::Geometry TDialGauge1::CalculateLayout(const TTextMeasure& measure, int width, int height) const
+{
+    Geometry g;
+    const int th = measure.Height;
+    g.TextHeight = th;
+    g.CaptionBox = Box(5, 5, width - 5, 5 + th);
+    int faceTop = 10;
+    if (!GetCaption().empty())
+        faceTop = 5 + th + th / 2;
+    g.Face = Box(10, faceTop, width - 10, height - 10);
+    const int faceWidth = g.Face.width();
+    const int faceHeight = g.Face.height();
+    g.CentreX = g.Face.left() + faceWidth / 2;
+    g.CentreY = g.Face.top() + faceHeight / 2;
+    int r = std::min(faceWidth, faceHeight) / 2 - 20;
+    if (IsBarStyle())
+        r -= 12;
+    g.Radius = r;
+    const int cx = g.CentreX;
+    const int cy = g.CentreY;
+    const int tickRadius = r + 15;
+    const int outerRadius = r + 26;
+    g.ValueText = QPoint(static_cast<int>(std::trunc(cx + r * std::cos(kReadoutAngle))),
+                         g.Face.top() + g.Face.height() - th - 5);
+
+    const std::int32_t min = m_minValue;
+    const std::int32_t max = m_maxValue;
+    int major = m_majorTicks;
+    int minor = m_minorTicks;
+    if (max - min < 4 && max > min) {
+        major = max - min + 1;
+        minor = 0;
+    }
+    // A range or tick count that the dialog never gives has no scale.
+    g.HasScale = max > min && major >= 2;
+    if (!g.HasScale)
+        return g;
+    minor = std::max(minor, 0);
+
+    double previous = min;
+    for (int i = 0; i < major; ++i) {
+        const auto v = static_cast<std::int16_t>(
+            std::trunc(static_cast<double>(i) * (max - min) / (major - 1) + min + 0.5));
+        const double a = AngleOf(v);
+        const bool closesBand = IsBarStyle() && (i == 0 || i == major - 1);
+        g.Ticks.push_back({PointAt(cx, cy, r + 5, a).x(), PointAt(cx, cy, r + 5, a).y(),
+                           PointAt(cx, cy, closesBand ? outerRadius : tickRadius, a).x(),
+                           PointAt(cx, cy, closesBand ? outerRadius : tickRadius, a).y()});
+        PlacedText label;
+        label.Text = GaugeRaw16Text(GetChannelUnits(), v, false);
+        const int w = measure.WidthOf(label.Text) + measure.Overhang;
+        const int lx = static_cast<int>(std::trunc(cx + (r - w / 2) * std::cos(a)));
+        const int ly = static_cast<int>(std::trunc(cy - (r - th / 2) * std::sin(a)));
+        label.X = lx - w / 2;
+        label.Y = ly - th / 2;
+        g.Labels.push_back(label);
+        if (i >= 1) {
+            for (int j = 1; j <= minor; ++j) {
+                const double mv = previous + j * (v - previous) / (minor + 1);
+                const bool middle = (minor % 2 == 1) && j == (minor + 1) / 2;
+                const int length = IsBarStyle() ? (middle ? 9 : 11) : (middle ? 13 : 10);
+                const double ma = AngleOf(mv);
+                const QPoint from = PointAt(cx, cy, tickRadius, ma);
+                const QPoint to = PointAt(cx, cy, r + length, ma);
+                g.Ticks.push_back({from.x(), from.y(), to.x(), to.y()});
+            }
+        }
+        previous = v;
+    }
+    if (IsBarStyle()) {
+        g.OuterMax = PointAt(cx, cy, outerRadius, AngleOf(max));
+        g.InnerMax = PointAt(cx, cy, tickRadius, AngleOf(max));
+        g.OuterMin = PointAt(cx, cy, outerRadius, AngleOf(min));
+        g.InnerMin = PointAt(cx, cy, tickRadius, AngleOf(min));
+    }
+    for (int marker = 0; marker < 2; ++marker) {
+        const std::int32_t point = m_markerPoints[static_cast<std::size_t>(marker)];
+        if (!m_markerShown[static_cast<std::size_t>(marker)] || point < min || point > max)
+            continue;
+        const double a = AngleOf(point);
+        const QPoint from = IsBarStyle() ? PointAt(cx, cy, tickRadius + 1, a) : QPoint(cx, cy);
+        const QPoint to = PointAt(cx, cy, IsBarStyle() ? outerRadius - 1 : r, a);
+        g.MarkerLines[static_cast<std::size_t>(marker)] = {from.x(), from.y(), to.x(), to.y()};
+    }
+    return g;
+}
+
+void TDialGauge1::CalculateGeometry(TGaugeCanvas& canvas)
+{
+    m_geometry = CalculateLayout(MeasureOf(canvas.Painter()), width(), height());
+    update();
+}
+
+TColor TDialGauge1::BandColour() const
+{
+    TColor colour = m_lineColor;
+    if (m_indicatorStyle != IS_BAR)
+        return colour;
+    std::int32_t limit = m_minValue;
+    for (int marker = 0; marker < 2; ++marker) {
+        const std::int32_t point = m_markerPoints[static_cast<std::size_t>(marker)];
+        if (m_markerShown[static_cast<std::size_t>(marker)] && point >= limit && point < m_value) {
+            colour = m_markerColors[static_cast<std::size_t>(marker)];
+            limit = point;
+        }
+    }
+    return colour;
+}
+
+QRegion TDialGauge1::Ring(int inner, int outer) const
+{
+    const int cx = m_geometry.CentreX;
+    const int cy = m_geometry.CentreY;
+    auto disc = [&](int r) { return EllipticRegion(Box(cx - r, cy - r, cx + r + 1, cy + r + 1)); };
+    return disc(outer).subtracted(disc(inner));
+}
+
+void TDialGauge1::DrawCaption(TGaugeCanvas& canvas)
+{
+    if (!GetCaption().empty())
+        canvas.DrawText(m_geometry.CaptionBox, AnsiToUnicode(GetCaption()),
+                        DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void TDialGauge1::DrawTicks(TGaugeCanvas& canvas)
+{
+    canvas.SetPenColor(ColorToQColor(m_tickColor));
+    for (const LineSegment& tick : m_geometry.Ticks)
+        canvas.LineExcludingEnd(QPoint(tick.X1, tick.Y1), QPoint(tick.X2, tick.Y2));
+}
+
+void TDialGauge1::DrawMarkers(TGaugeCanvas& canvas)
+{
+    for (int marker = 0; marker < 2; ++marker) {
+        const LineSegment& line = m_geometry.MarkerLines[static_cast<std::size_t>(marker)];
+        if (line.X1 == line.X2 && line.Y1 == line.Y2)
+            continue;
+        canvas.SetPenColor(ColorToQColor(m_markerColors[static_cast<std::size_t>(marker)]));
+        canvas.LineExcludingEnd(QPoint(line.X1, line.Y1), QPoint(line.X2, line.Y2));
+    }
+}
+
+void TDialGauge1::DrawScale(TGaugeCanvas& canvas)
+{
+    DrawMarkers(canvas);
+    DrawTicks(canvas);
+    const QColor fontColour = canvas.FontColor();
+    canvas.SetFontColor(ColorToQColor(m_tickColor));
+    canvas.SetTransparent(true);
+    for (const PlacedText& label : m_geometry.Labels)
+        canvas.TextOut(QPoint(label.X, label.Y), AnsiToUnicode(label.Text));
+    canvas.SetTransparent(false);
+    canvas.SetFontColor(fontColour);
+}
+
+void TDialGauge1::DrawGauge(TGaugeCanvas& canvas)
+{
+    const Geometry& g = m_geometry;
+    const QColor fontColour = canvas.FontColor();
+    DrawCaption(canvas);
+    canvas.SetBrush(ColorToQColor(m_graphBackColor));
+    canvas.SetPen(fontColour);
+    canvas.Rectangle(g.Face);
+    TColor valueColour = m_tickColor;
+    const int cx = g.CentreX;
+    const int cy = g.CentreY;
+    const int r = g.Radius;
+    if (g.HasScale && IsBarStyle()) {
+        const std::int32_t v = std::clamp<std::int32_t>(m_value, m_minValue, m_maxValue);
+        const int outer = r + 26;
+        const QPoint tip = PointAt(cx, cy, outer, AngleOf(v));
+        canvas.SetClipRegion(Ring(r + 15, outer));
+        const TColor colour = BandColour();
+        if (m_minValue < m_value && tip != g.OuterMin) {
+            canvas.SetPen(ColorToQColor(colour));
+            canvas.SetBrush(ColorToQColor(colour));
+            canvas.Pie(Box(cx - outer, cy - outer, cx + outer + 1, cy + outer + 1), tip, g.OuterMin);
+            canvas.SetPen(fontColour);
+        }
+        canvas.ClearClip();
+        valueColour = colour;
+        DrawScale(canvas);
+        canvas.SetPen(ColorToQColor(m_tickColor));
+        canvas.SetBrushStyle(Qt::NoBrush);
+        for (const int radius : {outer, r + 15})
+            canvas.Arc(Box(cx - radius, cy - radius, cx + radius + 1, cy + radius + 1),
+                       radius == outer ? g.OuterMax : g.InnerMax, radius == outer ? g.OuterMin : g.InnerMin);
+        canvas.SetBrushStyle(Qt::SolidPattern);
+    } else if (g.HasScale) {
+        DrawScale(canvas);
+        DrawNeedle(canvas, cx, cy, r, AngleOf(m_value), ColorToQColor(m_lineColor));
+    }
+    canvas.SetBrush(ColorToQColor(m_graphBackColor));
+    canvas.SetFontColor(ColorToQColor(valueColour));
+    const QString text = AnsiToUnicode(GaugeRaw32Text(GetChannelUnits(), m_value, GetCaption().empty()));
+    canvas.TextOut(QPoint(g.ValueText.x() - canvas.TextWidth(text) / 2, g.ValueText.y()), text);
+    canvas.SetFontColor(fontColour);
+    canvas.SetPen(fontColour);
+}
+
+void TDialGauge1::AssignGauge(const TTelemetryGauge* source)
+{
+    ResetSettings();
+    TTelemetryGauge::AssignGauge(source);
+    const auto* dial = dynamic_cast<const TDialGauge1*>(source);
+    if (dial == nullptr)
+        return;
+    SetMinValue(dial->GetMinValue());
+    SetMaxValue(dial->GetMaxValue());
+    SetLineColor(dial->GetLineColor());
+    SetGraphBackColor(dial->GetGraphBackColor());
+    SetTickColor(dial->GetTickColor());
+    SetMajorTicks(dial->GetMajorTicks());
+    SetMinorTicks(dial->GetMinorTicks());
+    SetIndicatorStyle(dial->GetIndicatorStyle());
+    for (int marker = 0; marker < 2; ++marker) {
+        SetMarkerPoint(marker, dial->GetMarkerPoint(marker));
+        SetMarkerShown(marker, dial->GetMarkerShown(marker));
+        SetMarkerColor(marker, dial->GetMarkerColor(marker));
+    }
+}
+
+std::vector<std::int32_t> TDialGauge1::MarkerPointList() const
+{
+    return MarkerPointPairs([this](int marker) { return GetMarkerShown(marker); },
+                            [this](int marker) { return GetMarkerPoint(marker); });
+}
+
+void TDialGauge1::SetMarkerPointList(const std::vector<std::int32_t>& pairs)
+{
+    ForEachMarkerPair(pairs, [this](int marker, std::int32_t point) {
+        SetMarkerPoint(marker, ClampToInt16(point));
+        SetMarkerShown(marker, true);
+    });
+}
+
+std::vector<std::int32_t> TDialGauge1::MarkerColorList() const
+{
+    return MarkerValuePairs([this](int marker) { return GetMarkerColor(marker); });
+}
+
+void TDialGauge1::SetMarkerColorList(const std::vector<std::int32_t>& pairs)
+{
+    ForEachMarkerPair(pairs, [this](int marker, std::int32_t colour) { SetMarkerColor(marker, colour); });
+}
+
+std::vector<CStreamProperty> TDialGauge1::OwnStreamRows()
+{
+    using Self = TDialGauge1;
+    auto colour = [](const char* name, TColor (Self::*get)() const, void (Self::*set)(TColor), TColor streamDefault) {
+        return IntegerProperty<Self>(
+                   name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
+                   [set](Self& g, std::int64_t v) { (g.*set)(static_cast<TColor>(v)); }, EStreamType::Colour)
+            .WithDefault(CPropertyValue::Of(streamDefault));
+    };
+    std::vector<CStreamProperty> rows;
+    rows.push_back(IntegerProperty<Self>(
+                       "MinValue", [](const Self& g) { return std::int64_t{g.GetMinValue()}; },
+                       [](Self& g, std::int64_t v) { g.SetMinValue(static_cast<std::int16_t>(v)); })
+                       .WithDefault(CPropertyValue::Of(0))
+                       .Range(kInt16Min, kInt16Max));
+    // Stream defaults of 0 where the constructor gives more: written always.
+    rows.push_back(IntegerProperty<Self>(
+                       "MaxValue", [](const Self& g) { return std::int64_t{g.GetMaxValue()}; },
+                       [](Self& g, std::int64_t v) { g.SetMaxValue(static_cast<std::int16_t>(v)); })
+                       .WithDefault(CPropertyValue::Of(0))
+                       .WithInitial(CPropertyValue::Of(1000))
+                       .Range(kInt16Min, kInt16Max));
+    rows.push_back(colour("LineColor", &Self::GetLineColor, &Self::SetLineColor, clRed));
+    rows.push_back(colour("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
+    rows.push_back(colour("TickColor", &Self::GetTickColor, &Self::SetTickColor, clBlack));
+    rows.push_back(IntegerProperty<Self>(
+                       "MajorTicks", [](const Self& g) { return std::int64_t{g.GetMajorTicks()}; },
+                       [](Self& g, std::int64_t v) { g.SetMajorTicks(static_cast<std::int32_t>(v)); })
+                       .WithDefault(CPropertyValue::Of(0))
+                       .WithInitial(CPropertyValue::Of(5)));
+    rows.push_back(IntegerProperty<Self>(
+                       "MinorTicks", [](const Self& g) { return std::int64_t{g.GetMinorTicks()}; },
+                       [](Self& g, std::int64_t v) { g.SetMinorTicks(static_cast<std::int32_t>(v)); })
+                       .WithDefault(CPropertyValue::Of(0))
+                       .WithInitial(CPropertyValue::Of(4)));
+    CStreamProperty indicator = IntegerProperty<Self>(
+                                    "IndicatorStyle", [](const Self& g) { return std::int64_t{g.GetIndicatorStyle()}; },
+                                    [](Self& g, std::int64_t v) { g.SetIndicatorStyle(static_cast<eINDICATOR_STYLE>(v)); },
+                                    EStreamType::Enumeration)
+                                    .WithDefault(CPropertyValue::Of(IS_POINTER));
+    indicator.Names = kIndicatorStyles;
+    rows.push_back(indicator);
+    for (CStreamProperty& row : CaptionStreamProperties())
+        rows.push_back(std::move(row));
+    return rows;
+}
+
+namespace {
+
+// The list properties come after every published property.
+void AppendMarkerLists(std::vector<CStreamProperty>& rows)
+{
+    using Dial = TDialGauge1;
+    rows.push_back(ListProperty<Dial>(
+        "MarkerPoints", [](const Dial& g) { return g.MarkerPointList(); },
+        [](Dial& g, const std::vector<std::int32_t>& v) { g.SetMarkerPointList(v); }));
+    rows.push_back(ListProperty<Dial>(
+        "MarkerColors", [](const Dial& g) { return g.MarkerColorList(); },
+        [](Dial& g, const std::vector<std::int32_t>& v) { g.SetMarkerColorList(v); }));
+}
+
+} // namespace
+
+const CStreamClass& TDialGauge1::StreamClass() const
+{
+    static const CStreamClass streamClass = [] {
+        std::vector<CStreamProperty> rows = OwnStreamRows();
+        AppendMarkerLists(rows);
+        return GaugeBaseStreamClass().Derived("TDialGauge1", kTagDialGauge1, std::move(rows));
+    }();
+    return streamClass;
+}
+
+TDialGauge2::TDialGauge2(QWidget* owner, TelemetrySlotIds** slotTableRef) : TDialGauge1(owner, slotTableRef)
+{
+    m_markerStyle = MARKER_LINE;
+    m_dialColor = GetGraphBackColor();
+}
+
+void TDialGauge2::SetMarkerStyle(eMarkerStyle style)
+{
+    if (style == m_markerStyle)
+        return;
+    m_markerStyle = style;
+    SettingChanged(true);
+}
+
+void TDialGauge2::SetDialColor(TColor colour)
+{
+    if (colour == m_dialColor)
+        return;
+    m_dialColor = colour;
+    SettingChanged(true);
+}
+
+std::array<TDialGauge2::Zone, 3> TDialGauge2::CalculateZones(const Geometry& geometry) const
+{
+    std::array<Zone, 3> zones{};
+    const std::int32_t min = GetMinValue();
+    const std::int32_t max = GetMaxValue();
+    if (!geometry.HasScale)
+        return zones;
+    const int cx = geometry.CentreX;
+    const int cy = geometry.CentreY;
+    const int r = geometry.Radius + 15;
+    const QRect square = Box(cx - r, cy - r, cx + r, cy + r);
+    // A square whose corners add up past 32768 paints nothing.
+    const bool drawable = std::int64_t{square.left()} + square.top() + (square.left() + square.width())
+            + (square.top() + square.height())
+        <= 32768;
+    auto zone = [&](TColor colour, double from, double to) {
+        Zone z;
+        z.Square = drawable ? square : QRect();
+        z.Shown = true;
+        z.Colour = colour;
+        z.Start = PointAt(cx, cy, r, AngleOf(from));
+        z.End = PointAt(cx, cy, r, AngleOf(to));
+        return z;
+    };
+    std::int32_t lowest = max;
+    if (m_markerStyle == MARKER_PIE || m_markerStyle == MARKER_BAR) {
+        for (int marker = 0; marker < 2; ++marker) {
+            if (!GetMarkerShown(marker))
+                continue;
+            const int other = 1 - marker;
+            std::int32_t g = GetMarkerPoint(marker);
+            std::int32_t f = GetMarkerShown(other) && GetMarkerPoint(other) >= g ? GetMarkerPoint(other) : max;
+            if (g >= f || f <= min || g >= max)
+                continue;
+            g = std::clamp(g, min, max);
+            f = std::clamp(f, min, max);
+            if (g == f)
+                continue;
+            lowest = std::min(lowest, g);
+            zones[static_cast<std::size_t>(marker)] = zone(GetMarkerColor(marker), g, f);
+        }
+    }
+    if (min < lowest)
+        zones[2] = zone(m_dialColor, min, lowest);
+    return zones;
+}
+
+void TDialGauge2::CalculateGeometry(TGaugeCanvas& canvas)
+{
+    TDialGauge1::CalculateGeometry(canvas);
+    m_zones = CalculateZones(m_geometry);
+}
+
+void TDialGauge2::DrawMarkers(TGaugeCanvas& canvas)
+{
+    const QColor pen = canvas.PenColor();
+    const QColor brush = canvas.BrushColor();
+    if (m_markerStyle == MARKER_BAR)
+        canvas.SetClipRegion(Ring(m_geometry.Radius, m_geometry.Radius + 15));
+    for (const Zone& zone : m_zones) {
+        if (!zone.Shown || zone.Square.isEmpty())
+            continue;
+        canvas.SetPenColor(ColorToQColor(zone.Colour));
+        canvas.SetBrushColor(ColorToQColor(zone.Colour));
+        canvas.Pie(zone.Square, zone.End, zone.Start);
+    }
+    canvas.ClearClip();
+    if (m_markerStyle == MARKER_LINE) {
+        for (int marker = 0; marker < 2; ++marker) {
+            const LineSegment& line = m_geometry.MarkerLines[static_cast<std::size_t>(marker)];
+            if (!GetMarkerShown(marker) || (line.X1 == line.X2 && line.Y1 == line.Y2))
+                continue;
+            const bool gap = GetMarkerPoint(marker) < GetValue() && IsBarStyle();
+            canvas.SetPenColor(ColorToQColor(gap ? GetGraphBackColor() : GetMarkerColor(marker)));
+            canvas.LineExcludingEnd(QPoint(line.X1, line.Y1), QPoint(line.X2, line.Y2));
+        }
+    }
+    canvas.SetPenColor(pen);
+    canvas.SetBrushColor(brush);
+}
+
+bool TDialGauge2::ShowOptions()
+{
+    TFormDialGaugeOptions dialog(this, GetChannelList(), nullptr);
+    return dialog.Run();
+}
+
+void TDialGauge2::AssignGauge(const TTelemetryGauge* source)
+{
+    m_markerStyle = MARKER_LINE;
+    m_dialColor = GetGraphBackColor();
+    TDialGauge1::AssignGauge(source);
+    if (const auto* dial = dynamic_cast<const TDialGauge2*>(source)) {
+        SetMarkerStyle(dial->GetMarkerStyle());
+        SetDialColor(dial->GetDialColor());
+    }
+}
+
+const CStreamClass& TDialGauge2::StreamClass() const
+{
+    using Self = TDialGauge2;
+    static const CStreamClass streamClass = [] {
+        std::vector<CStreamProperty> rows = OwnStreamRows();
+        CStreamProperty markerStyle = IntegerProperty<Self>(
+                                          "MarkerStyle", [](const Self& g) { return std::int64_t{g.GetMarkerStyle()}; },
+                                          [](Self& g, std::int64_t v) { g.SetMarkerStyle(static_cast<eMarkerStyle>(v)); },
+                                          EStreamType::Enumeration)
+                                          .WithDefault(CPropertyValue::Of(MARKER_LINE));
+        markerStyle.Names = kMarkerStyles;
+        rows.push_back(markerStyle);
+        // A black dial would otherwise come back in the constructor's colour.
+        rows.push_back(IntegerProperty<Self>(
+                           "DialColor", [](const Self& g) { return std::int64_t{g.GetDialColor()}; },
+                           [](Self& g, std::int64_t v) { g.SetDialColor(static_cast<TColor>(v)); },
+                           EStreamType::Colour)
+                           .WithDefault(CPropertyValue::Of(clBlack))
+                           .WithInitial(CPropertyValue::Of(clWhite)));
+        AppendMarkerLists(rows);
+        return GaugeBaseStreamClass().Derived("TDialGauge2", kTagDialGauge2, std::move(rows));
+    }();
+    return streamClass;
+}
