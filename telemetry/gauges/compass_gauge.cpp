@@ -120,8 +120,11 @@ bool TCompass::Includes(std::int32_t option, int direction)
 double TCompass::HeadingDegrees() const
 {
     double degrees = m_value;
-    if (GetChannelFound())
-        degrees = m_value * std::pow(10.0, GetChannelInfo().DecimalExponent);
+    if (GetChannelFound()) {
+        const int exponent = GetChannelInfo().DecimalExponent;
+        // Divided for negative exponents, so that tenths come out exact.
+        degrees = exponent < 0 ? m_value / std::pow(10.0, -exponent) : m_value * std::pow(10.0, exponent);
+    }
     return std::clamp(degrees, 0.0, 360.0);
 }
 

@@ -296,6 +296,11 @@ void TDialGauge1::CalculateGeometry(TGaugeCanvas& canvas)
     update();
 }
 
+QString TDialGauge1::ValueText() const
+{
+    return AnsiToUnicode(GaugeRaw32Text(GetChannelUnits(), m_value, GetCaption().empty()));
+}
+
 TColor TDialGauge1::BandColour() const
 {
     TColor colour = m_lineColor;
@@ -397,7 +402,7 @@ void TDialGauge1::DrawGauge(TGaugeCanvas& canvas)
     }
     canvas.SetBrush(ColorToQColor(m_graphBackColor));
     canvas.SetFontColor(ColorToQColor(valueColour));
-    const QString text = AnsiToUnicode(GaugeRaw32Text(GetChannelUnits(), m_value, GetCaption().empty()));
+    const QString text = ValueText();
     canvas.TextOut(QPoint(g.ValueText.x() - canvas.TextWidth(text) / 2, g.ValueText.y()), text);
     canvas.SetFontColor(fontColour);
     canvas.SetPen(fontColour);

@@ -86,6 +86,9 @@ public:
     // The point at the radius and the angle (radians) around the centre,
     // each coordinate truncated toward zero.
     static QPoint PointAt(int centreX, int centreY, double radius, double angle);
+    // The value as written below the centre: with the unit abbreviation only
+    // when the dial has no caption.
+    QString ValueText() const;
     // The colour of a bar indicator: LineColor, or with IS_BAR the colour of
     // the highest marker passed.
     TColor BandColour() const;
