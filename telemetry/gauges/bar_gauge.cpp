@@ -17,8 +17,6 @@
 namespace {
 
 constexpr const char* kStyleNames[] = {"BGS_HORIZONTAL", "BGS_VERTICAL"};
-constexpr std::int64_t kInt16Min = std::numeric_limits<std::int16_t>::min();
-constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
 
 [[maybe_unused]] const bool kRegistered =
     RegisterGaugeKind(kTagBarGauge1, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
@@ -37,7 +35,7 @@ QRect Box(int left, int top, int right, int bottom)
 
 } // namespace
 
-TBarGauge1::TBarGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TCaptionedGauge(owner, slotTableRef)
+TBarGauge1::TBarGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TRangedGauge(owner, slotTableRef, 100)
 {
     ResetFields();
     UpdateMinimumSize();
@@ -45,11 +43,7 @@ TBarGauge1::TBarGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TCapti
 
 void TBarGauge1::ResetFields()
 {
-    m_maxValue = 100;
-    m_minValue = 0;
-    m_value = 0;
-    m_markerPoints = {0, 0};
-    m_markerShown = {false, false};
+    ResetRange();
     m_barColor = clBlack;
     m_graphBackColor = clWhite;
     m_style = BGS_HORIZONTAL;
@@ -58,22 +52,6 @@ void TBarGauge1::ResetFields()
 void TBarGauge1::UpdateMinimumSize()
 {
     SetMinimumSize(m_style == BGS_VERTICAL ? 60 : 50, 50);
-}
-
-void TBarGauge1::SetMinValue(std::int16_t value)
-{
-    if (value == m_minValue)
-        return;
-    m_minValue = value;
-    SettingChanged(false);
-}
-
-void TBarGauge1::SetMaxValue(std::int16_t value)
-{
-    if (value == m_maxValue)
-        return;
-    m_maxValue = value;
-    SettingChanged(false);
 }
 
 void TBarGauge1::SetBarColor(TColor colour)
@@ -99,32 +77,6 @@ void TBarGauge1::SetStyle(eBAR_GAUGE_STYLE style)
     m_style = style;
     SetCaption(GetCaptionText());
     UpdateMinimumSize();
-    SettingChanged(true);
-}
-
-std::int16_t TBarGauge1::GetMarkerPoint(int index) const
-{
-    return IsMarkerIndex(index) ? m_markerPoints[static_cast<std::size_t>(index)] : 0;
-}
-
-void TBarGauge1::SetMarkerPoint(int index, std::int16_t point)
-{
-    if (!IsMarkerIndex(index) || m_markerPoints[static_cast<std::size_t>(index)] == point)
-        return;
-    m_markerPoints[static_cast<std::size_t>(index)] = point;
-    SettingChanged(true);
-}
-
-bool TBarGauge1::GetMarkerShown(int index) const
-{
-    return IsMarkerIndex(index) && m_markerShown[static_cast<std::size_t>(index)];
-}
-
-void TBarGauge1::SetMarkerShown(int index, bool shown)
-{
-    if (!IsMarkerIndex(index) || m_markerShown[static_cast<std::size_t>(index)] == shown)
-        return;
-    m_markerShown[static_cast<std::size_t>(index)] = shown;
     SettingChanged(true);
 }
 
@@ -171,18 +123,7 @@ void TBarGauge1::AssignGauge(const TTelemetryGauge* source)
 
 TColor TBarGauge1::FillColour() const
 {
-    TColor colour = m_barColor;
-    if (!HasMarkerColors())
-        return colour;
-    std::int32_t limit = m_minValue;
-    for (int marker = 0; marker < 2; ++marker) {
-        const std::int32_t point = m_markerPoints[static_cast<std::size_t>(marker)];
-        if (m_markerShown[static_cast<std::size_t>(marker)] && point >= limit && point < m_value) {
-            colour = GetMarkerColor(marker);
-            limit = point;
-        }
-    }
-    return colour;
+    return HasMarkerColors() ? m_markers.PassedColour(GetMinValue(), m_value, m_barColor) : m_barColor;
 }
 
 TBarGauge1::Face TBarGauge1::LayOut(const TTextMeasure& measure, int width, int height) const
@@ -191,8 +132,8 @@ TBarGauge1::Face TBarGauge1::LayOut(const TTextMeasure& measure, int width, int 
     const int th = measure.Height;
     const int ovh = measure.Overhang;
     const int mcw = measure.MaxCharWidth;
-    const std::int32_t min = m_minValue;
-    const std::int32_t max = m_maxValue;
+    const std::int32_t min = GetMinValue();
+    const std::int32_t max = GetMaxValue();
     // The range in 32 bits: max − min may not fit 16.
     const std::int32_t range = max - min;
     const std::int32_t value = std::clamp(m_value, std::min(min, max), std::max(min, max));
@@ -200,8 +141,8 @@ TBarGauge1::Face TBarGauge1::LayOut(const TTextMeasure& measure, int width, int 
     face.CaptionBox = Box(5, 5, width - 5, 5 + th);
     const int top = GetCaption().empty() ? 10 : 5 + th * 3 / 2;
 
-    const std::string minText = GaugeRaw16Text(GetChannelUnits(), m_minValue, false);
-    const std::string maxText = GaugeRaw16Text(GetChannelUnits(), m_maxValue, false);
+    const std::string minText = GaugeRaw16Text(GetChannelUnits(), GetMinValue(), false);
+    const std::string maxText = GaugeRaw16Text(GetChannelUnits(), GetMaxValue(), false);
     const std::string valueText = GaugeRaw32Text(GetChannelUnits(), m_value, false);
     const int minWidth = measure.WidthOf(minText);
     const int maxWidth = measure.WidthOf(maxText);
@@ -209,8 +150,8 @@ TBarGauge1::Face TBarGauge1::LayOut(const TTextMeasure& measure, int width, int 
 
     auto markers = [&](auto&& lineAt) {
         for (int marker = 0; marker < 2; ++marker) {
-            const std::int32_t point = m_markerPoints[static_cast<std::size_t>(marker)];
-            if (!m_markerShown[static_cast<std::size_t>(marker)] || point < min || point > max)
+            const std::int32_t point = m_markers.Point(marker);
+            if (!m_markers.Shown(marker) || point < min || point > max)
                 continue;
             Face::Marker line;
             line.Line = lineAt(point);
@@ -307,36 +248,10 @@ void TBarGauge1::DrawGauge(TGaugeCanvas& canvas)
     canvas.SetFontColor(fontColour);
 }
 
-std::vector<std::int32_t> TBarGauge1::MarkerPointList() const
-{
-    return MarkerPointPairs([this](int marker) { return GetMarkerShown(marker); },
-                            [this](int marker) { return GetMarkerPoint(marker); });
-}
-
-void TBarGauge1::SetMarkerPointList(const std::vector<std::int32_t>& pairs)
-{
-    ForEachMarkerPair(pairs, [this](int marker, std::int32_t point) {
-        SetMarkerPoint(marker, ClampToInt16(point));
-        SetMarkerShown(marker, true);
-    });
-}
-
 std::vector<CStreamProperty> TBarGauge1::OwnStreamRows()
 {
     using Self = TBarGauge1;
-    std::vector<CStreamProperty> rows;
-    rows.push_back(IntegerProperty<Self>(
-                       "MinValue", [](const Self& g) { return std::int64_t{g.GetMinValue()}; },
-                       [](Self& g, std::int64_t v) { g.SetMinValue(static_cast<std::int16_t>(v)); })
-                       .WithDefault(CPropertyValue::Of(0))
-                       .Range(kInt16Min, kInt16Max));
-    // The stream default 0 is not the constructor's 100: written always.
-    rows.push_back(IntegerProperty<Self>(
-                       "MaxValue", [](const Self& g) { return std::int64_t{g.GetMaxValue()}; },
-                       [](Self& g, std::int64_t v) { g.SetMaxValue(static_cast<std::int16_t>(v)); })
-                       .WithDefault(CPropertyValue::Of(0))
-                       .WithInitial(CPropertyValue::Of(100))
-                       .Range(kInt16Min, kInt16Max));
+    std::vector<CStreamProperty> rows = RangeStreamRows(100);
     rows.push_back(IntegerProperty<Self>(
                        "BarColor", [](const Self& g) { return std::int64_t{g.GetBarColor()}; },
                        [](Self& g, std::int64_t v) { g.SetBarColor(static_cast<TColor>(v)); }, EStreamType::Colour)
@@ -355,15 +270,17 @@ std::vector<CStreamProperty> TBarGauge1::OwnStreamRows()
     rows.push_back(style);
     for (CStreamProperty& row : CaptionStreamProperties())
         rows.push_back(std::move(row));
-    rows.push_back(ListProperty<Self>(
-        "MarkerPoints", [](const Self& g) { return g.MarkerPointList(); },
-        [](Self& g, const std::vector<std::int32_t>& v) { g.SetMarkerPointList(v); }));
     return rows;
 }
 
 const CStreamClass& TBarGauge1::StreamClass() const
 {
-    static const CStreamClass streamClass = GaugeBaseStreamClass().Derived("TBarGauge1", kTagBarGauge1, OwnStreamRows());
+    static const CStreamClass streamClass = [] {
+        std::vector<CStreamProperty> rows = OwnStreamRows();
+        for (CStreamProperty& row : MarkerListRows(false))
+            rows.push_back(std::move(row));
+        return GaugeBaseStreamClass().Derived("TBarGauge1", kTagBarGauge1, std::move(rows));
+    }();
     return streamClass;
 }
 
@@ -371,25 +288,7 @@ TBarGauge2::TBarGauge2(QWidget* owner, TelemetrySlotIds** slotTableRef) : TBarGa
 
 TColor TBarGauge2::GetMarkerColor(int index) const
 {
-    return IsMarkerIndex(index) ? m_markerColors[static_cast<std::size_t>(index)] : clWindow;
-}
-
-void TBarGauge2::SetMarkerColor(int index, TColor colour)
-{
-    if (!IsMarkerIndex(index) || m_markerColors[static_cast<std::size_t>(index)] == colour)
-        return;
-    m_markerColors[static_cast<std::size_t>(index)] = colour;
-    SettingChanged(true);
-}
-
-std::vector<std::int32_t> TBarGauge2::MarkerColorList() const
-{
-    return MarkerValuePairs([this](int marker) { return GetMarkerColor(marker); });
-}
-
-void TBarGauge2::SetMarkerColorList(const std::vector<std::int32_t>& pairs)
-{
-    ForEachMarkerPair(pairs, [this](int marker, std::int32_t colour) { SetMarkerColor(marker, colour); });
+    return TRangedGauge::GetMarkerColor(index);
 }
 
 bool TBarGauge2::ShowOptions()
@@ -400,7 +299,6 @@ bool TBarGauge2::ShowOptions()
 
 void TBarGauge2::AssignGauge(const TTelemetryGauge* source)
 {
-    m_markerColors = {kOrange, clRed};
     TBarGauge1::AssignGauge(source);
     if (const auto* bar = dynamic_cast<const TBarGauge2*>(source)) {
         SetMarkerColor(0, bar->GetMarkerColor(0));
@@ -410,12 +308,10 @@ void TBarGauge2::AssignGauge(const TTelemetryGauge* source)
 
 const CStreamClass& TBarGauge2::StreamClass() const
 {
-    using Self = TBarGauge2;
     static const CStreamClass streamClass = [] {
         std::vector<CStreamProperty> rows = OwnStreamRows();
-        rows.push_back(ListProperty<Self>(
-            "MarkerColors", [](const Self& g) { return g.MarkerColorList(); },
-            [](Self& g, const std::vector<std::int32_t>& v) { g.SetMarkerColorList(v); }));
+        for (CStreamProperty& row : MarkerListRows(true))
+            rows.push_back(std::move(row));
         return GaugeBaseStreamClass().Derived("TBarGauge2", kTagBarGauge2, std::move(rows));
     }();
     return streamClass;

@@ -24,17 +24,6 @@ constexpr const char* kLabelNames[] = {"CL_NO_LABELS", "CL_4THS", "CL_8THS", "CL
 [[maybe_unused]] const bool kRegistered = RegisterGaugeKind(
     kTagCompass, [](QWidget* owner, TelemetrySlotIds** slotTableRef) { return std::make_unique<TCompass>(owner, slotTableRef); });
 
-QRect Box(int left, int top, int right, int bottom)
-{
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QPoint PointAt(int cx, int cy, double radius, double angle)
-{
-    return QPoint(static_cast<int>(std::trunc(cx + radius * std::cos(angle))),
-                  static_cast<int>(std::trunc(cy - radius * std::sin(angle))));
-}
-
 } // namespace
 
 TCompass::TCompass(QWidget* owner, TelemetrySlotIds** slotTableRef) : TCaptionedGauge(owner, slotTableRef)
@@ -137,13 +126,7 @@ TCompass::Geometry TCompass::CalculateLayout(const TTextMeasure& measure, int wi
 {
     Geometry g;
     const int th = measure.Height;
-    g.TextHeight = th;
-    g.CaptionBox = Box(5, 5, width - 5, 5 + th);
-    const int faceTop = !GetCaption().empty() || m_showCurrentValue ? 5 + th + th / 2 : 10;
-    g.Face = Box(10, faceTop, width - 10, height - 10);
-    g.CentreX = g.Face.left() + g.Face.width() / 2;
-    g.CentreY = g.Face.top() + g.Face.height() / 2;
-    g.Radius = std::min(g.Face.width(), g.Face.height()) / 2 - 35;
+    static_cast<TRoundFace&>(g) = LayOutRoundFace(th, width, height, !GetCaption().empty() || m_showCurrentValue, 35);
     const int cx = g.CentreX;
     const int cy = g.CentreY;
     const int r = g.Radius;
@@ -155,8 +138,8 @@ TCompass::Geometry TCompass::CalculateLayout(const TTextMeasure& measure, int wi
         const double a = (90.0 - i * 22.5) * kDegree;
         if (tick) {
             const int length = i % 4 == 0 ? 9 : (i % 2 == 0 ? 6 : 3);
-            const QPoint from = PointAt(cx, cy, r, a);
-            const QPoint to = PointAt(cx, cy, r + length, a);
+            const QPoint from = PolarPoint(cx, cy, r, a);
+            const QPoint to = PolarPoint(cx, cy, r + length, a);
             g.Ticks.push_back({from.x(), from.y(), to.x(), to.y()});
         }
         if (name) {
@@ -201,7 +184,7 @@ void TCompass::DrawGauge(TGaugeCanvas& canvas)
     canvas.SetPen(ColorToQColor(m_pointColor));
     for (const LineSegment& tick : g.Ticks)
         canvas.LineExcludingEnd(QPoint(tick.X1, tick.Y1), QPoint(tick.X2, tick.Y2));
-    canvas.Ellipse(Box(cx - r, cy - r, cx + r, cy + r));
+    canvas.Ellipse(QRect(cx - r, cy - r, 2 * r, 2 * r));
     canvas.SetFontColor(ColorToQColor(m_pointColor));
     canvas.SetTransparent(true);
     for (const PlacedText& name : g.Names)
@@ -209,16 +192,7 @@ void TCompass::DrawGauge(TGaugeCanvas& canvas)
     canvas.SetTransparent(false);
     canvas.SetFontColor(fontColour);
 
-    const QColor needle = ColorToQColor(m_indicatorColor);
-    canvas.SetPen(needle);
-    canvas.SetBrush(needle);
-    const double a = HeadingAngle();
-    const double sx = r * std::sin(a) / 15.0;
-    const double sy = r * std::cos(a) / 15.0;
-    const QPoint centre(cx, cy);
-    canvas.Polygon({centre, QPoint(static_cast<int>(std::trunc(cx + sx)), static_cast<int>(std::trunc(cy + sy))),
-                    PointAt(cx, cy, r, a),
-                    QPoint(static_cast<int>(std::trunc(cx - sx)), static_cast<int>(std::trunc(cy - sy))), centre});
+    DrawNeedle(canvas, cx, cy, r, HeadingAngle(), ColorToQColor(m_indicatorColor));
     canvas.SetPen(fontColour);
 }
 

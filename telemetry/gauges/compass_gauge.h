@@ -56,14 +56,7 @@ public:
     double HeadingDegrees() const;
     double HeadingAngle() const;
 
-    // Boxes are (left, top, right − left, bottom − top).
-    struct Geometry {
-        int TextHeight = 0;
-        QRect CaptionBox;
-        QRect Face;
-        int CentreX = 0;
-        int CentreY = 0;
-        int Radius = 0;
+    struct Geometry : TRoundFace {
         std::vector<LineSegment> Ticks;
         std::vector<PlacedText> Names;
     };

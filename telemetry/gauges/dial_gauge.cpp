@@ -25,8 +25,6 @@ constexpr double kReadoutAngle = 270.0 * kDegree;
 
 constexpr const char* kIndicatorStyles[] = {"IS_POINTER", "IS_BAR", "IS_BARFIXEDCOLOR"};
 constexpr const char* kMarkerStyles[] = {"MARKER_LINE", "MARKER_PIE", "MARKER_BAR"};
-constexpr std::int64_t kInt16Min = std::numeric_limits<std::int16_t>::min();
-constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
 
 [[maybe_unused]] const bool kRegistered =
     RegisterGaugeKind(kTagDialGauge1, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
@@ -47,23 +45,9 @@ QRect Box(int left, int top, int right, int bottom)
     return QRect(left, top, right - left, bottom - top);
 }
 
-// The filled needle: a thin triangle from the centre to the tip.
-void DrawNeedle(TGaugeCanvas& canvas, int cx, int cy, int radius, double angle, const QColor& colour)
-{
-    canvas.SetPen(colour);
-    canvas.SetBrush(colour);
-    const QPoint centre(cx, cy);
-    const QPoint tip = TDialGauge1::PointAt(cx, cy, radius, angle);
-    const double sx = radius * std::sin(angle) / 15.0;
-    const double sy = radius * std::cos(angle) / 15.0;
-    const QPoint side1(static_cast<int>(std::trunc(cx + sx)), static_cast<int>(std::trunc(cy + sy)));
-    const QPoint side2(static_cast<int>(std::trunc(cx - sx)), static_cast<int>(std::trunc(cy - sy)));
-    canvas.Polygon({centre, side1, tip, side2, centre});
-}
-
 } // namespace
 
-TDialGauge1::TDialGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TCaptionedGauge(owner, slotTableRef)
+TDialGauge1::TDialGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TRangedGauge(owner, slotTableRef, 1000)
 {
     ResetSettings();
     SetMinimumSize(120, 120);
@@ -71,34 +55,13 @@ TDialGauge1::TDialGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TCap
 
 void TDialGauge1::ResetSettings()
 {
-    m_maxValue = 1000;
-    m_minValue = 0;
-    m_value = 0;
-    m_markerPoints = {0, 0};
-    m_markerColors = {kOrange, clRed};
-    m_markerShown = {false, false};
+    ResetRange();
     m_lineColor = clRed;
     m_graphBackColor = clWhite;
     m_tickColor = clBlack;
     m_majorTicks = 5;
     m_minorTicks = 4;
     m_indicatorStyle = IS_POINTER;
-}
-
-void TDialGauge1::SetMinValue(std::int16_t value)
-{
-    if (value == m_minValue)
-        return;
-    m_minValue = value;
-    SettingChanged(true);
-}
-
-void TDialGauge1::SetMaxValue(std::int16_t value)
-{
-    if (value == m_maxValue)
-        return;
-    m_maxValue = value;
-    SettingChanged(true);
 }
 
 void TDialGauge1::SetLineColor(TColor colour)
@@ -149,78 +112,27 @@ void TDialGauge1::SetIndicatorStyle(eINDICATOR_STYLE style)
     SettingChanged(true);
 }
 
-std::int16_t TDialGauge1::GetMarkerPoint(int index) const
-{
-    return IsMarkerIndex(index) ? m_markerPoints[static_cast<std::size_t>(index)] : 0;
-}
-
-void TDialGauge1::SetMarkerPoint(int index, std::int16_t point)
-{
-    if (!IsMarkerIndex(index) || m_markerPoints[static_cast<std::size_t>(index)] == point)
-        return;
-    m_markerPoints[static_cast<std::size_t>(index)] = point;
-    SettingChanged(true);
-}
-
-bool TDialGauge1::GetMarkerShown(int index) const
-{
-    return IsMarkerIndex(index) && m_markerShown[static_cast<std::size_t>(index)];
-}
-
-void TDialGauge1::SetMarkerShown(int index, bool shown)
-{
-    if (!IsMarkerIndex(index) || m_markerShown[static_cast<std::size_t>(index)] == shown)
-        return;
-    m_markerShown[static_cast<std::size_t>(index)] = shown;
-    SettingChanged(true);
-}
-
-TColor TDialGauge1::GetMarkerColor(int index) const
-{
-    return IsMarkerIndex(index) ? m_markerColors[static_cast<std::size_t>(index)] : clWindow;
-}
-
-void TDialGauge1::SetMarkerColor(int index, TColor colour)
-{
-    if (!IsMarkerIndex(index) || m_markerColors[static_cast<std::size_t>(index)] == colour)
-        return;
-    m_markerColors[static_cast<std::size_t>(index)] = colour;
-    SettingChanged(true);
-}
-
 double TDialGauge1::AngleOf(double value) const
 {
-    const double range = static_cast<double>(m_maxValue) - m_minValue;
+    const double range = static_cast<double>(GetMaxValue()) - GetMinValue();
     if (range <= 0)
         return kStartAngle;
-    const double angle = kStartAngle - (kStartAngle - kEndAngle) * (value - m_minValue) / range;
+    const double angle = kStartAngle - (kStartAngle - kEndAngle) * (value - GetMinValue()) / range;
     return std::clamp(angle, kEndAngle - kOvershoot, kStartAngle + kOvershoot);
 }
 
 QPoint TDialGauge1::PointAt(int centreX, int centreY, double radius, double angle)
 {
-    return QPoint(static_cast<int>(std::trunc(centreX + radius * std::cos(angle))),
-                  static_cast<int>(std::trunc(centreY - radius * std::sin(angle))));
+    return PolarPoint(centreX, centreY, radius, angle);
 }
 
 TDialGauge1::Geometry TDialGauge1::CalculateLayout(const TTextMeasure& measure, int width, int height) const
 {
     Geometry g;
     const int th = measure.Height;
-    g.TextHeight = th;
-    g.CaptionBox = Box(5, 5, width - 5, 5 + th);
-    int faceTop = 10;
-    if (!GetCaption().empty())
-        faceTop = 5 + th + th / 2;
-    g.Face = Box(10, faceTop, width - 10, height - 10);
-    const int faceWidth = g.Face.width();
-    const int faceHeight = g.Face.height();
-    g.CentreX = g.Face.left() + faceWidth / 2;
-    g.CentreY = g.Face.top() + faceHeight / 2;
-    int r = std::min(faceWidth, faceHeight) / 2 - 20;
-    if (IsBarStyle())
-        r -= 12;
-    g.Radius = r;
+    // The bar styles leave room outside the ticks for the band.
+    static_cast<TRoundFace&>(g) = LayOutRoundFace(th, width, height, !GetCaption().empty(), IsBarStyle() ? 32 : 20);
+    const int r = g.Radius;
     const int cx = g.CentreX;
     const int cy = g.CentreY;
     const int tickRadius = r + 15;
@@ -228,8 +140,8 @@ TDialGauge1::Geometry TDialGauge1::CalculateLayout(const TTextMeasure& measure, 
     g.ValueText = QPoint(static_cast<int>(std::trunc(cx + r * std::cos(kReadoutAngle))),
                          g.Face.top() + g.Face.height() - th - 5);
 
-    const std::int32_t min = m_minValue;
-    const std::int32_t max = m_maxValue;
+    const std::int32_t min = GetMinValue();
+    const std::int32_t max = GetMaxValue();
     int major = m_majorTicks;
     int minor = m_minorTicks;
     if (max - min < 4 && max > min) {
@@ -279,8 +191,8 @@ TDialGauge1::Geometry TDialGauge1::CalculateLayout(const TTextMeasure& measure, 
         g.InnerMin = PointAt(cx, cy, tickRadius, AngleOf(min));
     }
     for (int marker = 0; marker < 2; ++marker) {
-        const std::int32_t point = m_markerPoints[static_cast<std::size_t>(marker)];
-        if (!m_markerShown[static_cast<std::size_t>(marker)] || point < min || point > max)
+        const std::int32_t point = m_markers.Point(marker);
+        if (!m_markers.Shown(marker) || point < min || point > max)
             continue;
         const double a = AngleOf(point);
         const QPoint from = IsBarStyle() ? PointAt(cx, cy, tickRadius + 1, a) : QPoint(cx, cy);
@@ -303,18 +215,9 @@ QString TDialGauge1::ValueText() const
 
 TColor TDialGauge1::BandColour() const
 {
-    TColor colour = m_lineColor;
     if (m_indicatorStyle != IS_BAR)
-        return colour;
-    std::int32_t limit = m_minValue;
-    for (int marker = 0; marker < 2; ++marker) {
-        const std::int32_t point = m_markerPoints[static_cast<std::size_t>(marker)];
-        if (m_markerShown[static_cast<std::size_t>(marker)] && point >= limit && point < m_value) {
-            colour = m_markerColors[static_cast<std::size_t>(marker)];
-            limit = point;
-        }
-    }
-    return colour;
+        return m_lineColor;
+    return m_markers.PassedColour(GetMinValue(), m_value, m_lineColor);
 }
 
 QRegion TDialGauge1::Ring(int inner, int outer) const
@@ -345,7 +248,7 @@ void TDialGauge1::DrawMarkers(TGaugeCanvas& canvas)
         const LineSegment& line = m_geometry.MarkerLines[static_cast<std::size_t>(marker)];
         if (line.X1 == line.X2 && line.Y1 == line.Y2)
             continue;
-        canvas.SetPenColor(ColorToQColor(m_markerColors[static_cast<std::size_t>(marker)]));
+        canvas.SetPenColor(ColorToQColor(m_markers.Colour(marker)));
         canvas.LineExcludingEnd(QPoint(line.X1, line.Y1), QPoint(line.X2, line.Y2));
     }
 }
@@ -376,12 +279,12 @@ void TDialGauge1::DrawGauge(TGaugeCanvas& canvas)
     const int cy = g.CentreY;
     const int r = g.Radius;
     if (g.HasScale && IsBarStyle()) {
-        const std::int32_t v = std::clamp<std::int32_t>(m_value, m_minValue, m_maxValue);
+        const std::int32_t v = std::clamp<std::int32_t>(m_value, GetMinValue(), GetMaxValue());
         const int outer = r + 26;
         const QPoint tip = PointAt(cx, cy, outer, AngleOf(v));
         canvas.SetClipRegion(Ring(r + 15, outer));
         const TColor colour = BandColour();
-        if (m_minValue < m_value && tip != g.OuterMin) {
+        if (GetMinValue() < m_value && tip != g.OuterMin) {
             canvas.SetPen(ColorToQColor(colour));
             canvas.SetBrush(ColorToQColor(colour));
             canvas.Pie(Box(cx - outer, cy - outer, cx + outer + 1, cy + outer + 1), tip, g.OuterMin);
@@ -398,7 +301,7 @@ void TDialGauge1::DrawGauge(TGaugeCanvas& canvas)
         canvas.SetBrushStyle(Qt::SolidPattern);
     } else if (g.HasScale) {
         DrawScale(canvas);
-        DrawNeedle(canvas, cx, cy, r, AngleOf(m_value), ColorToQColor(m_lineColor));
+        ::DrawNeedle(canvas, cx, cy, r, AngleOf(m_value), ColorToQColor(m_lineColor));
     }
     canvas.SetBrush(ColorToQColor(m_graphBackColor));
     canvas.SetFontColor(ColorToQColor(valueColour));
@@ -430,30 +333,6 @@ void TDialGauge1::AssignGauge(const TTelemetryGauge* source)
     }
 }
 
-std::vector<std::int32_t> TDialGauge1::MarkerPointList() const
-{
-    return MarkerPointPairs([this](int marker) { return GetMarkerShown(marker); },
-                            [this](int marker) { return GetMarkerPoint(marker); });
-}
-
-void TDialGauge1::SetMarkerPointList(const std::vector<std::int32_t>& pairs)
-{
-    ForEachMarkerPair(pairs, [this](int marker, std::int32_t point) {
-        SetMarkerPoint(marker, ClampToInt16(point));
-        SetMarkerShown(marker, true);
-    });
-}
-
-std::vector<std::int32_t> TDialGauge1::MarkerColorList() const
-{
-    return MarkerValuePairs([this](int marker) { return GetMarkerColor(marker); });
-}
-
-void TDialGauge1::SetMarkerColorList(const std::vector<std::int32_t>& pairs)
-{
-    ForEachMarkerPair(pairs, [this](int marker, std::int32_t colour) { SetMarkerColor(marker, colour); });
-}
-
 std::vector<CStreamProperty> TDialGauge1::OwnStreamRows()
 {
     using Self = TDialGauge1;
@@ -463,19 +342,7 @@ std::vector<CStreamProperty> TDialGauge1::OwnStreamRows()
                    [set](Self& g, std::int64_t v) { (g.*set)(static_cast<TColor>(v)); }, EStreamType::Colour)
             .WithDefault(CPropertyValue::Of(streamDefault));
     };
-    std::vector<CStreamProperty> rows;
-    rows.push_back(IntegerProperty<Self>(
-                       "MinValue", [](const Self& g) { return std::int64_t{g.GetMinValue()}; },
-                       [](Self& g, std::int64_t v) { g.SetMinValue(static_cast<std::int16_t>(v)); })
-                       .WithDefault(CPropertyValue::Of(0))
-                       .Range(kInt16Min, kInt16Max));
-    // Stream defaults of 0 where the constructor gives more: written always.
-    rows.push_back(IntegerProperty<Self>(
-                       "MaxValue", [](const Self& g) { return std::int64_t{g.GetMaxValue()}; },
-                       [](Self& g, std::int64_t v) { g.SetMaxValue(static_cast<std::int16_t>(v)); })
-                       .WithDefault(CPropertyValue::Of(0))
-                       .WithInitial(CPropertyValue::Of(1000))
-                       .Range(kInt16Min, kInt16Max));
+    std::vector<CStreamProperty> rows = RangeStreamRows(1000);
     rows.push_back(colour("LineColor", &Self::GetLineColor, &Self::SetLineColor, clRed));
     rows.push_back(colour("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
     rows.push_back(colour("TickColor", &Self::GetTickColor, &Self::SetTickColor, clBlack));
@@ -501,27 +368,13 @@ std::vector<CStreamProperty> TDialGauge1::OwnStreamRows()
     return rows;
 }
 
-namespace {
-
-// The list properties come after every published property.
-void AppendMarkerLists(std::vector<CStreamProperty>& rows)
-{
-    using Dial = TDialGauge1;
-    rows.push_back(ListProperty<Dial>(
-        "MarkerPoints", [](const Dial& g) { return g.MarkerPointList(); },
-        [](Dial& g, const std::vector<std::int32_t>& v) { g.SetMarkerPointList(v); }));
-    rows.push_back(ListProperty<Dial>(
-        "MarkerColors", [](const Dial& g) { return g.MarkerColorList(); },
-        [](Dial& g, const std::vector<std::int32_t>& v) { g.SetMarkerColorList(v); }));
-}
-
-} // namespace
-
 const CStreamClass& TDialGauge1::StreamClass() const
 {
     static const CStreamClass streamClass = [] {
         std::vector<CStreamProperty> rows = OwnStreamRows();
-        AppendMarkerLists(rows);
+        // The list properties come after every published property.
+        for (CStreamProperty& row : MarkerListRows(true))
+            rows.push_back(std::move(row));
         return GaugeBaseStreamClass().Derived("TDialGauge1", kTagDialGauge1, std::move(rows));
     }();
     return streamClass;
@@ -666,7 +519,9 @@ const CStreamClass& TDialGauge2::StreamClass() const
                            EStreamType::Colour)
                            .WithDefault(CPropertyValue::Of(clBlack))
                            .WithInitial(CPropertyValue::Of(clWhite)));
-        AppendMarkerLists(rows);
+        // The list properties come after every published property.
+        for (CStreamProperty& row : MarkerListRows(true))
+            rows.push_back(std::move(row));
         return GaugeBaseStreamClass().Derived("TDialGauge2", kTagDialGauge2, std::move(rows));
     }();
     return streamClass;

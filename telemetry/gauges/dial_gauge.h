@@ -1,7 +1,7 @@
 #pragma once
 
-#include "telemetry/gauges/captioned_gauge.h"
 #include "telemetry/gauges/gauge_face_items.h"
+#include "telemetry/gauges/ranged_gauge.h"
 
 #include <QPoint>
 #include <QRect>
@@ -17,7 +17,7 @@
 //
 // TDialGauge1 is the first version, read from older layouts only and
 // replaced by a TDialGauge2 at once.
-class TDialGauge1 : public TCaptionedGauge {
+class TDialGauge1 : public TRangedGauge {
     Q_OBJECT
 public:
     enum eINDICATOR_STYLE : std::int32_t {
@@ -26,14 +26,8 @@ public:
         IS_BARFIXEDCOLOR = 2,
         NUM_INDICATOR_STYLES = 3,
     };
-    static constexpr TColor kOrange = 0x004080FF;
-
     TDialGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef);
 
-    std::int16_t GetMinValue() const { return m_minValue; }
-    void SetMinValue(std::int16_t value);
-    std::int16_t GetMaxValue() const { return m_maxValue; }
-    void SetMaxValue(std::int16_t value);
     TColor GetLineColor() const { return m_lineColor; }
     void SetLineColor(TColor colour);
     TColor GetGraphBackColor() const { return m_graphBackColor; }
@@ -47,26 +41,13 @@ public:
     eINDICATOR_STYLE GetIndicatorStyle() const { return m_indicatorStyle; }
     void SetIndicatorStyle(eINDICATOR_STYLE style);
     bool IsBarStyle() const { return m_indicatorStyle == IS_BAR || m_indicatorStyle == IS_BARFIXEDCOLOR; }
-    // Markers 0 and 1; other indexes read 0, false and clWindow.
-    std::int16_t GetMarkerPoint(int index) const;
-    void SetMarkerPoint(int index, std::int16_t point);
-    bool GetMarkerShown(int index) const;
-    void SetMarkerShown(int index, bool shown);
-    TColor GetMarkerColor(int index) const;
-    void SetMarkerColor(int index, TColor colour);
 
     bool ShowOptions() override { return false; }
     void AssignGauge(const TTelemetryGauge* source) override;
     const CStreamClass& StreamClass() const override;
 
     // The drawing geometry: boxes are (left, top, right − left, bottom − top).
-    struct Geometry {
-        int TextHeight = 0;
-        QRect CaptionBox;
-        QRect Face;
-        int CentreX = 0;
-        int CentreY = 0;
-        int Radius = 0;
+    struct Geometry : TRoundFace {
         // A layout may give a range or tick counts the dialog never does: then
         // there is no scale and no indicator.
         bool HasScale = false;
@@ -93,11 +74,6 @@ public:
     // the highest marker passed.
     TColor BandColour() const;
 
-    std::vector<std::int32_t> MarkerPointList() const;
-    void SetMarkerPointList(const std::vector<std::int32_t>& pairs);
-    std::vector<std::int32_t> MarkerColorList() const;
-    void SetMarkerColorList(const std::vector<std::int32_t>& pairs);
-
 protected:
     void CalculateGeometry(TGaugeCanvas& canvas) override;
     void DrawGauge(TGaugeCanvas& canvas) override;
@@ -114,11 +90,6 @@ protected:
 private:
     void ResetSettings();
 
-    std::int16_t m_maxValue = 1000;
-    std::int16_t m_minValue = 0;
-    std::array<std::int16_t, 2> m_markerPoints{};
-    std::array<TColor, 2> m_markerColors{kOrange, clRed};
-    std::array<bool, 2> m_markerShown{};
     TColor m_lineColor = clRed;
     TColor m_graphBackColor = clWhite;
     TColor m_tickColor = clBlack;

@@ -25,27 +25,8 @@ TFormBarGaugeOptions::TFormBarGaugeOptions(TBarGauge2* gauge, ChannelList* chann
     : TFormRangeGaugeOptions(*gauge, QStringLiteral("Bar Graph Options"), channels, owner, "Col"), m_bar(*gauge)
 {
     setObjectName(QStringLiteral("FormBarGaugeOptions"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(ButtonRow());
-
-    // Channel page: the channel, the range, the text.
-    auto* channelPage = new QVBoxLayout(TabSheetChannel);
-    auto* channelGroup = new QGroupBox(QStringLiteral("Channel"), TabSheetChannel);
-    auto* channelRow = new QGridLayout(channelGroup);
-    EditChannel->setParent(channelGroup);
-    ButtonSelectChannel->setParent(channelGroup);
-    channelRow->addWidget(EditChannel, 0, 0);
-    channelRow->addWidget(ButtonSelectChannel, 0, 1);
-    channelPage->addWidget(channelGroup);
-    channelPage->addWidget(GroupBoxRange);
-    QGridLayout* textGrid = nullptr;
-    channelPage->addWidget(TextGroup(TabSheetChannel, textGrid));
-
-    // Markers and indicator.
-    TabSheetMarkers = Named(new QWidget(PageControl1), "TabSheetMarkers");
-    PageControl1->addTab(TabSheetMarkers, QStringLiteral("Indicator and Markers"));
-    auto* markersPage = new QVBoxLayout(TabSheetMarkers);
+    // The channel page, then markers and indicator.
+    QVBoxLayout* markersPage = LayOutRangePages();
     auto* markers = new QGroupBox(QStringLiteral("Markers"), TabSheetMarkers);
     auto* markerGrid = new QGridLayout(markers);
     PlaceMarkerRows(markers, markerGrid, 0);

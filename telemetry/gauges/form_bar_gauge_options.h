@@ -15,7 +15,6 @@ class TFormBarGaugeOptions : public TFormRangeGaugeOptions {
 public:
     TFormBarGaugeOptions(TBarGauge2* gauge, ChannelList* channels, QWidget* owner);
 
-    QWidget* TabSheetMarkers;
     TColourPanel* PanelIndicatorColor;
     TColourPanel* PanelGraphBackColor;
     TStdRadioButton* RadioButtonHorizontal;

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
@@ -161,6 +162,22 @@ bool TFormChannelGaugeOptions::RefuseWithoutChannel()
     Inform(QStringLiteral("You should select a channel to proceed."));
     ButtonSelectChannel->setFocus();
     return false;
+}
+
+QVBoxLayout* TFormChannelGaugeOptions::LayOutPages()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(ButtonRow());
+    auto* channelPage = new QVBoxLayout(TabSheetChannel);
+    auto* channelGroup = new QGroupBox(QStringLiteral("Channel"), TabSheetChannel);
+    auto* channelRow = new QGridLayout(channelGroup);
+    EditChannel->setParent(channelGroup);
+    ButtonSelectChannel->setParent(channelGroup);
+    channelRow->addWidget(EditChannel, 0, 0);
+    channelRow->addWidget(ButtonSelectChannel, 0, 1);
+    channelPage->addWidget(channelGroup);
+    return channelPage;
 }
 
 QWidget* TFormChannelGaugeOptions::TextGroup(QWidget* parent, QGridLayout*& grid)

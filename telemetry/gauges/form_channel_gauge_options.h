@@ -16,6 +16,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 class TStdChannelField;
 class TStdEdit;
@@ -87,6 +88,9 @@ protected:
     QString FieldText(std::int16_t raw) const;
     // The Channel page, the information box and the focus on Select.
     bool RefuseWithoutChannel();
+    // The pages over the OK, Cancel and Help row; the Channel page's column
+    // with its channel group, for the rest of the page.
+    QVBoxLayout* LayOutPages();
     // The channel page's text group: label, font and default-font box.
     QWidget* TextGroup(QWidget* parent, QGridLayout*& grid);
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,18 +15,7 @@ TFormCompassOptions::TFormCompassOptions(TCompass* gauge, ChannelList* channels,
     : TFormChannelGaugeOptions(*gauge, QStringLiteral("Compass Options"), channels, owner), m_compass(*gauge)
 {
     setObjectName(QStringLiteral("FormCompassOptions"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(ButtonRow());
-
-    auto* channelPage = new QVBoxLayout(TabSheetChannel);
-    auto* channelGroup = new QGroupBox(QStringLiteral("Channel"), TabSheetChannel);
-    auto* channelRow = new QGridLayout(channelGroup);
-    EditChannel->setParent(channelGroup);
-    ButtonSelectChannel->setParent(channelGroup);
-    channelRow->addWidget(EditChannel, 0, 0);
-    channelRow->addWidget(ButtonSelectChannel, 0, 1);
-    channelPage->addWidget(channelGroup);
+    QVBoxLayout* channelPage = LayOutPages();
     QGridLayout* textGrid = nullptr;
     QWidget* text = TextGroup(TabSheetChannel, textGrid);
     CheckBoxShowCurrentValue = new TStdCheckBox(QStringLiteral("Display Numeric &Value"), text);

@@ -38,19 +38,9 @@ TFormDialGaugeOptions::TFormDialGaugeOptions(TDialGauge2* gauge, ChannelList* ch
     : TFormRangeGaugeOptions(*gauge, QStringLiteral("Dial Gauge Options"), channels, owner, "Color"), m_dial(*gauge)
 {
     setObjectName(QStringLiteral("FormDialGaugeOptions"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(ButtonRow());
-
-    // Channel page: the channel, the range with the tick counts, the text.
-    auto* channelPage = new QVBoxLayout(TabSheetChannel);
-    auto* channelGroup = new QGroupBox(QStringLiteral("Channel"), TabSheetChannel);
-    auto* channelRow = new QGridLayout(channelGroup);
-    EditChannel->setParent(channelGroup);
-    ButtonSelectChannel->setParent(channelGroup);
-    channelRow->addWidget(EditChannel, 0, 0);
-    channelRow->addWidget(ButtonSelectChannel, 0, 1);
-    channelPage->addWidget(channelGroup);
+    // The channel page with the tick counts in the range, then the indicator
+    // and the markers.
+    QVBoxLayout* markersPage = LayOutRangePages();
     EditMajorTicks = Named(new TStdEdit(GroupBoxRange), "EditMajorTicks");
     UpDownMajorTicks = TickCount(EditMajorTicks, "UpDownMajorTicks", 2, 11, m_dial.GetMajorTicks());
     EditMinorTicks = Named(new TStdEdit(GroupBoxRange), "EditMinorTicks");
@@ -66,14 +56,6 @@ TFormDialGaugeOptions::TFormDialGaugeOptions(TDialGauge2* gauge, ChannelList* ch
         RangeGrid()->addWidget(arrows, row, 2);
         ++row;
     }
-    channelPage->addWidget(GroupBoxRange);
-    QGridLayout* textGrid = nullptr;
-    channelPage->addWidget(TextGroup(TabSheetChannel, textGrid));
-
-    // Indicator and markers.
-    TabSheetMarkers = Named(new QWidget(PageControl1), "TabSheetMarkers");
-    PageControl1->addTab(TabSheetMarkers, QStringLiteral("Indicator and Markers"));
-    auto* markersPage = new QVBoxLayout(TabSheetMarkers);
     auto* group = new QGroupBox(QStringLiteral("Indicators and Markers"), TabSheetMarkers);
     auto* grid = new QGridLayout(group);
     ComboBoxIndicatorStyle = Named(new TStdComboBox(group), "ComboBoxIndicatorStyle");

@@ -17,7 +17,6 @@ class TFormDialGaugeOptions : public TFormRangeGaugeOptions {
 public:
     TFormDialGaugeOptions(TDialGauge2* gauge, ChannelList* channels, QWidget* owner);
 
-    QWidget* TabSheetMarkers;
     TStdEdit* EditMajorTicks;
     QSpinBox* UpDownMajorTicks;
     TStdEdit* EditMinorTicks;

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -54,6 +55,17 @@ TFormRangeGaugeOptions::TFormRangeGaugeOptions(TTelemetryGauge& gauge, const QSt
            LabelMarker1Units, PanelMarker1Colour);
     marker(1, QStringLiteral("Show Marker &2 at"), QStringLiteral("C&olor..."), CheckBoxMarker2, EditMarker2,
            LabelMarker2Units, PanelMarker2Colour);
+}
+
+QVBoxLayout* TFormRangeGaugeOptions::LayOutRangePages()
+{
+    QVBoxLayout* channelPage = LayOutPages();
+    channelPage->addWidget(GroupBoxRange);
+    QGridLayout* textGrid = nullptr;
+    channelPage->addWidget(TextGroup(TabSheetChannel, textGrid));
+    TabSheetMarkers = Named(new QWidget(PageControl1), QStringLiteral("TabSheetMarkers"));
+    PageControl1->addTab(TabSheetMarkers, QStringLiteral("Indicator and Markers"));
+    return new QVBoxLayout(TabSheetMarkers);
 }
 
 void TFormRangeGaugeOptions::PlaceMarkerRows(QWidget* group, QGridLayout* grid, int row)

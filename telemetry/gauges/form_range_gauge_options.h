@@ -7,6 +7,7 @@
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QVBoxLayout;
 class TStdCheckBox;
 
 // What the bar's and the dial's options share: the range of the channel in
@@ -19,6 +20,7 @@ public:
     TFormRangeGaugeOptions(TTelemetryGauge& gauge, const QString& caption, ChannelList* channels, QWidget* owner,
                            const char* markerColourSuffix);
 
+    QWidget* TabSheetMarkers;
     QGroupBox* GroupBoxRange;
     TStdEdit* EditMinValue;
     QLabel* LabelMinValue;
@@ -36,6 +38,9 @@ public:
     TColourPanel* PanelMarker2Colour;
 
 protected:
+    // The pages: the channel page with the channel, the range and the text,
+    // then "Indicator and Markers" (its layout answered) before the options.
+    QVBoxLayout* LayOutRangePages();
     // The range group's grid, for rows of a kind's own below the range.
     QGridLayout* RangeGrid() const { return m_rangeGrid; }
     // Puts the marker rows into a grid from the row on; the markers group

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QFontMetrics>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -8,6 +11,7 @@
 #include <string>
 
 class QPainter;
+class TGaugeCanvas;
 
 // Precomputed drawing items of the gauge faces, in client pixels.
 
@@ -44,3 +48,26 @@ struct TTextMeasure {
 TTextMeasure MeasureOf(const QPainter& canvas);
 // The measures of a font on the screen, for laying out without a canvas.
 TTextMeasure MeasureOf(const QFontMetrics& metrics);
+
+// The round faces of the dial and the compass: the caption line, the face
+// below it with its centre and radius. Boxes are (left, top, right − left,
+// bottom − top).
+struct TRoundFace {
+    int TextHeight = 0;
+    QRect CaptionBox;
+    QRect Face;
+    int CentreX = 0;
+    int CentreY = 0;
+    int Radius = 0;
+};
+// The caption line (5, 5) to (width − 5, 5 + th); the face 10 pixels inside
+// the client area, its top half a text height below the caption line when
+// the line shows something; the radius half the face's smaller side less
+// the inset.
+TRoundFace LayOutRoundFace(int textHeight, int width, int height, bool captionLineUsed, int radiusInset);
+// The point at the radius and the angle (radians, counter-clockwise from the
+// x axis, y up) around the centre, each coordinate truncated toward zero.
+QPoint PolarPoint(int centreX, int centreY, double radius, double angle);
+// A needle from the centre toward the angle: a thin filled triangle whose
+// base, 2·radius/15 wide, is centred on the centre.
+void DrawNeedle(TGaugeCanvas& canvas, int centreX, int centreY, int radius, double angle, const QColor& colour);

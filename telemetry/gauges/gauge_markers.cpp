@@ -25,3 +25,41 @@ void ForEachMarkerPair(const std::vector<std::int32_t>& pairs, const std::functi
             apply(pairs[i], pairs[i + 1]);
     }
 }
+
+std::vector<std::int32_t> CGaugeMarkers::PointPairs() const
+{
+    return MarkerPointPairs([this](int marker) { return Shown(marker); }, [this](int marker) { return Point(marker); });
+}
+
+void CGaugeMarkers::ApplyPointPairs(const std::vector<std::int32_t>& pairs,
+                                    const std::function<void(int, std::int16_t)>& setPoint,
+                                    const std::function<void(int, bool)>& setShown) const
+{
+    ForEachMarkerPair(pairs, [&](int marker, std::int32_t point) {
+        setPoint(marker, ClampToInt16(point));
+        setShown(marker, true);
+    });
+}
+
+std::vector<std::int32_t> CGaugeMarkers::ColourPairs() const
+{
+    return MarkerValuePairs([this](int marker) { return Colour(marker); });
+}
+
+void CGaugeMarkers::ApplyColourPairs(const std::vector<std::int32_t>& pairs,
+                                     const std::function<void(int, TColor)>& setColour) const
+{
+    ForEachMarkerPair(pairs, [&](int marker, std::int32_t colour) { setColour(marker, colour); });
+}
+
+TColor CGaugeMarkers::PassedColour(std::int32_t limit, std::int32_t value, TColor otherwise) const
+{
+    TColor colour = otherwise;
+    for (int marker = 0; marker < 2; ++marker) {
+        if (Shown(marker) && Point(marker) >= limit && Point(marker) < value) {
+            colour = Colour(marker);
+            limit = Point(marker);
+        }
+    }
+    return colour;
+}

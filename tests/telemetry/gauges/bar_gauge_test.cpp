@@ -237,16 +237,8 @@ TEST_F(BarGauge, CaptionsFollowTheStyleAndAreStoredOnlyWhenTheirOwn)
     EXPECT_NE(bytes.find("\x0CMarkerColors\x01"), std::string::npos);
 }
 
-class BarGaugeWindow : public GaugeTest {
+class BarGaugeWindow : public ShownGaugeWindow {
 protected:
-    void SetUp() override
-    {
-        GaugeTest::SetUp();
-        Window = std::make_unique<TFormGauges>(nullptr, nullptr, nullptr);
-        Window->Timer1->stop();
-        Window->resize(450, 300);
-        Window->show();
-    }
     TBarGauge2* AddBar()
     {
         ScriptedDialogs dialogs;
@@ -266,7 +258,6 @@ protected:
         return dynamic_cast<TBarGauge2*>(Window->AddGaugeOfKind(kTagBarGauge2));
     }
 
-    std::unique_ptr<TFormGauges> Window;
     TempFolder Folder;
 };
 

@@ -5,6 +5,7 @@
 #include "channels/dictionary/channel_list_filers.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/listed_category.h"
+#include "telemetry/gauges/form_gauges.h"
 #include "telemetry/gauges/gauge_face_items.h"
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/telemetry_gauge.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace gaugetest {
@@ -154,6 +156,16 @@ inline QRect Box(int left, int top, int right, int bottom)
 {
     return QRect(left, top, right - left, bottom - top);
 }
+
+// A shown gauge window of 450 by 300 with its repaint timer stopped, so that
+// each test drives the ticks itself.
+class ShownGaugeWindow : public GaugeTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<TFormGauges> Window;
+};
 
 // The bytes of a hand-written fixture of this folder: hex pairs, with
 // comment lines that start with '#'.
