@@ -152,7 +152,11 @@ TDialGauge1::Geometry TDialGauge1::CalculateLayout(const TTextMeasure& measure, 
     g.HasScale = max > min && major >= 2;
     if (!g.HasScale)
         return g;
-    minor = std::max(minor, 0);
+    // A layout's tick counts are kept to what can be drawn: at most 100
+    // major ticks and no more than raw steps, at most 100 minor ticks
+    // between two.
+    major = static_cast<int>(std::min<std::int64_t>({major, std::int64_t{max} - min + 1, 100}));
+    minor = std::clamp(minor, 0, 100);
 
     double previous = min;
     for (int i = 0; i < major; ++i) {

@@ -96,10 +96,16 @@ void Grow(int width, int height)
     std::unique_ptr<QImage>& bitmap = Bitmap();
     if (!bitmap)
         return;
+    // A layout may size a gauge far past any screen: the picture stops at
+    // what a screen can show, and the gauge paints the part that fits.
+    width = std::min(width, kMaxSide);
+    height = std::min(height, kMaxSide);
     if (width <= bitmap->width() && height <= bitmap->height())
         return;
     auto grown = std::make_unique<QImage>(std::max(width, bitmap->width()), std::max(height, bitmap->height()),
                                           QImage::Format_RGB32);
+    if (grown->isNull())
+        return;
     grown->fill(Qt::white);
     bitmap = std::move(grown);
 }

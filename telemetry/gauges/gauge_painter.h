@@ -18,12 +18,14 @@ class QImage;
 // The off-screen picture every gauge draws into before its picture goes to
 // the screen in one copy. One for the whole process; it only grows.
 namespace GaugeBitmap {
+// The picture's largest width and height.
+inline constexpr int kMaxSide = 8192;
 // Null while no gauge lives.
 QImage* Get();
 // Makes an empty picture when there is none.
 void Create();
 void Free();
-// At least this wide and this high from now on.
+// At least this wide and this high (up to kMaxSide) from now on.
 void Grow(int width, int height);
 } // namespace GaugeBitmap
 

@@ -224,6 +224,19 @@ TEST_F(DialGauge, LayoutsTheDialogNeverMakesPaintWithoutAScale)
     }
 }
 
+TEST_F(DialGauge, HugeTickCountsFromALayoutStayDrawable)
+{
+    Dial.SetMajorTicks(2000000000);
+    Dial.SetMinorTicks(2000000000);
+    const TDialGauge1::Geometry g = Layout();
+    ASSERT_TRUE(g.HasScale);
+    EXPECT_EQ(g.Labels.size(), 100u);
+    EXPECT_EQ(g.Ticks.size(), 100u + 99 * 100);
+    // A short range keeps one major tick per raw step.
+    Dial.SetMaxValue(40);
+    EXPECT_EQ(Layout().Labels.size(), 41u);
+}
+
 TEST_F(DialGauge, TheFirstVersionUpgradesWithItsSettings)
 {
     TDialGauge1 old(nullptr, nullptr);
