@@ -131,6 +131,26 @@ CStreamClass MakeGaugeBaseStreamClass()
 
 } // namespace
 
+std::vector<CStreamProperty> CaptionStreamProperties()
+{
+    std::vector<CStreamProperty> rows;
+    rows.push_back(TextProperty<Gauge>(
+                       "Caption", [](const Gauge& g) { return g.GetCaption(); },
+                       [](Gauge& g, const std::string& v) { g.SetCaption(v); })
+                       .WithDefault(CPropertyValue::OfText(std::string()))
+                       .StoredWhen([](const QObject& o) {
+                           const auto& g = static_cast<const Gauge&>(o);
+                           return !g.GetCaption().empty() && g.GetCaption() != g.DefaultCaption();
+                       }));
+    rows.push_back(Flag("NoCaption", [](const Gauge& g) { return g.GetCaption().empty(); },
+                        [](Gauge& g, bool v) {
+                            if (v)
+                                g.SetCaption(std::string());
+                        })
+                       .WithDefault(CPropertyValue::Of(0)));
+    return rows;
+}
+
 const CStreamClass& GaugeBaseStreamClass()
 {
     static const CStreamClass streamClass = MakeGaugeBaseStreamClass();

@@ -12,3 +12,9 @@
 //   ParentFont.
 // A kind's table is this one followed by the kind's own properties.
 const CStreamClass& GaugeBaseStreamClass();
+
+// The rows of the kinds that keep a caption of their own: "Caption", written
+// only when not empty and different from the default caption, and
+// "NoCaption", written only when the caption is empty; reading Caption sets
+// it, reading NoCaption true empties it.
+std::vector<CStreamProperty> CaptionStreamProperties();

@@ -99,7 +99,10 @@ public:
 
     // The control's own text: the caption its channel gives it.
     const std::string& GetCaption() const { return m_caption; }
-    void SetCaption(const std::string& caption);
+    // Kinds with a caption of their own also mark the change.
+    virtual void SetCaption(const std::string& caption);
+    // The caption the channel gives (and a kind's style).
+    std::string DefaultCaption() const { return GetCaptionText(); }
     TColor GetColor() const { return m_color; }
     void SetColor(TColor color);
     QColor FontColor() const;

@@ -80,17 +80,12 @@ const bool kInputProbeRegistered = RegisterInputGaugeKind(
         return probe;
     });
 
-class GaugeCommands : public GaugeTest {
+class GaugeCommands : public ShownGaugeWindow {
 protected:
     void SetUp() override
     {
-        GaugeTest::SetUp();
+        ShownGaugeWindow::SetUp();
         ASSERT_TRUE(kInputProbeRegistered);
-        Window = std::make_unique<TFormGauges>(nullptr, nullptr, nullptr);
-        Window->Timer1->stop();
-        Window->setWindowTitle(QStringLiteral("Gauges"));
-        Window->resize(450, 300);
-        Window->show();
         QApplication::clipboard()->clear();
     }
 
@@ -128,8 +123,6 @@ protected:
         Window->GaugePopupMenu->hide();
         Window->FormPopupMenu->hide();
     }
-
-    std::unique_ptr<TFormGauges> Window;
 };
 
 TEST_F(GaugeCommands, AddPlacesNumericDisplaysSideBySide)

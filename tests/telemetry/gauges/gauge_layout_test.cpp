@@ -4,7 +4,10 @@
 #include "app/files/file_dialogs.h"
 #include "config/config_file_save.h"
 #include "foundation/file_exceptions.h"
+#include "telemetry/gauges/bar_gauge.h"
+#include "telemetry/gauges/compass_gauge.h"
 #include "telemetry/gauges/component_stream.h"
+#include "telemetry/gauges/dial_gauge.h"
 #include "telemetry/gauges/gauge_image.h"
 #include "telemetry/gauges/gauge_kinds.h"
 #include "telemetry/gauges/gauge_scroll_box.h"
@@ -29,15 +32,11 @@ using namespace gaugetest;
 
 // A gauge window with a folder for its layouts and a picture to put behind
 // its gauges.
-class LayoutFile : public GaugeTest {
+class LayoutFile : public ShownGaugeWindow {
 protected:
     void SetUp() override
     {
-        GaugeTest::SetUp();
-        Window = std::make_unique<TFormGauges>(nullptr, nullptr, nullptr);
-        Window->Timer1->stop();
-        Window->resize(450, 300);
-        Window->show();
+        ShownGaugeWindow::SetUp();
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         ASSERT_TRUE(picture.save(QString::fromStdString(Picture), "PNG"));
@@ -69,7 +68,6 @@ protected:
 
     TempFolder Folder;
     std::string Picture = Folder.File("picture.png");
-    std::unique_ptr<TFormGauges> Window;
 };
 
 TEST_F(LayoutFile, AnEmptyWindowWritesTheBareHeader)
@@ -188,6 +186,84 @@ TEST_F(LayoutFile, WriteReadWriteGivesTheSameBytes)
     EXPECT_FALSE(other.ImageBackground->Picture().isNull());
     EXPECT_EQ(other.font().family(), Window->font().family());
     EXPECT_FALSE(other.IsLayoutChanged());
+}
+
+TEST_F(LayoutFile, BarDialAndCompassComeBackAsTheyWereSaved)
+{
+    auto* bar = new TBarGauge2(Window->OutputScrollBox->Client(), nullptr);
+    bar->setGeometry(0, 0, 140, 60);
+    bar->SetChannelId(kThrottle);
+    // A range that ends at 0, the stream default of the maximum.
+    bar->SetMinValue(-100);
+    bar->SetMaxValue(0);
+    bar->SetBarColor(clNavy);
+    bar->SetGraphBackColor(0x123456);
+    bar->SetStyle(TBarGauge1::BGS_VERTICAL);
+    bar->SetMarkerShown(1, true);
+    bar->SetMarkerPoint(1, -40);
+    bar->SetMarkerColor(0, clLime);
+    bar->SetCaption("");
+    auto* dial = new TDialGauge2(Window->OutputScrollBox->Client(), nullptr);
+    dial->setGeometry(140, 0, 280, 280);
+    dial->SetChannelId(kRpm);
+    dial->SetMinValue(-500);
+    dial->SetMaxValue(0);
+    dial->SetMajorTicks(0);
+    dial->SetMinorTicks(0);
+    dial->SetDialColor(clBlack);
+    dial->SetLineColor(clFuchsia);
+    dial->SetTickColor(clTeal);
+    dial->SetIndicatorStyle(TDialGauge1::IS_BARFIXEDCOLOR);
+    dial->SetMarkerStyle(TDialGauge2::MARKER_PIE);
+    dial->SetMarkerShown(0, true);
+    dial->SetMarkerPoint(0, -250);
+    dial->SetCaption("Engine");
+    auto* compass = new TCompass(Window->OutputScrollBox->Client(), nullptr);
+    compass->setGeometry(0, 280, 280, 280);
+    compass->SetChannelId(kHeading);
+    compass->SetIndicatorColor(clGreen);
+    compass->SetGraphBackColor(clSilver);
+    compass->SetPointColor(clMaroon);
+    compass->SetPointOptions(TCompass::CM_NO_POINTS);
+    compass->SetLabelOptions(TCompass::CL_16THS);
+    compass->SetShowCurrentValue(false);
+    compass->SetCaption("North up");
+    // As the Add commands and the reader give them.
+    bar->Tag = kTagBarGauge2;
+    dial->Tag = kTagDialGauge2;
+    compass->Tag = kTagCompass;
+
+    const std::string first = Folder.File("kinds.tvw2");
+    ASSERT_TRUE(Window->SaveLayoutAs(first));
+    TFormGauges other(nullptr, nullptr, nullptr);
+    other.Timer1->stop();
+    ASSERT_TRUE(other.OpenLayout(first));
+    const std::string second = Folder.File("kinds again.tvw2");
+    ASSERT_TRUE(other.SaveLayoutAs(second));
+    EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(first));
+
+    ASSERT_EQ(other.Gauges().size(), 3u);
+    auto* readBar = dynamic_cast<TBarGauge2*>(other.Gauges()[0]);
+    auto* readDial = dynamic_cast<TDialGauge2*>(other.Gauges()[1]);
+    auto* readCompass = dynamic_cast<TCompass*>(other.Gauges()[2]);
+    ASSERT_TRUE(readBar && readDial && readCompass);
+    EXPECT_EQ(readBar->GetMinValue(), -100);
+    EXPECT_EQ(readBar->GetMaxValue(), 0);
+    EXPECT_EQ(readBar->GetStyle(), TBarGauge1::BGS_VERTICAL);
+    EXPECT_FALSE(readBar->GetMarkerShown(0));
+    EXPECT_EQ(readBar->GetMarkerPoint(1), -40);
+    EXPECT_EQ(readBar->GetMarkerColor(0), clLime);
+    EXPECT_EQ(readBar->GetCaption(), "");
+    EXPECT_EQ(readDial->GetMaxValue(), 0);
+    EXPECT_EQ(readDial->GetMajorTicks(), 0);
+    EXPECT_EQ(readDial->GetMinorTicks(), 0);
+    EXPECT_EQ(readDial->GetDialColor(), clBlack);
+    EXPECT_EQ(readDial->GetMarkerStyle(), TDialGauge2::MARKER_PIE);
+    EXPECT_EQ(readDial->GetCaption(), "Engine");
+    EXPECT_EQ(readCompass->GetPointOptions(), TCompass::CM_NO_POINTS);
+    EXPECT_FALSE(readCompass->GetShowCurrentValue());
+    EXPECT_EQ(readCompass->GetPointColor(), clMaroon);
+    EXPECT_EQ(readCompass->GetCaption(), "North up");
 }
 
 TEST_F(LayoutFile, HandWrittenItemsLoadInAnyOrder)

@@ -1,6 +1,7 @@
 #include "tests/telemetry/gauges/gauge_test_support.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QString>
 
 #include <cctype>
@@ -12,6 +13,21 @@
 #include <unistd.h>
 
 namespace gaugetest {
+
+void ShownGaugeWindow::SetUp()
+{
+    GaugeTest::SetUp();
+    Window = std::make_unique<TFormGauges>(nullptr, nullptr, nullptr);
+    Window->Timer1->stop();
+    Window->resize(450, 300);
+    Window->show();
+}
+
+void ShownGaugeWindow::TearDown()
+{
+    Window.reset();
+    GaugeTest::TearDown();
+}
 
 std::string HexFixture(const char* name)
 {
