@@ -134,9 +134,13 @@ void SimPipe::UpdateEvent()
 
 Bytes AnswerHeader(const simlogger::Request& request, std::uint8_t status, const Bytes& more)
 {
-    Bytes header{0, static_cast<std::uint8_t>(request.header[1] | 0x10), request.header[2], request.header[3], status};
-    header.insert(header.end(), more.begin(), more.end());
+    Bytes header(5 + more.size());
     header[0] = static_cast<std::uint8_t>(header.size());
+    header[1] = static_cast<std::uint8_t>(request.header[1] | 0x10);
+    header[2] = request.header[2];
+    header[3] = request.header[3];
+    header[4] = status;
+    std::copy(more.begin(), more.end(), header.begin() + 5);
     return header;
 }
 
