@@ -57,7 +57,7 @@ void TFormMain::RunModal(WindowMaker make)
         ExecDialog(*window);
 }
 
-void TFormMain::RunRetrieval(int flags, bool cancellable)
+bool TFormMain::RunRetrieval(int flags, bool cancellable)
 {
     StartupTrace(QStringLiteral("retrieve flags=%1").arg(flags));
     std::unique_ptr<CLoggingRetrieve> retrieve = GetLoggingServices().CreateLoggingRetrieve(flags);
@@ -67,6 +67,7 @@ void TFormMain::RunRetrieval(int flags, bool cancellable)
         CNonBlockingModalDlgMgr dialog(std::move(window), this);
         retrieve->Run(progress, 0);
     }
+    return retrieve->Succeeded();
 }
 
 void TFormMain::ShowHelpTopic(int topic)
