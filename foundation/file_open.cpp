@@ -14,11 +14,12 @@
 namespace {
 
 // Owns the descriptor through its buffer.
-class CReadFileStream : public std::istream {
+template <class Stream>
+class CFileStream : public Stream {
 public:
-    explicit CReadFileStream(int fd) : std::istream(nullptr), m_buffer(fd, std::ios::in | std::ios::binary)
+    CFileStream(int fd, std::ios::openmode mode) : Stream(nullptr), m_buffer(fd, mode | std::ios::binary)
     {
-        rdbuf(&m_buffer);
+        this->rdbuf(&m_buffer);
     }
 
 private:
@@ -43,7 +44,9 @@ void RaiseFileOpenError(const std::string& fileName, int errorCode)
     throw EFileCantRead(fileName, SystemErrorText(errorCode));
 }
 
-int OpenFileDescriptorForRead(const std::string& fileName)
+namespace {
+
+int OpenRegularFile(const std::string& fileName, int access)
 {
     const QByteArray native = NativePath(fileName);
     struct stat st;
@@ -53,7 +56,7 @@ int OpenFileDescriptorForRead(const std::string& fileName)
         RaiseNotRegular(fileName, st.st_mode);
     // The name may have been replaced since: without O_NONBLOCK a pipe put
     // there now would still hold the open.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(native.constData(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         RaiseFileOpenError(fileName, errno);
     if (::fstat(fd, &st) != 0) {
@@ -69,7 +72,20 @@ int OpenFileDescriptorForRead(const std::string& fileName)
     return fd;
 }
 
+} // namespace
+
+int OpenFileDescriptorForRead(const std::string& fileName)
+{
+    return OpenRegularFile(fileName, O_RDONLY);
+}
+
 std::unique_ptr<std::istream> OpenFileForRead(const std::string& fileName)
 {
-    return std::make_unique<CReadFileStream>(OpenFileDescriptorForRead(fileName));
+    return std::make_unique<CFileStream<std::istream>>(OpenFileDescriptorForRead(fileName), std::ios::in);
+}
+
+std::unique_ptr<std::iostream> OpenFileForUpdate(const std::string& fileName)
+{
+    return std::make_unique<CFileStream<std::iostream>>(OpenRegularFile(fileName, O_RDWR),
+                                                        std::ios::in | std::ios::out);
 }

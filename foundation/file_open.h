@@ -15,6 +15,9 @@
 std::unique_ptr<std::istream> OpenFileForRead(const std::string& fileName);
 // The same as a blocking, close-on-exec descriptor the caller closes.
 int OpenFileDescriptorForRead(const std::string& fileName);
+// An existing regular file for reading and writing in place, with the same
+// refusals.
+std::unique_ptr<std::iostream> OpenFileForUpdate(const std::string& fileName);
 
 // The exception OpenFileForRead raises for a system error code of the open.
 [[noreturn]] void RaiseFileOpenError(const std::string& fileName, int errorCode);
