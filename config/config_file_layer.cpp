@@ -88,6 +88,21 @@ public:
         return ::rename(NativePath(from).constData(), NativePath(to).constData()) == 0;
     }
 
+    bool RenameNew(const std::string& from, const std::string& to) override
+    {
+        const QByteArray source = NativePath(from);
+        const QByteArray target = NativePath(to);
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without the flag: a second link fails on a taken name too.
+        if (::link(source.constData(), target.constData()) != 0)
+            return false;
+        ::unlink(source.constData());
+        return true;
+    }
+
     bool Remove(const std::string& path) override { return ::unlink(NativePath(path).constData()) == 0; }
 
     bool SetReadOnly(const std::string& path, bool readOnly) override
