@@ -9,6 +9,9 @@
 #include "platform/system_folders.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <exception>
 
@@ -143,6 +146,41 @@ bool WriteUserNamedDirectory(int row, const std::string& path)
     }
 }
 
+namespace {
+
+// Key files live in the credentials folder: it is made the user's alone,
+// and one found open to others is closed to them. False when it can be
+// neither made nor used.
+bool KeepPrivateFolder(const std::string& path)
+{
+    const QByteArray native = NativePath(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        std::string parent = path;
+        while (parent.size() > 1 && EndsWithPathDelimiter(parent))
+            parent.pop_back();
+        const std::size_t cut = parent.find_last_of(PathDelimiter);
+        try {
+            if (cut != std::string::npos && cut > 0)
+                CreateDirectoryPath(parent.substr(0, cut));
+        } catch (const ESystemError&) {
+            return false;
+        }
+        // Made 0700 at once: no moment in which others could look in.
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (::lstat(native.constData(), &st) != 0)
+            return false;
+    }
+    if (!S_ISDIR(st.st_mode) && !DirectoryExists(path))
+        return false;
+    if (::stat(native.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        ::chmod(native.constData(), st.st_mode & 0700);
+    return true;
+}
+
+} // namespace
+
 std::string GetNamedDirectory(int row, bool defaultAllowed)
 {
     std::string path;
@@ -150,12 +188,12 @@ std::string GetNamedDirectory(int row, bool defaultAllowed)
         path.clear();
     if (path.empty() && defaultAllowed)
         path = GetDefaultDirectory(row);
-    if (!path.empty() && !DirectoryExists(path)) {
+    if (!path.empty() && row == CredentialsDir) {
+        if (!KeepPrivateFolder(path))
+            path = GetDocumentsDirectory();
+    } else if (!path.empty() && !DirectoryExists(path)) {
         try {
             CreateDirectoryPath(path);
-            // Key files live there: the folder is the user's alone.
-            if (row == CredentialsDir)
-                ::chmod(NativePath(path).constData(), 0700);
         } catch (const ESystemError&) {
             path = GetDocumentsDirectory();
         }
