@@ -11,7 +11,9 @@
 #include <QString>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,23 +27,54 @@ namespace {
 constexpr const char* kHostAlias = "kvr-logger";
 constexpr std::uint8_t kLoggerDeviceType = 14;
 
-// $XDG_RUNTIME_DIR is the user's own and memory-backed; else the temporary folder.
-std::string PrivateFolder()
+constexpr const char* kSessionFolderName = "kvrmanager-ssh";
+
+// The session files' folder of the program's own, mode 0700, in
+// $XDG_RUNTIME_DIR (the user's own and memory-backed), else in the temporary
+// folder under a name with the user's id. A folder of the name that is not
+// this user's own plain folder is not used.
+std::string SessionFolder()
 {
+    std::string folder;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime && access(runtime, W_OK | X_OK) == 0) {
-        std::string folder(runtime);
+        folder = runtime;
         if (folder.back() != '/')
             folder += '/';
-        return folder;
+        folder += kSessionFolderName;
+    } else {
+        folder = GetTempDirectory() + kSessionFolderName + "-" + std::to_string(::geteuid());
     }
-    return GetTempDirectory();
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw Exception(std::string("Could not create temporary file!"));
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        throw Exception(std::string("Could not create temporary file!"));
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        throw Exception(std::string("Could not create temporary file!"));
+    return folder + "/";
+}
+
+// The process that made a session file, from its name: <prefix>-<pid>-XXXXXX.
+pid_t MakerOf(const std::string& name)
+{
+    const std::size_t first = name.find('-');
+    const std::size_t second = first == std::string::npos ? std::string::npos : name.find('-', first + 1);
+    if (second == std::string::npos || second == first + 1)
+        return 0;
+    pid_t pid = 0;
+    for (std::size_t i = first + 1; i < second; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) || pid > 99999999)
+            return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
 }
 
 // A new file only this user can read, filled with the bytes in one write.
 std::string WritePrivateFile(const std::string& prefix, const std::string& bytes)
 {
-    std::string path = PrivateFolder() + prefix + "XXXXXX";
+    std::string path = SessionFolder() + prefix + "-" + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd < 0)
         throw Exception(std::string("Could not get temporary file name!"));
@@ -115,7 +148,7 @@ bool StartsWithHexPrefix(const std::string& text)
 // ---------------------------------------------------------------------------
 
 CKvrPuttyPrivateKeyFile::CKvrPuttyPrivateKeyFile(const std::string& keyBytes)
-    : m_fileName(WritePrivateFile("eYk", keyBytes))
+    : m_fileName(WritePrivateFile("key", keyBytes))
 {
 }
 
@@ -156,7 +189,7 @@ CKvrPuttyHostKeyRegEntry::CKvrPuttyHostKeyRegEntry(const std::string& hostKeySet
     std::string line;
     if (!BuildKnownHostsLine(hostKeySetting, line))
         throw Exception(std::string("The logger's SSH host key is not configured."));
-    m_fileName = WritePrivateFile("kvrhosts", line + "\n");
+    m_fileName = WritePrivateFile("hosts", line + "\n");
 }
 
 CKvrPuttyHostKeyRegEntry::~CKvrPuttyHostKeyRegEntry()
@@ -229,11 +262,40 @@ std::string CKvrPuttyHelper::UsableAddress(const std::string& text)
     return text;
 }
 
+void CKvrPuttyHelper::RemoveLeftSessionFiles()
+{
+    std::string folder;
+    try {
+        folder = SessionFolder();
+    } catch (const Exception&) {
+        return; // Open says so when it makes its own files
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const pid_t maker = MakerOf(name);
+        // Only what a run that has ended left: a live copy's session stays.
+        if (maker <= 0 || maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
 void CKvrPuttyHelper::Open()
 {
     m_deviceAddress = GetDeviceIpAddress();
     if (!m_haveSettings)
         m_settings = ReadKvrSshSettings();
+    // The user goes to the tools as one argument of its own; anything but a
+    // plain name could be read as a host or an option there.
+    if (!IsUsableSshUser(m_settings.User))
+        throw Exception("The SSH user \"" + m_settings.User
+                        + "\" is not a valid user name. Use letters, digits, '_', '.' and '-' only, and do not start "
+                          "it with '-'.");
+    RemoveLeftSessionFiles();
     m_keyFile = std::make_unique<CKvrPuttyPrivateKeyFile>(m_settings.ClientKey);
     m_hostKey = std::make_unique<CKvrPuttyHostKeyRegEntry>(m_settings.HostKey);
 }
@@ -282,7 +344,8 @@ std::vector<std::string> CKvrPuttyHelper::CommonOptions() const
 
 std::string CKvrPuttyHelper::RemoteSide(const std::string& path) const
 {
-    return m_settings.User + "@[" + m_deviceAddress + "]:" + path;
+    // The user travels as -o User=, never inside the host text.
+    return "[" + m_deviceAddress + "]:" + path;
 }
 
 std::vector<std::string> CKvrPuttyHelper::BuildPlinkCommand(const std::string& command) const
@@ -301,7 +364,8 @@ std::vector<std::string> CKvrPuttyHelper::BuildPscpUploadCommand(const std::stri
     std::vector<std::string> argv{GetPscpName(), "-O", "-B"};
     for (std::string& option : CommonOptions())
         argv.push_back(std::move(option));
-    argv.insert(argv.end(), {"-P", std::to_string(m_settings.Port), "--", localPath, RemoteSide(remotePath)});
+    argv.insert(argv.end(), {"-o", "User=" + m_settings.User, "-P", std::to_string(m_settings.Port), "--", localPath,
+                             RemoteSide(remotePath)});
     return argv;
 }
 
@@ -311,6 +375,7 @@ std::vector<std::string> CKvrPuttyHelper::BuildPscpDownloadCommand(const std::st
     std::vector<std::string> argv{GetPscpName(), "-O", "-B"};
     for (std::string& option : CommonOptions())
         argv.push_back(std::move(option));
-    argv.insert(argv.end(), {"-P", std::to_string(m_settings.Port), "--", RemoteSide(remotePath), localPath});
+    argv.insert(argv.end(), {"-o", "User=" + m_settings.User, "-P", std::to_string(m_settings.Port), "--",
+                             RemoteSide(remotePath), localPath});
     return argv;
 }
