@@ -6,10 +6,9 @@
 #include "comms/process_window.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
+#include "platform/process_id.h"
 
 #include <QApplication>
-
-#include <unistd.h>
 
 namespace {
 
@@ -154,7 +153,7 @@ bool CCommsExceptionHandler::HandleInterfaceOwnedElsewhere(const CANException& e
 {
     QString text = QStringLiteral("Another program has control of the CAN interface.");
     if (e.Value1() != e.Value2()) {
-        const auto owner = static_cast<std::uint32_t>(::getpid()) ^ e.Value1() ^ e.Value2();
+        const auto owner = CurrentProcessId() ^ e.Value1() ^ e.Value2();
         std::string title;
         if (FindProcessWindowTitle(owner, title) && !title.empty())
             text = QStringLiteral("'") + Ansi(title) + QStringLiteral("' has control of the CAN interface.");

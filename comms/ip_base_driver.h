@@ -3,12 +3,12 @@
 #include "comms/gateway_driver.h"
 #include "comms/ip_clock.h"
 #include "comms/ip_discovery.h"
+#include "platform/socket_api.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <sys/time.h>
 
 // Kind of every failure of the socket drivers.
 constexpr int kIpDriverKind = 7;

@@ -1,8 +1,7 @@
 #include "comms/ip_discovery.h"
 
 #include "comms/static_device_discovery.h"
-
-#include <arpa/inet.h>
+#include "platform/ip_address_text.h"
 
 #include <atomic>
 #include <charconv>
@@ -31,16 +30,16 @@ std::atomic<CIpDeviceDiscoveryManager*> g_manager{nullptr};
 
 std::string CEthernetDevice::GetAddressText(bool withPort) const
 {
-    char text[INET6_ADDRSTRLEN] = {};
     if (family == kFamilyIpV4) {
-        if (!inet_ntop(AF_INET, address, text, sizeof text))
+        const std::string text = IpV4AddressText(address);
+        if (text.empty())
             return {};
-        return withPort ? std::string(text) + ":" + std::to_string(port) : std::string(text);
+        return withPort ? text + ":" + std::to_string(port) : text;
     }
     if (family == kFamilyIpV6) {
-        if (!inet_ntop(AF_INET6, address, text, sizeof text))
+        std::string host = IpV6AddressText(address);
+        if (host.empty())
             return {};
-        std::string host = text;
         if (interfaceIndex != 0)
             host += "%" + std::to_string(interfaceIndex);
         return withPort ? "[" + host + "]:" + std::to_string(port) : host;

@@ -5,7 +5,7 @@
 // operation holds the pool's own lock and calls nothing outside the pool
 // while holding it, so the pools of one owner never nest their locks.
 
-#include <sys/mman.h>
+#include "platform/system_memory.h"
 
 #include <cstdint>
 #include <deque>
@@ -128,19 +128,16 @@ public:
     using CPointerPoolFixedElemSzT<unsigned char>::CPointerPoolFixedElemSzT;
     ~CPointerPoolVirtualAllocdT()
     {
-        for (const auto& block : m_blocks) {
-            munlock(block.start, block.bytes);
-            munmap(block.start, block.bytes);
-        }
+        for (const auto& block : m_blocks)
+            FreeLockedPages(block.start, block.bytes);
     }
 
     bool Grow(std::uint32_t count)
     {
         const std::uint32_t bytes = count * m_elementSize;
-        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED)
+        void* block = AllocateLockedPages(bytes);
+        if (!block)
             return false;
-        mlock(block, bytes);
         AddBlock(block, bytes, count);
         return true;
     }

@@ -1,8 +1,8 @@
 #include "comms/static_device_discovery.h"
 
-#include <QtGlobal>
+#include "platform/ip_address_text.h"
 
-#include <arpa/inet.h>
+#include <QtGlobal>
 
 #include <cstdlib>
 #include <fstream>
@@ -53,10 +53,10 @@ std::vector<CEthernetDevice> ParseStaticDevices(const std::string& text)
             } else if (key == "name") {
                 device.name = value;
             } else if (key == "address") {
-                if (inet_pton(AF_INET, value.c_str(), device.address) == 1) {
+                if (ParseIpV4Address(value, device.address)) {
                     device.family = kFamilyIpV4;
                     placed = true;
-                } else if (inet_pton(AF_INET6, value.c_str(), device.address) == 1) {
+                } else if (ParseIpV6Address(value, device.address)) {
                     device.family = kFamilyIpV6;
                     placed = true;
                 }

@@ -1,14 +1,10 @@
 #include "comms/tcp_ipv4_driver.h"
 
 #include "comms/commsexception.h"
+#include "platform/host_lookup.h"
+#include "platform/ip_address_text.h"
 #include "platform/socket_api.h"
 #include "platform/winsock_errors.h"
-
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,25 +36,7 @@ bool CTcpIpV4Driver::GetIPV4AddressInfo(const std::string& hostText, std::string
         addressText = hostText;
         return true;
     }
-    const std::string host = hostText.substr(0, hostText.find(':'));
-    addrinfo hints{};
-    hints.ai_flags = AI_CANONNAME;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    bool resolved = false;
-    for (addrinfo* entry = found; entry; entry = entry->ai_next) {
-        if (entry->ai_family != AF_INET)
-            continue;
-        char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(entry->ai_addr)->sin_addr, text, sizeof text);
-        addressText = text;
-        hostName = found->ai_canonname ? found->ai_canonname : host;
-        resolved = true;
-        break;
-    }
-    freeaddrinfo(found);
-    return resolved;
+    return LookUpIpV4Host(hostText.substr(0, hostText.find(':')), addressText, hostName);
 }
 
 void CTcpIpV4Driver::Connect()
@@ -78,7 +56,7 @@ void CTcpIpV4Driver::Connect()
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
-        inet_pton(AF_INET, dotted.c_str(), &address.sin_addr);
+        ParseIpV4Address(dotted, reinterpret_cast<std::uint8_t*>(&address.sin_addr));
         // Bounded, unlike the system's own attempt, so that the window
         // waiting on it does not freeze.
         if (Sockets().Connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address,

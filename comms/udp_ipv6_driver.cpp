@@ -3,9 +3,6 @@
 #include "platform/socket_api.h"
 #include "platform/winsock_errors.h"
 
-#include <netinet/in.h>
-#include <poll.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>

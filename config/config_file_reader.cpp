@@ -5,12 +5,11 @@
 #include "foundation/file_exceptions.h"
 #include "foundation/file_open.h"
 #include "foundation/stream_io.h"
-#include "platform/paths.h"
+#include "platform/file_status.h"
 
 #include <array>
 #include <cstring>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -111,6 +110,5 @@ void ReadConfigBlocks(std::istream& stream, const ConfigBlockReader& reader)
 std::string ConvertedConfigFileName(const std::string& fileName, const std::string& versionedName)
 {
     const std::string name = ChangeConfigFileExtension(fileName, "." + versionedName);
-    struct stat st;
-    return ::stat(NativePath(name).constData(), &st) == 0 ? std::string() : name;
+    return GetPathKind(name) != PathKind::Missing ? std::string() : name;
 }

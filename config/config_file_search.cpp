@@ -6,10 +6,10 @@
 #include "foundation/named_directories.h"
 #include "foundation/string_utils.h"
 #include "platform/ansi_text.h"
+#include "platform/file_status.h"
 #include "platform/paths.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr std::size_t kNameSize = 256;
 
 bool IsPlainVisibleFile(const std::string& path)
 {
-    struct stat st;
-    if (::stat(NativePath(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+    const PathKind kind = GetPathKind(path);
+    if (kind == PathKind::Missing || kind == PathKind::Folder)
         return false;
     const std::string name = path.substr(FileNamePosition(path));
     return name.empty() || name[0] != '.';

@@ -5,14 +5,12 @@
 
 #include <zlib.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
+#include <istream>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -116,30 +114,27 @@ bool IsDisplayModulePackage(const std::vector<std::uint8_t>& bytes)
 
 bool IsDisplayModulePackageFile(const std::string& path)
 {
-    int fd = -1;
+    std::unique_ptr<std::istream> file;
     try {
-        fd = OpenFileDescriptorForRead(path);
+        file = OpenFileForRead(path);
     } catch (const Exception&) {
         return false; // no file, or a pipe, device or folder
     }
-    struct stat st {};
-    bool sound = ::fstat(fd, &st) == 0 && st.st_size >= 2
-        && static_cast<std::uint64_t>(st.st_size) <= kMaxDisplayModulePackageBytes;
+    const std::streamoff size = file->seekg(0, std::ios::end).tellg();
+    if (size < 2 || static_cast<std::uint64_t>(size) > kMaxDisplayModulePackageBytes)
+        return false;
+    file->seekg(0);
     CPackageCheck check;
-    std::array<std::uint8_t, 65536> piece{};
+    std::array<char, 65536> piece{};
     std::uint64_t total = 0;
-    while (sound) {
-        const ssize_t n = ::read(fd, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            sound = n == 0;
-            break;
-        }
-        total += static_cast<std::uint64_t>(n);
+    bool sound = true;
+    while (sound && *file) {
+        file->read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto n = static_cast<std::size_t>(file->gcount());
+        total += n;
         // A file that grows while it is read is held to its size at the start.
-        sound = total <= static_cast<std::uint64_t>(st.st_size) && check.Feed(piece.data(), static_cast<std::size_t>(n));
+        sound = total <= static_cast<std::uint64_t>(size)
+            && check.Feed(reinterpret_cast<const std::uint8_t*>(piece.data()), n);
     }
-    ::close(fd);
-    return sound && total == static_cast<std::uint64_t>(st.st_size) && check.Whole();
+    return sound && !file->bad() && total == static_cast<std::uint64_t>(size) && check.Whole();
 }

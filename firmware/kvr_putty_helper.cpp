@@ -6,21 +6,18 @@
 #include "foundation/named_directories.h"
 #include "platform/child_process.h"
 #include "platform/exception.h"
+#include "platform/ip_address_text.h"
+#include "platform/paths.h"
+#include "platform/private_file.h"
+#include "platform/process_id.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
-
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QStringList>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -35,71 +32,41 @@ constexpr const char* kSessionFolderName = "kvrmanager-ssh";
 // this user's own plain folder is not used.
 std::string SessionFolder()
 {
-    std::string folder;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime && access(runtime, W_OK | X_OK) == 0) {
-        folder = runtime;
-        if (folder.back() != '/')
-            folder += '/';
-        folder += kSessionFolderName;
-    } else {
-        folder = GetTempDirectory() + kSessionFolderName + "-" + std::to_string(::geteuid());
-    }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw Exception(std::string("Could not create temporary file!"));
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        throw Exception(std::string("Could not create temporary file!"));
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+    const std::string runtime = PrivateRuntimeFolder();
+    const std::string folder = runtime.empty()
+        ? std::string(NativePath(GetTempDirectory()).constData()) + kSessionFolderName + "-" + std::to_string(CurrentUserId())
+        : runtime + kSessionFolderName;
+    if (!MakePrivateFolder(folder))
         throw Exception(std::string("Could not create temporary file!"));
     return folder + "/";
 }
 
 // The process that made a session file, from its name: <prefix>-<pid>-XXXXXX.
-pid_t MakerOf(const std::string& name)
+std::uint32_t MakerOf(const QString& name)
 {
-    const std::size_t first = name.find('-');
-    const std::size_t second = first == std::string::npos ? std::string::npos : name.find('-', first + 1);
-    if (second == std::string::npos || second == first + 1)
+    const QStringList parts = name.split(QLatin1Char('-'));
+    if (parts.size() != 3)
         return 0;
-    pid_t pid = 0;
-    for (std::size_t i = first + 1; i < second; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(name[i])) || pid > 99999999)
-            return 0;
-        pid = pid * 10 + (name[i] - '0');
-    }
-    return pid;
+    bool number = false;
+    const std::uint32_t id = parts[1].toUInt(&number);
+    return number ? id : 0;
 }
 
-// A new file only this user can read, filled with the bytes in one write.
-std::string WritePrivateFile(const std::string& prefix, const std::string& bytes)
+// A new file only this user can read, filled with the bytes.
+std::string WriteSessionFile(const std::string& prefix, const std::string& bytes)
 {
-    std::string path = SessionFolder() + prefix + "-" + std::to_string(::getpid()) + "-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
+    std::string path = SessionFolder() + prefix + "-" + std::to_string(CurrentProcessId()) + "-XXXXXX";
+    switch (WritePrivateFile(path, bytes)) {
+    case PrivateFileResult::Written:
+        return path;
+    case PrivateFileResult::NoName:
         throw Exception(std::string("Could not get temporary file name!"));
-    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-        close(fd);
-        unlink(path.c_str());
+    case PrivateFileResult::NotPrivate:
         throw Exception(std::string("Could not create temporary file!"));
+    case PrivateFileResult::NotWritten:
+        break;
     }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            close(fd);
-            unlink(path.c_str());
-            throw Exception(std::string("Could not write to temporary file!"));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (close(fd) != 0) {
-        unlink(path.c_str());
-        throw Exception(std::string("Could not write to temporary file!"));
-    }
-    return path;
+    throw Exception(std::string("Could not write to temporary file!"));
 }
 
 // Big-endian bytes of a hexadecimal number without its prefix; false for
@@ -148,13 +115,13 @@ bool StartsWithHexPrefix(const std::string& text)
 // ---------------------------------------------------------------------------
 
 CKvrPuttyPrivateKeyFile::CKvrPuttyPrivateKeyFile(const std::string& keyBytes)
-    : m_fileName(WritePrivateFile("key", keyBytes))
+    : m_fileName(WriteSessionFile("key", keyBytes))
 {
 }
 
 CKvrPuttyPrivateKeyFile::~CKvrPuttyPrivateKeyFile()
 {
-    unlink(m_fileName.c_str());
+    RemovePrivateFile(m_fileName);
 }
 
 // ---------------------------------------------------------------------------
@@ -189,12 +156,13 @@ CKvrPuttyHostKeyRegEntry::CKvrPuttyHostKeyRegEntry(const std::string& hostKeySet
     std::string line;
     if (!BuildKnownHostsLine(hostKeySetting, line))
         throw Exception(std::string("The logger's SSH host key is not configured."));
-    m_fileName = WritePrivateFile("hosts", line + "\n");
+    m_fileName = WriteSessionFile("hosts", line + "
+");
 }
 
 CKvrPuttyHostKeyRegEntry::~CKvrPuttyHostKeyRegEntry()
 {
-    unlink(m_fileName.c_str());
+    RemovePrivateFile(m_fileName);
 }
 
 // ---------------------------------------------------------------------------
@@ -244,11 +212,11 @@ std::string CKvrPuttyHelper::GetDeviceIpAddress()
 
 std::string CKvrPuttyHelper::UsableAddress(const std::string& text)
 {
-    unsigned char bytes[16];
-    if (inet_pton(AF_INET, text.c_str(), bytes) == 1)
+    std::uint8_t bytes[16];
+    if (ParseIpV4Address(text, bytes))
         return text;
     const std::size_t percent = text.find('%');
-    if (inet_pton(AF_INET6, text.substr(0, percent).c_str(), bytes) != 1)
+    if (!ParseIpV6Address(text.substr(0, percent), bytes))
         return {};
     if (percent != std::string::npos) {
         const std::string scope = text.substr(percent + 1);
@@ -270,18 +238,14 @@ void CKvrPuttyHelper::RemoveLeftSessionFiles()
     } catch (const Exception&) {
         return; // Open says so when it makes its own files
     }
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        const pid_t maker = MakerOf(name);
+    for (const FileSearchRecord& entry : FindFiles(QFile::decodeName(QByteArray::fromStdString(folder)),
+                                                   QStringLiteral("*"), AnyFileMask)) {
+        const std::uint32_t maker = MakerOf(entry.Name);
         // Only what a run that has ended left: a live copy's session stays.
-        if (maker <= 0 || maker == ::getpid() || ::kill(maker, 0) == 0 || errno != ESRCH)
+        if (maker == 0 || maker == CurrentProcessId() || ProcessIsRunning(maker))
             continue;
-        ::unlinkat(::dirfd(dir), name.c_str(), 0);
+        RemovePrivateFile(folder + QFile::encodeName(entry.Name).toStdString());
     }
-    ::closedir(dir);
 }
 
 void CKvrPuttyHelper::Open()

@@ -2,14 +2,10 @@
 
 #include "foundation/file_exceptions.h"
 #include "foundation/system_error_text.h"
-#include "platform/paths.h"
 
 #include <ext/stdio_filebuf.h>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,12 +22,8 @@ private:
     __gnu_cxx::stdio_filebuf<char> m_buffer;
 };
 
-[[noreturn]] void RaiseNotRegular(const std::string& fileName, mode_t mode)
-{
-    if (S_ISDIR(mode))
-        RaiseFileOpenError(fileName, EISDIR);
-    throw EFileCantRead(fileName, "It is a pipe, a device or a socket, not a file.");
-}
+// Raises what a failed open of a regular file means.
+[[noreturn]] void RaiseNotOpened(const std::string& fileName, const FileHandle& file, PathKind kind);
 
 } // namespace
 
@@ -46,46 +38,36 @@ void RaiseFileOpenError(const std::string& fileName, int errorCode)
 
 namespace {
 
-int OpenRegularFile(const std::string& fileName, int access)
+void RaiseNotOpened(const std::string& fileName, const FileHandle& file, PathKind kind)
 {
-    const QByteArray native = NativePath(fileName);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0)
-        RaiseFileOpenError(fileName, errno);
-    if (!S_ISREG(st.st_mode))
-        RaiseNotRegular(fileName, st.st_mode);
-    // The name may have been replaced since: without O_NONBLOCK a pipe put
-    // there now would still hold the open.
-    const int fd = ::open(native.constData(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        RaiseFileOpenError(fileName, errno);
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        RaiseFileOpenError(fileName, error);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        RaiseNotRegular(fileName, st.st_mode);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    if (file.LastError() != 0)
+        RaiseFileOpenError(fileName, file.LastError());
+    if (kind == PathKind::Folder)
+        RaiseFileOpenError(fileName, EISDIR);
+    throw EFileCantRead(fileName, "It is a pipe, a device or a socket, not a file.");
 }
 
 } // namespace
 
-int OpenFileDescriptorForRead(const std::string& fileName)
+FileHandle OpenFileHandleForRead(const std::string& fileName)
 {
-    return OpenRegularFile(fileName, O_RDONLY);
+    FileHandle file;
+    PathKind kind = PathKind::Missing;
+    if (!file.OpenRegularForRead(fileName, kind))
+        RaiseNotOpened(fileName, file, kind);
+    return file;
 }
 
 std::unique_ptr<std::istream> OpenFileForRead(const std::string& fileName)
 {
-    return std::make_unique<CFileStream<std::istream>>(OpenFileDescriptorForRead(fileName), std::ios::in);
+    return std::make_unique<CFileStream<std::istream>>(OpenFileHandleForRead(fileName).Release(), std::ios::in);
 }
 
 std::unique_ptr<std::iostream> OpenFileForUpdate(const std::string& fileName)
 {
-    return std::make_unique<CFileStream<std::iostream>>(OpenRegularFile(fileName, O_RDWR),
-                                                        std::ios::in | std::ios::out);
+    FileHandle file;
+    PathKind kind = PathKind::Missing;
+    if (!file.OpenRegularForUpdate(fileName, kind))
+        RaiseNotOpened(fileName, file, kind);
+    return std::make_unique<CFileStream<std::iostream>>(file.Release(), std::ios::in | std::ios::out);
 }

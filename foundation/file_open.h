@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_handle.h"
+
 #include <istream>
 #include <memory>
 #include <string>
@@ -13,8 +15,8 @@
 // name) when there is no such file, EFileCantRead ("Cannot open file for
 // read - " name, then the reason) when it is there but cannot be read.
 std::unique_ptr<std::istream> OpenFileForRead(const std::string& fileName);
-// The same as a blocking, close-on-exec descriptor the caller closes.
-int OpenFileDescriptorForRead(const std::string& fileName);
+// The same as an open file of the system.
+FileHandle OpenFileHandleForRead(const std::string& fileName);
 // An existing regular file for reading and writing in place, with the same
 // refusals.
 std::unique_ptr<std::iostream> OpenFileForUpdate(const std::string& fileName);

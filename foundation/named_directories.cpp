@@ -5,13 +5,10 @@
 #include "foundation/registry_keys.h"
 #include "foundation/string_utils.h"
 #include "platform/ansi_text.h"
+#include "platform/file_status.h"
 #include "platform/paths.h"
+#include "platform/private_file.h"
 #include "platform/system_folders.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <exception>
 
@@ -153,9 +150,8 @@ namespace {
 // neither made nor used.
 bool KeepPrivateFolder(const std::string& path)
 {
-    const QByteArray native = NativePath(path);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0) {
+    const PathKind kind = GetPathKind(path);
+    if (kind == PathKind::Missing) {
         std::string parent = path;
         while (parent.size() > 1 && EndsWithPathDelimiter(parent))
             parent.pop_back();
@@ -167,15 +163,14 @@ bool KeepPrivateFolder(const std::string& path)
             return false;
         }
         // Made 0700 at once: no moment in which others could look in.
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (::lstat(native.constData(), &st) != 0)
-            return false;
+        return MakePrivateFolder(NativePath(path).toStdString());
     }
-    if (!S_ISDIR(st.st_mode) && !DirectoryExists(path))
+    if (kind != PathKind::Folder)
         return false;
-    if (::stat(native.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
-        ::chmod(native.constData(), st.st_mode & 0700);
+    // One the user chose, perhaps through a link: its bits are narrowed.
+    const int bits = GetFileModeBits(path);
+    if (bits >= 0 && (bits & 077) != 0)
+        SetFileModeBits(path, bits & 0700);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "logging/logging_readout.h"
 #include "logging/sector_decoder.h"
 #include "platform/paths.h"
+#include "platform/system_memory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -369,13 +368,4 @@ std::uint32_t RoundUpToMultiple(std::uint32_t count, std::uint32_t n)
     if (n == 0)
         return count;
     return (count + n - 1) / n * n;
-}
-
-std::uint64_t GetPhysicalMemorySize()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long size = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || size <= 0)
-        return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size);
 }

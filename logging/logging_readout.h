@@ -79,5 +79,3 @@ private:
 };
 
 std::uint32_t RoundUpToMultiple(std::uint32_t count, std::uint32_t n);
-// Total physical memory; 0 when it cannot be asked.
-std::uint64_t GetPhysicalMemorySize();

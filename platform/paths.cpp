@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include "platform/ansi_text.h"
+#include "platform/file_status.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,10 +133,7 @@ std::string PathFromNativeText(const QString& path)
 
 bool DirectoryExists(const std::string& path)
 {
-    if (path.empty())
-        return false;
-    struct stat st {};
-    return ::stat(NativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !path.empty() && GetPathKind(path) == PathKind::Folder;
 }
 
 int MakeDirectory(const std::string& path)

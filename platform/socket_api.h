@@ -1,6 +1,13 @@
 #pragma once
 
+// The calls take the system's own socket vocabulary, which callers get from
+// here: families, protocols and options, socket addresses and their byte
+// order, the events Poll waits for, and timeval.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/types.h>
 
 #include <cstddef>

@@ -22,6 +22,9 @@ packages=(
   locales
   # Tests only: the text of printed PDF reports.
   poppler-utils
+  # Tests only: the discovery service's private buses, systemd-analyze for its
+  # unit and busctl as the independent bus peer.
+  dbus-daemon systemd
 )
 # `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.
 if [ "${1:-}" = fuzz ]; then

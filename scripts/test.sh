@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: with the
 # sanitizers, and optimised without them as the program ships, where other
-# faults show. Both passes always run; the script fails when either does.
+# faults show. A third pass builds and runs the discovery service's tests,
+# which are threads all through, with ThreadSanitizer. Every pass always
+# runs; the script fails when any does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
@@ -9,16 +11,21 @@ bash scripts/install-deps.sh || exit 1
 failed=0
 passes=()
 
-# run_pass NAME BUILD-FOLDER CMAKE-OPTIONS...
+# run_pass NAME BUILD-FOLDER TARGET LABEL CMAKE-OPTIONS...
+# An empty TARGET builds everything; an empty LABEL runs every test.
 run_pass() {
-  local name=$1 build=$2
-  shift 2
+  local name=$1 build=$2 target=$3 label=$4
+  shift 4
   echo "=== $name: build in $build"
   mkdir -p "$build"
   local log="$build/ctest-summary.log"
-  if cmake -S . -B "$build" -G Ninja -DKVR_BUILD_TESTS=ON "$@" && cmake --build "$build" -j "$(nproc)"; then
+  local targets=() labels=()
+  [ -n "$target" ] && targets=(--target "$target")
+  [ -n "$label" ] && labels=(-L "$label")
+  if cmake -S . -B "$build" -G Ninja -DKVR_BUILD_TESTS=ON "$@" &&
+     cmake --build "$build" -j "$(nproc)" "${targets[@]}"; then
     echo "=== $name: tests"
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 | tee "$build/ctest.log"
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 "${labels[@]}" | tee "$build/ctest.log"
     local status=${PIPESTATUS[0]}
     # ctest's closing summary: from the pass count to the end.
     sed -n '/tests passed, /,$p' "$build/ctest.log" > "$log"
@@ -31,10 +38,13 @@ run_pass() {
   passes+=("$name|$log")
 }
 
-run_pass "sanitized (Debug, address and undefined-behaviour sanitizers)" build/test \
+run_pass "sanitized (Debug, address and undefined-behaviour sanitizers)" build/test "" "" \
   -DCMAKE_BUILD_TYPE=Debug -DKVR_SANITIZE=ON
-run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised \
+run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised "" "" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
+run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's tests)" build/tsan \
+  qrn_service_tests service \
+  -DCMAKE_BUILD_TYPE=Debug -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON -DKVR_BUILD_BENCHMARKS=OFF
 
 for pass in "${passes[@]}"; do
   echo

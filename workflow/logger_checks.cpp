@@ -22,7 +22,9 @@
 #include "platform/registry.h"
 #include "workflow/config_sender.h"
 #include "workflow/config_workflow_shell.h"
-#include "workflow/kvr_main_form_device_config_helper.h"
+#include "workflow/config_send.h"
+#include "workflow/config_open_save.h"
+#include "workflow/current_configuration.h"
 #include "workflow/log_status_check.h"
 #include "workflow/main_form_view.h"
 #include "workflow/transfer_support.h"
@@ -83,41 +85,41 @@ std::string NameInImage(const std::uint8_t* image)
 
 } // namespace
 
-bool CKVRMainFormDeviceConfigHelper::EnsureSavedBeforeSend()
+bool CConfigSend::EnsureSavedBeforeSend()
 {
     QString text;
-    if (!m_fileName.empty()) {
-        if (!m_modified)
+    if (!m_current.FileName.empty()) {
+        if (!m_current.Modified)
             return true;
-        if (!SystemConfigFileLayer().Exists(m_fileName) || !IsProtectedFile(m_fileName)) {
+        if (!SystemConfigFileLayer().Exists(m_current.FileName) || !CConfigOpenSave::IsProtectedFile(m_current.FileName)) {
             // A failed save of a writable file does not stop the send.
-            SaveToFile(m_fileName);
+            m_openSave.SaveToFile(m_current.FileName);
             return true;
         }
         text = QStringLiteral("The currently loaded configuration belongs to a file that may not be overwritten.\n")
             + QStringLiteral("Before you can send the configuration to the KVR you must save the changes to a new "
                              "file.");
-    } else if (HasUnnamedConfiguration()) {
+    } else if (m_current.HasUnnamedConfiguration()) {
         text = QStringLiteral("The currently loaded configuration has not been saved to a file.\n")
             + QStringLiteral("The configuration must be saved before it can be sent to the KVR.");
     } else {
         return true;
     }
-    if (m_shell.IsQuietErrors()) {
-        m_shell.AddQuietMessage(text);
+    if (m_current.Shell.IsQuietErrors()) {
+        m_current.Shell.AddQuietMessage(text);
         return false;
     }
     PromptRequest request;
     request.Text = text;
-    request.Caption = m_mainForm.GetCaption();
+    request.Caption = m_current.MainForm.GetCaption();
     request.Flags = MB_OKCANCEL | MB_ICONWARNING;
     request.ButtonTexts[0] = QStringLiteral("&Save");
-    return GetPromptSeam().Ask(request) == IDOK && SaveAs(true);
+    return GetPromptSeam().Ask(request) == IDOK && m_openSave.SaveAs();
 }
 
-bool CKVRMainFormDeviceConfigHelper::CheckConnectedDevice(IProgress* stage, CDeviceConfigSender& sender)
+bool CConfigSend::CheckConnectedDevice(IProgress* stage, CDeviceConfigSender& sender)
 {
-    const DeviceFamilyInfo* family = m_document ? m_document->GetFamilyInfo() : nullptr;
+    const DeviceFamilyInfo* family = m_current.Document ? m_current.Document->GetFamilyInfo() : nullptr;
     if (family == nullptr)
         return false;
     CPWCommsExceptionHandler handler("Check Device", 4);
@@ -140,12 +142,12 @@ bool CKVRMainFormDeviceConfigHelper::CheckConnectedDevice(IProgress* stage, CDev
             std::uint32_t serial = 0;
             if (firmwareOk) {
                 serial = comms->GetSerialNumber();
-                const std::uint8_t* image = m_document->GetImage();
+                const std::uint8_t* image = m_current.Document->GetImage();
                 const std::uint32_t stamped = StampedSerial(image);
                 if (ReadImageInt16(image, config_image::kSerialStoredOffset) != 0 && stamped != 0
                     && stamped != serial) {
                     const QString blanks(20, QLatin1Char(' '));
-                    const int answer = m_shell.ShowErrorMessageEx(
+                    const int answer = m_current.Shell.ShowErrorMessageEx(
                         QStringLiteral("This configuration was previously sent to a different KVR.\n")
                             + QStringLiteral("The serial number of the KVR that this configuration was last sent to "
                                              "is :\n\n")
@@ -181,7 +183,7 @@ bool CKVRMainFormDeviceConfigHelper::CheckConnectedDevice(IProgress* stage, CDev
     }
 }
 
-bool CKVRMainFormDeviceConfigHelper::CheckFirmwareFile(IProgress* section, CDeviceConfigSender& sender,
+bool CConfigSend::CheckFirmwareFile(IProgress* section, CDeviceConfigSender& sender,
                                                        const DeviceFamilyInfo& family, CDashComms& comms)
 {
     UpdateProgress(section, [](IProgress& p) {
@@ -212,8 +214,8 @@ bool CKVRMainFormDeviceConfigHelper::CheckFirmwareFile(IProgress* section, CDevi
                                  "that the firmware is up to date before proceeding.")
                 : QStringLiteral("This may indicate that you are using a KVR Manager that is older than the one "
                                  "previously used to configure this KVR.");
-            if (m_shell.ShowErrorMessageEx(head + advice, QStringLiteral("Do you want to send the configuration anyway ?"),
-                                           m_mainForm.GetCaption(), MB_YESNO | MB_ICONINFORMATION, IDYES)
+            if (m_current.Shell.ShowErrorMessageEx(head + advice, QStringLiteral("Do you want to send the configuration anyway ?"),
+                                           m_current.MainForm.GetCaption(), MB_YESNO | MB_ICONINFORMATION, IDYES)
                 != IDYES)
                 return false;
         }
@@ -223,23 +225,23 @@ bool CKVRMainFormDeviceConfigHelper::CheckFirmwareFile(IProgress* section, CDevi
     return true;
 }
 
-bool CKVRMainFormDeviceConfigHelper::CheckDetails(IProgress* section, std::uint32_t serial)
+bool CConfigSend::CheckDetails(IProgress* section, std::uint32_t serial)
 {
     UpdateProgress(section, [](IProgress& p) {
         p.BeginStage(30, 2);
         p.SetOperation("Checking details");
     });
-    if (!m_shell.CheckSendDetails(m_mainForm.GetOwnerWidget(), serial))
+    if (!m_current.Shell.CheckSendDetails(m_current.MainForm.GetOwnerWidget(), serial))
         return false;
     if (section)
         section->StageStep(2);
     return true;
 }
 
-bool CKVRMainFormDeviceConfigHelper::ConfirmSendChanges(IProgress* section, const DeviceFamilyInfo& family,
+bool CConfigSend::ConfirmSendChanges(IProgress* section, const DeviceFamilyInfo& family,
                                                         std::uint32_t serial, CDeviceConfigSender&, CDashComms& comms)
 {
-    std::unique_ptr<CDeviceConfig> created = m_document->CreateNew();
+    std::unique_ptr<CDeviceConfig> created = m_current.Document->CreateNew();
     auto* deviceDoc = dynamic_cast<KvrDocument*>(created.get());
     if (deviceDoc == nullptr)
         return false;
@@ -267,12 +269,12 @@ bool CKVRMainFormDeviceConfigHelper::ConfirmSendChanges(IProgress* section, cons
     if (section)
         section->BeginStage(100, 9);
 
-    if (!m_document->GetHelper()->CheckLoggingRates())
+    if (!m_current.Document->GetHelper()->CheckLoggingRates())
         return false;
     if (section)
         section->StageStep(1);
 
-    const std::uint8_t* ours = m_document->GetImage();
+    const std::uint8_t* ours = m_current.Document->GetImage();
     // The logger's image as read, whether or not the document took it.
     const std::uint8_t* theirs = buffer.data();
     if (read && std::memcmp(ours + config_image::kCrcOffset, theirs + config_image::kCrcOffset, 4) != 0
@@ -283,7 +285,7 @@ bool CKVRMainFormDeviceConfigHelper::ConfirmSendChanges(IProgress* section, cons
         RequireWholeTransfer(comms.ReadSwapped(status.data(), kLogStatusBytes, MemoryArea::LogStatus, 0),
                              kLogStatusBytes);
         if (LoggerHasRetrievableData(status.data())
-            && m_shell.ShowErrorMessageEx(QStringLiteral("The logging setup has changed.\r\nWarning: There is logged "
+            && m_current.Shell.ShowErrorMessageEx(QStringLiteral("The logging setup has changed.\r\nWarning: There is logged "
                                                          "data in the KVR which will be LOST if the new "
                                                          "configuration is sent."),
                                           kSendAnyway, QStringLiteral("Logging Setup Changed"), kQuestionNoDefault,
@@ -309,9 +311,9 @@ bool CKVRMainFormDeviceConfigHelper::ConfirmSendChanges(IProgress* section, cons
             OpenAppUserKey(reg);
             if (!reg.ValueExists(valueName)
                 || static_cast<std::uint32_t>(reg.ReadInteger(valueName)) != deviceDoc->GetImageCrc()) {
-                if (m_shell.ShowErrorMessageEx(
+                if (m_current.Shell.ShowErrorMessageEx(
                         QStringLiteral("The configuration stored in the KVR was not sent from this installation of ")
-                            + m_mainForm.GetApplicationTitle() + QStringLiteral(".\r\n")
+                            + m_current.MainForm.GetApplicationTitle() + QStringLiteral(".\r\n")
                             + QStringLiteral("You should ensure that details editor settings have been entered "
                                              "correctly for this installation."),
                         kSendAnyway, QStringLiteral("Manager Installation Mismatch"),
@@ -329,18 +331,18 @@ bool CKVRMainFormDeviceConfigHelper::ConfirmSendChanges(IProgress* section, cons
     std::array<std::uint8_t, kFunctionPasswordsSize> table{};
     RequireWholeTransfer(comms.ReadSwapped(table.data(), kFunctionPasswordsSize, MemoryArea::FunctionPasswords, 0),
                          kFunctionPasswordsSize);
-    if (!m_shell.CheckFunctionPassword(kPasswordSend, table.data(), comms))
+    if (!m_current.Shell.CheckFunctionPassword(kPasswordSend, table.data(), comms))
         return false;
     if (section)
         section->StageStep(4);
-    if (engineLogChanged && !m_shell.CheckFunctionPassword(kPasswordEngineLog, table.data(), comms))
+    if (engineLogChanged && !m_current.Shell.CheckFunctionPassword(kPasswordEngineLog, table.data(), comms))
         return false;
     if (section)
         section->StageStep(5);
     if (diagnosticChanged) {
-        if (!m_shell.CheckFunctionPassword(kPasswordDiagnosticLog, table.data(), comms))
+        if (!m_current.Shell.CheckFunctionPassword(kPasswordDiagnosticLog, table.data(), comms))
             return false;
-        if (m_shell.ShowErrorMessageEx(
+        if (m_current.Shell.ShowErrorMessageEx(
                 QStringLiteral("Warning: The diagnostic log configuration in the loaded file is different to the "
                                "diagnostic log configuration currently in the KVR.\r\n\r\nSending this "
                                "configuration will cause all current diagnostic log events to be erased."),
@@ -351,16 +353,16 @@ bool CKVRMainFormDeviceConfigHelper::ConfirmSendChanges(IProgress* section, cons
     }
     if (section)
         section->StageStep(6);
-    if (commsChanged && !m_shell.CheckFunctionPassword(kPasswordComms, table.data(), comms))
+    if (commsChanged && !m_current.Shell.CheckFunctionPassword(kPasswordComms, table.data(), comms))
         return false;
     if (section)
         section->StageStep(7);
-    if (displayChanged && !m_shell.CheckFunctionPassword(kPasswordDisplay, table.data(), comms))
+    if (displayChanged && !m_current.Shell.CheckFunctionPassword(kPasswordDisplay, table.data(), comms))
         return false;
     if (section)
         section->StageStep(8);
     if (preservedChanged)
-        m_shell.ShowErrorMessage(
+        m_current.Shell.ShowErrorMessage(
             QStringLiteral("The Preserved Channels configuration in the loaded file is different to the Preserved "
                            "Channels configuration currently in the KVR.\r\n\r\nYou may need to reset the value for "
                            "any of the newly added Preserved Channels."),
@@ -370,7 +372,7 @@ bool CKVRMainFormDeviceConfigHelper::ConfirmSendChanges(IProgress* section, cons
     return true;
 }
 
-bool CKVRMainFormDeviceConfigHelper::BackUpDeviceConfiguration(CDeviceConfig& deviceDoc)
+bool CConfigSend::BackUpDeviceConfiguration(CDeviceConfig& deviceDoc)
 {
     CDeviceConfigFiler* filer = deviceDoc.GetFiler();
     if (filer == nullptr)
@@ -380,7 +382,7 @@ bool CKVRMainFormDeviceConfigHelper::BackUpDeviceConfiguration(CDeviceConfig& de
         filer->Save(name);
         SystemConfigFileLayer().SetReadOnly(name, true);
     } catch (const EFileCantWrite&) {
-        if (m_shell.ShowErrorMessageEx(
+        if (m_current.Shell.ShowErrorMessageEx(
                 QStringLiteral("Unable to create configuration backup file ") + AnsiToUnicode(name)
                     + QStringLiteral("\r\n\r\n")
                     + QStringLiteral("This file is a backup of the configuration that is currently in the device.\r\n")

@@ -15,7 +15,9 @@
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "workflow/config_workflow_shell.h"
-#include "workflow/kvr_main_form_device_config_helper.h"
+#include "workflow/config_send.h"
+#include "workflow/config_open_save.h"
+#include "workflow/current_configuration.h"
 #include "workflow/main_form_view.h"
 #include "workflow/slave_config_senders.h"
 #include "workflow/slave_records.h"
@@ -55,7 +57,7 @@ bool IsLocalOnly(const CGEXNETConfigSender& sender)
 
 } // namespace
 
-bool CKVRMainFormDeviceConfigHelper::DiscoverPeripherals(CGEXNETConfigSender** senders, int count,
+bool CConfigSend::DiscoverPeripherals(CGEXNETConfigSender** senders, int count,
                                                          IProgress* progress)
 {
     if (count <= 0)
@@ -71,7 +73,7 @@ bool CKVRMainFormDeviceConfigHelper::DiscoverPeripherals(CGEXNETConfigSender** s
                 senders[i]->SetExcluded(true);
             }
         }
-        goOn = Ask(m_shell,
+        goOn = Ask(m_current.Shell,
                    QStringLiteral("Not all peripheral devices were found. The following devices are missing:\n\n")
                        + Text(missing) + QStringLiteral("\n")
                        + QStringLiteral("Check that all peripheral devices are connected and powered on.\nAlso "
@@ -82,8 +84,8 @@ bool CKVRMainFormDeviceConfigHelper::DiscoverPeripherals(CGEXNETConfigSender** s
                    kQuestion, IDNO)
             == IDYES;
     }
-    if (goOn && !surplus.empty() && m_shell.WarnSurplusDevices()) {
-        goOn = Ask(m_shell,
+    if (goOn && !surplus.empty() && m_current.Shell.WarnSurplusDevices()) {
+        goOn = Ask(m_current.Shell,
                    QStringLiteral("The following devices were found but are not part of the current "
                                   "configuration:\n\n")
                        + Text(surplus) + QStringLiteral("\n")
@@ -124,13 +126,13 @@ bool CKVRMainFormDeviceConfigHelper::DiscoverPeripherals(CGEXNETConfigSender** s
             if (result == IFirmwareUpgrader::kLoaderFailed)
                 text += Text(reason) + QStringLiteral("\n\n");
             text += QStringLiteral("This device will be excluded from the configuration.");
-            m_shell.ShowErrorMessage(text, QStringLiteral("Error During Firmware Update"), MB_OK | MB_ICONWARNING);
+            m_current.Shell.ShowErrorMessage(text, QStringLiteral("Error During Firmware Update"), MB_OK | MB_ICONWARNING);
         } else {
             sender->SetExcluded(true);
-            m_shell.ShowErrorMessage(
+            m_current.Shell.ShowErrorMessage(
                 QStringLiteral("Another device exists at a CAN address that conflicts with the device '") + name
                     + QStringLiteral("'\n\n'") + name + QStringLiteral("' cannot be updated, as ")
-                    + m_mainForm.GetApplicationTitle()
+                    + m_current.MainForm.GetApplicationTitle()
                     + QStringLiteral(" is unable to assign a new CAN address to it.\nIt will be excluded from the "
                                      "configuration."),
                 QStringLiteral("Conflicting CAN Addresses"), MB_OK | MB_ICONWARNING);
@@ -147,7 +149,7 @@ bool CKVRMainFormDeviceConfigHelper::DiscoverPeripherals(CGEXNETConfigSender** s
     return goOn;
 }
 
-int CKVRMainFormDeviceConfigHelper::SearchPeripherals(CGEXNETConfigSender** senders, int count, IProgress* progress,
+int CConfigSend::SearchPeripherals(CGEXNETConfigSender** senders, int count, IProgress* progress,
                                                       std::string* surplus)
 {
     if (count <= 0)
@@ -195,7 +197,7 @@ int CKVRMainFormDeviceConfigHelper::SearchPeripherals(CGEXNETConfigSender** send
     return found;
 }
 
-bool CKVRMainFormDeviceConfigHelper::DoActiveRQV2Discovery(CDeviceDiscoveryMessage** chain)
+bool CConfigSend::DoActiveRQV2Discovery(CDeviceDiscoveryMessage** chain)
 {
     *chain = nullptr;
     CDeviceDiscoveryMessage* tail = nullptr;
@@ -233,7 +235,7 @@ bool CKVRMainFormDeviceConfigHelper::DoActiveRQV2Discovery(CDeviceDiscoveryMessa
     return *chain != nullptr;
 }
 
-int CKVRMainFormDeviceConfigHelper::MatchDiscoveredToSenders(const CDeviceDiscoveryMessage* chain,
+int CConfigSend::MatchDiscoveredToSenders(const CDeviceDiscoveryMessage* chain,
                                                              CGEXNETConfigSender** senders, int count,
                                                              std::string* surplus)
 {
@@ -269,21 +271,21 @@ int CKVRMainFormDeviceConfigHelper::MatchDiscoveredToSenders(const CDeviceDiscov
     return identified;
 }
 
-int CKVRMainFormDeviceConfigHelper::QueryUpgradeDeviceFirmware(CGEXNETConfigSender* sender)
+int CConfigSend::QueryUpgradeDeviceFirmware(CGEXNETConfigSender* sender)
 {
     IFirmwareUpgrader* upgrader = sender->GetFirmwareUpgrader();
     if (!upgrader)
         return IDNO;
     upgrader->SetFirmwareOk(false);
     const QString name = Text(sender->GetName());
-    const QString title = m_mainForm.GetApplicationTitle();
+    const QString title = m_current.MainForm.GetApplicationTitle();
     const bool updatable = sender->GetCapabilities() & kSlaveFirmwareUpdatable;
     const QString goOnQuestion = QStringLiteral("Do you want to continue with the Send operation ?");
     const int state = upgrader->GetFirmwareState();
     switch (state) {
     case IFirmwareUpgrader::kStateUnknown:
         sender->SetExcluded(true);
-        return Ask(m_shell,
+        return Ask(m_current.Shell,
                    QStringLiteral("Unable to determine the current firmware version for the device '") + name
                        + QStringLiteral("'.\n\nThis device will be excluded from the configuration."),
                    goOnQuestion, QStringLiteral("Unknown Firmware Version"), MB_YESNO | MB_ICONWARNING, IDNO)
@@ -292,7 +294,7 @@ int CKVRMainFormDeviceConfigHelper::QueryUpgradeDeviceFirmware(CGEXNETConfigSend
             : IDNO;
     case IFirmwareUpgrader::kUpdateRequired:
         if (updatable)
-            return Ask(m_shell,
+            return Ask(m_current.Shell,
                        QStringLiteral("A firmware update is required for the device '") + name
                            + QStringLiteral("' to function correctly."),
                        QStringLiteral("Do you want to do the update now ?\n\nSelect 'Yes' to update the "
@@ -300,7 +302,7 @@ int CKVRMainFormDeviceConfigHelper::QueryUpgradeDeviceFirmware(CGEXNETConfigSend
                                       "from the configuration.\nSelect 'Cancel' to cancel the Send operation."),
                        QStringLiteral("Incorrect Firmware Version"), kThreeWay, IDCANCEL);
         sender->SetExcluded(true);
-        return Ask(m_shell,
+        return Ask(m_current.Shell,
                    QStringLiteral("A firmware update is required for the device '") + name
                        + QStringLiteral("' to function correctly.\n\n") + title
                        + QStringLiteral(" cannot perform this update, the device must be updated externally.\nThis "
@@ -319,7 +321,7 @@ int CKVRMainFormDeviceConfigHelper::QueryUpgradeDeviceFirmware(CGEXNETConfigSend
         const QString third = older ? QStringLiteral("update") : QStringLiteral("revert");
         const QString fourth = older ? QStringLiteral("update") : QStringLiteral("reversion");
         const int answer = Ask(
-            m_shell,
+            m_current.Shell,
             QStringLiteral("The version of firmware that is in the device '") + name + QStringLiteral("' is ") + first
                 + QStringLiteral(" than\n") + QStringLiteral("the file that is on disk. It is recommended that you ")
                 + third + QStringLiteral(" to the ") + second + QStringLiteral(" version."),
@@ -340,7 +342,7 @@ int CKVRMainFormDeviceConfigHelper::QueryUpgradeDeviceFirmware(CGEXNETConfigSend
     return IDNO;
 }
 
-bool CKVRMainFormDeviceConfigHelper::HasCanAddressConflict(CGEXNETConfigSender** senders, int count, int first,
+bool CConfigSend::HasCanAddressConflict(CGEXNETConfigSender** senders, int count, int first,
                                                            const CDeviceDiscoveryMessage* message)
 {
     if (!message)
@@ -358,7 +360,7 @@ bool CKVRMainFormDeviceConfigHelper::HasCanAddressConflict(CGEXNETConfigSender**
     return false;
 }
 
-bool CKVRMainFormDeviceConfigHelper::VerifyUpdatedFirmware(CGEXNETConfigSender* sender)
+bool CConfigSend::VerifyUpdatedFirmware(CGEXNETConfigSender* sender)
 {
     IFirmwareUpgrader* upgrader = sender->GetFirmwareUpgrader();
     if (!upgrader)
@@ -375,21 +377,21 @@ bool CKVRMainFormDeviceConfigHelper::VerifyUpdatedFirmware(CGEXNETConfigSender* 
             return true;
         }
         sender->SetExcluded(true);
-        return Ask(m_shell,
+        return Ask(m_current.Shell,
                    QStringLiteral("The updated firmware on the device '") + name
-                       + QStringLiteral("' is incompatible with this version of ") + m_mainForm.GetApplicationTitle()
+                       + QStringLiteral("' is incompatible with this version of ") + m_current.MainForm.GetApplicationTitle()
                        + QStringLiteral(".\nThe device may not be functioning correctly."),
                    question, QStringLiteral("Peripheral Device Update Invalid"), kQuestion, IDNO)
             == IDYES;
     }
     sender->SetExcluded(true);
     if (sender->IsFirmwareOk())
-        return Ask(m_shell,
+        return Ask(m_current.Shell,
                    QStringLiteral("The device '") + name
                        + QStringLiteral("' has failed.\nThe device may not be functioning correctly."),
                    question, QStringLiteral("Peripheral Device Failed"), kQuestion, IDNO)
             == IDYES;
-    return Ask(m_shell,
+    return Ask(m_current.Shell,
                QStringLiteral("The firmware update on the device '") + name
                    + QStringLiteral("' has failed.\nThe device may not be functioning correctly."),
                question, QStringLiteral("Peripheral Device Update Failed"), kQuestion, IDNO)

@@ -1,13 +1,15 @@
 #include "comms/dash_comms.h"
 #include "comms/dash_comms_exception_handler.h"
 #include "device/device_config.h"
-#include "workflow/kvr_main_form_device_config_helper.h"
+#include "workflow/config_send.h"
+#include "workflow/config_open_save.h"
+#include "workflow/current_configuration.h"
 
 #include <memory>
 
-std::uint32_t CKVRMainFormDeviceConfigHelper::ReadLoggerSerialNumber()
+std::uint32_t CConfigSend::ReadLoggerSerialNumber()
 {
-    const DeviceFamilyInfo* family = m_document ? m_document->GetFamilyInfo() : nullptr;
+    const DeviceFamilyInfo* family = m_current.Document ? m_current.Document->GetFamilyInfo() : nullptr;
     CPWCommsExceptionHandler handler("Check Device", 4);
     for (;;) {
         std::unique_ptr<CDashComms> comms;

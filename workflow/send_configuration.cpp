@@ -14,7 +14,9 @@
 #include "workflow/form_build_output.h"
 #include "workflow/config_sender.h"
 #include "workflow/config_workflow_shell.h"
-#include "workflow/kvr_main_form_device_config_helper.h"
+#include "workflow/config_send.h"
+#include "workflow/config_open_save.h"
+#include "workflow/current_configuration.h"
 #include "workflow/main_form_view.h"
 #include "workflow/slave_config_senders.h"
 #include "workflow/slave_records.h"
@@ -57,11 +59,11 @@ std::string SlaveName(const CGEXNETConfigSender& sender)
 
 } // namespace
 
-bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
+bool CConfigSend::SendConfiguration()
 {
     if (SendInProgress())
         return false;
-    auto* document = dynamic_cast<KvrDocument*>(m_document.get());
+    auto* document = dynamic_cast<KvrDocument*>(m_current.Document.get());
     if (document == nullptr)
         return false;
     SendGuard guard;
@@ -73,7 +75,7 @@ bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
     const QString product = QString::fromLatin1(kProductName);
     const QString goOn = QStringLiteral("Do you want to continue ?");
     const auto refused = [&](const QString& text) {
-        return m_shell.ShowErrorMessageEx(text, goOn, QStringLiteral("Configuration Error"),
+        return m_current.Shell.ShowErrorMessageEx(text, goOn, QStringLiteral("Configuration Error"),
                                           MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, IDYES)
             != IDYES;
     };
@@ -97,7 +99,7 @@ bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
 
     const std::uint32_t serial = ReadLoggerSerialNumber();
     if (serial == 0) {
-        if (!m_shell.IsQuietErrors())
+        if (!m_current.Shell.IsQuietErrors())
             ShowMessageBox(QStringLiteral("Error connecting to the ") + product + QStringLiteral(".")
                                + QStringLiteral("\r\n\r\nEnsure that a default connection is configured under "
                                                 "Tools|Connection Settings and the ")
@@ -109,12 +111,12 @@ bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
         CFeedbackCollectorImpl collector;
         const bool built = helper->Build(collector, static_cast<std::uint16_t>(serial));
         if (!built || collector.WarningCount() != 0) {
-            if (m_shell.IsQuietErrors()) {
-                m_shell.AddQuietMessage(QStringLiteral("Failed to build valid GEXNET configuration."));
+            if (m_current.Shell.IsQuietErrors()) {
+                m_current.Shell.AddQuietMessage(QStringLiteral("Failed to build valid GEXNET configuration."));
                 return false;
             }
             TFrmBuildOutput output(nullptr, collector);
-            if (m_shell.ExecModal(output) != TFrmBuildOutput::mrOk)
+            if (m_current.Shell.ExecModal(output) != TFrmBuildOutput::mrOk)
                 return false;
         }
     }
@@ -122,14 +124,14 @@ bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
     if (!helper->CheckLoggingLoad(nullptr, false))
         return false;
     const bool channelsOk = helper->CheckChannelCount(true);
-    MarkModifiedIfChanged(snapshotA.get());
+    m_current.MarkModifiedIfChanged(snapshotA.get());
     snapshotA.reset();
     if (!channelsOk || !helper->CheckConfiguration(true) || !EnsureSavedBeforeSend())
         return false;
     auto logger = std::make_unique<CDeviceConfigSender>(document);
 
     std::unique_ptr<CDeviceConfig> snapshotB = document->Clone();
-    std::unique_ptr<ISendProgressWindow> window = m_shell.CreateSendProgressWindow(m_mainForm.GetOwnerWidget());
+    std::unique_ptr<ISendProgressWindow> window = m_current.Shell.CreateSendProgressWindow(m_current.MainForm.GetOwnerWidget());
     window->SetOperation("Preparing...");
     IProgress* checkStage = window->AddStage("Check " + std::string(kProductName) + " Configuration");
     IProgress* haltStage = window->AddStage("Halt System");
@@ -151,7 +153,7 @@ bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
     for (const auto& sender : owned)
         senders.push_back(sender.get());
     const int count = static_cast<int>(senders.size());
-    if (!m_shell.IsQuietErrors())
+    if (!m_current.Shell.IsQuietErrors())
         window->Show();
 
     bool ok = CheckConnectedDevice(checkStage, *logger);
@@ -167,21 +169,21 @@ bool CKVRMainFormDeviceConfigHelper::SendConfiguration(void*)
     if (ok) {
         SendSlaveConfigurations(senders.data(), count);
         logger->SendOwnerToDevice(loggerStage);
-        SelectConfigurationVehicle(*document);
+        m_current.SelectConfigurationVehicle(*document);
     }
     RestartSystem(*logger, halted, senders.data(), count, restartStage);
     window->SetOperation("Done.");
-    MarkModifiedIfChanged(snapshotB.get());
+    m_current.MarkModifiedIfChanged(snapshotB.get());
     snapshotB.reset();
-    if (m_modified)
-        SaveToFile(m_fileName);
+    if (m_current.Modified)
+        m_openSave.SaveToFile(m_current.FileName);
     owned.clear();
     logger.reset();
     window.reset();
     return ok;
 }
 
-bool CKVRMainFormDeviceConfigHelper::HaltSystem(CDeviceConfigSender& logger, CGEXNETConfigSender** senders, int count,
+bool CConfigSend::HaltSystem(CDeviceConfigSender& logger, CGEXNETConfigSender** senders, int count,
                                                 IProgress* progress)
 {
     UpdateProgress(progress, [count](IProgress& p) {
@@ -210,7 +212,7 @@ bool CKVRMainFormDeviceConfigHelper::HaltSystem(CDeviceConfigSender& logger, CGE
     }
     bool goOn = halted == tried;
     if (!goOn) {
-        goOn = m_shell.ShowErrorMessageEx(
+        goOn = m_current.Shell.ShowErrorMessageEx(
                    QStringLiteral("Not all peripheral devices were successfully halted. The following devices could "
                                   "not be halted :\n\n")
                        + AnsiToUnicode(failed) + QStringLiteral("\n")
@@ -233,7 +235,7 @@ bool CKVRMainFormDeviceConfigHelper::HaltSystem(CDeviceConfigSender& logger, CGE
     return loggerHalted;
 }
 
-void CKVRMainFormDeviceConfigHelper::SendSlaveConfigurations(CGEXNETConfigSender** senders, int count)
+void CConfigSend::SendSlaveConfigurations(CGEXNETConfigSender** senders, int count)
 {
     for (int k = 0; k < count; ++k) {
         CGEXNETConfigSender* sender = senders[k];
@@ -250,7 +252,7 @@ void CKVRMainFormDeviceConfigHelper::SendSlaveConfigurations(CGEXNETConfigSender
     }
 }
 
-void CKVRMainFormDeviceConfigHelper::RestartSystem(CDeviceConfigSender& logger, bool loggerHalted,
+void CConfigSend::RestartSystem(CDeviceConfigSender& logger, bool loggerHalted,
                                                    CGEXNETConfigSender** senders, int count, IProgress* progress)
 {
     UpdateProgress(progress, [count](IProgress& p) {

@@ -17,7 +17,9 @@
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "workflow/config_workflow_shell.h"
-#include "workflow/kvr_main_form_device_config_helper.h"
+#include "workflow/config_send.h"
+#include "workflow/config_open_save.h"
+#include "workflow/current_configuration.h"
 #include "workflow/main_form_view.h"
 #include "workflow/slave_records.h"
 #include "workflow/transfer_support.h"
@@ -102,13 +104,13 @@ std::map<int, std::int64_t> CanBusLoads(CDeviceConfig& document)
     return loads;
 }
 
-bool CKVRMainFormDeviceConfigHelper::CheckUserConditions(IProgress* section)
+bool CConfigSend::CheckUserConditions(IProgress* section)
 {
     UpdateProgress(section, [](IProgress& p) {
         p.BeginStage(25, 1);
         p.SetOperation("Checking configuration");
     });
-    const std::uint8_t* block = m_document->GetImage() + image_sections::kUserConditions;
+    const std::uint8_t* block = m_current.Document->GetImage() + image_sections::kUserConditions;
     const int count = ReadImageInt16(block, kUserConditionCountOffset);
     for (int i = 0; i < count && i < kMaxUserConditions; ++i) {
         const std::uint8_t* record = block + i * kUserConditionBytes;
@@ -117,9 +119,9 @@ bool CKVRMainFormDeviceConfigHelper::CheckUserConditions(IProgress* section)
             continue;
         QString name = QStringLiteral("Unknown");
         CHANNEL_LIST_ENTRY entry;
-        if (const ChannelList* list = m_document->GetChannelList(); list && list->TryGetChannel(output, entry))
+        if (const ChannelList* list = m_current.Document->GetChannelList(); list && list->TryGetChannel(output, entry))
             name = AnsiToUnicode(std::string(entry.Name, strnlen(entry.Name, sizeof entry.Name)));
-        m_shell.ShowErrorMessage(QStringLiteral("User condition %1 has an output channel (").arg(i + 1) + name
+        m_current.Shell.ShowErrorMessage(QStringLiteral("User condition %1 has an output channel (").arg(i + 1) + name
                                      + QStringLiteral(") but no conditions defined.\n")
                                      + QStringLiteral("This configuration cannot be sent to the KVR until this "
                                                       "error is corrected.\n\n")
@@ -132,15 +134,15 @@ bool CKVRMainFormDeviceConfigHelper::CheckUserConditions(IProgress* section)
     return true;
 }
 
-bool CKVRMainFormDeviceConfigHelper::AskSendAnyway(const QString& text, const QString& detail)
+bool CConfigSend::AskSendAnyway(const QString& text, const QString& detail)
 {
-    return m_shell.ShowErrorMessageEx(text, detail, m_mainForm.GetCaption(), MB_YESNO | MB_ICONINFORMATION, IDYES)
+    return m_current.Shell.ShowErrorMessageEx(text, detail, m_current.MainForm.GetCaption(), MB_YESNO | MB_ICONINFORMATION, IDYES)
         == IDYES;
 }
 
-bool CKVRMainFormDeviceConfigHelper::CheckBeforeSend(IProgress* section, CDashComms*)
+bool CConfigSend::CheckBeforeSend(IProgress* section, CDashComms*)
 {
-    auto* document = dynamic_cast<KvrDocument*>(m_document.get());
+    auto* document = dynamic_cast<KvrDocument*>(m_current.Document.get());
     if (document == nullptr)
         return false;
     CProgressNestedSection conditions(0, 50, section);
@@ -226,17 +228,17 @@ bool CKVRMainFormDeviceConfigHelper::CheckBeforeSend(IProgress* section, CDashCo
     return true;
 }
 
-bool CKVRMainFormDeviceConfigHelper::CheckCanBusLoads(const std::map<int, std::int64_t>& loads)
+bool CConfigSend::CheckCanBusLoads(const std::map<int, std::int64_t>& loads)
 {
     for (const auto& [bus, load] : loads) {
         if (load >= kBusLoadRefused) {
-            m_shell.ShowErrorMessage(
+            m_current.Shell.ShowErrorMessage(
                 QStringLiteral("The logging that you have configured requires more bandwidth than is available on "
                                "CAN bus %1.\n\nYou must fix this by reducing the number of logged channels or "
                                "logging rates in the logging setup dialog.\n\n")
                         .arg(bus)
                     + QStringLiteral("This configuration cannot be sent."),
-                m_mainForm.GetCaption(), MB_OK | MB_ICONERROR);
+                m_current.MainForm.GetCaption(), MB_OK | MB_ICONERROR);
             return false;
         }
         if (load >= kBusLoadWarned

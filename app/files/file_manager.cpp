@@ -14,6 +14,7 @@
 #include "foundation/recycle_bin.h"
 #include "foundation/string_utils.h"
 #include "platform/ansi_text.h"
+#include "platform/file_status.h"
 #include "platform/paths.h"
 
 #include <QAction>
@@ -37,19 +38,12 @@
 
 #include <algorithm>
 #include <exception>
-#include <sys/stat.h>
 
 namespace {
 
 bool SameFileName(const std::string& a, const std::string& b)
 {
     return QString::compare(AnsiToUnicode(a), AnsiToUnicode(b), Qt::CaseInsensitive) == 0;
-}
-
-bool PathExists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(NativePath(path).constData(), &st) == 0;
 }
 
 std::string WithoutTrailingDelimiter(std::string path)
@@ -715,7 +709,7 @@ void TFormFileManager::DuplicateSelected()
     const std::string name = UnicodeToAnsi(request.GetName());
     const std::string suffix = file->GetExtension().empty() ? std::string() : "." + file->GetExtension();
     std::string candidate = name + suffix;
-    for (int n = 1; PathExists(AppendPathName(m_personalFolder.GetPath(), candidate)); ++n)
+    for (int n = 1; PathNameTaken(AppendPathName(m_personalFolder.GetPath(), candidate)); ++n)
         candidate = name + " (" + std::to_string(n) + ")" + suffix;
     if (PlaceFile(file->GetFolder(), file->GetFileName(), candidate, row + 1) == 0) {
         ListViewSelectIndex(ListView, row + 1);

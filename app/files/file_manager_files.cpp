@@ -7,12 +7,11 @@
 #include "foundation/file_utils.h"
 #include "foundation/string_utils.h"
 #include "platform/ansi_text.h"
+#include "platform/file_names.h"
+#include "platform/file_status.h"
 #include "platform/paths.h"
 
 #include <QLocale>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -47,12 +46,6 @@ std::string ChangeFileExt(const std::string& path, const std::string& extension)
     const std::size_t dot = path.rfind('.');
     const std::string stem = dot == std::string::npos || dot < namePos ? path : path.substr(0, dot);
     return stem + extension;
-}
-
-bool PathExists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(NativePath(path).constData(), &st) == 0;
 }
 
 } // namespace
@@ -176,7 +169,7 @@ int TFormFileManager::PlaceFile(const std::string& sourceFolder, const std::stri
     const std::string destinationName =
         ChangeFileExt(newName.empty() ? sourceName : newName, "." + m_extension);
     const std::string destination = AppendPathName(m_personalFolder.GetPath(), destinationName);
-    if (PathExists(destination))
+    if (PathNameTaken(destination))
         return 2;
 
     const bool written = LowerCaseString(ExtractFileExt(destination)) != LowerCaseString(ExtractFileExt(source))
@@ -216,7 +209,7 @@ bool TFormFileManager::ConvertFile(const std::string& source, const std::string&
         written = false;
     }
     if (!written)
-        ::unlink(NativePath(temporary).constData());
-    ::rmdir(NativePath(folder).constData());
+        RemoveFileName(temporary);
+    RemoveEmptyFolder(folder);
     return written;
 }

@@ -3,17 +3,15 @@
 #include "foundation/file_exceptions.h"
 #include "foundation/file_utils.h"
 #include "platform/ansi_text.h"
+#include "platform/file_status.h"
 #include "platform/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 bool ChannelFileExists(const std::string& path)
 {
-    struct stat st;
-    return !path.empty() && ::stat(NativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && GetPathKind(path) == PathKind::Regular;
 }
 
 std::string ChannelFileReadFailure(const std::exception& error, const std::string& corruptText)

@@ -9,11 +9,6 @@
 #define LTM_DESC
 #include <tomcrypt.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <mutex>
 
 namespace w5enc {
@@ -26,7 +21,7 @@ constexpr std::size_t kExportBufferSize = 1024;
 // The stored key material holds the encrypted link key as at most 256 hex
 // digits; a curve above 224 bits can make it longer.
 constexpr int kLargestKeySize = 28;
-constexpr mode_t kKeyFileMode = 0600;
+constexpr int kKeyFileMode = 0600;
 
 RandomSource& InjectedSource()
 {

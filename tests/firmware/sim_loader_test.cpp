@@ -153,7 +153,7 @@ TEST_F(SimLoaderTest, PeripheralCheckUpdatesAnOlderRqv3)
     Shell.WarnSurplus = false;
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDYES);
-    ASSERT_TRUE(Helper->DiscoverPeripherals(raw, 1, nullptr));
+    ASSERT_TRUE(Helper->Send().DiscoverPeripherals(raw, 1, nullptr));
     ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Firmware Change Recommended"));
     EXPECT_TRUE(Shell.Errors.empty());
@@ -292,7 +292,7 @@ TEST_F(UsbLoaderTest, NoReconnectionTimeGivesSevenAndSendsNothing)
     CGEXNETConfigSender* raw[] = {sender.get()};
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDYES);
-    EXPECT_TRUE(Helper->DiscoverPeripherals(raw, 1, nullptr));
+    EXPECT_TRUE(Helper->Send().DiscoverPeripherals(raw, 1, nullptr));
     ASSERT_FALSE(prompts.Asked().empty());
     EXPECT_EQ(prompts.Asked()[0].Caption, QStringLiteral("Firmware Change Recommended"));
     ASSERT_EQ(Shell.Errors.size(), 1u);

@@ -267,7 +267,6 @@ TEST(ReadoutHelpers, RoundingAndBurstCounts)
 {
     EXPECT_EQ(RoundUpToMultiple(305, 2), 306u);
     EXPECT_EQ(RoundUpToMultiple(304, 2), 304u);
-    EXPECT_GT(GetPhysicalMemorySize(), 0u);
     RecordingProgress progress;
     LogStatus status;
     status.burst[1].framesLogged = 5;

@@ -212,11 +212,11 @@ TEST(FindSlaveDevicesMgr, AnswersTheNearestManagerUpTheTree)
         IQuarnDevice* display = CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance()->CreateSlaveDevice(3, root);
         manager->AddSlave(display);
         ASSERT_EQ(InterfaceOf<ISlaveDevicesMgr>(display), nullptr);
-        EXPECT_EQ(CKVRMainFormDeviceConfigHelper::FindSlaveDevicesMgr(root), manager);
-        EXPECT_EQ(CKVRMainFormDeviceConfigHelper::FindSlaveDevicesMgr(display), manager);
-        EXPECT_EQ(CKVRMainFormDeviceConfigHelper::FindSlaveDevicesMgr(nullptr), nullptr);
+        EXPECT_EQ(CDashConfigImport::FindSlaveDevicesMgr(root), manager);
+        EXPECT_EQ(CDashConfigImport::FindSlaveDevicesMgr(display), manager);
+        EXPECT_EQ(CDashConfigImport::FindSlaveDevicesMgr(nullptr), nullptr);
         display->SetParent(nullptr);
-        EXPECT_EQ(CKVRMainFormDeviceConfigHelper::FindSlaveDevicesMgr(display), nullptr);
+        EXPECT_EQ(CDashConfigImport::FindSlaveDevicesMgr(display), nullptr);
         display->SetParent(root);
     }
     SetFilerQuietMode(nullptr, nullptr);

@@ -41,7 +41,7 @@ protected:
                                    Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
     }
     void LoggerHasLoggedData() { connected.logger.Area(MemoryArea::LogStatus)[4] = 7; }
-    bool Check() { return Helper->CheckConnectedDevice(nullptr, *sender); }
+    bool Check() { return Helper->Send().CheckConnectedDevice(nullptr, *sender); }
 
     kvrtest::QuietReporter reporter;
     DeviceBackupFolder backups;

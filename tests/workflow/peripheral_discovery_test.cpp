@@ -65,7 +65,7 @@ TEST_F(PeripheralChecks, MissingSurplusAndAnOlderFirmwareUpdated)
 {
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDYES).Then(IDYES).Then(IDYES);
-    ASSERT_TRUE(Helper->DiscoverPeripherals(raw.data(), Count(), nullptr));
+    ASSERT_TRUE(Helper->Send().DiscoverPeripherals(raw.data(), Count(), nullptr));
     ASSERT_EQ(prompts.Asked().size(), 3u);
 
     const PromptRequest& missing = prompts.Asked()[0];
@@ -101,7 +101,7 @@ TEST_F(PeripheralChecks, LoaderFailureExcludesWithTheLoadersText)
     loaders.Loader.ProgramResult = 7;
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDYES).Then(IDYES).Then(IDYES);
-    ASSERT_TRUE(Helper->DiscoverPeripherals(raw.data(), Count(), nullptr));
+    ASSERT_TRUE(Helper->Send().DiscoverPeripherals(raw.data(), Count(), nullptr));
     ASSERT_EQ(Shell.Errors.size(), 1u);
     EXPECT_EQ(Shell.Errors[0].Caption, QStringLiteral("Error During Firmware Update"));
     EXPECT_EQ(Shell.Errors[0].Text,
@@ -114,7 +114,7 @@ TEST_F(PeripheralChecks, NoToTheMissingDevicesEndsIt)
 {
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDNO);
-    EXPECT_FALSE(Helper->DiscoverPeripherals(raw.data(), Count(), nullptr));
+    EXPECT_FALSE(Helper->Send().DiscoverPeripherals(raw.data(), Count(), nullptr));
     EXPECT_EQ(prompts.Asked().size(), 1u);
     EXPECT_TRUE(loaders.Loader.Programmed.empty());
 }
@@ -126,7 +126,7 @@ TEST_F(PeripheralChecks, QuietModeKeepsAnOlderFirmware)
     raw.pop_back();
     Shell.WarnSurplus = false;
     kvrtest::ScriptedPrompts none;
-    EXPECT_TRUE(Helper->DiscoverPeripherals(raw.data(), Count(), nullptr));
+    EXPECT_TRUE(Helper->Send().DiscoverPeripherals(raw.data(), Count(), nullptr));
     EXPECT_TRUE(none.Asked().empty());
     EXPECT_TRUE(senders[0]->IsFirmwareOk());
     EXPECT_TRUE(loaders.Loader.Programmed.empty());
@@ -138,11 +138,11 @@ class NoPeripherals : public WorkflowFixture {};
 TEST_F(NoPeripherals, NothingOrOnlyALocalSlaveAsksNothing)
 {
     kvrtest::ScriptedPrompts none;
-    EXPECT_TRUE(Helper->DiscoverPeripherals(nullptr, 0, nullptr));
+    EXPECT_TRUE(Helper->Send().DiscoverPeripherals(nullptr, 0, nullptr));
     auto slot = SlotBytes(3, -1, 1);
     auto local = CreateSlaveConfigSender(slot.data());
     CGEXNETConfigSender* senders[] = {local.get()};
-    EXPECT_TRUE(Helper->DiscoverPeripherals(senders, 1, nullptr));
+    EXPECT_TRUE(Helper->Send().DiscoverPeripherals(senders, 1, nullptr));
     EXPECT_TRUE(none.Asked().empty());
 }
 

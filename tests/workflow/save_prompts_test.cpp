@@ -56,7 +56,7 @@ TEST_F(SavePrompts, YesOnCloseSavesInPlaceWhileNewAndOpenAskForAName)
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDYES);
         Shell.SaveAnswers.push_back(std::nullopt);
-        EXPECT_FALSE(Helper->QueryNewConfiguration());
+        EXPECT_FALSE(Helper->OpenSave().QueryNewConfiguration());
         EXPECT_EQ(Shell.SaveSetups.at(0).InitialSelection, QStringLiteral("Race"));
     }
     // Open: the same.
@@ -64,7 +64,7 @@ TEST_F(SavePrompts, YesOnCloseSavesInPlaceWhileNewAndOpenAskForAName)
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDYES);
         Shell.SaveAnswers.push_back(std::nullopt);
-        EXPECT_FALSE(Helper->QueryOpenConfiguration());
+        EXPECT_FALSE(Helper->OpenSave().QueryOpenConfiguration());
     }
     // Close: saved to the same file, no dialog.
     {
@@ -87,11 +87,11 @@ TEST_F(SavePrompts, AnUnnamedConfigurationAsksToSaveOrDiscard)
         QString Text;
     };
     const Case cases[] = {
-        {"new", [](CKVRMainFormDeviceConfigHelper& h) { return h.QueryNewConfiguration(); },
+        {"new", [](CKVRMainFormDeviceConfigHelper& h) { return h.OpenSave().QueryNewConfiguration(); },
          QStringLiteral("The currently loaded configuration has not been saved to a file.\nBefore you can create a new "
                         "configuration you must choose to save the configuration to a file or to discard the "
                         "currently loaded configuration.")},
-        {"open", [](CKVRMainFormDeviceConfigHelper& h) { return h.QueryOpenConfiguration(); },
+        {"open", [](CKVRMainFormDeviceConfigHelper& h) { return h.OpenSave().QueryOpenConfiguration(); },
          QStringLiteral("The currently loaded configuration has not been saved to a file.\nBefore you can open a file "
                         "you must choose to save the configuration to a file or to discard the changes.")},
         {"close", [](CKVRMainFormDeviceConfigHelper& h) { return h.QueryCloseConfiguration(); },
@@ -132,7 +132,7 @@ TEST_F(SavePrompts, AFileThatMayNotBeOverwrittenOffersSaveAsOrDiscard)
 
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDNO).Then(IDYES);
-    EXPECT_TRUE(Helper->QueryOpenConfiguration());
+    EXPECT_TRUE(Helper->OpenSave().QueryOpenConfiguration());
     EXPECT_EQ(prompts.Last().Text,
               QStringLiteral("The currently loaded configuration belongs to a file that may not be overwritten.\n"
                              "Before you can open a file you must choose to save the changes to a file or to "

@@ -37,7 +37,7 @@ protected:
         display->SetCanBus(1);
         InterfaceOf<ISlaveDevicesMgr>(root)->AddSlave(display);
         fileName = In(Personal, "Car.K17");
-        EXPECT_TRUE(Helper->SaveToFile(fileName));
+        EXPECT_TRUE(Helper->OpenSave().SaveToFile(fileName));
         LoggerHoldsTheConfiguration();
         connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
     }

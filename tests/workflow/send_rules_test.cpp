@@ -55,7 +55,7 @@ TEST_F(SendRules, UserConditionWithAnOutputButNoConditionsNamesItsChannelOrUnkno
     WriteImageInt16(block + kUserConditionBytes, kConditionCountOffset, 2);
     WriteImageInt16(block + 2 * kUserConditionBytes, kConditionOutputOffset, 32000);
     kvrtest::ScriptedPrompts none;
-    EXPECT_FALSE(Helper->CheckBeforeSend(nullptr, nullptr));
+    EXPECT_FALSE(Helper->Send().CheckBeforeSend(nullptr, nullptr));
     ASSERT_EQ(Shell.Errors.size(), 1u);
     EXPECT_EQ(Shell.Errors[0].Text,
               QStringLiteral("User condition 3 has an output channel (Unknown) but no conditions defined.\n"
@@ -65,7 +65,7 @@ TEST_F(SendRules, UserConditionWithAnOutputButNoConditionsNamesItsChannelOrUnkno
 
     // Beyond the count nothing is looked at.
     WriteImageInt16(block, kUserConditionCountOffset, 2);
-    EXPECT_TRUE(Helper->CheckBeforeSend(nullptr, nullptr));
+    EXPECT_TRUE(Helper->Send().CheckBeforeSend(nullptr, nullptr));
 }
 
 TEST_F(SendRules, CanSectionsInsideAPeripheralRangeOrAtIdentifierZeroAreListed)
@@ -81,7 +81,7 @@ TEST_F(SendRules, CanSectionsInsideAPeripheralRangeOrAtIdentifierZeroAreListed)
     WriteImageInt16(Image() + function_sections::kCanTemplatesOffset + 4 * function_sections::kCanTemplateBytes, 7884, 1);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDNO);
-    EXPECT_FALSE(Helper->CheckBeforeSend(nullptr, nullptr));
+    EXPECT_FALSE(Helper->Send().CheckBeforeSend(nullptr, nullptr));
     ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Text,
               QStringLiteral("The following CAN communication sections are causing CAN address overlaps\n"
@@ -107,7 +107,7 @@ TEST_F(SendRules, BusLoadAsksFrom950000AndRefusesFrom1000000)
         kvrtest::ScriptedPrompts prompts;
         for (int i = 0; i < c.prompts; ++i)
             prompts.Then(IDYES);
-        EXPECT_EQ(Helper->CheckCanBusLoads({{2, c.load}}), c.result);
+        EXPECT_EQ(Helper->Send().CheckCanBusLoads({{2, c.load}}), c.result);
         ASSERT_EQ(static_cast<int>(Shell.Errors.size()), c.errors);
         if (c.prompts) {
             EXPECT_TRUE(prompts.Last().Text.startsWith(
@@ -121,7 +121,7 @@ TEST_F(SendRules, BusLoadAsksFrom950000AndRefusesFrom1000000)
     Shell.Errors.clear();
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDNO);
-    EXPECT_FALSE(Helper->CheckCanBusLoads({{0, 960000}, {1, 2000000}}));
+    EXPECT_FALSE(Helper->Send().CheckCanBusLoads({{0, 960000}, {1, 2000000}}));
     EXPECT_TRUE(Shell.Errors.empty());
 }
 
@@ -163,14 +163,14 @@ TEST_F(SendRules, AuxiliaryOutputsAgainstTheDisplayTheyRunOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.displayType << " " << c.outputs);
-        Helper->NewBlankConfiguration();
+        Helper->OpenSave().NewBlankConfiguration();
         if (c.displayType >= 0)
             AddDisplay(c.displayType);
         ConfigureAuxOutputs(c.outputs);
         kvrtest::ScriptedPrompts prompts;
         if (c.question)
             prompts.Then(IDNO);
-        EXPECT_EQ(Helper->CheckBeforeSend(nullptr, nullptr), c.question == nullptr);
+        EXPECT_EQ(Helper->Send().CheckBeforeSend(nullptr, nullptr), c.question == nullptr);
         if (c.question) {
             EXPECT_EQ(prompts.Last().Text,
                       QString::fromLatin1(c.question) + QStringLiteral("\r\n\r\nDo you want to continue ?"));

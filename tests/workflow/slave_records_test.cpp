@@ -63,7 +63,7 @@ TEST_F(LoggerSerialNumber, OneConnectionForASuccessfulRead)
 {
     ConnectedLogger connected;
     kvrtest::ScriptedPrompts prompts;
-    EXPECT_EQ(Helper->ReadLoggerSerialNumber(), 760u);
+    EXPECT_EQ(Helper->Send().ReadLoggerSerialNumber(), 760u);
     EXPECT_EQ(connected.usb.Opens, 1);
     EXPECT_TRUE(prompts.Asked().empty());
 }
@@ -75,7 +75,7 @@ TEST_F(LoggerSerialNumber, AnotherKindOfDeviceCancelledGivesZero)
     ConnectedLogger connected(options);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDCANCEL);
-    EXPECT_EQ(Helper->ReadLoggerSerialNumber(), 0u);
+    EXPECT_EQ(Helper->Send().ReadLoggerSerialNumber(), 0u);
     ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Check Device"));
     EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("the device hardware is incompatible")));

@@ -1,5 +1,6 @@
-// The save-or-discard prompts of the KVR main-window configuration helper.
-#include "workflow/kvr_main_form_device_config_helper.h"
+// The save-or-discard prompts the main window asks before New, Open, Get and exit.
+#include "workflow/config_open_save.h"
+#include "workflow/current_configuration.h"
 
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
@@ -35,7 +36,7 @@ const QueryTexts kQueryTexts[] = {
 
 } // namespace
 
-bool CKVRMainFormDeviceConfigHelper::IsProtectedFile(const std::string& fileName)
+bool CConfigOpenSave::IsProtectedFile(const std::string& fileName)
 {
     const QFileInfo file(AnsiToUnicode(fileName));
     for (const FileSearchRecord& found : FindFiles(file.absolutePath(), file.fileName(), AnyFileMask))
@@ -44,62 +45,62 @@ bool CKVRMainFormDeviceConfigHelper::IsProtectedFile(const std::string& fileName
     return false;
 }
 
-bool CKVRMainFormDeviceConfigHelper::QueryNewConfiguration()
+bool CConfigOpenSave::QueryNewConfiguration()
 {
     return QuerySaveConfiguration(QueryKind::New);
 }
 
-bool CKVRMainFormDeviceConfigHelper::QueryOpenConfiguration()
+bool CConfigOpenSave::QueryOpenConfiguration()
 {
     return QuerySaveConfiguration(QueryKind::Open);
 }
 
-bool CKVRMainFormDeviceConfigHelper::QueryCloseConfiguration()
+bool CConfigOpenSave::QueryCloseConfiguration()
 {
     return QuerySaveConfiguration(QueryKind::Close);
 }
 
-int CKVRMainFormDeviceConfigHelper::AskSaveOrDiscard(const QString& text)
+int CConfigOpenSave::AskSaveOrDiscard(const QString& text)
 {
     PromptRequest request;
     request.Text = text;
-    request.Caption = m_mainForm.GetCaption();
+    request.Caption = m_current.MainForm.GetCaption();
     request.Flags = MB_YESNOCANCEL | MB_ICONWARNING;
     request.ButtonTexts = {QStringLiteral("&Save"), QStringLiteral("&Discard"), QString()};
     return GetPromptSeam().Ask(request);
 }
 
-bool CKVRMainFormDeviceConfigHelper::QuerySaveConfiguration(QueryKind kind)
+bool CConfigOpenSave::QuerySaveConfiguration(QueryKind kind)
 {
     const QueryTexts& texts = kQueryTexts[static_cast<int>(kind)];
     bool answer = true;
-    if (m_modified && !m_fileName.empty()) {
-        if (IsProtectedFile(m_fileName)) {
+    if (m_current.Modified && !m_current.FileName.empty()) {
+        if (IsProtectedFile(m_current.FileName)) {
             const int choice = AskSaveOrDiscard(QString::fromLatin1(texts.ProtectedFile));
             if (choice == IDCANCEL)
                 return false;
             if (choice == IDYES)
-                answer = SaveAs(true);
+                answer = SaveAs();
         } else {
             const int choice = ShowMessageBox(
                 QStringLiteral("Changes have been made to the currently loaded configuration.\n"
                                "Do you want to save the changes ?"),
-                m_mainForm.GetCaption(), MB_YESNOCANCEL | MB_ICONWARNING);
+                m_current.MainForm.GetCaption(), MB_YESNOCANCEL | MB_ICONWARNING);
             if (choice == IDCANCEL)
                 return false;
             if (choice == IDYES) {
                 // On exit the file is saved in place; a save that fails
                 // keeps the program, and the changes, open.
-                answer = kind == QueryKind::Close ? SaveToFile(m_fileName) : SaveAs(true);
+                answer = kind == QueryKind::Close ? SaveToFile(m_current.FileName) : SaveAs();
             }
         }
     }
-    if (HasUnnamedConfiguration()) {
+    if (m_current.HasUnnamedConfiguration()) {
         const int choice = AskSaveOrDiscard(QString::fromLatin1(texts.Unnamed));
         if (choice == IDCANCEL)
             return false;
         if (choice == IDYES)
-            answer = SaveAs(true);
+            answer = SaveAs();
     }
     return answer;
 }

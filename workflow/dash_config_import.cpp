@@ -1,4 +1,6 @@
-#include "workflow/kvr_main_form_device_config_helper.h"
+#include "workflow/dash_config_import.h"
+#include "workflow/config_open_save.h"
+#include "workflow/current_configuration.h"
 
 #include "channels/dictionary/open_file_seam.h"
 #include "config/config_file_reader.h"
@@ -41,7 +43,7 @@ struct DeviceDestroyer {
 
 } // namespace
 
-ISlaveDevicesMgr* CKVRMainFormDeviceConfigHelper::FindSlaveDevicesMgr(IQuarnDevice* device)
+ISlaveDevicesMgr* CDashConfigImport::FindSlaveDevicesMgr(IQuarnDevice* device)
 {
     for (; device != nullptr; device = device->GetParent()) {
         if (auto* manager = InterfaceOf<ISlaveDevicesMgr>(device))
@@ -50,9 +52,9 @@ ISlaveDevicesMgr* CKVRMainFormDeviceConfigHelper::FindSlaveDevicesMgr(IQuarnDevi
     return nullptr;
 }
 
-void CKVRMainFormDeviceConfigHelper::ImportDashConfig()
+void CDashConfigImport::ImportDashConfig()
 {
-    if (!QueryNewConfiguration())
+    if (!m_openSave.QueryNewConfiguration())
         return;
 
     OpenFileRequest request;
@@ -71,9 +73,9 @@ void CKVRMainFormDeviceConfigHelper::ImportDashConfig()
             const std::unique_ptr<IQuarnDevice, DeviceDestroyer> root(
                 imported->GetRootDevice() ? imported->GetRootDevice()->Clone(nullptr) : nullptr);
             const ConnectionPropsAnswer answer =
-                ShowNewDeviceConnectionProps(m_mainForm.GetOwnerWidget(), FindSlaveDevicesMgr(root.get()), *imported);
+                ShowNewDeviceConnectionProps(m_current.MainForm.GetOwnerWidget(), FindSlaveDevicesMgr(root.get()), *imported);
             if (answer == ConnectionPropsAnswer::NotAvailable) {
-                m_shell.ShowNotAvailable(QStringLiteral("The connection properties window"));
+                m_current.Shell.ShowNotAvailable(QStringLiteral("The connection properties window"));
                 return;
             }
             accepted = answer == ConnectionPropsAnswer::Ok;
@@ -88,8 +90,8 @@ void CKVRMainFormDeviceConfigHelper::ImportDashConfig()
     }
 
     const std::string name = ConvertedConfigFileName(fileName, imported->GetFiler()->GetVersionedName());
-    m_document = std::move(imported);
-    SetCurrentFileName(name);
-    m_modified = true;
-    m_mainForm.RefreshState();
+    m_current.Document = std::move(imported);
+    m_current.SetCurrentFileName(name);
+    m_current.Modified = true;
+    m_current.MainForm.RefreshState();
 }

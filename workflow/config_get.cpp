@@ -1,6 +1,6 @@
-// Get Configuration and the push-button beacon reset of the KVR main-window
-// configuration helper: the two commands that work on the connected logger.
-#include "workflow/kvr_main_form_device_config_helper.h"
+#include "workflow/config_get.h"
+#include "workflow/config_open_save.h"
+#include "workflow/current_configuration.h"
 
 #include "comms/dash_comms.h"
 #include "comms/dash_comms_exception_handler.h"
@@ -48,7 +48,7 @@ public:
 
 } // namespace
 
-void CKVRMainFormDeviceConfigHelper::GetConfiguration()
+void CConfigGet::GetConfiguration()
 {
     bool go = SettleUnsavedWorkBeforeGet();
     if (go)
@@ -59,45 +59,45 @@ void CKVRMainFormDeviceConfigHelper::GetConfiguration()
         std::uint16_t result = 0;
         std::string fileName;
         if (reader) {
-            m_shell.RunWithProgressWindow(m_mainForm.GetOwnerWidget(), "Connecting...", [&](IProgress* progress) {
+            m_current.Shell.RunWithProgressWindow(m_current.MainForm.GetOwnerWidget(), "Connecting...", [&](IProgress* progress) {
                 result = reader->GetConfiguration(progress, &fileName);
             });
             reader.reset();
         }
         if (result != 0) {
             const bool named = ReportGetResult(result, fileName);
-            SelectConfigurationVehicle(*newDoc);
-            if (!m_shell.ConfirmDetailsOnGetConfig() || m_shell.RunDetailsForm(m_mainForm.GetOwnerWidget())) {
-                m_document = std::move(newDoc);
+            m_current.SelectConfigurationVehicle(*newDoc);
+            if (!m_current.Shell.ConfirmDetailsOnGetConfig() || m_current.Shell.RunDetailsForm(m_current.MainForm.GetOwnerWidget())) {
+                m_current.Document = std::move(newDoc);
                 // A configuration read from the logger is unsaved work; the
                 // identical file on disk is not.
-                m_modified = (result & kConfigFromMatchingFile) == 0;
-                SetCurrentFileName(named ? fileName : std::string());
+                m_current.Modified = (result & kConfigFromMatchingFile) == 0;
+                m_current.SetCurrentFileName(named ? fileName : std::string());
             }
         }
     }
-    m_mainForm.RefreshState();
+    m_current.MainForm.RefreshState();
 }
 
-bool CKVRMainFormDeviceConfigHelper::SettleUnsavedWorkBeforeGet()
+bool CConfigGet::SettleUnsavedWorkBeforeGet()
 {
     QString text;
-    if (HasUnnamedConfiguration()) {
+    if (m_current.HasUnnamedConfiguration()) {
         text = QStringLiteral("The currently loaded configuration has not been saved to a file.\n")
             + QStringLiteral("Before you can get the configuration from the ") + kProduct
             + QStringLiteral(" you must choose to save the configuration to a file or to discard the configuration.");
-    } else if (m_modified && IsProtectedFile(m_fileName)) {
+    } else if (m_current.Modified && CConfigOpenSave::IsProtectedFile(m_current.FileName)) {
         text = QStringLiteral("The currently loaded configuration belongs to a file that may not be overwritten.\n")
             + QStringLiteral("Before you can get the configuration from the ") + kProduct
             + QStringLiteral(" you must choose to save the changes to a file or to discard the changes.");
-    } else if (m_modified) {
-        SaveToFile(m_fileName);
+    } else if (m_current.Modified) {
+        m_openSave.SaveToFile(m_current.FileName);
     }
     if (text.isEmpty())
         return true;
-    switch (AskSaveOrDiscard(text)) {
+    switch (m_openSave.AskSaveOrDiscard(text)) {
     case IDYES:
-        return SaveAs(true);
+        return m_openSave.SaveAs();
     case IDCANCEL:
         return false;
     default:
@@ -105,7 +105,7 @@ bool CKVRMainFormDeviceConfigHelper::SettleUnsavedWorkBeforeGet()
     }
 }
 
-bool CKVRMainFormDeviceConfigHelper::CheckReadPassword()
+bool CConfigGet::CheckReadPassword()
 {
     std::array<std::uint8_t, kFunctionPasswordsSize> table{};
     CPWCommsExceptionHandler handler("Get Configuration", 4);
@@ -118,7 +118,7 @@ bool CKVRMainFormDeviceConfigHelper::CheckReadPassword()
             RequireWholeTransfer(comms->ReadSwapped(table.data(), kFunctionPasswordsSize,
                                                     MemoryArea::FunctionPasswords, 0),
                                  kFunctionPasswordsSize);
-            return m_shell.CheckReadConfigPassword(table.data(), *comms);
+            return m_current.Shell.CheckReadConfigPassword(table.data(), *comms);
         } catch (const CCommsException& e) {
             if (!handler.HandleForDevice(e, comms.get()))
                 return false;
@@ -126,7 +126,7 @@ bool CKVRMainFormDeviceConfigHelper::CheckReadPassword()
     }
 }
 
-bool CKVRMainFormDeviceConfigHelper::ReportGetResult(std::uint16_t result, const std::string& fileName)
+bool CConfigGet::ReportGetResult(std::uint16_t result, const std::string& fileName)
 {
     const QString title = AnsiToUnicode(ExtractFileTitle(fileName));
     const QFileInfo file(AnsiToUnicode(fileName));
@@ -157,7 +157,7 @@ bool CKVRMainFormDeviceConfigHelper::ReportGetResult(std::uint16_t result, const
     return true;
 }
 
-void CKVRMainFormDeviceConfigHelper::ResetPushButtonBeacons()
+void CConfigGet::ResetPushButtonBeacons()
 {
     if (ShowMessageBox(QStringLiteral("Are you sure you want to reset all push-button beacon coordinates in the dash ?"),
                        kResetCaption, MB_YESNO | MB_ICONWARNING)

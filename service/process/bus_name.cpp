@@ -1,0 +1,37 @@
+#include "service/process/bus_name.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace qrn {
+
+NameRequestResult RequestBusName(QDBusConnection& bus, const QString& name)
+{
+    QDBusConnectionInterface* driver = bus.interface();
+    if (!driver)
+        return {NameRequest::Refused, QStringLiteral("the bus does not answer")};
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = driver->registerService(
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid())
+        return {NameRequest::Refused, reply.error().message()};
+    if (reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        return {NameRequest::Acquired, QString()};
+    return {NameRequest::Exists, QString()};
+}
+
+void ReleaseBusName(QDBusConnection& bus, const QString& name)
+{
+    if (QDBusConnectionInterface* driver = bus.interface())
+        driver->unregisterService(name);
+}
+
+void ReloadBusConfig(QDBusConnection& bus)
+{
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig"));
+    bus.call(call, QDBus::Block, 5000);
+}
+
+} // namespace qrn

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+
+namespace qrn {
+
+// A registration asked for on the command line: the process then registers
+// or unregisters and ends without running.
+enum class RegistrationToken {
+    None,
+    RegServer,          // the session bus activation file beside the program
+    UnregServer,        // removes it and the "Service" files
+    RegServerPerUser,   // the user's own session bus activation file
+    UnregServerPerUser, // removes that
+    Service,            // the systemd unit, the system bus activation file and policy
+};
+
+enum class RunMode {
+    Session, // on the session bus, ending once idle; the default
+    System,  // the machine's service on the system bus
+};
+
+struct CommandLine {
+    RegistrationToken token = RegistrationToken::None;
+    RunMode mode = RunMode::Session;
+    QStringList unknown;
+};
+
+// The arguments after the program's name. Tokens begin with "-" or "/" and
+// are compared without regard to case; the first registration token decides.
+// "--system" and "--session" choose the mode.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+} // namespace qrn

@@ -1,0 +1,215 @@
+#include "service/process/discovery_service.h"
+
+#include "service/common/debug_trace.h"
+#include "service/common/module_lock.h"
+#include "service/files/module_paths.h"
+#include "service/process/bus_name.h"
+#include "service/process/message_window.h"
+#include "service/process/registration.h"
+#include "service/process/shutdown_monitor.h"
+#include "service/process/stop_signals.h"
+
+#include <QApplication>
+#include <QDBusError>
+#include <QMessageBox>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace qrn {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kShutdownTimeout = 5000ms;
+constexpr auto kPauseAfterRevoke = 1000ms;
+constexpr auto kInstanceRetryPause = 1000ms;
+
+bool HasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The journal keeps a system service's standard error.
+void LogEvent(const char* text)
+{
+    std::fprintf(stderr, "%s\n", text);
+}
+
+} // namespace
+
+CDiscoveryService::CDiscoveryService() : m_bus(QString())
+{
+}
+
+CDiscoveryService::~CDiscoveryService() = default;
+
+int CDiscoveryService::Run(int& argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = ParseCommandLine(arguments);
+    for (const QString& unknown : line.unknown)
+        std::fprintf(stderr, "quarn-discovery: ignoring the unknown argument \"%s\"\n", qPrintable(unknown));
+
+    if (line.token != RegistrationToken::None) {
+        QString error;
+        if (Register(line.token, QString::fromStdWString(GetModulePath().Text()), &error))
+            return 0;
+        std::fprintf(stderr, "quarn-discovery: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    m_mode = line.mode;
+    m_windowed = m_mode == RunMode::Session && HasDisplay();
+    std::unique_ptr<QCoreApplication> application;
+    if (m_windowed) {
+        auto* windowed = new QApplication(argc, argv);
+        // The hidden status window is the main window: closing it only hides it.
+        windowed->setQuitOnLastWindowClosed(false);
+        application.reset(windowed);
+        m_window = std::make_unique<CDiscoveryMessageWindow>();
+        QObject::connect(m_window.get(), &CDiscoveryMessageWindow::quitRequested, application.get(),
+                         &QCoreApplication::quit, Qt::QueuedConnection);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const int status = RunOnBus(*application);
+    // Windows and the bus connection end before the application does.
+    m_window.reset();
+    m_bus = QDBusConnection(QString());
+    return status;
+}
+
+int CDiscoveryService::RunOnBus(QCoreApplication& application)
+{
+    const bool system = m_mode == RunMode::System;
+    m_bus = system ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
+    if (!m_bus.isConnected()) {
+        ShowError(QStringLiteral("Quarn Discovery"),
+                  QStringLiteral("Cannot connect to the %1 bus: %2")
+                      .arg(system ? QStringLiteral("system") : QStringLiteral("session"), m_bus.lastError().message()));
+        return 1;
+    }
+
+    CStopSignals stopSignals;
+    QObject::connect(&stopSignals, &CStopSignals::stopRequested, &application, [](int signal) {
+        DebugTrace("CDiscoveryService::Run: signal %d, stopping\n", signal);
+        QCoreApplication::quit();
+    });
+
+    if (!Succeeded(PreMessageLoop()))
+        return 1;
+    application.exec();
+    const HRESULT result = PostMessageLoop();
+    if (system)
+        LogEvent("Service stopped");
+    return Succeeded(result) ? 0 : 1;
+}
+
+bool CDiscoveryService::CheckSingleInstance(int tries)
+{
+    bool running = true;
+    while (running && tries > 0) {
+        running = TryLockInstance();
+        if (!m_refusal.isEmpty())
+            break;
+        if (running)
+            std::this_thread::sleep_for(kInstanceRetryPause);
+        --tries;
+    }
+    if (!running)
+        return false;
+    if (!m_refusal.isEmpty()) {
+        ShowError(QStringLiteral("Quarn Discovery"),
+                  QStringLiteral("Quarn Discovery may not own its bus name %1: %2")
+                      .arg(QLatin1String(kBusName), m_refusal));
+    } else {
+        ShowError(QStringLiteral("Multiple instances"), QStringLiteral("Quarn Discovery is already running"));
+    }
+    return true;
+}
+
+bool CDiscoveryService::TryLockInstance()
+{
+    const QString lockFile = InstanceLockFile(m_mode);
+    if (!m_instanceLock.TryAcquire(lockFile)) {
+        DebugTrace("CDiscoveryService::TryLockInstance: %s is held\n", qPrintable(lockFile));
+        return true;
+    }
+    const QString name = QLatin1String(kBusName);
+    NameRequestResult request = RequestBusName(m_bus, name);
+    if (request.outcome == NameRequest::Refused) {
+        // The unit's dynamic user exists only while it runs, so the bus may
+        // have read the policy before the user was there.
+        DebugTrace("CDiscoveryService::TryLockInstance: refused (%s), reloading the bus configuration\n",
+                   qPrintable(request.reason));
+        ReloadBusConfig(m_bus);
+        request = RequestBusName(m_bus, name);
+    }
+    switch (request.outcome) {
+    case NameRequest::Acquired:
+        DebugTrace("CDiscoveryService::TryLockInstance: owns %s\n", kBusName);
+        m_nameOwned = true;
+        return false;
+    case NameRequest::Exists:
+        DebugTrace("CDiscoveryService::TryLockInstance: %s has another owner\n", kBusName);
+        break;
+    case NameRequest::Refused:
+        m_refusal = request.reason;
+        break;
+    }
+    m_instanceLock.Release();
+    return true;
+}
+
+HRESULT CDiscoveryService::PreMessageLoop()
+{
+    if (CheckSingleInstance(kInstanceTries))
+        return E_FAIL;
+    if (m_mode == RunMode::Session) {
+        m_monitor = std::make_unique<CShutdownMonitor>(GetModuleLock(), kShutdownTimeout, [] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+        m_monitor->Start();
+    } else {
+        LogEvent("Service started/resumed");
+    }
+    if (m_window)
+        m_window->AddTrayIcon();
+    return S_OK;
+}
+
+HRESULT CDiscoveryService::PostMessageLoop()
+{
+    if (m_nameOwned) {
+        ReleaseBusName(m_bus, QLatin1String(kBusName));
+        m_nameOwned = false;
+        DebugTrace("CDiscoveryService::PostMessageLoop: released %s\n", kBusName);
+    }
+    m_instanceLock.Release();
+    if (m_window)
+        m_window->DeleteTrayIcon();
+    if (m_monitor) {
+        m_monitor->Stop();
+        m_monitor.reset();
+    }
+    if (m_mode == RunMode::Session)
+        std::this_thread::sleep_for(kPauseAfterRevoke);
+    return S_OK;
+}
+
+void CDiscoveryService::ShowError(const QString& caption, const QString& text) const
+{
+    if (m_windowed && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+}
+
+} // namespace qrn

@@ -1,0 +1,51 @@
+#include "service/process/instance_lock.h"
+
+#include <QDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace qrn {
+
+CInstanceLock::~CInstanceLock()
+{
+    Release();
+}
+
+bool CInstanceLock::TryAcquire(const QString& file)
+{
+    Release();
+    // Never through a link another user may have planted in a shared folder.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void CInstanceLock::Release()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+QString InstanceLockFile(RunMode mode)
+{
+    QString folder;
+    if (mode == RunMode::System)
+        folder = qEnvironmentVariable("RUNTIME_DIRECTORY");
+    if (!QDir::isAbsolutePath(folder))
+        folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(folder))
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("quarn-discovery.lock"));
+}
+
+} // namespace qrn

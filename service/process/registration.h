@@ -1,0 +1,44 @@
+#pragma once
+
+#include "service/process/command_line.h"
+
+#include <QString>
+
+namespace qrn {
+
+inline constexpr const char* kBusName = "org.quarn.Discovery1";
+
+// The files registration writes, for a program at the given path: the
+// session activation file under the prefix it runs from (the folder above
+// its own), the user's in $XDG_DATA_HOME, and the "Service" files in the
+// install folders under that prefix.
+struct RegistrationFiles {
+    QString sessionActivation;
+    QString userActivation;
+    QString systemUnit;
+    QString systemActivation;
+    QString busPolicy;
+};
+RegistrationFiles RegistrationFilesFor(const QString& program);
+
+// The files' texts for a program and the user the service runs as.
+QString MakeSystemUnit(const QString& program, const QString& user);
+QString MakeSystemActivation(const QString& program, const QString& user);
+QString MakeSessionActivation(const QString& program);
+// The system bus policy: that user alone owns the name, any user calls it.
+QString MakeBusPolicy(const QString& user);
+// The user the installed service runs as.
+QString ServiceUser();
+
+// Carries out the token; false, with the reason in `error`, when a file
+// cannot be written or removed.
+bool Register(RegistrationToken token, const QString& program, QString* error);
+
+namespace templates {
+extern const char* const kSystemUnit;
+extern const char* const kBusPolicy;
+extern const char* const kSystemActivation;
+extern const char* const kSessionActivation;
+} // namespace templates
+
+} // namespace qrn

@@ -1,0 +1,13 @@
+// quarn-discovery: the discovery service's program.
+#include "service/crash/mini_dump.h"
+#include "service/common/thread_name.h"
+#include "service/process/discovery_service.h"
+
+int main(int argc, char** argv)
+{
+    qrn::SetCurrentThreadName("Main Thread");
+    // Before anything else runs, so every fault of the process is reported.
+    qrn::CQrnMiniDump::Instance().Install(L"Software\\Quarn\\Discovery");
+    qrn::CDiscoveryService service;
+    return service.Run(argc, argv);
+}

@@ -1,0 +1,46 @@
+#include "service/process/command_line.h"
+
+#include <gtest/gtest.h>
+
+using namespace qrn;
+
+namespace {
+
+TEST(CommandLineTest, TokensInAnyCaseAfterEitherPrefix)
+{
+    const struct {
+        const char* name;
+        RegistrationToken token;
+    } tokens[] = {
+        {"RegServer", RegistrationToken::RegServer},
+        {"UnregServer", RegistrationToken::UnregServer},
+        {"RegServerPerUser", RegistrationToken::RegServerPerUser},
+        {"UnregServerPerUser", RegistrationToken::UnregServerPerUser},
+        {"Service", RegistrationToken::Service},
+    };
+    for (const auto& t : tokens) {
+        const QString name = QString::fromLatin1(t.name);
+        for (const QString& spelling : {name, name.toUpper(), name.toLower()}) {
+            for (const char* prefix : {"-", "/"}) {
+                const QString argument = QLatin1String(prefix) + spelling;
+                const CommandLine line = ParseCommandLine({argument});
+                EXPECT_EQ(line.token, t.token) << argument.toStdString();
+                EXPECT_TRUE(line.unknown.isEmpty()) << argument.toStdString();
+            }
+        }
+    }
+}
+
+TEST(CommandLineTest, TheFirstTokenDecidesAndModesAreSwitches)
+{
+    EXPECT_EQ(ParseCommandLine({"/unregserver", "-Service"}).token, RegistrationToken::UnregServer);
+    EXPECT_EQ(ParseCommandLine({}).mode, RunMode::Session);
+    EXPECT_EQ(ParseCommandLine({"--system"}).mode, RunMode::System);
+    EXPECT_EQ(ParseCommandLine({"--system", "--session"}).mode, RunMode::Session);
+
+    const CommandLine line = ParseCommandLine({"RegServer", "--RegServer", "-Reg", "--sytem"});
+    EXPECT_EQ(line.token, RegistrationToken::None);
+    EXPECT_EQ(line.unknown, (QStringList{"RegServer", "--RegServer", "-Reg", "--sytem"}));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "tests/service/program/service_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace qrntest;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString UnderPrefix(const QString& root, const char* folder)
+{
+    const QString dir = QString::fromUtf8(folder);
+    return QDir::isAbsolutePath(dir) ? root + dir : root + QStringLiteral("/usr/") + dir;
+}
+
+TEST(InstalledFilesTest, TheUnitPassesSystemdsOwnCheck)
+{
+    QTemporaryDir destination;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DESTDIR", destination.path());
+    const RunResult install =
+        RunProgram(QStringLiteral(QRN_CMAKE),
+                   {"--install", QStringLiteral(QRN_BUILD_DIR), "--component", "quarn-discovery", "--prefix", "/usr"},
+                   environment, 120s);
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 0) << install.error.toStdString();
+
+    const QString root = destination.path();
+    EXPECT_TRUE(QFileInfo(UnderPrefix(root, QRN_INSTALL_LIBEXEC_DIR) + "/quarn-discovery").isExecutable());
+    const QString unitPath = UnderPrefix(root, QRN_INSTALL_SYSTEMD_UNIT_DIR) + "/quarn-discovery.service";
+    QString unit = ReadText(unitPath);
+    ASSERT_TRUE(unit.contains("\nExecStart=/usr/libexec/quarn-discovery --system\n")) << unit.toStdString();
+    EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_POLICY_DIR) + "/org.quarn.Discovery1.conf")
+                    .contains("<policy user=\"quarn-discovery\">"));
+    EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_SYSTEM_SERVICES_DIR) + "/org.quarn.Discovery1.service")
+                    .contains("\nSystemdService=quarn-discovery.service\n"));
+
+    // systemd checks that the program is there: point it at the built one.
+    unit.replace("ExecStart=/usr/libexec/quarn-discovery", QStringLiteral("ExecStart=") + QRN_DISCOVERY_PROGRAM);
+    QTemporaryDir units;
+    const QString checked = units.filePath("quarn-discovery.service");
+    QFile file(checked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(unit.toUtf8());
+    file.close();
+    const RunResult verify = RunProgram("systemd-analyze", {"verify", checked}, QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(verify.finished);
+    EXPECT_EQ(verify.exitCode, 0);
+    EXPECT_EQ(verify.output + verify.error, "");
+}
+
+TEST(BusPolicyTest, ItsOwnUserOwnsTheNameAndAnyoneCallsIt)
+{
+    QTemporaryDir policy;
+    CPrivateBus bus(CPrivateBus::Type::System, WritePolicy(policy.path(), CurrentUserName()));
+    ASSERT_TRUE(bus.IsRunning());
+    auto service = StartService(bus, {"--system"});
+    ASSERT_TRUE(bus.WaitForOwner(kBusName)) << service->StandardError().toStdString();
+    QString output;
+    EXPECT_EQ(bus.Busctl({"call", kBusName, "/", "org.freedesktop.DBus.Peer", "Ping"}, &output), 0)
+        << output.toStdString();
+    service->Signal(SIGTERM);
+    ASSERT_TRUE(service->WaitForExit(10s));
+    EXPECT_EQ(service->ExitCode(), 0);
+}
+
+TEST(BusPolicyTest, WithoutThePolicyOtherServicesCannotBeCalled)
+{
+    // The same bus without the policy: the system bus's default refuses calls.
+    CPrivateBus bus(CPrivateBus::Type::System);
+    ASSERT_TRUE(bus.IsRunning());
+    QString output;
+    EXPECT_NE(bus.Busctl({"call", kBusName, "/", "org.freedesktop.DBus.Peer", "Ping"}, &output), 0);
+}
+
+TEST(BusPolicyTest, AnotherUsersPolicyRefusesTheNameAfterAReload)
+{
+    QTemporaryDir policy;
+    CPrivateBus bus(CPrivateBus::Type::System, WritePolicy(policy.path(), QStringLiteral("nobody")));
+    ASSERT_TRUE(bus.IsRunning());
+    auto service = StartService(bus, {"--system"});
+    ASSERT_TRUE(service->WaitForExit(30s));
+    EXPECT_EQ(service->ExitCode(), 1);
+    const QString error = service->StandardError();
+    EXPECT_EQ(error.count("reloading the bus configuration"), 1) << error.toStdString();
+    EXPECT_TRUE(error.contains("Quarn Discovery: Quarn Discovery may not own its bus name org.quarn.Discovery1: "))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains("not allowed to own")) << error.toStdString();
+    EXPECT_FALSE(error.contains("Service started/resumed"));
+    EXPECT_TRUE(bus.NameOwner(kBusName).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include "tests/service/program/service_fixture.h"
+
+#include <csignal>
+
+using namespace qrntest;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST_F(SessionServiceTest, AnIdleSessionServiceEndsAfterTheShutdownTimeout)
+{
+    auto service = StartService(m_bus);
+    ASSERT_TRUE(m_bus.WaitForOwner(kBusName));
+    const auto owned = std::chrono::steady_clock::now();
+    EXPECT_FALSE(service->WaitForExit(4500ms));
+    const auto left = 8s - (std::chrono::steady_clock::now() - owned);
+    ASSERT_TRUE(service->WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+    EXPECT_EQ(service->ExitCode(), 0);
+    const QString error = service->StandardError();
+    EXPECT_TRUE(error.contains("CShutdownMonitor::Run: idle for 5000 ms, quitting")) << error.toStdString();
+    EXPECT_TRUE(error.contains("CDiscoveryService::PostMessageLoop: released org.quarn.Discovery1"));
+}
+
+TEST_F(SessionServiceTest, StopSignalsEndItCleanly)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        auto service = StartService(m_bus);
+        ASSERT_TRUE(m_bus.WaitForOwner(kBusName)) << signal;
+        service->Signal(signal);
+        // The service gives the name up itself, a pause before it ends.
+        ASSERT_TRUE(m_bus.WaitForNoOwner(kBusName)) << signal;
+        EXPECT_TRUE(service->IsRunning()) << signal;
+        ASSERT_TRUE(service->WaitForExit(10s)) << signal;
+        EXPECT_EQ(service->ExitCode(), 0) << signal;
+        EXPECT_TRUE(service->StandardError().contains("CDiscoveryService::PostMessageLoop: released")) << signal;
+    }
+}
+
+class SystemServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_bus = std::make_unique<CPrivateBus>(CPrivateBus::Type::System,
+                                              WritePolicy(m_policyFolder.path(), CurrentUserName()));
+        ASSERT_TRUE(m_bus->IsRunning());
+    }
+
+    QTemporaryDir m_policyFolder;
+    std::unique_ptr<CPrivateBus> m_bus;
+};
+
+TEST_F(SystemServiceTest, StaysUntilStopped)
+{
+    auto service = StartService(*m_bus, {"--system"});
+    ASSERT_TRUE(m_bus->WaitForOwner(kBusName)) << service->StandardError().toStdString();
+    EXPECT_FALSE(service->WaitForExit(6500ms));
+    service->Signal(SIGTERM);
+    ASSERT_TRUE(service->WaitForExit(10s));
+    EXPECT_EQ(service->ExitCode(), 0);
+    const QString error = service->StandardError();
+    const qsizetype started = error.indexOf("Service started/resumed\n");
+    EXPECT_GE(started, 0) << error.toStdString();
+    EXPECT_GT(error.indexOf("Service stopped\n"), started) << error.toStdString();
+    EXPECT_FALSE(error.contains("idle for"));
+    EXPECT_TRUE(m_bus->NameOwner(kBusName).isEmpty());
+}
+
+} // namespace

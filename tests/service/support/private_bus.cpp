@@ -1,0 +1,135 @@
+#include "tests/service/support/private_bus.h"
+
+#include "tests/service/support/child_process.h"
+#include "tests/service/support/wait.h"
+
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+
+namespace qrntest {
+
+namespace {
+
+QString Configuration(CPrivateBus::Type type, const QString& socket, const QString& policyFile)
+{
+    QString text = QStringLiteral("<busconfig>\n<listen>unix:path=%1</listen>\n<auth>EXTERNAL</auth>\n").arg(socket);
+    if (type == CPrivateBus::Type::Session) {
+        text += QStringLiteral(
+            "<type>session</type>\n"
+            "<policy context=\"default\">\n"
+            "  <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+            "  <allow eavesdrop=\"true\"/>\n"
+            "  <allow own=\"*\"/>\n"
+            "</policy>\n");
+    } else {
+        // The system bus's own default policy: holes are punched per service.
+        text += QStringLiteral(
+            "<type>system</type>\n"
+            "<policy context=\"default\">\n"
+            "  <allow user=\"*\"/>\n"
+            "  <deny own=\"*\"/>\n"
+            "  <deny send_type=\"method_call\"/>\n"
+            "  <allow send_type=\"signal\"/>\n"
+            "  <allow send_requested_reply=\"true\" send_type=\"method_return\"/>\n"
+            "  <allow send_requested_reply=\"true\" send_type=\"error\"/>\n"
+            "  <allow receive_type=\"method_call\"/>\n"
+            "  <allow receive_type=\"method_return\"/>\n"
+            "  <allow receive_type=\"error\"/>\n"
+            "  <allow receive_type=\"signal\"/>\n"
+            "  <allow send_destination=\"org.freedesktop.DBus\" send_interface=\"org.freedesktop.DBus\"/>\n"
+            "  <allow send_destination=\"org.freedesktop.DBus\""
+            " send_interface=\"org.freedesktop.DBus.Introspectable\"/>\n"
+            "</policy>\n");
+        if (!policyFile.isEmpty())
+            text += QStringLiteral("<include>%1</include>\n").arg(policyFile);
+    }
+    return text + QStringLiteral("</busconfig>\n");
+}
+
+} // namespace
+
+CPrivateBus::CPrivateBus(Type type, const QString& policyFile)
+{
+    if (!m_folder.isValid())
+        return;
+    const QString config = m_folder.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(Configuration(type, m_folder.filePath(QStringLiteral("bus")), policyFile).toUtf8());
+    file.close();
+
+    m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address=1")});
+    if (!m_daemon.waitForStarted(10000))
+        return;
+    QByteArray line;
+    WaitUntil([&] {
+        line += m_daemon.readAllStandardOutput();
+        return line.contains('\n') || m_daemon.state() == QProcess::NotRunning;
+    });
+    if (line.contains('\n'))
+        m_address = QString::fromUtf8(line.left(line.indexOf('\n'))).trimmed();
+}
+
+CPrivateBus::~CPrivateBus()
+{
+    if (!m_connectionName.isEmpty())
+        QDBusConnection::disconnectFromBus(m_connectionName);
+    if (m_daemon.state() != QProcess::NotRunning) {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(10000))
+            m_daemon.kill();
+        m_daemon.waitForFinished(10000);
+    }
+}
+
+QProcessEnvironment CPrivateBus::ChildEnvironment() const
+{
+    QProcessEnvironment environment = qrntest::ChildEnvironment(Folder());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+    return environment;
+}
+
+QDBusConnection CPrivateBus::Connection()
+{
+    if (m_connectionName.isEmpty()) {
+        m_connectionName = QStringLiteral("test-bus-") + Folder();
+        QDBusConnection::connectToBus(m_address, m_connectionName);
+    }
+    return QDBusConnection(m_connectionName);
+}
+
+QString CPrivateBus::NameOwner(const QString& name)
+{
+    QDBusConnection connection = Connection();
+    if (!connection.isConnected() || !connection.interface())
+        return {};
+    const QDBusReply<QString> owner = connection.interface()->serviceOwner(name);
+    return owner.isValid() ? owner.value() : QString();
+}
+
+bool CPrivateBus::WaitForOwner(const QString& name, std::chrono::milliseconds bound)
+{
+    return WaitUntil([&] { return !NameOwner(name).isEmpty(); }, bound);
+}
+
+bool CPrivateBus::WaitForNoOwner(const QString& name, std::chrono::milliseconds bound)
+{
+    return WaitUntil([&] { return NameOwner(name).isEmpty(); }, bound);
+}
+
+int CPrivateBus::Busctl(const QStringList& arguments, QString* output)
+{
+    const RunResult result = RunProgram(QStringLiteral("busctl"), QStringList{QStringLiteral("--address=") + m_address} + arguments,
+                                        QProcessEnvironment::systemEnvironment());
+    if (output)
+        *output = result.output + result.error;
+    return result.finished ? result.exitCode : -1;
+}
+
+} // namespace qrntest

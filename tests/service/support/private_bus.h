@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+namespace qrntest {
+
+// A dbus-daemon of the test's own: its configuration written into a
+// temporary folder with the socket beside it, stopped when the object ends.
+class CPrivateBus {
+public:
+    enum class Type {
+        Session, // anyone may own and call anything
+        System,  // the system bus's default policy, plus the given policy file
+    };
+
+    explicit CPrivateBus(Type type, const QString& policyFile = QString());
+    ~CPrivateBus();
+    CPrivateBus(const CPrivateBus&) = delete;
+    CPrivateBus& operator=(const CPrivateBus&) = delete;
+
+    bool IsRunning() const { return !m_address.isEmpty(); }
+    const QString& Address() const { return m_address; }
+    // The test's scratch folder.
+    QString Folder() const { return m_folder.path(); }
+
+    // A child's environment with both bus addresses pointing here.
+    QProcessEnvironment ChildEnvironment() const;
+
+    // The unique name owning the name, or empty.
+    QString NameOwner(const QString& name);
+    bool WaitForOwner(const QString& name, std::chrono::milliseconds bound = std::chrono::seconds(20));
+    bool WaitForNoOwner(const QString& name, std::chrono::milliseconds bound = std::chrono::seconds(20));
+
+    // Runs busctl against this bus, an independent peer.
+    int Busctl(const QStringList& arguments, QString* output = nullptr);
+
+private:
+    QDBusConnection Connection();
+
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QString m_address;
+    QString m_connectionName;
+};
+
+} // namespace qrntest
