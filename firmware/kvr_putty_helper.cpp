@@ -156,8 +156,7 @@ CKvrPuttyHostKeyRegEntry::CKvrPuttyHostKeyRegEntry(const std::string& hostKeySet
     std::string line;
     if (!BuildKnownHostsLine(hostKeySetting, line))
         throw Exception(std::string("The logger's SSH host key is not configured."));
-    m_fileName = WriteSessionFile("hosts", line + "
-");
+    m_fileName = WriteSessionFile("hosts", line + "\n");
 }
 
 CKvrPuttyHostKeyRegEntry::~CKvrPuttyHostKeyRegEntry()
