@@ -26,10 +26,15 @@ constexpr int kBus = 1;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    simlogger::SimLoggerOptions options;
-    options.usbToCan = true;
-    options.messageMaskFreesBits = true;
-    simlogger::SimLogger logger(options);
+    // The logger's memory is megabytes: each input takes a copy of one made once.
+    static const simlogger::SimLogger& pristine = *[] {
+        simlogger::SimLoggerOptions options;
+        options.usbToCan = true;
+        options.messageMaskFreesBits = true;
+        return new simlogger::SimLogger(options);
+    }();
+    static simlogger::SimLogger& logger = *new simlogger::SimLogger();
+    logger = pristine;
     simlogger::FakeD2xx usb;
     usb.Devices = {{"56536", "KVR Gateway", &logger}};
     std::int64_t now = 0;
