@@ -2,6 +2,7 @@
 
 #include "calibration/calibration_model.h"
 #include "channels/dictionary/filer_messages.h"
+#include "comms/comms_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "conversion/converter_chains.h"
@@ -13,6 +14,8 @@
 #include "tests/support/modal_dialog_driver.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +223,38 @@ TEST_F(ConfigUpgrade, FailedFilesAreCountedAndTheWindowStaysWithTheLog)
         EXPECT_TRUE(Entries().contains(QStringLiteral("good.K17")));
         EXPECT_FALSE(Entries().contains(QStringLiteral("bad.K17")));
     }
+}
+
+// Unattended the window waits for nobody: the failures go to the error
+// reporter and the window closes by itself.
+TEST_F(ConfigUpgrade, UnattendedFailuresAreReportedAndTheWindowClosesItself)
+{
+    static QStringList collected;
+    collected.clear();
+    CommsErrorReporter reporter;
+    reporter.IsQuietErrors = [] { return true; };
+    reporter.AddQuietMessage = [](const QString& text) { collected << text; };
+    SetCommsErrorReporter(reporter);
+    WriteOld("good.K16", 16);
+    Write("bad.K15", QByteArray("not a configuration"));
+    bool leftOpen = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&leftOpen] {
+        if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            open->reject();
+        }
+    });
+    watchdog.start(20000);
+    CConfigUpgradeRoutine("", Folder.path().toStdString()).Run();
+    SetCommsErrorReporter({});
+    EXPECT_FALSE(leftOpen);
+    ASSERT_EQ(collected.size(), 2) << collected.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(collected[0].startsWith(QStringLiteral("Upgrading file bad.K15 ** Error ** :")))
+        << collected[0].toStdString();
+    EXPECT_EQ(collected[1], QStringLiteral("1 error occurred during upgrade."));
+    EXPECT_TRUE(Entries().contains(QStringLiteral("good.K17")));
 }
 
 TEST_F(ConfigUpgrade, AnUpgradedFileThatAppearedAfterTheScanIsNotReplaced)
