@@ -12,6 +12,7 @@
 #include "comms/command_words.h"
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
+#include "tests/firmware/zip_writer.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/simlogger/sim_net_server.h"
 
@@ -248,6 +249,25 @@ TEST(ProgramRunReport, UnloadWithoutALoggerReportsWhyAndEndsWithMinusOne)
     const QString text = ReadText(report);
     EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("No connection type has been specified."))) << text.toStdString();
+}
+
+// The first start finds an older configuration file it cannot upgrade: an
+// unattended start waits for no one to close the upgrade's window.
+TEST(ProgramRunFirstStart, UnattendedUpgradeOfStoredFilesEndsWithItsReasons)
+{
+    ProgramHome home;
+    const QString folder = home.Path("home") + QStringLiteral("/Documents/Quarn/KVR/Config");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(folder + QStringLiteral("/bad.K15"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a configuration");
+    }
+    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+    EXPECT_TRUE(run.HasStart(QStringLiteral("message: Upgrading file bad.K15 ** Error ** :"))) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("message: 1 error occurred during upgrade."))) << run.Text();
 }
 
 TEST(ProgramRunWindow, MainWindowIsCentredOnTheWorkAreaOrFillsASmallerOne)
@@ -492,6 +512,44 @@ TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
 
     CScopedRegistryHives hives({home.Path("config") + QStringLiteral("/Quarn/registry.db"), home.Path("machine.db")});
     EXPECT_EQ(AnsiToUnicode(ReadVendorSetting("Master Channel List")), data + QStringLiteral("Master channels.chl"));
+}
+
+// A pipe named as the upgrade package beside the program: the start asks for
+// the package's version and is not held by it.
+TEST_F(InstalledProgram, APipeNamedAsThePackageBesideTheProgramHoldsNothing)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("bin/kvr_hex.zip"))).constData(), 0644), 0);
+    ProgramHome home;
+    const ProgramResult run = RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home,
+                                           {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+}
+
+// An unattended firmware upgrade on an IP connection with no host key set:
+// the reason comes at the end, no window waits, and the code says it was not done.
+TEST_F(InstalledProgram, UnattendedUpgradeWithoutAHostKeyEndsWithItsCode)
+{
+    {
+        const std::string package = kvrtest::SoundPackage();
+        QFile file(Path(QStringLiteral("bin/kvr_hex.zip")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(package.data(), static_cast<qint64>(package.size()));
+    }
+    ProgramHome home;
+    {
+        TRegistry reg(RegistryHivePaths{QDir(home.Path("config")).filePath(QStringLiteral("Quarn/registry.db")), QString()});
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\KVR Connections"), true));
+        reg.WriteInteger(QStringLiteral("Count"), 1);
+        reg.WriteInteger(QStringLiteral("CurrentConnection"), 0);
+        reg.WriteString(QStringLiteral("Connection_0"), QStringLiteral("NAME=Logger,TYPE=IP,SERIAL_NUMBER=4321"));
+    }
+    const ProgramResult run = RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home,
+                                           {QStringLiteral("/u"), QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 2) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("switch u: update device firmware"))) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("message: The logger's SSH host key is not configured."))) << run.Text();
+    EXPECT_TRUE(QDir(home.Path("runtime") + QStringLiteral("/kvrmanager-ssh")).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(InstalledProgram, DesktopEntryIsValidAndNamesTheProgramAndItsIcon)
