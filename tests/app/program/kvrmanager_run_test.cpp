@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "tests/app/channels/kvr_channel_config.h"
 #include "comms/command_words.h"
+#include "comms/commsexception.h"
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
 #include "tests/firmware/zip_writer.h"
@@ -899,6 +900,29 @@ TEST_F(SendRun, SendAloneSendsAndLeavesTheWindowOpen)
         program.kill();
         program.waitForFinished();
     }
+}
+
+// A send killed while the configuration was written leaves the logger
+// halted with a configuration part old and part new: the next unattended
+// send goes through, the halt reason saying why the logger stopped.
+TEST_F(SendRun, UnattendedSendToALoggerHaltedByAHalfWrittenConfigurationGoesThrough)
+{
+    server.WithLogger([](simlogger::SimLogger& logger) {
+        std::vector<std::uint8_t>& area = logger.Area(MemoryArea::Configuration);
+        for (std::size_t i = area.size() / 3; i < area.size() / 2; ++i)
+            area[i] = static_cast<std::uint8_t>(i * 13);
+        logger.ScriptHalt(CFG_CRC_ERROR, 0x1234);
+        return 0;
+    });
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), Folder.path(), home,
+                                           {QStringLiteral("car.K17"), QStringLiteral("/s"), QStringLiteral("/x")},
+                                           QString(), Extra);
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(LoggerHoldsTheFile()) << run.Text();
+    server.WithLogger([](simlogger::SimLogger& logger) {
+        EXPECT_EQ(logger.HaltReason(), 0) << "the logger runs again";
+        return 0;
+    });
 }
 
 // The same logger holding two sectors of logged data, configured for them.
