@@ -31,13 +31,9 @@ class MachineStore {
 public:
     MachineStore()
     {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string folder = (base / "kvr-fuzz-device-types-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr)
-            kvrfuzz::Fail("cannot make the private folder", __FILE__, __LINE__);
-        m_paths.user = QString::fromStdString(folder + "/user.db");
-        m_paths.machine = QString::fromStdString(folder + "/machine.db");
+        const std::filesystem::path folder = kvrfuzz::PrivateFolder("kvr-fuzz-device-types");
+        m_paths.user = QString::fromStdString((folder / "user.db").string());
+        m_paths.machine = QString::fromStdString((folder / "machine.db").string());
         m_hives = std::make_unique<CScopedRegistryHives>(m_paths);
     }
 

@@ -19,7 +19,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -92,34 +91,6 @@ private:
     int m_reads = 0;
 };
 
-// A progress that shows nothing and is never stopped.
-class CQuietProgress final : public IProgress {
-public:
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void SetTitle(const std::string&) override {}
-    std::string GetTitle() override { return {}; }
-    void SetOperation(const std::string&) override {}
-    void SetDetail(const std::string&) override {}
-    void EnableCancel(bool) override {}
-    void SetCancelCaption(const std::string&) override {}
-    bool IsCancelled() override { return false; }
-    void SetCancelled(bool) override {}
-    void Reset() override {}
-    void Finish() override {}
-    void SetPercent(int) override {}
-    int GetPosition() override { return 0; }
-    void BeginStage(int, int) override {}
-    void StageStep(int) override {}
-};
-
-std::string ImagePath()
-{
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    return (base / ("kvr-fuzz-readout-" + std::to_string(::getpid()))).string();
-}
-
 bool Inside(const LogRing& ring, std::uint32_t sector)
 {
     return sector >= ring.firstSector && std::uint64_t {sector} < std::uint64_t {ring.firstSector} + ring.sectorCount;
@@ -148,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CLoggingMemoryReadout readout(logger, kSector,
                                   ReadoutClock {[&now] { return now; }, [&now](int ms) { now += static_cast<std::uint32_t>(ms); }});
     readout.SetQuiet(true);
-    CQuietProgress progress;
+    // With no window behind it, a section shows nothing and is never stopped.
+    CProgressNestedSection progress(0, 100, nullptr);
     try {
         readout.PauseLogging(progress);
     } catch (const CCommsException&) {
@@ -156,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every attempt is at most 100 reads of 100 ms.
     KVR_FUZZ_REQUIRE(now <= std::uint32_t {CLoggingMemoryReadout::kPauseAttempts + 1} * 100 * 100);
 
-    const std::string path = ImagePath();
+    static const std::filesystem::path folder = kvrfuzz::PrivateFolder("kvr-fuzz-readout");
+    const std::string path = (folder / "logimage.001").string();
     CLogImageWriter image;
     KVR_FUZZ_REQUIRE(image.Create(path));
     const bool fits = readout.StatusFits(logging.data(), status);
@@ -194,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     KVR_FUZZ_REQUIRE(std::feof(file));
     std::fclose(file);
-    ::unlink(path.c_str());
+    std::filesystem::remove(path);
     KVR_FUZZ_REQUIRE(found == records);
     KVR_FUZZ_REQUIRE(!fits || records <= status.normal.sectorCount + (lap >= 0 ? status.fastest[lap].sectorCount : 0));
     return 0;

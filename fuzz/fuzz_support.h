@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <istream>
 #include <sstream>
 #include <string>
@@ -32,6 +33,17 @@ namespace kvrfuzz {
         if (!found_.empty()) \
             ::kvrfuzz::Fail((std::string(#difference) + ": " + found_).c_str(), __FILE__, __LINE__); \
     } while (false)
+
+// A new folder of the run's own, in memory where the machine has /dev/shm.
+inline std::filesystem::path PrivateFolder(const char* name)
+{
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string folder = (base / (std::string(name) + "-XXXXXX")).string();
+    if (mkdtemp(folder.data()) == nullptr)
+        Fail("cannot make the private folder", __FILE__, __LINE__);
+    return folder;
+}
 
 inline std::string Text(const std::uint8_t* data, std::size_t size)
 {

@@ -54,11 +54,7 @@ class Sandbox {
 public:
     Sandbox()
     {
-        const fs::path base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
-        std::string folder = (base / "kvr-fuzz-usb-import-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr)
-            kvrfuzz::Fail("cannot make the private folder", __FILE__, __LINE__);
-        m_root = folder;
+        m_root = kvrfuzz::PrivateFolder("kvr-fuzz-usb-import");
         m_hives = std::make_unique<CScopedRegistryHives>(
             RegistryHivePaths{QString::fromStdString((m_root / "user.db").string()),
                               QString::fromStdString((m_root / "machine.db").string())});

@@ -12,10 +12,9 @@
 #include "platform/exception.h"
 #include "platform/registry.h"
 #include "tests/support/modal_dialog_driver.h"
+#include "tests/support/modal_watchdog.h"
 #include "tests/support/test_support.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -237,19 +235,10 @@ TEST_F(ConfigUpgrade, UnattendedFailuresAreReportedAndTheWindowClosesItself)
     SetCommsErrorReporter(reporter);
     WriteOld("good.K16", 16);
     Write("bad.K15", QByteArray("not a configuration"));
-    bool leftOpen = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&leftOpen] {
-        if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            leftOpen = true;
-            open->reject();
-        }
-    });
-    watchdog.start(20000);
+    kvrtest::ModalWatchdog watchdog(20000);
     CConfigUpgradeRoutine("", Folder.path().toStdString()).Run();
     SetCommsErrorReporter({});
-    EXPECT_FALSE(leftOpen);
+    EXPECT_FALSE(watchdog.Fired());
     ASSERT_EQ(collected.size(), 2) << collected.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(collected[0].startsWith(QStringLiteral("Upgrading file bad.K15 ** Error ** :")))
         << collected[0].toStdString();

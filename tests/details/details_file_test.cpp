@@ -82,69 +82,7 @@ double LastEventChange()
     return value;
 }
 
-// The real file system with its n-th changing operation failing; a failing
-// write puts half its bytes down first, as a full disk would.
-class CFailAtLayer : public CConfigFileLayer {
-public:
-    explicit CFailAtLayer(int failAt) : m_failAt(failAt) {}
-    bool Triggered() const { return m_triggered; }
-
-    bool Exists(const std::string& path) override { return Real().Exists(path); }
-    int Permissions(const std::string& path) override { return Real().Permissions(path); }
-    std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) override
-    {
-        if (Fail()) {
-            errno = ENOSPC;
-            return nullptr;
-        }
-        auto file = Real().Create(path, permissions);
-        return file ? std::make_unique<CFile>(*this, std::move(file)) : nullptr;
-    }
-    bool Rename(const std::string& from, const std::string& to) override { return !Fail() && Real().Rename(from, to); }
-    bool RenameNew(const std::string& from, const std::string& to) override
-    {
-        return !Fail() && Real().RenameNew(from, to);
-    }
-    bool Remove(const std::string& path) override { return !Fail() && Real().Remove(path); }
-    bool SetReadOnly(const std::string& path, bool readOnly) override
-    {
-        return !Fail() && Real().SetReadOnly(path, readOnly);
-    }
-    bool SyncFolder(const std::string& folder) override { return !Fail() && Real().SyncFolder(folder); }
-
-private:
-    class CFile : public IConfigWriteFile {
-    public:
-        CFile(CFailAtLayer& layer, std::unique_ptr<IConfigWriteFile> real) : m_layer(layer), m_real(std::move(real)) {}
-        bool Write(const void* data, std::size_t count) override
-        {
-            if (m_layer.Fail()) {
-                m_real->Write(data, count / 2);
-                return false;
-            }
-            return m_real->Write(data, count);
-        }
-        bool Sync() override { return !m_layer.Fail() && m_real->Sync(); }
-        bool Close() override { return !m_layer.Fail() && m_real->Close(); }
-
-    private:
-        CFailAtLayer& m_layer;
-        std::unique_ptr<IConfigWriteFile> m_real;
-    };
-
-    static CConfigFileLayer& Real() { return SystemConfigFileLayer(); }
-    bool Fail()
-    {
-        if (++m_count != m_failAt)
-            return false;
-        m_triggered = true;
-        return true;
-    }
-
-    int m_failAt;
-    int m_count = 0;
-    bool m_triggered = false;
-};
+using configtest::CFailingLayer;
 
 using DetailsFile = kvrtest::DetailsFixture;
 
@@ -277,7 +215,7 @@ TEST_F(DetailsFile, ASaveFailingAnywhereLeavesTheOldFileWhole)
     int failures = 0;
     for (int failAt = 1;; ++failAt) {
         SCOPED_TRACE(failAt);
-        CFailAtLayer layer(failAt);
+        CFailingLayer layer(failAt);
         const bool saved = venue.SaveTo(layer);
         if (!layer.Triggered()) {
             EXPECT_TRUE(saved);
@@ -320,7 +258,7 @@ TEST_F(DetailsFile, DyingAnywhereInASaveLeavesTheOldOrTheNewFileWhole)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            configtest::CFailingLayer layer(dieAt, configtest::CFailingLayer::Fault::Die);
+            CFailingLayer layer(dieAt, CFailingLayer::Fault::Die);
             _exit(venue.SaveTo(layer) ? 0 : 1);
         }
         int status = 0;

@@ -7,12 +7,10 @@
 #include "tests/firmware/maintenance_fixture.h"
 #include "tests/firmware/zip_writer.h"
 #include "tests/support/fifo_guard.h"
+#include "tests/support/modal_watchdog.h"
 #include "tests/support/scripted_prompts.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QFileDialog>
-#include <QTimer>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -372,19 +370,9 @@ TEST(KVRMainFormFirmwareHelper, UnattendedUpgradeWaitsForNobody)
         QuietComms::Messages().clear();
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDYES);
-        // A window left open is closed after the bound, and the test fails.
-        bool leftOpen = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&leftOpen] {
-            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                leftOpen = true;
-                open->done(QDialog::Rejected);
-            }
-        });
-        watchdog.start(10000);
+        kvrtest::ModalWatchdog watchdog;
         EXPECT_FALSE(helper.UpgradeFirmware(nullptr));
-        EXPECT_FALSE(leftOpen);
+        EXPECT_FALSE(watchdog.Fired());
         EXPECT_TRUE(Has(QuietComms::Messages(), "The logger's SSH host key is not configured."))
             << Joined(QuietComms::Messages());
     }
