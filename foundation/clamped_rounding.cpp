@@ -1,5 +1,6 @@
 #include "foundation/clamped_rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,4 +42,12 @@ bool DoubleToInt32Clamped(const double& value, std::int32_t& result)
 bool DoubleToInt16Clamped(const double& value, std::int16_t& result)
 {
     return ToIntClamped(value, result);
+}
+
+bool IntToInt16Clamped(std::int32_t value, std::int16_t& result)
+{
+    const std::int32_t clamped = std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
+                                                          std::numeric_limits<std::int16_t>::max());
+    result = static_cast<std::int16_t>(clamped);
+    return clamped != value;
 }

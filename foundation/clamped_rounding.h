@@ -10,3 +10,5 @@ double RoundToNearest(double x);
 // gives 0 so that no caller converts NaN to an integer.
 bool DoubleToInt32Clamped(const double& value, std::int32_t& result);
 bool DoubleToInt16Clamped(const double& value, std::int16_t& result);
+// value clamped into the int16 range; true when it had to be clamped.
+bool IntToInt16Clamped(std::int32_t value, std::int16_t& result);

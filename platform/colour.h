@@ -9,6 +9,16 @@
 // user's colour scheme.
 using TColor = std::int32_t;
 
+// Plain colours.
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clWhite = 0xFFFFFF;
+
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clWindow = clSystemColor | 5;
 constexpr TColor clWindowText = clSystemColor | 8;

@@ -1,35 +1,46 @@
 #include "telemetry/telemetry_slots.h"
 
 #include "channels/dictionary/channel_list.h"
-#include "foundation/prompt.h"
+#include "foundation/clamped_rounding.h"
 
 #include <algorithm>
 
-std::int32_t GetSlotValue(const TelemetrySlotValues& values, int slot)
+namespace {
+
+bool IsRealTimeSlot(int slot)
 {
-    if (slot < 0 || slot >= kTelemetryRealTimeSlots)
-        return 0;
-    return values.Overridden[slot] ? values.Override[slot] : values.Received[slot];
+    return slot >= 0 && slot < kTelemetryRealTimeSlots;
 }
 
-void AddSlotChannelsToList(const ChannelList* master, const std::int16_t* slotIds, ChannelList* target)
+} // namespace
+
+std::int32_t GetSlotValue(const TelemetryValueStore& store, int slot)
+{
+    if (!IsRealTimeSlot(slot))
+        return 0;
+    return store.Is32Bit[slot] != 0 ? store.Values32[slot] : store.Values16[slot];
+}
+
+void SetSlotValue(std::int32_t value, TelemetryValueStore& store, int slot)
+{
+    if (!IsRealTimeSlot(slot))
+        return;
+    if (store.Is32Bit[slot] != 0)
+        store.Values32[slot] = value;
+    else
+        IntToInt16Clamped(value, store.Values16[slot]);
+}
+
+void AddSlotChannelsToList(const ChannelList* master, const TelemetrySlotIds* slotIds, ChannelList* target)
 {
     if (master == nullptr || slotIds == nullptr || target == nullptr)
         return;
     target->AssignCategories(*master);
-    for (int slot = 0; slot < kTelemetrySlotIds; ++slot) {
+    for (const std::int16_t id : *slotIds) {
         CHANNEL_LIST_ENTRY entry;
-        if (slotIds[slot] > 0 && !target->HasChannel(slotIds[slot]) && master->TryGetChannel(slotIds[slot], entry))
+        if (id > 0 && !target->HasChannel(id) && master->TryGetChannel(id, entry))
             target->AddChannel(entry);
     }
-}
-
-bool SelectChannelFromList(QWidget*, std::int16_t&, ChannelList*, bool& listChanged)
-{
-    listChanged = false;
-    ShowMessageBox(QStringLiteral("Picking a channel from the telemetry channels is not available yet."),
-                   QStringLiteral("Select Channel"), MB_OK | MB_ICONINFORMATION);
-    return false;
 }
 
 std::int16_t ElapsedHundredths(std::uint32_t now, std::uint32_t last)

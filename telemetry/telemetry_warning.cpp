@@ -142,14 +142,14 @@ bool CTelemetryWarning::UsesChannel(std::int16_t channel) const
     return false;
 }
 
-bool CTelemetryWarning::FindSlotValue(const std::int16_t* slotIds, const TelemetrySlotValues* slotValues,
+bool CTelemetryWarning::FindSlotValue(const TelemetrySlotIds* slotIds, const TelemetryValueStore* store,
                                       std::int16_t channel, std::int32_t& value)
 {
-    if (slotIds == nullptr || slotValues == nullptr)
+    if (slotIds == nullptr || store == nullptr)
         return false;
     for (int slot = 0; slot < kTelemetryRealTimeSlots; ++slot) {
-        if (slotIds[slot] == channel) {
-            value = GetSlotValue(*slotValues, slot);
+        if ((*slotIds)[slot] == channel) {
+            value = GetSlotValue(*store, slot);
             return true;
         }
     }
@@ -192,8 +192,8 @@ bool CTelemetryWarning::Read(std::istream& stream)
     return true;
 }
 
-bool EvaluateWarningConditions(CTelemetryWarning& warning, const std::int16_t* slotIds,
-                               const TelemetrySlotValues* slotValues, std::int16_t elapsed)
+bool EvaluateWarningConditions(CTelemetryWarning& warning, const TelemetrySlotIds* slotIds,
+                               const TelemetryValueStore* store, std::int16_t elapsed)
 {
     const int count = std::clamp(warning.Count, 0, CTelemetryWarning::kMaxConditions);
     bool results[CTelemetryWarning::kMaxConditions] = {};
@@ -204,10 +204,10 @@ bool EvaluateWarningConditions(CTelemetryWarning& warning, const std::int16_t* s
         const bool modifier = ModifierInUse(c);
         const std::int32_t m = warning.TriggerOffset[i];
         std::int32_t a = 0;
-        if (!CTelemetryWarning::FindSlotValue(slotIds, slotValues, c.Channel, a))
+        if (!CTelemetryWarning::FindSlotValue(slotIds, store, c.Channel, a))
             return false;
         std::int32_t b = c.Value;
-        if (c.Channel2 != 0 && !CTelemetryWarning::FindSlotValue(slotIds, slotValues, c.Channel2, b))
+        if (c.Channel2 != 0 && !CTelemetryWarning::FindSlotValue(slotIds, store, c.Channel2, b))
             return false;
 
         bool hold = false;

@@ -2,13 +2,12 @@
 
 #include "channels/units/display_units.h"
 #include "config/checks/condition_list.h"
+#include "telemetry/telemetry_slots.h"
 
 #include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
-
-struct TelemetrySlotValues;
 
 // One user-defined alarm over live telemetry values: up to six comparisons in
 // rows (a row is all its comparisons, the warning any row), a message, an
@@ -33,7 +32,7 @@ public:
     bool UsesChannel(std::int16_t channel) const;
 
     // Searches the 1000 real-time slots only; false without slot data.
-    static bool FindSlotValue(const std::int16_t* slotIds, const TelemetrySlotValues* slotValues,
+    static bool FindSlotValue(const TelemetrySlotIds* slotIds, const TelemetryValueStore* store,
                               std::int16_t channel, std::int32_t& value);
 
     // One "TELWARN" chunk: header and 374-byte record. Write raises EFileWrite.
@@ -55,5 +54,5 @@ public:
 // Evaluates the warning once against the slot data; elapsed is hundredths of
 // a second since its previous evaluation (0 on the first). Advances the
 // delay, reset and trigger state.
-bool EvaluateWarningConditions(CTelemetryWarning& warning, const std::int16_t* slotIds,
-                               const TelemetrySlotValues* slotValues, std::int16_t elapsed);
+bool EvaluateWarningConditions(CTelemetryWarning& warning, const TelemetrySlotIds* slotIds,
+                               const TelemetryValueStore* store, std::int16_t elapsed);

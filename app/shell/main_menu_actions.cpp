@@ -9,7 +9,8 @@
 #include "app/shell/logging_services.h"
 #include "firmware/kvrsyslog.h"
 #include "firmware/main_form_firmware_helper.h"
-#include "app/shell/main_form_services.h"
+#include "config/document/device_config_helper.h"
+#include "device/device_config.h"
 #include "app/shell/options_window.h"
 #include "app/dialogs/progress_simple.h"
 #include "app/dialogs/shell_open.h"
@@ -105,7 +106,7 @@ void TFormMain::MenuItemCheckSourceChannelsClick()
     CDeviceConfig* config = GetDeviceConfig();
     if (config == nullptr)
         return;
-    if (GetMainFormServices().CheckChannels(*config, true))
+    if (config->GetHelper()->CheckChannels(true))
         ShowMessageBox(QStringLiteral("All channels are generated."), QStringLiteral("Check channels"),
                        MB_OK | MB_ICONINFORMATION);
 }

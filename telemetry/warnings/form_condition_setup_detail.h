@@ -22,7 +22,7 @@ class TFormConditionSetupDetail : public QDialog {
 public:
     // warning: not owned. slotIds: the address of the caller's slot-id
     // pointer, kept by the caller for the modal run; either may be null.
-    TFormConditionSetupDetail(CTelemetryWarning* warning, QWidget* owner, std::int16_t** slotIds);
+    TFormConditionSetupDetail(CTelemetryWarning* warning, QWidget* owner, TelemetrySlotIds** slotIds);
 
     // The editor reported a changed channel list while editing rows.
     bool RowsChanged() const { return m_rowsChanged; }
@@ -58,6 +58,6 @@ private:
 
     CTelemetryWarning* m_warning;
     CTelemetryWarning m_copy;
-    std::int16_t** m_slotIds;
+    TelemetrySlotIds** m_slotIds;
     bool m_rowsChanged = false;
 };

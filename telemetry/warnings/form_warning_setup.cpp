@@ -50,9 +50,9 @@ QLabel* LegendImage(const QIcon& icon, QWidget* parent, const char* name)
 
 } // namespace
 
-TFormWarningSetup::TFormWarningSetup(CTelemetryWarningList* list, const TelemetrySlotValues* slotValues,
-                                     std::int16_t** slotIds, QWidget* owner)
-    : QDialog(owner), m_list(list), m_slotValues(slotValues), m_slotIds(slotIds)
+TFormWarningSetup::TFormWarningSetup(CTelemetryWarningList* list, const TelemetryValueStore* store,
+                                     TelemetrySlotIds** slotIds, QWidget* owner)
+    : QDialog(owner), m_list(list), m_store(store), m_slotIds(slotIds)
 {
     if (m_list != nullptr)
         m_working.Assign(*m_list);
@@ -194,16 +194,16 @@ int TFormWarningSetup::StateOf(const CTelemetryWarning& warning) const
 {
     if (!warning.Enabled)
         return 2;
-    const std::int16_t* ids = m_slotIds != nullptr ? *m_slotIds : nullptr;
-    if (warning.Count < 1 || ids == nullptr || m_slotValues == nullptr)
+    const TelemetrySlotIds* ids = m_slotIds != nullptr ? *m_slotIds : nullptr;
+    if (warning.Count < 1 || ids == nullptr || m_store == nullptr)
         return 1;
     const int count = std::min(warning.Count, CTelemetryWarning::kMaxConditions);
     for (int i = 0; i < count; ++i) {
         const COMPARISON& c = warning.Conditions[i];
         std::int32_t value = 0;
-        if (c.Channel <= 0 || !CTelemetryWarning::FindSlotValue(ids, m_slotValues, c.Channel, value))
+        if (c.Channel <= 0 || !CTelemetryWarning::FindSlotValue(ids, m_store, c.Channel, value))
             return 1;
-        if (c.Channel2 > 0 && !CTelemetryWarning::FindSlotValue(ids, m_slotValues, c.Channel2, value))
+        if (c.Channel2 > 0 && !CTelemetryWarning::FindSlotValue(ids, m_store, c.Channel2, value))
             return 1;
     }
     return 0;

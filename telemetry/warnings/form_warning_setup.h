@@ -15,16 +15,15 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TStdButton;
-struct TelemetrySlotValues;
 
 // "Warnings Setup": edits a copy of the monitoring window's warnings; OK
 // copies it back into the caller's list.
 class TFormWarningSetup : public QDialog {
     Q_OBJECT
 public:
-    // list, slotValues: not owned. slotIds: the address of the caller's
+    // list, store: not owned. slotIds: the address of the caller's
     // slot-id pointer; either may be null, meaning no slot data.
-    TFormWarningSetup(CTelemetryWarningList* list, const TelemetrySlotValues* slotValues, std::int16_t** slotIds,
+    TFormWarningSetup(CTelemetryWarningList* list, const TelemetryValueStore* store, TelemetrySlotIds** slotIds,
                       QWidget* owner);
 
     // The state image of an item: 0 evaluable, 1 a channel missing or no
@@ -66,6 +65,6 @@ private:
 
     CTelemetryWarningList* m_list;
     CTelemetryWarningList m_working;
-    const TelemetrySlotValues* m_slotValues;
-    std::int16_t** m_slotIds;
+    const TelemetryValueStore* m_store;
+    TelemetrySlotIds** m_slotIds;
 };

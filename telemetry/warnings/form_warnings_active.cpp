@@ -3,7 +3,6 @@
 #include "app/controls/string_grid_owner_draw.h"
 #include "foundation/grid_helpers.h"
 #include "platform/ansi_text.h"
-#include "telemetry/telemetry_slots.h"
 #include "telemetry/warning_messages.h"
 
 #include <QAction>
@@ -89,8 +88,7 @@ bool TFormWarningsActive::event(QEvent* event)
 {
     if (event->type() == static_cast<QEvent::Type>(WM_TELEMETRY_NEW_VALUES)) {
         if (auto* message = dynamic_cast<TWindowMessage*>(event))
-            UpdateChannelValues(reinterpret_cast<const std::int16_t*>(message->WParam),
-                                reinterpret_cast<const TelemetrySlotValues*>(message->LParam));
+            UpdateChannelValues(SlotIdsOf(*message), ValueStoreOf(*message));
         return true;
     }
     if (event->type() == static_cast<QEvent::Type>(WM_TELEMETRY_WARNINGS)) {
@@ -171,7 +169,7 @@ void TFormWarningsActive::UpdateWarnings(const CTelemetryWarningList* list)
     }
 }
 
-void TFormWarningsActive::UpdateChannelValues(const std::int16_t* slotIds, const TelemetrySlotValues* slotValues)
+void TFormWarningsActive::UpdateChannelValues(const TelemetrySlotIds* slotIds, const TelemetryValueStore* store)
 {
     if (!m_listReceived || m_list.UnclearedCount <= 0 || StringGrid1->isHidden() || !StringGrid1->isEnabled())
         return;
@@ -185,7 +183,7 @@ void TFormWarningsActive::UpdateChannelValues(const std::int16_t* slotIds, const
             auto append = [&](int i, int which, bool separator) {
                 std::int32_t value = 0;
                 const std::int16_t channel = warning.GetConditionChannel(i, which);
-                if (channel <= 0 || !CTelemetryWarning::FindSlotValue(slotIds, slotValues, channel, value))
+                if (channel <= 0 || !CTelemetryWarning::FindSlotValue(slotIds, store, channel, value))
                     return;
                 if (separator)
                     text += QStringLiteral(", ");

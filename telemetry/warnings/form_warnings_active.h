@@ -1,5 +1,6 @@
 #pragma once
 
+#include "telemetry/telemetry_slots.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QWidget>
@@ -10,7 +11,6 @@
 class QMenu;
 class QAction;
 class TStringGridOwnerDraw;
-struct TelemetrySlotValues;
 
 // The base widths of the grid's Status, Message, Channel Values and Time
 // columns for a grid width, scaled from 96 pixels per inch.
@@ -29,7 +29,7 @@ public:
     QAction* MenuItemSetup;
 
     void UpdateWarnings(const CTelemetryWarningList* list);
-    void UpdateChannelValues(const std::int16_t* slotIds, const TelemetrySlotValues* slotValues);
+    void UpdateChannelValues(const TelemetrySlotIds* slotIds, const TelemetryValueStore* store);
     const CTelemetryWarningList& List() const { return m_list; }
 
 protected:

@@ -2,7 +2,7 @@
 
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filers.h"
-#include "telemetry/telemetry_slots.h"
+#include "telemetry/gauges/channel_pick.h"
 
 TelemConditionDetail::TelemConditionDetail(QWidget* owner, COMPARISON* comparison, ChannelList* channels)
     : TFormConditionDetail(owner, comparison, true, CurrentChannelListFiler()), m_channels(channels)
@@ -16,7 +16,7 @@ bool TelemConditionDetail::SelectChannel(std::int16_t& channel, bool& changed)
 }
 
 TelemConditionScrollBox::TelemConditionScrollBox(int capacity, QWidget* owner, QWidget* placeholder,
-                                                 std::int16_t** slotIds)
+                                                 TelemetrySlotIds** slotIds)
     : ConditionScrollBox(owner, capacity, placeholder, CurrentChannelListFiler(), true), m_slotIds(slotIds)
 {
 }

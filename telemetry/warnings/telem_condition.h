@@ -2,6 +2,7 @@
 
 #include "setup/conditions/condition_detail.h"
 #include "setup/conditions/condition_scroll_box.h"
+#include "telemetry/telemetry_slots.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,7 @@ class TelemConditionScrollBox : public ConditionScrollBox {
     Q_OBJECT
 public:
     // slotIds: the address of the caller's slot-id pointer; either may be null.
-    TelemConditionScrollBox(int capacity, QWidget* owner, QWidget* placeholder, std::int16_t** slotIds);
+    TelemConditionScrollBox(int capacity, QWidget* owner, QWidget* placeholder, TelemetrySlotIds** slotIds);
     ~TelemConditionScrollBox() override;
 
     std::unique_ptr<TFormConditionDetail> CreateEditor(COMPARISON* comparison, bool modifier,
@@ -40,6 +41,6 @@ public:
     ChannelList* SlotChannels() const { return m_channels.get(); }
 
 private:
-    std::int16_t** m_slotIds;
+    TelemetrySlotIds** m_slotIds;
     std::unique_ptr<ChannelList> m_channels;
 };

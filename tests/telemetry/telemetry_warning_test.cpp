@@ -35,18 +35,18 @@ protected:
         Ids[0] = kSpeed;
         Ids[1] = kRpm;
         Ids[kTelemetryRealTimeSlots + 3] = kLapOnly;
-        Values = std::make_unique<TelemetrySlotValues>();
+        Values = std::make_unique<TelemetryValueStore>();
     }
 
-    void Set(int slot, std::int32_t value) { Values->Received[slot] = value; }
+    void Set(int slot, std::int32_t value) { SetSlotValue(value, *Values, slot); }
 
     bool Evaluate(CTelemetryWarning& warning, std::int16_t elapsed)
     {
-        return EvaluateWarningConditions(warning, Ids.data(), Values.get(), elapsed);
+        return EvaluateWarningConditions(warning, &Ids, Values.get(), elapsed);
     }
 
-    std::array<std::int16_t, kTelemetrySlotIds> Ids{};
-    std::unique_ptr<TelemetrySlotValues> Values;
+    TelemetrySlotIds Ids{};
+    std::unique_ptr<TelemetryValueStore> Values;
 };
 
 TEST_F(WarningEvaluation, NeverFiresWithoutComparisonsOrCarriedChannels)
@@ -64,18 +64,20 @@ TEST_F(WarningEvaluation, NeverFiresWithoutComparisonsOrCarriedChannels)
     CTelemetryWarning warning;
     warning.AddCondition(Compare(kSpeed, COMPARE_GREATER, 100));
     EXPECT_FALSE(EvaluateWarningConditions(warning, nullptr, Values.get(), 0));
-    EXPECT_FALSE(EvaluateWarningConditions(warning, Ids.data(), nullptr, 0));
+    EXPECT_FALSE(EvaluateWarningConditions(warning, &Ids, nullptr, 0));
     EXPECT_TRUE(Evaluate(warning, 0));
 }
 
-TEST_F(WarningEvaluation, OverrideValueWins)
+TEST_F(WarningEvaluation, ThirtyTwoBitSlotGivesItsWideValue)
 {
     Set(0, 50);
-    Values->Override[0] = 150;
-    Values->Overridden[0] = true;
+    Values->Values32[0] = 150;
+    Values->Is32Bit[0] = 1;
     CTelemetryWarning warning;
     warning.AddCondition(Compare(kSpeed, COMPARE_GREATER, 100));
     EXPECT_TRUE(Evaluate(warning, 0));
+    Values->Is32Bit[0] = 0;
+    EXPECT_FALSE(Evaluate(warning, 0));
 }
 
 TEST_F(WarningEvaluation, OperatorsAgainstValueAndSecondChannel)

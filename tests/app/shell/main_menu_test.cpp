@@ -1,9 +1,13 @@
 // The main window's menus and tool bar: enabling rules, the recent-file items
 // and the actions that decide more than opening a window.
 #include "app/channels/channel_options.h"
+#include "app/controls/status_bar.h"
+#include "app/shell/config_check_reporter.h"
 #include "app/shell/form_main.h"
 
 #include "app/help/html_help.h"
+#include "config/document/config_image.h"
+#include "config/tree/calc_sections.h"
 #include "foundation/file_utils.h"
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
@@ -16,6 +20,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <cstring>
 
 namespace {
 
@@ -332,21 +338,75 @@ TEST_F(MainMenu, TheDisplayTestFollowsTheOutputTestAndOpensItsWindow)
     EXPECT_EQ(Log, (formmaintest::CallLog{"shown FormTestDisplay"}));
 }
 
-TEST_F(MainMenu, CheckChannelsConfirmsOnlyAPassingCheck)
+// Check Channels over a real configuration, its checks reported as the
+// program reports them.
+class CheckChannels : public MainMenu {
+protected:
+    CheckChannels() : m_previous(SetConfigCheckReporter(&m_reporter)) { Product.StartLoaded = true; }
+    ~CheckChannels() override { SetConfigCheckReporter(m_previous); }
+
+    // Gear detection reads a channel that nothing generates.
+    void ReadAChannelWithoutSource()
+    {
+        std::uint8_t* image = Helper().Configuration.Get()->GetImage();
+        std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
+        WriteImageInt16(image, static_cast<std::int32_t>(calc_sections::kGearDetectionOffset), 40);
+    }
+
+private:
+    CShellConfigCheckReporter m_reporter;
+    IConfigCheckReporter* m_previous;
+};
+
+TEST_F(CheckChannels, AChannelWithoutSourceShowsTheNoSourceWindowAndTheStatusPanel)
 {
-    Product.StartLoaded = true;
     TFormMain& form = Create();
+    ReadAChannelWithoutSource();
+    kvrtest::ScriptedPrompts prompts; // no script: a message box fails the test
+    Log.clear();
+    form.MenuItemCheckSourceChannels->trigger();
+    EXPECT_EQ(Log, (formmaintest::CallLog{"shown FormNoSource"}));
+    form.SpeedButtonCheckSourceChannels->click();
+    EXPECT_EQ(Log, (formmaintest::CallLog{"shown FormNoSource", "shown FormNoSource"}));
+
+    // The silent check shows nothing and marks the panel.
+    form.RefreshChannelCheckStatus();
+    EXPECT_EQ(form.StatusBar->PanelText(1), QStringLiteral("Check Channels"));
+    EXPECT_EQ(Log.size(), 2u);
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
+TEST_F(CheckChannels, ACleanConfigurationIsConfirmedAndLeavesThePanelEmpty)
+{
+    TFormMain& form = Create();
+    ReadAChannelWithoutSource();
+    form.RefreshChannelCheckStatus();
+    ASSERT_EQ(form.StatusBar->PanelText(1), QStringLiteral("Check Channels"));
+
+    // Nothing reads the channel any more.
+    std::memset(Helper().Configuration.Get()->GetImage() + calc_sections::kGearDetectionOffset, 0,
+                calc_sections::kGearDetectionBytes);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
+    Log.clear();
     form.MenuItemCheckSourceChannels->trigger();
+    ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("All channels are generated."));
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Check channels"));
     EXPECT_EQ(prompts.Last().Flags, MB_OK | MB_ICONINFORMATION);
+    EXPECT_TRUE(Log.empty()) << "no window besides the box";
+    form.RefreshChannelCheckStatus();
+    EXPECT_EQ(form.StatusBar->PanelText(1), QString());
+}
 
-    Services.ChannelsPass = false;
-    form.MenuItemCheckSourceChannels->trigger();
-    EXPECT_EQ(prompts.Asked().size(), 1u);
-    EXPECT_EQ(Log.back(), "check channels with messages");
+TEST_F(CheckChannels, WithoutAConfigurationTheItemIsDisabledAndThePanelEmpty)
+{
+    Product.StartLoaded = false;
+    TFormMain& form = Create();
+    EXPECT_FALSE(form.MenuItemCheckSourceChannels->isEnabled());
+    EXPECT_FALSE(form.SpeedButtonCheckSourceChannels->isEnabled());
+    form.RefreshChannelCheckStatus();
+    EXPECT_EQ(form.StatusBar->PanelText(1), QString());
 }
 
 TEST_F(MainMenu, SystemLogAsksBeforeItStarts)

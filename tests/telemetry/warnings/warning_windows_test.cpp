@@ -3,11 +3,16 @@
 #include "telemetry/warnings/form_warnings_active.h"
 #include "telemetry/warnings/telem_condition.h"
 
+#include "app/channels/channel_select.h"
+#include "app/channels/channel_select_dialog.h"
 #include "app/controls/std_controls.h"
+#include "app/dialogs/dialog_seam.h"
 #include "app/controls/string_grid_owner_draw.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
+#include "channels/dictionary/filer_messages.h"
+#include "channels/dictionary/listed_category.h"
 #include "foundation/grid_helpers.h"
 #include "telemetry/telemetry_slots.h"
 #include "telemetry/warning_messages.h"
@@ -51,6 +56,7 @@ CHANNEL_LIST_ENTRY Channel(std::int16_t id, const char* name, const char* abbrev
     std::strncpy(entry.Name, name, CHANNEL_LIST_ENTRY::kNameSize - 1);
     std::strncpy(entry.Abbreviation, abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize - 1);
     entry.DataType = 22;
+    entry.CategoryIds[0] = 1;
     return entry;
 }
 
@@ -65,6 +71,12 @@ class WarningWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ListedCategory category;
+        category.Id = 1;
+        category.ParentId = -1;
+        category.Order = 1;
+        category.Name = "Live";
+        Filer.GetChannelList()->InsertCategory(category);
         Filer.GetChannelList()->AddChannel(Channel(kSpeed, "Vehicle Speed Front Left Whl", "SPD"));
         Filer.GetChannelList()->AddChannel(Channel(kRpm, "Engine Speed Primary Sensor", "RPM"));
         Filer.GetChannelList()->AddChannel(Channel(kLapOnly, "Fuel Used This Lap Estimate", "FUEL"));
@@ -73,17 +85,17 @@ protected:
         Ids[0] = kSpeed;
         Ids[1] = kRpm;
         Ids[kTelemetryRealTimeSlots + 5] = kLapOnly;
-        Values = std::make_unique<TelemetrySlotValues>();
-        Values->Received[0] = 123;
-        Values->Received[1] = 4500;
-        IdsPointer = Ids.data();
+        Values = std::make_unique<TelemetryValueStore>();
+        SetSlotValue(123, *Values, 0);
+        SetSlotValue(4500, *Values, 1);
+        IdsPointer = &Ids;
     }
     void TearDown() override { SetChannelListFiler(nullptr); }
 
     CChannelListFiler Filer{nullptr};
-    std::array<std::int16_t, kTelemetrySlotIds> Ids{};
-    std::unique_ptr<TelemetrySlotValues> Values;
-    std::int16_t* IdsPointer = nullptr;
+    TelemetrySlotIds Ids{};
+    std::unique_ptr<TelemetryValueStore> Values;
+    TelemetrySlotIds* IdsPointer = nullptr;
 };
 
 TEST(WarningColumns, WidthsFollowTheGridWidth)
@@ -139,7 +151,7 @@ TEST_F(WarningWindows, ActiveWarningsFollowThePostedMessages)
     EXPECT_TRUE(GetGridObject(*grid, 0, 1).toBool());
     EXPECT_FALSE(GetGridObject(*grid, 0, 2).toBool());
 
-    PostTelemetryValues(&window, Ids.data(), Values.get());
+    PostTelemetryValues(&window, &Ids, Values.get());
     ASSERT_TRUE(kvrtest::WaitFor([&] { return !GetGridCell(*grid, 2, 1).isEmpty(); }, std::chrono::milliseconds(2000)));
     EXPECT_EQ(GetGridCell(*grid, 2, 1), "SPD 123, SPD 123, RPM 4500");
     EXPECT_EQ(GetGridCell(*grid, 2, 2), "RPM 4500");
@@ -395,6 +407,55 @@ TEST_F(WarningWindows, ComparisonEditorOffersNineOperatorsAndSlotChannels)
     IdsPointer = nullptr;
     rows.BuildSlotChannelList();
     EXPECT_EQ(rows.SlotChannels(), nullptr);
+}
+
+// Answers the picker a warning condition opens, in its place.
+class PickerAnswer : public IDialogSeam {
+public:
+    explicit PickerAnswer(std::function<int(TFormChannelSelect&)> answer)
+        : m_previous(SetDialogSeam(this)), m_answer(std::move(answer))
+    {
+    }
+    ~PickerAnswer() override { SetDialogSeam(m_previous); }
+    int Exec(QDialog& dialog) override
+    {
+        ++Shown;
+        auto* picker = dynamic_cast<TFormChannelSelect*>(&dialog);
+        EXPECT_NE(picker, nullptr);
+        return picker != nullptr ? m_answer(*picker) : int(QDialog::Rejected);
+    }
+    int Shown = 0;
+
+private:
+    IDialogSeam* m_previous;
+    std::function<int(TFormChannelSelect&)> m_answer;
+};
+
+TEST_F(WarningWindows, AConditionPicksAmongTheSlotChannels)
+{
+    // The picker's filer stands on the process's master list, built quietly here.
+    SetFilerQuietMode([] { return true; }, [](const QString&) {});
+    QWidget owner;
+    QWidget placeholder(&owner);
+    TelemConditionScrollBox rows(6, &owner, &placeholder, &IdsPointer);
+    rows.BuildSlotChannelList();
+    COMPARISON comparison = NewComparison();
+    comparison.Channel = kSpeed;
+    TelemConditionDetail detail(nullptr, &comparison, rows.SlotChannels());
+    detail.show();
+    PickerAnswer answer([](TFormChannelSelect& picker) {
+        const ChannelList& offered = *picker.Filer()->GetChannelList();
+        EXPECT_EQ(offered.GetChannels().size(), 3u);
+        EXPECT_TRUE(offered.HasChannel(kLapOnly));
+        EXPECT_EQ(picker.CurrentChannel(), kSpeed);
+        picker.ChannelSelect->SelectChannel(kRpm, -1, false);
+        picker.ButtonOk->click();
+        return picker.result();
+    });
+    detail.ButtonSelectChannel1->click();
+    EXPECT_EQ(answer.Shown, 1);
+    EXPECT_EQ(detail.EditChannel1->text(), "Engine Speed Primary Sensor");
+    SetFilerQuietMode(nullptr, nullptr);
 }
 
 } // namespace

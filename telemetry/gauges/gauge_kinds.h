@@ -1,0 +1,53 @@
+#pragma once
+
+#include "telemetry/telemetry_slots.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class RemoteController;
+class TTelemetryGauge;
+
+// The kind tags of gauges: a gauge's Tag, the Tag of the menu items that make
+// it and the tag of its item in layout files and on the clipboard.
+enum GaugeKindTag : int {
+    kTagBarGauge1 = 1,
+    kTagChartRecorder1 = 2,
+    kTagDialGauge1 = 3,
+    kTagTrackMap1 = 4,
+    kTagNumericDisplay = 5,
+    kTagXYGraph = 6,
+    kTagWarningLight = 7,
+    kTagLogoDisplay = 8,
+    kTagSteeringWheel = 9,
+    kTagCompass = 10,
+    kTagChartRecorder2 = 11,
+    kTagTrackMap2 = 12,
+    kTagBarGauge2 = 13,
+    kTagDialGauge2 = 14,
+    kTagNumericList = 15,
+    kTagBackgroundPicture = 100,
+    kTagDefaultFont = 101,
+    kTagRemoteControlButton = 200,
+    kTagSimulateGaugeBar = 201,
+    kTagSimulateGaugeButton = 202,
+    kTagSimulateGaugeBeacon = 203,
+};
+
+// Makes a gauge of one kind owned by owner (not yet shown).
+using GaugeCreator = std::function<std::unique_ptr<TTelemetryGauge>(QWidget* owner, TelemetrySlotIds** slotTableRef)>;
+using InputGaugeCreator = std::function<std::unique_ptr<TTelemetryGauge>(
+    QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef)>;
+
+// Each kind registers its maker once, from its own file, while the program
+// starts:
+//   namespace { const bool kRegistered = RegisterGaugeKind(kTagX, MakeX); }
+// Answers true; a second maker for a tag replaces the first.
+bool RegisterGaugeKind(int tag, GaugeCreator creator);
+bool RegisterInputGaugeKind(int tag, InputGaugeCreator creator);
+
+// A new gauge of the kind with its Tag set, or none for a tag no kind has.
+std::unique_ptr<TTelemetryGauge> CreateGaugeByTag(int tag, QWidget* owner, TelemetrySlotIds** slotTableRef);
+std::unique_ptr<TTelemetryGauge> CreateInputGaugeByTag(int tag, QWidget* owner, RemoteController* controller,
+                                                       TelemetrySlotIds** slotTableRef);

@@ -1,0 +1,97 @@
+#include "telemetry/gauges/numeric_display.h"
+
+#include "foundation/canvas_helpers.h"
+#include "platform/ansi_text.h"
+#include "telemetry/gauges/gauge_kinds.h"
+#include "telemetry/gauges/gauge_painter.h"
+#include "telemetry/gauges/gauge_value_text.h"
+#include "telemetry/gauges/form_numeric_display_options.h"
+
+#include <QFontMetrics>
+
+namespace {
+
+constexpr std::int32_t kTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+
+[[maybe_unused]] const bool kRegistered = RegisterGaugeKind(kTagNumericDisplay, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
+    return std::make_unique<TNumericDisplay>(owner, slotTableRef);
+});
+
+} // namespace
+
+TNumericDisplay::TNumericDisplay(QWidget* owner, TelemetrySlotIds** slotTableRef)
+    : TTelemetryGauge(owner, slotTableRef)
+{
+    SetMinimumSize(50, 30);
+}
+
+void TNumericDisplay::SetShowTitle(bool value)
+{
+    if (!value)
+        SetText(std::string());
+}
+
+void TNumericDisplay::SetText(const std::string& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    Modified = true;
+    update();
+}
+
+void TNumericDisplay::SetTimeFormat(eTIME_FORMAT format)
+{
+    if (format == m_timeFormat)
+        return;
+    m_timeFormat = format;
+    Modified = true;
+    update();
+}
+
+void TNumericDisplay::SetValue(std::uint32_t, std::int32_t value, std::int32_t)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    SetRefreshPendingFlag(true);
+}
+
+bool TNumericDisplay::ShowOptions()
+{
+    TFormNumericDisplayOptions dialog(this, GetChannelList(), nullptr);
+    return dialog.Run();
+}
+
+void TNumericDisplay::ChannelChanged()
+{
+    TTelemetryGauge::ChannelChanged();
+    SetText(GetCaption());
+}
+
+QString TNumericDisplay::ValueText() const
+{
+    return AnsiToUnicode(GaugeTimeText(GetChannelUnits(), m_value, m_text.empty(), m_timeFormat));
+}
+
+TNumericDisplay::Face TNumericDisplay::LayOut(const QFontMetrics& metrics, int averageCharWidth,
+                                               const QRect& client) const
+{
+    Face face;
+    face.ValueBox = client.adjusted(10, 5, -10, -5);
+    face.ValueText = ValueText();
+    if (!m_text.empty()) {
+        face.TitleBox = face.ValueBox;
+        face.TitleBox.setRight(face.ValueBox.right() - metrics.horizontalAdvance(face.ValueText) - averageCharWidth);
+        face.TitleText = EndEllipsisText(metrics, AnsiToUnicode(m_text), face.TitleBox.width());
+    }
+    return face;
+}
+
+void TNumericDisplay::DrawGauge(TGaugeCanvas& canvas)
+{
+    const Face face = LayOut(canvas.FontMetrics(), GetAveCharWidth(canvas.Painter()), rect());
+    canvas.DrawText(face.ValueBox, face.ValueText, kTextFlags | DT_RIGHT);
+    if (!face.TitleText.isEmpty())
+        canvas.DrawText(face.TitleBox, face.TitleText, kTextFlags | DT_LEFT | DT_END_ELLIPSIS);
+}
