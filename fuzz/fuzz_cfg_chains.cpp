@@ -33,15 +33,20 @@ constexpr std::array<std::int16_t, 7> kKvrReadable {100, 110, 120, 130, 140, 150
 constexpr std::array<std::int16_t, 3> kNqv3Readable {130, 140, 150};
 constexpr std::array<std::int16_t, 8> kHqv3Readable {130, 150, 160, 210, 220, 230, 240, 250};
 
-// A document of the family is costly to make: one is made per family and
-// each input's follow-ups run on a copy of it taken in place.
+// A document of the family is costly to make: one is made per family, and
+// follow-ups run on a copy of it taken in place once others have changed it.
 template <class Dev>
 void RunFollowUps(CCfgConvertRunner& runner)
 {
     static const CDeviceConfigT<Dev>& pristine = *new CDeviceConfigT<Dev>();
     static CDeviceConfigT<Dev>& document = *new CDeviceConfigT<Dev>();
-    document.CopyFrom(pristine);
-    kvrfuzz::Reads([&] { runner.RunFollowUpConversions(&document); });
+    static bool changed = false;
+    if (changed)
+        document.CopyFrom(pristine);
+    bool ran = false;
+    const bool finished = kvrfuzz::Reads([&] { ran = runner.RunFollowUpConversions(&document); });
+    // A follow-up that raised may have changed it too.
+    changed = ran || !finished;
 }
 
 struct Chain {
