@@ -48,12 +48,7 @@ class SettingsSandbox {
 public:
     SettingsSandbox()
     {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string folder = (base / "kvr-fuzz-settings-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr)
-            kvrfuzz::Fail("cannot make the private folder", __FILE__, __LINE__);
-        m_root = folder;
+        m_root = kvrfuzz::PrivateFolder("kvr-fuzz-settings");
         for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp"})
             std::filesystem::create_directories(m_root / sub);
         std::filesystem::permissions(m_root / "runtime", std::filesystem::perms::owner_all);

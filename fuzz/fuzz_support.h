@@ -14,6 +14,7 @@
 #include <istream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kvrfuzz {
 
@@ -34,7 +35,8 @@ namespace kvrfuzz {
             ::kvrfuzz::Fail((std::string(#difference) + ": " + found_).c_str(), __FILE__, __LINE__); \
     } while (false)
 
-// A new folder of the run's own, in memory where the machine has /dev/shm.
+// A new folder of the run's own, in memory where the machine has /dev/shm;
+// it goes when the run ends.
 inline std::filesystem::path PrivateFolder(const char* name)
 {
     const std::filesystem::path base =
@@ -42,6 +44,14 @@ inline std::filesystem::path PrivateFolder(const char* name)
     std::string folder = (base / (std::string(name) + "-XXXXXX")).string();
     if (mkdtemp(folder.data()) == nullptr)
         Fail("cannot make the private folder", __FILE__, __LINE__);
+    static std::vector<std::filesystem::path> made;
+    if (made.empty())
+        std::atexit([] {
+            std::error_code ignored;
+            for (const std::filesystem::path& path : made)
+                std::filesystem::remove_all(path, ignored);
+        });
+    made.push_back(folder);
     return folder;
 }
 
