@@ -168,7 +168,8 @@ bool CConfigSend::SendConfiguration()
     }
     if (ok) {
         SendSlaveConfigurations(senders.data(), count);
-        logger->SendOwnerToDevice(loggerStage);
+        // The send is done only when the logger took its configuration.
+        ok = logger->SendOwnerToDevice(loggerStage);
         m_current.SelectConfigurationVehicle(*document);
     }
     RestartSystem(*logger, halted, senders.data(), count, restartStage);

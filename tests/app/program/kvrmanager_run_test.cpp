@@ -967,6 +967,20 @@ TEST_F(SendRun, UnattendedSendToALoggerHaltedByAHalfWrittenConfigurationGoesThro
     });
 }
 
+// A send that is refused or fails ends the unattended run with code 1.
+TEST_F(SendRun, UnattendedSendThatCannotCompleteEndsWithOne)
+{
+    server.WithLogger([](simlogger::SimLogger& logger) {
+        // Every write of the configuration is refused.
+        logger.SetStuckByte(MemoryArea::Configuration, 100, 0x5A);
+        return 0;
+    });
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), Folder.path(), home,
+                                           {QStringLiteral("car.K17"), QStringLiteral("/s"), QStringLiteral("/x")},
+                                           QString(), Extra);
+    EXPECT_EQ(run.exitCode, 1) << run.Text();
+}
+
 // The same logger holding two sectors of logged data, configured for them.
 class UnloadRun : public SendRun {
 protected:
