@@ -102,12 +102,34 @@ private:
     std::atomic<std::uint32_t> m_count{0};
 };
 
-// An object that answers only IID_IObject, ended by its last Release.
-class CObjectBase : public IObject {
+// The reference count of an object over its most derived interface,
+// ended by its last Release.
+template <typename Interface>
+class CRefCounted : public Interface {
 public:
-    CObjectBase(const CObjectBase&) = delete;
-    CObjectBase& operator=(const CObjectBase&) = delete;
+    CRefCounted(const CRefCounted&) = delete;
+    CRefCounted& operator=(const CRefCounted&) = delete;
 
+    std::uint32_t AddRef() override { return m_references.Increment(); }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = m_references.Decrement();
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    CRefCounted() = default;
+    virtual ~CRefCounted() = default;
+
+private:
+    CAtomicCount m_references;
+};
+
+// An object that answers only IID_IObject.
+class CObjectBase : public CRefCounted<IObject> {
+public:
     HRESULT QueryInterface(const IID& iid, void** object) override
     {
         if (!object)
@@ -120,21 +142,6 @@ public:
         *object = static_cast<IObject*>(this);
         return S_OK;
     }
-    std::uint32_t AddRef() override { return m_references.Increment(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = m_references.Decrement();
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    CObjectBase() = default;
-    virtual ~CObjectBase() = default;
-
-private:
-    CAtomicCount m_references;
 };
 
 } // namespace qrn::com
