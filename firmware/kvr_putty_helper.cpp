@@ -7,6 +7,7 @@
 #include "platform/child_process.h"
 #include "platform/exception.h"
 #include "platform/ip_address_text.h"
+#include "platform/file_claims.h"
 #include "platform/paths.h"
 #include "platform/private_file.h"
 #include "platform/process_id.h"
@@ -36,7 +37,7 @@ std::string SessionFolder()
     const std::string folder = runtime.empty()
         ? std::string(NativePath(GetTempDirectory()).constData()) + kSessionFolderName + "-" + std::to_string(CurrentUserId())
         : runtime + kSessionFolderName;
-    if (!MakePrivateFolder(folder))
+    if (!MakePrivateFolder(PathFromNative(QByteArray::fromStdString(folder))))
         throw Exception(std::string("Could not create temporary file!"));
     return folder + "/";
 }

@@ -7,7 +7,7 @@
 #include "platform/ansi_text.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
-#include "platform/private_file.h"
+#include "platform/file_claims.h"
 #include "platform/system_folders.h"
 
 #include <exception>
@@ -151,20 +151,8 @@ namespace {
 bool KeepPrivateFolder(const std::string& path)
 {
     const PathKind kind = GetPathKind(path);
-    if (kind == PathKind::Missing) {
-        std::string parent = path;
-        while (parent.size() > 1 && EndsWithPathDelimiter(parent))
-            parent.pop_back();
-        const std::size_t cut = parent.find_last_of(PathDelimiter);
-        try {
-            if (cut != std::string::npos && cut > 0)
-                CreateDirectoryPath(parent.substr(0, cut));
-        } catch (const ESystemError&) {
-            return false;
-        }
-        // Made 0700 at once: no moment in which others could look in.
-        return MakePrivateFolder(NativePath(path).toStdString());
-    }
+    if (kind == PathKind::Missing)
+        return MakePrivateFolder(path);
     if (kind != PathKind::Folder)
         return false;
     // One the user chose, perhaps through a link: its bits are narrowed.

@@ -2,7 +2,6 @@
 
 #include "platform/file_handle.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,14 +36,4 @@ PrivateFileResult WritePrivateFile(std::string& pattern, const std::string& byte
 void RemovePrivateFile(const std::string& name)
 {
     ::unlink(name.c_str());
-}
-
-bool MakePrivateFolder(const std::string& name)
-{
-    if (::mkdir(name.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    return (st.st_mode & 077) == 0 || ::chmod(name.c_str(), st.st_mode & 0700) == 0;
 }

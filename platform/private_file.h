@@ -23,9 +23,3 @@ enum class PrivateFileResult {
 // failure leaves no file behind.
 PrivateFileResult WritePrivateFile(std::string& pattern, const std::string& bytes);
 void RemovePrivateFile(const std::string& name);
-
-// A folder of the user's alone under the name (the system's bytes): made
-// with mode 0700 when missing, narrowed to it when open to others. False
-// when the name holds anything but a folder of this user's (a link
-// included), or the folder cannot be made or narrowed.
-bool MakePrivateFolder(const std::string& name);
