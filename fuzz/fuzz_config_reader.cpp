@@ -15,6 +15,7 @@
 #include "foundation/crc.h"
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
+#include "fuzz/fuzz_quiet_comms.h"
 #include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/comms/memory_transport.h"
@@ -34,16 +35,6 @@ using Document = CDeviceConfigT<Dev_WFT>;
 constexpr std::uint8_t kKeepVersion = 1;
 constexpr std::uint8_t kKeepBlockFields = 2;
 
-bool Quiet()
-{
-    return true;
-}
-int Collect(const QString&, const QString&, unsigned)
-{
-    return IDOK;
-}
-void Drop(const QString&) {}
-
 // The logger's memory: words high byte first, as MemoryTransport keeps them.
 void Store(kvrtest::MemoryTransport& memory, int area, std::uint32_t at, const std::uint8_t* bytes, std::size_t count)
 {
@@ -60,11 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = [] {
         kvrfuzz::QuietChannelFilers();
         InstallCalibrationModel();
-        CommsErrorReporter reporter;
-        reporter.IsQuietErrors = &Quiet;
-        reporter.ShowErrorMessage = &Collect;
-        reporter.AddQuietMessage = &Drop;
-        SetCommsErrorReporter(reporter);
+        kvrfuzz::QuietComms();
         return true;
     }();
     (void)ready;

@@ -14,6 +14,7 @@
 #include "device/kvr/dev_wft.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
+#include "fuzz/fuzz_quiet_comms.h"
 #include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/fuzz_support.h"
 #include "logging/kvr_logging_retrieve.h"
@@ -36,16 +37,6 @@ namespace {
 
 constexpr std::uint32_t kSerial = 4321;
 constexpr int kMostRecords = 4;
-
-bool Quiet()
-{
-    return true;
-}
-int Answer(const QString&, const QString&, unsigned)
-{
-    return IDOK;
-}
-void Drop(const QString&) {}
 
 // The image up to its sector records, made once, and a folder for the runs.
 class Sandbox {
@@ -105,11 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = [] {
         kvrfuzz::QuietChannelFilers();
         InstallCalibrationModel();
-        CommsErrorReporter reporter;
-        reporter.IsQuietErrors = &Quiet;
-        reporter.ShowErrorMessage = &Answer;
-        reporter.AddQuietMessage = &Drop;
-        SetCommsErrorReporter(reporter);
+        kvrfuzz::QuietComms();
         return true;
     }();
     (void)ready;
