@@ -21,6 +21,7 @@
 #include "device/hardware_types.h"
 #include "device/device_pointer_archive.h"
 #include "device/kvr/dev_wft.h"
+#include "platform/quarn_compression.h"
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/pins_manager.h"
 #include "device/slave_devices_mgr.h"
@@ -1422,6 +1423,38 @@ void CommsSetupFiles()
     Seed(reader, "empty", "");
 }
 
+// The logger's configuration memory as a send leaves it: the customisation
+// block of a new configuration behind the image, raw and compressed.
+void ConfigReaderReads()
+{
+    CDeviceConfigT<Dev_WFT> document;
+    std::string raw = document.GetFiler()->BuildCustomisationBlock();
+    while (raw.size() % 4 != 0)
+        raw.push_back('\0');
+    std::vector<std::uint8_t> packed;
+    {
+        Compression::CodecPtr codec(Compression::GetCodec());
+        Compression::CStlInStream<std::string::const_iterator> input(raw.begin(), raw.end());
+        Compression::CStlOutStream<std::vector<std::uint8_t>> output(std::back_inserter(packed));
+        codec->Compress(input, output);
+        while (packed.size() % 4 != 0)
+            packed.push_back(0);
+    }
+    const auto seed = [](std::uint8_t flags, const std::string& block, const std::string& imageStart) {
+        std::string bytes(1, static_cast<char>(flags));
+        bytes += static_cast<char>(block.size() & 0xFF);
+        bytes += static_cast<char>(block.size() >> 8);
+        return bytes + block + imageStart;
+    };
+    const std::string compressed(packed.begin(), packed.end());
+    const std::string imageStart(reinterpret_cast<const char*>(document.GetImage()), 64);
+    Seed("config_reader", "raw-block", seed(0, raw, imageStart));
+    Seed("config_reader", "compressed-block", seed(0, compressed, imageStart));
+    Seed("config_reader", "no-block", seed(0, std::string(), imageStart));
+    Seed("config_reader", "block-fields-as-stored", seed(2, compressed, imageStart));
+    Seed("config_reader", "older-version", seed(1, raw, std::string("\0\0\0\0\x96\0", 6)));
+}
+
 // Gateway answers as the discovery service's client reads them: byte 0 the
 // waiting command's kind (see the fuzz target), then the answer bytes, made
 // by the service's own frame writer.
@@ -1519,5 +1552,6 @@ int main(int argc, char** argv)
     OnlineViewers();
     CommsSetupFiles();
     ServiceGatewayResponses();
+    ConfigReaderReads();
     return 0;
 }

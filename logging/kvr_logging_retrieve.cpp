@@ -170,17 +170,19 @@ bool CKvrLoggingRetrieve::UnloadToFolder(const QString& reportFileName)
     if (m_shell.beginQuiet)
         m_shell.beginQuiet();
     m_result = rr::Completed;
+    m_loggerEmpty = false;
+    m_succeeded = false;
     m_title = GetTitle("Get");
     RetrieveStats stats;
     std::string loggedDataFileName;
     bool success = false;
     try {
-        RetrieveWithRetry(loggedDataFileName, &stats, nullptr);
+        success = RetrieveWithRetry(loggedDataFileName, &stats, nullptr) && RetrievalDone();
         WriteLastLogFile(m_result, loggedDataFileName, m_message);
-        success = m_result == rr::Completed || m_result == rr::NothingToRetrieve;
     } catch (const Exception& e) {
         AddCommsQuietMessage(e.Message());
     }
+    m_succeeded = success;
     if (success && !loggedDataFileName.empty()) {
         const QString name = QString::fromStdString(loggedDataFileName);
         fields[QStringLiteral("Log")] = name;
@@ -201,14 +203,18 @@ void CKvrLoggingRetrieve::Run(IProgress* progress, int mode)
     const int previousMode = m_mode;
     m_mode = mode;
     m_result = rr::Completed;
+    m_loggerEmpty = false;
+    m_succeeded = false;
     m_title = GetTitle("Get");
     BeginProgress(progress, true);
     try {
         std::string loggedDataFileName;
-        RetrieveWithRetry(loggedDataFileName, nullptr, progress);
+        const bool ran = RetrieveWithRetry(loggedDataFileName, nullptr, progress);
+        m_succeeded = ran && RetrievalDone();
         CheckLowDiskSpace();
         WriteLastLogFile(m_result, loggedDataFileName, m_message);
     } catch (const Exception& e) {
+        m_succeeded = false;
         m_mode = previousMode;
         if (!IsCommsQuiet())
             throw;
@@ -218,31 +224,38 @@ void CKvrLoggingRetrieve::Run(IProgress* progress, int mode)
     m_mode = previousMode;
 }
 
-void CKvrLoggingRetrieve::RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats,
+bool CKvrLoggingRetrieve::RetrievalDone() const
+{
+    // Nothing to retrieve counts only when the logger said so: a configuration
+    // without logging channels never looked at its data.
+    return m_result == rr::Completed || (m_result == rr::NothingToRetrieve && m_loggerEmpty);
+}
+
+bool CKvrLoggingRetrieve::RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats,
                                             IProgress* progress)
 {
     if (!ConfirmDetailsBeforeRetrieve(m_title))
-        return;
+        return false;
     CPWCommsExceptionHandler handler(m_title, kRetryLimit);
     for (;;) {
         CDashComms* comms = nullptr;
         try {
             comms = &Connect();
             RetrieveToImage(loggedDataFileName, stats, progress);
-            return;
+            return true;
         } catch (const CCommsException& e) {
             if (!handler.HandleForDevice(e, comms)) {
                 m_result = rr::CommsOrConfig;
-                return;
+                return true;
             }
         } catch (const EFileWrite& e) {
             m_result = rr::ImageWrite;
             Report(e.Message().toStdString(), MB_ICONERROR);
-            return;
+            return true;
         } catch (const Exception& e) {
             m_result = rr::OtherError;
             Report(e.Message().toStdString(), MB_ICONERROR);
-            return;
+            return true;
         }
     }
 }
@@ -429,10 +442,20 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
             image.WriteDeviceBlocks(LogWhatLoggedData, identification, status.data(), nullptr, nullptr);
             m_message = "There is no logged data to retrieve.";
             m_result = rr::NothingToRetrieve;
+            m_loggerEmpty = true;
             WriteWord(comms, MemoryArea::Control, LoggingControl::AcknowledgeOffset,
                       LoggingControl::RetrievalAcknowledge);
             Report(m_message, MB_ICONINFORMATION);
             CProgressNestedSection(0, 100, progress).Finish();
+            image.Close();
+            return;
+        }
+        // A status that does not fit the logging memory would have the
+        // read-out walk sectors without end; nothing is read or cleared.
+        if (!readout.StatusFits(cfg + ci::kLoggingOffset, logStatus)) {
+            m_message = CLoggingMemoryReadout::kInvalidStatusText;
+            m_result = rr::OtherError;
+            Report(m_message, MB_ICONERROR);
             image.Close();
             return;
         }
@@ -633,13 +656,16 @@ void CKvrLoggingRetrieve::ConvertImageFile(const std::string& imageFileName, con
                                            IProgress* progress)
 {
     m_result = rr::Completed;
+    m_succeeded = false;
     m_title = GetTitle("Convert");
     BeginProgress(progress, false);
     try {
         std::string loggedDataFileName;
         ReadImageFile(imageFileName, outputFileName, loggedDataFileName, progress);
+        m_succeeded = m_result == rr::Completed && !loggedDataFileName.empty();
         WriteLastLogFile(m_result, loggedDataFileName, m_message);
     } catch (const Exception& e) {
+        m_succeeded = false;
         if (!IsCommsQuiet())
             throw;
         AddCommsQuietMessage(e.Message());
@@ -649,11 +675,14 @@ void CKvrLoggingRetrieve::ConvertImageFile(const std::string& imageFileName, con
 void CKvrLoggingRetrieve::EraseLoggingMemory(IProgress* progress)
 {
     m_result = rr::Completed;
+    m_succeeded = false;
     m_title = GetTitle("Erase");
     BeginProgress(progress, false);
     try {
         CheckDevice(progress);
+        m_succeeded = m_result == rr::Completed;
     } catch (const Exception& e) {
+        m_succeeded = false;
         if (!IsCommsQuiet())
             throw;
         AddCommsQuietMessage(e.Message());

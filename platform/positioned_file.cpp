@@ -33,7 +33,9 @@ bool PositionedFile::Open(const std::string& path, unsigned flags)
     else if (flags & OpenCreate)
         mode |= O_CREAT | O_TRUNC;
     const QByteArray native = NativePath(path);
-    m_fd = ::open(native.constData(), mode, 0666);
+    // Not blocking while it opens: a pipe of the name would hold the open
+    // until someone came to its other end.
+    m_fd = ::open(native.constData(), mode | O_NONBLOCK | O_NOCTTY, 0666);
     if (m_fd < 0) {
         m_error = errno;
         return false;
@@ -46,6 +48,7 @@ bool PositionedFile::Open(const std::string& path, unsigned flags)
         m_fd = -1;
         return false;
     }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     m_flags = flags;
     if (flags & OpenSequential)
         ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -183,7 +183,8 @@ bool CConfigSend::SendConfiguration()
     owned.clear();
     logger.reset();
     window.reset();
-    return ok;
+    // The send is done only when the logger took its configuration.
+    return sent;
 }
 
 bool CConfigSend::HaltSystem(CDeviceConfigSender& logger, CGEXNETConfigSender** senders, int count,

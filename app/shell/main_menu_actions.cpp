@@ -59,7 +59,7 @@ void TFormMain::RunModal(WindowMaker make)
         ExecDialog(*window);
 }
 
-void TFormMain::RunRetrieval(int flags, bool cancellable)
+bool TFormMain::RunRetrieval(int flags, bool cancellable)
 {
     StartupTrace(QStringLiteral("retrieve flags=%1").arg(flags));
     std::unique_ptr<CLoggingRetrieve> retrieve = GetLoggingServices().CreateLoggingRetrieve(flags);
@@ -69,6 +69,7 @@ void TFormMain::RunRetrieval(int flags, bool cancellable)
         CNonBlockingModalDlgMgr dialog(std::move(window), this);
         retrieve->Run(progress, 0);
     }
+    return retrieve->Succeeded();
 }
 
 void TFormMain::ShowHelpTopic(int topic)

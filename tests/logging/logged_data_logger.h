@@ -26,15 +26,16 @@ struct LoggingLayout {
 };
 
 // Stores the document in the logger as a send leaves it, with the three
-// logged channels and stamped for the serial number.
+// logged channels (or as many as told) and stamped for the serial number.
 template <class Document>
-LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& source, std::uint32_t serial)
+LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& source, std::uint32_t serial,
+                                        std::int32_t channels = kChannels)
 {
     namespace ci = config_image;
     LoggingLayout layout;
     std::uint8_t* logging = source.GetImage() + ci::kLoggingOffset;
     std::memset(logging, 0, logging_block::kBytes);
-    for (std::int32_t i = 0; i < kChannels; ++i) {
+    for (std::int32_t i = 0; i < channels; ++i) {
         std::uint8_t* e = logging + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
         const std::int16_t id = static_cast<std::int16_t>(5 + i), code = 6;
         const std::uint16_t mask = LogRateMasks[6];
@@ -42,9 +43,9 @@ LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& 
         std::memcpy(e + logging_block::kEntryRateCode, &code, 2);
         std::memcpy(e + logging_block::kEntryMask, &mask, 2);
     }
-    const std::int16_t count = kChannels;
+    const auto count = static_cast<std::int16_t>(channels);
     std::memcpy(logging + logging_block::kNormalCount, &count, 2);
-    layout.words = WordsPerFrame(logging + logging_block::kNormalEntries, kChannels);
+    layout.words = WordsPerFrame(logging + logging_block::kNormalEntries, channels);
     layout.framesPerSector = FramesPerSector(kSector, layout.words);
     // The logger keeps the frame size high half first.
     const std::uint32_t words = static_cast<std::uint32_t>(layout.words);

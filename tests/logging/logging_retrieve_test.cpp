@@ -907,3 +907,72 @@ TEST_F(RetrieveTest, TwoCopiesRetrieveIntoOneFolderAtOnce)
     EXPECT_EQ(QFileInfo(firstImage).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions()) << "images are the user's alone";
 }
+
+// A logger whose status, in frames with valid CRCs, claims sectors that no
+// logging memory holds: nothing is read, acknowledged or cleared, and the
+// unattended unload fails with the reason.
+TEST_F(RetrieveTest, StatusThatDoesNotFitTheLoggingMemoryReadsNothing)
+{
+    const auto allOnes = [this] {
+        Bytes& area = logger.Area(MemoryArea::LogStatus);
+        area.assign(180, 0xFF);
+        area[104] = 0;
+        area[105] = 1;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> status;
+    } cases[] = {
+        {"every byte 0xFF", allOnes},
+        {"newest sector outside its ring", [this] { SetStatus(4, 2, 9); }},
+        {"more full sectors than the ring", [this] { SetStatus(4, 9, 2); }},
+        {"ring larger than any logging memory", [this] { SetStatus(200000, 2, 2); }},
+    };
+    for (const auto& c : cases) {
+        ClearControlWords();
+        c.status();
+        GiveSector(0, 1);
+        GiveSector(1, 2);
+        logger.ClearRequests();
+        const QString report = dir.filePath("invalid.xml");
+        CKvrLoggingRetrieve unload(1, shell);
+        EXPECT_FALSE(unload.UnloadToFolder(report)) << c.name;
+        EXPECT_EQ(unload.GetMessage(), "The logger's log status is not valid.") << c.name;
+        EXPECT_TRUE(SectorReads().empty()) << c.name;
+        EXPECT_TRUE(DataFiles().isEmpty()) << c.name;
+        EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << c.name;
+        EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0) << c.name;
+        const QString text = QString::fromUtf8(ReadAll(report));
+        EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << c.name;
+        EXPECT_TRUE(text.contains(QStringLiteral("<Text>The logger's log status is not valid.</Text>"))) << c.name;
+    }
+
+    // The largest ring a logging memory holds is read as any other.
+    ClearControlWords();
+    logger.ClearRequests();
+    SetStatus(static_cast<std::uint32_t>(CLoggingMemoryReadout::kMaxLoggingMemoryBytes / loggedtest::kSector), 2, 2);
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    EXPECT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    EXPECT_FALSE(SectorReads().empty());
+    EXPECT_EQ(DataFiles().size(), 1);
+}
+
+// A configuration without logging channels never looks at the logger's
+// data: the unload fails, though the result says there was nothing to get.
+TEST_F(RetrieveTest, UnloadWithoutLoggingChannelsFailsAndLeavesTheData)
+{
+    KvrDocument source;
+    loggedtest::StoreLoggingConfiguration(logger, source, logger.Options().serial, 0);
+    GiveLoggedData();
+    const QString report = dir.filePath("nochannels.xml");
+    CKvrLoggingRetrieve unload(1, shell);
+    EXPECT_FALSE(unload.UnloadToFolder(report));
+    EXPECT_EQ(unload.GetResult(), rr::NothingToRetrieve);
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
+    const QString text = QString::fromUtf8(ReadAll(report));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("There are no logging channels configured."))) << text.toStdString();
+    EXPECT_TRUE(ReadAll(dir.filePath("data/lastlog.tmp")).startsWith("01")) << ReadAll(dir.filePath("data/lastlog.tmp")).toStdString();
+}

@@ -1,5 +1,7 @@
 #include "platform/positioned_file.h"
 
+#include "tests/support/fifo_guard.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -62,6 +64,15 @@ TEST_F(PositionedFileTest, OpenFailuresAndTemporaryFiles)
     EXPECT_EQ(file.LastError(), ENOENT);
     EXPECT_FALSE(file.Open(dir.path().toStdString(), PositionedFile::OpenRead));
     EXPECT_FALSE(file.IsOpen());
+    // A pipe, for reading or writing, is refused before anything waits on it.
+    {
+        kvrtest::FifoGuard pipe(QStringLiteral("image.001"));
+        ASSERT_TRUE(pipe.Made());
+        EXPECT_FALSE(file.Open(pipe.Path(), PositionedFile::OpenRead));
+        EXPECT_FALSE(file.Open(pipe.Path(), PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(pipe.Blocked());
+    }
 
     ASSERT_TRUE(file.OpenTemporary(dir.path().toStdString(), "LIF"));
     // Gone from the folder at once, usable until closed.

@@ -145,6 +145,13 @@ void SimLogger::Receive(const std::uint8_t* data, std::size_t count)
     }
     m_parser.Feed(data, count);
     while (auto request = m_parser.Next()) {
+        if (m_remainingAnswers == 0) {
+            m_silent = true;
+            m_parser.Clear();
+            return;
+        }
+        if (m_remainingAnswers > 0)
+            --m_remainingAnswers;
         Handle(*request);
         if (m_now < m_silentUntil) {
             m_parser.Clear();

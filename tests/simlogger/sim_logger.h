@@ -161,6 +161,8 @@ public:
     void ScheduleFault(int memoryRequestsFromNow, FaultSpec spec);
     // No reply at all while set.
     void SetSilent(bool silent) { m_silent = silent; }
+    // Answers that many more requests, then falls silent; negative: no limit.
+    void SetRemainingAnswers(int requests) { m_remainingAnswers = requests; }
     // No reply to any memory request while set; other commands are answered.
     void SetDropMemoryReplies(bool drop) { m_dropMemoryReplies = drop; }
 
@@ -266,6 +268,7 @@ private:
     std::int64_t m_now = 0;
     std::int64_t m_silentUntil = 0;
     bool m_silent = false;
+    int m_remainingAnswers = -1;
     bool m_dropMemoryReplies = false;
     bool m_inLoader = false;
     int m_restarts = 0;

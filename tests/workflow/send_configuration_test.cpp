@@ -103,6 +103,17 @@ TEST_F(SendConfiguration, SendsTheLoggerAndItsRqv3AndSavesTheStampedDocument)
     EXPECT_GT(ConfigurationErases(), 0);
 }
 
+// A configuration the logger does not take whole is no send done: the
+// caller learns it, whatever the restart after it.
+TEST_F(SendConfiguration, ALoggerThatDoesNotTakeTheConfigurationIsNoSendDone)
+{
+    connected.logger.SetStuckByte(MemoryArea::Configuration, 4000, 0x5A);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK); // the verify's failure
+    EXPECT_FALSE(Helper->SendConfiguration(nullptr));
+    EXPECT_EQ(connected.logger.HaltReason(), 0) << "restarted all the same";
+}
+
 TEST_F(SendConfiguration, OlderRqv3FirmwareIsUpdatedBeforeTheRqv3IsConfigured)
 {
     loaders.Loader.FileVersion = "6.0";

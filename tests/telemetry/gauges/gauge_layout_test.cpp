@@ -436,6 +436,7 @@ public:
         return real ? std::make_unique<CShortFile>(std::move(real)) : nullptr;
     }
     bool Rename(const std::string& from, const std::string& to) override { return Real().Rename(from, to); }
+    bool RenameNew(const std::string& from, const std::string& to) override { return Real().RenameNew(from, to); }
     bool Remove(const std::string& path) override { return Real().Remove(path); }
     bool SetReadOnly(const std::string& path, bool readOnly) override { return Real().SetReadOnly(path, readOnly); }
     bool SyncFolder(const std::string& folder) override { return Real().SyncFolder(folder); }
