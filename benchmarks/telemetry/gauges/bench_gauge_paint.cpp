@@ -1,4 +1,5 @@
-// One repaint tick of a gauge window holding 50 numeric displays, offscreen:
+// One repaint tick of a gauge window holding 50 gauges, offscreen, every
+// tenth a track map on a square track and the rest numeric displays:
 // before each tick every gauge gets a new value through the window's value
 // message, and the repaints the tick asks for are carried out at once. The
 // figure is the CPU time of one tick; the goal is at most 10 ms, a fifth of
@@ -13,12 +14,17 @@
 #include "telemetry/gauges/form_gauges.h"
 #include "telemetry/gauges/gauge_scroll_box.h"
 #include "telemetry/gauges/numeric_display.h"
+#include "telemetry/gauges/track_map.h"
+#include "telemetry/gauges/track_map_file.h"
 #include "telemetry/warning_messages.h"
+#include "tests/telemetry/gauges/track_map_samples.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -51,6 +57,10 @@ struct Environment {
             filer.GetChannelList()->AddChannel(entry);
         }
         SetChannelListFiler(&filer);
+        const std::string track = maps.filePath(QStringLiteral("square.mp1")).toStdString();
+        trackmaptest::SquareTrack().WriteTo(track);
+        if (!LoadTrackMapFile(track))
+            std::abort();
     }
 
     BenchHome home;
@@ -59,6 +69,7 @@ struct Environment {
     char* argv[2] = {name, nullptr};
     std::unique_ptr<QApplication> app;
     CChannelListFiler filer{nullptr};
+    QTemporaryDir maps;
 };
 
 
@@ -78,18 +89,27 @@ void BM_RepaintTick(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     TFormGauges window(nullptr, nullptr, nullptr);
     window.Timer1->stop();
-    window.resize(kColumns * 130 + 20, (count / kColumns + 1) * 40 + 20);
+    window.resize((kColumns + 1) * 130 + 20, std::max((count / kColumns + 1) * 40, (count / 10 + 1) * 130) + 20);
     PaintCounter counter;
     auto ids = std::make_unique<TelemetrySlotIds>();
     ids->fill(0);
     auto store = std::make_unique<TelemetryValueStore>();
     for (int i = 0; i < count; ++i) {
-        auto* gauge = new TNumericDisplay(window.OutputScrollBox->Client(), nullptr);
-        gauge->setGeometry(10 + (i % kColumns) * 130, 10 + (i / kColumns) * 40, 120, 30);
-        gauge->SetChannelId(static_cast<std::int16_t>(kFirstChannel + i));
-        // Every other gauge shows its value without the channel's caption.
-        if (i % 2 == 0)
-            gauge->SetText("");
+        TTelemetryGauge* gauge = nullptr;
+        if (i % 10 == 9) {
+            gauge = new TTrackMap2(window.OutputScrollBox->Client(), nullptr);
+            // A column of their own on the right.
+            gauge->setGeometry(10 + kColumns * 130, 10 + (i / 10) * 130, 120, 120);
+            gauge->SetChannelId(static_cast<std::int16_t>(kFirstChannel + i));
+        } else {
+            auto* display = new TNumericDisplay(window.OutputScrollBox->Client(), nullptr);
+            display->setGeometry(10 + (i % kColumns) * 130, 10 + (i / kColumns) * 40, 120, 30);
+            display->SetChannelId(static_cast<std::int16_t>(kFirstChannel + i));
+            // Every other display shows its value without the channel's caption.
+            if (i % 2 == 0)
+                display->SetText("");
+            gauge = display;
+        }
         gauge->installEventFilter(&counter);
         (*ids)[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(kFirstChannel + i);
     }
@@ -100,8 +120,9 @@ void BM_RepaintTick(benchmark::State& state)
     std::int32_t value = 0;
     for (auto _ : state) {
         ++value;
+        // The track maps' distances stay on the lap (400 tenths of a unit).
         for (int i = 0; i < count; ++i)
-            SetSlotValue(value * 7 + i, *store, i);
+            SetSlotValue(i % 10 == 9 ? (value * 7) % 400 : value * 7 + i, *store, i);
         PostTelemetryValues(&window, ids.get(), store.get());
         QCoreApplication::sendPostedEvents(&window, WM_TELEMETRY_NEW_VALUES);
         window.Timer1Timer();
@@ -122,7 +143,7 @@ int main(int argc, char** argv)
     const auto environment = std::make_unique<Environment>();
     benchgoals::GoalReporter reporter;
     benchgoals::Run(argc, argv, reporter);
-    benchgoals::PrintGoal("CPU time of one repaint tick of 50 numeric displays (ms)",
+    benchgoals::PrintGoal("CPU time of one repaint tick of 50 gauges, 5 of them track maps (ms)",
                           reporter.NsPerItem("BM_RepaintTick", 50) / 1e6, 10.0);
     return 0;
 }
