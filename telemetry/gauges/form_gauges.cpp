@@ -4,6 +4,8 @@
 #include "foundation/prompt.h"
 #include "telemetry/gauges/gauge_image.h"
 #include "telemetry/gauges/gauge_scroll_box.h"
+#include "telemetry/gauges/reference_lap_holder.h"
+#include "telemetry/gauges/safe_control_list.h"
 #include "telemetry/warning_messages.h"
 
 #include <QCloseEvent>
@@ -30,6 +32,7 @@ TFormGauges::TFormGauges(QWidget* owner, RemoteController* controller, Telemetry
     BuildComponents();
     InitWindow();
     UpdateRemoteControlMenus();
+    LiveGaugeWindows().Add(this);
 }
 
 TFormGauges::~TFormGauges() = default;
