@@ -202,8 +202,8 @@ void TTrackMap1::CalculateGeometry(TGaugeCanvas& canvas)
             for (int k = 0; k < map.SectionCount; ++k) {
                 const QString name = AnsiToUnicode(map.SectionNames[k]);
                 const LineSegment& leader = m_geometry.Leaders[k];
-                m_labels.push_back({map.SectionNames[k], leader.x2 - metrics.horizontalAdvance(name) / 2,
-                                    leader.y2 - metrics.height() / 2});
+                m_labels.push_back({map.SectionNames[k], leader.X2 - metrics.horizontalAdvance(name) / 2,
+                                    leader.Y2 - metrics.height() / 2});
             }
         }
     }
@@ -237,13 +237,13 @@ void TTrackMap1::DrawBackground(TGaugeCanvas& canvas)
         if (m_showSections) {
             canvas.SetPenColor(ColorToQColor(m_sectionEndColor));
             for (const LineSegment& line : m_geometry.EndMarkers)
-                canvas.Line(QPoint(line.x1, line.y1), QPoint(line.x2, line.y2));
+                canvas.Line(QPoint(line.X1, line.Y1), QPoint(line.X2, line.Y2));
             canvas.SetPenColor(ColorToQColor(m_sectionLineColor));
             for (const LineSegment& line : m_geometry.Leaders)
-                canvas.Line(QPoint(line.x1, line.y1), QPoint(line.x2, line.y2));
+                canvas.Line(QPoint(line.X1, line.Y1), QPoint(line.X2, line.Y2));
             canvas.SetFontColor(ColorToQColor(m_trackColor));
             for (const PlacedText& label : m_labels)
-                canvas.TextOut(QPoint(label.x, label.y), AnsiToUnicode(label.Text));
+                canvas.TextOut(QPoint(label.X, label.Y), AnsiToUnicode(label.Text));
         }
     }
     canvas.ClearClip();

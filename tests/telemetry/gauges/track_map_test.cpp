@@ -265,15 +265,15 @@ TEST_F(TrackMapGauge, SectionsAreComputedEvenWhenHidden)
     Painted(*gauge);
     ASSERT_EQ(gauge->Geometry().Leaders.size(), 2u);
     const std::vector<QPoint>& points = gauge->Geometry().Points;
-    EXPECT_GT(gauge->Geometry().Leaders[0].y2, points[1].y());
-    EXPECT_LT(gauge->Geometry().Leaders[1].y2, points[3].y());
-    EXPECT_EQ(gauge->Geometry().Leaders[0].y2, points[1].y() + 30);
+    EXPECT_GT(gauge->Geometry().Leaders[0].Y2, points[1].y());
+    EXPECT_LT(gauge->Geometry().Leaders[1].Y2, points[3].y());
+    EXPECT_EQ(gauge->Geometry().Leaders[0].Y2, points[1].y() + 30);
     EXPECT_EQ(gauge->Geometry().EndMarkers[0], (LineSegment{points[2].x(), points[2].y() - 5, points[2].x(), points[2].y() + 5}));
     ASSERT_EQ(gauge->Labels().size(), 2u);
     EXPECT_EQ(gauge->Labels()[1].Text, "Two");
 
     // Hidden, nothing is drawn at the leader's end; shown, it is.
-    const QPoint leaderEnd(gauge->Geometry().Leaders[0].x1, gauge->Geometry().Leaders[0].y1 + 10);
+    const QPoint leaderEnd(gauge->Geometry().Leaders[0].X1, gauge->Geometry().Leaders[0].Y1 + 10);
     const QColor back = ColorToQColor(clWhite);
     EXPECT_EQ(Painted(*gauge).pixelColor(leaderEnd), back);
     gauge->SetShowSections(true);
