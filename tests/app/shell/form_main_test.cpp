@@ -432,8 +432,8 @@ TEST_F(MainWindow, ASimulationClosedWhileItWaitsForTheLoggerGoesCleanly)
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->Timer->isActive(); }));
     simulation->activateWindow();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->isActiveWindow(); }));
-    // The cable is pulled; while the window waits for the logger the user
-    // closes it from the main window's menu.
+    // The cable is pulled and stays out; while the window waits for the
+    // logger the user closes it from the main window's menu.
     bool asked = false;
     simulation->DeviceAccess().SetPause([&](int ms) {
         Simulations.Logger.AdvanceTime(ms);
@@ -443,8 +443,9 @@ TEST_F(MainWindow, ASimulationClosedWhileItWaitsForTheLoggerGoesCleanly)
         }
     });
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->StatusText(0) == QStringLiteral("Connection OK"); }));
-    Simulations.Pipe->BreakLink();
+    Simulations.Unplugged = true;
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation.isNull(); }));
+    Simulations.Unplugged = false;
     EXPECT_TRUE(asked);
     EXPECT_FALSE(form.SimulateForm);
     EXPECT_TRUE(form.MenuItemSimulate->isVisible());

@@ -296,6 +296,24 @@ public:
     bool EventOutOfDate = false;
 };
 
+// A pipe whose cable can be kept out: while reads are to fail, each read
+// finds the link broken.
+class UnpluggablePipe : public simlogger::SimPipeDriver {
+public:
+    UnpluggablePipe(simlogger::SimLogger& logger, const bool& unplugged) : SimPipeDriver(logger), m_unplugged(unplugged)
+    {
+    }
+    void Read(int count, std::uint8_t* buffer, int& received) override
+    {
+        if (m_unplugged)
+            BreakLink();
+        SimPipeDriver::Read(count, buffer, received);
+    }
+
+private:
+    const bool& m_unplugged;
+};
+
 // The logger the main window's Simulate window reads: a simulated one over a
 // pipe holding a blank KVR configuration, its waits on the logger's own
 // clock. The Monitor Channels window is not built yet.
@@ -312,8 +330,7 @@ public:
             return true;
         };
         device.Comms = [this](const std::set<eHALT_REASON>& tolerated) {
-            Pipe = new simlogger::SimPipeDriver(Logger);
-            auto transport = std::make_unique<CGatewayToLocalCommsProtocol>(Pipe, 3);
+            auto transport = std::make_unique<CGatewayToLocalCommsProtocol>(new UnpluggablePipe(Logger, Unplugged), 3);
             transport->SetPause([this](int ms) { Logger.AdvanceTime(ms); });
             return std::make_unique<CDashComms>(std::move(transport), kDashCommsRememberIdentity, nullptr, tolerated);
         };
@@ -342,6 +359,7 @@ public:
     static void ChangeLayout(TFormSimulateByFunction& window)
     {
         auto* gauge = new TNumericDisplay(window.PaneWindows().front()->OutputScrollBox->Client(), nullptr);
+        gauge->SetChannelId(1);
         gauge->show();
     }
 
@@ -349,8 +367,8 @@ public:
     bool SimulationReadsDevice = true;
     BlankConfiguration InLogger;
     simlogger::SimLogger Logger;
-    // The last pipe made; it goes with the window's comms object.
-    simlogger::SimPipeDriver* Pipe = nullptr;
+    // The cable is out: every read of the logger fails.
+    bool Unplugged = false;
 
 private:
     SimulateDevice m_previousDevice;
