@@ -201,6 +201,9 @@ TEST(SimulateCommsErrors, AHiddenWindowAsksInTheBaseWordsUnderTheMainWindow)
     EXPECT_EQ(noPower->parentWidget(), window.get());
     EXPECT_EQ(noPower->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
               QStringLiteral("Select Cancel to close the Simulate window."));
+    noPower->findChild<QTimer*>()->stop();
+    noPower->show();
+    noPower->grab().save(kvrtest::ArtefactPath(QStringLiteral("simulate_no_power.png")));
 }
 
 TEST(SimulateCommsErrors, AChangedDeviceReloadsTheConfiguration)
