@@ -242,6 +242,41 @@ TEST(SimulateWindow, PlacementIsRestoredUnlessShiftIsHeldAndIsCentredOnTheMainWi
     ForgetSettings();
 }
 
+TEST(SimulateWindow, TheArrangementIsKeptForTheNextWindow)
+{
+    ForgetSettings();
+    {
+        SimulateRig rig;
+        auto window = rig.Open();
+        window->ChannelsButton->click();
+        EXPECT_TRUE(window->ChannelPanel->isHidden());
+        EXPECT_EQ(window->ChannelsButton->text(), QStringLiteral("Show &Channels"));
+        window->MenuItemCommon->trigger();
+        EXPECT_FALSE(window->MenuItemCommon->isChecked());
+        EXPECT_TRUE(window->CommonOuterPanel->isHidden());
+        window->MenuItemSortAbbreviation->trigger();
+        EXPECT_EQ(window->ChannelGrid()->GetSortOrder(), 1);
+        window->close();
+    }
+    SimulateRig rig;
+    auto window = rig.Open();
+    EXPECT_TRUE(window->ChannelPanel->isHidden());
+    EXPECT_EQ(window->ChannelsButton->text(), QStringLiteral("Show &Channels"));
+    EXPECT_FALSE(window->MenuItemCommon->isChecked());
+    EXPECT_TRUE(window->CommonOuterPanel->isHidden());
+    EXPECT_EQ(window->ChannelGrid()->GetSortOrder(), 1);
+    EXPECT_TRUE(window->MenuItemSortAbbreviation->isChecked());
+    // And back.
+    window->ChannelsButton->click();
+    window->MenuItemCommon->trigger();
+    EXPECT_FALSE(window->ChannelPanel->isHidden());
+    EXPECT_EQ(window->ChannelsButton->text(), QStringLiteral("Hide &Channels"));
+    EXPECT_FALSE(window->CommonOuterPanel->isHidden());
+    window->close();
+    window.reset();
+    ForgetSettings();
+}
+
 TEST(SimulateWindow, APaneThatRefusesKeepsTheWindowAndAgreementPostsOneCloseMessage)
 {
     MainStandIn main;
