@@ -168,7 +168,8 @@ bool CGen2toGen3Importer::Convert(CDeviceConfig* config)
         return false;
     auto* slaves = InterfaceOf<ISlaveDevicesMgr>(root);
     CExpanderCollection expanders;
-    m_outputsNotLoaded = 0;
+    m_outputsWithoutLoader = 0;
+    m_outputsOfUnknownMode.clear();
 
     ImportMainDevice(*root);
     for (int index = 0; index < 2; ++index) {
@@ -337,19 +338,27 @@ void CGen2toGen3Importer::ImportOutputs(const gen2::Bytes& records, IQuarnDevice
             record.Int16(gen2::kAuxOutputConfigured) == 0)
             continue;
         if (!loader) {
-            ++m_outputsNotLoaded;
+            ++m_outputsWithoutLoader;
             continue;
         }
         pins[i]->Reset();
-        loader(*pins[i], record.span(), videoSync.span());
+        if (!loader(*pins[i], record.span(), videoSync.span()))
+            m_outputsOfUnknownMode.push_back(pins[i]->GetPinName() + " of " +
+                                             (device.GetName().empty() ? device.GetHardwareName() : device.GetName()));
     }
 }
 
 void CGen2toGen3Importer::ReportUnloadedOutputs() const
 {
-    if (m_outputsNotLoaded == 0)
+    if (m_outputsWithoutLoader > 0)
+        ShowMessageBox(QStringLiteral("The outputs of this configuration could not be imported: loading output modes "
+                                      "is not available yet.\n\nYou will need to configure the outputs manually."),
+                       QStringLiteral("Import Configuration"), MB_OK | MB_ICONINFORMATION);
+    if (m_outputsOfUnknownMode.empty())
         return;
-    ShowMessageBox(QStringLiteral("The outputs of this configuration could not be imported: loading output modes "
-                                  "is not available yet.\n\nYou will need to configure the outputs manually."),
-                   QStringLiteral("Import Configuration"), MB_OK | MB_ICONINFORMATION);
+    QString text = QStringLiteral("The following outputs could not be imported: their output mode is not known.\n\n");
+    for (const std::string& output : m_outputsOfUnknownMode)
+        text += QString::fromStdString(output) + QLatin1Char('\n');
+    text += QStringLiteral("\nYou will need to configure these outputs manually.");
+    ShowMessageBox(text, QStringLiteral("Import Configuration"), MB_OK | MB_ICONINFORMATION);
 }

@@ -46,7 +46,7 @@ const NamedDirectory kNamedDirectories[NamedDirectoryCount] = {
     {"Details Editor Files", RowKey::Vendor, "<<PROGRAMFILES>>/Quarn/Details"},
     {"Telemetry View Files", RowKey::Vendor, "<<USERDIR>>/Quarn/Telemetry/Views"},
     {"Quarn Telemetry View Files", RowKey::Vendor, "<<PROGRAMFILES>>/Quarn/Telemetry/Views"},
-    {"Logging Images", RowKey::Application, "<<TEMPDIR>>"},
+    {"Logging Images", RowKey::Application, "<<CACHEDIR>>/Quarn/Logging Images"},
     {"Track Maps", RowKey::Vendor, "<<USERDIR>>/Quarn/Track Maps"},
     {"Quarn Track Maps", RowKey::Vendor, "<<PROGRAMFILES>>/Quarn/Track Maps"},
     {"Reference Lap Files", RowKey::Vendor, "<<USERDIR>>/Quarn/Reference Laps"},
@@ -213,6 +213,7 @@ std::string ExpandPathMacros(const std::string& pathTemplate)
     std::string path = ReplaceText(pathTemplate, "<<APPDIR>>", ProgramDataFolder());
     path = ReplaceText(path, "<<PROGRAMFILES>>", GetProgramFilesDirectory());
     path = ReplaceText(path, "<<TEMPDIR>>", GetTempDirectory());
+    path = ReplaceText(path, "<<CACHEDIR>>", UserCacheFolder());
     return ReplaceText(path, "<<USERDIR>>", GetDocumentsDirectory());
 }
 

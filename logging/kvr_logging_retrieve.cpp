@@ -18,9 +18,11 @@
 #include "foundation/prompt.h"
 #include "logging/log_details_confirm.h"
 #include "logging/log_image_load.h"
+#include "logging/logged_data_output.h"
 #include "logging/logging_rates.h"
 #include "logging/unload_report.h"
 #include "logging/usb_log_import.h"
+#include "platform/file_claims.h"
 #include "platform/paths.h"
 #include "workflow/config_send_recv.h"
 #include "workflow/transfer_support.h"
@@ -361,9 +363,12 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
 
     a.SetPercent(14);
     a.SetOperation("Opening image file");
-    m_imageFileName = LoggedDataFiler::GetNextImageFileName();
+    // Held from its making to the end of its conversion, so that no other
+    // copy of the program deletes it meanwhile.
+    FileHold held;
+    m_imageFileName = LoggedDataFiler::CreateNextImageFile(held);
     CLogImageWriter image;
-    if (!image.Create(m_imageFileName))
+    if (m_imageFileName.empty() || !image.Create(m_imageFileName))
         throw EFileWrite("Unable to open image file for output", m_imageFileName);
     a.SetPercent(15);
     a.SetOperation("Writing image file headers");
@@ -490,10 +495,8 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
         try {
             if (auto found = FindVenueFromDevice())
                 venue = std::move(found);
-            WriteWord(comms, MemoryArea::Control, LoggingControl::AcknowledgeOffset,
-                      LoggingControl::RetrievalAcknowledge);
         } catch (const std::exception&) {
-            // The acknowledgement and the venue are a courtesy; the data is safe.
+            // The venue is a courtesy; the data is safe.
         }
     }
     // The image is all there is of the data until the logged-data file is
@@ -518,10 +521,18 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     source.tellTales = tellTales;
     source.venue = venue;
     source.quiet = IsCommsQuiet();
-    // The logger keeps its data until the file that holds it is complete.
-    if (ConvertImage(config, source, &loggedDataFileName, &b) && retrieved)
+    // The logger is told of the retrieval, and keeps its data, until the file
+    // that holds it is complete.
+    if (ConvertImage(config, source, &loggedDataFileName, &b) && retrieved) {
+        try {
+            WriteWord(Connect(), MemoryArea::Control, LoggingControl::AcknowledgeOffset,
+                      LoggingControl::RetrievalAcknowledge);
+        } catch (const std::exception&) {
+            // The acknowledgement is a courtesy; the data is safe.
+        }
         ClearMemory(&config, table.data(), "The logged data has been retrieved.\nDo you want to clear the logging memory ?",
                     &b);
+    }
     Disconnect();
     CProgressNestedSection done(0, 100, progress);
     done.SetDetail("It is now safe to disconnect the device.");
@@ -549,16 +560,40 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
         // sections and no channels rather than decoding without them.
         in.what &= ~LogWhatLoggedData;
     }
+    CLoggedDataOutput output(in.outputPath);
+    if (!output.Create()) {
+        m_result = rr::OtherError;
+        Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
+        return false;
+    }
+    in.workPath = output.WorkPath();
     if (!WriteLoggedDataFile(in, &progress)) {
         m_result = rr::OtherError;
         Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
         return false;
     }
-    m_loggedDataFileName = in.outputPath;
+    // A stop the user confirmed leaves the section cancelled: the file is
+    // partial, and is kept under a name that says so.
+    if (progress.IsCancelled()) {
+        const std::string kept = output.KeepPartial();
+        m_message = kept.empty() ? "The convert was stopped. The partial logged-data file could not be kept."
+                                 : "The convert was stopped. The logged data converted so far is in the partial file\n" +
+                kept;
+        Report(m_message, MB_ICONINFORMATION);
+        if (loggedDataFileName != nullptr)
+            *loggedDataFileName = kept;
+        return false;
+    }
+    const std::string name = output.Commit();
+    if (name.empty()) {
+        m_result = rr::OtherError;
+        Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
+        return false;
+    }
+    m_loggedDataFileName = name;
     if (loggedDataFileName != nullptr)
-        *loggedDataFileName = in.outputPath;
-    // A stop the user confirmed leaves the section cancelled: the file is partial.
-    return !progress.IsCancelled();
+        *loggedDataFileName = name;
+    return true;
 }
 
 void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std::string& outputFileName,
@@ -568,6 +603,9 @@ void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std:
     const DeviceFamilyInfo* family = config.GetFamilyInfo();
     if (family == nullptr || family->LoggingBlockSize == 0)
         return;
+    // Held while it is converted, so that no other copy of the program deletes it.
+    FileHold held;
+    held.Hold(imagePath);
     CProgressNestedSection loading(0, 30, progress);
     LogImageContents contents;
     if (!LoadLogImage(imagePath, config, IsCommsQuiet(), &loading, contents))

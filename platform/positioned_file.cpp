@@ -25,7 +25,9 @@ bool PositionedFile::Open(const std::string& path, unsigned flags)
         mode |= O_WRONLY;
     else
         mode |= O_RDONLY;
-    if (flags & OpenCreate)
+    if (flags & OpenNew)
+        mode |= O_CREAT | O_EXCL | O_NOFOLLOW;
+    else if (flags & OpenCreate)
         mode |= O_CREAT | O_TRUNC;
     const QByteArray native = NativePath(path);
     m_fd = ::open(native.constData(), mode, 0666);

@@ -18,6 +18,8 @@ public:
         OpenSequential = 0x08,
         // The file's pages are not kept in the system's cache once written or read.
         OpenUncached = 0x10,
+        // Makes a new file: fails (EEXIST) when the name is taken, also by a link.
+        OpenNew = 0x20,
     };
 
     PositionedFile() = default;

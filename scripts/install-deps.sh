@@ -9,6 +9,8 @@ packages=(
   libsqlite3-dev libpcre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   bison libtomcrypt-dev
+  # The discovery service's mDNS: the system daemon's client, or its own server.
+  libavahi-client-dev libavahi-core-dev
   fonts-dejavu-core
   librsvg2-bin desktop-file-utils
   libftdi1-2
@@ -25,6 +27,8 @@ packages=(
   # Tests only: the discovery service's private buses, systemd-analyze for its
   # unit and busctl as the independent bus peer.
   dbus-daemon systemd
+  # Tests only: the discovery service's network namespaces and their mDNS peers.
+  avahi-daemon avahi-utils iproute2
 )
 # `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.
 if [ "${1:-}" = fuzz ]; then

@@ -1,23 +1,26 @@
 #include "app/channels/channel_services.h"
 
-#include "platform/exception.h"
+#include "app/channels/channel_summary_frame.h"
+#include "channels/dictionary/channel_file_choice.h"
+#include "channels/dictionary/locale_chan_list_filer.h"
 
 namespace {
 
-class NotAvailableChannels : public IChannelServices {
+// The locale file setting of the channel dictionary's locale layer and the
+// shell's channel summary frame.
+class ChannelServices : public IChannelServices {
 public:
-    std::string GetLocaleChannelFileName() override { RaiseLocale(); }
-    void SetLocaleChannelFileName(const std::string&) override { RaiseLocale(); }
-    std::string SelectLocaleChannelFile(QWidget*) override { RaiseLocale(); }
-    std::unique_ptr<IChannelSummaryFrame> CreateChannelSummaryFrame(QWidget*) override
+    std::string GetLocaleChannelFileName() override { return CLocaleChanListFiler::GetStoredLocaleFileName(); }
+    void SetLocaleChannelFileName(const std::string& name) override { CLocaleChanListFiler::StoreLocaleFileName(name); }
+    std::string SelectLocaleChannelFile(QWidget*) override
     {
-        throw Exception(QStringLiteral("The channel summary is not available yet."));
+        // Asked for by the user, so the dialog shows even when the locale
+        // folder holds one file or none.
+        return SelectChannelListFile(kLocaleFileLayer, false);
     }
-
-private:
-    [[noreturn]] static void RaiseLocale()
+    std::unique_ptr<IChannelSummaryFrame> CreateChannelSummaryFrame(QWidget* parent) override
     {
-        throw Exception(QStringLiteral("The channel locale file setting is not available yet."));
+        return std::make_unique<TChannelSummaryFrame>(parent);
     }
 };
 
@@ -31,8 +34,8 @@ IChannelServices*& Installed()
 
 IChannelServices& GetChannelServices()
 {
-    static NotAvailableChannels standIn;
-    return Installed() ? *Installed() : standIn;
+    static ChannelServices services;
+    return Installed() ? *Installed() : services;
 }
 
 IChannelServices* SetChannelServices(IChannelServices* services)

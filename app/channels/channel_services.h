@@ -24,8 +24,8 @@ public:
 
 inline constexpr int ChannelSummaryUsedNotGenerated = 1;
 
-// What the shell uses of the channel dictionary. The program installs its
-// services at start; tests install fakes.
+// What the shell uses of the channel dictionary: its locale file setting and
+// the channel summary frame. Tests may install fakes.
 class IChannelServices {
 public:
     virtual ~IChannelServices() = default;
@@ -34,7 +34,8 @@ public:
     virtual std::string GetLocaleChannelFileName() = 0;
     // Stores the name; "" is stored as "<<none>>". Read at the next start.
     virtual void SetLocaleChannelFileName(const std::string& name) = 0;
-    // The locale file chooser; "" when the user cancels.
+    // The locale file chooser, an open-file dialog in the locale channel files
+    // folder; "" when the user cancels.
     virtual std::string SelectLocaleChannelFile(QWidget* owner) = 0;
     // A TChannelSummaryFrame placed in the parent.
     virtual std::unique_ptr<IChannelSummaryFrame> CreateChannelSummaryFrame(QWidget* parent) = 0;
@@ -42,7 +43,7 @@ public:
 
 inline constexpr const char* NoLocaleChannelFile = "<<none>>";
 
-// The services in use: the installed ones, else the stand-in that raises.
+// The services in use: the installed ones, else the program's own.
 IChannelServices& GetChannelServices();
 // Installs services (not owned; null brings back the stand-in) and returns the previous ones.
 IChannelServices* SetChannelServices(IChannelServices* services);

@@ -1,6 +1,5 @@
 #include "app/channels/kvr_channel_services.h"
 
-#include "app/channels/channel_services.h"
 #include "app/channels/channel_config_services.h"
 #include "app/channels/channel_functions_frame.h"
 #include "app/channels/channel_summary_frame.h"
@@ -96,23 +95,6 @@ public:
     }
 };
 
-// The summary frame for the shell's dialogs; the locale file setting stays
-// with the services installed before.
-class SummaryFrameChannelServices : public IChannelServices {
-public:
-    explicit SummaryFrameChannelServices(IChannelServices& others) : m_others(others) {}
-    std::string GetLocaleChannelFileName() override { return m_others.GetLocaleChannelFileName(); }
-    void SetLocaleChannelFileName(const std::string& name) override { m_others.SetLocaleChannelFileName(name); }
-    std::string SelectLocaleChannelFile(QWidget* owner) override { return m_others.SelectLocaleChannelFile(owner); }
-    std::unique_ptr<IChannelSummaryFrame> CreateChannelSummaryFrame(QWidget* parent) override
-    {
-        return std::make_unique<TChannelSummaryFrame>(parent);
-    }
-
-private:
-    IChannelServices& m_others;
-};
-
 } // namespace
 
 IConfigTreeServices& KvrConfigTreeServices()
@@ -138,8 +120,6 @@ void InstallKvrChannelServices()
     SetConfigTreeServices(&KvrConfigTreeServices());
     SetChannelConfigServices(&KvrChannelConfigServices());
     SetChannelUsageFrames(&KvrChannelUsageFrames());
-    static SummaryFrameChannelServices channels(GetChannelServices());
-    SetChannelServices(&channels);
 }
 
 KvrChannelWindowsScope::KvrChannelWindowsScope()

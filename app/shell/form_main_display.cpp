@@ -6,7 +6,8 @@
 #include "app/dialogs/application.h"
 #include "comms/connection_manager.h"
 #include "firmware/main_form_firmware_helper.h"
-#include "app/shell/main_form_services.h"
+#include "config/document/device_config_helper.h"
+#include "device/device_config.h"
 #include "app/controls/status_bar.h"
 #include "app/dialogs/file_exists.h"
 #include "foundation/file_utils.h"
@@ -226,7 +227,7 @@ void TFormMain::ShowActiveConnection()
 void TFormMain::RefreshChannelCheckStatus()
 {
     CDeviceConfig* config = GetDeviceConfig();
-    const bool fails = config != nullptr && !GetMainFormServices().CheckChannels(*config, false);
+    const bool fails = config != nullptr && !config->GetHelper()->CheckChannels(false);
     StatusBar->SetPanelText(1, fails ? QStringLiteral("Check Channels") : QString());
 }
 

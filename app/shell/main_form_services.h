@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-class CDeviceConfig;
 class ISummaryPrintGenerator;
 
 // A report generator together with the way its maker destroys it.
@@ -24,10 +23,6 @@ public:
     virtual bool ChannelDictionaryLoaded() = 0;
     // The channel summary report over a configuration tree.
     virtual SummaryPrintGeneratorPtr CreateChannelReportPrintGenerator(CKvrConfigTree& tree) = 0;
-
-    // The configuration's channel check: every channel used is generated.
-    // With messages it shows its own dialogs for each problem.
-    virtual bool CheckChannels(CDeviceConfig& config, bool withMessages) = 0;
 
     // The one-time upgrade of the configuration files in the folder,
     // remembered under the marker name; reports its own results.

@@ -9,7 +9,6 @@
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
-#include "platform/exception.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -143,9 +142,6 @@ TFormOptions::TFormOptions(QWidget* owner)
     EditChannelFile->installEventFilter(this);
     ButtonSelectChannelFile = Named(new TStdButton(QStringLiteral("&Select..."), GroupBoxChannels), "ButtonSelectChannelFile");
     ButtonSelectChannelFile->setGeometry(kGroupWidth - 88, 46, 75, 23);
-    LabelLocaleNotAvailable = Named(new QLabel(GroupBoxChannels), "LabelLocaleNotAvailable");
-    LabelLocaleNotAvailable->setGeometry(12, 46, kGroupWidth - 24, 23);
-    LabelLocaleNotAvailable->hide();
 
     GroupBoxUserOptions = NewGroup(TabSheet1, "GroupBoxUserOptions", QStringLiteral("Options"), 94, 100);
     CheckBoxUserRead = Named(new TStdCheckBox(QStringLiteral("Read User Channels from the User Channel file"),
@@ -241,14 +237,10 @@ void TFormOptions::showEvent(QShowEvent* event)
 
 void TFormOptions::FormShow()
 {
+    m_localeFileName = GetChannelServices().GetLocaleChannelFileName();
     m_localeChanged = false;
-    m_localeAvailable = ReadLocaleFileName();
     ShowLocaleFileName();
-    CheckBoxUseLocale->setChecked(m_localeAvailable && !IsNoLocaleFile(m_localeFileName));
-    CheckBoxUseLocale->setEnabled(m_localeAvailable);
-    EditChannelFile->setVisible(m_localeAvailable);
-    ButtonSelectChannelFile->setVisible(m_localeAvailable);
-    LabelLocaleNotAvailable->setVisible(!m_localeAvailable);
+    CheckBoxUseLocale->setChecked(!IsNoLocaleFile(m_localeFileName));
     FollowUseLocale();
 
     const DetailConfirmOptions& details = DetailConfirmOptions::Instance();
@@ -273,18 +265,6 @@ void TFormOptions::FormShow()
     CenterFormOnOwner(this);
 }
 
-bool TFormOptions::ReadLocaleFileName()
-{
-    try {
-        m_localeFileName = GetChannelServices().GetLocaleChannelFileName();
-        return true;
-    } catch (const Exception& exception) {
-        m_localeFileName.clear();
-        LabelLocaleNotAvailable->setText(exception.Message());
-        return false;
-    }
-}
-
 void TFormOptions::ShowLocaleFileName()
 {
     EditChannelFile->setText(IsNoLocaleFile(m_localeFileName) ? QString::fromLatin1(kEmptyLocaleText)
@@ -293,7 +273,7 @@ void TFormOptions::ShowLocaleFileName()
 
 void TFormOptions::FollowUseLocale()
 {
-    const bool on = m_localeAvailable && CheckBoxUseLocale->isChecked();
+    const bool on = CheckBoxUseLocale->isChecked();
     EditChannelFile->SetEnabled(on);
     ButtonSelectChannelFile->setEnabled(on);
 }
@@ -310,13 +290,7 @@ void TFormOptions::CheckBoxUseLocaleClick()
 
 void TFormOptions::ButtonSelectChannelFileClick()
 {
-    std::string chosen;
-    try {
-        chosen = GetChannelServices().SelectLocaleChannelFile(this);
-    } catch (const Exception& exception) {
-        ShowMessageBox(exception.Message(), windowTitle(), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    const std::string chosen = GetChannelServices().SelectLocaleChannelFile(this);
     if (chosen.empty())
         return;
     m_localeFileName = chosen;
@@ -351,13 +325,7 @@ void TFormOptions::ButtonOKClick()
     if (m_localeChanged) {
         if (m_localeFileName.empty())
             m_localeFileName = NoLocaleChannelFile;
-        try {
-            GetChannelServices().SetLocaleChannelFileName(m_localeFileName);
-        } catch (const Exception& exception) {
-            // Not stored: nothing changes at the next start either.
-            m_localeChanged = false;
-            ShowMessageBox(exception.Message(), windowTitle(), MB_OK | MB_ICONINFORMATION);
-        }
+        GetChannelServices().SetLocaleChannelFileName(m_localeFileName);
     }
 
     DetailConfirmOptions& details = DetailConfirmOptions::Instance();

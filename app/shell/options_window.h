@@ -16,8 +16,7 @@ class TStdRadioButton;
 // The Options dialog: edits the detail-confirmation, log-clearing, channel
 // file, telemetry metadata and send-warning options and stores them on OK.
 // A changed channel locale file takes effect only after a restart, so OK then
-// offers to close the program (CloseRequested). While the locale file setting
-// cannot be read, the Channels page says why and leaves the setting alone.
+// offers to close the program (CloseRequested).
 class TFormOptions : public QDialog {
     Q_OBJECT
 public:
@@ -50,7 +49,6 @@ public:
     TStdEdit* EditChannelFile;
     TStdButton* ButtonSelectChannelFile;
     TStdCheckBox* CheckBoxUseLocale;
-    QLabel* LabelLocaleNotAvailable; // shown instead of the file while the setting cannot be read
     QGroupBox* GroupBoxUserOptions;
     TStdCheckBox* CheckBoxUserRead; // not offered: stays hidden
     QLabel* LabelUserRead1;
@@ -86,8 +84,7 @@ public:
     void EditChannelFileDblClick();
     void ButtonBrowseMetadataPathClick();
     // Stores everything; registry failures pass out (records saved before stay
-    // saved). A locale file setting that cannot be stored is reported and the
-    // rest is still stored.
+    // saved).
     void ButtonOKClick();
     void ButtonHelpClick();
 
@@ -98,11 +95,8 @@ protected:
 private:
     void ShowLocaleFileName();
     void FollowUseLocale();
-    // Reads the locale file setting; false, with the page saying why, when it cannot be read.
-    bool ReadLocaleFileName();
 
     std::string m_localeFileName; // "<<none>>" or "" for no locale file
-    bool m_localeAvailable = false;
     bool m_localeChanged = false;
     bool m_closeRequested = false;
 };

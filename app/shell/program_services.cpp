@@ -1,9 +1,11 @@
 #include "app/shell/program_services.h"
 
 #include "app/dialogs/startup_trace.h"
+#include "app/dialogs/window_fit.h"
 #include "calibration/editors/calibration_editor_windows.h"
 #include "commssetup/comms_setup_services.h"
 #include "connections/aux_output_seam.h"
+#include "connections/connection_props.h"
 #include "details/windows/event_details_windows.h"
 #include "display/panel_studio_dbc_export.h"
 #include "display/windows/form_hex_upgrade.h"
@@ -28,17 +30,21 @@
 #include "config/memo_message_seam.h"
 #include "conversion/config_import.h"
 #include "conversion/converter_chains.h"
+#include "device/quarn_device.h"
 #include "details/details_collection.h"
 #include "details/details_services.h"
 #include "firmware/memo_close.h"
 #include "logging/log_image.h"
 #include "workflow/config_sender.h"
+#include "workflow/dash_import_services.h"
 #include "workflow/log_status_check.h"
 
 void InstallProgramServices()
 {
     // With the start-up trace on, prompts are answered and logged from the first.
     InstallStartupTracePrompts();
+    // Every window opens on its screen, at a size that fits it.
+    CWindowFitter::Install();
     // The channel files report through the error reporter's quiet mode too.
     SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
     // The channel windows work on the KVR documents and their trees.
@@ -59,6 +65,16 @@ void InstallProgramServices()
     InstallConverterChains();
     // Import Dash Configuration reads the dash loggers' files through them.
     InstallConfigImport();
+    // and describes the new peripheral in the connections editor's window, over
+    // a copy of the imported tree that the import drops afterwards.
+    SetConnectionPropsWindow([](QWidget* owner, ISlaveDevicesMgr* manager, CDeviceConfig& document) {
+        IQuarnDevice* described = nullptr;
+        TFormKVRConnectionProps window(owner, &document, manager, &described, true, true, true);
+        const bool accepted = ExecDialog(window) == QDialog::Accepted;
+        if (described != nullptr)
+            described->Destroy();
+        return accepted ? ConnectionPropsAnswer::Ok : ConnectionPropsAnswer::Closed;
+    });
     // Device communications report and ask through the error reporter.
     CommsErrorReporter commsReporter;
     commsReporter.ShowErrorMessage = &ShowErrorMessage;

@@ -65,6 +65,11 @@ std::string CLocaleChanListFiler::GetLocaleFileName()
     return name;
 }
 
+std::string CLocaleChanListFiler::GetStoredLocaleFileName()
+{
+    return ReadVendorSetting(kLocaleSetting);
+}
+
 bool CLocaleChanListFiler::ReadLocaleFile(const std::string& fileName)
 {
     if (fileName.empty())

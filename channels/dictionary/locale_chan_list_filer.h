@@ -16,6 +16,8 @@ public:
     // The file of the setting, the quiet-mode default or the user's choice;
     // "" for none, which is stored as "<<none>>".
     static std::string GetLocaleFileName();
+    // The setting as it stands, without a question: a path, "<<none>>" or "".
+    static std::string GetStoredLocaleFileName();
     bool ReadLocaleFile(const std::string& fileName);
     // The locale folder's only file or the user's choice; "" for none.
     static std::string SelectLocaleFile();

@@ -10,6 +10,7 @@
 #include "config/checks/details_records.h"
 #include "config/checks/helper_layout.h"
 #include "config/document/logging_layout.h"
+#include "config/image/image_input_pins.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/units/display_units.h"
 #include "channels/units/scaled_decimal.h"
@@ -230,6 +231,15 @@ bool CDeviceConfigHelperT<Dev>::RegenerateConfigGuid(std::uint8_t* copy)
     }
     std::memcpy(at + 8, guid.data4, 8);
     return true;
+}
+
+template <class Dev>
+void CDeviceConfigHelperT<Dev>::UpdateInputPinsFromImage()
+    requires std::same_as<Dev, Dev_WFT>
+{
+    if (m_document == nullptr || m_document->GetRootDevice() == nullptr)
+        return;
+    ReadInputPinsFromImage(m_document->GetImage(), *m_document->GetRootDevice());
 }
 
 template <class Dev>

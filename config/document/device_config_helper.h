@@ -33,6 +33,11 @@ public:
     virtual void GetUsedChannelIds(IdentSet& ids) = 0;
     virtual bool IsChannelAvailable(std::int16_t id) = 0;
     virtual bool CheckConfiguration(bool interactive) = 0;
+    // The channel check of Check Channels and the main window's status bar:
+    // every channel used is generated and the tree finds no conflicts. With
+    // messages it shows its own dialogs and also compiles the maths; without
+    // it shows nothing.
+    bool CheckChannels(bool withMessages) { return CheckConfiguration(withMessages); }
     virtual bool HasChannelSource(std::int16_t id) = 0;
     virtual std::uint32_t FindFirstUnusedChannel(const std::vector<std::uint16_t>& ids,
                                                  std::uint32_t start) = 0;

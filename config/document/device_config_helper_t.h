@@ -109,6 +109,10 @@ public:
         requires std::same_as<Dev, Dev_WFT>;
     bool GetFirstDisplaySlaveType(int* type)
         requires std::same_as<Dev, Dev_WFT>;
+    // After an older device description was read: the tree's input pins take
+    // the settings the image's device blocks hold for them.
+    void UpdateInputPinsFromImage()
+        requires std::same_as<Dev, Dev_WFT>;
     bool FindOrAddLoggedChannel(std::int16_t id, std::uint8_t* logging, std::uint8_t*& entry)
         requires std::same_as<Dev, Dev_WFT>;
     void FillLoggedChannel(std::int16_t id, std::int16_t rateCode, std::int16_t wide, std::int16_t filter,

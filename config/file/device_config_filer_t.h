@@ -2,7 +2,6 @@
 
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
-#include "config/document/helper_not_available.h"
 #include "config/document/zero_sensors.h"
 #include "config/file/config_block_io.h"
 #include "config/file/config_file_traits.h"
@@ -105,11 +104,16 @@ public:
     explicit CLegacyDeviceTarget(CDeviceConfigT<Dev>& document) : m_document(document) {}
 
     IQuarnDevice* GetRootDevice() override { return m_document.GetRootDevice(); }
-    void UpdateInputPinsFromImage() override { HelperNotAvailable("UpdateInputPinsFromImage"); }
+    // Only the KVR logger's files hold the older description.
+    void UpdateInputPinsFromImage() override {}
 
 private:
     CDeviceConfigT<Dev>& m_document;
 };
+
+// The helper's update, defined where the helper is.
+template <>
+void CLegacyDeviceTarget<Dev_WFT>::UpdateInputPinsFromImage();
 
 inline bool TagIs(const std::string& tag, std::int32_t length, const char* name)
 {

@@ -9,6 +9,7 @@
 #include "device/calibration_interfaces.h"
 #include "device/device_pin.h"
 #include "device/interface_id.h"
+#include "device/pin_calibration_check.h"
 
 #include <algorithm>
 #include <array>
@@ -162,19 +163,116 @@ void FillSpeedInputRecord(std::uint8_t* record, const ISpeedCalibration& calibra
     Put16(record, ib::kSpeedFixedFlag, 0);
 }
 
+namespace {
+
+// Exchanging the halves twice gives the value back, so one routine puts a
+// record into the device's word order and takes it out again.
+void SwapInputRecordWords(std::uint8_t* record)
+{
+    if (ReadImageInt16(record, ib::kPinChannelId) > 0 && ReadImageInt16(record, ib::kPinMethod) != 0) {
+        const std::int32_t points = Bounded(ReadImageInt16(record, ib::kPinTablePoints), ib::kPinTableMaxPoints);
+        SwapDeviceWords(record + ib::kPinTableInputs, points);
+        SwapDeviceWords(record + ib::kPinTableOutputs, points);
+    }
+    SwapDeviceWords(record + ib::kPinDeviceWords, ib::kPinDeviceWordCount);
+}
+
+void SwapSpeedRecordWords(std::uint8_t* record)
+{
+    SwapDeviceWords(record + ib::kSpeedInputs, Bounded(ReadImageInt16(record, ib::kSpeedPoints), ib::kSpeedMaxPoints));
+}
+
+std::int32_t Get32(const std::uint8_t* bytes, std::int32_t offset)
+{
+    return static_cast<std::int32_t>(ReadImageUInt32(bytes, offset));
+}
+
+// Where the digital parameter word holds the pulses per revolution.
+bool ParameterIsPulsesPerRev(int type, std::int16_t method)
+{
+    if (method == kTableMethod || method == kPhaseValueMethod)
+        return false;
+    return method != kLevelsMethod || type == 12 || type == 30;
+}
+
+void ReadCalibrationTable(const std::uint8_t* record, ICalTableStyleCalibration& table)
+{
+    CalibrationTableValues inputs {};
+    CalibrationTableValues outputs {};
+    for (std::int32_t i = 0; i < ib::kPinTableMaxPoints; ++i) {
+        inputs[static_cast<std::size_t>(i)] = Get32(record, ib::kPinTableInputs + 4 * i);
+        outputs[static_cast<std::size_t>(i)] = Get32(record, ib::kPinTableOutputs + 4 * i);
+    }
+    table.SetTable(inputs, outputs);
+    table.SetRowCount(static_cast<std::int16_t>(Bounded(ReadImageInt16(record, ib::kPinTablePoints), ib::kPinTableMaxPoints)));
+}
+
+} // namespace
+
+bool ReadInputPinRecord(const std::uint8_t* stored, IInputPin& pin)
+{
+    std::array<std::uint8_t, ib::kInputRecordBytes> record {};
+    std::copy_n(stored, record.size(), record.begin());
+    const std::int16_t channel = ReadImageInt16(record.data(), ib::kPinChannelId);
+    const std::int16_t method = ReadImageInt16(record.data(), ib::kPinMethod);
+    if (channel <= 0 || method == 0)
+        return false;
+    SwapInputRecordWords(record.data());
+    const std::uint8_t* r = record.data();
+
+    pin.SetChannelId(channel);
+    pin.SetMethod(method);
+    pin.SetRange(ReadImageInt16(r, ib::kPinRange));
+    pin.SetTimeout(Get32(r, ib::kPinTimeout));
+    pin.SetChannelDefault(static_cast<std::int16_t>(Get32(r, ib::kPinChannelDefault)));
+    pin.SetCompensationChannel(ReadImageInt16(r, ib::kPinCompensation));
+    const int type = pin.GetInputType();
+    const bool digital = IsDigitalInputType(type);
+    if (!digital)
+        pin.SetFilterEnabled(ReadImageInt16(r, ib::kPinParameter) != 0);
+    else if (method == kPhaseValueMethod && type != 12 && type != 30)
+        pin.SetPhaseReferencePin(ReadImageInt16(r, ib::kPinReference));
+
+    if (!IsPinCalibrated(&pin))
+        CreateDefaultCalibrationForPin(pin);
+    ICalibration* calibration = pin.GetCalibration();
+    if (auto* table = InterfaceOf<ICalTableStyleCalibration>(calibration))
+        ReadCalibrationTable(r, *table);
+    if (auto* levels = InterfaceOf<ILevelsStyleCalibration>(calibration)) {
+        levels->SetActiveLevel(Get32(r, ib::kPinFirstLevel));
+        levels->SetInactiveLevel(Get32(r, ib::kPinSecondLevel));
+    }
+    if (auto* wheel = InterfaceOf<IRotWheelStyleCalibration>(calibration); wheel && digital && ParameterIsPulsesPerRev(type, method))
+        wheel->SetPulsesPerRev(ReadImageInt16(r, ib::kPinParameter));
+    return true;
+}
+
+void ReadSpeedInputRecord(const std::uint8_t* stored, ISpeedCalibration& calibration)
+{
+    std::array<std::uint8_t, ib::kSpeedRecordBytes> record {};
+    std::copy_n(stored, record.size(), record.begin());
+    SwapSpeedRecordWords(record.data());
+    const std::uint8_t* r = record.data();
+    if (ReadImageInt16(r, ib::kSpeedFixedFlag) == ib::kSpeedFixedFlagValue) {
+        calibration.SetIsMagnetic(false);
+        calibration.SetHallThreshold(ReadImageInt16(r, ib::kSpeedValues));
+        return;
+    }
+    TriggerLevelSpeeds inputs {};
+    TriggerLevelThresholds values {};
+    for (std::int32_t i = 0; i < ib::kSpeedMaxPoints; ++i) {
+        inputs[static_cast<std::size_t>(i)] = Get32(r, ib::kSpeedInputs + 4 * i);
+        values[static_cast<std::size_t>(i)] = ReadImageInt16(r, ib::kSpeedValues + 2 * i);
+    }
+    calibration.SetIsMagnetic(true);
+    calibration.SetTriggerLevels(inputs, values);
+    calibration.SetTriggerLevelCount(static_cast<std::int16_t>(Bounded(ReadImageInt16(r, ib::kSpeedPoints), ib::kSpeedMaxPoints)));
+}
+
 void FinishDeviceBlockRecords(std::uint8_t* block)
 {
-    for (std::int32_t i = 0; i < ib::kInputRecords; ++i) {
-        std::uint8_t* record = block + ib::kInputRecordsOffset + i * ib::kInputRecordBytes;
-        if (ReadImageInt16(record, ib::kPinChannelId) > 0 && ReadImageInt16(record, ib::kPinMethod) != 0) {
-            const std::int32_t points = Bounded(ReadImageInt16(record, ib::kPinTablePoints), ib::kPinTableMaxPoints);
-            SwapDeviceWords(record + ib::kPinTableInputs, points);
-            SwapDeviceWords(record + ib::kPinTableOutputs, points);
-        }
-        SwapDeviceWords(record + ib::kPinDeviceWords, ib::kPinDeviceWordCount);
-    }
-    for (std::int32_t i = 0; i < ib::kSpeedRecords; ++i) {
-        std::uint8_t* record = block + ib::kSpeedRecordsOffset + i * ib::kSpeedRecordBytes;
-        SwapDeviceWords(record + ib::kSpeedInputs, Bounded(ReadImageInt16(record, ib::kSpeedPoints), ib::kSpeedMaxPoints));
-    }
+    for (std::int32_t i = 0; i < ib::kInputRecords; ++i)
+        SwapInputRecordWords(block + ib::kInputRecordsOffset + i * ib::kInputRecordBytes);
+    for (std::int32_t i = 0; i < ib::kSpeedRecords; ++i)
+        SwapSpeedRecordWords(block + ib::kSpeedRecordsOffset + i * ib::kSpeedRecordBytes);
 }

@@ -26,6 +26,14 @@ void FillInputPinRecord(std::uint8_t* record, const IInputPin& pin, const std::u
 // Fills the 52-byte speed input record from the pin's speed calibration.
 void FillSpeedInputRecord(std::uint8_t* record, const ISpeedCalibration& calibration);
 
+// The reverse of the two fillers, for a record as the image holds it (in the
+// device's word order): sets the pin's channel, method and settings and its
+// calibration's table, levels and pulses per revolution. A record the builder
+// leaves empty (no channel or no method) changes nothing and gives false. A
+// pin whose calibration does not fit its new method gets its default one.
+bool ReadInputPinRecord(const std::uint8_t* record, IInputPin& pin);
+void ReadSpeedInputRecord(const std::uint8_t* record, ISpeedCalibration& calibration);
+
 // Word-swaps the 32-bit fields of every input pin and speed input record of
 // a 12,768-byte device block.
 void FinishDeviceBlockRecords(std::uint8_t* block);

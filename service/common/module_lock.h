@@ -35,4 +35,14 @@ private:
 // The process's one count.
 CModuleLock& GetModuleLock();
 
+// One lock of the process's count for as long as it exists: a member of each
+// client object, so the process stays while a client holds one.
+class CModuleLockHolder {
+public:
+    CModuleLockHolder() { GetModuleLock().Lock(); }
+    ~CModuleLockHolder() { GetModuleLock().Unlock(); }
+    CModuleLockHolder(const CModuleLockHolder&) = delete;
+    CModuleLockHolder& operator=(const CModuleLockHolder&) = delete;
+};
+
 } // namespace qrn

@@ -109,6 +109,30 @@ std::size_t DecodeUtf8(const char* text, std::size_t length, wchar_t* out)
     return units;
 }
 
+std::string MakeValidUtf8(std::string_view text, bool* repaired)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::string valid;
+    valid.reserve(text.size());
+    bool changed = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const char32_t c = NextScalar(bytes, text.size(), &at);
+        // A decoded U+FFFD is kept as it stood; only malformed bytes change.
+        const bool malformed = c == kReplacement && !(at - start == 3 && bytes[start] == 0xEF &&
+                                                      bytes[start + 1] == 0xBF && bytes[start + 2] == 0xBD);
+        if (!malformed) {
+            valid.append(text.data() + start, at - start);
+            continue;
+        }
+        changed = true;
+        valid += "\xEF\xBF\xBD";
+    }
+    if (repaired)
+        *repaired = changed;
+    return valid;
+}
+
 std::string WideToMultiByteString(const wchar_t* text, int length)
 {
     if (!text || length <= 0)

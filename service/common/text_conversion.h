@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Text between wide strings and narrow UTF-8. The narrow text of the bus and
 // of mDNS is UTF-8, so the "ANSI" forms convert to and from UTF-8 as well.
@@ -38,6 +39,10 @@ std::wstring FromAnsi(const char* text);
 std::wstring FromAnsi(const std::string& text);
 const wchar_t* FromAnsi(const char* text, std::wstring& into);
 const wchar_t* FromAnsi(const std::string& text, std::wstring& into);
+
+// The text with every malformed UTF-8 sequence replaced by U+FFFD, as the bus
+// accepts only valid UTF-8; `repaired` tells whether anything was replaced.
+std::string MakeValidUtf8(std::string_view text, bool* repaired = nullptr);
 
 // The calling thread's scratch buffers as they stand (null before the first
 // conversion that needs one).

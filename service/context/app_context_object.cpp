@@ -87,12 +87,12 @@ std::uint32_t CAppContext::GetLocaleId()
     return m_localeId;
 }
 
-IUnknown* CAppContext::GetComObject()
+com::IObject* CAppContext::GetComObject()
 {
     return m_comObject;
 }
 
-void CAppContext::SetComObject(IUnknown* object)
+void CAppContext::SetComObject(com::IObject* object)
 {
     ReplaceReferenced(m_comObject, object);
 }

@@ -3,7 +3,7 @@
 #include "service/common/text_conversion.h"
 #include "service/common/write_fully.h"
 #include "service/context/context_settings.h"
-#include "service/crash/machine_settings.h"
+#include "service/context/machine_settings.h"
 #include "service/files/module_paths.h"
 
 #include <cwchar>

@@ -36,6 +36,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             line.mode = RunMode::System;
         } else if (argument == QLatin1String("--session")) {
             line.mode = RunMode::Session;
+        } else if (argument.startsWith(QLatin1String("--allow-interfaces="))) {
+            line.allowInterfaces = argument.mid(19).split(QLatin1Char(','), Qt::SkipEmptyParts);
         } else if (const RegistrationToken token = TokenOf(argument); token != RegistrationToken::None) {
             if (line.token == RegistrationToken::None)
                 line.token = token;

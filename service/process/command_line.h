@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace qrn {
 
 // A registration asked for on the command line: the process then registers
@@ -23,12 +25,15 @@ enum class RunMode {
 struct CommandLine {
     RegistrationToken token = RegistrationToken::None;
     RunMode mode = RunMode::Session;
+    // The interfaces the service's own mDNS server may use, when given.
+    std::optional<QStringList> allowInterfaces;
     QStringList unknown;
 };
 
 // The arguments after the program's name. Tokens begin with "-" or "/" and
 // are compared without regard to case; the first registration token decides.
-// "--system" and "--session" choose the mode.
+// "--system" and "--session" choose the mode; "--allow-interfaces=a,b" the
+// interfaces of the service's own mDNS server.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 } // namespace qrn

@@ -2,6 +2,8 @@
 
 #include "service/common/debug_trace.h"
 #include "service/common/module_lock.h"
+#include "service/context/machine_settings.h"
+#include "service/engine/discovery_engine.h"
 #include "service/files/module_paths.h"
 #include "service/process/bus_name.h"
 #include "service/process/message_window.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QDBusError>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +33,25 @@ constexpr auto kInstanceRetryPause = 1000ms;
 bool HasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The interfaces of the service's own mDNS server: the switch, else the
+// machine setting "AllowInterfaces" (names separated by commas or blanks);
+// none means all.
+EngineOptions EngineOptionsFor(const CommandLine& line)
+{
+    EngineOptions options;
+    QStringList names;
+    if (line.allowInterfaces) {
+        names = *line.allowInterfaces;
+    } else if (const auto setting =
+                   ReadMachineText(MachineSettingsFile(), kServiceSettingsKey, L"AllowInterfaces")) {
+        names = QString::fromStdString(*setting).split(QRegularExpression(QStringLiteral("[,\\s]+")),
+                                                       Qt::SkipEmptyParts);
+    }
+    for (const QString& name : names)
+        options.routes.allowInterfaces.push_back(name.toStdString());
+    return options;
 }
 
 // The journal keeps a system service's standard error.
@@ -64,6 +86,7 @@ int CDiscoveryService::Run(int& argc, char** argv)
     }
 
     m_mode = line.mode;
+    SetDiscoveryOptions(EngineOptionsFor(line));
     m_windowed = m_mode == RunMode::Session && HasDisplay();
     std::unique_ptr<QCoreApplication> application;
     if (m_windowed) {
@@ -101,13 +124,13 @@ int CDiscoveryService::RunOnBus(QCoreApplication& application)
         QCoreApplication::quit();
     });
 
-    if (!Succeeded(PreMessageLoop()))
+    if (!com::Succeeded(PreMessageLoop()))
         return 1;
     application.exec();
-    const HRESULT result = PostMessageLoop();
+    const com::HRESULT result = PostMessageLoop();
     if (system)
         LogEvent("Service stopped");
-    return Succeeded(result) ? 0 : 1;
+    return com::Succeeded(result) ? 0 : 1;
 }
 
 bool CDiscoveryService::CheckSingleInstance(int tries)
@@ -166,10 +189,10 @@ bool CDiscoveryService::TryLockInstance()
     return true;
 }
 
-HRESULT CDiscoveryService::PreMessageLoop()
+com::HRESULT CDiscoveryService::PreMessageLoop()
 {
     if (CheckSingleInstance(kInstanceTries))
-        return E_FAIL;
+        return com::E_FAIL;
     if (m_mode == RunMode::Session) {
         m_monitor = std::make_unique<CShutdownMonitor>(GetModuleLock(), kShutdownTimeout, [] {
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
@@ -180,10 +203,10 @@ HRESULT CDiscoveryService::PreMessageLoop()
     }
     if (m_window)
         m_window->AddTrayIcon();
-    return S_OK;
+    return com::S_OK;
 }
 
-HRESULT CDiscoveryService::PostMessageLoop()
+com::HRESULT CDiscoveryService::PostMessageLoop()
 {
     if (m_nameOwned) {
         ReleaseBusName(m_bus, QLatin1String(kBusName));
@@ -193,13 +216,16 @@ HRESULT CDiscoveryService::PostMessageLoop()
     m_instanceLock.Release();
     if (m_window)
         m_window->DeleteTrayIcon();
+    // The log closes and the process's engine reference goes; client objects
+    // that still hold the engine keep it.
+    ReleaseDiscovery();
     if (m_monitor) {
         m_monitor->Stop();
         m_monitor.reset();
     }
     if (m_mode == RunMode::Session)
         std::this_thread::sleep_for(kPauseAfterRevoke);
-    return S_OK;
+    return com::S_OK;
 }
 
 void CDiscoveryService::ShowError(const QString& caption, const QString& text) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/common/com_base.h"
+#include "service/common/com_object.h"
 #include "service/process/command_line.h"
 #include "service/process/instance_lock.h"
 
@@ -37,8 +37,8 @@ public:
     // True when the name or the lock could not be had.
     bool TryLockInstance();
 
-    HRESULT PreMessageLoop();
-    HRESULT PostMessageLoop();
+    com::HRESULT PreMessageLoop();
+    com::HRESULT PostMessageLoop();
 
 private:
     int RunOnBus(QCoreApplication& application);

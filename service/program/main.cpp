@@ -1,13 +1,14 @@
 // quarn-discovery: the discovery service's program.
 #include "service/crash/mini_dump.h"
 #include "service/common/thread_name.h"
+#include "service/context/machine_settings.h"
 #include "service/process/discovery_service.h"
 
 int main(int argc, char** argv)
 {
     qrn::SetCurrentThreadName("Main Thread");
     // Before anything else runs, so every fault of the process is reported.
-    qrn::CQrnMiniDump::Instance().Install(L"Software\\Quarn\\Discovery");
+    qrn::CQrnMiniDump::Instance().Install(qrn::kServiceSettingsKey);
     qrn::CDiscoveryService service;
     return service.Run(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -85,7 +86,9 @@ TEST_F(NamedDirectories, DefaultTemplates)
         {KvrConfigFromDashBackupsDir, Documents() + "/Quarn/KVR/Config/From KVR Backups"},
         {QuarnLoggingSetupFilesDir, GetProgramFilesDirectory() + "/Quarn/Dash/Logging Setup"},
         {ConfigurationTemplatesDir, ProgramDataFolder() + "/Templates"},
-        {LoggingImagesDir, GetTempDirectory()},
+        // Log images are the user's alone: never the shared temporary folder.
+        {LoggingImagesDir, Ansi(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) +
+                               "/Quarn/Logging Images"},
         {CredentialsDir, Documents() + "/Quarn/Credentials"},
     };
     for (const Case& c : cases)

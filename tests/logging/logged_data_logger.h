@@ -15,7 +15,7 @@
 
 namespace loggedtest {
 
-inline constexpr std::uint32_t kSector = 0x80000;
+inline constexpr std::uint32_t kSector = simlogger::kLogSectorSize;
 inline constexpr std::int32_t kChannels = 3;
 
 // What the configuration gives each frame and sector.
@@ -64,34 +64,16 @@ LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& 
     return layout;
 }
 
-// The logging status as the logger keeps it: 16-bit words high byte first,
-// the five 32-bit fields high half first.
+// The logging status as the logger keeps it.
 inline void SetLogStatus(simlogger::SimLogger& logger, std::uint32_t sectors, std::uint32_t full, std::uint32_t newest)
 {
-    std::vector<std::uint8_t> status(180, 0);
-    const std::uint32_t fields[5] = {sectors, full, 0, newest, 0};
-    for (int i = 0; i < 5; ++i) {
-        const std::uint32_t device = (fields[i] << 16) | (fields[i] >> 16);
-        std::memcpy(status.data() + 4 * i, &device, 4);
-    }
-    std::vector<std::uint8_t>& area = logger.Area(MemoryArea::LogStatus);
-    area.resize(180);
-    for (std::size_t i = 0; i < 180; ++i)
-        if (i < 104 || i > 105) // the pause word is the logger's own
-            area[i] = status[i ^ 1u];
+    logger.SetLogStatus(sectors, full, newest);
 }
 
 // A sector of samples: its number in the first four bytes, then a pattern.
 inline void GiveLogSector(simlogger::SimLogger& logger, std::uint32_t sector, std::uint8_t seed)
 {
-    std::vector<std::uint8_t> bytes(kSector, 0);
-    bytes[0] = static_cast<std::uint8_t>(sector >> 24);
-    bytes[1] = static_cast<std::uint8_t>(sector >> 16);
-    bytes[2] = static_cast<std::uint8_t>(sector >> 8);
-    bytes[3] = static_cast<std::uint8_t>(sector);
-    for (std::uint32_t i = 256; i < kSector; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
-    logger.SetLogSector(sector, bytes);
+    logger.GiveLogSector(sector, seed);
 }
 
 } // namespace loggedtest

@@ -24,6 +24,8 @@ constexpr int kAreaLogging = 8;
 constexpr std::uint32_t kConfigurationSize = 811352;
 constexpr std::uint32_t kCustomisationSize = 65536;
 constexpr std::uint32_t kEraseBlock = 65536;
+// The logging memory's sector size.
+constexpr std::uint32_t kLogSectorSize = 0x80000;
 // Area 11 holds the diagnostic event table (300 records of 12 bytes) and a
 // second copy of the engine logs; area 32 the total engine hours counter.
 constexpr std::uint32_t kDiagTableOffset = 3896;
@@ -208,6 +210,14 @@ public:
 
     // The bytes the logging memory area shows once the sector is selected.
     void SetLogSector(std::uint32_t sector, Bytes bytes) { m_logSectors[sector] = std::move(bytes); }
+    // The logging status as the logger keeps it: its sector count, the full
+    // sectors and the newest sector (the pause word is left as it is).
+    void SetLogStatus(std::uint32_t sectors, std::uint32_t full, std::uint32_t newest);
+    // A sector of samples: its number in the first four bytes, then a pattern
+    // of the seed, kLogSectorSize bytes in all.
+    void GiveLogSector(std::uint32_t sector, std::uint8_t seed);
+    // Logged data to retrieve: that many more full sectors after those held.
+    void GiveLoggedSectors(std::uint32_t count);
 
     // Clears the logger has done for the request word at the area 6 offset.
     int ClearsDone(std::uint32_t offset) const

@@ -496,15 +496,4 @@ TEST_F(NoSourceTest, EscapeClosesWithOk)
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
-TEST(NoSourceStandInTest, WithoutTheChannelSummaryTheWindowSaysSo)
-{
-    FakeConfig config;
-    try {
-        TFormNoSource form(AsConfig(config), nullptr);
-        ADD_FAILURE() << "made a summary without the channels subsystem";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("The channel summary is not available yet."));
-    }
-}
-
 } // namespace

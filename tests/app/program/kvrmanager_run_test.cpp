@@ -1,18 +1,23 @@
 // Whole runs of the built program, headless, with private settings and user
 // folders, observed through its exit code and its start-up trace.
 #include "app/program/program_icon.h"
+#include "calibration/calibration_model.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/vendor_settings.h"
 #include "config/file/device_config_filer.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
+#include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
 #include "tests/app/channels/kvr_channel_config.h"
 #include "comms/command_words.h"
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
+#include "setup/outputs/auxiliary_mode_factory.h"
+#include "tests/conversion/kvr16_file.h"
 #include "tests/logging/logged_data_logger.h"
+#include "tests/setup/gen2_output_checks.h"
 #include "tests/simlogger/sim_net_server.h"
 
 #include <QDir>
@@ -723,6 +728,43 @@ TEST(ProgramRunSettings, FatalErrorEndsWithANonZeroExitCode)
 // The simulated logger on loopback as the user's one connection, an IP
 // connection found through the static device records, holding the
 // configuration that a first send left: a send asks nothing.
+// An older KVR file with auxiliary outputs in the configuration folder:
+// opened from the command line it shows no message about them, and the
+// first start's upgrade saves it in the current version with its outputs.
+TEST(ProgramRunFiles, AVersion16FileKeepsItsOutputsWhenOpenedAndUpgraded)
+{
+    ProgramHome home;
+    QTemporaryDir folderDir;
+    const QString folder = folderDir.path();
+    ASSERT_TRUE(kvr16::Write(QDir(folder).filePath(QStringLiteral("car.K16")).toStdString(),
+                             kvr16::Image(kvr16::EveryMode(), kvr16::EveryModeSync())));
+    {
+        QDir().mkpath(QFileInfo(UserHive(home)).path());
+        CScopedRegistryHives programs({UserHive(home), QString()});
+        ASSERT_TRUE(SetNamedDirectory(KvrConfigFilesDir, folder.toStdString()));
+    }
+    const ProgramResult run =
+        RunProgramAt(QString::fromLocal8Bit(kProgram), folder, home, {QStringLiteral("car.K16"), QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.HasStart(QStringLiteral("open 'car.K16'"))) << run.Text();
+    // Network discovery, not there yet, says so once on its own line.
+    for (const QString& line : run.trace)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("prompt")) && line.contains(QStringLiteral("not available")))
+            << line.toStdString();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Import Configuration]"))) << run.Text();
+
+    const QString upgraded = QDir(folder).filePath(QStringLiteral("car.K17"));
+    ASSERT_TRUE(QFileInfo::exists(upgraded)) << run.Text();
+    SetFilerQuietMode(&chanwin::AlwaysQuiet, &chanwin::DropMessage);
+    InstallCalibrationModel();
+    SetAuxiliaryModeMaker(&MakeAuxiliaryModeByName);
+    kvrchan::KvrDocument saved;
+    ASSERT_TRUE(saved.GetFiler()->Load(upgraded.toStdString(), nullptr, nullptr));
+    setuptest::ExpectEveryGen2Mode(saved.GetRootDevice());
+    SetAuxiliaryModeMaker(nullptr);
+    SetFilerQuietMode(nullptr, nullptr);
+}
+
 class SendRun : public ::testing::Test {
 protected:
     SendRun() : server(Options())

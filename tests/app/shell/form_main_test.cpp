@@ -333,22 +333,6 @@ TEST_F(MainWindow, HintsOfTheActiveApplicationGoToTheFirstStatusPanel)
     EXPECT_EQ(form.SpeedButtonFileSave->statusTip(), QStringLiteral("Saves to the current file"));
 }
 
-TEST_F(MainWindow, ChannelCheckPanelShowsAFailingCheckOnly)
-{
-    TFormMain& form = Create();
-    form.RefreshChannelCheckStatus();
-    EXPECT_EQ(form.StatusBar->PanelText(1), QString());
-    EXPECT_FALSE(Contains(Log, "check channels")) << "no configuration, no check";
-
-    Helper().Loaded = true;
-    Services.ChannelsPass = false;
-    form.RefreshChannelCheckStatus();
-    EXPECT_EQ(form.StatusBar->PanelText(1), QStringLiteral("Check Channels"));
-    Services.ChannelsPass = true;
-    form.RefreshChannelCheckStatus();
-    EXPECT_EQ(form.StatusBar->PanelText(1), QString());
-}
-
 TEST_F(MainWindow, CancelInTheSavePromptKeepsTheProgramRunning)
 {
     TFormMain& form = Create();

@@ -266,11 +266,6 @@ public:
     {
         throw Exception("no report in these tests");
     }
-    bool CheckChannels(CDeviceConfig&, bool withMessages) override
-    {
-        Log.push_back(withMessages ? "check channels with messages" : "check channels");
-        return ChannelsPass;
-    }
     void RunConfigUpgrade(const std::string& marker, const std::string& folder) override
     {
         // The folder of the named directory, without its default.
@@ -292,7 +287,6 @@ public:
     CallLog& Log;
     bool DictionaryLoads = true;
     bool DeviceTypesFail = false;
-    bool ChannelsPass = true;
     bool EventOutOfDate = false;
 };
 

@@ -1,9 +1,13 @@
 // The main window's menus and tool bar: enabling rules, the recent-file items
 // and the actions that decide more than opening a window.
 #include "app/channels/channel_options.h"
+#include "app/controls/status_bar.h"
+#include "app/shell/config_check_reporter.h"
 #include "app/shell/form_main.h"
 
 #include "app/help/html_help.h"
+#include "config/document/config_image.h"
+#include "config/tree/calc_sections.h"
 #include "foundation/file_utils.h"
 #include "platform/ansi_text.h"
 #include "platform/system_folders.h"
@@ -14,8 +18,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <cstring>
 
 namespace {
 
@@ -337,27 +344,121 @@ TEST_F(MainMenu, TheDisplayTestFollowsTheOutputTestAndOpensItsWindow)
     EXPECT_EQ(Log, (formmaintest::CallLog{"shown FormTestDisplay"}));
 }
 
-TEST_F(MainMenu, CheckChannelsConfirmsOnlyAPassingCheck)
+// Check Channels over a real configuration, its checks reported as the
+// program reports them.
+class CheckChannels : public MainMenu {
+protected:
+    CheckChannels() : m_previous(SetConfigCheckReporter(&m_reporter)) { Product.StartLoaded = true; }
+    ~CheckChannels() override { SetConfigCheckReporter(m_previous); }
+
+    // Gear detection reads a channel that nothing generates.
+    void ReadAChannelWithoutSource()
+    {
+        std::uint8_t* image = Helper().Configuration.Get()->GetImage();
+        std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
+        WriteImageInt16(image, static_cast<std::int32_t>(calc_sections::kGearDetectionOffset), 40);
+    }
+
+private:
+    CShellConfigCheckReporter m_reporter;
+    IConfigCheckReporter* m_previous;
+};
+
+TEST_F(CheckChannels, AChannelWithoutSourceShowsTheNoSourceWindowAndTheStatusPanel)
 {
-    Product.StartLoaded = true;
     TFormMain& form = Create();
+    ReadAChannelWithoutSource();
+    kvrtest::ScriptedPrompts prompts; // no script: a message box fails the test
+    Log.clear();
+    form.MenuItemCheckSourceChannels->trigger();
+    EXPECT_EQ(Log, (formmaintest::CallLog{"shown FormNoSource"}));
+    form.SpeedButtonCheckSourceChannels->click();
+    EXPECT_EQ(Log, (formmaintest::CallLog{"shown FormNoSource", "shown FormNoSource"}));
+
+    // The silent check shows nothing and marks the panel.
+    form.RefreshChannelCheckStatus();
+    EXPECT_EQ(form.StatusBar->PanelText(1), QStringLiteral("Check Channels"));
+    EXPECT_EQ(Log.size(), 2u);
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
+TEST_F(CheckChannels, ACleanConfigurationIsConfirmedAndLeavesThePanelEmpty)
+{
+    TFormMain& form = Create();
+    ReadAChannelWithoutSource();
+    form.RefreshChannelCheckStatus();
+    ASSERT_EQ(form.StatusBar->PanelText(1), QStringLiteral("Check Channels"));
+
+    // Nothing reads the channel any more.
+    std::memset(Helper().Configuration.Get()->GetImage() + calc_sections::kGearDetectionOffset, 0,
+                calc_sections::kGearDetectionBytes);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
+    Log.clear();
     form.MenuItemCheckSourceChannels->trigger();
+    ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("All channels are generated."));
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Check channels"));
     EXPECT_EQ(prompts.Last().Flags, MB_OK | MB_ICONINFORMATION);
+    EXPECT_TRUE(Log.empty()) << "no window besides the box";
+    form.RefreshChannelCheckStatus();
+    EXPECT_EQ(form.StatusBar->PanelText(1), QString());
+}
 
-    Services.ChannelsPass = false;
-    form.MenuItemCheckSourceChannels->trigger();
-    EXPECT_EQ(prompts.Asked().size(), 1u);
-    EXPECT_EQ(Log.back(), "check channels with messages");
+TEST_F(CheckChannels, WithoutAConfigurationTheItemIsDisabledAndThePanelEmpty)
+{
+    Product.StartLoaded = false;
+    TFormMain& form = Create();
+    EXPECT_FALSE(form.MenuItemCheckSourceChannels->isEnabled());
+    EXPECT_FALSE(form.SpeedButtonCheckSourceChannels->isEnabled());
+    form.RefreshChannelCheckStatus();
+    EXPECT_EQ(form.StatusBar->PanelText(1), QString());
+}
+
+// Every item and submenu can be reached from the keyboard: the captions the
+// menus were given without a mnemonic take one that no sibling uses.
+TEST_F(MainMenu, EveryCaptionHasAMnemonic)
+{
+    TFormMain& form = Create();
+    const QRegularExpression mnemonic(QStringLiteral("&[^&]"));
+    const struct {
+        QAction* item;
+        QMenu* menu;
+        QChar key;
+    } chosen[] = {{form.MenuItemImportFromUSB, form.SubMenuFile, u'r'},
+                  {form.MenuItemSetupSpeedMinMax, form.SubMenuCalculations, u'e'},
+                  {form.SubMenuOnlineRetrieve->menuAction(), form.SubMenuOnline, u'e'},
+                  {form.SubMenuOnlineMisc->menuAction(), form.SubMenuOnline, u'a'},
+                  {form.MenuItemSystemLogRetrieve, form.SubMenuOnlineRetrieve, u's'},
+                  {form.MenuItemSetupDiagnosticLog, form.SubMenuFunctions, u'i'}};
+    for (const auto& c : chosen) {
+        const QString text = c.item->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(at, 0) << text.toStdString();
+        EXPECT_EQ(text.at(at + 1).toLower(), c.key) << text.toStdString();
+        for (QAction* sibling : c.menu->actions()) {
+            if (sibling == c.item || sibling->isSeparator())
+                continue;
+            const qsizetype mark = sibling->text().indexOf(QLatin1Char('&'));
+            if (mark >= 0)
+                EXPECT_NE(sibling->text().at(mark + 1).toLower(), c.key)
+                    << text.toStdString() << " and " << sibling->text().toStdString();
+        }
+    }
+    for (QMenu* menu : form.findChildren<QMenu*>()) {
+        for (QAction* item : menu->actions()) {
+            // The recent files are numbered, the others all take a mnemonic.
+            if (item->isSeparator() || item->text().isEmpty() || item->objectName().isEmpty())
+                continue;
+            EXPECT_TRUE(mnemonic.match(item->text()).hasMatch()) << item->text().toStdString();
+        }
+    }
 }
 
 TEST_F(MainMenu, SystemLogAsksBeforeItStarts)
 {
     TFormMain& form = Create();
-    EXPECT_EQ(form.MenuItemSystemLogRetrieve->text(), QStringLiteral("System Log"));
+    EXPECT_EQ(form.MenuItemSystemLogRetrieve->text(), QStringLiteral("&System Log"));
     EXPECT_EQ(form.MenuItemSystemLogRetrieve->statusTip(),
               QStringLiteral("Retrieves the KVR system log for diagnostic purposes"));
     EXPECT_EQ(form.SubMenuOnlineRetrieve->actions().back(), form.MenuItemSystemLogRetrieve);

@@ -5,13 +5,20 @@
 #include "app/dialogs/folder_browser.h"
 #include "app/help/html_help.h"
 #include "app/shell/option_records.h"
+#include "channels/dictionary/channel_list_filers.h"
+#include "channels/dictionary/filer_messages.h"
+#include "channels/dictionary/vendor_settings.h"
 #include "details/detail_confirm_options.h"
+#include "foundation/named_directories.h"
+#include "platform/paths.h"
+#include "tests/channels/channel_test_support.h"
 #include "foundation/registry_keys.h"
 #include "platform/ansi_text.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,7 +28,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -459,61 +468,98 @@ TEST_F(OptionsWindowTest, RegistryFailureWhileSavingReachesTheCaller)
     EXPECT_FALSE(w.CloseRequested());
 }
 
-TEST_F(OptionsWindowTest, LocaleSettingThatIsNotAvailableSaysSoOnTheChannelsPage)
-{
-    // The channels subsystem's own stand-in in place of the fake.
-    IChannelServices* fake = SetChannelServices(nullptr);
-    struct Restore {
-        IChannelServices* services;
-        ~Restore() { SetChannelServices(services); }
-    } restore{fake};
+// The program's own channel services: the setting in the vendor key, the
+// chooser in the locale folder, and the dictionary the next start builds.
+class OptionsOverTheDictionary : public OptionsWindowTest {
+protected:
+    void SetUp() override
+    {
+        OptionsWindowTest::SetUp();
+        // The user is there to choose: the dictionary's files are not read quietly.
+        SetFilerQuietMode(nullptr, nullptr);
+        m_fake = SetChannelServices(nullptr);
+        for (const char* folder : {"master", "locale"})
+            QDir(m_dir.path()).mkpath(QString::fromLatin1(folder));
+        SetNamedDirectory(MasterChannelFilesDir, At("master"));
+        SetNamedDirectory(LocaleChannelFilesDir, At("locale"));
+        Write(At("master/main.chl"), chantest::FullFileBytes(chantest::SampleList()));
+        // The locale file renames channel 10.
+        ChannelList localised = chantest::SampleList();
+        localised.SetChannel(10, chantest::Entry(10, "Wassertemperatur", {{2, 1}}, "WasT"));
+        std::ostringstream bytes(std::ios::out | std::ios::binary);
+        localised.WriteOverrides(chantest::SampleList(), false, bytes, nullptr);
+        Write(At("locale/de.chz"), bytes.str());
+    }
+    void TearDown() override { SetChannelServices(m_fake); }
 
+    std::string At(const char* relative) const { return UnicodeToAnsi(m_dir.filePath(QString::fromLatin1(relative))); }
+    static void Write(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // Channel 10 as a new start of the program names it.
+    static std::string NameAtTheNextStart()
+    {
+        CChannelListFilerChain chain;
+        EXPECT_TRUE(chain.GetLocale()->IsLoaded());
+        return chain.GetLocale()->GetChannelList()->GetChannelName(10, "", "");
+    }
+
+private:
+    IChannelServices* m_fake = nullptr;
+};
+
+TEST_F(OptionsOverTheDictionary, AChosenLocaleFileIsStoredOffersTheRestartAndNamesTheChannelsNextTime)
+{
+    WriteVendorSetting("Locale Channel List", "<<none>>");
     TFormOptions& w = Show();
-    EXPECT_EQ(w.LabelLocaleNotAvailable->text(), QStringLiteral("The channel locale file setting is not available yet."));
-    EXPECT_FALSE(w.LabelLocaleNotAvailable->isHidden());
-    EXPECT_TRUE(w.TabSheet1->isAncestorOf(w.LabelLocaleNotAvailable));
     EXPECT_FALSE(w.CheckBoxUseLocale->isChecked());
-    EXPECT_FALSE(w.CheckBoxUseLocale->isEnabled());
-    EXPECT_TRUE(w.EditChannelFile->isHidden());
-    EXPECT_TRUE(w.ButtonSelectChannelFile->isHidden());
+    EXPECT_EQ(w.EditChannelFile->text(), QStringLiteral("[Empty]"));
 
-    // The other pages still store, and nothing asks to restart.
-    w.CheckBoxOnSendCfg->setChecked(!w.CheckBoxOnSendCfg->isChecked());
-    const bool onSend = w.CheckBoxOnSendCfg->isChecked();
-    w.ButtonOK->click();
-    EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_FALSE(w.CloseRequested());
-    DetailConfirmOptions reloaded;
-    ASSERT_TRUE(reloaded.Load());
-    EXPECT_EQ(reloaded.OnSendCfg, onSend);
-}
-
-TEST_F(OptionsWindowTest, LocaleSettingThatCannotBeStoredIsReportedAndTheRestIsStored)
-{
-    class Unstorable : public FakeChannelServices {
-    public:
-        void SetLocaleChannelFileName(const std::string&) override
-        {
-            throw Exception(QStringLiteral("The channel locale file setting is not available yet."));
-        }
-    } unstorable;
-    unstorable.localeFileName = "/data/channels/french.chz";
-    TFormOptions& w = Show();
     w.CheckBoxUseLocale->click();
-    w.CheckBoxOnSendCfg->setChecked(!w.CheckBoxOnSendCfg->isChecked());
-    const bool onSend = w.CheckBoxOnSendCfg->isChecked();
+    chantest::ScriptedFileChoices files;
+    files.Then(At("locale/de.chz"));
+    w.ButtonSelectChannelFile->click();
+    ASSERT_EQ(files.Asked().size(), 1u) << "asked although the folder holds one file";
+    EXPECT_EQ(files.Asked()[0].Title, QStringLiteral("Select a locale file"));
+    EXPECT_EQ(files.Asked()[0].Filter, QStringLiteral("Locale Files (*.chz)|*.chz"));
+    EXPECT_EQ(files.Asked()[0].DefaultExtension, QStringLiteral("chz"));
+    EXPECT_EQ(files.Asked()[0].InitialFolder, NativePathText(At("locale")));
+    EXPECT_EQ(w.EditChannelFile->text(), AnsiToUnicode(At("locale/de.chz")));
 
     kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
+    prompts.Then(IDYES);
     w.ButtonOK->click();
     ASSERT_EQ(prompts.Asked().size(), 1u);
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The channel locale file setting is not available yet."));
-    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Options"));
-    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompts.Last().Text.startsWith(QStringLiteral("You must close and restart ")));
+    EXPECT_TRUE(w.CloseRequested());
+    EXPECT_EQ(ReadVendorSetting("Locale Channel List"), At("locale/de.chz"));
+    EXPECT_EQ(NameAtTheNextStart(), "Wassertemperatur");
+
+    // The stored file shows as the current one next time.
+    TFormOptions& again = Show();
+    EXPECT_TRUE(again.CheckBoxUseLocale->isChecked());
+    EXPECT_EQ(again.EditChannelFile->text(), AnsiToUnicode(At("locale/de.chz")));
+}
+
+TEST_F(OptionsOverTheDictionary, NoneReadsAsNoLocaleFileNowAndAtTheNextStart)
+{
+    WriteVendorSetting("Locale Channel List", At("locale/de.chz"));
+    TFormOptions& w = Show();
+    ASSERT_TRUE(w.CheckBoxUseLocale->isChecked());
+    w.CheckBoxUseLocale->click();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDNO);
+    w.ButtonOK->click();
     EXPECT_FALSE(w.CloseRequested());
-    DetailConfirmOptions reloaded;
-    ASSERT_TRUE(reloaded.Load());
-    EXPECT_EQ(reloaded.OnSendCfg, onSend);
+    EXPECT_EQ(ReadVendorSetting("Locale Channel List"), "<<none>>");
+
+    chantest::ScriptedFileChoices files; // the next start asks for nothing
+    EXPECT_EQ(NameAtTheNextStart(), "Water Temp");
+    TFormOptions& again = Show();
+    EXPECT_FALSE(again.CheckBoxUseLocale->isChecked());
+    EXPECT_EQ(again.EditChannelFile->text(), QStringLiteral("[Empty]"));
+    EXPECT_FALSE(again.ButtonSelectChannelFile->isEnabled());
 }
 
 TEST_F(OptionsWindowTest, HelpShowsTopic1114)

@@ -32,7 +32,7 @@ private:
 
 class CountedSettings : public ISettingsProvider {
 public:
-    HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
+    com::HRESULT QueryInterface(const com::IID&, void**) override { return com::E_NOINTERFACE; }
     std::uint32_t AddRef() override { return ++references; }
     std::uint32_t Release() override { return --references; }
     std::string MakeSettingKey(const char* name) override { return std::string("key:") + name; }

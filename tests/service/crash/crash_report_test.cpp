@@ -1,4 +1,4 @@
-#include "service/crash/machine_settings.h"
+#include "service/context/machine_settings.h"
 #include "service/crash/version_info.h"
 #include "service/files/module_paths.h"
 

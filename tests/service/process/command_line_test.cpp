@@ -38,6 +38,10 @@ TEST(CommandLineTest, TheFirstTokenDecidesAndModesAreSwitches)
     EXPECT_EQ(ParseCommandLine({"--system"}).mode, RunMode::System);
     EXPECT_EQ(ParseCommandLine({"--system", "--session"}).mode, RunMode::Session);
 
+    EXPECT_FALSE(ParseCommandLine({}).allowInterfaces);
+    EXPECT_EQ(ParseCommandLine({"--allow-interfaces=eth0,,wlan0"}).allowInterfaces, (QStringList{"eth0", "wlan0"}));
+    EXPECT_EQ(ParseCommandLine({"--allow-interfaces="}).allowInterfaces, QStringList());
+
     const CommandLine line = ParseCommandLine({"RegServer", "--RegServer", "-Reg", "--sytem"});
     EXPECT_EQ(line.token, RegistrationToken::None);
     EXPECT_EQ(line.unknown, (QStringList{"RegServer", "--RegServer", "-Reg", "--sytem"}));

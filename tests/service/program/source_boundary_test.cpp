@@ -53,9 +53,10 @@ TEST(SourceBoundaryTest, TheServiceIncludesOnlyItsOwnHeaders)
 
 TEST(SourceBoundaryTest, ItsTestsIncludeOnlyTheServiceAndTheirOwnSupport)
 {
-    const QStringList foreign = ForeignIncludes(
-        QStringLiteral("tests/service"),
-        {QStringLiteral("service/"), QStringLiteral("tests/service/"), QStringLiteral("tests/support/sanitizer_settings.h")});
+    const QStringList foreign =
+        ForeignIncludes(QStringLiteral("tests/service"),
+                        {QStringLiteral("service/"), QStringLiteral("tests/service/"), QStringLiteral("tests/netns/"),
+                         QStringLiteral("tests/support/sanitizer_settings.h")});
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
 }
 

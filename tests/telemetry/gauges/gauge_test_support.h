@@ -128,6 +128,32 @@ inline QImage Render(QWidget& gauge)
 
 using kvrtest::ScriptedDialogs;
 
+// The bytes of a hand-written fixture of this folder: hex pairs, with
+// comment lines that start with '#'.
+std::string HexFixture(const char* name);
+
+// A layout file's bytes as the format describes them: the text, 0x1A, the
+// version, the count, zeros to 256, then the items.
+std::string LayoutFileBytes(const std::string& items, std::int32_t count, std::int16_t version = 21);
+
+// A folder of the test's own, removed with it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // The 8-bit path of a file in the folder.
+    std::string File(const std::string& name) const;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void WriteFileBytes(const std::string& fileName, const std::string& bytes);
+std::string ReadFileBytes(const std::string& fileName);
+
 inline void Shoot(QWidget& window, const char* name)
 {
     EXPECT_TRUE(window.grab().save(kvrtest::ArtefactPath(QString::fromLatin1(name))));

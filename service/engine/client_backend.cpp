@@ -1,0 +1,242 @@
+// The route through the system's mDNS daemon and its client library.
+#include "service/common/debug_trace.h"
+#include "service/engine/library_values.h"
+
+#include <avahi-client/client.h>
+#include <avahi-client/lookup.h>
+#include <avahi-client/publish.h>
+#include <avahi-common/error.h>
+
+#include <optional>
+
+namespace qrn::mdns {
+
+namespace {
+
+class CClientBrowser : public IBrowser {
+public:
+    CClientBrowser(AvahiClient* client, const std::string& type, IBrowseHandler* handler) : m_handler(handler)
+    {
+        m_browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.c_str(), nullptr,
+                                              AvahiLookupFlags(0), &CClientBrowser::Callback, this);
+        if (!m_browser)
+            DebugTrace("CClientBrowser: %s refused: %s\n", type.c_str(),
+                       avahi_strerror(avahi_client_errno(client)));
+    }
+    ~CClientBrowser() override
+    {
+        if (m_browser)
+            avahi_service_browser_free(m_browser);
+    }
+
+private:
+    static void Callback(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol,
+                         AvahiBrowserEvent event, const char* name, const char* type, const char* domain,
+                         AvahiLookupResultFlags, void* self)
+    {
+        static_cast<CClientBrowser*>(self)->m_handler->OnBrowse(interface, protocol, int(event), name, type, domain);
+    }
+
+    IBrowseHandler* m_handler;
+    AvahiServiceBrowser* m_browser = nullptr;
+};
+
+class CClientResolver : public IResolver {
+public:
+    CClientResolver(IResolveHandler* handler) : m_handler(handler) {}
+    ~CClientResolver() override
+    {
+        if (m_resolver)
+            avahi_service_resolver_free(m_resolver);
+    }
+    bool Start(AvahiClient* client, int interface, int protocol, const std::string& name, const std::string& type,
+               const std::string& domain)
+    {
+        m_resolver = avahi_service_resolver_new(client, interface, protocol, name.c_str(), type.c_str(),
+                                                domain.c_str(), AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0),
+                                                &CClientResolver::Callback, this);
+        return m_resolver != nullptr;
+    }
+
+private:
+    static void Callback(AvahiServiceResolver*, AvahiIfIndex interface, AvahiProtocol protocol,
+                         AvahiResolverEvent event, const char* name, const char* type, const char* domain,
+                         const char* hostName, const AvahiAddress* address, uint16_t port, AvahiStringList* txt,
+                         AvahiLookupResultFlags, void* self)
+    {
+        // The client library hands the record's items in record order.
+        const std::vector<std::string> items = ItemsOf(txt);
+        std::optional<Address> converted;
+        if (address)
+            converted = FromLibraryAddress(*address);
+        static_cast<CClientResolver*>(self)->m_handler->OnResolve(
+            interface, protocol, event == AVAHI_RESOLVER_FOUND ? kResolveFound : kResolveFailure, name, type, domain,
+            hostName, converted ? &*converted : nullptr, port, items);
+    }
+
+    IResolveHandler* m_handler;
+    AvahiServiceResolver* m_resolver = nullptr;
+};
+
+class CClientEntryGroup : public IEntryGroup {
+public:
+    CClientEntryGroup(IEntryGroupHandler* handler) : m_handler(handler) {}
+    ~CClientEntryGroup() override
+    {
+        if (m_group)
+            FreeClientEntryGroup(m_group);
+    }
+    bool Start(AvahiClient* client)
+    {
+        m_group = avahi_entry_group_new(client, &CClientEntryGroup::Callback, this);
+        return m_group != nullptr;
+    }
+    bool IsEmpty() override { return avahi_entry_group_is_empty(m_group) != 0; }
+    int AddService(int interface, int protocol, unsigned flags, const std::string& name, const std::string& type,
+                   std::uint16_t port) override
+    {
+        return avahi_entry_group_add_service_strlst(m_group, interface, protocol, AvahiPublishFlags(flags),
+                                                    name.c_str(), type.c_str(), nullptr, nullptr, port, nullptr);
+    }
+    int Commit() override { return avahi_entry_group_commit(m_group); }
+    void Reset() override { avahi_entry_group_reset(m_group); }
+
+private:
+    static void Callback(AvahiEntryGroup*, AvahiEntryGroupState state, void* self)
+    {
+        static_cast<CClientEntryGroup*>(self)->m_handler->OnEntryGroupState(int(state));
+    }
+
+    IEntryGroupHandler* m_handler;
+    AvahiEntryGroup* m_group = nullptr;
+};
+
+// The daemon owns the host name: a collision is its to settle.
+class CClientBackend : public IBackend {
+public:
+    explicit CClientBackend(IBackendListener* listener) : m_listener(listener) {}
+    ~CClientBackend() override
+    {
+        if (m_client)
+            avahi_client_free(m_client);
+    }
+
+    bool Create(const AvahiPoll* poll)
+    {
+        int error = 0;
+        AvahiClient* client = avahi_client_new(poll, AvahiClientFlags(0), &CClientBackend::Callback, this, &error);
+        if (!client) {
+            // A state callback may have seen the client the library then freed.
+            m_client = nullptr;
+            DebugTrace("CClientBackend: no client: %s\n", avahi_strerror(error));
+            return false;
+        }
+        m_client = client;
+        return true;
+    }
+
+    const char* RouteName() const override { return "client"; }
+
+    void Start() override
+    {
+        m_started = true;
+        if (m_lost)
+            m_listener->OnBackendLost();
+        else if (m_state)
+            m_listener->OnServerState(*m_state);
+    }
+
+    std::unique_ptr<IBrowser> NewBrowser(const std::string& type, IBrowseHandler* handler) override
+    {
+        return std::make_unique<CClientBrowser>(m_client, type, handler);
+    }
+
+    std::unique_ptr<IResolver> NewResolver(int interface, int protocol, const std::string& name,
+                                           const std::string& type, const std::string& domain,
+                                           IResolveHandler* handler) override
+    {
+        auto resolver = std::make_unique<CClientResolver>(handler);
+        if (!resolver->Start(m_client, interface, protocol, name, type, domain))
+            return nullptr;
+        return resolver;
+    }
+
+    std::unique_ptr<IEntryGroup> NewEntryGroup(IEntryGroupHandler* handler) override
+    {
+        auto group = std::make_unique<CClientEntryGroup>(handler);
+        if (!group->Start(m_client))
+            return nullptr;
+        return group;
+    }
+
+    std::string HostName() override
+    {
+        const char* name = m_client ? avahi_client_get_host_name(m_client) : nullptr;
+        return name ? name : "";
+    }
+
+private:
+    static void Callback(AvahiClient* client, AvahiClientState state, void* self)
+    {
+        auto* backend = static_cast<CClientBackend*>(self);
+        // The first call comes before avahi_client_new has returned.
+        if (!backend->m_client)
+            backend->m_client = client;
+        backend->OnState(state);
+    }
+
+    void OnState(AvahiClientState state)
+    {
+        std::optional<ServerState> mapped;
+        switch (state) {
+        case AVAHI_CLIENT_S_REGISTERING:
+            mapped = ServerState::Registering;
+            break;
+        case AVAHI_CLIENT_S_RUNNING:
+            mapped = ServerState::Running;
+            break;
+        case AVAHI_CLIENT_S_COLLISION:
+            mapped = ServerState::Collision;
+            break;
+        case AVAHI_CLIENT_FAILURE:
+            DebugTrace("CClientBackend: the client failed: %s\n", avahi_strerror(avahi_client_errno(m_client)));
+            m_lost = true;
+            if (m_started)
+                m_listener->OnBackendLost();
+            return;
+        case AVAHI_CLIENT_CONNECTING:
+            return;
+        }
+        if (!m_started) {
+            m_state = mapped;
+            return;
+        }
+        m_listener->OnServerState(*mapped);
+    }
+
+    IBackendListener* m_listener;
+    AvahiClient* m_client = nullptr;
+    bool m_started = false;
+    bool m_lost = false;
+    std::optional<ServerState> m_state;
+};
+
+} // namespace
+
+std::unique_ptr<IBackend> CreateClientBackend(const AvahiPoll* poll, IBackendListener* listener)
+{
+    auto backend = std::make_unique<CClientBackend>(listener);
+    if (!backend->Create(poll))
+        return nullptr;
+    return backend;
+}
+
+std::unique_ptr<IBackend> CreateDefaultBackend(const AvahiPoll* poll, IBackendListener* listener,
+                                               const RouteOptions& options)
+{
+    if (auto client = CreateClientBackend(poll, listener))
+        return client;
+    return CreateEmbeddedBackend(poll, listener, options);
+}
+
+} // namespace qrn::mdns

@@ -1,0 +1,368 @@
+#include "service/engine/discovery_device.h"
+
+#include "service/common/debug_trace.h"
+#include "service/common/module_lock.h"
+#include "service/engine/discovery_browser.h"
+#include "service/engine/discovery_engine.h"
+#include "service/engine/discovery_log.h"
+#include "service/engine/txt_record.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+namespace qrn {
+
+namespace {
+
+struct ResolveResult {
+    bool found = false;
+    mdns::Address address;
+    std::uint16_t port = 0;
+    std::vector<std::string> txt;
+};
+
+} // namespace
+
+// One running resolve of a location: the library's resolver and the key it
+// answers for. A result that the library reports while the resolver is still
+// being made is kept and delivered once it has been made.
+class CQrnDiscoveryDevice::CPendingResolve : public mdns::IResolveHandler {
+public:
+    CPendingResolve(CQrnDiscoveryDevice* device, const LocationKey& key) : m_device(device), m_key(key) {}
+
+    void OnResolve(int, int, int event, const char*, const char*, const char*, const char*,
+                   const mdns::Address* address, std::uint16_t port, const std::vector<std::string>& txt) override
+    {
+        ResolveResult result;
+        result.found = event == mdns::kResolveFound && address;
+        if (result.found) {
+            result.address = *address;
+            result.port = port;
+            result.txt = txt;
+        } else {
+            DebugTrace("CQrnDiscoveryDevice::ResolveCB() failed %d\n", event);
+        }
+        if (m_starting) {
+            m_early = std::move(result);
+            return;
+        }
+        // This object ends inside the call; nothing of it is touched after.
+        Deliver(m_device, m_key, result);
+    }
+
+    static void Deliver(CQrnDiscoveryDevice* device, const LocationKey& key, const ResolveResult& result)
+    {
+        device->NotifyResolveComplete(result.found ? &result.address : nullptr, key.interface, key.protocol,
+                                      result.port, result.found ? &result.txt : nullptr);
+    }
+
+    CQrnDiscoveryDevice* m_device;
+    LocationKey m_key;
+    std::unique_ptr<mdns::IResolver> m_resolver;
+    bool m_starting = false;
+    std::optional<ResolveResult> m_early;
+};
+
+CQrnDiscoveryDevice::CQrnDiscoveryDevice()
+{
+    GetModuleLock().Lock();
+    // The list is cached before the device's first location needs it.
+    GetAdapterInfo();
+}
+
+CQrnDiscoveryDevice::~CQrnDiscoveryDevice()
+{
+    GetModuleLock().Unlock();
+}
+
+void CQrnDiscoveryDevice::Init(CQrnDiscoveryBrowser* browser, const std::string& name, const std::string& type,
+                               const std::string& domain)
+{
+    m_browser = browser;
+    m_name = name;
+    m_type = type;
+    m_domain = domain;
+}
+
+CQrnDiscovery* CQrnDiscoveryDevice::Engine() const
+{
+    return m_browser ? m_browser->GetEngine() : nullptr;
+}
+
+unsigned CQrnDiscoveryDevice::GetLocationCount()
+{
+    std::lock_guard guard(m_lock);
+    return unsigned(m_locations.size());
+}
+
+void CQrnDiscoveryDevice::GetLocations(std::vector<CLocation>& locations)
+{
+    locations.clear();
+    std::lock_guard guard(m_lock);
+    for (const auto& [key, location] : m_locations)
+        locations.push_back(location);
+}
+
+bool CQrnDiscoveryDevice::FindLocation(const LocationKey& key, CLocation* out)
+{
+    std::lock_guard guard(m_lock);
+    const auto found = m_locations.find(key);
+    if (found == m_locations.end())
+        return false;
+    if (out)
+        *out = found->second;
+    return true;
+}
+
+bool CQrnDiscoveryDevice::FindLocationByText(const std::string& text, CLocation* out)
+{
+    const std::optional<LocationKey> key = ParseLocationText(text);
+    return key && FindLocation(*key, out);
+}
+
+bool CQrnDiscoveryDevice::Resolve(const char* locationText)
+{
+    if (!locationText) {
+        std::lock_guard guard(m_lock);
+        std::vector<LocationKey> keys;
+        for (const auto& [key, location] : m_locations)
+            keys.push_back(key);
+        bool started = false;
+        for (const LocationKey& key : keys)
+            started = ResolveNow(key) || started;
+        return started;
+    }
+    CLocation location;
+    if (!FindLocationByText(locationText, &location))
+        return false;
+    return ResolveNow(location.key);
+}
+
+bool CQrnDiscoveryDevice::Ping(int timeoutMs)
+{
+    CQrnDiscovery* engine = Engine();
+    if (!engine)
+        return false;
+    const int bounded = std::clamp(timeoutMs, 0, CIcmpPinger::kMaxTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounded);
+    std::lock_guard guard(m_lock);
+    bool answered = false;
+    for (const auto& [key, location] : m_locations) {
+        if (!location.resolved)
+            continue;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (engine->GetPinger().Echo(location.family, location.address, location.interface,
+                                     int(std::max<std::int64_t>(left.count(), 0))))
+            answered = true;
+    }
+    return answered;
+}
+
+bool CQrnDiscoveryDevice::AddLocation(std::int32_t interface, std::int32_t protocol, std::uint32_t generation)
+{
+    DebugTrace("CQrnDiscoveryDevice::AddLocation(interface=%d, protocol=%d) for device %s\n", interface, protocol,
+               m_name.c_str());
+    const LocationKey key{interface, protocol};
+    {
+        std::lock_guard guard(m_lock);
+        auto found = m_locations.find(key);
+        if (found != m_locations.end()) {
+            DebugTraceW(L"\tKey clash!\n");
+        } else {
+            if (m_browser && m_locations.size() >= m_browser->MaxLocationsPerDevice()) {
+                m_browser->WarnLocationLimit();
+                return false;
+            }
+            found = m_locations.emplace(key, CLocation{}).first;
+        }
+        CLocation& location = found->second;
+        location.key = key;
+        location.seenGeneration = generation;
+        BuildInterfaceProperties(*GetAdapterInfo(), interface, protocol, location.properties, location.metric,
+                                 location.mac);
+    }
+    RaiseLocationEvent(
+        [](CQrnDiscovery* engine, const char* type, const char* name, const char* text) {
+            engine->GetEvents().OnDeviceLocationAdded(type, name, text);
+        },
+        key);
+    return true;
+}
+
+bool CQrnDiscoveryDevice::ForgetLocation(const LocationKey& key)
+{
+    std::lock_guard guard(m_lock);
+    return m_locations.erase(key) != 0;
+}
+
+std::vector<LocationKey> CQrnDiscoveryDevice::LocationsNotSeenSince(std::uint32_t generation)
+{
+    std::lock_guard guard(m_lock);
+    std::vector<LocationKey> stale;
+    for (const auto& [key, location] : m_locations) {
+        if (location.seenGeneration < generation)
+            stale.push_back(key);
+    }
+    return stale;
+}
+
+bool CQrnDiscoveryDevice::ResolveLocation(std::int32_t interface, std::int32_t protocol)
+{
+    return ResolveNow({interface, protocol});
+}
+
+bool CQrnDiscoveryDevice::StartResolver(CPendingResolve& pending)
+{
+    CQrnDiscovery* engine = Engine();
+    mdns::IBackend* server = engine ? engine->GetServer() : nullptr;
+    if (!server)
+        return false;
+    pending.m_starting = true;
+    pending.m_resolver =
+        server->NewResolver(pending.m_key.interface, pending.m_key.protocol, m_name, m_type, m_domain, &pending);
+    pending.m_starting = false;
+    return pending.m_resolver != nullptr;
+}
+
+bool CQrnDiscoveryDevice::ResolveNow(const LocationKey& key)
+{
+    CQrnDiscovery* engine = Engine();
+    if (!engine || !engine->GetServer()) {
+        DebugTrace("CQrnDiscoveryDevice::ResolveNow failed because there is no server\n");
+        return false;
+    }
+    std::unique_lock guard(m_lock);
+    if (m_pending.count(key)) {
+        DebugTrace("CQrnDiscoveryDevice::ResolveNow(%d:%d) %s %s still pending\n", key.interface, key.protocol,
+                   m_name.c_str(), m_type.c_str());
+        return false;
+    }
+    // The running resolve holds the device.
+    AddRef();
+    auto pending = std::make_unique<CPendingResolve>(this, key);
+    CPendingResolve* started = pending.get();
+    m_pending.emplace(key, std::move(pending));
+    if (!StartResolver(*started)) {
+        m_pending.erase(key);
+        Release();
+        return false;
+    }
+    DebugTrace("CQrnDiscoveryDevice::ResolveNow(%d:%d) %s %s (%p)\n", key.interface, key.protocol, m_name.c_str(),
+               m_type.c_str(), static_cast<void*>(started->m_resolver.get()));
+    if (started->m_early) {
+        const ResolveResult early = std::move(*started->m_early);
+        guard.unlock();
+        CPendingResolve::Deliver(this, key, early);
+    }
+    return true;
+}
+
+void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, std::int32_t interface,
+                                                std::int32_t protocol, std::uint16_t port,
+                                                const std::vector<std::string>* txt)
+{
+    DebugTrace("CQrnDiscoveryDevice::NotifyResolveComplete(interface=%d, protocol=%d) for device %s\n", interface,
+               protocol, m_name.c_str());
+    const LocationKey key{interface, protocol};
+    bool repaired = false;
+    const std::string text = txt ? FormatTxtRecord(*txt, &repaired) : std::string();
+    std::unique_ptr<CPendingResolve> finished;
+    {
+        std::lock_guard guard(m_lock);
+        const auto pending = m_pending.find(key);
+        if (pending != m_pending.end()) {
+            finished = std::move(pending->second);
+            m_pending.erase(pending);
+        }
+        const auto found = m_locations.find(key);
+        if (found != m_locations.end()) {
+            CLocation& location = found->second;
+            location.resolved = address != nullptr;
+            location.family = FamilyOfProtocol(protocol);
+            location.port = port;
+            location.interface = interface;
+            std::memset(location.address, 0, sizeof location.address);
+            if (address)
+                std::memcpy(location.address, address->bytes.data(), sizeof location.address);
+            location.txt = text;
+        }
+    }
+    if (address) {
+        DebugTrace("CQrnDiscoveryDevice::ResolveCB() got name=%s type=%s interface=%u props=%s\n", m_name.c_str(),
+                   m_type.c_str(), unsigned(interface), text.c_str());
+    }
+    if (repaired) {
+        DiscoveryWarning("The TXT record of %s at %s was not valid UTF-8; the bytes that were not are replaced",
+                         m_name.c_str(), FormatLocationText(key).c_str());
+    }
+    RaiseLocationEvent(
+        [](CQrnDiscovery* engine, const char* type, const char* name, const char* location) {
+            engine->GetEvents().OnDeviceLocationResolved(type, name, location);
+        },
+        key);
+    // The library's resolver goes now, inside its own callback, which it allows.
+    finished.reset();
+    // The reference the resolve held; it may be the last.
+    Release();
+}
+
+void CQrnDiscoveryDevice::RaiseLocationEvent(void (*raise)(CQrnDiscovery*, const char*, const char*, const char*),
+                                             const LocationKey& key)
+{
+    if (CQrnDiscovery* engine = Engine())
+        raise(engine, m_type.c_str(), m_name.c_str(), FormatLocationText(key).c_str());
+}
+
+void CQrnDiscoveryDevice::DetachBackend()
+{
+    std::lock_guard guard(m_lock);
+    for (auto& [key, pending] : m_pending)
+        pending->m_resolver.reset();
+}
+
+void CQrnDiscoveryDevice::AttachBackend()
+{
+    std::unique_lock guard(m_lock);
+    std::vector<LocationKey> failed;
+    std::vector<std::pair<LocationKey, ResolveResult>> early;
+    for (auto& [key, pending] : m_pending) {
+        if (pending->m_resolver)
+            continue;
+        if (!StartResolver(*pending))
+            failed.push_back(key);
+        else if (pending->m_early)
+            early.emplace_back(key, std::move(*pending->m_early));
+    }
+    for (const LocationKey& key : failed)
+        m_pending.erase(key);
+    guard.unlock();
+    for (const auto& [key, result] : early)
+        CPendingResolve::Deliver(this, key, result);
+    // Each failed resolve gives its reference back; the caller holds another.
+    for (std::size_t i = 0; i < failed.size(); ++i)
+        Release();
+}
+
+bool CQrnDiscoveryDevice::HasPendingResolves()
+{
+    std::lock_guard guard(m_lock);
+    return !m_pending.empty();
+}
+
+void CQrnDiscoveryDevice::Detach()
+{
+    std::size_t given = 0;
+    {
+        std::lock_guard guard(m_lock);
+        given = m_pending.size();
+        m_pending.clear();
+        m_browser = nullptr;
+    }
+    for (std::size_t i = 0; i < given; ++i)
+        Release();
+}
+
+} // namespace qrn

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "service/common/com_object.h"
+#include "service/engine/announcement.h"
+#include "service/engine/discovery_action.h"
+#include "service/engine/discovery_browser.h"
+#include "service/engine/discovery_events.h"
+#include "service/engine/engine_poll.h"
+#include "service/engine/icmp_pinger.h"
+#include "service/engine/mdns_backend.h"
+#include "service/engine/qcb_manager.h"
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qrn {
+
+using BackendFactory =
+    std::function<std::unique_ptr<mdns::IBackend>(const AvahiPoll* poll, mdns::IBackendListener* listener)>;
+
+struct EngineOptions {
+    // Empty: the system's daemon when it answers, else the service's own
+    // server; each time the route is lost, the same choice again.
+    BackendFactory makeBackend;
+    mdns::RouteOptions routes;
+    std::size_t maxDevicesPerBrowser = 4096;
+    std::size_t maxLocationsPerDevice = 64;
+    // The system call the loop waits in; empty for poll(2).
+    CEnginePoll::PollFunction pollFunction = nullptr;
+};
+
+// The discovery engine: the mDNS route, its thread, the browsers of the
+// service types clients asked for, client announcements, the QCB enable
+// count and the pinger. Work that changes the mDNS state runs on the engine
+// thread as posted actions; queries take the locks instead (action lock,
+// then browser list, then a browser, then a device).
+class CQrnDiscovery : public com::CObjectBase, private mdns::IBackendListener {
+public:
+    explicit CQrnDiscovery(EngineOptions options = {});
+    virtual ~CQrnDiscovery();
+
+    // Starts the engine thread, which makes the mDNS route first.
+    bool StartServer();
+
+    void AddSink(IDiscoveryEvents* sink);
+    void RemoveSink(IDiscoveryEvents* sink);
+
+    bool AddServiceType(const char* type);
+    bool RemoveServiceType(const char* type);
+    int GetBrowserCount();
+    unsigned GetBrowsers(CQrnDiscoveryBrowser** browsers, unsigned capacity);
+    bool FindBrowser(const char* type, CQrnDiscoveryBrowser** out);
+    bool FindDevice(const char* type, const char* name, CQrnDiscoveryDevice** out);
+    // Null location: every location.
+    bool Resolve(const char* type, const char* name, const char* location);
+    bool Ping(const char* type, const char* name, int timeoutMs);
+
+    // Runs the action on the engine thread and returns its result; false at
+    // once when the loop has ended. On the engine thread it runs at once.
+    bool PostAction(CQrnDiscoveryAction& action);
+
+    void EnableQCBDiscovery(bool enable);
+    std::uint8_t GetQCBBitrate() const { return m_qcbBitrate; }
+    bool SetQCBBitrate(std::uint8_t bitrate);
+    bool IsQCBManagerRunning();
+
+    bool GetAutoResolve(const char* type);
+    bool SetAutoResolve(const char* type, bool autoResolve);
+
+    // An identifier never 0 and never used before; Revoke of any other does nothing.
+    std::uint32_t Announce(const char* type, const char* name, std::uint16_t port, std::int32_t interface);
+    void Revoke(std::uint32_t id);
+
+    // The route, null when there is none; engine thread.
+    mdns::IBackend* GetServer() const { return m_backend.get(); }
+    // "client", "embedded" or "none".
+    std::string RouteName();
+    CEnginePoll& GetPoll() { return m_poll; }
+    CDiscoveryEvents& GetEvents() { return m_events; }
+    CIcmpPinger& GetPinger() { return m_pinger; }
+
+private:
+    struct BrowserEntry {
+        com::CRef<CQrnDiscoveryBrowser> browser;
+        int adds = 0;
+    };
+    enum class RouteRequest { None, Replace };
+
+    void ThreadProc();
+    void Run();
+    void Shutdown();
+    void MakeBackend();
+    void ReplaceBackend();
+    CQrnDiscoveryBrowser* FindBrowserLocked(const char* type);
+    void UpdateQCBManager(std::unique_lock<std::mutex>& lock);
+
+    void OnServerState(mdns::ServerState state) override;
+    void OnBackendLost() override;
+    void OnDaemonAppeared() override;
+
+    EngineOptions m_options;
+    CEnginePoll m_poll;
+    std::unique_ptr<mdns::IBackend> m_backend; // engine thread
+    std::mutex m_routeNameLock;
+    std::string m_routeName = "none"; // guarded by m_routeNameLock
+    RouteRequest m_routeRequest = RouteRequest::None; // engine thread
+    std::thread m_thread;
+    std::atomic<std::thread::id> m_threadId{};
+    CDiscoveryEvents m_events;
+    CIcmpPinger m_pinger;
+
+    std::mutex m_browserListLock; // guards the browsers and the QCB count and manager
+    std::vector<BrowserEntry> m_browsers;
+    int m_qcbEnableCount = 0;
+    std::atomic<std::uint8_t> m_qcbBitrate{0};
+    QCB::Manager::IManager* m_qcbManager = nullptr;
+
+    std::mutex m_announcementLock;
+    std::list<std::unique_ptr<CAnnouncement>> m_announcements;
+    std::uint32_t m_lastAnnouncementId = 0; // guarded by m_announcementLock
+
+    std::mutex m_posterLock; // one poster at a time
+    std::mutex m_actionLock; // the pending slot; held while an action executes
+    CQrnDiscoveryAction* m_pending = nullptr;
+    bool m_stopped = true; // guarded by m_actionLock
+};
+
+// The process's engine, made and started on the first call; every call adds
+// a reference for the caller. The first call also opens the discovery log.
+CQrnDiscovery* GetDiscovery();
+// Closes the log and gives up the process's reference; objects that still
+// hold the engine keep it.
+void ReleaseDiscovery();
+// How the process's engine is made; set before the first GetDiscovery.
+void SetDiscoveryOptions(EngineOptions options);
+
+} // namespace qrn

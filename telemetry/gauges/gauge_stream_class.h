@@ -1,0 +1,14 @@
+#pragma once
+
+#include "telemetry/gauges/stream_properties.h"
+
+// The published properties every gauge has, in the order layouts carry them:
+//   the control's: Tag, AlignWithMargins, Left, Top, Width, Height (these four
+//   always), Cursor, Hint, HelpType, HelpKeyword, HelpContext, Margins.Left,
+//   Margins.Top, Margins.Right, Margins.Bottom, CustomHint, ParentCustomHint;
+//   the gauge's: ChannelId, SecondChannelId (kinds with a second channel),
+//   EndOfLap, Modified, AlarmActiveFlag, RefreshPendingFlag, GreyedOut (these
+//   four never written, but read), the Font rows (while ParentFont is false),
+//   ParentFont.
+// A kind's table is this one followed by the kind's own properties.
+const CStreamClass& GaugeBaseStreamClass();

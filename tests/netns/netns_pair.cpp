@@ -1,0 +1,342 @@
+#include "tests/netns/netns_pair.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <chrono>
+#include <unistd.h>
+
+namespace qrntest::netns {
+
+namespace {
+
+std::atomic<int> g_pairs{0};
+
+struct Ran {
+    int status = -1;
+    QString output;
+};
+
+Ran RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+               std::chrono::milliseconds bound)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    Ran ran;
+    if (!process.waitForStarted(int(bound.count()))) {
+        ran.output = program + QStringLiteral(": ") + process.errorString();
+        return ran;
+    }
+    if (!process.waitForFinished(int(bound.count()))) {
+        Stop(process);
+        ran.output = QString::fromUtf8(process.readAll());
+        return ran;
+    }
+    ran.output = QString::fromUtf8(process.readAll());
+    ran.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return ran;
+}
+
+// Reads the process's output until the text appears, it ends, or the bound.
+bool WaitForText(QProcess& process, QString& seen, const QString& text, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!seen.contains(text)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(int(std::min<long long>(left.count(), 100)));
+        seen += QString::fromUtf8(process.readAll());
+    }
+    return true;
+}
+
+} // namespace
+
+void Stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+QString NamespacesRefused()
+{
+    const QString name = QStringLiteral("qrn-check-%1").arg(::getpid());
+    const Ran added = RunProgram(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("add"), name},
+                                 QProcessEnvironment::systemEnvironment(), 10s);
+    if (added.status != 0)
+        return added.output.trimmed().isEmpty() ? QStringLiteral("ip netns add failed") : added.output.trimmed();
+    RunProgram(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("del"), name},
+               QProcessEnvironment::systemEnvironment(), 10s);
+    return QString();
+}
+
+QString AvahiConfiguration(const QString& netns, const AvahiSettings& settings)
+{
+    if (settings.allowInterfaces.isEmpty() || settings.hostName.isEmpty())
+        return QString();
+    // The host's own network is never reached: outside a namespace only lo.
+    if (netns.isEmpty() && settings.allowInterfaces != QStringList{QStringLiteral("lo")})
+        return QString();
+    return QStringLiteral("[server]\n"
+                          "host-name=%1\n"
+                          "allow-interfaces=%2\n"
+                          "use-ipv4=yes\n"
+                          "use-ipv6=yes\n"
+                          "enable-dbus=yes\n"
+                          "[wide-area]\n"
+                          "enable-wide-area=no\n"
+                          "[publish]\n"
+                          "publish-hinfo=no\n"
+                          "publish-workstation=no\n"
+                          "[reflector]\n"
+                          "enable-reflector=no\n")
+        .arg(settings.hostName, settings.allowInterfaces.join(QLatin1Char(',')));
+}
+
+CNetnsPair::CNetnsPair()
+{
+    if (!m_folder.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    const QString tag = QStringLiteral("%1-%2").arg(::getpid()).arg(g_pairs++);
+    m_sides[A].netns = QStringLiteral("qrnA-") + tag;
+    m_sides[B].netns = QStringLiteral("qrnB-") + tag;
+    for (const Side side : {A, B}) {
+        if (!Ip({QStringLiteral("netns"), QStringLiteral("add"), Namespace(side)}))
+            return;
+        m_created[side] = true;
+    }
+    if (!Ip({QStringLiteral("-n"), Namespace(A), QStringLiteral("link"), QStringLiteral("add"), Interface(A),
+             QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"),
+             Interface(B), QStringLiteral("netns"), Namespace(B)}))
+        return;
+    for (const Side side : {A, B}) {
+        if (!SetUpSide(side) || !StartBus(side))
+            return;
+    }
+}
+
+CNetnsPair::~CNetnsPair()
+{
+    for (SideState& side : m_sides) {
+        if (side.avahi)
+            Stop(*side.avahi);
+        if (side.bus)
+            Stop(*side.bus);
+    }
+    for (const Side side : {A, B}) {
+        if (m_created[side])
+            RunProgram(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("del"), Namespace(side)},
+                       QProcessEnvironment::systemEnvironment(), 10s);
+    }
+}
+
+bool CNetnsPair::Ip(const QStringList& arguments)
+{
+    const Ran ran = RunProgram(QStringLiteral("ip"), arguments, QProcessEnvironment::systemEnvironment(), 10s);
+    if (ran.status != 0) {
+        m_error = QStringLiteral("ip %1: %2").arg(arguments.join(QLatin1Char(' ')), ran.output.trimmed());
+        return false;
+    }
+    return true;
+}
+
+bool CNetnsPair::SetUpSide(Side side)
+{
+    const QString ns = Namespace(side);
+    const QString veth = Interface(side);
+    // Addresses are usable at once, and every group may open ping sockets.
+    for (const auto& [key, value] :
+         {std::pair{QStringLiteral("net.ipv6.conf.all.accept_dad"), QStringLiteral("0")},
+          std::pair{QStringLiteral("net.ipv6.conf.default.accept_dad"), QStringLiteral("0")},
+          std::pair{QStringLiteral("net.ipv6.conf.%1.accept_dad").arg(veth), QStringLiteral("0")},
+          std::pair{QStringLiteral("net.ipv4.ping_group_range"), QStringLiteral("0 2147483647")}}) {
+        if (!Sysctl(side, key, value)) {
+            m_error = QStringLiteral("sysctl %1 in %2 failed").arg(key, ns);
+            return false;
+        }
+    }
+    return Ip({QStringLiteral("-n"), ns, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
+               QStringLiteral("up")}) &&
+           Ip({QStringLiteral("-n"), ns, QStringLiteral("addr"), QStringLiteral("add"), Ipv4(side) + "/24",
+               QStringLiteral("dev"), veth}) &&
+           Ip({QStringLiteral("-n"), ns, QStringLiteral("addr"), QStringLiteral("add"), Ipv6(side) + "/64",
+               QStringLiteral("dev"), veth, QStringLiteral("nodad")}) &&
+           Ip({QStringLiteral("-n"), ns, QStringLiteral("link"), QStringLiteral("set"), veth, QStringLiteral("up")});
+}
+
+bool CNetnsPair::StartBus(Side side)
+{
+    const QString name = side == A ? QStringLiteral("a") : QStringLiteral("b");
+    const QString config = QDir(Folder()).filePath(QStringLiteral("bus-%1.conf").arg(name));
+    const QString socket = QDir(Folder()).filePath(QStringLiteral("bus-%1").arg(name));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("cannot write %1").arg(config);
+        return false;
+    }
+    // A system bus whose policy lets the test's own processes do anything.
+    file.write(QStringLiteral("<busconfig>\n<type>system</type>\n<listen>unix:path=%1</listen>\n"
+                              "<auth>EXTERNAL</auth>\n<policy context=\"default\">\n"
+                              "  <allow user=\"*\"/>\n  <allow own=\"*\"/>\n  <allow send_destination=\"*\"/>\n"
+                              "  <allow receive_sender=\"*\"/>\n</policy>\n</busconfig>\n")
+                   .arg(socket)
+                   .toUtf8());
+    file.close();
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
+        m_error = QStringLiteral("dbus-daemon is not installed");
+        return false;
+    }
+    SideState& state = m_sides[side];
+    state.bus = std::make_unique<QProcess>();
+    state.bus->start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")});
+    if (!state.bus->waitForStarted(10000)) {
+        m_error = QStringLiteral("dbus-daemon: ") + state.bus->errorString();
+        return false;
+    }
+    QString printed;
+    if (!WaitForText(*state.bus, printed, QStringLiteral("\n"), kReady)) {
+        m_error = QStringLiteral("dbus-daemon printed no address");
+        return false;
+    }
+    state.busAddress = printed.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return true;
+}
+
+int CNetnsPair::InterfaceIndex(Side side)
+{
+    QString output;
+    if (Run(side, QStringLiteral("cat"), {QStringLiteral("/sys/class/net/%1/ifindex").arg(Interface(side))},
+            &output) != 0)
+        return 0;
+    return output.trimmed().toInt();
+}
+
+QString CNetnsPair::BusAddress(Side side) const
+{
+    return m_sides[side].busAddress;
+}
+
+QProcessEnvironment CNetnsPair::Environment(Side side) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), BusAddress(side));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), BusAddress(side));
+    return environment;
+}
+
+bool CNetnsPair::StartAvahi(Side side)
+{
+    SideState& state = m_sides[side];
+    const QString text = AvahiConfiguration(Namespace(side), {HostName(side), {Interface(side)}});
+    const QString config =
+        QDir(Folder()).filePath(QStringLiteral("avahi-%1.conf").arg(side == A ? QLatin1Char('a') : QLatin1Char('b')));
+    QFile file(config);
+    if (QStandardPaths::findExecutable(QStringLiteral("avahi-daemon"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}).isEmpty() &&
+        QStandardPaths::findExecutable(QStringLiteral("avahi-daemon")).isEmpty()) {
+        m_error = QStringLiteral("avahi-daemon is not installed");
+        return false;
+    }
+    if (text.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("no safe configuration for avahi-daemon in ") + Namespace(side);
+        return false;
+    }
+    file.write(text.toUtf8());
+    file.close();
+    // In a mount namespace of its own: a runtime folder of its own, and the
+    // machine's static services hidden.
+    const QString script =
+        QStringLiteral("mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && "
+                       "mount -t tmpfs tmpfs /etc/avahi/services && "
+                       "exec avahi-daemon -f '%1' --no-chroot --no-drop-root --no-rlimits")
+            .arg(config);
+    state.avahiLog.clear();
+    state.avahi = Start(side, QStringLiteral("unshare"),
+                        {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                         QStringLiteral("sh"), QStringLiteral("-c"), script},
+                        {}, QProcess::MergedChannels);
+    if (state.avahi->state() == QProcess::NotRunning ||
+        !WaitForText(*state.avahi, state.avahiLog, QStringLiteral("Server startup complete"), kReady)) {
+        m_error = QStringLiteral("avahi-daemon in %1 did not start: %2").arg(Namespace(side), state.avahiLog);
+        return false;
+    }
+    return true;
+}
+
+void CNetnsPair::StopAvahi(Side side)
+{
+    SideState& state = m_sides[side];
+    if (!state.avahi)
+        return;
+    Stop(*state.avahi);
+    state.avahiLog += QString::fromUtf8(state.avahi->readAll());
+}
+
+bool CNetnsPair::IsAvahiRunning(Side side) const
+{
+    return m_sides[side].avahi && m_sides[side].avahi->state() != QProcess::NotRunning;
+}
+
+QString CNetnsPair::AvahiLog(Side side)
+{
+    SideState& state = m_sides[side];
+    if (state.avahi)
+        state.avahiLog += QString::fromUtf8(state.avahi->readAll());
+    return state.avahiLog;
+}
+
+std::unique_ptr<QProcess> CNetnsPair::Start(Side side, const QString& program, const QStringList& arguments,
+                                            const QProcessEnvironment& extra, QProcess::ProcessChannelMode channels,
+                                            const QString& standardErrorFile)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(channels);
+    if (!standardErrorFile.isEmpty())
+        process->setStandardErrorFile(standardErrorFile);
+    QProcessEnvironment environment = Environment(side);
+    environment.insert(extra);
+    process->setProcessEnvironment(environment);
+    // ip replaces itself with the program, which so is the test's own child.
+    process->start(QStringLiteral("ip"),
+                   QStringList{QStringLiteral("netns"), QStringLiteral("exec"), Namespace(side), program} + arguments);
+    process->waitForStarted(10000);
+    return process;
+}
+
+int CNetnsPair::Run(Side side, const QString& program, const QStringList& arguments, QString* output,
+                    std::chrono::milliseconds bound)
+{
+    const Ran ran =
+        RunProgram(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"), Namespace(side), program} + arguments,
+                   Environment(side), bound);
+    if (output)
+        *output = ran.output;
+    return ran.status;
+}
+
+bool CNetnsPair::Sysctl(Side side, const QString& key, const QString& value)
+{
+    return Run(side, QStringLiteral("sysctl"), {QStringLiteral("-qw"), key + QLatin1Char('=') + value}) == 0;
+}
+
+bool CNetnsPair::SetMtu(Side side, int mtu)
+{
+    return Ip({QStringLiteral("-n"), Namespace(side), QStringLiteral("link"), QStringLiteral("set"), Interface(side),
+               QStringLiteral("mtu"), QString::number(mtu)});
+}
+
+} // namespace qrntest::netns

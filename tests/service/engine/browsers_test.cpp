@@ -1,0 +1,252 @@
+// Browsers, devices and locations over a route the test plays.
+#include "tests/service/engine/fake_backend.h"
+
+#include <cstring>
+
+using namespace qrn;
+using namespace qrntest;
+
+namespace {
+
+constexpr const char* kType = "_quarn-0E._udp";
+
+mdns::Address Ipv4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
+{
+    mdns::Address address;
+    address.protocol = mdns::kProtocolIPv4;
+    address.bytes = {a, b, c, d};
+    return address;
+}
+
+class BrowsersTest : public FakeEngineTest {
+protected:
+    void SetUp() override
+    {
+        FakeEngineTest::SetUp();
+        ASSERT_TRUE(m_engine->AddServiceType(kType));
+    }
+    void Browse(int event, const std::string& name, int interface, int protocol)
+    {
+        ASSERT_TRUE(OnEngine([&] {
+            m_fake->Browse(kType, event, name, interface, protocol);
+            return true;
+        }));
+    }
+    int RunningResolvers()
+    {
+        int count = -1;
+        OnEngine([&] {
+            count = int(m_fake->resolvers.size());
+            return true;
+        });
+        return count;
+    }
+    bool Answer(const std::string& name, int interface, int protocol, const mdns::Address* address,
+                std::uint16_t port = 0, const std::vector<std::string>& txt = {})
+    {
+        return OnEngine([&] { return m_fake->Resolved(name, interface, protocol, address, port, txt); });
+    }
+    com::CRef<CQrnDiscoveryDevice> Device(const char* name)
+    {
+        CQrnDiscoveryDevice* device = nullptr;
+        m_engine->FindDevice(kType, name, &device);
+        return com::CRef<CQrnDiscoveryDevice>::Adopt(device);
+    }
+    CQrnDiscoveryDevice::CLocation Location(const char* name, const char* text)
+    {
+        CQrnDiscoveryDevice::CLocation location;
+        const auto device = Device(name);
+        EXPECT_TRUE(device && device->FindLocationByText(text, &location)) << name << " " << text;
+        return location;
+    }
+};
+
+TEST_F(BrowsersTest, OneDeviceWithALocationPerInterfaceAndProtocol)
+{
+    Browse(mdns::kBrowseNew, "dev", 12, 0);
+    Browse(mdns::kBrowseNew, "dev", 12, 1);
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"added _quarn-0E._udp dev",
+                                                        "location-added _quarn-0E._udp dev 12:0",
+                                                        "location-added _quarn-0E._udp dev 12:1"}));
+    // Auto-resolve is on at first: each location resolves at once.
+    EXPECT_EQ(RunningResolvers(), 2);
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    ASSERT_TRUE(Answer("dev", 12, 0, &address, 5000, {"k=v", "a=b"}));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 12:0"}));
+    const auto location = Location("dev", "12:0");
+    EXPECT_TRUE(location.resolved);
+    EXPECT_EQ(location.family, kFamilyIPv4);
+    EXPECT_EQ(location.port, 5000);
+    EXPECT_EQ(std::memcmp(location.address, "\xC0\x00\x02\x07", 4), 0);
+    EXPECT_EQ(location.txt, "\"k=v\" \"a=b\"");
+
+    Browse(mdns::kBrowseRemove, "dev", 12, 0);
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-removed _quarn-0E._udp dev 12:0"}));
+    Browse(mdns::kBrowseRemove, "dev", 12, 1);
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-removed _quarn-0E._udp dev 12:1",
+                                                        "removed _quarn-0E._udp dev"}));
+    EXPECT_FALSE(Device("dev"));
+    // Unknown devices and locations change nothing.
+    Browse(mdns::kBrowseRemove, "nobody", 12, 0);
+    EXPECT_TRUE(m_events.Take().empty());
+}
+
+TEST_F(BrowsersTest, WithoutAutoResolveALocationWaitsForResolve)
+{
+    ASSERT_TRUE(m_engine->SetAutoResolve(kType, false));
+    EXPECT_FALSE(m_engine->GetAutoResolve(kType));
+    Browse(mdns::kBrowseNew, "dev", 3, 0);
+    Browse(mdns::kBrowseNew, "dev", 4, 1);
+    EXPECT_EQ(RunningResolvers(), 0);
+    EXPECT_FALSE(Location("dev", "3:0").resolved);
+
+    // No text: one resolve per location.
+    EXPECT_TRUE(m_engine->Resolve(kType, "dev", nullptr));
+    EXPECT_EQ(RunningResolvers(), 2);
+    // A location whose resolve runs is not resolved twice.
+    EXPECT_FALSE(m_engine->Resolve(kType, "dev", "3:0"));
+    EXPECT_FALSE(m_engine->Resolve(kType, "dev", nullptr));
+    EXPECT_FALSE(m_engine->Resolve(kType, "dev", "9:0"));
+    EXPECT_FALSE(m_engine->Resolve(kType, "nobody", nullptr));
+}
+
+TEST_F(BrowsersTest, AResultForARemovedLocationIsStillReportedAndFreesTheKey)
+{
+    Browse(mdns::kBrowseNew, "dev", 5, 0);
+    Browse(mdns::kBrowseNew, "dev", 5, 1);
+    Browse(mdns::kBrowseRemove, "dev", 5, 0);
+    m_events.Take();
+    const mdns::Address address = Ipv4(192, 0, 2, 9);
+    ASSERT_TRUE(Answer("dev", 5, 0, &address, 1));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 5:0"}));
+
+    // The location comes back: its resolve starts again.
+    Browse(mdns::kBrowseNew, "dev", 5, 0);
+    EXPECT_EQ(RunningResolvers(), 2);
+    ASSERT_TRUE(Answer("dev", 5, 0, &address, 2));
+    EXPECT_TRUE(Location("dev", "5:0").resolved);
+    EXPECT_EQ(Location("dev", "5:0").port, 2);
+}
+
+TEST_F(BrowsersTest, AFailedResolveClearsWhatTheLocationHad)
+{
+    ASSERT_TRUE(m_engine->SetAutoResolve(kType, false));
+    Browse(mdns::kBrowseNew, "dev", 2, 0);
+    const mdns::Address address = Ipv4(192, 0, 2, 1);
+    ASSERT_TRUE(m_engine->Resolve(kType, "dev", "2:0"));
+    ASSERT_TRUE(Answer("dev", 2, 0, &address, 80, {"x=1"}));
+    ASSERT_TRUE(Location("dev", "2:0").resolved);
+
+    ASSERT_TRUE(m_engine->Resolve(kType, "dev", "2:0"));
+    m_events.Take();
+    ASSERT_TRUE(Answer("dev", 2, 0, nullptr));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 2:0"}));
+    const auto location = Location("dev", "2:0");
+    EXPECT_FALSE(location.resolved);
+    EXPECT_EQ(location.port, 0);
+    EXPECT_EQ(location.txt, "");
+    EXPECT_EQ(std::memcmp(location.address, std::array<std::uint8_t, 16>{}.data(), 16), 0);
+    EXPECT_EQ(location.family, kFamilyIPv4);
+}
+
+TEST_F(BrowsersTest, ARefusedResolverStartsNothing)
+{
+    ASSERT_TRUE(m_engine->SetAutoResolve(kType, false));
+    Browse(mdns::kBrowseNew, "dev", 2, 0);
+    OnEngine([&] {
+        m_fake->refuseResolvers = true;
+        return true;
+    });
+    EXPECT_FALSE(m_engine->Resolve(kType, "dev", "2:0"));
+    OnEngine([&] {
+        m_fake->refuseResolvers = false;
+        return true;
+    });
+    EXPECT_TRUE(m_engine->Resolve(kType, "dev", "2:0"));
+}
+
+TEST_F(BrowsersTest, EndingABrowserRemovesEachDeviceWithoutLocationEvents)
+{
+    for (const char* name : {"a", "b", "c"}) {
+        Browse(mdns::kBrowseNew, name, 1, 0);
+        Browse(mdns::kBrowseNew, name, 1, 1);
+    }
+    m_events.Take();
+    // One still has a resolve running when its browser ends.
+    const auto kept = Device("b");
+    ASSERT_TRUE(m_engine->RemoveServiceType(kType));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"removed _quarn-0E._udp a", "removed _quarn-0E._udp b",
+                                                        "removed _quarn-0E._udp c"}));
+    EXPECT_EQ(RunningResolvers(), 0);
+    // A client's device of an ended browser still answers.
+    EXPECT_EQ(kept->GetName(), "b");
+    EXPECT_EQ(kept->GetLocationCount(), 2u);
+    EXPECT_FALSE(kept->Resolve(nullptr));
+}
+
+TEST_F(BrowsersTest, TextsFromTheNetworkAreKeptAsValidUtf8)
+{
+    ASSERT_TRUE(m_engine->SetAutoResolve(kType, false));
+    Browse(mdns::kBrowseNew, "bad\xFFname", 1, 0);
+    const auto device = Device("bad\xEF\xBF\xBDname");
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->Resolve("1:0"));
+    const mdns::Address address = Ipv4(192, 0, 2, 3);
+    ASSERT_TRUE(Answer("bad\xEF\xBF\xBDname", 1, 0, &address, 7, {std::string("a=\xC3", 3), std::string("z\0y", 3)}));
+    EXPECT_EQ(Location("bad\xEF\xBF\xBDname", "1:0").txt, "\"a=\xEF\xBF\xBD\" \"z\"");
+}
+
+TEST_F(BrowsersTest, TheDevicesOfABrowserInOrderOfFirstSighting)
+{
+    for (const char* name : {"one", "two", "three"})
+        Browse(mdns::kBrowseNew, name, 1, 0);
+    CQrnDiscoveryBrowser* found = nullptr;
+    ASSERT_TRUE(m_engine->FindBrowser(kType, &found));
+    const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(found);
+    EXPECT_EQ(browser->GetDeviceCount(), 3);
+    CQrnDiscoveryDevice* devices[3] = {};
+    ASSERT_EQ(browser->GetDevices(devices, 2), 2u);
+    EXPECT_EQ(devices[0]->GetName(), "one");
+    EXPECT_EQ(devices[1]->GetName(), "two");
+    EXPECT_EQ(devices[2], nullptr);
+    devices[0]->Release();
+    devices[1]->Release();
+    EXPECT_FALSE(m_engine->FindBrowser("_other._udp", nullptr));
+    EXPECT_FALSE(m_engine->FindDevice(kType, "four", nullptr));
+}
+
+class LimitedBrowsersTest : public BrowsersTest {
+protected:
+    void SetUp() override
+    {
+        EngineOptions options;
+        options.maxDevicesPerBrowser = 2;
+        options.maxLocationsPerDevice = 1;
+        Make(options);
+        ASSERT_TRUE(m_engine->AddServiceType(kType));
+    }
+};
+
+TEST_F(LimitedBrowsersTest, SightingsBeyondTheLimitsAreIgnoredWithOneWarningEach)
+{
+    CLogRecorder log;
+    AddDiscoveryLogSink(&log);
+    for (const char* name : {"a", "b", "c", "d"})
+        Browse(mdns::kBrowseNew, name, 1, 0);
+    Browse(mdns::kBrowseNew, "a", 1, 1);
+    Browse(mdns::kBrowseNew, "a", 2, 1);
+    CQrnDiscoveryBrowser* found = nullptr;
+    ASSERT_TRUE(m_engine->FindBrowser(kType, &found));
+    const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(found);
+    EXPECT_EQ(browser->GetDeviceCount(), 2);
+    EXPECT_FALSE(Device("c"));
+    EXPECT_EQ(Device("a")->GetLocationCount(), 1u);
+    RemoveDiscoveryLogSink(&log);
+    EXPECT_EQ(log.Count(1, "Browser _quarn-0E._udp: 2 devices, the most it keeps"), 1);
+    EXPECT_EQ(log.Count(1, "Browser _quarn-0E._udp: a device has 1 locations, the most it keeps"), 1);
+    // The engine goes on answering.
+    EXPECT_EQ(m_engine->GetBrowserCount(), 1);
+    EXPECT_TRUE(Device("b"));
+}
+
+} // namespace
