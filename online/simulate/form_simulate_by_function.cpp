@@ -772,13 +772,18 @@ std::string TFormSimulateByFunction::CommonLayoutPath() const
 
 void TFormSimulateByFunction::LoadCommonPane()
 {
-    // Gauge layout files are not available yet: the common pane starts empty
-    // and is not written back.
+    if (m_commonPane)
+        m_commonPane->OpenLayout(CommonLayoutPath());
 }
 
 void TFormSimulateByFunction::SaveCommonPane()
 {
-    // See LoadCommonPane.
+    if (!m_commonPane)
+        return;
+    if (m_commonPane->HasLayoutFileName())
+        m_commonPane->SaveLayout();
+    else
+        m_commonPane->SaveLayoutAs(CommonLayoutPath());
 }
 
 void TFormSimulateByFunction::PlaceOnFirstShow()

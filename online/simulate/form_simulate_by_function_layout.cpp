@@ -2,6 +2,7 @@
 // splitters) and the settings in which that arrangement is kept.
 #include "online/simulate/form_simulate_by_function.h"
 
+#include "platform/ansi_text.h"
 #include "platform/registry.h"
 #include "telemetry/gauges/form_channel_grid.h"
 #include "telemetry/gauges/form_gauges.h"
@@ -104,17 +105,36 @@ void TFormSimulateByFunction::LoadLayoutSettings(TRegistry& reg)
         if (order >= 0 && order <= 2)
             items[order]->setChecked(true);
     }
-    // Pane files need the gauge layout files, which are not available yet.
-    if (reg.ValueExists(QStringLiteral("FileCount"))) {
-        const QString active = reg.ValueExists(QStringLiteral("ActivePage"))
-                                   ? reg.ReadString(QStringLiteral("ActivePage"))
-                                   : QString();
-        int index = 0;
-        if (active == kWarningsPage && PageControl->isTabVisible(1))
-            index = 1;
-        PageControl->setCurrentIndex(index);
-        UpdateActivePane();
+    if (!reg.ValueExists(QStringLiteral("FileCount")))
+        return;
+    const int count = reg.ReadInteger(QStringLiteral("FileCount"));
+    const QString active =
+        reg.ValueExists(QStringLiteral("ActivePage")) ? reg.ReadString(QStringLiteral("ActivePage")) : QString();
+    int activeIndex = -1;
+    for (int n = 1; n <= count; ++n) {
+        const QString value = QStringLiteral("File%1").arg(n);
+        if (!reg.ValueExists(value))
+            continue;
+        std::string file = UnicodeToAnsi(reg.ReadString(value));
+        // Layouts of the older format were renamed with the new extension.
+        if (file.size() >= 3 && file.compare(file.size() - 3, 3, "tvw") == 0)
+            file += "2";
+        NewPane();
+        const int page = PageControl->count() - 1;
+        if (TFormGauges* pane = PaneWindows().back()) {
+            pane->OpenLayout(file);
+            PageControl->setTabText(page, pane->windowTitle());
+        }
+        m_panesRestored = true;
+        if (active == value)
+            activeIndex = page;
     }
+    if (active == kRealTimePage)
+        activeIndex = 0;
+    else if (active == kWarningsPage && PageControl->isTabVisible(1))
+        activeIndex = 1;
+    PageControl->setCurrentIndex(activeIndex >= 0 ? activeIndex : 0);
+    UpdateActivePane();
 }
 
 void TFormSimulateByFunction::SaveLayoutSettings(TRegistry& reg)
@@ -131,12 +151,27 @@ void TFormSimulateByFunction::SaveLayoutSettings(TRegistry& reg)
     reg.WriteBool(QStringLiteral("ShowCommonPanel"), !CommonPanel->isHidden());
     if (m_channelGrid)
         reg.WriteInteger(QStringLiteral("RealTimeSort"), m_channelGrid->GetSortOrder());
-    // Panes are kept by their layout files, which are not available yet.
-    reg.WriteInteger(QStringLiteral("FileCount"), 0);
-    const int index = PageControl->currentIndex();
-    if (index == 0)
+    // The panes that have a layout file, numbered in page order.
+    int count = 0;
+    bool activeNamed = false;
+    const int current = PageControl->currentIndex();
+    for (int page = 2; page < PageControl->count(); ++page) {
+        auto* pane = PageControl->widget(page)->findChild<TFormGauges*>();
+        if (!pane || !pane->HasLayoutFileName())
+            continue;
+        const QString value = QStringLiteral("File%1").arg(++count);
+        reg.WriteString(value, AnsiToUnicode(pane->GetLayoutFileName()));
+        if (page == current) {
+            reg.WriteString(QStringLiteral("ActivePage"), value);
+            activeNamed = true;
+        }
+    }
+    reg.WriteInteger(QStringLiteral("FileCount"), count);
+    if (activeNamed)
+        return;
+    if (current == 0)
         reg.WriteString(QStringLiteral("ActivePage"), kRealTimePage);
-    else if (index == 1)
+    else if (current == 1)
         reg.WriteString(QStringLiteral("ActivePage"), kWarningsPage);
     else if (reg.ValueExists(QStringLiteral("ActivePage")))
         reg.DeleteValue(QStringLiteral("ActivePage"));

@@ -5,7 +5,10 @@
 #include "app/channels/channel_select.h"
 #include "app/controls/status_bar.h"
 #include "app/controls/window_message.h"
+#include "foundation/file_utils.h"
+#include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
+#include "platform/ansi_text.h"
 #include "platform/registry.h"
 #include "telemetry/gauges/form_channel_grid.h"
 #include "telemetry/gauges/form_gauges.h"
@@ -18,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -274,6 +279,77 @@ TEST(SimulateWindow, TheArrangementIsKeptForTheNextWindow)
     EXPECT_FALSE(window->CommonOuterPanel->isHidden());
     window->close();
     window.reset();
+    ForgetSettings();
+}
+
+TEST(SimulateWindow, TheCommonPaneIsKeptInItsLayoutFile)
+{
+    ForgetSettings();
+    const QString common = AnsiToUnicode(AppendPathName(GetNamedDirectory(17, true), "Common Simulation.tvw2"));
+    QFile::remove(common);
+    {
+        SimulateRig rig;
+        auto window = rig.Open();
+        EXPECT_TRUE(window->CommonPane()->Gauges().empty());
+        auto* gauge = new TNumericDisplay(window->CommonPane()->OutputScrollBox->Client(), nullptr);
+        gauge->SetChannelId(kFirstLive + 2);
+        gauge->show();
+        window->close();
+    }
+    EXPECT_TRUE(QFile::exists(common));
+    SimulateRig rig;
+    auto window = rig.Open();
+    const std::vector<TTelemetryGauge*> gauges = window->CommonPane()->Gauges();
+    ASSERT_EQ(gauges.size(), 1u);
+    EXPECT_EQ(gauges.front()->GetChannelId(), kFirstLive + 2);
+    window->close();
+    window.reset();
+    QFile::remove(common);
+    ForgetSettings();
+}
+
+TEST(SimulateWindow, PanesComeBackFromTheirLayoutFiles)
+{
+    ForgetSettings();
+    QTemporaryDir folder;
+    const std::string laps = UnicodeToAnsi(folder.filePath(QStringLiteral("Laps.tvw2")));
+    {
+        SimulateRig rig;
+        TFormGauges layout(nullptr, nullptr, nullptr);
+        auto* gauge = new TNumericDisplay(layout.OutputScrollBox->Client(), nullptr);
+        gauge->SetChannelId(kFirstLive);
+        ASSERT_TRUE(layout.WriteLayout(laps));
+    }
+    {
+        TRegistry reg;
+        OpenAppUserKey(reg);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Simulate Form Layout"), true));
+        reg.WriteInteger(QStringLiteral("FileCount"), 3);
+        // An older layout name opens with the new extension.
+        reg.WriteString(QStringLiteral("File1"), AnsiToUnicode(laps.substr(0, laps.size() - 1)));
+        reg.WriteString(QStringLiteral("File3"), folder.filePath(QStringLiteral("Gone.tvw2")));
+        reg.WriteString(QStringLiteral("ActivePage"), QStringLiteral("File1"));
+    }
+    SimulateRig rig;
+    auto window = rig.Open();
+    // No default pane: the two named panes, the missing one empty.
+    ASSERT_EQ(window->PageControl->count(), 4);
+    EXPECT_EQ(window->DefaultPaneIndex(), -1);
+    EXPECT_EQ(window->PageControl->tabText(2), QStringLiteral("Laps"));
+    EXPECT_EQ(window->PageControl->currentIndex(), 2);
+    ASSERT_EQ(window->PaneWindows().size(), 2u);
+    ASSERT_EQ(window->PaneWindows()[0]->Gauges().size(), 1u);
+    EXPECT_EQ(window->PaneWindows()[0]->Gauges().front()->GetChannelId(), kFirstLive);
+    EXPECT_TRUE(window->PaneWindows()[1]->Gauges().empty());
+    window->close();
+    window.reset();
+    // Kept again under its name, the pane without a file left out.
+    TRegistry reg;
+    OpenAppUserKey(reg);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Simulate Form Layout"), false));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("FileCount")), 1);
+    EXPECT_EQ(reg.ReadString(QStringLiteral("File1")), AnsiToUnicode(laps));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("ActivePage")), QStringLiteral("File1"));
     ForgetSettings();
 }
 
