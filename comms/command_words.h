@@ -70,3 +70,15 @@ constexpr std::uint16_t ResetLapCounter = 0x524C;
 constexpr std::uint16_t ResetDistance = 0x524F;
 constexpr std::uint16_t ResetTripDistance = 0x5250;
 } // namespace RunningTotalsControl
+
+// Area 6 words of simulation. While the control word holds the enable word
+// the logger takes the live values written to it as its inputs; 0 hands the
+// inputs back. A beacon command word makes the logger act as if it passed
+// the beacon of the id in its low 12 bits.
+namespace SimulationControl {
+constexpr std::uint32_t ControlOffset = 28;
+constexpr std::uint16_t Enable = 0x5349;
+constexpr std::uint32_t BeaconOffset = 54;
+constexpr std::uint16_t BeaconCommand = 0xA000;
+constexpr std::uint16_t BeaconIdMask = 0x0FFF;
+} // namespace SimulationControl

@@ -32,7 +32,9 @@ TFormCommsNoPower::TFormCommsNoPower(QWidget* owner, CCommsExceptionHandler* han
                                 + QStringLiteral("."),
                             this);
     layout->addWidget(LabelCable);
-    layout->addWidget(new QLabel(QStringLiteral("Only select Cancel if you wish to abort the operation."), this));
+    Label3 = new QLabel(QStringLiteral("Only select Cancel if you wish to abort the operation."), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    layout->addWidget(Label3);
     layout->addWidget(new QLabel(QStringLiteral("The operation will restart when power is connected."), this));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -18,6 +18,8 @@ public:
     void Probe();
 
     QLabel* LabelCable;
+    // The line on Cancel, which a window's own handler may reword.
+    QLabel* Label3;
     QPushButton* ButtonCancel;
     QTimer* Timer;
 

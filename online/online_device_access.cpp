@@ -74,22 +74,25 @@ bool COnlineDeviceAccess::Retry(const std::function<void()>& operation)
     }
 }
 
-void COnlineDeviceAccess::Read32(int area, std::uint32_t offset, std::vector<std::int32_t>& values)
+int COnlineDeviceAccess::Read32(int area, std::uint32_t offset, std::vector<std::int32_t>& values, bool checkDevice)
 {
     std::vector<std::uint8_t> bytes(values.size() * 4);
-    Comms().ReadSwapped(bytes.data(), static_cast<int>(bytes.size()), area, offset);
+    CDashComms& comms = checkDevice ? Comms() : Connection();
+    const int read = comms.ReadSwapped(bytes.data(), static_cast<int>(bytes.size()), area, offset);
     for (std::size_t i = 0; i < values.size(); ++i) {
         std::uint16_t words[2];
         std::memcpy(words, bytes.data() + 4 * i, 4);
         const std::uint32_t value = (std::uint32_t {words[0]} << 16) | words[1];
         values[i] = static_cast<std::int32_t>(value);
     }
+    return read;
 }
 
-void COnlineDeviceAccess::Read16(int area, std::uint32_t offset, std::vector<std::int16_t>& values)
+int COnlineDeviceAccess::Read16(int area, std::uint32_t offset, std::vector<std::int16_t>& values, bool checkDevice)
 {
-    Comms().ReadSwapped(reinterpret_cast<std::uint8_t*>(values.data()), static_cast<int>(values.size() * 2), area,
-                        offset);
+    CDashComms& comms = checkDevice ? Comms() : Connection();
+    return comms.ReadSwapped(reinterpret_cast<std::uint8_t*>(values.data()), static_cast<int>(values.size() * 2),
+                             area, offset);
 }
 
 bool COnlineDeviceAccess::ReadConfigCrc(std::uint32_t& crc)

@@ -52,10 +52,12 @@ public:
     bool Retry(const std::function<void()>& operation);
 
     // count 32-bit values of the area: bytes swapped in each word, then the
-    // two words of every value exchanged.
-    void Read32(int area, std::uint32_t offset, std::vector<std::int32_t>& values);
+    // two words of every value exchanged. Both answer the bytes the comms
+    // object moved (none while another operation holds it); checkDevice
+    // false reads without the device type check.
+    int Read32(int area, std::uint32_t offset, std::vector<std::int32_t>& values, bool checkDevice = true);
     // 16-bit values of the area, bytes swapped in each word.
-    void Read16(int area, std::uint32_t offset, std::vector<std::int16_t>& values);
+    int Read16(int area, std::uint32_t offset, std::vector<std::int16_t>& values, bool checkDevice = true);
     // The CRC of the device's configuration (area 16, offset 0); false,
     // leaving crc alone, while the device is halted for a configuration
     // reason.

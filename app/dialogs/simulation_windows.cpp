@@ -14,15 +14,6 @@ SimulationWindowMakers& Installed()
 
 } // namespace
 
-std::unique_ptr<ISimulationWindow> CreateSimulateByFunction()
-{
-    if (!Installed().Simulate) {
-        ShowNotAvailable(QStringLiteral("Simulate"));
-        return nullptr;
-    }
-    return Installed().Simulate();
-}
-
 std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget* owner)
 {
     if (!Installed().Monitor) {

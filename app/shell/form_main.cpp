@@ -157,8 +157,13 @@ void TFormMain::FormClose()
 
 void TFormMain::OnSimulateClosed(TWindowMessage& message)
 {
-    if (SimulateForm && message.LParam == reinterpret_cast<std::intptr_t>(SimulateForm.get()))
-        SimulateForm.reset();
+    // The window may have posted this from inside its own update, which
+    // goes on once the message is handled: it is deleted from the event loop.
+    if (SimulateForm && message.LParam == reinterpret_cast<std::intptr_t>(SimulateForm.get())) {
+        ISimulationWindow* closed = SimulateForm.release();
+        closed->Window()->hide();
+        closed->Window()->deleteLater();
+    }
     if (DeviceConfigHelper) {
         UpdateMenuState();
         RefreshChannelCheckStatus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/simulation_windows.h"
 #include "foundation/single_instance_check.h"
 #include "workflow/main_form_view.h"
 
@@ -26,9 +27,9 @@ class TStatusBar;
 class TWindowMessage;
 struct WindowArgs;
 
-// Private messages of the main window, all posted.
+// Private messages of the main window, all posted (2030 comes with the
+// simulation window).
 inline constexpr int WM_MAINFORM_STARTUP = 2024;
-inline constexpr int WM_SIMULATE_CLOSED = 2030;
 inline constexpr int WM_BATCH_ARGUMENTS = 2035;
 
 // The menu and tool bar images, by index.

@@ -15,6 +15,7 @@
 #include "app/dialogs/progress_simple.h"
 #include "app/dialogs/startup_trace.h"
 #include "app/dialogs/simulation_windows.h"
+#include "online/simulate/form_simulate_by_function.h"
 #include "app/channels/channel_options.h"
 #include "app/shell/menu_windows.h"
 #include "setup/bitcombine/form_bit_combine.h"
@@ -216,7 +217,7 @@ void TFormMain::MenuItemMonitorChannelsClick()
         std::unique_ptr<ISimulationWindow> window = CreateTelemetryByFunction(this);
         if (!window)
             return;
-        window->SetMainForm(this);
+        window->SetMainForm(this, DeviceConfigHelper.get());
         if (window->ReadDeviceConfiguration()) {
             if (auto* dialog = qobject_cast<QDialog*>(window->Window()))
                 ExecDialog(*dialog);
@@ -233,14 +234,12 @@ void TFormMain::MenuItemSimulateClick()
     } else {
         try {
             SimulateForm.reset();
-            SimulateForm = CreateSimulateByFunction();
-            if (SimulateForm) {
-                SimulateForm->SetMainForm(this);
-                if (SimulateForm->ReadDeviceConfiguration())
-                    SimulateForm->Window()->show();
-                else
-                    SimulateForm.reset();
-            }
+            SimulateForm = std::make_unique<TFormSimulateByFunction>(nullptr);
+            SimulateForm->SetMainForm(this, DeviceConfigHelper.get());
+            if (SimulateForm->ReadDeviceConfiguration())
+                SimulateForm->Window()->show();
+            else
+                SimulateForm.reset();
         } catch (...) {
             // The window reports its own messages and aborts silently.
             SimulateForm.reset();

@@ -56,6 +56,11 @@ constexpr std::uint32_t kClearWordOffsets[] = {LoggingControl::ClearLoggedDataOf
                                                LoggingControl::ClearEngineLogsOffset + 6,
                                                RunningTotalsControl::ClearDiagnosticLogOffset};
 
+std::uint32_t LiveSlotCount(const SimLoggerOptions& options)
+{
+    return static_cast<std::uint32_t>(std::clamp(options.liveSlots, 0, 32767));
+}
+
 } // namespace
 
 SimLogger::SimLogger(SimLoggerOptions options)
@@ -72,13 +77,13 @@ SimLogger::SimLogger(SimLoggerOptions options)
         {MemoryArea::Records, 7936},
         {kAreaNoDataCrc, 1024},
         {MemoryArea::Configuration, 14 * kEraseBlock},
-        {MemoryArea::LiveValues16, 2048}, // 1000 channel values
+        {MemoryArea::LiveValues16, std::max<std::uint32_t>(2048, 2 * LiveSlotCount(m_options))},
         {MemoryArea::LogStatus, kLogStatusSize},
         {MemoryArea::Slow, 256},
         {MemoryArea::ReferenceLap, 65536},
         {MemoryArea::FunctionPasswords, kFunctionPasswordsSize},
         {MemoryArea::LiveInputs, kLiveInputsSize},
-        {MemoryArea::LiveValues32, 2048},
+        {MemoryArea::LiveValues32, std::max<std::uint32_t>(2048, 4 * LiveSlotCount(m_options))},
         {MemoryArea::VenueGps, 262144},
         {LoggingArea::SectorSelect, 4},
         {LoggingArea::EngineLogs, 4 * kEngineLogBytes},
@@ -96,6 +101,7 @@ SimLogger::SimLogger(SimLoggerOptions options)
     std::fill(m_areas[MemoryArea::Control].begin(), m_areas[MemoryArea::Control].end(), 0);
     std::fill(m_areas[MemoryArea::Configuration].begin(), m_areas[MemoryArea::Configuration].end(), 0xFF);
     m_areas[MemoryArea::Presence] = {0x00, 0x01};
+    m_liveRamp = m_options.liveRamp;
     if (m_options.neverPauses)
         SetWord(MemoryArea::LogStatus, kLoggingPausedOffset, 0);
     WriteIdentity();
@@ -452,6 +458,8 @@ void SimLogger::Memory(const Request& request, std::map<int, Bytes>& areas, bool
             m_testBlockWrites.push_back({offset, request.data});
         if (self)
             AfterWrite(area, offset, length);
+        if (self)
+            AfterLiveWrite(area, offset, length);
         return;
     }
     // At and past the end of the area the reply is short, or empty.
@@ -460,6 +468,8 @@ void SimLogger::Memory(const Request& request, std::map<int, Bytes>& areas, bool
         given = std::min(given, static_cast<std::uint32_t>(fault->value));
     if (self && area == MemoryArea::Control)
         BeforeControlRead(offset, given);
+    if (self && (area == MemoryArea::LiveValues16 || area == MemoryArea::LiveValues32))
+        BeforeLiveRead(area);
     const Bytes data(bytes.begin() + offset, bytes.begin() + offset + given);
     Reply(Header(request, kOk, static_cast<int>(given)), data, h[11] == 0, fault, delay);
 }

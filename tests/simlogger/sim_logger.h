@@ -88,6 +88,11 @@ struct SimLoggerOptions {
     // still show the command; the next read finds it taken and the word back
     // at 0. Negative: the logger never takes one.
     int totalPolls = 2;
+    // Live slots of areas 17 and 42, 2 and 4 bytes each; the areas are never
+    // smaller than 2048 bytes.
+    int liveSlots = 1000;
+    // Live values ramp slot by slot on the logger's clock (SetLiveRamp).
+    bool liveRamp = false;
 };
 
 // A device on one of the logger's CAN buses.
@@ -191,6 +196,20 @@ public:
     // The data of the last remote request set; empty when cleared.
     const Bytes& CanRemoteRequest() const { return m_canRemoteRequest; }
 
+    // While on, every read of areas 17 and 42 finds each live slot at its
+    // ramp value for the logger's clock, but for the slots written while the
+    // simulation control word held the enable word: those keep what was
+    // written until the word changes. Off, the areas keep what they hold.
+    void SetLiveRamp(bool on) { m_liveRamp = on; }
+    bool LiveRamp() const { return m_liveRamp; }
+    int LiveSlots() const { return m_options.liveSlots; }
+    static std::int16_t RampValue16(int slot, std::int64_t now);
+    static std::int32_t RampValue32(int slot, std::int64_t now);
+    // The live value a read of the slot finds now: the 16-bit word of area 17
+    // or the 32-bit value of area 42, high word first.
+    std::int16_t LiveValue16(int slot) const;
+    std::int32_t LiveValue32(int slot) const;
+
     // The bytes the logging memory area shows once the sector is selected.
     void SetLogSector(std::uint32_t sector, Bytes bytes) { m_logSectors[sector] = std::move(bytes); }
     // The logging status as the logger keeps it: its sector count, the full
@@ -243,6 +262,10 @@ private:
     void CanMessages(const Request& request);
     void AfterWrite(int area, std::uint32_t offset, std::uint32_t length);
     void BeforeControlRead(std::uint32_t offset, std::uint32_t length);
+    // The ramp and the simulated inputs of the live areas (sim_live_values.cpp).
+    void AfterLiveWrite(int area, std::uint32_t offset, std::uint32_t length);
+    void BeforeLiveRead(int area);
+    bool SimulationEnabled() const;
     void DoClear(std::uint32_t offset);
     // The running-total command words (sim_running_totals.cpp).
     void AfterTotalsWrite(std::uint32_t offset, std::uint32_t length);
@@ -299,6 +322,9 @@ private:
     // Running-total command words still to be taken, with the reads left.
     std::map<std::uint32_t, int> m_pendingTotals;
     std::map<std::uint32_t, int> m_totalsTaken;
+    bool m_liveRamp = false;
+    // Live slots that hold a simulated input, per live area.
+    std::map<int, std::vector<bool>> m_heldSlots;
 };
 
 } // namespace simlogger

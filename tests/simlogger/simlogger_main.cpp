@@ -7,8 +7,9 @@
 // [::1]) until stopped, and prints the device line the program finds it by
 // (a file of such lines is what KVR_STATIC_DEVICES names). Lines on standard
 // input: "log N" gives the logger N more sectors of logged data, "quit" ends.
+// --live-ramp makes its live values move on with time, for Online › Simulate.
 //   kvr_simlogger_try [--serial N] [--config-version 170|179] [--loader] [--halt REASON]
-//                     [--serve [--logged-sectors N] [--devices FILE]]
+//                     [--serve [--logged-sectors N] [--devices FILE] [--live-ramp]]
 #include "comms/commsexception.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
@@ -181,10 +182,12 @@ int main(int argc, char** argv)
             loader = true;
         } else if (arg == "--serve") {
             serve = true;
+        } else if (arg == "--live-ramp") {
+            options.liveRamp = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--serial N] [--config-version 170|179] [--loader] [--halt REASON]\n"
-                         "       %s --serve [--serial N] [--logged-sectors N] [--devices FILE]\n",
+                         "       %s --serve [--serial N] [--logged-sectors N] [--devices FILE] [--live-ramp]\n",
                          argv[0], argv[0]);
             return 2;
         }

@@ -358,25 +358,33 @@ TEST_F(MainWindow, ClosingRestoresAMinimisedSimulationAndHonoursItsRefusal)
 {
     TFormMain& form = Create();
     ASSERT_TRUE(RunStartup());
-    Simulations.SimulationAgreesToClose = false;
     form.MenuItemSimulate->trigger();
-    ASSERT_NE(Simulations.LastSimulation, nullptr);
-    formmaintest::FakeSimulation* simulation = Simulations.LastSimulation;
+    QPointer<TFormSimulateByFunction> simulation = formmaintest::FakeSimulations::Window(form);
+    ASSERT_NE(simulation, nullptr);
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->Timer->isActive(); }));
+    formmaintest::FakeSimulations::ChangeLayout(*simulation);
     simulation->showMinimized();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->isMinimized(); }));
 
+    // The pane's question comes with the window restored; Cancel keeps it.
+    kvrtest::ScriptedPrompts prompts;
+    bool minimisedWhenAsked = true;
+    prompts.Then([&](const PromptRequest&) {
+        minimisedWhenAsked = simulation->isMinimized();
+        return int(IDCANCEL);
+    });
     EXPECT_FALSE(form.close());
-    EXPECT_TRUE(Contains(Log, "simulation close query")) << "restored before it was asked";
-    EXPECT_FALSE(Contains(Log, "simulation close query minimised"));
+    EXPECT_FALSE(minimisedWhenAsked) << "restored before it was asked";
     EXPECT_FALSE(Application().Terminated());
     EXPECT_NE(form.DeviceConfigHelper, nullptr);
+    EXPECT_TRUE(simulation->Timer->isActive());
 
-    simulation->AgreesToClose = true;
+    prompts.Then(IDNO);
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(Application().Terminated());
     // The posted 2030 arrives after the close and only destroys the window.
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return !form.SimulateForm; }));
-    EXPECT_TRUE(Contains(Log, "simulation destroyed"));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation.isNull(); }));
+    EXPECT_FALSE(form.SimulateForm);
 }
 
 TEST_F(MainWindow, SimulationClosedMessageForAnotherWindowChangesNothing)
@@ -384,15 +392,46 @@ TEST_F(MainWindow, SimulationClosedMessageForAnotherWindowChangesNothing)
     TFormMain& form = Create();
     form.MenuItemSimulate->trigger();
     ASSERT_TRUE(form.SimulateForm);
+    QPointer<QWidget> window = form.SimulateForm->Window();
     TWindowMessage other(WM_SIMULATE_CLOSED, 0, 12345);
     QCoreApplication::sendEvent(&form, &other);
     EXPECT_TRUE(form.SimulateForm);
-    EXPECT_FALSE(Contains(Log, "simulation destroyed"));
+    EXPECT_FALSE(window.isNull());
 
+    // Its own: forgotten at once, deleted from the event loop.
     TWindowMessage own(WM_SIMULATE_CLOSED, 0, reinterpret_cast<std::intptr_t>(form.SimulateForm.get()));
     QCoreApplication::sendEvent(&form, &own);
     EXPECT_FALSE(form.SimulateForm);
-    EXPECT_TRUE(Contains(Log, "simulation destroyed"));
+    EXPECT_TRUE(form.MenuItemSimulate->isVisible());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return window.isNull(); }));
+}
+
+TEST_F(MainWindow, ASimulationClosedWhileItWaitsForTheLoggerGoesCleanly)
+{
+    TFormMain& form = Create();
+    ASSERT_TRUE(RunStartup());
+    form.MenuItemSimulate->trigger();
+    QPointer<TFormSimulateByFunction> simulation = formmaintest::FakeSimulations::Window(form);
+    ASSERT_NE(simulation, nullptr);
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->Timer->isActive(); }));
+    simulation->activateWindow();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->isActiveWindow(); }));
+    // The cable is pulled and stays out; while the window waits for the
+    // logger the user closes it from the main window's menu.
+    bool asked = false;
+    simulation->DeviceAccess().SetPause([&](int ms) {
+        Simulations.Logger.AdvanceTime(ms);
+        if (!asked) {
+            asked = true;
+            form.MenuItemCloseSimulate->trigger();
+        }
+    });
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->StatusText(0) == QStringLiteral("Connection OK"); }));
+    Simulations.Unplugged = true;
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation.isNull(); }));
+    Simulations.Unplugged = false;
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(form.SimulateForm);
     EXPECT_TRUE(form.MenuItemSimulate->isVisible());
 }
 

@@ -12,6 +12,15 @@
 #include "app/shell/main_form_services.h"
 #include "app/shell/product_services.h"
 #include "app/dialogs/simulation_windows.h"
+#include "comms/dash_comms.h"
+#include "comms/gateway_to_local_comms_protocol.h"
+#include "online/simulate/form_simulate_by_function.h"
+#include "online/simulate/simulate_device.h"
+#include "telemetry/gauges/form_gauges.h"
+#include "telemetry/gauges/gauge_scroll_box.h"
+#include "telemetry/gauges/numeric_display.h"
+#include "tests/simlogger/sim_logger.h"
+#include "tests/simlogger/sim_pipe_driver.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
@@ -287,69 +296,82 @@ public:
     bool EventOutOfDate = false;
 };
 
-// A modeless simulation window that answers its close query as told and then
-// reports its close to the main window.
-class FakeSimulation : public QWidget, public ISimulationWindow {
+// A pipe whose cable can be kept out: while reads are to fail, each read
+// finds the link broken.
+class UnpluggablePipe : public simlogger::SimPipeDriver {
 public:
-    explicit FakeSimulation(CallLog& log) : Log(log) { setObjectName(QStringLiteral("FormSimulateByFunction")); }
-    ~FakeSimulation() override { Log.push_back("simulation destroyed"); }
-    QWidget* Window() override { return this; }
-    void SetMainForm(TFormMain* mainForm) override { MainForm = mainForm; }
-    bool ReadDeviceConfiguration() override { return ReadsDevice; }
-    bool CloseQuery() override
+    UnpluggablePipe(simlogger::SimLogger& logger, const bool& unplugged) : SimPipeDriver(logger), m_unplugged(unplugged)
     {
-        Log.push_back(std::string("simulation close query") + (isMinimized() ? " minimised" : ""));
-        if (AgreesToClose && MainForm != nullptr)
-            PostWindowMessage(MainForm, WM_SIMULATE_CLOSED, 0,
-                              reinterpret_cast<std::intptr_t>(static_cast<ISimulationWindow*>(this)));
-        return AgreesToClose;
+    }
+    void Read(int count, std::uint8_t* buffer, int& received) override
+    {
+        if (m_unplugged)
+            BreakLink();
+        SimPipeDriver::Read(count, buffer, received);
     }
 
-    CallLog& Log;
-    TFormMain* MainForm = nullptr;
-    bool ReadsDevice = true;
-    bool AgreesToClose = true;
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (CloseQuery())
-            event->accept();
-        else
-            event->ignore();
-    }
+private:
+    const bool& m_unplugged;
 };
 
-// The simulation and Monitor Channels windows, which are not built yet.
+// The logger the main window's Simulate window reads: a simulated one over a
+// pipe holding a blank KVR configuration, its waits on the logger's own
+// clock. The Monitor Channels window is not built yet.
 class FakeSimulations {
 public:
     explicit FakeSimulations(CallLog& log) : Log(log)
     {
-        m_previous = SetSimulationWindowMakers({[this] { return Simulate(); }, [this](QWidget*) {
-                                                    Log.push_back("create monitor");
-                                                    return std::unique_ptr<ISimulationWindow>();
-                                                }});
+        SimulateDevice device;
+        device.Reader = [this](std::unique_ptr<CDeviceConfig>& read) {
+            Log.push_back("read simulation configuration");
+            if (!SimulationReadsDevice)
+                return false;
+            read = InLogger.Get()->Clone();
+            return true;
+        };
+        device.Comms = [this](const std::set<eHALT_REASON>& tolerated) {
+            auto transport = std::make_unique<CGatewayToLocalCommsProtocol>(new UnpluggablePipe(Logger, Unplugged), 3);
+            transport->SetPause([this](int ms) { Logger.AdvanceTime(ms); });
+            return std::make_unique<CDashComms>(std::move(transport), kDashCommsRememberIdentity, nullptr, tolerated);
+        };
+        device.Pause = [this](int ms) { Logger.AdvanceTime(ms); };
+        device.KeyState = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
+        m_previousDevice = SetSimulateDevice(std::move(device));
+        m_previous = SetSimulationWindowMakers({[this](QWidget*) {
+            Log.push_back("create monitor");
+            return std::unique_ptr<ISimulationWindow>();
+        }});
     }
-    ~FakeSimulations() { SetSimulationWindowMakers(std::move(m_previous)); }
+    ~FakeSimulations()
+    {
+        SetSimulationWindowMakers(std::move(m_previous));
+        SetSimulateDevice(std::move(m_previousDevice));
+    }
     FakeSimulations(const FakeSimulations&) = delete;
     FakeSimulations& operator=(const FakeSimulations&) = delete;
 
-    CallLog& Log;
-    bool SimulationReadsDevice = true;
-    bool SimulationAgreesToClose = true;
-    FakeSimulation* LastSimulation = nullptr;
-
-private:
-    std::unique_ptr<ISimulationWindow> Simulate()
+    // The main window's Simulate window, or null.
+    static TFormSimulateByFunction* Window(TFormMain& form)
     {
-        Log.push_back("create simulation");
-        auto window = std::make_unique<FakeSimulation>(Log);
-        window->ReadsDevice = SimulationReadsDevice;
-        window->AgreesToClose = SimulationAgreesToClose;
-        LastSimulation = window.get();
-        return window;
+        return form.SimulateForm ? dynamic_cast<TFormSimulateByFunction*>(form.SimulateForm->Window()) : nullptr;
+    }
+    // Changes the layout of the window's default pane, so that closing asks.
+    static void ChangeLayout(TFormSimulateByFunction& window)
+    {
+        auto* gauge = new TNumericDisplay(window.PaneWindows().front()->OutputScrollBox->Client(), nullptr);
+        gauge->SetChannelId(1);
+        gauge->show();
     }
 
+    CallLog& Log;
+    bool SimulationReadsDevice = true;
+    BlankConfiguration InLogger;
+    simlogger::SimLogger Logger;
+    // The cable is out: every read of the logger fails.
+    bool Unplugged = false;
+
+private:
+    SimulateDevice m_previousDevice;
     SimulationWindowMakers m_previous;
 };
 

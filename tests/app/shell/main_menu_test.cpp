@@ -147,8 +147,9 @@ TEST_F(MainMenu, WhileSimulatingDeviceItemsAreDisabledAndSimulateBringsTheWindow
     TFormMain& form = Create();
     ASSERT_TRUE(RunStartup());
     form.MenuItemSimulate->trigger();
-    ASSERT_NE(Simulations.LastSimulation, nullptr);
-    EXPECT_TRUE(Simulations.LastSimulation->isVisible());
+    TFormSimulateByFunction* simulation = formmaintest::FakeSimulations::Window(form);
+    ASSERT_NE(simulation, nullptr);
+    EXPECT_TRUE(simulation->isVisible());
 
     std::set<QAction*> disabled = {form.MenuItemSendConfigurationToDash, form.MenuItemGetDashConfiguration,
                                    form.MenuItemLoggingRetrieve, form.MenuItemZeroSensors, form.MenuItemMonitorChannels,
@@ -174,11 +175,12 @@ TEST_F(MainMenu, WhileSimulatingDeviceItemsAreDisabledAndSimulateBringsTheWindow
     EXPECT_TRUE(helpCommands.empty()) << "help does nothing while simulating";
 
     // Simulate again: the minimised window comes back, no second one is made.
-    Simulations.LastSimulation->showMinimized();
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return Simulations.LastSimulation->isMinimized(); }));
+    simulation->showMinimized();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->isMinimized(); }));
     form.MenuItemSimulateClick(); // the item itself is hidden and disabled now
-    EXPECT_FALSE(Simulations.LastSimulation->isMinimized());
-    EXPECT_EQ(std::count(Log.begin(), Log.end(), "create simulation"), 1);
+    EXPECT_FALSE(simulation->isMinimized());
+    EXPECT_EQ(formmaintest::FakeSimulations::Window(form), simulation);
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "read simulation configuration"), 1);
 
     form.MenuItemCloseSimulate->trigger();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return !form.SimulateForm; }));
@@ -193,7 +195,10 @@ TEST_F(MainMenu, SimulationThatCannotReadTheDeviceLeavesNoWindowHeld)
 {
     Simulations.SimulationReadsDevice = false;
     TFormMain& form = Create();
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
     form.MenuItemSimulate->trigger();
+    EXPECT_TRUE(prompts.Last().Text.startsWith(QStringLiteral("The configuration in the KVR is not valid.\n")));
     EXPECT_FALSE(form.SimulateForm);
     EXPECT_TRUE(form.MenuItemLoggingRetrieve->isEnabled());
 }

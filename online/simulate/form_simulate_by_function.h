@@ -1,0 +1,319 @@
+#pragma once
+
+#include "app/dialogs/simulation_windows.h"
+#include "online/online_device_access.h"
+#include "online/simulate/simulate_device.h"
+#include "online/windows/online_config_reader.h"
+#include "online/windows/start_on_show_dialog.h"
+#include "telemetry/telemetry_slots.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CConfigTreeBase;
+class CDashComms;
+class CDeviceConfig;
+class CMainFormDeviceConfigHelper;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRect;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TChannelSelect;
+class TFormChannelGrid;
+class TFormGauges;
+class TStatusBar;
+class TRegistry;
+class TTelemetryGauge;
+template <class Dev>
+class CDeviceConfigTree;
+struct Dev_WFT;
+
+// Messages of the simulation windows.
+inline constexpr int WM_SIMULATE_CHECK_CONFIGURATION = 2031;
+inline constexpr int WM_SIMULATE_REFRESH = 5043;
+
+// "Simulate": reads the connected logger's configuration, shows its live
+// channels in a grid and in tabbed panes of gauges, and overrides the
+// logger's inputs with simulated values while the logger is in simulation
+// mode. Its timer reads every live value five times a second; its device
+// writes stop the timer while they run. The main window shows it modeless and
+// deletes it after message 2030; the Monitor Channels window derives from it.
+class TFormSimulateByFunction : public TStartOnShowDialog, public ISimulationWindow {
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 1103;
+    static constexpr int kTimerInterval = 200;
+    static constexpr int kRetryLimit = 4;
+    static constexpr int kBeaconChannel = 110;
+
+    explicit TFormSimulateByFunction(QWidget* owner = nullptr);
+    ~TFormSimulateByFunction() override;
+
+    // ISimulationWindow
+    QWidget* Window() override { return this; }
+    void SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper) override;
+    // True once the configuration is in place; a configuration that cannot
+    // be used raises EAbort, after the message when it could not be read.
+    bool ReadDeviceConfiguration() override;
+    // Asks the panes; when all agree, flushes the queue and posts 2030 to the
+    // main window, once.
+    bool CloseQuery() override;
+
+    // Collaborators from outside the program, as CurrentSimulateDevice gave them.
+    void SetConfigReader(OnlineConfigReader reader) { m_reader = std::move(reader); }
+    COnlineDeviceAccess& DeviceAccess() { return m_access; }
+    void SetTickClock(std::function<std::uint32_t()> clock) { m_tickCount = std::move(clock); }
+    void SetKeyState(std::function<Qt::KeyboardModifiers()> keys) { m_keyState = std::move(keys); }
+
+    // Controls, as the form names them.
+    QWidget* ButtonDetails;
+    QPushButton* ChannelsButton;
+    QWidget* ActionPanel;
+    QToolButton* ViewButton;
+    QToolButton* AddButton;
+    QToolButton* UtilitesButton;
+    QPushButton* CloseB;
+    QPushButton* HelpB;
+    QWidget* Panel;
+    QSplitter* SplitterV;
+    QWidget* ChannelPanel;
+    QWidget* DockTarget;
+    QLabel* Label1;
+    QWidget* TelemPanel;
+    QSplitter* SplitterH;
+    QWidget* TabbedPanel;
+    QTabWidget* PageControl;
+    QWidget* RealTimeTab;
+    QWidget* RealTimePanel;
+    QWidget* WarningsTab;
+    QWidget* WarningPanel;
+    QWidget* CommonOuterPanel;
+    QWidget* CommonPanel;
+    TStatusBar* StatusBar;
+    QTimer* Timer;
+    QTimer* BeaconTimer;
+
+    QMenu* TabMenu;
+    QAction* NewPaneMenuItem;
+    QAction* OpenPaneMenuItem;
+    QAction* SavePaneMenuItem;
+    QAction* SaveAsPaneMenuItem;
+    QAction* ClosePaneMenuItem;
+    QAction* MenuItemCommon;
+    QMenu* RealTimeMenu;
+    QAction* MenuItemEnterValue;
+    QAction* MenuItemOscilloscope;
+    QMenu* SortBy1;
+    QAction* MenuItemSortName;
+    QAction* MenuItemSortAbbreviation;
+    QAction* MenuItemSortDataType;
+    QMenu* StylePopupMenu;
+    QAction* StyleMenuBar;
+    QAction* StyleMenuChart;
+    QAction* StyleMenuCompass;
+    QAction* StyleMenuDial;
+    QAction* StyleMenuNumeric;
+    QAction* StyleMenuWarningLight;
+    QAction* StyleMenuSteeringWheel;
+    QAction* StyleMenuTrack;
+    QAction* StyleMenuXYGraph;
+    QMenu* AddGaugePopupMenu;
+    QAction* MenuAddBarChart;
+    QAction* MenuAddChartRecorder;
+    QAction* MenuAddCompass;
+    QAction* MenuAddDialGauge;
+    QAction* MenuAddNumeric;
+    QAction* MenuAddWarningLight;
+    QAction* MenuAddSteeringWheel;
+    QAction* MenuAddTrackMap;
+    QAction* MenuAddXYGraph;
+    QAction* MenuAddBeacon;
+    QAction* MenuAddButton;
+    QAction* MenuAddSlider;
+    QMenu* UtilityPopupMenu;
+    QAction* EnterValueMenuItem;
+    QAction* ScopeMenuItem;
+    QAction* RCMenuItem;
+    QAction* WarningsMenuItem;
+    QList<QIcon> ImageList2;
+
+    // The gauge kind a menu item makes or changes to.
+    static int Tag(const QAction* item);
+
+    // State the tests and the collaborators read.
+    TFormChannelGrid* ChannelGrid() const { return m_channelGrid.get(); }
+    TFormGauges* CommonPane() const { return m_commonPane; }
+    QObject* CurrentPane() const { return m_currentPane; }
+    TChannelSelect* ChannelPicker() const { return m_channelSelect; }
+    // The pane window of each page, in page order (none for "All" and "Warnings").
+    std::vector<TFormGauges*> PaneWindows() const;
+    CDeviceConfig* DeviceConfig() const { return m_config.get(); }
+    const TelemetrySlotIds& SlotIds() const { return m_slotIds; }
+    const TelemetryValueStore& ValueStore() const { return m_store; }
+    bool IsSimulationOn() const { return m_simulationOn; }
+    bool IsResyncPending() const { return m_resyncPending; }
+    bool IsReloadRequested() const { return m_reloadRequested; }
+    bool IsClosing() const { return m_closing; }
+    bool IsFirstShowPending() const { return m_firstShowPending; }
+    bool IsRefreshPosted() const { return m_refreshPosted; }
+    int DefaultPaneIndex() const { return m_defaultPaneIndex; }
+    int SlotCount() const { return m_slotCount; }
+    std::uint16_t ModeWord() const { return static_cast<std::uint16_t>(m_modeWord); }
+    // The window is simulating when its mode word is the enable word.
+    bool IsSimulating() const;
+    const std::string& GetTitleText() const { return m_title; }
+    QWidget* MainForm() const { return m_mainForm; }
+    const std::string& CommonLayoutFileName() const { return m_commonLayoutFileName; }
+
+    // Virtual operations, in the order the Monitor Channels window overrides them.
+    virtual std::string GetPositionKey() const { return "Simulate Form Position"; }
+    virtual std::string GetLayoutKey() const { return "Simulate Form Layout"; }
+    virtual void SetupForConfiguration(bool first);
+    virtual void PeriodicRefresh() {}
+    virtual void DrawStatusPanel(TStatusBar*, int, const QRect&) {}
+    virtual void UpdateActivePane();
+    virtual void ActivePaneChanging() {}
+    virtual void LoadLayoutSettings(TRegistry& reg);
+    virtual void SaveLayoutSettings(TRegistry& reg);
+    virtual void PreparePaneWindow(TFormGauges* pane);
+    virtual void ReapplySimulatedValues();
+    virtual void CollectSimulatedValues();
+    virtual TTelemetryGauge* GetSelectedGauge() const;
+
+    // Device side.
+    void UpdateTelemetry();
+    void SetSimulationMode(bool on);
+    void WriteSimulatedValue(std::int32_t value, int slot);
+    void SendBeacon(std::int16_t beaconId);
+    void BeaconTimerTimer();
+    void SetBeaconsActive(bool on);
+    void HandleRefreshMessage();
+    // The comms object, made when create is set and none is held; none otherwise.
+    CDashComms* GetComms(bool create);
+    void ReleaseComms();
+    void ReleaseConfiguration();
+    void RequestConfigurationReload() { m_reloadRequested = true; }
+    // The first slot 1 to n - 1 that carries the channel, else -1.
+    int FindChannelSlot(std::int16_t channel) const;
+    // Pending timer ticks and configuration checks are dropped.
+    void FlushMessageQueue();
+    // Closing for good: no timer starts again.
+    void ShutDownForm();
+    // Closes the window through its close query, from the event loop.
+    void PostCloseRequest();
+    void CheckConfigurationMatch();
+    // 0 the channel can be simulated, 1 it cannot, 2 the beacon channel.
+    int CheckChannelSimulation(std::int16_t channel);
+    // Status bar panels: 0 the connection, 1 the configuration.
+    void ShowStatus(int panel, const QString& text);
+    QString StatusText(int panel) const;
+
+    // Panes.
+    void NewPane();
+    void DeletePane(int pageIndex);
+    void UpdatePaneMenus();
+
+    // Handlers.
+    void FormCreate();
+    void HelpBClick();
+    void CloseBClick();
+    void TabChangedCB();
+    void NotYetAvailable(const QString& what);
+    void HideShowChannels();
+    void MenuItemCommonClick();
+    void SetActionPanelPos();
+    void ButtonPopup(QToolButton* button);
+
+protected:
+    // The live slots of the configuration's device kind; 0 without one.
+    virtual int LiveSlotCount() const;
+    void PlaceOnFirstShow() override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The Monitor Channels window sets its own title and mode word.
+    std::string m_title = "Simulate";
+    std::uint32_t m_modeWord;
+    std::string m_commonLayoutFileName = "Common Simulation.tvw2";
+
+private:
+    using KvrTree = CDeviceConfigTree<Dev_WFT>;
+
+    void BuildControls();
+    void BuildMenus();
+    void Start();
+    void CentreOnMainWindow();
+    // The device read of UpdateTelemetry's step 6; true when the values came.
+    bool ReadLiveValues(class CSimulateCommsExceptionHandler& handler, const QPointer<TFormSimulateByFunction>& self);
+    void StoreLiveValues(std::uint32_t tick);
+    void SendPaneMessages();
+    void PostRefresh(std::uint32_t tick);
+    void ReloadConfiguration();
+    // Stops the timer for a device write and restarts it when it ran and
+    // the window is not closing.
+    template <class Write>
+    void WithTimerStopped(Write write);
+    // The common pane's layout file: the layout folder and its name.
+    std::string CommonLayoutPath() const;
+    void LoadCommonPane();
+    void SaveCommonPane();
+    KvrTree* Tree() const;
+    // Shows or hides the common area as MenuItemCommon is checked.
+    void ApplyCommonPanel();
+
+    OnlineConfigReader m_reader;
+    COnlineDeviceAccess m_access;
+    std::function<std::uint32_t()> m_tickCount;
+    std::function<Qt::KeyboardModifiers()> m_keyState;
+    QWidget* m_mainForm = nullptr; // not owned
+    CMainFormDeviceConfigHelper* m_mainHelper = nullptr; // not owned
+
+    TChannelSelect* m_channelSelect = nullptr; // a child of DockTarget
+    std::unique_ptr<CDeviceConfig> m_config;
+    std::unique_ptr<CConfigTreeBase> m_tree;
+    bool m_reloadRequested = false;
+    std::vector<std::int16_t> m_slotTable;
+    int m_slotCount = 0;
+    TFormGauges* m_commonPane = nullptr; // a child of CommonPanel
+    TelemetrySlotIds m_slotIds {};
+    TelemetrySlotIds* m_slotIdsRef = &m_slotIds;
+    TelemetryValueStore m_store;
+    std::unique_ptr<TFormChannelGrid> m_channelGrid;
+    QObject* m_currentPane = nullptr;
+    std::vector<std::int16_t> m_read16;
+    std::vector<std::int32_t> m_read32;
+    std::string m_tabBaseName;
+    std::int32_t m_tabCounter = 0;
+    bool m_simulationOn = false;
+    bool m_resyncPending = false;
+    std::int32_t m_defaultPaneIndex = -1;
+    std::int32_t m_savedCommonHeight = 0;
+    bool m_panesRestored = false;
+    bool m_firstShowPending = true;
+    bool m_refreshPosted = false;
+    std::uint32_t m_lastRefreshTick = 0;
+    bool m_closing = false;
+    bool m_inTick = false;
+    bool m_closeAgreed = false;
+    std::map<std::int16_t, bool> m_canSimulate;
+    // The configuration pair whose mismatch the user chose to ignore.
+    std::uint32_t m_ignoredDeviceCrc = 0;
+    std::uint32_t m_ignoredMainCrc = 0;
+    bool m_mismatchIgnored = false;
+};

@@ -1,0 +1,178 @@
+// How the user arranges the simulation window (channel panel, common area,
+// splitters) and the settings in which that arrangement is kept.
+#include "online/simulate/form_simulate_by_function.h"
+
+#include "platform/ansi_text.h"
+#include "platform/registry.h"
+#include "telemetry/gauges/form_channel_grid.h"
+#include "telemetry/gauges/form_gauges.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+const QString kRealTimePage = QStringLiteral("<REAL_TIME>");
+const QString kWarningsPage = QStringLiteral("<WARNINGS>");
+
+} // namespace
+
+void TFormSimulateByFunction::HideShowChannels()
+{
+    const bool show = ChannelPanel->isHidden();
+    ChannelPanel->setVisible(show);
+    ChannelsButton->setText(show ? QStringLiteral("Hide &Channels") : QStringLiteral("Show &Channels"));
+    SetActionPanelPos();
+}
+
+void TFormSimulateByFunction::MenuItemCommonClick()
+{
+    MenuItemCommon->setChecked(!MenuItemCommon->isChecked());
+    ApplyCommonPanel();
+}
+
+void TFormSimulateByFunction::ApplyCommonPanel()
+{
+    const bool shown = MenuItemCommon->isChecked();
+    if (shown == !CommonOuterPanel->isHidden())
+        return;
+    if (shown) {
+        CommonOuterPanel->show();
+        const int total = SplitterH->height();
+        const int common = std::clamp(m_savedCommonHeight, 0, total);
+        SplitterH->setSizes({total - common, common});
+    } else {
+        m_savedCommonHeight = CommonOuterPanel->height() + SplitterH->handleWidth();
+        CommonOuterPanel->hide();
+    }
+    CommonPanel->setVisible(shown);
+}
+
+void TFormSimulateByFunction::SetActionPanelPos()
+{
+    // The buttons' row lays out the action panel beside the channels button.
+    ActionPanel->updateGeometry();
+}
+
+void TFormSimulateByFunction::ButtonPopup(QToolButton* button)
+{
+    if (button == UtilitesButton) {
+        bool enable = false;
+        if (PageControl->currentIndex() == 0)
+            enable = m_channelGrid && m_channelGrid->GetSelectedChannelId() > 0 &&
+                     CheckChannelSimulation(static_cast<std::int16_t>(m_channelGrid->GetSelectedChannelId())) == 0;
+        else if (PageControl->currentIndex() > 1)
+            enable = GetSelectedGauge() != nullptr;
+        EnterValueMenuItem->setEnabled(enable);
+    }
+    if (QMenu* menu = button->menu())
+        menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
+}
+
+void TFormSimulateByFunction::LoadLayoutSettings(TRegistry& reg)
+{
+    if (reg.ValueExists(QStringLiteral("ShowCommonPanel"))) {
+        MenuItemCommon->setChecked(reg.ReadBool(QStringLiteral("ShowCommonPanel")));
+        ApplyCommonPanel();
+    }
+    if (reg.ValueExists(QStringLiteral("TelemetryHeight"))) {
+        int height = std::max(reg.ReadInteger(QStringLiteral("TelemetryHeight")), TabbedPanel->minimumHeight());
+        const int total = SplitterH->height();
+        const int rest = CommonOuterPanel->isHidden() ? 0 : std::max(0, total - height);
+        height = std::min(height, total);
+        SplitterH->setSizes({height, rest});
+    }
+    if (reg.ValueExists(QStringLiteral("ChannelWidth"))) {
+        const int width = std::max(reg.ReadInteger(QStringLiteral("ChannelWidth")), ChannelPanel->minimumWidth());
+        const int total = SplitterV->width();
+        SplitterV->setSizes({width, std::max(0, total - width)});
+    }
+    if (reg.ValueExists(QStringLiteral("ShowChannels"))) {
+        // Set to the opposite, then toggled as the button does.
+        ChannelPanel->setVisible(!reg.ReadBool(QStringLiteral("ShowChannels")));
+        HideShowChannels();
+    }
+    if (reg.ValueExists(QStringLiteral("RealTimeSort")) && m_channelGrid) {
+        const int order = reg.ReadInteger(QStringLiteral("RealTimeSort"));
+        m_channelGrid->SetSortOrder(order, nullptr);
+        QAction* const items[] = {MenuItemSortName, MenuItemSortAbbreviation, MenuItemSortDataType};
+        if (order >= 0 && order <= 2)
+            items[order]->setChecked(true);
+    }
+    if (!reg.ValueExists(QStringLiteral("FileCount")))
+        return;
+    const int count = reg.ReadInteger(QStringLiteral("FileCount"));
+    const QString active =
+        reg.ValueExists(QStringLiteral("ActivePage")) ? reg.ReadString(QStringLiteral("ActivePage")) : QString();
+    int activeIndex = -1;
+    for (int n = 1; n <= count; ++n) {
+        const QString value = QStringLiteral("File%1").arg(n);
+        if (!reg.ValueExists(value))
+            continue;
+        std::string file = UnicodeToAnsi(reg.ReadString(value));
+        // Layouts of the older format were renamed with the new extension.
+        if (file.size() >= 3 && file.compare(file.size() - 3, 3, "tvw") == 0)
+            file += "2";
+        NewPane();
+        const int page = PageControl->count() - 1;
+        if (TFormGauges* pane = PaneWindows().back()) {
+            pane->OpenLayout(file);
+            PageControl->setTabText(page, pane->windowTitle());
+        }
+        m_panesRestored = true;
+        if (active == value)
+            activeIndex = page;
+    }
+    if (active == kRealTimePage)
+        activeIndex = 0;
+    else if (active == kWarningsPage && PageControl->isTabVisible(1))
+        activeIndex = 1;
+    PageControl->setCurrentIndex(activeIndex >= 0 ? activeIndex : 0);
+    UpdateActivePane();
+}
+
+void TFormSimulateByFunction::SaveLayoutSettings(TRegistry& reg)
+{
+    int telemetryHeight = TabbedPanel->height();
+    if (!MenuItemCommon->isChecked())
+        telemetryHeight = std::max(0, TelemPanel->height() - m_savedCommonHeight);
+    if (CommonOuterPanel->isHidden())
+        telemetryHeight = SplitterH->height();
+    reg.WriteBool(QStringLiteral("ShowChannels"), !ChannelPanel->isHidden());
+    reg.WriteInteger(QStringLiteral("ChannelWidth"), ChannelPanel->width());
+    reg.WriteInteger(QStringLiteral("TelemetryHeight"), telemetryHeight);
+    reg.WriteBool(QStringLiteral("RealTimeVisible"), PageControl->isTabVisible(0));
+    reg.WriteBool(QStringLiteral("ShowCommonPanel"), !CommonPanel->isHidden());
+    if (m_channelGrid)
+        reg.WriteInteger(QStringLiteral("RealTimeSort"), m_channelGrid->GetSortOrder());
+    // The panes that have a layout file, numbered in page order.
+    int count = 0;
+    bool activeNamed = false;
+    const int current = PageControl->currentIndex();
+    for (int page = 2; page < PageControl->count(); ++page) {
+        auto* pane = PageControl->widget(page)->findChild<TFormGauges*>();
+        if (!pane || !pane->HasLayoutFileName())
+            continue;
+        const QString value = QStringLiteral("File%1").arg(++count);
+        reg.WriteString(value, AnsiToUnicode(pane->GetLayoutFileName()));
+        if (page == current) {
+            reg.WriteString(QStringLiteral("ActivePage"), value);
+            activeNamed = true;
+        }
+    }
+    reg.WriteInteger(QStringLiteral("FileCount"), count);
+    if (activeNamed)
+        return;
+    if (current == 0)
+        reg.WriteString(QStringLiteral("ActivePage"), kRealTimePage);
+    else if (current == 1)
+        reg.WriteString(QStringLiteral("ActivePage"), kWarningsPage);
+    else if (reg.ValueExists(QStringLiteral("ActivePage")))
+        reg.DeleteValue(QStringLiteral("ActivePage"));
+}

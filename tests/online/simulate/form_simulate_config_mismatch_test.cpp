@@ -1,0 +1,173 @@
+// The question the Simulate window asks when the program's configuration is
+// not the logger's, and what each answer leaves.
+#include "online/simulate/form_simulate_config_mismatch.h"
+
+#include "app/controls/status_bar.h"
+#include "foundation/prompt.h"
+#include "online/simulate/form_simulate_by_function.h"
+#include "tests/online/fake_config_helper.h"
+#include "tests/online/simulate/simulate_test_support.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace simtest;
+using onlinetest::FakeConfigHelper;
+
+// A window whose main window holds another configuration than the logger.
+class Mismatch : public ::testing::Test {
+protected:
+    Mismatch()
+    {
+        ConfigShape other;
+        other.name = "Another Car";
+        Program = std::make_unique<SimConfig>(other);
+        Helper.Borrowed = &Program->Document;
+        Window = Rig.Make();
+        EXPECT_TRUE(Window->ReadDeviceConfiguration());
+        Window->show();
+        EXPECT_TRUE(kvrtest::WaitFor([&] { return Window->Timer->isActive(); }));
+        Window->Timer->setInterval(24 * 3600 * 1000);
+        Rig.Tick(*Window);
+        // The checks the window's activations posted are done; the tests ask.
+        QCoreApplication::sendPostedEvents();
+        Window->SetMainForm(&Main, &Helper);
+    }
+    // The dialog's answer as the user gives it: the choice, then a button.
+    static kvrtest::ScriptedDialogs::Step Answer(const char* choice, const char* button,
+                                                 std::function<void(TFormSimulateConfigMismatch&)> look = nullptr)
+    {
+        return [=](QDialog& dialog) {
+            auto* mismatch = dynamic_cast<TFormSimulateConfigMismatch*>(&dialog);
+            EXPECT_NE(mismatch, nullptr);
+            if (!mismatch)
+                return int(IDCANCEL);
+            if (look)
+                look(*mismatch);
+            if (choice)
+                mismatch->findChild<QRadioButton*>(QLatin1String(choice))->setChecked(true);
+            int result = -1;
+            QObject::connect(mismatch, &QDialog::finished, [&](int r) { result = r; });
+            mismatch->findChild<QPushButton*>(QLatin1String(button))->click();
+            return result;
+        };
+    }
+    void Check()
+    {
+        Window->CheckConfigurationMatch();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QWidget Main;
+    SimulateRig Rig;
+    std::unique_ptr<SimConfig> Program;
+    FakeConfigHelper Helper;
+    std::unique_ptr<TFormSimulateByFunction> Window;
+};
+
+TEST_F(Mismatch, TheQuestionOffersThreeAnswersWithIgnorePreselected)
+{
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs.Then(Answer(nullptr, "ButtonOK", [](TFormSimulateConfigMismatch& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Configuration File Mismatch"));
+        EXPECT_EQ(dialog.LabelWarning->text(), QStringLiteral("The currently loaded configuration does not match the "
+                                                              "configuration that is in the KVR."));
+        EXPECT_EQ(dialog.LabelFunctionAlwaysUses1->text(),
+                  QStringLiteral("Simulation always uses the configuration that is in the KVR."));
+        EXPECT_FALSE(dialog.LabelFunctionAlwaysUses1->isHidden());
+        EXPECT_TRUE(dialog.LabelFunctionAlwaysUses2->isHidden());
+        EXPECT_EQ(dialog.IgnoreRadioButton->text(),
+                  QStringLiteral("Use the configuration in the KVR but do not load it as the current configuration "
+                                 "file"));
+        EXPECT_EQ(dialog.RetrieveRadioButton->text(),
+                  QStringLiteral("Get the configuration from the KVR and load it as the current configuration file"));
+        EXPECT_EQ(dialog.SendRadioButton->text(), QStringLiteral("Send the current configuration file to the KVR"));
+        for (QRadioButton* answer : {dialog.IgnoreRadioButton, dialog.RetrieveRadioButton, dialog.SendRadioButton})
+            EXPECT_FALSE(answer->isHidden());
+        EXPECT_TRUE(dialog.IgnoreRadioButton->isChecked());
+        EXPECT_FALSE(dialog.ImageIgnoreSimulate->isHidden());
+        EXPECT_TRUE(dialog.ImageIgnoreZero->isHidden());
+        dialog.show();
+        dialog.grab().save(kvrtest::ArtefactPath(QStringLiteral("simulate_config_mismatch.png")));
+    }));
+    Check();
+    EXPECT_EQ(dialogs.Shown, 1);
+    EXPECT_EQ(Window->StatusText(1), QStringLiteral("Configurations do not match."));
+    EXPECT_TRUE(Helper.Calls.empty());
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(Window->Timer->isActive());
+    // Going on with the logger's configuration is not asked about again.
+    Check();
+    EXPECT_EQ(dialogs.Shown, 1);
+    EXPECT_EQ(Window->StatusText(1), QStringLiteral("Configurations do not match."));
+}
+
+TEST_F(Mismatch, CancelClosesTheWindow)
+{
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs.Then(Answer(nullptr, "ButtonCancel"));
+    Check();
+    EXPECT_EQ(Window->StatusText(1), QStringLiteral("Configurations do not match."));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return !Window->isVisible(); }));
+    EXPECT_TRUE(Helper.Calls.empty());
+}
+
+TEST_F(Mismatch, SendLetsGoOfTheLoggerAndReloadsButGetDoesNotReload)
+{
+    kvrtest::ScriptedDialogs dialogs;
+    bool heldDuringSend = true;
+    Helper.OnSend = [&] { heldDuringSend = Window->GetComms(false) != nullptr; };
+    dialogs.Then(Answer("SendRadioButton", "ButtonOK"));
+    Check();
+    EXPECT_EQ(Helper.Calls, (std::vector<std::string>{"send"}));
+    EXPECT_FALSE(heldDuringSend);
+    EXPECT_TRUE(Window->IsReloadRequested());
+    EXPECT_TRUE(Window->StatusText(1).isEmpty()) << "a started send leaves no mismatch text";
+
+    // The reload takes the configuration that is now in the logger.
+    Rig.Tick(*Window);
+    EXPECT_FALSE(Window->IsReloadRequested());
+
+    bool heldDuringGet = true;
+    Helper.OnGet = [&] { heldDuringGet = Window->GetComms(false) != nullptr; };
+    dialogs.Then(Answer("RetrieveRadioButton", "ButtonOK"));
+    Check();
+    EXPECT_EQ(Helper.Calls, (std::vector<std::string>{"send", "get"}));
+    EXPECT_FALSE(heldDuringGet);
+    EXPECT_FALSE(Window->IsReloadRequested());
+}
+
+TEST_F(Mismatch, TheSameConfigurationAsksNothingAndWithoutAMainConfigurationNeither)
+{
+    kvrtest::ScriptedDialogs dialogs; // none may come
+    Helper.Borrowed = &Rig.Config.Document;
+    Check();
+    Helper.Borrowed = nullptr;
+    Check();
+    EXPECT_EQ(dialogs.Shown, 0);
+    EXPECT_TRUE(Window->StatusText(1).isEmpty());
+}
+
+TEST(SimulateMismatchDialog, WithoutAHelperOkAnswersIgnore)
+{
+    SimulateRig rig;
+    auto window = rig.Make();
+    TFormSimulateConfigMismatch dialog(window.get(), window.get(), nullptr);
+    dialog.SendRadioButton->setChecked(true);
+    int result = -1;
+    QObject::connect(&dialog, &QDialog::finished, [&](int r) { result = r; });
+    dialog.show();
+    dialog.ButtonOK->click();
+    EXPECT_EQ(result, IDIGNORE);
+}
+
+} // namespace
