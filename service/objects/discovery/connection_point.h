@@ -83,13 +83,13 @@ public:
     template <typename Call>
     void Fire(Call call)
     {
-        std::size_t slots = 0;
+        std::size_t taken = 0;
         {
             std::lock_guard guard(m_lock);
-            slots = m_sinks.size();
+            taken = m_sinks.size();
         }
         std::vector<std::uint32_t> failed;
-        for (std::size_t slot = 0; slot < slots; ++slot) {
+        for (std::size_t slot = 0; slot < taken; ++slot) {
             CRef<Sink> sink;
             {
                 std::lock_guard guard(m_lock);
