@@ -21,15 +21,16 @@ const QString kDevice = QStringLiteral("dev");
 
 // The service's events for a new device on location 12:0 and its resolve.
 const QStringList kHeardOnEvents = {"OnDevicesChanged", "OnDeviceChanged _quarn-0E._udp dev",
-                              "OnDeviceChanged _quarn-0E._udp dev"};
-const QStringList kHeardOnEvents2 = {"OnDeviceAdded _quarn-0E._udp dev", "OnDeviceLocationAdded _quarn-0E._udp dev 12:0",
-                              "OnDeviceLocationResolved _quarn-0E._udp dev 12:0"};
+                                    "OnDeviceChanged _quarn-0E._udp dev"};
+const QStringList kHeardOnEvents2 = {"OnDeviceAdded _quarn-0E._udp dev",
+                                     "OnDeviceLocationAdded _quarn-0E._udp dev 12:0",
+                                     "OnDeviceLocationResolved _quarn-0E._udp dev 12:0"};
 const QStringList kHeardOnBoth = {"OnDevicesChanged",
-                           "OnDeviceAdded _quarn-0E._udp dev",
-                           "OnDeviceChanged _quarn-0E._udp dev",
-                           "OnDeviceLocationAdded _quarn-0E._udp dev 12:0",
-                           "OnDeviceChanged _quarn-0E._udp dev",
-                           "OnDeviceLocationResolved _quarn-0E._udp dev 12:0"};
+                                  "OnDeviceAdded _quarn-0E._udp dev",
+                                  "OnDeviceChanged _quarn-0E._udp dev",
+                                  "OnDeviceLocationAdded _quarn-0E._udp dev 12:0",
+                                  "OnDeviceChanged _quarn-0E._udp dev",
+                                  "OnDeviceLocationResolved _quarn-0E._udp dev 12:0"};
 
 class ClientsTest : public BusServiceTest {
 protected:

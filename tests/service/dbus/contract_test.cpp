@@ -75,8 +75,8 @@ TEST_F(BusServiceTest, TheIntrospectionIsTheDescription)
     // busctl's own reading of it.
     QString table;
     ASSERT_EQ(m_bus.Busctl({"introspect", kServiceName, kObjectPath, "org.quarn.Discovery1.Service"}, &table), 0);
-    EXPECT_TRUE(table.contains(QRegularExpression(R"(\.DeviceAddresses\s+method\s+ss\s+ia\(b\(nqayi\)s\(ssua\(ss\)\)\))")))
-        << table.toStdString();
+    const QRegularExpression row(R"(\.DeviceAddresses\s+method\s+ss\s+ia\(b\(nqayi\)s\(ssua\(ss\)\)\))");
+    EXPECT_TRUE(table.contains(row)) << table.toStdString();
 }
 
 TEST_F(BusServiceTest, EveryMemberAnswersBusctlWithItsStatusAndTheDescriptionsTypes)

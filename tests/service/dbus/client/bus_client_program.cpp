@@ -56,9 +56,9 @@ int main(int argc, char** argv)
     Print(QStringLiteral("name ") + connection.baseService());
     for (const QString& call : arguments.mid(2)) {
         const QStringList parts = call.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(QStringLiteral("org.quarn.Discovery1"), QStringLiteral("/org/quarn/Discovery1"),
-                                           QStringLiteral("org.quarn.Discovery1.Service"), parts.value(0));
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.quarn.Discovery1"), QStringLiteral("/org/quarn/Discovery1"),
+            QStringLiteral("org.quarn.Discovery1.Service"), parts.value(0));
         const QString signature = parts.value(1);
         for (int i = 0; i < signature.size(); ++i)
             message << Argument(signature[i], parts.value(2 + i));
