@@ -1,76 +1,80 @@
 #include "tests/service/dbus/bus_service_fixture.h"
 
-#include "service/engine/discovery_log.h"
+#include "tests/service/support/child_process.h"
 
-#include <QDBusConnectionInterface>
-#include <QFile>
 #include <QJsonDocument>
 
-#include <atomic>
-
 namespace qrntest {
+
+namespace {
+
+constexpr int kHostBound = 20000;
+
+} // namespace
 
 void BusServiceTest::SetUp()
 {
     ASSERT_TRUE(m_bus.IsRunning());
-    qrn::EngineOptions options;
-    options.makeBackend = [this](const AvahiPoll*, qrn::mdns::IBackendListener* listener) {
-        auto backend = std::make_unique<CFakeBackend>(listener);
-        m_fake = backend.get();
-        return backend;
-    };
-    qrn::SetDiscoveryOptions(std::move(options));
-    m_engine = qrn::com::CRef<qrn::CQrnDiscovery>::Adopt(qrn::GetDiscovery());
-    m_logPath = qrn::DiscoveryLogPath();
-    ASSERT_TRUE(OnEngine([] { return true; }));
-
-    static std::atomic<int> made{0};
-    m_connectionName = QStringLiteral("bus-service-%1").arg(made++);
-    QDBusConnection connection = QDBusConnection::connectToBus(m_bus.Address(), m_connectionName);
-    ASSERT_TRUE(connection.isConnected());
-    m_host = std::make_unique<qrn::bus::CDiscoveryBusHost>(connection);
-    ASSERT_TRUE(m_host->IsServing());
-    ASSERT_TRUE(connection.registerService(kServiceName));
+    m_host = std::make_unique<QProcess>();
+    m_host->setProcessEnvironment(ChildEnvironment(m_bus.Folder()));
+    m_host->setStandardErrorFile(m_bus.Folder() + "/host.stderr");
+    m_host->start(QStringLiteral(QRN_TEST_BUS_HOST), {m_bus.Address()});
+    ASSERT_TRUE(m_host->waitForStarted(kHostBound));
+    ASSERT_EQ(Host(QString()), "ready");
 }
 
 void BusServiceTest::TearDown()
 {
-    m_host.reset();
-    if (!m_connectionName.isEmpty())
-        QDBusConnection::disconnectFromBus(m_connectionName);
-    qrn::ReleaseDiscovery();
-    m_engine = {};
-    qrn::SetDiscoveryOptions({});
-    if (!m_logPath.empty())
-        QFile::remove(QString::fromStdString(m_logPath));
+    if (!m_host)
+        return;
+    m_host->write("quit\n");
+    // It ends cleanly: every service object given back, no sanitizer report.
+    EXPECT_TRUE(m_host->waitForFinished(kHostBound));
+    EXPECT_EQ(m_host->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_host->exitCode(), 0);
+    if (m_host->state() != QProcess::NotRunning) {
+        m_host->kill();
+        m_host->waitForFinished(kHostBound);
+    }
+}
+
+QString BusServiceTest::Host(const QString& command)
+{
+    if (!command.isEmpty())
+        m_host->write((command + "\n").toUtf8());
+    for (;;) {
+        const qsizetype end = m_hostOutput.indexOf('\n');
+        if (end >= 0) {
+            QString line = QString::fromUtf8(m_hostOutput.left(end));
+            m_hostOutput.remove(0, end + 1);
+            return line.startsWith("ok") ? line.mid(3) : line;
+        }
+        if (!m_host->waitForReadyRead(kHostBound))
+            return QStringLiteral("no answer");
+        m_hostOutput += m_host->readAllStandardOutput();
+    }
 }
 
 void BusServiceTest::Browse(int event, const QString& name, int interface, int protocol, const QString& type)
 {
-    ASSERT_TRUE(OnEngine([&] {
-        m_fake->Browse(type.toStdString(), event, name.toStdString(), interface, protocol);
-        return true;
-    }));
+    ASSERT_EQ(Host(QStringLiteral("browse %1 %2 %3 %4 %5").arg(type).arg(event).arg(name).arg(interface).arg(protocol)),
+              "");
 }
 
 bool BusServiceTest::Answer(const QString& name, int interface, int protocol, std::uint16_t port,
-                            const std::vector<std::string>& txt)
+                            const QStringList& txt)
 {
-    qrn::mdns::Address address;
-    address.protocol = protocol;
-    address.bytes = {192, 0, 2, std::uint8_t(interface)};
-    return OnEngine([&] { return m_fake->Resolved(name.toStdString(), interface, protocol, &address, port, txt); });
+    return Host(QStringList{"answer", name, QString::number(interface), QString::number(protocol),
+                            QString::number(port)}
+                    .join(' ') +
+                (txt.isEmpty() ? QString() : " " + txt.join(' '))) == "1";
 }
 
-int BusServiceTest::PublishedServices()
+std::unique_ptr<CClientProcess> BusServiceTest::NewClient()
 {
-    int count = 0;
-    OnEngine([&] {
-        for (const CFakeBackend::Group* group : m_fake->groups)
-            count += int(group->services.size());
-        return true;
-    });
-    return count;
+    auto client = std::make_unique<CClientProcess>(m_bus.Address(), ChildEnvironment(m_bus.Folder()));
+    EXPECT_FALSE(client->Name().isEmpty());
+    return client;
 }
 
 QJsonObject BusServiceTest::Busctl(const QString& member, const QStringList& signatureAndArguments)

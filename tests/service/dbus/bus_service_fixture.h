@@ -1,50 +1,53 @@
 #pragma once
 
-#include "service/common/com_object.h"
-#include "service/dbus/discovery_bus_host.h"
-#include "tests/service/dbus/bus_client.h"
-#include "tests/service/engine/counted_qcb_manager.h"
-#include "tests/service/engine/fake_backend.h"
+#include "tests/service/dbus/client_process.h"
 #include "tests/service/support/private_bus.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qrntest {
 
 inline const QString kType = QStringLiteral("_quarn-0E._udp");
 
-// The service's bus object served in the test's process on a private bus,
-// under the service's bus name, over the process's engine on the fake route.
-// busctl and the test's own clients are its peers.
+// The service's bus object, wired as the program wires it, over the engine
+// on a route the test plays, in a host process of its own on a private bus
+// under the service's bus name; busctl and the test's own clients are its
+// peers. The host answers the test's questions about the engine over its
+// standard input. (In the test's own process ThreadSanitizer could not
+// follow it: each child the test starts while it has threads writes the
+// sanitizer's after-fork state into the test's memory; so the test itself
+// never has any.)
 class BusServiceTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    bool OnEngine(std::function<bool()> function) { return qrntest::OnEngine(*m_engine, std::move(function)); }
+    // The host's answer to one command, without its "ok".
+    QString Host(const QString& command);
     void Browse(int event, const QString& name, int interface, int protocol, const QString& type = kType);
-    bool Answer(const QString& name, int interface, int protocol, std::uint16_t port,
-                const std::vector<std::string>& txt);
-    // Services the announcement groups of the route hold.
-    int PublishedServices();
+    // A resolve of the location to 192.0.2.<interface>.
+    bool Answer(const QString& name, int interface, int protocol, std::uint16_t port, const QStringList& txt);
+    int PublishedServices() { return Host("published").toInt(); }
+    std::unique_ptr<CClientProcess> NewClient();
+    bool HasBrowser(const QString& type) { return Host("browser " + type) == "1"; }
+    int RunningManagers() { return Host("managers").toInt(); }
+    long LiveObjects() { return Host("live").toLong(); }
 
     // busctl's call of a member of the service's interface: {"type", "data"},
     // or an empty object when the call failed.
     QJsonObject Busctl(const QString& member, const QStringList& signatureAndArguments = {});
 
     CPrivateBus m_bus{CPrivateBus::Type::Session};
-    CCountedManagers m_managers;
-    qrn::com::CRef<qrn::CQrnDiscovery> m_engine;
-    // The engine's; touched on the engine thread only.
-    CFakeBackend* m_fake = nullptr;
-    QString m_connectionName;
-    std::unique_ptr<qrn::bus::CDiscoveryBusHost> m_host;
-    std::string m_logPath;
+    std::unique_ptr<QProcess> m_host;
+    QByteArray m_hostOutput;
 };
 
 } // namespace qrntest

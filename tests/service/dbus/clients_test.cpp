@@ -3,14 +3,7 @@
 // from inside a signal handler.
 #include "tests/service/dbus/bus_service_fixture.h"
 
-#include "service/common/module_lock.h"
-#include "tests/service/support/child_process.h"
 #include "tests/service/support/wait.h"
-
-#include <QDBusArgument>
-#include <QDBusVariant>
-
-#include <csignal>
 
 using namespace qrntest;
 using namespace std::chrono_literals;
@@ -18,6 +11,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kDevice = QStringLiteral("dev");
+// The library's browse events.
+constexpr int kBrowseNew = 0;
 
 // The service's events for a new device on location 12:0 and its resolve.
 const QStringList kHeardOnEvents = {"OnDevicesChanged", "OnDeviceChanged _quarn-0E._udp dev",
@@ -36,88 +31,87 @@ class ClientsTest : public BusServiceTest {
 protected:
     void NewDevice(const QString& name = kDevice)
     {
-        Browse(qrn::mdns::kBrowseNew, name, 12, 0);
+        Browse(kBrowseNew, name, 12, 0);
         ASSERT_TRUE(Answer(name, 12, 0, 5000, {"k=v"}));
+    }
+    // Hears both event interfaces.
+    std::unique_ptr<CClientProcess> Listener()
+    {
+        auto client = NewClient();
+        client->Listen(kEvents);
+        client->Listen(kEvents2);
+        return client;
     }
 };
 
 TEST_F(ClientsTest, EachClientGetsTheEventsItAdvisedAndNoOthers)
 {
-    CBusClient first(m_bus.Address());
-    CBusClient second(m_bus.Address());
-    CBusClient both(m_bus.Address());
-    CBusClient none(m_bus.Address());
-    for (CBusClient* client : {&first, &second, &both, &none}) {
-        client->Listen(kEvents);
-        client->Listen(kEvents2);
-    }
-    EXPECT_EQ(first.Status("Advise", {kEvents}), kOk);
-    EXPECT_EQ(second.Status("Advise", {kEvents2}), kOk);
-    EXPECT_EQ(both.Status("Advise", {kEvents}), kOk);
-    EXPECT_EQ(both.Status("Advise", {kEvents2}), kOk);
-    EXPECT_EQ(none.Status("AddServiceType", {kType}), kOk);
+    const auto first = Listener();
+    const auto second = Listener();
+    const auto both = Listener();
+    const auto none = Listener();
+    EXPECT_EQ(first->Status("Advise", "s", {kEvents}), kOk);
+    EXPECT_EQ(second->Status("Advise", "s", {kEvents2}), kOk);
+    EXPECT_EQ(both->Status("Advise", "s", {kEvents}), kOk);
+    EXPECT_EQ(both->Status("Advise", "s", {kEvents2}), kOk);
+    EXPECT_EQ(none->Status("AddServiceType", "s", {kType}), kOk);
     NewDevice();
-    ASSERT_TRUE(both.WaitForSignals(6));
+    ASSERT_TRUE(both->WaitForSignals(6));
     // A last event to every advised client: what came before it is all there is.
-    EXPECT_EQ(first.Status("Advise", {kEvents2}), kOk);
-    EXPECT_EQ(none.Status("Advise", {kEvents2}), kOk);
-    Browse(qrn::mdns::kBrowseNew, "last", 1, 0);
+    EXPECT_EQ(first->Status("Advise", "s", {kEvents2}), kOk);
+    EXPECT_EQ(none->Status("Advise", "s", {kEvents2}), kOk);
+    Browse(kBrowseNew, "last", 1, 0);
     // Each client's last signal comes last: what it has then is all it gets.
-    ASSERT_TRUE(first.WaitForSignals(7));
-    ASSERT_TRUE(second.WaitForSignals(5));
-    ASSERT_TRUE(both.WaitForSignals(10));
-    ASSERT_TRUE(none.WaitForSignals(2));
+    ASSERT_TRUE(first->WaitForSignals(7));
+    ASSERT_TRUE(second->WaitForSignals(5));
+    ASSERT_TRUE(both->WaitForSignals(10));
+    ASSERT_TRUE(none->WaitForSignals(2));
     const QStringList lastOnBoth = {"OnDevicesChanged", "OnDeviceAdded _quarn-0E._udp last",
                                     "OnDeviceChanged _quarn-0E._udp last",
                                     "OnDeviceLocationAdded _quarn-0E._udp last 1:0"};
     const QStringList lastOnEvents2 = {"OnDeviceAdded _quarn-0E._udp last",
                                        "OnDeviceLocationAdded _quarn-0E._udp last 1:0"};
-    EXPECT_EQ(first.TakeSignals(), kHeardOnEvents + lastOnBoth);
-    EXPECT_EQ(second.TakeSignals(), kHeardOnEvents2 + lastOnEvents2);
-    EXPECT_EQ(both.TakeSignals(), kHeardOnBoth + lastOnBoth);
-    EXPECT_EQ(none.TakeSignals(), lastOnEvents2);
+    EXPECT_EQ(first->TakeSignals(), kHeardOnEvents + lastOnBoth);
+    EXPECT_EQ(second->TakeSignals(), kHeardOnEvents2 + lastOnEvents2);
+    EXPECT_EQ(both->TakeSignals(), kHeardOnBoth + lastOnBoth);
+    EXPECT_EQ(none->TakeSignals(), lastOnEvents2);
 }
 
 TEST_F(ClientsTest, AClientThatReleasesLeavesTheEngineRunningForTheOther)
 {
-    CBusClient leaving(m_bus.Address());
-    CBusClient staying(m_bus.Address());
-    for (CBusClient* client : {&leaving, &staying}) {
-        client->Listen(kEvents);
-        client->Listen(kEvents2);
-    }
-    ASSERT_EQ(leaving.Status("AddServiceType", {kType}), kOk);
-    ASSERT_EQ(staying.Status("AddServiceType", {kType}), kOk);
-    ASSERT_EQ(leaving.Status("Advise", {kEvents2}), kOk);
-    ASSERT_EQ(staying.Status("Advise", {kEvents2}), kOk);
-    EXPECT_EQ(leaving.Status("Release"), kOk);
-    EXPECT_EQ(leaving.Status("Release"), kFalse);
+    const auto leaving = Listener();
+    const auto staying = Listener();
+    ASSERT_EQ(leaving->Status("AddServiceType", "s", {kType}), kOk);
+    ASSERT_EQ(staying->Status("AddServiceType", "s", {kType}), kOk);
+    ASSERT_EQ(leaving->Status("Advise", "s", {kEvents2}), kOk);
+    ASSERT_EQ(staying->Status("Advise", "s", {kEvents2}), kOk);
+    EXPECT_EQ(leaving->Status("Release"), kOk);
+    EXPECT_EQ(leaving->Status("Release"), kFalse);
     NewDevice();
-    ASSERT_TRUE(staying.WaitForSignals(3));
-    EXPECT_EQ(staying.TakeSignals(), kHeardOnEvents2);
-    const QDBusMessage devices = staying.Call("Devices");
-    ASSERT_EQ(CBusClient::StatusOf(devices), kOk);
-    EXPECT_EQ(devices.signature(), "ia(sss)");
+    ASSERT_TRUE(staying->WaitForSignals(3));
+    EXPECT_EQ(staying->TakeSignals(), kHeardOnEvents2);
+    EXPECT_EQ(staying->Call("Devices").value(2), "ia(sss)");
     // A released client starts again with nothing advised.
-    EXPECT_EQ(leaving.Status("GetQCBBitrate"), kOk);
-    Browse(qrn::mdns::kBrowseNew, "more", 2, 0);
-    ASSERT_TRUE(staying.WaitForSignals(2));
-    EXPECT_EQ(leaving.Signals(), QStringList{});
+    EXPECT_EQ(leaving->Status("GetQCBBitrate"), kOk);
+    Browse(kBrowseNew, "more", 2, 0);
+    ASSERT_TRUE(staying->WaitForSignals(2));
+    EXPECT_EQ(leaving->Signals(), QStringList{});
     // Unadvised, the other hears nothing more either.
-    EXPECT_EQ(staying.Status("Unadvise", {kEvents2, 1u}), kOk);
-    EXPECT_EQ(staying.Status("Unadvise", {kEvents2, 1u}), kFail);
-    EXPECT_EQ(staying.Status("Advise", {kEvents}), kOk);
-    Browse(qrn::mdns::kBrowseNew, "after", 3, 0);
-    ASSERT_TRUE(staying.WaitForSignals(4));
-    EXPECT_EQ(staying.TakeSignals().mid(2), (QStringList{"OnDevicesChanged", "OnDeviceChanged _quarn-0E._udp after"}));
+    EXPECT_EQ(staying->Status("Unadvise", "su", {kEvents2, "1"}), kOk);
+    EXPECT_EQ(staying->Status("Unadvise", "su", {kEvents2, "1"}), kFail);
+    EXPECT_EQ(staying->Status("Advise", "s", {kEvents}), kOk);
+    Browse(kBrowseNew, "after", 3, 0);
+    ASSERT_TRUE(staying->WaitForSignals(4));
+    EXPECT_EQ(staying->TakeSignals().mid(2),
+              (QStringList{"OnDevicesChanged", "OnDeviceChanged _quarn-0E._udp after"}));
 }
 
 TEST_F(ClientsTest, ADeviceAndItsLocationsOverTheBus)
 {
-    CBusClient client(m_bus.Address());
-    ASSERT_EQ(client.Status("AddServiceType", {kType}), kOk);
-    Browse(qrn::mdns::kBrowseNew, kDevice, 15, 0);
-    Browse(qrn::mdns::kBrowseNew, kDevice, 12, 1);
+    const auto client = NewClient();
+    ASSERT_EQ(client->Status("AddServiceType", "s", {kType}), kOk);
+    Browse(kBrowseNew, kDevice, 15, 0);
+    Browse(kBrowseNew, kDevice, 12, 1);
     ASSERT_TRUE(Answer(kDevice, 15, 0, 5001, {"k=v", "a=b"}));
 
     const QJsonObject device = Busctl("Device", {"ss", kType, kDevice});
@@ -153,104 +147,88 @@ TEST_F(ClientsTest, ADeviceAndItsLocationsOverTheBus)
 
     // An unknown device: the status and nothing else.
     for (const char* member : {"Device", "DeviceProperties", "DeviceAddress", "DeviceAddresses"}) {
-        const QDBusMessage reply = client.Call(member, {kType, QString("nobody")});
-        EXPECT_EQ(reply.signature(), "i") << member;
-        EXPECT_EQ(CBusClient::StatusOf(reply), kFail) << member;
+        EXPECT_EQ(client->Call(member, "ss", {kType, "nobody"}),
+                  (QStringList{"reply", member, "i", QString::number(kFail)}));
     }
 }
 
 TEST_F(ClientsTest, OptionsAnswerEachClientAsTheEngineHasThem)
 {
-    CBusClient client(m_bus.Address());
-    ASSERT_EQ(client.Status("EnableQCBDiscovery", {1}), kOk);
-    EXPECT_EQ(m_managers.Running(), 1);
-    EXPECT_EQ(client.Status("SetQCBBitrate", {QVariant::fromValue<uchar>(3)}), kFail);
-    EXPECT_EQ(client.Status("SetQCBBitrate", {QVariant::fromValue<uchar>(0)}), kOk);
-    EXPECT_EQ(client.Status("EnableQCBDiscovery", {-1}), kOk);
-    EXPECT_EQ(m_managers.Running(), 0);
-    EXPECT_EQ(client.Status("SetQCBBitrate", {QVariant::fromValue<uchar>(3)}), kOk);
-    const QDBusMessage bitrate = client.Call("GetQCBBitrate");
-    EXPECT_EQ(bitrate.arguments().value(1).toUInt(), 3u);
+    const auto client = NewClient();
+    ASSERT_EQ(client->Status("EnableQCBDiscovery", "i", {"1"}), kOk);
+    EXPECT_EQ(RunningManagers(), 1);
+    EXPECT_EQ(client->Status("SetQCBBitrate", "y", {"3"}), kFail);
+    EXPECT_EQ(client->Status("SetQCBBitrate", "y", {"0"}), kOk);
+    EXPECT_EQ(client->Status("EnableQCBDiscovery", "i", {"-1"}), kOk);
+    EXPECT_EQ(RunningManagers(), 0);
+    EXPECT_EQ(client->Status("SetQCBBitrate", "y", {"3"}), kOk);
+    EXPECT_EQ(client->Call("GetQCBBitrate"), (QStringList{"reply", "GetQCBBitrate", "iy", "0", "3"}));
 
-    const QDBusMessage autoResolve = client.Call("GetAutoResolveDevices", {QString("_never._udp")});
-    EXPECT_EQ(CBusClient::StatusOf(autoResolve), kOk);
-    EXPECT_EQ(autoResolve.arguments().value(1), QVariant(true));
-    EXPECT_EQ(client.Status("SetAutoResolveDevices", {QString("_never._udp"), false}), kFail);
-    ASSERT_EQ(client.Status("AddServiceType", {QString("_never._udp")}), kOk);
-    EXPECT_EQ(client.Status("SetAutoResolveDevices", {QString("_never._udp"), false}), kOk);
-    EXPECT_EQ(client.Call("GetAutoResolveDevices", {QString("_never._udp")}).arguments().value(1), QVariant(false));
+    EXPECT_EQ(client->Call("GetAutoResolveDevices", "s", {"_never._udp"}),
+              (QStringList{"reply", "GetAutoResolveDevices", "ib", "0", "true"}));
+    EXPECT_EQ(client->Status("SetAutoResolveDevices", "sb", {"_never._udp", "false"}), kFail);
+    ASSERT_EQ(client->Status("AddServiceType", "s", {"_never._udp"}), kOk);
+    EXPECT_EQ(client->Status("SetAutoResolveDevices", "sb", {"_never._udp", "false"}), kOk);
+    EXPECT_EQ(client->Call("GetAutoResolveDevices", "s", {"_never._udp"}).value(4), "false");
 }
 
 TEST_F(ClientsTest, AKilledClientLeavesNothingBehindAndTheOtherKeepsItsOwn)
 {
-    CBusClient other(m_bus.Address());
-    ASSERT_EQ(other.Status("AddServiceType", {QString("_y._udp")}), kOk);
-    ASSERT_EQ(other.Status("EnableQCBDiscovery", {1}), kOk);
-    const QDBusMessage announced =
-        other.Call("Announce", {QString("_qt._udp"), QString("theirs"), QVariant::fromValue<quint16>(4001), -1});
-    ASSERT_EQ(CBusClient::StatusOf(announced), kOk);
-
-    QTemporaryDir scratch;
-    CChildProcess killed(QStringLiteral(QRN_TEST_BUS_CLIENT),
-                         {m_bus.Address(), "AddServiceType s _x._udp", "AddServiceType s _x._udp",
-                          "EnableQCBDiscovery i 1", "Announce ssqi _qt._udp mine 4000 -1"},
-                         ChildEnvironment(scratch.path()));
-    ASSERT_TRUE(killed.Started());
-    ASSERT_TRUE(WaitUntil([&] { return killed.StandardOutput().contains("ready\n"); }, 20s))
-        << killed.StandardOutput().toStdString();
-    const QString output = killed.StandardOutput();
-    EXPECT_EQ(output.count("reply AddServiceType 0\n"), 2) << output.toStdString();
-    EXPECT_TRUE(output.contains("reply EnableQCBDiscovery 0\n"));
-    const QString name = output.section("name ", 1).section('\n', 0, 0);
-    ASSERT_TRUE(name.startsWith(':')) << output.toStdString();
-    EXPECT_TRUE(m_engine->FindBrowser("_x._udp", nullptr));
-    EXPECT_EQ(m_managers.Running(), 1);
+    const auto killed = NewClient();
+    const auto other = NewClient();
+    ASSERT_EQ(other->Status("AddServiceType", "s", {"_y._udp"}), kOk);
+    ASSERT_EQ(other->Status("EnableQCBDiscovery", "i", {"1"}), kOk);
+    const QStringList announced = other->Call("Announce", "ssqi", {"_qt._udp", "theirs", "4001", "-1"});
+    ASSERT_EQ(announced.value(3), "0");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(killed->Status("AddServiceType", "s", {"_x._udp"}), kOk);
+    ASSERT_EQ(killed->Status("EnableQCBDiscovery", "i", {"1"}), kOk);
+    ASSERT_EQ(killed->Status("Announce", "ssqi", {"_qt._udp", "mine", "4000", "-1"}), kOk);
+    EXPECT_TRUE(HasBrowser("_x._udp"));
+    EXPECT_EQ(RunningManagers(), 1);
     EXPECT_EQ(PublishedServices(), 2);
 
-    killed.Signal(SIGKILL);
-    ASSERT_TRUE(killed.WaitForExit(10s));
-    ASSERT_TRUE(m_bus.WaitForNoOwner(name));
-    EXPECT_TRUE(WaitUntil([&] { return !m_engine->FindBrowser("_x._udp", nullptr) && PublishedServices() == 1; }, 1s));
+    killed->Kill();
+    ASSERT_TRUE(killed->WaitForExit(10s));
+    ASSERT_TRUE(m_bus.WaitForNoOwner(killed->Name()));
+    EXPECT_TRUE(WaitUntil([&] { return !HasBrowser("_x._udp") && PublishedServices() == 1; }, 1s));
     // The other's: its browser, its enable (one give-back stops the manager)
     // and its announcement.
-    EXPECT_TRUE(m_engine->FindBrowser("_y._udp", nullptr));
-    EXPECT_EQ(m_managers.Running(), 1);
-    EXPECT_EQ(other.Status("EnableQCBDiscovery", {0}), kOk);
-    EXPECT_EQ(m_managers.Running(), 0);
-    EXPECT_EQ(other.Status("Revoke", {announced.arguments().value(1)}), kOk);
+    EXPECT_TRUE(HasBrowser("_y._udp"));
+    EXPECT_EQ(RunningManagers(), 1);
+    EXPECT_EQ(other->Status("EnableQCBDiscovery", "i", {"0"}), kOk);
+    EXPECT_EQ(RunningManagers(), 0);
+    EXPECT_EQ(other->Status("Revoke", "u", {announced.value(4)}), kOk);
     EXPECT_EQ(PublishedServices(), 0);
 }
 
 TEST_F(ClientsTest, AClientCallingAWaitingMemberFromItsHandlerGetsItsReply)
 {
-    CBusClient client(m_bus.Address());
-    client.Listen(kEvents2);
-    QList<int> statuses;
-    client.onSignal = [&](const QDBusMessage& signal) {
-        if (signal.member() == "OnDeviceAdded")
-            statuses << client.Status("Resolve", {kType, signal.arguments().value(1)});
-    };
-    ASSERT_EQ(client.Status("AddServiceType", {kType}), kOk);
-    ASSERT_EQ(client.Status("Advise", {kEvents2}), kOk);
+    const auto client = NewClient();
+    client->Listen(kEvents2);
+    client->ResolveWhenAdded();
+    ASSERT_EQ(client->Status("AddServiceType", "s", {kType}), kOk);
+    ASSERT_EQ(client->Status("Advise", "s", {kEvents2}), kOk);
     for (int i = 0; i < 3; ++i)
-        Browse(qrn::mdns::kBrowseNew, QStringLiteral("dev-%1").arg(i), 4, 0);
-    ASSERT_TRUE(client.WaitForSignals(6));
-    EXPECT_EQ(statuses, (QList<int>{kOk, kOk, kOk}));
-    EXPECT_EQ(client.Status("Ping", {kType, QString("dev-0"), 10u}), kOk);
+        Browse(kBrowseNew, QStringLiteral("dev-%1").arg(i), 4, 0);
+    ASSERT_TRUE(client->WaitForSignals(6));
+    ASSERT_TRUE(WaitUntil([&] { return client->HandlerReplies().size() >= 3; }));
+    EXPECT_EQ(client->HandlerReplies(), QStringList(3, "reply Resolve i 0"));
+    EXPECT_EQ(client->Status("Ping", "ssu", {kType, "dev-0", "10"}), kOk);
 }
 
 TEST_F(ClientsTest, EachClientWithAServiceObjectCountsAsLive)
 {
-    const long before = qrn::GetModuleLock().GetLockCount();
-    CBusClient first(m_bus.Address());
-    CBusClient second(m_bus.Address());
-    ASSERT_EQ(first.Status("GetQCBBitrate"), kOk);
-    ASSERT_EQ(second.Status("GetQCBBitrate"), kOk);
-    EXPECT_EQ(qrn::GetModuleLock().GetLockCount(), before + 2);
-    ASSERT_EQ(first.Status("Release"), kOk);
-    EXPECT_EQ(qrn::GetModuleLock().GetLockCount(), before + 1);
-    second.Disconnect();
-    EXPECT_TRUE(WaitUntil([&] { return qrn::GetModuleLock().GetLockCount() == before; }));
+    const long before = LiveObjects();
+    const auto first = NewClient();
+    auto second = NewClient();
+    ASSERT_EQ(first->Status("GetQCBBitrate"), kOk);
+    ASSERT_EQ(second->Status("GetQCBBitrate"), kOk);
+    EXPECT_EQ(LiveObjects(), before + 2);
+    ASSERT_EQ(first->Status("Release"), kOk);
+    EXPECT_EQ(LiveObjects(), before + 1);
+    second.reset();
+    EXPECT_TRUE(WaitUntil([&] { return LiveObjects() == before; }));
 }
 
 } // namespace

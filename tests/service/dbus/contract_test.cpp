@@ -133,16 +133,14 @@ TEST_F(BusServiceTest, EveryMemberAnswersBusctlWithItsStatusAndTheDescriptionsTy
 
 TEST_F(BusServiceTest, WrongArgumentsAndUnknownMembersAreBusErrors)
 {
-    CBusClient client(m_bus.Address());
-    const QDBusMessage wrong = client.Call("AddServiceType", {42});
-    EXPECT_EQ(wrong.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(wrong.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
-    const QDBusMessage missing = client.Call("Ping", {QString("_x._udp"), QString("dev")});
-    EXPECT_EQ(missing.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
-    const QDBusMessage unknown = client.Call("Frobnicate");
-    EXPECT_EQ(unknown.errorName(), "org.freedesktop.DBus.Error.UnknownMethod");
+    const auto client = NewClient();
+    EXPECT_EQ(client->Call("AddServiceType", "i", {"42"}),
+              (QStringList{"error", "AddServiceType", "org.freedesktop.DBus.Error.InvalidArgs"}));
+    EXPECT_EQ(client->Call("Ping", "ss", {"_x._udp", "dev"}),
+              (QStringList{"error", "Ping", "org.freedesktop.DBus.Error.InvalidArgs"}));
+    EXPECT_EQ(client->Call("Frobnicate"), (QStringList{"error", "Frobnicate", "org.freedesktop.DBus.Error.UnknownMethod"}));
     // The connection and the client's object go on.
-    EXPECT_EQ(client.Status("GetQCBBitrate"), kOk);
+    EXPECT_EQ(client->Status("GetQCBBitrate"), kOk);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // events, announcements, and TXT bytes that are not UTF-8. Skipped, with
 // ip's reason, where namespaces are refused.
 #include "tests/netns/netns_pair.h"
-#include "tests/service/dbus/bus_client.h"
+#include "tests/service/dbus/client_process.h"
 #include "tests/service/support/child_process.h"
 #include "tests/service/support/wait.h"
 
@@ -61,7 +61,6 @@ protected:
     }
     void TearDown() override
     {
-        m_clients.clear();
         m_client.reset();
         for (const auto& peer : m_peers)
             Stop(*peer);
@@ -76,10 +75,11 @@ protected:
         m_pair.reset();
     }
 
-    std::unique_ptr<CBusClient> NewClient()
+    std::unique_ptr<CClientProcess> NewClient()
     {
-        auto client = std::make_unique<CBusClient>(m_pair->BusAddress(CNetnsPair::B));
-        EXPECT_TRUE(client->IsConnected());
+        auto client = std::make_unique<CClientProcess>(m_pair->BusAddress(CNetnsPair::B),
+                                                       ChildEnvironment(m_pair->Folder()));
+        EXPECT_FALSE(client->Name().isEmpty());
         return client;
     }
     QProcess& Peer(const QString& program, const QStringList& arguments)
@@ -94,15 +94,15 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
     // The client hears both event interfaces and browses the type.
-    void Watch(CBusClient& client)
+    void Watch(CClientProcess& client)
     {
         client.Listen(kEvents);
         client.Listen(kEvents2);
-        ASSERT_EQ(client.Status("Advise", {kEvents}), kOk);
-        ASSERT_EQ(client.Status("Advise", {kEvents2}), kOk);
-        ASSERT_EQ(client.Status("AddServiceType", {kType}), kOk);
+        ASSERT_EQ(client.Status("Advise", "s", {kEvents}), kOk);
+        ASSERT_EQ(client.Status("Advise", "s", {kEvents2}), kOk);
+        ASSERT_EQ(client.Status("AddServiceType", "s", {kType}), kOk);
     }
-    bool WaitForResolves(CBusClient& client, const QString& name)
+    bool WaitForResolves(CClientProcess& client, const QString& name)
     {
         return WaitUntil(
             [&] {
@@ -117,8 +117,7 @@ protected:
     int m_indexB = 0;
     QString m_errorFile;
     std::unique_ptr<QProcess> m_service;
-    std::unique_ptr<CBusClient> m_client;
-    std::vector<std::unique_ptr<CBusClient>> m_clients;
+    std::unique_ptr<CClientProcess> m_client;
     std::vector<std::unique_ptr<QProcess>> m_peers;
 };
 
@@ -156,21 +155,20 @@ TEST_F(NetnsBusTest, ANewDevicesEventsComeInTheServicesOrder)
 TEST_F(NetnsBusTest, OnlyTheClientThatAnnouncedCanWithdrawTheName)
 {
     QProcess& watcher = Peer("avahi-browse", {"-rp", "_qt._udp"});
-    const QDBusMessage announced =
-        m_client->Call("Announce", {QString("_qt._udp"), QString("inst"), QVariant::fromValue<quint16>(4242), -1});
-    ASSERT_EQ(CBusClient::StatusOf(announced), kOk);
-    const uint id = announced.arguments().value(1).toUInt();
-    ASSERT_GT(id, 0u);
+    const QStringList announced = m_client->Call("Announce", "ssqi", {"_qt._udp", "inst", "4242", "-1"});
+    ASSERT_EQ(announced.value(3), "0") << announced.join(' ').toStdString();
+    const QString id = announced.value(4);
+    ASSERT_GT(id.toUInt(), 0u);
     QString seen;
     ASSERT_TRUE(WaitForLineWith(watcher, seen, "=;vA;IPv6;inst;_qt._udp;local;", kFound)) << seen.toStdString();
 
     const auto other = NewClient();
-    EXPECT_EQ(other->Status("Revoke", {id}), kOk);
+    EXPECT_EQ(other->Status("Revoke", "u", {id}), kOk);
     QString browsed;
     ASSERT_EQ(m_pair->Run(CNetnsPair::A, "avahi-browse", {"-rpt", "_qt._udp"}, &browsed), 0);
     EXPECT_TRUE(browsed.contains("=;vA;IPv6;inst;_qt._udp;local;")) << browsed.toStdString();
 
-    EXPECT_EQ(m_client->Status("Revoke", {id}), kOk);
+    EXPECT_EQ(m_client->Status("Revoke", "u", {id}), kOk);
     EXPECT_TRUE(WaitForLineWith(watcher, seen, "-;vA;IPv6;inst;_qt._udp;local", kRemoved)) << seen.toStdString();
 }
 
@@ -179,12 +177,10 @@ TEST_F(NetnsBusTest, TxtBytesThatAreNotUtf8ReachTheClientRepaired)
     Watch(*m_client);
     Peer(QStringLiteral(QRN_TEST_PUBLISHER), {kType, "6001", "bad", "--txt-hex", "6b3dff"});
     ASSERT_TRUE(WaitForResolves(*m_client, "bad")) << m_client->Signals().join('\n').toStdString();
-    const QDBusMessage reply = m_client->Call("DeviceProperties", {kType, QString("bad")});
-    ASSERT_EQ(CBusClient::StatusOf(reply), kOk) << reply.errorMessage().toStdString();
-    EXPECT_EQ(reply.arguments().value(1).toString(), QString::fromUtf8("\"k=\xEF\xBF\xBD\""));
+    EXPECT_EQ(m_client->Call("DeviceProperties", "ss", {kType, "bad"}),
+              (QStringList{"reply", "DeviceProperties", "is", "0", QString::fromUtf8("\"k=\xEF\xBF\xBD\"")}));
     // The connection stays up for the client and the service.
-    EXPECT_TRUE(m_client->IsConnected());
-    EXPECT_EQ(m_client->Call("DeviceAddresses", {kType, QString("bad")}).signature(), "ia(b(nqayi)s(ssua(ss)))");
+    EXPECT_EQ(m_client->Call("DeviceAddresses", "ss", {kType, "bad"}).value(2), "ia(b(nqayi)s(ssua(ss)))");
     EXPECT_EQ(m_service->state(), QProcess::Running);
 }
 
