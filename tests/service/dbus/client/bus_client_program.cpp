@@ -8,15 +8,15 @@
 //   resolve-when-added                     each OnDeviceAdded's handler calls
 //                                          Resolve for the device
 // Prints "done" after each command; ends when the input closes.
+#include "tests/service/dbus/helper_commands.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
-#include <QSocketNotifier>
 #include <QStringList>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -24,12 +24,6 @@ const QString kService = QStringLiteral("org.quarn.Discovery1");
 const QString kPath = QStringLiteral("/org/quarn/Discovery1");
 const QString kInterface = QStringLiteral("org.quarn.Discovery1.Service");
 
-void Print(const QString& line)
-{
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
 
 // Bytes as numbers, everything else as Qt writes it.
 QString Text(const QVariant& value)
@@ -91,10 +85,10 @@ public slots:
         QStringList text{QStringLiteral("signal"), signal.member()};
         for (const QVariant& argument : signal.arguments())
             text << Text(argument);
-        Print(text.join(QLatin1Char(' ')));
+        qrntest::PrintLine(text.join(QLatin1Char(' ')));
         if (resolveWhenAdded && signal.member() == QLatin1String("OnDeviceAdded")) {
             const QStringList device{signal.arguments().value(0).toString(), signal.arguments().value(1).toString()};
-            Print(Call(QStringLiteral("Resolve"), QStringLiteral("ss"), device));
+            qrntest::PrintLine(Call(QStringLiteral("Resolve"), QStringLiteral("ss"), device));
         }
     }
 
@@ -113,46 +107,31 @@ int main(int argc, char** argv)
     }
     QDBusConnection connection = QDBusConnection::connectToBus(application.arguments()[1], QStringLiteral("client"));
     if (!connection.isConnected()) {
-        Print(QStringLiteral("failed ") + connection.lastError().message());
+        qrntest::PrintLine(QStringLiteral("failed ") + connection.lastError().message());
         return 1;
     }
     CClient client(connection);
-    Print(QStringLiteral("name ") + connection.baseService());
+    qrntest::PrintLine(QStringLiteral("name ") + connection.baseService());
 
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-        char buffer[4096];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
+    return qrntest::RunCommands(application, [&](const QStringList& words) {
+        const QString verb = words.value(0);
+        if (verb == QLatin1String("call")) {
+            qrntest::PrintLine(client.Call(words.value(1), words.value(2), words.mid(3)));
+        } else if (verb == QLatin1String("listen") && words.value(1) == QLatin1String("org.quarn.Discovery1.Events")) {
+            client.Listen(words[1], {QStringLiteral("OnDevicesChanged"), QStringLiteral("OnDeviceChanged")});
+        } else if (verb == QLatin1String("listen")) {
+            client.Listen(words.value(1),
+                          {QStringLiteral("OnDeviceAdded"), QStringLiteral("OnDeviceRemoved"),
+                           QStringLiteral("OnDeviceLocationAdded"), QStringLiteral("OnDeviceLocationResolved"),
+                           QStringLiteral("OnDeviceLocationRemoved")});
+        } else if (verb == QLatin1String("resolve-when-added")) {
+            client.resolveWhenAdded = true;
+        } else {
+            qrntest::PrintLine(QStringLiteral("unknown ") + words.join(QLatin1Char(' ')));
         }
-        pending.append(buffer, got);
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            const QStringList words = QString::fromUtf8(pending.left(end)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            pending.remove(0, end + 1);
-            const QString verb = words.value(0);
-            if (verb == QLatin1String("call")) {
-                Print(client.Call(words.value(1), words.value(2), words.mid(3)));
-            } else if (verb == QLatin1String("listen") && words.value(1) == QLatin1String("org.quarn.Discovery1.Events")) {
-                client.Listen(words[1], {QStringLiteral("OnDevicesChanged"), QStringLiteral("OnDeviceChanged")});
-            } else if (verb == QLatin1String("listen")) {
-                client.Listen(words.value(1),
-                              {QStringLiteral("OnDeviceAdded"), QStringLiteral("OnDeviceRemoved"),
-                               QStringLiteral("OnDeviceLocationAdded"), QStringLiteral("OnDeviceLocationResolved"),
-                               QStringLiteral("OnDeviceLocationRemoved")});
-            } else if (verb == QLatin1String("resolve-when-added")) {
-                client.resolveWhenAdded = true;
-            } else {
-                Print(QStringLiteral("unknown ") + words.join(QLatin1Char(' ')));
-            }
-            Print(QStringLiteral("done"));
-        }
+        qrntest::PrintLine(QStringLiteral("done"));
+        return true;
     });
-    application.exec();
-    return 0;
 }
 
 #include "bus_client_program.moc"

@@ -11,24 +11,17 @@
 #include "service/common/module_lock.h"
 #include "service/dbus/discovery_bus_host.h"
 #include "service/dbus/interface_description.h"
+#include "tests/service/dbus/helper_commands.h"
 #include "tests/service/engine/counted_qcb_manager.h"
 #include "tests/service/engine/fake_backend.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-void Print(const QString& line)
-{
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
 
 class CHost {
 public:
@@ -121,34 +114,17 @@ int main(int argc, char** argv)
     }
     CHost host;
     if (!host.Start(application.arguments()[1])) {
-        Print(QStringLiteral("failed"));
+        qrntest::PrintLine(QStringLiteral("failed"));
         host.Stop();
         return 1;
     }
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-        char buffer[4096];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, got);
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            const QStringList command = QString::fromUtf8(pending.left(end)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            pending.remove(0, end + 1);
-            if (command.value(0) == QLatin1String("quit")) {
-                input.setEnabled(false);
-                QCoreApplication::quit();
-                return;
-            }
-            Print(host.Answer(command));
-        }
+    qrntest::PrintLine(QStringLiteral("ready"));
+    qrntest::RunCommands(application, [&](const QStringList& command) {
+        if (command.value(0) == QLatin1String("quit"))
+            return false;
+        qrntest::PrintLine(host.Answer(command));
+        return true;
     });
-    Print(QStringLiteral("ready"));
-    application.exec();
     host.Stop();
     return 0;
 }
