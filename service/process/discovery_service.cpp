@@ -4,6 +4,7 @@
 #include "service/common/module_lock.h"
 #include "service/context/machine_settings.h"
 #include "service/dbus/discovery_bus_host.h"
+#include "service/dbus/interface_description.h"
 #include "service/engine/discovery_engine.h"
 #include "service/files/module_paths.h"
 #include "service/process/bus_name.h"
@@ -195,6 +196,11 @@ com::HRESULT CDiscoveryService::PreMessageLoop()
     // Served before the name is ours: activation delivers the first call as
     // soon as it is.
     m_busHost = std::make_unique<bus::CDiscoveryBusHost>(m_bus);
+    if (!m_busHost->IsServing()) {
+        ShowError(QStringLiteral("Quarn Discovery"), QStringLiteral("Cannot serve %1 on the bus").arg(QLatin1String(bus::kObjectPath)));
+        m_busHost.reset();
+        return com::E_FAIL;
+    }
     if (CheckSingleInstance(kInstanceTries)) {
         m_busHost.reset();
         return com::E_FAIL;
