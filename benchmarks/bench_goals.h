@@ -3,6 +3,8 @@
 // Benchmarks that print each figure beside its goal once the table is out.
 // A run says how many items one iteration handles in its counter "items";
 // the figure of a run is the CPU time per item of its fastest repetition.
+// Benchmarks whose figure is a counter of their own (a ratio) take the
+// median of that counter over the repetitions.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace benchgoals {
@@ -35,6 +38,13 @@ public:
             if (!fresh)
                 it->second = std::min(it->second, ns);
         }
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string key = run.run_name.function_name + "/" + run.run_name.args;
+            for (const auto& [name, counter] : run.counters)
+                m_counters[key + "#" + name].push_back(counter.value);
+        }
     }
 
     // Nanoseconds per item of the benchmark with the argument; NaN when it
@@ -45,8 +55,21 @@ public:
         return it == m_best.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
     }
 
+    // The median over the repetitions of a counter the benchmark with the
+    // arguments ("" for none, "16" or "16/2") set; NaN when it did not run.
+    double Counter(const std::string& function, const std::string& args, const std::string& counter) const
+    {
+        const auto it = m_counters.find(function + "/" + args + "#" + counter);
+        if (it == m_counters.end() || it->second.empty())
+            return std::numeric_limits<double>::quiet_NaN();
+        std::vector<double> values = it->second;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
 private:
     std::map<std::string, double> m_best;
+    std::map<std::string, std::vector<double>> m_counters;
 };
 
 inline void SetItems(benchmark::State& state, double items)
@@ -61,6 +84,35 @@ inline bool PrintGoal(const std::string& what, double figure, double limit)
     const bool ok = figure <= limit;
     std::printf("%s: %.2f (goal <= %.2f) %s\n", what.c_str(), figure, limit, ok ? "ok" : "MISSED");
     return ok;
+}
+
+// The same for a figure that is to reach the limit.
+inline bool PrintGoalAtLeast(const std::string& what, double figure, double limit)
+{
+    const bool ok = figure >= limit;
+    std::printf("%s: %.2f (goal >= %.2f) %s\n", what.c_str(), figure, limit, ok ? "ok" : "MISSED");
+    return ok;
+}
+
+// The machine's load over the last minute for each of its processors; a
+// machine counts as loaded from half of them busy.
+inline double LoadPerProcessor()
+{
+    double load = 0;
+    if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(file);
+    }
+    return load / std::max(1u, std::thread::hardware_concurrency());
+}
+inline bool MachineLoaded()
+{
+    return LoadPerProcessor() >= 0.5;
+}
+inline void PrintLoad()
+{
+    std::printf("machine load: %.2f per processor (%s)\n", LoadPerProcessor(), MachineLoaded() ? "loaded" : "quiet");
 }
 
 // The cost per item at each size and the growth from the smallest size to
@@ -91,6 +143,17 @@ inline void Run(int argc, char** argv, GoalReporter& reporter)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::cout.flush();
+}
+
+// The whole of a benchmark's main: runs the benchmarks, then hands what
+// the reporter gathered to print.
+template <class Print>
+int Main(int argc, char** argv, Print print)
+{
+    GoalReporter reporter;
+    Run(argc, argv, reporter);
+    print(reporter);
+    return 0;
 }
 
 } // namespace benchgoals

@@ -1,5 +1,7 @@
 #include "comms/ip_clock.h"
 
+#include "platform/socket_api.h"
+
 #include <chrono>
 
 std::uint32_t IpClock::Ticks()
@@ -8,10 +10,9 @@ std::uint32_t IpClock::Ticks()
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool IpClock::Wait(std::condition_variable& condition, std::unique_lock<std::mutex>& lock, int ms,
-                   const std::function<bool()>& ready)
+int IpClock::WaitReadable(int fd, int ms)
 {
-    return condition.wait_for(lock, std::chrono::milliseconds(ms), ready);
+    return Sockets().Poll(fd, POLLIN, ms);
 }
 
 IpClock& SystemIpClock()

@@ -94,24 +94,32 @@ void CTcpIpV4Driver::Read(int count, std::uint8_t* buffer, int& received)
     if (!Open())
         return;
     const std::uint32_t start = m_clock->Ticks();
-    const int slice = static_cast<int>(ReadTimeLimit() / 4);
+    SetSocketWait(SO_RCVTIMEO, static_cast<int>(ReadTimeLimit() / 4), m_receiveWait, "Read Error ");
     while (received < count) {
-        const int ready = Sockets().Poll(m_socket, POLLIN, slice);
-        if (ready < 0)
-            RaiseSocketError(7, "Read Error ", Sockets().LastError());
-        if (ready > 0) {
-            const ssize_t got = Sockets().Recv(m_socket, buffer + received, static_cast<std::size_t>(count - received));
-            if (got < 0)
-                RaiseSocketError(8, "Receive Error ", Sockets().LastError());
-            if (got == 0) {
-                Close();
-                Raise(11, "The remote host has closed the connection");
-            }
-            received += static_cast<int>(got);
+        // The receive itself waits, at most one slice: no separate wait
+        // for the bytes before each receive.
+        const ssize_t got = Sockets().Recv(m_socket, buffer + received, static_cast<std::size_t>(count - received));
+        if (got < 0 && Sockets().LastError() != kWsaEwouldblock)
+            RaiseSocketError(8, "Receive Error ", Sockets().LastError());
+        if (got == 0) {
+            Close();
+            Raise(11, "The remote host has closed the connection");
         }
+        if (got > 0)
+            received += static_cast<int>(got);
         if (m_clock->Ticks() - start > ReadTimeLimit())
             break;
     }
+}
+
+void CTcpIpV4Driver::SetSocketWait(int option, int milliseconds, int& current, const char* failure)
+{
+    if (milliseconds == current)
+        return;
+    const timeval bound = MsToTimeval(static_cast<std::uint32_t>(std::max(milliseconds, 1)));
+    if (Sockets().SetOption(m_socket, SOL_SOCKET, option, &bound, sizeof bound) < 0)
+        RaiseSocketError(7, failure, Sockets().LastError());
+    current = milliseconds;
 }
 
 void CTcpIpV4Driver::Write(int count, const std::uint8_t* data)
@@ -121,21 +129,19 @@ void CTcpIpV4Driver::Write(int count, const std::uint8_t* data)
     const std::uint32_t start = m_clock->Ticks();
     if (count <= 0)
         return;
+    SetSocketWait(SO_SNDTIMEO, static_cast<int>(WriteTimeLimit()), m_sendWait, "Write Error ");
     int sent = 0;
     for (;;) {
-        const int ready = Sockets().Poll(m_socket, POLLOUT, static_cast<int>(WriteTimeLimit()));
-        if (ready < 0)
-            RaiseSocketError(7, "Write Error ", Sockets().LastError());
-        if (ready > 0) {
-            const ssize_t put = Sockets().Send(m_socket, data + sent, static_cast<std::size_t>(count - sent));
-            if (put < 0)
-                RaiseSocketError(9, "Send Error ", Sockets().LastError());
-            if (put == 0) {
-                Close();
-                Raise(11, "The remote host has closed the connection");
-            }
-            sent += static_cast<int>(put);
+        // The send itself waits for room, at most the write limit.
+        const ssize_t put = Sockets().Send(m_socket, data + sent, static_cast<std::size_t>(count - sent));
+        if (put < 0 && Sockets().LastError() != kWsaEwouldblock)
+            RaiseSocketError(9, "Send Error ", Sockets().LastError());
+        if (put == 0) {
+            Close();
+            Raise(11, "The remote host has closed the connection");
         }
+        if (put > 0)
+            sent += static_cast<int>(put);
         if (m_clock->Ticks() - start > WriteTimeLimit())
             Raise(9, "Slow connection");
         if (sent >= count)
@@ -166,6 +172,7 @@ void CTcpIpV4Driver::InternalCloseNoShutDown()
         SetState(Closing);
         Sockets().Close(m_socket);
         m_socket = -1;
+        m_receiveWait = m_sendWait = -1;
         ResetDescription();
     }
     SetState(Idle);

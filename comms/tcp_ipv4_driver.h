@@ -29,6 +29,11 @@ private:
     [[noreturn]] void RaiseSocketError(int code, const char* prefix, int error);
     void InternalCloseWithShutDown();
     void InternalCloseNoShutDown();
+    // How long one receive or send (SO_RCVTIMEO, SO_SNDTIMEO) waits for
+    // bytes or room; set on the socket when it changes.
+    void SetSocketWait(int option, int milliseconds, int& current, const char* failure);
 
     int m_socket = -1;
+    int m_receiveWait = -1;
+    int m_sendWait = -1;
 };

@@ -14,14 +14,6 @@ namespace {
 constexpr int kReceiveBufferBytes = 0x820000;
 // How often the receiver thread looks whether it is to stop.
 constexpr int kReceiverPollMs = 20;
-// A reply on a fast link comes within this: so long the reader waits for
-// it without sleeping, sparing a wake-up of its thread per datagram.
-constexpr auto kSpinBeforeSleep = std::chrono::microseconds(100);
-// Each wait awake that saw nothing doubles the number of waits that then
-// sleep at once, up to this, and one that saw a datagram clears it: on a
-// slow link, or when the receiver thread can only run on the reader's own
-// processor, waiting awake only costs.
-constexpr int kMostSleepingWaits = 64;
 
 } // namespace
 
@@ -117,15 +109,19 @@ void CUdpIpV6Driver::ReceiveLoop()
         std::lock_guard<std::mutex> hold(m_queueLock);
         m_receiverFailure = std::make_unique<CCommsException>(kIpDriverKind, 13, failure.what());
     }
-    m_dataEvent.notify_all();
 }
 
 bool CUdpIpV6Driver::ReceiveOne()
 {
-    int fd;
+    const int fd = SocketHandle();
     {
-        std::lock_guard<std::mutex> hold(m_driverLock);
-        fd = m_socket;
+        // While a read takes the datagrams itself, the socket is its own.
+        std::unique_lock<std::mutex> turn(m_turnLock);
+        if (m_readerTakes) {
+            m_readerDone.wait_for(turn, std::chrono::milliseconds(kReceiverPollMs),
+                                  [this] { return !m_readerTakes || m_stopReceiver.load(); });
+            return true;
+        }
     }
     const int ready = Sockets().Poll(fd, POLLIN, kReceiverPollMs);
     if (ready < 0) {
@@ -135,6 +131,20 @@ bool CUdpIpV6Driver::ReceiveOne()
     }
     if (ready == 0)
         return true;
+    std::lock_guard<std::mutex> turn(m_turnLock);
+    if (!m_readerTakes)
+        QueueDatagram(fd);
+    return true;
+}
+
+int CUdpIpV6Driver::SocketHandle()
+{
+    std::lock_guard<std::mutex> hold(m_driverLock);
+    return m_socket;
+}
+
+bool CUdpIpV6Driver::QueueDatagram(int fd)
+{
     unsigned char* buffer = m_bufferPool.Alloc();
     if (!buffer) {
         if (!m_bufferPool.Grow(kPoolGrowth))
@@ -146,7 +156,7 @@ bool CUdpIpV6Driver::ReceiveOne()
         m_bufferPool.Free(buffer);
         const int error = Sockets().LastError();
         if (got == 0 || error == kWsaEwouldblock || IsTransientWinsockError(error))
-            return true; // an empty datagram, or nothing after all
+            return false; // an empty datagram, or nothing after all
         Raise(13, "Error allocating IO buffer " + GetWinsockErrorText(error));
     }
     CPendingPacket* packet = m_packetPool.Alloc();
@@ -158,31 +168,26 @@ bool CUdpIpV6Driver::ReceiveOne()
         packet = m_packetPool.Alloc();
     }
     packet->Init(buffer, static_cast<std::uint32_t>(got));
-    {
-        std::lock_guard<std::mutex> hold(m_queueLock);
-        m_pending.push_back(packet);
-        m_queued.store(m_pending.size(), std::memory_order_release);
-    }
-    // Costs no system call while the reader is not waiting on it.
-    m_dataEvent.notify_all();
+    std::lock_guard<std::mutex> hold(m_queueLock);
+    m_pending.push_back(packet);
     return true;
 }
 
-void CUdpIpV6Driver::SpinWhileQueueEmpty()
+bool CUdpIpV6Driver::TakeOrWait(int fd)
 {
-    if (m_sleepingWaits > 0) {
-        --m_sleepingWaits;
-        return;
+    try {
+        const int ready = m_clock->WaitReadable(fd, static_cast<int>(ReadTimeLimit()));
+        if (ready < 0 && !IsTransientWinsockError(Sockets().LastError()))
+            Raise(13, "Error allocating IO buffer " + GetWinsockErrorText(Sockets().LastError()));
+        if (ready <= 0)
+            return ready < 0;
+        QueueDatagram(fd);
+    } catch (const CCommsException& failure) {
+        // Reported as a failure of the receiver thread would be.
+        std::lock_guard<std::mutex> hold(m_queueLock);
+        m_receiverFailure = std::make_unique<CCommsException>(failure);
     }
-    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
-    while (m_queued.load(std::memory_order_acquire) == 0) {
-        if (std::chrono::steady_clock::now() >= until) {
-            m_vainSpinBackOff = std::min(std::max(1, 2 * m_vainSpinBackOff), kMostSleepingWaits);
-            m_sleepingWaits = m_vainSpinBackOff;
-            return;
-        }
-    }
-    m_vainSpinBackOff = 0;
+    return true;
 }
 
 void CUdpIpV6Driver::ConsumePendingData(int count, std::uint8_t* buffer, int& received)
@@ -205,7 +210,6 @@ void CUdpIpV6Driver::ConsumePendingData(int count, std::uint8_t* buffer, int& re
         {
             std::lock_guard<std::mutex> hold(m_queueLock);
             m_pending.pop_front();
-            m_queued.store(m_pending.size(), std::memory_order_release);
         }
         m_bufferPool.Free(packet->buffer);
         packet->buffer = nullptr;
@@ -219,15 +223,30 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
     if (!Open())
         return;
     ConsumePendingData(count, buffer, received);
-    const std::uint32_t start = m_clock->Ticks();
-    while (received < count) {
-        bool failed = false;
-        bool signalled;
-        SpinWhileQueueEmpty();
+    if (received >= count)
+        return;
+    // While it waits, the read takes the datagrams from the socket itself:
+    // none is handed over from the receiver thread, at the cost of a wake-up
+    // of each thread, while the caller waits for it.
+    struct Turn {
+        CUdpIpV6Driver& driver;
+        explicit Turn(CUdpIpV6Driver& d) : driver(d) { Set(true); }
+        ~Turn() { Set(false); }
+        void Set(bool takes)
         {
-            std::unique_lock<std::mutex> lock(m_queueLock);
-            signalled = m_clock->Wait(m_dataEvent, lock, static_cast<int>(ReadTimeLimit()),
-                                      [this] { return !m_pending.empty() || m_receiverFailure; });
+            std::lock_guard<std::mutex> turn(driver.m_turnLock);
+            driver.m_readerTakes = takes;
+        }
+    } turn(*this);
+    const std::uint32_t start = m_clock->Ticks();
+    for (;;) {
+        // What the receiver thread queued before the turn came first.
+        ConsumePendingData(count, buffer, received);
+        if (received >= count)
+            break;
+        bool failed = false;
+        {
+            std::lock_guard<std::mutex> hold(m_queueLock);
             failed = m_pending.empty() && m_receiverFailure;
         }
         if (failed && received > 0)
@@ -237,11 +256,10 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
             Close();
             throw failure;
         }
-        if (!signalled)
+        if (!TakeOrWait(SocketHandle()) || m_clock->Ticks() - start > ReadTimeLimit()) {
+            ConsumePendingData(count, buffer, received);
             break;
-        ConsumePendingData(count, buffer, received);
-        if (m_clock->Ticks() - start > ReadTimeLimit())
-            break;
+        }
     }
 }
 

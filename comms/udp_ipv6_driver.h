@@ -55,19 +55,22 @@ private:
     void Connect();
     void StartReceiver();
     void ReceiveLoop();
-    // Queues one datagram; false when its buffer could not be had.
+    // One turn of the receiver thread: waits for a datagram and queues it,
+    // unless a read is taking them itself; false to end the thread.
     bool ReceiveOne();
-    // Returns once a datagram is queued or a short real-time bound has
-    // passed, without sleeping; after bounds passed in vain, the next few
-    // waits return at once.
-    void SpinWhileQueueEmpty();
+    int SocketHandle();
+    // Queues the datagram the socket holds; false when it holds none.
+    bool QueueDatagram(int fd);
+    // For the reader: queues a datagram, waiting for one at most the read
+    // time limit; false when none came. A failure is kept for the read to
+    // report, as the receiver thread's are.
+    bool TakeOrWait(int fd);
     void ConsumePendingData(int count, std::uint8_t* buffer, int& received);
     void InternalCloseSocket();
     bool IsSocketOpen();
 
     int m_socket = -1;
     std::mutex m_driverLock; // every use of the socket handle
-    std::condition_variable m_dataEvent;
     std::atomic<bool> m_stopReceiver{false};
     std::thread m_receiver;
     // A failure of the receiver thread, raised by the next Read.
@@ -75,10 +78,11 @@ private:
     QrnMemoryPool::CPointerPoolVirtualAllocdT<unsigned char> m_bufferPool{kBufferSize};
     QrnMemoryPool::CPointerPoolNewDeleteStructT<CPendingPacket> m_packetPool;
     std::deque<CPendingPacket*> m_pending;
-    std::atomic<std::size_t> m_queued{0}; // the queue's length, read without the lock
-    // The reader's own: waits that are to sleep at once, and how many the
-    // last wait awake in vain gave.
-    int m_sleepingWaits = 0;
-    int m_vainSpinBackOff = 0;
     std::mutex m_queueLock; // the pending queue and the receiver failure
+    // Whether a read takes the datagrams itself; the receiver thread takes
+    // one only under the lock and while no read does, and looks again
+    // within its poll slice once the read is over.
+    std::mutex m_turnLock;
+    std::condition_variable m_readerDone;
+    bool m_readerTakes = false;
 };

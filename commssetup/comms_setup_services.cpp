@@ -2,7 +2,9 @@
 
 #include "commssetup/device_comms_filer.h"
 #include "config/document/comms_filer_factory.h"
+#include "foundation/file_chunk.h"
 #include "foundation/file_exceptions.h"
+#include "foundation/file_open.h"
 #include "platform/paths.h"
 
 #include <fstream>
@@ -10,44 +12,56 @@
 
 namespace {
 
-std::ifstream OpenToRead(const std::string& path)
-{
-    std::ifstream in(NativePath(path).constData(), std::ios::in | std::ios::binary);
-    if (!in)
-        throw EFileNotFound(path);
-    return in;
-}
+// More than a file of any version holds: the reader takes what it needs.
+constexpr std::size_t kMostFileBytes = 64 * 1024;
 
 template <class Record, class Read, class Write>
-bool Convert(const std::string& source, const std::string& destination, Read read, Write write)
+std::string Convert(const std::string& bytes, std::size_t recordBytes, Read read, Write write)
 {
     CDeviceCommsFiler filer(nullptr);
     Record record;
-    std::ifstream in = OpenToRead(source);
+    std::istringstream in(bytes, std::ios::in | std::ios::binary);
     (filer.*read)(record, in);
-    std::ostringstream bytes(std::ios::out | std::ios::binary);
-    (filer.*write)(record, bytes);
-    std::ofstream out(NativePath(destination).constData(), std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw EFileCantWrite(destination);
-    const std::string file = bytes.str();
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    if (!out.flush())
-        throw EFileWrite(destination);
-    return true;
+    // A file of the current version is kept as it is, every byte of its
+    // description block included; only older ones are written anew.
+    const std::size_t whole = 256 + TFileChunkHeader::kSize + recordBytes;
+    if (bytes.size() >= whole && bytes.compare(256 + 8, 4, std::string("\x09\0\0\0", 4)) == 0)
+        return bytes.substr(0, whole);
+    std::ostringstream out(std::ios::out | std::ios::binary);
+    (filer.*write)(record, out);
+    return out.str();
 }
 
 } // namespace
 
+std::string ConvertCommsSetupBytes(const std::string& bytes, bool can)
+{
+    if (can)
+        return Convert<CAN_COMMS_SETUP>(bytes, CAN_COMMS_SETUP::kBytes, &CDeviceCommsFiler::ReadCanFile,
+                                        &CDeviceCommsFiler::WriteCanFile);
+    return Convert<RS232_COMMS_SETUP>(bytes, RS232_COMMS_SETUP::kBytes, &CDeviceCommsFiler::ReadRs232File,
+                                      &CDeviceCommsFiler::WriteRs232File);
+}
+
 bool ConvertCommsSetupFile(const std::string& source, const std::string& destination)
 {
-    if (CDeviceCommsFiler::IsCanFileName(destination))
-        return Convert<CAN_COMMS_SETUP>(source, destination, &CDeviceCommsFiler::ReadCanFile,
-                                        &CDeviceCommsFiler::WriteCanFile);
-    if (CDeviceCommsFiler::IsRs232FileName(destination))
-        return Convert<RS232_COMMS_SETUP>(source, destination, &CDeviceCommsFiler::ReadRs232File,
-                                          &CDeviceCommsFiler::WriteRs232File);
-    return false;
+    const bool can = CDeviceCommsFiler::IsCanFileName(destination);
+    if (!can && !CDeviceCommsFiler::IsRs232FileName(destination))
+        return false;
+    std::string bytes(kMostFileBytes, '\0');
+    {
+        const std::unique_ptr<std::istream> in = OpenFileForRead(source);
+        in->read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in->gcount()));
+    }
+    const std::string file = ConvertCommsSetupBytes(bytes, can);
+    std::ofstream out(NativePath(destination).constData(), std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw EFileCantWrite(destination);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    if (!out.flush())
+        throw EFileWrite(destination);
+    return true;
 }
 
 bool CCommsSetupFileConversions::ConvertConfiguration(const std::string& source, const std::string& destination)

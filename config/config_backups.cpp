@@ -1,6 +1,7 @@
 #include "config/config_backups.h"
 
 #include "config/config_file_name.h"
+#include "config/config_file_save.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_open.h"
 #include "foundation/file_utils.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
+// The start of the names a backup is copied under, in the backup folder.
+constexpr const char* kBackupTempName = ".~copying";
 
 bool IsDigit(char c)
 {
@@ -25,7 +28,15 @@ void KeepConfigBackup(const std::string& fileName, const std::string& backup, CC
 {
     const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);
     const int permissions = layer.Permissions(fileName);
-    std::unique_ptr<IConfigWriteFile> out = layer.Create(backup, (permissions < 0 ? 0666 : permissions) & ~0222);
+    // The copy is made under a name of its own and takes the backup's name
+    // only whole: a copy cut short never looks like a backup.
+    const std::string start = backup.substr(0, FileNamePosition(backup)) + kBackupTempName;
+    RemoveStaleTempFiles(start, layer);
+    if (layer.Exists(backup))
+        throw EFileCantWrite(backup);
+    std::string temp;
+    std::unique_ptr<IConfigWriteFile> out =
+        CreateUniqueTempFile(start, (permissions < 0 ? 0666 : permissions) & ~0222, layer, temp);
     if (!out)
         throw EFileCantWrite(backup);
     std::vector<char> buffer(kCopyBufferSize);
@@ -39,10 +50,14 @@ void KeepConfigBackup(const std::string& fileName, const std::string& backup, CC
     copied = copied && !readFailed && in->eof() && out->Sync() && out->Close();
     out.reset();
     if (!copied) {
-        layer.Remove(backup);
+        layer.Remove(temp);
         if (readFailed)
             throw EFileRead(fileName);
         throw EFileWrite(backup);
+    }
+    if (!layer.RenameNew(temp, backup)) {
+        layer.Remove(temp);
+        throw EFileCantWrite(backup);
     }
     layer.SyncFolder(backup.substr(0, FileNamePosition(backup)));
 }

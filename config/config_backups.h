@@ -19,9 +19,11 @@ std::string BuildConfigBackupName(const std::string& sourceFile, const std::stri
 std::string GetConfigSaveBackupName(const std::string& sourceFile, const std::string& versionedName);
 std::string GetConfigDeviceBackupName(const std::string& sourceFile, const std::string& versionedName);
 
-// Copies the file to the backup name as a new read-only file and syncs the
-// copy and its folder, so that the backup is on the disk before the file is
-// replaced. The file itself is not touched. Raises what OpenFileForRead
+// Copies the file to a new read-only file beside the backup name, syncs it,
+// gives it the backup name (never replacing anything there) and syncs the
+// folder, so that the backup is on the disk, whole, before the file is
+// replaced; copies that earlier runs left half-made are removed first. The
+// file itself is not touched. Raises what OpenFileForRead
 // raises for the file, EFileCantWrite (backup name) when the backup cannot
 // be created (its name taken, a link included), EFileWrite (backup name)
 // when the copy fails; nothing is left at the backup name then.

@@ -54,6 +54,8 @@ public:
 
     bool Rename(const std::string& from, const std::string& to) override { return RenamePath(from, to); }
 
+    bool RenameNew(const std::string& from, const std::string& to) override { return RenamePathNoReplace(from, to); }
+
     bool Remove(const std::string& path) override { return RemoveFileName(path); }
 
     bool SetReadOnly(const std::string& path, bool readOnly) override

@@ -32,6 +32,9 @@ public:
     virtual std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) = 0;
     // Replaces a file of the new name.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // Gives the file the new name only when nothing has that name yet;
+    // false with errno EEXIST when something has.
+    virtual bool RenameNew(const std::string& from, const std::string& to) = 0;
     virtual bool Remove(const std::string& path) = 0;
     virtual bool SetReadOnly(const std::string& path, bool readOnly) = 0;
     // Makes the renames inside the folder durable.

@@ -1,8 +1,11 @@
 #include "config/config_file_save.h"
 
 #include "foundation/file_exceptions.h"
+#include "foundation/file_utils.h"
+#include "platform/ansi_text.h"
 #include "platform/paths.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -59,22 +62,20 @@ private:
     bool m_failed = false;
 };
 
-// A new file of a name no one can guess beside the file: a link or file put
-// at the name beforehand makes the create fail and a fresh name is tried.
-std::unique_ptr<IConfigWriteFile> CreateTempFile(const std::string& fileName, int permissions,
-                                                 CConfigFileLayer& layer, std::string& tempName)
+constexpr std::size_t kTagDigits = 8;
+
+// When the program started, near enough: the library's statics are made
+// before main runs.
+const QDateTime kProgramStart = QDateTime::currentDateTimeUtc();
+
+bool IsTag(const QString& text)
 {
-    constexpr int kTries = 100;
-    for (int i = 0; i < kTries; ++i) {
-        char tag[16];
-        std::snprintf(tag, sizeof tag, "-%08x", QRandomGenerator::system()->generate());
-        tempName = ConfigSaveTempName(fileName) + tag;
-        errno = 0;
-        std::unique_ptr<IConfigWriteFile> file = layer.Create(tempName, permissions);
-        if (file || errno != EEXIST)
-            return file;
-    }
-    return nullptr;
+    if (text.size() != qsizetype(kTagDigits + 1) || text.front() != QLatin1Char('-'))
+        return false;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (!text.at(i).isDigit() && !(text.at(i) >= QLatin1Char('a') && text.at(i) <= QLatin1Char('f')))
+            return false;
+    return true;
 }
 
 void WriteTempFile(std::unique_ptr<IConfigWriteFile> file, const std::string& tempName,
@@ -100,6 +101,37 @@ void WriteTempFile(std::unique_ptr<IConfigWriteFile> file, const std::string& te
 
 } // namespace
 
+std::unique_ptr<IConfigWriteFile> CreateUniqueTempFile(const std::string& start, int permissions,
+                                                       CConfigFileLayer& layer, std::string& tempName)
+{
+    constexpr int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "-%08x", QRandomGenerator::system()->generate());
+        tempName = start + tag;
+        errno = 0;
+        std::unique_ptr<IConfigWriteFile> file = layer.Create(tempName, permissions);
+        if (file || errno != EEXIST)
+            return file;
+    }
+    return nullptr;
+}
+
+void RemoveStaleTempFiles(const std::string& start, CConfigFileLayer& layer)
+{
+    const std::size_t cut = FileNamePosition(start);
+    const std::string folder = start.substr(0, cut);
+    const QString name = AnsiToUnicode(start.substr(cut));
+    // Listed with a wildcard only after the name, whose own characters are taken as they are.
+    for (const FileSearchRecord& record : FindFiles(NativePathText(folder.empty() ? std::string(".") : folder),
+                                                    QStringLiteral("*"), PlainFilesMask | FileAttrHidden)) {
+        if (!record.Name.startsWith(name) || !IsTag(record.Name.mid(name.size())))
+            continue;
+        if (record.LastWriteTime.isValid() && record.LastWriteTime < kProgramStart)
+            layer.Remove(folder + UnicodeToAnsi(record.Name));
+    }
+}
+
 std::string ConfigSaveTempName(const std::string& fileName)
 {
     return fileName + ".~saving";
@@ -107,8 +139,10 @@ std::string ConfigSaveTempName(const std::string& fileName)
 
 void SaveConfigFileAtomically(const std::string& fileName, const ConfigContentWriter& writer, CConfigFileLayer& layer)
 {
+    RemoveStaleTempFiles(ConfigSaveTempName(fileName), layer);
     std::string tempName;
-    std::unique_ptr<IConfigWriteFile> file = CreateTempFile(fileName, layer.Permissions(fileName), layer, tempName);
+    std::unique_ptr<IConfigWriteFile> file =
+        CreateUniqueTempFile(ConfigSaveTempName(fileName), layer.Permissions(fileName), layer, tempName);
     if (!file)
         throw EFileCantWrite(fileName);
     WriteTempFile(std::move(file), tempName, writer, layer);

@@ -3,6 +3,7 @@
 
 #include "app/channels/channel_assignment.h"
 #include "app/channels/channel_select_dialog.h"
+#include "app/controls/list_view.h"
 #include "app/dialogs/dialog_seam.h"
 #include "calibration/calibration_factory.h"
 #include "calibration/editors/calib_speed_levels.h"
@@ -111,6 +112,8 @@ QTreeWidget* MakePinList(QWidget* parent, const QString& name, const std::vector
     list->setHeaderLabels(captions);
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)
         list->setColumnWidth(i, columns[static_cast<std::size_t>(i)].Width);
+    // A device name longer than its column is shown whole while there is room.
+    FitColumnsToContents(*list);
     return list;
 }
 
@@ -387,6 +390,10 @@ void TFormKVRConnections::FillList(PinList list)
         }
     }
     view->setUpdatesEnabled(true);
+    // The device names are the rows' own: their column shows them whole.
+    const int connectionWidth = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0);
+    if (connectionWidth > view->columnWidth(0))
+        view->setColumnWidth(0, connectionWidth);
     SortList(list);
     view->clearSelection();
     for (int i = 0; i < view->topLevelItemCount(); ++i) {

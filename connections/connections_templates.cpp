@@ -7,6 +7,7 @@
 #include "config/checks/setup_template.h"
 #include "device/device_config.h"
 #include "device/quarn_device.h"
+#include "foundation/file_open.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
@@ -69,12 +70,16 @@ void TFormKVRConnections::LoadSetupTemplate()
     IQuarnDevice* parent = device->GetParent();
 
     bool loaded = false;
-    std::ifstream file(dialog.FileName, std::ios::binary);
-    IQuarnDevice* read = file.is_open() ? device->Clone(parent) : nullptr;
+    std::unique_ptr<std::istream> file;
+    try {
+        file = OpenFileForRead(dialog.FileName);
+    } catch (const Exception&) {
+    }
+    IQuarnDevice* read = file ? device->Clone(parent) : nullptr;
     if (read != nullptr) {
         read->SetParent(nullptr);
         try {
-            loaded = ReadSetupTemplate(file, read);
+            loaded = ReadSetupTemplate(*file, read);
         } catch (const Exception&) {
         } catch (const std::exception&) {
         }

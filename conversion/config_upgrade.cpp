@@ -1,5 +1,6 @@
 #include "conversion/config_upgrade.h"
 
+#include "comms/comms_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "conversion/converter_chains.h"
@@ -172,14 +173,19 @@ void CConfigUpgradeRoutine::UpgradeAll(TFormUpgradeStatus& window)
         window.Memo1->appendPlainText(operation);
         window.LabelOperation->setText(operation);
         QApplication::processEvents();
+        QString failure;
         try {
             UpgradeFile(name);
             window.Memo1->appendPlainText(QStringLiteral("File upgraded ok."));
         } catch (const Exception& error) {
-            window.Memo1->appendPlainText(QStringLiteral("** Error ** :") + error.Message());
-            ++errors;
+            failure = QStringLiteral("** Error ** :") + error.Message();
         } catch (const std::exception& error) {
-            window.Memo1->appendPlainText(QStringLiteral("** Error ** :") + QString::fromUtf8(error.what()));
+            failure = QStringLiteral("** Error ** :") + QString::fromUtf8(error.what());
+        }
+        if (!failure.isEmpty()) {
+            window.Memo1->appendPlainText(failure);
+            if (IsCommsQuiet())
+                AddCommsQuietMessage(operation + QLatin1Char(' ') + failure);
             ++errors;
         }
         window.ProgressBar1->setValue(window.ProgressBar1->value() + 1);
@@ -193,6 +199,12 @@ void CConfigUpgradeRoutine::UpgradeAll(TFormUpgradeStatus& window)
     window.LabelProgress->setText(QStringLiteral("%1 error%2 occurred during upgrade.")
                                       .arg(errors)
                                       .arg(errors == 1 ? QString() : QStringLiteral("s")));
+    // Nobody to read the window and close it: the reasons are collected.
+    if (IsCommsQuiet()) {
+        AddCommsQuietMessage(window.LabelProgress->text());
+        window.accept();
+        return;
+    }
     window.ProgressBar1->hide();
     window.LabelOperation->hide();
     window.LabelOperationTitle->hide();

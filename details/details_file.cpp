@@ -2,6 +2,7 @@
 
 #include "config/config_file_save.h"
 #include "details/details_environment.h"
+#include "foundation/file_open.h"
 #include "foundation/named_directories.h"
 #include "foundation/recycle_bin.h"
 #include "foundation/registry_keys.h"
@@ -9,10 +10,11 @@
 #include "platform/paths.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
+#include <istream>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -63,18 +65,19 @@ bool CDetailsFile::DeleteFile()
 bool CDetailsFile::LoadBlock(const std::string& fileName, void* block)
 {
     m_fileName = fileName;
-    const QString path = NativePathText(fileName);
-    if (!QFileInfo(path).isFile())
+    std::unique_ptr<std::istream> file;
+    try {
+        file = OpenFileForRead(fileName); // a regular file only, never a pipe
+    } catch (const Exception&) {
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(kDetailsBlockBytes))
-        return false;
+    }
     // Read in full before the block is touched, so a file that shrinks
-    // meanwhile changes nothing.
-    const QByteArray bytes = file.read(qint64(kDetailsBlockBytes) + 1);
-    if (bytes.size() != qsizetype(kDetailsBlockBytes))
+    // meanwhile changes nothing; one byte more tells a longer file.
+    std::vector<char> bytes(kDetailsBlockBytes + 1);
+    file->read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file->gcount() != static_cast<std::streamsize>(kDetailsBlockBytes))
         return false;
-    std::memcpy(block, bytes.constData(), kDetailsBlockBytes);
+    std::memcpy(block, bytes.data(), kDetailsBlockBytes);
     return true;
 }
 

@@ -8,13 +8,14 @@
 #include "foundation/string_utils.h"
 #include "foundation/system_error_text.h"
 #include "platform/ansi_text.h"
+#include "platform/file_claims.h"
 #include "platform/paths.h"
 #include "platform/positioned_file.h"
 
 #include <QDate>
-#include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -103,35 +104,93 @@ const char* const kDriveTypeTexts[] = {"Rear Wheel Drive", "Front Wheel Drive", 
 
 } // namespace
 
-std::string LoggedDataFiler::GetNextImageFileName()
-{
-    const std::string folder = GetNamedDirectory(LoggingImagesDir, true);
-    SortedFileMap found;
-    FindFilesSorted(found, AppendPathName(folder, std::string(kImageBaseName) + ".*"), 0);
+namespace {
 
+// The numbered images of the folder; those below 1 are left alone.
+struct NumberedImages {
     struct Image {
         std::string name;
         QDateTime written;
     };
     std::vector<Image> images;
     long highest = 0;
+};
+
+NumberedImages ListImages(const std::string& folder)
+{
+    SortedFileMap found;
+    FindFilesSorted(found, AppendPathName(folder, std::string(kImageBaseName) + ".*"), 0);
+    NumberedImages list;
     for (const auto& [name, record] : found) {
         const long number = ImageNumber(name);
         if (number < 1)
             continue;
-        highest = std::max(highest, number);
-        images.push_back({name, record.LastWriteTime});
+        list.highest = std::max(list.highest, number);
+        list.images.push_back({name, record.LastWriteTime});
     }
-    while (images.size() >= kMaxImages) {
-        auto oldest = images.begin();
-        for (auto it = images.begin(); it != images.end(); ++it) {
+    return list;
+}
+
+// Deletes the oldest images until fewer than ten remain. An image that a copy
+// of the program holds (it is being written or converted) is never deleted
+// but still counts, so the next oldest goes in its place.
+void PruneImages(const std::string& folder, NumberedImages& list)
+{
+    auto& candidates = list.images;
+    std::size_t kept = 0;
+    while (!candidates.empty() && kept + candidates.size() >= kMaxImages) {
+        auto oldest = candidates.begin();
+        for (auto it = candidates.begin(); it != candidates.end(); ++it) {
             if (it->written < oldest->written)
                 oldest = it;
         }
-        QFile::remove(NativePathText(AppendPathName(folder, oldest->name)));
-        images.erase(oldest);
+        // One held, or not deletable, stays.
+        if (!DeleteUnlessHeld(AppendPathName(folder, oldest->name)))
+            ++kept;
+        candidates.erase(oldest);
     }
-    return AppendPathName(folder, FormatString("%s.%03ld", kImageBaseName, highest + 1));
+}
+
+std::string ImageName(const std::string& folder, long number)
+{
+    return AppendPathName(folder, FormatString("%s.%03ld", kImageBaseName, number));
+}
+
+// The images folder, kept to the user alone when it is the program's own.
+std::string ImagesFolder()
+{
+    const std::string folder = GetNamedDirectory(LoggingImagesDir, true);
+    if (folder == GetDefaultDirectory(LoggingImagesDir))
+        MakePrivateFolder(folder);
+    return folder;
+}
+
+} // namespace
+
+std::string LoggedDataFiler::GetNextImageFileName()
+{
+    const std::string folder = ImagesFolder();
+    NumberedImages list = ListImages(folder);
+    PruneImages(folder, list);
+    return ImageName(folder, list.highest + 1);
+}
+
+std::string LoggedDataFiler::CreateNextImageFile(FileHold& hold)
+{
+    const std::string folder = ImagesFolder();
+    NumberedImages list = ListImages(folder);
+    PruneImages(folder, list);
+    // Another copy may take a number between the listing and the creation:
+    // the next one is tried, and a name is never shared.
+    constexpr int kTries = 1000;
+    for (long number = list.highest + 1; number <= list.highest + kTries; ++number) {
+        const std::string path = ImageName(folder, number);
+        if (hold.Create(path))
+            return path;
+        if (hold.LastError() != EEXIST && hold.LastError() != ENOENT)
+            break;
+    }
+    return std::string();
 }
 
 void LoggedDataFiler::CreateLogFilePath(const std::string& folder)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class FileHold;
 class PositionedFile;
 
 // Where retrieved logged data is stored, and the parts of the stored files
@@ -14,8 +15,13 @@ class PositionedFile;
 namespace LoggedDataFiler {
 // The path the next log image is to take ("logimage.%03d" in the logging
 // images folder, one above the highest number there); deletes the oldest
-// numbered images first until fewer than ten remain.
+// numbered images first until fewer than ten remain, leaving alone those
+// that a copy of the program holds.
 std::string GetNextImageFileName();
+// The same, and makes the image: a new file of the user's alone, held by
+// the hold until the caller is done with it, so no copy deletes it
+// meanwhile. The path, or "" when no image can be made.
+std::string CreateNextImageFile(FileHold& hold);
 // Makes sure the folder exists and makes it the logged-data folder; a folder
 // that cannot be made is reported and the stored folder kept.
 void CreateLogFilePath(const std::string& folder);

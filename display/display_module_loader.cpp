@@ -12,20 +12,24 @@
 #include "display/display_module_package.h"
 #include "display/display_module_scripts.h"
 #include "firmware/firmware_waits.h"
+#include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/progress.h"
+#include "platform/exception.h"
 #include "foundation/prompt.h"
 #include "comms/gateway_to_can_comms_protocol.h"
 #include "workflow/slave_config_senders.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <chrono>
 #include <climits>
+#include <istream>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -245,14 +249,24 @@ bool CDisplayModuleFirmwareLoader::UploadFile(const std::string& path, int area)
 {
     if (!m_comms)
         return false;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > INT_MAX)
+    // Only a regular file no larger than a package: a pipe or a device of
+    // the name would hold or fill the program.
+    std::unique_ptr<std::istream> file;
+    try {
+        file = OpenFileForRead(path);
+    } catch (const Exception&) {
         return false;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError || data.size() != file.size())
+    }
+    file->seekg(0, std::ios::end);
+    const std::streamoff size = file->tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxDisplayModulePackageBytes)
+        return false;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    file->seekg(0);
+    if (!file->read(reinterpret_cast<char*>(data.data()), size))
         return false;
     const int length = static_cast<int>(data.size());
-    return m_comms->Write(reinterpret_cast<const std::uint8_t*>(data.constData()), length, area, 0) == length;
+    return m_comms->Write(data.data(), length, area, 0) == length;
 }
 
 bool CDisplayModuleFirmwareLoader::UploadFirmware(const std::string& path)

@@ -10,5 +10,11 @@
 // checksum. The package comes from outside, so nothing is written to the
 // module unless it passes.
 bool IsDisplayModulePackage(const std::vector<std::uint8_t>& bytes);
-// The file read whole, then checked; false when it cannot be read.
+
+// The largest package file taken: far beyond any module firmware, so that a
+// link to a device or a sparse giant is refused before it is read.
+inline constexpr std::uint64_t kMaxDisplayModulePackageBytes = 256ull * 1024 * 1024;
+
+// The file checked as it is read, in pieces; false when it is no regular
+// file, is larger than the largest package or cannot be read.
 bool IsDisplayModulePackageFile(const std::string& path);

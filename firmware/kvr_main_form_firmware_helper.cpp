@@ -1,9 +1,11 @@
 #include "firmware/kvr_main_form_firmware_helper.h"
 
+#include "comms/comms_messages.h"
 #include "comms/commsexception.h"
 #include "firmware/kvr_putty_helper.h"
 #include "firmware/kvrsyslog.h"
 #include "firmware/upgrade_package.h"
+#include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
@@ -12,8 +14,8 @@
 #include <QApplication>
 #include <QFileDialog>
 
-#include <cstdio>
-#include <fstream>
+#include <istream>
+#include <memory>
 
 namespace {
 
@@ -33,9 +35,22 @@ std::string ForwardTheLog()
         + "\" to your Quarn dealer.";
 }
 
+// A regular file that opens for reading; a pipe, device or folder of the
+// name is not one, and is never opened in a way that could hold the program.
 bool FileExists(const std::string& path)
 {
-    return std::ifstream(path, std::ios::binary).good();
+    try {
+        OpenFileForRead(path);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// Unattended, the error reporter takes the text and nobody is asked.
+void ReportUpgradeFailure(const std::string& text)
+{
+    ShowCommsErrorMessage(AnsiToUnicode(text), QStringLiteral("Upgrade Device"), MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace
@@ -68,13 +83,15 @@ std::string CKVRMainFormFirmwareHelper::PackagePathInFolder()
 
 std::string CKVRMainFormFirmwareHelper::GetPackageVersion()
 {
-    std::FILE* file = std::fopen(PackagePathInFolder().c_str(), "rb");
-    if (!file)
+    std::unique_ptr<std::istream> file;
+    try {
+        file = OpenFileForRead(PackagePathInFolder());
+    } catch (const Exception&) {
         return {};
+    }
     char tail[9];
-    const bool read = std::fseek(file, -9, SEEK_END) == 0 && std::fread(tail, 1, sizeof tail, file) == sizeof tail;
-    std::fclose(file);
-    if (!read)
+    file->seekg(-9, std::ios::end);
+    if (!file->read(tail, sizeof tail))
         return {};
     std::string text(tail, sizeof tail);
     text = text.substr(0, text.find('\0'));
@@ -83,12 +100,19 @@ std::string CKVRMainFormFirmwareHelper::GetPackageVersion()
     return text.substr(4);
 }
 
-void CKVRMainFormFirmwareHelper::UpgradeFirmware(QWidget* owner)
+bool CKVRMainFormFirmwareHelper::UpgradeFirmware(QWidget* owner)
 {
     if (!CheckMaintenanceOperatingSystem())
-        return;
+        return false;
     std::string path = PackagePathInFolder();
+    m_upgraded = false;
     if (GetPackageVersion().empty()) {
+        // Unattended, nobody can choose another package.
+        if (IsCommsQuiet()) {
+            ReportUpgradeFailure("Cannot find the file " + path + ". This file is required to upgrade the " + kProduct
+                                 + ".");
+            return false;
+        }
         if (!m_fileDialog) {
             m_fileDialog = std::make_unique<QFileDialog>(QApplication::activeWindow());
             m_fileDialog->setObjectName(QStringLiteral("FindUpgradeFile"));
@@ -103,35 +127,43 @@ void CKVRMainFormFirmwareHelper::UpgradeFirmware(QWidget* owner)
                 m_programFolder.empty() ? GetApplicationDirectory() : m_programFolder));
         }
         if (ExecMaintenanceWindow(*m_fileDialog) != QDialog::Accepted || m_fileDialog->selectedFiles().isEmpty())
-            return;
+            return false;
         path = UnicodeToAnsi(m_fileDialog->selectedFiles().front());
         if (!FileExists(path)) {
-            ShowMessageBox(AnsiToUnicode("Cannot find the file " + path + ". This file is required to upgrade the "
-                                         + kProduct + "."),
-                           QStringLiteral("Upgrade Device"), MB_OK | MB_ICONINFORMATION);
-            return;
+            ReportUpgradeFailure("Cannot find the file " + path + ". This file is required to upgrade the " + kProduct
+                                 + ".");
+            return false;
         }
     }
     // The package comes from outside: nothing of it goes to the logger
     // unless all of it reads as a sound archive.
     if (!IsValidUpgradePackageFile(path)) {
-        ShowMessageBox(AnsiToUnicode("The file " + path + " is not a valid upgrade package."),
-                       QStringLiteral("Upgrade Device"), MB_OK | MB_ICONINFORMATION);
-        return;
+        ReportUpgradeFailure("The file " + path + " is not a valid upgrade package.");
+        return false;
     }
     if (ShowMessageBox(QStringLiteral("This operation will upgrade the KVR Firmware.\r\nAre you sure you want to continue ?"),
                        QStringLiteral("Upgrade Firmware"), MB_YESNO | MB_ICONQUESTION)
         != IDYES)
-        return;
+        return false;
     m_packagePath = path;
     TFormMemoCloseWithCallback window(owner, this, "KVR Firmware Upgrade");
     ExecMaintenanceWindow(window);
+    return m_upgraded;
 }
 
 void CKVRMainFormFirmwareHelper::Run(TFormMemoClose* window)
 {
+    // Unattended, the reason goes to the error reporter and the window closes:
+    // nobody is there to read it and close it.
+    const auto failed = [window](const std::string& line) {
+        window->AddLine(line);
+        if (IsCommsQuiet()) {
+            AddCommsQuietMessage(AnsiToUnicode(line));
+            window->CloseWhenDone();
+        }
+    };
     if (!FileExists(m_packagePath)) {
-        window->AddLine("Error: file '" + m_packagePath + "' not found");
+        failed("Error: file '" + m_packagePath + "' not found");
         return;
     }
     CKvrPuttyHelper session;
@@ -175,16 +207,21 @@ void CKVRMainFormFirmwareHelper::Run(TFormMemoClose* window)
                            + "Please attempt the upgrade again.\r\n\r\n" + ForwardTheLog(),
                        ssh);
 
+        m_upgraded = true;
         ShowMessageBox(QStringLiteral("Firmware upgrade successful."), QString::fromLatin1(kCaption),
                        MB_OK | MB_ICONINFORMATION);
         window->CloseWhenDone();
     } catch (const CCommsException& error) {
-        window->AddLine(error.Text());
+        failed(error.Text());
     } catch (const Exception& error) {
         window->AddLine(UnicodeToAnsi(error.Message()));
         window->AddLine("");
         window->AddLine(std::string("Writing log to ") + kErrorLogName);
         WriteErrorLog(window);
+        if (IsCommsQuiet()) {
+            AddCommsQuietMessage(error.Message());
+            window->CloseWhenDone();
+        }
     }
     session.Close();
 }

@@ -23,7 +23,7 @@ public:
 
     std::string GetUpgradeFileName() override;
     std::string GetPackageVersion() override;
-    void UpgradeFirmware(QWidget* owner) override;
+    bool UpgradeFirmware(QWidget* owner) override;
     void Run(TFormMemoClose* window) override;
 
     // Seconds a step's tool may stay silent; the installing step has none.
@@ -34,6 +34,7 @@ private:
 
     std::unique_ptr<QFileDialog> m_fileDialog;
     std::string m_packagePath;
+    bool m_upgraded = false; // the last Run installed the package
     std::string m_programFolder;
     int m_silenceLimit = TFormMemoClose::kDefaultChildTimeOut;
 };

@@ -7,10 +7,15 @@
 #include "platform/child_process.h"
 #include "platform/exception.h"
 #include "platform/ip_address_text.h"
+#include "platform/file_claims.h"
+#include "platform/paths.h"
 #include "platform/private_file.h"
+#include "platform/process_id.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <cctype>
 #include <cstdio>
@@ -20,17 +25,38 @@ namespace {
 constexpr const char* kHostAlias = "kvr-logger";
 constexpr std::uint8_t kLoggerDeviceType = 14;
 
-// $XDG_RUNTIME_DIR is the user's own and memory-backed; else the temporary folder.
-std::string PrivateFolder()
+constexpr const char* kSessionFolderName = "kvrmanager-ssh";
+
+// The session files' folder of the program's own, mode 0700, in
+// $XDG_RUNTIME_DIR (the user's own and memory-backed), else in the temporary
+// folder under a name with the user's id. A folder of the name that is not
+// this user's own plain folder is not used.
+std::string SessionFolder()
 {
     const std::string runtime = PrivateRuntimeFolder();
-    return runtime.empty() ? GetTempDirectory() : runtime;
+    const std::string folder = runtime.empty()
+        ? std::string(NativePath(GetTempDirectory()).constData()) + kSessionFolderName + "-" + std::to_string(CurrentUserId())
+        : runtime + kSessionFolderName;
+    if (!MakePrivateFolder(PathFromNative(QByteArray::fromStdString(folder))))
+        throw Exception(std::string("Could not create temporary file!"));
+    return folder + "/";
+}
+
+// The process that made a session file, from its name: <prefix>-<pid>-XXXXXX.
+std::uint32_t MakerOf(const QString& name)
+{
+    const QStringList parts = name.split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return 0;
+    bool number = false;
+    const std::uint32_t id = parts[1].toUInt(&number);
+    return number ? id : 0;
 }
 
 // A new file only this user can read, filled with the bytes.
 std::string WriteSessionFile(const std::string& prefix, const std::string& bytes)
 {
-    std::string path = PrivateFolder() + prefix + "XXXXXX";
+    std::string path = SessionFolder() + prefix + "-" + std::to_string(CurrentProcessId()) + "-XXXXXX";
     switch (WritePrivateFile(path, bytes)) {
     case PrivateFileResult::Written:
         return path;
@@ -90,7 +116,7 @@ bool StartsWithHexPrefix(const std::string& text)
 // ---------------------------------------------------------------------------
 
 CKvrPuttyPrivateKeyFile::CKvrPuttyPrivateKeyFile(const std::string& keyBytes)
-    : m_fileName(WriteSessionFile("eYk", keyBytes))
+    : m_fileName(WriteSessionFile("key", keyBytes))
 {
 }
 
@@ -131,7 +157,7 @@ CKvrPuttyHostKeyRegEntry::CKvrPuttyHostKeyRegEntry(const std::string& hostKeySet
     std::string line;
     if (!BuildKnownHostsLine(hostKeySetting, line))
         throw Exception(std::string("The logger's SSH host key is not configured."));
-    m_fileName = WriteSessionFile("kvrhosts", line + "\n");
+    m_fileName = WriteSessionFile("hosts", line + "\n");
 }
 
 CKvrPuttyHostKeyRegEntry::~CKvrPuttyHostKeyRegEntry()
@@ -204,11 +230,36 @@ std::string CKvrPuttyHelper::UsableAddress(const std::string& text)
     return text;
 }
 
+void CKvrPuttyHelper::RemoveLeftSessionFiles()
+{
+    std::string folder;
+    try {
+        folder = SessionFolder();
+    } catch (const Exception&) {
+        return; // Open says so when it makes its own files
+    }
+    for (const FileSearchRecord& entry : FindFiles(QFile::decodeName(QByteArray::fromStdString(folder)),
+                                                   QStringLiteral("*"), AnyFileMask)) {
+        const std::uint32_t maker = MakerOf(entry.Name);
+        // Only what a run that has ended left: a live copy's session stays.
+        if (maker == 0 || maker == CurrentProcessId() || ProcessIsRunning(maker))
+            continue;
+        RemovePrivateFile(folder + QFile::encodeName(entry.Name).toStdString());
+    }
+}
+
 void CKvrPuttyHelper::Open()
 {
     m_deviceAddress = GetDeviceIpAddress();
     if (!m_haveSettings)
         m_settings = ReadKvrSshSettings();
+    // The user goes to the tools as one argument of its own; anything but a
+    // plain name could be read as a host or an option there.
+    if (!IsUsableSshUser(m_settings.User))
+        throw Exception("The SSH user \"" + m_settings.User
+                        + "\" is not a valid user name. Use letters, digits, '_', '.' and '-' only, and do not start "
+                          "it with '-'.");
+    RemoveLeftSessionFiles();
     m_keyFile = std::make_unique<CKvrPuttyPrivateKeyFile>(m_settings.ClientKey);
     m_hostKey = std::make_unique<CKvrPuttyHostKeyRegEntry>(m_settings.HostKey);
 }
@@ -257,7 +308,8 @@ std::vector<std::string> CKvrPuttyHelper::CommonOptions() const
 
 std::string CKvrPuttyHelper::RemoteSide(const std::string& path) const
 {
-    return m_settings.User + "@[" + m_deviceAddress + "]:" + path;
+    // The user travels as -o User=, never inside the host text.
+    return "[" + m_deviceAddress + "]:" + path;
 }
 
 std::vector<std::string> CKvrPuttyHelper::BuildPlinkCommand(const std::string& command) const
@@ -276,7 +328,8 @@ std::vector<std::string> CKvrPuttyHelper::BuildPscpUploadCommand(const std::stri
     std::vector<std::string> argv{GetPscpName(), "-O", "-B"};
     for (std::string& option : CommonOptions())
         argv.push_back(std::move(option));
-    argv.insert(argv.end(), {"-P", std::to_string(m_settings.Port), "--", localPath, RemoteSide(remotePath)});
+    argv.insert(argv.end(), {"-o", "User=" + m_settings.User, "-P", std::to_string(m_settings.Port), "--", localPath,
+                             RemoteSide(remotePath)});
     return argv;
 }
 
@@ -286,6 +339,7 @@ std::vector<std::string> CKvrPuttyHelper::BuildPscpDownloadCommand(const std::st
     std::vector<std::string> argv{GetPscpName(), "-O", "-B"};
     for (std::string& option : CommonOptions())
         argv.push_back(std::move(option));
-    argv.insert(argv.end(), {"-P", std::to_string(m_settings.Port), "--", RemoteSide(remotePath), localPath});
+    argv.insert(argv.end(), {"-o", "User=" + m_settings.User, "-P", std::to_string(m_settings.Port), "--",
+                             RemoteSide(remotePath), localPath});
     return argv;
 }

@@ -8,6 +8,8 @@
 
 // The client's private key, written from the settings to a file only this
 // user can read, for the time of one session. The file goes with the object.
+// Session files live in a folder of the program's own (mode 0700) in
+// $XDG_RUNTIME_DIR, named with the process that made them.
 class CKvrPuttyPrivateKeyFile {
 public:
     // Raises Exception when the file cannot be made or written; a partly
@@ -56,8 +58,10 @@ public:
     CKvrPuttyHelper(const CKvrPuttyHelper&) = delete;
     CKvrPuttyHelper& operator=(const CKvrPuttyHelper&) = delete;
 
-    // Raises CCommsException without a current IP connection, and what the
-    // key files raise; a failed Open leaves what it made for Close.
+    // Raises CCommsException without a current IP connection, Exception for
+    // a user name that is not a plain name, and what the key files raise; a
+    // failed Open leaves what it made for Close. Session files that a run
+    // killed on the way left behind go first.
     void Open();
     // Deletes both files; a second call does nothing.
     void Close();
@@ -86,6 +90,7 @@ public:
     const std::string& GetAddress() const { return m_deviceAddress; }
 
 private:
+    static void RemoveLeftSessionFiles();
     std::vector<std::string> CommonOptions() const;
     std::string RemoteSide(const std::string& path) const;
 

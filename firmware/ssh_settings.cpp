@@ -40,3 +40,16 @@ void WriteKvrSshSettings(const CKvrSshSettings& settings)
     reg.WriteString(kUser, AnsiToUnicode(settings.User));
     reg.WriteInteger(kPort, settings.Port);
 }
+
+bool IsUsableSshUser(const std::string& user)
+{
+    if (user.empty() || user.front() == '-')
+        return false;
+    for (const char c : user) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+            || c == '.' || c == '-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}

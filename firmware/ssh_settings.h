@@ -17,3 +17,7 @@ struct CKvrSshSettings {
 // Missing values keep their defaults; the key texts are empty then.
 CKvrSshSettings ReadKvrSshSettings();
 void WriteKvrSshSettings(const CKvrSshSettings& settings);
+
+// Whether the user name is one ssh takes as a name and nothing else: letters,
+// digits, '_', '.' and '-', not starting with '-'.
+bool IsUsableSshUser(const std::string& user);

@@ -1,10 +1,13 @@
 #include "firmware/upgrade_package.h"
 
+#include "foundation/file_open.h"
+#include "platform/exception.h"
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <istream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -112,7 +115,6 @@ bool IsValidUpgradePackage(const std::uint8_t* data, std::size_t size)
     for (unsigned i = 0; i < entries; ++i) {
         if (!r.Has(at, kCentralSize) || at + kCentralSize > centralEnd || r.U32(at) != kCentralSignature)
             return false;
-        const std::uint16_t madeBy = r.U16(at + 4);
         const std::uint16_t flags = r.U16(at + 8);
         const std::uint16_t method = r.U16(at + 10);
         const std::uint32_t crc = r.U32(at + 16);
@@ -133,8 +135,10 @@ bool IsValidUpgradePackage(const std::uint8_t* data, std::size_t size)
             return false; // ZIP64
         if (method != 0 && method != 8)
             return false;
-        if ((madeBy >> 8) == 3 && ((attributes >> 16) & 0170000) == 0120000)
-            return false; // a symbolic link
+        // The logger's unzip makes a link of any entry whose mode says so,
+        // whatever host made it (Unix, BeOS, AtheOS and others).
+        if (((attributes >> 16) & 0170000) == 0120000)
+            return false;
         const std::string name(reinterpret_cast<const char*>(data + at + kCentralSize), nameSize);
         if (!NameIsSafe(name))
             return false;
@@ -159,9 +163,14 @@ bool IsValidUpgradePackage(const std::uint8_t* data, std::size_t size)
 
 bool IsValidUpgradePackageFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
+    std::unique_ptr<std::istream> file;
+    try {
+        file = OpenFileForRead(path);
+    } catch (const Exception&) {
+        return false; // no file, or a pipe, device or folder
+    }
+    std::istream& in = *file;
+    in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0 || static_cast<std::uint64_t>(size) > kMaxPackageSize)
         return false;

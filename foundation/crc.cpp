@@ -11,19 +11,39 @@
 
 namespace {
 
-constexpr std::array<std::uint16_t, 256> MakeCrc16Table()
+// Table k gives what a byte does to the register when k zero bytes follow
+// it, so that eight bytes go in with eight look-ups and no shifts between
+// them; table 0 is the byte-at-a-time table.
+using Crc16Tables = std::array<std::array<std::uint16_t, 256>, 8>;
+
+constexpr Crc16Tables MakeCrc16Tables()
 {
-    std::array<std::uint16_t, 256> table{};
+    Crc16Tables tables{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i << 8;
         for (int k = 0; k < 8; ++k)
             c = (c & 0x8000) ? ((c << 1) ^ 0x1021) : (c << 1);
-        table[i] = static_cast<std::uint16_t>(c);
+        tables[0][i] = static_cast<std::uint16_t>(c);
     }
-    return table;
+    for (std::size_t k = 1; k < tables.size(); ++k) {
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            const std::uint16_t previous = tables[k - 1][i];
+            tables[k][i] = static_cast<std::uint16_t>((previous << 8) ^ tables[0][previous >> 8]);
+        }
+    }
+    return tables;
 }
 
-constexpr auto kCrc16Table = MakeCrc16Table();
+constexpr Crc16Tables kCrc16Tables = MakeCrc16Tables();
+constexpr const std::array<std::uint16_t, 256>& kCrc16Table = kCrc16Tables[0];
+
+// Eight bytes, in the order given, into the register.
+inline std::uint16_t Crc16Of8(std::uint16_t value, const std::uint8_t (&b)[8])
+{
+    const auto& t = kCrc16Tables;
+    return static_cast<std::uint16_t>(t[7][(value >> 8) ^ b[0]] ^ t[6][(value & 0xFF) ^ b[1]] ^ t[5][b[2]] ^
+                                      t[4][b[3]] ^ t[3][b[4]] ^ t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]]);
+}
 
 #if defined(__x86_64__)
 // CRC-32 folded 64 bytes at a time with carry-less multiplies, for processors
@@ -137,7 +157,12 @@ std::uint16_t CalcCrc16(const void* data, int count, std::uint16_t initial)
 {
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::uint16_t value = initial;
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const std::uint8_t b[8] = {p[i], p[i + 1], p[i + 2], p[i + 3], p[i + 4], p[i + 5], p[i + 6], p[i + 7]};
+        value = Crc16Of8(value, b);
+    }
+    for (; i < count; ++i)
         value = UpdateCrc16(p[i], value);
     return value;
 }
@@ -148,7 +173,12 @@ std::uint16_t CalcCrc16Words(const void* data, int count, std::uint16_t initial)
         return 0;
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::uint16_t value = initial;
-    for (int i = 0; i < count; i += 2) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const std::uint8_t b[8] = {p[i + 1], p[i], p[i + 3], p[i + 2], p[i + 5], p[i + 4], p[i + 7], p[i + 6]};
+        value = Crc16Of8(value, b);
+    }
+    for (; i < count; i += 2) {
         value = UpdateCrc16(p[i + 1], value);
         value = UpdateCrc16(p[i], value);
     }

@@ -10,16 +10,20 @@
 namespace {
 
 // Owns the descriptor through its buffer.
-class CReadFileStream : public std::istream {
+template <class Stream>
+class CFileStream : public Stream {
 public:
-    explicit CReadFileStream(int fd) : std::istream(nullptr), m_buffer(fd, std::ios::in | std::ios::binary)
+    CFileStream(int fd, std::ios::openmode mode) : Stream(nullptr), m_buffer(fd, mode | std::ios::binary)
     {
-        rdbuf(&m_buffer);
+        this->rdbuf(&m_buffer);
     }
 
 private:
     __gnu_cxx::stdio_filebuf<char> m_buffer;
 };
+
+// Raises what a failed open of a regular file means.
+[[noreturn]] void RaiseNotOpened(const std::string& fileName, const FileHandle& file, PathKind kind);
 
 } // namespace
 
@@ -32,12 +36,10 @@ void RaiseFileOpenError(const std::string& fileName, int errorCode)
     throw EFileCantRead(fileName, SystemErrorText(errorCode));
 }
 
-FileHandle OpenFileHandleForRead(const std::string& fileName)
+namespace {
+
+void RaiseNotOpened(const std::string& fileName, const FileHandle& file, PathKind kind)
 {
-    FileHandle file;
-    PathKind kind = PathKind::Missing;
-    if (file.OpenRegularForRead(fileName, kind))
-        return file;
     if (file.LastError() != 0)
         RaiseFileOpenError(fileName, file.LastError());
     if (kind == PathKind::Folder)
@@ -45,7 +47,27 @@ FileHandle OpenFileHandleForRead(const std::string& fileName)
     throw EFileCantRead(fileName, "It is a pipe, a device or a socket, not a file.");
 }
 
+} // namespace
+
+FileHandle OpenFileHandleForRead(const std::string& fileName)
+{
+    FileHandle file;
+    PathKind kind = PathKind::Missing;
+    if (!file.OpenRegularForRead(fileName, kind))
+        RaiseNotOpened(fileName, file, kind);
+    return file;
+}
+
 std::unique_ptr<std::istream> OpenFileForRead(const std::string& fileName)
 {
-    return std::make_unique<CReadFileStream>(OpenFileHandleForRead(fileName).Release());
+    return std::make_unique<CFileStream<std::istream>>(OpenFileHandleForRead(fileName).Release(), std::ios::in);
+}
+
+std::unique_ptr<std::iostream> OpenFileForUpdate(const std::string& fileName)
+{
+    FileHandle file;
+    PathKind kind = PathKind::Missing;
+    if (!file.OpenRegularForUpdate(fileName, kind))
+        RaiseNotOpened(fileName, file, kind);
+    return std::make_unique<CFileStream<std::iostream>>(file.Release(), std::ios::in | std::ios::out);
 }

@@ -17,6 +17,9 @@
 std::unique_ptr<std::istream> OpenFileForRead(const std::string& fileName);
 // The same as an open file of the system.
 FileHandle OpenFileHandleForRead(const std::string& fileName);
+// An existing regular file for reading and writing in place, with the same
+// refusals.
+std::unique_ptr<std::iostream> OpenFileForUpdate(const std::string& fileName);
 
 // The exception OpenFileForRead raises for a system error code of the open.
 [[noreturn]] void RaiseFileOpenError(const std::string& fileName, int errorCode);

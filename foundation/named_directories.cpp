@@ -7,6 +7,7 @@
 #include "platform/ansi_text.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
+#include "platform/file_claims.h"
 #include "platform/system_folders.h"
 
 #include <exception>
@@ -46,7 +47,7 @@ const NamedDirectory kNamedDirectories[NamedDirectoryCount] = {
     {"Details Editor Files", RowKey::Vendor, "<<PROGRAMFILES>>/Quarn/Details"},
     {"Telemetry View Files", RowKey::Vendor, "<<USERDIR>>/Quarn/Telemetry/Views"},
     {"Quarn Telemetry View Files", RowKey::Vendor, "<<PROGRAMFILES>>/Quarn/Telemetry/Views"},
-    {"Logging Images", RowKey::Application, "<<TEMPDIR>>"},
+    {"Logging Images", RowKey::Application, "<<CACHEDIR>>/Quarn/Logging Images"},
     {"Track Maps", RowKey::Vendor, "<<USERDIR>>/Quarn/Track Maps"},
     {"Quarn Track Maps", RowKey::Vendor, "<<PROGRAMFILES>>/Quarn/Track Maps"},
     {"Reference Lap Files", RowKey::Vendor, "<<USERDIR>>/Quarn/Reference Laps"},
@@ -142,6 +143,27 @@ bool WriteUserNamedDirectory(int row, const std::string& path)
     }
 }
 
+namespace {
+
+// Key files live in the credentials folder: it is made the user's alone,
+// and one found open to others is closed to them. False when it can be
+// neither made nor used.
+bool KeepPrivateFolder(const std::string& path)
+{
+    const PathKind kind = GetPathKind(path);
+    if (kind == PathKind::Missing)
+        return MakePrivateFolder(path);
+    if (kind != PathKind::Folder)
+        return false;
+    // One the user chose, perhaps through a link: its bits are narrowed.
+    const int bits = GetFileModeBits(path);
+    if (bits >= 0 && (bits & 077) != 0)
+        SetFileModeBits(path, bits & 0700);
+    return true;
+}
+
+} // namespace
+
 std::string GetNamedDirectory(int row, bool defaultAllowed)
 {
     std::string path;
@@ -149,12 +171,12 @@ std::string GetNamedDirectory(int row, bool defaultAllowed)
         path.clear();
     if (path.empty() && defaultAllowed)
         path = GetDefaultDirectory(row);
-    if (!path.empty() && !DirectoryExists(path)) {
+    if (!path.empty() && row == CredentialsDir) {
+        if (!KeepPrivateFolder(path))
+            path = GetDocumentsDirectory();
+    } else if (!path.empty() && !DirectoryExists(path)) {
         try {
             CreateDirectoryPath(path);
-            // Key files live there: the folder is the user's alone.
-            if (row == CredentialsDir)
-                SetFileModeBits(path, 0700);
         } catch (const ESystemError&) {
             path = GetDocumentsDirectory();
         }
@@ -213,6 +235,7 @@ std::string ExpandPathMacros(const std::string& pathTemplate)
     std::string path = ReplaceText(pathTemplate, "<<APPDIR>>", ProgramDataFolder());
     path = ReplaceText(path, "<<PROGRAMFILES>>", GetProgramFilesDirectory());
     path = ReplaceText(path, "<<TEMPDIR>>", GetTempDirectory());
+    path = ReplaceText(path, "<<CACHEDIR>>", UserCacheFolder());
     return ReplaceText(path, "<<USERDIR>>", GetDocumentsDirectory());
 }
 

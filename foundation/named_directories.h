@@ -68,7 +68,8 @@ bool RelocateConfigDirectory(const std::string& newFolder);
 bool RelocateConfigDirectory(const std::string& newFolder, const MountTable& mounts);
 
 // Replaces every "<<APPDIR>>" (the program's data folder, ProgramDataFolder()),
-// then "<<PROGRAMFILES>>", "<<TEMPDIR>>" and "<<USERDIR>>".
+// then "<<PROGRAMFILES>>", "<<TEMPDIR>>", "<<CACHEDIR>>" (the user's own
+// cache folder) and "<<USERDIR>>".
 std::string ExpandPathMacros(const std::string& pathTemplate);
 // The installed shared files' folder, without trailing delimiter.
 std::string GetProgramFilesDirectory();

@@ -33,11 +33,20 @@ constexpr std::array<std::int16_t, 7> kKvrReadable {100, 110, 120, 130, 140, 150
 constexpr std::array<std::int16_t, 3> kNqv3Readable {130, 140, 150};
 constexpr std::array<std::int16_t, 8> kHqv3Readable {130, 150, 160, 210, 220, 230, 240, 250};
 
+// A document of the family is costly to make: one is made per family, and
+// follow-ups run on a copy of it taken in place once others have changed it.
 template <class Dev>
 void RunFollowUps(CCfgConvertRunner& runner)
 {
-    CDeviceConfigT<Dev> document;
-    kvrfuzz::Reads([&] { runner.RunFollowUpConversions(&document); });
+    static const CDeviceConfigT<Dev>& pristine = *new CDeviceConfigT<Dev>();
+    static CDeviceConfigT<Dev>& document = *new CDeviceConfigT<Dev>();
+    static bool changed = false;
+    if (changed)
+        document.CopyFrom(pristine);
+    bool ran = false;
+    const bool finished = kvrfuzz::Reads([&] { ran = runner.RunFollowUpConversions(&document); });
+    // A follow-up that raised may have changed it too.
+    changed = ran || !finished;
 }
 
 struct Chain {
@@ -83,10 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int16_t version = chain.Readable[static_cast<std::size_t>(data[0] % 32) % chain.Readable.size()];
     const auto imageSize = static_cast<std::size_t>(runner.GetImageSize(version));
     KVR_FUZZ_REQUIRE(imageSize > 0);
-    std::vector<std::uint8_t> old(data + 1, data + 1 + std::min(size - 1, imageSize));
+    // Kept from input to input, so that the images' pages are not made anew.
+    static std::vector<std::uint8_t> old;
+    old.assign(data + 1, data + 1 + std::min(size - 1, imageSize));
     old.resize(imageSize, 0);
 
-    std::vector<std::uint8_t> image;
+    static std::vector<std::uint8_t> image;
+    image.clear();
     std::int16_t newVersion = 0;
     KVR_FUZZ_REQUIRE(runner.Convert(old.data(), version, image, newVersion));
     KVR_FUZZ_REQUIRE(newVersion == chain.Newest && image.size() == 811352);

@@ -114,10 +114,20 @@ void RunProgram(std::uint8_t choice, std::uint8_t traits, const Bytes& stream)
     }
 }
 
+// A logger as it starts: its memory is megabytes, so each input takes a copy
+// of one made once instead of a new one.
+simlogger::SimLogger& FreshLogger(int which)
+{
+    static const simlogger::SimLogger& pristine = *new simlogger::SimLogger();
+    static simlogger::SimLogger* loggers[2] = {new simlogger::SimLogger(), new simlogger::SimLogger()};
+    *loggers[which] = pristine;
+    return *loggers[which];
+}
+
 // Requests to the logger; its answers go back to the program.
 Bytes RunLogger(const Bytes& requests)
 {
-    simlogger::SimLogger logger;
+    simlogger::SimLogger& logger = FreshLogger(0);
     logger.Receive(requests.data(), requests.size());
     logger.AdvanceTime(100000);
     Bytes out(logger.Available());
@@ -128,7 +138,7 @@ Bytes RunLogger(const Bytes& requests)
 // The program and the logger over the pipe, with faults the input picks.
 void RunConversation(Input& in)
 {
-    simlogger::SimLogger logger;
+    simlogger::SimLogger& logger = FreshLogger(1);
     auto* driver = new simlogger::SimPipeDriver(logger);
     CGatewayToLocalCommsProtocol protocol(driver, 3);
     protocol.SetPause([&logger](int ms) { logger.AdvanceTime(ms); });

@@ -68,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> padded(data, data + std::min(size, total));
     padded.resize(total, 0);
     CGen2toGen3Importer importer(traits, inputs(padded), outputs(padded), comms(padded));
-    CDeviceConfigT<Dev_RQV3> document;
+    // A new document costs more than the import: one is made, and each
+    // import runs on a copy of it taken in place.
+    static const CDeviceConfigT<Dev_RQV3>& pristine = *new CDeviceConfigT<Dev_RQV3>();
+    static CDeviceConfigT<Dev_RQV3>& document = *new CDeviceConfigT<Dev_RQV3>();
+    document.CopyFrom(pristine);
     bool converted = false;
     kvrfuzz::Reads([&] { converted = importer.Convert(&document); });
     auto* slaves = InterfaceOf<ISlaveDevicesMgr>(document.GetRootDevice());

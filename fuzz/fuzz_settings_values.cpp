@@ -48,12 +48,7 @@ class SettingsSandbox {
 public:
     SettingsSandbox()
     {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string folder = (base / "kvr-fuzz-settings-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr)
-            kvrfuzz::Fail("cannot make the private folder", __FILE__, __LINE__);
-        m_root = folder;
+        m_root = kvrfuzz::PrivateFolder("kvr-fuzz-settings");
         for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp"})
             std::filesystem::create_directories(m_root / sub);
         std::filesystem::permissions(m_root / "runtime", std::filesystem::perms::owner_all);
@@ -87,22 +82,16 @@ public:
 
     void Clear()
     {
-        TRegistry user(m_paths);
-        user.SetRootKey(HKEY_CURRENT_USER);
-        user.DeleteKey(QStringLiteral("\\Software"));
-        CMachineHiveWriter machine(m_paths);
-        machine.SetRootKey(HKEY_LOCAL_MACHINE);
-        machine.DeleteKey(QStringLiteral("\\Software"));
+        Writer(false).DeleteKey(QStringLiteral("\\Software"));
+        Writer(true).DeleteKey(QStringLiteral("\\Software"));
         std::error_code ignored;
         std::filesystem::remove_all(m_root / "folders", ignored);
     }
 
     void Put(const Slot& slot, int kind, const std::string& bytes)
     {
-        std::unique_ptr<TRegistry> reg =
-            slot.machine ? std::make_unique<CMachineHiveWriter>(m_paths) : std::make_unique<TRegistry>(m_paths);
-        reg->SetRootKey(slot.machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
-        reg->SetAccess(KEY_ALL_ACCESS);
+        TRegistry* reg = &Writer(slot.machine);
+        reg->CloseKey();
         if (!reg->OpenKey(slot.key, true))
             kvrfuzz::Fail("cannot open a key of the private store", __FILE__, __LINE__);
         switch (kind % 4) {
@@ -126,6 +115,20 @@ public:
     }
 
 private:
+    // One writer per store, opened once: opening a store costs more than
+    // the writes of a whole input.
+    TRegistry& Writer(bool machine)
+    {
+        std::unique_ptr<TRegistry>& writer = machine ? m_machineWriter : m_userWriter;
+        if (!writer) {
+            writer = machine ? std::make_unique<CMachineHiveWriter>(m_paths) : std::make_unique<TRegistry>(m_paths);
+            writer->SetRootKey(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+            writer->SetAccess(KEY_ALL_ACCESS);
+        }
+        writer->CloseKey();
+        return *writer;
+    }
+
     // The names the decoders read, learnt from their own writers where the
     // names are theirs alone.
     void LearnSlots()
@@ -178,6 +181,8 @@ private:
     std::filesystem::path m_root;
     RegistryHivePaths m_paths;
     std::unique_ptr<CScopedRegistryHives> m_hives;
+    std::unique_ptr<TRegistry> m_userWriter;
+    std::unique_ptr<TRegistry> m_machineWriter;
     int m_argc = 1;
     char m_name[16] = "fuzz_settings";
     char* m_argv[2] = {m_name, nullptr};

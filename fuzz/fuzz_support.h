@@ -10,9 +10,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <istream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kvrfuzz {
 
@@ -32,6 +34,26 @@ namespace kvrfuzz {
         if (!found_.empty()) \
             ::kvrfuzz::Fail((std::string(#difference) + ": " + found_).c_str(), __FILE__, __LINE__); \
     } while (false)
+
+// A new folder of the run's own, in memory where the machine has /dev/shm;
+// it goes when the run ends.
+inline std::filesystem::path PrivateFolder(const char* name)
+{
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string folder = (base / (std::string(name) + "-XXXXXX")).string();
+    if (mkdtemp(folder.data()) == nullptr)
+        Fail("cannot make the private folder", __FILE__, __LINE__);
+    static std::vector<std::filesystem::path> made;
+    if (made.empty())
+        std::atexit([] {
+            std::error_code ignored;
+            for (const std::filesystem::path& path : made)
+                std::filesystem::remove_all(path, ignored);
+        });
+    made.push_back(folder);
+    return folder;
+}
 
 inline std::string Text(const std::uint8_t* data, std::size_t size)
 {

@@ -2,6 +2,7 @@
 // channels. A refused file leaves the setup exactly as it was; an accepted
 // one holds at most 300 channels in groups 0 to 12, each at a rate the image
 // takes, and writes a file that reads back to the same channels.
+#include "channels/references/cfg_chan_desc_list.h"
 #include "config/document/device_config_t.h"
 #include "config/telemetry/telemetry2_t.h"
 #include "device/kvr/dev_wft.h"
@@ -38,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     kvrfuzz::QuietChannelFilers();
     static CDeviceConfigT<Dev_WFT> document;
+    // The reads look each channel up in the configuration's references,
+    // which no read changes: one index serves every input.
+    static CCfgChanDescList* const references = document.GetChanDescList();
+    static const CCfgChanDescList::CLookupBatch lookups(references);
+    KVR_FUZZ_REQUIRE(document.GetChanDescList() == references);
     CTelemetry2& telemetry = *document.GetTelemetry();
     telemetry.ClearGroups();
     telemetry.CreateChannel(300, 2, 3)->SetFilter(16);

@@ -21,6 +21,7 @@
 #include "device/hardware_types.h"
 #include "device/device_pointer_archive.h"
 #include "device/kvr/dev_wft.h"
+#include "platform/quarn_compression.h"
 #include "device/kvr/kvr_devices_factory.h"
 #include "device/pins_manager.h"
 #include "device/slave_devices_mgr.h"
@@ -30,6 +31,8 @@
 #include "logging/logging_setup_file.h"
 #include "platform/locale_separators.h"
 #include "platform/registry.h"
+#include "service/gw/can_record.h"
+#include "service/gw/gateway_frame.h"
 #include "setup/enginelog/engine_log_file.h"
 #include "conversion/gen2_sections.h"
 #include "tests/logging/usb_drive_builder.h"
@@ -1420,6 +1423,90 @@ void CommsSetupFiles()
     Seed(reader, "empty", "");
 }
 
+// The logger's configuration memory as a send leaves it: the customisation
+// block of a new configuration behind the image, raw and compressed.
+void ConfigReaderReads()
+{
+    CDeviceConfigT<Dev_WFT> document;
+    std::string raw = document.GetFiler()->BuildCustomisationBlock();
+    while (raw.size() % 4 != 0)
+        raw.push_back('\0');
+    std::vector<std::uint8_t> packed;
+    {
+        Compression::CodecPtr codec(Compression::GetCodec());
+        Compression::CStlInStream<std::string::const_iterator> input(raw.begin(), raw.end());
+        Compression::CStlOutStream<std::vector<std::uint8_t>> output(std::back_inserter(packed));
+        codec->Compress(input, output);
+        while (packed.size() % 4 != 0)
+            packed.push_back(0);
+    }
+    const auto seed = [](std::uint8_t flags, const std::string& block, const std::string& imageStart) {
+        std::string bytes(1, static_cast<char>(flags));
+        bytes += static_cast<char>(block.size() & 0xFF);
+        bytes += static_cast<char>(block.size() >> 8);
+        return bytes + block + imageStart;
+    };
+    const std::string compressed(packed.begin(), packed.end());
+    const std::string imageStart(reinterpret_cast<const char*>(document.GetImage()), 64);
+    Seed("config_reader", "raw-block", seed(0, raw, imageStart));
+    Seed("config_reader", "compressed-block", seed(0, compressed, imageStart));
+    Seed("config_reader", "no-block", seed(0, std::string(), imageStart));
+    Seed("config_reader", "block-fields-as-stored", seed(2, compressed, imageStart));
+    Seed("config_reader", "older-version", seed(1, raw, std::string("\0\0\0\0\x96\0", 6)));
+}
+
+// Gateway answers as the discovery service's client reads them: byte 0 the
+// waiting command's kind (see the fuzz target), then the answer bytes, made
+// by the service's own frame writer.
+void ServiceGatewayResponses()
+{
+    const std::string reader = "service_gw_response";
+    const auto answer = [](unsigned kind, const std::vector<std::vector<std::uint8_t>>& headers,
+                           const std::vector<std::uint8_t>& payload = {}) {
+        std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(kind)};
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            const bool last = i + 1 == headers.size();
+            qrn::gw::AppendFrame(bytes, headers[i].data(), headers[i].size(), last ? payload.data() : nullptr,
+                                 last ? payload.size() : 0);
+        }
+        return std::string(bytes.begin(), bytes.end());
+    };
+    SeedVariants(reader, "open", answer(0, {{5, 0x30, 3, 0, 0}}), 6);
+    Seed(reader, "open-status-35", answer(0, {{5, 0x30, 0xFF, 0, 35}}));
+    Seed(reader, "short-open", answer(1, {{5, 0x30, 4, 0, 0}}));
+    Seed(reader, "close", answer(2, {{4, 0x31, 1, 0}}));
+    SeedVariants(reader, "version", answer(3, {{7, 0x3F, 1, 0, 0, 4, 3}}), 9);
+    Seed(reader, "version-late-then-own", answer(3, {{7, 0x3F, 1, 200, 0, 9, 9}, {7, 0x3F, 1, 0, 0, 4, 3}}));
+    Seed(reader, "memory-mode", answer(4, {{5, 0x36, 1, 0, 0}}));
+    Seed(reader, "message-mode", answer(5, {{5, 0x36, 1, 0, 0}}));
+    Seed(reader, "erase", answer(6, {{5, 0x35, 1, 0, 0}}));
+    Seed(reader, "rebase", answer(7, {{5, 0x3B, 1, 0, 0}}));
+    Seed(reader, "set-response", answer(8, {{5, 0x3A, 1, 0, 0}}));
+
+    std::vector<std::uint8_t> memory(1024);
+    for (std::size_t i = 0; i < memory.size(); ++i)
+        memory[i] = static_cast<std::uint8_t>(i * 7);
+    SeedVariants(reader, "examine", answer(9, {{7, 0x34, 1, 0, 0, 0x04, 0x00}}, memory), 500);
+    const std::vector<std::uint8_t> shortRead(memory.begin(), memory.begin() + 100);
+    Seed(reader, "examine-short-second", answer(9, {{7, 0x34, 1, 1, 0, 0, 100}}, shortRead));
+    Seed(reader, "examine-status", answer(9, {{7, 0x34, 1, 0, 0x40, 0, 0}}));
+    Seed(reader, "set", answer(10, {{7, 0x33, 1, 0, 0, 0x04, 0x00}, {7, 0x33, 1, 1, 0, 0x04, 0x00}}));
+
+    std::vector<std::uint8_t> wire;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        qrn::gw::CCanRecord record{0x9CF80000u + i, {1, 2, 3, 4, 5, 6, 7, 8}, static_cast<std::uint8_t>(i + 1),
+                                   0x01020304u * i};
+        std::uint8_t bytes[qrn::gw::kWireCanRecordSize];
+        qrn::gw::ConvertCanToWireRecord(record, bytes);
+        wire.insert(wire.end(), bytes, bytes + sizeof bytes);
+    }
+    SeedVariants(reader, "receive", answer(11, {{7, 0x39, 1, 0, 0, 0, 51}}, wire), 14 + 20);
+    Seed(reader, "receive-v3", answer(12, {{7, 0x39, 1, 1, 0, 0, 51}}, wire));
+    Seed(reader, "receive-empty", answer(11, {{7, 0x39, 1, 0, 0, 0, 0}}));
+    Seed(reader, "transmit", answer(13, {{7, 0x38, 1, 0, 0, 0x01, 0x54}, {7, 0x38, 1, 1, 0, 0, 17}}));
+    Seed(reader, "empty", std::string(1, '\x09'));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1464,5 +1551,7 @@ int main(int argc, char** argv)
     Gen2Imports();
     OnlineViewers();
     CommsSetupFiles();
+    ServiceGatewayResponses();
+    ConfigReaderReads();
     return 0;
 }

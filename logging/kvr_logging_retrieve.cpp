@@ -18,9 +18,11 @@
 #include "foundation/prompt.h"
 #include "logging/log_details_confirm.h"
 #include "logging/log_image_load.h"
+#include "logging/logged_data_output.h"
 #include "logging/logging_rates.h"
 #include "logging/unload_report.h"
 #include "logging/usb_log_import.h"
+#include "platform/file_claims.h"
 #include "platform/paths.h"
 #include "workflow/config_send_recv.h"
 #include "workflow/transfer_support.h"
@@ -168,17 +170,19 @@ bool CKvrLoggingRetrieve::UnloadToFolder(const QString& reportFileName)
     if (m_shell.beginQuiet)
         m_shell.beginQuiet();
     m_result = rr::Completed;
+    m_loggerEmpty = false;
+    m_succeeded = false;
     m_title = GetTitle("Get");
     RetrieveStats stats;
     std::string loggedDataFileName;
     bool success = false;
     try {
-        RetrieveWithRetry(loggedDataFileName, &stats, nullptr);
+        success = RetrieveWithRetry(loggedDataFileName, &stats, nullptr) && RetrievalDone();
         WriteLastLogFile(m_result, loggedDataFileName, m_message);
-        success = m_result == rr::Completed || m_result == rr::NothingToRetrieve;
     } catch (const Exception& e) {
         AddCommsQuietMessage(e.Message());
     }
+    m_succeeded = success;
     if (success && !loggedDataFileName.empty()) {
         const QString name = QString::fromStdString(loggedDataFileName);
         fields[QStringLiteral("Log")] = name;
@@ -199,14 +203,18 @@ void CKvrLoggingRetrieve::Run(IProgress* progress, int mode)
     const int previousMode = m_mode;
     m_mode = mode;
     m_result = rr::Completed;
+    m_loggerEmpty = false;
+    m_succeeded = false;
     m_title = GetTitle("Get");
     BeginProgress(progress, true);
     try {
         std::string loggedDataFileName;
-        RetrieveWithRetry(loggedDataFileName, nullptr, progress);
+        const bool ran = RetrieveWithRetry(loggedDataFileName, nullptr, progress);
+        m_succeeded = ran && RetrievalDone();
         CheckLowDiskSpace();
         WriteLastLogFile(m_result, loggedDataFileName, m_message);
     } catch (const Exception& e) {
+        m_succeeded = false;
         m_mode = previousMode;
         if (!IsCommsQuiet())
             throw;
@@ -216,31 +224,38 @@ void CKvrLoggingRetrieve::Run(IProgress* progress, int mode)
     m_mode = previousMode;
 }
 
-void CKvrLoggingRetrieve::RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats,
+bool CKvrLoggingRetrieve::RetrievalDone() const
+{
+    // Nothing to retrieve counts only when the logger said so: a configuration
+    // without logging channels never looked at its data.
+    return m_result == rr::Completed || (m_result == rr::NothingToRetrieve && m_loggerEmpty);
+}
+
+bool CKvrLoggingRetrieve::RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats,
                                             IProgress* progress)
 {
     if (!ConfirmDetailsBeforeRetrieve(m_title))
-        return;
+        return false;
     CPWCommsExceptionHandler handler(m_title, kRetryLimit);
     for (;;) {
         CDashComms* comms = nullptr;
         try {
             comms = &Connect();
             RetrieveToImage(loggedDataFileName, stats, progress);
-            return;
+            return true;
         } catch (const CCommsException& e) {
             if (!handler.HandleForDevice(e, comms)) {
                 m_result = rr::CommsOrConfig;
-                return;
+                return true;
             }
         } catch (const EFileWrite& e) {
             m_result = rr::ImageWrite;
             Report(e.Message().toStdString(), MB_ICONERROR);
-            return;
+            return true;
         } catch (const Exception& e) {
             m_result = rr::OtherError;
             Report(e.Message().toStdString(), MB_ICONERROR);
-            return;
+            return true;
         }
     }
 }
@@ -361,9 +376,12 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
 
     a.SetPercent(14);
     a.SetOperation("Opening image file");
-    m_imageFileName = LoggedDataFiler::GetNextImageFileName();
+    // Held from its making to the end of its conversion, so that no other
+    // copy of the program deletes it meanwhile.
+    FileHold held;
+    m_imageFileName = LoggedDataFiler::CreateNextImageFile(held);
     CLogImageWriter image;
-    if (!image.Create(m_imageFileName))
+    if (m_imageFileName.empty() || !image.Create(m_imageFileName))
         throw EFileWrite("Unable to open image file for output", m_imageFileName);
     a.SetPercent(15);
     a.SetOperation("Writing image file headers");
@@ -424,10 +442,20 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
             image.WriteDeviceBlocks(LogWhatLoggedData, identification, status.data(), nullptr, nullptr);
             m_message = "There is no logged data to retrieve.";
             m_result = rr::NothingToRetrieve;
+            m_loggerEmpty = true;
             WriteWord(comms, MemoryArea::Control, LoggingControl::AcknowledgeOffset,
                       LoggingControl::RetrievalAcknowledge);
             Report(m_message, MB_ICONINFORMATION);
             CProgressNestedSection(0, 100, progress).Finish();
+            image.Close();
+            return;
+        }
+        // A status that does not fit the logging memory would have the
+        // read-out walk sectors without end; nothing is read or cleared.
+        if (!readout.StatusFits(cfg + ci::kLoggingOffset, logStatus)) {
+            m_message = CLoggingMemoryReadout::kInvalidStatusText;
+            m_result = rr::OtherError;
+            Report(m_message, MB_ICONERROR);
             image.Close();
             return;
         }
@@ -490,10 +518,8 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
         try {
             if (auto found = FindVenueFromDevice())
                 venue = std::move(found);
-            WriteWord(comms, MemoryArea::Control, LoggingControl::AcknowledgeOffset,
-                      LoggingControl::RetrievalAcknowledge);
         } catch (const std::exception&) {
-            // The acknowledgement and the venue are a courtesy; the data is safe.
+            // The venue is a courtesy; the data is safe.
         }
     }
     // The image is all there is of the data until the logged-data file is
@@ -518,10 +544,18 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     source.tellTales = tellTales;
     source.venue = venue;
     source.quiet = IsCommsQuiet();
-    // The logger keeps its data until the file that holds it is complete.
-    if (ConvertImage(config, source, &loggedDataFileName, &b) && retrieved)
+    // The logger is told of the retrieval, and keeps its data, until the file
+    // that holds it is complete.
+    if (ConvertImage(config, source, &loggedDataFileName, &b) && retrieved) {
+        try {
+            WriteWord(Connect(), MemoryArea::Control, LoggingControl::AcknowledgeOffset,
+                      LoggingControl::RetrievalAcknowledge);
+        } catch (const std::exception&) {
+            // The acknowledgement is a courtesy; the data is safe.
+        }
         ClearMemory(&config, table.data(), "The logged data has been retrieved.\nDo you want to clear the logging memory ?",
                     &b);
+    }
     Disconnect();
     CProgressNestedSection done(0, 100, progress);
     done.SetDetail("It is now safe to disconnect the device.");
@@ -549,16 +583,40 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
         // sections and no channels rather than decoding without them.
         in.what &= ~LogWhatLoggedData;
     }
+    CLoggedDataOutput output(in.outputPath);
+    if (!output.Create()) {
+        m_result = rr::OtherError;
+        Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
+        return false;
+    }
+    in.workPath = output.WorkPath();
     if (!WriteLoggedDataFile(in, &progress)) {
         m_result = rr::OtherError;
         Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
         return false;
     }
-    m_loggedDataFileName = in.outputPath;
+    // A stop the user confirmed leaves the section cancelled: the file is
+    // partial, and is kept under a name that says so.
+    if (progress.IsCancelled()) {
+        const std::string kept = output.KeepPartial();
+        m_message = kept.empty() ? "The convert was stopped. The partial logged-data file could not be kept."
+                                 : "The convert was stopped. The logged data converted so far is in the partial file\n" +
+                kept;
+        Report(m_message, MB_ICONINFORMATION);
+        if (loggedDataFileName != nullptr)
+            *loggedDataFileName = kept;
+        return false;
+    }
+    const std::string name = output.Commit();
+    if (name.empty()) {
+        m_result = rr::OtherError;
+        Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
+        return false;
+    }
+    m_loggedDataFileName = name;
     if (loggedDataFileName != nullptr)
-        *loggedDataFileName = in.outputPath;
-    // A stop the user confirmed leaves the section cancelled: the file is partial.
-    return !progress.IsCancelled();
+        *loggedDataFileName = name;
+    return true;
 }
 
 void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std::string& outputFileName,
@@ -568,6 +626,9 @@ void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std:
     const DeviceFamilyInfo* family = config.GetFamilyInfo();
     if (family == nullptr || family->LoggingBlockSize == 0)
         return;
+    // Held while it is converted, so that no other copy of the program deletes it.
+    FileHold held;
+    held.Hold(imagePath);
     CProgressNestedSection loading(0, 30, progress);
     LogImageContents contents;
     if (!LoadLogImage(imagePath, config, IsCommsQuiet(), &loading, contents))
@@ -595,13 +656,16 @@ void CKvrLoggingRetrieve::ConvertImageFile(const std::string& imageFileName, con
                                            IProgress* progress)
 {
     m_result = rr::Completed;
+    m_succeeded = false;
     m_title = GetTitle("Convert");
     BeginProgress(progress, false);
     try {
         std::string loggedDataFileName;
         ReadImageFile(imageFileName, outputFileName, loggedDataFileName, progress);
+        m_succeeded = m_result == rr::Completed && !loggedDataFileName.empty();
         WriteLastLogFile(m_result, loggedDataFileName, m_message);
     } catch (const Exception& e) {
+        m_succeeded = false;
         if (!IsCommsQuiet())
             throw;
         AddCommsQuietMessage(e.Message());
@@ -611,11 +675,14 @@ void CKvrLoggingRetrieve::ConvertImageFile(const std::string& imageFileName, con
 void CKvrLoggingRetrieve::EraseLoggingMemory(IProgress* progress)
 {
     m_result = rr::Completed;
+    m_succeeded = false;
     m_title = GetTitle("Erase");
     BeginProgress(progress, false);
     try {
         CheckDevice(progress);
+        m_succeeded = m_result == rr::Completed;
     } catch (const Exception& e) {
+        m_succeeded = false;
         if (!IsCommsQuiet())
             throw;
         AddCommsQuietMessage(e.Message());

@@ -89,6 +89,7 @@ public:
     void ConvertImageFile(const std::string& imageFileName, const std::string& outputFileName,
                           IProgress* progress) override;
     std::string GetOperationTitle() const override { return m_title; }
+    bool Succeeded() const override { return m_succeeded; }
 
     // The verb and the subject the what-flags name.
     std::string GetTitle(const std::string& verb) const;
@@ -105,7 +106,9 @@ public:
                       IProgress* progress);
 
 private:
-    void RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats, IProgress* progress);
+    // False when the details were not confirmed and nothing was tried.
+    bool RetrieveWithRetry(std::string& loggedDataFileName, RetrieveStats* stats, IProgress* progress);
+    bool RetrievalDone() const;
     void RetrieveToImage(std::string& loggedDataFileName, RetrieveStats* stats, IProgress* progress);
     void ReadImageFile(const std::string& imagePath, const std::string& outputFileName,
                        std::string& loggedDataFileName, IProgress* progress);
@@ -129,6 +132,9 @@ private:
     std::string m_operationText;
     std::string m_title;
     int m_result = 0;
+    // The logger's status showed no logged data at all.
+    bool m_loggerEmpty = false;
+    bool m_succeeded = false;
     std::string m_message;
     std::unique_ptr<CDashComms> m_comms;
     int m_mode = 0;

@@ -195,7 +195,9 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     progress.SetOperation("Opening output file " + ShortenPathText(in.outputPath, 42));
     progress.EndUpdate();
     CSafeFileHandle out;
-    if (!out.Open(in.outputPath, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate))
+    const bool atWork = !in.workPath.empty();
+    if (!out.Open(atWork ? in.workPath : in.outputPath,
+                  PositionedFile::OpenRead | PositionedFile::OpenWrite | (atWork ? 0u : PositionedFile::OpenCreate)))
         return false;
 
     progress.SetOperation("Writing headers to output file");

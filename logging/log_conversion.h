@@ -25,6 +25,9 @@ struct LdTellTale {
 struct LogConversionInputs {
     std::string imagePath;
     std::string outputPath;
+    // Where the file is written until it is whole (CLoggedDataOutput); empty:
+    // at the output path itself.
+    std::string workPath;
     std::uint32_t what = 0;
     std::uint32_t serial = 0;
     // The identification text with the program's version lines.

@@ -160,7 +160,8 @@ CLogConversionJob::CLogConversionJob(CDeviceConfig& config, const LogConversionS
     in.sectorSize = family->LoggingBlockSize;
     in.familyConstant = family->TimingBase;
     in.familyWord8 = family->DeviceTypeCode;
-    in.tempFolder = GetTempDirectory();
+    // The intermediate files stay with the images, in the user's own folder.
+    in.tempFolder = GetNamedDirectory(LoggingImagesDir, true);
     const QDateTime now = QDateTime::currentDateTime();
     in.date = now.toString(QStringLiteral("dd/MM/yyyy")).toStdString();
     in.time = now.toString(QStringLiteral("HH:mm:ss")).toStdString();

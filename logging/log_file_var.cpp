@@ -80,13 +80,6 @@ void CLogFileVar::NoteRun16(const std::uint16_t* samples, std::size_t count)
     m_largest = largest;
 }
 
-void CLogFileVar::FoldCrc(CAsyncLogVarFlushCtx& fill)
-{
-    if (fill.fillLength > m_crcDone)
-        m_crc = UpdateCrc32(m_crc, fill.Buffer() + m_crcDone, static_cast<int>(fill.fillLength - m_crcDone));
-    m_crcDone = fill.fillLength;
-}
-
 void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
 {
     NoteRun16(samples, count);
@@ -97,7 +90,6 @@ void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
         const std::size_t n = std::min<std::size_t>(count, (fill.Size() - fill.fillLength) / 2);
         std::memcpy(fill.Buffer() + fill.fillLength, samples, 2 * n);
         fill.fillLength += static_cast<std::uint32_t>(2 * n);
-        FoldCrc(fill);
         samples += n;
         count -= n;
     }
@@ -108,7 +100,6 @@ void CLogFileVar::Commit16(std::size_t count)
     CAsyncLogVarFlushCtx& fill = Fill();
     NoteRun16(reinterpret_cast<const std::uint16_t*>(fill.Buffer() + fill.fillLength), count);
     fill.fillLength += static_cast<std::uint32_t>(2 * count);
-    FoldCrc(fill);
 }
 
 void CLogFileVar::Commit16(std::size_t count, std::int16_t smallest, std::int16_t largest)
@@ -117,7 +108,6 @@ void CLogFileVar::Commit16(std::size_t count, std::int16_t smallest, std::int16_
     m_smallest = std::min<std::int32_t>(m_smallest, smallest);
     m_largest = std::max<std::int32_t>(m_largest, largest);
     fill.fillLength += static_cast<std::uint32_t>(2 * count);
-    FoldCrc(fill);
 }
 
 void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
@@ -171,11 +161,10 @@ void CLogFileVar::Flush()
     full.fillLength = std::min(full.fillLength, full.Size());
     if (m_output != nullptr && !m_file && std::uint64_t {m_dataSize} + full.fillLength <= m_room) {
         // The samples' place in the output is known: no round trip through
-        // the intermediate file. The other buffer fills while they go out.
-        FoldCrc(full);
-        m_crcDone = 0;
+        // the intermediate file. The other buffer fills while they go out,
+        // and the CRC takes them on the way.
         m_output->WriteAsync(full.Buffer(), m_expectedStart + m_dataSize, full.fillLength, full.Transfer(),
-                             "Copying to Log file");
+                             "Copying to Log file", &m_crc, full.fillLength);
         m_dataSize += full.fillLength;
         m_directBytes = m_dataSize;
         m_writing = &full;
@@ -188,8 +177,6 @@ void CLogFileVar::Flush()
     m_writingDirect = false;
     m_fillIsA = !m_fillIsA;
     Fill().fillLength = 0;
-    FoldCrc(full);
-    m_crcDone = 0;
     std::memset(full.Buffer() + full.fillLength, kPadding, full.Size() - full.fillLength);
     if (!m_file) {
         if (m_tempFolder.empty())
@@ -200,7 +187,8 @@ void CLogFileVar::Flush()
         m_file = std::move(file);
         m_spilled = true;
     }
-    m_file->WriteAsync(full.Buffer(), m_dataSize, full.Size(), full.Transfer(), "writing to intermediate file");
+    m_file->WriteAsync(full.Buffer(), m_dataSize, full.Size(), full.Transfer(), "writing to intermediate file", &m_crc,
+                       full.fillLength);
 }
 
 void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
@@ -226,8 +214,7 @@ void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
     } else {
         FinishWrite();
         CAsyncLogVarFlushCtx& fill = Fill();
-        FoldCrc(fill);
-        m_crcDone = 0;
+        m_crc = UpdateCrc32(m_crc, fill.Buffer(), static_cast<int>(fill.fillLength));
         m_dataSize = m_directBytes + fill.fillLength;
         output.Write(fill.Buffer(), fill.fillLength, "Copying to Log file");
         copied = m_dataSize;

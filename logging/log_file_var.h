@@ -114,9 +114,6 @@ private:
     void FinishWrite();
     // Bounds of a run of 16-bit samples, as AddSample16 notes them.
     void NoteRun16(const std::uint16_t* samples, std::size_t count);
-    // Takes the bytes of the fill buffer that the CRC does not hold yet,
-    // while the cache still has them.
-    void FoldCrc(CAsyncLogVarFlushCtx& fill);
     void Note(std::int32_t value)
     {
         m_smallest = std::min(m_smallest, value);
@@ -138,9 +135,9 @@ private:
     std::uint32_t m_dataSize = 0;
     std::int32_t m_smallest = 32767;
     std::int32_t m_largest = -32768;
+    // Brought up to date by the write of each buffer that goes out, on the
+    // transfer's thread; only ever touched here between writes.
     std::uint32_t m_crc = 0xFFFFFFFFu;
-    // Bytes at the start of the fill buffer that m_crc holds.
-    std::uint32_t m_crcDone = 0;
     std::vector<LdDeviceEvent> m_events;
     std::string m_tempFolder;
     std::unique_ptr<CSafeFileHandle> m_file;

@@ -63,6 +63,30 @@ std::uint32_t Previous(std::uint32_t sector, std::uint32_t first, std::uint32_t 
     return sector - 1;
 }
 
+// The sectors a ring walk reads, the partial newest one included.
+std::uint32_t SectorsToRead(const LogRing& ring, std::uint32_t fps)
+{
+    std::uint32_t count = ring.fullSectors;
+    if (ring.framesInNewest != 0 && ring.framesInNewest < fps)
+        ++count;
+    return count;
+}
+
+bool RingFits(const LogRing& ring, std::uint32_t fps, std::uint64_t memorySectors)
+{
+    const std::uint32_t count = SectorsToRead(ring, fps);
+    if (count == 0 && ring.framesInNewest == 0)
+        return true; // nothing to walk
+    const std::uint64_t end = std::uint64_t {ring.firstSector} + ring.sectorCount;
+    return ring.sectorCount != 0 && end <= memorySectors && ring.newestSector >= ring.firstSector &&
+        ring.newestSector < end && count <= ring.sectorCount && ring.framesInNewest <= fps;
+}
+
+bool HoldsLap(std::int32_t marker)
+{
+    return marker != 0 && marker != -1;
+}
+
 std::string Scaled(double bytes, const char* format)
 {
     std::string unit;
@@ -85,6 +109,20 @@ ReadoutClock ReadoutClock::System()
 CLoggingMemoryReadout::CLoggingMemoryReadout(CommsProtocol& comms, std::uint32_t sectorSize, ReadoutClock clock)
     : m_comms(comms), m_sectorSize(sectorSize), m_clock(std::move(clock))
 {
+}
+
+bool CLoggingMemoryReadout::StatusFits(const std::uint8_t* logging, const LogStatus& status) const
+{
+    if (m_sectorSize == 0)
+        return true; // nothing is read
+    const std::uint64_t memorySectors = kMaxLoggingMemoryBytes / m_sectorSize;
+    if (!RingFits(status.normal, Get<std::uint16_t>(logging + logging_block::kFramesPerSector), memorySectors))
+        return false;
+    const std::uint32_t fastestFps = static_cast<std::uint16_t>(Get<std::int16_t>(logging + logging_block::kFastestFramesPerSector));
+    for (int i = 0; i < 2; ++i)
+        if (HoldsLap(status.lapMarker[i]) && !RingFits(status.fastest[i], fastestFps, memorySectors))
+            return false;
+    return true;
 }
 
 bool CLoggingMemoryReadout::PauseLogging(IProgress& progress)
@@ -193,15 +231,15 @@ void CLoggingMemoryReadout::RetrieveNormal(const std::uint8_t* logging, const Lo
 {
     if (m_sectorSize == 0)
         return;
+    if (!StatusFits(logging, status))
+        throw Exception(kInvalidStatusText);
     progress.Reset();
     const std::uint32_t frameBytes = Get<std::uint32_t>(logging + logging_block::kNormalWordsPerFrame) * 2;
     const std::uint32_t fps = Get<std::uint16_t>(logging + logging_block::kFramesPerSector);
     const LogRing& ring = status.normal;
     std::uint32_t sector = ring.newestSector;
-    std::uint32_t count = ring.fullSectors;
+    const std::uint32_t count = SectorsToRead(ring, fps);
     std::uint32_t frames = ring.framesInNewest;
-    if (frames != 0 && frames < fps)
-        ++count;
     if (frames == 0) {
         sector = Previous(sector, ring.firstSector, ring.sectorCount);
         frames = fps;
@@ -280,22 +318,22 @@ void CLoggingMemoryReadout::RetrieveFastestLap(const std::uint8_t* logging, cons
 {
     if (m_sectorSize == 0)
         return;
+    if (!StatusFits(logging, status))
+        throw Exception(kInvalidStatusText);
     progress.Reset();
     int chosen = -1;
     for (int i = 0; i < 2; ++i) {
-        if (status.lapMarker[i] != 0 && status.lapMarker[i] != -1)
+        if (HoldsLap(status.lapMarker[i]))
             chosen = i;
     }
     if (chosen >= 0) {
         progress.SetOperation("Retrieving logged data (Fastest Lap logging)");
         const LogRing& ring = status.fastest[chosen];
         std::uint32_t sector = ring.newestSector;
-        std::uint32_t count = ring.fullSectors;
         std::uint32_t frames = ring.framesInNewest;
         const std::uint32_t fps = static_cast<std::uint16_t>(Get<std::int16_t>(logging + logging_block::kFastestFramesPerSector));
         const std::uint32_t frameBytes = Get<std::uint16_t>(logging + logging_block::kFastestWordsPerFrame) * 2u;
-        if (frames != 0 && frames < fps)
-            ++count;
+        const std::uint32_t count = SectorsToRead(ring, fps);
         if (frames == 0) {
             sector = Previous(sector, ring.firstSector, ring.sectorCount);
             frames = fps;

@@ -35,11 +35,22 @@ public:
     // Attempts at pausing before the request is withdrawn.
     static constexpr int kPauseAttempts = 6;
     static constexpr int kGatewayErrorBudget = 30;
+    // The largest logging memory a logger can hold: the logging setup takes
+    // its size in at most five digits of megabytes.
+    static constexpr std::uint64_t kMaxLoggingMemoryBytes = 99999ull * 1024 * 1024;
+    static constexpr const char* kInvalidStatusText = "The logger's log status is not valid.";
 
     CLoggingMemoryReadout(CommsProtocol& comms, std::uint32_t sectorSize, ReadoutClock clock = ReadoutClock::System());
 
     // Quiet: no stop question, as in the unattended unload.
     void SetQuiet(bool quiet) { m_quiet = quiet; }
+
+    // Whether every ring the read-out would walk lies inside the logging
+    // memory: a first sector and a ring that fit it, a newest sector inside
+    // the ring, no more sectors to read than the ring holds and no more
+    // frames in the newest than a sector holds. The read-outs refuse a
+    // status that does not fit with kInvalidStatusText.
+    bool StatusFits(const std::uint8_t* logging, const LogStatus& status) const;
 
     // Asks the logger to pause and waits; false when it did not pause
     // (cancelled, the gateway kept failing, or the attempts ran out).

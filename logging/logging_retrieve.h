@@ -31,6 +31,9 @@ public:
                                   IProgress* progress) = 0;
     // The title of the operation under way, for the caption of error boxes.
     virtual std::string GetOperationTitle() const = 0;
+    // Whether the last operation did its work: everything retrieved, or the
+    // logger holding nothing to retrieve.
+    virtual bool Succeeded() const = 0;
 };
 
 class ILoggingServices {

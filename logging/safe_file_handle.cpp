@@ -1,5 +1,6 @@
 #include "logging/safe_file_handle.h"
 
+#include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
 
 #include <algorithm>
@@ -11,10 +12,12 @@
 
 namespace {
 
-// The one thread that carries out overlapped transfers while their callers
-// go on, in the order they were started; a caller that waits for one before
-// the thread took it up carries it out itself. Transfers in flight at once
-// never overlap in a file, so their order does not change the file.
+// The threads that carry out overlapped transfers while their callers go
+// on, one for reads and one for writes, each in the order they were
+// started; a caller that waits for one before its thread took it up
+// carries it out itself. Transfers in flight at once never overlap in a
+// file, so their order does not change the file; apart, a conversion's
+// reads of the image need not wait behind its writes of the output.
 class TransferThread {
 public:
     struct Job {
@@ -27,10 +30,10 @@ public:
         int* pending;
     };
 
-    static TransferThread& Get()
+    static TransferThread& For(bool write)
     {
-        static TransferThread thread;
-        return thread;
+        static TransferThread reads, writes;
+        return write ? writes : reads;
     }
 
     void Start(const Job& job)
@@ -48,19 +51,21 @@ public:
     }
     // A transfer the thread has not taken up yet is carried out by the
     // waiting caller itself, so that a wait never lasts longer than doing
-    // the transfer there and then.
+    // the transfer there and then; not while the thread works on the same
+    // file, where the system would only make the two take turns.
     void WaitFor(const AsyncTransfer& transfer)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!transfer.pending)
             return;
-        if (!RunQueued(lock, [&](const Job& job) { return job.transfer == &transfer; }))
+        if (!RunQueued(lock, [&](const Job& job) { return job.transfer == &transfer && job.file != m_busy; }))
             m_done.wait(lock, [&] { return !transfer.pending; });
     }
     void WaitForAll(const int& pending)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (pending != 0 && RunQueued(lock, [&](const Job& job) { return job.pending == &pending; })) {
+        while (pending != 0 &&
+               RunQueued(lock, [&](const Job& job) { return job.pending == &pending && job.file != m_busy; })) {
         }
         m_done.wait(lock, [&] { return pending == 0; });
     }
@@ -82,6 +87,8 @@ private:
     void Carry(std::unique_lock<std::mutex>& lock, const Job& job)
     {
         lock.unlock();
+        if (job.transfer->crc != nullptr)
+            *job.transfer->crc = UpdateCrc32(*job.transfer->crc, job.buffer, static_cast<int>(job.transfer->crcBytes));
         const std::int64_t moved = job.write ? job.file->WriteAt(job.buffer, job.count, job.offset)
                                              : job.file->ReadAt(job.buffer, job.count, job.offset);
         const int error = moved < 0 ? job.file->LastError() : 0;
@@ -116,7 +123,9 @@ private:
                 return;
             const Job job = m_jobs.front();
             m_jobs.pop_front();
+            m_busy = job.file;
             Carry(lock, job);
+            m_busy = nullptr;
         }
     }
 
@@ -124,6 +133,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<Job> m_jobs;
+    // The file of the transfer the thread is carrying out.
+    const PositionedFile* m_busy = nullptr;
     bool m_stop = false;
     std::thread m_thread;
 };
@@ -162,7 +173,8 @@ bool CSafeFileHandle::OpenTemporary(const std::string& folder, const std::string
 
 void CSafeFileHandle::WaitForTransfers()
 {
-    TransferThread::Get().WaitForAll(m_pending);
+    TransferThread::For(false).WaitForAll(m_pending[0]);
+    TransferThread::For(true).WaitForAll(m_pending[1]);
 }
 
 bool CSafeFileHandle::Close()
@@ -235,12 +247,12 @@ void CSafeFileHandle::SetEnd(std::uint32_t size, const char* text)
 }
 
 void CSafeFileHandle::Start(bool write, void* buffer, std::uint32_t offset, std::uint32_t count,
-                            AsyncTransfer& transfer)
+                            AsyncTransfer& transfer, std::uint32_t* crc, std::uint32_t crcBytes)
 {
     // One transfer at a time on a record.
-    TransferThread::Get().WaitFor(transfer);
-    transfer = AsyncTransfer {offset, 0, 0, true, false};
-    TransferThread::Get().Start({&m_file, write, buffer, count, offset, &transfer, &m_pending});
+    TransferThread::For(transfer.write).WaitFor(transfer);
+    transfer = AsyncTransfer {offset, 0, 0, true, false, write, crc, crcBytes};
+    TransferThread::For(write).Start({&m_file, write, buffer, count, offset, &transfer, &m_pending[write ? 1 : 0]});
 }
 
 void CSafeFileHandle::ReadAsync(void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer,
@@ -252,18 +264,19 @@ void CSafeFileHandle::ReadAsync(void* buffer, std::uint32_t offset, std::uint32_
 }
 
 void CSafeFileHandle::WriteAsync(const void* buffer, std::uint32_t offset, std::uint32_t count,
-                                 AsyncTransfer& transfer, const char* text)
+                                 AsyncTransfer& transfer, const char* text, std::uint32_t* crc,
+                                 std::uint32_t crcBytes)
 {
     if (!m_file.IsOpen())
         throw EFileRead(Or(text, "Initiating asynchronous file write"));
-    Start(true, const_cast<void*>(buffer), offset, count, transfer);
+    Start(true, const_cast<void*>(buffer), offset, count, transfer, crc, crcBytes);
 }
 
 std::uint32_t CSafeFileHandle::WaitAsync(AsyncTransfer& transfer)
 {
     if (!transfer.started)
         throw EFileRead("Error waiting for asynchronous file read operation");
-    TransferThread::Get().WaitFor(transfer);
+    TransferThread::For(transfer.write).WaitFor(transfer);
     transfer.started = false;
     if (transfer.transferred < 0)
         throw EFileRead("Error waiting for asynchronous file read operation");
@@ -280,14 +293,14 @@ CAsyncReadWriteCtx::CAsyncReadWriteCtx(std::size_t pageSize, std::size_t sectorS
 
 CAsyncReadWriteCtx::~CAsyncReadWriteCtx()
 {
-    TransferThread::Get().WaitFor(m_transfer);
+    TransferThread::For(m_transfer.write).WaitFor(m_transfer);
 }
 
 void CAsyncReadWriteCtx::Reset()
 {
-    TransferThread::Get().WaitFor(m_transfer);
-    if (!m_memory.Discard())
-        throw Exception("Out of page-aligned memory");
+    // The pages stay as they are: the buffer is filled again at once, and
+    // handing them to the system between fills only costs.
+    TransferThread::For(m_transfer.write).WaitFor(m_transfer);
     m_transfer = AsyncTransfer {};
 }
 

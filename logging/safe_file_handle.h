@@ -17,6 +17,11 @@ struct AsyncTransfer {
     bool started = false;
     // Still with the transfer thread.
     bool pending = false;
+    bool write = false;
+    // A CRC-32 register brought up to date with the first crcBytes of a
+    // write's buffer just before the buffer goes out; null for none.
+    std::uint32_t* crc = nullptr;
+    std::uint32_t crcBytes = 0;
 };
 
 // A file whose every failure raises a file exception with a fixed text.
@@ -50,21 +55,25 @@ public:
     std::uint32_t Tell() const { return m_position; }
 
     void ReadAsync(void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer, const char* text);
+    // With crc, the register takes the first crcBytes of the buffer on the
+    // transfer's thread, while the buffer is at hand there; the caller
+    // leaves the register alone until the wait.
     void WriteAsync(const void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer,
-                    const char* text);
+                    const char* text, std::uint32_t* crc = nullptr, std::uint32_t crcBytes = 0);
     // The bytes the transfer moved.
     std::uint32_t WaitAsync(AsyncTransfer& transfer);
 
 private:
-    void Start(bool write, void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer);
+    void Start(bool write, void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer,
+               std::uint32_t* crc = nullptr, std::uint32_t crcBytes = 0);
     // The synchronous operations come after the transfers started before them.
     void WaitForTransfers();
 
     PositionedFile m_file;
     std::string m_name;
     std::uint32_t m_position = 0;
-    // Transfers started and not yet carried out.
-    int m_pending = 0;
+    // Reads and writes started and not yet carried out.
+    int m_pending[2] = {0, 0};
 };
 
 // Memory for overlapped transfers: aligned to the larger of the page size
@@ -81,7 +90,8 @@ public:
     std::uint32_t Size() const { return m_size; }
     std::uint32_t Alignment() const { return m_alignment; }
     AsyncTransfer& Transfer() { return m_transfer; }
-    // Drops the contents and sets the next transfer's offset back to 0.
+    // Waits for the transfer in flight and sets the next one's offset back
+    // to 0; the contents are undefined afterwards.
     void Reset();
 
 private:

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,12 +40,29 @@ bool InSlot(std::int32_t mask, std::uint32_t slot)
     return false;
 }
 
+// The slots of a frame that carry samples of channels with the rate mask;
+// worked out once per mask, as most channels share a few.
+class SlotTables {
+public:
+    const std::vector<bool>& Of(std::int32_t mask)
+    {
+        const auto [it, fresh] = m_tables.try_emplace(mask);
+        if (fresh) {
+            it->second.resize(kSlots);
+            for (std::uint32_t t = 0; t < kSlots; ++t)
+                it->second[t] = InSlot(mask, t);
+        }
+        return it->second;
+    }
+
+private:
+    std::map<std::int32_t, std::vector<bool>> m_tables;
+};
+
 // Samples of the channel in each slot it is in.
-std::uint32_t SamplesPerSlot(const ILogFileVar& channel)
+std::uint32_t SamplesPerSlot(const ILogFileVar& channel, const std::vector<bool>& taken)
 {
-    std::uint32_t selected = 0;
-    for (std::uint32_t t = 0; t < kSlots; ++t)
-        selected += InSlot(channel.GetRateMask(), t);
+    const auto selected = static_cast<std::uint32_t>(std::count(taken.begin(), taken.end(), true));
     const auto rate = static_cast<std::uint32_t>(LogRates[static_cast<std::size_t>(ClampRateCode(channel.GetRateCode()))]);
     return selected != 0 ? std::max<std::uint32_t>(1, rate / selected) : 0;
 }
@@ -270,9 +289,23 @@ template <std::size_t Width>
 void Transpose(const std::uint8_t* const* rows, std::uint16_t* const* columns, std::size_t at, LaneBounds& bounds)
 {
     __m128i r[kGroup];
-    for (std::size_t i = 0; i < kGroup; ++i) {
+    for (std::size_t i = 0; i < kGroup; ++i)
         r[i] = LoadRow<Width>(rows[i]);
-        bounds.Note(r[i]);
+    // The rows' plain bounds, unless one of them holds a missing sample:
+    // those are rare, and the rows that have one are noted one by one.
+    const __m128i none = _mm_set1_epi16(-1);
+    __m128i smallest = r[0], largest = r[0], missing = _mm_cmpeq_epi16(r[0], none);
+    for (std::size_t i = 1; i < kGroup; ++i) {
+        smallest = _mm_min_epi16(smallest, r[i]);
+        largest = _mm_max_epi16(largest, r[i]);
+        missing = _mm_or_si128(missing, _mm_cmpeq_epi16(r[i], none));
+    }
+    if (_mm_movemask_epi8(missing) == 0) {
+        bounds.smallest = _mm_min_epi16(bounds.smallest, smallest);
+        bounds.largest = _mm_max_epi16(bounds.largest, largest);
+    } else {
+        for (std::size_t i = 0; i < kGroup; ++i)
+            bounds.Note(r[i]);
     }
     const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a2 = _mm_unpacklo_epi16(r[2], r[3]);
     const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a6 = _mm_unpacklo_epi16(r[6], r[7]);
@@ -366,8 +399,8 @@ void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::u
 {
     const std::uint64_t limit = DecodedWords(frames, words, sectorSize, map, channels);
     const auto used = static_cast<std::uint32_t>((limit + words - 1) / words);
-    // Long runs: each channel's buffer is written, and its CRC taken, a
-    // sector's worth at a time.
+    // Long runs: each channel's buffer is written a sector's worth at a
+    // time.
     const std::uint32_t step = std::max<std::uint32_t>(1, kPassWords / words);
     for (std::uint32_t k = 0; k < used; k += step) {
         const std::uint32_t to = std::min(used, k + step);
@@ -405,13 +438,17 @@ std::vector<CLogFileVar*> OwnChannels(const std::vector<ILogFileVar*>& channels)
 std::vector<std::uint16_t> BuildPacketMap(const std::vector<ILogFileVar*>& channels, std::uint32_t words)
 {
     std::vector<std::uint16_t> map(words, 0);
+    SlotTables tables;
+    std::vector<const std::vector<bool>*> taken;
     std::vector<std::uint32_t> perSlot;
-    for (const ILogFileVar* c : channels)
-        perSlot.push_back(SamplesPerSlot(*c));
+    for (const ILogFileVar* c : channels) {
+        taken.push_back(&tables.Of(c->GetRateMask()));
+        perSlot.push_back(SamplesPerSlot(*c, *taken.back()));
+    }
     std::uint32_t pos = 0;
     for (std::uint32_t t = 0; t < kSlots && pos < words; ++t) {
         for (std::size_t j = 0; j < channels.size(); ++j) {
-            if (!InSlot(channels[j]->GetRateMask(), t))
+            if (!(*taken[j])[t])
                 continue;
             for (std::uint32_t s = 0; s < perSlot[j]; ++s) {
                 if (pos < words)

@@ -1,13 +1,17 @@
 #include "logging/usb_log_files.h"
 
+#include "foundation/file_open.h"
 #include "foundation/registry_keys.h"
+#include "platform/exception.h"
+#include "platform/paths.h"
 
 #include <tomcrypt.h>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -43,35 +47,39 @@ bool IsPlainFolder(const fs::path& path)
     return fs::is_directory(fs::status(path, ec));
 }
 
-// Opens a regular file that is not a link, at its start.
-bool OpenRegularFile(const fs::path& path, std::ifstream& in, std::uint64_t* fileLength)
+// Opens a regular file that is not a link, at its start; a pipe put in its
+// place meanwhile is refused too, never waited on.
+std::unique_ptr<std::istream> OpenRegularFile(const fs::path& path, std::uint64_t* fileLength)
 {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(path, ec);
     if (ec || !fs::is_regular_file(st))
-        return false;
-    in.open(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
+        return nullptr;
+    std::unique_ptr<std::istream> in;
+    try {
+        in = OpenFileForRead(PathFromNative(QByteArray::fromStdString(path.native())));
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    in->seekg(0, std::ios::end);
+    const std::streamoff end = in->tellg();
     if (end < 0)
-        return false;
-    in.seekg(0, std::ios::beg);
+        return nullptr;
+    in->seekg(0, std::ios::beg);
     *fileLength = static_cast<std::uint64_t>(end);
-    return true;
+    return in;
 }
 
 // Reads up to limit bytes of a regular file that is not a link.
 bool ReadFile(const fs::path& path, std::uint64_t limit, std::vector<std::uint8_t>& out, std::uint64_t* fileLength)
 {
     out.clear();
-    std::ifstream in;
-    if (!OpenRegularFile(path, in, fileLength))
+    const std::unique_ptr<std::istream> in = OpenRegularFile(path, fileLength);
+    if (!in)
         return false;
     const std::uint64_t n = std::min<std::uint64_t>(*fileLength, limit);
     out.resize(static_cast<std::size_t>(n));
-    if (n > 0 && !in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n)))
+    if (n > 0 && !in->read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n)))
         return false;
     return true;
 }
@@ -164,12 +172,12 @@ void Swap16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int64_t l
 bool ReadFileUpTo(const fs::path& path, std::uint32_t limit, std::uint8_t* into, std::uint32_t* length, bool* whole)
 {
     *length = 0;
-    std::ifstream in;
     std::uint64_t fileLength = 0;
-    if (!OpenRegularFile(path, in, &fileLength))
+    const std::unique_ptr<std::istream> in = OpenRegularFile(path, &fileLength);
+    if (!in)
         return false;
     const std::uint64_t n = std::min<std::uint64_t>(fileLength, limit);
-    if (n > 0 && !in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(n)))
+    if (n > 0 && !in->read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(n)))
         return false;
     *length = static_cast<std::uint32_t>(n);
     *whole = fileLength <= limit;

@@ -1,5 +1,7 @@
 #include "logging/usb_log_import.h"
 
+#include "platform/file_claims.h"
+
 #include "config/checks/details_records.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
@@ -276,9 +278,11 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
     const std::uint32_t what = LogWhatLoggedData | (hasEngineLogs ? LogWhatEngineLogs : 0u) |
         (hasTellTales ? LogWhatTellTales : 0u);
     const auto version10 = static_cast<std::int16_t>(family->ConfigVersion * 10);
-    imageName = LoggedDataFiler::GetNextImageFileName();
+    // Held until converted, so that no other copy of the program deletes it.
+    FileHold held;
+    imageName = LoggedDataFiler::CreateNextImageFile(held);
     CLogImageWriter image;
-    if (!image.Create(imageName))
+    if (imageName.empty() || !image.Create(imageName))
         return usb_result::WriteError;
     const std::uint32_t slotLength = family->LoggingBlockSize + log_image::kRecordHeaderBytes;
     std::uint32_t frames = 0;

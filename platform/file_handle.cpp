@@ -51,6 +51,16 @@ bool FileHandle::Fail()
 
 bool FileHandle::OpenRegularForRead(const std::string& path, PathKind& kind)
 {
+    return OpenRegular(path, O_RDONLY, kind);
+}
+
+bool FileHandle::OpenRegularForUpdate(const std::string& path, PathKind& kind)
+{
+    return OpenRegular(path, O_RDWR, kind);
+}
+
+bool FileHandle::OpenRegular(const std::string& path, int access, PathKind& kind)
+{
     const QByteArray native = NativePath(path);
     struct stat st {};
     kind = PathKind::Missing;
@@ -62,7 +72,7 @@ bool FileHandle::OpenRegularForRead(const std::string& path, PathKind& kind)
         return false;
     // The name may have been replaced since: without O_NONBLOCK a pipe put
     // there now would still hold the open.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(native.constData(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return Fail();
     if (::fstat(fd, &st) != 0) {

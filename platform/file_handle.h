@@ -33,6 +33,8 @@ public:
     // system's error code, or 0 when the name holds no regular file, and
     // kind says what it holds then.
     bool OpenRegularForRead(const std::string& path, PathKind& kind);
+    // The same for reading and writing in place.
+    bool OpenRegularForUpdate(const std::string& path, PathKind& kind);
     // Creates a new file for writing with the permission bits given (less
     // the user's mask). Anything at the name, a link above all, makes it fail.
     bool CreateNew(const std::string& path, int permissions);
@@ -59,6 +61,7 @@ public:
 
 private:
     bool Open(const std::string& path, int flags, int permissions);
+    bool OpenRegular(const std::string& path, int access, PathKind& kind);
     bool Fail();
 
     int m_fd = -1;

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <vector>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -25,10 +28,14 @@ bool PositionedFile::Open(const std::string& path, unsigned flags)
         mode |= O_WRONLY;
     else
         mode |= O_RDONLY;
-    if (flags & OpenCreate)
+    if (flags & OpenNew)
+        mode |= O_CREAT | O_EXCL | O_NOFOLLOW;
+    else if (flags & OpenCreate)
         mode |= O_CREAT | O_TRUNC;
     const QByteArray native = NativePath(path);
-    m_fd = ::open(native.constData(), mode, 0666);
+    // Not blocking while it opens: a pipe of the name would hold the open
+    // until someone came to its other end.
+    m_fd = ::open(native.constData(), mode | O_NONBLOCK | O_NOCTTY, 0666);
     if (m_fd < 0) {
         m_error = errno;
         return false;
@@ -41,6 +48,7 @@ bool PositionedFile::Open(const std::string& path, unsigned flags)
         m_fd = -1;
         return false;
     }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     m_flags = flags;
     if (flags & OpenSequential)
         ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -180,18 +188,84 @@ bool GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes, int& er
     return true;
 }
 
+namespace {
+
+// Aligned memory given back waits here for the next request of the same
+// size and alignment, up to a bound, so that runs of conversions do not
+// map, fault in and unmap the same buffers again and again. The system may
+// take the pages of a waiting block when it runs short; they come back
+// zeroed when first touched again.
+class ReleasedMemory {
+public:
+    // Never destroyed: memory may be given back during the static
+    // destructors.
+    static ReleasedMemory& Get()
+    {
+        static ReleasedMemory* released = new ReleasedMemory;
+        return *released;
+    }
+
+    std::uint8_t* Take(std::size_t alignment, std::size_t size)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) {
+            if (it->size == size && it->alignment == alignment) {
+                std::uint8_t* data = it->data;
+                m_bytes -= size;
+                m_blocks.erase(std::next(it).base());
+                return data;
+            }
+        }
+        return nullptr;
+    }
+
+    // False when the block is to be unmapped instead.
+    bool Keep(std::uint8_t* data, std::size_t alignment, std::size_t size)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bytes + size > kMostBytes)
+            return false;
+        ::madvise(data, size, MADV_FREE);
+        m_blocks.push_back({data, alignment, size});
+        m_bytes += size;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMostBytes = std::size_t {64} << 20;
+    struct Block {
+        std::uint8_t* data;
+        std::size_t alignment;
+        std::size_t size;
+    };
+    ReleasedMemory() = default;
+
+    std::mutex m_mutex;
+    std::vector<Block> m_blocks;
+    std::size_t m_bytes = 0;
+};
+
+} // namespace
+
 AlignedMemory::AlignedMemory(std::size_t alignment, std::size_t size)
 {
     if (alignment == 0 || size == 0)
         return;
-    // Anonymous pages are page-aligned; a larger alignment is carved out of
-    // a mapping big enough to hold it.
     const std::size_t page = GetMemoryPageSize();
     size = (size + page - 1) / page * page;
+    m_alignment = alignment;
+    m_size = size;
+    m_data = ReleasedMemory::Get().Take(alignment, size);
+    if (m_data != nullptr)
+        return;
+    // Anonymous pages are page-aligned; a larger alignment is carved out of
+    // a mapping big enough to hold it.
     const std::size_t extra = alignment > page ? alignment : 0;
     void* mapped = ::mmap(nullptr, size + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    if (mapped == MAP_FAILED) {
+        m_size = 0;
         return;
+    }
     auto* start = static_cast<std::uint8_t*>(mapped);
     auto* aligned = start;
     if (extra != 0) {
@@ -204,12 +278,11 @@ AlignedMemory::AlignedMemory(std::size_t alignment, std::size_t size)
             ::munmap(aligned + size, tail);
     }
     m_data = aligned;
-    m_size = size;
 }
 
 AlignedMemory::~AlignedMemory()
 {
-    if (m_data != nullptr)
+    if (m_data != nullptr && !ReleasedMemory::Get().Keep(m_data, m_alignment, m_size))
         ::munmap(m_data, m_size);
 }
 

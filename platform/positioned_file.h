@@ -18,6 +18,8 @@ public:
         OpenSequential = 0x08,
         // The file's pages are not kept in the system's cache once written or read.
         OpenUncached = 0x10,
+        // Makes a new file: fails (EEXIST) when the name is taken, also by a link.
+        OpenNew = 0x20,
     };
 
     PositionedFile() = default;
@@ -65,7 +67,8 @@ std::size_t GetFileSystemBlockSize(const std::string& path);
 bool GetFreeDiskSpace(const std::string& path, std::uint64_t& freeBytes, int& errorCode);
 
 // Memory whose start and size are multiples of an alignment, as transfers
-// that bypass the cache need.
+// that bypass the cache need. Memory given back is kept a while for the
+// next of the same size, its contents undefined.
 class AlignedMemory {
 public:
     // Null Data() when the memory cannot be had.
@@ -83,4 +86,5 @@ public:
 private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
+    std::size_t m_alignment = 0;
 };

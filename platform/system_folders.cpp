@@ -53,6 +53,14 @@ std::string TempFolder()
     return FromQt(QDir::tempPath()) + PathDelimiter;
 }
 
+std::string UserCacheFolder()
+{
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return FromQt(cache);
+}
+
 std::string CommonAppDataFolder()
 {
     return FromQt(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));

@@ -20,6 +20,9 @@ std::string ProgramDataFolderOf(const std::string& programFolder);
 std::string DocumentsFolder();
 // The temporary folder (TMPDIR, else /tmp) with a trailing delimiter.
 std::string TempFolder();
+// The user's own cache folder ($XDG_CACHE_HOME, else ~/.cache), for files
+// that other users must not reach; no trailing delimiter.
+std::string UserCacheFolder();
 // Application data shared by the user's programs ($XDG_DATA_HOME, else
 // ~/.local/share); no trailing delimiter. There is no folder that every user
 // may write, so the user's own data folder takes its place.

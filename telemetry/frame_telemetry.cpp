@@ -7,6 +7,7 @@
 #include "app/controls/list_view.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_entry.h"
+#include "channels/references/cfg_chan_desc_list.h"
 #include "channels/units/display_units.h"
 #include "config/document/device_config_helper.h"
 #include "config/telemetry/telemetry2.h"
@@ -341,6 +342,8 @@ void TFrameTelemetry::RefreshList(ChannelListPage& page)
             view.addTopLevelItem(new QTreeWidgetItem);
         while (view.topLevelItemCount() > count)
             delete view.takeTopLevelItem(view.topLevelItemCount() - 1);
+        // Each row asks whether the configuration generates its channel.
+        CCfgChanDescList::CLookupBatch lookups(m_document != nullptr ? m_document->GetChanDescList() : nullptr);
         for (int row = 0; row < count; ++row)
             SetListRow(page, row);
         selected = std::clamp(selected, 0, count - 1);

@@ -2,6 +2,7 @@
 
 #include "foundation/file_chunk.h"
 #include "foundation/file_exceptions.h"
+#include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/prompt.h"
 #include "foundation/stream_io.h"
@@ -72,9 +73,9 @@ void CTelemetryWarningList::ReadFile(const std::string& fileName, bool ask)
     std::error_code error;
     if (!std::filesystem::exists(fileName, error))
         throw Exception("File does not exist: " + fileName);
-    // A file that cannot be opened reads short: EFileFormat.
-    std::ifstream in(fileName, std::ios::binary);
-    ReadStream(in, ExtractFileTitle(fileName), ask);
+    // Only a regular file: a pipe chosen in the dialog must not hold the program.
+    const std::unique_ptr<std::istream> in = OpenFileForRead(fileName);
+    ReadStream(*in, ExtractFileTitle(fileName), ask);
 }
 
 void CTelemetryWarningList::ReadStream(std::istream& stream, const std::string& title, bool ask)

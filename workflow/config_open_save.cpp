@@ -229,13 +229,11 @@ void CConfigOpenSave::KeepSaveBackup(const std::string& fileName)
     if (!SystemConfigFileLayer().Exists(fileName))
         return;
     CDeviceConfigFiler* filer = m_current.Document->GetFiler();
-    const std::string backup = filer->GetSaveBackupName(fileName);
-    if (backup.empty())
-        return;
     // A copy, not a move: the file stays whole under its name until the new
-    // one has replaced it.
+    // one has replaced it. A backup folder that cannot be made is a backup
+    // that cannot be made, and said so, like any other.
     try {
-        KeepConfigBackup(fileName, backup);
+        KeepConfigBackup(fileName, filer->GetSaveBackupName(fileName));
     } catch (const Exception& error) {
         // The save itself goes on; the user learns that no copy was kept.
         m_current.Shell.ShowErrorMessage(kNoBackup + error.Message(), kErrorSaving, MB_OK | MB_ICONWARNING);

@@ -122,6 +122,17 @@ std::uint16_t CxQVDeviceConfigSendRecv::GetConfiguration(IProgress* progress, st
             Inform(e.Message(), kGetConfiguration);
             result = 0;
             break;
+        } catch (const ENoDeviceConfiguration& e) {
+            Inform(e.Message(), kGetConfiguration);
+            result = 0;
+            break;
+        } catch (const EAbort& e) {
+            // A refused version: the firmware check has told the user already,
+            // the others are told here, never left silent.
+            if (e.Message() != QStringLiteral("Firmware version incompatible."))
+                Inform(e.Message(), kGetConfiguration);
+            result = 0;
+            break;
         } catch (const std::exception& e) {
             result = 0;
             if (!handler.HandleForDevice(e, comms.get()))
@@ -162,7 +173,10 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
     std::uint8_t versionBytes[2] = {};
     RequireWholeTransfer(comms.ReadSwapped(versionBytes, 2, MemoryArea::Configuration, ci::kVersionOffset), 2);
     const std::int16_t version = ReadImageInt16(versionBytes, 0);
-    const bool convert = version > 0 && version / 10 != static_cast<int>(family->ConfigVersion);
+    // An erased or never written configuration area: nothing to read.
+    if (version <= 0)
+        throw ENoDeviceConfiguration();
+    const bool convert = version / 10 != static_cast<int>(family->ConfigVersion);
     if (convert && !allowConversion)
         throw EAbort("Unable to convert configuration.");
 

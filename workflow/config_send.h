@@ -32,7 +32,8 @@ public:
     CConfigSend(const CConfigSend&) = delete;
     CConfigSend& operator=(const CConfigSend&) = delete;
 
-    // Refuses a call while a send runs (false, no message).
+    // True when the logger took the configuration. Refuses a call while a
+    // send runs (false, no message).
     bool SendConfiguration();
     // The send's device stages. HaltSystem answers whether the logger was
     // halted; the progress may be null.

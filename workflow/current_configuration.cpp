@@ -14,13 +14,25 @@
 
 
 #include <cstring>
+#include <exception>
 
 CCurrentConfiguration::CCurrentConfiguration(IMainFormView& mainForm, IConfigWorkflowShell& shell)
     : MainForm(mainForm), Shell(shell)
 {
 }
 
-CCurrentConfiguration::~CCurrentConfiguration() = default;
+CCurrentConfiguration::~CCurrentConfiguration()
+{
+    // The file in use when the program ends is the first of the files used
+    // before at the next start; the list never names the current one.
+    if (FileName.empty())
+        return;
+    try {
+        GetHistory()->Add(FileName, true);
+    } catch (const std::exception&) {
+        // Settings that cannot be written cost only the recent-files entry.
+    }
+}
 
 THistoryList* CCurrentConfiguration::GetHistory()
 {

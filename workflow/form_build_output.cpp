@@ -68,6 +68,10 @@ TFrmBuildOutput::TFrmBuildOutput(QWidget* owner, const CFeedbackCollector& colle
     lvoutput->setSelectionMode(QAbstractItemView::SingleSelection);
     lvoutput->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     lvoutput->header()->setStretchLastSection(true);
+    // A message longer than the window wraps onto more lines rather than
+    // being cut.
+    lvoutput->setWordWrap(true);
+    lvoutput->setTextElideMode(Qt::ElideNone);
     layout->addWidget(lvoutput, 1);
 
     auto* panel = new QWidget(this);

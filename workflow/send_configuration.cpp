@@ -166,13 +166,16 @@ bool CConfigSend::SendConfiguration()
         halted = HaltSystem(*logger, senders.data(), count, haltStage);
         ok = halted;
     }
+    bool sent = false;
     if (ok) {
         SendSlaveConfigurations(senders.data(), count);
-        logger->SendOwnerToDevice(loggerStage);
+        sent = logger->SendOwnerToDevice(loggerStage);
         m_current.SelectConfigurationVehicle(*document);
     }
     RestartSystem(*logger, halted, senders.data(), count, restartStage);
-    window->SetOperation("Done.");
+    // The last line says how the send ended, not only that it did.
+    window->SetOperation(sent ? "Done. The configuration has been sent to the " + std::string(kProductName) + "."
+                              : "Done. The configuration was not sent.");
     m_current.MarkModifiedIfChanged(snapshotB.get());
     snapshotB.reset();
     if (m_current.Modified)
@@ -180,7 +183,8 @@ bool CConfigSend::SendConfiguration()
     owned.clear();
     logger.reset();
     window.reset();
-    return ok;
+    // The send is done only when the logger took its configuration.
+    return sent;
 }
 
 bool CConfigSend::HaltSystem(CDeviceConfigSender& logger, CGEXNETConfigSender** senders, int count,

@@ -14,6 +14,13 @@ public:
     explicit EAbort(const std::string& message) : Exception(message) {}
 };
 
+// The logger's configuration area holds no configuration (erased or never
+// written): there is nothing to read.
+class ENoDeviceConfiguration : public EAbort {
+public:
+    ENoDeviceConfiguration() : EAbort("The logger holds no valid configuration.") {}
+};
+
 // Runs the changes between the sink's BeginUpdate and EndUpdate; nothing
 // without a sink.
 void UpdateProgress(IProgress* progress, const std::function<void(IProgress&)>& changes);

@@ -163,6 +163,11 @@ void TFormChannelMultiSelect::Build()
     LogMemLabel = makeLabel(QString(), "LogMemLabel");
     for (QLabel* label : {AvTimeLabel, LabelAvailableTime, AvMemLabel, LogMemLabel})
         buttons->addWidget(label);
+    // The figures change as channels are picked: their room is kept for the
+    // longest, so that the window keeps its size while in use.
+    LabelAvailableTime->setMinimumWidth(
+        LabelAvailableTime->fontMetrics().horizontalAdvance(QStringLiteral("0000d00h00m00s")) + 4);
+    LogMemLabel->setMinimumWidth(LogMemLabel->fontMetrics().horizontalAdvance(QStringLiteral("00000 MB")) + 4);
     buttons->addStretch(1);
     ButtonSettings = MakeDialogButton(QStringLiteral("&Edit..."), "ButtonSettings", ButtonPanel);
     ButtonOk = MakeDialogButton(QStringLiteral("OK"), "ButtonOk", ButtonPanel);

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QMetaObject>
 #include <QTreeView>
 
 #include <algorithm>
@@ -84,7 +85,84 @@ private:
     QHeaderView* m_header;
 };
 
+// Widens cut columns into the room the last column leaves, once the changes
+// of one event round are in.
+class ContentWidthGuard : public QObject {
+public:
+    explicit ContentWidthGuard(QTreeView& view) : QObject(&view), m_view(view)
+    {
+        view.header()->setStretchLastSection(true);
+        view.viewport()->installEventFilter(this);
+        Follow(view.model());
+    }
+
+    void Follow(QAbstractItemModel* model)
+    {
+        if (model == nullptr)
+            return;
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, [this] { Schedule(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { Schedule(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { Schedule(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { Schedule(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_view.viewport() && event->type() == QEvent::Resize)
+            Schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Schedule()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QMetaObject::invokeMethod(this, [this] { Fit(); }, Qt::QueuedConnection);
+    }
+
+    void Fit()
+    {
+        m_scheduled = false;
+        QHeaderView* header = m_view.header();
+        const int count = header->count();
+        int last = count - 1;
+        while (last >= 0 && header->isSectionHidden(last))
+            --last;
+        if (last <= 0)
+            return;
+        int used = 0;
+        for (int section = 0; section < last; ++section)
+            if (!header->isSectionHidden(section))
+                used += header->sectionSize(section);
+        const int lastNeeds = std::max(static_cast<QAbstractItemView&>(m_view).sizeHintForColumn(last), header->sectionSizeHint(last));
+        int room = m_view.viewport()->width() - used - lastNeeds;
+        for (int section = 0; section < last && room > 0; ++section) {
+            if (header->isSectionHidden(section))
+                continue;
+            const int needs = std::max(static_cast<QAbstractItemView&>(m_view).sizeHintForColumn(section), header->sectionSizeHint(section));
+            const int short_ = needs - header->sectionSize(section);
+            if (short_ <= 0)
+                continue;
+            const int grow = std::min(short_, room);
+            header->resizeSection(section, header->sectionSize(section) + grow);
+            room -= grow;
+        }
+    }
+
+    QTreeView& m_view;
+    bool m_scheduled = false;
+};
+
 } // namespace
+
+void FitColumnsToContents(QTreeView& view)
+{
+    new ContentWidthGuard(view);
+}
 
 void KeepColumnsWideAsHeaders(QTreeView& view)
 {
@@ -101,10 +179,10 @@ TListView::TListView(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     setItemDelegate(new IndentDelegate(this));
     KeepColumnsWideAsHeaders(*this);
+    FitColumnsToContents(*this);
 }
 
 QSize TListView::minimumSizeHint() const

@@ -11,6 +11,11 @@ class QTreeView;
 // or the user's drag) and when the texts or the font change.
 void KeepColumnsWideAsHeaders(QTreeView& view);
 
+// Lets the view's last column take the room left, and widens a column whose
+// texts are cut while that room allows, as the rows change and the view
+// grows. A column is never narrowed: widths set by code or by the user stand.
+void FitColumnsToContents(QTreeView& view);
+
 // Report-style list of items: each row is an item whose caption is column 0
 // and whose sub-item texts fill the columns after it, with a data pointer per
 // item and small images taken by index from an image list its window keeps.

@@ -13,16 +13,26 @@ class TracePrompts : public IPromptSeam {
 public:
     int Ask(const PromptRequest& request) override
     {
-        QString text = request.Text;
-        text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-        StartupTrace(QStringLiteral("prompt [") + request.Caption + QStringLiteral("] ") + text);
-        const std::vector<int> buttons = PromptButtons(request.Flags);
-        const std::size_t index = (request.Flags & MB_DEFMASK) >> 8;
-        return index < buttons.size() ? buttons[index] : buttons.front();
+        TracePrompt(request);
+        return DefaultAnswer(request);
     }
 };
 
 } // namespace
+
+void TracePrompt(const PromptRequest& request)
+{
+    QString text = request.Text;
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    StartupTrace(QStringLiteral("prompt [") + request.Caption + QStringLiteral("] ") + text);
+}
+
+int DefaultAnswer(const PromptRequest& request)
+{
+    const std::vector<int> buttons = PromptButtons(request.Flags);
+    const std::size_t index = (request.Flags & MB_DEFMASK) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons.front();
+}
 
 bool StartupTraceEnabled()
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct PromptRequest;
+
 // An account of what the program decides while it starts and ends, written
 // to standard error for checks of whole runs. It is on only when the
 // environment variable KVR_STARTUP_TRACE is "1"; then every modal prompt is
@@ -13,3 +15,7 @@ bool StartupTraceEnabled();
 void StartupTrace(const QString& line);
 // Installs the answering prompt seam when the trace is on.
 void InstallStartupTracePrompts();
+// The prompt on one trace line.
+void TracePrompt(const PromptRequest& request);
+// The answer of the request's default button.
+int DefaultAnswer(const PromptRequest& request);

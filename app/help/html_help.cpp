@@ -113,6 +113,11 @@ bool CQrnHtmlHelp::ApplicationHelp(unsigned command, std::intptr_t data)
     return true;
 }
 
+void CQrnHtmlHelp::ShowDocument(const std::string& pagePath, const std::string& windowType)
+{
+    CallHtmlHelp(HH_DISPLAY_TOPIC, windowType.empty() ? pagePath : pagePath + ">" + windowType, 0);
+}
+
 bool CQrnHtmlHelp::EnsureLibraryLoaded()
 {
     if (m_library)

@@ -20,6 +20,7 @@ inline constexpr unsigned HELP_CONTEXTPOPUP = 0x0008;
 inline constexpr unsigned HELP_FINDER = 0x000B;
 
 // Commands of the help viewer.
+inline constexpr unsigned HH_DISPLAY_TOPIC = 0x0000;
 inline constexpr unsigned HH_DISPLAY_TOC = 0x0001;
 inline constexpr unsigned HH_HELP_CONTEXT = 0x000F;
 inline constexpr unsigned HH_CLOSE_ALL = 0x0012;
@@ -36,8 +37,9 @@ class IHtmlHelpLibrary {
 public:
     virtual ~IHtmlHelpLibrary() = default;
     // Shows help: HH_HELP_CONTEXT with a topic number, HH_DISPLAY_TOC for the
-    // contents. The file may end in ">" and a window type naming the viewer
-    // window to use. Returns the viewer window, or null when it failed.
+    // contents, HH_DISPLAY_TOPIC for a page that is the file itself. The file
+    // may end in ">" and a window type naming the viewer window to use.
+    // Returns the viewer window, or null when it failed.
     virtual QWidget* HtmlHelp(QWidget* caller, const std::string& file, unsigned command,
                               std::intptr_t data) = 0;
     // HH_GET_LAST_ERROR; false when the viewer cannot tell.
@@ -78,6 +80,10 @@ public:
 
     const std::string& HelpFile() const { return m_helpFile; }
     const std::string& WindowType() const { return m_windowType; }
+
+    // Shows a page of the program's own (such as the release notes) in a help
+    // window of its own type; a failure is told.
+    void ShowDocument(const std::string& pagePath, const std::string& windowType);
 
     // The application's help handler: HELP_CONTEXT and HELP_CONTEXTPOPUP show
     // the topic, HELP_FINDER the contents; other commands are ignored. Always

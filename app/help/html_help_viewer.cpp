@@ -140,6 +140,8 @@ QWidget* CHtmlHelpLibrary::HtmlHelp(QWidget*, const std::string& file, unsigned 
         page = TopicPagePath(target.folder, data);
     else if (command == HH_DISPLAY_TOC)
         page = ContentsPagePath(target.folder);
+    else if (command == HH_DISPLAY_TOPIC)
+        page = target.folder;
     else
         return Fail(QStringLiteral("The help viewer does not know command %1.").arg(command));
 
@@ -148,6 +150,8 @@ QWidget* CHtmlHelpLibrary::HtmlHelp(QWidget*, const std::string& file, unsigned 
             return Fail(QStringLiteral("There is no help for topic %1: the page \"%2\" was not found.")
                             .arg(data)
                             .arg(page));
+        if (command == HH_DISPLAY_TOPIC)
+            return Fail(QStringLiteral("The page \"%1\" was not found.").arg(page));
         return Fail(QStringLiteral("The help contents were not found: the page \"%1\" is missing.").arg(page));
     }
 

@@ -36,7 +36,8 @@ QRect HelpWindowBeside(const QSize& size, const QRect& reference, const QRect& a
 
 // The program's own help viewer. A help file is a folder holding one page per
 // topic, named after its number ("1114.html"), and the contents page
-// "index.html"; each window type has its own window.
+// "index.html", or for HH_DISPLAY_TOPIC one page; each window type has its
+// own window.
 class CHtmlHelpLibrary : public IHtmlHelpLibrary {
 public:
     CHtmlHelpLibrary() = default;

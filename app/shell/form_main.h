@@ -302,7 +302,8 @@ private:
     QFrame* AddDivider(const char* name);
     void RunSetup(std::unique_ptr<QDialog> (*make)(const WindowArgs&));
     void RunModal(std::unique_ptr<QDialog> (*make)(const WindowArgs&));
-    void RunRetrieval(int flags, bool cancellable);
+    // True when the retrieval did its work.
+    bool RunRetrieval(int flags, bool cancellable);
     void ShowHelpTopic(int topic);
     void BringSimulationForward();
     void RunSecondCopyExit();

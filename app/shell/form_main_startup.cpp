@@ -13,7 +13,9 @@
 #include "app/printing/print_preview.h"
 #include "app/dialogs/progress_simple.h"
 #include "app/dialogs/startup_trace.h"
+#include "app/dialogs/unattended_run.h"
 #include "app/shell/menu_windows.h"
+#include "firmware/main_form_firmware_helper.h"
 #include "app/printing/summary_print_generator.h"
 #include "details/detail_confirm_options.h"
 #include "foundation/named_directories.h"
@@ -28,10 +30,18 @@
 #include <QDialog>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 const char* const kUnloadArgument = "-log_unload";
 const char* const kRetrieveArgument = "/l";
+
+// How a run ended by x tells what became of the actions it was asked for:
+// the code of the first that did not complete.
+constexpr int kExitSendNotDone = 1;
+constexpr int kExitFirmwareNotDone = 2;
+constexpr int kExitRetrievalNotDone = 3;
 
 QString ActiveWindowCaption()
 {
@@ -98,6 +108,16 @@ void TFormMain::ProcessStartup()
         StartupTrace(QStringLiteral("end after start-up"));
     if (!start.ConfigFileName.empty())
         StartupTrace(QStringLiteral("configuration file '%1'").arg(AnsiToUnicode(start.ConfigFileName)));
+    // Nobody waits on a run that ends by itself: nothing it does may wait
+    // for an answer or a window to be closed.
+    std::optional<CUnattendedRun> unattended;
+    if (start.EndAfterStartup)
+        unattended.emplace();
+    int exitCode = 0;
+    const auto notDone = [&exitCode](int code) {
+        if (exitCode == 0)
+            exitCode = code;
+    };
 
     IMainFormServices& services = GetMainFormServices();
     if (!services.ChannelDictionaryLoaded()) {
@@ -152,7 +172,8 @@ void TFormMain::ProcessStartup()
             switch (found.Letter) {
             case 'l':
                 StartupTrace(QStringLiteral("switch l: get logged data"));
-                MenuItemLoggingRetrieveClick();
+                if (!RunRetrieval(RetrieveLoggedData | RetrieveEngineLogs | RetrieveTellTales, true))
+                    notDone(kExitRetrievalNotDone);
                 break;
             case 'p':
                 if (IsFirstInstance && GetDeviceConfig() != nullptr) {
@@ -165,17 +186,23 @@ void TFormMain::ProcessStartup()
             case 's':
                 if (IsFirstInstance && GetDeviceConfig() != nullptr) {
                     StartupTrace(QStringLiteral("switch s: send configuration"));
-                    MenuItemSendConfigurationToDashClick();
+                    StartupTrace(QStringLiteral("send configuration"));
+                    if (!DeviceConfigHelper->SendConfiguration(nullptr))
+                        notDone(kExitSendNotDone);
                 } else {
                     StartupTrace(QStringLiteral("switch s skipped"));
+                    notDone(kExitSendNotDone);
                 }
                 break;
             case 'u':
                 if (IsFirstInstance) {
                     StartupTrace(QStringLiteral("switch u: update device firmware"));
-                    MenuItemUpgradeHEXClick();
+                    StartupTrace(QStringLiteral("update device firmware"));
+                    if (!FirmwareHelper || !FirmwareHelper->UpgradeFirmware(this))
+                        notDone(kExitFirmwareNotDone);
                 } else {
                     StartupTrace(QStringLiteral("switch u skipped"));
+                    notDone(kExitFirmwareNotDone);
                 }
                 break;
             case 'e': engineLogs = true; break;
@@ -195,11 +222,14 @@ void TFormMain::ProcessStartup()
             CNonBlockingModalDlgMgr dialog(std::move(window));
             retrieve->Run(progress, 0);
         }
+        if (!retrieve->Succeeded())
+            notDone(kExitRetrievalNotDone);
     }
 
     if (start.EndAfterStartup) {
         StartupTrace(QStringLiteral("end after start-up: terminating"));
-        Application().ExitCode = 0;
+        unattended.reset();
+        Application().ExitCode = exitCode;
         Application().Terminate();
         return;
     }

@@ -41,6 +41,7 @@ public:
         throw Exception(NotAvailableText(QStringLiteral("Converting a logging image")));
     }
     std::string GetOperationTitle() const override { return m_title; }
+    bool Succeeded() const override { return false; }
 
 private:
     static void Tell(const QString& what)

@@ -82,7 +82,7 @@ void TFormMain::CreateMenus()
                                    QStringLiteral("Displays a summary of all generated and used channels"), config,
                                    &TFormMain::MenuItemViewChannelsClick);
     AddSeparator(SubMenuFile);
-    MenuItemImportFromUSB = AddItem(SubMenuFile, "MenuItemImportFromUSB", QStringLiteral("Retrieve USB Log..."),
+    MenuItemImportFromUSB = AddItem(SubMenuFile, "MenuItemImportFromUSB", QStringLiteral("&Retrieve USB Log..."),
                                     QString(), always, &TFormMain::MenuItemImportFromUSBClick);
     MenuItemConvertLoggingImage = AddItem(SubMenuFile, "MenuItemConvertLoggingImage",
                                           QStringLiteral("Convert &Logging Image..."),
@@ -130,7 +130,7 @@ void TFormMain::CreateMenus()
                                         QStringLiteral("Changes the Fuel Prediction Setup"), &menuwindows::FuelPrediction);
     MenuItemSetupMinMax = setup(m, "MenuItemSetupMinMax", QStringLiteral("Running &Min / Max..."),
                                 QStringLiteral("Changes the Minimum / Maximum Setup"), &menuwindows::MinMax);
-    MenuItemSetupSpeedMinMax = setup(m, "MenuItemSetupSpeedMinMax", QStringLiteral("Speed Min / Max..."), QString(),
+    MenuItemSetupSpeedMinMax = setup(m, "MenuItemSetupSpeedMinMax", QStringLiteral("Sp&eed Min / Max..."), QString(),
                                      &menuwindows::SpeedMinMax);
     AddSeparator(m);
     MenuItemSetupAuxTables = setup(m, "MenuItemSetupAuxTables", QStringLiteral("Ta&bles..."),
@@ -176,7 +176,7 @@ void TFormMain::CreateMenus()
                                    QStringLiteral("Changes the Tell-tales Setup"), &menuwindows::SetupTelltales);
     MenuItemSetupEngineLog = setup(m, "MenuItemSetupEngineLog", QStringLiteral("&Engine Log Setup..."),
                                    QStringLiteral("Changes the Engine Log Setup"), &menuwindows::EngineLog);
-    MenuItemSetupDiagnosticLog = setup(m, "MenuItemSetupDiagnosticLog", QStringLiteral("Diagnostic Log Setup..."),
+    MenuItemSetupDiagnosticLog = setup(m, "MenuItemSetupDiagnosticLog", QStringLiteral("D&iagnostic Log Setup..."),
                                        QStringLiteral("Changes the Diagnostic Conditions setup"),
                                        &menuwindows::DiagnosticLogs);
     AddSeparator(m);
@@ -226,14 +226,14 @@ void TFormMain::CreateMenus()
                                       QStringLiteral("Lap counter and distance running totals"),
                                       &menuwindows::ViewRunningTotals);
 
-    SubMenuOnlineRetrieve = addMenu(m, "SubMenuOnlineRetrieve", QStringLiteral("Retrieve"));
+    SubMenuOnlineRetrieve = addMenu(m, "SubMenuOnlineRetrieve", QStringLiteral("R&etrieve"));
     MenuItemGetTellTales = AddItem(SubMenuOnlineRetrieve, "MenuItemGetTellTales", QStringLiteral("&Tell-Tales"),
                                    QStringLiteral("Gets logged minimum/maximum values"), idle,
                                    &TFormMain::MenuItemGetTellTalesClick);
     MenuItemEngineLogRetrieve = AddItem(SubMenuOnlineRetrieve, "MenuItemEngineLogRetrieve", QStringLiteral("&Engine Log"),
                                         QStringLiteral("Gets summary logged engine data from the dash"), idle,
                                         &TFormMain::MenuItemEngineLogRetrieveClick);
-    MenuItemSystemLogRetrieve = AddItem(SubMenuOnlineRetrieve, "MenuItemSystemLogRetrieve", QStringLiteral("System Log"),
+    MenuItemSystemLogRetrieve = AddItem(SubMenuOnlineRetrieve, "MenuItemSystemLogRetrieve", QStringLiteral("&System Log"),
                                         QStringLiteral("Retrieves the KVR system log for diagnostic purposes"), idle,
                                         &TFormMain::MenuItemSystemLogRetrieveClick);
 
@@ -246,7 +246,7 @@ void TFormMain::CreateMenus()
     MenuItemTestDisplay = modal(SubMenuOnlineTest, "MenuItemTestDisplay", QStringLiteral("&Display..."),
                                 QStringLiteral("Tests the dash display"), &menuwindows::TestDisplay);
 
-    SubMenuOnlineMisc = addMenu(m, "SubMenuOnlineMisc", QStringLiteral("Miscellaneous"));
+    SubMenuOnlineMisc = addMenu(m, "SubMenuOnlineMisc", QStringLiteral("Miscell&aneous"));
     MenuItemClearLogNoDownload = AddItem(SubMenuOnlineMisc, "MenuItemClearLogNoDownload", QStringLiteral("&Erase Logged Data"),
                                          QString(), idle, &TFormMain::MenuItemClearLogNoDownloadClick);
     MenuItemViewSerialNumber = modal(SubMenuOnlineMisc, "MenuItemViewSerialNumber", QStringLiteral("Show Serial &Number"),
@@ -294,10 +294,10 @@ void TFormMain::CreateMenus()
     };
     MenuItemPinListbyPinNumber = helpTopic("MenuItemPinListbyPinNumber", QStringLiteral("KVR Pin List by Pin &Number"), 1120);
     MenuItemPinListbyPinFunction = helpTopic("MenuItemPinListbyPinFunction", QStringLiteral("KVR Pin List by &Function"), 1156);
-    MenuItemGEXPinList = helpTopic("MenuItemGEXPinList", QStringLiteral("GEX Pin List by Pin Function"), 1152);
-    MenuItemGEXPinListByNumber = helpTopic("MenuItemGEXPinListByNumber", QStringLiteral("GEX Pin List by Number"), 1151);
-    MenuItemZGEXPinListByNumber = helpTopic("MenuItemZGEXPinListByNumber", QStringLiteral("ZGEX Pin List by Pin Number"), 1153);
-    MenuItemZGEXPinList = helpTopic("MenuItemZGEXPinList", QStringLiteral("ZGEX Pin List by Function"), 1154);
+    MenuItemGEXPinList = helpTopic("MenuItemGEXPinList", QStringLiteral("&GEX Pin List by Pin Function"), 1152);
+    MenuItemGEXPinListByNumber = helpTopic("MenuItemGEXPinListByNumber", QStringLiteral("G&EX Pin List by Number"), 1151);
+    MenuItemZGEXPinListByNumber = helpTopic("MenuItemZGEXPinListByNumber", QStringLiteral("&ZGEX Pin List by Pin Number"), 1153);
+    MenuItemZGEXPinList = helpTopic("MenuItemZGEXPinList", QStringLiteral("ZGEX &Pin List by Function"), 1154);
     AddSeparator(SubMenuHelp);
     MenuItemReadMe = AddItem(SubMenuHelp, "MenuItemReadMe", QStringLiteral("&Release Notes"), QString(), always,
                              &TFormMain::MenuItemReadMeClick);

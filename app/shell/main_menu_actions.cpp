@@ -13,7 +13,6 @@
 #include "device/device_config.h"
 #include "app/shell/options_window.h"
 #include "app/dialogs/progress_simple.h"
-#include "app/dialogs/shell_open.h"
 #include "app/dialogs/startup_trace.h"
 #include "app/dialogs/simulation_windows.h"
 #include "app/channels/channel_options.h"
@@ -32,12 +31,14 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <optional>
 
 namespace {
 
 const char* const kReadMeFile = "readme.htm";
+const char* const kReadMeWindowType = "ReleaseNotes";
 
 } // namespace
 
@@ -58,7 +59,7 @@ void TFormMain::RunModal(WindowMaker make)
         ExecDialog(*window);
 }
 
-void TFormMain::RunRetrieval(int flags, bool cancellable)
+bool TFormMain::RunRetrieval(int flags, bool cancellable)
 {
     StartupTrace(QStringLiteral("retrieve flags=%1").arg(flags));
     std::unique_ptr<CLoggingRetrieve> retrieve = GetLoggingServices().CreateLoggingRetrieve(flags);
@@ -68,6 +69,7 @@ void TFormMain::RunRetrieval(int flags, bool cancellable)
         CNonBlockingModalDlgMgr dialog(std::move(window), this);
         retrieve->Run(progress, 0);
     }
+    return retrieve->Succeeded();
 }
 
 void TFormMain::ShowHelpTopic(int topic)
@@ -344,24 +346,18 @@ void TFormMain::MenuItemHelpTopicsClick()
 
 void TFormMain::MenuItemReadMeClick()
 {
-    const std::string folder = ProgramDataFolder();
-    const std::string path = AppendPathName(folder, kReadMeFile);
-    const int answer = ShellOpenFile(this, path, folder);
-    if (answer > 32)
-        return;
-    const QString shown = AnsiToUnicode(path);
-    QString text;
-    if (answer == 0)
-        text = QStringLiteral("Could not open ") + shown + QStringLiteral("\n\n")
-               + QStringLiteral("The operating system does not have enough resources available.");
-    else if (answer == 2 || answer == 3)
-        text = QStringLiteral("Could not open ") + shown + QStringLiteral("\n\n") + QStringLiteral("Ensure that ")
-               + Application().Title() + QStringLiteral(" is installed correctly.");
-    else
-        text = QStringLiteral("An error occurred while attempting to open ") + shown
-               + QStringLiteral("\n\nThis file contains HTML and requires a correctly installed web browser.\n")
-               + QStringLiteral("(You do not need to be connected to the internet to view this file)");
-    ShowMessageBox(text, windowTitle(), MB_OK | MB_ICONERROR);
+    const std::string path = AppendPathName(ProgramDataFolder(), kReadMeFile);
+    // The notes open in the program's own viewer: no outside browser is needed.
+    if (QFileInfo(AnsiToUnicode(path)).isFile()) {
+        if (CQrnHtmlHelp* help = CQrnHtmlHelp::Instance()) {
+            help->ShowDocument(path, kReadMeWindowType);
+            return;
+        }
+    }
+    ShowMessageBox(QStringLiteral("Could not open ") + AnsiToUnicode(path) + QStringLiteral("\n\n") +
+                       QStringLiteral("Ensure that ") + Application().Title() +
+                       QStringLiteral(" is installed correctly."),
+                   windowTitle(), MB_OK | MB_ICONERROR);
 }
 
 void TFormMain::MenuItemAboutClick()

@@ -1,6 +1,7 @@
 #include "app/shell/program_services.h"
 
 #include "app/dialogs/startup_trace.h"
+#include "app/dialogs/window_fit.h"
 #include "calibration/editors/calibration_editor_windows.h"
 #include "commssetup/comms_setup_services.h"
 #include "connections/aux_output_seam.h"
@@ -42,6 +43,8 @@ void InstallProgramServices()
 {
     // With the start-up trace on, prompts are answered and logged from the first.
     InstallStartupTracePrompts();
+    // Every window opens on its screen, at a size that fits it.
+    CWindowFitter::Install();
     // The channel files report through the error reporter's quiet mode too.
     SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
     // The channel windows work on the KVR documents and their trees.

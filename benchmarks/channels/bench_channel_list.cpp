@@ -1,8 +1,9 @@
 // The dictionary at 1,000, 10,000 and 29,000 channels (ids are 16-bit):
-// loading its layers as at start-up, adding channels one at a time,
-// replacing channels with SetChannel and saving the user channels. The
-// category count stays the same, so the categories grow with the list; the
-// cost per channel should not grow with it.
+// loading its layers as at start-up, adding channels one at a time (at the
+// next positions and at sparse ones), replacing channels with SetChannel
+// and saving the user channels. The category count stays the same, so the
+// categories grow with the list; the cost per channel should not grow with
+// it.
 
 #include "benchmarks/bench_goals.h"
 #include "channels/dictionary/channel_list.h"
@@ -159,9 +160,10 @@ void BM_LoadLayers(benchmark::State& state)
 }
 
 // 1,000 channels added one by one to a copy of the master list, each at the
-// end of its categories with the next position, as the master list's own
-// tool adds them.
-void BM_AddChannel(benchmark::State& state)
+// end of its categories: with the next position, as the master list's own
+// tool adds them, or (sparse) at positions ten apart past the last, as
+// lists merged from others leave them.
+void AddChannels(benchmark::State& state, int spacing)
 {
     const int channels = static_cast<int>(state.range(0));
     ChannelList master;
@@ -174,8 +176,8 @@ void BM_AddChannel(benchmark::State& state)
         const int id = channels + 1 + i;
         const int category = 1 + i % kCategories;
         const int second = 1 + (category + 7) % kCategories;
-        const int position = ++counts[static_cast<std::int16_t>(category)];
-        const int secondPosition = id % 4 == 0 ? ++counts[static_cast<std::int16_t>(second)] : 0;
+        const int position = spacing * ++counts[static_cast<std::int16_t>(category)];
+        const int secondPosition = id % 4 == 0 ? spacing * ++counts[static_cast<std::int16_t>(second)] : 0;
         added.push_back(Channel(id, "Added " + std::to_string(id), category, position, secondPosition));
     }
     // Each iteration adds to a fresh copy, made just before the timing
@@ -194,6 +196,16 @@ void BM_AddChannel(benchmark::State& state)
         benchmark::DoNotOptimize(list->GetChannels().size());
     }
     benchgoals::SetItems(state, kEdits);
+}
+
+void BM_AddChannel(benchmark::State& state)
+{
+    AddChannels(state, 1);
+}
+
+void BM_AddChannelAtSparsePositions(benchmark::State& state)
+{
+    AddChannels(state, 10);
 }
 
 // Every channel replaced, in id order, by its own record with a new name and
@@ -268,6 +280,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_LoadLayers)->Apply(Sizes);
 BENCHMARK(BM_AddChannel)->Apply(Sizes)->Iterations(kAddIterations);
+BENCHMARK(BM_AddChannelAtSparsePositions)->Apply(Sizes)->Iterations(kAddIterations);
 BENCHMARK(BM_SetChannel)->Apply(Sizes);
 BENCHMARK(BM_SaveUserChannels)->Apply(Sizes);
 
@@ -280,6 +293,8 @@ int main(int argc, char** argv)
     benchgoals::Run(argc, argv, reporter);
     benchgoals::PrintGrowth(reporter, "layered load", "BM_LoadLayers", kSizes, "channel", 1.5);
     benchgoals::PrintGrowth(reporter, "adding a channel", "BM_AddChannel", kSizes, "channel", 1.5);
+    benchgoals::PrintGrowth(reporter, "adding a channel at a sparse position", "BM_AddChannelAtSparsePositions",
+                            kSizes, "channel", 1.5);
     benchgoals::PrintGrowth(reporter, "SetChannel", "BM_SetChannel", kSizes, "channel", 1.5);
     benchgoals::PrintGrowth(reporter, "saving the user channels", "BM_SaveUserChannels", kSizes, "channel", 1.5);
     return 0;

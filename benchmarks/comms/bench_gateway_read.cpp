@@ -5,6 +5,7 @@
 // CRC, but no matching, no resynchronisation and no recovery.
 // "ratio" is the protocol's throughput over the plain stream's; the goal is
 // at least 0.8.
+#include "benchmarks/bench_goals.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
 #include "foundation/crc.h"
@@ -24,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kBlock = 1024;
 constexpr int kWindow = 2;
 constexpr int kLength = 262144; // all of area 47
+constexpr double kGoal = 0.8;
 
 std::uint8_t PlainOpen(simlogger::SimLogger& logger)
 {
@@ -96,9 +98,17 @@ void BM_GatewayReadOverPipe(benchmark::State& state)
     state.counters["MB/s"] = protocolSeconds > 0 ? bytes / protocolSeconds / 1e6 : 0;
     state.counters["plain_MB/s"] = plainSeconds > 0 ? bytes / plainSeconds / 1e6 : 0;
     state.counters["ratio"] = (protocolSeconds > 0 && plainSeconds > 0) ? plainSeconds / protocolSeconds : 0;
-    state.counters["goal_ratio_min"] = 0.8;
+    state.counters["goal_ratio_min"] = kGoal;
 }
+
+BENCHMARK(BM_GatewayReadOverPipe)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK(BM_GatewayReadOverPipe)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv)
+{
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintGoalAtLeast("gateway read over the pipe, throughput against a plain stream",
+                                     reporter.Counter("BM_GatewayReadOverPipe", "", "ratio"), kGoal);
+    });
+}

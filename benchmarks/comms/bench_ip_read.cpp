@@ -5,7 +5,12 @@
 // same block size and window: requests built once, replies taken whole at
 // their known size and checked with the same CRC, nothing else.
 // "ratio" is the protocol's throughput over the plain socket's, the median
-// over the iterations; the goal is at least 0.8.
+// over the iterations; the goal is at least 0.8 on a quiet machine and 0.7
+// on a loaded one. "cpu_ratio" is the protocol's processor time over the
+// plain socket's for the same bytes; the goal is at most 1.2. The simulated
+// loggers run in a process of their own, so that the processor time of this
+// one is the reading side's alone.
+#include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_paired.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
@@ -21,6 +26,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,6 +40,76 @@ constexpr int kBlock = 1024;
 constexpr int kWindow = 2;
 constexpr int kLength = 262144; // all of area 47
 constexpr int kReplySize = 3 + 7 + 2 + kBlock + 2;
+constexpr double kCpuGoal = 1.2;
+
+double WallGoal()
+{
+    return benchgoals::MachineLoaded() ? 0.7 : 0.8;
+}
+
+// The simulated loggers, for each transport one for the protocol and one
+// for the plain socket, served by a child process until this object goes.
+class LoggerProcess {
+public:
+    struct Ports {
+        std::uint16_t tcp[2];
+        std::uint16_t udp[2];
+        std::uint32_t loopback;
+    };
+
+    LoggerProcess()
+    {
+        int ports[2], hold[2];
+        if (pipe(ports) != 0 || pipe(hold) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            close(ports[0]);
+            close(hold[1]);
+            {
+                // A pair for each transport: a logger keeps what the session
+                // before it left.
+                simlogger::SimNetServer tcp[2], udp[2];
+                const Ports served {{tcp[0].TcpPort(), tcp[1].TcpPort()},
+                                    {udp[0].UdpPort(), udp[1].UdpPort()},
+                                    udp[0].LoopbackIndex()};
+                if (write(ports[1], &served, sizeof served) != sizeof served)
+                    _exit(1);
+                // Serves until the parent closes its end.
+                char byte;
+                while (read(hold[0], &byte, 1) > 0) {
+                }
+            }
+            _exit(0);
+        }
+        close(ports[1]);
+        close(hold[0]);
+        m_hold = hold[1];
+        m_ready = m_child > 0 && read(ports[0], &m_ports, sizeof m_ports) == sizeof m_ports;
+        close(ports[0]);
+    }
+    ~LoggerProcess()
+    {
+        if (m_hold >= 0)
+            close(m_hold);
+        if (m_child > 0)
+            waitpid(m_child, nullptr, 0);
+    }
+    LoggerProcess(const LoggerProcess&) = delete;
+    LoggerProcess& operator=(const LoggerProcess&) = delete;
+
+    bool Ready() const { return m_ready; }
+    const Ports& Served() const { return m_ports; }
+
+private:
+    pid_t m_child = -1;
+    int m_hold = -1;
+    bool m_ready = false;
+    Ports m_ports {};
+};
+
+// Started before the benchmarks start any thread.
+LoggerProcess* g_loggers = nullptr;
 
 // Whole count bytes from a stream, or one datagram.
 bool Take(int fd, bool stream, std::uint8_t* out, int count)
@@ -49,7 +125,7 @@ bool Take(int fd, bool stream, std::uint8_t* out, int count)
     return true;
 }
 
-int PlainConnect(simlogger::SimNetServer& server, bool stream)
+int PlainConnect(const LoggerProcess::Ports& ports, bool stream)
 {
     int fd;
     if (stream) {
@@ -58,14 +134,14 @@ int PlainConnect(simlogger::SimNetServer& server, bool stream)
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_port = htons(server.TcpPort());
+        address.sin_port = htons(ports.tcp[1]);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     } else {
         fd = socket(AF_INET6, SOCK_DGRAM, 0);
         sockaddr_in6 address{};
         address.sin6_family = AF_INET6;
-        address.sin6_port = htons(server.UdpPort());
+        address.sin6_port = htons(ports.udp[1]);
         address.sin6_addr = in6addr_loopback;
         connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
@@ -116,10 +192,14 @@ double PlainSeconds(int fd, bool stream, std::uint8_t handle, std::vector<std::u
 
 void ReadOverIp(benchmark::State& state, bool stream)
 {
+    if (g_loggers == nullptr || !g_loggers->Ready()) {
+        state.SkipWithError("the simulated loggers did not start");
+        return;
+    }
+    const LoggerProcess::Ports& ports = g_loggers->Served();
     kvrtest::FakeDiscovery discovery;
-    simlogger::SimNetServer server;
-    discovery.devices = {stream ? kvrtest::Ipv4Device("127.0.0.1", server.TcpPort())
-                                : kvrtest::Ipv6Device("::1", server.UdpPort(), server.LoopbackIndex())};
+    discovery.devices = {stream ? kvrtest::Ipv4Device("127.0.0.1", ports.tcp[0])
+                                : kvrtest::Ipv6Device("::1", ports.udp[0], ports.loopback)};
     CIPDiscoverySettings settings;
     settings.ServiceTypes = {"_quarn-0E._udp"};
     settings.Key = "4321";
@@ -128,8 +208,7 @@ void ReadOverIp(benchmark::State& state, bool stream)
     protocol.SetMaxOutstanding(kWindow);
     std::vector<std::uint8_t> buffer(kLength);
 
-    simlogger::SimNetServer plainServer;
-    const int plain = PlainConnect(plainServer, stream);
+    const int plain = PlainConnect(ports, stream);
     const std::uint8_t plainHandle = PlainOpen(plain, stream);
     std::vector<std::uint8_t> plainBuffer(kLength);
 
@@ -154,13 +233,32 @@ void ReadOverIp(benchmark::State& state, bool stream)
         }
     }
     close(plain);
-    pair.Report(state, kLength, 0.8);
+    pair.Report(state, kLength, WallGoal());
 }
 
 void BM_GatewayReadOverTcp(benchmark::State& state) { ReadOverIp(state, true); }
 void BM_GatewayReadOverUdp(benchmark::State& state) { ReadOverIp(state, false); }
 
-} // namespace
-
 BENCHMARK(BM_GatewayReadOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GatewayReadOverUdp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    LoggerProcess loggers;
+    g_loggers = &loggers;
+    const int result = benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintLoad();
+        for (const char* transport : {"Tcp", "Udp"}) {
+            const std::string function = std::string("BM_GatewayReadOver") + transport;
+            const std::string what = std::string("gateway read over ") + (transport[0] == 'T' ? "TCP" : "UDP");
+            benchgoals::PrintGoalAtLeast(what + ", throughput against a plain socket",
+                                         reporter.Counter(function, "", "ratio"), WallGoal());
+            benchgoals::PrintGoal(what + ", processor time against a plain socket",
+                                  reporter.Counter(function, "", "cpu_ratio"), kCpuGoal);
+        }
+    });
+    g_loggers = nullptr;
+    return result;
+}

@@ -140,7 +140,7 @@ int main(int argc, char** argv)
         const auto [ratio, seconds] = g_runs[g_runs.size() / 2];
         std::printf("configuration file save and open: %.2f ms, %.2f times the plain system calls "
                     "(median of %zu repetitions; goal: at most %.1f) %s\n",
-                    seconds * 1e3, ratio, g_runs.size(), kRatioGoal, ratio <= kRatioGoal ? "holds" : "MISSED");
+                    seconds * 1e3, ratio, g_runs.size(), kRatioGoal, ratio <= kRatioGoal ? "ok" : "MISSED");
     }
     return 0;
 }

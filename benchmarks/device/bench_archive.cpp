@@ -161,7 +161,7 @@ void PrintSummary()
         if (bySize.size() > 1) {
             const double growth = bySize.rbegin()->second / bySize.begin()->second;
             std::printf("  growth %.2f (goal: at most %.1f) %s", growth, kGrowthGoal,
-                        growth <= kGrowthGoal ? "holds" : "MISSED");
+                        growth <= kGrowthGoal ? "ok" : "MISSED");
         }
         std::printf("\n");
     }

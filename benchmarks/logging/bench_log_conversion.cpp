@@ -1,8 +1,13 @@
-// Converting a 64 MB log image (100 channels of 2-byte samples at 100 per
-// second) into a logged-data file, against a plain copy of the same bytes
-// from one file to another in 1 MB pieces: the whole image read, the size of
-// the logged-data file written.
-// "ratio" is the conversion's time over the copy's; the goal is at most 2.
+// Converting log images of 16, 64 and 256 MB (100 channels of 2-byte
+// samples at 100 per second) into logged-data files, against cp's copy of
+// the same image (benchmarks/bench_copy.h). Each iteration runs both,
+// taking turns at going first, and each writes a new file; the files of the
+// iteration before are removed beforehand, untimed.
+// "ratio" is the median of the conversion's time over the copy's; the goal
+// is at most 2 at every size, and at most 1.5 at 256 MB.
+#include "benchmarks/bench_copy.h"
+#include "benchmarks/bench_goals.h"
+#include "benchmarks/bench_paired.h"
 #include "logging/log_conversion.h"
 #include "logging/log_image.h"
 #include "logging/logging_rates.h"
@@ -10,11 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -22,8 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kSector = 524288;
-constexpr std::uint32_t kRecords = 128; // 64 MB of sectors
 constexpr int kChannels = 100;
+const std::vector<long long> kSizes = {16, 64, 256};
 
 std::vector<std::uint8_t> LoggingBlock()
 {
@@ -45,36 +49,20 @@ std::vector<std::uint8_t> LoggingBlock()
     return logging;
 }
 
-void WriteImage(const std::string& path, std::uint16_t frames)
+void WriteImage(const std::string& path, std::uint32_t records, std::uint16_t frames)
 {
     PositionedFile file;
     file.Open(path, PositionedFile::OpenWrite | PositionedFile::OpenCreate);
     std::vector<std::uint8_t> record(kSector + 12);
-    for (std::uint32_t r = 0; r < kRecords; ++r) {
+    for (std::uint32_t r = 0; r < records; ++r) {
         for (std::size_t i = 12; i < record.size(); ++i)
             record[i] = static_cast<std::uint8_t>(i * 31 + r);
-        const std::uint32_t kind = 0, count = frames, sector = kRecords - r;
+        const std::uint32_t kind = 0, count = frames, sector = records - r;
         std::memcpy(record.data(), &kind, 4);
         std::memcpy(record.data() + 4, &count, 4);
         std::memcpy(record.data() + 8, &sector, 4);
         file.WriteAt(record.data(), record.size(), std::int64_t {r} * static_cast<std::int64_t>(record.size()));
     }
-}
-
-// Reads the whole image and writes as many bytes as the logged-data file
-// holds: the least traffic the conversion itself must have.
-double CopySeconds(const std::string& from, const std::string& to, std::int64_t outBytes)
-{
-    const auto start = Clock::now();
-    PositionedFile in, out;
-    in.Open(from, PositionedFile::OpenRead | PositionedFile::OpenSequential);
-    out.Open(to, PositionedFile::OpenWrite | PositionedFile::OpenCreate);
-    std::vector<std::uint8_t> buffer(1 << 20);
-    std::int64_t at = 0;
-    for (std::int64_t n; (n = in.ReadAt(buffer.data(), buffer.size(), at)) > 0; at += n)
-        if (at < outBytes)
-            out.WriteAt(buffer.data(), static_cast<std::size_t>(std::min(n, outBytes - at)), at);
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void BM_LogImageConversion(benchmark::State& state)
@@ -84,33 +72,57 @@ void BM_LogImageConversion(benchmark::State& state)
     const std::vector<std::uint8_t> logging = LoggingBlock();
     std::uint16_t frames = 0;
     std::memcpy(&frames, logging.data() + logging_block::kFramesPerSector, 2);
-    WriteImage(image, frames);
-    double conversion = 0, copy = 0;
+    const auto records = static_cast<std::uint32_t>(state.range(0) * 1048576 / kSector);
+    WriteImage(image, records, frames);
+    benchpair::PairedRatio pair;
+    int step = 0;
+    std::string output, copy;
     for (auto _ : state) {
-        LogConversionInputs in;
-        in.imagePath = image;
-        in.outputPath = dir.filePath("out.ld").toStdString();
-        in.what = LogWhatLoggedData;
-        in.logging = logging;
-        in.sectorSize = kSector;
-        in.recordCount = kRecords;
-        in.normalFrames = kRecords * frames;
-        in.tempFolder = dir.path().toStdString();
-        in.quiet = true;
-        const auto start = Clock::now();
-        if (!WriteLoggedDataFile(in, nullptr))
-            state.SkipWithError("cannot write the logged-data file");
-        conversion += std::chrono::duration<double>(Clock::now() - start).count();
-        copy += CopySeconds(image, dir.filePath("copy").toStdString(), QFileInfo(dir.filePath("out.ld")).size());
+        state.PauseTiming();
+        std::remove(output.c_str());
+        std::remove(copy.c_str());
+        output = dir.filePath(QStringLiteral("out-%1.ld").arg(step)).toStdString();
+        copy = dir.filePath(QStringLiteral("copy-%1").arg(step)).toStdString();
+        ++step;
+        state.ResumeTiming();
+        const bool ran = pair.Step(
+            state,
+            [&] {
+                LogConversionInputs in;
+                in.imagePath = image;
+                in.outputPath = output;
+                in.what = LogWhatLoggedData;
+                in.logging = logging;
+                in.sectorSize = kSector;
+                in.recordCount = records;
+                in.normalFrames = records * frames;
+                in.tempFolder = dir.path().toStdString();
+                in.quiet = true;
+                const auto start = Clock::now();
+                if (!WriteLoggedDataFile(in, nullptr))
+                    return -1.0;
+                return std::chrono::duration<double>(Clock::now() - start).count();
+            },
+            [&] { return benchcopy::CopySeconds({image}, copy); });
+        if (!ran) {
+            state.SkipWithError("the conversion or the copy failed");
+            break;
+        }
     }
-    state.counters["image_bytes"] = static_cast<double>(QFileInfo(QString::fromStdString(image)).size());
-    state.counters["ld_bytes"] = static_cast<double>(QFileInfo(dir.filePath("out.ld")).size());
-    state.counters["conversion_ms"] = conversion * 1000 / static_cast<double>(state.iterations());
-    state.counters["copy_ms"] = copy * 1000 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = copy > 0 ? conversion / copy : 0;
-    state.counters["goal_ratio_max"] = 2.0;
+    pair.ReportTimes(state, state.range(0) >= 256 ? 1.5 : 2.0);
 }
+
+BENCHMARK(BM_LogImageConversion)->Arg(16)->Arg(64)->Arg(256)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK(BM_LogImageConversion)->Unit(benchmark::kMillisecond)->Iterations(3);
+int main(int argc, char** argv)
+{
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintLoad();
+        for (long long size : kSizes)
+            benchgoals::PrintGoal("log image conversion of " + std::to_string(size) + " MB, times cp",
+                                  reporter.Counter("BM_LogImageConversion", std::to_string(size), "ratio"),
+                                  size >= 256 ? 1.5 : 2.0);
+    });
+}

@@ -1,8 +1,15 @@
 // Importing a 64 MB USB log (128 full sectors of 100 channels of 2-byte
 // samples at 100 per second) from a drive folder into a log image and its
-// logged-data file, against a plain copy of the same sector bytes into one
-// file in 1 MB pieces.
-// "ratio" is the import's time over the copy's; the goal is at most 3.
+// logged-data file, against the same two passes over the bytes made by
+// cp's copy (benchmarks/bench_copy.h): the sector files copied into one
+// file, then that file into another. Each iteration runs both, taking
+// turns at going first; the files of the iteration before are removed
+// beforehand, untimed.
+// "ratio" is the median of the import's time over the copies'; the goal is
+// at most 1.5.
+#include "benchmarks/bench_copy.h"
+#include "benchmarks/bench_goals.h"
+#include "benchmarks/bench_paired.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_t.h"
@@ -24,7 +31,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -34,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kSector = 524288;
 constexpr std::uint32_t kSectors = 128;
 constexpr int kChannels = 100;
+constexpr double kGoal = 1.5;
 
 // The configuration part: the image with 100 logged channels, as the logger writes it.
 std::vector<std::uint8_t> ConfigurationPart()
@@ -61,18 +68,16 @@ std::vector<std::uint8_t> ConfigurationPart()
     return part;
 }
 
+// The sector files into one file, then that file into another.
 double CopySeconds(const fs::path& from, const fs::path& to)
 {
-    const auto start = Clock::now();
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    std::vector<char> buffer(1 << 20);
-    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-            out.write(buffer.data(), in.gcount());
-    }
-    out.flush();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<std::string> sectors;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from))
+        sectors.push_back(entry.path().string());
+    const std::string first = to.string() + ".image";
+    const double one = benchcopy::CopySeconds(sectors, first);
+    const double two = one < 0 ? -1 : benchcopy::CopySeconds({first}, to.string());
+    return one < 0 || two < 0 ? -1 : one + two;
 }
 
 // A message of the import or the conversion means the run went wrong.
@@ -116,33 +121,51 @@ void BM_UsbLogImport(benchmark::State& state)
     loggedtest::ScriptedDetails details;
     FailingPrompts prompts;
     IPromptSeam* previous = SetPromptSeam(&prompts);
-    double import = 0, copy = 0;
+    benchpair::PairedRatio pair;
+    int step = 0;
+    std::string ld, image;
+    fs::path copy;
     for (auto _ : state) {
-        FileSystemLog::CLoggingRetrieve retrieve(mount.string(), keys);
-        std::string ld, image;
-        bool corrupt = false;
-        const auto start = Clock::now();
-        const int code = retrieve.Run(shell, true, false, ld, image, corrupt, nullptr);
-        if (code != FileSystemLog::usb_result::Done) {
+        state.PauseTiming();
+        fs::remove(image);
+        fs::remove(ld);
+        fs::remove(copy);
+        fs::remove(copy.string() + ".image");
+        copy = dir.filePath(QStringLiteral("copy-%1").arg(step++)).toStdString();
+        state.ResumeTiming();
+        int code = FileSystemLog::usb_result::Done;
+        const bool ran = pair.Step(
+            state,
+            [&] {
+                FileSystemLog::CLoggingRetrieve retrieve(mount.string(), keys);
+                bool corrupt = false;
+                const auto start = Clock::now();
+                code = retrieve.Run(shell, true, false, ld, image, corrupt, nullptr);
+                return code == FileSystemLog::usb_result::Done
+                    ? std::chrono::duration<double>(Clock::now() - start).count()
+                    : -1.0;
+            },
+            [&] { return CopySeconds(drive.Family() / "log", copy); });
+        if (!ran) {
             state.SkipWithError(("the import failed with code " + std::to_string(code) + ": " + prompts.text).c_str());
             break;
         }
-        import += std::chrono::duration<double>(Clock::now() - start).count();
-        state.PauseTiming();
-        copy += CopySeconds(drive.Family() / "log", dir.filePath("copy").toStdString());
-        fs::remove(image);
-        fs::remove(ld);
-        state.ResumeTiming();
     }
     SetPromptSeam(previous);
     if (!prompts.text.empty())
         state.SkipWithError(prompts.text.c_str());
-    state.counters["import_ms"] = import * 1000 / static_cast<double>(state.iterations());
-    state.counters["copy_ms"] = copy * 1000 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = copy > 0 ? import / copy : 0;
-    state.counters["goal_ratio_max"] = 3.0;
+    pair.ReportTimes(state, kGoal);
 }
 
 } // namespace
 
-BENCHMARK(BM_UsbLogImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UsbLogImport)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+int main(int argc, char** argv)
+{
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintLoad();
+        benchgoals::PrintGoal("USB log import of 64 MB, times two copies by cp",
+                              reporter.Counter("BM_UsbLogImport", "", "ratio"), kGoal);
+    });
+}

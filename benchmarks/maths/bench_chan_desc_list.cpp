@@ -1,19 +1,20 @@
-// Contains in a loop of lookups over lists of 1,000 references to a full
-// image's 78,305: the cost per lookup must not depend on the list's length
-// (goal: the longest list's cost at most 1.5 times the shortest's). Timed
-// for comparison, without goals: the walk without an index over the full
-// list, building the reference list of a full image and the document's
-// cached list.
+// Lookups of channels among lists of 1,000, 10,000 and 100,000 references
+// (a full image's 78,305, cut or repeated). A window fill that asks about
+// every row in a lookup batch must cost the same per row at every length
+// (goal: the longest list's cost per row at most 1.5 times the shortest's,
+// each the fastest of five repetitions); one lookup in a batch opened for
+// it must cost at most twice a lookup without one. Timed for comparison,
+// without goals: building the reference list of a full image and the
+// document's cached list.
+#include "benchmarks/bench_goals.h"
 #include "benchmarks/maths/full_image.h"
 #include "channels/references/cfg_chan_desc_list_cache.h"
 #include "maths/cfg_chan_desc_list_t.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,80 +46,79 @@ void BM_CachedChanDescListRequest(benchmark::State& state)
 }
 BENCHMARK(BM_CachedChanDescListRequest)->Unit(benchmark::kNanosecond);
 
-constexpr double kLengthGoal = 1.5;
-constexpr int kLookups = 2000;
-// Nanoseconds per lookup by list length, for the summary.
-std::map<std::size_t, double> g_nsPerLookup;
-double g_nsPerWalk = 0;
+const std::vector<long long> kLengths = {1000, 10000, 100000};
 
-// The full image's list cut to its first `length` references (all of them
-// for 0).
-void BuildList(CCfgChanDescListT<BenchDev>& list, std::vector<std::uint8_t>& image, std::int64_t length)
+// The full image's list cut to, or repeated up to, the length.
+void BuildList(CCfgChanDescListT<BenchDev>& list, std::vector<std::uint8_t>& image, long long length)
 {
     list.Build(image.data(), image.size());
     auto& descs = list.GetDescs();
-    if (length > 0 && static_cast<std::size_t>(length) < descs.size())
-        descs.erase(descs.begin() + length, descs.end());
+    const std::size_t built = descs.size();
+    while (descs.size() < static_cast<std::size_t>(length))
+        descs.push_back(descs[descs.size() % built]);
+    descs.resize(static_cast<std::size_t>(length), descs.front());
 }
 
-// Identifiers 1 to 2,000, hits and misses; with batch set, inside one open
-// lookup batch, else walking the list for each.
-double TimeLookups(benchmark::State& state, bool batched)
+// A window that shows a row for every reference and asks, in one lookup
+// batch, whether the configuration generates each row's channel; the batch
+// is opened and closed by each fill.
+void BM_WindowFill(benchmark::State& state)
 {
     std::vector<std::uint8_t> image = benchimage::FullImage();
     CCfgChanDescListT<BenchDev> list;
     BuildList(list, image, state.range(0));
-    CCfgChanDescList::CLookupBatch batch;
-    if (batched)
-        batch.Attach(&list);
+    std::vector<std::int16_t> rows;
+    for (const CCfgChanDesc& desc : list.GetDescs())
+        rows.push_back(desc.GetIdent().Get());
     int found = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (int id = 1; id <= kLookups; ++id)
-            found += list.Contains(static_cast<std::int16_t>(id)) ? 1 : 0;
+        CCfgChanDescList::CLookupBatch batch(&list);
+        for (std::int16_t id : rows)
+            found += list.Contains(id) ? 1 : 0;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(found);
-    const double perLookup = seconds * 1e9 / (static_cast<double>(state.iterations()) * kLookups);
-    state.counters["references"] = static_cast<double>(list.GetDescs().size());
-    state.counters["ns_per_lookup"] = perLookup;
-    if (batched)
-        g_nsPerLookup[list.GetDescs().size()] = perLookup;
-    else
-        g_nsPerWalk = perLookup;
-    return perLookup;
+    benchgoals::SetItems(state, static_cast<double>(rows.size()));
 }
+BENCHMARK(BM_WindowFill)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
-void BM_ContainsInALookupBatch(benchmark::State& state)
+// One lookup of a channel no reference names, the longest walk: in a batch
+// opened for it, and without one.
+void OneLookup(benchmark::State& state, bool batched)
 {
-    TimeLookups(state, true);
+    std::vector<std::uint8_t> image = benchimage::FullImage();
+    CCfgChanDescListT<BenchDev> list;
+    BuildList(list, image, state.range(0));
+    constexpr std::int16_t kNamedByNone = 32000;
+    int found = 0;
+    for (auto _ : state) {
+        CCfgChanDescList::CLookupBatch batch(batched ? &list : nullptr);
+        found += list.Contains(kNamedByNone) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(found);
+    benchgoals::SetItems(state, 1);
 }
-BENCHMARK(BM_ContainsInALookupBatch)->Arg(1000)->Arg(10000)->Arg(0)->Unit(benchmark::kMicrosecond);
-
-void BM_ContainsWalkingTheList(benchmark::State& state)
+void BM_OneLookupInABatch(benchmark::State& state)
 {
-    TimeLookups(state, false);
+    OneLookup(state, true);
 }
-BENCHMARK(BM_ContainsWalkingTheList)->Arg(0)->Unit(benchmark::kMillisecond);
+void BM_OneLookupWalking(benchmark::State& state)
+{
+    OneLookup(state, false);
+}
+BENCHMARK(BM_OneLookupInABatch)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneLookupWalking)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_nsPerLookup.size() > 1) {
-        std::printf("Contains in a lookup batch:");
-        for (const auto& [length, perLookup] : g_nsPerLookup)
-            std::printf("  %zu references %.1f ns/lookup", length, perLookup);
-        const double growth = g_nsPerLookup.rbegin()->second / g_nsPerLookup.begin()->second;
-        std::printf("  longest/shortest %.2f (goal: at most %.1f) %s\n", growth, kLengthGoal,
-                    growth <= kLengthGoal ? "holds" : "MISSED");
-    }
-    if (g_nsPerWalk > 0)
-        std::printf("Contains walking the full list: %.0f ns/lookup (for comparison, no goal)\n", g_nsPerWalk);
-    return 0;
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintGrowth(reporter, "window fill asking about every row", "BM_WindowFill", kLengths, "row",
+                                1.5);
+        for (long long length : kLengths)
+            benchgoals::PrintGoal("one lookup in a batch against a walk, " + std::to_string(length) + " references",
+                                  reporter.NsPerItem("BM_OneLookupInABatch", length) /
+                                      reporter.NsPerItem("BM_OneLookupWalking", length),
+                                  2.0);
+    });
 }

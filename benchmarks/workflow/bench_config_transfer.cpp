@@ -6,6 +6,7 @@
 // them. Each iteration runs both, taking turns at going first; "ratio" is
 // the median of the plain transfer's time over the operation's; the goal is
 // at least 0.8.
+#include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_paired.h"
 #include "channels/dictionary/filer_messages.h"
 #include "comms/connection_manager.h"
@@ -31,11 +32,13 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr double kGoal = 0.8;
 using KvrDocument = CDeviceConfigT<Dev_WFT>;
 
 // A settings store, folders and an application of the benchmark's own.
@@ -151,7 +154,7 @@ void BM_SendConfigurationOverTcp(benchmark::State& state)
             break;
         }
     }
-    pair.Report(state, static_cast<double>(bytes.size()), 0.8);
+    pair.Report(state, static_cast<double>(bytes.size()), kGoal);
 }
 
 void BM_GetConfigurationOverTcp(benchmark::State& state)
@@ -196,10 +199,22 @@ void BM_GetConfigurationOverTcp(benchmark::State& state)
             break;
         }
     }
-    pair.Report(state, static_cast<double>(plain.size()), 0.8);
+    pair.Report(state, static_cast<double>(plain.size()), kGoal);
 }
-
-} // namespace
 
 BENCHMARK(BM_SendConfigurationOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 BENCHMARK(BM_GetConfigurationOverTcp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        for (const char* operation : {"Send", "Get"})
+            benchgoals::PrintGoalAtLeast(std::string(operation) +
+                                             " Configuration over TCP, throughput against a plain transfer",
+                                         reporter.Counter(std::string("BM_") + operation + "ConfigurationOverTcp",
+                                                          "", "ratio"),
+                                         kGoal);
+    });
+}

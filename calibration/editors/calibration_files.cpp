@@ -5,6 +5,7 @@
 #include "channels/units/display_units.h"
 #include "device/calibration.h"
 #include "device/device_pin.h"
+#include "foundation/file_open.h"
 #include "platform/exception.h"
 
 #include <fstream>
@@ -73,10 +74,13 @@ void ReadAndApplyCalTable(std::istream& stream, IInputPin* pin, CalFileApplyResu
 
 void ApplyCalibrationFileToPin(const std::string& path, IInputPin* pin, CalFileApplyResult& result)
 {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
+    std::unique_ptr<std::istream> stream;
+    try {
+        stream = OpenFileForRead(path);
+    } catch (const Exception&) {
         RaiseCannotOpen(path);
-    ReadAndApplyCalTable(stream, pin, result);
+    }
+    ReadAndApplyCalTable(*stream, pin, result);
     NameCalibrationAfterFile(pin, path);
 }
 

@@ -46,6 +46,9 @@
 
 namespace {
 
+// The sample count a store gives a speed calibration.
+constexpr int kDefaultSampleCount = 1;
+
 constexpr int kTemperature = 0;
 constexpr int kLastMethod = 14; // past the end of a pin type's method list
 
@@ -253,10 +256,11 @@ bool TFormKVRCalibDefault::HasSampleCount()
     return CheckPinCalibrated(Pin);
 }
 
-// The model's speed calibration keeps no sample count; the window shows one.
+// The model's speed calibration keeps no sample count: the window shows the
+// count every store gives it, so that OK takes the defaults.
 int TFormKVRCalibDefault::GetSampleCount()
 {
-    return 0;
+    return kDefaultSampleCount;
 }
 
 void TFormKVRCalibDefault::SetSampleCount(int)

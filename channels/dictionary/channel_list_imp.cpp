@@ -4,6 +4,8 @@
 #include "channels/dictionary/channel_list_exceptions.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +52,18 @@ void SetPositionIn(ListedChannel& channel, std::int16_t categoryId, std::int16_t
         if (channel.CategoryIds[s] == categoryId)
             channel.CategoryPositions[s] = number;
     }
+}
+
+// The highest position of the slots of the channel that name the category;
+// below every position when none does.
+int PositionKey(const ListedChannel& channel, std::int16_t categoryId)
+{
+    int key = std::numeric_limits<int>::min();
+    for (int s = 0; s < ChannelBasics::kSlots; ++s) {
+        if (channel.CategoryIds[s] == categoryId)
+            key = std::max<int>(key, channel.CategoryPositions[s]);
+    }
+    return key;
 }
 
 int SlotsNaming(const ListedChannel& channel, std::int16_t categoryId)
@@ -140,6 +154,7 @@ void ChannelListImp::Relink()
     for (auto& [id, category] : m_categories) {
         category.m_channels.clear();
         category.m_numbered = true;
+        category.m_ascending = true;
         category.m_children.clear();
     }
     LinkAllChannels();
@@ -211,15 +226,24 @@ void ChannelListImp::AddToCategory(ListedCategory& category, ListedChannel& chan
         throw ECategoryNotFound();
     std::vector<ListedChannel*>& members = category.m_channels;
     const std::int16_t p = channel.CategoryPositions[slot];
+    // A numbered category is ascending too.
+    const bool ascending = category.m_numbered || category.m_ascending;
     auto before = members.end();
     if (p != 0 && category.m_numbered) {
         before = members.begin() + static_cast<std::ptrdiff_t>(NumberedPlace(p, members.size()));
+    } else if (p != 0 && ascending) {
+        // The first member holding a position of at least p, found without
+        // a walk; often the end, as lists are mostly filled in order.
+        if (members.empty() || PositionKey(*members.back(), category.Id) >= p)
+            before = std::partition_point(members.begin(), members.end(), [&](const ListedChannel* m) {
+                return PositionKey(*m, category.Id) < p;
+            });
     } else if (p != 0) {
         before = std::find_if(members.begin(), members.end(),
                               [&](const ListedChannel* m) { return HoldsPositionFrom(*m, category.Id, p); });
     }
     const bool appended = before == members.end();
-    members.insert(before, &channel);
+    const auto at = members.insert(before, &channel);
     if (p == 0)
         channel.CategoryPositions[slot] = static_cast<std::int16_t>(members.size());
     int linked = 0;
@@ -228,6 +252,10 @@ void ChannelListImp::AddToCategory(ListedCategory& category, ListedChannel& chan
     // Numbered still when the channel took the next number at the end.
     category.m_numbered = category.m_numbered && appended && linked == 1 && SlotsNaming(channel, category.Id) == 1 &&
                           std::size_t(channel.CategoryPositions[slot]) == members.size();
+    // Ascending still when the channel's position lies between its neighbours'.
+    const int key = PositionKey(channel, category.Id);
+    category.m_ascending = ascending && (at == members.begin() || PositionKey(**std::prev(at), category.Id) <= key) &&
+                           (std::next(at) == members.end() || key <= PositionKey(**std::next(at), category.Id));
 }
 
 void ChannelListImp::AddToSiblings(std::list<ListedCategory*>& siblings, ListedCategory& category)
@@ -247,6 +275,7 @@ void ChannelListImp::RenumberChannels(ListedCategory& category)
 {
     std::int16_t number = 0;
     bool numbered = true;
+    bool ascending = true;
     for (ListedChannel* channel : category.m_channels) {
         ++number;
         int named = 0;
@@ -262,8 +291,10 @@ void ChannelListImp::RenumberChannels(ListedCategory& category)
             }
         }
         numbered = numbered && named == 1 && linked == 1;
+        ascending = ascending && named >= 1;
     }
     category.m_numbered = numbered;
+    category.m_ascending = ascending;
 }
 
 void ChannelListImp::RenumberSiblings(std::list<ListedCategory*>& siblings)
@@ -310,8 +341,10 @@ ListedChannel& ChannelListImp::GetListedChannel(std::int16_t id)
     BumpChannelListGeneration();
     m_names.Drop();
     for (ListedCategory* category : it->second.m_categories) {
-        if (category != nullptr)
+        if (category != nullptr) {
             category->m_numbered = false;
+            category->m_ascending = false;
+        }
     }
     return it->second;
 }
@@ -331,6 +364,7 @@ ListedCategory& ChannelListImp::GetListedCategory(std::int16_t id)
         throw ECategoryNotFound();
     BumpChannelListGeneration();
     it->second.m_numbered = false;
+    it->second.m_ascending = false;
     return it->second;
 }
 

@@ -44,4 +44,8 @@ private:
     // category, with the position of its place (1, 2, 3 ...): then a
     // position is its place.
     bool m_numbered = true;
+    // Whether each member's highest position among the slots that name the
+    // category is at least that of the member before it: then the place
+    // for a position is found by halving.
+    bool m_ascending = true;
 };

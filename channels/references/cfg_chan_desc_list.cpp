@@ -4,22 +4,39 @@
 
 const CCfgChanDesc* CCfgChanDescList::Find(std::int16_t id) const
 {
-    if (m_batches > 0) {
-        if (m_firstOutput.empty()) {
-            m_firstOutput.assign(std::size_t{1} << 16, -1);
-            for (std::size_t i = m_descs.size(); i-- > 0;) {
-                if (m_descs[i].IsActiveOutput())
-                    m_firstOutput[static_cast<std::uint16_t>(m_descs[i].GetIdent().Get())] = static_cast<std::int32_t>(i);
-            }
-        }
+    if (m_batches > 0 && !m_firstOutput.empty()) {
         const std::int32_t at = m_firstOutput[static_cast<std::uint16_t>(id)];
         return at < 0 ? nullptr : &m_descs[static_cast<std::size_t>(at)];
     }
-    for (const CCfgChanDesc& desc : m_descs) {
-        if (desc.GetIdent().Get() == id && desc.IsActiveOutput())
-            return &desc;
+    // The index costs about a walk of the whole list to make: a batch makes
+    // it once its walks have come to twice the list, so that a batch of few
+    // lookups costs no more than their walks and one of many about as much
+    // as the index.
+    if (m_batches > 0 && m_batchWalked >= 2 * m_descs.size()) {
+        BuildIndex();
+        return Find(id);
     }
+    for (std::size_t i = 0; i < m_descs.size(); ++i) {
+        const CCfgChanDesc& desc = m_descs[i];
+        if (desc.GetIdent().Get() == id && desc.IsActiveOutput()) {
+            if (m_batches > 0)
+                m_batchWalked += i + 1;
+            return &desc;
+        }
+    }
+    if (m_batches > 0)
+        m_batchWalked += m_descs.size();
     return nullptr;
+}
+
+void CCfgChanDescList::BuildIndex() const
+{
+    m_firstOutput.assign(std::size_t{1} << 16, -1);
+    for (std::size_t i = m_descs.size(); i-- > 0;) {
+        const CCfgChanDesc& desc = m_descs[i];
+        if (desc.IsActiveOutput())
+            m_firstOutput[static_cast<std::uint16_t>(desc.GetIdent().Get())] = static_cast<std::int32_t>(i);
+    }
 }
 
 void CCfgChanDescList::CollectUsedIds(IdentSet& ids) const
@@ -58,6 +75,8 @@ void CCfgChanDescList::CLookupBatch::Attach(const CCfgChanDescList* list)
 
 CCfgChanDescList::CLookupBatch::~CLookupBatch()
 {
-    if (m_list && --m_list->m_batches == 0)
+    if (m_list && --m_list->m_batches == 0) {
         std::vector<std::int32_t>().swap(m_list->m_firstOutput);
+        m_list->m_batchWalked = 0;
+    }
 }

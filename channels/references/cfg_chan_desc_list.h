@@ -38,9 +38,10 @@ public:
     const CCfgChanDesc* Find(std::int16_t id) const;
 
     // While a batch is open on the list, Find and Contains answer from an
-    // index of the active outputs made at the first lookup instead of
-    // walking every reference; the image and the list must not change
-    // meanwhile. For loops of lookups. Attaching to a null list does nothing.
+    // index of the active outputs, made once the lookups have walked the
+    // list twice over, instead of walking every reference; the image and
+    // the list must not change meanwhile. For loops of lookups. Attaching
+    // to a null list does nothing.
     class CLookupBatch {
     public:
         CLookupBatch() = default;
@@ -65,10 +66,14 @@ public:
     void BuildXMap(std::int16_t* table, std::int16_t count) const;
 
 private:
+    void BuildIndex() const;
+
     std::vector<CCfgChanDesc> m_descs;
-    // Open lookup batches, and their index: the position of the first active
-    // output of each identifier, -1 for none; empty until the first lookup.
+    // Open lookup batches, the references their walks have visited, and
+    // their index: the position of the first active output of each
+    // identifier, -1 for none; empty until it pays to make it.
     mutable int m_batches = 0;
+    mutable std::size_t m_batchWalked = 0;
     mutable std::vector<std::int32_t> m_firstOutput;
     std::uint8_t* m_image = nullptr;
     std::size_t m_imageSize = 0;

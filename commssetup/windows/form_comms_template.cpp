@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -53,6 +54,10 @@ TFormCommsTemplate::TFormCommsTemplate(QWidget* owner, CDeviceConfig* config)
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    // Ten tabs do not fit a small window: they scroll rather than widen it.
+    PageControl->setUsesScrollButtons(true);
+    PageControl->tabBar()->setExpanding(false);
+    PageControl->setElideMode(Qt::ElideNone);
     const auto page = [this](const char* name, const char* frameName, const QString& caption,
                              TFrameCommsTemplate*& frame) {
         auto* sheet = new QWidget;

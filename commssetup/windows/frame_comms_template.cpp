@@ -17,6 +17,8 @@
 #include "config/comms_device_type_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
+#include "device/interface_id.h"
+#include "device/slave_devices_mgr.h"
 #include "foundation/file_utils.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -591,6 +593,34 @@ bool TFrameCommsTemplate::BaseAddressConflict(const CAN_COMMS_SETUP& setup, int 
     return false;
 }
 
+std::uint32_t TFrameCommsTemplate::FreeBaseAddress(int slot) const
+{
+    constexpr std::uint32_t kFirst = 0x100;
+    constexpr std::uint32_t kStep = 0x10;
+    constexpr std::uint32_t kLastStandard = 0x7FF;
+    std::int32_t low = -1, high = -1;
+    if (const auto* slaves = InterfaceOf<ISlaveDevicesMgr>(m_config ? m_config->GetRootDevice() : nullptr)) {
+        low = slaves->GetBusBaseId(static_cast<std::uint16_t>(m_bus));
+        high = low + slaves->GetBusIdSpan();
+    }
+    for (std::uint32_t address = kFirst; address <= kLastStandard; address += kStep) {
+        const auto at = static_cast<std::int32_t>(address);
+        // Past the peripherals' identifiers, and on bus 0 past those the
+        // logger keeps for itself.
+        if ((at >= low && at <= high) || (m_bus == 0 && address >= 0x210 && address <= 0x340))
+            continue;
+        bool taken = false;
+        for (int other = 0; other < kCanSlots && !taken; ++other) {
+            const CAN_COMMS_SETUP used = Can(other);
+            taken = other != slot && IsCommsTemplateInUse(used) && used.GetCanBus() == m_bus &&
+                used.GetBaseAddress() == address;
+        }
+        if (!taken)
+            return address;
+    }
+    return 0;
+}
+
 bool TFrameCommsTemplate::PanelStudioReserved(const CAN_COMMS_SETUP& setup) const
 {
     const IPanelStudioSeam* seam = GetPanelStudioSeam();
@@ -672,6 +702,10 @@ void TFrameCommsTemplate::Edit(int slotData, bool isNew)
         const int slot = slotData & kSlotBits;
         CAN_COMMS_SETUP setup = Can(slot);
         setup.SetCanBus(static_cast<std::int16_t>(m_bus));
+        // An empty section's base address 0 is one the send refuses as an
+        // overlap: a new section starts at one that is free.
+        if (isNew && setup.GetBaseAddress() == 0 && !setup.IsExtended())
+            setup.SetBaseAddress(FreeBaseAddress(slot));
         for (;;) {
             TFormCommsSetup form(nullptr, window(), m_config, slot, &setup);
             const bool ok = ExecDialog(form) == QDialog::Accepted;

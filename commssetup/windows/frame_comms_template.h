@@ -103,6 +103,9 @@ private:
     void Inform(const QString& text);
     bool BaseAddressConflict(const CAN_COMMS_SETUP& setup, int slot, bool sameKind, QString& owner) const;
     bool PanelStudioReserved(const CAN_COMMS_SETUP& setup) const;
+    // The first standard base address on the frame's bus that no peripheral
+    // and no other section uses; 0 when there is none.
+    std::uint32_t FreeBaseAddress(int slot) const;
     void Edit(int slotData, bool isNew);
 
     CDeviceConfig* m_config = nullptr;

@@ -1,9 +1,9 @@
 #include "config/telemetry/w5_security.h"
 
+#include "config/config_file_save.h"
 #include "foundation/file_open.h"
 #include "foundation/file_utils.h"
 #include "platform/exception.h"
-#include "platform/file_handle.h"
 #include "platform/paths.h"
 
 #define LTM_DESC
@@ -50,16 +50,23 @@ int RandomSourceIndex()
     return index;
 }
 
-// Writes the whole file, readable and writable by its owner alone, replacing
-// an existing one; false on any failure.
-bool WriteKeyFile(const std::string& fileName, const CByteVector& bytes)
+// The key bytes in a new file beside the name, readable and writable by its
+// owner alone and synced; empty when any step fails, with nothing left.
+std::string WriteKeyTempFile(const std::string& fileName, const CByteVector& bytes, CConfigFileLayer& layer)
 {
-    FileHandle file;
-    if (!file.CreateReplacing(fileName, kKeyFileMode))
-        return false;
-    // An existing file keeps its mode through the open; the key must not.
-    const bool written = file.SetPermissions(kKeyFileMode) && file.WriteAll(bytes.data(), bytes.size());
-    return file.Close() && written;
+    const std::string start = ConfigSaveTempName(fileName);
+    RemoveStaleTempFiles(start, layer);
+    std::string temp;
+    std::unique_ptr<IConfigWriteFile> file = CreateUniqueTempFile(start, kKeyFileMode, layer, temp);
+    if (!file)
+        return {};
+    const bool whole = file->Write(bytes.data(), bytes.size()) && file->Sync() && file->Close();
+    file.reset();
+    if (!whole) {
+        layer.Remove(temp);
+        return {};
+    }
+    return temp;
 }
 
 // The chosen name with a suffix before its extension, in the chosen folder.
@@ -180,23 +187,48 @@ bool ExportKeyToBytes(const CEccKey& key, bool privateForm, CByteVector& bytes)
     return true;
 }
 
-bool CreateKeyFilePair(std::string& fileName, int keySize)
+bool CreateKeyFilePair(std::string& fileName, int keySize, CConfigFileLayer& layer)
 {
     PrepareCryptoLibrary();
+    std::string privateTemp;
+    std::string publicTemp;
     try {
         auto native = std::make_unique<ecc_key>();
         if (ecc_make_key(nullptr, RandomSourceIndex(), keySize, native.get()) != CRYPT_OK)
             return false;
         const CEccKey key = CEccKey::Adopt(native.release());
         const std::string privateName = KeyFileName(fileName, "-Private");
-        CByteVector bytes;
-        if (!ExportKeyToBytes(key, true, bytes) || !WriteKeyFile(privateName, bytes))
+        const std::string publicName = KeyFileName(fileName, "-Public");
+        CByteVector privateBytes;
+        CByteVector publicBytes;
+        if (!ExportKeyToBytes(key, true, privateBytes) || !ExportKeyToBytes(key, false, publicBytes))
             return false;
-        if (!ExportKeyToBytes(key, false, bytes) || !WriteKeyFile(KeyFileName(fileName, "-Public"), bytes))
+        // Both whole on the disk before either takes its name: a failure or
+        // a kill on the way leaves the files there were, never half a key
+        // or a new private key beside an old public one half written.
+        privateTemp = WriteKeyTempFile(privateName, privateBytes, layer);
+        publicTemp = privateTemp.empty() ? std::string() : WriteKeyTempFile(publicName, publicBytes, layer);
+        if (publicTemp.empty() || !layer.Rename(privateTemp, privateName)) {
+            if (!privateTemp.empty())
+                layer.Remove(privateTemp);
+            if (!publicTemp.empty())
+                layer.Remove(publicTemp);
+            return false;
+        }
+        privateTemp.clear();
+        const bool renamed = layer.Rename(publicTemp, publicName);
+        if (!renamed)
+            layer.Remove(publicTemp);
+        layer.SyncFolder(privateName.substr(0, FileNamePosition(privateName)));
+        if (!renamed)
             return false;
         fileName = privateName;
         return true;
     } catch (const std::exception&) {
+        if (!privateTemp.empty())
+            layer.Remove(privateTemp);
+        if (!publicTemp.empty())
+            layer.Remove(publicTemp);
         return false;
     }
 }

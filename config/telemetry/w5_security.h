@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/config_file_layer.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,9 +65,10 @@ constexpr std::size_t kMaxKeyFileSize = 10240;
 // or cannot be exported in that form.
 bool ExportKeyToBytes(const CEccKey& key, bool privateForm, CByteVector& bytes);
 // Makes a key pair of keySize bytes and writes it beside the chosen name as
-// <title>-Private<ext> and <title>-Public<ext>, readable by the user alone.
+// <title>-Private<ext> and <title>-Public<ext>, readable by the user alone:
+// both are written whole and synced beside their names first, then renamed.
 // On success the name becomes the private file's; else it stays and false.
-bool CreateKeyFilePair(std::string& fileName, int keySize);
+bool CreateKeyFilePair(std::string& fileName, int keySize, CConfigFileLayer& layer = SystemConfigFileLayer());
 // The key a file of 1 to 10,239 bytes holds; empty for any other file, and
 // for a key whose encrypted link key would not fit the stored key material.
 CEccKey ImportKeyFile(const std::string& fileName);

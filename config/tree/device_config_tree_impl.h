@@ -91,14 +91,16 @@ void RQVSystem<Dev>::AddOutput(RQVChannel<Dev>* node, const std::string& role)
         m_tree->AddMessage("");
         return;
     }
-    m_outputs.emplace(role, node); // an existing entry under role is kept
+    // An existing entry under role is kept. Builders mostly add roles in
+    // order, and then the end is the place without a search.
+    m_outputs.emplace_hint(m_outputs.end(), role, node);
     node->SetSource(this);
 }
 
 template <class Dev>
 void RQVSystem<Dev>::AddInput(RQVChannel<Dev>* node, const std::string& role)
 {
-    m_inputs.emplace(role, node); // after equal roles
+    m_inputs.emplace_hint(m_inputs.end(), role, node); // after equal roles
     node->AddConsumer(this);
 }
 

@@ -10,7 +10,10 @@
 #include "details/gps_data_types.h"
 #include "details/windows/detail_edit.h"
 #include "details/windows/details_import_dialogs.h"
+#include "foundation/file_utils.h"
 #include "foundation/form_placement.h"
+#include "foundation/named_directories.h"
+#include "foundation/prompt.h"
 #include "foundation/version_number.h"
 #include "platform/ansi_text.h"
 
@@ -248,9 +251,15 @@ void TFormDetailsFileManager::RunSetup()
         if (ExecDialog(setup) != QDialog::Accepted)
             return;
         switch (setup.Choice) {
-        case 0: ImportFolder(UnicodeToAnsi(setup.Region)); break;
+        case 0:
+            if (!ImportFolder(UnicodeToAnsi(setup.Region)))
+                TellNothingImported(UnicodeToAnsi(setup.Region));
+            break;
         case 1: New(0); break;
-        case 2: ImportFolder(std::string()); break;
+        case 2:
+            if (!ImportFolder(std::string()))
+                TellNothingImported(std::string());
+            break;
         case 3: Import(); break;
         default: break;
         }
@@ -261,10 +270,27 @@ void TFormDetailsFileManager::RunSetup()
         return;
     switch (setup.Choice) {
     case 0: New(m_serialNumber); break;
-    case 1: ImportFolder(std::string()); break;
+    case 1:
+        if (!ImportFolder(std::string()))
+            TellNothingImported(std::string());
+        break;
     case 2: Import(); break;
     default: break;
     }
+}
+
+// A setup that found nothing to import says so, rather than leaving the user
+// before an empty list.
+void TFormDetailsFileManager::TellNothingImported(const std::string& region)
+{
+    std::string folder = GetNamedDirectory(DetailsEditorFilesDir, true);
+    if (!region.empty())
+        folder = AppendPathName(folder, region);
+    const QString kind = m_venues ? QStringLiteral("venue") : QStringLiteral("vehicle");
+    const QString what = region.empty() ? QStringLiteral("No %1 data is installed.").arg(kind)
+                                        : QStringLiteral("No %1 data is installed for %2.").arg(kind, AnsiToUnicode(region));
+    ShowMessageBox(what + QStringLiteral("\n\nNo %1 files were found in %2.").arg(kind, AnsiToUnicode(folder)),
+                   windowTitle(), MB_OK | MB_ICONINFORMATION);
 }
 
 bool TFormDetailsFileManager::ImportFolder(const std::string& subfolder)

@@ -81,6 +81,7 @@ private:
     int RowOf(const CDetailsFile* record) const;
     int RecordCount() const;
     bool ImportFolder(const std::string& subfolder);
+    void TellNothingImported(const std::string& region);
 
     int m_kind;
     std::unique_ptr<CVenueVect> m_venues;

@@ -31,7 +31,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
@@ -126,8 +128,15 @@ void TFormDisplay::BuildControls()
     TabControl->setObjectName(QStringLiteral("TabControl"));
     TabControl->setExpanding(false);
     layout->addWidget(TabControl);
-    Pages = new QStackedWidget(this);
-    layout->addWidget(Pages, 1);
+    // The pages scroll on a screen too small for them, so that OK, Cancel
+    // and Help stay in view.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("PagesScroller"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    Pages = new QStackedWidget(scroller);
+    scroller->setWidget(Pages);
+    layout->addWidget(scroller, 1);
 
     DetailPanel = new QWidget(Pages);
     DetailPanel->setObjectName(QStringLiteral("DetailPanel"));

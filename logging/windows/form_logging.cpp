@@ -304,7 +304,7 @@ void TFormLogging::BuildBottomPanel()
     // The texts keep their whole width; the buttons give way first.
     for (QLabel* label : {memory, LabelMB, time, LabelAvailableTime})
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    LabelAvailableTime->setMinimumWidth(LabelAvailableTime->fontMetrics().horizontalAdvance(QStringLiteral("00d00h00m00s")) + 4);
+    LabelAvailableTime->setMinimumWidth(LabelAvailableTime->fontMetrics().horizontalAdvance(QStringLiteral("0000d00h00m00s")) + 4);
     row->addWidget(memory);
     row->addWidget(LogMemEdit);
     row->addWidget(LabelMB);

@@ -17,6 +17,7 @@
 #include "config/document/device_config_t.h"
 #include "config/tree/device_config_tree.h"
 #include "foundation/file_exceptions.h"
+#include "foundation/file_open.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
 #include "logging/logging_setup_file.h"
@@ -448,11 +449,9 @@ void TFormLogging::LoadChannels(int limit)
     }
     std::vector<LoggedChannel> file;
     {
-        std::ifstream in(dialog.FileName, std::ios::in | std::ios::binary);
         try {
-            if (!in.is_open())
-                throw EFileNotFound(dialog.FileName);
-            ReadLoggingSetupFile(file, in, m_config != nullptr ? m_config->GetChannelList() : nullptr);
+            const std::unique_ptr<std::istream> in = OpenFileForRead(dialog.FileName);
+            ReadLoggingSetupFile(file, *in, m_config != nullptr ? m_config->GetChannelList() : nullptr);
         } catch (const Exception& error) {
             ShowMessageBox(error.Message(), windowTitle(), MB_OK | MB_ICONWARNING);
             UpdateSummary();

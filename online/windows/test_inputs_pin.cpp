@@ -6,6 +6,7 @@
 #include "device/device_pin.h"
 #include "device/quarn_device.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -54,6 +55,13 @@ std::string CTestInputsGexnetPin::GetChannelText() const
 std::string TestInputValueText(const IInputPin* pin, std::int32_t raw)
 {
     if (!pin || !pin->IsAnalog() || pin->GetMethod() == method::kOff)
+        return "N/A";
+    // A reading outside the input's own span is none that the pin can give:
+    // the slot of a device the logger does not have, shown as unreadable
+    // rather than converted into an impossible value.
+    CGexnetAVPinParameters range;
+    if (GetInputPinRange(pin, range) &&
+        (raw < std::min(range.DeviceMin, range.DeviceMax) || raw > std::max(range.DeviceMin, range.DeviceMax)))
         return "N/A";
     double value = 0.0;
     if (GetTestInputValue(pin, raw, value))

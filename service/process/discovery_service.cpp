@@ -197,7 +197,8 @@ com::HRESULT CDiscoveryService::PreMessageLoop()
     // soon as it is.
     m_busHost = std::make_unique<bus::CDiscoveryBusHost>(m_bus);
     if (!m_busHost->IsServing()) {
-        ShowError(QStringLiteral("Quarn Discovery"), QStringLiteral("Cannot serve %1 on the bus").arg(QLatin1String(bus::kObjectPath)));
+        ShowError(QStringLiteral("Quarn Discovery"),
+                  QStringLiteral("Cannot serve %1 on the bus").arg(QLatin1String(bus::kObjectPath)));
         m_busHost.reset();
         return com::E_FAIL;
     }

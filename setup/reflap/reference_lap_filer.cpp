@@ -1,6 +1,7 @@
 #include "setup/reflap/reference_lap_filer.h"
 
 #include "foundation/file_exceptions.h"
+#include "foundation/file_open.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,12 +11,14 @@
 
 namespace {
 
+// Only a regular file: a pipe of the name would hold the first read.
 std::unique_ptr<std::iostream> OpenForUpdate(const std::string& fileName)
 {
-    auto file = std::make_unique<std::fstream>(fileName, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file->is_open())
+    try {
+        return OpenFileForUpdate(fileName);
+    } catch (const Exception&) {
         return nullptr;
-    return file;
+    }
 }
 
 ReferenceLapOpener g_opener = &OpenForUpdate;

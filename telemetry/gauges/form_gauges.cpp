@@ -4,6 +4,8 @@
 #include "foundation/prompt.h"
 #include "telemetry/gauges/gauge_image.h"
 #include "telemetry/gauges/gauge_scroll_box.h"
+#include "telemetry/gauges/reference_lap_holder.h"
+#include "telemetry/gauges/safe_control_list.h"
 #include "telemetry/warning_messages.h"
 
 #include <QCloseEvent>
@@ -29,6 +31,8 @@ TFormGauges::TFormGauges(QWidget* owner, RemoteController* controller, Telemetry
 {
     BuildComponents();
     InitWindow();
+    UpdateRemoteControlMenus();
+    LiveGaugeWindows().Add(this);
 }
 
 TFormGauges::~TFormGauges() = default;
@@ -75,6 +79,7 @@ void TFormGauges::BuildComponents()
 
     FontDialog1 = new QFontDialog(this);
     FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    BuildMenus();
 }
 
 void TFormGauges::InitWindow()
@@ -90,7 +95,9 @@ void TFormGauges::InitWindow()
     InputGaugeParent = OutputScrollBox->Client();
     UpdateContentFlag();
     m_slotMaps.Invalidate();
+    GaugeClipboardFormat();
     m_defaultFont = font();
+    m_defaultFontRecord = RecordOfFont(m_defaultFont, TFontRecord());
 }
 
 std::vector<TTelemetryGauge*> TFormGauges::GaugesOf(const QWidget* parent) const
@@ -108,6 +115,16 @@ std::vector<TTelemetryGauge*> TFormGauges::GaugesOf(const QWidget* parent) const
 std::vector<TTelemetryGauge*> TFormGauges::Gauges() const
 {
     return GaugesOf(OutputScrollBox->Client());
+}
+
+std::vector<TTelemetryGauge*> TFormGauges::AllGauges() const
+{
+    std::vector<TTelemetryGauge*> gauges = Gauges();
+    if (InputGaugeParent != OutputScrollBox->Client()) {
+        for (TTelemetryGauge* gauge : GaugesOf(InputGaugeParent))
+            gauges.push_back(gauge);
+    }
+    return gauges;
 }
 
 TTelemetryGauge* TFormGauges::GetFocusedGauge() const
@@ -291,15 +308,9 @@ bool TFormGauges::IsLayoutChanged() const
 {
     if (m_changed)
         return true;
-    for (const TTelemetryGauge* gauge : Gauges()) {
+    for (const TTelemetryGauge* gauge : AllGauges()) {
         if (gauge->Modified)
             return true;
-    }
-    if (InputGaugeParent != OutputScrollBox->Client()) {
-        for (const TTelemetryGauge* gauge : GaugesOf(InputGaugeParent)) {
-            if (gauge->Modified)
-                return true;
-        }
     }
     return false;
 }
@@ -307,12 +318,8 @@ bool TFormGauges::IsLayoutChanged() const
 void TFormGauges::ClearModified()
 {
     m_changed = false;
-    for (TTelemetryGauge* gauge : Gauges())
+    for (TTelemetryGauge* gauge : AllGauges())
         gauge->Modified = false;
-    if (InputGaugeParent != OutputScrollBox->Client()) {
-        for (TTelemetryGauge* gauge : GaugesOf(InputGaugeParent))
-            gauge->Modified = false;
-    }
 }
 
 bool TFormGauges::QuerySaveLayout()

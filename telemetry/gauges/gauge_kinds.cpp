@@ -20,18 +20,73 @@ std::map<int, InputGaugeCreator>& InputGaugeKinds()
     return kinds;
 }
 
+std::map<int, NewGaugeDefaults>& KindDefaults()
+{
+    static std::map<int, NewGaugeDefaults> defaults;
+    return defaults;
+}
+
+std::map<int, GaugeUpgrader>& Upgrades()
+{
+    static std::map<int, GaugeUpgrader> upgrades;
+    return upgrades;
+}
+
 } // namespace
 
-bool RegisterGaugeKind(int tag, GaugeCreator creator)
+bool RegisterGaugeKind(int tag, GaugeCreator creator, NewGaugeDefaults defaults)
 {
     GaugeKinds()[tag] = std::move(creator);
+    KindDefaults()[tag] = std::move(defaults);
     return true;
 }
 
-bool RegisterInputGaugeKind(int tag, InputGaugeCreator creator)
+bool RegisterInputGaugeKind(int tag, InputGaugeCreator creator, NewGaugeDefaults defaults)
 {
     InputGaugeKinds()[tag] = std::move(creator);
+    KindDefaults()[tag] = std::move(defaults);
     return true;
+}
+
+bool RegisterGaugeUpgrade(int oldTag, GaugeUpgrader upgrader)
+{
+    Upgrades()[oldTag] = std::move(upgrader);
+    return true;
+}
+
+GaugeUpgrader UpgradeByAssign(int newTag)
+{
+    return [newTag](TTelemetryGauge& old, QWidget*, QWidget* owner, RemoteController*,
+                    TelemetrySlotIds** slotTableRef) -> std::unique_ptr<TTelemetryGauge> {
+        std::unique_ptr<TTelemetryGauge> newer = CreateGaugeByTag(newTag, owner, slotTableRef);
+        if (newer) {
+            newer->AssignGauge(&old);
+            newer->Tag = newTag;
+        }
+        return newer;
+    };
+}
+
+bool HasGaugeKind(int tag)
+{
+    return GaugeKinds().count(tag) != 0;
+}
+
+bool HasInputGaugeKind(int tag)
+{
+    return InputGaugeKinds().count(tag) != 0;
+}
+
+NewGaugeDefaults NewGaugeDefaultsOf(int tag)
+{
+    const auto found = KindDefaults().find(tag);
+    return found == KindDefaults().end() ? NewGaugeDefaults() : found->second;
+}
+
+GaugeUpgrader GaugeUpgraderOf(int tag)
+{
+    const auto found = Upgrades().find(tag);
+    return found == Upgrades().end() ? GaugeUpgrader() : found->second;
 }
 
 std::unique_ptr<TTelemetryGauge> CreateGaugeByTag(int tag, QWidget* owner, TelemetrySlotIds** slotTableRef)

@@ -40,12 +40,34 @@ using GaugeCreator = std::function<std::unique_ptr<TTelemetryGauge>(QWidget* own
 using InputGaugeCreator = std::function<std::unique_ptr<TTelemetryGauge>(
     QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef)>;
 
+// What the window's Add command sets on a new gauge of the kind beyond its
+// size and colour (the bar's colour, the dial's marker style); may be empty.
+using NewGaugeDefaults = std::function<void(TTelemetryGauge& gauge)>;
+// Makes the newer kind of an older gauge read from a layout or the
+// clipboard, a copy of its state, owned as the new gauge's kind is owned.
+using GaugeUpgrader = std::function<std::unique_ptr<TTelemetryGauge>(
+    TTelemetryGauge& old, QWidget* inputParent, QWidget* owner, RemoteController* controller,
+    TelemetrySlotIds** slotTableRef)>;
+
 // Each kind registers its maker once, from its own file, while the program
 // starts:
 //   namespace { const bool kRegistered = RegisterGaugeKind(kTagX, MakeX); }
 // Answers true; a second maker for a tag replaces the first.
-bool RegisterGaugeKind(int tag, GaugeCreator creator);
-bool RegisterInputGaugeKind(int tag, InputGaugeCreator creator);
+bool RegisterGaugeKind(int tag, GaugeCreator creator, NewGaugeDefaults defaults = {});
+bool RegisterInputGaugeKind(int tag, InputGaugeCreator creator, NewGaugeDefaults defaults = {});
+// An older kind's tag and what it becomes (1 -> 13, 2 -> 11, 3 -> 14, 4 -> 12,
+// 200 -> 202), from the newer kind's file.
+bool RegisterGaugeUpgrade(int oldTag, GaugeUpgrader upgrader);
+// The upgrade of the kinds that become a newer kind of tags 1 to 15: the
+// newer kind made by its tag, then AssignGauge from the old one.
+GaugeUpgrader UpgradeByAssign(int newTag);
+
+bool HasGaugeKind(int tag);
+bool HasInputGaugeKind(int tag);
+// Empty for a kind without defaults or without a registration.
+NewGaugeDefaults NewGaugeDefaultsOf(int tag);
+// Empty when the tag's kind is not upgraded.
+GaugeUpgrader GaugeUpgraderOf(int tag);
 
 // A new gauge of the kind with its Tag set, or none for a tag no kind has.
 std::unique_ptr<TTelemetryGauge> CreateGaugeByTag(int tag, QWidget* owner, TelemetrySlotIds** slotTableRef);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 
@@ -95,10 +96,16 @@ void Grow(int width, int height)
     std::unique_ptr<QImage>& bitmap = Bitmap();
     if (!bitmap)
         return;
+    // A layout may size a gauge far past any screen: the picture stops at
+    // what a screen can show, and the gauge paints the part that fits.
+    width = std::min(width, kMaxSide);
+    height = std::min(height, kMaxSide);
     if (width <= bitmap->width() && height <= bitmap->height())
         return;
     auto grown = std::make_unique<QImage>(std::max(width, bitmap->width()), std::max(height, bitmap->height()),
                                           QImage::Format_RGB32);
+    if (grown->isNull())
+        return;
     grown->fill(Qt::white);
     bitmap = std::move(grown);
 }
@@ -248,6 +255,36 @@ void TGaugeCanvas::PolyPolyline(const std::vector<QPoint>& points, const std::ve
 void TGaugeCanvas::Line(const QPoint& from, const QPoint& to)
 {
     m_painter.drawLine(from, to);
+}
+
+void TGaugeCanvas::LineExcludingEnd(const QPoint& from, const QPoint& to)
+{
+    const QPoint travel = to - from;
+    const int steps = std::max(std::abs(travel.x()), std::abs(travel.y()));
+    if (steps == 0)
+        return;
+    if (steps == 1) {
+        m_painter.drawPoint(from);
+        return;
+    }
+    // One step short along the longer axis.
+    const QPoint last(from.x() + static_cast<int>(std::lround(travel.x() * (steps - 1) / double(steps))),
+                      from.y() + static_cast<int>(std::lround(travel.y() * (steps - 1) / double(steps))));
+    m_painter.drawLine(from, last);
+}
+
+void TGaugeCanvas::FrameRect(const QRect& box)
+{
+    if (box.width() <= 0 || box.height() <= 0 || m_brushStyle == Qt::NoBrush)
+        return;
+    const int l = box.left();
+    const int t = box.top();
+    const int w = box.width();
+    const int h = box.height();
+    m_painter.fillRect(QRect(l, t, w, 1), m_brushColor);
+    m_painter.fillRect(QRect(l, t + h - 1, w, 1), m_brushColor);
+    m_painter.fillRect(QRect(l, t, 1, h), m_brushColor);
+    m_painter.fillRect(QRect(l + w - 1, t, 1, h), m_brushColor);
 }
 
 int TGaugeCanvas::DrawText(const QRect& box, const QString& text, std::int32_t flags)

@@ -18,12 +18,14 @@ class QImage;
 // The off-screen picture every gauge draws into before its picture goes to
 // the screen in one copy. One for the whole process; it only grows.
 namespace GaugeBitmap {
+// The picture's largest width and height.
+inline constexpr int kMaxSide = 8192;
 // Null while no gauge lives.
 QImage* Get();
 // Makes an empty picture when there is none.
 void Create();
 void Free();
-// At least this wide and this high from now on.
+// At least this wide and this high (up to kMaxSide) from now on.
 void Grow(int width, int height);
 } // namespace GaugeBitmap
 
@@ -75,6 +77,10 @@ public:
     // counts[i] points of the points make the i-th line.
     void PolyPolyline(const std::vector<QPoint>& points, const std::vector<int>& counts);
     void Line(const QPoint& from, const QPoint& to);
+    // As the system draws a line to a point: the point itself is left out.
+    void LineExcludingEnd(const QPoint& from, const QPoint& to);
+    // The box's one-pixel edge in the brush colour.
+    void FrameRect(const QRect& box);
 
     // The text in the box after the DT_ flags (alignment, single line, no
     // prefix, end ellipsis), in the font colour; the text's cell is filled

@@ -2,7 +2,9 @@
 
 #include "foundation/canvas_helpers.h"
 #include "platform/ansi_text.h"
+#include "telemetry/gauges/component_stream.h"
 #include "telemetry/gauges/gauge_kinds.h"
+#include "telemetry/gauges/gauge_stream_class.h"
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/gauge_value_text.h"
 #include "telemetry/gauges/form_numeric_display_options.h"
@@ -12,6 +14,9 @@
 namespace {
 
 constexpr std::int32_t kTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+
+constexpr const char* kTimeFormats[] = {"tf_DEFAULT", "tf_HHMM", "tf_HHMMSS", "tf_MMSS", "tf_MMSSHH", "tf_SSHH",
+                                        "tf_DECIMAL"};
 
 [[maybe_unused]] const bool kRegistered = RegisterGaugeKind(kTagNumericDisplay, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
     return std::make_unique<TNumericDisplay>(owner, slotTableRef);
@@ -94,4 +99,40 @@ void TNumericDisplay::DrawGauge(TGaugeCanvas& canvas)
     canvas.DrawText(face.ValueBox, face.ValueText, kTextFlags | DT_RIGHT);
     if (!face.TitleText.isEmpty())
         canvas.DrawText(face.TitleBox, face.TitleText, kTextFlags | DT_LEFT | DT_END_ELLIPSIS);
+}
+
+const CStreamClass& TNumericDisplay::StreamClass() const
+{
+    static const CStreamClass streamClass = [] {
+        using Self = TNumericDisplay;
+        const CPropertyValue none = CPropertyValue::Of(0);
+        CStreamProperty timeFormat = IntegerProperty<Self>(
+                                         "TimeFormat", [](const Self& g) { return std::int64_t{g.GetTimeFormat()}; },
+                                         [](Self& g, std::int64_t v) { g.SetTimeFormat(static_cast<eTIME_FORMAT>(v)); },
+                                         EStreamType::Enumeration)
+                                         .WithDefault(none);
+        timeFormat.Names = kTimeFormats;
+        return GaugeBaseStreamClass().Derived(
+            "TNumericDisplay", kTagNumericDisplay,
+            {BooleanProperty<Self>(
+                 "ShowTitle", [](const Self& g) { return g.GetShowTitle(); }, [](Self& g, bool v) { g.SetShowTitle(v); })
+                 .WithDefault(none),
+             TextProperty<Self>(
+                 "Text", [](const Self& g) { return g.GetText(); }, [](Self& g, const std::string& v) { g.SetText(v); })
+                 .WithDefault(CPropertyValue::OfText(std::string())),
+             timeFormat});
+    }();
+    return streamClass;
+}
+
+void TNumericDisplay::WriteTrailing(CComponentWriter& writer) const
+{
+    writer.WriteString(m_text);
+}
+
+void TNumericDisplay::ReadTrailing(CComponentReader& reader)
+{
+    std::string title;
+    if (reader.ReadStringIfThere(title))
+        SetText(title);
 }

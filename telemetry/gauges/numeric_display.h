@@ -31,6 +31,12 @@ public:
     void SetValue(std::uint32_t sampleTime, std::int32_t value, std::int32_t secondValue) override;
     bool ShowOptions() override;
 
+    // After the gauge's properties: ShowTitle, Text, TimeFormat; behind the
+    // component data the title once more, which older items may lack.
+    const CStreamClass& StreamClass() const override;
+    void WriteTrailing(CComponentWriter& writer) const override;
+    void ReadTrailing(CComponentReader& reader) override;
+
     // What the face shows in a client area: the value right-aligned in the
     // whole text area, the title cut to what the value leaves.
     struct Face {

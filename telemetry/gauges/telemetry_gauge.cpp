@@ -4,6 +4,7 @@
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "foundation/prompt.h"
+#include "platform/ansi_text.h"
 #include "platform/exception.h"
 #include "telemetry/gauges/gauge_geometry.h"
 #include "telemetry/gauges/gauge_image.h"
@@ -176,6 +177,20 @@ void TTelemetryGauge::SetGaugeFont(const QFont& font)
     own.setResolveMask(QFont::AllPropertiesResolved);
     if (!GetParentFont() && this->font() == own)
         return;
+    m_fontRecord = RecordOfFont(own, m_fontRecord);
+    setFont(own);
+}
+
+void TTelemetryGauge::SetFontRecord(const TFontRecord& record)
+{
+    if (!GetParentFont() && record == m_fontRecord)
+        return;
+    m_fontRecord = record;
+    QFont own = FontOfRecord(record);
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, ColorToQColor(record.Color));
+    setPalette(colours);
     setFont(own);
 }
 
@@ -188,10 +203,20 @@ void TTelemetryGauge::SetParentFont(bool value)
 {
     if (value == GetParentFont())
         return;
-    if (value)
+    if (value) {
+        // The font and its colour follow the parent's again.
         setFont(QFont());
-    else
+        setPalette(QPalette());
+    } else {
         SetGaugeFont(font());
+    }
+}
+
+void TTelemetryGauge::SetControlProperties(const TControlProperties& properties)
+{
+    if (properties.Hint != m_controlProperties.Hint)
+        setToolTip(AnsiToUnicode(properties.Hint));
+    m_controlProperties = properties;
 }
 
 ChannelList* TTelemetryGauge::GetChannelList()
@@ -212,7 +237,7 @@ void TTelemetryGauge::AssignGauge(const TTelemetryGauge* source)
     if (source->GetParentFont())
         SetParentFont(true);
     else
-        SetGaugeFont(source->font());
+        SetFontRecord(source->GetFontRecord());
     setGeometry(source->geometry());
     SetChannelId(source->GetChannelId());
     SetSecondChannelId(source->GetSecondChannelId());
@@ -272,14 +297,13 @@ void TTelemetryGauge::WMSize()
 
 bool TTelemetryGauge::RunOptions()
 {
+    bool confirmed = false;
     try {
-        return ShowOptions();
-    } catch (const Exception& failure) {
-        ShowErrorMessage(failure.Message(), CaptionAround(this), MB_OK | MB_ICONERROR);
+        confirmed = ShowOptions();
     } catch (const std::exception& failure) {
-        ShowErrorMessage(QString::fromLocal8Bit(failure.what()), CaptionAround(this), MB_OK | MB_ICONERROR);
+        ShowGaugeFailure(failure, this);
     }
-    return false;
+    return confirmed;
 }
 
 void TTelemetryGauge::DrawFrame(TGaugeCanvas& canvas)
@@ -490,6 +514,13 @@ void TTelemetryGauge::TellParentBoundsChanged()
     // The scroll box's range follows its gauges when it handles this.
     if (QWidget* parent = parentWidget())
         QCoreApplication::postEvent(parent, new QEvent(QEvent::LayoutRequest));
+}
+
+void ShowGaugeFailure(const std::exception& failure, const QWidget* around)
+{
+    const auto* known = dynamic_cast<const Exception*>(&failure);
+    const QString text = known != nullptr ? known->Message() : QString::fromLocal8Bit(failure.what());
+    ShowErrorMessage(text, CaptionAround(around), MB_OK | MB_ICONERROR);
 }
 
 TTelemetryGauge* PopupGauge(const QMenu* menu)

@@ -3,6 +3,7 @@
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/units/display_units.h"
 #include "platform/colour.h"
+#include "telemetry/gauges/stream_font.h"
 #include "telemetry/telemetry_slots.h"
 
 #include <QPoint>
@@ -10,16 +11,38 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
+class CComponentReader;
+class CComponentWriter;
 class ChannelList;
 class QMenu;
 class QMimeData;
 class TGaugeCanvas;
 class TTelemetryGauge;
+struct CStreamClass;
+
+// The control's published properties that layouts carry and this program
+// only keeps: a layout read and written again holds them unchanged.
+struct TControlProperties {
+    bool AlignWithMargins = false;
+    std::int64_t Cursor = 0; // crDefault
+    std::string Hint;
+    std::int64_t HelpType = 1; // htContext
+    std::string HelpKeyword;
+    std::int64_t HelpContext = 0;
+    std::int64_t MarginLeft = 3;
+    std::int64_t MarginTop = 3;
+    std::int64_t MarginRight = 3;
+    std::int64_t MarginBottom = 3;
+    // The name of the hint component, empty for none.
+    std::string CustomHint;
+    bool ParentCustomHint = true;
+};
 
 // The focus event of gauges: the gauge that took the focus, or none when the
 // focus left it.
@@ -76,7 +99,10 @@ public:
 
     // The control's own text: the caption its channel gives it.
     const std::string& GetCaption() const { return m_caption; }
-    void SetCaption(const std::string& caption);
+    // Kinds with a caption of their own also mark the change.
+    virtual void SetCaption(const std::string& caption);
+    // The caption the channel gives (and a kind's style).
+    std::string DefaultCaption() const { return GetCaptionText(); }
     TColor GetColor() const { return m_color; }
     void SetColor(TColor color);
     QColor FontColor() const;
@@ -84,6 +110,20 @@ public:
     void SetGaugeFont(const QFont& font);
     bool GetParentFont() const;
     void SetParentFont(bool value);
+    // The font as layouts carry it; setting it sets the font and its colour.
+    const TFontRecord& GetFontRecord() const { return m_fontRecord; }
+    void SetFontRecord(const TFontRecord& record);
+
+    const TControlProperties& GetControlProperties() const { return m_controlProperties; }
+    // The hint also becomes the tool tip.
+    void SetControlProperties(const TControlProperties& properties);
+
+    // The class's published properties for layouts and the clipboard. The
+    // base's class has no kind, so a gauge of it is never written.
+    virtual const CStreamClass& StreamClass() const;
+    // What the kind writes behind its component data, and reads back.
+    virtual void WriteTrailing(CComponentWriter&) const {}
+    virtual void ReadTrailing(CComponentReader&) {}
 
     const DisplayUnits& GetChannelUnits() const { return m_channelUnits; }
     const CHANNEL_LIST_ENTRY& GetChannelInfo() const { return m_channelInfo; }
@@ -172,6 +212,8 @@ private:
     bool m_endOfLap = false;
     std::string m_caption;
     TColor m_color = clBtnFace;
+    TFontRecord m_fontRecord;
+    TControlProperties m_controlProperties;
     TelemetrySlotIds** m_slotTableRef;
     std::unique_ptr<ChannelList> m_channelList;
 
@@ -180,6 +222,10 @@ private:
     QRect m_dragStartBounds;
     QPoint m_dragStartCursor;
 };
+
+// A failure of a gauge command, in an error box under the caption of the
+// nearest window around the widget that has one.
+void ShowGaugeFailure(const std::exception& failure, const QWidget* around);
 
 // The popup menu's gauge: the gauge that last opened it, or none.
 TTelemetryGauge* PopupGauge(const QMenu* menu);

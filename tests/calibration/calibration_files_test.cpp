@@ -8,6 +8,7 @@
 #include "device/calibration_interfaces.h"
 #include "device/interface_id.h"
 #include "platform/conversion_errors.h"
+#include "tests/support/fifo_guard.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -237,6 +238,11 @@ TEST_F(ApplyFixture, MissingFilesAreReportedByPath)
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "Could not open file \"/nonexistent/x.C2T\"");
     }
+    // A pipe is refused without waiting on it.
+    kvrtest::FifoGuard pipe(QStringLiteral("x.C2T"));
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_THROW(ApplyCalibrationFileToPin(pipe.Path(), &pin, result), Exception);
+    EXPECT_FALSE(pipe.Blocked());
 }
 
 TEST_F(ApplyFixture, PinsThatCanShareOneFile)

@@ -6,6 +6,7 @@
 #include "calibration/editors/calibration_editor_windows.h"
 #include "calibration/editors/pullup_resistance_seam.h"
 #include "calibration/measurement_methods.h"
+#include "calibration/pin_helpers.h"
 #include "calibration/table_style_calibration.h"
 #include "comms/connection_records.h"
 #include "platform/exception.h"
@@ -215,6 +216,24 @@ TEST_F(KvrCalibDefaultTest, TimeoutOfTwoSecondsIsStoredAsNone)
     EXPECT_EQ(pin->Timeout, 0);
     EXPECT_TRUE(pin->GetCalibration()->IsCustom());
     Shot(*form, "kvr_calib_default_digital.png");
+}
+
+// A calibrated speed input: the model keeps no sample count, so the window
+// shows the one a store gives and OK takes the window as it opened.
+TEST_F(KvrCalibDefaultTest, CalibratedSpeedInputStoresItsDefaults)
+{
+    MakePin(5, method::kFrequency).WithChannel(22);
+    Table().SetRowCount(2);
+    Table().SetDeviceValue(1, 1000);
+    Table().SetChannelValue(1, 10);
+    auto form = Open();
+    ASSERT_TRUE(CheckPinCalibrated(pin.get()));
+    auto* samples = form->findChild<QLineEdit*>("EditSamples");
+    EXPECT_TRUE(samples->isVisible() && samples->isEnabled());
+    EXPECT_EQ(samples->text(), "1");
+    kvrtest::ScriptedPrompts prompts;
+    Click(*form, "ButtonOk");
+    EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
 TEST_F(KvrCalibDefaultTest, StoredIgnitionTimingGivesTheTwoRowTable)

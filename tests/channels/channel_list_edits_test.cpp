@@ -208,9 +208,13 @@ namespace {
 
 // A fixed script of replacements and adds that keep most categories
 // numbered: replacements in place, moves within and across categories,
-// renames, adds at the end and now and then in the middle.
+// renames, adds at the end and now and then in the middle. Sparse, the
+// adds mostly go past the end at positions that leave gaps, and now and
+// then name their category twice.
 class EditScript {
 public:
+    explicit EditScript(bool sparse) : m_sparse(sparse) {}
+
     CHANNEL_LIST_ENTRY Next(const ChannelList& list, bool& add)
     {
         const int op = Pick(0, 9);
@@ -219,6 +223,13 @@ public:
             const auto id = static_cast<std::int16_t>(Pick(1, 400));
             const auto category = static_cast<std::int16_t>(Pick(1, 6));
             const int size = static_cast<int>(list.GetCategories().at(category).GetChannels().size());
+            if (m_sparse) {
+                const auto position = static_cast<std::int16_t>(Pick(0, 3) == 0 ? Pick(1, 3 * size + 3)
+                                                                                : 3 * size + Pick(1, 9));
+                const auto twice = static_cast<std::int16_t>(Pick(0, 7) == 0 ? category : 0);
+                return Entry(id, "Added " + std::to_string(id),
+                             {{category, position}, {twice, static_cast<std::int16_t>(Pick(1, 3 * size + 3))}});
+            }
             const int position = Pick(0, 3) == 0 ? Pick(1, size + 1) : Pick(0, 1) == 0 ? 0 : size + 1;
             return Entry(id, "Added " + std::to_string(id), {{category, static_cast<std::int16_t>(position)}});
         }
@@ -252,6 +263,7 @@ public:
 
 private:
     int Pick(int low, int high) { return low + static_cast<int>(m_engine() % std::uint32_t(high - low + 1)); }
+    bool m_sparse;
     std::mt19937 m_engine{7u};
 };
 
@@ -276,25 +288,28 @@ ChannelList ScriptBase()
 
 TEST(ChannelListEdits, InPlaceEditsLeaveWhatTheGeneralPathLeaves)
 {
-    ChannelList fast = ScriptBase();
-    // Categories handed out for change could hold any positions, so every
-    // edit of this list takes the general path.
-    ChannelList general = ScriptBase();
-    EditScript script;
-    for (int step = 0; step < 1500; ++step) {
-        for (const auto& [id, category] : fast.GetCategories())
-            general.GetListedCategory(id);
-        bool add = false;
-        const CHANNEL_LIST_ENTRY entry = script.Next(fast, add);
-        if (add) {
-            fast.AddChannel(entry);
-            general.AddChannel(entry);
-        } else {
-            fast.SetChannel(entry.Id, entry);
-            general.SetChannel(entry.Id, entry);
+    for (const bool sparse : {false, true}) {
+        SCOPED_TRACE(sparse ? "sparse adds" : "adds in order");
+        ChannelList fast = ScriptBase();
+        // Categories handed out for change could hold any positions, so every
+        // edit of this list takes the general path.
+        ChannelList general = ScriptBase();
+        EditScript script(sparse);
+        for (int step = 0; step < 1500; ++step) {
+            for (const auto& [id, category] : fast.GetCategories())
+                general.GetListedCategory(id);
+            bool add = false;
+            const CHANNEL_LIST_ENTRY entry = script.Next(fast, add);
+            if (add) {
+                fast.AddChannel(entry);
+                general.AddChannel(entry);
+            } else {
+                fast.SetChannel(entry.Id, entry);
+                general.SetChannel(entry.Id, entry);
+            }
+            ASSERT_EQ(FullFileBytes(fast), FullFileBytes(general)) << "step " << step;
+            for (const auto& [id, category] : fast.GetCategories())
+                ASSERT_EQ(ChannelsIn(fast, id), ChannelsIn(general, id)) << "step " << step << " category " << id;
         }
-        ASSERT_EQ(FullFileBytes(fast), FullFileBytes(general)) << "step " << step;
-        for (const auto& [id, category] : fast.GetCategories())
-            ASSERT_EQ(ChannelsIn(fast, id), ChannelsIn(general, id)) << "step " << step << " category " << id;
     }
 }

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -19,13 +22,12 @@ namespace {
 struct InstantClock : IpClock {
     std::uint32_t now = 1000;
     std::uint32_t Ticks() override { return now; }
-    bool Wait(std::condition_variable&, std::unique_lock<std::mutex>&, int ms,
-              const std::function<bool()>& ready) override
+    int WaitReadable(int fd, int ms) override
     {
-        if (ready())
-            return true;
+        if (Sockets().Poll(fd, POLLIN, 0) != 0)
+            return 1;
         now += static_cast<std::uint32_t>(ms);
-        return ready();
+        return 0;
     }
 };
 
@@ -69,6 +71,33 @@ TEST_F(UdpDriverTest, ReadsAcrossDatagramsAsOneStream)
         ASSERT_EQ(buffer[i], i) << i;
     EXPECT_EQ(driver.PendingPackets(), 0u);
     EXPECT_EQ(driver.BufferFree(), driver.BufferTotal()); // both buffers went back
+}
+
+// A read that waits takes the datagrams from the socket itself: those that
+// arrive while it waits end it at once, after what was queued before it,
+// and once it is over the receiver thread queues them again.
+TEST_F(UdpDriverTest, DatagramsArrivingDuringAReadEndItInOrder)
+{
+    Introduce();
+    server.SendRawUdp({1, 2});
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() == 1; }));
+    std::thread sender([&] {
+        server.SendRawUdp({3, 4, 5});
+        server.SendRawUdp({6, 7, 8, 9});
+    });
+    std::uint8_t buffer[9] = {};
+    int received = 0;
+    const auto start = std::chrono::steady_clock::now();
+    driver.Read(9, buffer, received);
+    const auto took = std::chrono::steady_clock::now() - start;
+    sender.join();
+    ASSERT_EQ(received, 9);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(buffer[i], i + 1) << i;
+    EXPECT_LT(took, std::chrono::milliseconds(1500)) << "the read waited for its limit";
+    server.SendRawUdp({10});
+    EXPECT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() == 1; }));
+    EXPECT_EQ(driver.BufferFree() + 1, driver.BufferTotal());
 }
 
 TEST_F(UdpDriverTest, SilenceGivesNothingAfterTheReadLimit)

@@ -14,6 +14,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "tests/support/fifo_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -141,6 +143,14 @@ TEST_F(CommsSetupConversion, OlderFilesAreWrittenAsTheCurrentVersion)
     WriteBytes(Path("can.CC7"), canFile.str());
     ASSERT_TRUE(ConvertCommsSetupFile(File("can.CC7"), File("copy.CC7")));
     EXPECT_TRUE(Bytes(Path("copy.CC7")) == canFile.str());
+    // Every byte of its description block too, though the reader reads
+    // none of them but the chunk count.
+    std::string marked = canFile.str();
+    marked[46] = 1;
+    marked[16 + 200] = 'x';
+    WriteBytes(Path("marked.CC7"), marked);
+    ASSERT_TRUE(ConvertCommsSetupFile(File("marked.CC7"), File("copy2.CC7")));
+    EXPECT_TRUE(Bytes(Path("copy2.CC7")) == marked);
 }
 
 TEST_F(CommsSetupConversion, WhatIsNotAFileOfTheKindIsRefused)
@@ -155,6 +165,13 @@ TEST_F(CommsSetupConversion, WhatIsNotAFileOfTheKindIsRefused)
     EXPECT_THROW(ConvertCommsSetupFile(File("missing.CC7"), File("out.CC7")), EFileNotFound);
     WriteBytes(Path("short.CC7"), canFile.str().substr(0, 4000));
     EXPECT_THROW(ConvertCommsSetupFile(File("short.CC7"), File("out.CC7")), EFileFormat);
+    EXPECT_FALSE(QFile::exists(Path("out.CC7")));
+
+    // A pipe of the name is refused at once, never waited on.
+    kvrtest::FifoGuard pipe(QStringLiteral("pipe.CC3"));
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_THROW(ConvertCommsSetupFile(pipe.Path(), File("out.CC7")), EFileCantRead);
+    EXPECT_FALSE(pipe.Blocked());
     EXPECT_FALSE(QFile::exists(Path("out.CC7")));
 }
 

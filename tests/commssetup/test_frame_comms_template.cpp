@@ -282,6 +282,37 @@ TEST_F(FrameCommsTemplate, APanelStudioAddressIsRefusedWhenTheConfigurationHasIt
     EXPECT_EQ(ListViewCellText(frame.ListViewSelector, 0, 1), QStringLiteral("Panel"));
 }
 
+// A new section starts at a base address that nothing on its bus uses, not at
+// 0, which the send would refuse as an overlap with the peripherals.
+TEST_F(FrameCommsTemplate, ANewSectionStartsAtAFreeBaseAddress)
+{
+    SetSlot(0, Telemetry(0, 0x100, false, "Dash"));
+    NestedWindows windows;
+    QString proposed;
+    windows.Steps.push_back([&proposed](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormCommsSetup&>(dialog);
+        proposed = form.EditBaseAddress->text();
+        form.ComboBoxDevice->setCurrentIndex(form.ComboBoxDevice->findText(QStringLiteral("CAN Telemetry")));
+        form.EditReceiveTimeout->setText(QStringLiteral("100"));
+        form.ButtonOkClick();
+        return form.result();
+    });
+    windows.Steps.push_back([](QDialog& dialog) {
+        auto& request = dynamic_cast<TFormRequestFilename&>(dialog);
+        request.EditFilename->setText(QStringLiteral("Second"));
+        request.ButtonOkClick();
+        return request.result();
+    });
+    TFrameCommsTemplate frame;
+    frame.SetupCan(&Document, Block.data(), RateWord(0), 0);
+    kvrtest::ScriptedPrompts none;
+    frame.ButtonNewClick();
+    EXPECT_TRUE(windows.Steps.empty());
+    EXPECT_EQ(proposed, QStringLiteral("110"));
+    EXPECT_EQ(Slot(1).GetBaseAddress(), 0x110u);
+    EXPECT_EQ(Slot(1).GetName(), "Second");
+}
+
 // A file that is no comms setup, or one cut short, is reported; the program
 // goes on with the templates as they were.
 TEST_F(FrameCommsTemplate, ABrokenFileIsReportedAndChangesNothing)

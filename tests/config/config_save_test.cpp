@@ -8,6 +8,7 @@
 #include "foundation/stream_io.h"
 #include "platform/paths.h"
 #include "tests/config/config_test_files.h"
+#include "tests/config/failing_config_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,96 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using configtest::CFailingLayer;
 using configtest::CTestFolder;
 
 namespace {
-
-// The real file system, with the n-th changing operation (create, write,
-// sync, close, rename, remove, read-only change, folder sync) going
-// wrong: it fails, or the process dies there at once as in a crash. A
-// failing or dying write puts half its bytes on disk first, as a full disk
-// or a crash in the middle would.
-class CFailingLayer : public CConfigFileLayer {
-public:
-    enum class Fault { Fail, Die };
-
-    explicit CFailingLayer(int failAt, Fault fault = Fault::Fail) : m_failAt(failAt), m_fault(fault) {}
-
-    bool Triggered() const { return m_triggered; }
-    int Writes() const { return m_writes; }
-
-    bool Exists(const std::string& path) override { return Real().Exists(path); }
-    int Permissions(const std::string& path) override { return Real().Permissions(path); }
-
-    std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) override
-    {
-        if (Fail()) {
-            errno = ENOSPC;
-            return nullptr;
-        }
-        std::unique_ptr<IConfigWriteFile> file = Real().Create(path, permissions);
-        return file ? std::make_unique<CFile>(*this, std::move(file)) : nullptr;
-    }
-    bool Rename(const std::string& from, const std::string& to) override
-    {
-        return !Fail() && Real().Rename(from, to);
-    }
-    bool Remove(const std::string& path) override { return !Fail() && Real().Remove(path); }
-    bool SetReadOnly(const std::string& path, bool readOnly) override
-    {
-        return !Fail() && Real().SetReadOnly(path, readOnly);
-    }
-    bool SyncFolder(const std::string& folder) override { return !Fail() && Real().SyncFolder(folder); }
-
-private:
-    class CFile : public IConfigWriteFile {
-    public:
-        CFile(CFailingLayer& layer, std::unique_ptr<IConfigWriteFile> real)
-            : m_layer(layer), m_real(std::move(real))
-        {
-        }
-        bool Write(const void* data, std::size_t count) override
-        {
-            ++m_layer.m_writes;
-            if (m_layer.Fail([&] { m_real->Write(data, count / 2); })) {
-                return false;
-            }
-            return m_real->Write(data, count);
-        }
-        bool Sync() override { return !m_layer.Fail() && m_real->Sync(); }
-        bool Close() override { return !m_layer.Fail() && m_real->Close(); }
-
-    private:
-        CFailingLayer& m_layer;
-        std::unique_ptr<IConfigWriteFile> m_real;
-    };
-
-    static CConfigFileLayer& Real() { return SystemConfigFileLayer(); }
-
-    // True when this operation is the one to fail; a dying operation ends
-    // the process after what was done.
-    bool Fail(const std::function<void()>& partly = nullptr)
-    {
-        if (++m_count != m_failAt)
-            return false;
-        m_triggered = true;
-        if (partly)
-            partly();
-        if (m_fault == Fault::Die)
-            _exit(kDied);
-        return true;
-    }
-
-public:
-    static constexpr int kDied = 3;
-
-private:
-    int m_failAt;
-    Fault m_fault;
-    int m_count = 0;
-    int m_writes = 0;
-    bool m_triggered = false;
-};
 
 // Content of a few hundred kilobytes written in pieces of every size, so a
 // save makes several writes.
@@ -346,14 +261,16 @@ TEST(ConfigSave, ABackupOfAFileThatCannotBeReadSaysWhy)
 
 // The process dies at each operation in turn of a save with its backup, as
 // the main window makes it: whatever moment it dies at, the name holds the
-// old or the new file, byte for byte, and the old one is in the backup or
-// still under the name.
+// old or the new file, byte for byte, the backup name holds nothing or the
+// whole old file, and the old one is in the backup or still under the name.
+// What the dead save left half-made looks like neither, and the next run's
+// save of the file removes it.
 TEST(ConfigSave, DyingAtAnyStepLeavesTheOldOrTheNewFileWhole)
 {
     const std::string oldBytes = Content('o', 150000);
     const std::string newBytes = Content('n', 400000);
     bool finished = false;
-    bool sawOld = false, sawNew = false;
+    bool sawOld = false, sawNew = false, sawLeftovers = false;
     for (int n = 1; n < 300 && !finished; ++n) {
         SCOPED_TRACE("dying at operation " + std::to_string(n));
         CTestFolder folder;
@@ -384,13 +301,53 @@ TEST(ConfigSave, DyingAtAnyStepLeavesTheOldOrTheNewFileWhole)
         ASSERT_TRUE(now == oldBytes || now == newBytes) << "the name holds " << now.size() << " other bytes";
         sawOld = sawOld || now == oldBytes;
         sawNew = sawNew || now == newBytes;
+        if (folder.Exists("Race 1 - 000.K17")) {
+            EXPECT_EQ(folder.Read("Race 1 - 000.K17"), oldBytes) << "a backup that is not whole";
+            EXPECT_TRUE(folder.IsReadOnly("Race 1 - 000.K17"));
+        }
         if (now == newBytes) {
             EXPECT_EQ(folder.Read("Race 1 - 000.K17"), oldBytes);
         }
+
+        // Leftovers carry temporary names only; from an earlier run, the
+        // next save and backup remove them.
+        std::vector<std::string> leftovers;
+        for (const std::string& name : folder.Names())
+            if (name != "Race 1.K17" && name != "Race 1 - 000.K17")
+                leftovers.push_back(name);
+        for (const std::string& name : leftovers) {
+            EXPECT_TRUE(name.rfind("Race 1.K17.~saving-", 0) == 0 || name.rfind(".~copying-", 0) == 0) << name;
+            folder.Backdate(name, 3600);
+        }
+        sawLeftovers = sawLeftovers || !leftovers.empty();
+        KeepConfigBackup(target, folder.File("Race 1 - 001.K17"));
+        SaveConfigFileAtomically(target, WriterOf(newBytes));
+        for (const std::string& name : folder.Names())
+            EXPECT_TRUE(name == "Race 1.K17" || name == "Race 1 - 000.K17" || name == "Race 1 - 001.K17") << name;
     }
     EXPECT_TRUE(finished);
     EXPECT_TRUE(sawOld);
     EXPECT_TRUE(sawNew);
+    EXPECT_TRUE(sawLeftovers);
+}
+
+// Temporary files of the save's own pattern are removed only when they are
+// older than the running program: a save under way in it is never touched,
+// nor a name that merely looks alike.
+TEST(ConfigSave, OnlyStaleTemporaryFilesOfTheSavesPatternAreRemoved)
+{
+    CTestFolder folder;
+    folder.Put("Race.K17", "old");
+    for (const char* name : {"Race.K17.~saving-0123abcd", "Race.K17.~saving-fresh123", "Race.K17.~saving-12345678x",
+                             "Other.K17.~saving-0123abcd", "Race.K17.~saving-89abcdef"})
+        folder.Put(name, "left");
+    for (const char* name : {"Race.K17.~saving-0123abcd", "Race.K17.~saving-fresh123", "Race.K17.~saving-12345678x",
+                             "Other.K17.~saving-0123abcd"})
+        folder.Backdate(name, 3600);
+    SaveConfigFileAtomically(folder.File("Race.K17"), WriterOf("new"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Other.K17.~saving-0123abcd", "Race.K17",
+                                                        "Race.K17.~saving-12345678x", "Race.K17.~saving-89abcdef",
+                                                        "Race.K17.~saving-fresh123"}));
 }
 
 TEST(ConfigSave, AFailedFirstSaveLeavesNoFile)

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace configtest {
 
@@ -38,6 +40,16 @@ void CTestFolder::Put(const std::string& name, const std::string& bytes, const Q
     if (stamp.isValid()) {
         ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
     }
+}
+
+void CTestFolder::Backdate(const std::string& name, int seconds) const
+{
+    const QByteArray native = NativePath(File(name));
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0) << name;
 }
 
 void CTestFolder::SetReadOnly(const std::string& name, bool readOnly) const

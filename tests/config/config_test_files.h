@@ -17,6 +17,9 @@ public:
     std::string File(const std::string& name) const;
     // Writes the bytes; the time stamp is set when one is given.
     void Put(const std::string& name, const std::string& bytes, const QDateTime& stamp = QDateTime()) const;
+    // Moves the file's time stamp that many seconds into the past, as a file
+    // an earlier run of the program left.
+    void Backdate(const std::string& name, int seconds) const;
     void SetReadOnly(const std::string& name, bool readOnly) const;
     bool IsReadOnly(const std::string& name) const;
     std::string Read(const std::string& name) const;

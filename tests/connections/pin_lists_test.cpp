@@ -221,11 +221,14 @@ TEST_F(PinListsTest, FiltersAndColumnsOfTheThreeLists)
         QTreeWidget* view = View(*form, e.Which);
         EXPECT_EQ(view->objectName(), QString::fromLatin1(e.Name));
         ASSERT_EQ(view->columnCount(), static_cast<int>(e.Columns.size())) << e.Name;
+        // At least their design widths: a column whose texts are cut widens
+        // into the room the last column takes.
         for (int i = 0; i < view->columnCount(); ++i) {
             EXPECT_EQ(view->headerItem()->text(i), QString::fromLatin1(e.Columns[i].first)) << e.Name << i;
             if (e.Columns[i].second >= 0)
-                EXPECT_EQ(view->columnWidth(i), e.Columns[i].second) << e.Name << i;
+                EXPECT_GE(view->columnWidth(i), e.Columns[i].second) << e.Name << i;
         }
+        EXPECT_TRUE(view->header()->stretchLastSection()) << e.Name;
         EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
         EXPECT_EQ(HeaderImage(view, 0), 5) << e.Name;
     }

@@ -2,6 +2,7 @@
 
 #include "calibration/calibration_model.h"
 #include "channels/dictionary/filer_messages.h"
+#include "comms/comms_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "conversion/converter_chains.h"
@@ -11,6 +12,7 @@
 #include "platform/exception.h"
 #include "platform/registry.h"
 #include "tests/support/modal_dialog_driver.h"
+#include "tests/support/modal_watchdog.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -219,6 +221,29 @@ TEST_F(ConfigUpgrade, FailedFilesAreCountedAndTheWindowStaysWithTheLog)
         EXPECT_TRUE(Entries().contains(QStringLiteral("good.K17")));
         EXPECT_FALSE(Entries().contains(QStringLiteral("bad.K17")));
     }
+}
+
+// Unattended the window waits for nobody: the failures go to the error
+// reporter and the window closes by itself.
+TEST_F(ConfigUpgrade, UnattendedFailuresAreReportedAndTheWindowClosesItself)
+{
+    static QStringList collected;
+    collected.clear();
+    CommsErrorReporter reporter;
+    reporter.IsQuietErrors = [] { return true; };
+    reporter.AddQuietMessage = [](const QString& text) { collected << text; };
+    SetCommsErrorReporter(reporter);
+    WriteOld("good.K16", 16);
+    Write("bad.K15", QByteArray("not a configuration"));
+    kvrtest::ModalWatchdog watchdog(20000);
+    CConfigUpgradeRoutine("", Folder.path().toStdString()).Run();
+    SetCommsErrorReporter({});
+    EXPECT_FALSE(watchdog.Fired());
+    ASSERT_EQ(collected.size(), 2) << collected.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(collected[0].startsWith(QStringLiteral("Upgrading file bad.K15 ** Error ** :")))
+        << collected[0].toStdString();
+    EXPECT_EQ(collected[1], QStringLiteral("1 error occurred during upgrade."));
+    EXPECT_TRUE(Entries().contains(QStringLiteral("good.K17")));
 }
 
 TEST_F(ConfigUpgrade, AnUpgradedFileThatAppearedAfterTheScanIsNotReplaced)

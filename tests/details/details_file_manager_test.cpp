@@ -9,6 +9,7 @@
 #include "details/windows/form_details.h"
 #include "details/windows/details_import_dialogs.h"
 #include "tests/details/details_test_support.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
 #include <QAction>
@@ -212,6 +213,29 @@ TEST_F(DetailsFileManager, VenueSetupImportsTheChosenRegion)
     EXPECT_EQ(ListViewSelectedIndex(manager.ListView), 0);
     EXPECT_TRUE(CVenueVect::Instance().Records.empty());
     manager.grab().save(kvrtest::ArtefactPath(QStringLiteral("venue_manager.png")));
+}
+
+// With no venue data installed for the region, the user is told so.
+TEST_F(DetailsFileManager, VenueSetupWithoutDataSaysSo)
+{
+    ShipVenue(QStringLiteral("Asia"), "Sepang");
+    ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog& dialog) {
+        auto& setup = dynamic_cast<TFormImportVenues&>(dialog);
+        setup.Options[0]->setChecked(true);
+        setup.ButtonOkClick();
+        return setup.result();
+    });
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    TFormDetailsFileManager manager(nullptr, nullptr);
+    manager.show();
+    EXPECT_EQ(manager.ListView->topLevelItemCount(), 0);
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_TRUE(prompts.Last().Text.startsWith(QStringLiteral("No venue data is installed for Australia.")))
+        << prompts.Last().Text.toStdString();
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Venue Manager"));
+    EXPECT_EQ(prompts.Last().Flags, unsigned(MB_OK | MB_ICONINFORMATION));
 }
 
 TEST_F(DetailsFileManager, RemovalMovesTheSelectionAndTheButtonsFollow)

@@ -2,13 +2,19 @@
 
 #include "config/config_file_layer.h"
 #include "foundation/registry_keys.h"
+#include "tests/config/failing_config_layer.h"
 #include "tests/details/details_test_support.h"
+#include "tests/support/fifo_guard.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <vector>
 
@@ -76,65 +82,7 @@ double LastEventChange()
     return value;
 }
 
-// The real file system with its n-th changing operation failing; a failing
-// write puts half its bytes down first, as a full disk would.
-class CFailAtLayer : public CConfigFileLayer {
-public:
-    explicit CFailAtLayer(int failAt) : m_failAt(failAt) {}
-    bool Triggered() const { return m_triggered; }
-
-    bool Exists(const std::string& path) override { return Real().Exists(path); }
-    int Permissions(const std::string& path) override { return Real().Permissions(path); }
-    std::unique_ptr<IConfigWriteFile> Create(const std::string& path, int permissions) override
-    {
-        if (Fail()) {
-            errno = ENOSPC;
-            return nullptr;
-        }
-        auto file = Real().Create(path, permissions);
-        return file ? std::make_unique<CFile>(*this, std::move(file)) : nullptr;
-    }
-    bool Rename(const std::string& from, const std::string& to) override { return !Fail() && Real().Rename(from, to); }
-    bool Remove(const std::string& path) override { return !Fail() && Real().Remove(path); }
-    bool SetReadOnly(const std::string& path, bool readOnly) override
-    {
-        return !Fail() && Real().SetReadOnly(path, readOnly);
-    }
-    bool SyncFolder(const std::string& folder) override { return !Fail() && Real().SyncFolder(folder); }
-
-private:
-    class CFile : public IConfigWriteFile {
-    public:
-        CFile(CFailAtLayer& layer, std::unique_ptr<IConfigWriteFile> real) : m_layer(layer), m_real(std::move(real)) {}
-        bool Write(const void* data, std::size_t count) override
-        {
-            if (m_layer.Fail()) {
-                m_real->Write(data, count / 2);
-                return false;
-            }
-            return m_real->Write(data, count);
-        }
-        bool Sync() override { return !m_layer.Fail() && m_real->Sync(); }
-        bool Close() override { return !m_layer.Fail() && m_real->Close(); }
-
-    private:
-        CFailAtLayer& m_layer;
-        std::unique_ptr<IConfigWriteFile> m_real;
-    };
-
-    static CConfigFileLayer& Real() { return SystemConfigFileLayer(); }
-    bool Fail()
-    {
-        if (++m_count != m_failAt)
-            return false;
-        m_triggered = true;
-        return true;
-    }
-
-    int m_failAt;
-    int m_count = 0;
-    bool m_triggered = false;
-};
+using configtest::CFailingLayer;
 
 using DetailsFile = kvrtest::DetailsFixture;
 
@@ -204,6 +152,10 @@ TEST_F(DetailsFile, OnlyFilesOfExactlyOneBlockLoad)
     CVenue missing;
     EXPECT_FALSE(missing.Load(PathIn(VenueFilesDir, QStringLiteral("absent.VN1"))));
     EXPECT_FALSE(missing.Load(Folder(VenueFilesDir))) << "a folder is no details file";
+    kvrtest::FifoGuard pipe(QStringLiteral("pipe.VN1"));
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(missing.Load(pipe.Path())) << "nor a pipe";
+    EXPECT_FALSE(pipe.Blocked());
 }
 
 TEST_F(DetailsFile, AnyBlockRoundTripsByteForByte)
@@ -263,7 +215,7 @@ TEST_F(DetailsFile, ASaveFailingAnywhereLeavesTheOldFileWhole)
     int failures = 0;
     for (int failAt = 1;; ++failAt) {
         SCOPED_TRACE(failAt);
-        CFailAtLayer layer(failAt);
+        CFailingLayer layer(failAt);
         const bool saved = venue.SaveTo(layer);
         if (!layer.Triggered()) {
             EXPECT_TRUE(saved);
@@ -284,6 +236,54 @@ TEST_F(DetailsFile, ASaveFailingAnywhereLeavesTheOldFileWhole)
     CVenue reread;
     ASSERT_TRUE(reread.Load(path));
     EXPECT_TRUE(reread.IsSameData(*venue.Data));
+}
+
+// The process dies at each operation of a save in turn: the name holds the
+// old file or the new one, whole, and what the dead save left is of a
+// temporary name only, which the next run's save removes.
+TEST_F(DetailsFile, DyingAnywhereInASaveLeavesTheOldOrTheNewFileWhole)
+{
+    const std::string path = PathIn(VenueFilesDir, QStringLiteral("Kept.VN1"));
+    const QString folder = QString::fromStdString(Folder(VenueFilesDir));
+    const QByteArray old = Pattern(kDetailsBlockBytes, 3);
+    bool finished = false;
+    bool sawLeftover = false;
+    for (int dieAt = 1; dieAt < 50 && !finished; ++dieAt) {
+        SCOPED_TRACE(dieAt);
+        WriteBytes(path, old);
+        CVenue venue;
+        ASSERT_TRUE(venue.Load(path));
+        WriteDetailsText(venue.Data->VenueName, "Changed");
+        const QByteArray changed(reinterpret_cast<const char*>(venue.Data.get()), kDetailsBlockBytes);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CFailingLayer layer(dieAt, CFailingLayer::Fault::Die);
+            _exit(venue.SaveTo(layer) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        finished = WEXITSTATUS(status) == 0;
+        const QByteArray now = kvrtest::FileBytes(QString::fromStdString(path));
+        EXPECT_TRUE(now == old || now == changed) << now.size() << " bytes of neither";
+
+        // An earlier run's leftovers go with the next save.
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            if (name == QStringLiteral("Kept.VN1"))
+                continue;
+            EXPECT_TRUE(name.startsWith(QStringLiteral("Kept.VN1.~saving-"))) << name.toStdString();
+            sawLeftover = true;
+            QFile leftover(folder + QLatin1Char('/') + name);
+            ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                             QFileDevice::FileModificationTime));
+        }
+        ASSERT_TRUE(venue.Save());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Kept.VN1")});
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(sawLeftover);
 }
 
 TEST_F(DetailsFile, CopiesLinkBothRecordsAndShareTheirData)

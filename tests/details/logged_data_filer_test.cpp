@@ -2,12 +2,14 @@
 
 #include "foundation/file_exceptions.h"
 #include "foundation/named_directories.h"
+#include "platform/file_claims.h"
 #include "platform/positioned_file.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,63 @@ TEST_F(FilerTest, ImageNamesCountOnlyNumberedImagesAndKeepNine)
         EXPECT_FALSE(left.contains(gone)) << gone;
     EXPECT_TRUE(left.contains("logimage.abc"));
     EXPECT_TRUE(left.contains("logimage.000"));
+}
+
+// An image another copy holds is never deleted, but still counts: the next
+// oldest goes in its place.
+TEST_F(FilerTest, HeldImagesAreKeptAndTheNextOldestGoes)
+{
+    for (int n = 1; n <= 10; ++n)
+        MakeImage(QString::asprintf("logimage.%03d", n), 1000 - n);
+    FileHold held;
+    ASSERT_TRUE(held.Hold(ImagePath("logimage.001")));
+    EXPECT_EQ(LoggedDataFiler::GetNextImageFileName(), ImagePath("logimage.011"));
+    const QStringList left = QDir(images.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_TRUE(left.contains("logimage.001")) << "a held image was deleted";
+    EXPECT_FALSE(left.contains("logimage.002"));
+    EXPECT_EQ(left.size(), 9);
+    held.Release();
+    // Released, it is the oldest and goes first once the folder is full again.
+    MakeImage("logimage.011", 1);
+    EXPECT_EQ(LoggedDataFiler::GetNextImageFileName(), ImagePath("logimage.012"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ImagePath("logimage.001"))));
+    EXPECT_EQ(QDir(images.path()).entryList(QDir::Files).size(), 9);
+}
+
+// A new image is made, never over a name that is taken (also by a link that
+// points elsewhere), and only its owner may read it.
+TEST_F(FilerTest, ImagesAreMadeNewAndOwnerOnly)
+{
+    MakeImage("logimage.001", 10);
+    const QString target = QDir(data.path()).filePath("somebody else's file");
+    ASSERT_TRUE(QFile::link(target, QDir(images.path()).filePath("logimage.002")));
+    FileHold hold;
+    const std::string made = LoggedDataFiler::CreateNextImageFile(hold);
+    EXPECT_EQ(made, ImagePath("logimage.003"));
+    EXPECT_TRUE(hold.IsHeld());
+    EXPECT_FALSE(QFileInfo::exists(target)) << "the link was followed";
+    EXPECT_EQ(QFileInfo(QString::fromStdString(made)).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+              QFileDevice::Permissions());
+    // A second copy takes the next number while the first holds its image.
+    FileHold other;
+    EXPECT_EQ(LoggedDataFiler::CreateNextImageFile(other), ImagePath("logimage.004"));
+}
+
+// The program's own images folder is the user's alone.
+TEST(LoggedDataFilerFolder, TheDefaultImagesFolderIsPrivate)
+{
+    const std::string own = GetDefaultDirectory(LoggingImagesDir);
+    SetNamedDirectory(LoggingImagesDir, own);
+    FileHold hold;
+    const std::string made = LoggedDataFiler::CreateNextImageFile(hold);
+    ASSERT_FALSE(made.empty());
+    const QFileInfo folder(QString::fromStdString(own));
+    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                      QFileDevice::ExeGroup | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    hold.Release();
+    QFile::remove(QString::fromStdString(made));
 }
 
 TEST_F(FilerTest, ImageNumbersGrowPastThreeDigits)

@@ -5,7 +5,11 @@
 #include "tests/display/display_module_test_support.h"
 #include "tests/support/scripted_prompts.h"
 
+#include "tests/support/fifo_guard.h"
+
+#include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -141,6 +145,39 @@ TEST(DisplayModulePackage, OnlyAWholeGzipTarPasses)
     }
     EXPECT_FALSE(IsDisplayModulePackage(shortTar));
     EXPECT_FALSE(IsDisplayModulePackageFile("/no/such/dm.bin"));
+}
+
+// The file is read in pieces with its size checked first: whatever the
+// chosen name leads to, nothing is read beyond a package's size and a pipe
+// is never waited on.
+TEST(DisplayModulePackage, FileIsCheckedInPiecesWithinThePackageSize)
+{
+    QTemporaryDir dir;
+    const Bytes big = MakePackage(200'000);
+    const std::string whole = dmtest::WriteBytes(dir.filePath("big.bin"), big);
+    EXPECT_TRUE(IsDisplayModulePackageFile(whole));
+    const std::string cut =
+        dmtest::WriteBytes(dir.filePath("cut.bin"), Bytes(big.begin(), big.end() - static_cast<std::ptrdiff_t>(big.size() / 3)));
+    EXPECT_FALSE(IsDisplayModulePackageFile(cut));
+
+    // Sparse: larger than any package, refused before a byte is read.
+    const QString sparse = dir.filePath("sparse.bin");
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write(reinterpret_cast<const char*>(big.data()), static_cast<qint64>(big.size())) > 0);
+        ASSERT_TRUE(file.resize(static_cast<qint64>(kMaxDisplayModulePackageBytes) + 1));
+    }
+    EXPECT_FALSE(IsDisplayModulePackageFile(sparse.toStdString()));
+    // A link to an endless device.
+    const QString zero = dir.filePath("zero.bin");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    EXPECT_FALSE(IsDisplayModulePackageFile(zero.toStdString()));
+
+    kvrtest::FifoGuard pipe(QStringLiteral("dm.bin"));
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(IsDisplayModulePackageFile(pipe.Path()));
+    EXPECT_FALSE(pipe.Blocked());
 }
 
 struct ModuleUpdate : ::testing::Test {

@@ -1,9 +1,13 @@
 #include "firmware/kvr_main_form_firmware_helper.h"
 
+#include "comms/comms_messages.h"
 #include "firmware/kvr_putty_helper.h"
+#include "firmware/ssh_settings.h"
 
 #include "tests/firmware/maintenance_fixture.h"
 #include "tests/firmware/zip_writer.h"
+#include "tests/support/fifo_guard.h"
+#include "tests/support/modal_watchdog.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QFileDialog>
@@ -72,12 +76,35 @@ public:
         kvrtest::ModalDialogDriver driver;
         driver.Then(kvrtest::OutputWindowStep(run, screenshot));
         prompts.Then(IDYES).Then(IDOK);
-        helper.UpgradeFirmware(nullptr);
+        upgraded = helper.UpgradeFirmware(nullptr);
         return run;
     }
 
     QTemporaryDir programFolder;
     std::string package;
+    bool upgraded = false;
+};
+
+// The comms reporter quiet, as in a run nobody watches: texts collected.
+struct QuietComms {
+    QuietComms()
+    {
+        Messages().clear();
+        CommsErrorReporter reporter;
+        reporter.IsQuietErrors = [] { return true; };
+        reporter.AddQuietMessage = [](const QString& text) { Messages().push_back(text.toStdString()); };
+        reporter.ShowErrorMessage = [](const QString& text, const QString&, unsigned) {
+            Messages().push_back(text.toStdString());
+            return IDOK;
+        };
+        SetCommsErrorReporter(reporter);
+    }
+    ~QuietComms() { SetCommsErrorReporter({}); }
+    static Lines& Messages()
+    {
+        static Lines messages;
+        return messages;
+    }
 };
 
 TEST(KVRMainFormFirmwareHelper, PackageVersionFromItsLastBytes)
@@ -100,6 +127,14 @@ TEST(KVRMainFormFirmwareHelper, PackageVersionFromItsLastBytes)
         WriteBytes(path, bytes);
         EXPECT_EQ(helper.GetPackageVersion(), version) << bytes;
     }
+
+    // A pipe of the package's name in the program folder is no package,
+    // and the start that asks for its version is not held by it.
+    kvrtest::FifoGuard pipe(QStringLiteral("kvr_hex.zip"));
+    ASSERT_TRUE(pipe.Made());
+    CKVRMainFormFirmwareHelper beside(pipe.Folder().toStdString());
+    EXPECT_EQ(beside.GetPackageVersion(), "");
+    EXPECT_FALSE(pipe.Blocked());
 }
 
 TEST(KVRMainFormFirmwareHelper, InstallCommandChain)
@@ -141,6 +176,7 @@ TEST(KVRMainFormFirmwareHelper, SuccessfulUpgradeUnpacksOnTheCard)
     EXPECT_FALSE(setup.logger.Exists("/etc/current.md5"));
     EXPECT_FALSE(kvrtest::FileExists(setup.LogFile("kvrmanager.log")));
     EXPECT_TRUE(setup.runtime.Files().isEmpty());
+    EXPECT_TRUE(setup.upgraded);
 }
 
 TEST(KVRMainFormFirmwareHelper, InstallerStatusAboveTwoFailsTheLastStep)
@@ -162,6 +198,7 @@ TEST(KVRMainFormFirmwareHelper, InstallerStatusAboveTwoFailsTheLastStep)
                      "Writing log to kvrmanager.log"}))
         << Joined(run.lines);
     EXPECT_EQ(kvrtest::ReadWhole(setup.LogFile("kvrmanager.log")), Joined(run.lines));
+    EXPECT_FALSE(setup.upgraded);
 }
 
 // The limit leaves room for a slow key exchange on a loaded machine: each
@@ -304,6 +341,41 @@ TEST(KVRMainFormFirmwareHelper, OnlyOnAnIpConnection)
     EXPECT_TRUE(run.closeEnabled);
     EXPECT_EQ(prompts.Asked().size(), 1u);
     EXPECT_FALSE(kvrtest::FileExists(setup.LogFile("kvrmanager.log")));
+}
+
+// Nobody watches: no package is asked for, and a failed step leaves no
+// window open; the reasons go to the error reporter.
+TEST(KVRMainFormFirmwareHelper, UnattendedUpgradeWaitsForNobody)
+{
+    UpgradeSetup setup;
+    CKVRMainFormFirmwareHelper helper(setup.programFolder.path().toStdString());
+    QuietComms quiet;
+    {
+        std::remove(setup.package.c_str());
+        kvrtest::ScriptedPrompts prompts;
+        kvrtest::ModalDialogDriver driver; // no file dialog may come up
+        EXPECT_FALSE(helper.UpgradeFirmware(nullptr));
+        EXPECT_TRUE(prompts.Asked().empty());
+        ASSERT_EQ(QuietComms::Messages().size(), 1u);
+        EXPECT_EQ(QuietComms::Messages().front(), "Cannot find the file " + setup.package
+                                                       + ". This file is required to upgrade the KVR.");
+    }
+    {
+        // No host key configured: the session cannot open, the window closes.
+        setup.connection.UseIp();
+        WriteBytes(setup.package, kvrtest::SoundPackage());
+        CKvrSshSettings settings = ReadKvrSshSettings();
+        settings.HostKey.clear();
+        WriteKvrSshSettings(settings);
+        QuietComms::Messages().clear();
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDYES);
+        kvrtest::ModalWatchdog watchdog;
+        EXPECT_FALSE(helper.UpgradeFirmware(nullptr));
+        EXPECT_FALSE(watchdog.Fired());
+        EXPECT_TRUE(Has(QuietComms::Messages(), "The logger's SSH host key is not configured."))
+            << Joined(QuietComms::Messages());
+    }
 }
 
 } // namespace

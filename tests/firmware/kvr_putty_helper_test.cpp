@@ -2,6 +2,7 @@
 
 #include "comms/commsexception.h"
 #include "firmware/memo_close.h"
+#include "platform/ansi_text.h"
 #include "platform/exception.h"
 #include "tests/firmware/fake_logger.h"
 #include "tests/firmware/session_fixture.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -84,10 +86,10 @@ TEST(KvrPuttyHelper, CommandLinesByteForByte)
                         {"-p", "22", "-l", "root", "--", c.address, "echo Found Device"}}));
         EXPECT_EQ(session.BuildPscpUploadCommand(c.local, "/tmp/firmware.zip"),
                   Join({{"scp", "-O", "-B"}, Options(session),
-                        {"-P", "22", "--", c.local, "root@[" + c.address + "]:/tmp/firmware.zip"}}));
+                        {"-o", "User=root", "-P", "22", "--", c.local, "[" + c.address + "]:/tmp/firmware.zip"}}));
         EXPECT_EQ(session.BuildPscpDownloadCommand("/tmp/systemlog.tar.gz", c.local),
                   Join({{"scp", "-O", "-B"}, Options(session),
-                        {"-P", "22", "--", "root@[" + c.address + "]:/tmp/systemlog.tar.gz", c.local}}));
+                        {"-o", "User=root", "-P", "22", "--", "[" + c.address + "]:/tmp/systemlog.tar.gz", c.local}}));
     }
 }
 
@@ -150,7 +152,12 @@ TEST(KvrPuttyHelper, SessionFilesLiveFromOpenToClose)
         session.Open();
         const std::string key = session.GetKeyFileName();
         const std::string hosts = session.GetHostsFileName();
-        EXPECT_EQ(key.substr(0, runtime.Path().size() + 4), runtime.Path() + "/eYk");
+        const std::string own = runtime.Path() + "/kvrmanager-ssh/";
+        EXPECT_EQ(key.substr(0, own.size() + 4), own + "key-");
+        EXPECT_EQ(hosts.substr(0, own.size() + 6), own + "hosts-");
+        struct stat folder {};
+        ASSERT_EQ(stat(own.c_str(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
         EXPECT_EQ(ReadAll(key), settings.ClientKey);
         EXPECT_EQ(ReadAll(hosts), "kvr-logger ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAAAAwCA/w==\n");
         for (const std::string& path : {key, hosts}) {
@@ -160,6 +167,7 @@ TEST(KvrPuttyHelper, SessionFilesLiveFromOpenToClose)
         }
         session.Close();
         EXPECT_TRUE(runtime.Files().isEmpty()) << runtime.Files().join(' ').toStdString();
+        EXPECT_TRUE(QDir(QString::fromStdString(own)).entryList(QDir::Files).isEmpty());
         EXPECT_EQ(session.GetAddress(), "");
         session.Close();
         EXPECT_TRUE(runtime.Files().isEmpty());
@@ -181,6 +189,78 @@ TEST(KvrPuttyHelper, SessionFilesLiveFromOpenToClose)
             EXPECT_TRUE(runtime.Files().isEmpty()) << hostKey;
         }
     }
+}
+
+// The user reaches the tools as a name and nothing else: one that could be
+// read as a host or an option is refused before any file is made.
+TEST(KvrPuttyHelper, OnlyAPlainUserNameIsTaken)
+{
+    kvrtest::RuntimeFolder runtime;
+    kvrtest::ConnectionSetup setup;
+    setup.UseIp();
+    const struct {
+        const char* user;
+        bool taken;
+    } cases[] = {
+        {"root", true},        {"kvr.maint_2-a", true}, {"x@127.0.0.9:y", false}, {"-oProxyCommand=x", false},
+        {"-l", false},         {"ro ot", false},        {"root:", false},         {"r\u00f6ot", false},
+        {"[::1]", false},      {"a/b", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsUsableSshUser(c.user), c.taken) << c.user;
+        CKvrSshSettings settings = TestSettings();
+        settings.User = c.user;
+        CKvrPuttyHelper session(settings);
+        try {
+            session.Open();
+            EXPECT_TRUE(c.taken) << c.user << " was taken";
+            const Args argv = session.BuildPscpUploadCommand("/tmp/x.zip", "/tmp/firmware.zip");
+            EXPECT_EQ(argv.back().find('@'), std::string::npos) << "the user is not in the host text";
+        } catch (const Exception& error) {
+            EXPECT_FALSE(c.taken) << c.user;
+            EXPECT_EQ(error.Message(),
+                      AnsiToUnicode(std::string("The SSH user \"") + c.user
+                                    + "\" is not a valid user name. Use letters, digits, '_', '.' and '-' only, and do "
+                                      "not start it with '-'."));
+            EXPECT_TRUE(QDir(QString::fromStdString(runtime.Path() + "/kvrmanager-ssh"))
+                            .entryList(QDir::Files)
+                            .isEmpty())
+                << c.user;
+        }
+    }
+}
+
+// What a killed session left goes at the next session's start; files of a
+// copy of the program still running stay, and so does a folder's privacy.
+TEST(KvrPuttyHelper, FilesOfEndedRunsGoWhenASessionStarts)
+{
+    kvrtest::RuntimeFolder runtime;
+    kvrtest::ConnectionSetup setup;
+    setup.UseIp();
+    const std::string own = runtime.Path() + "/kvrmanager-ssh";
+    ASSERT_EQ(::mkdir(own.c_str(), 0755), 0);
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(::getppid());
+    for (const std::string& name : {"key-" + dead + "-AbC123", "hosts-" + dead + "-XyZ789", "key-" + alive + "-Live01",
+                                    std::string("notes.txt")})
+        std::ofstream(own + "/" + name) << "left";
+    {
+        CKvrPuttyHelper session(TestSettings());
+        session.Open();
+        QStringList left = QDir(QString::fromStdString(own)).entryList(QDir::Files);
+        left.removeAll(QString::fromStdString(session.GetKeyFileName().substr(own.size() + 1)));
+        left.removeAll(QString::fromStdString(session.GetHostsFileName().substr(own.size() + 1)));
+        left.sort();
+        EXPECT_EQ(left, QStringList({QString::fromStdString("key-" + alive + "-Live01"), QStringLiteral("notes.txt")}));
+    }
+    struct stat folder {};
+    ASSERT_EQ(stat(own.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
 
 TEST(KvrPuttyHelper, ConnectionMustBeIp)

@@ -1,10 +1,12 @@
 #include "firmware/upgrade_package.h"
 
 #include "tests/firmware/zip_writer.h"
+#include "tests/support/fifo_guard.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -49,6 +51,29 @@ TEST(UpgradePackage, SoundArchivesPass)
     // A comment may hold the end signature itself; the record that ends the file counts.
     EXPECT_TRUE(Valid(kvrtest::WriteZip({{"a", "1", false}}, std::string("PK\x05\x06", 4) + "kvr_1.234")));
     EXPECT_TRUE(Valid(kvrtest::WriteZip({{"big.bin", Patterned(300000), true}}, "kvr_1.234")));
+    // Plain files are plain whatever host made them.
+    for (const unsigned host : {0u, 16u, 30u})
+        EXPECT_TRUE(Valid(kvrtest::WriteZip({{"a.bin", "bytes", false, false, host}}, "kvr_1.234"))) << host;
+}
+
+// The package file is read only when it is a regular file.
+TEST(UpgradePackage, FileThatIsNoRegularFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("kvr_hex.zip"));
+    {
+        const std::string bytes = kvrtest::SoundPackage();
+        QFile file(sound);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    EXPECT_TRUE(IsValidUpgradePackageFile(sound.toStdString()));
+    EXPECT_FALSE(IsValidUpgradePackageFile(dir.path().toStdString()));
+    EXPECT_FALSE(IsValidUpgradePackageFile("/dev/zero"));
+    kvrtest::FifoGuard pipe(QStringLiteral("kvr_hex.zip"));
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(IsValidUpgradePackageFile(pipe.Path()));
+    EXPECT_FALSE(pipe.Blocked());
 }
 
 TEST(UpgradePackage, RefusedArchives)
@@ -82,6 +107,9 @@ TEST(UpgradePackage, RefusedArchives)
         {"absolute", kvrtest::WriteZip({{"/etc/passwd", "1", false}}, "kvr_1.234")},
         {"backslash", kvrtest::WriteZip({{"a\\b", "1", false}}, "kvr_1.234")},
         {"symbolic link", kvrtest::WriteZip({{"link", "/etc/passwd", false, true}}, "kvr_1.234")},
+        {"link made on BeOS", kvrtest::WriteZip({{"link", "/etc/passwd", false, true, 16}}, "kvr_1.234")},
+        {"link made on AtheOS", kvrtest::WriteZip({{"link", "/etc/passwd", false, true, 30}}, "kvr_1.234")},
+        {"link made on another host", kvrtest::WriteZip({{"link", "/etc/passwd", false, true, 19}}, "kvr_1.234")},
         {"bytes after the comment", sound + "x"},
         {"no end record", sound.substr(0, sound.size() - 30)},
         {"empty", ""},

@@ -14,6 +14,7 @@ struct ZipEntry {
     std::string data;
     bool deflate = false;
     bool symlink = false;
+    unsigned host = 3; // the "made by" system: 3 Unix, 16 BeOS, 30 AtheOS
 };
 
 inline void PutU16(std::string& out, unsigned value)
@@ -67,7 +68,7 @@ inline std::string WriteZip(const std::vector<ZipEntry>& entries, const std::str
         out += packed;
 
         PutU32(central, 0x02014b50);
-        PutU16(central, (3 << 8) | 20); // made on Unix
+        PutU16(central, (entry.host << 8) | 20);
         PutU16(central, 20);
         PutU16(central, 0);
         PutU16(central, entry.deflate ? 8 : 0);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,10 +18,13 @@
 
 namespace {
 
-std::string MessageOfOpen(const std::string& fileName)
+std::string MessageOfOpen(const std::string& fileName, bool forUpdate = false)
 {
     try {
-        OpenFileForRead(fileName);
+        if (forUpdate)
+            OpenFileForUpdate(fileName);
+        else
+            OpenFileForRead(fileName);
     } catch (const Exception& e) {
         return e.Message().toStdString();
     }
@@ -78,9 +82,25 @@ TEST_F(FileOpen, RefusesEverythingButARegularFile)
         {File("Socket.K17"), "Cannot open file for read - " + File("Socket.K17") + notAFile},
         {"/dev/null", "Cannot open file for read - /dev/null" + notAFile},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(MessageOfOpen(c.Name), c.Message);
+        EXPECT_EQ(MessageOfOpen(c.Name, true), c.Message) << "for update";
+    }
     ::close(sock);
+}
+
+TEST_F(FileOpen, UpdatesARegularFileInPlace)
+{
+    std::ofstream(Native("Lap.td1").constData(), std::ios::binary) << std::string("0123456789");
+    {
+        const std::unique_ptr<std::iostream> file = OpenFileForUpdate(File("Lap.td1"));
+        char bytes[3] = {};
+        ASSERT_TRUE(file->seekg(4).read(bytes, 3));
+        EXPECT_EQ(std::string(bytes, 3), "456");
+        ASSERT_TRUE(file->seekp(2).write("ab", 2).flush());
+    }
+    std::ifstream back(Native("Lap.td1").constData(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "01ab456789");
 }
 
 // A file the system will not let even root read: a write-only kernel setting.

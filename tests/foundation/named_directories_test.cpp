@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +78,31 @@ TEST_F(NamedDirectories, DefaultsWithoutRegistryValues)
     EXPECT_EQ(ReadUserValue(kVendorDirectories, "User Channel Files"), "") << "the default was stored";
 }
 
+// Key files live in the credentials folder: it is made the user's alone,
+// and one that others can look into is closed to them.
+TEST_F(NamedDirectories, CredentialsFolderIsTheUsersAlone)
+{
+    const auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(NativePath(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    const std::string made = GetNamedDirectory(CredentialsDir, true);
+    ASSERT_EQ(made, Documents() + "/Quarn/Credentials");
+    EXPECT_EQ(mode(made), 0700u);
+
+    ASSERT_EQ(::chmod(NativePath(made).constData(), 0755), 0);
+    EXPECT_EQ(GetNamedDirectory(CredentialsDir, true), made);
+    EXPECT_EQ(mode(made), 0700u) << "an open folder is closed";
+
+    // One the user chose elsewhere, there already, is closed too.
+    const std::string chosen = At("/keys");
+    ASSERT_TRUE(QDir().mkpath(AnsiToUnicode(chosen)));
+    ASSERT_EQ(::chmod(NativePath(chosen).constData(), 0775), 0);
+    ASSERT_TRUE(SetNamedDirectory(CredentialsDir, chosen));
+    EXPECT_EQ(GetNamedDirectory(CredentialsDir, true), chosen);
+    EXPECT_EQ(mode(chosen), 0700u);
+}
+
 TEST_F(NamedDirectories, DefaultTemplates)
 {
     struct Case { int row; std::string expected; };
@@ -85,7 +112,9 @@ TEST_F(NamedDirectories, DefaultTemplates)
         {KvrConfigFromDashBackupsDir, Documents() + "/Quarn/KVR/Config/From KVR Backups"},
         {QuarnLoggingSetupFilesDir, GetProgramFilesDirectory() + "/Quarn/Dash/Logging Setup"},
         {ConfigurationTemplatesDir, ProgramDataFolder() + "/Templates"},
-        {LoggingImagesDir, GetTempDirectory()},
+        // Log images are the user's alone: never the shared temporary folder.
+        {LoggingImagesDir, Ansi(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) +
+                               "/Quarn/Logging Images"},
         {CredentialsDir, Documents() + "/Quarn/Credentials"},
     };
     for (const Case& c : cases)

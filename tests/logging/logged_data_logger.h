@@ -8,6 +8,7 @@
 #include "config/file/device_config_filer.h"
 #include "foundation/crc.h"
 #include "logging/logging_rates.h"
+#include "tests/device/numbered_ids.h"
 #include "tests/simlogger/sim_logger.h"
 
 #include <cstring>
@@ -15,7 +16,7 @@
 
 namespace loggedtest {
 
-inline constexpr std::uint32_t kSector = 0x80000;
+inline constexpr std::uint32_t kSector = simlogger::kLogSectorSize;
 inline constexpr std::int32_t kChannels = 3;
 
 // What the configuration gives each frame and sector.
@@ -25,15 +26,16 @@ struct LoggingLayout {
 };
 
 // Stores the document in the logger as a send leaves it, with the three
-// logged channels and stamped for the serial number.
+// logged channels (or as many as told) and stamped for the serial number.
 template <class Document>
-LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& source, std::uint32_t serial)
+LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& source, std::uint32_t serial,
+                                        std::int32_t channels = kChannels)
 {
     namespace ci = config_image;
     LoggingLayout layout;
     std::uint8_t* logging = source.GetImage() + ci::kLoggingOffset;
     std::memset(logging, 0, logging_block::kBytes);
-    for (std::int32_t i = 0; i < kChannels; ++i) {
+    for (std::int32_t i = 0; i < channels; ++i) {
         std::uint8_t* e = logging + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
         const std::int16_t id = static_cast<std::int16_t>(5 + i), code = 6;
         const std::uint16_t mask = LogRateMasks[6];
@@ -41,15 +43,18 @@ LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& 
         std::memcpy(e + logging_block::kEntryRateCode, &code, 2);
         std::memcpy(e + logging_block::kEntryMask, &mask, 2);
     }
-    const std::int16_t count = kChannels;
+    const auto count = static_cast<std::int16_t>(channels);
     std::memcpy(logging + logging_block::kNormalCount, &count, 2);
-    layout.words = WordsPerFrame(logging + logging_block::kNormalEntries, kChannels);
+    layout.words = WordsPerFrame(logging + logging_block::kNormalEntries, channels);
     layout.framesPerSector = FramesPerSector(kSector, layout.words);
     // The logger keeps the frame size high half first.
     const std::uint32_t words = static_cast<std::uint32_t>(layout.words);
     const std::uint32_t stored = (words << 16) | (words >> 16);
     std::memcpy(logging + logging_block::kNormalWordsPerFrame, &stored, 4);
     std::memcpy(logging + logging_block::kFramesPerSector, &layout.framesPerSector, 2);
+    // The block holds the device tree: ids of the run's own would change it.
+    if (IQuarnDevice* root = source.GetRootDevice())
+        devicetest::NumberTree(*root);
     const std::string raw = source.GetFiler()->BuildCustomisationBlock();
     std::vector<std::uint8_t> block(raw.begin(), raw.end());
     while (block.size() % 4 != 0)
@@ -64,34 +69,16 @@ LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& 
     return layout;
 }
 
-// The logging status as the logger keeps it: 16-bit words high byte first,
-// the five 32-bit fields high half first.
+// The logging status as the logger keeps it.
 inline void SetLogStatus(simlogger::SimLogger& logger, std::uint32_t sectors, std::uint32_t full, std::uint32_t newest)
 {
-    std::vector<std::uint8_t> status(180, 0);
-    const std::uint32_t fields[5] = {sectors, full, 0, newest, 0};
-    for (int i = 0; i < 5; ++i) {
-        const std::uint32_t device = (fields[i] << 16) | (fields[i] >> 16);
-        std::memcpy(status.data() + 4 * i, &device, 4);
-    }
-    std::vector<std::uint8_t>& area = logger.Area(MemoryArea::LogStatus);
-    area.resize(180);
-    for (std::size_t i = 0; i < 180; ++i)
-        if (i < 104 || i > 105) // the pause word is the logger's own
-            area[i] = status[i ^ 1u];
+    logger.SetLogStatus(sectors, full, newest);
 }
 
 // A sector of samples: its number in the first four bytes, then a pattern.
 inline void GiveLogSector(simlogger::SimLogger& logger, std::uint32_t sector, std::uint8_t seed)
 {
-    std::vector<std::uint8_t> bytes(kSector, 0);
-    bytes[0] = static_cast<std::uint8_t>(sector >> 24);
-    bytes[1] = static_cast<std::uint8_t>(sector >> 16);
-    bytes[2] = static_cast<std::uint8_t>(sector >> 8);
-    bytes[3] = static_cast<std::uint8_t>(sector);
-    for (std::uint32_t i = 256; i < kSector; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
-    logger.SetLogSector(sector, bytes);
+    logger.GiveLogSector(sector, seed);
 }
 
 } // namespace loggedtest

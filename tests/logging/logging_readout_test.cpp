@@ -279,3 +279,56 @@ TEST(ReadoutHelpers, RoundingAndBurstCounts)
     EXPECT_EQ(total, 5u);
     EXPECT_EQ(progress.operations, std::vector<std::string>({"Retrieving logged data (Burst 2 logging)"}));
 }
+
+TEST_F(ReadoutTest, RingsThatDoNotFitTheLoggingMemoryAreRefusedBeforeAnyRead)
+{
+    const std::uint32_t memorySectors =
+        static_cast<std::uint32_t>(CLoggingMemoryReadout::kMaxLoggingMemoryBytes / kSector);
+    const struct {
+        const char* name;
+        LogRing ring;
+        bool fits;
+    } cases[] = {
+        {"empty status", {0, 0, 0, 0, 0}, true},
+        {"whole memory", {0, memorySectors, 1, 0, 0}, true},
+        {"ring past the memory", {1, memorySectors, 1, 1, 0}, false},
+        {"no ring", {0, 0, 1, 0, 0}, false},
+        {"newest below the first", {10, 4, 1, 9, 0}, false},
+        {"newest past the ring", {10, 4, 1, 14, 0}, false},
+        {"more to read than the ring", {0, 4, 4, 2, 1}, false},
+        {"more frames than a sector", {0, 4, 1, 2, kFps + 1}, false},
+        {"all ones", {0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFF}, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool fastest : {false, true}) {
+            LogStatus status;
+            if (fastest) {
+                status.fastest[0] = c.ring;
+                status.lapMarker[0] = 3;
+            } else {
+                status.normal = c.ring;
+            }
+            EXPECT_EQ(readout.StatusFits(logging.data(), status), c.fits) << c.name << " fastest " << fastest;
+            if (c.fits)
+                continue;
+            link.logger.ClearRequests();
+            std::uint32_t total = 0, records = 0;
+            try {
+                if (fastest)
+                    readout.RetrieveFastestLap(logging.data(), status, image, total, records, progress);
+                else
+                    readout.RetrieveNormal(logging.data(), status, image, total, records, nullptr, progress);
+                ADD_FAILURE() << c.name << " was read";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message().toStdString(), "The logger's log status is not valid.") << c.name;
+            }
+            EXPECT_TRUE(link.logger.Requests().empty()) << c.name;
+            EXPECT_EQ(records, 0u) << c.name;
+        }
+    }
+    // A lap marker of 0 or -1 leaves its ring unread, whatever it holds.
+    LogStatus unused;
+    unused.fastest[1] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    unused.lapMarker[1] = -1;
+    EXPECT_TRUE(readout.StatusFits(logging.data(), unused));
+}

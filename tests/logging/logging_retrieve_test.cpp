@@ -14,18 +14,26 @@
 #include "logging/logging_rates.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 #include "tests/workflow/transfer_test_support.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -195,6 +203,9 @@ struct RetrieveTest : ::testing::Test {
         return reads;
     }
 
+    // One of two copies that retrieve into one folder at once.
+    void RetrieveAsOneCopyOfTwo();
+
     QuietChannelFiles quietFiles;
     loggedtest::ScopedConfirmOptions confirmOptions;
     loggedtest::ScriptedDetails details;
@@ -287,6 +298,24 @@ TEST_F(RetrieveTest, RetrievalConvertsClearsAndConvertsAgainFromTheImage)
     expected.replace(64 + 30, 64, QByteArray(64, '\0'));
     converted.replace(64 + 30, 64, QByteArray(64, '\0'));
     EXPECT_TRUE(converted == expected);
+}
+
+// The image and the logged-data file of a retrieval stay byte for byte what
+// they were when the golden digests were made (see tests/support/golden_files.h).
+TEST_F(RetrieveTest, RetrievedFilesKeepTheirBytes)
+{
+    GiveLoggedData();
+    CKvrLoggingRetrieve retrieve(7, shell);
+    retrieve.Run(nullptr, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    QByteArray ld = ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName()));
+    ASSERT_GT(ld.size(), 64 + 94);
+    // The date and time of the conversion are the day's.
+    ld.replace(64 + 30, 64, QByteArray(64, '\0'));
+    const QString golden = QStringLiteral("tests/logging/golden");
+    kvrtest::ExpectGoldenDigest(golden, "retrieval.logimage.sha256",
+                                ReadAll(QString::fromStdString(retrieve.GetImageFileName())).toStdString());
+    kvrtest::ExpectGoldenDigest(golden, "retrieval.ld.sha256", ld.toStdString());
 }
 
 TEST_F(RetrieveTest, ClearChoicesDecideWhetherTheMemoryIsCleared)
@@ -497,6 +526,9 @@ TEST_F(RetrieveTest, UnconfirmedLogDetailsWriteNoFileAndClearNothing)
     EXPECT_EQ(DataFiles().size(), 1);
 }
 
+// The logger hears of the retrieval only once the logged-data file is whole:
+// a stopped or failed conversion neither acknowledges nor clears, and leaves
+// no file under the normal name.
 TEST_F(RetrieveTest, StoppedOrFailedConversionClearsNothing)
 {
     // Stopped: the user confirms the stop while the sectors are decoded.
@@ -506,13 +538,19 @@ TEST_F(RetrieveTest, StoppedOrFailedConversionClearsNothing)
         if (text.rfind("Converting sector", 0) == 0)
             progress.cancelled = true;
     };
-    prompts.Then(IDYES);
+    prompts.Then(IDYES).Then(IDOK);
     CKvrLoggingRetrieve stopped(1, shell);
     stopped.Run(&progress, 0);
-    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Convert Stopped"));
+    ASSERT_EQ(prompts.Asked().size(), 2u);
+    EXPECT_EQ(prompts.Asked()[0].Caption, QStringLiteral("Convert Stopped"));
     EXPECT_EQ(stopped.GetResult(), rr::Completed);
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(stopped.GetLoggedDataFileName()))) << "the partial file stays";
-    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), LoggingControl::RetrievalAcknowledge);
+    // The partial file stays, under a name that says so, and the message names it.
+    ASSERT_EQ(DataFiles().size(), 1);
+    const QString partial = DataFiles().first();
+    EXPECT_TRUE(partial.endsWith(QStringLiteral("00-partial.ld"))) << partial.toStdString();
+    EXPECT_TRUE(prompts.Last().Text.contains(QDir(dir.filePath("data")).filePath(partial)))
+        << prompts.Last().Text.toStdString();
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0);
     EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
 
     // Failed: the image is gone when the conversion comes to read it.
@@ -526,9 +564,62 @@ TEST_F(RetrieveTest, StoppedOrFailedConversionClearsNothing)
     prompts.Then(IDOK);
     failed.Run(&losing, 0);
     EXPECT_EQ(failed.GetResult(), rr::OtherError);
-    EXPECT_EQ(prompts.Asked().size(), 2u) << "one message for the failed conversion";
-    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), LoggingControl::RetrievalAcknowledge);
+    EXPECT_EQ(prompts.Asked().size(), 3u) << "one message for the failed conversion";
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0);
     EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
+    EXPECT_EQ(DataFiles(), QStringList{partial}) << "no data-less file of the failure";
+    EXPECT_TRUE(QDir(dir.filePath("data")).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "nor one under a hidden name";
+
+    // Whole, it is acknowledged.
+    ClearControlWords();
+    CKvrLoggingRetrieve whole(1, shell);
+    WatchingProgress watching;
+    std::uint16_t ackDuringConversion = 1;
+    watching.onOperation = [&](const std::string& text) {
+        if (text.rfind("Converting image to file", 0) == 0)
+            ackDuringConversion = ControlWord(LoggingControl::AcknowledgeOffset);
+    };
+    whole.Run(&watching, 0);
+    ASSERT_EQ(whole.GetResult(), rr::Completed) << whole.GetMessage();
+    EXPECT_EQ(ackDuringConversion, 0);
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), LoggingControl::RetrievalAcknowledge);
+    EXPECT_EQ(DataFiles().size(), 2);
+}
+
+// A name that is taken is never written over: the next free number is taken.
+TEST_F(RetrieveTest, ATakenNameGivesTheNextNumber)
+{
+    GiveLoggedData();
+    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+    const QString wanted =
+        QString::fromStdString(MakeLoggedDataFileName(static_cast<std::int32_t>(logger.Options().serial), ""));
+    CKvrLoggingRetrieve retrieve(1, shell);
+    WatchingProgress progress;
+    // Another copy takes the name while this one converts.
+    progress.onOperation = [&](const std::string& text) {
+        if (text.rfind("Converting image to file", 0) == 0) {
+            QFile other(wanted);
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("the other copy's file");
+        }
+    };
+    retrieve.Run(&progress, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    EXPECT_EQ(ReadAll(wanted), QByteArray("the other copy's file"));
+    const QString taken = QString::fromStdString(retrieve.GetLoggedDataFileName());
+    EXPECT_EQ(taken, wanted.left(wanted.size() - 5) + QStringLiteral("01.ld"));
+    EXPECT_GT(QFileInfo(taken).size(), 2 * loggedtest::kSector);
+
+    // A name chosen by hand is kept from harm the same way.
+    const std::string chosen = dir.filePath("data/chosen.ld").toStdString();
+    QFile(QString::fromStdString(chosen)).open(QIODevice::WriteOnly);
+    details.ChosenFileName = chosen;
+    CKvrLoggingRetrieve again(1, shell);
+    again.Run(nullptr, 0);
+    ASSERT_EQ(again.GetResult(), rr::Completed) << again.GetMessage();
+    EXPECT_EQ(QFileInfo(QString::fromStdString(chosen)).size(), 0);
+    EXPECT_EQ(again.GetLoggedDataFileName(), dir.filePath("data/chosen-01.ld").toStdString());
 }
 
 TEST_F(RetrieveTest, TellTalesThatStayUnclearedEndTheRetrieval)
@@ -680,4 +771,208 @@ TEST_F(RetrieveTest, ConfigurationReadRefusalsAreToldOnce)
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Incorrect Firmware version"));
     EXPECT_TRUE(DataFiles().isEmpty());
     EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0);
+}
+
+namespace {
+
+// Two copies of the program retrieving into one images folder at once.
+constexpr const char* kSharedFolderVariable = "KVR_TEST_SHARED_IMAGES";
+constexpr const char* kPauseVariable = "KVR_TEST_PAUSE_IN_CONVERSION";
+constexpr int kCopyBoundMs = 120000;
+
+// The text after the prefix on the first output line that starts with it.
+QString OutputLine(const QByteArray& output, const QByteArray& prefix)
+{
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith(prefix))
+            return QString::fromLocal8Bit(line.mid(prefix.size())).trimmed();
+    return QString();
+}
+
+QStringList CopyArguments()
+{
+    return {QStringLiteral("--gtest_filter=RetrieveTest.TwoCopiesRetrieveIntoOneFolderAtOnce")};
+}
+
+} // namespace
+
+// One copy: a retrieval into the shared folders. Told to, it stops while it
+// converts until a line comes on its standard input.
+void RetrieveTest::RetrieveAsOneCopyOfTwo()
+{
+    const QString shared = qEnvironmentVariable(kSharedFolderVariable);
+    ASSERT_FALSE(shared.isEmpty());
+    SetNamedDirectory(LoggingImagesDir, QDir(shared).filePath("images").toStdString());
+    SetNamedDirectory(LoggedDataFilesDir, QDir(shared).filePath("data").toStdString());
+    GiveLoggedData();
+    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+    const bool pause = qEnvironmentVariableIsSet(kPauseVariable);
+    CKvrLoggingRetrieve retrieve(1, shell);
+    WatchingProgress progress;
+    progress.onOperation = [&](const std::string& text) {
+        if (pause && text.rfind("Converting image to file", 0) == 0) {
+            std::printf("converting %s\n", retrieve.GetImageFileName().c_str());
+            std::fflush(stdout);
+            std::string line;
+            std::getline(std::cin, line);
+        }
+    };
+    retrieve.Run(&progress, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    // Whole: each channel holds the samples of both sectors.
+    const QByteArray file = ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName()));
+    const auto descriptors = GetAt<std::uint32_t>(file, 8);
+    ASSERT_NE(descriptors, 0u);
+    for (int i = 0; i < kChannels; ++i)
+        ASSERT_EQ(GetAt<std::uint32_t>(file, descriptors + 124 * i + 12),
+                  2u * framesPerSector * static_cast<std::uint32_t>(LogRates[6]))
+            << i;
+    std::printf("logged data %s\n", retrieve.GetLoggedDataFileName().c_str());
+    std::printf("image %s\n", retrieve.GetImageFileName().c_str());
+}
+
+// Two copies of the program retrieve into one images folder at once. The
+// second runs while the first is between its image and its logged-data
+// file, with nine older images in the folder: it deletes the oldest image
+// it may, not the first's (made the oldest on purpose), and the first takes
+// the next number for its file rather than the second's name. The test runs
+// itself as the two copies.
+TEST_F(RetrieveTest, TwoCopiesRetrieveIntoOneFolderAtOnce)
+{
+    if (qEnvironmentVariableIsSet(kSharedFolderVariable)) {
+        RetrieveAsOneCopyOfTwo();
+        return;
+    }
+    QTemporaryDir shared;
+    QDir folder(shared.path());
+    ASSERT_TRUE(folder.mkpath("images") && folder.mkpath("data"));
+    const QDir images(folder.filePath("images"));
+    for (int n = 1; n <= 9; ++n) {
+        QFile old(images.filePath(QString::asprintf("logimage.%03d", n)));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older image");
+        ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2001, 1, n), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kSharedFolderVariable, shared.path());
+
+    QProcess first;
+    QProcessEnvironment pausing = environment;
+    pausing.insert(kPauseVariable, QStringLiteral("1"));
+    first.setProcessEnvironment(pausing);
+    first.start(QCoreApplication::applicationFilePath(), CopyArguments());
+    QByteArray firstOutput;
+    QElapsedTimer waited;
+    waited.start();
+    while (OutputLine(firstOutput, "converting ").isEmpty() && waited.elapsed() < kCopyBoundMs &&
+           first.state() != QProcess::NotRunning) {
+        first.waitForReadyRead(1000);
+        firstOutput += first.readAllStandardOutput();
+    }
+    const QString firstImage = OutputLine(firstOutput, "converting ");
+    ASSERT_FALSE(firstImage.isEmpty()) << firstOutput.toStdString();
+    {
+        QFile held(firstImage);
+        ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(held.setFileTime(QDateTime(QDate(2000, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QCoreApplication::applicationFilePath(), CopyArguments());
+    ASSERT_TRUE(second.waitForFinished(kCopyBoundMs));
+    const QByteArray secondOutput = second.readAllStandardOutput();
+    EXPECT_EQ(second.exitCode(), 0) << secondOutput.toStdString();
+    EXPECT_TRUE(QFile::exists(firstImage)) << "an image in use was deleted";
+
+    first.write("go\n");
+    first.closeWriteChannel();
+    ASSERT_TRUE(first.waitForFinished(kCopyBoundMs));
+    firstOutput += first.readAllStandardOutput();
+    EXPECT_EQ(first.exitCode(), 0) << firstOutput.toStdString();
+
+    const QString firstFile = OutputLine(firstOutput, "logged data ");
+    const QString secondFile = OutputLine(secondOutput, "logged data ");
+    ASSERT_FALSE(firstFile.isEmpty());
+    ASSERT_FALSE(secondFile.isEmpty());
+    EXPECT_NE(firstFile, secondFile);
+    EXPECT_EQ(QDir(folder.filePath("data")).entryList({QStringLiteral("*.ld")}, QDir::Files).size(), 2);
+    // The oldest image not in use went to make room; the rest are there.
+    QStringList expected;
+    for (int n = 2; n <= 9; ++n)
+        expected << QString::asprintf("logimage.%03d", n);
+    expected << QFileInfo(firstImage).fileName() << QFileInfo(OutputLine(secondOutput, "image ")).fileName();
+    expected.sort();
+    EXPECT_EQ(images.entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_EQ(QFileInfo(firstImage).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions()) << "images are the user's alone";
+}
+
+// A logger whose status, in frames with valid CRCs, claims sectors that no
+// logging memory holds: nothing is read, acknowledged or cleared, and the
+// unattended unload fails with the reason.
+TEST_F(RetrieveTest, StatusThatDoesNotFitTheLoggingMemoryReadsNothing)
+{
+    const auto allOnes = [this] {
+        Bytes& area = logger.Area(MemoryArea::LogStatus);
+        area.assign(180, 0xFF);
+        area[104] = 0;
+        area[105] = 1;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> status;
+    } cases[] = {
+        {"every byte 0xFF", allOnes},
+        {"newest sector outside its ring", [this] { SetStatus(4, 2, 9); }},
+        {"more full sectors than the ring", [this] { SetStatus(4, 9, 2); }},
+        {"ring larger than any logging memory", [this] { SetStatus(200000, 2, 2); }},
+    };
+    for (const auto& c : cases) {
+        ClearControlWords();
+        c.status();
+        GiveSector(0, 1);
+        GiveSector(1, 2);
+        logger.ClearRequests();
+        const QString report = dir.filePath("invalid.xml");
+        CKvrLoggingRetrieve unload(1, shell);
+        EXPECT_FALSE(unload.UnloadToFolder(report)) << c.name;
+        EXPECT_EQ(unload.GetMessage(), "The logger's log status is not valid.") << c.name;
+        EXPECT_TRUE(SectorReads().empty()) << c.name;
+        EXPECT_TRUE(DataFiles().isEmpty()) << c.name;
+        EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << c.name;
+        EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0) << c.name;
+        const QString text = QString::fromUtf8(ReadAll(report));
+        EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << c.name;
+        EXPECT_TRUE(text.contains(QStringLiteral("<Text>The logger's log status is not valid.</Text>"))) << c.name;
+    }
+
+    // The largest ring a logging memory holds is read as any other.
+    ClearControlWords();
+    logger.ClearRequests();
+    SetStatus(static_cast<std::uint32_t>(CLoggingMemoryReadout::kMaxLoggingMemoryBytes / loggedtest::kSector), 2, 2);
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    EXPECT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    EXPECT_FALSE(SectorReads().empty());
+    EXPECT_EQ(DataFiles().size(), 1);
+}
+
+// A configuration without logging channels never looks at the logger's
+// data: the unload fails, though the result says there was nothing to get.
+TEST_F(RetrieveTest, UnloadWithoutLoggingChannelsFailsAndLeavesTheData)
+{
+    KvrDocument source;
+    loggedtest::StoreLoggingConfiguration(logger, source, logger.Options().serial, 0);
+    GiveLoggedData();
+    const QString report = dir.filePath("nochannels.xml");
+    CKvrLoggingRetrieve unload(1, shell);
+    EXPECT_FALSE(unload.UnloadToFolder(report));
+    EXPECT_EQ(unload.GetResult(), rr::NothingToRetrieve);
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);
+    const QString text = QString::fromUtf8(ReadAll(report));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("There are no logging channels configured."))) << text.toStdString();
+    EXPECT_TRUE(ReadAll(dir.filePath("data/lastlog.tmp")).startsWith("01")) << ReadAll(dir.filePath("data/lastlog.tmp")).toStdString();
 }

@@ -1,5 +1,6 @@
 #include "logging/safe_file_handle.h"
 
+#include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
 
 #include <QTemporaryDir>
@@ -76,15 +77,26 @@ TEST(SafeFileHandle, TransfersAtExplicitOffsets)
               "File read error - Initiating asynchronous file read");
 }
 
+namespace {
+
+// A new file open for reading and writing.
+struct FreshFile : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(file.Open(dir.filePath("t.bin").toStdString(),
+                              PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    }
+    QTemporaryDir dir;
+    CSafeFileHandle file;
+};
+
+} // namespace
+
 // Transfers run while the caller goes on; what the caller does on the file
 // itself afterwards comes after them, and memory is not given back under a
 // transfer.
-TEST(SafeFileHandle, SynchronousStepsComeAfterStartedTransfers)
+TEST_F(FreshFile, SynchronousStepsComeAfterStartedTransfers)
 {
-    QTemporaryDir dir;
-    CSafeFileHandle file;
-    ASSERT_TRUE(file.Open(dir.filePath("t.bin").toStdString(),
-                          PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
     CAsyncLogVarFlushCtx ctx(4096, 512, 8192);
     std::memset(ctx.Buffer(), 1, ctx.Size());
     file.WriteAsync(ctx.Buffer(), 0, ctx.Size(), ctx.Transfer(), nullptr);
@@ -111,6 +123,26 @@ TEST(SafeFileHandle, SynchronousStepsComeAfterStartedTransfers)
     file.Seek(8191);
     file.Read(head, 1, nullptr, true);
     EXPECT_EQ(head[0], 2);
+}
+
+// A write can bring a CRC register up to date with the start of its buffer
+// on its way out; a read, and a write done waiting for, leave it alone.
+TEST_F(FreshFile, WriteTakesTheCrcOfTheBytesItNames)
+{
+    CAsyncLogVarFlushCtx ctx(4096, 512, 8192);
+    for (std::uint32_t i = 0; i < ctx.Size(); ++i)
+        ctx.Buffer()[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    std::uint32_t crc = 0x12345678u;
+    const std::uint32_t expected = UpdateCrc32(UpdateCrc32(crc, ctx.Buffer(), 5000), ctx.Buffer(), 100);
+    file.WriteAsync(ctx.Buffer(), 0, ctx.Size(), ctx.Transfer(), nullptr, &crc, 5000);
+    EXPECT_EQ(file.WaitAsync(ctx.Transfer()), 8192u);
+    file.WriteAsync(ctx.Buffer(), 8192, 100, ctx.Transfer(), nullptr, &crc, 100);
+    file.WaitAsync(ctx.Transfer());
+    file.ReadAsync(ctx.Buffer(), 0, 4096, ctx.Transfer(), nullptr);
+    file.WaitAsync(ctx.Transfer());
+    file.WriteAsync(ctx.Buffer(), 0, 4096, ctx.Transfer(), nullptr);
+    file.WaitAsync(ctx.Transfer());
+    EXPECT_EQ(crc, expected);
 }
 
 TEST(SafeFileHandle, ContextSizesFollowTheAlignment)

@@ -11,6 +11,7 @@
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
 #include "tests/logging/usb_drive_builder.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/workflow/transfer_test_support.h"
 
@@ -213,6 +214,22 @@ TEST_F(UsbImportTest, DriveImportsIntoAnImageAndALoggedDataFileThatConvertsAgain
     again.ConvertImageFile(Image(), dir.filePath("again.ld").toStdString(), nullptr);
     EXPECT_EQ(again.GetResult(), 0);
     EXPECT_EQ(ReadAll(dir.filePath("again.ld").toStdString()).size(), ld.size());
+}
+
+// The image and the logged-data file stay byte for byte what they were
+// when the golden digests were made (see tests/support/golden_files.h).
+TEST_F(UsbImportTest, ImportedFilesKeepTheirBytes)
+{
+    GiveThreeSectors();
+    Retrieve();
+    ASSERT_EQ(DataFiles().size(), 1);
+    QByteArray ld = ReadAll(dir.filePath("data/" + DataFiles().first()).toStdString());
+    ASSERT_GT(ld.size(), 64 + 94);
+    // The date and time of the conversion are the day's.
+    ld.replace(64 + 30, 64, QByteArray(64, '\0'));
+    const QString golden = QStringLiteral("tests/logging/golden");
+    kvrtest::ExpectGoldenDigest(golden, "usb-import.logimage.sha256", ReadAll(Image()).toStdString());
+    kvrtest::ExpectGoldenDigest(golden, "usb-import.ld.sha256", ld.toStdString());
 }
 
 TEST_F(UsbImportTest, LongerSectorIsCutToItsSlotWithTheSectorWarning)

@@ -52,6 +52,16 @@ TEST(TestInputsValueText, ByInputTypeAndMethod)
     CCalPin voltage(0);
     voltage.Method = method::kRatiometric;
     EXPECT_EQ(TestInputValueText(&voltage, 7650), "7.650 V");
+    // Readings past the input's span come from no pin (a device the logger
+    // does not have): unreadable, never an impossible voltage.
+    CGexnetAVPinParameters span;
+    ASSERT_TRUE(GetInputPinRange(&voltage, span));
+    const std::int32_t low = std::min(span.DeviceMin, span.DeviceMax), high = std::max(span.DeviceMin, span.DeviceMax);
+    EXPECT_NE(TestInputValueText(&voltage, high), "N/A");
+    EXPECT_NE(TestInputValueText(&voltage, low), "N/A");
+    EXPECT_EQ(TestInputValueText(&voltage, high + 1), "N/A");
+    EXPECT_EQ(TestInputValueText(&voltage, low - 1), "N/A");
+    EXPECT_EQ(TestInputValueText(&voltage, 843743255), "N/A");
 
     // An analog type with neither a range nor a timer clock.
     struct PlainPin : CCalPin {
@@ -319,8 +329,12 @@ TEST_F(TestInputsWindow, PollsShowTheReadingsOfArea41)
     auto window = Open();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return ValueOf(*window, device, name) == QStringLiteral("2.500 V"); }));
     EXPECT_EQ(window->TimerGrabValues->interval(), 200);
+    SetRaw(slot, 1000);
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return ValueOf(*window, device, name) == QStringLiteral("1.000 V"); }));
+    // A reading the pin cannot give (the slot of a device that is not there)
+    // is not converted into an impossible voltage.
     SetRaw(slot, -1000);
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return ValueOf(*window, device, name) == QStringLiteral("-1.000 V"); }));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return ValueOf(*window, device, name) == QStringLiteral("N/A"); }));
 }
 
 TEST_F(TestInputsWindow, CancelInTheRetryCloses)

@@ -1,5 +1,7 @@
 #include "platform/positioned_file.h"
 
+#include "tests/support/fifo_guard.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -62,6 +64,15 @@ TEST_F(PositionedFileTest, OpenFailuresAndTemporaryFiles)
     EXPECT_EQ(file.LastError(), ENOENT);
     EXPECT_FALSE(file.Open(dir.path().toStdString(), PositionedFile::OpenRead));
     EXPECT_FALSE(file.IsOpen());
+    // A pipe, for reading or writing, is refused before anything waits on it.
+    {
+        kvrtest::FifoGuard pipe(QStringLiteral("image.001"));
+        ASSERT_TRUE(pipe.Made());
+        EXPECT_FALSE(file.Open(pipe.Path(), PositionedFile::OpenRead));
+        EXPECT_FALSE(file.Open(pipe.Path(), PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(pipe.Blocked());
+    }
 
     ASSERT_TRUE(file.OpenTemporary(dir.path().toStdString(), "LIF"));
     // Gone from the folder at once, usable until closed.
@@ -97,4 +108,26 @@ TEST_F(PositionedFileTest, AlignedMemoryAndSizes)
         EXPECT_EQ(memory.Data()[page - 1], 7);
     }
     EXPECT_EQ(AlignedMemory(page, 0).Data(), nullptr);
+}
+
+// Memory given back goes to the next request of its size and alignment,
+// usable at once; a request of another size gets memory of its own.
+TEST_F(PositionedFileTest, AlignedMemoryGivenBackIsTakenAgain)
+{
+    const std::size_t page = GetMemoryPageSize();
+    std::uint8_t* first = nullptr;
+    {
+        AlignedMemory memory(page * 2, page * 3);
+        ASSERT_NE(memory.Data(), nullptr);
+        first = memory.Data();
+        memory.Data()[0] = 5;
+    }
+    AlignedMemory again(page * 2, page * 3);
+    EXPECT_EQ(again.Data(), first);
+    again.Data()[page * 3 - 1] = 6;
+    EXPECT_EQ(again.Data()[page * 3 - 1], 6);
+    AlignedMemory other(page * 2, page * 5);
+    ASSERT_NE(other.Data(), nullptr);
+    EXPECT_NE(other.Data(), first);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(other.Data()) % (page * 2), 0u);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/file_exceptions.h"
 #include "tests/setup/reference_lap_samples.h"
+#include "tests/support/fifo_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,12 @@ TEST_F(ReferenceLapFilerTest, MissingOrUnopenableFilesAreNotFound)
     });
     ExpectRefused<EFileNotFound>(path, "File not found");
     SetReferenceLapOpener(before);
+
+    // A pipe would hold the first read: it is no reference lap file.
+    kvrtest::FifoGuard pipe(QStringLiteral("pipe.td1"));
+    ASSERT_TRUE(pipe.Made());
+    ExpectRefused<EFileNotFound>(pipe.Path(), "File not found");
+    EXPECT_FALSE(pipe.Blocked());
 
     // The file stays open, so the same filer cannot read it again.
     ReferenceLapFiler filer;

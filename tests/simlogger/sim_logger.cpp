@@ -145,6 +145,13 @@ void SimLogger::Receive(const std::uint8_t* data, std::size_t count)
     }
     m_parser.Feed(data, count);
     while (auto request = m_parser.Next()) {
+        if (m_remainingAnswers == 0) {
+            m_silent = true;
+            m_parser.Clear();
+            return;
+        }
+        if (m_remainingAnswers > 0)
+            --m_remainingAnswers;
         Handle(*request);
         if (m_now < m_silentUntil) {
             m_parser.Clear();
@@ -549,6 +556,42 @@ void SimLogger::BeforeControlRead(std::uint32_t offset, std::uint32_t length)
             DoClear(word);
         }
     }
+}
+
+void SimLogger::SetLogStatus(std::uint32_t sectors, std::uint32_t full, std::uint32_t newest)
+{
+    // 16-bit words high byte first, the five 32-bit fields high half first.
+    Bytes& status = m_areas[MemoryArea::LogStatus];
+    status.resize(kLogStatusSize);
+    const std::uint32_t fields[5] = {sectors, full, 0, newest, 0};
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        SetWord(MemoryArea::LogStatus, 4 * i, static_cast<std::uint16_t>(fields[i] >> 16));
+        SetWord(MemoryArea::LogStatus, 4 * i + 2, static_cast<std::uint16_t>(fields[i]));
+    }
+    for (std::uint32_t at = 20; at < kLogStatusSize; ++at)
+        if (at != kLoggingPausedOffset && at != kLoggingPausedOffset + 1)
+            status[at] = 0;
+}
+
+void SimLogger::GiveLogSector(std::uint32_t sector, std::uint8_t seed)
+{
+    Bytes bytes(kLogSectorSize, 0);
+    bytes[0] = static_cast<std::uint8_t>(sector >> 24);
+    bytes[1] = static_cast<std::uint8_t>(sector >> 16);
+    bytes[2] = static_cast<std::uint8_t>(sector >> 8);
+    bytes[3] = static_cast<std::uint8_t>(sector);
+    for (std::uint32_t i = 256; i < kLogSectorSize; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
+    m_logSectors[sector] = std::move(bytes);
+}
+
+void SimLogger::GiveLoggedSectors(std::uint32_t count)
+{
+    const auto held = static_cast<std::uint32_t>(m_logSectors.size());
+    for (std::uint32_t i = 0; i < count; ++i)
+        GiveLogSector(held + i, static_cast<std::uint8_t>(held + i + 1));
+    const std::uint32_t full = held + count;
+    SetLogStatus(std::max<std::uint32_t>(full + 2, 4), full, full);
 }
 
 // What the logger does for a clear request: the memory is emptied and the

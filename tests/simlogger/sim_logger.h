@@ -24,6 +24,8 @@ constexpr int kAreaLogging = 8;
 constexpr std::uint32_t kConfigurationSize = 811352;
 constexpr std::uint32_t kCustomisationSize = 65536;
 constexpr std::uint32_t kEraseBlock = 65536;
+// The logging memory's sector size.
+constexpr std::uint32_t kLogSectorSize = 0x80000;
 // Area 11 holds the diagnostic event table (300 records of 12 bytes) and a
 // second copy of the engine logs; area 32 the total engine hours counter.
 constexpr std::uint32_t kDiagTableOffset = 3896;
@@ -159,6 +161,8 @@ public:
     void ScheduleFault(int memoryRequestsFromNow, FaultSpec spec);
     // No reply at all while set.
     void SetSilent(bool silent) { m_silent = silent; }
+    // Answers that many more requests, then falls silent; negative: no limit.
+    void SetRemainingAnswers(int requests) { m_remainingAnswers = requests; }
     // No reply to any memory request while set; other commands are answered.
     void SetDropMemoryReplies(bool drop) { m_dropMemoryReplies = drop; }
 
@@ -189,6 +193,14 @@ public:
 
     // The bytes the logging memory area shows once the sector is selected.
     void SetLogSector(std::uint32_t sector, Bytes bytes) { m_logSectors[sector] = std::move(bytes); }
+    // The logging status as the logger keeps it: its sector count, the full
+    // sectors and the newest sector (the pause word is left as it is).
+    void SetLogStatus(std::uint32_t sectors, std::uint32_t full, std::uint32_t newest);
+    // A sector of samples: its number in the first four bytes, then a pattern
+    // of the seed, kLogSectorSize bytes in all.
+    void GiveLogSector(std::uint32_t sector, std::uint8_t seed);
+    // Logged data to retrieve: that many more full sectors after those held.
+    void GiveLoggedSectors(std::uint32_t count);
 
     // Clears the logger has done for the request word at the area 6 offset.
     int ClearsDone(std::uint32_t offset) const
@@ -256,6 +268,7 @@ private:
     std::int64_t m_now = 0;
     std::int64_t m_silentUntil = 0;
     bool m_silent = false;
+    int m_remainingAnswers = -1;
     bool m_dropMemoryReplies = false;
     bool m_inLoader = false;
     int m_restarts = 0;

@@ -1,20 +1,38 @@
-// Tries the program's device communications against a simulated logger,
-// without hardware: reads the logger's identity and state over the pipe,
-// then writes, verifies and erases a block of its configuration area.
+// Tries the program against a simulated logger, without hardware.
+//
+// Without --serve: reads the logger's identity and state over an in-process
+// pipe, then writes, verifies and erases a block of its configuration area.
+//
+// With --serve: serves the logger on loopback (TCP on 127.0.0.1, UDP on
+// [::1]) until stopped, and prints the device line the program finds it by
+// (a file of such lines is what KVR_STATIC_DEVICES names). Lines on standard
+// input: "log N" gives the logger N more sectors of logged data, "quit" ends.
 //   kvr_simlogger_try [--serial N] [--config-version 170|179] [--loader] [--halt REASON]
+//                     [--serve [--logged-sectors N] [--devices FILE]]
 #include "comms/commsexception.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
 #include "tests/simlogger/sim_logger.h"
+#include "tests/simlogger/sim_net_server.h"
 #include "tests/simlogger/sim_pipe_driver.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
+
+// What the program reads as the serial number: the logger keeps it coded.
+constexpr std::uint32_t kSerialBase = 1362;
+// The sectors of an empty logging memory.
+constexpr std::uint32_t kEmptyLogSectors = 64;
 
 std::uint32_t ReadLong(CommsProtocol& comms, int area)
 {
@@ -30,33 +48,8 @@ std::uint16_t ReadWord(CommsProtocol& comms, int area, std::uint32_t offset)
     return word;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int TryOverPipe(const simlogger::SimLoggerOptions& options, bool loader, int halt)
 {
-    simlogger::SimLoggerOptions options;
-    bool loader = false;
-    int halt = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : "0";
-        if (arg == "--serial") {
-            options.serial = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
-            ++i;
-        } else if (arg == "--config-version") {
-            options.configVersion = static_cast<std::uint16_t>(std::strtoul(value, nullptr, 10));
-            ++i;
-        } else if (arg == "--halt") {
-            halt = std::atoi(value);
-            ++i;
-        } else if (arg == "--loader") {
-            loader = true;
-        } else {
-            std::fprintf(stderr, "usage: %s [--serial N] [--config-version 170|179] [--loader] [--halt REASON]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
     simlogger::SimLogger logger(options);
     logger.SetInLoader(loader);
     if (halt)
@@ -71,7 +64,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", comms.GetDescription().c_str());
         std::printf("identification: %s\n", text);
         std::printf("device id: 0x%08X\n", ReadLong(comms, MemoryArea::DeviceId));
-        std::printf("serial value: %u\n", ReadLong(comms, MemoryArea::SerialNumber));
+        std::printf("serial number: %u\n", (ReadLong(comms, MemoryArea::SerialNumber) - kSerialBase) / 2u);
         std::printf("configuration version: %u\n", ReadWord(comms, MemoryArea::ConfigVersion, 0));
         const int reason = ReadWord(comms, MemoryArea::Control, ControlWord::HaltReason);
         std::printf("halt reason: %s\n", reason ? HaltReasonName(reason).c_str() : "running");
@@ -87,4 +80,114 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+// The logger's own line among the records, the one the program connects by.
+std::string DeviceLine(const simlogger::SimNetServer& server)
+{
+    std::istringstream lines(server.StaticDeviceRecords());
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find("_quarn-0E._udp") != std::string::npos && line.find("address=127.0.0.1") != std::string::npos)
+            return line;
+    return std::string();
+}
+
+int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, const std::string& devicesFile)
+{
+    // A program reaching this logger keeps its handle across the restarts
+    // of a send, as over a network gateway.
+    options.gatewayKeepsHandles = true;
+    simlogger::SimNetServer server(options);
+    // Its logging memory starts empty, or with the sectors asked for.
+    server.WithLogger([loggedSectors](simlogger::SimLogger& logger) {
+        logger.SetLogStatus(kEmptyLogSectors, 0, 0);
+        if (loggedSectors > 0)
+            logger.GiveLoggedSectors(loggedSectors);
+        return 0;
+    });
+    const std::string line = DeviceLine(server);
+    if (!devicesFile.empty()) {
+        std::ofstream file(devicesFile);
+        file << "# the simulated logger, serial number " << options.serial << "\n" << line << "\n";
+        if (!file) {
+            std::fprintf(stderr, "cannot write %s\n", devicesFile.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "simulated logger, serial number %u, on 127.0.0.1 port %u (TCP) and [::1] port %u (UDP)\n",
+                 options.serial, server.TcpPort(), server.UdpPort());
+    // Started in the background of a terminal it takes no commands: reading
+    // the terminal would stop it.
+    const bool background = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) != getpgrp();
+    std::string command;
+    while (!background && std::getline(std::cin, command)) {
+        std::istringstream words(command);
+        std::string verb;
+        words >> verb;
+        if (verb == "quit")
+            break;
+        if (verb == "log") {
+            std::uint32_t count = 1;
+            words >> count;
+            server.WithLogger([count](simlogger::SimLogger& logger) {
+                logger.GiveLoggedSectors(count);
+                return 0;
+            });
+            std::fprintf(stderr, "logged %u more sectors\n", count);
+        } else if (!verb.empty()) {
+            std::fprintf(stderr, "commands: log N, quit\n");
+        }
+    }
+    // Without commands it serves until it is stopped.
+    if (background || (std::cin.eof() && !std::cin.bad()))
+        for (;;)
+            pause();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    simlogger::SimLoggerOptions options;
+    bool loader = false;
+    bool serve = false;
+    int halt = 0;
+    std::uint32_t loggedSectors = 0;
+    std::string devicesFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const char* value = hasValue ? argv[i + 1] : "";
+        if (arg == "--serial" && hasValue) {
+            options.serial = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
+            ++i;
+        } else if (arg == "--config-version" && hasValue) {
+            options.configVersion = static_cast<std::uint16_t>(std::strtoul(value, nullptr, 10));
+            ++i;
+        } else if (arg == "--halt" && hasValue) {
+            halt = std::atoi(value);
+            ++i;
+        } else if (arg == "--logged-sectors" && hasValue) {
+            loggedSectors = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
+            ++i;
+        } else if (arg == "--devices" && hasValue) {
+            devicesFile = value;
+            ++i;
+        } else if (arg == "--loader") {
+            loader = true;
+        } else if (arg == "--serve") {
+            serve = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--serial N] [--config-version 170|179] [--loader] [--halt REASON]\n"
+                         "       %s --serve [--serial N] [--logged-sectors N] [--devices FILE]\n",
+                         argv[0], argv[0]);
+            return 2;
+        }
+    }
+    return serve ? Serve(options, loggedSectors, devicesFile) : TryOverPipe(options, loader, halt);
 }

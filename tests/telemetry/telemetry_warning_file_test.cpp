@@ -6,6 +6,7 @@
 #include "foundation/file_chunk.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/stream_io.h"
+#include "tests/support/fifo_guard.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QTemporaryDir>
@@ -323,6 +324,13 @@ TEST_F(WarningFile, ReadsAndWritesFiles)
     ASSERT_EQ(back.GetCount(), 1);
     EXPECT_EQ(back.GetWarning(0).Message, "on disk");
     EXPECT_THROW(list.WriteFile(dir.filePath("missing/track.wrn").toStdString()), EFileWrite);
+
+    // A pipe chosen in the dialog is refused at once, and the list stays.
+    kvrtest::FifoGuard pipe(QStringLiteral("pipe.wrn"));
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_THROW(back.ReadFile(pipe.Path(), true), EFileCantRead);
+    EXPECT_FALSE(pipe.Blocked());
+    EXPECT_EQ(back.GetCount(), 1);
 }
 
 } // namespace

@@ -167,6 +167,29 @@ TEST_F(ReaderTest, ABlockLengthAboveTheBoundIsACorruptSection)
     EXPECT_EQ(prompts.Last().Flags, unsigned{MB_OK | MB_ICONINFORMATION});
 }
 
+// A logger whose configuration area was never written (or was erased) holds
+// nothing to read: the user is told, and nothing past the version word is read.
+TEST_F(ReaderTest, ABlankLoggerSaysItHoldsNoConfiguration)
+{
+    for (const std::uint8_t fill : {std::uint8_t{0xFF}, std::uint8_t{0x00}}) {
+        SCOPED_TRACE(int(fill));
+        ConnectedLogger connected;
+        StoreSwapped(connected.logger, 0, Bytes(kImageSize, fill));
+        connected.logger.ClearRequests();
+        KvrDocument document;
+        CxQVDeviceConfigSendRecv reader(&document);
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        EXPECT_EQ(reader.GetConfiguration(nullptr, nullptr), 0);
+        ASSERT_EQ(prompts.Asked().size(), 1u);
+        EXPECT_EQ(prompts.Last().Text, "The logger holds no valid configuration.");
+        EXPECT_EQ(prompts.Last().Caption, "Get Configuration");
+        for (const simlogger::RequestRecord& request : connected.logger.Requests())
+            if (request.area == MemoryArea::Configuration)
+                EXPECT_LE(request.length, 2u) << "read " << request.length << " bytes at " << request.offset;
+    }
+}
+
 TEST_F(ReaderTest, ABlockWhoseCrcDisagreesOnlyWarns)
 {
     SetConfigConfirmOptions(0);

@@ -67,6 +67,27 @@ TEST_F(FileWorkflow, NewBlankThenSaveAsWritesAVersionedKvrFile)
     EXPECT_EQ(ConfigName(&reread), "Race Setup");
 }
 
+// Save As under a new name puts the old one in the recent files at once:
+// the menu is rebuilt from it then, not at the next start.
+TEST_F(FileWorkflow, SaveAsPutsThePreviousNameInTheRecentFilesAtOnce)
+{
+    NewBlank();
+    const std::string first = In(Personal, "First.K17");
+    const std::string second = In(Personal, "Second.K17");
+    Shell.SaveAnswers.push_back(first);
+    ASSERT_TRUE(Helper->SaveAs(true));
+    EXPECT_TRUE(Helper->GetHistory()->GetNames().empty()) << "the current file is not a recent one";
+    const int rebuilds = View.HistoryRebuilds;
+    Shell.SaveAnswers.push_back(second);
+    ASSERT_TRUE(Helper->SaveAs(true));
+    EXPECT_EQ(Helper->GetHistory()->GetNames(), std::vector<std::string>{first});
+    EXPECT_EQ(StoredHistory(), std::vector<std::string>{first});
+    EXPECT_GT(View.HistoryRebuilds, rebuilds);
+    // The file in use at the end is the first recent file at the next start.
+    Helper.reset();
+    EXPECT_EQ(StoredHistory(), (std::vector<std::string>{second, first}));
+}
+
 TEST_F(FileWorkflow, OpenMakesTheFileCurrentAndKeepsThePreviousInTheHistory)
 {
     const std::string first = In(Personal, "First.K17");

@@ -82,7 +82,7 @@ TEST_F(SendConfiguration, SendsTheLoggerAndItsRqv3AndSavesTheStampedDocument)
                                                            "Configure RQV3 1234", "Configure KVR", "Restart System"}));
     EXPECT_EQ(Shell.WindowsShown, 1);
     EXPECT_EQ(Shell.WindowOperations.front(), "Preparing...");
-    EXPECT_EQ(Shell.WindowOperations.back(), "Done.");
+    EXPECT_EQ(Shell.WindowOperations.back(), "Done. The configuration has been sent to the KVR.");
     EXPECT_EQ(Shell.Stage("Halt System")->Operations.back(), "System Halted");
     EXPECT_TRUE(Shell.Errors.empty());
 
@@ -101,6 +101,17 @@ TEST_F(SendConfiguration, SendsTheLoggerAndItsRqv3AndSavesTheStampedDocument)
     EXPECT_TRUE(std::equal(stored.begin(), stored.end(), saved.GetImage()));
     EXPECT_EQ(connected.logger.HaltReason(), 0);
     EXPECT_GT(ConfigurationErases(), 0);
+}
+
+// A configuration the logger does not take whole is no send done: the
+// caller learns it, whatever the restart after it.
+TEST_F(SendConfiguration, ALoggerThatDoesNotTakeTheConfigurationIsNoSendDone)
+{
+    connected.logger.SetStuckByte(MemoryArea::Configuration, 4000, 0x5A);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK); // the verify's failure
+    EXPECT_FALSE(Helper->SendConfiguration(nullptr));
+    EXPECT_EQ(connected.logger.HaltReason(), 0) << "restarted all the same";
 }
 
 TEST_F(SendConfiguration, OlderRqv3FirmwareIsUpdatedBeforeTheRqv3IsConfigured)
@@ -139,6 +150,7 @@ TEST_F(SendConfiguration, NoAfterAFailedPeripheralHaltSendsNothing)
         "RQV3 1234\n\n")));
     EXPECT_EQ(ConfigurationErases(), 0);
     EXPECT_EQ(Shell.Stage("Halt System")->Operations.back(), "System Halt failed");
+    EXPECT_EQ(Shell.WindowOperations.back(), "Done. The configuration was not sent.");
 }
 
 // The logger check stops the send: nothing is halted or written, and the
@@ -152,7 +164,7 @@ TEST_F(SendConfiguration, FailedLoggerCheckHaltsAndWritesNothing)
     EXPECT_TRUE(Shell.Stage("Halt System")->Operations.empty());
     EXPECT_TRUE(Shell.Stage("Configure RQV3 1234")->Operations.empty());
     EXPECT_TRUE(Shell.Stage("Restart System")->Operations.empty());
-    EXPECT_EQ(Shell.WindowOperations.back(), "Done.");
+    EXPECT_EQ(Shell.WindowOperations.back(), "Done. The configuration was not sent.");
     EXPECT_EQ(ConfigurationErases(), 0);
     EXPECT_EQ(connected.logger.HaltReason(), 0);
     EXPECT_EQ(connected.logger.Restarts(), 0);

@@ -18,7 +18,7 @@ class FakeFirmware : public IMainFormFirmwareHelper {
 public:
     std::string GetUpgradeFileName() override { return "kvr.pkg"; }
     std::string GetPackageVersion() override { return Version; }
-    void UpgradeFirmware(QWidget*) override {}
+    bool UpgradeFirmware(QWidget*) override { return false; }
     std::string Version;
 };
 

@@ -1,8 +1,9 @@
-// One repaint tick of a gauge window holding 50 numeric displays, offscreen:
-// before each tick every gauge gets a new value through the window's value
-// message, and the repaints the tick asks for are carried out at once. The
-// figure is the CPU time of one tick; the goal is at most 10 ms, a fifth of
-// the 50 ms between ticks.
+// One repaint tick of a gauge window holding 50 gauges, offscreen: numeric
+// displays alone, and a mix of numeric displays, bars, dials and compasses
+// at the sizes the Add commands give them. Before each tick every gauge gets
+// a new value through the window's value message, and the repaints the tick
+// asks for are carried out at once. The figure is the CPU time of one tick;
+// the goal is at most 10 ms, a fifth of the 50 ms between ticks.
 
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_home.h"
@@ -10,6 +11,9 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "channels/dictionary/listed_category.h"
+#include "telemetry/gauges/bar_gauge.h"
+#include "telemetry/gauges/compass_gauge.h"
+#include "telemetry/gauges/dial_gauge.h"
 #include "telemetry/gauges/form_gauges.h"
 #include "telemetry/gauges/gauge_scroll_box.h"
 #include "telemetry/gauges/numeric_display.h"
@@ -73,26 +77,66 @@ public:
     long long Paints = 0;
 };
 
-void BM_RepaintTick(benchmark::State& state)
+// A gauge of the mix: numeric displays, bars, dials and compasses in turn,
+// or numeric displays alone.
+TTelemetryGauge* MakeGauge(int index, bool mixed, QWidget* parent)
+{
+    const std::int16_t channel = static_cast<std::int16_t>(kFirstChannel + index);
+    TTelemetryGauge* gauge = nullptr;
+    switch (mixed ? index % 4 : 0) {
+    case 1:
+        gauge = new TBarGauge2(parent, nullptr);
+        gauge->resize(140, 60);
+        break;
+    case 2:
+        gauge = new TDialGauge2(parent, nullptr);
+        gauge->resize(280, 280);
+        break;
+    case 3:
+        gauge = new TCompass(parent, nullptr);
+        gauge->resize(280, 280);
+        break;
+    default: {
+        auto* display = new TNumericDisplay(parent, nullptr);
+        display->resize(120, 30);
+        display->SetChannelId(channel);
+        // Every other one shows its value without the channel's caption.
+        if (index % 2 == 0)
+            display->SetText("");
+        return display;
+    }
+    }
+    gauge->SetChannelId(channel);
+    return gauge;
+}
+
+void RepaintTicks(benchmark::State& state, bool mixed)
 {
     const int count = static_cast<int>(state.range(0));
     TFormGauges window(nullptr, nullptr, nullptr);
     window.Timer1->stop();
-    window.resize(kColumns * 130 + 20, (count / kColumns + 1) * 40 + 20);
     PaintCounter counter;
     auto ids = std::make_unique<TelemetrySlotIds>();
     ids->fill(0);
     auto store = std::make_unique<TelemetryValueStore>();
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    const int width = mixed ? 1700 : kColumns * 130 + 20;
     for (int i = 0; i < count; ++i) {
-        auto* gauge = new TNumericDisplay(window.OutputScrollBox->Client(), nullptr);
-        gauge->setGeometry(10 + (i % kColumns) * 130, 10 + (i / kColumns) * 40, 120, 30);
-        gauge->SetChannelId(static_cast<std::int16_t>(kFirstChannel + i));
-        // Every other gauge shows its value without the channel's caption.
-        if (i % 2 == 0)
-            gauge->SetText("");
+        TTelemetryGauge* gauge = MakeGauge(i, mixed, window.OutputScrollBox->Client());
+        if (x + gauge->width() > width) {
+            x = 0;
+            y += rowHeight + 10;
+            rowHeight = 0;
+        }
+        gauge->move(x, y);
+        x += gauge->width() + 10;
+        rowHeight = std::max(rowHeight, gauge->height());
         gauge->installEventFilter(&counter);
         (*ids)[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(kFirstChannel + i);
     }
+    window.resize(width, y + rowHeight + 10);
     window.show();
     QApplication::processEvents();
     counter.Paints = 0;
@@ -101,7 +145,7 @@ void BM_RepaintTick(benchmark::State& state)
     for (auto _ : state) {
         ++value;
         for (int i = 0; i < count; ++i)
-            SetSlotValue(value * 7 + i, *store, i);
+            SetSlotValue((value * 7 + i) % 900, *store, i);
         PostTelemetryValues(&window, ids.get(), store.get());
         QCoreApplication::sendPostedEvents(&window, WM_TELEMETRY_NEW_VALUES);
         window.Timer1Timer();
@@ -112,7 +156,18 @@ void BM_RepaintTick(benchmark::State& state)
     benchgoals::SetItems(state, 1);
 }
 
+void BM_RepaintTick(benchmark::State& state)
+{
+    RepaintTicks(state, false);
+}
+
+void BM_RepaintTickMixed(benchmark::State& state)
+{
+    RepaintTicks(state, true);
+}
+
 BENCHMARK(BM_RepaintTick)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RepaintTickMixed)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 
@@ -124,5 +179,7 @@ int main(int argc, char** argv)
     benchgoals::Run(argc, argv, reporter);
     benchgoals::PrintGoal("CPU time of one repaint tick of 50 numeric displays (ms)",
                           reporter.NsPerItem("BM_RepaintTick", 50) / 1e6, 10.0);
+    benchgoals::PrintGoal("CPU time of one repaint tick of 50 numeric displays, bars, dials and compasses (ms)",
+                          reporter.NsPerItem("BM_RepaintTickMixed", 50) / 1e6, 10.0);
     return 0;
 }

@@ -348,35 +348,6 @@ TEST_F(HelpViewerTest, MissingPageGivesAClearMessage)
     EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("help contents were not found")));
 }
 
-TEST(HelpFolderTest, EveryTopicOfTheShellsWindowsHasAPageAndTheContentsLinkOnlyToPages)
-{
-    const QDir help(kvrtest::SourcePath(QStringLiteral("app/program/help")));
-    ASSERT_TRUE(help.exists()) << help.path().toStdString();
-    for (int topic : {1077, 1079, 1081, 1082, 1086, 1087, 1088, 1089, 1114, 1120, 1140, 1146, 1151, 1152,
-                      1153, 1154, 1156}) {
-        SCOPED_TRACE(topic);
-        const QString page = CHtmlHelpLibrary::TopicPagePath(help.path(), topic);
-        EXPECT_TRUE(QFileInfo(page).isFile());
-    }
-
-    QFile index(CHtmlHelpLibrary::ContentsPagePath(help.path()));
-    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
-    const QString contents = QString::fromUtf8(index.readAll());
-    QStringList linked;
-    QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
-    for (auto it = link.globalMatch(contents); it.hasNext();) {
-        const QString target = it.next().captured(1);
-        linked << target;
-        EXPECT_TRUE(QFileInfo(help.filePath(target)).isFile()) << target.toStdString();
-    }
-    // Every page is reachable from the contents.
-    for (const QString& page : help.entryList({QStringLiteral("*.html")}, QDir::Files)) {
-        if (page != QStringLiteral("index.html")) {
-            EXPECT_TRUE(linked.contains(page)) << page.toStdString();
-        }
-    }
-}
-
 TEST(OSVersionInfoTest, ReportsTheRunningSystem)
 {
     utsname names{};

@@ -12,10 +12,12 @@
 #include "platform/registry.h"
 #include "tests/app/channels/kvr_channel_config.h"
 #include "comms/command_words.h"
+#include "comms/commsexception.h"
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "tests/conversion/kvr16_file.h"
+#include "tests/firmware/zip_writer.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/setup/gen2_output_checks.h"
 #include "tests/simlogger/sim_net_server.h"
@@ -113,12 +115,16 @@ struct ProgramResult {
     std::string Text() const { return trace.join(QLatin1Char('\n')).toStdString(); }
 };
 
+// The trace, and what an unattended run reports at its end as "message: ".
 QStringList TraceLines(const QByteArray& output)
 {
     QStringList lines;
-    for (const QByteArray& line : output.split('\n'))
+    for (const QByteArray& line : output.split('\n')) {
         if (line.startsWith("kvr-trace: "))
             lines << QString::fromUtf8(line.mid(11));
+        else if (line.startsWith("kvrmanager: "))
+            lines << QStringLiteral("message: ") + QString::fromLocal8Bit(line.mid(12));
+    }
     return lines;
 }
 
@@ -204,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {"configuration file '/srv/x.K17'"},
                 {"switch s", "send configuration", "switch u"}},
-        RunCase{"PathAfterASwitchIsIgnored", {"/s", "/abs/car.K16", "/x"}, 0, {"switch s skipped"}, {"configuration file", "open"}},
+        RunCase{"PathAfterASwitchIsIgnored", {"/s", "/abs/car.K16", "/x"}, 1, {"switch s skipped"}, {"configuration file", "open"}},
         RunCase{"UnloadWithoutReport",
                 {"-log_unload"},
                 255,
@@ -217,10 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "prompt [Get Logged Data] The operation cannot be completed.\\n\\nNo connection type has been "
                  "specified."},
                 {"show main window", "main window at"}},
-        RunCase{"FileBeforeSendIsOpened", {"car.K16", "/s", "/x"}, 0, {"configuration file 'car.K16'", "open 'car.K16'"}, {}},
-        RunCase{"SendBeforeFileOpensNothing", {"/s", "car.K16", "/x"}, 0, {"switch s skipped"}, {"open", "configuration file"}},
-        RunCase{"BothRetrievals", {"/e/t", "/x"}, 0, {"retrieve flags=6"}, {"retrieve flags=2"}},
-        RunCase{"FirstRetrievalOnly", {"/et", "/x"}, 0, {"retrieve flags=2"}, {"retrieve flags=6"}},
+                // A send or retrieval that was asked for and not done ends the run
+        // with its code: 1 for the send, 3 for a retrieval.
+        RunCase{"FileBeforeSendIsOpened", {"car.K16", "/s", "/x"}, 1, {"configuration file 'car.K16'", "open 'car.K16'"}, {}},
+        RunCase{"SendBeforeFileOpensNothing", {"/s", "car.K16", "/x"}, 1, {"switch s skipped"}, {"open", "configuration file"}},
+        RunCase{"BothRetrievals", {"/e/t", "/x"}, 3, {"retrieve flags=6"}, {"retrieve flags=2"}},
+        RunCase{"FirstRetrievalOnly", {"/et", "/x"}, 3, {"retrieve flags=2"}, {"retrieve flags=6"}},
         RunCase{"UnknownConnection",
                 {"/cx", "/x"},
                 0,
@@ -247,6 +255,25 @@ TEST(ProgramRunReport, UnloadWithoutALoggerReportsWhyAndEndsWithMinusOne)
     const QString text = ReadText(report);
     EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("No connection type has been specified."))) << text.toStdString();
+}
+
+// The first start finds an older configuration file it cannot upgrade: an
+// unattended start waits for no one to close the upgrade's window.
+TEST(ProgramRunFirstStart, UnattendedUpgradeOfStoredFilesEndsWithItsReasons)
+{
+    ProgramHome home;
+    const QString folder = home.Path("home") + QStringLiteral("/Documents/Quarn/KVR/Config");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(folder + QStringLiteral("/bad.K15"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a configuration");
+    }
+    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+    EXPECT_TRUE(run.HasStart(QStringLiteral("message: Upgrading file bad.K15 ** Error ** :"))) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("message: 1 error occurred during upgrade."))) << run.Text();
 }
 
 TEST(ProgramRunWindow, MainWindowIsCentredOnTheWorkAreaOrFillsASmallerOne)
@@ -319,7 +346,8 @@ TEST(ProgramRunFiles, FilesOpenByTheirBytesAndOtherNamesAreRefusedWithTheirReaso
     ASSERT_EQ(::mkfifo((nativeFolder + "/x.K17").constData(), 0644), 0);
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Folder.K17")));
 
-    const QString failed = QStringLiteral("prompt [Error Opening File] ");
+    // Nobody watches a run ended by x: the reasons come at its end.
+    const QString failed = QStringLiteral("message: ");
     const QString notRead = failed + QStringLiteral("Cannot open file for read - ");
     struct Case {
         QString Name;
@@ -331,9 +359,9 @@ TEST(ProgramRunFiles, FilesOpenByTheirBytesAndOtherNamesAreRefusedWithTheirReaso
         {folder + QStringLiteral("/\\303\\277\\303\\276.K17"),
          failed + QStringLiteral("File not found - ") + folder + QStringLiteral("/\u00FF\u00FE.K17")},
         {folder + QStringLiteral("/x.K17"),
-         notRead + folder + QStringLiteral("/x.K17\\nIt is a pipe, a device or a socket, not a file.")},
+         notRead + folder + QStringLiteral("/x.K17 It is a pipe, a device or a socket, not a file.")},
         {folder + QStringLiteral("/Folder.K17"),
-         notRead + folder + QStringLiteral("/Folder.K17\\nIt is a folder, not a file.")},
+         notRead + folder + QStringLiteral("/Folder.K17 It is a folder, not a file.")},
     };
     // A write-only kernel setting, which not even root may read.
     const char* const writeOnly = "/proc/sys/vm/compact_memory";
@@ -342,15 +370,16 @@ TEST(ProgramRunFiles, FilesOpenByTheirBytesAndOtherNamesAreRefusedWithTheirReaso
         ::close(probe);
     else if (errno == EACCES)
         cases.push_back({QString::fromLatin1(writeOnly),
-                         notRead + QString::fromLatin1(writeOnly) + QStringLiteral("\\nPermission denied\\r\\n")});
+                         notRead + QString::fromLatin1(writeOnly) + QStringLiteral(" Permission denied ")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
         const ProgramResult run = RunWithFileBytes(home, c.Name);
         EXPECT_EQ(run.exitCode, 0) << run.Text();
         EXPECT_TRUE(run.HasStart(QStringLiteral("open '"))) << run.Text();
         EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+        EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
         if (c.Prompt.isEmpty())
-            EXPECT_FALSE(run.HasStart(QStringLiteral("prompt"))) << run.Text();
+            EXPECT_FALSE(run.HasStart(failed)) << run.Text();
         else
             EXPECT_TRUE(run.Has(c.Prompt)) << run.Text();
     }
@@ -489,6 +518,44 @@ TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
 
     CScopedRegistryHives hives({home.Path("config") + QStringLiteral("/Quarn/registry.db"), home.Path("machine.db")});
     EXPECT_EQ(AnsiToUnicode(ReadVendorSetting("Master Channel List")), data + QStringLiteral("Master channels.chl"));
+}
+
+// A pipe named as the upgrade package beside the program: the start asks for
+// the package's version and is not held by it.
+TEST_F(InstalledProgram, APipeNamedAsThePackageBesideTheProgramHoldsNothing)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("bin/kvr_hex.zip"))).constData(), 0644), 0);
+    ProgramHome home;
+    const ProgramResult run = RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home,
+                                           {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("end after start-up: terminating"))) << run.Text();
+}
+
+// An unattended firmware upgrade on an IP connection with no host key set:
+// the reason comes at the end, no window waits, and the code says it was not done.
+TEST_F(InstalledProgram, UnattendedUpgradeWithoutAHostKeyEndsWithItsCode)
+{
+    {
+        const std::string package = kvrtest::SoundPackage();
+        QFile file(Path(QStringLiteral("bin/kvr_hex.zip")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(package.data(), static_cast<qint64>(package.size()));
+    }
+    ProgramHome home;
+    {
+        TRegistry reg(RegistryHivePaths{QDir(home.Path("config")).filePath(QStringLiteral("Quarn/registry.db")), QString()});
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\KVR Connections"), true));
+        reg.WriteInteger(QStringLiteral("Count"), 1);
+        reg.WriteInteger(QStringLiteral("CurrentConnection"), 0);
+        reg.WriteString(QStringLiteral("Connection_0"), QStringLiteral("NAME=Logger,TYPE=IP,SERIAL_NUMBER=4321"));
+    }
+    const ProgramResult run = RunProgramAt(Path(QStringLiteral("bin/kvrmanager")), home.Path("home"), home,
+                                           {QStringLiteral("/u"), QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 2) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("switch u: update device firmware"))) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("message: The logger's SSH host key is not configured."))) << run.Text();
+    EXPECT_TRUE(QDir(home.Path("runtime") + QStringLiteral("/kvrmanager-ssh")).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(InstalledProgram, DesktopEntryIsValidAndNamesTheProgramAndItsIcon)
@@ -877,6 +944,43 @@ TEST_F(SendRun, SendAloneSendsAndLeavesTheWindowOpen)
     }
 }
 
+// A send killed while the configuration was written leaves the logger
+// halted with a configuration part old and part new: the next unattended
+// send goes through, the halt reason saying why the logger stopped.
+TEST_F(SendRun, UnattendedSendToALoggerHaltedByAHalfWrittenConfigurationGoesThrough)
+{
+    server.WithLogger([](simlogger::SimLogger& logger) {
+        std::vector<std::uint8_t>& area = logger.Area(MemoryArea::Configuration);
+        for (std::size_t i = area.size() / 3; i < area.size() / 2; ++i)
+            area[i] = static_cast<std::uint8_t>(i * 13);
+        logger.ScriptHalt(CFG_CRC_ERROR, 0x1234);
+        return 0;
+    });
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), Folder.path(), home,
+                                           {QStringLiteral("car.K17"), QStringLiteral("/s"), QStringLiteral("/x")},
+                                           QString(), Extra);
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_TRUE(LoggerHoldsTheFile()) << run.Text();
+    server.WithLogger([](simlogger::SimLogger& logger) {
+        EXPECT_EQ(logger.HaltReason(), 0) << "the logger runs again";
+        return 0;
+    });
+}
+
+// A send that is refused or fails ends the unattended run with code 1.
+TEST_F(SendRun, UnattendedSendThatCannotCompleteEndsWithOne)
+{
+    server.WithLogger([](simlogger::SimLogger& logger) {
+        // Every write of the configuration is refused.
+        logger.SetStuckByte(MemoryArea::Configuration, 100, 0x5A);
+        return 0;
+    });
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), Folder.path(), home,
+                                           {QStringLiteral("car.K17"), QStringLiteral("/s"), QStringLiteral("/x")},
+                                           QString(), Extra);
+    EXPECT_EQ(run.exitCode, 1) << run.Text();
+}
+
 // The same logger holding two sectors of logged data, configured for them.
 class UnloadRun : public SendRun {
 protected:
@@ -926,4 +1030,77 @@ TEST_F(UnloadRun, UnattendedUnloadWritesTheLoggedDataTheReportAndTheLastLog)
     });
 }
 
+// A logger whose status reads all 0xFF, in frames with valid CRCs: the
+// unattended unload reads no sector, writes no logged data and fails.
+TEST_F(UnloadRun, UnloadOfALoggerWithAStatusThatDoesNotFitFailsAndReadsNothing)
+{
+    server.WithLogger([](simlogger::SimLogger& logger) {
+        std::vector<std::uint8_t>& status = logger.Area(MemoryArea::LogStatus);
+        status.assign(180, 0xFF);
+        status[104] = 0;
+        status[105] = 1;
+        logger.ClearRequests();
+        return 0;
+    });
+    const QString report = Folder.filePath(QStringLiteral("report.xml"));
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), Folder.path(), home,
+                                           {QStringLiteral("-log_unload"), report}, QString(), Extra);
+    EXPECT_EQ(run.exitCode, 255) << run.Text();
+    const QString text = ReadText(report);
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text>The logger's log status is not valid.</Text>"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ID=\"Log\""))) << text.toStdString();
+    server.WithLogger([](simlogger::SimLogger& logger) {
+        for (const simlogger::RequestRecord& r : logger.Requests())
+            EXPECT_FALSE(r.command == 4 && r.area == LoggingArea::LoggingMemory) << "a sector was read";
+        const std::vector<std::uint8_t>& control = logger.Area(MemoryArea::Control);
+        EXPECT_EQ(control[LoggingControl::ClearLoggedDataOffset] | control[LoggingControl::ClearLoggedDataOffset + 1], 0);
+        return 0;
+    });
+}
+
+// A logger that takes the connection and then answers nothing, or only its
+// first request: every unattended operation ends within its time-outs and
+// its exit code says that the work was not done.
+struct SilentPeerCase {
+    const char* name;
+    int answers;
+    QStringList arguments;
+    int exitCode;
+};
+
+void PrintTo(const SilentPeerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SilentPeerRun : public UnloadRun, public ::testing::WithParamInterface<SilentPeerCase> {};
+
+TEST_P(SilentPeerRun, EndsWithinItsTimeOutsAndSaysTheWorkWasNotDone)
+{
+    const SilentPeerCase& c = GetParam();
+    server.WithLogger([&c](simlogger::SimLogger& logger) {
+        logger.SetRemainingAnswers(c.answers);
+        return 0;
+    });
+    const ProgramResult run = RunProgramAt(QString::fromLocal8Bit(kProgram), Folder.path(), home, c.arguments,
+                                           QString(), Extra);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("show connection wait"))) << run.Text();
+    const QStringList logged = QDir(Folder.path()).entryList({QStringLiteral("*.ld")}, QDir::Files);
+    EXPECT_TRUE(logged.isEmpty()) << logged.join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, SilentPeerRun,
+    ::testing::Values(
+        SilentPeerCase{"SendToASilentLogger", 0, {"car.K17", "/s", "/x"}, 1},
+        SilentPeerCase{"SendToALoggerThatFallsSilent", 1, {"car.K17", "/s", "/x"}, 1},
+        SilentPeerCase{"GetFromASilentLogger", 0, {"/e/t", "/x"}, 3},
+        SilentPeerCase{"GetFromALoggerThatFallsSilent", 1, {"/e/t", "/x"}, 3},
+        SilentPeerCase{"UnloadFromASilentLogger", 0, {"-log_unload"}, 255},
+        SilentPeerCase{"UnloadFromALoggerThatFallsSilent", 1, {"-log_unload"}, 255}),
+    [](const ::testing::TestParamInfo<SilentPeerCase>& info) { return std::string(info.param.name); });
+
 } // namespace
+

@@ -1,6 +1,7 @@
 // Help › Release Notes and the help pages come from the program's data folder.
 #include "app/shell/form_main.h"
 #include "app/help/html_help.h"
+#include "app/help/html_help_viewer.h"
 #include "app/dialogs/shell_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/version_info.h"
@@ -9,8 +10,11 @@
 #include "tests/app/shell/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
 
 namespace {
 
@@ -46,6 +50,7 @@ TEST_F(ReleaseNotes, TheMenuItemOpensTheShippedPage)
         ~Remove() { QFile::remove(path); }
     } remove{copy.fileName()};
 
+    // The notes open in the program's own help viewer: no outside browser.
     std::vector<std::string> opened;
     struct RestoreOpener {
         ShellOpener previous;
@@ -58,8 +63,16 @@ TEST_F(ReleaseNotes, TheMenuItemOpensTheShippedPage)
     TFormMain& form = Create();
     kvrtest::ScriptedPrompts prompts;
     form.MenuItemReadMe->trigger();
-    EXPECT_EQ(opened, std::vector<std::string>{path});
+    EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(prompts.Asked().empty());
+    THtmlHelpViewer* viewer = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* help = qobject_cast<THtmlHelpViewer*>(window); help && help->isVisible())
+            viewer = help;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Browser->source(), QUrl::fromLocalFile(AnsiToUnicode(path)));
+    EXPECT_TRUE(viewer->windowTitle().endsWith(QStringLiteral(" Release Notes"))) << viewer->windowTitle().toStdString();
+    viewer->close();
 }
 
 TEST(DataFolder, HelpPagesAreInTheDataFolder)

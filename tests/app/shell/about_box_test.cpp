@@ -94,7 +94,11 @@ class FakeFirmwareHelper : public IMainFormFirmwareHelper {
 public:
     std::string GetUpgradeFileName() override { return "kvr-upgrade.pkg"; }
     std::string GetPackageVersion() override { return packageVersion; }
-    void UpgradeFirmware(QWidget*) override { ADD_FAILURE() << "the about box upgrades nothing"; }
+    bool UpgradeFirmware(QWidget*) override
+    {
+        ADD_FAILURE() << "the about box upgrades nothing";
+        return false;
+    }
 
     std::string packageVersion;
 };
@@ -313,7 +317,7 @@ TEST(AboutBoxStandInTest, WithoutTheFirmwareLoadersTheirRowsSaySo)
             throw Exception(QStringLiteral("Finding the firmware upgrade package is not available yet."));
         }
         std::string GetPackageVersion() override { return "1.0"; }
-        void UpgradeFirmware(QWidget*) override {}
+        bool UpgradeFirmware(QWidget*) override { return false; }
     };
     QTemporaryDir dir;
     CScopedRegistryHives hives({dir.filePath("user.db"), dir.filePath("machine.db")});

@@ -148,10 +148,15 @@ public:
     FakeFirmwareHelper(CallLog& log, std::string version) : Log(log), Version(std::move(version)) {}
     std::string GetUpgradeFileName() override { return "kvr.pkg"; }
     std::string GetPackageVersion() override { return Version; }
-    void UpgradeFirmware(QWidget*) override { Log.push_back("upgrade firmware"); }
+    bool UpgradeFirmware(QWidget*) override
+    {
+        Log.push_back("upgrade firmware");
+        return UpgradeSucceeds;
+    }
 
     CallLog& Log;
     std::string Version;
+    bool UpgradeSucceeds = true;
 };
 
 class FakeProduct : public IProductServices {
@@ -224,10 +229,11 @@ public:
         Log.push_back("convert " + file);
     }
     std::string GetOperationTitle() const override { return "Convert"; }
+    bool Succeeded() const override { return Unloads; }
 
     CallLog& Log;
     int Flags;
-    bool Unloads;
+    bool Unloads; // every operation succeeds
 };
 
 class FakeLogging : public ILoggingServices {

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -409,10 +410,50 @@ TEST_F(CheckChannels, WithoutAConfigurationTheItemIsDisabledAndThePanelEmpty)
     EXPECT_EQ(form.StatusBar->PanelText(1), QString());
 }
 
+// Every item and submenu can be reached from the keyboard: the captions the
+// menus were given without a mnemonic take one that no sibling uses.
+TEST_F(MainMenu, EveryCaptionHasAMnemonic)
+{
+    TFormMain& form = Create();
+    const QRegularExpression mnemonic(QStringLiteral("&[^&]"));
+    const struct {
+        QAction* item;
+        QMenu* menu;
+        QChar key;
+    } chosen[] = {{form.MenuItemImportFromUSB, form.SubMenuFile, u'r'},
+                  {form.MenuItemSetupSpeedMinMax, form.SubMenuCalculations, u'e'},
+                  {form.SubMenuOnlineRetrieve->menuAction(), form.SubMenuOnline, u'e'},
+                  {form.SubMenuOnlineMisc->menuAction(), form.SubMenuOnline, u'a'},
+                  {form.MenuItemSystemLogRetrieve, form.SubMenuOnlineRetrieve, u's'},
+                  {form.MenuItemSetupDiagnosticLog, form.SubMenuFunctions, u'i'}};
+    for (const auto& c : chosen) {
+        const QString text = c.item->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(at, 0) << text.toStdString();
+        EXPECT_EQ(text.at(at + 1).toLower(), c.key) << text.toStdString();
+        for (QAction* sibling : c.menu->actions()) {
+            if (sibling == c.item || sibling->isSeparator())
+                continue;
+            const qsizetype mark = sibling->text().indexOf(QLatin1Char('&'));
+            if (mark >= 0)
+                EXPECT_NE(sibling->text().at(mark + 1).toLower(), c.key)
+                    << text.toStdString() << " and " << sibling->text().toStdString();
+        }
+    }
+    for (QMenu* menu : form.findChildren<QMenu*>()) {
+        for (QAction* item : menu->actions()) {
+            // The recent files are numbered, the others all take a mnemonic.
+            if (item->isSeparator() || item->text().isEmpty() || item->objectName().isEmpty())
+                continue;
+            EXPECT_TRUE(mnemonic.match(item->text()).hasMatch()) << item->text().toStdString();
+        }
+    }
+}
+
 TEST_F(MainMenu, SystemLogAsksBeforeItStarts)
 {
     TFormMain& form = Create();
-    EXPECT_EQ(form.MenuItemSystemLogRetrieve->text(), QStringLiteral("System Log"));
+    EXPECT_EQ(form.MenuItemSystemLogRetrieve->text(), QStringLiteral("&System Log"));
     EXPECT_EQ(form.MenuItemSystemLogRetrieve->statusTip(),
               QStringLiteral("Retrieves the KVR system log for diagnostic purposes"));
     EXPECT_EQ(form.SubMenuOnlineRetrieve->actions().back(), form.MenuItemSystemLogRetrieve);

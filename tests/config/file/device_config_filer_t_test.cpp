@@ -6,6 +6,7 @@
 #include "foundation/stream_io.h"
 #include "tests/config/config_test_files.h"
 #include "tests/config/file/file_test_document.h"
+#include "tests/support/golden_files.h"
 
 #include <gtest/gtest.h>
 
@@ -53,17 +54,7 @@ public:
     std::vector<SeenBlock> Seen;
 };
 
-// Where two files first differ, with a few bytes of each; "" when equal.
-std::string FirstDifference(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return "";
-    std::size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at])
-        ++at;
-    return "at " + std::to_string(at) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ": '" +
-           a.substr(at, 24) + "' / '" + b.substr(at, 24) + "'";
-}
+using kvrtest::FirstDifference;
 
 std::string BlockBytes(const std::string& tag, std::int32_t version, const std::string& body)
 {

@@ -102,6 +102,10 @@ public:
     {
         return SystemConfigFileLayer().Rename(from, to);
     }
+    bool RenameNew(const std::string& from, const std::string& to) override
+    {
+        return SystemConfigFileLayer().RenameNew(from, to);
+    }
     bool Remove(const std::string& path) override { return SystemConfigFileLayer().Remove(path); }
     bool SetReadOnly(const std::string& path, bool readOnly) override
     {

@@ -22,15 +22,14 @@
 #include "device/slave_devices_mgr.h"
 #include "tests/config/config_test_files.h"
 #include "tests/config/file/file_test_document.h"
+#include "tests/device/numbered_ids.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -40,61 +39,15 @@ namespace {
 
 using KvrDocument = CDeviceConfigT<Dev_WFT>;
 
-std::string GoldenPath(const std::string& name)
-{
-    return kvrtest::SourcePath(QStringLiteral("tests/config/file/golden/") + QString::fromStdString(name)).toStdString();
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Where two byte strings first differ; "" when equal.
-std::string FirstDifference(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return "";
-    std::size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at])
-        ++at;
-    return "first difference at byte " + std::to_string(at) + " (sizes " + std::to_string(a.size()) + " and " +
-           std::to_string(b.size()) + ")";
-}
-
 // Compares with the golden file, or writes it when asked to.
 void ExpectGolden(const std::string& name, const std::string& bytes)
 {
-    const char* write = std::getenv("KVR_WRITE_GOLDEN");
-    if (write && std::string(write) == "1") {
-        std::ofstream out(GoldenPath(name), std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good()) << name;
-        return;
-    }
-    const std::string golden = ReadFile(GoldenPath(name));
-    ASSERT_FALSE(golden.empty()) << "missing golden file " << name;
-    EXPECT_EQ(FirstDifference(bytes, golden), "") << name;
+    kvrtest::ExpectGolden(QStringLiteral("tests/config/file/golden"), name, bytes);
 }
 
-// Short ids in walk order, so the tree's records are the same on every run.
-void NumberIds(IQuarnDevice& device, int& next)
-{
-    device.SetId("D" + std::to_string(next++));
-    if (auto* pins = InterfaceOf<IPinsManager>(&device))
-        for (IDevicePin* pin : pins->GetPins())
-            pin->SetId("P" + std::to_string(next++));
-    if (auto* slaves = InterfaceOf<ISlaveDevicesMgr>(&device))
-        for (IQuarnDevice* slave : slaves->GetSlaves())
-            NumberIds(*slave, next);
-}
+using kvrtest::FirstDifference;
 
-void NumberTree(IQuarnDevice& root)
-{
-    int next = 1;
-    NumberIds(root, next);
-}
+using devicetest::NumberTree;
 
 void PutWord(KvrDocument& document, std::int32_t offset, std::int16_t value)
 {

@@ -2,6 +2,7 @@
 
 #include "config/telemetry/w5_security.h"
 #include "foundation/named_directories.h"
+#include "tests/config/failing_config_layer.h"
 
 #define LTM_DESC
 #include <tomcrypt.h>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -123,6 +126,67 @@ TEST(W5KeyFiles, CreatesAPrivateAndAPublicFileForTheUserAlone)
     std::string nowhere = PathIn(folder, "missing/car.w5key");
     EXPECT_FALSE(w5enc::CreateKeyFilePair(nowhere, w5enc::kKeyFileKeySize));
     EXPECT_EQ(nowhere, PathIn(folder, "missing/car.w5key"));
+}
+
+// A key pair made again over an old one fails or dies at each file operation
+// in turn: each name then holds a whole key, old or new, never half of one,
+// and a failure leaves no temporary file.
+TEST(W5KeyFiles, AFailureOrAKillAnywhereLeavesEachKeyFileWhole)
+{
+    using configtest::CFailingLayer;
+    QTemporaryDir folder;
+    std::string first = PathIn(folder, "car.w5key");
+    ASSERT_TRUE(w5enc::CreateKeyFilePair(first, w5enc::kKeyFileKeySize));
+    const std::string privateName = PathIn(folder, "car-Private.w5key");
+    const std::string publicName = PathIn(folder, "car-Public.w5key");
+    const w5enc::CByteVector oldPrivate = ReadAll(privateName);
+    const w5enc::CByteVector oldPublic = ReadAll(publicName);
+    const auto pairMatches = [&] {
+        w5enc::CByteVector derived;
+        return w5enc::ExportKeyToBytes(w5enc::ImportKeyFile(privateName), false, derived)
+            && derived == ReadAll(publicName);
+    };
+
+    for (const CFailingLayer::Fault fault : {CFailingLayer::Fault::Fail, CFailingLayer::Fault::Die}) {
+        bool finished = false;
+        int failures = 0;
+        for (int n = 1; n < 50 && !finished; ++n) {
+            SCOPED_TRACE("operation " + std::to_string(n) + (fault == CFailingLayer::Fault::Die ? " dies" : " fails"));
+            bool made = false;
+            if (fault == CFailingLayer::Fault::Fail) {
+                CFailingLayer layer(n);
+                std::string name = PathIn(folder, "car.w5key");
+                made = w5enc::CreateKeyFilePair(name, w5enc::kKeyFileKeySize, layer);
+                finished = !layer.Triggered();
+                failures += made ? 0 : 1;
+                EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2) << "a temporary file was left";
+            } else {
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    CFailingLayer layer(n, fault);
+                    std::string name = PathIn(folder, "car.w5key");
+                    _exit(w5enc::CreateKeyFilePair(name, w5enc::kKeyFileKeySize, layer) ? 0 : 1);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status));
+                finished = WEXITSTATUS(status) == 0;
+                made = finished;
+            }
+            for (const std::string& file : {privateName, publicName}) {
+                EXPECT_TRUE(w5enc::IsValidKeyFile(file)) << file << " is not a whole key";
+                EXPECT_EQ(Mode(file), 0600u) << file;
+            }
+            if (made)
+                EXPECT_TRUE(pairMatches());
+            else if (ReadAll(privateName) == oldPrivate)
+                EXPECT_EQ(ReadAll(publicName), oldPublic) << "a new public key beside the old private one";
+        }
+        EXPECT_TRUE(finished);
+        if (fault == CFailingLayer::Fault::Fail)
+            EXPECT_GE(failures, 5) << "create, write, sync, close and rename can each fail";
+    }
 }
 
 TEST(W5KeyFiles, TheCredentialsFolderIsTheUsersAlone)

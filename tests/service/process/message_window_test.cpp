@@ -1,5 +1,6 @@
 #include "service/process/message_window.h"
 
+#include "tests/service/support/process_engine.h"
 #include "tests/service/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,9 @@ protected:
         action->trigger();
     }
 
+    // Showing the window lists the engine's devices: the engine is one on a
+    // route of the test's own.
+    qrntest::CProcessEngine m_engine;
     Window m_window;
     ShowCounter m_shows;
 };

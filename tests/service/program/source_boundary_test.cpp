@@ -51,12 +51,14 @@ TEST(SourceBoundaryTest, TheServiceIncludesOnlyItsOwnHeaders)
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
 }
 
+// The simulated logger is the gateway clients' peer, the device side with a
+// frame codec of its own.
 TEST(SourceBoundaryTest, ItsTestsIncludeOnlyTheServiceAndTheirOwnSupport)
 {
     const QStringList foreign =
         ForeignIncludes(QStringLiteral("tests/service"),
                         {QStringLiteral("service/"), QStringLiteral("tests/service/"), QStringLiteral("tests/netns/"),
-                         QStringLiteral("tests/support/sanitizer_settings.h")});
+                         QStringLiteral("tests/simlogger/"), QStringLiteral("tests/support/sanitizer_settings.h")});
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "telemetry/gauges/form_gauges.h"
 
+#include "app/files/file_dialogs.h"
 #include "telemetry/gauges/gauge_image.h"
 #include "telemetry/gauges/gauge_scroll_box.h"
 #include "telemetry/warning_messages.h"
@@ -296,11 +297,18 @@ TEST_F(GaugeWindow, TheCloseQueryAsksToSaveAChangedLayout)
     EXPECT_EQ(prompts.Last().Caption, "Gauges");
     EXPECT_EQ(prompts.Last().Flags, MB_YESNOCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON3);
 
-    // Yes cannot save yet: the window says so and stays.
-    prompts.Then(IDYES).Then(IDOK);
-    Window->close();
+    // Yes without a name asks for one; cancelling that keeps the window.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Then([](QDialog& dialog) {
+            EXPECT_NE(dynamic_cast<CQrnSaveDialog*>(&dialog), nullptr);
+            return int(QDialog::Rejected);
+        });
+        prompts.Then(IDYES);
+        Window->close();
+    }
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(prompts.Last().Text, "Saving a screen layout is not available yet.");
+    EXPECT_FALSE(Window->IsClosed());
 
     prompts.Then(IDNO);
     Window->close();

@@ -201,6 +201,9 @@ TEST(GaugeBitmapTest, OnlyGrows)
     EXPECT_EQ(GaugeBitmap::Get()->size(), QSize(200, 120));
     GaugeBitmap::Grow(10, 10);
     EXPECT_EQ(GaugeBitmap::Get()->size(), QSize(200, 120));
+    // A gauge sized past any screen gets the largest picture, not all memory.
+    GaugeBitmap::Grow(65535, 300);
+    EXPECT_EQ(GaugeBitmap::Get()->size(), QSize(GaugeBitmap::kMaxSide, 300));
     GaugeBitmap::Free();
     EXPECT_EQ(GaugeBitmap::Get(), nullptr);
 }

@@ -1,0 +1,103 @@
+#include "app/dialogs/window_fit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// The program's windows, but for menus, tips and splash screens, and the main
+// window, which places itself on the work area.
+bool IsFittedWindow(const QWidget* widget)
+{
+    if (!widget->isWindow() || qobject_cast<const QMainWindow*>(widget) != nullptr)
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
+}
+
+QMargins Larger(const QMargins& a, const QMargins& b)
+{
+    return QMargins(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
+                    std::max(a.bottom(), b.bottom()));
+}
+
+QScreen* ScreenOf(const QWidget* window)
+{
+    if (const QWidget* parent = window->parentWidget(); parent && parent->isVisible())
+        if (QScreen* screen = parent->window()->screen())
+            return screen;
+    if (QScreen* screen = window->screen())
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QMargins AssumedFrameMargins()
+{
+    return QMargins(6, 32, 6, 6);
+}
+
+QRect FitFrameToArea(const QRect& frame, const QSize& leastFrame, const QRect& area)
+{
+    QSize size = frame.size().boundedTo(area.size()).expandedTo(leastFrame);
+    QRect fitted(frame.topLeft(), size);
+    // Within the area where it fits; a window larger than the area keeps
+    // its top left corner (and so its title bar) on the screen.
+    const int right = area.left() + area.width() - fitted.width();
+    const int bottom = area.top() + area.height() - fitted.height();
+    fitted.moveLeft(std::max(area.left(), std::min(fitted.left(), right)));
+    fitted.moveTop(std::max(area.top(), std::min(fitted.top(), bottom)));
+    return fitted;
+}
+
+void FitWindowToScreen(QWidget* window)
+{
+    if (window == nullptr || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QScreen* screen = ScreenOf(window);
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins told(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    // Before the window manager has framed the window its frame is unknown:
+    // a usual one is allowed for.
+    const QMargins frame = Larger(told, AssumedFrameMargins());
+    const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint().boundedTo(window->size()));
+    const QRect fitted = FitFrameToArea(inner.marginsAdded(frame), least.grownBy(frame), area).marginsRemoved(frame);
+    if (fitted.size() != window->size())
+        window->resize(fitted.size());
+    // A window's position is that of its frame.
+    const QPoint frameTopLeft = fitted.topLeft() - QPoint(frame.left(), frame.top());
+    if (fitted.topLeft() != inner.topLeft())
+        window->move(frameTopLeft);
+}
+
+void CWindowFitter::Install()
+{
+    static CWindowFitter* installed = nullptr;
+    if (installed != nullptr || QCoreApplication::instance() == nullptr)
+        return;
+    installed = new CWindowFitter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
+}
+
+bool CWindowFitter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (IsFittedWindow(widget))
+            FitWindowToScreen(widget);
+    }
+    return QObject::eventFilter(watched, event);
+}

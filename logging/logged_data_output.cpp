@@ -1,0 +1,122 @@
+#include "logging/logged_data_output.h"
+
+#include "foundation/string_utils.h"
+#include "platform/file_claims.h"
+#include "platform/paths.h"
+#include "platform/positioned_file.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kNameTries = 10000;
+
+struct SplitName {
+    std::string folder; // with its delimiter
+    std::string stem;
+    std::string extension; // with its dot
+};
+
+SplitName Split(const std::string& path)
+{
+    const std::size_t at = FileNamePosition(path);
+    SplitName split;
+    split.folder = path.substr(0, at);
+    const std::string name = path.substr(at);
+    const std::size_t dot = name.rfind('.');
+    split.stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    split.extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+    return split;
+}
+
+} // namespace
+
+CLoggedDataOutput::CLoggedDataOutput(std::string wantedPath) : m_wanted(std::move(wantedPath)) {}
+
+CLoggedDataOutput::~CLoggedDataOutput()
+{
+    Discard();
+}
+
+std::string CLoggedDataOutput::Candidate(const std::string& wantedPath, int attempt)
+{
+    if (attempt == 0)
+        return wantedPath;
+    const SplitName split = Split(wantedPath);
+    std::size_t digits = 0;
+    while (digits < 2 && digits < split.stem.size() &&
+           std::isdigit(static_cast<unsigned char>(split.stem[split.stem.size() - 1 - digits])) != 0)
+        ++digits;
+    if (digits == 0)
+        return split.folder + split.stem + FormatString("-%02d", attempt) + split.extension;
+    const std::string prefix = split.stem.substr(0, split.stem.size() - digits);
+    const long base = std::strtol(split.stem.c_str() + prefix.size(), nullptr, 10);
+    return split.folder + prefix + FormatString("%0*ld", static_cast<int>(digits), base + attempt) + split.extension;
+}
+
+bool CLoggedDataOutput::Create()
+{
+    Discard();
+    const SplitName split = Split(m_wanted);
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const std::string work = split.folder + "." + split.stem + split.extension +
+            FormatString(".%08x.part", QRandomGenerator::global()->generate());
+        PositionedFile file;
+        if (file.Open(work, PositionedFile::OpenWrite | PositionedFile::OpenNew)) {
+            m_work = work;
+            return true;
+        }
+        if (file.LastError() != EEXIST) {
+            errno = file.LastError();
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+std::string CLoggedDataOutput::TakeName(const std::string& wanted)
+{
+    if (m_work.empty()) {
+        errno = ENOENT;
+        return std::string();
+    }
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const std::string name = Candidate(wanted, attempt);
+        int error = 0;
+        if (LinkWithoutReplacing(m_work, name, error)) {
+            Discard();
+            return name;
+        }
+        if (error != EEXIST) {
+            errno = error;
+            return std::string();
+        }
+    }
+    errno = EEXIST;
+    return std::string();
+}
+
+std::string CLoggedDataOutput::Commit()
+{
+    return TakeName(m_wanted);
+}
+
+std::string CLoggedDataOutput::KeepPartial()
+{
+    const SplitName split = Split(m_wanted);
+    return TakeName(split.folder + split.stem + "-partial" + split.extension);
+}
+
+void CLoggedDataOutput::Discard()
+{
+    if (m_work.empty())
+        return;
+    QFile::remove(NativePathText(m_work));
+    m_work.clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+// A logged-data file while it is written. It is written under a hidden name
+// of its own beside the name it is to take, and takes that name only once it
+// is whole: no file is ever replaced (a name another copy took meanwhile
+// gives the next free number), and a file cut short is kept under a name
+// that says so. A file neither named nor kept is deleted.
+class CLoggedDataOutput {
+public:
+    explicit CLoggedDataOutput(std::string wantedPath);
+    ~CLoggedDataOutput();
+    CLoggedDataOutput(const CLoggedDataOutput&) = delete;
+    CLoggedDataOutput& operator=(const CLoggedDataOutput&) = delete;
+
+    // Makes the empty work file; false, with errno set, when it cannot be.
+    bool Create();
+    const std::string& WorkPath() const { return m_work; }
+
+    // Gives the whole file its name: the wanted one, else the next free
+    // number after it. The name taken, or "" (errno set) when none could be.
+    std::string Commit();
+    // Keeps a file cut short as "<name>-partial.ld" (numbered when taken).
+    std::string KeepPartial();
+
+    // The names tried for a wanted name: the name itself, then the next
+    // numbers of its trailing two digits ("-01" and on when it has none).
+    static std::string Candidate(const std::string& wantedPath, int attempt);
+
+private:
+    std::string TakeName(const std::string& wanted);
+    void Discard();
+
+    std::string m_wanted;
+    std::string m_work;
+};

@@ -1,0 +1,98 @@
+#include "telemetry/gauges/ranged_gauge.h"
+
+#include "telemetry/gauges/stream_properties.h"
+
+#include <limits>
+
+TRangedGauge::TRangedGauge(QWidget* owner, TelemetrySlotIds** slotTableRef, std::int16_t initialMax)
+    : TCaptionedGauge(owner, slotTableRef), m_initialMax(initialMax), m_maxValue(initialMax)
+{
+}
+
+void TRangedGauge::ResetRange()
+{
+    m_maxValue = m_initialMax;
+    m_minValue = 0;
+    m_value = 0;
+    m_markers = CGaugeMarkers(kOrange, clRed);
+}
+
+void TRangedGauge::SetMinValue(std::int16_t value)
+{
+    if (value == m_minValue)
+        return;
+    m_minValue = value;
+    SettingChanged(true);
+}
+
+void TRangedGauge::SetMaxValue(std::int16_t value)
+{
+    if (value == m_maxValue)
+        return;
+    m_maxValue = value;
+    SettingChanged(true);
+}
+
+void TRangedGauge::SetMarkerPoint(int index, std::int16_t point)
+{
+    if (m_markers.SetPoint(index, point))
+        SettingChanged(true);
+}
+
+void TRangedGauge::SetMarkerShown(int index, bool shown)
+{
+    if (m_markers.SetShown(index, shown))
+        SettingChanged(true);
+}
+
+void TRangedGauge::SetMarkerColor(int index, TColor colour)
+{
+    if (m_markers.SetColour(index, colour))
+        SettingChanged(true);
+}
+
+void TRangedGauge::SetMarkerPointList(const std::vector<std::int32_t>& pairs)
+{
+    m_markers.ApplyPointPairs(
+        pairs, [this](int marker, std::int16_t point) { SetMarkerPoint(marker, point); },
+        [this](int marker, bool shown) { SetMarkerShown(marker, shown); });
+}
+
+void TRangedGauge::SetMarkerColorList(const std::vector<std::int32_t>& pairs)
+{
+    m_markers.ApplyColourPairs(pairs, [this](int marker, TColor colour) { SetMarkerColor(marker, colour); });
+}
+
+std::vector<CStreamProperty> TRangedGauge::RangeStreamRows(std::int16_t initialMax)
+{
+    using Self = TRangedGauge;
+    constexpr std::int64_t kMin = std::numeric_limits<std::int16_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int16_t>::max();
+    std::vector<CStreamProperty> rows;
+    rows.push_back(IntegerProperty<Self>(
+                       "MinValue", [](const Self& g) { return std::int64_t{g.GetMinValue()}; },
+                       [](Self& g, std::int64_t v) { g.SetMinValue(static_cast<std::int16_t>(v)); })
+                       .WithDefault(CPropertyValue::Of(0))
+                       .Range(kMin, kMax));
+    rows.push_back(IntegerProperty<Self>(
+                       "MaxValue", [](const Self& g) { return std::int64_t{g.GetMaxValue()}; },
+                       [](Self& g, std::int64_t v) { g.SetMaxValue(static_cast<std::int16_t>(v)); })
+                       .WithDefault(CPropertyValue::Of(0))
+                       .WithInitial(CPropertyValue::Of(initialMax))
+                       .Range(kMin, kMax));
+    return rows;
+}
+
+std::vector<CStreamProperty> TRangedGauge::MarkerListRows(bool withColours)
+{
+    using Self = TRangedGauge;
+    std::vector<CStreamProperty> rows;
+    rows.push_back(ListProperty<Self>(
+        "MarkerPoints", [](const Self& g) { return g.MarkerPointList(); },
+        [](Self& g, const std::vector<std::int32_t>& v) { g.SetMarkerPointList(v); }));
+    if (withColours)
+        rows.push_back(ListProperty<Self>(
+            "MarkerColors", [](const Self& g) { return g.MarkerColorList(); },
+            [](Self& g, const std::vector<std::int32_t>& v) { g.SetMarkerColorList(v); }));
+    return rows;
+}

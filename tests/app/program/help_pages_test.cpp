@@ -1,0 +1,147 @@
+// The help pages the build puts beside the program: one per window, each
+// describing its window, with titles of their own; the pin lists hold every
+// named pin of the hardware tables.
+#include "device/hardware_types.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDir HelpFolder()
+{
+    return QDir(QFileInfo(QString::fromLocal8Bit(KVR_MANAGER_PATH)).absolutePath() + QStringLiteral("/help"));
+}
+
+QString Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString Title(const QString& page)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("<title>([^<]*)</title>")).match(page);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QStringList TopicPages()
+{
+    return HelpFolder().entryList({QStringLiteral("1*.html")}, QDir::Files, QDir::Name);
+}
+
+TEST(HelpPages, EachPageDescribesItsWindowUnderATitleOfItsOwn)
+{
+    const QStringList pages = TopicPages();
+    ASSERT_GT(pages.size(), 90);
+    QSet<QString> titles;
+    const QString contents = Read(HelpFolder().filePath(QStringLiteral("index.html")));
+    for (const QString& name : pages) {
+        SCOPED_TRACE(name.toStdString());
+        const QString page = Read(HelpFolder().filePath(name));
+        const QString title = Title(page);
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_FALSE(titles.contains(title)) << "the title " << title.toStdString() << " repeats";
+        titles.insert(title);
+        // The contents list it under its title.
+        EXPECT_TRUE(contents.contains(QStringLiteral("<a href=\"%1\">%2</a>").arg(name, title.toHtmlEscaped())));
+        // More than a sentence: what the window is for, then its controls or its table.
+        const int said = int(page.count(QStringLiteral("<p>")) + page.count(QStringLiteral("<dt>")) +
+                             page.count(QStringLiteral("<tr>")));
+        EXPECT_GE(said, 3) << page.toStdString();
+    }
+}
+
+// The pages the shell's own windows and menus open are there, and the
+// contents link only to pages, every page among them.
+TEST(HelpPages, EveryTopicOfTheShellsWindowsHasAPageAndTheContentsLinkOnlyToPages)
+{
+    const QDir help = HelpFolder();
+    for (int topic : {1077, 1079, 1081, 1082, 1086, 1087, 1088, 1089, 1114, 1120, 1140, 1146, 1151, 1152,
+                      1153, 1154, 1156}) {
+        SCOPED_TRACE(topic);
+        EXPECT_TRUE(QFileInfo(help.filePath(QStringLiteral("%1.html").arg(topic))).isFile());
+    }
+    const QString contents = Read(help.filePath(QStringLiteral("index.html")));
+    ASSERT_FALSE(contents.isEmpty());
+    QStringList linked;
+    const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
+    for (auto it = link.globalMatch(contents); it.hasNext();) {
+        const QString target = it.next().captured(1);
+        linked << target;
+        EXPECT_TRUE(QFileInfo(help.filePath(target)).isFile()) << target.toStdString();
+    }
+    for (const QString& page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
+        if (page != QStringLiteral("index.html"))
+            EXPECT_TRUE(linked.contains(page)) << page.toStdString();
+}
+
+// Every help topic a window of the program opens has its page: the topics
+// are read from the sources, so a new window without a page is found.
+TEST(HelpPages, EveryHelpContextOfTheSourcesHasAPage)
+{
+    const QRegularExpression context(QStringLiteral("HelpContext[^;\\n]*"));
+    const QRegularExpression topic(QStringLiteral("\\b1[01]\\d\\d\\b"));
+    QSet<int> topics;
+    QDirIterator files(kvrtest::SourcePath(QString()), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.contains(QStringLiteral("/build/")) || path.contains(QStringLiteral("/tests/")))
+            continue;
+        const QString text = Read(path);
+        for (auto line = context.globalMatch(text); line.hasNext();)
+            for (auto number = topic.globalMatch(line.next().captured(0)); number.hasNext();)
+                topics.insert(number.next().captured(0).toInt());
+    }
+    ASSERT_GT(topics.size(), 80);
+    for (const int n : topics)
+        EXPECT_TRUE(QFileInfo(HelpFolder().filePath(QStringLiteral("%1.html").arg(n))).isFile()) << n;
+}
+
+// Every named pin of the module, with its connector pin, stands in both of
+// its lists, and the logger's lists name each kind of device it accepts.
+TEST(HelpPages, PinListsHoldThePinsOfTheHardwareTables)
+{
+    const struct {
+        std::int16_t type;
+        const char* byNumber;
+        const char* byFunction;
+    } modules[] = {{1, "1151.html", "1152.html"}, {7, "1153.html", "1154.html"}};
+    for (const auto& m : modules) {
+        const HardwareTypeInfo* info = GetHardwareInfo(m.type);
+        ASSERT_NE(info, nullptr);
+        for (const char* list : {m.byNumber, m.byFunction}) {
+            SCOPED_TRACE(list);
+            const QString page = Read(HelpFolder().filePath(QString::fromLatin1(list)));
+            ASSERT_FALSE(page.isEmpty());
+            int named = 0;
+            for (int i = 0; i < info->PinCount; ++i) {
+                const HardwarePinInfo& pin = info->Pins[static_cast<std::size_t>(i)];
+                if (pin.Name == nullptr || pin.Hidden)
+                    continue;
+                ++named;
+                EXPECT_TRUE(page.contains(QStringLiteral("<td>%1</td>").arg(QString::fromLatin1(pin.Name).toHtmlEscaped())))
+                    << pin.Name;
+                EXPECT_TRUE(page.contains(QString::fromLatin1(pin.Connector).toHtmlEscaped())) << pin.Connector;
+            }
+            EXPECT_EQ(page.count(QStringLiteral("<tr><td>")), named);
+        }
+    }
+    for (const char* list : {"1120.html", "1156.html"}) {
+        const QString page = Read(HelpFolder().filePath(QString::fromLatin1(list)));
+        for (const std::int16_t type : GetAcceptedPeripheralTypes())
+            if (GetHardwareInfo(type)->PinCount > 0)
+                EXPECT_TRUE(page.contains(QStringLiteral("<h2>%1</h2>").arg(QString::fromLatin1(GetHardwareTypeName(type)))))
+                    << list << " " << GetHardwareTypeName(type);
+    }
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// Every window on a 1366 x 768 screen (this executable's offscreen screen):
+// it opens within the screen's work area and its buttons can be seen.
+#include "app/channels/kvr_channel_services.h"
+#include "app/dialogs/window_fit.h"
+#include "app/shell/menu_windows.h"
+#include "app/shell/program_services.h"
+#include "channels/dictionary/channel_list_filer.h"
+#include "channels/dictionary/filer_messages.h"
+#include "config/document/device_config_t.h"
+#include "device/kvr/dev_wft.h"
+#include "app/shell/options_window.h"
+#include "commssetup/comms_setup_record.h"
+#include "commssetup/windows/form_comms_setup.h"
+#include "details/details_file.h"
+#include "details/windows/detail_edit.h"
+#include "setup/alarms/alarm_section.h"
+#include "setup/alarms/alarm_setup_detail.h"
+#include "setup/pid/pid_records.h"
+#include "setup/pid/pid_setup.h"
+#include "setup/tables/aux_table_records.h"
+#include "setup/tables/form_aux_table_2d.h"
+#include "setup/timers/timer_section.h"
+#include "setup/timers/timers.h"
+#include "shiftlights/shift_light_pattern.h"
+#include "shiftlights/shift_light_records.h"
+#include "tests/support/scripted_prompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct WindowCase {
+    const char* name;
+    WindowMaker make;
+};
+
+// The windows of the menus over a KVR document.
+const WindowCase kMenuWindows[] = {
+    {"KVRConnections", &menuwindows::KVRConnections},
+    {"CanBusDiagnosticChannels", &menuwindows::CanBusDiagnosticChannels},
+    {"CommsTemplate", &menuwindows::CommsTemplate},
+    {"LapTimeNumber", &menuwindows::LapTimeNumber},
+    {"CalculatedSpeeds", &menuwindows::CalculatedSpeeds},
+    {"LapGainLoss", &menuwindows::LapGainLoss},
+    {"GearDetection", &menuwindows::GearDetection},
+    {"FuelPrediction", &menuwindows::FuelPrediction},
+    {"MinMax", &menuwindows::MinMax},
+    {"SpeedMinMax", &menuwindows::SpeedMinMax},
+    {"AuxTable", &menuwindows::AuxTable},
+    {"Timers", &menuwindows::Timers},
+    {"UserConditions", &menuwindows::UserConditions},
+    {"SetupChannelAssigns", &menuwindows::SetupChannelAssigns},
+    {"AdvancedMathsChannelsEditor", &menuwindows::AdvancedMathsChannelsEditor},
+    {"BitCombine", &menuwindows::BitCombine},
+    {"PIDSetup", &menuwindows::PIDSetup},
+    {"Logging", &menuwindows::Logging},
+    {"Display", &menuwindows::Display},
+    {"AlarmSetup", &menuwindows::AlarmSetup},
+    {"ShiftLights", &menuwindows::ShiftLights},
+    {"ShiftLightModules", &menuwindows::ShiftLightModules},
+    {"TelemetryMain", &menuwindows::TelemetryMain},
+    {"SetupTelltales", &menuwindows::SetupTelltales},
+    {"EngineLog", &menuwindows::EngineLog},
+    {"DiagnosticLogs", &menuwindows::DiagnosticLogs},
+    {"Preserves", &menuwindows::Preserves},
+    {"ViewChannels", &menuwindows::ViewChannels},
+    {"ChannelOptions", &menuwindows::ChannelOptions},
+    {"Details", &menuwindows::Details},
+    {"SetReferenceLap", &menuwindows::SetReferenceLap},
+    {"ViewTelltales", &menuwindows::ViewTelltales},
+    {"ViewEngineLog", &menuwindows::ViewEngineLog},
+    {"ViewDiagLogs", &menuwindows::ViewDiagLogs},
+    {"PreservesSet", &menuwindows::PreservesSet},
+    {"ViewRunningTotals", &menuwindows::ViewRunningTotals},
+    {"KVRTestInputs", &menuwindows::KVRTestInputs},
+    {"TestOutputs", &menuwindows::TestOutputs},
+    {"TestDisplay", &menuwindows::TestDisplay},
+    {"KVRSerialNumber", &menuwindows::KVRSerialNumber},
+    {"ChangeDisplayMode", &menuwindows::ChangeDisplayMode},
+    {"SetPassword", &menuwindows::SetPassword},
+    {"DashConnections", &menuwindows::DashConnections},
+    {"DeviceConnectionIPDiscover", &menuwindows::DeviceConnectionIPDiscover},
+};
+
+// Quiet before the document is made: its channel dictionary would otherwise ask for a master file.
+struct QuietFilers {
+    QuietFilers() { SetFilerQuietMode([] { return true; }, [](const QString&) {}); }
+    ~QuietFilers() { SetFilerQuietMode(nullptr, nullptr); }
+};
+
+bool InsideScrolledArea(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
+        if (qobject_cast<const QScrollArea*>(up) || qobject_cast<const QAbstractScrollArea*>(up))
+            return true;
+    return false;
+}
+
+// What is wrong with the window as shown: empty when it fits.
+std::string Misfits(QWidget& window)
+{
+    std::string faults;
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (!area.contains(frame))
+        faults += "frame " + std::to_string(frame.width()) + " x " + std::to_string(frame.height()) + " at " +
+            std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " is not within the screen; ";
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window) || button->window() != &window || InsideScrolledArea(button, &window))
+            continue;
+        const QRect at(button->mapTo(&window, QPoint(0, 0)), button->size());
+        if (!window.rect().contains(at))
+            faults += "button " + button->objectName().toStdString() + " \"" + button->text().toStdString() +
+                "\" lies outside the window; ";
+    }
+    return faults;
+}
+
+class WindowsFit : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InstallProgramServices(); }
+    WindowsFit() : m_defaults(nullptr)
+    {
+        m_document.SetChannelListFiler(new CChannelListFiler(&m_defaults), true);
+        m_document.GetChannelListFiler()->ResetToParent();
+    }
+
+    QuietFilers m_quiet;
+    KvrChannelWindowsScope m_channels;
+    CChannelListFiler m_defaults;
+    CDeviceConfigT<Dev_WFT> m_document;
+};
+
+TEST_F(WindowsFit, TheScreenIsTheSmallOne)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(1366, 768));
+}
+
+// The windows the menus open: shown, but left before they start any work
+// of their own (no event is processed while they are up).
+TEST_F(WindowsFit, EveryMenuWindowOpensWithinTheScreen)
+{
+    kvrtest::ScriptedPrompts prompts;
+    for (const WindowCase& c : kMenuWindows) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> window = c.make({nullptr, &m_document, nullptr});
+        ASSERT_NE(window, nullptr);
+        window->show();
+        EXPECT_EQ(Misfits(*window), "");
+        window->hide();
+    }
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
+// The windows those open for one record, over blank records.
+TEST_F(WindowsFit, DetailWindowsOpenWithinTheScreen)
+{
+    kvrtest::ScriptedPrompts prompts;
+    CAN_COMMS_SETUP can {};
+    ALARM_SETUP alarm {};
+    TIMER_SETUP timer {};
+    PID_CONTROLLER pid {};
+    AUX_TABLE_2D table {};
+    YRK_PATTERN pattern {};
+    CVenue venue;
+    CVehicle vehicle;
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QDialog>()>>> windows = {
+        {"Options", [] { return std::make_unique<TFormOptions>(nullptr); }},
+        {"CommsSetup", [&] { return std::make_unique<TFormCommsSetup>(nullptr, nullptr, &m_document, 0, &can); }},
+        {"AlarmSetupDetail", [&] { return std::make_unique<TFormAlarmSetupDetail>(&alarm, nullptr, &m_document); }},
+        {"TimerDetail", [&] { return std::make_unique<TFormTimerDetail>(&timer, nullptr, &m_document); }},
+        {"PIDSetupDetail", [&] { return std::make_unique<TFormPIDSetupDetail>(&m_document, nullptr, &pid); }},
+        {"AuxTable2D", [&] { return std::make_unique<TFormAuxTable2D>(nullptr, &table, &m_document); }},
+        {"ShiftLightPattern", [&] { return std::make_unique<TFormShiftLightPattern>(nullptr, 0, pattern, &m_document); }},
+        {"VenueEditor", [&] { return std::make_unique<TFormDetailEdit>(nullptr, &venue); }},
+        {"VehicleEditor", [&] { return std::make_unique<TFormDetailEdit>(nullptr, &vehicle); }},
+    };
+    for (const auto& [name, make] : windows) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QDialog> window = make();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        EXPECT_EQ(Misfits(*window), "");
+        window->hide();
+    }
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
+// The frame arithmetic: cut to the area, never below the least size, moved in.
+TEST(WindowFit, FramesAreCutAndMovedIntoTheArea)
+{
+    const QRect area(0, 0, 1366, 728);
+    const struct {
+        QRect frame;
+        QSize least;
+        QRect fitted;
+    } cases[] = {
+        {{100, 100, 400, 300}, {100, 100}, {100, 100, 400, 300}},
+        {{0, 0, 912, 910}, {300, 300}, {0, 0, 912, 728}},
+        {{1200, 600, 400, 300}, {100, 100}, {966, 428, 400, 300}},
+        {{-50, -20, 400, 300}, {100, 100}, {0, 0, 400, 300}},
+        // Larger than the area at its least: the title bar stays on the screen.
+        {{10, 10, 1500, 900}, {1400, 800}, {0, 0, 1400, 800}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitFrameToArea(c.frame, c.least, area), c.fitted) << c.frame.x() << "," << c.frame.y();
+}
+
+} // namespace
