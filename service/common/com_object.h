@@ -83,6 +83,7 @@ public:
 
     T* Get() const { return m_object; }
     T* operator->() const { return m_object; }
+    T& operator*() const { return *m_object; }
     explicit operator bool() const { return m_object != nullptr; }
     // Hands the reference to the caller.
     T* Detach() { return std::exchange(m_object, nullptr); }

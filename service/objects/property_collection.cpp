@@ -2,21 +2,13 @@
 
 #include "service/common/text_conversion.h"
 #include "service/objects/enum_variant.h"
+#include "service/objects/interface_table.h"
 
 #include <strings.h>
 
 namespace qrn::com {
 
 namespace {
-
-template <typename Interface, typename Object>
-HRESULT Hand(Object* object, const IID& iid, Interface** out)
-{
-    void* asked = nullptr;
-    const HRESULT result = object->QueryInterface(iid, &asked);
-    *out = static_cast<Interface*>(asked);
-    return result;
-}
 
 std::string NameOf(const wchar_t* name)
 {
@@ -53,17 +45,10 @@ bool CComProperty::NameEquals(const std::string& name) const
 
 HRESULT CComProperty::QueryInterface(const IID& iid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (iid == IID_IObject || iid == IID_IDispatch || iid == IID_IQrnProperty) {
-        *object = iid == IID_IObject ? static_cast<void*>(static_cast<IObject*>(this))
-                  : iid == IID_IDispatch ? static_cast<void*>(static_cast<IDispatchObject*>(this))
-                                        : static_cast<void*>(static_cast<IQrnProperty*>(this));
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return AnswerInterface(this, iid, object,
+                           {{IID_IObject, static_cast<IObject*>(this)},
+                            {IID_IDispatch, static_cast<IDispatchObject*>(this)},
+                            {IID_IQrnProperty, static_cast<IQrnProperty*>(this)}});
 }
 
 HRESULT CComProperty::get_Name(std::wstring* name)
@@ -132,17 +117,10 @@ void CComProperties::OnPropertyChanged(CComProperty* property)
 
 HRESULT CComProperties::QueryInterface(const IID& iid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (iid == IID_IObject || iid == IID_IDispatch || iid == IID_IQrnProperties) {
-        *object = iid == IID_IObject ? static_cast<void*>(static_cast<IObject*>(this))
-                  : iid == IID_IDispatch ? static_cast<void*>(static_cast<IDispatchObject*>(this))
-                                        : static_cast<void*>(static_cast<IQrnProperties*>(this));
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return AnswerInterface(this, iid, object,
+                           {{IID_IObject, static_cast<IObject*>(this)},
+                            {IID_IDispatch, static_cast<IDispatchObject*>(this)},
+                            {IID_IQrnProperties, static_cast<IQrnProperties*>(this)}});
 }
 
 CComProperty* CComProperties::FindLocked(const std::string& name) const
@@ -186,7 +164,7 @@ HRESULT CComProperties::get_Item(const wchar_t* name, IQrnProperty** property)
     CComProperty* found = FindLocked(NameOf(name));
     if (!found)
         return E_FAIL;
-    return Hand(found, IID_IQrnProperty, property);
+    return HandOut(found, IID_IQrnProperty, property);
 }
 
 HRESULT CComProperties::get_Index(std::int32_t index, IQrnProperty** property)
@@ -197,7 +175,7 @@ HRESULT CComProperties::get_Index(std::int32_t index, IQrnProperty** property)
     std::lock_guard guard(m_lock);
     if (index < 0 || std::size_t(index) >= m_properties.size())
         return E_FAIL;
-    return Hand(m_properties[std::size_t(index)].Get(), IID_IQrnProperty, property);
+    return HandOut(m_properties[std::size_t(index)].Get(), IID_IQrnProperty, property);
 }
 
 HRESULT CComProperties::Add(const wchar_t* name, const Variant& value, IQrnProperty** property)
@@ -212,7 +190,7 @@ HRESULT CComProperties::Add(const wchar_t* name, const Variant& value, IQrnPrope
         std::lock_guard guard(m_lock);
         if (!FindLocked(NameOf(name))) {
             m_properties.push_back(added);
-            return Hand(added.Get(), IID_IQrnProperty, property);
+            return HandOut(added.Get(), IID_IQrnProperty, property);
         }
     }
     added->Unlink();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/common/module_lock.h"
+#include "service/objects/collection.h"
 #include "service/objects/dispatch_object.h"
 #include "service/objects/variant.h"
 
@@ -16,15 +17,6 @@
 // carry elsewhere has no form; the bus carries a collection as an ordered
 // list of names and values.
 namespace qrn::com {
-
-class IQrnCollection : public IDispatchObject {
-public:
-    virtual HRESULT get_Count(std::int32_t* count) = 0;
-    virtual HRESULT _NewEnum(IObject** enumerator) = 0;
-
-protected:
-    ~IQrnCollection() = default;
-};
 
 class IQrnProperty : public IDispatchObject {
 public:

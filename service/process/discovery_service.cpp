@@ -3,6 +3,8 @@
 #include "service/common/debug_trace.h"
 #include "service/common/module_lock.h"
 #include "service/context/machine_settings.h"
+#include "service/dbus/discovery_bus_host.h"
+#include "service/dbus/interface_description.h"
 #include "service/engine/discovery_engine.h"
 #include "service/files/module_paths.h"
 #include "service/process/bus_name.h"
@@ -191,8 +193,19 @@ bool CDiscoveryService::TryLockInstance()
 
 com::HRESULT CDiscoveryService::PreMessageLoop()
 {
-    if (CheckSingleInstance(kInstanceTries))
+    // Served before the name is ours: activation delivers the first call as
+    // soon as it is.
+    m_busHost = std::make_unique<bus::CDiscoveryBusHost>(m_bus);
+    if (!m_busHost->IsServing()) {
+        ShowError(QStringLiteral("Quarn Discovery"),
+                  QStringLiteral("Cannot serve %1 on the bus").arg(QLatin1String(bus::kObjectPath)));
+        m_busHost.reset();
         return com::E_FAIL;
+    }
+    if (CheckSingleInstance(kInstanceTries)) {
+        m_busHost.reset();
+        return com::E_FAIL;
+    }
     if (m_mode == RunMode::Session) {
         m_monitor = std::make_unique<CShutdownMonitor>(GetModuleLock(), kShutdownTimeout, [] {
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
@@ -216,6 +229,8 @@ com::HRESULT CDiscoveryService::PostMessageLoop()
     m_instanceLock.Release();
     if (m_window)
         m_window->DeleteTrayIcon();
+    // Every client's service object ends, giving back what it held.
+    m_busHost.reset();
     // The log closes and the process's engine reference goes; client objects
     // that still hold the engine keep it.
     ReleaseDiscovery();

@@ -14,6 +14,9 @@ namespace qrn {
 
 class CDiscoveryMessageWindow;
 class CShutdownMonitor;
+namespace bus {
+class CDiscoveryBusHost;
+}
 
 // The service process: reads the command line, registers, or runs on its bus
 // until stopped. One copy per bus: the bus name, asked for without queueing,
@@ -52,6 +55,7 @@ private:
     QString m_refusal;
     std::unique_ptr<CDiscoveryMessageWindow> m_window;
     std::unique_ptr<CShutdownMonitor> m_monitor;
+    std::unique_ptr<bus::CDiscoveryBusHost> m_busHost;
 };
 
 } // namespace qrn

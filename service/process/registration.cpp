@@ -1,5 +1,7 @@
 #include "service/process/registration.h"
 
+#include "service/dbus/interface_description.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +102,10 @@ RegistrationFiles RegistrationFilesFor(const QString& program)
     files.systemUnit = UnderPrefix(prefix, QRN_INSTALL_SYSTEMD_UNIT_DIR, QStringLiteral("quarn-discovery.service"));
     files.systemActivation = UnderPrefix(prefix, QRN_INSTALL_DBUS_SYSTEM_SERVICES_DIR, kActivationFile);
     files.busPolicy = UnderPrefix(prefix, QRN_INSTALL_DBUS_POLICY_DIR, QStringLiteral("org.quarn.Discovery1.conf"));
+    const QString description = QLatin1String(bus::kInterfaceFileName);
+    files.interfaceDescription = UnderPrefix(prefix, QRN_INSTALL_DBUS_INTERFACES_DIR, description);
+    files.userInterfaceDescription =
+        QDir::cleanPath(UserDataFolder() + QStringLiteral("/dbus-1/interfaces/") + description);
     return files;
 }
 
@@ -131,23 +137,28 @@ QString ServiceUser()
 bool Register(RegistrationToken token, const QString& program, QString* error)
 {
     const RegistrationFiles files = RegistrationFilesFor(program);
+    const QString description = QString::fromUtf8(bus::kInterfaceDescription);
     switch (token) {
     case RegistrationToken::None:
         return true;
     case RegistrationToken::RegServer:
-        return WriteFile(files.sessionActivation, MakeSessionActivation(program), error);
+        return WriteFile(files.sessionActivation, MakeSessionActivation(program), error) &&
+               WriteFile(files.interfaceDescription, description, error);
     case RegistrationToken::RegServerPerUser:
-        return WriteFile(files.userActivation, MakeSessionActivation(program), error);
+        return WriteFile(files.userActivation, MakeSessionActivation(program), error) &&
+               WriteFile(files.userInterfaceDescription, description, error);
     case RegistrationToken::UnregServerPerUser:
-        return RemoveFile(files.userActivation, error);
+        return RemoveFile(files.userActivation, error) && RemoveFile(files.userInterfaceDescription, error);
     case RegistrationToken::UnregServer:
         // Also undoes "Service", as unregistering removed an installed service.
         return RemoveFile(files.sessionActivation, error) && RemoveFile(files.systemUnit, error) &&
-               RemoveFile(files.systemActivation, error) && RemoveFile(files.busPolicy, error);
+               RemoveFile(files.systemActivation, error) && RemoveFile(files.busPolicy, error) &&
+               RemoveFile(files.interfaceDescription, error);
     case RegistrationToken::Service:
         return WriteFile(files.systemUnit, MakeSystemUnit(program, ServiceUser()), error) &&
                WriteFile(files.systemActivation, MakeSystemActivation(program, ServiceUser()), error) &&
-               WriteFile(files.busPolicy, MakeBusPolicy(ServiceUser()), error);
+               WriteFile(files.busPolicy, MakeBusPolicy(ServiceUser()), error) &&
+               WriteFile(files.interfaceDescription, description, error);
     }
     return false;
 }

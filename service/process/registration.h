@@ -9,15 +9,18 @@ namespace qrn {
 inline constexpr const char* kBusName = "org.quarn.Discovery1";
 
 // The files registration writes, for a program at the given path: the
-// session activation file under the prefix it runs from (the folder above
-// its own), the user's in $XDG_DATA_HOME, and the "Service" files in the
-// install folders under that prefix.
+// session activation file and the bus interface description under the
+// prefix it runs from (the folder above its own), the user's pair in
+// $XDG_DATA_HOME, and the "Service" files in the install folders under that
+// prefix, which also take the interface description.
 struct RegistrationFiles {
     QString sessionActivation;
     QString userActivation;
     QString systemUnit;
     QString systemActivation;
     QString busPolicy;
+    QString interfaceDescription;
+    QString userInterfaceDescription;
 };
 RegistrationFiles RegistrationFilesFor(const QString& program);
 

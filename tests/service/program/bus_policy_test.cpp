@@ -44,6 +44,10 @@ TEST(InstalledFilesTest, TheUnitPassesSystemdsOwnCheck)
                     .contains("<policy user=\"quarn-discovery\">"));
     EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_SYSTEM_SERVICES_DIR) + "/org.quarn.Discovery1.service")
                     .contains("\nSystemdService=quarn-discovery.service\n"));
+    QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery1.xml"));
+    ASSERT_TRUE(contract.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_INTERFACES_DIR) + "/org.quarn.Discovery1.xml"),
+              QString::fromUtf8(contract.readAll()));
 
     // systemd checks that the program is there: point it at the built one.
     unit.replace("ExecStart=/usr/libexec/quarn-discovery", QStringLiteral("ExecStart=") + QRN_DISCOVERY_PROGRAM);

@@ -21,6 +21,28 @@ TEST_F(SessionServiceTest, AnIdleSessionServiceEndsAfterTheShutdownTimeout)
     EXPECT_TRUE(error.contains("CDiscoveryService::PostMessageLoop: released org.quarn.Discovery1"));
 }
 
+TEST_F(SessionServiceTest, ItEndsAfterTheShutdownTimeoutAndThePauseFromTheLastClientsGoing)
+{
+    // Its own server on lo alone: a client's first call starts the engine.
+    auto service = StartService(m_bus, {"--allow-interfaces=lo"});
+    ASSERT_TRUE(m_bus.WaitForOwner(kBusName));
+    // busctl is a client for one call; its service object ends when it goes.
+    QString output;
+    ASSERT_EQ(m_bus.Busctl({"call", kBusName, "/org/quarn/Discovery1", "org.quarn.Discovery1.Service", "Advise", "s",
+                            "org.quarn.Discovery1.Events"},
+                           &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), "iu 0 1");
+    ASSERT_TRUE(service->WaitForError("service object ends", 10s)) << service->StandardError().toStdString();
+    const auto gone = std::chrono::steady_clock::now();
+    EXPECT_FALSE(service->WaitForExit(5000ms));
+    const auto left = 8s - (std::chrono::steady_clock::now() - gone);
+    ASSERT_TRUE(service->WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+    EXPECT_EQ(service->ExitCode(), 0);
+    EXPECT_TRUE(service->StandardError().contains("CShutdownMonitor::Run: idle for 5000 ms, quitting"));
+}
+
 TEST_F(SessionServiceTest, StopSignalsEndItCleanly)
 {
     for (const int signal : {SIGTERM, SIGINT}) {

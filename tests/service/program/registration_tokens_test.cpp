@@ -14,6 +14,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const char* const kEveryFile[] = {"session", "user", "unit", "system", "policy", "interface", "user-interface"};
+
 struct TokenCase {
     const char* token;
     // Which files stand before, and after.
@@ -54,6 +56,10 @@ protected:
             return m_files.systemUnit;
         if (which == "system")
             return m_files.systemActivation;
+        if (which == "interface")
+            return m_files.interfaceDescription;
+        if (which == "user-interface")
+            return m_files.userInterfaceDescription;
         return m_files.busPolicy;
     }
 
@@ -61,7 +67,7 @@ protected:
     std::set<QString> Present() const
     {
         std::set<QString> present;
-        for (const char* which : {"session", "user", "unit", "system", "policy"}) {
+        for (const char* which : kEveryFile) {
             if (QFileInfo::exists(PathOf(which)))
                 present.insert(which);
         }
@@ -99,7 +105,7 @@ TEST_P(RegistrationTokensTest, WritesOrRemovesExactlyItsFilesInEverySpelling)
     for (const QString& spelling : {token, token.toUpper(), token.toLower()}) {
         for (const char* prefix : {"-", "/"}) {
             const QString argument = QLatin1String(prefix) + spelling;
-            for (const char* which : {"session", "user", "unit", "system", "policy"})
+            for (const char* which : kEveryFile)
                 QFile::remove(PathOf(which));
             for (const QString& which : c.before)
                 Place(which);
@@ -114,11 +120,14 @@ TEST_P(RegistrationTokensTest, WritesOrRemovesExactlyItsFilesInEverySpelling)
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, RegistrationTokensTest,
-    ::testing::Values(TokenCase{"RegServer", {"user"}, {"session", "user"}},
-                      TokenCase{"RegServerPerUser", {"session"}, {"session", "user"}},
-                      TokenCase{"Service", {}, {"unit", "system", "policy"}},
-                      TokenCase{"UnregServer", {"session", "user", "unit", "system", "policy"}, {"user"}},
-                      TokenCase{"UnregServerPerUser", {"session", "user"}, {"session"}}),
+    ::testing::Values(
+        TokenCase{"RegServer", {"user", "user-interface"}, {"session", "interface", "user", "user-interface"}},
+        TokenCase{"RegServerPerUser", {"session", "interface"}, {"session", "interface", "user", "user-interface"}},
+        TokenCase{"Service", {}, {"unit", "system", "policy", "interface"}},
+        TokenCase{"UnregServer",
+                  {"session", "user", "unit", "system", "policy", "interface", "user-interface"},
+                  {"user", "user-interface"}},
+        TokenCase{"UnregServerPerUser", {"session", "interface", "user", "user-interface"}, {"session", "interface"}}),
     [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.token); });
 
 class RegistrationContentsTest : public RegistrationTokensTest {};
@@ -136,6 +145,13 @@ TEST_F(RegistrationContentsTest, TheFilesNameTheRunningProgram)
     QFile policy(m_files.busPolicy);
     ASSERT_TRUE(policy.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(policy.readAll()), qrn::MakeBusPolicy("quarn-discovery"));
+    // The bus contract as the source tree holds it.
+    QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery1.xml"));
+    ASSERT_TRUE(contract.open(QIODevice::ReadOnly));
+    QFile description(m_files.interfaceDescription);
+    ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+    EXPECT_EQ(description.readAll(), contract.readAll());
+    EXPECT_TRUE(m_files.interfaceDescription.endsWith("/share/dbus-1/interfaces/org.quarn.Discovery1.xml"));
 }
 
 TEST_F(RegistrationContentsTest, AnUnwritablePlaceFails)

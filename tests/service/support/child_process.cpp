@@ -21,6 +21,8 @@ QProcessEnvironment ChildEnvironment(const QString& scratch)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QRN_DISCOVERY_TRACE"), QStringLiteral("1"));
+    // Its temporary files (the discovery log) go with the test's scratch folder.
+    environment.insert(QStringLiteral("TMPDIR"), scratch);
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QString::fromUtf8(__asan_default_options()));
     environment.insert(QStringLiteral("UBSAN_OPTIONS"), QString::fromUtf8(__ubsan_default_options()));
     environment.insert(QStringLiteral("TSAN_OPTIONS"), QString::fromUtf8(__tsan_default_options()));

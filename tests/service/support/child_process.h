@@ -9,9 +9,10 @@
 
 namespace qrntest {
 
-// The environment of a child of the test: the test's own private folders, no
-// display (so no window and no message box), tracing on, and the test
-// program's sanitizer settings, their leak suppressions written to `scratch`.
+// The environment of a child of the test: the test's own private folders,
+// `scratch` as its temporary folder, no display (so no window and no message
+// box), tracing on, and the test program's sanitizer settings, their leak
+// suppressions written to `scratch`.
 QProcessEnvironment ChildEnvironment(const QString& scratch);
 
 // One child process of the test, its standard error gathered as it comes.

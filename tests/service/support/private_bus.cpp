@@ -3,7 +3,6 @@
 #include "tests/service/support/child_process.h"
 #include "tests/service/support/wait.h"
 
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 
@@ -77,8 +76,6 @@ CPrivateBus::CPrivateBus(Type type, const QString& policyFile)
 
 CPrivateBus::~CPrivateBus()
 {
-    if (!m_connectionName.isEmpty())
-        QDBusConnection::disconnectFromBus(m_connectionName);
     if (m_daemon.state() != QProcess::NotRunning) {
         m_daemon.terminate();
         if (!m_daemon.waitForFinished(10000))
@@ -95,22 +92,15 @@ QProcessEnvironment CPrivateBus::ChildEnvironment() const
     return environment;
 }
 
-QDBusConnection CPrivateBus::Connection()
-{
-    if (m_connectionName.isEmpty()) {
-        m_connectionName = QStringLiteral("test-bus-") + Folder();
-        QDBusConnection::connectToBus(m_address, m_connectionName);
-    }
-    return QDBusConnection(m_connectionName);
-}
-
 QString CPrivateBus::NameOwner(const QString& name)
 {
-    QDBusConnection connection = Connection();
-    if (!connection.isConnected() || !connection.interface())
+    QString output;
+    if (Busctl({QStringLiteral("call"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"), QStringLiteral("s"), name},
+               &output) != 0)
         return {};
-    const QDBusReply<QString> owner = connection.interface()->serviceOwner(name);
-    return owner.isValid() ? owner.value() : QString();
+    // s ":1.4"
+    return output.section(QLatin1Char('"'), 1, 1);
 }
 
 bool CPrivateBus::WaitForOwner(const QString& name, std::chrono::milliseconds bound)

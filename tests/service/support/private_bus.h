@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -32,7 +31,10 @@ public:
     // A child's environment with both bus addresses pointing here.
     QProcessEnvironment ChildEnvironment() const;
 
-    // The unique name owning the name, or empty.
+    // The unique name owning the name, or empty. Asked through busctl: a
+    // connection of the test's own would give it a thread, and a child the
+    // test starts while it has threads is made the way vfork() makes it,
+    // which corrupts ThreadSanitizer's state of the test.
     QString NameOwner(const QString& name);
     bool WaitForOwner(const QString& name, std::chrono::milliseconds bound = std::chrono::seconds(20));
     bool WaitForNoOwner(const QString& name, std::chrono::milliseconds bound = std::chrono::seconds(20));
@@ -41,12 +43,9 @@ public:
     int Busctl(const QStringList& arguments, QString* output = nullptr);
 
 private:
-    QDBusConnection Connection();
-
     QTemporaryDir m_folder;
     QProcess m_daemon;
     QString m_address;
-    QString m_connectionName;
 };
 
 } // namespace qrntest

@@ -1,0 +1,43 @@
+#include "service/dbus/discovery_bus_host.h"
+
+#include "service/common/debug_trace.h"
+#include "service/dbus/discovery_bus_object.h"
+#include "service/dbus/interface_description.h"
+
+namespace qrn::bus {
+
+namespace {
+
+const QString kBusDaemon = QStringLiteral("org.freedesktop.DBus");
+const QString kBusDaemonPath = QStringLiteral("/org/freedesktop/DBus");
+
+} // namespace
+
+CDiscoveryBusHost::CDiscoveryBusHost(const QDBusConnection& connection) : m_connection(connection)
+{
+    m_thread.setObjectName(QStringLiteral("CDiscoveryBusHost"));
+    m_object = new CDiscoveryBusObject(m_connection);
+    m_object->moveToThread(&m_thread);
+    m_thread.start();
+    // Before the object is served: a client that leaves after its first call
+    // is always seen leaving.
+    m_connection.connect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
+                         SLOT(OnNameOwnerChanged(QString, QString, QString)));
+    m_serving = m_connection.registerVirtualObject(QLatin1String(kObjectPath), m_object);
+    if (!m_serving)
+        DebugTrace("CDiscoveryBusHost: the connection refused %s\n", kObjectPath);
+}
+
+CDiscoveryBusHost::~CDiscoveryBusHost()
+{
+    if (m_serving)
+        m_connection.unregisterObject(QLatin1String(kObjectPath));
+    m_connection.disconnect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
+                            SLOT(OnNameOwnerChanged(QString, QString, QString)));
+    QMetaObject::invokeMethod(
+        m_object, [this] { delete m_object; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+} // namespace qrn::bus

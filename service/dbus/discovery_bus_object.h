@@ -1,0 +1,49 @@
+#pragma once
+
+#include "service/objects/discovery/discovery_service_object.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QThreadPool>
+
+#include <map>
+
+namespace qrn::bus {
+
+// The service's object on the bus. Each client (unique bus name) gets a
+// service object of its own at its first call, which lives until the client
+// calls Release or leaves the bus. Members that wait for the engine thread
+// run on workers and reply from there, so the object's thread never waits
+// for the engine; the others run and reply at once.
+class CDiscoveryBusObject final : public QDBusVirtualObject {
+    Q_OBJECT
+
+public:
+    explicit CDiscoveryBusObject(const QDBusConnection& connection, QObject* parent = nullptr);
+    // Ends every client's service object and waits for the calls in progress.
+    ~CDiscoveryBusObject() override;
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+    // Clients with a service object; the object's thread only.
+    std::size_t ClientCount() const { return m_clients.size(); }
+
+public slots:
+    void OnNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+private:
+    // The client's service object, made when it has none; null when none
+    // can be made.
+    com::CRef<com::CComDiscoveryService> ServiceOf(const QString& client);
+    // The service object is released on a worker: its end waits for the
+    // engine thread. The reply, if any, follows the release.
+    void EndClient(const QString& client, const QDBusMessage& reply = QDBusMessage());
+
+    QDBusConnection m_connection;
+    std::map<QString, com::CRef<com::CComDiscoveryService>> m_clients; // the object's thread only
+    QThreadPool m_workers;
+};
+
+} // namespace qrn::bus

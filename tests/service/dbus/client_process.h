@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <chrono>
+
+namespace qrntest {
+
+inline const QString kServiceName = QStringLiteral("org.quarn.Discovery1");
+inline const QString kObjectPath = QStringLiteral("/org/quarn/Discovery1");
+inline const QString kServiceInterface = QStringLiteral("org.quarn.Discovery1.Service");
+inline const QString kEvents = QStringLiteral("org.quarn.Discovery1.Events");
+inline const QString kEvents2 = QStringLiteral("org.quarn.Discovery1.Events2");
+
+inline constexpr int kOk = 0;
+inline constexpr int kFalse = 1;
+inline constexpr int kFail = int(0x80004005);
+inline constexpr int kNotImplemented = int(0x80004001);
+// A reply without a status.
+inline constexpr int kNoStatus = 1000;
+
+// A client of the service in a process of its own (qrn_test_bus_client),
+// driven over its standard input. The tests' own process never connects to
+// a bus: a child it starts while it has threads is made the way vfork()
+// makes it, which corrupts ThreadSanitizer's state of the test.
+class CClientProcess {
+public:
+    CClientProcess(const QString& address, const QProcessEnvironment& environment);
+    ~CClientProcess();
+    CClientProcess(const CClientProcess&) = delete;
+    CClientProcess& operator=(const CClientProcess&) = delete;
+
+    // Its unique bus name; empty when it could not connect.
+    const QString& Name() const { return m_name; }
+
+    // "reply MEMBER SIGNATURE VALUE..." or "error MEMBER ERROR-NAME", split.
+    QStringList Call(const QString& member, const QString& signature = {}, const QStringList& arguments = {});
+    int Status(const QString& member, const QString& signature = {}, const QStringList& arguments = {});
+    void Listen(const QString& interface);
+    // Each OnDeviceAdded's handler calls Resolve for the device.
+    void ResolveWhenAdded();
+
+    // "MEMBER ARGUMENT..." for each signal heard, in order.
+    QStringList Signals();
+    QStringList TakeSignals();
+    bool WaitForSignals(int count, std::chrono::milliseconds bound = std::chrono::seconds(10));
+    // The replies its handlers got, in order.
+    QStringList HandlerReplies();
+
+    void Kill();
+    bool WaitForExit(std::chrono::milliseconds bound);
+
+private:
+    bool ReadLine(QString* line, std::chrono::milliseconds bound);
+    void Take(const QString& line);
+    QStringList Command(const QString& command);
+
+    QProcess m_process;
+    QByteArray m_pending;
+    QString m_name;
+    QStringList m_signals;
+    QStringList m_handlerReplies;
+};
+
+} // namespace qrntest

@@ -1,0 +1,130 @@
+// qrn_test_bus_host: the service's bus object over the process's engine on a
+// route the tests play, as the program wires it, on the bus at ADDRESS under
+// the service's bus name. Prints "ready", then answers one line per command
+// on its standard input, and ends at "quit" or when the input closes:
+//   browse TYPE EVENT NAME INTERFACE PROTOCOL    the library's browse callback
+//   answer NAME INTERFACE PROTOCOL PORT [TXT]... a resolve of 192.0.2.INTERFACE
+//   published                                    services the announcements hold
+//   browser TYPE                                 1 while the engine browses TYPE
+//   managers                                     QCB managers running
+//   live                                         the live-object count
+#include "service/common/module_lock.h"
+#include "service/dbus/discovery_bus_host.h"
+#include "service/dbus/interface_description.h"
+#include "tests/service/dbus/helper_commands.h"
+#include "tests/service/engine/counted_qcb_manager.h"
+#include "tests/service/engine/fake_backend.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class CHost {
+public:
+    bool Start(const QString& address)
+    {
+        qrn::EngineOptions options;
+        options.makeBackend = [this](const AvahiPoll*, qrn::mdns::IBackendListener* listener) {
+            auto backend = std::make_unique<qrntest::CFakeBackend>(listener);
+            m_fake = backend.get();
+            return backend;
+        };
+        qrn::SetDiscoveryOptions(std::move(options));
+        m_engine = qrn::com::CRef<qrn::CQrnDiscovery>::Adopt(qrn::GetDiscovery());
+        if (!OnEngine([] { return true; }))
+            return false;
+        QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("host"));
+        if (!connection.isConnected())
+            return false;
+        m_host = std::make_unique<qrn::bus::CDiscoveryBusHost>(connection);
+        return m_host->IsServing() && connection.registerService(QLatin1String(qrn::bus::kBusName));
+    }
+
+    void Stop()
+    {
+        m_host.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("host"));
+        qrn::ReleaseDiscovery();
+        m_engine = {};
+    }
+
+    QString Answer(const QStringList& command)
+    {
+        const QString& verb = command.value(0);
+        if (verb == QLatin1String("browse") && command.size() == 6) {
+            OnEngine([&] {
+                m_fake->Browse(command[1].toStdString(), command[2].toInt(), command[3].toStdString(),
+                               command[4].toInt(), command[5].toInt());
+                return true;
+            });
+            return QStringLiteral("ok");
+        }
+        if (verb == QLatin1String("answer") && command.size() >= 5) {
+            qrn::mdns::Address address;
+            address.protocol = command[3].toInt();
+            address.bytes = {192, 0, 2, std::uint8_t(command[2].toInt())};
+            std::vector<std::string> txt;
+            for (const QString& item : command.mid(5))
+                txt.push_back(item.toStdString());
+            const bool answered = OnEngine([&] {
+                return m_fake->Resolved(command[1].toStdString(), command[2].toInt(), command[3].toInt(), &address,
+                                        std::uint16_t(command[4].toUInt()), txt);
+            });
+            return QStringLiteral("ok %1").arg(answered ? 1 : 0);
+        }
+        if (verb == QLatin1String("published")) {
+            int count = 0;
+            OnEngine([&] {
+                for (const qrntest::CFakeBackend::Group* group : m_fake->groups)
+                    count += int(group->services.size());
+                return true;
+            });
+            return QStringLiteral("ok %1").arg(count);
+        }
+        if (verb == QLatin1String("browser") && command.size() == 2)
+            return QStringLiteral("ok %1").arg(m_engine->FindBrowser(command[1].toUtf8().constData(), nullptr) ? 1 : 0);
+        if (verb == QLatin1String("managers"))
+            return QStringLiteral("ok %1").arg(m_managers.Running());
+        if (verb == QLatin1String("live"))
+            return QStringLiteral("ok %1").arg(qrn::GetModuleLock().GetLockCount());
+        return QStringLiteral("unknown ") + command.join(QLatin1Char(' '));
+    }
+
+private:
+    bool OnEngine(std::function<bool()> function) { return qrntest::OnEngine(*m_engine, std::move(function)); }
+
+    qrntest::CCountedManagers m_managers;
+    qrn::com::CRef<qrn::CQrnDiscovery> m_engine;
+    qrntest::CFakeBackend* m_fake = nullptr; // the engine's; touched on the engine thread only
+    std::unique_ptr<qrn::bus::CDiscoveryBusHost> m_host;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (application.arguments().size() != 2) {
+        std::fputs("usage: qrn_test_bus_host ADDRESS\n", stderr);
+        return 2;
+    }
+    CHost host;
+    if (!host.Start(application.arguments()[1])) {
+        qrntest::PrintLine(QStringLiteral("failed"));
+        host.Stop();
+        return 1;
+    }
+    qrntest::PrintLine(QStringLiteral("ready"));
+    qrntest::RunCommands(application, [&](const QStringList& command) {
+        if (command.value(0) == QLatin1String("quit"))
+            return false;
+        qrntest::PrintLine(host.Answer(command));
+        return true;
+    });
+    host.Stop();
+    return 0;
+}

@@ -1,0 +1,187 @@
+// The built service on the bus of namespace B, over its own mDNS server on
+// B's veth, with real peers in namespace A: the order of a new device's
+// events, announcements, and TXT bytes that are not UTF-8. Skipped, with
+// ip's reason, where namespaces are refused.
+#include "tests/netns/netns_pair.h"
+#include "tests/service/dbus/client_process.h"
+#include "tests/service/support/child_process.h"
+#include "tests/service/support/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+
+using namespace qrntest;
+using namespace qrntest::netns;
+
+namespace {
+
+const QString kType = QStringLiteral("_quarn-0E._udp");
+const QString kDevice = QStringLiteral("0E:1234");
+
+// Lines of a peer's output read so far, and more until one holds the text.
+bool WaitForLineWith(QProcess& peer, QString& seen, const QString& text, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!seen.contains(text)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        peer.waitForReadyRead(100);
+        seen += QString::fromUtf8(peer.readAll());
+    }
+    return true;
+}
+
+class NetnsBusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString refused = NamespacesRefused();
+        if (!refused.isEmpty())
+            GTEST_SKIP() << refused.toStdString();
+        m_pair = std::make_unique<CNetnsPair>();
+        ASSERT_TRUE(m_pair->Error().isEmpty()) << m_pair->Error().toStdString();
+        ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::A)) << m_pair->Error().toStdString();
+        m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
+        ASSERT_GT(m_indexB, 0);
+        // The test program's sanitizer settings, so a report fails the service.
+        QProcessEnvironment extra = ChildEnvironment(m_pair->Folder());
+        for (const char* bus : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"})
+            extra.remove(QString::fromLatin1(bus));
+        m_errorFile = QDir(m_pair->Folder()).filePath("service.stderr");
+        m_service = m_pair->Start(CNetnsPair::B, QStringLiteral(QRN_DISCOVERY_PROGRAM),
+                                  {"--system", "--allow-interfaces=" + m_pair->Interface(CNetnsPair::B)}, extra,
+                                  QProcess::SeparateChannels, m_errorFile);
+        m_client = NewClient();
+        ASSERT_TRUE(WaitUntil([&] { return m_client->Status("GetQCBBitrate") == kOk; }, std::chrono::seconds(20)))
+            << ServiceErrors();
+    }
+    void TearDown() override
+    {
+        m_client.reset();
+        for (const auto& peer : m_peers)
+            Stop(*peer);
+        if (m_service) {
+            // It ends cleanly: no sanitizer report, no crash.
+            m_service->terminate();
+            EXPECT_TRUE(m_service->waitForFinished(20000));
+            EXPECT_EQ(m_service->exitStatus(), QProcess::NormalExit) << ServiceErrors();
+            EXPECT_EQ(m_service->exitCode(), 0) << ServiceErrors();
+        }
+        m_service.reset();
+        m_pair.reset();
+    }
+
+    std::unique_ptr<CClientProcess> NewClient()
+    {
+        auto client = std::make_unique<CClientProcess>(m_pair->BusAddress(CNetnsPair::B),
+                                                       ChildEnvironment(m_pair->Folder()));
+        EXPECT_FALSE(client->Name().isEmpty());
+        return client;
+    }
+    QProcess& Peer(const QString& program, const QStringList& arguments)
+    {
+        m_peers.push_back(m_pair->Start(CNetnsPair::A, program, arguments, {}, QProcess::MergedChannels));
+        return *m_peers.back();
+    }
+    QString Location(int protocol) const { return QStringLiteral("%1:%2").arg(m_indexB).arg(protocol); }
+    std::string ServiceErrors() const
+    {
+        QFile file(m_errorFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+    // The client hears both event interfaces and browses the type.
+    void Watch(CClientProcess& client)
+    {
+        client.Listen(kEvents);
+        client.Listen(kEvents2);
+        ASSERT_EQ(client.Status("Advise", "s", {kEvents}), kOk);
+        ASSERT_EQ(client.Status("Advise", "s", {kEvents2}), kOk);
+        ASSERT_EQ(client.Status("AddServiceType", "s", {kType}), kOk);
+    }
+    bool WaitForResolves(CClientProcess& client, const QString& name)
+    {
+        return WaitUntil(
+            [&] {
+                const QStringList heard = client.Signals();
+                return heard.contains(QStringList{"OnDeviceLocationResolved", kType, name, Location(0)}.join(' ')) &&
+                       heard.contains(QStringList{"OnDeviceLocationResolved", kType, name, Location(1)}.join(' '));
+            },
+            kFound);
+    }
+
+    std::unique_ptr<CNetnsPair> m_pair;
+    int m_indexB = 0;
+    QString m_errorFile;
+    std::unique_ptr<QProcess> m_service;
+    std::unique_ptr<CClientProcess> m_client;
+    std::vector<std::unique_ptr<QProcess>> m_peers;
+};
+
+TEST_F(NetnsBusTest, ANewDevicesEventsComeInTheServicesOrder)
+{
+    Watch(*m_client);
+    Peer("avahi-publish", {"-s", kDevice, kType, "5000", "k=v"});
+    ASSERT_TRUE(WaitForResolves(*m_client, kDevice)) << m_client->Signals().join('\n').toStdString();
+    const QStringList heard = m_client->Signals();
+    const QString changed = "OnDeviceChanged " + kType + " " + kDevice;
+    ASSERT_GE(heard.size(), 10);
+    EXPECT_EQ(heard.mid(0, 2), (QStringList{"OnDevicesChanged", "OnDeviceAdded " + kType + " " + kDevice}));
+    for (const int protocol : {0, 1}) {
+        const QString tail = " " + kType + " " + kDevice + " " + Location(protocol);
+        const qsizetype added = heard.indexOf("OnDeviceLocationAdded" + tail);
+        const qsizetype resolved = heard.indexOf("OnDeviceLocationResolved" + tail);
+        ASSERT_GT(added, 1) << tail.toStdString();
+        EXPECT_GT(resolved, added) << tail.toStdString();
+        // Each location event right after its device's change.
+        EXPECT_EQ(heard[added - 1], changed);
+        EXPECT_EQ(heard[resolved - 1], changed);
+    }
+    EXPECT_EQ(heard.count(changed), 4);
+    // The device as busctl, another client, sees it.
+    QString output;
+    ASSERT_EQ(m_pair->Run(CNetnsPair::B, "busctl",
+                          {"--address=" + m_pair->BusAddress(CNetnsPair::B), "call", kServiceName, kObjectPath,
+                           kServiceInterface, "DeviceProperties", "ss", kType, kDevice},
+                          &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), R"(is 0 "\"k=v\"")");
+}
+
+TEST_F(NetnsBusTest, OnlyTheClientThatAnnouncedCanWithdrawTheName)
+{
+    QProcess& watcher = Peer("avahi-browse", {"-rp", "_qt._udp"});
+    const QStringList announced = m_client->Call("Announce", "ssqi", {"_qt._udp", "inst", "4242", "-1"});
+    ASSERT_EQ(announced.value(3), "0") << announced.join(' ').toStdString();
+    const QString id = announced.value(4);
+    ASSERT_GT(id.toUInt(), 0u);
+    QString seen;
+    ASSERT_TRUE(WaitForLineWith(watcher, seen, "=;vA;IPv6;inst;_qt._udp;local;", kFound)) << seen.toStdString();
+
+    const auto other = NewClient();
+    EXPECT_EQ(other->Status("Revoke", "u", {id}), kOk);
+    QString browsed;
+    ASSERT_EQ(m_pair->Run(CNetnsPair::A, "avahi-browse", {"-rpt", "_qt._udp"}, &browsed), 0);
+    EXPECT_TRUE(browsed.contains("=;vA;IPv6;inst;_qt._udp;local;")) << browsed.toStdString();
+
+    EXPECT_EQ(m_client->Status("Revoke", "u", {id}), kOk);
+    EXPECT_TRUE(WaitForLineWith(watcher, seen, "-;vA;IPv6;inst;_qt._udp;local", kRemoved)) << seen.toStdString();
+}
+
+TEST_F(NetnsBusTest, TxtBytesThatAreNotUtf8ReachTheClientRepaired)
+{
+    Watch(*m_client);
+    Peer(QStringLiteral(QRN_TEST_PUBLISHER), {kType, "6001", "bad", "--txt-hex", "6b3dff"});
+    ASSERT_TRUE(WaitForResolves(*m_client, "bad")) << m_client->Signals().join('\n').toStdString();
+    EXPECT_EQ(m_client->Call("DeviceProperties", "ss", {kType, "bad"}),
+              (QStringList{"reply", "DeviceProperties", "is", "0", QString::fromUtf8("\"k=\xEF\xBF\xBD\"")}));
+    // The connection stays up for the client and the service.
+    EXPECT_EQ(m_client->Call("DeviceAddresses", "ss", {kType, "bad"}).value(2), "ia(b(nqayi)s(ssua(ss)))");
+    EXPECT_EQ(m_service->state(), QProcess::Running);
+}
+
+} // namespace
