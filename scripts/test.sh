@@ -38,13 +38,17 @@ run_pass() {
   passes+=("$name|$log")
 }
 
+# Line tables are all a sanitizer's report or a failing test's backtrace
+# needs; full debug information would triple what the builds write to disk.
 run_pass "sanitized (Debug, address and undefined-behaviour sanitizers)" build/test "" "" \
-  -DCMAKE_BUILD_TYPE=Debug -DKVR_SANITIZE=ON
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKVR_SANITIZE=ON
 run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised "" "" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
 run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's tests)" build/tsan \
   qrn_service_tests service \
-  -DCMAKE_BUILD_TYPE=Debug -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON -DKVR_BUILD_BENCHMARKS=OFF
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON \
+  -DKVR_BUILD_BENCHMARKS=OFF
 
 for pass in "${passes[@]}"; do
   echo
