@@ -36,18 +36,23 @@ run_pass() {
     failed=1
   fi
   passes+=("$name|$log")
+  # The programs stay for re-running a test; the objects only take room that
+  # the next pass may need on a small disk (ccache rebuilds them quickly).
+  [ "${KVR_KEEP_OBJECTS:-0}" = 1 ] || find "$build" -name '*.o' -delete
 }
 
 # Line tables are all a sanitizer's report or a failing test's backtrace
-# needs; full debug information would triple what the builds write to disk.
+# needs; full debug information would triple what the builds write to disk,
+# and packed relocations shrink the sanitizers' tables by a third.
+link=-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,pack-relative-relocs
 run_pass "sanitized (Debug, address and undefined-behaviour sanitizers)" build/test "" "" \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKVR_SANITIZE=ON
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$link" -DKVR_SANITIZE=ON
 run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised "" "" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$link" \
   -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
 run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's tests)" build/tsan \
   qrn_service_tests service \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$link" -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON \
   -DKVR_BUILD_BENCHMARKS=OFF
 
 for pass in "${passes[@]}"; do

@@ -89,10 +89,10 @@ private:
 // of one event round are in.
 class ContentWidthGuard : public QObject {
 public:
-    explicit ContentWidthGuard(QTreeView& view) : QObject(&view), m_view(view)
+    explicit ContentWidthGuard(QTreeView& view) : QObject(&view), m_view(view), m_viewport(view.viewport())
     {
         view.header()->setStretchLastSection(true);
-        view.viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         Follow(view.model());
     }
 
@@ -110,7 +110,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_view.viewport() && event->type() == QEvent::Resize)
+        // The viewport still sends events while the view is being destroyed,
+        // when the view is no longer a view: compare with the pointer kept.
+        if (watched == m_viewport && event->type() == QEvent::Resize)
             Schedule();
         return QObject::eventFilter(watched, event);
     }
@@ -154,6 +156,7 @@ private:
     }
 
     QTreeView& m_view;
+    QWidget* m_viewport;
     bool m_scheduled = false;
 };
 

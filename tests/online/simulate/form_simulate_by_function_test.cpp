@@ -285,6 +285,7 @@ TEST(SimulateWindow, TheArrangementIsKeptForTheNextWindow)
 TEST(SimulateWindow, TheCommonPaneIsKeptInItsLayoutFile)
 {
     ForgetSettings();
+    KeepSharedViewsInHome();
     const QString common = AnsiToUnicode(AppendPathName(GetNamedDirectory(17, true), "Common Simulation.tvw2"));
     QFile::remove(common);
     {

@@ -3,10 +3,13 @@
 #include "comms/dash_comms.h"
 #include "comms/gateway_comms_protocol.h"
 #include "comms/gateway_to_local_comms_protocol.h"
+#include "foundation/named_directories.h"
+#include "platform/ansi_text.h"
 #include "telemetry/gauges/form_channel_grid.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,7 @@ private:
 SimulateRig::SimulateRig(const ConfigShape& shape, simlogger::SimLoggerOptions options)
     : Config(shape), Logger(options)
 {
+    KeepSharedViewsInHome();
 }
 
 SimulateRig::~SimulateRig() = default;
@@ -139,6 +143,13 @@ std::vector<GridRow> GridRows(TFormSimulateByFunction& window)
         rows.push_back({cells->Cells(grid->GridColumn(1), row), cells->Cells(grid->GridColumn(2), row),
                         cells->Cells(grid->GridColumn(3), row)});
     return rows;
+}
+
+void KeepSharedViewsInHome()
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("Shared Views"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(SetNamedDirectory(QuarnTelemetryViewFilesDir, UnicodeToAnsi(folder)));
 }
 
 } // namespace simtest

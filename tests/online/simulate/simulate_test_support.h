@@ -71,4 +71,8 @@ struct GridRow {
 };
 std::vector<GridRow> GridRows(TFormSimulateByFunction& window);
 
+// The shared views folder (the common pane's file) beside the program is one
+// for every test process; each process keeps it in its own home instead.
+void KeepSharedViewsInHome();
+
 } // namespace simtest
