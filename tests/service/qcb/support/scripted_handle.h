@@ -25,6 +25,12 @@ public:
         }
         m_changed.notify_all();
     }
+    // A read waits for bytes that were never given.
+    bool Starved()
+    {
+        std::lock_guard hold(m_lock);
+        return m_starved;
+    }
     std::size_t Written()
     {
         std::lock_guard hold(m_lock);
@@ -34,9 +40,11 @@ public:
     std::int32_t Read(std::uint8_t* buffer, std::int32_t length) override
     {
         std::unique_lock hold(m_lock);
+        m_starved = m_waitForMore && m_input.size() - m_position < std::size_t(length);
         m_changed.wait(hold, [&] {
             return m_closed || !m_waitForMore || m_input.size() - m_position >= std::size_t(length);
         });
+        m_starved = false;
         if (m_closed || m_input.size() - m_position < std::size_t(length))
             return USB::FTDI::kIoError;
         std::memcpy(buffer, m_input.data() + m_position, std::size_t(length));
@@ -72,6 +80,7 @@ private:
     std::size_t m_position = 0;
     std::size_t m_written = 0;
     bool m_closed = false;
+    bool m_starved = false;
 };
 
 } // namespace qrntest::qcb
