@@ -350,6 +350,26 @@ TEST_F(GatewayTest, AnUnpluggedInterfaceFailsTheGatewayAndLaterSendsAreIgnored)
     EXPECT_EQ(a->Frames().size(), 1u) << "not even an error reply";
 }
 
+TEST_F(GatewayTest, AnInterfaceRepluggedAtItsLocationOpensAgainUnderANewGateway)
+{
+    usb.Unplug(device);
+    ASSERT_TRUE(WaitFailed());
+    gateway.reset();
+    EXPECT_EQ(USB::FTDI::Open(0x01010000), nullptr) << "nothing is there while it is out";
+    device = usb.Replug(device);
+    ASSERT_EQ(USB::FTDI::RefreshDeviceList(), 0);
+    ASSERT_EQ(USB::FTDI::GetDeviceCount(), 1);
+    USB::FTDI::DeviceListEntry entry;
+    ASSERT_EQ(USB::FTDI::GetDeviceInfo(0, entry), 0);
+    EXPECT_EQ(entry.locationId, 0x01010000u);
+    EXPECT_FALSE(entry.opened);
+    USB::FTDI::IHandle* handle = USB::FTDI::Open(entry.locationId);
+    ASSERT_NE(handle, nullptr);
+    gateway = QCB::GW::CreateGateway(handle);
+    const auto a = Party(1);
+    EXPECT_GE(OpenFor(a, 1), 0);
+}
+
 TEST_F(GatewayTest, ReleaseDropsTheOwnersAndThePendingRequesters)
 {
     auto a = Party(1);

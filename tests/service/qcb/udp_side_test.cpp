@@ -1,6 +1,7 @@
 // The UDP side in process, on loopback: peers by their whole address, one
 // datagram per frame back, the refused sources and their log lines, and the
 // side's own end.
+#include "service/gw/rqv_protocol.h"
 #include "service/qcb/udp_side.h"
 #include "tests/service/gw/udp_test_peer.h"
 #include "tests/service/qcb/gateway_fixture.h"
@@ -80,6 +81,64 @@ TEST_F(UdpSideTest, APeerIsItsAddressAndGetsOneDatagramPerFrame)
     const Bytes refused = other.Receive();
     ASSERT_EQ(refused.size(), 10u);
     EXPECT_EQ(refused[7], 4);
+}
+
+// The client's end of the network: a connected UDP socket to the side.
+class UdpClientTransport : public qrn::gw::ITransport {
+public:
+    explicit UdpClientTransport(std::uint16_t port) { *m_udp.GetAddress() = qrntest::Loopback6(port); }
+    bool Release() override { return true; }
+    bool Open() override { return m_udp.Open(); }
+    bool Close() override { return m_udp.Close(); }
+    bool Read(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count) override
+    {
+        return m_udp.Read(buffer, capacity, count);
+    }
+    bool Write(const std::uint8_t* data, std::uint32_t length) override { return m_udp.Write(data, length); }
+    bool ReadFrom(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
+                  qrn::CQrnDiscoveryDeviceAddress& source) override
+    {
+        return m_udp.ReadFrom(buffer, capacity, count, source);
+    }
+    bool WriteTo(const std::uint8_t* data, std::uint32_t length,
+                 const qrn::CQrnDiscoveryDeviceAddress& destination) override
+    {
+        return m_udp.WriteTo(data, length, destination);
+    }
+    int GetReadEvent() override { return m_udp.GetDataEvent(); }
+
+private:
+    qrn::CUDPTransport m_udp;
+};
+
+TEST_F(UdpSideTest, TheMemoryModeClientReadsThroughTheBridgeFromAnInterfaceThatRefusesTheLongOpen)
+{
+    Bytes memory(8192);
+    usb.With(device, [&](CQcbDevice& side) {
+        side.refuseLongOpen = true;
+        simlogger::SimCanDevice can;
+        can.bus = 0;
+        can.areas[0] = {0x00, 0x01};
+        can.areas[1] = Bytes(64, 0);
+        for (std::size_t i = 0; i < memory.size(); ++i)
+            memory[i] = std::uint8_t(i * 13 + 1);
+        can.areas[8] = memory;
+        side.Logger().AddCanDevice(can);
+        return 0;
+    });
+    auto transport = std::make_shared<UdpClientTransport>(side->GetPort());
+    qrn::gw::CRQVProtocol client(transport);
+    ASSERT_EQ(client.Open(0x280, 0x200, 0, 1024, 1024, 2, 0, false, 0), 0);
+    const auto frames = usb.With(device, [](CQcbDevice& side) { return side.frames; });
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[0][3], 6) << "the 6-byte open first";
+    EXPECT_EQ(frames[1][3], 5) << "then the 5-byte one";
+    Bytes read(memory.size());
+    std::uint32_t count = 0;
+    EXPECT_EQ(client.Read(read.data(), std::uint32_t(read.size()), 8, 0, &count, nullptr), 0);
+    EXPECT_EQ(count, read.size());
+    EXPECT_EQ(read, memory);
+    EXPECT_EQ(client.Close(), 0);
 }
 
 TEST_F(UdpSideTest, AnEmptyDatagramTakesNothing)
