@@ -15,7 +15,7 @@
 namespace QCB::UDP {
 
 struct UdpSettings {
-    // Makes the server transport; part 1's UDP server when empty.
+    // Makes the server transport; the plain UDP server when empty.
     std::function<std::unique_ptr<qrn::CUDPServerTransport>()> makeTransport;
     // Where refusals are named; the discovery log when empty.
     CRefusalLog::Writer log;
