@@ -37,6 +37,7 @@ struct Datagram {
     std::uint32_t position;
     std::uint32_t left;
     CQrnDiscoveryDeviceAddress source;
+    std::int32_t arrival;
 };
 
 // A receive kept ready: a buffer (null while the slot is idle) and room for
@@ -44,7 +45,21 @@ struct Datagram {
 struct ReceiveSlot {
     std::uint8_t* buffer = nullptr;
     sockaddr_storage source{};
+    alignas(cmsghdr) std::uint8_t control[CMSG_SPACE(sizeof(in6_pktinfo))] = {};
 };
+
+// The arriving interface from the packet information, 0 without it.
+std::int32_t ArrivalInterface(const msghdr& message)
+{
+    for (cmsghdr* at = CMSG_FIRSTHDR(&message); at; at = CMSG_NXTHDR(const_cast<msghdr*>(&message), at)) {
+        if (at->cmsg_level == IPPROTO_IPV6 && at->cmsg_type == IPV6_PKTINFO) {
+            in6_pktinfo info;
+            std::memcpy(&info, CMSG_DATA(at), sizeof info);
+            return std::int32_t(info.ipi6_ifindex);
+        }
+    }
+    return 0;
+}
 
 int SocketDomain(std::int16_t family)
 {
@@ -152,6 +167,11 @@ bool CUDPTransport::CreateSocket()
     // An IPv6 socket takes IPv6 only: IPv4 peers are another socket's.
     const int on = 1;
     if (domain == AF_INET6 && ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (domain == AF_INET6 && m_reportArrival
+        && ::setsockopt(fd, IPPROTO_IPV6, IPV6_RECVPKTINFO, &on, sizeof on) != 0) {
         ::close(fd);
         return false;
     }
@@ -268,6 +288,10 @@ void CUDPTransport::ReceiveThread()
                 messages[ready].msg_hdr.msg_namelen = sizeof slot.source;
                 messages[ready].msg_hdr.msg_iov = &vectors[ready];
                 messages[ready].msg_hdr.msg_iovlen = 1;
+                if (m_reportArrival) {
+                    messages[ready].msg_hdr.msg_control = slot.control;
+                    messages[ready].msg_hdr.msg_controllen = sizeof slot.control;
+                }
                 slotOf[ready++] = i;
             }
         }
@@ -307,9 +331,14 @@ void CUDPTransport::ReceiveThread()
             if (length == 0)
                 continue;
             ReceiveSlot& slot = io.slots[slotOf[k]];
-            Datagram datagram{slot.buffer, 0, std::min(length, kBufferSize), {}};
+            Datagram datagram{slot.buffer, 0, std::min(length, kBufferSize), {}, 0};
             SockAddrToDeviceAddress(reinterpret_cast<const sockaddr*>(&slot.source), messages[k].msg_hdr.msg_namelen,
                                     datagram.source);
+            if (m_reportArrival) {
+                datagram.arrival = ArrivalInterface(messages[k].msg_hdr);
+                if (datagram.arrival)
+                    datagram.source.m_interface = datagram.arrival;
+            }
             io.received.push_back(datagram);
             queued = true;
             if (!io.freeBuffers.empty()) {
@@ -381,7 +410,15 @@ bool CUDPTransport::Read(std::uint8_t* buffer, std::uint32_t capacity, std::uint
 bool CUDPTransport::ReadFrom(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
                              CQrnDiscoveryDeviceAddress& source)
 {
+    std::int32_t arrival = 0;
+    return ReadFromInterface(buffer, capacity, count, source, arrival);
+}
+
+bool CUDPTransport::ReadFromInterface(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
+                                      CQrnDiscoveryDeviceAddress& source, std::int32_t& arrival)
+{
     count = 0;
+    arrival = 0;
     if (Socket() < 0)
         return false;
     CIO& io = *m_io;
@@ -395,6 +432,7 @@ bool CUDPTransport::ReadFrom(std::uint8_t* buffer, std::uint32_t capacity, std::
             count = std::min(capacity, datagram.left);
             std::memcpy(buffer, datagram.buffer + datagram.position, count);
             source = datagram.source;
+            arrival = datagram.arrival;
             io.freeBuffers.push_back(datagram.buffer);
             delivered = true;
         }

@@ -61,6 +61,12 @@ public:
                           CQrnDiscoveryDeviceAddress& source);
     virtual bool WriteTo(const std::uint8_t* data, std::uint32_t length,
                          const CQrnDiscoveryDeviceAddress& destination);
+    // As ReadFrom, with the index of the interface the datagram arrived on
+    // (0 when the system did not say); the source's interface is that index.
+    // Set ReportArrivalInterface before Open for IPv6 sockets.
+    bool ReadFromInterface(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
+                           CQrnDiscoveryDeviceAddress& source, std::int32_t& arrival);
+    void ReportArrivalInterface(bool on) { m_reportArrival = on; }
 
     // Readable while datagrams are queued.
     int GetDataEvent() const;
@@ -89,6 +95,7 @@ private:
     bool SendDatagram(const std::uint8_t* data, std::uint32_t length, const void* address, unsigned addressLength);
 
     std::atomic<int> m_socket{-1};
+    bool m_reportArrival = false;
     std::unique_ptr<CIO> m_io;
 };
 

@@ -350,9 +350,9 @@ void SimLogger::Handle(const Request& request)
     if (h[1] & 0x10)
         return Reply(Header(request, kResponseBit, -1));
     const int phy = h[1] >> 5;
-    if (phy > 1 || (phy == 0 && m_options.usbToCan))
+    if (phy > std::max(1, m_options.canPhys) || (phy == 0 && m_options.usbToCan))
         return Reply(Header(request, kUnknownPhy, -1));
-    if (phy == 1 && command != 0 && command != 1 && command != 2 && command != 15)
+    if (phy >= 1 && command != 0 && command != 1 && command != 2 && command != 15)
         return HandleCan(request);
     switch (command) {
     case 0:
@@ -393,26 +393,40 @@ void SimLogger::Open(const Request& request)
     const Bytes& h = request.header;
     if (h.size() < 5)
         return Reply(Header(request, kBadLength, -1));
-    const bool can = (h[1] >> 5) == 1;
+    const bool can = (h[1] >> 5) >= 1;
     if (can ? h[4] >= m_options.canBuses : h[4] != 0)
         return Reply(Header(request, kBadInterface, -1));
-    if (h[2] == 0xFF)
+    if (h[2] == 0xFF && m_options.takeOverPerBus) {
+        m_handles.erase(std::remove_if(m_handles.begin(), m_handles.end(),
+                                       [&](std::uint8_t handle) {
+                                           const auto session = m_canSessions.find(handle);
+                                           return session != m_canSessions.end()
+                                                  && session->second.phy == (h[1] >> 5);
+                                       }),
+                        m_handles.end());
+    } else if (h[2] == 0xFF) {
         m_handles.clear();
+    }
     Bytes header = Header(request, kOk, -1);
     header[2] = 0;
     if (static_cast<int>(m_handles.size()) >= std::max(1, m_options.handleCount)) {
         header[4] = kNoHandles;
         return Reply(header);
     }
-    // Numbers 1 to 254, not reused while in use, so that a dropped session
-    // finds its handle gone.
+    // Numbers first to last, not reused while in use, so that a dropped
+    // session finds its handle gone.
+    const int first = m_options.firstHandle;
+    const int span = m_options.lastHandle - first + 1;
     do {
-        m_nextHandle = static_cast<std::uint8_t>(m_nextHandle % 254 + 1);
+        const int next = m_nextHandle < first || m_nextHandle >= m_options.lastHandle ? first : m_nextHandle + 1;
+        m_nextHandle = static_cast<std::uint8_t>(span > 0 ? next : first);
     } while (HandleOpen(m_nextHandle));
     m_handles.push_back(m_nextHandle);
     m_canSessions.erase(m_nextHandle);
-    if (can)
+    if (can) {
         m_canSessions[m_nextHandle].bus = h[4];
+        m_canSessions[m_nextHandle].phy = h[1] >> 5;
+    }
     header[2] = m_nextHandle;
     Reply(header);
 }

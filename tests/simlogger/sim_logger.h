@@ -70,6 +70,14 @@ struct SimLoggerOptions {
     bool usbToCan = false;
     // The gateway version the version request reports.
     int gatewayVersion = 3;
+    // The handle numbers opens give, lowest first, not reused while in use.
+    int firstHandle = 1;
+    int lastHandle = 254;
+    // A take-over (handle 0xFF) clears only the handles of its own bus (the
+    // PHY number), as a USB-to-CAN interface does; otherwise every handle.
+    bool takeOverPerBus = false;
+    // PHY numbers 1 to this are CAN sides, sharing the CAN devices.
+    int canPhys = 1;
     // Message mode: the mask names the identifier bits that may differ,
     // instead of those that must match.
     bool messageMaskFreesBits = false;
@@ -300,6 +308,7 @@ private:
     // What each PHY 1 handle was configured for.
     struct CanSession {
         int bus = 0;
+        int phy = 1;
         int mode = 0; // 1 addressed device, 2 message mode
         std::uint32_t requestWord = 0;
         std::uint32_t responseWord = 0;

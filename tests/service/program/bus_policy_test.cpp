@@ -44,6 +44,13 @@ TEST(InstalledFilesTest, TheUnitPassesSystemdsOwnCheck)
                     .contains("<policy user=\"quarn-discovery\">"));
     EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_SYSTEM_SERVICES_DIR) + "/org.quarn.Discovery1.service")
                     .contains("\nSystemdService=quarn-discovery.service\n"));
+    // The QCB interfaces reach the dynamic user through their group.
+    EXPECT_TRUE(unit.contains("\nSupplementaryGroups=quarn-qcb\n")) << unit.toStdString();
+    const QString rule = ReadText(root + "/usr/lib/udev/rules.d/70-quarn-qcb.rules");
+    EXPECT_TRUE(rule.contains("ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"dcd8\", GROUP=\"quarn-qcb\", "
+                              "MODE=\"0660\", TAG+=\"uaccess\"\n"))
+        << rule.toStdString();
+    EXPECT_TRUE(ReadText(root + "/usr/lib/sysusers.d/quarn-discovery.conf").contains("\ng quarn-qcb -\n"));
     QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery1.xml"));
     ASSERT_TRUE(contract.open(QIODevice::ReadOnly));
     EXPECT_EQ(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_INTERFACES_DIR) + "/org.quarn.Discovery1.xml"),

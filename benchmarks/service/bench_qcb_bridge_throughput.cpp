@@ -1,0 +1,271 @@
+// 4 MiB of a CAN device's memory read by the memory-mode client (window 2,
+// chunks of 1024 bytes) through an interface's UDP side, its gateway and the
+// interface handle on the fake USB library, against the same reads over a
+// plain UDP socket pair whose far end hands each datagram to a twin
+// interface through a handle of its own and sends back the answer: no
+// peers, no slots, no pending requests. "ratio" is the bridge's throughput
+// over the plain loop's, the median over the iterations; the goal is at
+// least 0.8.
+#include "benchmarks/bench_goals.h"
+#include "benchmarks/bench_paired.h"
+#include "service/gw/crc.h"
+#include "service/gw/rqv_protocol.h"
+#include "service/gw/udp_transport.h"
+#include "service/qcb/ftdi_device_access.h"
+#include "service/qcb/gateway.h"
+#include "service/qcb/udp_side.h"
+#include "tests/service/qcb/support/fake_usb.h"
+#include "tests/simlogger/sim_frame_codec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using simlogger::Bytes;
+constexpr std::uint32_t kLength = 4u << 20;
+constexpr std::uint16_t kChunk = 1024;
+constexpr std::uint8_t kWindow = 2;
+constexpr std::uint8_t kArea = 8;
+constexpr double kGoal = 0.8;
+constexpr std::size_t kReplySize = 3 + 7 + 2 + kChunk + 2;
+
+// The client's end of the network: a connected UDP socket to the side.
+class UdpClientTransport : public qrn::gw::ITransport {
+public:
+    explicit UdpClientTransport(std::uint16_t port)
+    {
+        qrn::CQrnDiscoveryDeviceAddress to;
+        to.m_family = 23;
+        to.m_port = port;
+        to.m_addr[15] = 1;
+        *m_udp.GetAddress() = to;
+    }
+    bool Release() override { return true; }
+    bool Open() override { return m_udp.Open(); }
+    bool Close() override { return m_udp.Close(); }
+    bool Read(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count) override
+    {
+        return m_udp.Read(buffer, capacity, count);
+    }
+    bool Write(const std::uint8_t* data, std::uint32_t length) override { return m_udp.Write(data, length); }
+    bool ReadFrom(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
+                  qrn::CQrnDiscoveryDeviceAddress& source) override
+    {
+        return m_udp.ReadFrom(buffer, capacity, count, source);
+    }
+    bool WriteTo(const std::uint8_t* data, std::uint32_t length,
+                 const qrn::CQrnDiscoveryDeviceAddress& destination) override
+    {
+        return m_udp.WriteTo(data, length, destination);
+    }
+    int GetReadEvent() override { return m_udp.GetDataEvent(); }
+
+private:
+    qrn::CUDPTransport m_udp;
+};
+
+qrntest::qcb::FakeUsbDevice Interface(std::uint8_t port)
+{
+    qrntest::qcb::FakeUsbDevice device;
+    device.ports = {port};
+    simlogger::SimCanDevice can;
+    can.bus = 0;
+    can.areas[0] = {0x00, 0x01};
+    can.areas[1] = Bytes(64, 0);
+    can.areas[kArea] = Bytes(kLength);
+    for (std::uint32_t i = 0; i < kLength; ++i)
+        can.areas[kArea][i] = std::uint8_t(i * 7 + (i >> 12));
+    device.side->Logger().AddCanDevice(can);
+    return device;
+}
+
+// The plain far end: each datagram to the twin interface, its answer back.
+class PlainLoop {
+public:
+    explicit PlainLoop(USB::FTDI::IHandle* handle) : m_handle(handle)
+    {
+        m_server = ::socket(AF_INET6, SOCK_DGRAM, 0);
+        m_client = ::socket(AF_INET6, SOCK_DGRAM, 0);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        socklen_t length = sizeof address;
+        ::bind(m_server, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(m_server, reinterpret_cast<sockaddr*>(&address), &length);
+        ::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        timeval bound{2, 0};
+        ::setsockopt(m_client, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~PlainLoop()
+    {
+        ::send(m_client, "", 0, 0);
+        m_thread.join();
+        ::close(m_client);
+        ::close(m_server);
+        m_handle->Close();
+        m_handle->Release();
+    }
+
+    int Client() const { return m_client; }
+
+private:
+    void Serve()
+    {
+        std::uint8_t in[2048];
+        std::uint8_t out[4096];
+        for (;;) {
+            sockaddr_in6 from{};
+            socklen_t fromLength = sizeof from;
+            const ssize_t n = ::recvfrom(m_server, in, sizeof in, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (n <= 0)
+                return;
+            if (m_handle->Write(in, std::int32_t(n)) != n || m_handle->Read(out, 8) != 8)
+                return;
+            const int header = out[3];
+            if (m_handle->Read(out + 8, header - 3) != header - 3)
+                return;
+            std::int32_t total = 3 + header + 2;
+            if (header == 7 && (out[4] & 0x0F) == 4 && out[7] == 0) {
+                const std::int32_t payload = (out[8] << 8) | out[9];
+                if (payload && m_handle->Read(out + total, payload + 2) != payload + 2)
+                    return;
+                total += payload ? payload + 2 : 0;
+            }
+            ::sendto(m_server, out, std::size_t(total), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        }
+    }
+
+    USB::FTDI::IHandle* m_handle;
+    int m_server = -1;
+    int m_client = -1;
+    std::thread m_thread;
+};
+
+bool Exchange(int fd, const Bytes& request, std::uint8_t* reply, std::size_t size)
+{
+    return ::send(fd, request.data(), request.size(), 0) == ssize_t(request.size())
+           && ::recv(fd, reply, size, 0) > 0;
+}
+
+double PlainSeconds(int fd, std::uint8_t command, std::uint8_t handle, std::vector<std::uint8_t>& buffer)
+{
+    const std::uint32_t blocks = kLength / kChunk;
+    std::vector<Bytes> requests;
+    for (std::uint32_t i = 0; i < blocks; ++i) {
+        const std::uint32_t offset = i * kChunk;
+        requests.push_back(simlogger::EncodeFrame(
+            {12, std::uint8_t((command & 0xE0) | 4), handle, std::uint8_t(i), std::uint8_t(offset >> 24),
+             std::uint8_t(offset >> 16), std::uint8_t(offset >> 8), std::uint8_t(offset), kChunk >> 8,
+             kChunk & 0xFF, kArea, 0}));
+    }
+    std::vector<std::uint8_t> frame(kReplySize);
+    const auto start = Clock::now();
+    std::uint32_t sent = 0;
+    for (; sent < kWindow; ++sent)
+        ::send(fd, requests[sent].data(), requests[sent].size(), 0);
+    for (std::uint32_t done = 0; done < blocks; ++done) {
+        if (::recv(fd, frame.data(), frame.size(), 0) != ssize_t(kReplySize))
+            return 0;
+        const std::uint16_t crc = qrn::gw::Crc16(frame.data() + 12, kChunk);
+        if (crc != ((frame[12 + kChunk] << 8) | frame[13 + kChunk]) || frame[6] != std::uint8_t(done))
+            return 0;
+        std::memcpy(buffer.data() + std::size_t(done) * kChunk, frame.data() + 12, kChunk);
+        if (sent < blocks)
+            ::send(fd, requests[sent].data(), requests[sent].size(), 0), ++sent;
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_QcbBridgeThroughput(benchmark::State& state)
+{
+    qrntest::qcb::CFakeUsb usb;
+    const auto bridged = usb.Attach(Interface(1));
+    const auto twin = usb.Attach(Interface(2));
+    if (!USB::FTDI::Load()) {
+        state.SkipWithError("the fake USB library did not load");
+        return;
+    }
+    USB::FTDI::IHandle* handle = USB::FTDI::Open(0x01010000);
+    USB::FTDI::IHandle* twinHandle = USB::FTDI::Open(0x01020000);
+    if (!handle || !twinHandle) {
+        state.SkipWithError("the interfaces did not open");
+        return;
+    }
+    auto gateway = QCB::GW::CreateGateway(handle);
+    const std::uint16_t port = QCB::UDP::CreateUdpService(gateway.get(), 23);
+    auto transport = std::make_shared<UdpClientTransport>(port);
+    qrn::gw::CRQVProtocol client(transport);
+    if (port == 0 || client.Open(0x280, 0x200, 0, kChunk, kChunk, kWindow, 0, false, 0) != 0) {
+        state.SkipWithError("the client did not open its handle");
+        return;
+    }
+
+    // The plain side opens the twin's handle the way the client did.
+    PlainLoop plain(twinHandle);
+    const std::vector<Bytes> setup = usb.With(bridged, [](qrntest::qcb::CQcbDevice& side) { return side.frames; });
+    std::uint8_t reply[64] = {};
+    std::uint8_t plainHandle = 0;
+    for (const Bytes& frame : setup) {
+        if (!Exchange(plain.Client(), frame, reply, sizeof reply) || reply[7] != 0) {
+            state.SkipWithError("the plain side did not open its handle");
+            return;
+        }
+        if ((frame[4] & 0x0F) == 0)
+            plainHandle = reply[5];
+    }
+    const std::uint8_t command = setup.front()[4];
+
+    std::vector<std::uint8_t> buffer(kLength);
+    std::vector<std::uint8_t> plainBuffer(kLength);
+    benchpair::PairedRatio pair;
+    for (auto _ : state) {
+        std::uint32_t read = 0;
+        const bool ran = pair.Step(
+            state,
+            [&] {
+                const auto start = Clock::now();
+                const auto result = client.Read(buffer.data(), kLength, kArea, 0, &read, nullptr);
+                return result == 0 && read == kLength ? std::chrono::duration<double>(Clock::now() - start).count()
+                                                      : -1.0;
+            },
+            [&] {
+                const double seconds = PlainSeconds(plain.Client(), command, plainHandle, plainBuffer);
+                return seconds > 0 ? seconds : -1.0;
+            });
+        if (!ran || plainBuffer != buffer) {
+            state.SkipWithError("the two reads differ");
+            break;
+        }
+    }
+    client.Close();
+    pair.Report(state, kLength, kGoal);
+    (void)twin;
+}
+
+BENCHMARK(BM_QcbBridgeThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintLoad();
+        std::printf("QCB bridge read: %.1f MB/s, plain UDP loop: %.1f MB/s\n",
+                    reporter.Counter("BM_QcbBridgeThroughput", "", "MB/s"),
+                    reporter.Counter("BM_QcbBridgeThroughput", "", "plain_MB/s"));
+        benchgoals::PrintGoalAtLeast("QCB bridge read, throughput against a plain UDP loop",
+                                     reporter.Counter("BM_QcbBridgeThroughput", "", "ratio"), kGoal);
+    });
+}

@@ -1,0 +1,429 @@
+#include "service/qcb/gateway.h"
+
+#include "service/gw/crc.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace QCB::GW {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Connection = std::shared_ptr<IConnection>;
+// Owners dropped only once the lock is released: the last reference to a
+// peer may end the UDP side, which waits for a thread that may be waiting
+// for this lock.
+using Graveyard = std::vector<Connection>;
+
+constexpr std::uint8_t kSync[3] = {0x80, 0x81, 0x86};
+constexpr std::uint8_t kResponseFlag = 0x10;
+constexpr std::uint8_t kMaxRequestHeader = 17;
+constexpr std::uint8_t kMaxResponseHeader = 32;
+constexpr std::size_t kSlots = 16;
+constexpr std::uint8_t kTakeOver = 0xFF;
+// Requests given up (flushed or timed out) whose late answers are still
+// recognised, so that they are dropped at their true length.
+constexpr std::size_t kMaxRetired = 256;
+
+namespace status {
+constexpr std::uint8_t kBadHeaderLength = 2;
+constexpr std::uint8_t kBadCrc = 3;
+constexpr std::uint8_t kBadHandle = 4;
+constexpr std::uint8_t kWrongLength = 35;
+constexpr std::uint8_t kNotARequest = 38;
+} // namespace status
+
+namespace command {
+constexpr std::uint8_t kOpen = 0;
+constexpr std::uint8_t kClose = 1;
+constexpr std::uint8_t kFlush = 2;
+constexpr std::uint8_t kSet = 3;
+constexpr std::uint8_t kExamine = 4;
+constexpr std::uint8_t kTransmit = 8;
+constexpr std::uint8_t kReceive = 9;
+} // namespace command
+
+std::uint16_t Word(const std::uint8_t* at)
+{
+    return std::uint16_t((at[0] << 8) | at[1]);
+}
+
+bool CrcMatches(const std::uint8_t* data, std::size_t length)
+{
+    return qrn::gw::Crc16(data, length) == Word(data + length);
+}
+
+struct Slot {
+    std::uint8_t bus = 0;
+    Connection owner;
+};
+
+// A request as far as its answer needs it: the header, cut to its own
+// length.
+struct RequestCopy {
+    std::array<std::uint8_t, kMaxRequestHeader> header{};
+    std::uint8_t length = 0;
+
+    std::uint8_t At(std::size_t index) const { return index < length ? header[index] : 0; }
+};
+
+struct Pending {
+    RequestCopy request;
+    Connection requester;
+    Clock::time_point since;
+};
+
+struct Retired {
+    RequestCopy request;
+    Clock::time_point since;
+};
+
+class CGateway final : public IGateway {
+public:
+    CGateway(USB::FTDI::IHandle* handle, GatewaySettings settings)
+        : m_handle(handle), m_settings(std::move(settings))
+    {
+    }
+
+    void Start()
+    {
+        m_reader = std::thread([this] { ReaderLoop(); });
+    }
+
+    void Release() override
+    {
+        m_services.clear();
+        m_handle->Close();
+        if (m_reader.joinable())
+            m_reader.join();
+        m_failed = true;
+        Graveyard dropped;
+        {
+            // A peer's frames may still come in until its side has ended.
+            std::lock_guard hold(m_lock);
+            m_handle->Release();
+            m_handle = nullptr;
+            for (Slot& slot : m_slots)
+                if (slot.owner)
+                    dropped.push_back(std::move(slot.owner));
+            for (Pending& pending : m_pending)
+                dropped.push_back(std::move(pending.requester));
+            m_pending.clear();
+        }
+        dropped.clear();
+        delete this;
+    }
+
+    void Send(const Connection& from, const std::uint8_t* data, std::uint32_t length) override;
+
+    bool IsFailed() override { return m_failed.load(); }
+
+    void AddService(std::shared_ptr<IService> service) override { m_services.push_back(std::move(service)); }
+
+    GatewayCounters Counters() override
+    {
+        std::lock_guard hold(m_lock);
+        return m_counters;
+    }
+
+private:
+    ~CGateway() override = default;
+
+    Clock::time_point Now() const { return m_settings.now ? m_settings.now() : Clock::now(); }
+
+    static void ErrorReply(const Connection& to, const std::uint8_t* header, std::uint8_t code)
+    {
+        std::uint8_t reply[10] = {kSync[0], kSync[1], kSync[2], 5, std::uint8_t(header[1] | kResponseFlag),
+                                  header[2], header[3], code};
+        const std::uint16_t crc = qrn::gw::Crc16(reply + 3, 5);
+        reply[8] = std::uint8_t(crc >> 8);
+        reply[9] = std::uint8_t(crc);
+        to->Send(reply, sizeof reply);
+    }
+
+    void Retire(const RequestCopy& request, Clock::time_point now)
+    {
+        m_retired.push_back({request, now});
+        if (m_retired.size() > kMaxRetired)
+            m_retired.pop_front();
+    }
+
+    // Under the lock.
+    void Expire(Clock::time_point now, Graveyard& dropped)
+    {
+        while (!m_pending.empty() && now - m_pending.front().since >= kPendingLifetime) {
+            Retire(m_pending.front().request, now);
+            dropped.push_back(std::move(m_pending.front().requester));
+            m_pending.pop_front();
+            ++m_counters.expiredRequests;
+        }
+        while (!m_retired.empty() && now - m_retired.front().since >= kPendingLifetime)
+            m_retired.pop_front();
+    }
+
+    // False when the gateway failed.
+    bool Forward(const Connection& from, const std::uint8_t* frame, std::size_t total, Graveyard& dropped);
+
+    void ReaderLoop()
+    {
+        while (ReadOne()) {
+        }
+        m_failed = true;
+    }
+    bool ReadOne();
+    // Under the lock; false for a response without an owner.
+    bool Deliver(const RequestCopy& request, const Connection& requester, std::uint32_t total, Graveyard& dropped);
+
+    USB::FTDI::IHandle* m_handle;
+    const GatewaySettings m_settings;
+    std::thread m_reader;
+    std::mutex m_lock;
+    std::atomic<bool> m_failed{false};
+    std::deque<std::shared_ptr<IService>> m_services;
+    // Guarded by m_lock.
+    std::array<Slot, kSlots> m_slots;
+    std::deque<Pending> m_pending;
+    std::deque<Retired> m_retired;
+    GatewayCounters m_counters;
+    // The reader's own.
+    std::uint8_t m_receive[kMaxResponseFrame] = {};
+};
+
+void CGateway::Send(const Connection& from, const std::uint8_t* data, std::uint32_t length)
+{
+    if (m_failed.load() || !from)
+        return;
+    std::size_t at = 0;
+    while (length - at >= 3 && std::memcmp(data + at, kSync, 3) == 0) {
+        const std::uint8_t* frame = data + at;
+        const std::uint8_t* h = frame + 3;
+        const std::size_t left = length - at - 3;
+        if (left < 4)
+            return;
+        const std::uint8_t headerLength = h[0];
+        if (headerLength < 4 || headerLength > kMaxRequestHeader)
+            return ErrorReply(from, h, status::kBadHeaderLength);
+        if (left < std::size_t(headerLength) + 2)
+            return;
+        if (!CrcMatches(h, headerLength))
+            return ErrorReply(from, h, status::kBadCrc);
+        if (h[1] & kResponseFlag)
+            return ErrorReply(from, h, status::kNotARequest);
+        const std::uint8_t code = h[1] & 0x0F;
+        if ((code == command::kSet && headerLength != 12) || (code == command::kTransmit && headerLength != 7))
+            return ErrorReply(from, h, status::kWrongLength);
+        std::size_t payload = 0;
+        bool payloadCrc = false;
+        if (code == command::kSet) {
+            payload = Word(h + 8);
+            payloadCrc = !(h[11] & 1);
+        } else if (code == command::kTransmit) {
+            payload = Word(h + 4);
+            payloadCrc = true;
+        }
+        if (payload == 0)
+            payloadCrc = false;
+        const std::size_t total = 3 + headerLength + 2 + payload + (payloadCrc ? 2 : 0);
+        if (length - at < total)
+            return;
+        if (payloadCrc && !CrcMatches(h + headerLength + 2, payload))
+            return ErrorReply(from, h, status::kBadCrc);
+        Graveyard dropped;
+        bool going;
+        {
+            std::lock_guard hold(m_lock);
+            going = Forward(from, frame, total, dropped);
+        }
+        if (!going)
+            return;
+        at += total;
+    }
+}
+
+bool CGateway::Forward(const Connection& from, const std::uint8_t* frame, std::size_t total, Graveyard& dropped)
+{
+    const std::uint8_t* h = frame + 3;
+    const std::uint8_t code = h[1] & 0x0F;
+    if (!m_handle || m_failed.load())
+        return false;
+    const Clock::time_point now = Now();
+    Expire(now, dropped);
+    if (code != command::kOpen) {
+        const std::uint8_t handle = h[2];
+        if (handle >= kSlots || !m_slots[handle].owner || !from->IsSameConnection(m_slots[handle].owner)) {
+            ErrorReply(from, h, status::kBadHandle);
+            return true;
+        }
+    }
+    if (code == command::kFlush) {
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->request.At(2) == h[2]) {
+                Retire(it->request, now);
+                dropped.push_back(std::move(it->requester));
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    } else {
+        // A party past its limit hears nothing; its own time-out and flush
+        // follow.
+        std::size_t mine = 0;
+        for (const Pending& pending : m_pending)
+            if (pending.requester == from || from->IsSameConnection(pending.requester))
+                ++mine;
+        if (mine >= kMaxPendingPerConnection) {
+            ++m_counters.refusedRequests;
+            return true;
+        }
+    }
+    if (m_handle->Write(frame, std::int32_t(total)) != std::int32_t(total)) {
+        m_failed = true;
+        return false;
+    }
+    Pending pending;
+    pending.request.length = std::min(h[0], kMaxRequestHeader);
+    std::memcpy(pending.request.header.data(), h, pending.request.length);
+    pending.requester = from;
+    pending.since = now;
+    m_pending.push_back(std::move(pending));
+    return true;
+}
+
+bool CGateway::ReadOne()
+{
+    std::uint8_t* const buffer = m_receive;
+    if (m_handle->Read(buffer, 8) != 8 || std::memcmp(buffer, kSync, 3) != 0)
+        return false;
+    const std::uint8_t* h = buffer + 3;
+    const std::uint8_t headerLength = h[0];
+    if (headerLength < 4 || headerLength > kMaxResponseHeader)
+        return false;
+    const std::int32_t rest = headerLength - 3;
+    if (m_handle->Read(buffer + 8, rest) != rest || !CrcMatches(h, headerLength) || !(h[1] & kResponseFlag))
+        return false;
+    const std::uint8_t code = h[1] & 0x0F;
+    const std::uint8_t statusCode = headerLength >= 5 ? h[4] : 0;
+    const auto matches = [&](const RequestCopy& request) {
+        const std::uint8_t handle = request.At(2);
+        return request.At(3) == h[3] && (handle == 0 || handle == kTakeOver || handle == h[2]);
+    };
+
+    RequestCopy request;
+    Connection requester;
+    bool matched = false;
+    bool retired = false;
+    Graveyard dropped;
+    {
+        std::lock_guard hold(m_lock);
+        Expire(Now(), dropped);
+        const auto found = std::find_if(m_pending.begin(), m_pending.end(),
+                                        [&](const Pending& pending) { return matches(pending.request); });
+        if (found != m_pending.end()) {
+            request = found->request;
+            requester = std::move(found->requester);
+            m_pending.erase(found);
+            matched = true;
+        } else {
+            const auto late = std::find_if(m_retired.begin(), m_retired.end(),
+                                           [&](const Retired& entry) { return matches(entry.request); });
+            if (late != m_retired.end()) {
+                request = late->request;
+                m_retired.erase(late);
+                retired = true;
+            }
+        }
+    }
+    dropped.clear();
+    if ((matched || retired) && request.At(1) != (h[1] & ~kResponseFlag))
+        return false;
+
+    std::uint32_t total = 3 + headerLength + 2;
+    if (statusCode == 0 && (code == command::kExamine || code == command::kReceive)) {
+        if (headerLength != 7)
+            return false;
+        const std::uint32_t payload = Word(h + 5);
+        // An answer to nothing known is taken to carry its CRC.
+        const bool payloadCrc = payload != 0 && (code == command::kReceive || !(request.At(11) & 1));
+        if (payload != 0) {
+            const std::uint32_t whole = total + payload + (payloadCrc ? 2 : 0);
+            if (whole > kMaxResponseFrame)
+                return false;
+            if (m_handle->Read(buffer + total, std::int32_t(payload)) != std::int32_t(payload))
+                return false;
+            if (payloadCrc) {
+                if (m_handle->Read(buffer + total + payload, 2) != 2 || !CrcMatches(buffer + total, payload))
+                    return false;
+            }
+            total = whole;
+        }
+    }
+    if (!matched) {
+        // The late answer to a flushed or expired request, or a stray one.
+        std::lock_guard hold(m_lock);
+        ++m_counters.unmatchedResponses;
+        return true;
+    }
+    bool delivered;
+    {
+        std::lock_guard hold(m_lock);
+        delivered = Deliver(request, requester, total, dropped);
+    }
+    return delivered;
+}
+
+bool CGateway::Deliver(const RequestCopy& request, const Connection& requester, std::uint32_t total,
+                       Graveyard& dropped)
+{
+    const std::uint8_t* h = m_receive + 3;
+    const std::uint8_t code = h[1] & 0x0F;
+    const std::uint8_t statusCode = h[0] >= 5 ? h[4] : 0;
+    const std::uint8_t handle = h[2];
+    const std::uint8_t bus = h[1] >> 5;
+    const auto free = [&](Slot& slot) {
+        if (slot.owner)
+            dropped.push_back(std::move(slot.owner));
+        slot.owner.reset();
+    };
+    if (statusCode == status::kBadHandle && handle < kSlots)
+        free(m_slots[handle]);
+    if (code == command::kOpen) {
+        if (statusCode != 0) {
+            requester->Send(m_receive, std::int32_t(total));
+            return true;
+        }
+        if (request.At(2) == kTakeOver)
+            for (Slot& slot : m_slots)
+                if (slot.bus == bus)
+                    free(slot);
+        if (handle >= kSlots)
+            return false;
+        free(m_slots[handle]);
+        m_slots[handle] = {bus, requester};
+    }
+    if (handle >= kSlots || !m_slots[handle].owner)
+        return false;
+    m_slots[handle].owner->Send(m_receive, std::int32_t(total));
+    if (code == command::kClose && statusCode == 0)
+        free(m_slots[handle]);
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<IGateway> CreateGateway(USB::FTDI::IHandle* handle, GatewaySettings settings)
+{
+    auto* gateway = new CGateway(handle, std::move(settings));
+    std::shared_ptr<IGateway> shared(gateway, [](IGateway* object) { object->Release(); });
+    gateway->Start();
+    return shared;
+}
+
+} // namespace QCB::GW

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "tests/simlogger/sim_logger.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// The USB library and the interfaces on the bus, faked behind the access
+// layer's library loader: its entry points are served from here, and each
+// QCB interface's far end is a simulated logger answering the CAN side.
+namespace qrntest::qcb {
+
+using simlogger::Bytes;
+
+// The device side of one interface: the simulated logger with what a QCB
+// has and it lacks, and hooks for the cases a test stages.
+class CQcbDevice {
+public:
+    CQcbDevice();
+
+    // Every write of the host, one whole frame each.
+    void FromHost(const std::uint8_t* data, std::size_t length);
+    // Reply bytes ready now, at most the capacity.
+    std::size_t ToHost(std::uint8_t* out, std::size_t capacity);
+    bool HasOutput() const;
+
+    simlogger::SimLogger& Logger() { return m_logger; }
+    // Bytes put on the wire after what is queued: late and stray answers.
+    void Inject(const Bytes& bytes) { m_logger.InjectOutput(bytes); }
+
+    // The 6-byte open is refused with status 35, as older firmware does.
+    bool refuseLongOpen = false;
+    // Sees each request frame first; true when it answered (or kept) it.
+    std::function<bool(CQcbDevice& device, const Bytes& frame)> intercept;
+
+    // Every frame the host wrote, in order.
+    std::vector<Bytes> frames;
+
+private:
+    simlogger::SimLogger m_logger;
+};
+
+// One device on the fake bus.
+struct FakeUsbDevice {
+    int vendor = 0x0403;
+    int product = 0xDCD8;
+    std::uint8_t bus = 1;
+    std::vector<std::uint8_t> ports{1};
+    std::string description = "QCB USB-CAN";
+    // Claimed by another program: opening it is refused.
+    bool heldElsewhere = false;
+    bool unplugged = false;
+    bool failWrites = false;
+    // Claimed by one of our contexts.
+    bool claimed = false;
+    std::shared_ptr<CQcbDevice> side = std::make_shared<CQcbDevice>();
+};
+
+// The fake library state, one per process; installed as the access layer's
+// loader while an object of it lives.
+class CFakeUsb {
+public:
+    CFakeUsb();
+    ~CFakeUsb();
+    CFakeUsb(const CFakeUsb&) = delete;
+    CFakeUsb& operator=(const CFakeUsb&) = delete;
+
+    static CFakeUsb& Current();
+
+    // Under the lock: what the entry points see.
+    std::shared_ptr<FakeUsbDevice> Attach(FakeUsbDevice device = {});
+    void Unplug(const std::shared_ptr<FakeUsbDevice>& device);
+    // The same location, a fresh device side.
+    std::shared_ptr<FakeUsbDevice> Replug(const std::shared_ptr<FakeUsbDevice>& device);
+    void Detach(const std::shared_ptr<FakeUsbDevice>& device);
+
+    // Runs the call with the device side under the bus's lock.
+    template <class F>
+    auto With(const std::shared_ptr<FakeUsbDevice>& device, F&& f)
+    {
+        std::lock_guard hold(lock);
+        return f(*device->side);
+    }
+    // Wakes readers after a change made under With.
+    void Notify() { changed.notify_all(); }
+
+    // Loader behaviour.
+    std::set<std::string> missingLibraries;
+    std::string missingSymbol;
+    std::map<std::string, int> libraryOpens;
+    std::map<std::string, int> libraryCloses;
+
+    // Library calls seen.
+    int closes = 0;
+    int frees = 0;
+    int purges = 0;
+    int contexts = 0;
+    // The time-out every context had when it last read.
+    int lastReadTimeout = 0;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::shared_ptr<FakeUsbDevice>> devices;
+};
+
+} // namespace qrntest::qcb
