@@ -597,4 +597,192 @@ TEST_F(ChartGauge, ARangeOfNothingPaintsWithoutGridOrTraces)
             ASSERT_EQ(At(picture, x, y), clWhite) << x << "," << y;
 }
 
+TEST(ChartLayout, LegendLabelsPlotAndGridInExactPixels)
+{
+    const DisplayUnits percent(22, 0, -1, -1);
+    ChartLayoutInput input;
+    input.Width = 280;
+    input.Height = 240;
+    input.Names = {"Throttle Position", "", "", ""};
+    input.TraceOn = {true, false, false, false};
+    input.Min = 0;
+    input.Max = 1000;
+    input.HistoryLength = 10000;
+    input.HorizDivisions = 4;
+    input.VertDivisions = 4;
+    ChartLayout layout = LayOutChart(PlainMeasure(), percent, input);
+    EXPECT_EQ(layout.LineHeight, 13);
+    EXPECT_EQ(layout.Legend, Box(0, 0, 275, 13));
+    // Names: 17 characters and two of the widest; values: "-13421772.7".
+    EXPECT_EQ(layout.Names, Box(5, 5, 143, 8));
+    EXPECT_EQ(layout.Values, Box(144, 5, 221, 8));
+    EXPECT_EQ(layout.MinLabel, "0.0");
+    EXPECT_EQ(layout.MaxLabel, "100.0");
+    EXPECT_EQ(layout.SpanLabel, "-10.0 s");
+    EXPECT_EQ(layout.ZeroLabel, "0.0 s");
+    EXPECT_EQ(layout.Plot.Left, 65);
+    EXPECT_EQ(layout.Plot.Top, 26);
+    EXPECT_EQ(layout.Plot.Right, 270);
+    EXPECT_EQ(layout.Plot.Bottom, 214);
+    EXPECT_EQ(layout.GridPoints,
+              (std::vector<QPoint>{{116, 26}, {116, 214}, {167, 26}, {167, 214}, {219, 26}, {219, 214},
+                                   {65, 167}, {270, 167}, {65, 120}, {270, 120}, {65, 73}, {270, 73}}));
+    EXPECT_EQ(layout.MinimumStep, 48u);
+
+    // Distance mode adds the reference lap's line and spans kilometres; a
+    // range of nothing puts every horizontal line on the bottom edge.
+    input.UseReferenceLap = true;
+    input.HistoryLength = 2500;
+    input.Max = 0;
+    input.HorizDivisions = 1;
+    layout = LayOutChart(PlainMeasure(), percent, input);
+    EXPECT_EQ(layout.Legend, Box(0, 0, 275, 26));
+    EXPECT_EQ(layout.Names, Box(5, 5, 143, 21));
+    EXPECT_EQ(layout.SpanLabel, "-2.500 km");
+    EXPECT_EQ(layout.Plot.Top, 39);
+    ASSERT_EQ(layout.GridPoints.size(), 6u);
+    for (const QPoint& point : layout.GridPoints)
+        EXPECT_EQ(point.y(), layout.Plot.Bottom);
+
+    // No trace: no legend at all.
+    input.UseReferenceLap = false;
+    input.TraceOn = {};
+    layout = LayOutChart(PlainMeasure(), percent, input);
+    EXPECT_EQ(layout.Names, QRect(0, 0, 0, 0));
+    EXPECT_EQ(layout.Plot.Top, 13);
+}
+
+// Chart recorders in layout files.
+class ChartLayoutFile : public ChartGauge {
+protected:
+    bool Open(TFormGauges& window, const std::string& bytes, const std::string& name)
+    {
+        WriteFileBytes(Folder.File(name), bytes);
+        return window.OpenLayout(Folder.File(name));
+    }
+    static std::string ListOf(const std::string& name, const std::string& items)
+    {
+        return std::string(1, static_cast<char>(name.size())) + name + '\x01' + items + '\x00';
+    }
+};
+
+TEST_F(ChartLayoutFile, EveryValueComesBackAndTheBytesAgain)
+{
+    TChartRecorder2* chart = AddChart(kThrottle);
+    // Values equal to the stream defaults the constructor does not give.
+    chart->SetMinValue(-100);
+    chart->SetMaxValue(0);
+    chart->SetHistoryLength(0);
+    chart->SetReferenceColor(clSilver);
+    chart->SetExtraChannelId(0, kHeading);
+    chart->SetExtraChannelColor(0, clLime);
+    chart->SetExtraChannelId(2, kHeading);
+    chart->SetShowMaxLine(true);
+    chart->SetMaxLineValue(-50);
+    chart->SetMaxLineColor(clTeal);
+    chart->SetZeroLineColor(clNavy);
+    chart->SetUseReferenceLap(true);
+    // A range of nothing, which only a layout can bring.
+    TChartRecorder2* flat = AddChart(kThrottle, QRect(280, 0, 160, 160));
+    flat->SetMinValue(500);
+    flat->SetMaxValue(500);
+    flat->SetHorizDivisions(1);
+
+    const std::string first = Folder.File("charts.tvw2");
+    ASSERT_TRUE(Window->SaveLayoutAs(first));
+    TFormGauges other(nullptr, nullptr, nullptr);
+    other.Timer1->stop();
+    ASSERT_TRUE(other.OpenLayout(first));
+    const std::string second = Folder.File("charts again.tvw2");
+    ASSERT_TRUE(other.SaveLayoutAs(second));
+    EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(first));
+
+    ASSERT_EQ(other.Gauges().size(), 2u);
+    auto* read = dynamic_cast<TChartRecorder2*>(other.Gauges()[0]);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Tag, kTagChartRecorder2);
+    EXPECT_EQ(read->GetMinValue(), -100);
+    EXPECT_EQ(read->GetMaxValue(), 0);
+    EXPECT_EQ(read->GetHistoryLength(), 0u);
+    EXPECT_EQ(read->GetReferenceColor(), clSilver);
+    EXPECT_EQ(read->GetExtraChannelId(0), kHeading);
+    EXPECT_EQ(read->GetExtraChannelColor(0), clLime);
+    EXPECT_EQ(read->GetExtraChannelId(1), 0);
+    EXPECT_EQ(read->GetExtraChannelId(2), kHeading);
+    EXPECT_EQ(read->GetExtraChannelColor(2), clPurple);
+    EXPECT_TRUE(read->GetShowMaxLine());
+    EXPECT_EQ(read->GetMaxLineValue(), -50);
+    EXPECT_EQ(read->GetMaxLineColor(), clTeal);
+    EXPECT_EQ(read->GetZeroLineColor(), clNavy);
+    EXPECT_TRUE(read->GetUseReferenceLap());
+    EXPECT_FALSE(read->Modified);
+
+    // Pairs only for the traces with a channel.
+    const std::string bytes = ReadFileBytes(first);
+    EXPECT_NE(bytes.find(ListOf("ExtraChannelId", std::string("\x02\x00\x02\x0A\x02\x02\x02\x0A", 8))),
+              std::string::npos);
+    EXPECT_NE(bytes.find(ListOf("ExtraChannelColor", std::string("\x02\x00\x04\x00\xFF\x00\x00\x02\x02\x04\x80\x00\x80\x00", 14))),
+              std::string::npos);
+    // The flat chart has no extra traces: two empty lists.
+    EXPECT_NE(bytes.find(ListOf("ExtraChannelId", "") + ListOf("ExtraChannelColor", "")), std::string::npos);
+
+    auto* readFlat = dynamic_cast<TChartRecorder2*>(other.Gauges()[1]);
+    ASSERT_NE(readFlat, nullptr);
+    for (std::uint32_t t = 0; t <= 3000; t += 100)
+        Give(*readFlat, t, {static_cast<std::int32_t>(t % 900), 0, 0, 0});
+    const QImage picture = Render(*readFlat);
+    const ChartPlot plot = readFlat->Layout().Plot;
+    ASSERT_GT(plot.Width(), 0);
+    EXPECT_FALSE(PlotHolds(picture, plot, QColorToColor(readFlat->FontColor())));
+    EXPECT_FALSE(PlotHolds(picture, plot, clRed));
+}
+
+TEST_F(ChartLayoutFile, AFirstVersionItemLoadsAsTheSecondAndTheSaveAsks)
+{
+    ASSERT_TRUE(Open(*Window, LayoutFileBytes(HexFixture("chart_recorder1.hex"), 1), "Old charts.tvw2"));
+    ASSERT_EQ(Window->Gauges().size(), 1u);
+    auto* chart = dynamic_cast<TChartRecorder2*>(Window->Gauges()[0]);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->Tag, kTagChartRecorder2);
+    EXPECT_EQ(chart->geometry(), QRect(10, 20, 280, 240));
+    EXPECT_EQ(chart->GetChannelId(), kThrottle);
+    EXPECT_EQ(chart->GetMinValue(), -100);
+    EXPECT_EQ(chart->GetLineColor(), clNavy);
+    EXPECT_EQ(chart->GetHorizDivisions(), 5);
+    EXPECT_EQ(chart->GetTraceWidth(), 2);
+    EXPECT_TRUE(chart->GetShowZeroLine());
+    EXPECT_EQ(chart->GetExtraChannelId(0), kHeading);
+    EXPECT_EQ(chart->GetExtraChannelColor(0), clLime);
+    EXPECT_EQ(chart->GetExtraChannelId(1), 0);
+    EXPECT_EQ(chart->GetExtraChannelId(2), kRpm);
+    EXPECT_EQ(chart->GetExtraChannelColor(2), clFuchsia);
+    EXPECT_EQ(chart->TraceName(3), "Engine Speed");
+    // What the item lacks keeps the constructor's values.
+    EXPECT_EQ(chart->GetMaxValue(), 100);
+    EXPECT_EQ(chart->GetHistoryLength(), 10000u);
+    EXPECT_EQ(chart->GetReferenceColor(), clGray);
+    EXPECT_FALSE(chart->GetShowMinLine());
+    EXPECT_TRUE(Window->HasUpgradedGauges());
+
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDYES);
+    EXPECT_TRUE(Window->SaveLayout());
+    EXPECT_EQ(prompts.Last().Caption, "Save layout file");
+    EXPECT_EQ(ReadFileBytes(Folder.File("Old charts.tvw2"))[256], kTagChartRecorder2);
+
+    // The same item as a second version reads the same way, without an upgrade.
+    std::string item = HexFixture("chart_recorder1.hex");
+    item[0] = static_cast<char>(kTagChartRecorder2);
+    TFormGauges other(nullptr, nullptr, nullptr);
+    other.Timer1->stop();
+    ASSERT_TRUE(Open(other, LayoutFileBytes(item, 1), "New charts.tvw2"));
+    auto* second = dynamic_cast<TChartRecorder2*>(other.Gauges().at(0));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(other.HasUpgradedGauges());
+    EXPECT_EQ(second->GetMaxValue(), 100);
+    EXPECT_EQ(second->GetHistoryLength(), 10000u);
+    EXPECT_EQ(second->GetReferenceColor(), clGray);
+    EXPECT_EQ(second->GetExtraChannelId(2), kRpm);
+}
+
 } // namespace
