@@ -147,6 +147,7 @@ TFormChartRecorderOptions::TFormChartRecorderOptions(TChartRecorder2* gauge, Cha
     StringGridSecChannels->setColumnWidth(1, 180);
     StringGridSecChannels->setColumnWidth(2, 60);
     StringGridSecChannels->setFixedHeight(4 * 17 + 2 * StringGridSecChannels->frameWidth());
+    ScaleAndFitGrid(*StringGridSecChannels, false);
     StringGridSecChannels->SetDefaultDrawText(false);
     StringGridSecChannels->OnDrawCell = [this](TStringGridOwnerDraw*, int column, int row, const QRect& rect,
                                                TGridDrawState, QPainter& canvas) {
