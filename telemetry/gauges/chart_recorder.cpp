@@ -15,6 +15,7 @@
 
 #include <QPaintEvent>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -34,6 +35,12 @@ constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
                              return std::make_unique<TChartRecorder2>(owner, slotTableRef);
                          })
     && RegisterGaugeUpgrade(kTagChartRecorder1, UpgradeByAssign(kTagChartRecorder2));
+
+// A pen wider than any picture draws nothing more; a layout may ask for one.
+int PenWidth(int traceWidth)
+{
+    return std::clamp(traceWidth, 0, GaugeBitmap::kMaxSide);
+}
 
 QRect Box(int left, int top, int right, int bottom)
 {
@@ -477,7 +484,7 @@ void TChartRecorder1::DrawGauge(TGaugeCanvas& canvas)
     m_history.resize(m_walk.Walked);
 
     if (m_useReferenceLap) {
-        canvas.SetPen(ColorToQColor(m_referenceColor), m_traceWidth);
+        canvas.SetPen(ColorToQColor(m_referenceColor), PenWidth(m_traceWidth));
         for (const LapSegment& segment : m_walk.Segments)
             DrawReferenceLap(canvas, segment);
         canvas.SetPen(ColorToQColor(clBlack), 1);
@@ -491,7 +498,7 @@ void TChartRecorder1::DrawGauge(TGaugeCanvas& canvas)
         const std::vector<QPoint>& points = m_points[static_cast<std::size_t>(t)];
         if (points.size() <= 1)
             continue;
-        canvas.SetPen(ColorToQColor(m_colours[static_cast<std::size_t>(t)]), m_traceWidth);
+        canvas.SetPen(ColorToQColor(m_colours[static_cast<std::size_t>(t)]), PenWidth(m_traceWidth));
         canvas.Polyline(points);
     }
     canvas.SetClipRegion(QRegion(rect()));

@@ -227,20 +227,38 @@ ChartLayout LayOutChart(const TTextMeasure& measure, const DisplayUnits& units, 
 
     const int w = plot.Width();
     const std::uint64_t hl = input.HistoryLength;
-    for (int c = 1; c < input.HorizDivisions; ++c) {
-        const std::uint64_t part = hl - hl * static_cast<std::uint64_t>(c) / static_cast<std::uint64_t>(input.HorizDivisions);
-        const int x = std::clamp(plot.Right - Scaled(static_cast<std::uint32_t>(part), w, input.HistoryLength), plot.Left,
-                                 std::max(plot.Left, plot.Right));
+    auto columnOf = [&](int c) {
+        const std::uint64_t part =
+            hl - hl * static_cast<std::uint64_t>(c) / static_cast<std::uint64_t>(input.HorizDivisions);
+        return std::clamp(plot.Right - Scaled(static_cast<std::uint32_t>(part), w, input.HistoryLength), plot.Left,
+                          std::max(plot.Left, plot.Right));
+    };
+    const std::int32_t range = static_cast<std::int32_t>(input.Max) - input.Min;
+    auto rowOf = [&](int d) {
+        const auto step = static_cast<std::int32_t>(static_cast<std::int64_t>(d) * range / input.VertDivisions);
+        return std::clamp(plot.Bottom - MulDiv(step, plot.Height(), range), plot.Top, std::max(plot.Top, plot.Bottom));
+    };
+    // More lines than the plot has pixels (only a layout can ask for them)
+    // fill every pixel between the first and the last line.
+    auto lines = [](int count, int pixels, auto&& at, auto&& add) {
+        if (count - 1 <= 2 * std::max(pixels, 0) + 2) {
+            for (int i = 1; i < count; ++i)
+                add(at(i));
+            return;
+        }
+        const int first = at(1);
+        const int last = at(count - 1);
+        for (int p = std::min(first, last); p <= std::max(first, last); ++p)
+            add(p);
+    };
+    lines(input.HorizDivisions, w, columnOf, [&](int x) {
         layout.GridPoints.push_back(QPoint(x, plot.Top));
         layout.GridPoints.push_back(QPoint(x, plot.Bottom));
-    }
-    const std::int32_t range = static_cast<std::int32_t>(input.Max) - input.Min;
-    for (int d = 1; d < input.VertDivisions; ++d) {
-        const int y = std::clamp(plot.Bottom - MulDiv(d * range / input.VertDivisions, plot.Height(), range), plot.Top,
-                                 std::max(plot.Top, plot.Bottom));
+    });
+    lines(input.VertDivisions, plot.Height(), rowOf, [&](int y) {
         layout.GridPoints.push_back(QPoint(plot.Left, y));
         layout.GridPoints.push_back(QPoint(plot.Right, y));
-    }
+    });
     layout.MinimumStep = ChartMinimumStep(input.HistoryLength, w);
     return layout;
 }

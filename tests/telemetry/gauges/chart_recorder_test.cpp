@@ -644,6 +644,20 @@ TEST(ChartLayout, LegendLabelsPlotAndGridInExactPixels)
     for (const QPoint& point : layout.GridPoints)
         EXPECT_EQ(point.y(), layout.Plot.Bottom);
 
+    // Divisions by the billion, which only a layout can ask for, fill each
+    // pixel once instead of drawing lines by the billion.
+    input.HorizDivisions = 2000000000;
+    input.VertDivisions = 2000000000;
+    input.Max = 1000;
+    layout = LayOutChart(PlainMeasure(), percent, input);
+    const int plotWidth = layout.Plot.Width();
+    const int plotHeight = layout.Plot.Height();
+    EXPECT_EQ(layout.GridPoints.size(), static_cast<std::size_t>(2 * (plotWidth + 1) + 2 * (plotHeight + 1)));
+    EXPECT_EQ(layout.GridPoints.front(), QPoint(layout.Plot.Left, layout.Plot.Top));
+    EXPECT_EQ(layout.GridPoints.back(), QPoint(layout.Plot.Right, layout.Plot.Bottom));
+    input.HorizDivisions = 1;
+    input.VertDivisions = 4;
+
     // No trace: no legend at all.
     input.UseReferenceLap = false;
     input.TraceOn = {};
