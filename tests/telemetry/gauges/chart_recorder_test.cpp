@@ -316,7 +316,8 @@ protected:
                     return true;
         return false;
     }
-    std::unique_ptr<ReferenceLapFiler> Lap(std::int16_t channel, std::int16_t value)
+    // The channel's samples are 500 over the lap's first 200 m, then 100.
+    std::unique_ptr<ReferenceLapFiler> Lap(std::int16_t channel)
     {
         // 2400 m, a sample every 10 m.
         std::vector<std::uint32_t> times;
@@ -326,7 +327,10 @@ protected:
             distances.push_back(static_cast<std::uint32_t>(100 * k));
         }
         reflaptest::Td1 file(times, distances);
-        file.Channels.push_back({channel, std::vector<std::int16_t>(distances.size(), value)});
+        std::vector<std::int16_t> samples;
+        for (std::size_t k = 0; k < distances.size(); ++k)
+            samples.push_back(static_cast<std::int16_t>(k < 20 ? 500 : 100));
+        file.Channels.push_back({channel, samples});
         const std::string path = Folder.File("lap" + std::to_string(++m_laps) + ".td1");
         file.WriteTo(path);
         auto lap = std::make_unique<ReferenceLapFiler>();
@@ -554,19 +558,28 @@ TEST_F(ChartGauge, TheHeldReferenceLapIsDrawnBehindTheTracesByLapDistance)
     Render(*chart);
     ASSERT_TRUE(chart->GeometryValid);
 
-    SetReferenceLap(Lap(kThrottle, 300));
+    SetReferenceLap(Lap(kThrottle));
     EXPECT_FALSE(chart->GeometryValid);
     const QImage picture = Render(*chart);
     const ChartPlot plot = chart->Layout().Plot;
-    const int y = ChartY(300, 0, 1000, plot);
-    // The reference runs through both laps, its own colour under no trace.
-    EXPECT_EQ(At(picture, plot.Left + 5, y), clFuchsia);
-    EXPECT_EQ(At(picture, plot.Right - 5, y), clFuchsia);
+    const int high = ChartY(500, 0, 1000, plot);
+    const int low = ChartY(100, 0, 1000, plot);
+    // The new lap runs to 505 m at the right edge: its 200 m, where the
+    // reference steps down, lie 305 m left of it.
+    const int step = plot.Right - MulDiv(305, plot.Width(), 2500);
+    EXPECT_EQ(At(picture, step - 3, high), clFuchsia);
+    EXPECT_EQ(At(picture, step + 3, low), clFuchsia);
+    EXPECT_NE(At(picture, step + 3, high), clFuchsia);
+    EXPECT_EQ(At(picture, plot.Right - 2, low), clFuchsia);
+    // The old lap, from 2300 m back, lies past the step all along.
+    EXPECT_EQ(At(picture, plot.Left + 5, low), clFuchsia);
+    EXPECT_NE(At(picture, plot.Left + 5, high), clFuchsia);
+    // Behind the live trace.
     EXPECT_EQ(At(picture, plot.Left + 5, ChartY(800, 0, 1000, plot)), clRed);
     Shoot(*chart, "chart_recorder_distance.png");
 
     // A lap without the gauge's channel draws no reference and raises nothing.
-    SetReferenceLap(Lap(kHeading, 300));
+    SetReferenceLap(Lap(kHeading));
     const QImage without = Render(*chart);
     EXPECT_FALSE(PlotHolds(without, chart->Layout().Plot, clFuchsia));
     ASSERT_EQ(chart->LastWalk().LapMarks.size(), 1u);
