@@ -61,6 +61,23 @@ bool HasService(const QDBusConnection& connection)
         && activatable.arguments().value(0).toStringList().contains(kBusName);
 }
 
+// The buses' addresses are read at each connection (the bus library keeps
+// the first it read for its shared connections).
+QString SystemBusAddress()
+{
+    const QByteArray address = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return address.isEmpty() ? QStringLiteral("unix:path=/run/dbus/system_bus_socket") : QString::fromLocal8Bit(address);
+}
+
+QString SessionBusAddress()
+{
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.isEmpty())
+        return QString::fromLocal8Bit(address);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QString() : QStringLiteral("unix:path=") + QString::fromLocal8Bit(runtime) + "/bus";
+}
+
 struct DeviceName {
     QString type;
     QString name;
@@ -273,11 +290,11 @@ CClient::CClient()
 {
     const QString systemName = m_name + QStringLiteral("-system");
     const QString sessionName = m_name + QStringLiteral("-session");
-    QDBusConnection system = QDBusConnection::connectToBus(QDBusConnection::SystemBus, systemName);
+    QDBusConnection system = QDBusConnection::connectToBus(SystemBusAddress(), systemName);
     if (system.isConnected() && HasService(system)) {
         m_connection = system;
     } else {
-        QDBusConnection session = QDBusConnection::connectToBus(QDBusConnection::SessionBus, sessionName);
+        QDBusConnection session = QDBusConnection::connectToBus(SessionBusAddress(), sessionName);
         if (session.isConnected()) {
             m_connection = session;
             QDBusConnection::disconnectFromBus(systemName);

@@ -102,6 +102,7 @@ inline CEthernetDevice Ipv4Device(const char* address, std::uint16_t port, const
     inet_pton(AF_INET, address, device.address);
     device.port = port;
     device.properties["ser"] = serial;
+    device.properties["hw"] = "0x0E000102";
     return device;
 }
 
@@ -115,6 +116,7 @@ inline CEthernetDevice Ipv6Device(const char* address, std::uint16_t port, std::
     device.port = port;
     device.interfaceIndex = scope;
     device.properties["ser"] = serial;
+    device.properties["hw"] = "0x0E000102";
     return device;
 }
 
