@@ -25,9 +25,15 @@ void SayUnreachable()
 
 std::unique_ptr<CIpDeviceDiscoveryManager> MakeManager()
 {
-    return std::make_unique<CLibraryDiscoveryManager>(DiscoveryLibrary(), CLibraryDiscoveryManager::Sleeper(),
-                                                      CLibraryDiscoveryManager::DefaultApplicationTitle(),
-                                                      &SayUnreachable);
+    auto manager = std::make_unique<CLibraryDiscoveryManager>(DiscoveryLibrary(), CLibraryDiscoveryManager::Sleeper(),
+                                                              CLibraryDiscoveryManager::DefaultApplicationTitle(),
+                                                              &SayUnreachable);
+    // The library's bus connections must end before the application object.
+    // Added once the bus layer is up, so that this runs before its own end.
+    static std::atomic<bool> routineAdded{false};
+    if (QCoreApplication::instance() && !routineAdded.exchange(true))
+        qAddPostRoutine(&ReleaseIpDeviceDiscoveryManager);
+    return manager;
 }
 
 } // namespace
@@ -36,8 +42,4 @@ void InstallNetworkDiscovery(void (*unreachable)())
 {
     g_unreachable.store(unreachable);
     SetIpDeviceDiscoveryProvider(&MakeManager);
-    // The library's bus connections must end before the application object.
-    static std::atomic<bool> routineAdded{false};
-    if (QCoreApplication::instance() && !routineAdded.exchange(true))
-        qAddPostRoutine(&ReleaseIpDeviceDiscoveryManager);
 }
