@@ -205,14 +205,11 @@ void CDashComms::ApplyIpGatewayTuning(const std::string& serialNumber, CCommsFac
 {
     if (!m_definition)
         return;
-    const std::string serviceType = FormatString("_quarn-%02X._udp", m_definition->DeviceTypeCode >> 24);
-    std::vector<CEthernetDevice> devices;
-    GetIpDeviceDiscoveryManager().GetServiceDevices(serviceType, devices);
-    const auto found = std::find_if(devices.begin(), devices.end(), [&serialNumber](const CEthernetDevice& d) {
-        return d.GetSerialNumberText() == serialNumber;
-    });
-    if (found == devices.end())
+    CEthernetDevice device;
+    if (!GetIpDeviceDiscoveryManager().ResolveDevices(static_cast<int>(m_definition->DeviceTypeCode >> 24),
+                                                      serialNumber, device))
         return;
+    const CEthernetDevice* found = &device;
     std::uint32_t value = 0;
     if (found->GetGatewayOverlap(value) && value != 0)
         settings.ipMaxOutstanding = static_cast<std::uint8_t>(std::min(value, kMostOutstanding));

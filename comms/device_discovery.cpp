@@ -22,8 +22,8 @@ using RecordSet = std::map<std::uint16_t, std::unique_ptr<CDeviceDiscoveryMessag
 bool RecordFromProperties(const CEthernetDevice& device, CDeviceDiscoveryMessage& record)
 {
     std::string hardware;
-    std::int32_t canInterface = 0;
-    std::int32_t commsVersion = 0;
+    std::uint32_t canInterface = 0;
+    std::uint32_t commsVersion = 0;
     std::uint16_t requestBase = 0;
     std::uint16_t responseBase = 0;
     if (!device.GetHardwareText(hardware) || !device.GetCanInterface(canInterface)

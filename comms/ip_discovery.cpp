@@ -1,40 +1,136 @@
 #include "comms/ip_discovery.h"
 
-#include "comms/static_device_discovery.h"
+#include "foundation/string_utils.h"
 #include "platform/ip_address_text.h"
+#include "platform/quarn_discovery.h"
 
 #include <atomic>
+#include <cctype>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
+#include <mutex>
 
 namespace {
 
-template <typename T>
-bool NumberProperty(const CEthernetDevice& device, const char* key, T& value)
+bool HexProperty(const CEthernetDevice& device, const char* key, std::uint16_t& value)
 {
     std::string text;
-    if (!device.GetProperty(key, text) || text.empty())
+    if (!device.GetProperty(key, text))
         return false;
-    T parsed{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size())
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        i += 2;
+    std::uint32_t number = 0;
+    bool digits = false;
+    for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        number = number * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+        digits = true;
+        if (number > 0xFFFF)
+            return false;
+    }
+    if (!digits)
         return false;
-    value = parsed;
+    value = static_cast<std::uint16_t>(number);
     return true;
 }
 
-std::atomic<CIpDeviceDiscoveryManager*> g_manager{nullptr};
+// Finds nothing: the process has no discovery client.
+class CNoDiscovery final : public CIpDeviceDiscoveryManager {
+public:
+    void AddServiceType(const std::string&) override {}
+    bool GetEthernetDevices(std::vector<CEthernetDevice>&) override { return false; }
+    bool GetServiceDevices(const std::string&, std::vector<CEthernetDevice>&) override { return false; }
+    void ResolveMatching(const std::string&) override {}
+    bool ResolveDevices(int, const std::string&, CEthernetDevice&) override { return false; }
+    bool FindCompanionDevices(int, const std::string&, std::vector<CEthernetDevice>&) override { return false; }
+    bool FindDeviceBySerial(const std::string&, CEthernetDevice&, bool) override { return false; }
+};
+
+std::atomic<CIpDeviceDiscoveryManager*> g_installed{nullptr};
+std::mutex g_madeLock;
+IpDeviceDiscoveryProvider g_provider = nullptr;
+std::unique_ptr<CIpDeviceDiscoveryManager> g_made;
 
 } // namespace
 
+bool CEthernetDevice::ReadFromServiceDevice(IQrnDiscoveryServiceDevice* device)
+{
+    if (!device)
+        return true;
+    device->AddRef();
+    properties.clear();
+    std::string text;
+    if (device->get_Name(&text) >= 0)
+        name = text;
+    if (device->get_Domain(&text) >= 0)
+        domain = text;
+    if (device->get_ServiceType(&text) >= 0)
+        serviceType = text;
+    CQrnDiscoveryDeviceAddress record;
+    if (device->get_Address(&record) >= 0) {
+        family = record.m_family;
+        port = record.m_port;
+        std::copy(std::begin(record.m_addr), std::end(record.m_addr), address);
+        interfaceIndex = static_cast<std::uint32_t>(record.m_interface);
+    }
+    std::string txt;
+    if (device->get_Properties(&txt) < 0)
+        txt.clear();
+    device->Release();
+    bool whole = true;
+    if (!txt.empty())
+        whole = ParseProperties(txt);
+    if (!name.empty())
+        MakeNameProperties();
+    return whole;
+}
+
+bool CEthernetDevice::ParseProperties(const std::string& text)
+{
+    bool whole = true;
+    CStringTokenizer items(text, " ");
+    while (items.HasMoreTokens()) {
+        CStringTokenizer parts(ReplaceAllString(items.NextToken(), "\"", ""), "=");
+        if (parts.CountTokens() < 2) {
+            whole = false;
+            continue;
+        }
+        const std::string key = parts.NextToken();
+        const std::string value = parts.NextToken();
+        properties.emplace(key, value);
+    }
+    return whole;
+}
+
+void CEthernetDevice::MakeNameProperties()
+{
+    const bool hadSerial = properties.count("ser") != 0;
+    CStringTokenizer colon(name, ":");
+    if (colon.CountTokens() >= 2) {
+        properties.emplace("hw", colon.NextToken());
+        const std::string serial = colon.NextToken();
+        if (!hadSerial)
+            properties.emplace("ser", serial);
+    }
+    if (properties.count("ser") != 0)
+        return;
+    CStringTokenizer hyphen(name, "-");
+    if (hyphen.CountTokens() == 2) {
+        properties.emplace("device type", hyphen.NextToken());
+        properties.emplace("ser", hyphen.NextToken());
+    }
+}
+
 std::string CEthernetDevice::GetAddressText(bool withPort) const
 {
+    const bool showPort = withPort && port != 0;
     if (family == kFamilyIpV4) {
         const std::string text = IpV4AddressText(address);
         if (text.empty())
             return {};
-        return withPort ? text + ":" + std::to_string(port) : text;
+        return showPort ? text + ":" + std::to_string(port) : text;
     }
     if (family == kFamilyIpV6) {
         std::string host = IpV6AddressText(address);
@@ -42,13 +138,14 @@ std::string CEthernetDevice::GetAddressText(bool withPort) const
             return {};
         if (interfaceIndex != 0)
             host += "%" + std::to_string(interfaceIndex);
-        return withPort ? "[" + host + "]:" + std::to_string(port) : host;
+        return showPort ? "[" + host + "]:" + std::to_string(port) : host;
     }
     return {};
 }
 
 bool CEthernetDevice::GetProperty(const std::string& key, std::string& value) const
 {
+    value.clear();
     const auto found = properties.find(key);
     if (found == properties.end())
         return false;
@@ -63,53 +160,25 @@ std::string CEthernetDevice::GetSerialNumberText() const
     return serial;
 }
 
-bool CEthernetDevice::GetCanInterface(std::int32_t& value) const { return NumberProperty(*this, "canif", value); }
-bool CEthernetDevice::GetCommsVersion(std::int32_t& value) const { return NumberProperty(*this, "comver", value); }
-bool CEthernetDevice::GetRequestBase(std::uint16_t& value) const { return NumberProperty(*this, "reqbase", value); }
-bool CEthernetDevice::GetResponseBase(std::uint16_t& value) const { return NumberProperty(*this, "resbase", value); }
-bool CEthernetDevice::GetGatewayOverlap(std::uint32_t& value) const
+bool CEthernetDevice::GetPropertyAs(const std::string& key, std::uint32_t& value) const
 {
-    return NumberProperty(*this, "gw_overlap", value);
-}
-bool CEthernetDevice::GetGatewaySetSize(std::uint32_t& value) const { return NumberProperty(*this, "gw_set", value); }
-bool CEthernetDevice::GetGatewayExamineSize(std::uint32_t& value) const
-{
-    return NumberProperty(*this, "gw_examine", value);
+    std::string text;
+    if (!GetProperty(key, text) || text.empty())
+        return false;
+    std::uint32_t parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed, 10);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    value = parsed;
+    return true;
 }
 
-bool CIpDeviceDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const std::string& serialNumber,
-                                                     std::vector<CEthernetDevice>& devices)
-{
-    char serviceType[32];
-    std::snprintf(serviceType, sizeof serviceType, "_quarn-%02X._udp", static_cast<unsigned>(deviceTypeCode & 0xFF));
-    std::vector<CEthernetDevice> all;
-    if (!GetEthernetDevices(all))
-        return false;
-    const CEthernetDevice* device = nullptr;
-    for (const CEthernetDevice& candidate : all) {
-        if (candidate.serviceType == serviceType && candidate.GetSerialNumberText() == serialNumber) {
-            device = &candidate;
-            break;
-        }
-    }
-    if (!device)
-        return false;
-    const std::size_t addressBytes = device->family == kFamilyIpV6 ? 16 : 4;
-    bool appended = false;
-    for (const CEthernetDevice& candidate : all) {
-        if (candidate.family != device->family
-            || std::memcmp(candidate.address, device->address, addressBytes) != 0 || !candidate.HasProperties()
-            || candidate.GetSerialNumberText() == serialNumber)
-            continue;
-        devices.push_back(candidate);
-        appended = true;
-    }
-    return appended;
-}
+bool CEthernetDevice::GetRequestBase(std::uint16_t& value) const { return HexProperty(*this, "reqbase", value); }
+bool CEthernetDevice::GetResponseBase(std::uint16_t& value) const { return HexProperty(*this, "resbase", value); }
 
 bool IsCanBridgedDevice(const CEthernetDevice& device)
 {
-    std::int32_t canInterface = 0, commsVersion = 0;
+    std::uint32_t canInterface = 0, commsVersion = 0;
     std::uint16_t requestBase = 0, responseBase = 0;
     return device.GetCanInterface(canInterface) && device.GetCommsVersion(commsVersion)
         && device.GetRequestBase(requestBase) && device.GetResponseBase(responseBase);
@@ -117,15 +186,37 @@ bool IsCanBridgedDevice(const CEthernetDevice& device)
 
 CIpDeviceDiscoveryManager& GetIpDeviceDiscoveryManager()
 {
-    if (CIpDeviceDiscoveryManager* installed = g_manager.load())
+    if (CIpDeviceDiscoveryManager* installed = g_installed.load())
         return *installed;
-    static CStaticDeviceDiscovery standIn;
-    return standIn;
+    std::lock_guard<std::mutex> lock(g_madeLock);
+    if (!g_made && g_provider)
+        g_made = g_provider();
+    if (g_made)
+        return *g_made;
+    static CNoDiscovery none;
+    return none;
 }
 
 void SetIpDeviceDiscoveryManager(CIpDeviceDiscoveryManager* manager)
 {
-    g_manager.store(manager);
+    g_installed.store(manager);
+}
+
+IpDeviceDiscoveryProvider SetIpDeviceDiscoveryProvider(IpDeviceDiscoveryProvider provider)
+{
+    std::lock_guard<std::mutex> lock(g_madeLock);
+    const IpDeviceDiscoveryProvider previous = g_provider;
+    g_provider = provider;
+    return previous;
+}
+
+void ReleaseIpDeviceDiscoveryManager()
+{
+    std::unique_ptr<CIpDeviceDiscoveryManager> made;
+    {
+        std::lock_guard<std::mutex> lock(g_madeLock);
+        made = std::move(g_made);
+    }
 }
 
 void InstallDiscoveryServiceRegistry()

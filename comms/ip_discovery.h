@@ -1,22 +1,32 @@
 #pragma once
 
-// What the socket drivers use of network discovery. The discovery client
-// is a subsystem of its own; until it lands a stand-in answers here.
+// What the socket drivers and the device kinds use of network discovery.
+// The discovery client (discovery/) installs the manager behind it.
 
 #include "device/discovery_service_registry.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 constexpr std::int16_t kFamilyIpV4 = 2;
 constexpr std::int16_t kFamilyIpV6 = 23;
 
-// One discovered device: where it is and its TXT properties.
+class IQrnDiscoveryServiceDevice;
+
+// One discovered device: where it is and its TXT properties, with the "ser"
+// and "hw" (or "device type") made from the instance name. A plain value.
+// Other descriptions of it name a few members apart: GetSerialNumber is
+// GetSerialNumberText, GetHardware is GetHardwareText, and
+// HasCanBridgeProperties is IsCanBridgedDevice.
 class CEthernetDevice {
 public:
+    virtual ~CEthernetDevice() = default;
+
     std::string name;
+    std::string domain;
     std::string serviceType;
     std::int16_t family = 0;
     std::uint16_t port = 0;
@@ -24,28 +34,56 @@ public:
     std::uint32_t interfaceIndex = 0;
     std::map<std::string, std::string> properties;
 
+    // Fills the record from the service's device: the properties are made
+    // anew, the other fields only where the device answers. False when an
+    // item of the TXT text had no key or no value (the rest is kept); true
+    // for a null device, which leaves the record as it was.
+    bool ReadFromServiceDevice(IQrnDiscoveryServiceDevice* device);
     const std::string& GetName() const { return name; }
+    const std::string& GetServiceType() const { return serviceType; }
     std::int16_t GetAddressFamily() const { return family; }
+    bool IsIPv6() const { return family == kFamilyIpV6; }
     const std::uint8_t* GetAddressBytes() const { return address; }
     std::uint16_t GetPort() const { return port; }
     std::uint32_t GetInterfaceIndex() const { return interfaceIndex; }
-    // IPv4 "a.b.c.d[:port]", IPv6 "addr[%scope]" or "[addr[%scope]]:port";
-    // empty for other families.
+    // As the socket library writes addresses: IPv4 "a.b.c.d" with ":port",
+    // IPv6 "addr%scope" in brackets with ":port"; port and brackets only
+    // when asked for and the port is not 0, the scope only when not 0.
+    // Empty for other families.
     std::string GetAddressText(bool withPort) const;
     bool HasProperties() const { return !properties.empty(); }
+    // The output is emptied first, so it is empty when the key is absent.
     bool GetProperty(const std::string& key, std::string& value) const;
     std::string GetSerialNumberText() const;
+    bool LookupSerialNumber(std::string& value) const { return GetProperty("ser", value); }
     bool GetHardwareText(std::string& value) const { return GetProperty("hw", value); }
-    bool GetCanInterface(std::int32_t& value) const;
-    bool GetCommsVersion(std::int32_t& value) const;
+
+    // The whole text as an unsigned decimal number, no sign and no blanks.
+    // False, with the output as it was, when the key is absent or the text
+    // is not such a number: one bad announcement must not break a search.
+    bool GetPropertyAs(const std::string& key, std::uint32_t& value) const;
+    bool GetCanInterface(std::uint32_t& value) const { return GetPropertyAs("canif", value); }
+    bool GetCommsVersion(std::uint32_t& value) const { return GetPropertyAs("comver", value); }
+    // Hexadecimal, "0x" optional, up to the first character that is no
+    // digit; false, with the output as it was, when absent, without a digit
+    // or above 0xFFFF.
     bool GetRequestBase(std::uint16_t& value) const;
     bool GetResponseBase(std::uint16_t& value) const;
-    bool GetGatewayOverlap(std::uint32_t& value) const;
-    bool GetGatewaySetSize(std::uint32_t& value) const;
-    bool GetGatewayExamineSize(std::uint32_t& value) const;
+    bool GetGatewayOverlap(std::uint32_t& value) const { return GetPropertyAs("gw_overlap", value); }
+    bool GetGatewaySetSize(std::uint32_t& value) const { return GetPropertyAs("gw_set", value); }
+    bool GetGatewayExamineSize(std::uint32_t& value) const { return GetPropertyAs("gw_examine", value); }
+
+private:
+    // The TXT text's items: key="value" separated by blanks. False when an
+    // item was rejected.
+    bool ParseProperties(const std::string& text);
+    // "hw" and "ser" from a "<hw>:<ser>" name, or "device type" and "ser"
+    // from a "<type>-<ser>" one; never replaces a property already there.
+    void MakeNameProperties();
 };
 
-// Reached through a CAN bridge of the discovery service, not directly.
+// Reached through a CAN bridge of the discovery service, not directly: all
+// four of "canif", "comver", "reqbase" and "resbase" present and well formed.
 bool IsCanBridgedDevice(const CEthernetDevice& device);
 
 struct CIPDiscoverySettings {
@@ -55,34 +93,51 @@ struct CIPDiscoverySettings {
     std::string Key;
 };
 
-// Also what the device kinds register their service types with.
+// Also what the device kinds register their service types with. Lists are
+// appended to, never cleared. (Elsewhere GetDevices with records is
+// GetEthernetDevices and FindDevicesAtSameAddress is FindCompanionDevices.)
 class CIpDeviceDiscoveryManager : public IDiscoveryServiceRegistry {
 public:
     virtual ~CIpDeviceDiscoveryManager() = default;
     void AddServiceType(const std::string& serviceType) override = 0;
-    // Every device of the registered service types; false when the list
-    // could not be read.
+    // Every device of the registered service types; true when any was found.
     virtual bool GetEthernetDevices(std::vector<CEthernetDevice>& devices) = 0;
     // True when at least one device of that type was found.
     virtual bool GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices) = 0;
     // Asks for the devices with that serial number to be resolved anew.
     virtual void ResolveMatching(const std::string& serialNumber) = 0;
-    // The devices at the network address of the device of that type code
-    // and serial number, with TXT properties, that device itself left out;
-    // true when any were appended.
+    // Resolves the devices with that serial number and picks the first on
+    // IPv6 whose "hw" gives that type code; device is assigned only then.
+    virtual bool ResolveDevices(int deviceTypeCode, const std::string& serialNumber, CEthernetDevice& device) = 0;
+    // The devices at the network address of the device that ResolveDevices
+    // picks, with TXT properties, that device itself left out; true when any
+    // were appended.
     virtual bool FindCompanionDevices(int deviceTypeCode, const std::string& serialNumber,
-                                      std::vector<CEthernetDevice>& devices);
+                                      std::vector<CEthernetDevice>& devices) = 0;
+    // The first device of the family's types with that serial number; with
+    // wait, up to five passes with a pause after each.
+    virtual bool FindDeviceBySerial(const std::string& serialNumber, CEthernetDevice& device, bool wait) = 0;
 };
 
-// The process-wide manager: the one installed, else the stand-in.
+// The process-wide manager: the one installed, else the provider's, made at
+// the first call (a failure to make it reaches that caller, and the next call
+// tries again), else one that finds nothing.
 CIpDeviceDiscoveryManager& GetIpDeviceDiscoveryManager();
-// Null restores the stand-in.
+// Wins over the provider's; null takes it back.
 void SetIpDeviceDiscoveryManager(CIpDeviceDiscoveryManager* manager);
+// Makes the process-wide manager; may raise.
+using IpDeviceDiscoveryProvider = std::unique_ptr<CIpDeviceDiscoveryManager> (*)();
+// Installs the provider (null removes it); returns the previous one.
+IpDeviceDiscoveryProvider SetIpDeviceDiscoveryProvider(IpDeviceDiscoveryProvider provider);
+// Destroys the manager the provider made, if any; a later call makes anew.
+void ReleaseIpDeviceDiscoveryManager();
 // Makes the process-wide manager the one the device kinds register with.
 void InstallDiscoveryServiceRegistry();
 
 // The socket library's start-up holder. POSIX sockets need no start-up, so
-// Startup always succeeds; the drivers keep the call where they start.
+// Startup always succeeds (the failures the Windows program can meet, codes 1
+// "Incorrect or missing WS2_32.DLL" and 2 "Incompatible version of
+// WS2_32.DLL", cannot happen); the drivers keep the call where they start.
 class CWSAWrapper {
 public:
     bool Startup() { return true; }

@@ -193,21 +193,11 @@ std::string CKvrPuttyHelper::GetDeviceIpAddress()
 
     char serial[8];
     std::snprintf(serial, sizeof serial, "%hu", ip->GetSerialNumber());
-    CIpDeviceDiscoveryManager& discovery = GetIpDeviceDiscoveryManager();
-    discovery.ResolveMatching(serial);
-    char serviceType[32];
-    std::snprintf(serviceType, sizeof serviceType, "_quarn-%02X._udp", kLoggerDeviceType);
-    std::vector<CEthernetDevice> devices;
-    if (!discovery.GetServiceDevices(serviceType, devices))
+    // The logger over IPv6 only, as the discovery picks it.
+    CEthernetDevice device;
+    if (!GetIpDeviceDiscoveryManager().ResolveDevices(kLoggerDeviceType, serial, device))
         return {};
-    for (const CEthernetDevice& device : devices) {
-        if (device.GetSerialNumberText() != serial)
-            continue;
-        const std::string address = UsableAddress(device.GetAddressText(false));
-        if (!address.empty())
-            return address;
-    }
-    return {};
+    return UsableAddress(device.GetAddressText(false));
 }
 
 std::string CKvrPuttyHelper::UsableAddress(const std::string& text)

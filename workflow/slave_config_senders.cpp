@@ -44,13 +44,10 @@ std::uint32_t SmallerNonZero(std::uint32_t a, std::uint32_t b)
 // What the slave's network record says of the gateway's limits.
 void NarrowToPublishedLimits(CGatewayToCANCommsProtocol& protocol, std::uint16_t serialNumber, int maxWriteBlock)
 {
-    std::vector<CEthernetDevice> devices;
-    GetIpDeviceDiscoveryManager().GetEthernetDevices(devices);
-    const std::string serial = std::to_string(serialNumber);
-    const auto found = std::find_if(devices.begin(), devices.end(),
-                                    [&](const CEthernetDevice& d) { return d.GetSerialNumberText() == serial; });
-    if (found == devices.end())
+    CEthernetDevice device;
+    if (!GetIpDeviceDiscoveryManager().FindDeviceBySerial(std::to_string(serialNumber), device, true))
         return;
+    const CEthernetDevice* found = &device;
     std::uint32_t overlap = 0, set = 0, examine = 0;
     found->GetGatewayOverlap(overlap);
     found->GetGatewaySetSize(set);

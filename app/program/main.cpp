@@ -7,6 +7,7 @@
 #include "app/program/program_icon.h"
 #include "app/shell/form_main.h"
 #include "app/shell/program_services.h"
+#include "comms/ip_discovery.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
         application.Run();
         mainForm->hide();
         mainForm.reset();
+        // The discovery library's bus connections need the application object.
+        ReleaseIpDeviceDiscoveryManager();
     } catch (const Exception& exception) {
         application.ShowException(exception);
         application.ExitCode = kFatalErrorExitCode;

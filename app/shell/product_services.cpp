@@ -2,7 +2,7 @@
 
 #include "app/shell/app_config_workflow_shell.h"
 #include "app/shell/form_main.h"
-#include "app/dialogs/not_available.h"
+#include "device/kvr/dev_wft.h"
 #include "firmware/kvr_main_form_firmware_helper.h"
 #include "workflow/kvr_main_form_device_config_helper.h"
 
@@ -23,7 +23,7 @@ public:
     QString GetSingleInstanceName() override { return QString::fromLatin1(KvrSingleInstanceName); }
     void RegisterDiscoveryServiceTypes() override
     {
-        LogNotAvailable(QStringLiteral("Network discovery of devices"));
+        Dev_WFT::RegisterDiscoveryServiceTypes();
     }
 };
 

@@ -33,11 +33,28 @@
 #include "device/quarn_device.h"
 #include "details/details_collection.h"
 #include "details/details_services.h"
+#include "discovery/network_discovery.h"
 #include "firmware/memo_close.h"
 #include "logging/log_image.h"
 #include "workflow/config_sender.h"
 #include "workflow/dash_import_services.h"
 #include "workflow/log_status_check.h"
+
+#include <cstdio>
+
+namespace {
+
+// Said once; the program goes on and finds no devices on the network.
+void SayDiscoveryUnreachable()
+{
+    const QString text = QString::fromLatin1(kDiscoveryUnreachableText);
+    if (StartupTraceEnabled())
+        StartupTrace(QStringLiteral("discovery: ") + text);
+    else
+        std::fprintf(stderr, "kvrmanager: %s\n", text.toUtf8().constData());
+}
+
+} // namespace
 
 void InstallProgramServices()
 {
@@ -82,6 +99,7 @@ void InstallProgramServices()
     commsReporter.AddQuietMessage = &AddQuietMessage;
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
+    InstallNetworkDiscovery(&SayDiscoveryUnreachable);
     // The about box lists the firmware files through the loaders.
     static CFirmwareLoaderServices firmwareLoaders;
     SetFirmwareServices(&firmwareLoaders);

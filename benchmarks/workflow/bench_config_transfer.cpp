@@ -19,6 +19,8 @@
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
+#include "tests/comms/fake_discovery.h"
+#include "tests/discovery/static_device_records.h"
 #include "tests/simlogger/sim_net_server.h"
 #include "workflow/config_sender.h"
 #include "workflow/config_sender.h"
@@ -73,8 +75,8 @@ Environment& Env()
     return environment;
 }
 
-// The served logger as the current connection, found through the static
-// device records.
+// The served logger as the current connection, found through its device
+// records in the test's discovery.
 struct NetworkLogger {
     NetworkLogger() : server(simlogger::SimLoggerOptions{2718})
     {
@@ -83,10 +85,12 @@ struct NetworkLogger {
         while (std::getline(lines, line)) {
             if (line.find("name=KVR-2718 address=127.0.0.1") != std::string::npos)
                 records += line + "\n";
+            // The gateway limits come from the logger's IPv6 record, which
+            // the driver, looking among "_quarn-0E._udp", does not connect to.
+            if (line.find("name=KVR-2718 address=::1") != std::string::npos)
+                records += "service=_quarn-gw-can._udp" + line.substr(line.find(' ')) + "\n";
         }
-        path = Env().home.path().toStdString() + "/static_devices.txt";
-        std::ofstream(path) << records;
-        setenv("KVR_STATIC_DEVICES", path.c_str(), 1);
+        discovery.devices = kvrtest::StaticDevices(records);
         auto ip = std::make_unique<CIPDeviceConnectionInfo>();
         ip->SetSerialNumber(2718);
         CDeviceConnectionInfo* raw = ip.get();
@@ -97,11 +101,10 @@ struct NetworkLogger {
     ~NetworkLogger()
     {
         SetDeviceConnectionMgr(previous);
-        unsetenv("KVR_STATIC_DEVICES");
     }
 
     simlogger::SimNetServer server;
-    std::string path;
+    kvrtest::FakeDiscovery discovery;
     CDeviceConnectionMgr list;
     CDeviceConnectionMgr* previous = nullptr;
 };

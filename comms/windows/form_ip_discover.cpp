@@ -120,8 +120,8 @@ void TFormDeviceConnectionIPDiscover::Timer1Timer()
     CTimerMgr paused(Timer1->isActive() ? Timer1 : nullptr);
     try {
         std::vector<CEthernetDevice> devices;
-        if (!GetIpDeviceDiscoveryManager().GetEthernetDevices(devices))
-            return;
+        // Nothing found is an empty list.
+        GetIpDeviceDiscoveryManager().GetEthernetDevices(devices);
         m_devices = std::move(devices);
         if (!RowsAreCurrent())
             FillRows();

@@ -5,6 +5,8 @@
 #include "comms/memory_areas.h"
 #include "comms/usb_gateway_driver.h"
 
+#include "tests/comms/fake_discovery.h"
+#include "tests/discovery/static_device_records.h"
 #include "tests/comms/comms_test_support.h"
 #include "tests/comms/fake_can_interface.h"
 #include "tests/simlogger/fake_d2xx.h"
@@ -287,11 +289,10 @@ TEST(DashCommsIdentity, FirmwareVersionAndDeviceType)
     }
 }
 
-// The logger on loopback TCP, found through static device records whose
-// gateway properties the test may change.
+// The logger on loopback TCP, found through device records whose gateway
+// properties the test may change.
 struct NetworkDashComms : ::testing::Test {
     explicit NetworkDashComms() : server(simlogger::SimLoggerOptions{2718}) {}
-    ~NetworkDashComms() override { unsetenv("KVR_STATIC_DEVICES"); }
 
     void PublishTcpRecord(const std::string& from, const std::string& to)
     {
@@ -299,18 +300,18 @@ struct NetworkDashComms : ::testing::Test {
         std::string line;
         std::string records;
         while (std::getline(lines, line)) {
-            if (line.find("_quarn-0E._udp name=KVR") != std::string::npos
-                && line.find("address=127.0.0.1") != std::string::npos) {
-                if (!from.empty())
-                    line.replace(line.find(from), from.size(), to);
-                records += line + "\n";
-            }
+            if (line.find("_quarn-0E._udp name=KVR") == std::string::npos)
+                continue;
+            if (!from.empty())
+                line.replace(line.find(from), from.size(), to);
+            // The tuning reads the logger's IPv6 record (it never picks
+            // IPv4); the driver, looking among "_quarn-0E._udp", connects
+            // over TCP.
+            if (line.find("address=::1") != std::string::npos)
+                line.replace(0, line.find(' '), "service=_quarn-gw-can._udp");
+            records += line + "\n";
         }
-        // One file per test: the cases run side by side.
-        const std::string path = ::testing::TempDir() + "dash_static_devices_"
-            + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
-        std::ofstream(path) << records;
-        setenv("KVR_STATIC_DEVICES", path.c_str(), 1);
+        discovery.devices = kvrtest::StaticDevices(records);
         auto ip = std::make_unique<CIPDeviceConnectionInfo>();
         ip->SetSerialNumber(2718);
         connections.list.Clear();
@@ -318,6 +319,7 @@ struct NetworkDashComms : ::testing::Test {
     }
 
     simlogger::SimNetServer server;
+    kvrtest::FakeDiscovery discovery;
     kvrtest::InstalledConnections connections;
 };
 

@@ -94,9 +94,9 @@ TEST(NetworkDiscovery, CompanionRecordsComeFirstAndBusesFollow)
         device.properties["hw"] = hw;
         device.properties["canif"] = "1";
         device.properties["comver"] = "2";
-        device.properties["reqbase"] = "896";
+        device.properties["reqbase"] = "0x380"; // as the service announces them
         if (complete)
-            device.properties["resbase"] = "528";
+            device.properties["resbase"] = "0x210";
         return device;
     };
     discovery.devices = {kvrtest::Ipv4Device("127.0.0.1", server.TcpPort()), companion("70000", "0x0000000C", true),

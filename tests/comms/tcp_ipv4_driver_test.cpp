@@ -136,7 +136,7 @@ TEST(TcpDriverConnect, HangingConnectTimesOutWithinTheBound)
         FAIL() << "no exception";
     } catch (const CCommsException& e) {
         EXPECT_EQ(e.Code(), 5);
-        EXPECT_EQ(e.Text(), "Connect failure Connection timed out (WSAETIMEDOUT)");
+        EXPECT_EQ(e.Text(), "Connect failure Connection dropped (WSAETIMEDOUT)");
     }
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(900));

@@ -244,7 +244,7 @@ TEST_F(UdpDriverTest, ReceiverFailureStaysInItsThreadAndReachesTheNextRead)
     } catch (const CCommsException& e) {
         EXPECT_EQ(e.Kind(), 7);
         EXPECT_EQ(e.Code(), 13);
-        EXPECT_EQ(e.Text(), "Error allocating IO buffer Connection reset by peer (WSAECONNRESET)");
+        EXPECT_EQ(e.Text(), "Error allocating IO buffer Virtual circuit reset by remote host (WSAECONNRESET)");
     }
     EXPECT_EQ(received, 0);
     SetSocketApi(nullptr);

@@ -2,9 +2,9 @@
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/ip_base_driver.h"
 #include "comms/memory_areas.h"
-#include "comms/static_device_discovery.h"
 #include "comms/winsock_gateway_driver.h"
 
+#include "tests/discovery/static_device_records.h"
 #include "tests/comms/fake_discovery.h"
 #include "tests/simlogger/sim_net_server.h"
 
@@ -31,8 +31,8 @@ CEthernetDevice Bridged(CEthernetDevice device)
 {
     device.properties["canif"] = "0";
     device.properties["comver"] = "3";
-    device.properties["reqbase"] = "1792";
-    device.properties["resbase"] = "1808";
+    device.properties["reqbase"] = "0x700";
+    device.properties["resbase"] = "0x710";
     return device;
 }
 
@@ -127,24 +127,22 @@ TEST(NetworkDriverLink, ReachesTheLoggerOverTcpWithOnlyAnIpv4Record)
     EXPECT_EQ(server.UdpDatagramsReceived(), 0);
 }
 
-TEST(NetworkDriverLink, StaticRecordsFindTheLoggerBySerialNumber)
+TEST(NetworkDriverLink, TheSimulatedLoggersRecordsFindItBySerialNumber)
 {
     simlogger::SimNetServer server(simlogger::SimLoggerOptions{2718});
-    const std::string path = ::testing::TempDir() + "static_devices.txt";
-    std::ofstream(path) << "# the simulated logger\n" << server.StaticDeviceRecords();
-    setenv("KVR_STATIC_DEVICES", path.c_str(), 1);
-
-    const auto records = ParseStaticDevices(server.StaticDeviceRecords());
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_TRUE(IsCanBridgedDevice(records[2]));
+    kvrtest::FakeDiscovery discovery;
+    discovery.devices = kvrtest::StaticDevices("# the simulated logger\n" + server.StaticDeviceRecords());
+    ASSERT_EQ(discovery.devices.size(), 4u);
+    // The bridged peripheral in the service's own form.
+    EXPECT_TRUE(IsCanBridgedDevice(discovery.devices[2]));
+    EXPECT_EQ(discovery.devices[2].GetSerialNumberText(), "2719");
     std::uint32_t overlap = 0;
-    EXPECT_TRUE(records[0].GetGatewayOverlap(overlap));
+    EXPECT_TRUE(discovery.devices[0].GetGatewayOverlap(overlap));
     EXPECT_EQ(overlap, 20u);
 
     auto* driver = new CGatewayDriver_WinSock(BySerial("2718"));
     EXPECT_EQ(Identification(driver), "KVR V1.23 build 4");
     EXPECT_GT(server.UdpDatagramsReceived(), 0);
-    unsetenv("KVR_STATIC_DEVICES");
 }
 
 } // namespace

@@ -207,6 +207,7 @@ bool FakeLogger::Start()
     std::ofstream config(Path("sshd_config"));
     config << "Port " << m_port << "\n"
            << "ListenAddress 127.0.0.1\n"
+           << "ListenAddress ::1\n"
            << "HostKey " << Path("host_rsa") << "\n"
            << "AuthorizedKeysFile " << Path("authorized_keys") << "\n"
            << "StrictModes no\n"

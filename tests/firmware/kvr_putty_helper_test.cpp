@@ -70,7 +70,7 @@ TEST(KvrPuttyHelper, CommandLinesByteForByte)
         std::string local;
     };
     const std::vector<Case> cases = {
-        {kvrtest::Ipv4Device("192.168.1.20", 50000, "4321"), "192.168.1.20", "/home/u/KVR Logs/x.zip"},
+        {kvrtest::Ipv6Device("2001:db8::20", 50000, 0, "4321"), "2001:db8::20", "/home/u/KVR Logs/x.zip"},
         {kvrtest::Ipv6Device("fe80::1", 50000, 3, "4321"), "fe80::1%3", "/tmp/firmware package.zip"},
     };
     for (const Case& c : cases) {
@@ -115,10 +115,17 @@ TEST(KvrPuttyHelper, OnlyAddressesReachTheTools)
     for (const auto& [text, usable] : cases)
         EXPECT_EQ(CKvrPuttyHelper::UsableAddress(text), usable) << text;
 
-    // A logger discovery cannot resolve leaves the address empty; the tools fail on it.
+    // A logger discovery cannot resolve, or one reached over IPv4 only,
+    // leaves the address empty; the tools fail on it.
     kvrtest::RuntimeFolder runtime;
     kvrtest::ConnectionSetup setup;
     setup.UseIp();
+    setup.discovery.devices = {kvrtest::Ipv4Device("192.168.1.20", 50000, "4321")};
+    {
+        CKvrPuttyHelper session(TestSettings());
+        session.Open();
+        EXPECT_EQ(session.GetAddress(), "");
+    }
     setup.discovery.devices.clear();
     CKvrPuttyHelper session(TestSettings());
     session.Open();
@@ -317,7 +324,7 @@ TEST(KvrPuttyHelper, RealServerRunsCommandsAndCopies)
     ASSERT_TRUE(logger.Start()) << logger.Error();
     kvrtest::RuntimeFolder runtime;
     kvrtest::ConnectionSetup setup;
-    setup.UseIp("127.0.0.1");
+    setup.UseIp("::1");
     QTemporaryDir local;
     const std::string source = local.filePath("my package.zip").toStdString();
     std::ofstream(source, std::ios::binary) << std::string("PK\x03\x04 bytes\n", 12);
@@ -348,7 +355,7 @@ TEST(KvrPuttyHelper, RealServerWithAnotherHostKeyIsRefused)
     ASSERT_TRUE(logger.Start()) << logger.Error();
     kvrtest::RuntimeFolder runtime;
     kvrtest::ConnectionSetup setup;
-    setup.UseIp("127.0.0.1");
+    setup.UseIp("::1");
     CKvrSshSettings settings = logger.Settings();
     settings.HostKey = kHostKey;
     bool result = true;

@@ -50,7 +50,7 @@ public:
             return false;
         }
         WriteKvrSshSettings(logger.Settings());
-        connection.UseIp("127.0.0.1");
+        connection.UseIp("::1");
         return true;
     }
     std::string LogFile(const char* name) const { return logFolder.filePath(QString::fromLatin1(name)).toStdString(); }

@@ -28,15 +28,16 @@ public:
     ConnectionSetup() { m_previous = SetDeviceConnectionMgr(&manager); }
     ~ConnectionSetup() { SetDeviceConnectionMgr(m_previous); }
 
-    // The logger 4321 on the network at that address.
-    void UseIp(const char* address = "127.0.0.1", std::uint16_t serial = 4321)
+    // The logger 4321 on the network at that IPv6 address (the tools find
+    // the logger over IPv6 only).
+    void UseIp(const char* address = "::1", std::uint16_t serial = 4321)
     {
         auto record = std::make_unique<CIPDeviceConnectionInfo>();
         record->SetSerialNumber(serial);
         manager.Clear();
         manager.Add(std::move(record));
         manager.SetCurrentIndex(0);
-        discovery.devices = {Ipv4Device(address, 50000, std::to_string(serial))};
+        discovery.devices = {Ipv6Device(address, 50000, 0, std::to_string(serial))};
     }
     void UseSerial()
     {

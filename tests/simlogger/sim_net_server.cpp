@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -172,17 +173,20 @@ void SimNetServer::Serve(std::int64_t& lastMs)
 std::string SimNetServer::StaticDeviceRecords() const
 {
     const std::string serial = std::to_string(m_logger.Options().serial);
-    const std::string gateway = " ser=" + serial + " gw_overlap=20 gw_set=1024 gw_examine=1024";
+    char hardware[16];
+    std::snprintf(hardware, sizeof hardware, "0x%08X", static_cast<unsigned>(m_logger.Options().deviceId));
+    const std::string gateway =
+        " ser=" + serial + " hw=" + hardware + " gw_overlap=20 gw_set=1024 gw_examine=1024";
     std::string records;
     records += "service=_quarn-0E._udp name=KVR-" + serial + " address=::1 port=" + std::to_string(m_udpPort)
         + " ifindex=" + std::to_string(LoopbackIndex()) + gateway + "\n";
     records += "service=_quarn-0E._udp name=KVR-" + serial + " address=127.0.0.1 port="
         + std::to_string(m_tcpPort) + gateway + "\n";
-    // A peripheral bridged behind the logger, and the logger's CAN gateway
+    // A peripheral bridged behind the logger, named and described as the
+    // service announces its bridged devices, and the logger's CAN gateway
     // for message mode over IP.
-    records += "service=_quarn-0E._udp name=GEX-" + serial + " address=127.0.0.1 port=" + std::to_string(m_tcpPort)
-        + " ser=" + std::to_string(m_logger.Options().serial + 1)
-        + " hw=GEX canif=0 comver=3 reqbase=1792 resbase=1808\n";
+    records += "service=_quarn-0E._udp name=0C:" + std::to_string(m_logger.Options().serial + 1)
+        + " address=127.0.0.1 port=" + std::to_string(m_tcpPort) + " canif=0 comver=3 reqbase=0x700 resbase=0x710\n";
     records += "service=_quarn-gw-can._udp name=KVR-" + serial + "-can address=127.0.0.1 port="
         + std::to_string(m_tcpPort) + " ser=" + serial + "\n";
     return records;

@@ -41,7 +41,7 @@ public:
     int UdpDatagramsReceived() const { return m_datagrams.load(); }
 
     // The records of this logger in the shape of discovery records, one a
-    // line, as the stand-in for discovery reads them.
+    // line (tests/discovery/STATIC_DEVICES.md).
     std::string StaticDeviceRecords() const;
 
 private:

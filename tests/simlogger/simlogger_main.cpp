@@ -5,7 +5,7 @@
 //
 // With --serve: serves the logger on loopback (TCP on 127.0.0.1, UDP on
 // [::1]) until stopped, and prints the device line the program finds it by
-// (a file of such lines is what KVR_STATIC_DEVICES names). Lines on standard
+// (a file of such lines is what the static discovery peer answers from). Lines on standard
 // input: "log N" gives the logger N more sectors of logged data, "quit" ends.
 // --live-ramp makes its live values move on with time, for Online › Simulate.
 //   kvr_simlogger_try [--serial N] [--config-version 170|179] [--loader] [--halt REASON]

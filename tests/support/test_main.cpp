@@ -1,6 +1,6 @@
-// Test entry shared by every test executable: a headless application object
-// and private settings and user folders, so no test reads or writes the real
-// user's configuration.
+// Test entry shared by every test executable: a headless application object,
+// private settings and user folders and no message bus, so no test reads or
+// writes the real user's configuration or reaches their services.
 #include "tests/support/sanitizer_settings.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -28,6 +28,11 @@ int main(int argc, char** argv)
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     setenv("KVR_MACHINE_HIVE", (root + "/machine/registry.db").constData(), 1);
     setenv("LC_ALL", "C", 1);
+    // No test reaches the developer's message buses: both point where nothing
+    // listens, and a test that wants a bus starts its own.
+    const QByteArray noBus = "unix:path=" + root + "/no-bus";
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", noBus.constData(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", noBus.constData(), 1);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 

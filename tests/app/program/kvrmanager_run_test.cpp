@@ -10,6 +10,7 @@
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
+#include "tests/discovery/static_discovery_peer/peer_process.h"
 #include "tests/app/channels/kvr_channel_config.h"
 #include "comms/command_words.h"
 #include "comms/commsexception.h"
@@ -793,7 +794,7 @@ TEST(ProgramRunSettings, FatalErrorEndsWithANonZeroExitCode)
 }
 
 // The simulated logger on loopback as the user's one connection, an IP
-// connection found through the static device records, holding the
+// connection found through the static discovery peer, holding the
 // configuration that a first send left: a send asks nothing.
 // An older KVR file with auxiliary outputs in the configuration folder:
 // opened from the command line it shows no message about them, and the
@@ -814,9 +815,11 @@ TEST(ProgramRunFiles, AVersion16FileKeepsItsOutputsWhenOpenedAndUpgraded)
         RunProgramAt(QString::fromLocal8Bit(kProgram), folder, home, {QStringLiteral("car.K16"), QStringLiteral("/x")});
     EXPECT_EQ(run.exitCode, 0) << run.Text();
     EXPECT_TRUE(run.HasStart(QStringLiteral("open 'car.K16'"))) << run.Text();
-    // Network discovery, not there yet, says so once on its own line.
+    // With no message bus the program says once that discovery cannot work,
+    // and asks nothing.
+    EXPECT_EQ(run.trace.count(QStringLiteral("discovery: The discovery service cannot be reached.")), 1) << run.Text();
     for (const QString& line : run.trace)
-        EXPECT_FALSE(line.startsWith(QStringLiteral("prompt")) && line.contains(QStringLiteral("not available")))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("prompt")) && line.contains(QStringLiteral("discovery")))
             << line.toStdString();
     EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Import Configuration]"))) << run.Text();
 
@@ -857,9 +860,10 @@ protected:
         while (std::getline(lines, line))
             if (line.find("_quarn-0E._udp") != std::string::npos && line.find("address=127.0.0.1") != std::string::npos)
                 records += line + "\n";
-        const QString devices = Folder.filePath(QStringLiteral("devices.txt"));
-        std::ofstream(devices.toStdString()) << records;
-        Extra.insert(QStringLiteral("KVR_STATIC_DEVICES"), devices);
+        // The discovery service's stand-in on a bus of the test's own.
+        Peer = std::make_unique<kvrtest::CStaticDiscoveryPeer>(records);
+        EXPECT_TRUE(Peer->Error().isEmpty()) << Peer->Error().toStdString();
+        Extra.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Peer->BusAddress());
         TRegistry reg(RegistryHivePaths{UserHive(home), QString()});
         EXPECT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\KVR Connections"), true));
         reg.WriteInteger(QStringLiteral("Count"), 1);
@@ -904,6 +908,7 @@ protected:
     QTemporaryDir FolderDir;
     QDir Folder{FolderDir.path()};
     simlogger::SimNetServer server;
+    std::unique_ptr<kvrtest::CStaticDiscoveryPeer> Peer;
     QProcessEnvironment Extra;
 };
 

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "comms/ip_discovery.h"
+#include "platform/quarn_discovery.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The discovery library's three entry points; tests hand in their own.
+struct DiscoveryLibrary {
+    int (*Create)(IDiscovery** discovery) = &QrnDiscoveryCreate;
+    void (*Destroy)(IDiscovery** holder) = &QrnDiscoveryDestroy;
+    int (*IPv6Check)(const wchar_t* title) = &QrnDiscoveryIPv6Check;
+};
+
+using DeviceInterfaceList = std::vector<CQrnPtr<IQrnDiscoveryServiceDevice>>;
+
+// The program's discovery manager over its own object of the discovery
+// library. It keeps no device data: every question goes to the library.
+// Used on the thread that made it. The peer chosen by serial number is not
+// authenticated: whoever announces the serial number is taken.
+class CLibraryDiscoveryManager final : public CIpDeviceDiscoveryManager {
+public:
+    using Sleeper = std::function<void(std::chrono::milliseconds)>;
+    // Says once that the library object could not be made.
+    using UnreachableReporter = void (*)();
+
+    // Authorises the program and the service in the firewall, makes the
+    // library object and registers the family's service types. Without a
+    // library object (no message bus) every search finds nothing.
+    explicit CLibraryDiscoveryManager(const DiscoveryLibrary& library = DiscoveryLibrary(), Sleeper sleeper = {},
+                                      const QString& applicationTitle = DefaultApplicationTitle(),
+                                      UnreachableReporter unreachable = nullptr);
+    ~CLibraryDiscoveryManager() override;
+    CLibraryDiscoveryManager(const CLibraryDiscoveryManager&) = delete;
+    CLibraryDiscoveryManager& operator=(const CLibraryDiscoveryManager&) = delete;
+
+    static QString DefaultApplicationTitle();
+    // The family's service types, in the order they are searched.
+    static const std::vector<std::string>& FamilyServiceTypes();
+
+    bool HasLibraryObject() const { return m_discovery != nullptr; }
+    // Every type given to the library, in order, repeats kept.
+    const std::vector<std::string>& RegisteredServiceTypes() const { return m_registeredServiceTypes; }
+
+    void AddServiceType(const std::string& serviceType) override;
+    bool GetEthernetDevices(std::vector<CEthernetDevice>& devices) override;
+    bool GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices) override;
+    void ResolveMatching(const std::string& serialNumber) override;
+    bool ResolveDevices(int deviceTypeCode, const std::string& serialNumber, CEthernetDevice& device) override;
+    bool FindCompanionDevices(int deviceTypeCode, const std::string& serialNumber,
+                              std::vector<CEthernetDevice>& devices) override;
+    bool FindDeviceBySerial(const std::string& serialNumber, CEthernetDevice& device, bool wait) override;
+
+    // True when the list is not empty afterwards.
+    bool GetDevices(DeviceInterfaceList& devices);
+    bool GetServiceDevices(const std::string& serviceType, DeviceInterfaceList& devices);
+    bool FindDevicesBySerial(const std::string& serialNumber, std::vector<CEthernetDevice>& devices);
+    // A matching record once for every entry of the types equal to its type.
+    bool FindDevicesBySerial(const std::vector<std::string>& serviceTypes, const std::string& serialNumber,
+                             std::vector<CEthernetDevice>& devices);
+    void Resolve(const std::string& serviceType, const std::string& name);
+    bool FindCompanionDevices(int deviceTypeCode, const std::vector<std::string>& serviceTypes,
+                              const std::string& serialNumber, std::vector<CEthernetDevice>& devices);
+
+private:
+    // A new reference to the library object, or null.
+    CQrnPtr<IDiscovery> GetDiscovery() const { return CQrnPtr<IDiscovery>(m_discovery); }
+    bool Collect(const std::string* serviceType, DeviceInterfaceList& devices);
+    static bool MakeEthernetDevices(const DeviceInterfaceList& interfaces, std::vector<CEthernetDevice>& records);
+
+    CWSAWrapper m_wsa;
+    DiscoveryLibrary m_library;
+    Sleeper m_sleeper;
+    IDiscovery* m_discovery = nullptr; // the one reference create handed over
+    std::vector<std::string> m_registeredServiceTypes;
+    std::vector<std::string> m_deviceServiceTypes;
+};
+
+// The device-type code of a "hw" text: its first four characters as a
+// decimal number, or hexadecimal after "0x"; 0 when that is no number.
+int HardwareTypeCode(const std::string& hardware);

@@ -1,0 +1,45 @@
+#include "discovery/network_discovery.h"
+
+#include "comms/ip_discovery.h"
+#include "discovery/library_discovery_manager.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic<void (*)()> g_unreachable{nullptr};
+std::atomic<bool> g_said{false};
+
+void SayUnreachable()
+{
+    if (g_said.exchange(true))
+        return;
+    if (void (*report)() = g_unreachable.load())
+        report();
+    else
+        std::fprintf(stderr, "kvrmanager: %s\n", kDiscoveryUnreachableText);
+}
+
+std::unique_ptr<CIpDeviceDiscoveryManager> MakeManager()
+{
+    auto manager = std::make_unique<CLibraryDiscoveryManager>(DiscoveryLibrary(), CLibraryDiscoveryManager::Sleeper(),
+                                                              CLibraryDiscoveryManager::DefaultApplicationTitle(),
+                                                              &SayUnreachable);
+    // The library's bus connections must end before the application object.
+    // Added once the bus layer is up, so that this runs before its own end.
+    static std::atomic<bool> routineAdded{false};
+    if (QCoreApplication::instance() && !routineAdded.exchange(true))
+        qAddPostRoutine(&ReleaseIpDeviceDiscoveryManager);
+    return manager;
+}
+
+} // namespace
+
+void InstallNetworkDiscovery(void (*unreachable)())
+{
+    g_unreachable.store(unreachable);
+    SetIpDeviceDiscoveryProvider(&MakeManager);
+}

@@ -1,0 +1,479 @@
+#include "platform/quarn_discovery.h"
+
+#include "platform/ansi_text.h"
+#include "platform/quarn_discovery_client.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusServiceWatcher>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcQrnDiscovery, "kvr.discovery", QtInfoMsg)
+
+namespace qrn_discovery {
+
+namespace {
+
+const QString kBusName = QStringLiteral("org.quarn.Discovery1");
+const QString kPath = QStringLiteral("/org/quarn/Discovery1");
+const QString kServiceInterface = QStringLiteral("org.quarn.Discovery1.Service");
+const QString kEventsInterface = QStringLiteral("org.quarn.Discovery1.Events");
+// A hung service would otherwise hang the caller, often the GUI thread.
+constexpr int kCallTimeoutMs = 5000;
+
+std::atomic<int> g_clients{0};
+
+QString Wide(const std::string& text)
+{
+    return AnsiToUnicode(text);
+}
+
+std::string Narrow(const QString& text)
+{
+    return UnicodeToAnsi(text);
+}
+
+QDBusMessage BusCall(const QDBusConnection& connection, const QString& member, const QVariantList& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"), member);
+    call.setArguments(arguments);
+    return connection.call(call, QDBus::Block, kCallTimeoutMs);
+}
+
+// The service runs on this bus, or the bus can start it.
+bool HasService(const QDBusConnection& connection)
+{
+    const QDBusMessage owned = BusCall(connection, QStringLiteral("NameHasOwner"), {kBusName});
+    if (owned.type() == QDBusMessage::ReplyMessage && owned.arguments().value(0).toBool())
+        return true;
+    const QDBusMessage activatable = BusCall(connection, QStringLiteral("ListActivatableNames"), {});
+    return activatable.type() == QDBusMessage::ReplyMessage
+        && activatable.arguments().value(0).toStringList().contains(kBusName);
+}
+
+// The buses' addresses are read at each connection (the bus library keeps
+// the first it read for its shared connections).
+QString SystemBusAddress()
+{
+    const QByteArray address = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return address.isEmpty() ? QStringLiteral("unix:path=/run/dbus/system_bus_socket") : QString::fromLocal8Bit(address);
+}
+
+QString SessionBusAddress()
+{
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.isEmpty())
+        return QString::fromLocal8Bit(address);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QString() : QStringLiteral("unix:path=") + QString::fromLocal8Bit(runtime) + "/bus";
+}
+
+struct DeviceName {
+    QString type;
+    QString name;
+    QString domain;
+};
+
+bool ReadDevice(const QDBusArgument& argument, DeviceName& device)
+{
+    argument.beginStructure();
+    argument >> device.type >> device.name >> device.domain;
+    argument.endStructure();
+    return true;
+}
+
+std::vector<DeviceName> ReadDevices(const QVariant& value)
+{
+    std::vector<DeviceName> devices;
+    if (!value.canConvert<QDBusArgument>())
+        return devices;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::ArrayType)
+        return devices;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        DeviceName device;
+        ReadDevice(argument, device);
+        devices.push_back(device);
+    }
+    argument.endArray();
+    return devices;
+}
+
+class CDevice final : public CQrnCounted<IQrnDiscoveryServiceDevice> {
+public:
+    CDevice(std::shared_ptr<CClient> client, const DeviceName& device)
+        : m_client(std::move(client)), m_type(device.type), m_name(device.name), m_domain(device.domain)
+    {
+    }
+
+    std::int32_t QueryInterface(const char* interfaceName, void** out) override
+    {
+        if (!out)
+            return kQrnFail;
+        *out = nullptr;
+        if (!interfaceName
+            || (std::strcmp(interfaceName, "IUnknown") != 0
+                && std::strcmp(interfaceName, "IQrnDiscoveryServiceDevice") != 0))
+            return kQrnNoInterface;
+        AddRef();
+        *out = static_cast<IQrnDiscoveryServiceDevice*>(this);
+        return kQrnOk;
+    }
+    std::int32_t get_Name(std::string* name) override { return Text(m_name, name); }
+    std::int32_t get_ServiceType(std::string* type) override { return Text(m_type, type); }
+    std::int32_t get_Domain(std::string* domain) override { return Text(m_domain, domain); }
+    std::int32_t get_Properties(std::string* properties) override
+    {
+        QVariantList results;
+        if (!properties || !m_client->Call(QStringLiteral("DeviceProperties"), {m_type, m_name}, &results))
+            return kQrnFail;
+        const QString text = results.value(0).toString();
+        if (text.isEmpty())
+            return kQrnFail;
+        *properties = Narrow(text);
+        return kQrnOk;
+    }
+    std::int32_t get_Address(CQrnDiscoveryDeviceAddress* address) override
+    {
+        QVariantList results;
+        if (!address || !m_client->Call(QStringLiteral("DeviceAddress"), {m_type, m_name}, &results))
+            return kQrnFail;
+        const QVariant value = results.value(0);
+        if (!value.canConvert<QDBusArgument>())
+            return kQrnFail;
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        if (argument.currentType() != QDBusArgument::StructureType)
+            return kQrnFail;
+        qint16 family = 0;
+        quint16 port = 0;
+        QByteArray bytes;
+        qint32 index = 0;
+        argument.beginStructure();
+        argument >> family >> port >> bytes >> index;
+        argument.endStructure();
+        if (bytes.size() != 16)
+            return kQrnFail;
+        address->m_family = family;
+        address->m_port = port;
+        std::memcpy(address->m_addr, bytes.constData(), 16);
+        address->m_interface = index;
+        return kQrnOk;
+    }
+
+private:
+    static std::int32_t Text(const QString& value, std::string* out)
+    {
+        if (!out)
+            return kQrnFail;
+        *out = Narrow(value);
+        return kQrnOk;
+    }
+
+    std::shared_ptr<CClient> m_client;
+    QString m_type;
+    QString m_name;
+    QString m_domain;
+};
+
+class CDiscovery final : public CQrnCounted<IDiscovery> {
+public:
+    explicit CDiscovery(std::shared_ptr<CClient> client) : m_client(std::move(client)) {}
+
+    std::int32_t QueryInterface(const char* interfaceName, void** out) override
+    {
+        if (!out)
+            return kQrnFail;
+        *out = nullptr;
+        if (!interfaceName
+            || (std::strcmp(interfaceName, "IUnknown") != 0 && std::strcmp(interfaceName, "IDiscovery") != 0))
+            return kQrnNoInterface;
+        AddRef();
+        *out = static_cast<IDiscovery*>(this);
+        return kQrnOk;
+    }
+    std::int32_t SetEventSink(IDiscoveryEvents* sink) override
+    {
+        m_client->SetSink(sink);
+        return kQrnOk;
+    }
+    std::int32_t Reserved() override { return kQrnFail; }
+    std::int32_t AddServiceType(const char* serviceType) override
+    {
+        if (!serviceType)
+            return 0;
+        m_client->AddType(serviceType);
+        return 1;
+    }
+    std::int32_t RemoveServiceType(const char* serviceType) override
+    {
+        return serviceType && m_client->RemoveType(serviceType) ? 1 : 0;
+    }
+    std::int32_t GetDevices(IQrnDiscoveryServiceDevice** devices, std::int32_t capacity) override
+    {
+        return Fill(nullptr, devices, capacity);
+    }
+    std::int32_t GetServiceDevices(const char* serviceType, IQrnDiscoveryServiceDevice** devices,
+                                   std::int32_t capacity) override
+    {
+        if (!serviceType)
+            return 0;
+        const QString type = Wide(serviceType);
+        return Fill(&type, devices, capacity);
+    }
+    std::int32_t GetDevice(const char* serviceType, const char* name, IQrnDiscoveryServiceDevice** device) override
+    {
+        if (!device)
+            return 0;
+        *device = nullptr;
+        QVariantList results;
+        if (!serviceType || !name
+            || !m_client->Call(QStringLiteral("Device"), {Wide(serviceType), Wide(name)}, &results))
+            return 0;
+        const QVariant value = results.value(0);
+        if (!value.canConvert<QDBusArgument>())
+            return 0;
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        if (argument.currentType() != QDBusArgument::StructureType)
+            return 0;
+        DeviceName found;
+        ReadDevice(argument, found);
+        *device = new CDevice(m_client, found);
+        return 1;
+    }
+    std::int32_t Resolve(const char* serviceType, const char* name) override
+    {
+        if (!serviceType || !name)
+            return kQrnFail;
+        return m_client->Call(QStringLiteral("Resolve"), {Wide(serviceType), Wide(name)}) ? kQrnOk : kQrnFail;
+    }
+
+    void End() { m_client->End(); }
+
+private:
+    std::int32_t Fill(const QString* type, IQrnDiscoveryServiceDevice** devices, std::int32_t capacity)
+    {
+        QVariantList results;
+        if (!m_client->Call(QStringLiteral("Devices"), {}, &results))
+            return 0;
+        std::vector<DeviceName> found = ReadDevices(results.value(0));
+        if (type) {
+            found.erase(std::remove_if(found.begin(), found.end(),
+                                       [&](const DeviceName& device) { return device.type != *type; }),
+                        found.end());
+        }
+        if (!devices || capacity <= 0)
+            return static_cast<std::int32_t>(found.size());
+        const std::size_t n = std::min(found.size(), static_cast<std::size_t>(capacity));
+        for (std::size_t i = 0; i < n; ++i)
+            devices[i] = new CDevice(m_client, found[i]);
+        return static_cast<std::int32_t>(n);
+    }
+
+    std::shared_ptr<CClient> m_client;
+};
+
+} // namespace
+
+CClient::CClient()
+    : m_name(QStringLiteral("qrn-discovery-%1").arg(++g_clients)), m_connection(QStringLiteral("qrn-discovery-none"))
+{
+    const QString systemName = m_name + QStringLiteral("-system");
+    const QString sessionName = m_name + QStringLiteral("-session");
+    QDBusConnection system = QDBusConnection::connectToBus(SystemBusAddress(), systemName);
+    if (system.isConnected() && HasService(system)) {
+        m_connection = system;
+    } else {
+        QDBusConnection session = QDBusConnection::connectToBus(SessionBusAddress(), sessionName);
+        if (session.isConnected()) {
+            m_connection = session;
+            QDBusConnection::disconnectFromBus(systemName);
+        } else {
+            QDBusConnection::disconnectFromBus(sessionName);
+            if (system.isConnected())
+                m_connection = system;
+            else
+                QDBusConnection::disconnectFromBus(systemName);
+        }
+    }
+    m_connected = m_connection.isConnected();
+    if (!m_connected)
+        return;
+    m_connection.connect(kBusName, kPath, kEventsInterface, QStringLiteral("OnDevicesChanged"), this,
+                         SLOT(OnDevicesChanged()));
+    m_connection.connect(kBusName, kPath, kEventsInterface, QStringLiteral("OnDeviceChanged"), this,
+                         SLOT(OnDeviceChanged(QString, QString)));
+    m_watcher = new QDBusServiceWatcher(kBusName, m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &CClient::OnOwnerChanged);
+}
+
+CClient::~CClient()
+{
+    delete m_watcher;
+    m_watcher = nullptr;
+    if (m_connected)
+        QDBusConnection::disconnectFromBus(m_connection.name());
+}
+
+QDBusMessage CClient::Send(const QString& method, const QVariantList& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kPath, kServiceInterface, method);
+    call.setArguments(arguments);
+    return m_connection.call(call, QDBus::Block, kCallTimeoutMs);
+}
+
+bool CClient::Call(const QString& method, const QVariantList& arguments, QVariantList* results, bool again)
+{
+    if (!m_connected || m_ended)
+        return false;
+    QDBusMessage reply = Send(method, arguments);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return false;
+    // A reply from another instance than the one holding this client's state:
+    // the service was restarted.
+    if (!reply.service().isEmpty() && reply.service() != m_owner) {
+        Restore(reply.service(), method);
+        if (again) {
+            reply = Send(method, arguments);
+            if (reply.type() != QDBusMessage::ReplyMessage)
+                return false;
+        }
+    }
+    QVariantList values = reply.arguments();
+    if (values.isEmpty() || values.front().toInt() < 0)
+        return false;
+    values.removeFirst();
+    if (results)
+        *results = values;
+    return true;
+}
+
+void CClient::Restore(const QString& owner, const QString& during)
+{
+    m_owner = owner;
+    if (m_sink && during != QStringLiteral("Advise"))
+        Advise();
+    for (const std::string& type : m_types)
+        Send(QStringLiteral("AddServiceType"), {Wide(type)});
+}
+
+bool CClient::Advise()
+{
+    QVariantList results;
+    if (!Call(QStringLiteral("Advise"), {kEventsInterface}, &results, false))
+        return false;
+    m_cookie = results.value(0).toUInt();
+    return true;
+}
+
+void CClient::SetSink(IDiscoveryEvents* sink)
+{
+    if (sink && !m_sink) {
+        m_sink = sink;
+        Advise();
+    } else if (!sink && m_sink) {
+        m_sink = nullptr;
+        if (m_cookie != 0)
+            Call(QStringLiteral("Unadvise"), {kEventsInterface, m_cookie}, nullptr, false);
+        m_cookie = 0;
+    } else {
+        m_sink = sink;
+    }
+}
+
+void CClient::AddType(const std::string& type)
+{
+    // Kept even when the service is away: it gets the type when it comes.
+    Call(QStringLiteral("AddServiceType"), {Wide(type)}, nullptr, false);
+    m_types.push_back(type);
+}
+
+bool CClient::RemoveType(const std::string& type)
+{
+    const auto found = std::find(m_types.begin(), m_types.end(), type);
+    if (found == m_types.end())
+        return false;
+    m_types.erase(found);
+    Call(QStringLiteral("RemoveServiceType"), {Wide(type)}, nullptr, false);
+    return true;
+}
+
+void CClient::End()
+{
+    if (m_ended)
+        return;
+    if (m_connected) {
+        SetSink(nullptr);
+        Call(QStringLiteral("Release"), {}, nullptr, false);
+    }
+    m_ended = true;
+}
+
+void CClient::OnDevicesChanged()
+{
+    if (m_sink && !m_ended)
+        m_sink->OnDevicesChanged();
+}
+
+void CClient::OnDeviceChanged(const QString& serviceType, const QString& name)
+{
+    if (!m_sink || m_ended)
+        return;
+    const std::string type = Narrow(serviceType);
+    const std::string device = Narrow(name);
+    m_sink->OnDeviceChanged(type.c_str(), device.c_str());
+}
+
+void CClient::OnOwnerChanged(const QString&, const QString&, const QString& newOwner)
+{
+    if (!m_ended && !newOwner.isEmpty() && newOwner != m_owner)
+        Restore(newOwner, QString());
+}
+
+} // namespace qrn_discovery
+
+int QrnDiscoveryCreate(IDiscovery** discovery)
+{
+    if (!discovery)
+        return 0;
+    *discovery = nullptr;
+    if (!QCoreApplication::instance())
+        return 0;
+    auto client = std::make_shared<qrn_discovery::CClient>();
+    if (!client->IsConnected())
+        return 0;
+    *discovery = new qrn_discovery::CDiscovery(std::move(client));
+    return 1;
+}
+
+void QrnDiscoveryDestroy(IDiscovery** holder)
+{
+    if (!holder || !*holder)
+        return;
+    if (auto* discovery = dynamic_cast<qrn_discovery::CDiscovery*>(*holder))
+        discovery->End();
+}
+
+int QrnDiscoveryIPv6Check(const wchar_t* title)
+{
+    const int fd = ::socket(AF_INET6, SOCK_DGRAM, 0);
+    const int error = fd < 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    const QString who = title ? QString::fromWCharArray(title) : QString();
+    if (fd >= 0)
+        qCDebug(lcQrnDiscovery, "%s: IPv6 sockets are available", qUtf8Printable(who));
+    else
+        qCInfo(lcQrnDiscovery, "%s: IPv6 sockets are not available (%s)", qUtf8Printable(who), std::strerror(error));
+    return fd >= 0 ? 1 : 0;
+}

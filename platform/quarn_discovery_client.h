@@ -1,0 +1,64 @@
+#pragma once
+
+// Inside of the discovery client library: one bus connection and the
+// client's state at the service, shared by a discovery object and the
+// device objects it handed out.
+
+#include "platform/quarn_discovery.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <string>
+#include <vector>
+
+class QDBusServiceWatcher;
+
+namespace qrn_discovery {
+
+class CClient final : public QObject {
+    Q_OBJECT
+
+public:
+    // Connects to the bus the service is on; check IsConnected.
+    CClient();
+    ~CClient() override;
+
+    bool IsConnected() const { return m_connected; }
+    // A call to the service, bounded; the reply's arguments behind the
+    // status, or false when it failed or answered a failure.
+    bool Call(const QString& method, const QVariantList& arguments, QVariantList* results = nullptr,
+              bool again = true);
+
+    void SetSink(IDiscoveryEvents* sink);
+    void AddType(const std::string& type);
+    bool RemoveType(const std::string& type);
+    // Ends the client at the service; later calls fail.
+    void End();
+
+private slots:
+    void OnDevicesChanged();
+    void OnDeviceChanged(const QString& serviceType, const QString& name);
+    void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+private:
+    QDBusMessage Send(const QString& method, const QVariantList& arguments);
+    // The service has a new owner: what this client set there is set again.
+    void Restore(const QString& owner, const QString& during);
+    bool Advise();
+
+    QString m_name;
+    QDBusConnection m_connection;
+    bool m_connected = false;
+    bool m_ended = false;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    QString m_owner; // the service instance that holds this client's state
+    std::vector<std::string> m_types; // every add, in order
+    IDiscoveryEvents* m_sink = nullptr;
+    unsigned m_cookie = 0;
+};
+
+} // namespace qrn_discovery

@@ -1,0 +1,124 @@
+// The discovery library over a real message bus: the static peer in place of
+// the service, and no bus at all.
+#include "discovery/library_discovery_manager.h"
+#include "tests/discovery/static_discovery_peer/peer_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <cstdlib>
+
+namespace {
+
+// The session bus of the test for the object's lifetime.
+class SessionBusAt {
+public:
+    explicit SessionBusAt(const QString& address) : m_previous(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+    {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    }
+    ~SessionBusAt() { qputenv("DBUS_SESSION_BUS_ADDRESS", m_previous); }
+
+private:
+    QByteArray m_previous;
+};
+
+const char kRecords[] =
+    "# a logger, its bridged peripheral and its CAN gateway\n"
+    "service=_quarn-0E._udp name=KVR-4321 address=fe80::1 port=5000 ifindex=3 ser=4321 hw=0x0E000102 gw_set=1024\n"
+    "service=_quarn-0C._udp name=0C:77 address=fe80::1 port=5001 ifindex=3 canif=0 comver=3 reqbase=0x7E0 "
+    "resbase=0x7E8\n"
+    "service=_quarn-gw-can._udp name=KVR-4321-can address=192.168.1.20 port=5002 ser=4321\n";
+
+int g_unreachable = 0;
+void CountUnreachable()
+{
+    ++g_unreachable;
+}
+
+TEST(BusLibrary, TheManagerFindsThePeersDevicesThroughTheLibrary)
+{
+    kvrtest::CStaticDiscoveryPeer peer(kRecords);
+    ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
+    const SessionBusAt bus(peer.BusAddress());
+    g_unreachable = 0;
+    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"), &CountUnreachable);
+    ASSERT_TRUE(manager.HasLibraryObject());
+    EXPECT_EQ(g_unreachable, 0);
+
+    CEthernetDevice logger;
+    ASSERT_TRUE(manager.FindDeviceBySerial("4321", logger, false));
+    EXPECT_EQ(logger.GetName(), "KVR-4321");
+    EXPECT_EQ(logger.domain, "local");
+    EXPECT_EQ(logger.GetAddressText(true), "[fe80::1%3]:5000");
+    std::uint32_t set = 0;
+    EXPECT_TRUE(logger.GetGatewaySetSize(set));
+    EXPECT_EQ(set, 1024u);
+
+    // The bridged device in the service's own form is found beside the logger.
+    std::vector<CEthernetDevice> companions;
+    ASSERT_TRUE(manager.FindCompanionDevices(14, "4321", companions));
+    ASSERT_EQ(companions.size(), 1u);
+    EXPECT_EQ(companions[0].GetSerialNumberText(), "77");
+    EXPECT_TRUE(IsCanBridgedDevice(companions[0]));
+    std::uint16_t request = 0;
+    EXPECT_TRUE(companions[0].GetRequestBase(request));
+    EXPECT_EQ(request, 0x7E0);
+
+    // Types the program did not add are not listed until it adds them.
+    std::vector<CEthernetDevice> all;
+    ASSERT_TRUE(manager.GetEthernetDevices(all));
+    EXPECT_EQ(all.size(), 2u);
+    manager.AddServiceType("_quarn-gw-can._udp");
+    all.clear();
+    ASSERT_TRUE(manager.GetEthernetDevices(all));
+    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(all.back().GetAddressText(false), "192.168.1.20");
+}
+
+TEST(BusLibrary, DeviceObjectsAnswerNamesAlwaysAndAskForTheRest)
+{
+    kvrtest::CStaticDiscoveryPeer peer(kRecords);
+    ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
+    const SessionBusAt bus(peer.BusAddress());
+    IDiscovery* discovery = nullptr;
+    ASSERT_NE(QrnDiscoveryCreate(&discovery), 0);
+    EXPECT_EQ(discovery->AddServiceType("_quarn-0E._udp"), 1);
+    EXPECT_EQ(discovery->GetDevices(nullptr, 0), 1);
+    EXPECT_EQ(discovery->GetServiceDevices("_quarn-0C._udp", nullptr, 0), 0);
+    IQrnDiscoveryServiceDevice* device = nullptr;
+    ASSERT_EQ(discovery->GetDevices(&device, 1), 1);
+    std::string text;
+    EXPECT_EQ(device->get_Properties(&text), kQrnOk);
+    EXPECT_EQ(text, R"(ser="4321" hw="0x0E000102" gw_set="1024")");
+    CQrnDiscoveryDeviceAddress address;
+    EXPECT_EQ(device->get_Address(&address), kQrnOk);
+    EXPECT_EQ(address.m_family, 23);
+    EXPECT_EQ(address.m_interface, 3);
+
+    // Once the client has ended, the names still answer; the rest fails.
+    QrnDiscoveryDestroy(&discovery);
+    EXPECT_EQ(device->get_Name(&text), kQrnOk);
+    EXPECT_EQ(text, "KVR-4321");
+    EXPECT_LT(device->get_Properties(&text), 0);
+    EXPECT_LT(device->get_Address(&address), 0);
+    device->Release();
+    discovery->Release();
+}
+
+TEST(BusLibrary, WithoutABusNothingIsFoundAndItIsSaidOnce)
+{
+    // The test's buses point where nothing listens.
+    IDiscovery* discovery = reinterpret_cast<IDiscovery*>(1);
+    EXPECT_EQ(QrnDiscoveryCreate(&discovery), 0);
+    EXPECT_EQ(discovery, nullptr);
+    g_unreachable = 0;
+    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"), &CountUnreachable);
+    EXPECT_FALSE(manager.HasLibraryObject());
+    EXPECT_EQ(g_unreachable, 1);
+    CEthernetDevice device;
+    EXPECT_FALSE(manager.FindDeviceBySerial("4321", device, false));
+}
+
+} // namespace

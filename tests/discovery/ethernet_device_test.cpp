@@ -1,0 +1,197 @@
+#include "comms/ip_discovery.h"
+#include "tests/discovery/fake_library.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <map>
+
+using namespace discoverytest;
+
+namespace {
+
+using Properties = std::map<std::string, std::string>;
+
+struct Read {
+    bool whole;
+    CEthernetDevice record;
+};
+
+Read ReadDevice(const std::string& name, const std::string& text)
+{
+    FakeDeviceData data;
+    data.name = name;
+    data.type = "_quarn-0E._udp";
+    data.properties = text;
+    data.address = Ipv6Address(1);
+    auto* device = new FakeDevice(data);
+    Read read{false, {}};
+    read.whole = read.record.ReadFromServiceDevice(device);
+    device->Release();
+    return read;
+}
+
+TEST(EthernetDeviceRead, PropertiesTextAndInstanceName)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string text;
+        bool whole;
+        Properties properties;
+    };
+    const Case cases[] = {
+        {"a bad item among good ones", "", R"(ser="12345"  gw_set="1024" bad =x)", false,
+         {{"ser", "12345"}, {"gw_set", "1024"}}},
+        {"two equals signs", "", R"(a="b"="c")", true, {{"a", "b"}}},
+        {"a value with a blank", "", R"(k="two words")", false, {{"k", "two"}}},
+        {"a key given twice", "", "k=1 k=2", true, {{"k", "1"}}},
+        {"an empty text", "", "", true, {}},
+        {"a blank-only text", "", "   ", true, {}},
+        {"hw and ser from the name", "0E:12345", "k=v", true, {{"k", "v"}, {"hw", "0E"}, {"ser", "12345"}}},
+        {"a ser in the text kept", "0E:12345", "ser=777", true, {{"ser", "777"}, {"hw", "0E"}}},
+        {"a hw in the text wins", "0E:12345", "hw=0x0E000102", true, {{"hw", "0x0E000102"}, {"ser", "12345"}}},
+        {"a repeated name", "0E:12345 #2", "", true, {{"hw", "0E"}, {"ser", "12345 #2"}}},
+        {"two colons and one part", "::x", "", true, {}},
+        {"type and serial", "a-b", "", true, {{"device type", "a"}, {"ser", "b"}}},
+        {"three hyphen parts", "a-b-c", "", true, {}},
+        {"the colon rule first", "a:b-c", "", true, {{"hw", "a"}, {"ser", "b-c"}}},
+    };
+    for (const Case& c : cases) {
+        const Read read = ReadDevice(c.name, c.text);
+        EXPECT_EQ(read.whole, c.whole) << c.what;
+        EXPECT_EQ(read.record.properties, c.properties) << c.what;
+    }
+}
+
+TEST(EthernetDeviceRead, FieldsComeFromTheDeviceAndFailedGettersKeepThem)
+{
+    const Read read = ReadDevice("0E:4321", "ser=4321");
+    EXPECT_EQ(read.record.GetName(), "0E:4321");
+    EXPECT_EQ(read.record.GetServiceType(), "_quarn-0E._udp");
+    EXPECT_EQ(read.record.domain, "local");
+    EXPECT_TRUE(read.record.IsIPv6());
+    EXPECT_EQ(read.record.GetInterfaceIndex(), 3u);
+    EXPECT_EQ(read.record.GetPort(), 5000);
+
+    // A device the service no longer knows: the address stays, the
+    // properties are made anew from the name alone.
+    CEthernetDevice record = read.record;
+    FakeDeviceData gone;
+    gone.name = "0E:99";
+    gone.type = "_quarn-0E._udp";
+    gone.hasAddress = false;
+    auto* device = new FakeDevice(gone);
+    EXPECT_TRUE(record.ReadFromServiceDevice(device));
+    device->Release();
+    EXPECT_TRUE(record.IsIPv6());
+    EXPECT_EQ(record.properties, (Properties{{"hw", "0E"}, {"ser", "99"}}));
+
+    CEthernetDevice untouched = read.record;
+    EXPECT_TRUE(untouched.ReadFromServiceDevice(nullptr));
+    EXPECT_EQ(untouched.properties, read.record.properties);
+}
+
+TEST(EthernetDeviceRead, AnAbsentPropertyEmptiesTheOutput)
+{
+    CEthernetDevice record;
+    record.properties["ser"] = "1";
+    std::string value = "left over";
+    EXPECT_FALSE(record.GetProperty("hw", value));
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(record.LookupSerialNumber(value));
+    EXPECT_EQ(value, "1");
+}
+
+TEST(EthernetDeviceAddress, TextAsTheSocketLibraryWritesIt)
+{
+    CEthernetDevice v4;
+    v4.family = kFamilyIpV4;
+    inet_pton(AF_INET, "192.168.1.20", v4.address);
+    v4.port = 5000;
+    EXPECT_EQ(v4.GetAddressText(true), "192.168.1.20:5000");
+    EXPECT_EQ(v4.GetAddressText(false), "192.168.1.20");
+    v4.port = 0;
+    EXPECT_EQ(v4.GetAddressText(true), "192.168.1.20");
+
+    CEthernetDevice v6;
+    v6.family = kFamilyIpV6;
+    inet_pton(AF_INET6, "fe80::1", v6.address);
+    v6.interfaceIndex = 3;
+    v6.port = 5000;
+    EXPECT_EQ(v6.GetAddressText(true), "[fe80::1%3]:5000");
+    EXPECT_EQ(v6.GetAddressText(false), "fe80::1%3");
+    v6.port = 0;
+    EXPECT_EQ(v6.GetAddressText(true), "fe80::1%3");
+    v6.interfaceIndex = 0;
+    EXPECT_EQ(v6.GetAddressText(false), "fe80::1");
+
+    const CEthernetDevice none;
+    EXPECT_EQ(none.GetAddressText(true), "");
+    EXPECT_FALSE(none.IsIPv6());
+}
+
+TEST(EthernetDeviceGetters, DecimalPropertiesAreWholeUnsignedNumbers)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        std::uint32_t value;
+    };
+    constexpr std::uint32_t kPreset = 77;
+    for (const Case c : {Case{"1024", true, 1024}, Case{" 1024", false, kPreset}, Case{"1024 ", false, kPreset},
+                         Case{"10a", false, kPreset}, Case{"0x400", false, kPreset}, Case{"-1", false, kPreset},
+                         Case{"+1", false, kPreset}, Case{"4294967296", false, kPreset},
+                         Case{"4294967295", true, 4294967295u}, Case{"0", true, 0}}) {
+        CEthernetDevice record;
+        record.properties["gw_set"] = c.text;
+        std::uint32_t value = kPreset;
+        EXPECT_EQ(record.GetGatewaySetSize(value), c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    const CEthernetDevice empty;
+    std::uint32_t value = 0;
+    EXPECT_FALSE(empty.GetGatewayOverlap(value));
+    EXPECT_EQ(value, 0u);
+}
+
+TEST(EthernetDeviceGetters, CanBasesAreHexadecimal)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        std::uint16_t value;
+    };
+    constexpr std::uint16_t kPreset = 0x123;
+    for (const Case c : {Case{"0x7E0", true, 0x7E0}, Case{"0X7e0", true, 0x7E0}, Case{"7E0", true, 0x7E0},
+                         Case{"0x7E8 word", true, 0x7E8}, Case{" 0x7E8", true, 0x7E8}, Case{"0xFFFF", true, 0xFFFF},
+                         Case{"0x10000", false, kPreset}, Case{"zz", false, kPreset}, Case{"0x", false, kPreset}}) {
+        CEthernetDevice record;
+        record.properties["resbase"] = c.text;
+        std::uint16_t value = kPreset;
+        EXPECT_EQ(record.GetResponseBase(value), c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST(EthernetDeviceGetters, BridgedOnlyWithAllFourWellFormed)
+{
+    const Properties bridged = {{"canif", "0"}, {"comver", "3"}, {"reqbase", "0x7E0"}, {"resbase", "0x7E8"}};
+    CEthernetDevice record;
+    record.properties = bridged;
+    EXPECT_TRUE(IsCanBridgedDevice(record));
+    record.properties.erase("resbase");
+    EXPECT_FALSE(IsCanBridgedDevice(record));
+    record.properties = bridged;
+    record.properties["reqbase"] = "zz";
+    EXPECT_FALSE(IsCanBridgedDevice(record));
+    record.properties = bridged;
+    record.properties["comver"] = "3 ";
+    EXPECT_FALSE(IsCanBridgedDevice(record));
+    // Without "canif" a malformed "comver" is never read, and nothing is raised.
+    record.properties.erase("canif");
+    EXPECT_NO_THROW(EXPECT_FALSE(IsCanBridgedDevice(record)));
+}
+
+} // namespace
