@@ -53,7 +53,11 @@ public:
     // Spills go straight to their place in the output while they fit in
     // the room Init reserved, instead of through the intermediate file; the
     // output's bytes are the same either way. Not owned.
-    void SetDirectOutput(CSafeFileHandle* output) { m_output = output; }
+    void SetDirectOutput(CSafeFileHandle* output)
+    {
+        m_output = output;
+        StartFill();
+    }
 
     void AddSample16(std::uint16_t sample) override
     {
@@ -69,9 +73,20 @@ public:
     std::uint16_t* Room16(std::size_t count)
     {
         CAsyncLogVarFlushCtx& fill = Fill();
-        return fill.Size() - fill.fillLength >= 2 * count
+        return m_capacity - fill.fillLength >= 2 * count
             ? reinterpret_cast<std::uint16_t*>(fill.Buffer() + fill.fillLength)
             : nullptr;
+    }
+    // Where up to count 16-bit samples can be written in place, after the
+    // buffer went out if it was full; count is cut to the samples that fit
+    // (at least one). Commit16 then takes them.
+    std::uint16_t* Room16Upto(std::size_t& count)
+    {
+        if (m_capacity - Fill().fillLength < 2)
+            Flush();
+        CAsyncLogVarFlushCtx& fill = Fill();
+        count = std::min<std::size_t>(count, (m_capacity - fill.fillLength) / 2);
+        return reinterpret_cast<std::uint16_t*>(fill.Buffer() + fill.fillLength);
     }
     void Commit16(std::size_t count);
     // The same with the run's bounds worked out by the caller as AddSample16
@@ -102,7 +117,7 @@ private:
     void Append(const void* bytes)
     {
         CAsyncLogVarFlushCtx* fill = &Fill();
-        if (fill->Size() - fill->fillLength < Size) {
+        if (m_capacity - fill->fillLength < Size) {
             Flush();
             fill = &Fill();
         }
@@ -110,6 +125,8 @@ private:
         fill->fillLength += Size;
     }
     void Flush();
+    // Sets how much the fill buffer takes before it goes out.
+    void StartFill();
     // Waits for the buffer being written, if any, and takes it back.
     void FinishWrite();
     // Bounds of a run of 16-bit samples, as AddSample16 notes them.
@@ -144,6 +161,9 @@ private:
     CAsyncLogVarFlushCtx m_a;
     CAsyncLogVarFlushCtx m_b;
     bool m_fillIsA = true;
+    // The bytes the fill buffer takes before it is flushed: its size, or
+    // less so that a write straight to the output ends on an aligned place.
+    std::uint32_t m_capacity = 0;
     CAsyncLogVarFlushCtx* m_writing = nullptr;
     // m_writing goes straight to the output rather than to the intermediate file.
     bool m_writingDirect = false;

@@ -217,8 +217,9 @@ void AddRange(CLogFileVar& channel, const std::uint8_t* frameData, std::uint32_t
 }
 
 constexpr std::size_t kGroup = 8;
-// The frame words decoded in one pass over the channels.
-constexpr std::uint32_t kPassWords = 262144;
+// The frame words decoded in one pass over the channels: few enough that
+// they stay in the processor's cache while every channel takes its share.
+constexpr std::uint32_t kPassWords = 32768;
 
 // Channels j to j + width - 1 are 16-bit and side by side in every slot:
 // channel j + i owns the word after each word of channel j + i - 1.
@@ -343,31 +344,33 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
     while (whole < to && std::uint64_t {whole} * words + positions.back() + Width - 1 < limit)
         ++whole;
     const std::size_t count = std::size_t {whole - from} * positions.size();
-    std::array<std::uint16_t*, Width> columns {};
-    bool fit = count > 0;
-    for (std::size_t i = 0; i < Width && fit; ++i)
-        fit = (columns[i] = channels[j + i]->Room16(count)) != nullptr;
-    if (fit) {
-        const std::uint8_t* frame = frameData + 2 * (std::uint64_t {from} * words);
-        std::size_t p = 0;
-        const auto nextRow = [&] {
-            const std::uint8_t* row = frame + 2 * positions[p];
-            if (++p == positions.size()) {
-                p = 0;
-                frame += 2 * std::uint64_t {words};
-            }
-            return row;
-        };
+    const std::uint8_t* frame = frameData + 2 * (std::uint64_t {from} * words);
+    std::size_t p = 0;
+    const auto nextRow = [&] {
+        const std::uint8_t* row = frame + 2 * positions[p];
+        if (++p == positions.size()) {
+            p = 0;
+            frame += 2 * std::uint64_t {words};
+        }
+        return row;
+    };
+    // In runs that fit in every channel's buffer: one that is full goes
+    // out first.
+    for (std::size_t done = 0; done < count;) {
+        std::size_t n = count - done;
+        std::array<std::uint16_t*, Width> columns {};
+        for (std::size_t i = 0; i < Width; ++i)
+            columns[i] = channels[j + i]->Room16Upto(n);
         LaneBounds bounds;
         std::array<const std::uint8_t*, kGroup> rows {};
         std::size_t at = 0;
-        for (; at + kGroup <= count; at += kGroup) {
+        for (; at + kGroup <= n; at += kGroup) {
             for (std::size_t r = 0; r < kGroup; ++r)
                 rows[r] = nextRow();
             Transpose<Width>(rows.data(), columns.data(), at, bounds);
         }
         alignas(16) std::array<std::uint16_t, kGroup> lanes {};
-        for (; at < count; ++at) {
+        for (; at < n; ++at) {
             const __m128i row = LoadRow<Width>(nextRow());
             bounds.Note(row);
             _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), row);
@@ -378,12 +381,12 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
         _mm_store_si128(reinterpret_cast<__m128i*>(smallest.data()), bounds.smallest);
         _mm_store_si128(reinterpret_cast<__m128i*>(largest.data()), bounds.largest);
         for (std::size_t i = 0; i < Width; ++i)
-            channels[j + i]->Commit16(count, smallest[i], largest[i]);
-    } else {
-        whole = from;
+            channels[j + i]->Commit16(n, smallest[i], largest[i]);
+        done += n;
     }
-    for (std::size_t i = 0; i < Width; ++i)
-        AddRange(*channels[j + i], frameData, words, owned[j + i], whole, to, limit, logging, scratch);
+    if (whole < to)
+        for (std::size_t i = 0; i < Width; ++i)
+            AddRange(*channels[j + i], frameData, words, owned[j + i], whole, to, limit, logging, scratch);
 }
 #endif
 
@@ -399,8 +402,6 @@ void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::u
 {
     const std::uint64_t limit = DecodedWords(frames, words, sectorSize, map, channels);
     const auto used = static_cast<std::uint32_t>((limit + words - 1) / words);
-    // Long runs: each channel's buffer is written a sector's worth at a
-    // time.
     const std::uint32_t step = std::max<std::uint32_t>(1, kPassWords / words);
     for (std::uint32_t k = 0; k < used; k += step) {
         const std::uint32_t to = std::min(used, k + step);
