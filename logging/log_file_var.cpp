@@ -38,10 +38,33 @@ std::uint32_t GetLogVarBudget(const std::uint8_t* logging, std::uint64_t physica
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(64ull * pageSize, b));
 }
 
+CLogVarMemory::CLogVarMemory(std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget, std::size_t channels)
+    : m_buffer(CAsyncLogVarFlushCtx::Bytes(pageSize, sectorSize, budget / 2)), m_channels(channels),
+      m_memory(CAsyncLogVarFlushCtx::AlignmentFor(pageSize, sectorSize), std::size_t {2} * m_buffer * channels)
+{
+    if (channels > 0 && m_memory.Data() == nullptr)
+        throw Exception("Out of page-aligned memory");
+}
+
+std::uint8_t* CLogVarMemory::Next()
+{
+    if (m_given == m_channels)
+        return nullptr;
+    return m_memory.Data() + std::size_t {2} * m_buffer * m_given++;
+}
+
 CLogFileVar::CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
-                         std::string tempFolder)
-    : m_index(index), m_tempFolder(std::move(tempFolder)), m_a(pageSize, sectorSize, budget / 2),
-      m_b(pageSize, sectorSize, budget / 2), m_capacity(m_a.Size())
+                         std::string tempFolder, CLogVarMemory* memory)
+    : CLogFileVar(index, pageSize, sectorSize, budget, std::move(tempFolder),
+                  memory != nullptr ? memory->Next() : nullptr, memory != nullptr ? memory->BufferBytes() : 0)
+{
+}
+
+CLogFileVar::CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
+                         std::string tempFolder, std::uint8_t* memory, std::uint32_t bufferBytes)
+    : m_index(index), m_tempFolder(std::move(tempFolder)), m_a(pageSize, sectorSize, budget / 2, memory),
+      m_b(pageSize, sectorSize, budget / 2, memory != nullptr ? memory + bufferBytes : nullptr),
+      m_capacity(m_a.Size())
 {
 }
 

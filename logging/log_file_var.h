@@ -41,11 +41,34 @@ public:
 // channels, at least two pages, at most 64.
 std::uint32_t GetLogVarBudget(const std::uint8_t* logging, std::uint64_t physicalMemory, std::uint32_t pageSize);
 
+// The buffers of all the channels of a conversion in one piece of aligned
+// memory: mapped and given back once for the conversion rather than twice
+// for each channel.
+class CLogVarMemory {
+public:
+    // For channels of the budget and sizes CLogFileVar takes.
+    CLogVarMemory(std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget, std::size_t channels);
+    CLogVarMemory(const CLogVarMemory&) = delete;
+    CLogVarMemory& operator=(const CLogVarMemory&) = delete;
+
+    // The memory of the next channel's two buffers; null once all are given.
+    std::uint8_t* Next();
+    // The bytes of one buffer.
+    std::uint32_t BufferBytes() const { return m_buffer; }
+
+private:
+    std::uint32_t m_buffer;
+    std::size_t m_channels;
+    std::size_t m_given = 0;
+    AlignedMemory m_memory;
+};
+
 class CLogFileVar final : public ILogFileVar {
 public:
     // Buffers of budget / 2 each; the intermediate file goes in tempFolder.
+    // With memory, the buffers are taken from it (it outlives the channel).
     CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
-                std::string tempFolder);
+                std::string tempFolder, CLogVarMemory* memory = nullptr);
 
     // Binds the LOG_INFO entry (kept, not owned) and the position its samples
     // must take; the bytes they take for that many frames.
@@ -112,6 +135,8 @@ public:
     std::uint32_t DirectBytes() const { return m_directBytes; }
 
 private:
+    CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
+                std::string tempFolder, std::uint8_t* memory, std::uint32_t bufferBytes);
     // A fixed size, so that the copy of each sample compiles to a plain store.
     template <std::uint32_t Size>
     void Append(const void* bytes)
