@@ -40,31 +40,38 @@ bool InSlot(std::int32_t mask, std::uint32_t slot)
     return false;
 }
 
-// The slots of a frame that carry samples of channels with the rate mask;
-// worked out once per mask, as most channels share a few.
+// The slots of a frame that carry samples of channels with the rate mask,
+// and how many they are; worked out once per mask, as most channels share a
+// few.
+struct SlotTable {
+    std::vector<std::uint8_t> taken;
+    std::uint32_t selected = 0;
+};
+
 class SlotTables {
 public:
-    const std::vector<bool>& Of(std::int32_t mask)
+    const SlotTable& Of(std::int32_t mask)
     {
         const auto [it, fresh] = m_tables.try_emplace(mask);
         if (fresh) {
-            it->second.resize(kSlots);
-            for (std::uint32_t t = 0; t < kSlots; ++t)
-                it->second[t] = InSlot(mask, t);
+            it->second.taken.resize(kSlots);
+            for (std::uint32_t t = 0; t < kSlots; ++t) {
+                it->second.taken[t] = InSlot(mask, t) ? 1 : 0;
+                it->second.selected += it->second.taken[t];
+            }
         }
         return it->second;
     }
 
 private:
-    std::map<std::int32_t, std::vector<bool>> m_tables;
+    std::map<std::int32_t, SlotTable> m_tables;
 };
 
 // Samples of the channel in each slot it is in.
-std::uint32_t SamplesPerSlot(const ILogFileVar& channel, const std::vector<bool>& taken)
+std::uint32_t SamplesPerSlot(const ILogFileVar& channel, const SlotTable& table)
 {
-    const auto selected = static_cast<std::uint32_t>(std::count(taken.begin(), taken.end(), true));
     const auto rate = static_cast<std::uint32_t>(LogRates[static_cast<std::size_t>(ClampRateCode(channel.GetRateCode()))]);
-    return selected != 0 ? std::max<std::uint32_t>(1, rate / selected) : 0;
+    return table.selected != 0 ? std::max<std::uint32_t>(1, rate / table.selected) : 0;
 }
 
 bool AskStop(const char* text, const char* caption)
@@ -440,21 +447,34 @@ std::vector<std::uint16_t> BuildPacketMap(const std::vector<ILogFileVar*>& chann
 {
     std::vector<std::uint16_t> map(words, 0);
     SlotTables tables;
-    std::vector<const std::vector<bool>*> taken;
+    std::vector<const std::uint8_t*> taken;
     std::vector<std::uint32_t> perSlot;
+    std::vector<std::uint32_t> wordsPerSample;
+    // The slots no channel is in are passed over at once.
+    std::vector<std::uint8_t> any(kSlots, 0);
+    std::vector<const SlotTable*> seen;
     for (const ILogFileVar* c : channels) {
-        taken.push_back(&tables.Of(c->GetRateMask()));
-        perSlot.push_back(SamplesPerSlot(*c, *taken.back()));
+        const SlotTable& table = tables.Of(c->GetRateMask());
+        taken.push_back(table.taken.data());
+        perSlot.push_back(SamplesPerSlot(*c, table));
+        wordsPerSample.push_back(c->Is32Bit() ? 2 : 1);
+        if (std::find(seen.begin(), seen.end(), &table) == seen.end()) {
+            seen.push_back(&table);
+            for (std::uint32_t t = 0; t < kSlots; ++t)
+                any[t] |= table.taken[t];
+        }
     }
     std::uint32_t pos = 0;
     for (std::uint32_t t = 0; t < kSlots && pos < words; ++t) {
+        if (any[t] == 0)
+            continue;
         for (std::size_t j = 0; j < channels.size(); ++j) {
-            if (!(*taken[j])[t])
+            if (taken[j][t] == 0)
                 continue;
             for (std::uint32_t s = 0; s < perSlot[j]; ++s) {
                 if (pos < words)
                     map[pos] = static_cast<std::uint16_t>(j + 1);
-                pos += channels[j]->Is32Bit() ? 2 : 1;
+                pos += wordsPerSample[j];
             }
         }
     }
