@@ -352,12 +352,17 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
         ++whole;
     const std::size_t count = std::size_t {whole - from} * positions.size();
     const std::uint8_t* frame = frameData + 2 * (std::uint64_t {from} * words);
+    // Held apart from the vector, so that the stores to the channels do not
+    // make the compiler read them again for every row.
+    const std::uint32_t* const at0 = positions.data();
+    const std::size_t per = positions.size();
+    const std::size_t frameBytes = 2 * std::size_t {words};
     std::size_t p = 0;
     const auto nextRow = [&] {
-        const std::uint8_t* row = frame + 2 * positions[p];
-        if (++p == positions.size()) {
+        const std::uint8_t* row = frame + 2 * std::size_t {at0[p]};
+        if (++p == per) {
             p = 0;
-            frame += 2 * std::uint64_t {words};
+            frame += frameBytes;
         }
         return row;
     };
@@ -372,8 +377,15 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
         std::array<const std::uint8_t*, kGroup> rows {};
         std::size_t at = 0;
         for (; at + kGroup <= n; at += kGroup) {
-            for (std::size_t r = 0; r < kGroup; ++r)
-                rows[r] = nextRow();
+            if (p + kGroup < per) {
+                // All eight in this frame.
+                for (std::size_t r = 0; r < kGroup; ++r)
+                    rows[r] = frame + 2 * std::size_t {at0[p + r]};
+                p += kGroup;
+            } else {
+                for (std::size_t r = 0; r < kGroup; ++r)
+                    rows[r] = nextRow();
+            }
             Transpose<Width>(rows.data(), columns.data(), at, bounds);
         }
         alignas(16) std::array<std::uint16_t, kGroup> lanes {};
