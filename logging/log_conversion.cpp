@@ -253,13 +253,15 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
             out.WritePadding(layout.data - out.Tell(), "Padding logfile header");
         Expect(out, layout.data, "log_pointers.data");
 
+        CLogVarMemory memory(page, tempSector, budget,
+                             static_cast<std::size_t>(std::max<int>(normalCount, 0) + std::max<int>(fastestCount, 0)));
         std::vector<std::unique_ptr<CLogFileVar>> owned;
         std::vector<ILogFileVar*> normal, fastest;
         std::uint32_t running = layout.data;
         auto make = [&](const std::uint8_t* entries, int count, std::uint32_t frames, std::vector<ILogFileVar*>& list) {
             for (int i = 0; i < count; ++i) {
                 auto var = std::make_unique<CLogFileVar>(static_cast<std::int16_t>(i), page, tempSector, budget,
-                                                         in.tempFolder);
+                                                         in.tempFolder, &memory);
                 var->SetDirectOutput(&out);
                 running += var->Init(running, entries + i * logging_block::kEntryBytes, frames);
                 list.push_back(var.get());

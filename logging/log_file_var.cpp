@@ -38,10 +38,33 @@ std::uint32_t GetLogVarBudget(const std::uint8_t* logging, std::uint64_t physica
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(64ull * pageSize, b));
 }
 
+CLogVarMemory::CLogVarMemory(std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget, std::size_t channels)
+    : m_buffer(CAsyncLogVarFlushCtx::Bytes(pageSize, sectorSize, budget / 2)), m_channels(channels),
+      m_memory(CAsyncLogVarFlushCtx::AlignmentFor(pageSize, sectorSize), std::size_t {2} * m_buffer * channels)
+{
+    if (channels > 0 && m_memory.Data() == nullptr)
+        throw Exception("Out of page-aligned memory");
+}
+
+std::uint8_t* CLogVarMemory::Next()
+{
+    if (m_given == m_channels)
+        return nullptr;
+    return m_memory.Data() + std::size_t {2} * m_buffer * m_given++;
+}
+
 CLogFileVar::CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
-                         std::string tempFolder)
-    : m_index(index), m_tempFolder(std::move(tempFolder)), m_a(pageSize, sectorSize, budget / 2),
-      m_b(pageSize, sectorSize, budget / 2)
+                         std::string tempFolder, CLogVarMemory* memory)
+    : CLogFileVar(index, pageSize, sectorSize, budget, std::move(tempFolder),
+                  memory != nullptr ? memory->Next() : nullptr, memory != nullptr ? memory->BufferBytes() : 0)
+{
+}
+
+CLogFileVar::CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
+                         std::string tempFolder, std::uint8_t* memory, std::uint32_t bufferBytes)
+    : m_index(index), m_tempFolder(std::move(tempFolder)), m_a(pageSize, sectorSize, budget / 2, memory),
+      m_b(pageSize, sectorSize, budget / 2, memory != nullptr ? memory + bufferBytes : nullptr),
+      m_capacity(m_a.Size())
 {
 }
 
@@ -59,6 +82,7 @@ std::uint32_t CLogFileVar::Init(std::uint32_t expectedStart, const std::uint8_t*
                                frames * (m_is32Bit ? 4u : 2u);
     m_room = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
     m_directBytes = 0;
+    StartFill();
     return m_room;
 }
 
@@ -84,10 +108,10 @@ void CLogFileVar::AddSamples16(const std::uint16_t* samples, std::size_t count)
 {
     NoteRun16(samples, count);
     while (count > 0) {
-        if (Fill().Size() - Fill().fillLength < 2)
+        if (m_capacity - Fill().fillLength < 2)
             Flush();
         CAsyncLogVarFlushCtx& fill = Fill();
-        const std::size_t n = std::min<std::size_t>(count, (fill.Size() - fill.fillLength) / 2);
+        const std::size_t n = std::min<std::size_t>(count, (m_capacity - fill.fillLength) / 2);
         std::memcpy(fill.Buffer() + fill.fillLength, samples, 2 * n);
         fill.fillLength += static_cast<std::uint32_t>(2 * n);
         samples += n;
@@ -114,7 +138,7 @@ void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
 {
     if (sample != 0xFFFFFFFFu)
         Note(static_cast<std::int32_t>(sample));
-    if (Fill().Size() - Fill().fillLength < 4)
+    if (m_capacity - Fill().fillLength < 4)
         Flush();
     const std::int16_t uptime = logging != nullptr ? Int16At(logging + kUptimeChannel) : 0;
     if (uptime > 0 && m_logInfo != nullptr && uptime == Int16At(m_logInfo + logging_block::kEntryChannel)) {
@@ -131,6 +155,26 @@ void CLogFileVar::AddSample32(const std::uint8_t* logging, std::uint32_t sample)
         }
     }
     Append<4>(&sample);
+}
+
+void CLogFileVar::StartFill()
+{
+    const std::uint32_t size = Fill().Size();
+    m_capacity = size;
+    if (m_output == nullptr || m_file)
+        return;
+    // Writes straight to the output end on a multiple of the largest power
+    // of two the buffer holds: the system then caches the file in pieces
+    // that large rather than page by page. The first fill of a channel is
+    // cut short to get there.
+    std::uint32_t align = 1;
+    while (align <= size / 2)
+        align *= 2;
+    const std::uint64_t at = std::uint64_t {m_expectedStart} + m_dataSize;
+    const std::uint64_t end = (at + size) / align * align;
+    const std::uint64_t take = end - at;
+    if (take > 0 && take % (m_is32Bit ? 4u : 2u) == 0)
+        m_capacity = static_cast<std::uint32_t>(take);
 }
 
 void CLogFileVar::FinishWrite()
@@ -171,12 +215,14 @@ void CLogFileVar::Flush()
         m_writingDirect = true;
         m_fillIsA = !m_fillIsA;
         Fill().fillLength = 0;
+        StartFill();
         return;
     }
     m_writing = &full;
     m_writingDirect = false;
     m_fillIsA = !m_fillIsA;
     Fill().fillLength = 0;
+    m_capacity = Fill().Size();
     std::memset(full.Buffer() + full.fillLength, kPadding, full.Size() - full.fillLength);
     if (!m_file) {
         if (m_tempFolder.empty())

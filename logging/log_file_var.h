@@ -41,11 +41,34 @@ public:
 // channels, at least two pages, at most 64.
 std::uint32_t GetLogVarBudget(const std::uint8_t* logging, std::uint64_t physicalMemory, std::uint32_t pageSize);
 
+// The buffers of all the channels of a conversion in one piece of aligned
+// memory: mapped and given back once for the conversion rather than twice
+// for each channel.
+class CLogVarMemory {
+public:
+    // For channels of the budget and sizes CLogFileVar takes.
+    CLogVarMemory(std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget, std::size_t channels);
+    CLogVarMemory(const CLogVarMemory&) = delete;
+    CLogVarMemory& operator=(const CLogVarMemory&) = delete;
+
+    // The memory of the next channel's two buffers; null once all are given.
+    std::uint8_t* Next();
+    // The bytes of one buffer.
+    std::uint32_t BufferBytes() const { return m_buffer; }
+
+private:
+    std::uint32_t m_buffer;
+    std::size_t m_channels;
+    std::size_t m_given = 0;
+    AlignedMemory m_memory;
+};
+
 class CLogFileVar final : public ILogFileVar {
 public:
     // Buffers of budget / 2 each; the intermediate file goes in tempFolder.
+    // With memory, the buffers are taken from it (it outlives the channel).
     CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
-                std::string tempFolder);
+                std::string tempFolder, CLogVarMemory* memory = nullptr);
 
     // Binds the LOG_INFO entry (kept, not owned) and the position its samples
     // must take; the bytes they take for that many frames.
@@ -53,7 +76,11 @@ public:
     // Spills go straight to their place in the output while they fit in
     // the room Init reserved, instead of through the intermediate file; the
     // output's bytes are the same either way. Not owned.
-    void SetDirectOutput(CSafeFileHandle* output) { m_output = output; }
+    void SetDirectOutput(CSafeFileHandle* output)
+    {
+        m_output = output;
+        StartFill();
+    }
 
     void AddSample16(std::uint16_t sample) override
     {
@@ -69,9 +96,20 @@ public:
     std::uint16_t* Room16(std::size_t count)
     {
         CAsyncLogVarFlushCtx& fill = Fill();
-        return fill.Size() - fill.fillLength >= 2 * count
+        return m_capacity - fill.fillLength >= 2 * count
             ? reinterpret_cast<std::uint16_t*>(fill.Buffer() + fill.fillLength)
             : nullptr;
+    }
+    // Where up to count 16-bit samples can be written in place, after the
+    // buffer went out if it was full; count is cut to the samples that fit
+    // (at least one). Commit16 then takes them.
+    std::uint16_t* Room16Upto(std::size_t& count)
+    {
+        if (m_capacity - Fill().fillLength < 2)
+            Flush();
+        CAsyncLogVarFlushCtx& fill = Fill();
+        count = std::min<std::size_t>(count, (m_capacity - fill.fillLength) / 2);
+        return reinterpret_cast<std::uint16_t*>(fill.Buffer() + fill.fillLength);
     }
     void Commit16(std::size_t count);
     // The same with the run's bounds worked out by the caller as AddSample16
@@ -97,12 +135,14 @@ public:
     std::uint32_t DirectBytes() const { return m_directBytes; }
 
 private:
+    CLogFileVar(std::int16_t index, std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget,
+                std::string tempFolder, std::uint8_t* memory, std::uint32_t bufferBytes);
     // A fixed size, so that the copy of each sample compiles to a plain store.
     template <std::uint32_t Size>
     void Append(const void* bytes)
     {
         CAsyncLogVarFlushCtx* fill = &Fill();
-        if (fill->Size() - fill->fillLength < Size) {
+        if (m_capacity - fill->fillLength < Size) {
             Flush();
             fill = &Fill();
         }
@@ -110,6 +150,8 @@ private:
         fill->fillLength += Size;
     }
     void Flush();
+    // Sets how much the fill buffer takes before it goes out.
+    void StartFill();
     // Waits for the buffer being written, if any, and takes it back.
     void FinishWrite();
     // Bounds of a run of 16-bit samples, as AddSample16 notes them.
@@ -144,6 +186,9 @@ private:
     CAsyncLogVarFlushCtx m_a;
     CAsyncLogVarFlushCtx m_b;
     bool m_fillIsA = true;
+    // The bytes the fill buffer takes before it is flushed: its size, or
+    // less so that a write straight to the output ends on an aligned place.
+    std::uint32_t m_capacity = 0;
     CAsyncLogVarFlushCtx* m_writing = nullptr;
     // m_writing goes straight to the output rather than to the intermediate file.
     bool m_writingDirect = false;

@@ -283,12 +283,23 @@ std::uint32_t CSafeFileHandle::WaitAsync(AsyncTransfer& transfer)
     return static_cast<std::uint32_t>(transfer.transferred);
 }
 
-CAsyncReadWriteCtx::CAsyncReadWriteCtx(std::size_t pageSize, std::size_t sectorSize, std::size_t requestedSize)
+CAsyncReadWriteCtx::CAsyncReadWriteCtx(std::size_t pageSize, std::size_t sectorSize, std::size_t requestedSize,
+                                       std::uint8_t* memory)
     : m_alignment(Aligned(pageSize, sectorSize)), m_size(RoundedSize(m_alignment, requestedSize)),
-      m_memory(m_alignment, m_size)
+      m_memory(memory != nullptr ? 0 : m_alignment, m_size), m_buffer(memory != nullptr ? memory : m_memory.Data())
 {
-    if (m_memory.Data() == nullptr)
+    if (m_buffer == nullptr)
         throw Exception("Out of page-aligned memory");
+}
+
+std::uint32_t CAsyncReadWriteCtx::Bytes(std::size_t pageSize, std::size_t sectorSize, std::size_t requestedSize)
+{
+    return RoundedSize(Aligned(pageSize, sectorSize), requestedSize);
+}
+
+std::uint32_t CAsyncReadWriteCtx::AlignmentFor(std::size_t pageSize, std::size_t sectorSize)
+{
+    return Aligned(pageSize, sectorSize);
 }
 
 CAsyncReadWriteCtx::~CAsyncReadWriteCtx()

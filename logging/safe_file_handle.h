@@ -80,13 +80,19 @@ private:
 // and the file system's sector size, at least one alignment unit long.
 class CAsyncReadWriteCtx {
 public:
-    CAsyncReadWriteCtx(std::size_t pageSize, std::size_t sectorSize, std::size_t requestedSize);
+    // With memory, the buffer is that memory, held by the caller: aligned
+    // and at least Bytes() of the same sizes long.
+    CAsyncReadWriteCtx(std::size_t pageSize, std::size_t sectorSize, std::size_t requestedSize,
+                       std::uint8_t* memory = nullptr);
+    // The buffer's size and alignment for the sizes.
+    static std::uint32_t Bytes(std::size_t pageSize, std::size_t sectorSize, std::size_t requestedSize);
+    static std::uint32_t AlignmentFor(std::size_t pageSize, std::size_t sectorSize);
     // The memory goes once no transfer is using it.
     ~CAsyncReadWriteCtx();
     CAsyncReadWriteCtx(const CAsyncReadWriteCtx&) = delete;
     CAsyncReadWriteCtx& operator=(const CAsyncReadWriteCtx&) = delete;
 
-    std::uint8_t* Buffer() const { return m_memory.Data(); }
+    std::uint8_t* Buffer() const { return m_buffer; }
     std::uint32_t Size() const { return m_size; }
     std::uint32_t Alignment() const { return m_alignment; }
     AsyncTransfer& Transfer() { return m_transfer; }
@@ -98,6 +104,7 @@ private:
     std::uint32_t m_alignment;
     std::uint32_t m_size;
     AlignedMemory m_memory;
+    std::uint8_t* m_buffer;
     AsyncTransfer m_transfer;
 };
 

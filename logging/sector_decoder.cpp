@@ -40,31 +40,38 @@ bool InSlot(std::int32_t mask, std::uint32_t slot)
     return false;
 }
 
-// The slots of a frame that carry samples of channels with the rate mask;
-// worked out once per mask, as most channels share a few.
+// The slots of a frame that carry samples of channels with the rate mask,
+// and how many they are; worked out once per mask, as most channels share a
+// few.
+struct SlotTable {
+    std::vector<std::uint8_t> taken;
+    std::uint32_t selected = 0;
+};
+
 class SlotTables {
 public:
-    const std::vector<bool>& Of(std::int32_t mask)
+    const SlotTable& Of(std::int32_t mask)
     {
         const auto [it, fresh] = m_tables.try_emplace(mask);
         if (fresh) {
-            it->second.resize(kSlots);
-            for (std::uint32_t t = 0; t < kSlots; ++t)
-                it->second[t] = InSlot(mask, t);
+            it->second.taken.resize(kSlots);
+            for (std::uint32_t t = 0; t < kSlots; ++t) {
+                it->second.taken[t] = InSlot(mask, t) ? 1 : 0;
+                it->second.selected += it->second.taken[t];
+            }
         }
         return it->second;
     }
 
 private:
-    std::map<std::int32_t, std::vector<bool>> m_tables;
+    std::map<std::int32_t, SlotTable> m_tables;
 };
 
 // Samples of the channel in each slot it is in.
-std::uint32_t SamplesPerSlot(const ILogFileVar& channel, const std::vector<bool>& taken)
+std::uint32_t SamplesPerSlot(const ILogFileVar& channel, const SlotTable& table)
 {
-    const auto selected = static_cast<std::uint32_t>(std::count(taken.begin(), taken.end(), true));
     const auto rate = static_cast<std::uint32_t>(LogRates[static_cast<std::size_t>(ClampRateCode(channel.GetRateCode()))]);
-    return selected != 0 ? std::max<std::uint32_t>(1, rate / selected) : 0;
+    return table.selected != 0 ? std::max<std::uint32_t>(1, rate / table.selected) : 0;
 }
 
 bool AskStop(const char* text, const char* caption)
@@ -217,8 +224,9 @@ void AddRange(CLogFileVar& channel, const std::uint8_t* frameData, std::uint32_t
 }
 
 constexpr std::size_t kGroup = 8;
-// The frame words decoded in one pass over the channels.
-constexpr std::uint32_t kPassWords = 262144;
+// The frame words decoded in one pass over the channels: few enough that
+// they stay in the processor's cache while every channel takes its share.
+constexpr std::uint32_t kPassWords = 32768;
 
 // Channels j to j + width - 1 are 16-bit and side by side in every slot:
 // channel j + i owns the word after each word of channel j + i - 1.
@@ -343,31 +351,45 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
     while (whole < to && std::uint64_t {whole} * words + positions.back() + Width - 1 < limit)
         ++whole;
     const std::size_t count = std::size_t {whole - from} * positions.size();
-    std::array<std::uint16_t*, Width> columns {};
-    bool fit = count > 0;
-    for (std::size_t i = 0; i < Width && fit; ++i)
-        fit = (columns[i] = channels[j + i]->Room16(count)) != nullptr;
-    if (fit) {
-        const std::uint8_t* frame = frameData + 2 * (std::uint64_t {from} * words);
-        std::size_t p = 0;
-        const auto nextRow = [&] {
-            const std::uint8_t* row = frame + 2 * positions[p];
-            if (++p == positions.size()) {
-                p = 0;
-                frame += 2 * std::uint64_t {words};
-            }
-            return row;
-        };
+    const std::uint8_t* frame = frameData + 2 * (std::uint64_t {from} * words);
+    // Held apart from the vector, so that the stores to the channels do not
+    // make the compiler read them again for every row.
+    const std::uint32_t* const at0 = positions.data();
+    const std::size_t per = positions.size();
+    const std::size_t frameBytes = 2 * std::size_t {words};
+    std::size_t p = 0;
+    const auto nextRow = [&] {
+        const std::uint8_t* row = frame + 2 * std::size_t {at0[p]};
+        if (++p == per) {
+            p = 0;
+            frame += frameBytes;
+        }
+        return row;
+    };
+    // In runs that fit in every channel's buffer: one that is full goes
+    // out first.
+    for (std::size_t done = 0; done < count;) {
+        std::size_t n = count - done;
+        std::array<std::uint16_t*, Width> columns {};
+        for (std::size_t i = 0; i < Width; ++i)
+            columns[i] = channels[j + i]->Room16Upto(n);
         LaneBounds bounds;
         std::array<const std::uint8_t*, kGroup> rows {};
         std::size_t at = 0;
-        for (; at + kGroup <= count; at += kGroup) {
-            for (std::size_t r = 0; r < kGroup; ++r)
-                rows[r] = nextRow();
+        for (; at + kGroup <= n; at += kGroup) {
+            if (p + kGroup < per) {
+                // All eight in this frame.
+                for (std::size_t r = 0; r < kGroup; ++r)
+                    rows[r] = frame + 2 * std::size_t {at0[p + r]};
+                p += kGroup;
+            } else {
+                for (std::size_t r = 0; r < kGroup; ++r)
+                    rows[r] = nextRow();
+            }
             Transpose<Width>(rows.data(), columns.data(), at, bounds);
         }
         alignas(16) std::array<std::uint16_t, kGroup> lanes {};
-        for (; at < count; ++at) {
+        for (; at < n; ++at) {
             const __m128i row = LoadRow<Width>(nextRow());
             bounds.Note(row);
             _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), row);
@@ -378,12 +400,12 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
         _mm_store_si128(reinterpret_cast<__m128i*>(smallest.data()), bounds.smallest);
         _mm_store_si128(reinterpret_cast<__m128i*>(largest.data()), bounds.largest);
         for (std::size_t i = 0; i < Width; ++i)
-            channels[j + i]->Commit16(count, smallest[i], largest[i]);
-    } else {
-        whole = from;
+            channels[j + i]->Commit16(n, smallest[i], largest[i]);
+        done += n;
     }
-    for (std::size_t i = 0; i < Width; ++i)
-        AddRange(*channels[j + i], frameData, words, owned[j + i], whole, to, limit, logging, scratch);
+    if (whole < to)
+        for (std::size_t i = 0; i < Width; ++i)
+            AddRange(*channels[j + i], frameData, words, owned[j + i], whole, to, limit, logging, scratch);
 }
 #endif
 
@@ -399,8 +421,6 @@ void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::u
 {
     const std::uint64_t limit = DecodedWords(frames, words, sectorSize, map, channels);
     const auto used = static_cast<std::uint32_t>((limit + words - 1) / words);
-    // Long runs: each channel's buffer is written a sector's worth at a
-    // time.
     const std::uint32_t step = std::max<std::uint32_t>(1, kPassWords / words);
     for (std::uint32_t k = 0; k < used; k += step) {
         const std::uint32_t to = std::min(used, k + step);
@@ -439,21 +459,34 @@ std::vector<std::uint16_t> BuildPacketMap(const std::vector<ILogFileVar*>& chann
 {
     std::vector<std::uint16_t> map(words, 0);
     SlotTables tables;
-    std::vector<const std::vector<bool>*> taken;
+    std::vector<const std::uint8_t*> taken;
     std::vector<std::uint32_t> perSlot;
+    std::vector<std::uint32_t> wordsPerSample;
+    // The slots no channel is in are passed over at once.
+    std::vector<std::uint8_t> any(kSlots, 0);
+    std::vector<const SlotTable*> seen;
     for (const ILogFileVar* c : channels) {
-        taken.push_back(&tables.Of(c->GetRateMask()));
-        perSlot.push_back(SamplesPerSlot(*c, *taken.back()));
+        const SlotTable& table = tables.Of(c->GetRateMask());
+        taken.push_back(table.taken.data());
+        perSlot.push_back(SamplesPerSlot(*c, table));
+        wordsPerSample.push_back(c->Is32Bit() ? 2 : 1);
+        if (std::find(seen.begin(), seen.end(), &table) == seen.end()) {
+            seen.push_back(&table);
+            for (std::uint32_t t = 0; t < kSlots; ++t)
+                any[t] |= table.taken[t];
+        }
     }
     std::uint32_t pos = 0;
     for (std::uint32_t t = 0; t < kSlots && pos < words; ++t) {
+        if (any[t] == 0)
+            continue;
         for (std::size_t j = 0; j < channels.size(); ++j) {
-            if (!(*taken[j])[t])
+            if (taken[j][t] == 0)
                 continue;
             for (std::uint32_t s = 0; s < perSlot[j]; ++s) {
                 if (pos < words)
                     map[pos] = static_cast<std::uint16_t>(j + 1);
-                pos += channels[j]->Is32Bit() ? 2 : 1;
+                pos += wordsPerSample[j];
             }
         }
     }

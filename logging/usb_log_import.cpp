@@ -304,15 +304,19 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
         b.SetOperation("Importing logged data");
         b.EndUpdate();
         // Each sector file is read straight into its record, while the
-        // record before it is being written.
+        // record before it is being written. The record starts a little
+        // into its buffer, so that the sector lands on a cache line: the
+        // system copies into memory that is not aligned a good deal slower.
         const std::size_t page = GetMemoryPageSize();
-        CAsyncReadWriteCtx records[2] = {{page, page, slotLength}, {page, page, slotLength}};
+        constexpr std::uint32_t kSlotAt = 64;
+        const std::uint32_t recordAt = kSlotAt - log_image::kRecordHeaderBytes;
+        CAsyncReadWriteCtx records[2] = {{page, page, recordAt + slotLength}, {page, page, recordAt + slotLength}};
         int done = 0;
         for (const CSector& sector : log.sectors) {
             CAsyncReadWriteCtx& next = records[done % 2];
             if (next.Transfer().started)
                 image.FinishSectorRecord(next.Transfer(), slotLength);
-            std::uint8_t* const record = next.Buffer();
+            std::uint8_t* const record = next.Buffer() + recordAt;
             std::uint8_t* const slot = record + log_image::kRecordHeaderBytes;
             bool whole = true;
             std::uint32_t n = 0;
