@@ -122,6 +122,9 @@ void TXYGraph::SetValue(std::uint32_t, std::int32_t value, std::int32_t secondVa
 
 std::string TXYGraph::GetCaptionText() const
 {
+    // No list holds channel 0, and a new gauge need not build the list in use.
+    if (m_xChannel <= 0 || GetChannelId() <= 0)
+        return "X-Y Graph - Channels not defined";
     const ChannelList* channels = GetMasterChannelList();
     CHANNEL_LIST_ENTRY x;
     CHANNEL_LIST_ENTRY y;
@@ -191,6 +194,16 @@ TXYGraph::Geometry TXYGraph::CalculateLayout(const TTextMeasure& measure, int wi
     }
     g.YZero = ZeroRaw(yUnits);
     g.XZero = ZeroRaw(xUnits);
+    if (g.XZero && *g.XZero > axes.XMin && *g.XZero < axes.XMax) {
+        const std::optional<int> dx = ScaleOffset(std::int64_t{*g.XZero} - axes.XMin, plotWidth, xRange);
+        if (dx && g.Left + *dx > g.Left && g.Left + *dx < g.Right)
+            g.XZeroPixel = g.Left + *dx;
+    }
+    if (g.YZero && *g.YZero > axes.YMin && *g.YZero < axes.YMax) {
+        const std::optional<int> dy = ScaleOffset(std::int64_t{*g.YZero} - axes.YMin, plotHeight, yRange);
+        if (dy && g.Bottom - *dy > g.Top && g.Bottom - *dy < g.Bottom)
+            g.YZeroPixel = g.Bottom - *dy;
+    }
     return g;
 }
 
@@ -264,18 +277,10 @@ void TXYGraph::DrawGauge(TGaugeCanvas& canvas)
         canvas.SetPen(fontColour);
     }
 
-    if (m_xShowZeroLine && g.XZero && *g.XZero > m_axes.XMin && *g.XZero < m_axes.XMax) {
-        const std::optional<int> dx = ScaleOffset(std::int64_t{*g.XZero} - m_axes.XMin, g.Right - g.Left,
-                                                  std::int64_t{m_axes.XMax} - m_axes.XMin);
-        if (dx && g.Left + *dx > g.Left && g.Left + *dx < g.Right)
-            canvas.LineExcludingEnd(QPoint(g.Left + *dx, g.Top - 1), QPoint(g.Left + *dx, g.Bottom + 1));
-    }
-    if (m_yShowZeroLine && g.YZero && *g.YZero > m_axes.YMin && *g.YZero < m_axes.YMax) {
-        const std::optional<int> dy = ScaleOffset(std::int64_t{*g.YZero} - m_axes.YMin, g.Bottom - g.Top,
-                                                  std::int64_t{m_axes.YMax} - m_axes.YMin);
-        if (dy && g.Bottom - *dy > g.Top && g.Bottom - *dy < g.Bottom)
-            canvas.LineExcludingEnd(QPoint(g.Left - 1, g.Bottom - *dy), QPoint(g.Right + 1, g.Bottom - *dy));
-    }
+    if (m_xShowZeroLine && g.XZeroPixel)
+        canvas.LineExcludingEnd(QPoint(*g.XZeroPixel, g.Top - 1), QPoint(*g.XZeroPixel, g.Bottom + 1));
+    if (m_yShowZeroLine && g.YZeroPixel)
+        canvas.LineExcludingEnd(QPoint(g.Left - 1, *g.YZeroPixel), QPoint(g.Right + 1, *g.YZeroPixel));
 
     if (!m_hasPoint)
         return;

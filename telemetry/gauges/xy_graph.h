@@ -93,6 +93,10 @@ public:
         std::vector<LineSegment> Grid;
         std::optional<std::int16_t> XZero;
         std::optional<std::int16_t> YZero;
+        // Where the zero lines go: only for a zero strictly between the
+        // limits whose pixel lies strictly inside the plot.
+        std::optional<int> XZeroPixel;
+        std::optional<int> YZeroPixel;
     };
     static Geometry CalculateLayout(const TTextMeasure& measure, int width, int height, bool hasCaption,
                                     const Axes& axes, const DisplayUnits& xUnits, const DisplayUnits& yUnits);

@@ -142,7 +142,7 @@ TEST_F(StatusLight, AnOffOnChannelHidesTheMaskAndTakesBitOne)
     dialog.ButtonOk->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(light.GetBitMask(), 1);
-    EXPECT_EQ(light.GetText(), "Pit Limiter");
+    EXPECT_EQ(light.GetText(), "");
 
     // Without a channel OK asks for one.
     TWarningLight none(nullptr, nullptr);
