@@ -263,6 +263,9 @@ bool CLibraryDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const st
 
 bool CLibraryDiscoveryManager::FindDeviceBySerial(const std::string& serialNumber, CEthernetDevice& device, bool wait)
 {
+    // Without a library object nothing can appear: no pauses.
+    if (!m_discovery)
+        return false;
     for (int pass = 0; pass < kSerialPasses; ++pass) {
         for (const std::string& type : m_deviceServiceTypes) {
             std::vector<CEthernetDevice> records;

@@ -26,9 +26,15 @@ void SayUnreachable()
 
 std::unique_ptr<CIpDeviceDiscoveryManager> MakeManager()
 {
-    return std::make_unique<CLibraryDiscoveryManager>(DiscoveryLibrary(), CLibraryDiscoveryManager::Sleeper(),
-                                                      CLibraryDiscoveryManager::DefaultApplicationTitle(),
-                                                      &SayUnreachable);
+    auto manager = std::make_unique<CLibraryDiscoveryManager>(DiscoveryLibrary(), CLibraryDiscoveryManager::Sleeper(),
+                                                              CLibraryDiscoveryManager::DefaultApplicationTitle(),
+                                                              &SayUnreachable);
+    // The library's bus connections must end before the application object.
+    // Added once the bus layer is up, so that this runs before its own end.
+    static std::atomic<bool> routineAdded{false};
+    if (QCoreApplication::instance() && !routineAdded.exchange(true))
+        qAddPostRoutine(&ReleaseIpDeviceDiscoveryManager);
+    return manager;
 }
 
 std::unique_ptr<CIpDeviceDiscoveryCache> MakeCache()
@@ -43,8 +49,4 @@ void InstallNetworkDiscovery(void (*unreachable)())
     g_unreachable.store(unreachable);
     SetIpDeviceDiscoveryProvider(&MakeManager);
     SetIpDeviceDiscoveryCacheFactory(&MakeCache);
-    // The library's bus connections must end before the application object.
-    static std::atomic<bool> routineAdded{false};
-    if (QCoreApplication::instance() && !routineAdded.exchange(true))
-        qAddPostRoutine(&ReleaseIpDeviceDiscoveryManager);
 }

@@ -85,6 +85,10 @@ struct NetworkLogger {
         while (std::getline(lines, line)) {
             if (line.find("name=KVR-2718 address=127.0.0.1") != std::string::npos)
                 records += line + "\n";
+            // The gateway limits come from the logger's IPv6 record, which
+            // the driver, looking among "_quarn-0E._udp", does not connect to.
+            if (line.find("name=KVR-2718 address=::1") != std::string::npos)
+                records += "service=_quarn-gw-can._udp" + line.substr(line.find(' ')) + "\n";
         }
         discovery.devices = kvrtest::StaticDevices(records);
         auto ip = std::make_unique<CIPDeviceConnectionInfo>();

@@ -202,6 +202,7 @@ TEST_F(ManagerTest, WithoutALibraryObjectNothingIsFoundAndNothingBreaks)
     EXPECT_FALSE(manager->ResolveDevices(14, "1", device));
     EXPECT_FALSE(manager->FindCompanionDevices(14, "1", records));
     EXPECT_FALSE(manager->FindDeviceBySerial("1", device, true));
+    EXPECT_TRUE(pauses.empty()) << "nothing can appear, so nothing is waited for";
     manager->ResolveMatching("1");
     manager.reset();
     EXPECT_EQ(FakeLibrary::Calls(), (std::vector<std::string>{"ipv6 check", "create"}));

@@ -1,0 +1,206 @@
+// The program's discovery client against the built service: the service on
+// the bus of namespace B, over its own mDNS server on B's veth, and a logger
+// announced from namespace A. Skipped, with ip's reason, where namespaces are
+// refused.
+#include "discovery/library_discovery_manager.h"
+#include "tests/netns/netns_pair.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QXmlStreamReader>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+using namespace qrntest::netns;
+
+namespace {
+
+const QString kBusName = QStringLiteral("org.quarn.Discovery1");
+
+// The process's buses for the object's lifetime.
+class BusesAt {
+public:
+    BusesAt(const QString& system, const QString& session)
+        : m_system(qgetenv("DBUS_SYSTEM_BUS_ADDRESS")), m_session(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+    {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", system.toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", session.toUtf8());
+    }
+    ~BusesAt()
+    {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_system);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_session);
+    }
+
+private:
+    QByteArray m_system;
+    QByteArray m_session;
+};
+
+class ServiceClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString refused = NamespacesRefused();
+        if (!refused.isEmpty())
+            GTEST_SKIP() << refused.toStdString();
+        m_pair = std::make_unique<CNetnsPair>();
+        ASSERT_TRUE(m_pair->Error().isEmpty()) << m_pair->Error().toStdString();
+        // A announces over IPv6 only, so the device's first location is its IPv6 one.
+        QString output;
+        ASSERT_EQ(m_pair->Run(CNetnsPair::A, "ip", {"-4", "addr", "flush", "dev", "vA"}, &output), 0)
+            << output.toStdString();
+        ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::A)) << m_pair->Error().toStdString();
+        m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
+        ASSERT_GT(m_indexB, 0);
+        m_buses = std::make_unique<BusesAt>(m_pair->BusAddress(CNetnsPair::B),
+                                            QStringLiteral("unix:path=") + m_pair->Folder() + "/no-bus");
+        StartService();
+        m_peer = m_pair->Start(CNetnsPair::A, "avahi-publish",
+                               {"-s", "KVR-4321", "_quarn-0E._udp", "5000", "ser=4321", "hw=0x0E000102", "gw_set=1024"},
+                               {}, QProcess::MergedChannels);
+    }
+    void TearDown() override
+    {
+        if (m_peer) {
+            m_peer->terminate();
+            m_peer->waitForFinished(10000);
+        }
+        StopService();
+        m_buses.reset();
+        m_pair.reset();
+    }
+
+    void StartService()
+    {
+        m_service = m_pair->Start(CNetnsPair::B, QStringLiteral(QRN_DISCOVERY_PROGRAM),
+                                  {"--session", "--allow-interfaces=" + m_pair->Interface(CNetnsPair::B)}, {},
+                                  QProcess::MergedChannels);
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return Owned(); }, std::chrono::seconds(20)));
+    }
+    void StopService()
+    {
+        if (!m_service)
+            return;
+        m_service->kill();
+        m_service->waitForFinished(10000);
+        m_service.reset();
+    }
+    // Asked over a connection of the test's own, not the client's.
+    bool Owned()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_pair->BusAddress(CNetnsPair::B), "service-client-test");
+        QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                           "org.freedesktop.DBus", "NameHasOwner");
+        call << kBusName;
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+        QDBusConnection::disconnectFromBus("service-client-test");
+        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    }
+    bool Found(CLibraryDiscoveryManager& manager, CEthernetDevice& device)
+    {
+        return kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("4321", device, false) && device.IsIPv6(); },
+                                std::chrono::seconds(20));
+    }
+
+    std::unique_ptr<CNetnsPair> m_pair;
+    std::unique_ptr<BusesAt> m_buses;
+    int m_indexB = 0;
+    std::unique_ptr<QProcess> m_service;
+    std::unique_ptr<QProcess> m_peer;
+};
+
+TEST_F(ServiceClientTest, FindsTheLoggerAndFindsItAgainAfterTheServiceRestarts)
+{
+    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
+    ASSERT_TRUE(manager.HasLibraryObject());
+    CEthernetDevice device;
+    ASSERT_TRUE(Found(manager, device));
+    EXPECT_EQ(device.GetName(), "KVR-4321");
+    EXPECT_EQ(device.GetServiceType(), "_quarn-0E._udp");
+    EXPECT_EQ(device.GetInterfaceIndex(), static_cast<std::uint32_t>(m_indexB));
+    EXPECT_EQ(device.GetPort(), 5000);
+    std::string hardware;
+    EXPECT_TRUE(device.GetHardwareText(hardware));
+    EXPECT_EQ(hardware, "0x0E000102");
+    std::uint32_t set = 0;
+    EXPECT_TRUE(device.GetGatewaySetSize(set));
+    EXPECT_EQ(set, 1024u);
+    EXPECT_NE(device.GetAddressText(false).find("%" + std::to_string(m_indexB)), std::string::npos)
+        << device.GetAddressText(false);
+    CEthernetDevice resolved;
+    EXPECT_TRUE(manager.ResolveDevices(14, "4321", resolved));
+
+    // The service gone: every call finds nothing, and soon.
+    StopService();
+    const auto start = std::chrono::steady_clock::now();
+    CEthernetDevice none;
+    EXPECT_FALSE(manager.FindDeviceBySerial("4321", none, false));
+    EXPECT_FALSE(manager.ResolveDevices(14, "4321", none));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    // Back again: the client adds its types to the new service, and the logger is found.
+    StartService();
+    CEthernetDevice again;
+    ASSERT_TRUE(Found(manager, again));
+    EXPECT_EQ(again.GetName(), "KVR-4321");
+}
+
+TEST_F(ServiceClientTest, EveryMemberTheClientCallsIsInTheServicesIntrospection)
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(m_pair->BusAddress(CNetnsPair::B), "introspection-test");
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, "/org/quarn/Discovery1",
+                                                       "org.freedesktop.DBus.Introspectable", "Introspect");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    QDBusConnection::disconnectFromBus("introspection-test");
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+
+    // interface.member -> in signature | out signature
+    std::map<QString, QString> found;
+    QXmlStreamReader xml(reply.arguments().value(0).toString());
+    QString interface, member, in, out;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("interface"))
+                interface = xml.attributes().value("name").toString();
+            else if (name == QLatin1String("method") || name == QLatin1String("signal")) {
+                member = interface + "." + xml.attributes().value("name").toString();
+                in.clear();
+                out.clear();
+            } else if (name == QLatin1String("arg")) {
+                const QString type = xml.attributes().value("type").toString();
+                (xml.attributes().value("direction") == QLatin1String("out") ? out : in) += type;
+            }
+        } else if (xml.isEndElement()
+                   && (xml.name() == QLatin1String("method") || xml.name() == QLatin1String("signal"))) {
+            found[member] = in + "|" + out;
+        }
+    }
+    const std::map<QString, QString> called = {
+        {"org.quarn.Discovery1.Service.AddServiceType", "s|i"},
+        {"org.quarn.Discovery1.Service.RemoveServiceType", "s|i"},
+        {"org.quarn.Discovery1.Service.Devices", "|ia(sss)"},
+        {"org.quarn.Discovery1.Service.Device", "ss|i(sss)"},
+        {"org.quarn.Discovery1.Service.DeviceProperties", "ss|is"},
+        {"org.quarn.Discovery1.Service.DeviceAddress", "ss|i(nqayi)"},
+        {"org.quarn.Discovery1.Service.Resolve", "ss|i"},
+        {"org.quarn.Discovery1.Service.Advise", "s|iu"},
+        {"org.quarn.Discovery1.Service.Unadvise", "su|i"},
+        {"org.quarn.Discovery1.Service.Release", "|i"},
+        {"org.quarn.Discovery1.Events.OnDevicesChanged", "|"},
+        {"org.quarn.Discovery1.Events.OnDeviceChanged", "ss|"},
+    };
+    for (const auto& [name, signature] : called) {
+        ASSERT_TRUE(found.count(name)) << name.toStdString();
+        EXPECT_EQ(found[name], signature) << name.toStdString();
+    }
+}
+
+} // namespace
