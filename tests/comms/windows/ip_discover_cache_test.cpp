@@ -4,6 +4,7 @@
 #include "comms/windows/form_ip_discover.h"
 #include "tests/comms/fake_discovery.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
