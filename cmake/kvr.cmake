@@ -12,17 +12,23 @@ endfunction()
 # One test executable per folder under tests/, discovered case by case.
 # Every test runs headless, with its own temporary settings hives and the
 # sanitizer settings compiled in (see tests/support/test_main.cpp).
+# LABELS names the test passes a folder joins beyond every pass.
 function(kvr_add_test_folder folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target test_${folder})
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE kvr_test_support ${ARG_DEPENDS})
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
     PROPERTIES
       TIMEOUT 300
-      ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen
+      ${labels})
 endfunction()
 
 # Benchmarks are named bench_<what> and land together in <build>/benchmarks.

@@ -48,6 +48,31 @@ public:
     bool FindDeviceBySerial(const std::string&, CEthernetDevice&, bool) override { return false; }
 };
 
+// Until the discovery client installs its own: the process-wide manager,
+// asked at each call as the window asked it before it had a cache.
+class CManagerDiscoveryCache final : public CIpDeviceDiscoveryCache {
+public:
+    void AddServiceType(const std::string& serviceType) override
+    {
+        GetIpDeviceDiscoveryManager().AddServiceType(serviceType);
+    }
+    void GetDevices(std::vector<CEthernetDevice>& devices) override
+    {
+        std::vector<CEthernetDevice> found;
+        GetIpDeviceDiscoveryManager().GetEthernetDevices(found);
+        devices.insert(devices.end(), found.begin(), found.end());
+    }
+    bool RequestResolve(const std::string& serialNumber) override
+    {
+        std::uint32_t number = 0;
+        if (!ReadDecimalSerialNumber(serialNumber, number))
+            return false;
+        GetIpDeviceDiscoveryManager().ResolveMatching(serialNumber);
+        return true;
+    }
+};
+
+std::atomic<IpDeviceDiscoveryCacheFactory> g_cacheFactory{nullptr};
 std::atomic<CIpDeviceDiscoveryManager*> g_installed{nullptr};
 std::mutex g_madeLock;
 IpDeviceDiscoveryProvider g_provider = nullptr;
@@ -222,4 +247,28 @@ void ReleaseIpDeviceDiscoveryManager()
 void InstallDiscoveryServiceRegistry()
 {
     SetDiscoveryServiceRegistryProvider([]() -> IDiscoveryServiceRegistry& { return GetIpDeviceDiscoveryManager(); });
+}
+
+std::unique_ptr<CIpDeviceDiscoveryCache> MakeIpDeviceDiscoveryCache()
+{
+    if (const IpDeviceDiscoveryCacheFactory factory = g_cacheFactory.load())
+        return factory();
+    return std::make_unique<CManagerDiscoveryCache>();
+}
+
+IpDeviceDiscoveryCacheFactory SetIpDeviceDiscoveryCacheFactory(IpDeviceDiscoveryCacheFactory factory)
+{
+    return g_cacheFactory.exchange(factory);
+}
+
+bool ReadDecimalSerialNumber(const std::string& text, std::uint32_t& value)
+{
+    if (text.empty())
+        return false;
+    std::uint32_t parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed, 10);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    value = parsed;
+    return true;
 }

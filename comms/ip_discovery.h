@@ -119,6 +119,34 @@ public:
     virtual bool FindDeviceBySerial(const std::string& serialNumber, CEthernetDevice& device, bool wait) = 0;
 };
 
+// A private picture of the devices on the network for one window, kept
+// current in the background; the owner's calls never wait for the network.
+// (Elsewhere RequestResolve is ResolveBySerialNumber.)
+class CIpDeviceDiscoveryCache {
+public:
+    virtual ~CIpDeviceDiscoveryCache() = default;
+    // Starts the search for the type's devices.
+    virtual void AddServiceType(const std::string& serviceType) = 0;
+    // Appends copies of the current records; nothing is removed first.
+    virtual void GetDevices(std::vector<CEthernetDevice>& devices) = 0;
+    // Asks for the devices with that serial number, read as a decimal
+    // number, to be resolved; false, with nothing asked, when the text is no
+    // such number. Returns at once.
+    virtual bool RequestResolve(const std::string& serialNumber) = 0;
+};
+
+// A serial number's text as the unsigned 32-bit decimal number it is, with
+// the properties' rule: the whole text, digits only. False, with the output
+// as it was, otherwise.
+bool ReadDecimalSerialNumber(const std::string& text, std::uint32_t& value);
+
+// Makes a cache: the one of the installed factory, else one over the
+// process-wide manager.
+std::unique_ptr<CIpDeviceDiscoveryCache> MakeIpDeviceDiscoveryCache();
+using IpDeviceDiscoveryCacheFactory = std::unique_ptr<CIpDeviceDiscoveryCache> (*)();
+// Installs the factory (null removes it); returns the previous one.
+IpDeviceDiscoveryCacheFactory SetIpDeviceDiscoveryCacheFactory(IpDeviceDiscoveryCacheFactory factory);
+
 // The process-wide manager: the one installed, else the provider's, made at
 // the first call (a failure to make it reaches that caller, and the next call
 // tries again), else one that finds nothing.

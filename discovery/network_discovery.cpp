@@ -1,6 +1,7 @@
 #include "discovery/network_discovery.h"
 
 #include "comms/ip_discovery.h"
+#include "discovery/library_discovery_cache.h"
 #include "discovery/library_discovery_manager.h"
 
 #include <QCoreApplication>
@@ -36,10 +37,16 @@ std::unique_ptr<CIpDeviceDiscoveryManager> MakeManager()
     return manager;
 }
 
+std::unique_ptr<CIpDeviceDiscoveryCache> MakeCache()
+{
+    return std::make_unique<CLibraryDiscoveryCache>();
+}
+
 } // namespace
 
 void InstallNetworkDiscovery(void (*unreachable)())
 {
     g_unreachable.store(unreachable);
     SetIpDeviceDiscoveryProvider(&MakeManager);
+    SetIpDeviceDiscoveryCacheFactory(&MakeCache);
 }

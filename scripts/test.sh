@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: with the
 # sanitizers, and optimised without them as the program ships, where other
 # faults show. A third pass builds and runs the discovery service's tests,
-# which are threads all through, with ThreadSanitizer. Every pass always
+# which are threads all through, and the discovery client's, with
+# ThreadSanitizer. Every pass always
 # runs; the script fails when any does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,8 @@ failed=0
 passes=()
 
 # run_pass NAME BUILD-FOLDER TARGET LABEL CMAKE-OPTIONS...
-# An empty TARGET builds everything; an empty LABEL runs every test.
+# An empty TARGET builds everything (several are separated by blanks); an
+# empty LABEL runs every test (else a ctest label expression).
 run_pass() {
   local name=$1 build=$2 target=$3 label=$4
   shift 4
@@ -20,7 +22,8 @@ run_pass() {
   mkdir -p "$build"
   local log="$build/ctest-summary.log"
   local targets=() labels=()
-  [ -n "$target" ] && targets=(--target "$target")
+  # shellcheck disable=SC2206 # TARGET may name several, separated by blanks
+  [ -n "$target" ] && targets=(--target $target)
   [ -n "$label" ] && labels=(-L "$label")
   if cmake -S . -B "$build" -G Ninja -DKVR_BUILD_TESTS=ON "$@" &&
      cmake --build "$build" -j "$(nproc)" "${targets[@]}"; then
@@ -50,8 +53,8 @@ run_pass "sanitized (Debug, address and undefined-behaviour sanitizers)" build/t
 run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised "" "" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$link" \
   -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
-run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's tests)" build/tsan \
-  qrn_service_tests service \
+run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's and client's tests)" build/tsan \
+  "qrn_service_tests test_discovery" "service|discovery" \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$link" -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON \
   -DKVR_BUILD_BENCHMARKS=OFF
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -92,14 +93,22 @@ TFormDeviceConnectionIPDiscover::TFormDeviceConnectionIPDiscover(QWidget* owner,
     connect(ListViewDevices, &QTreeWidget::itemDoubleClicked, this, [this] { ButtonSelectClick(); });
     connect(ListViewDevices, &QTreeWidget::itemSelectionChanged, this, [this] { ListViewDevicesChange(); });
 
-    // Discovery watches for every kind of service the KVR logger offers.
+    try {
+        m_cache = MakeIpDeviceDiscoveryCache();
+    } catch (const std::exception&) {
+        // No worker for the cache: the window lists nothing.
+    }
+    // The cache watches for every kind of service the KVR logger offers.
     std::vector<std::string> types;
-    if (Dev_WFT::GetDiscoveryServiceTypes(types)) {
+    if (m_cache && Dev_WFT::GetDiscoveryServiceTypes(types)) {
         for (const std::string& type : types)
-            GetIpDeviceDiscoveryManager().AddServiceType(type);
+            m_cache->AddServiceType(type);
     }
     ListViewDevicesChange();
 }
+
+// The cache, and with it its worker, ends with the window.
+TFormDeviceConnectionIPDiscover::~TFormDeviceConnectionIPDiscover() = default;
 
 void TFormDeviceConnectionIPDiscover::showEvent(QShowEvent* event)
 {
@@ -120,8 +129,8 @@ void TFormDeviceConnectionIPDiscover::Timer1Timer()
     CTimerMgr paused(Timer1->isActive() ? Timer1 : nullptr);
     try {
         std::vector<CEthernetDevice> devices;
-        // Nothing found is an empty list.
-        GetIpDeviceDiscoveryManager().GetEthernetDevices(devices);
+        if (m_cache)
+            m_cache->GetDevices(devices);
         m_devices = std::move(devices);
         if (!RowsAreCurrent())
             FillRows();
@@ -135,8 +144,10 @@ bool TFormDeviceConnectionIPDiscover::RowsAreCurrent() const
     bool current = ListViewDevices->topLevelItemCount() == static_cast<int>(m_devices.size());
     for (std::size_t i = 0; i < m_devices.size(); ++i) {
         const CEthernetDevice& device = m_devices[i];
-        if (device.HasProperties() && device.GetAddressText(false).empty())
-            GetIpDeviceDiscoveryManager().ResolveMatching(device.GetSerialNumberText());
+        // Known from its properties but not yet resolved.
+        const std::string serial = device.GetSerialNumberText();
+        if (m_cache && device.HasProperties() && !serial.empty() && device.GetAddressText(false).empty())
+            m_cache->RequestResolve(serial);
         if (!current)
             continue;
         const QTreeWidgetItem* row = ListViewDevices->topLevelItem(static_cast<int>(i));

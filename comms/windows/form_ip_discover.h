@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -33,6 +34,7 @@ public:
     static constexpr int kTickMs = 200;
 
     TFormDeviceConnectionIPDiscover(QWidget* owner, bool selectMode);
+    ~TFormDeviceConnectionIPDiscover() override;
 
     // After an OK result; 0 when none was chosen.
     std::uint16_t GetSelectedSerial() const { return m_selectedSerial; }
@@ -60,6 +62,9 @@ private:
     bool m_selectMode;
     std::uint16_t m_selectedSerial = 0;
     std::vector<CEthernetDevice> m_devices;
+    // The window's own picture of the network, from creation to destruction;
+    // null when it could not be made (the list then stays empty).
+    std::unique_ptr<CIpDeviceDiscoveryCache> m_cache;
 };
 
 // The "Type" column of a device: its instance name, "KVR" when it has none.

@@ -1,0 +1,293 @@
+#include "discovery/library_discovery_cache.h"
+
+#include "discovery/disc_win_fw_config.h"
+#include "platform/exception.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <algorithm>
+
+class CLibraryDiscoveryCache::CRequest final : public QEvent {
+public:
+    CRequest(int request, std::string text, std::string name, std::uint32_t serial)
+        : QEvent(static_cast<QEvent::Type>(request)), Text(std::move(text)), Name(std::move(name)), Serial(serial)
+    {
+    }
+
+    const std::string Text;
+    const std::string Name;
+    const std::uint32_t Serial;
+};
+
+// Lives in the worker thread, so the requests posted to it are handled there.
+class CLibraryDiscoveryCache::CReceiver final : public QObject {
+public:
+    explicit CReceiver(CLibraryDiscoveryCache& cache) : m_cache(cache) {}
+
+    bool event(QEvent* event) override
+    {
+        const int type = event->type();
+        if (type < kAddType || type > kStop)
+            return QObject::event(event);
+        try {
+            m_cache.Handle(static_cast<const CRequest&>(*event));
+        } catch (...) {
+            // One bad record or request must not end the worker.
+        }
+        return true;
+    }
+
+private:
+    CLibraryDiscoveryCache& m_cache;
+};
+
+class CLibraryDiscoveryCache::CWorker final : public QThread {
+public:
+    explicit CWorker(CLibraryDiscoveryCache& cache) : m_cache(cache) {}
+
+protected:
+    void run() override
+    {
+        CWSAWrapper wsa;
+        wsa.Startup();
+        // Requests posted meanwhile wait in the queue until the loop runs.
+        m_cache.CreateDiscovery();
+        exec();
+        m_cache.ReleaseDiscovery();
+    }
+
+private:
+    CLibraryDiscoveryCache& m_cache;
+};
+
+CLibraryDiscoveryCache::CLibraryDiscoveryCache() : CLibraryDiscoveryCache(Options()) {}
+
+CLibraryDiscoveryCache::CLibraryDiscoveryCache(Options options) : m_options(std::move(options))
+{
+    {
+        const CDiscWinFWConfig firewall(m_options.applicationTitle);
+    }
+    m_worker = std::make_unique<CWorker>(*this);
+    m_worker->setObjectName(QStringLiteral("discovery cache"));
+    if (m_options.workerStackSize != 0)
+        m_worker->setStackSize(static_cast<uint>(m_options.workerStackSize));
+    m_worker->start();
+    if (!m_worker->isRunning() && !m_worker->isFinished())
+        throw Exception("The discovery cache's worker thread cannot be started.");
+    m_receiver = std::make_unique<CReceiver>(*this);
+    m_receiver->moveToThread(m_worker.get());
+}
+
+CLibraryDiscoveryCache::~CLibraryDiscoveryCache()
+{
+    for (const std::string& type : m_registeredServiceTypes)
+        Post(kRemoveType, type);
+    Post(kStop);
+    m_worker->wait();
+    ClearGenres();
+}
+
+void CLibraryDiscoveryCache::Post(int request, std::string text, std::string name, std::uint32_t serial)
+{
+    QCoreApplication::postEvent(m_receiver.get(), new CRequest(request, std::move(text), std::move(name), serial));
+}
+
+void CLibraryDiscoveryCache::AddServiceType(const std::string& serviceType)
+{
+    Post(kAddType, serviceType);
+    m_registeredServiceTypes.push_back(serviceType);
+}
+
+void CLibraryDiscoveryCache::GetDevices(std::vector<CEthernetDevice>& devices)
+{
+    // Copies, so the worker may refresh or delete its records at any time.
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    for (const auto& [type, genre] : m_genres) {
+        for (const CEthernetDevice* device : genre->GetDevices())
+            devices.push_back(*device);
+    }
+}
+
+bool CLibraryDiscoveryCache::RequestResolve(const std::string& serialNumber)
+{
+    std::uint32_t serial = 0;
+    if (!ReadDecimalSerialNumber(serialNumber, serial))
+        return false;
+    Post(kResolveSerial, {}, {}, serial);
+    return true;
+}
+
+void CLibraryDiscoveryCache::OnDevicesChanged()
+{
+    Post(kRefreshAll);
+}
+
+void CLibraryDiscoveryCache::OnDeviceChanged(const char* serviceType, const char* name)
+{
+    Post(kRefreshDevice, serviceType ? serviceType : "", name ? name : "");
+}
+
+std::vector<std::string> CLibraryDiscoveryCache::GenreServiceTypes() const
+{
+    std::vector<std::string> types;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        for (const auto& entry : m_genres)
+            types.push_back(entry.first);
+    }
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+void CLibraryDiscoveryCache::CreateDiscovery()
+{
+    IDiscovery* created = nullptr;
+    if (m_options.library.Create(&created) == 0 || !created)
+        return;
+    m_discovery = created;
+    m_discovery->SetEventSink(this);
+}
+
+void CLibraryDiscoveryCache::ReleaseDiscovery()
+{
+    if (!m_discovery)
+        return;
+    m_options.library.Destroy(&m_discovery);
+    if (m_discovery)
+        m_discovery->Release();
+    m_discovery = nullptr;
+}
+
+void CLibraryDiscoveryCache::Handle(const CRequest& request)
+{
+    const CQrnPtr<IDiscovery> discovery(m_discovery);
+    switch (static_cast<int>(request.type())) {
+    case kAddType:
+        OnAddServiceType(discovery.get(), request.Text);
+        break;
+    case kRemoveType:
+        OnRemoveServiceType(discovery.get(), request.Text);
+        break;
+    case kRefreshAll:
+        OnRefreshAll(discovery.get());
+        break;
+    case kRefreshDevice:
+        OnRefreshDevice(discovery.get(), request.Text, request.Name);
+        break;
+    case kResolveSerial:
+        OnResolveBySerial(discovery.get(), request.Serial);
+        break;
+    case kStop:
+        OnStop(discovery.get());
+        break;
+    default:
+        break;
+    }
+}
+
+void CLibraryDiscoveryCache::ClearGenres()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_genres.clear();
+}
+
+void CLibraryDiscoveryCache::OnAddServiceType(IDiscovery* discovery, const std::string& type)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!discovery || type.empty() || m_genres.count(type) != 0)
+        return;
+    m_genres.emplace(type, std::make_unique<CDeviceGenre>(type));
+    discovery->AddServiceType(type.c_str());
+}
+
+void CLibraryDiscoveryCache::OnRemoveServiceType(IDiscovery* discovery, const std::string& type)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!discovery || type.empty())
+        return;
+    const auto found = m_genres.find(type);
+    if (found == m_genres.end())
+        return;
+    if (discovery->RemoveServiceType(type.c_str()) != 0)
+        m_genres.erase(found);
+}
+
+void CLibraryDiscoveryCache::OnRefreshAll(IDiscovery* discovery)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!discovery)
+        return;
+    const std::int32_t count = discovery->GetDevices(nullptr, 0);
+    ClearGenres();
+    if (count <= 0)
+        return;
+    // Room for devices that appear between the two calls.
+    std::vector<IQrnDiscoveryServiceDevice*> array(static_cast<std::size_t>(count) + 5, nullptr);
+    std::int32_t listed = discovery->GetDevices(array.data(), static_cast<std::int32_t>(array.size()));
+    listed = std::clamp<std::int32_t>(listed, 0, static_cast<std::int32_t>(array.size()));
+    // Each slot's reference is held here, so none is lost when a record fails.
+    DeviceInterfaceList devices;
+    for (std::int32_t i = 0; i < listed; ++i) {
+        IQrnDiscoveryServiceDevice* device = array[static_cast<std::size_t>(i)];
+        if (!device)
+            continue;
+        devices.emplace_back(device);
+        device->Release();
+    }
+    for (const auto& device : devices) {
+        CEthernetDevice record;
+        record.ReadFromServiceDevice(device.get()); // kept even when an item was rejected
+        auto& genre = m_genres[record.GetServiceType()];
+        if (!genre)
+            genre = std::make_unique<CDeviceGenre>(record.GetServiceType());
+        genre->AddDevice(record);
+    }
+}
+
+void CLibraryDiscoveryCache::OnRefreshDevice(IDiscovery* discovery, const std::string& type, const std::string& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!discovery)
+        return;
+    IQrnDiscoveryServiceDevice* found = nullptr;
+    if (discovery->GetDevice(type.c_str(), name.c_str(), &found) == 0 || !found)
+        return;
+    const CQrnPtr<IQrnDiscoveryServiceDevice> device(found);
+    found->Release();
+    CEthernetDevice record;
+    if (!record.ReadFromServiceDevice(device.get()))
+        return;
+    // A type without a genre stays without one until the next refresh of all.
+    const auto genre = m_genres.find(record.GetServiceType());
+    if (genre != m_genres.end())
+        genre->second->AddDevice(record);
+}
+
+void CLibraryDiscoveryCache::OnResolveBySerial(IDiscovery* discovery, std::uint32_t serial)
+{
+    const std::string text = std::to_string(serial);
+    std::vector<CEthernetDevice> matching;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        for (const auto& [type, genre] : m_genres) {
+            CEthernetDevice device;
+            if (genre->FindDeviceBySerial(text, device))
+                matching.push_back(device);
+        }
+    }
+    // Outside the lock: the owner's reads need not wait for the service.
+    if (!discovery)
+        return;
+    for (const CEthernetDevice& device : matching)
+        discovery->Resolve(device.GetServiceType().c_str(), device.GetName().c_str());
+}
+
+void CLibraryDiscoveryCache::OnStop(IDiscovery* discovery)
+{
+    if (discovery)
+        discovery->SetEventSink(nullptr);
+    m_worker->exit(0);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "comms/ip_discovery.h"
+#include "discovery/device_genre.h"
+#include "discovery/library_discovery_manager.h"
+#include "platform/quarn_discovery.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QEvent;
+class QObject;
+class QThread;
+
+// One window's picture of the devices on the network, by service type. A
+// worker thread of its own, running an event loop, makes the cache's own
+// object of the discovery library and is the only thread that calls it; the
+// owner only posts requests and copies records out under the lock.
+class CLibraryDiscoveryCache final : public CIpDeviceDiscoveryCache, public IDiscoveryEvents {
+public:
+    // The worker's requests, posted as events of these types and handled in
+    // posting order.
+    enum Request : int {
+        kAddType = 0x8001,
+        kRemoveType = 0x8002,
+        kRefreshAll = 0x8003,
+        kRefreshDevice = 0x8004,
+        kResolveSerial = 0x8005,
+        kStop = 0x8006,
+    };
+
+    struct Options {
+        DiscoveryLibrary library;
+        QString applicationTitle = CLibraryDiscoveryManager::DefaultApplicationTitle();
+        // 0: the system's default.
+        std::size_t workerStackSize = 0;
+    };
+
+    // Authorises the program and the service in the firewall on this thread,
+    // then starts the worker; raises when it cannot be started.
+    CLibraryDiscoveryCache();
+    explicit CLibraryDiscoveryCache(Options options);
+    // Handles every queued request, the removal of the added types and then
+    // the stop last, and waits for the worker to end.
+    ~CLibraryDiscoveryCache() override;
+    CLibraryDiscoveryCache(const CLibraryDiscoveryCache&) = delete;
+    CLibraryDiscoveryCache& operator=(const CLibraryDiscoveryCache&) = delete;
+
+    // Posted and remembered, also when empty or repeated.
+    void AddServiceType(const std::string& serviceType) override;
+    // Genres in map order, records in order of arrival.
+    void GetDevices(std::vector<CEthernetDevice>& devices) override;
+    bool RequestResolve(const std::string& serialNumber) override;
+
+    // The library's events, on any thread: they only post.
+    void OnDevicesChanged() override;
+    void OnDeviceChanged(const char* serviceType, const char* name) override;
+
+    // The service types that have a genre now, sorted.
+    std::vector<std::string> GenreServiceTypes() const;
+
+private:
+    class CRequest;
+    class CReceiver;
+    class CWorker;
+
+    void Post(int request, std::string text = {}, std::string name = {}, std::uint32_t serial = 0);
+    // Worker thread only, from here on.
+    void Handle(const CRequest& request);
+    void CreateDiscovery();
+    void ReleaseDiscovery();
+    void ClearGenres();
+    void OnAddServiceType(IDiscovery* discovery, const std::string& type);
+    void OnRemoveServiceType(IDiscovery* discovery, const std::string& type);
+    void OnRefreshAll(IDiscovery* discovery);
+    void OnRefreshDevice(IDiscovery* discovery, const std::string& type, const std::string& name);
+    void OnResolveBySerial(IDiscovery* discovery, std::uint32_t serial);
+    void OnStop(IDiscovery* discovery);
+
+    Options m_options;
+    mutable std::recursive_mutex m_lock;
+    std::unordered_map<std::string, std::unique_ptr<CDeviceGenre>> m_genres;
+    std::vector<std::string> m_registeredServiceTypes; // the owner's only
+    IDiscovery* m_discovery = nullptr;                  // the worker's only
+    std::unique_ptr<CWorker> m_worker;
+    std::unique_ptr<CReceiver> m_receiver;
+};
