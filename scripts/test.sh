@@ -39,9 +39,10 @@ run_pass() {
     failed=1
   fi
   passes+=("$name|$log")
-  # The programs stay for re-running a test; the objects only take room that
-  # the next pass may need on a small disk (ccache rebuilds them quickly).
-  [ "${KVR_KEEP_OBJECTS:-0}" = 1 ] || find "$build" -name '*.o' -delete
+  # What was built only takes room that the next pass may need on a small
+  # disk; the logs stay, and ccache rebuilds the rest quickly.
+  [ "${KVR_KEEP_BUILDS:-0}" = 1 ] ||
+    find "$build" -type f \( -name '*.o' -o -name '*.a' -o -perm -u+x \) -delete
 }
 
 # Line tables are all a sanitizer's report or a failing test's backtrace
