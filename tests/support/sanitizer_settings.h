@@ -19,9 +19,11 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig\nleak:libdbus\nleak:libglib\n";
 }
 // The system libraries are not built with ThreadSanitizer; tsan-suppressions.txt
-// beside this file names what it cannot see through in them.
+// beside this file names what it cannot see through in them. Threaded tests
+// start helper programs through QProcess; the check that ends a forked child
+// starting a thread before its exec would end those tests instead.
 extern "C" const char* __tsan_default_options()
 {
-    return "halt_on_error=1:second_deadlock_stack=1:suppressions=" KVR_SOURCE_DIR
+    return "halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=" KVR_SOURCE_DIR
            "/tests/support/tsan-suppressions.txt";
 }
