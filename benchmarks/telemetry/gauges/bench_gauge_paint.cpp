@@ -1,6 +1,7 @@
 // One repaint tick of a gauge window holding 50 gauges, offscreen: numeric
-// displays alone, and a mix of numeric displays, bars, dials and compasses
-// at the sizes the Add commands give them. Before each tick every gauge gets
+// displays alone, and a mix of numeric displays, bars, dials, compasses and
+// chart recorders (four traces over a full history of 4000 samples) at the
+// sizes the Add commands give them. Before each tick every gauge gets
 // a new value through the window's value message, and the repaints the tick
 // asks for are carried out at once. The figure is the CPU time of one tick;
 // the goal is at most 10 ms, a fifth of the 50 ms between ticks.
@@ -12,6 +13,7 @@
 #include "channels/dictionary/channel_list_filers.h"
 #include "channels/dictionary/listed_category.h"
 #include "telemetry/gauges/bar_gauge.h"
+#include "telemetry/gauges/chart_recorder.h"
 #include "telemetry/gauges/compass_gauge.h"
 #include "telemetry/gauges/dial_gauge.h"
 #include "telemetry/gauges/form_gauges.h"
@@ -77,13 +79,34 @@ public:
     long long Paints = 0;
 };
 
-// A gauge of the mix: numeric displays, bars, dials and compasses in turn,
-// or numeric displays alone.
-TTelemetryGauge* MakeGauge(int index, bool mixed, QWidget* parent)
+// A chart of four traces on the gauge's channel and the three after it,
+// its history already full: 4000 samples a millisecond apart, all in view.
+TTelemetryGauge* MakeChart(int index, int count, QWidget* parent)
+{
+    auto* chart = new TChartRecorder2(parent, nullptr);
+    chart->resize(280, 240);
+    chart->SetChannelId(static_cast<std::int16_t>(kFirstChannel + index));
+    for (int extra = 0; extra < 3; ++extra)
+        chart->SetExtraChannelId(extra, static_cast<std::int16_t>(kFirstChannel + (index + extra + 1) % count));
+    for (std::uint32_t stamp = 0; stamp < 4000; ++stamp) {
+        for (ExtraChannelValue& value : chart->GetExtraChannelRequests()) {
+            value.Value = static_cast<std::int32_t>(stamp % 500);
+            value.Valid = true;
+        }
+        chart->SetValue(stamp, static_cast<std::int32_t>(stamp % 900), 0);
+    }
+    return chart;
+}
+
+// A gauge of the mix: numeric displays, bars, dials, compasses and charts in
+// turn, or numeric displays alone.
+TTelemetryGauge* MakeGauge(int index, int count, bool mixed, QWidget* parent)
 {
     const std::int16_t channel = static_cast<std::int16_t>(kFirstChannel + index);
     TTelemetryGauge* gauge = nullptr;
-    switch (mixed ? index % 4 : 0) {
+    switch (mixed ? index % 5 : 0) {
+    case 4:
+        return MakeChart(index, count, parent);
     case 1:
         gauge = new TBarGauge2(parent, nullptr);
         gauge->resize(140, 60);
@@ -124,7 +147,7 @@ void RepaintTicks(benchmark::State& state, bool mixed)
     int rowHeight = 0;
     const int width = mixed ? 1700 : kColumns * 130 + 20;
     for (int i = 0; i < count; ++i) {
-        TTelemetryGauge* gauge = MakeGauge(i, mixed, window.OutputScrollBox->Client());
+        TTelemetryGauge* gauge = MakeGauge(i, count, mixed, window.OutputScrollBox->Client());
         if (x + gauge->width() > width) {
             x = 0;
             y += rowHeight + 10;
@@ -144,6 +167,8 @@ void RepaintTicks(benchmark::State& state, bool mixed)
     std::int32_t value = 0;
     for (auto _ : state) {
         ++value;
+        // Each tick a sample the charts store.
+        store->SampleTime = 4000 + 40 * static_cast<std::uint32_t>(value);
         for (int i = 0; i < count; ++i)
             SetSlotValue((value * 7 + i) % 900, *store, i);
         PostTelemetryValues(&window, ids.get(), store.get());
@@ -179,7 +204,7 @@ int main(int argc, char** argv)
     benchgoals::Run(argc, argv, reporter);
     benchgoals::PrintGoal("CPU time of one repaint tick of 50 numeric displays (ms)",
                           reporter.NsPerItem("BM_RepaintTick", 50) / 1e6, 10.0);
-    benchgoals::PrintGoal("CPU time of one repaint tick of 50 numeric displays, bars, dials and compasses (ms)",
+    benchgoals::PrintGoal("CPU time of one repaint tick of 50 numeric displays, bars, dials, compasses and charts (ms)",
                           reporter.NsPerItem("BM_RepaintTickMixed", 50) / 1e6, 10.0);
     return 0;
 }

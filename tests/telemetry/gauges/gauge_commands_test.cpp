@@ -211,7 +211,8 @@ TEST_F(GaugeCommands, TheGaugePopupShowsWhatTheGaugeAllows)
     EXPECT_FALSE(Item("MenuItemProperties")->isEnabled());
     EXPECT_TRUE(Item("MenuItemChangeNumeric")->isChecked());
     // Kinds not built yet are not offered.
-    EXPECT_FALSE(Item("MenuItemChangeChart")->isVisible());
+    EXPECT_TRUE(Item("MenuItemChangeChart")->isVisible());
+    EXPECT_EQ(Item("MenuItemChangeXYGraph")->isVisible(), HasGaugeKind(kTagXYGraph));
     Item("MenuItemChangeNumeric")->trigger();
     EXPECT_EQ(changes, (std::vector<int>{kTagNumericDisplay}));
     ClosePopUps();
