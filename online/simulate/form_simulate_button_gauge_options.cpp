@@ -77,7 +77,7 @@ TFormSimulateButtonGaugeOptions::TFormSimulateButtonGaugeOptions(TSimulateGaugeB
 
 bool TFormSimulateButtonGaugeOptions::ReleaseFollowsPress() const
 {
-    return SetRadioButton->isVisibleTo(this) && SetRadioButton->isChecked();
+    return !SetRadioButton->isHidden() && SetRadioButton->isChecked();
 }
 
 void TFormSimulateButtonGaugeOptions::PressValueEditChange()

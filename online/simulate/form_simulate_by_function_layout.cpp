@@ -28,6 +28,8 @@ void TFormSimulateByFunction::HideShowChannels()
 {
     const bool show = ChannelPanel->isHidden();
     ChannelPanel->setVisible(show);
+    if (QSplitterHandle* handle = SplitterV->handle(1))
+        handle->setVisible(show);
     ChannelsButton->setText(show ? QStringLiteral("Hide &Channels") : QStringLiteral("Show &Channels"));
     SetActionPanelPos();
 }

@@ -465,10 +465,11 @@ TSimulateGauge* TFormSimulateByFunction::CreateSimulateGauge(std::int16_t channe
     RefreshSimulateGauge(gauge);
     gauge->PopupMenu = pane->GaugePopupMenu;
     gauge->SetRemoteControlOnly(!IsSimulating() || IsConstantChannel(gauge->GetChannelId()));
-    UpdateSimulateGaugeAccess(gauge);
     if (optionsFirst && !gauge->RunOptions())
         return nullptr;
     made.release();
+    // Whether it may write follows the channel it ended with.
+    UpdateSimulateGaugeAccess(gauge);
     gauge->show();
     if (kind == kTagSimulateGaugeBeacon)
         m_beacons.push_back(static_cast<TSimulateGaugeBeacon*>(gauge));

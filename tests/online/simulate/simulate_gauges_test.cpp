@@ -399,6 +399,8 @@ TEST(SimulateButton, ZeroValuesBecomeOneAndZeroOrTheConstantTwiceAtTheNextLayout
 
 TEST(SimulateBeacon, APressSendsEvenWhileUpdatingAndAReleaseSendsNothing)
 {
+    SimulateRig rig;
+    auto window = rig.Open();
     RecordingController controller;
     Pane pane(&controller);
     TSimulateGaugeBeacon beacon(pane.Parent(), &controller, nullptr);
@@ -473,6 +475,8 @@ TEST(SimulateBeacon, ABeaconMadeOnAPaneSendsItsNumberToTheLogger)
 
 TEST(SimulateGaugeOptions, ADisabledOrGreyedGaugeOpensNoOptions)
 {
+    SimulateRig rig;
+    auto window = rig.Open();
     RecordingController controller;
     Pane pane(&controller);
     TSimulateGaugeBar bar(pane.Parent(), &controller, nullptr);
@@ -480,10 +484,15 @@ TEST(SimulateGaugeOptions, ADisabledOrGreyedGaugeOpensNoOptions)
     TSimulateGaugeBeacon beacon(pane.Parent(), &controller, nullptr);
     kvrtest::ScriptedDialogs dialogs;
     for (TSimulateGauge* gauge : std::initializer_list<TSimulateGauge*> {&bar, &button, &beacon}) {
+        // The answer is the refresh flag as it stands.
         gauge->SetInputEnabled(false);
+        gauge->SetRefreshPendingFlag(false);
         EXPECT_FALSE(gauge->ShowOptions());
+        gauge->SetRefreshPendingFlag(true);
+        EXPECT_TRUE(gauge->ShowOptions());
         gauge->SetInputEnabled(true);
         gauge->SetGreyedOut(true);
+        gauge->SetRefreshPendingFlag(false);
         EXPECT_FALSE(gauge->ShowOptions());
     }
     EXPECT_EQ(dialogs.Shown, 0);
@@ -575,7 +584,7 @@ TEST(SimulateGaugeOptions, OkSetsTheGaugeInTheDialogsOrder)
     dialogs.ThenA<TFormSimulateButtonGaugeOptions>([](TFormSimulateButtonGaugeOptions& dialog) {
         dialog.show();
         // A remote-control gauge with a controller may set a constant.
-        EXPECT_TRUE(dialog.SetRadioButton->isVisibleTo(&dialog));
+        EXPECT_FALSE(dialog.SetRadioButton->isHidden());
         dialog.SetRadioButton->click();
         EXPECT_FALSE(dialog.ReleaseValueEdit->isEnabled());
         dialog.PressValueEdit->setText(QStringLiteral("12"));

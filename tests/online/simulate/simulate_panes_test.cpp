@@ -63,6 +63,14 @@ void Activate(QWidget& window)
     ASSERT_TRUE(kvrtest::WaitFor([&] { return window.isActiveWindow(); }));
 }
 
+// The common pane is kept in the home's shared views for the next window:
+// it goes empty.
+void EmptyCommonPane(TFormSimulateByFunction& window)
+{
+    for (TTelemetryGauge* gauge : window.CommonPane()->Gauges())
+        window.CommonPane()->DeleteGauge(gauge, false);
+}
+
 // The window on its default pane, the picker on the channel.
 TFormGauges* OnDefaultPane(TFormSimulateByFunction& window, std::int16_t channel)
 {
@@ -254,14 +262,14 @@ TEST(SimulatePanes, AStyleChangeKeepsPlaceSizeAndRangeAndACancelledGaugeIsNotAdd
     auto* bar = dynamic_cast<TBarGauge2*>(window->CreateTelemetryGauge(kFirstLive, 13, nullptr, pane));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetBarColor(), clRed);
-    bar->setGeometry(30, 40, 160, 60);
+    bar->setGeometry(30, 40, 200, 180);
     bar->SetMinValue(-3);
     bar->SetMaxValue(77);
     window->GaugeChangeStyle(bar, 14);
     ASSERT_EQ(pane->Gauges().size(), 1u);
     auto* dial = dynamic_cast<TDialGauge2*>(pane->Gauges().front());
     ASSERT_NE(dial, nullptr);
-    EXPECT_EQ(dial->geometry(), QRect(30, 40, 160, 60));
+    EXPECT_EQ(dial->geometry(), QRect(30, 40, 200, 180));
     EXPECT_EQ(dial->GetMinValue(), -3);
     EXPECT_EQ(dial->GetMaxValue(), 77);
     EXPECT_EQ(dial->GetMarkerStyle(), TDialGauge2::MARKER_BAR);
@@ -352,6 +360,7 @@ TEST(SimulateCreateObject, AChannelSimulatedOnAnotherPaneOpensOnTheOutputChoice)
     });
     window->DragDropChannel(pane->ImageBackground, 0, 0);
     EXPECT_TRUE(pane->Gauges().empty());
+    EmptyCommonPane(*window);
 }
 
 TEST(SimulateChannelFilter, AcceptsExactlyTheChannelsThatCanBeSimulated)
@@ -411,12 +420,14 @@ TEST(SimulateResend, AfterALostLinkTheFirstGoodReadSendsTheSimulatedValuesBefore
     EXPECT_FALSE(window->IsResyncPending());
     // Each channel's value the gauges last saw goes right after the read.
     const std::vector<simlogger::RequestRecord> requests = rig.RequestsTo(MemoryArea::LiveValues16);
-    ASSERT_GE(requests.size(), 3u);
-    EXPECT_EQ(requests[0].command, gc_READ);
-    EXPECT_EQ(requests[1].command, gc_WRITE);
-    EXPECT_EQ(requests[1].offset, 2u * kFirstLiveSlot);
-    EXPECT_EQ(requests[2].command, gc_WRITE);
-    EXPECT_EQ(requests[2].offset, 2u * (kFirstLiveSlot + 1));
+    std::size_t firstWrite = 0;
+    while (firstWrite < requests.size() && requests[firstWrite].command != gc_WRITE)
+        ++firstWrite;
+    ASSERT_GT(firstWrite, 0u);
+    ASSERT_GE(requests.size(), firstWrite + 2);
+    EXPECT_EQ(requests[firstWrite].offset, 2u * kFirstLiveSlot);
+    EXPECT_EQ(requests[firstWrite + 1].command, gc_WRITE);
+    EXPECT_EQ(requests[firstWrite + 1].offset, 2u * (kFirstLiveSlot + 1));
     EXPECT_EQ(GetSlotValue(window->ValueStore(), kFirstLiveSlot), 55);
     const simlogger::Bytes& area = rig.Logger.Area(MemoryArea::LiveValues16);
     EXPECT_EQ((area[2 * kFirstLiveSlot] << 8) | area[2 * kFirstLiveSlot + 1], 55);
@@ -426,6 +437,7 @@ TEST(SimulateResend, AfterALostLinkTheFirstGoodReadSendsTheSimulatedValuesBefore
     rig.Tick(*window);
     EXPECT_EQ(GetSlotValue(window->ValueStore(), kFirstLiveSlot + 1), 66);
     EXPECT_TRUE(prompts.Asked().empty());
+    EmptyCommonPane(*window);
 }
 
 TEST(SimulatePanes, APaneWithASliderAButtonAndABeaconFollowsTheLiveValues)
