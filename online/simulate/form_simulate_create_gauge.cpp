@@ -135,11 +135,21 @@ void TFormSimulateCreateGauge::PopulateForm()
         ReasonLabel->show();
         OutputRadioButton->setChecked(true);
     }
+    // Every kind in sight, none behind the bar's overflow.
+    for (QToolBar* bar : {InputToolBar, OutputToolBar}) {
+        int width = 2 * bar->contentsMargins().left() + 16;
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            if (button->isCheckable())
+                width += button->sizeHint().width() + bar->layout()->spacing() + 2;
+        }
+        bar->setMinimumWidth(width);
+    }
     AutoInputCheckBox->setChecked(true);
     AutoOutputCheckBox->setChecked(true);
     AutoInputClick();
     AutoOutputClick();
     RadioChange();
+    adjustSize();
     CenterFormOnOwner(this);
 }
 

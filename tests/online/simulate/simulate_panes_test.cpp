@@ -448,6 +448,9 @@ TEST(SimulatePanes, APaneWithASliderAButtonAndABeaconFollowsTheLiveValues)
     SimulateRig rig(shape);
     auto window = rig.Open();
     window->resize(900, 600);
+    // The gauges start from the logger's values.
+    for (int i = 0; i < 5; ++i)
+        rig.Tick(*window);
     TFormGauges* pane = OnDefaultPane(*window, 0);
     auto* bar = window->CreateSimulateGauge(kFirstLive, 201, pane);
     auto* button = window->CreateSimulateGauge(kFirstLive + 1, 202, pane);
