@@ -31,10 +31,14 @@ TFormSimulateBarGaugeOptions::TFormSimulateBarGaugeOptions(TSimulateGaugeBar* ga
     LabelMinUnits->setObjectName(QStringLiteral("LabelMinUnits"));
     LabelMaxUnits = new QLabel(range);
     LabelMaxUnits->setObjectName(QStringLiteral("LabelMaxUnits"));
-    rangeGrid->addWidget(new QLabel(QStringLiteral("M&inimum :"), range), 0, 0);
+    auto* minimumLabel = new QLabel(QStringLiteral("M&inimum :"), range);
+    minimumLabel->setBuddy(EditMinValue);
+    rangeGrid->addWidget(minimumLabel, 0, 0);
     rangeGrid->addWidget(EditMinValue, 0, 1);
     rangeGrid->addWidget(LabelMinUnits, 0, 2);
-    rangeGrid->addWidget(new QLabel(QStringLiteral("M&aximum :"), range), 1, 0);
+    auto* maximumLabel = new QLabel(QStringLiteral("M&aximum :"), range);
+    maximumLabel->setBuddy(EditMaxValue);
+    rangeGrid->addWidget(maximumLabel, 1, 0);
     rangeGrid->addWidget(EditMaxValue, 1, 1);
     rangeGrid->addWidget(LabelMaxUnits, 1, 2);
     options->addWidget(range);

@@ -27,9 +27,13 @@ TFormSimulateButtonGaugeOptions::TFormSimulateButtonGaugeOptions(TSimulateGaugeB
     PressValueEdit->setObjectName(QStringLiteral("PressValueEdit"));
     ReleaseValueEdit = new TStdEdit(values);
     ReleaseValueEdit->setObjectName(QStringLiteral("ReleaseValueEdit"));
-    valuesGrid->addWidget(new QLabel(QStringLiteral("&Pressed :"), values), 0, 0);
+    auto* pressLabel = new QLabel(QStringLiteral("&Pressed :"), values);
+    pressLabel->setBuddy(PressValueEdit);
+    valuesGrid->addWidget(pressLabel, 0, 0);
     valuesGrid->addWidget(PressValueEdit, 0, 1);
-    valuesGrid->addWidget(new QLabel(QStringLiteral("&Released :"), values), 1, 0);
+    auto* releaseLabel = new QLabel(QStringLiteral("&Released :"), values);
+    releaseLabel->setBuddy(ReleaseValueEdit);
+    valuesGrid->addWidget(releaseLabel, 1, 0);
     valuesGrid->addWidget(ReleaseValueEdit, 1, 1);
     options->addWidget(values);
     auto* style = new QGroupBox(QStringLiteral("Style"), TabSheetOptions);
