@@ -1,7 +1,7 @@
 // One repaint tick of a gauge window holding 50 gauges, offscreen: numeric
-// displays alone, and a mix of numeric displays, bars, dials, compasses and
-// chart recorders (four traces over a full history of 4000 samples) at the
-// sizes the Add commands give them. Before each tick every gauge gets
+// displays alone, and a mix of numeric displays, bars, dials, compasses,
+// steering wheels, status lights, X-Y graphs, logos, numeric lists and chart
+// recorders (four traces over a full history of 4000 samples) at the sizes the Add commands give them. Before each tick every gauge gets
 // a new value through the window's value message, and the repaints the tick
 // asks for are carried out at once. The figure is the CPU time of one tick;
 // the goal is at most 10 ms, a fifth of the 50 ms between ticks.
@@ -18,7 +18,12 @@
 #include "telemetry/gauges/dial_gauge.h"
 #include "telemetry/gauges/form_gauges.h"
 #include "telemetry/gauges/gauge_scroll_box.h"
+#include "telemetry/gauges/logo_display.h"
 #include "telemetry/gauges/numeric_display.h"
+#include "telemetry/gauges/numeric_list.h"
+#include "telemetry/gauges/steering_wheel.h"
+#include "telemetry/gauges/warning_light.h"
+#include "telemetry/gauges/xy_graph.h"
 #include "telemetry/warning_messages.h"
 
 #include <QApplication>
@@ -33,6 +38,7 @@ namespace {
 
 constexpr int kColumns = 5;
 constexpr std::int16_t kFirstChannel = 100;
+constexpr int kMixedKinds = 10;
 
 struct Environment {
     Environment()
@@ -79,6 +85,12 @@ public:
     long long Paints = 0;
 };
 
+// The logo and the numeric list take no values, so no tick repaints them.
+bool TakesValues(int index, bool mixed)
+{
+    return !mixed || (index % kMixedKinds != 7 && index % kMixedKinds != 8);
+}
+
 // A chart of four traces on the gauge's channel and the three after it,
 // its history already full: 4000 samples a millisecond apart, all in view.
 TTelemetryGauge* MakeChart(int index, int count, QWidget* parent)
@@ -98,14 +110,13 @@ TTelemetryGauge* MakeChart(int index, int count, QWidget* parent)
     return chart;
 }
 
-// A gauge of the mix: numeric displays, bars, dials, compasses and charts in
-// turn, or numeric displays alone.
+// A gauge of the mix, each kind in turn, or numeric displays alone.
 TTelemetryGauge* MakeGauge(int index, int count, bool mixed, QWidget* parent)
 {
     const std::int16_t channel = static_cast<std::int16_t>(kFirstChannel + index);
     TTelemetryGauge* gauge = nullptr;
-    switch (mixed ? index % 5 : 0) {
-    case 4:
+    switch (mixed ? index % kMixedKinds : 0) {
+    case 9:
         return MakeChart(index, count, parent);
     case 1:
         gauge = new TBarGauge2(parent, nullptr);
@@ -118,6 +129,36 @@ TTelemetryGauge* MakeGauge(int index, int count, bool mixed, QWidget* parent)
     case 3:
         gauge = new TCompass(parent, nullptr);
         gauge->resize(280, 280);
+        break;
+    case 4:
+        gauge = new TSteeringWheel(parent, nullptr);
+        gauge->resize(280, 280);
+        break;
+    case 5: {
+        auto* light = new TWarningLight(parent, nullptr);
+        light->resize(120, 30);
+        light->SetText("Limit");
+        // Bit 0 of the values flips at every tick, the first one included.
+        light->SetValue(0, index, 0);
+        gauge = light;
+        break;
+    }
+    case 6: {
+        auto* graph = new TXYGraph(parent, nullptr);
+        graph->resize(280, 120);
+        graph->SetSecondChannelId(channel);
+        graph->SetXMaxValue(900);
+        graph->SetYMaxValue(900);
+        gauge = graph;
+        break;
+    }
+    case 7:
+        gauge = new TLogoDisplay(parent, nullptr);
+        gauge->resize(240, 120);
+        break;
+    case 8:
+        gauge = new TNumericList(parent, nullptr);
+        gauge->resize(240, 240);
         break;
     default: {
         auto* display = new TNumericDisplay(parent, nullptr);
@@ -167,8 +208,6 @@ void RepaintTicks(benchmark::State& state, bool mixed)
     std::int32_t value = 0;
     for (auto _ : state) {
         ++value;
-        // Each tick a sample the charts store.
-        store->SampleTime = 4000 + 40 * static_cast<std::uint32_t>(value);
         for (int i = 0; i < count; ++i)
             SetSlotValue((value * 7 + i) % 900, *store, i);
         PostTelemetryValues(&window, ids.get(), store.get());
@@ -176,7 +215,10 @@ void RepaintTicks(benchmark::State& state, bool mixed)
         window.Timer1Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
-    if (counter.Paints < static_cast<long long>(state.iterations()) * count)
+    long long repainted = 0;
+    for (int i = 0; i < count; ++i)
+        repainted += TakesValues(i, mixed) ? 1 : 0;
+    if (counter.Paints < static_cast<long long>(state.iterations()) * repainted)
         state.SkipWithError("the ticks did not repaint every gauge");
     benchgoals::SetItems(state, 1);
 }
@@ -204,7 +246,7 @@ int main(int argc, char** argv)
     benchgoals::Run(argc, argv, reporter);
     benchgoals::PrintGoal("CPU time of one repaint tick of 50 numeric displays (ms)",
                           reporter.NsPerItem("BM_RepaintTick", 50) / 1e6, 10.0);
-    benchgoals::PrintGoal("CPU time of one repaint tick of 50 numeric displays, bars, dials, compasses and charts (ms)",
+    benchgoals::PrintGoal("CPU time of one repaint tick of 50 gauges of every kind (ms)",
                           reporter.NsPerItem("BM_RepaintTickMixed", 50) / 1e6, 10.0);
     return 0;
 }
