@@ -3,7 +3,6 @@
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "platform/ansi_text.h"
-#include "platform/conversion_errors.h"
 #include "setup/reflap/reference_lap_filer.h"
 #include "telemetry/gauges/form_chart_recorder_options.h"
 #include "telemetry/gauges/gauge_kinds.h"
