@@ -206,6 +206,38 @@ TEST(SimulatePanes, PagesAreNumberedOnceAndTheDefaultPaneCannotBeSaved)
     EXPECT_FALSE(window->SaveAsPaneMenuItem->isEnabled());
 }
 
+TEST(SimulatePanes, APanesOwnAddMenuMakesTheSimulateGauges)
+{
+    ConfigShape shape;
+    shape.beacon = true;
+    SimulateRig rig(shape);
+    auto window = rig.Open();
+    for (TFormGauges* pane : {window->CommonPane(), window->PaneWindows().front()}) {
+        for (const auto& [name, caption] : {std::pair<const char*, const char*>{"MenuAddRemoteControlButton",
+                                                                                  "Simulate B&utton..."},
+                                            std::pair<const char*, const char*>{"MenuAddRemoteControlSlider",
+                                                                                  "Simulate Sl&ider..."}}) {
+            QAction* item = pane->findChild<QAction*>(QLatin1String(name));
+            ASSERT_NE(item, nullptr) << name;
+            EXPECT_EQ(item->text(), QLatin1String(caption));
+            EXPECT_TRUE(item->isVisible());
+        }
+        QAction* beacon = pane->findChild<QAction*>(QStringLiteral("MenuAddBeaconButton"));
+        ASSERT_NE(beacon, nullptr);
+        EXPECT_TRUE(beacon->isVisible());
+        EXPECT_TRUE(beacon->isEnabled());
+    }
+    // The pane's slider item makes a slider on that pane, after its options.
+    TFormGauges* pane = OnDefaultPane(*window, 0);
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs.Then([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("FormSimulateBarGaugeOptions"));
+        return int(QDialog::Rejected);
+    });
+    pane->findChild<QAction*>(QStringLiteral("MenuAddRemoteControlSlider"))->trigger();
+    EXPECT_TRUE(pane->Gauges().empty());
+}
+
 TEST(SimulatePanes, TheCommonFileCannotBeOpenedIntoAPage)
 {
     ForgetSettings();
