@@ -19,7 +19,11 @@
 #include "foundation/file_utils.h"
 #include "foundation/prompt.h"
 #include "foundation/registry_keys.h"
+#include "online/simulate/channel_select_can_simulate_filter.h"
 #include "online/simulate/form_simulate_config_mismatch.h"
+#include "online/simulate/form_simulate_create_gauge.h"
+#include "online/simulate/simulate_gauge_button.h"
+#include "online/simulate/simulate_remote_controller.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
 #include "telemetry/gauges/form_channel_grid.h"
@@ -114,6 +118,7 @@ TFormSimulateByFunction::~TFormSimulateByFunction()
     CollectSimulatedValues();
     if (m_simulationOn)
         SetSimulationMode(false);
+    m_beacons.clear();
     if (m_commonPane) {
         SaveCommonPane();
         delete m_commonPane;
@@ -178,15 +183,10 @@ void TFormSimulateByFunction::BuildMenus()
     MenuItemCommon->setCheckable(true);
     MenuItemCommon->setChecked(true);
     connect(NewPaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::NewPane);
-    connect(OpenPaneMenuItem, &QAction::triggered, this, [this] { NotYetAvailable(QStringLiteral("Opening a view")); });
-    connect(SavePaneMenuItem, &QAction::triggered, this, [this] { NotYetAvailable(QStringLiteral("Saving a view")); });
-    connect(SaveAsPaneMenuItem, &QAction::triggered, this,
-            [this] { NotYetAvailable(QStringLiteral("Saving a view")); });
-    connect(ClosePaneMenuItem, &QAction::triggered, this, [this] {
-        auto* pane = qobject_cast<TFormGauges*>(m_currentPane);
-        if (pane && pane->QuerySaveLayout())
-            DeletePane(PageControl->currentIndex());
-    });
+    connect(OpenPaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::OpenTab);
+    connect(SavePaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::SaveTab);
+    connect(SaveAsPaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::SaveAsTab);
+    connect(ClosePaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::CloseTab);
     // The item has toggled itself.
     connect(MenuItemCommon, &QAction::triggered, this, [this] { ApplyCommonPanel(); });
 
@@ -235,8 +235,7 @@ void TFormSimulateByFunction::BuildMenus()
     for (QAction* item : StylePopupMenu->actions()) {
         item->setCheckable(true);
         styleGroup->addAction(item);
-        connect(item, &QAction::triggered, this,
-                [this] { NotYetAvailable(QStringLiteral("Changing the style of a gauge")); });
+        connect(item, &QAction::triggered, this, [this, item] { ChangeActiveGaugeStyle(item); });
     }
 
     AddGaugePopupMenu = new QMenu(this);
@@ -256,8 +255,12 @@ void TFormSimulateByFunction::BuildMenus()
     MenuAddButton = AddItem(AddGaugePopupMenu, "MenuAddButton", QStringLiteral("Remote Control B&utton..."));
     MenuAddSlider = AddItem(AddGaugePopupMenu, "MenuAddSlider", QStringLiteral("Remote Control S&lider..."));
     for (QAction* item : AddGaugePopupMenu->actions()) {
-        if (!item->isSeparator())
-            connect(item, &QAction::triggered, this, [this] { NotYetAvailable(QStringLiteral("Adding a gauge")); });
+        if (item->isSeparator())
+            continue;
+        if (item == MenuAddBeacon || item == MenuAddButton || item == MenuAddSlider)
+            connect(item, &QAction::triggered, this, [this, item] { AddSimulateGauge(item); });
+        else
+            connect(item, &QAction::triggered, this, [this, item] { AddTelemetryGauge(item); });
     }
 
     UtilityPopupMenu = new QMenu(this);
@@ -267,8 +270,8 @@ void TFormSimulateByFunction::BuildMenus()
     RCMenuItem = AddItem(UtilityPopupMenu, "RCMenuItem", QStringLiteral("&Remote Control..."));
     WarningsMenuItem = AddItem(UtilityPopupMenu, "WarningsMenuItem", QStringLiteral("&Warnings..."));
     for (QAction* item : {MenuItemEnterValue, EnterValueMenuItem})
-        connect(item, &QAction::triggered, this, [this] { NotYetAvailable(QStringLiteral("Entering a value")); });
-    connect(RCMenuItem, &QAction::triggered, this, [this] { NotYetAvailable(QStringLiteral("Remote Control")); });
+        connect(item, &QAction::triggered, this, &TFormSimulateByFunction::RealTimeDblClick);
+    connect(RCMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::RemoteControlClick);
 }
 
 void TFormSimulateByFunction::BuildControls()
@@ -336,7 +339,18 @@ void TFormSimulateByFunction::BuildControls()
     SplitterV->addWidget(TelemPanel);
     SplitterV->setStretchFactor(1, 1);
     SplitterV->setSizes({194, 416});
-    connect(SplitterV, &QSplitter::splitterMoved, this, [this] { SetActionPanelPos(); });
+    connect(SplitterV, &QSplitter::splitterMoved, this, [this] {
+        // A width that would push the buttons into Close is taken back.
+        const QList<int> sizes = SplitterV->sizes();
+        if (!sizes.isEmpty() && !CanSpliiterVResize(sizes[0]) && sizes[0] > m_acceptedChannelWidth) {
+            const int total = sizes[0] + (sizes.size() > 1 ? sizes[1] : 0);
+            const QSignalBlocker quiet(SplitterV);
+            SplitterV->setSizes({m_acceptedChannelWidth, std::max(0, total - m_acceptedChannelWidth)});
+        } else if (!sizes.isEmpty()) {
+            m_acceptedChannelWidth = sizes[0];
+        }
+        SetActionPanelPos();
+    });
     layout->addWidget(Panel, 1);
 
     ButtonDetails = MakePanel(this, "ButtonDetails");
@@ -473,6 +487,9 @@ bool TFormSimulateByFunction::ReadDeviceConfiguration()
     SetChannelListFiler(m_config->GetChannelListFiler());
     m_tree.reset();
     m_config->CreateConfigTree(m_tree, 0);
+    // The panes keep the old controller until they are given the new one.
+    std::unique_ptr<SimulateRemoteController> oldController = std::move(m_remoteController);
+    m_remoteController = std::make_unique<SimulateRemoteController>(m_config.get(), this);
     KvrTree* tree = Tree();
     RCMenuItem->setEnabled(tree && tree->HasSystemWithFlags(32));
     if (IsSimulating()) {
@@ -544,8 +561,7 @@ void TFormSimulateByFunction::SetupForConfiguration(bool first)
         if (m_channelGrid)
             ScopeMenuItem->setEnabled(m_channelGrid->GetChannelIdAtRow(row) > 0);
     });
-    connect(grid, &QTableWidget::cellDoubleClicked, this,
-            [this] { NotYetAvailable(QStringLiteral("Entering a value")); });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, &TFormSimulateByFunction::RealTimeDblClick);
     grid->installEventFilter(this);
     m_channelGrid->SetChannelStateCallback([this](std::int16_t channel) { return CheckChannelSimulation(channel); });
     if (first) {
@@ -567,18 +583,23 @@ void TFormSimulateByFunction::SetupForConfiguration(bool first)
         m_tabBaseName = "Untitled";
         m_tabCounter = 1;
         delete m_commonPane;
-        m_commonPane = new TFormGauges(CommonPanel, nullptr, &m_slotIdsRef);
+        m_commonPane = new TFormGauges(CommonPanel, GetRemoteController(), &m_slotIdsRef);
         m_commonPane->setObjectName(QStringLiteral("CommonPane"));
         CommonPanel->layout()->addWidget(m_commonPane);
+        WirePane(m_commonPane);
         PreparePaneWindow(m_commonPane);
         ReapplySimulatedValues();
         LoadCommonPane();
         m_commonPane->show();
     } else {
-        if (m_commonPane)
+        if (m_commonPane) {
             PreparePaneWindow(m_commonPane);
-        for (TFormGauges* pane : PaneWindows())
+            AttachPaneToController(m_commonPane);
+        }
+        for (TFormGauges* pane : PaneWindows()) {
             PreparePaneWindow(pane);
+            AttachPaneToController(pane);
+        }
         UpdateActivePane();
     }
 
@@ -607,11 +628,12 @@ void TFormSimulateByFunction::SetupForConfiguration(bool first)
             if (m_channelSelect)
                 m_channelSelect->PageChange(this);
         });
-        m_channelSelect->OnChannelDblClick = [this](QObject*) {
-            NotYetAvailable(QStringLiteral("Creating a gauge from the channel list"));
-        };
-        if (first)
-            m_channelSelect->SetImages(&ImageList2);
+        m_channelSelect->OnChannelDblClick = [this](QObject*) { OnPickerDoubleClick(); };
+        if (!m_simulateFilter)
+            m_simulateFilter = std::make_unique<ChannelSelectCanSimulateFilter>(
+                [this](std::int16_t channel) { return CheckChannelSimulation(channel); });
+        m_channelSelect->SetItemFilter(m_simulateFilter.get());
+        m_channelSelect->SetImages(&ImageList2);
         m_channelSelect->show();
         m_channelSelect->FillTree();
     }
@@ -622,7 +644,7 @@ bool TFormSimulateByFunction::eventFilter(QObject* watched, QEvent* event)
     if (m_channelGrid && watched == m_channelGrid->StringGrid1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && PageControl->currentIndex() == 0) {
-            NotYetAvailable(QStringLiteral("Entering a value"));
+            EnterChannelValue(static_cast<std::int16_t>(m_channelGrid->GetSelectedChannelId()));
             return true;
         }
     }
@@ -651,9 +673,10 @@ void TFormSimulateByFunction::NewPane()
     auto* inner = MakeFrame(outer, "InnerPanel", QFrame::Sunken, 2);
     Fill(outer)->addWidget(inner);
     Fill(inner, 2);
-    auto* pane = new TFormGauges(inner, nullptr, &m_slotIdsRef);
+    auto* pane = new TFormGauges(inner, GetRemoteController(), &m_slotIdsRef);
     pane->setWindowTitle(caption);
     inner->layout()->addWidget(pane);
+    WirePane(pane);
     PreparePaneWindow(pane);
     const int index = PageControl->addTab(page, caption);
     pane->show();
@@ -674,6 +697,10 @@ void TFormSimulateByFunction::DeletePane(int pageIndex)
     QWidget* page = PageControl->widget(pageIndex);
     if (m_currentPane && page->isAncestorOf(qobject_cast<QWidget*>(m_currentPane)))
         m_currentPane = nullptr;
+    // The page's beacons go with it.
+    m_beacons.erase(std::remove_if(m_beacons.begin(), m_beacons.end(),
+                                   [page](TSimulateGaugeBeacon* beacon) { return page->isAncestorOf(beacon); }),
+                    m_beacons.end());
     if (pageIndex == m_defaultPaneIndex)
         m_defaultPaneIndex = -1;
     else if (m_defaultPaneIndex > pageIndex)
@@ -714,6 +741,7 @@ void TFormSimulateByFunction::UpdateActivePane()
         m_currentPane = page->findChild<TFormGauges*>();
         EnterValueMenuItem->setEnabled(true);
     }
+    ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->ShowDeviceValue(value); });
     UpdatePaneMenus();
 }
 
@@ -731,11 +759,6 @@ void TFormSimulateByFunction::UpdatePaneMenus()
         ClosePaneMenuItem->setEnabled(true);
     }
     AddButton->setEnabled(index != 0 && index != 1);
-}
-
-void TFormSimulateByFunction::PreparePaneWindow(TFormGauges*)
-{
-    // The panes' own Add menus have no remote-control items yet.
 }
 
 TTelemetryGauge* TFormSimulateByFunction::GetSelectedGauge() const

@@ -37,6 +37,13 @@ class TFormGauges;
 class TStatusBar;
 class TRegistry;
 class TTelemetryGauge;
+class TSimulateGauge;
+class TSimulateGaugeBeacon;
+class TFormSimulateCreateGauge;
+class ChannelSelectCanSimulateFilter;
+class RemoteController;
+class SimulateRemoteController;
+class QMimeData;
 template <class Dev>
 class CDeviceConfigTree;
 struct Dev_WFT;
@@ -225,6 +232,52 @@ public:
     void NewPane();
     void DeletePane(int pageIndex);
     void UpdatePaneMenus();
+    void OpenTab();
+    void SaveTab();
+    void SaveAsTab();
+    void CloseTab();
+    void AttachPaneToController(TFormGauges* pane);
+    // The window's handlers on a pane window's events.
+    void WirePane(TFormGauges* pane);
+
+    // Gauge creation.
+    void DragDropChannel(QObject* sender, int x, int y);
+    bool DragOverChannel() const { return true; }
+    void OnPickerDoubleClick();
+    void CreateGaugeForSelectedChannel(TFormGauges* pane, int x, int y);
+    void AddTelemetryGauge(QAction* item);
+    void AddSimulateGauge(QAction* item);
+    TTelemetryGauge* CreateTelemetryGauge(std::int16_t channel, int kind, TTelemetryGauge* old, TFormGauges* pane);
+    TSimulateGauge* CreateSimulateGauge(std::int16_t channel, int kind, TFormGauges* pane);
+    void GaugeChangeStyle(TTelemetryGauge* old, int kind);
+    void ChangeActiveGaugeStyle(QAction* item);
+    void UpdateChangeToolbar(TTelemetryGauge* gauge);
+    bool QueryChannelExists(std::int16_t) const { return false; }
+    int GetDefaultGaugeKind(std::int16_t channel) const;
+    int GetDefaultSimulateGaugeKind(std::int16_t channel) const;
+    TFormSimulateCreateGauge* CreateGaugeDialog() const { return m_createGauge; }
+
+    // Channel checks.
+    bool IsSimulatableInput(std::int16_t channel) const;
+    bool IsConstantChannel(std::int16_t channel) const;
+    // True when a simulate gauge of the channel must not be made on the pane.
+    bool CanSimulateChannelOnPane(std::int16_t channel, TFormGauges* pane, TTelemetryGauge* ignore);
+    static bool PaneSimulatesChannel(std::int16_t channel, TFormGauges* pane, TTelemetryGauge* ignore);
+    bool IsChannelConfigured(std::int16_t channel) const;
+
+    // Simulate gauges on the panes.
+    void InputGaugeAdded(TTelemetryGauge* gauge);
+    void GaugeDeleting(TTelemetryGauge* gauge);
+    virtual void UpdateSimulateGaugeAccess(TSimulateGauge* gauge);
+    void RefreshSimulateGauge(TSimulateGauge* gauge);
+    void ForEachSimulateGauge(const std::function<void(TSimulateGauge*, std::int32_t)>& operation);
+    const std::vector<TSimulateGaugeBeacon*>& Beacons() const { return m_beacons; }
+    RemoteController* GetRemoteController() const;
+
+    // Values.
+    void EnterChannelValue(std::int16_t channel);
+    void RealTimeDblClick();
+    void RemoteControlClick();
 
     // Handlers.
     void FormCreate();
@@ -236,6 +289,10 @@ public:
     void MenuItemCommonClick();
     void SetActionPanelPos();
     void ButtonPopup(QToolButton* button);
+    // A channel panel width w is accepted while the buttons still fit.
+    bool CanSpliiterVResize(int width) const;
+    // Fits the first form on a pane's host panel.
+    void FormPanelResize(QWidget* panel);
 
 protected:
     // The live slots of the configuration's device kind; 0 without one.
@@ -312,6 +369,11 @@ private:
     bool m_inTick = false;
     bool m_closeAgreed = false;
     std::map<std::int16_t, bool> m_canSimulate;
+    std::unique_ptr<SimulateRemoteController> m_remoteController;
+    std::unique_ptr<ChannelSelectCanSimulateFilter> m_simulateFilter;
+    TFormSimulateCreateGauge* m_createGauge = nullptr; // a child of the window
+    std::vector<TSimulateGaugeBeacon*> m_beacons; // not owned
+    int m_acceptedChannelWidth = 194;
     // The configuration pair whose mismatch the user chose to ignore.
     std::uint32_t m_ignoredDeviceCrc = 0;
     std::uint32_t m_ignoredMainCrc = 0;

@@ -12,6 +12,8 @@
 #include "device/device_config.h"
 #include "foundation/device_family.h"
 #include "online/simulate/simulate_comms_exception_handler.h"
+#include "online/simulate/simulate_gauge_button.h"
+#include "online/simulate/simulate_remote_controller.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
 #include "telemetry/gauges/form_channel_grid.h"
@@ -82,6 +84,9 @@ void TFormSimulateByFunction::ReleaseComms()
 void TFormSimulateByFunction::ReleaseConfiguration()
 {
     SetChannelListFiler(nullptr);
+    // The gauges keep the controller; it must not keep the configuration.
+    if (m_remoteController)
+        m_remoteController->SetConfiguration(nullptr);
     m_tree.reset();
     m_config.reset();
     SetReceiverTag(m_channelGrid.get(), 0);
@@ -133,6 +138,8 @@ void TFormSimulateByFunction::UpdateTelemetry()
                     StoreLiveValues(tick);
                     if (m_resyncPending) {
                         ReapplySimulatedValues();
+                        ForEachSimulateGauge(
+                            [](TSimulateGauge* gauge, std::int32_t value) { gauge->SetInputValue(value); });
                         m_resyncPending = false;
                     }
                     SendPaneMessages();
@@ -330,15 +337,37 @@ void TFormSimulateByFunction::BeaconTimerTimer()
     SetBeaconsActive(false);
 }
 
-void TFormSimulateByFunction::SetBeaconsActive(bool)
+void TFormSimulateByFunction::SetBeaconsActive(bool on)
 {
-    // The beacon gauges show their wait state here; none can be placed yet.
+    for (TSimulateGaugeBeacon* beacon : m_beacons) {
+        if (on)
+            beacon->BeginWait();
+        else
+            beacon->EndWait();
+    }
 }
 
 void TFormSimulateByFunction::CollectSimulatedValues()
 {
-    // The simulate gauges give their values here; none can be placed yet.
-    SimulatedValues().clear();
+    auto& values = SimulatedValues();
+    values.clear();
+    std::vector<TFormGauges*> panes {m_commonPane};
+    for (TFormGauges* pane : PaneWindows())
+        panes.push_back(pane);
+    for (TFormGauges* pane : panes) {
+        if (pane == nullptr)
+            continue;
+        for (TTelemetryGauge* gauge : pane->Gauges()) {
+            auto* simulate = dynamic_cast<TSimulateGauge*>(gauge);
+            if (simulate == nullptr || !simulate->GetInputEnabled())
+                continue;
+            const int slot = FindChannelSlot(simulate->GetChannelId());
+            if (slot <= 0 || slot >= kTelemetryRealTimeSlots)
+                continue;
+            // The first gauge of a channel wins.
+            values.emplace(simulate->GetChannelId(), GetSlotValue(m_store, slot));
+        }
+    }
 }
 
 void TFormSimulateByFunction::ReapplySimulatedValues()
@@ -348,6 +377,9 @@ void TFormSimulateByFunction::ReapplySimulatedValues()
         if (slot <= 0)
             continue;
         SetSlotValue(value, m_store, slot);
-        WriteSimulatedValue(value, slot);
+        if (m_remoteController)
+            m_remoteController->SetChannelValue(channel, value);
+        else
+            WriteSimulatedValue(value, slot);
     }
 }

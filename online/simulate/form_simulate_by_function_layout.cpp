@@ -8,6 +8,7 @@
 #include "telemetry/gauges/form_gauges.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -27,6 +28,8 @@ void TFormSimulateByFunction::HideShowChannels()
 {
     const bool show = ChannelPanel->isHidden();
     ChannelPanel->setVisible(show);
+    if (QSplitterHandle* handle = SplitterV->handle(1))
+        handle->setVisible(show);
     ChannelsButton->setText(show ? QStringLiteral("Hide &Channels") : QStringLiteral("Show &Channels"));
     SetActionPanelPos();
 }
@@ -58,6 +61,27 @@ void TFormSimulateByFunction::SetActionPanelPos()
 {
     // The buttons' row lays out the action panel beside the channels button.
     ActionPanel->updateGeometry();
+}
+
+bool TFormSimulateByFunction::CanSpliiterVResize(int width) const
+{
+    return SplitterV->handleWidth() + width + ActionPanel->width() + 12 < CloseB->x();
+}
+
+void TFormSimulateByFunction::FormPanelResize(QWidget* panel)
+{
+    if (panel == nullptr)
+        return;
+    int inset = 0;
+    if (auto* frame = qobject_cast<QFrame*>(panel))
+        inset = frame->frameWidth();
+    for (QObject* child : panel->children()) {
+        auto* form = qobject_cast<TFormGauges*>(child);
+        if (form == nullptr)
+            continue;
+        form->setGeometry(inset, inset, panel->width() - inset - 1, panel->height() - inset - 1);
+        return;
+    }
 }
 
 void TFormSimulateByFunction::ButtonPopup(QToolButton* button)
