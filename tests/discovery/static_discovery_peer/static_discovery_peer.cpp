@@ -22,6 +22,7 @@ namespace {
 const QString kBusName = QStringLiteral("org.quarn.Discovery1");
 const QString kPath = QStringLiteral("/org/quarn/Discovery1");
 const QString kInterface = QStringLiteral("org.quarn.Discovery1.Service");
+const QString kEventsInterface = QStringLiteral("org.quarn.Discovery1.Events");
 constexpr int kOk = 0;
 constexpr int kFalse = 1;
 constexpr int kFail = static_cast<int>(0x80004005u);
@@ -145,6 +146,10 @@ public:
         if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != kInterface)
             return false;
         connection.send(Answer(message));
+        // As the service does once a type's devices are known: a cache that
+        // lists only on events then asks for them.
+        if (message.member() == QLatin1String("AddServiceType"))
+            connection.send(QDBusMessage::createSignal(kPath, kEventsInterface, QStringLiteral("OnDevicesChanged")));
         return true;
     }
 
