@@ -1,7 +1,9 @@
 // The discovery library over a real message bus: the static peer in place of
 // the service, and no bus at all.
+#include "discovery/library_discovery_cache.h"
 #include "discovery/library_discovery_manager.h"
 #include "tests/discovery/static_discovery_peer/peer_process.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,26 @@ TEST(BusLibrary, TheManagerFindsThePeersDevicesThroughTheLibrary)
     ASSERT_TRUE(manager.GetEthernetDevices(all));
     EXPECT_EQ(all.size(), 3u);
     EXPECT_EQ(all.back().GetAddressText(false), "192.168.1.20");
+}
+
+// The Connected Devices window's cache lists only when the service says its
+// devices changed: the peer must say so once a type is added.
+TEST(BusLibrary, TheCacheListsThePeersDevicesOnceItsTypeIsAdded)
+{
+    kvrtest::CStaticDiscoveryPeer peer(kRecords);
+    ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
+    const SessionBusAt bus(peer.BusAddress());
+    CLibraryDiscoveryCache cache;
+    cache.AddServiceType("_quarn-0E._udp");
+    std::vector<CEthernetDevice> devices;
+    ASSERT_TRUE(kvrtest::WaitFor([&] {
+        devices.clear();
+        cache.GetDevices(devices);
+        return !devices.empty();
+    }));
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].GetName(), "KVR-4321");
+    EXPECT_EQ(devices[0].GetSerialNumberText(), "4321");
 }
 
 TEST(BusLibrary, DeviceObjectsAnswerNamesAlwaysAndAskForTheRest)
