@@ -146,7 +146,7 @@ TEST(SimLoggerAnnouncement, TheServiceListsTheServedLoggerWithItsLoopbackAddress
     CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
     ASSERT_TRUE(manager.HasLibraryObject());
     CEthernetDevice device;
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("4321", device, false); },
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("4321", device, false) && device.GetPort() != 0; },
                                  std::chrono::seconds(20)))
         << output.toStdString();
     EXPECT_EQ(device.GetName(), "KVR-4321");
