@@ -53,7 +53,7 @@ bus_pid=""
 finish() {
   if [ -n "$bus_pid" ]; then
     # The service the bus started ends first, then the bus.
-    service_pid=$(dbus-send --bus="$DBUS_SESSION_BUS_ADDRESS" --print-reply=literal --dest=org.freedesktop.DBus \
+    service_pid=$(dbus-send --bus="${DBUS_SESSION_BUS_ADDRESS:-}" --print-reply=literal --dest=org.freedesktop.DBus \
       /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
       awk '{print $2}' || true)
     if [ -n "$service_pid" ]; then kill "$service_pid" 2>/dev/null || true; fi
