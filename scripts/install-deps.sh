@@ -27,7 +27,9 @@ packages=(
   # Tests only: the discovery service's private buses, systemd-analyze for its
   # unit and busctl as the independent bus peer.
   dbus-daemon systemd
-  # Tests only: the discovery service's network namespaces and their mDNS peers.
+  # The system's mDNS daemon the service uses when it runs, and avahi-publish,
+  # which announces the simulated logger; for the tests also the discovery
+  # service's network namespaces and their mDNS peers.
   avahi-daemon avahi-utils iproute2
 )
 # `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.

@@ -1,12 +1,72 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds kvrmanager and starts it.
+# Installs what is missing, builds kvrmanager and the discovery service and
+# starts the program. When no discovery service answers on the system bus,
+# the built service serves the program in session mode on a bus of the
+# program's own, which starts it when the program asks and ends with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_BUILD_TESTS=OFF -DKVR_BUILD_BENCHMARKS=OFF
-cmake --build "$build" -j "$(nproc)" --target kvrmanager
+cmake --build "$build" -j "$(nproc)" --target kvrmanager quarn-discovery
 # The machine's settings are those the program is installed with (the comms
 # device type lists), unless KVR_MACHINE_HIVE names others.
 export KVR_MACHINE_HIVE="${KVR_MACHINE_HIVE:-$PWD/$build/app/program/machine-settings.db}"
-exec "$build/app/program/kvrmanager" "$@"
+program="$build/app/program/kvrmanager"
+
+name=org.quarn.Discovery1
+system_has_service() {
+  local bus=(--system --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus)
+  dbus-send "${bus[@]}" org.freedesktop.DBus.NameHasOwner "string:$name" 2>/dev/null | grep -q true ||
+    dbus-send "${bus[@]}" org.freedesktop.DBus.ListActivatableNames 2>/dev/null | grep -qw "$name"
+}
+if system_has_service; then
+  echo "Discovery: the service on the system bus"
+  exec "$program" "$@"
+fi
+
+# A session-mode service ends a few seconds after its last client goes, so
+# it is started by the bus on each ask rather than once by this script. The
+# bus is one of our own, whether or not the desktop has a session bus.
+room="$(mktemp -d "${TMPDIR:-/tmp}/kvr-discovery.XXXXXX")"
+mkdir "$room/services"
+cat >"$room/services/$name.service" <<END
+[D-BUS Service]
+Name=$name
+Exec=$PWD/$build/service/program/quarn-discovery --session
+END
+cat >"$room/bus.conf" <<END
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$room</listen>
+  <servicedir>$room/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+END
+bus_pid=""
+finish() {
+  if [ -n "$bus_pid" ]; then
+    # The service the bus started ends first, then the bus.
+    service_pid=$(dbus-send --bus="${DBUS_SESSION_BUS_ADDRESS:-}" --print-reply=literal --dest=org.freedesktop.DBus \
+      /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+      awk '{print $2}' || true)
+    if [ -n "$service_pid" ]; then kill "$service_pid" 2>/dev/null || true; fi
+    kill "$bus_pid" 2>/dev/null || true
+  fi
+  rm -rf "$room"
+}
+trap finish EXIT
+exec 3< <(dbus-daemon --config-file="$room/bus.conf" --print-address=1 --print-pid=1 --nofork)
+read -r address <&3
+read -r bus_pid <&3
+export DBUS_SESSION_BUS_ADDRESS="$address"
+echo "Discovery: none on the system bus; the built service in session mode, on a bus of the program's own ($address)"
+status=0
+"$program" "$@" || status=$?
+exit "$status"

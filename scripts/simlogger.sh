@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the simulated logger (and the discovery peer that finds it) and
-# starts the logger with the arguments given, such as
-#   scripts/simlogger.sh --serve --serial 4321 --logged-sectors 2 --devices /tmp/kvr-devices.txt
+# Builds the simulated logger (and the static discovery peer, for machines
+# without avahi-daemon) and starts the logger with the arguments given, such as
+#   scripts/simlogger.sh --serve --serial 4321 --logged-sectors 2
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

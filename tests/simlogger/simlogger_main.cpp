@@ -5,7 +5,8 @@
 //
 // With --serve: serves the logger on loopback (TCP on 127.0.0.1, UDP on
 // [::1]) until stopped, and prints the device line the program finds it by
-// (a file of such lines is what the static discovery peer answers from). Lines on standard
+// (a file of such lines is what the static discovery peer answers from), and
+// announces itself over DNS-SD through avahi-publish. Lines on standard
 // input: "log N" gives the logger N more sectors of logged data, "quit" ends.
 // --live-ramp makes its live values move on with time, for Online › Simulate.
 //   kvr_simlogger_try [--serial N] [--config-version 170|179] [--loader] [--halt REASON]
@@ -13,6 +14,7 @@
 #include "comms/commsexception.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
+#include "tests/simlogger/sim_announce.h"
 #include "tests/simlogger/sim_logger.h"
 #include "tests/simlogger/sim_net_server.h"
 #include "tests/simlogger/sim_pipe_driver.h"
@@ -25,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <csignal>
 
 #include <unistd.h>
 
@@ -94,6 +98,16 @@ std::string DeviceLine(const simlogger::SimNetServer& server)
     return std::string();
 }
 
+// The announcing processes, ended with the logger however it is stopped.
+std::vector<int> g_announcers;
+
+extern "C" void StopOnSignal(int signal)
+{
+    for (int pid : g_announcers)
+        kill(pid, SIGTERM);
+    _exit(128 + signal);
+}
+
 int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, const std::string& devicesFile)
 {
     // A program reaching this logger keeps its handle across the restarts
@@ -118,6 +132,15 @@ int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, cons
     }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    // Announced as a logger on the network announces itself, so the program
+    // finds it through the discovery service with no device file.
+    g_announcers = simlogger::StartAnnouncements(
+        simlogger::AnnouncementsOf(server.StaticDeviceRecords(), options.serial));
+    std::signal(SIGTERM, StopOnSignal);
+    std::signal(SIGINT, StopOnSignal);
+    std::signal(SIGHUP, StopOnSignal);
+    if (!g_announcers.empty())
+        std::fprintf(stderr, "announced over DNS-SD as KVR-%u (_quarn-0E._udp)\n", options.serial);
     std::fprintf(stderr, "simulated logger, serial number %u, on 127.0.0.1 port %u (TCP) and [::1] port %u (UDP)\n",
                  options.serial, server.TcpPort(), server.UdpPort());
     // Started in the background of a terminal it takes no commands: reading
@@ -146,6 +169,7 @@ int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, cons
     if (background || (std::cin.eof() && !std::cin.bad()))
         for (;;)
             pause();
+    simlogger::StopAnnouncements(g_announcers);
     return 0;
 }
 

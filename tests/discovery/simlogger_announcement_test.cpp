@@ -1,0 +1,161 @@
+// The simulated logger announces what a logger announces: the program's
+// service types, its serial number and hardware id in the TXT properties,
+// and a host that reaches the ports it serves on.
+#include "discovery/library_discovery_manager.h"
+#include "tests/netns/netns_pair.h"
+#include "tests/simlogger/sim_announce.h"
+#include "tests/simlogger/sim_net_server.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using simlogger::Announcement;
+
+bool Has(const std::vector<std::string>& words, const std::string& word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+const Announcement* ServiceNamed(const std::vector<Announcement>& announcements, const std::string& name)
+{
+    for (const Announcement& a : announcements)
+        if (a.arguments.size() >= 6 && a.arguments[0] == "-s" && a.arguments[3] == name)
+            return &a;
+    return nullptr;
+}
+
+TEST(SimLoggerAnnouncement, CarriesTheTypesAndPropertiesTheProgramLooksFor)
+{
+    simlogger::SimLoggerOptions options;
+    options.serial = 4321;
+    simlogger::SimNetServer server(options);
+    const auto announcements = simlogger::AnnouncementsOf(server.StaticDeviceRecords(), options.serial);
+    const std::string host = simlogger::AnnouncedHostName(options.serial);
+
+    // The host's address comes first, so the services resolve to loopback.
+    ASSERT_FALSE(announcements.empty());
+    EXPECT_EQ(announcements.front().arguments, (std::vector<std::string>{"-a", "-R", host, "127.0.0.1"}));
+
+    const std::string port = std::to_string(server.TcpPort());
+    char hardware[16];
+    std::snprintf(hardware, sizeof hardware, "hw=0x%08X", static_cast<unsigned>(options.deviceId));
+    const struct {
+        const char* name;
+        const char* type;
+        std::vector<std::string> txt;
+    } cases[] = {
+        {"KVR-4321", "_quarn-0E._udp", {"ser=4321", hardware, "gw_overlap=20", "gw_set=1024", "gw_examine=1024"}},
+        {"0C:4322", "_quarn-0E._udp", {"canif=0", "comver=3", "reqbase=0x700", "resbase=0x710"}},
+        {"KVR-4321-can", "_quarn-gw-can._udp", {"ser=4321"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Announcement* service = ServiceNamed(announcements, c.name);
+        ASSERT_NE(service, nullptr);
+        EXPECT_EQ(service->arguments[2], host);
+        EXPECT_EQ(service->arguments[4], c.type);
+        EXPECT_EQ(service->arguments[5], port);
+        const std::vector<std::string> txt(service->arguments.begin() + 6, service->arguments.end());
+        for (const std::string& property : c.txt)
+            EXPECT_TRUE(Has(txt, property)) << property;
+        // Only TXT properties follow the port: no record field leaks in.
+        for (const std::string& property : txt)
+            EXPECT_EQ(property.find("address="), std::string::npos) << property;
+    }
+    // The logger's type is one the program browses for.
+    EXPECT_TRUE(Has(CLibraryDiscoveryManager::FamilyServiceTypes(), "_quarn-0E._udp"));
+    // One name per type: the [::1] record is not announced a second time.
+    EXPECT_EQ(announcements.size(), 4u);
+}
+
+// The whole road over mDNS: `kvr_simlogger_try --serve` in namespace A,
+// announcing through A's avahi-daemon, and the program's client listing it
+// through the built service on B's bus. Skipped, with ip's reason, where
+// namespaces are refused.
+TEST(SimLoggerAnnouncement, TheServiceListsTheServedLoggerWithItsLoopbackAddress)
+{
+    using qrntest::netns::CNetnsPair;
+    const QString refused = qrntest::netns::NamespacesRefused();
+    if (!refused.isEmpty())
+        GTEST_SKIP() << refused.toStdString();
+    CNetnsPair pair;
+    ASSERT_TRUE(pair.Error().isEmpty()) << pair.Error().toStdString();
+    ASSERT_TRUE(pair.StartAvahi(CNetnsPair::A)) << pair.Error().toStdString();
+    const QByteArray system = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", pair.BusAddress(CNetnsPair::B).toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", (QStringLiteral("unix:path=") + pair.Folder() + "/no-bus").toUtf8());
+    struct Restore {
+        QByteArray system, session;
+        ~Restore()
+        {
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", system);
+            qputenv("DBUS_SESSION_BUS_ADDRESS", session);
+        }
+    } restore{system, session};
+
+    auto service = pair.Start(CNetnsPair::B, QStringLiteral(QRN_DISCOVERY_PROGRAM),
+                              {"--session", "--allow-interfaces=" + pair.Interface(CNetnsPair::B)}, {},
+                              QProcess::MergedChannels);
+    auto logger = pair.Start(CNetnsPair::A, QStringLiteral(KVR_SIMLOGGER_PROGRAM), {"--serve", "--serial", "4321"},
+                             {}, QProcess::MergedChannels);
+    struct Stop {
+        QProcess& process;
+        ~Stop()
+        {
+            process.terminate();
+            process.waitForFinished(10000);
+        }
+    } stopLogger{*logger}, stopService{*service};
+
+    QString output;
+    const QRegularExpression announced(QStringLiteral("address=127\\.0\\.0\\.1 port=(\\d+).*announced over DNS-SD"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpressionMatch match;
+    ASSERT_TRUE(kvrtest::WaitFor(
+        [&] {
+            logger->waitForReadyRead(50);
+            output += QString::fromUtf8(logger->readAll());
+            match = announced.match(output);
+            return match.hasMatch() || logger->state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(20)));
+    ASSERT_TRUE(match.hasMatch()) << output.toStdString();
+
+    ASSERT_TRUE(kvrtest::WaitFor(
+        [&] {
+            QDBusConnection bus = QDBusConnection::connectToBus(pair.BusAddress(CNetnsPair::B), "announcement-probe");
+            const bool owned = bus.interface()->isServiceRegistered(QStringLiteral("org.quarn.Discovery1"));
+            QDBusConnection::disconnectFromBus("announcement-probe");
+            return owned;
+        },
+        std::chrono::seconds(20)));
+    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
+    ASSERT_TRUE(manager.HasLibraryObject());
+    CEthernetDevice device;
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("4321", device, false) && device.GetPort() != 0; },
+                                 std::chrono::seconds(20)))
+        << output.toStdString();
+    EXPECT_EQ(device.GetName(), "KVR-4321");
+    EXPECT_EQ(device.GetServiceType(), "_quarn-0E._udp");
+    EXPECT_EQ(device.GetPort(), match.captured(1).toInt());
+    EXPECT_EQ(device.GetAddressText(false), "127.0.0.1");
+    std::string hardware;
+    EXPECT_TRUE(device.GetHardwareText(hardware));
+    EXPECT_EQ(hardware, "0x0E000102");
+}
+
+} // namespace

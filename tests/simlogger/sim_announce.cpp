@@ -1,0 +1,121 @@
+#include "tests/simlogger/sim_announce.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace simlogger {
+
+namespace {
+
+struct Record {
+    std::string service, name, address, port;
+    std::vector<std::string> txt;
+};
+
+Record Parse(const std::string& line)
+{
+    Record record;
+    std::istringstream fields(line);
+    std::string field;
+    while (fields >> field) {
+        const auto equals = field.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = field.substr(0, equals);
+        const std::string value = field.substr(equals + 1);
+        if (key == "service")
+            record.service = value;
+        else if (key == "name")
+            record.name = value;
+        else if (key == "address")
+            record.address = value;
+        else if (key == "port")
+            record.port = value;
+        else if (key != "ifindex")
+            record.txt.push_back(field);
+    }
+    return record;
+}
+
+} // namespace
+
+std::string AnnouncedHostName(unsigned serial)
+{
+    return "kvr-sim-" + std::to_string(serial) + ".local";
+}
+
+std::vector<Announcement> AnnouncementsOf(const std::string& records, unsigned serial)
+{
+    const std::string host = AnnouncedHostName(serial);
+    std::vector<Announcement> announcements;
+    // -R: loopback is not this machine's address on the network, so the
+    // reverse entry is not ours to publish.
+    announcements.push_back({{"-a", "-R", host, "127.0.0.1"}});
+    std::istringstream lines(records);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const Record record = Parse(line);
+        if (record.service.empty() || record.address != "127.0.0.1")
+            continue;
+        Announcement announcement{{"-s", "-H", host, record.name, record.service, record.port}};
+        announcement.arguments.insert(announcement.arguments.end(), record.txt.begin(), record.txt.end());
+        announcements.push_back(std::move(announcement));
+    }
+    return announcements;
+}
+
+std::vector<int> StartAnnouncements(const std::vector<Announcement>& announcements)
+{
+    std::vector<int> processes;
+    for (const Announcement& announcement : announcements) {
+        std::vector<char*> argv;
+        static char program[] = "avahi-publish";
+        argv.push_back(program);
+        for (const std::string& argument : announcement.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ) != 0) {
+            std::fprintf(stderr, "not announced over DNS-SD: avahi-publish (Debian avahi-utils) is missing\n");
+            break;
+        }
+        processes.push_back(pid);
+    }
+    // avahi-publish ends at once when no daemon answers: say so rather than
+    // leave the program searching in vain.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!processes.empty() && std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(processes.front(), &status, WNOHANG) == processes.front()) {
+            std::fprintf(stderr, "not announced over DNS-SD: avahi-publish ended (is avahi-daemon running?)\n");
+            processes.erase(processes.begin());
+            StopAnnouncements(processes);
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return processes;
+}
+
+void StopAnnouncements(const std::vector<int>& processes)
+{
+    for (int pid : processes)
+        kill(pid, SIGTERM);
+    for (int pid : processes) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+} // namespace simlogger
