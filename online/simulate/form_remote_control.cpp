@@ -20,7 +20,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -260,14 +262,15 @@ void TFormRemoteControl::ButtonOkClick()
         return;
     }
     std::uint8_t* image = m_config->GetImage();
-    const std::optional<ConstantsBlockBytes> before = SnapshotConstantsBlock(image);
+    // Counting the channels hands out live slots in the image too, so the
+    // whole image is what a refusal puts back.
+    const std::vector<std::uint8_t> before(image, image + m_config->GetImageSize());
     if (!WriteConstantEntries(image, m_entries))
         return;
     CDeviceConfigHelper* helper = m_config->GetHelper();
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
-        // The edits stay in the window for the next OK; the block goes back.
-        if (before)
-            RestoreConstantsBlock(image, *before);
+        // The edits stay in the window for the next OK; the document goes back.
+        std::copy(before.begin(), before.end(), image);
         return;
     }
     accept();

@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,14 @@ void PutEntry(std::uint8_t* image, int index, const CONSTANT_CHANNEL& entry)
     std::memcpy(image + image_sections::kConstants + index * 12, &entry, sizeof entry);
 }
 
+QStringList Column(TFormRemoteControl& form, int column)
+{
+    QStringList texts;
+    for (int row = form.StringGridChannels->FixedRows(); row < form.StringGridChannels->rowCount(); ++row)
+        texts << form.StringGridChannels->Cells(column, row);
+    return texts;
+}
+
 // Channels 301 to 303 are constants in km/h (the rig's units), 310 in another
 // data type; 399 is not listed.
 class ConstantsSetup : public ::testing::Test {
@@ -57,13 +66,6 @@ protected:
         Config.AddChannel(310, "Other Units", 3, 0);
     }
     std::uint8_t* Image() { return Config.Config().GetImage(); }
-    QStringList Column(TFormRemoteControl& form, int column)
-    {
-        QStringList texts;
-        for (int row = form.StringGridChannels->FixedRows(); row < form.StringGridChannels->rowCount(); ++row)
-            texts << form.StringGridChannels->Cells(column, row);
-        return texts;
-    }
     static void PickWith(QPushButton* button, std::int16_t channel)
     {
         kvrtest::ModalDialogDriver driver;
@@ -245,6 +247,41 @@ TEST_F(ConstantsSetup, AddStartsFromZeroesAndChangeKeepsTheOtherFields)
     form.ButtonCancel->click();
     EXPECT_TRUE(Config.Config().IsEqual(*before));
     EXPECT_EQ(ReadConstantEntries(Image()).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// More channels than the logger has live slots for: the count check refuses
+// any OK.
+TEST(ConstantsSetupRefused, ARefusedOkPutsTheBlockBackAndKeepsTheEdits)
+{
+    ConfigShape shape;
+    shape.liveChannels = 1010;
+    SimConfig config(shape);
+    config.AddChannel(2001, "Trim");
+    config.AddChannel(2002, "Mode");
+    std::uint8_t* image = config.Document.GetImage();
+    PutEntry(image, 2, Entry(2001, 12, 7, 50));
+    PutEntry(image, 5, Entry(2002, 14, 9, -5));
+    const std::unique_ptr<CDeviceConfig> before = config.Document.Clone();
+    const std::optional<ConstantsBlockBytes> block = SnapshotConstantsBlock(image);
+
+    TFormRemoteControl form(&config.Document, nullptr);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDYES).Then(IDOK);
+    form.ButtonRemoveChannel->click();
+    ASSERT_EQ(form.Entries().size(), 1u);
+    form.ButtonOk->click();
+    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum number of channels has been exceeded.\n"
+                                                  "You should clear some channels and try again."));
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(SnapshotConstantsBlock(image), block) << "the refused block goes back";
+    EXPECT_EQ(form.Entries().size(), 1u) << "the edits stay for the next OK";
+    EXPECT_EQ(Column(form, 0), QStringList {QStringLiteral("Mode")});
+    form.ButtonCancel->click();
+    EXPECT_TRUE(config.Document.IsEqual(*before));
 }
 
 } // namespace
