@@ -27,6 +27,7 @@
 #include "online/windows/form_view_engine_log.h"
 #include "online/windows/form_view_running_totals.h"
 #include "online/windows/form_view_telltales.h"
+#include "online/simulate/form_remote_control.h"
 #include "setup/alarms/alarm_setup.h"
 #include "setup/bitcombine/form_bit_combine.h"
 #include "setup/calculations/form_calculated_speeds.h"
@@ -155,10 +156,10 @@ std::unique_ptr<QDialog> PIDSetup(const WindowArgs& args)
     return std::make_unique<TFormPIDSetup>(args.Config, args.Owner);
 }
 
-std::unique_ptr<QDialog> RemoteControl(const WindowArgs&)
+std::unique_ptr<QDialog> RemoteControl(const WindowArgs& args)
 {
-    ShowNotAvailable(QStringLiteral("Constants"));
-    return nullptr;
+    KvrDocument* document = KvrDocumentOf(args, "Constants");
+    return document ? std::make_unique<TFormRemoteControl>(document, args.Owner) : nullptr;
 }
 
 std::unique_ptr<QDialog> Logging(const WindowArgs& args)

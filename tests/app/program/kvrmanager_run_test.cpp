@@ -459,6 +459,8 @@ TEST(ProgramRunActions, EveryEnabledActionLeavesTheProgramRunningOnAFreshMachine
     EXPECT_EQ(run.trace.count(QStringLiteral("window FormAbout [About]")), 2) << run.Text();
     EXPECT_EQ(run.trace.count(QStringLiteral("window FormOptions [Options]")), 2) << run.Text();
     EXPECT_TRUE(run.Has(QStringLiteral("window FormNewConfig answered with OK"))) << run.Text();
+    // "Co&nstants..." opens its window on the new configuration.
+    EXPECT_EQ(run.trace.count(QStringLiteral("window TFormRemoteControl [Constants Setup]")), 1) << run.Text();
     // Nothing was written outside the user's folders.
     EXPECT_EQ(Bytes(home.Path("machine.db")), machine);
 }

@@ -1,0 +1,62 @@
+#include "online/simulate/constants_block.h"
+
+#include "config/tree/function_sections.h"
+
+#include <cstring>
+
+static_assert(sizeof(ConstantsBlockBytes) == function_sections::kConstantsBytes);
+static_assert(sizeof(CONSTANT_CHANNEL) == function_sections::kConstantBytes);
+
+namespace {
+
+std::uint8_t* BlockOf(std::uint8_t* image)
+{
+    std::uint8_t* block = nullptr;
+    if (image == nullptr || !GetConstantsSettings(image, block))
+        return nullptr;
+    return block;
+}
+
+} // namespace
+
+ConstantEntries ReadConstantEntries(std::uint8_t* image)
+{
+    ConstantEntries entries;
+    const std::uint8_t* block = BlockOf(image);
+    if (block == nullptr)
+        return entries;
+    for (int i = 0; i < function_sections::kConstantCount; ++i) {
+        CONSTANT_CHANNEL entry;
+        std::memcpy(&entry, block + i * function_sections::kConstantBytes, sizeof entry);
+        if (entry.ChannelId != 0)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool WriteConstantEntries(std::uint8_t* image, const ConstantEntries& entries)
+{
+    std::uint8_t* block = BlockOf(image);
+    if (block == nullptr || entries.size() > static_cast<std::size_t>(function_sections::kConstantCount))
+        return false;
+    std::memset(block, 0, function_sections::kConstantsBytes);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        std::memcpy(block + i * function_sections::kConstantBytes, &entries[i], sizeof(CONSTANT_CHANNEL));
+    return true;
+}
+
+std::optional<ConstantsBlockBytes> SnapshotConstantsBlock(std::uint8_t* image)
+{
+    const std::uint8_t* block = BlockOf(image);
+    if (block == nullptr)
+        return std::nullopt;
+    ConstantsBlockBytes bytes;
+    std::memcpy(bytes.data(), block, bytes.size());
+    return bytes;
+}
+
+void RestoreConstantsBlock(std::uint8_t* image, const ConstantsBlockBytes& bytes)
+{
+    if (std::uint8_t* block = BlockOf(image))
+        std::memcpy(block, bytes.data(), bytes.size());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "channels/units/display_units.h"
+#include "online/simulate/constant_channel.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class CDeviceConfig;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Adds or changes one constant channel. The entry is written only on OK; the
+// dialog opens a nested level of identifier changes, kept on OK and dropped
+// otherwise.
+class TFormRemoteControlDetail : public QDialog {
+    Q_OBJECT
+public:
+    TFormRemoteControlDetail(CONSTANT_CHANNEL* entry, QWidget* owner, CDeviceConfig* config, bool addMode);
+
+    void FormCreate();
+    void FormShow();
+    void ButtonOkClick();
+    void ButtonHelpClick();
+    void ButtonSelectChannelClick();
+    bool ValidateInitialValue();
+
+    // Channel settings were edited inside the channel picker.
+    bool SettingsEdited() const { return m_settingsEdited; }
+    int HelpContext = 1008;
+
+    QLineEdit* EditChannel;
+    QPushButton* ButtonSelectChannel;
+    QLineEdit* EditInitialValue;
+    QLabel* LabelInitialValueUnits;
+    QPushButton* ButtonOk;
+    QPushButton* ButtonCancel;
+    QPushButton* ButtonHelp;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void ShowChannel();
+
+    CONSTANT_CHANNEL* m_entry; // not owned
+    CONSTANT_CHANNEL m_working;
+    CDeviceConfig* m_config; // not owned
+    std::optional<DisplayUnits> m_units; // none until a listed channel is known
+    bool m_settingsEdited = false;
+    bool m_closed = false;
+};
