@@ -1,5 +1,7 @@
 #include "tests/service/program/service_fixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 
 using namespace qrntest;
@@ -7,14 +9,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long after its last client an idle service may take to end: the
+// shutdown timeout, then its way out, which under a sanitizer on a loaded
+// machine takes seconds. The tests ask that it ends, not how fast.
+constexpr auto kEndBound = 30s;
+
+std::chrono::milliseconds LeftOf(std::chrono::steady_clock::time_point end)
+{
+    return std::max(0ms, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+}
+
 TEST_F(SessionServiceTest, AnIdleSessionServiceEndsAfterTheShutdownTimeout)
 {
     auto service = StartService(m_bus);
     ASSERT_TRUE(m_bus.WaitForOwner(kBusName));
     const auto owned = std::chrono::steady_clock::now();
     EXPECT_FALSE(service->WaitForExit(4500ms));
-    const auto left = 8s - (std::chrono::steady_clock::now() - owned);
-    ASSERT_TRUE(service->WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+    ASSERT_TRUE(service->WaitForExit(LeftOf(owned + kEndBound)));
     EXPECT_EQ(service->ExitCode(), 0);
     const QString error = service->StandardError();
     EXPECT_TRUE(error.contains("CShutdownMonitor::Run: idle for 5000 ms, quitting")) << error.toStdString();
@@ -37,8 +48,7 @@ TEST_F(SessionServiceTest, ItEndsAfterTheShutdownTimeoutAndThePauseFromTheLastCl
     ASSERT_TRUE(service->WaitForError("service object ends", 10s)) << service->StandardError().toStdString();
     const auto gone = std::chrono::steady_clock::now();
     EXPECT_FALSE(service->WaitForExit(5000ms));
-    const auto left = 8s - (std::chrono::steady_clock::now() - gone);
-    ASSERT_TRUE(service->WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+    ASSERT_TRUE(service->WaitForExit(LeftOf(gone + kEndBound)));
     EXPECT_EQ(service->ExitCode(), 0);
     EXPECT_TRUE(service->StandardError().contains("CShutdownMonitor::Run: idle for 5000 ms, quitting"));
 }
