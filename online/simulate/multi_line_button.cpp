@@ -1,0 +1,7 @@
+#include "online/simulate/multi_line_button.h"
+
+TMultiLineButton::TMultiLineButton(QWidget* parent) : TStdButton(parent)
+{
+    setAutoDefault(false);
+    setDefault(false);
+}
