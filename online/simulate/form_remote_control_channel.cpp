@@ -207,6 +207,8 @@ void TFormRemoteControlChannel::ButtonApplyClick()
 {
     ButtonApply->setEnabled(false);
     ApplyNewValue();
+    // The check writes the value back with its units; that is no new value.
+    ButtonApply->setEnabled(false);
 }
 
 void TFormRemoteControlChannel::ButtonOkClick()

@@ -5,3 +5,8 @@ TMultiLineButton::TMultiLineButton(QWidget* parent) : TStdButton(parent)
     setAutoDefault(false);
     setDefault(false);
 }
+
+QSize TMultiLineButton::sizeHint() const
+{
+    return QPushButton::sizeHint();
+}

@@ -9,4 +9,7 @@ class TMultiLineButton : public TStdButton {
     Q_OBJECT
 public:
     explicit TMultiLineButton(QWidget* parent = nullptr);
+
+    // As tall as its lines, not the standard button height.
+    QSize sizeHint() const override;
 };
