@@ -219,6 +219,34 @@ TEST(RemoteControlButton, TheOptionsOfferOnlyTheConstantsAndChangeTheButtonOnOk)
     EXPECT_TRUE(button.m_Button->isEnabled());
 }
 
+TEST(RemoteControlButton, WithoutAControllerTheOptionsOfferEveryChannel)
+{
+    SimulateRig rig;
+    auto window = rig.Open();
+    Pane pane(nullptr);
+    TRemoteControlButton button(nullptr, pane.Window.OutputScrollBox->Client(), nullptr);
+    button.SetChannelId(kConstant);
+    button.SetValueToSet(5);
+    TFormRemoteControlButtonOptions options(&button, nullptr, nullptr);
+    EXPECT_EQ(options.EditChannel->text(), QStringLiteral("Live 1"));
+    EXPECT_EQ(options.EditValueToSet->text(), QStringLiteral("5 km/h")) << "the button's own value";
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs.ThenA<TFormChannelSelect>([&](TFormChannelSelect& picker) {
+        picker.ChannelSelect->SelectChannel(kFirstLive, -1, false);
+        EXPECT_EQ(picker.GetSelectedChannel(), kFirstLive) << "any channel is offered";
+        return int(QDialog::Accepted);
+    });
+    options.ButtonSelectChannel->click();
+    EXPECT_EQ(options.WorkingChannel(), kFirstLive);
+    EXPECT_EQ(options.EditChannel->text(), QStringLiteral("Live 0"));
+    options.EditValueToSet->setText(QStringLiteral("8"));
+    options.ButtonOk->click();
+    EXPECT_EQ(options.result(), QDialog::Accepted);
+    EXPECT_EQ(button.GetChannelId(), kFirstLive);
+    EXPECT_EQ(button.GetValueToSet(), 8);
+    EXPECT_FALSE(button.m_Button->isEnabled()) << "no controller, no writes";
+}
+
 TEST(RemoteControlButton, AnOlderLayoutItemLoadsAsASetButtonAndIsSavedAs202)
 {
     SimulateRig rig;
