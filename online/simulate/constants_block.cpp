@@ -19,18 +19,23 @@ std::uint8_t* BlockOf(std::uint8_t* image)
 
 } // namespace
 
-ConstantEntries ReadConstantEntries(std::uint8_t* image)
+ConstantEntries ReadConstantBlock(std::uint8_t* image)
 {
     ConstantEntries entries;
     const std::uint8_t* block = BlockOf(image);
     if (block == nullptr)
         return entries;
-    for (int i = 0; i < function_sections::kConstantCount; ++i) {
-        CONSTANT_CHANNEL entry;
-        std::memcpy(&entry, block + i * function_sections::kConstantBytes, sizeof entry);
-        if (entry.ChannelId != 0)
-            entries.push_back(entry);
-    }
+    entries.resize(function_sections::kConstantCount);
+    for (int i = 0; i < function_sections::kConstantCount; ++i)
+        std::memcpy(&entries[static_cast<std::size_t>(i)], block + i * function_sections::kConstantBytes,
+                    sizeof(CONSTANT_CHANNEL));
+    return entries;
+}
+
+ConstantEntries ReadConstantEntries(std::uint8_t* image)
+{
+    ConstantEntries entries = ReadConstantBlock(image);
+    std::erase_if(entries, [](const CONSTANT_CHANNEL& entry) { return entry.ChannelId == 0; });
     return entries;
 }
 

@@ -24,3 +24,6 @@ bool WriteConstantEntries(std::uint8_t* image, const ConstantEntries& entries);
 // The block's bytes as they are, to put back after a refused change.
 std::optional<ConstantsBlockBytes> SnapshotConstantsBlock(std::uint8_t* image);
 void RestoreConstantsBlock(std::uint8_t* image, const ConstantsBlockBytes& bytes);
+
+// All entries of the block, used or not, in block order; empty without an image.
+ConstantEntries ReadConstantBlock(std::uint8_t* image);

@@ -10,6 +10,8 @@
 #include "foundation/vclfunc.h"
 #include "online/simulate/channel_field.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,6 +62,7 @@ TFormRemoteControlDetail::TFormRemoteControlDetail(CONSTANT_CHANNEL* entry, QWid
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
+    EditInitialValue->installEventFilter(this);
 
     FormCreate();
 }
@@ -118,6 +121,23 @@ bool TFormRemoteControlDetail::ValidateInitialValue()
         return true;
     return ValidateUnitsShortEdit(EditInitialValue, -32768, 32767, QStringLiteral("initial value"), this, *m_units,
                                   true, true);
+}
+
+void TFormRemoteControlDetail::ValidateOnExit()
+{
+    ValidateInitialValue();
+}
+
+bool TFormRemoteControlDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditInitialValue && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Another window taking the focus (a message box among them) is no leaving.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && QApplication::focusWidget() != ButtonCancel)
+            ValidateOnExit();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormRemoteControlDetail::ButtonOkClick()

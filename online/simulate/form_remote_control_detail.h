@@ -26,6 +26,8 @@ public:
     void ButtonHelpClick();
     void ButtonSelectChannelClick();
     bool ValidateInitialValue();
+    // Leaving the initial value checks it, unless the focus goes to Cancel.
+    void ValidateOnExit();
 
     // Channel settings were edited inside the channel picker.
     bool SettingsEdited() const { return m_settingsEdited; }
@@ -42,6 +44,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowChannel();

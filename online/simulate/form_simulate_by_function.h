@@ -40,6 +40,7 @@ class TTelemetryGauge;
 class TSimulateGauge;
 class TSimulateGaugeBeacon;
 class TFormSimulateCreateGauge;
+class TFormRemoteControlChannel;
 class ChannelSelectCanSimulateFilter;
 class RemoteController;
 class SimulateRemoteController;
@@ -205,6 +206,8 @@ public:
     void SetSimulationMode(bool on);
     void WriteSimulatedValue(std::int32_t value, int slot);
     void SendBeacon(std::int16_t beaconId);
+    // A device write of another window, with the update timer stopped.
+    void RunDeviceWrite(const std::function<void()>& write);
     void BeaconTimerTimer();
     void SetBeaconsActive(bool on);
     void HandleRefreshMessage();
@@ -256,6 +259,8 @@ public:
     int GetDefaultGaugeKind(std::int16_t channel) const;
     int GetDefaultSimulateGaugeKind(std::int16_t channel) const;
     TFormSimulateCreateGauge* CreateGaugeDialog() const { return m_createGauge; }
+    // "Set Constant Channel" while it runs, else none.
+    TFormRemoteControlChannel* RemoteControlChannel() const { return m_remoteControlChannel; }
 
     // Channel checks.
     bool IsSimulatableInput(std::int16_t channel) const;
@@ -372,6 +377,7 @@ private:
     std::unique_ptr<SimulateRemoteController> m_remoteController;
     std::unique_ptr<ChannelSelectCanSimulateFilter> m_simulateFilter;
     TFormSimulateCreateGauge* m_createGauge = nullptr; // a child of the window
+    TFormRemoteControlChannel* m_remoteControlChannel = nullptr; // while its modal run lasts
     std::vector<TSimulateGaugeBeacon*> m_beacons; // not owned
     int m_acceptedChannelWidth = 194;
     // The configuration pair whose mismatch the user chose to ignore.

@@ -11,6 +11,7 @@
 #include "comms/memory_areas.h"
 #include "device/device_config.h"
 #include "foundation/device_family.h"
+#include "online/simulate/form_remote_control_channel.h"
 #include "online/simulate/simulate_comms_exception_handler.h"
 #include "online/simulate/simulate_gauge_button.h"
 #include "online/simulate/simulate_remote_controller.h"
@@ -218,7 +219,8 @@ void TFormSimulateByFunction::SendPaneMessages()
             SetReceiverTag(receiver, 1);
         }
     }
-    for (const QPointer<QObject>& receiver : {current, common}) {
+    const QPointer<QObject> remote = static_cast<QObject*>(m_remoteControlChannel);
+    for (const QPointer<QObject>& receiver : {current, common, remote}) {
         if (receiver)
             PostTelemetryValues(receiver, &m_slotIds, &m_store);
     }
@@ -268,6 +270,11 @@ void TFormSimulateByFunction::WithTimerStopped(Write write)
     write();
     if (ran && !m_closing)
         Timer->start();
+}
+
+void TFormSimulateByFunction::RunDeviceWrite(const std::function<void()>& write)
+{
+    WithTimerStopped(write);
 }
 
 void TFormSimulateByFunction::SetSimulationMode(bool on)

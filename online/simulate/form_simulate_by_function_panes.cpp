@@ -5,7 +5,6 @@
 
 #include "app/channels/channel_select.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/dialogs/not_available.h"
 #include "app/files/file_dialogs.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
@@ -15,6 +14,8 @@
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
+#include "comms/dash_comms.h"
+#include "online/simulate/form_remote_control_channel.h"
 #include "online/simulate/form_simulate_create_gauge.h"
 #include "online/simulate/form_simulate_value.h"
 #include "online/simulate/simulate_gauge_bar.h"
@@ -670,6 +671,15 @@ void TFormSimulateByFunction::RealTimeDblClick()
 
 void TFormSimulateByFunction::RemoteControlClick()
 {
-    // The remote-control channel window comes with the constants window.
-    ShowNotAvailable(QStringLiteral("Remote Control"));
+    // Whatever goes wrong ends the command quietly; the window goes on.
+    try {
+        CDashComms* comms = GetComms(true);
+        TFormRemoteControlChannel dialog(m_config.get(), nullptr, comms);
+        dialog.WriteGuard = [this](const std::function<void()>& write) { RunDeviceWrite(write); };
+        m_remoteControlChannel = &dialog;
+        ExecDialog(dialog);
+        m_remoteControlChannel = nullptr;
+    } catch (const std::exception&) {
+        m_remoteControlChannel = nullptr;
+    }
 }

@@ -4,6 +4,7 @@
 #include "online/simulate/form_simulate_beacon_gauge_options.h"
 #include "online/simulate/form_simulate_button_gauge_options.h"
 #include "online/simulate/multi_line_gauge_button.h"
+#include "online/simulate/remote_control_button.h"
 #include "platform/ansi_text.h"
 #include "telemetry/gauges/gauge_kinds.h"
 #include "telemetry/gauges/gauge_painter.h"
@@ -26,6 +27,38 @@ constexpr const char* kStyleNames[] = {"PUSH_BUTTON", "TOGGLE_BUTTON", "SET_BUTT
     kTagSimulateGaugeBeacon, [](QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef) {
         return std::make_unique<TSimulateGaugeBeacon>(owner, controller, slotTableRef);
     });
+
+// The older remote-control button becomes a button of the set style with
+// its value on press and release alike.
+std::unique_ptr<TTelemetryGauge> UpgradeRemoteControlButton(TTelemetryGauge& old, QWidget* inputParent, QWidget*,
+                                                            RemoteController* controller,
+                                                            TelemetrySlotIds** slotTableRef)
+{
+    auto* remote = dynamic_cast<TRemoteControlButton*>(&old);
+    if (remote == nullptr)
+        return nullptr;
+    auto newer = std::make_unique<TSimulateGaugeButton>(inputParent, controller, slotTableRef);
+    newer->SetButtonStyle(SET_BUTTON);
+    newer->SetChannelId(old.GetChannelId());
+    newer->SetSecondChannelId(old.GetSecondChannelId());
+    newer->SetEndOfLap(old.GetEndOfLap());
+    if (old.GetParentFont())
+        newer->SetParentFont(true);
+    else
+        newer->SetFontRecord(old.GetFontRecord());
+    newer->setGeometry(old.geometry());
+    newer->SetPressValue(remote->GetValueToSet());
+    newer->SetReleaseValue(remote->GetValueToSet());
+    newer->SetButtonText(remote->GetButtonText());
+    return newer;
+}
+
+[[maybe_unused]] const bool kRemoteButtonRegistered =
+    RegisterInputGaugeKind(kTagRemoteControlButton,
+                           [](QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef) {
+                               return std::make_unique<TRemoteControlButton>(controller, owner, slotTableRef);
+                           })
+    && RegisterGaugeUpgrade(kTagRemoteControlButton, UpgradeRemoteControlButton);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -282,6 +283,33 @@ TEST(ConstantsSetupRefused, ARefusedOkPutsTheBlockBackAndKeepsTheEdits)
     EXPECT_EQ(Column(form, 0), QStringList {QStringLiteral("Mode")});
     form.ButtonCancel->click();
     EXPECT_TRUE(config.Document.IsEqual(*before));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConstantsSetup, LeavingTheInitialValueChecksItUnlessTheFocusGoesToCancel)
+{
+    PutEntry(Image(), 0, Entry(301, 12, 7, 50));
+    CONSTANT_CHANNEL entry = Entry(301, 12, 7, 50);
+    TFormRemoteControlDetail detail(&entry, nullptr, &Config.Config(), false);
+    detail.show();
+    QApplication::setActiveWindow(&detail);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    detail.EditInitialValue->setFocus();
+    detail.EditInitialValue->setText(QStringLiteral("99999"));
+    detail.ButtonSelectChannel->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("initial value"))) << prompts.Last().Text.toStdString();
+    EXPECT_TRUE(detail.EditInitialValue->hasFocus()) << "the field keeps the focus";
+    detail.ButtonCancel->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.Asked().size(), 1u) << "toward Cancel nothing is checked";
+    detail.reject();
+    EXPECT_EQ(entry.InitialValue, 50);
 }
 
 } // namespace
