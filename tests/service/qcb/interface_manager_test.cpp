@@ -212,3 +212,46 @@ TEST(InterfaceManagerLibraryTest, InstalledItIsWhatTheEngineMakes)
 
 } // namespace
 } // namespace qrntest::qcb
+
+namespace qrntest::qcb {
+namespace {
+
+TEST(InterfaceManagerServicesTest, AFailedGatewayIsReplacedUnderItsNumberAfterItsRecordsAreRemoved)
+{
+    CFakeUsb usb;
+    auto device = usb.Attach();
+    const auto announce = [&] {
+        simlogger::SimCanDevice can;
+        can.bus = 0;
+        can.deviceType = 0x0E;
+        can.serial = 1234;
+        can.announces = true;
+        usb.With(device, [&](CQcbDevice& side) { return side.Logger().AddCanDevice(can); });
+    };
+    announce();
+    CRecordingSink sink;
+    QCB::Manager::ManagerSettings settings;
+    settings.period = 10ms;
+    QCB::Manager::IManager* manager = QCB::Manager::CreateInterfaceManager(&sink, 7, settings);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(sink.WaitFor("add 0E:1234 #1 v1 0x280 0x200"));
+    // The interface sends what is no frame: the gateway fails, and the
+    // interface is still there.
+    usb.With(device, [](CQcbDevice& side) { side.Inject({0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}); });
+    usb.Notify();
+    EXPECT_TRUE(sink.WaitFor("add 0E:1234 #1 v1 0x280 0x200", 2));
+    manager->Release();
+    std::vector<std::string> lines = sink.Lines();
+    ASSERT_EQ(lines.size(), 8u);
+    // The port differs from run to run.
+    for (std::string& line : lines)
+        line = line.substr(0, line.find(" port="));
+    EXPECT_EQ(lines, (std::vector<std::string>{"gateway 1 QCB USB-CAN", "add 0E:1234 #1 v1 0x280 0x200",
+                                               "remove gateway 1", "remove 0E:1234 #1", "gateway 1 QCB USB-CAN",
+                                               "add 0E:1234 #1 v1 0x280 0x200", "remove gateway 1",
+                                               "remove 0E:1234 #1"}));
+    EXPECT_EQ(sink.Open(), 0);
+}
+
+} // namespace
+} // namespace qrntest::qcb
