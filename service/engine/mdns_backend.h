@@ -21,6 +21,8 @@ inline constexpr int kProtocolAny = -1;
 inline constexpr int kProtocolIPv4 = 0;
 inline constexpr int kProtocolIPv6 = 1;
 inline constexpr unsigned kPublishNoCookie = 32;
+// The library's error for a name the host has published already.
+inline constexpr int kErrorCollision = -8;
 
 enum class ServerState { Registering, Running, Collision, Failure };
 

@@ -15,6 +15,17 @@ constexpr int kSetChunk = 1024;
 constexpr int kDeviceExamineChunk = 1024;
 constexpr int kGatewayExamineChunk = 256;
 constexpr int kOverlap = 2;
+constexpr int kMaxRenames = 100;
+
+// The library's alternative, taken until it differs from the name.
+std::string NextName(const std::string& name)
+{
+    std::string next = name;
+    do
+        next = qrn::mdns::AlternativeServiceName(next);
+    while (next == name);
+    return next;
+}
 
 std::string Format(const char* format, auto... values)
 {
@@ -89,8 +100,16 @@ void CQrnQCBDevice::Announce(mdns::IBackend* server, bool force)
     if (!m_group)
         return;
     if (m_group->IsEmpty()) {
-        const int added = m_group->AddService(mdns::kInterfaceAny, mdns::kProtocolIPv6, mdns::kPublishNoCookie,
-                                              m_name, GetServiceType(), m_port, GetTxtRecord());
+        int added = m_group->AddService(mdns::kInterfaceAny, mdns::kProtocolIPv6, mdns::kPublishNoCookie, m_name,
+                                        GetServiceType(), m_port, GetTxtRecord());
+        // Another service on this host has the name: the next one, as a
+        // collision on the network gets.
+        for (int tries = 0; added == mdns::kErrorCollision && tries < kMaxRenames; ++tries) {
+            m_name = NextName(m_name);
+            m_group->Reset();
+            added = m_group->AddService(mdns::kInterfaceAny, mdns::kProtocolIPv6, mdns::kPublishNoCookie, m_name,
+                                        GetServiceType(), m_port, GetTxtRecord());
+        }
         if (added < 0) {
             DebugTrace("CQrnQCBDevice::Announce: %s %s refused (%d)\n", m_name.c_str(), GetServiceType().c_str(),
                        added);
@@ -126,11 +145,7 @@ void CQrnQCBDevice::OnEntryGroupState(int state)
     if (state != mdns::kGroupCollision)
         return;
     const std::string taken = m_name;
-    std::string name = m_name;
-    do
-        name = mdns::AlternativeServiceName(name);
-    while (name == taken);
-    m_name = name;
+    m_name = NextName(m_name);
     DebugTrace("CQrnQCBDevice: %s is taken, announcing %s\n", taken.c_str(), m_name.c_str());
     ResetGroup();
     Announce(m_engine->GetServer(), false);
