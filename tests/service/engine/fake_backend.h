@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,6 +52,8 @@ public:
         {
             if (refuse)
                 return refuse;
+            if (owner->takenNames.count(name))
+                return qrn::mdns::kErrorCollision;
             services.push_back({interface, protocol, flags, name, type, port});
             txts.push_back(txt);
             return 0;
@@ -156,6 +159,8 @@ public:
     std::vector<Resolver*> resolvers;
     std::vector<Group*> groups;
     bool refuseResolvers = false;
+    // Names another service of the host has published: adding one collides.
+    std::set<std::string> takenNames;
 };
 
 // Runs the function on the engine thread and returns its result.

@@ -142,6 +142,22 @@ TEST_F(QCBRecordsTest, ACollisionRenamesUntilTheNameDiffersAndTheNewNameStays)
     });
 }
 
+TEST_F(QCBRecordsTest, ANameThisHostHoldsAlreadyIsRenamedAtOnce)
+{
+    OnEngine([&] {
+        m_fake->takenNames = {"0E:1234", "0E:1234 #2"};
+        return true;
+    });
+    auto* record = FromManager([&] { return Sink().AddDeviceRecord(0, 5000, 0x0E, 1234, 1, 0x10, 0x20, 1); });
+    const std::vector<std::string> published = Published();
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0].substr(0, published[0].find('|')), "0E:1234 #3");
+    FromManager([&] {
+        Sink().RemoveRecord(record);
+        return 0;
+    });
+}
+
 TEST(QCBRecordsNoServerTest, ARecordNeverPublishedIsRemovedWithoutError)
 {
     qrn::EngineOptions options;
