@@ -10,12 +10,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/socket.h>
 #include <thread>
 
 namespace QCB::Manager {
 
 namespace {
+
+// IPv6 in the address records' numbering.
+constexpr std::uint16_t kFamilyIPv6 = 23;
 
 class CManager final : public IManager {
 public:
@@ -145,7 +147,7 @@ IManager* CreateInterfaceManager(IDiscovery* sink, std::uint8_t bitrate, Manager
 
 void SetUpInterfaceServices(GW::IGateway& gateway, const InterfaceSetup& setup)
 {
-    const std::uint16_t port = UDP::CreateUdpService(&gateway, AF_INET6);
+    const std::uint16_t port = UDP::CreateUdpService(&gateway, kFamilyIPv6);
     gateway.AddService(Discovery::CDiscovery::Create(&gateway, port, setup.bitrate, setup.interfaceNumber,
                                                      setup.description, setup.sink));
 }
