@@ -4,6 +4,7 @@
 // gateway on the announced port. Skipped where namespaces are refused.
 #include "tests/netns/netns_pair.h"
 #include "tests/service/qcb/gateway_fixture.h"
+#include "tests/service/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ protected:
         ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::A)) << m_pair->Error().toStdString();
         ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::B)) << m_pair->Error().toStdString();
         m_probe = m_pair->Start(CNetnsPair::B, QStringLiteral(QRN_QCB_BRIDGE_PROBE),
-                                {"--allow-interfaces=" + m_pair->Interface(CNetnsPair::B)});
+                                {"--allow-interfaces=" + m_pair->Interface(CNetnsPair::B)},
+                                qrntest::ChildEnvironment(m_pair->Folder()));
         QString seen;
         ASSERT_EQ(WaitForLineWith(*m_probe, seen, "ready", 10s), "ready client") << seen.toStdString();
     }
