@@ -13,11 +13,6 @@ namespace qrn {
 
 namespace {
 
-// The sink the QCB manager reports to; the records it feeds are not built yet.
-class CQCBDiscoverySink : public QCB::Manager::IDiscovery {
-};
-CQCBDiscoverySink g_qcbSink;
-
 std::mutex g_instanceLock;
 CQrnDiscovery* g_instance = nullptr; // guarded by g_instanceLock
 EngineOptions g_processOptions;      // guarded by g_instanceLock
@@ -116,6 +111,7 @@ void CQrnDiscovery::ReplaceBackend()
         for (const auto& announcement : m_announcements)
             announcement->Withdraw();
     }
+    m_qcbDevices.WithdrawAll();
     m_backend.reset();
     MakeBackend();
     for (const auto& browser : browsers)
@@ -155,17 +151,26 @@ void CQrnDiscovery::Shutdown()
 
 void CQrnDiscovery::OnServerState(mdns::ServerState state)
 {
-    std::lock_guard guard(m_announcementLock);
     switch (state) {
     case mdns::ServerState::Registering:
-    case mdns::ServerState::Collision:
-        for (const auto& announcement : m_announcements)
-            announcement->ResetGroup();
+    case mdns::ServerState::Collision: {
+        {
+            std::lock_guard guard(m_announcementLock);
+            for (const auto& announcement : m_announcements)
+                announcement->ResetGroup();
+        }
+        m_qcbDevices.ResetGroups();
         break;
-    case mdns::ServerState::Running:
-        for (const auto& announcement : m_announcements)
-            announcement->Publish(m_backend.get());
+    }
+    case mdns::ServerState::Running: {
+        {
+            std::lock_guard guard(m_announcementLock);
+            for (const auto& announcement : m_announcements)
+                announcement->Publish(m_backend.get());
+        }
+        m_qcbDevices.AnnounceAll(m_backend.get());
         break;
+    }
     case mdns::ServerState::Failure:
         DebugTrace("CQrnDiscovery::ServerCallback: the mDNS server failed\n");
         break;
@@ -369,7 +374,7 @@ void CQrnDiscovery::UpdateQCBManager(std::unique_lock<std::mutex>& lock)
         return;
     }
     if (m_qcbEnableCount > 0 && !m_qcbManager)
-        m_qcbManager = QCB::Manager::CreateManager(&g_qcbSink, m_qcbBitrate);
+        m_qcbManager = QCB::Manager::CreateManager(&m_qcbDevices, m_qcbBitrate);
 }
 
 bool CQrnDiscovery::IsQCBManagerRunning()

@@ -9,6 +9,7 @@
 #include "service/engine/icmp_pinger.h"
 #include "service/engine/mdns_backend.h"
 #include "service/engine/qcb_manager.h"
+#include "service/engine/qcb_records.h"
 
 #include <atomic>
 #include <functional>
@@ -83,6 +84,8 @@ public:
     CEnginePoll& GetPoll() { return m_poll; }
     CDiscoveryEvents& GetEvents() { return m_events; }
     CIcmpPinger& GetPinger() { return m_pinger; }
+    // What the QCB manager reports to.
+    CQrnQCBDiscoveryDevices& GetQCBDevices() { return m_qcbDevices; }
 
 private:
     struct BrowserEntry {
@@ -108,6 +111,8 @@ private:
     std::unique_ptr<mdns::IBackend> m_backend; // engine thread
     std::mutex m_routeNameLock;
     std::string m_routeName = "none"; // guarded by m_routeNameLock
+    // The QCB manager's records; their groups go before the route.
+    CQrnQCBDiscoveryDevices m_qcbDevices{this};
     RouteRequest m_routeRequest = RouteRequest::None; // engine thread
     std::thread m_thread;
     std::atomic<std::thread::id> m_threadId{};

@@ -112,6 +112,21 @@ public:
         return avahi_server_add_service_strlst(m_server, m_group, interface, protocol, AvahiPublishFlags(flags),
                                                name.c_str(), type.c_str(), nullptr, nullptr, port, nullptr);
     }
+    int AddService(int interface, int protocol, unsigned flags, const std::string& name, const std::string& type,
+                   std::uint16_t port, const std::vector<std::string>& txt) override
+    {
+        CTxtList list(txt);
+        return avahi_server_add_service_strlst(m_server, m_group, interface, protocol, AvahiPublishFlags(flags),
+                                               name.c_str(), type.c_str(), nullptr, nullptr, port, list.Get());
+    }
+    int UpdateServiceTxt(int interface, int protocol, unsigned flags, const std::string& name, const std::string& type,
+                         const std::vector<std::string>& txt) override
+    {
+        CTxtList list(txt);
+        return avahi_server_update_service_txt_strlst(m_server, m_group, interface, protocol,
+                                                      AvahiPublishFlags(flags), name.c_str(), type.c_str(), nullptr,
+                                                      list.Get());
+    }
     int Commit() override { return avahi_s_entry_group_commit(m_group); }
     void Reset() override { avahi_s_entry_group_reset(m_group); }
 

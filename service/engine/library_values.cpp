@@ -29,6 +29,20 @@ std::vector<std::string> ItemsOf(const AvahiStringList* list)
     return items;
 }
 
+// Each item added goes in front, and the library writes a list from its
+// back: the items reach the wire in the order given.
+CTxtList::CTxtList(const std::vector<std::string>& items)
+{
+    for (const std::string& item : items)
+        m_list = avahi_string_list_add_arbitrary(m_list, reinterpret_cast<const std::uint8_t*>(item.data()),
+                                                 item.size());
+}
+
+CTxtList::~CTxtList()
+{
+    avahi_string_list_free(m_list);
+}
+
 namespace {
 
 void* SymbolOf(const char* library, const char* name)

@@ -16,6 +16,19 @@ Address FromLibraryAddress(const AvahiAddress& address);
 // The items of a string list in the list's own order.
 std::vector<std::string> ItemsOf(const AvahiStringList* list);
 
+// A string list made from items in record order, freed with the object.
+class CTxtList {
+public:
+    explicit CTxtList(const std::vector<std::string>& items);
+    ~CTxtList();
+    CTxtList(const CTxtList&) = delete;
+    CTxtList& operator=(const CTxtList&) = delete;
+    AvahiStringList* Get() const { return m_list; }
+
+private:
+    AvahiStringList* m_list = nullptr;
+};
+
 // The daemon's client library and the server library both export a function
 // avahi_entry_group_free, of different meaning; the server library's own
 // calls must reach its own, so it comes first in the program's link order,

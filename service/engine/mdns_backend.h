@@ -21,6 +21,8 @@ inline constexpr int kProtocolAny = -1;
 inline constexpr int kProtocolIPv4 = 0;
 inline constexpr int kProtocolIPv6 = 1;
 inline constexpr unsigned kPublishNoCookie = 32;
+// The library's error for a name the host has published already.
+inline constexpr int kErrorCollision = -8;
 
 enum class ServerState { Registering, Running, Collision, Failure };
 
@@ -83,6 +85,12 @@ public:
     // A negative library error, else 0.
     virtual int AddService(int interface, int protocol, unsigned flags, const std::string& name,
                            const std::string& type, std::uint16_t port) = 0;
+    // With TXT items, in record order.
+    virtual int AddService(int interface, int protocol, unsigned flags, const std::string& name,
+                           const std::string& type, std::uint16_t port, const std::vector<std::string>& txt) = 0;
+    // Replaces the TXT items of a service the group holds.
+    virtual int UpdateServiceTxt(int interface, int protocol, unsigned flags, const std::string& name,
+                                 const std::string& type, const std::vector<std::string>& txt) = 0;
     virtual int Commit() = 0;
     virtual void Reset() = 0;
 };

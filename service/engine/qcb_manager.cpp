@@ -26,3 +26,19 @@ void SetCreateManagerFunction(CreateManagerFunction function)
 }
 
 } // namespace QCB::Manager
+
+namespace QCB::Manager {
+
+int CanBitrateToKbaud(std::uint8_t code)
+{
+    switch (code) {
+    case 1: return 500;
+    case 2: return 250;
+    case 3: return 125;
+    case 4: return 66;
+    case 5: return 33;
+    default: return 1000;
+    }
+}
+
+} // namespace QCB::Manager

@@ -408,8 +408,15 @@ bool CGateway::Deliver(const RequestCopy& request, const Connection& requester, 
         free(m_slots[handle]);
         m_slots[handle] = {bus, requester};
     }
-    if (handle >= kSlots || !m_slots[handle].owner)
+    if (handle >= kSlots || !m_slots[handle].owner) {
+        // A refusal of a request whose handle a take-over freed meanwhile
+        // goes back to the requester; it is no fault of the link.
+        if (statusCode != 0) {
+            requester->Send(m_receive, std::int32_t(total));
+            return true;
+        }
         return false;
+    }
     m_slots[handle].owner->Send(m_receive, std::int32_t(total));
     if (code == command::kClose && statusCode == 0)
         free(m_slots[handle]);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -43,18 +44,50 @@ public:
                        std::uint16_t port) override
         {
             services.push_back({interface, protocol, flags, name, type, port});
+            txts.emplace_back();
             return 0;
+        }
+        int AddService(int interface, int protocol, unsigned flags, const std::string& name, const std::string& type,
+                       std::uint16_t port, const std::vector<std::string>& txt) override
+        {
+            if (refuse)
+                return refuse;
+            if (owner->takenNames.count(name))
+                return qrn::mdns::kErrorCollision;
+            services.push_back({interface, protocol, flags, name, type, port});
+            txts.push_back(txt);
+            return 0;
+        }
+        int UpdateServiceTxt(int interface, int protocol, unsigned flags, const std::string& name,
+                             const std::string& type, const std::vector<std::string>& txt) override
+        {
+            for (std::size_t i = 0; i < services.size(); ++i) {
+                if (services[i] == std::tuple(interface, protocol, flags, name, type, std::get<5>(services[i]))) {
+                    txts[i] = txt;
+                    ++txtUpdates;
+                    return 0;
+                }
+            }
+            return -1;
         }
         int Commit() override
         {
             ++commits;
             return 0;
         }
-        void Reset() override { services.clear(); }
+        void Reset() override
+        {
+            services.clear();
+            txts.clear();
+        }
         CFakeBackend* owner;
         qrn::mdns::IEntryGroupHandler* handler;
         std::vector<std::tuple<int, int, unsigned, std::string, std::string, std::uint16_t>> services;
+        std::vector<std::vector<std::string>> txts;
         int commits = 0;
+        int txtUpdates = 0;
+        // A library error every add answers with.
+        int refuse = 0;
     };
 
     explicit CFakeBackend(qrn::mdns::IBackendListener* listener) : listener(listener) {}
@@ -126,6 +159,8 @@ public:
     std::vector<Resolver*> resolvers;
     std::vector<Group*> groups;
     bool refuseResolvers = false;
+    // Names another service of the host has published: adding one collides.
+    std::set<std::string> takenNames;
 };
 
 // Runs the function on the engine thread and returns its result.

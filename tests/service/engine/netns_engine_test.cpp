@@ -350,4 +350,65 @@ TEST_F(NetnsEngineTest, TxtBytesThatAreNotUtf8AreRepairedAndAZeroByteEndsAnItem)
     EXPECT_EQ(m_probe->Command({"route"}).value(2), "client");
 }
 
+TEST_F(NetnsEngineTest, QCBDeviceRecordsReachThePeerWithTheirTxtAndNewBasesChangeOnlyTheTxt)
+{
+    StartEngine(true);
+    QProcess& watcher = Peer("avahi-browse", {"-rp", "_quarn-0E._udp"});
+    const QString id = m_probe->Command({"qcb-device", "0", "5000", "14", "1234", "3", "0x340", "0x2A0", "1"}).value(2);
+    ASSERT_FALSE(id.isEmpty());
+    QString seen;
+    const QString line =
+        WaitForLineWith(watcher, seen, "=;vA;IPv6;0E\\0581234;_quarn-0E._udp;local;qrn-peer-b.local;", kFound);
+    ASSERT_FALSE(line.isEmpty()) << seen.toStdString();
+    // avahi-browse prints the items last first, and a colon as \058.
+    EXPECT_TRUE(line.endsWith(";5000;\"gw_overlap=2\" \"gw_examine=1024\" \"gw_set=1024\" \"comver=3\" "
+                              "\"resbase=0x2A0\" \"reqbase=0x340\" \"cankbaud=1000\" \"canif=0\" \"txtvers=1\""))
+        << line.toStdString();
+    EXPECT_FALSE(seen.contains(";IPv4;0E\\0581234;")) << seen.toStdString();
+
+    m_probe->Command({"qcb-update", id, "3", "0x350", "0x2A0"});
+    Stop(watcher);
+    QString browsed;
+    bool updated = false;
+    const auto deadline = std::chrono::steady_clock::now() + kFound;
+    while (!updated && std::chrono::steady_clock::now() < deadline) {
+        m_pair->Run(CNetnsPair::A, "avahi-browse", {"-rpt", "_quarn-0E._udp"}, &browsed);
+        updated = browsed.contains("\"reqbase=0x350\"");
+    }
+    EXPECT_TRUE(updated) << browsed.toStdString();
+    EXPECT_TRUE(browsed.contains("=;vA;IPv6;0E\\0581234;_quarn-0E._udp;local;qrn-peer-b.local;")) << browsed.toStdString();
+    EXPECT_TRUE(browsed.contains(";5000;\"gw_overlap=2\"")) << browsed.toStdString();
+
+    QProcess& gone = Peer("avahi-browse", {"-rp", "_quarn-0E._udp"});
+    ASSERT_FALSE(WaitForLineWith(gone, seen, "=;vA;IPv6;0E\\0581234;", kFound).isEmpty());
+    m_probe->Command({"qcb-remove", id});
+    EXPECT_FALSE(WaitForLineWith(gone, seen, "-;vA;IPv6;0E\\0581234;_quarn-0E._udp;local", kRemoved).isEmpty())
+        << seen.toStdString();
+}
+
+TEST_F(NetnsEngineTest, QCBGatewayRecordsNameTheHostAndTwoServicesOfOneHostGetTheNextName)
+{
+    StartEngine(true);
+    QProcess& watcher = Peer("avahi-browse", {"-rp", "_quarn-gw-can._udp"});
+    ASSERT_FALSE(m_probe->Command({"qcb-gateway", "2", "6000", "1", "QCB"}).isEmpty());
+    QString seen;
+    const QString line = WaitForLineWith(
+        watcher, seen, "=;vA;IPv6;0B\\058\\058QCB\\0321\\032on\\032qrn-peer-b;_quarn-gw-can._udp;local;", kFound);
+    ASSERT_FALSE(line.isEmpty()) << seen.toStdString();
+    EXPECT_TRUE(line.endsWith(";6000;\"gw_overlap=2\" \"gw_examine=256\" \"gw_set=1024\" \"cankbaud=250\" "
+                              "\"canif=0\" \"txtvers=1\""))
+        << line.toStdString();
+
+    // A second service on the same host, with the same interface.
+    CEngineProbe second(*m_pair, CNetnsPair::B, {"--allow-interfaces=" + m_pair->Interface(CNetnsPair::B)});
+    ASSERT_TRUE(second.WaitReady()) << second.StandardError().toStdString();
+    ASSERT_FALSE(second.Command({"qcb-gateway", "2", "6001", "1", "QCB"}).isEmpty());
+    EXPECT_FALSE(WaitForLineWith(watcher, seen,
+                                 "=;vA;IPv6;0B\\058\\058QCB\\0321\\032on\\032qrn-peer-b\\032\\0352;_quarn-gw-can._udp;",
+                                 kFound)
+                     .isEmpty())
+        << seen.toStdString();
+    EXPECT_EQ(second.Finish(), 0) << second.StandardError().toStdString();
+}
+
 } // namespace

@@ -179,7 +179,7 @@ TEST_F(GatewayTest, AFailedOpenReachesTheRequesterAndAClosedHandleIsFree)
     EXPECT_EQ(FramesAtDevice(), atDevice);
 }
 
-TEST_F(GatewayTest, StatusFourToAnOpenReachesTheRequesterAndToAnythingElseFailsTheGateway)
+TEST_F(GatewayTest, StatusFourReachesTheRequesterAndFreesTheSlotOfAnyOtherCommand)
 {
     const auto a = Party(1);
     Hold([](const Bytes& frame) { return IsCode(frame, 0) || IsCode(frame, kVersion); });
@@ -193,9 +193,18 @@ TEST_F(GatewayTest, StatusFourToAnOpenReachesTheRequesterAndToAnythingElseFailsT
     Inject(Response(0, 1, 3, 91, 0));
     ASSERT_TRUE(a->WaitFrames(2));
     Send(a, ShortRequest(kVersion, 1, 3, 92));
+    // A take-over elsewhere freed the handle while the request was on its
+    // way: the refusal goes back, and the link is sound.
     Inject(Response(kVersion, 1, 3, 92, 4));
-    EXPECT_TRUE(WaitFailed()) << "the slot is freed first, then the response has no owner";
-    EXPECT_EQ(a->Frames().size(), 2u);
+    ASSERT_TRUE(a->WaitFrames(3));
+    EXPECT_EQ(a->LastStatus(), 4);
+    EXPECT_FALSE(gateway->IsFailed());
+    // The slot is free: the gateway itself refuses the next request on it.
+    const std::size_t atDevice = FramesAtDevice();
+    Send(a, ShortRequest(kVersion, 1, 3, 93));
+    ASSERT_TRUE(a->WaitFrames(4));
+    EXPECT_EQ(a->LastStatus(), 4);
+    EXPECT_EQ(FramesAtDevice(), atDevice);
 }
 
 TEST_F(GatewayTest, AResponseOfExactlyTheLargestFramePassesAndOneByteMoreFails)

@@ -4,6 +4,8 @@
 //   add TYPE | remove TYPE | autoresolve TYPE 0|1 | resolve TYPE NAME [LOCATION]
 //   ping TYPE NAME MS | devices TYPE | locations TYPE NAME | announce TYPE NAME PORT INTERFACE
 //   revoke ID | route | quit
+//   qcb-gateway BITRATE PORT NUMBER DESCRIPTION | qcb-device BITRATE PORT TYPE SERIAL VERSION REQ RES NUMBER
+//   qcb-update ID VERSION REQ RES | qcb-remove ID   (the QCB records, as the interface manager reports them)
 // Options: --allow-interfaces=a,b  --max-devices=N  --max-locations=N
 #include "service/common/text_conversion.h"
 #include "service/engine/device_address.h"
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <cstring>
 #include <iostream>
 #include <mutex>
@@ -139,6 +142,9 @@ int main(int argc, char** argv)
     engine->PostAction(started);
     Line({"ready", engine->RouteName()});
 
+    std::map<unsigned, QCB::Manager::Record*> records;
+    unsigned lastRecord = 0;
+    const auto number = [](const std::string& text) { return unsigned(std::strtoul(text.c_str(), nullptr, 0)); };
     std::string input;
     while (std::getline(std::cin, input)) {
         const std::vector<std::string> f = Split(input, '\t');
@@ -175,12 +181,33 @@ int main(int argc, char** argv)
         } else if (command == "revoke") {
             engine->Revoke(std::uint32_t(std::strtoul(field(1).c_str(), nullptr, 10)));
             Line({"ok", "revoke"});
+        } else if (command == "qcb-gateway") {
+            records[++lastRecord] = engine->GetQCBDevices().AddGatewayRecord(
+                std::uint8_t(number(field(1))), std::uint16_t(number(field(2))), int(number(field(3))), field(4));
+            Line({"ok", command, std::to_string(lastRecord)});
+        } else if (command == "qcb-device") {
+            records[++lastRecord] = engine->GetQCBDevices().AddDeviceRecord(
+                std::uint8_t(number(field(1))), std::uint16_t(number(field(2))), std::uint8_t(number(field(3))),
+                std::uint16_t(number(field(4))), std::uint8_t(number(field(5))), std::uint16_t(number(field(6))),
+                std::uint16_t(number(field(7))), int(number(field(8))));
+            Line({"ok", command, std::to_string(lastRecord)});
+        } else if (command == "qcb-update") {
+            engine->GetQCBDevices().UpdateRecord(records[number(field(1))], std::uint8_t(number(field(2))),
+                                                 std::uint16_t(number(field(3))), std::uint16_t(number(field(4))));
+            Line({"ok", "qcb-update"});
+        } else if (command == "qcb-remove") {
+            engine->GetQCBDevices().RemoveRecord(records[number(field(1))]);
+            records.erase(number(field(1)));
+            Line({"ok", "qcb-remove"});
         } else if (command == "route") {
             Line({"ok", "route", engine->RouteName()});
         } else {
             Line({"unknown", command});
         }
     }
+    // As the interface manager does when it ends.
+    for (const auto& [id, record] : records)
+        engine->GetQCBDevices().RemoveRecord(record);
     engine->RemoveSink(&printer);
     engine->Release();
     RemoveDiscoveryLogSink(&printer);

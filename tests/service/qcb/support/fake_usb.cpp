@@ -223,6 +223,8 @@ simlogger::SimLoggerOptions QcbOptions()
     options.takeOverPerBus = true;
     options.canPhys = 2;
     options.canBuses = 2;
+    // The interface's message mask names the identifier bits left free.
+    options.messageMaskFreesBits = true;
     return options;
 }
 
