@@ -2,6 +2,8 @@
 // warnings file, the evaluation with its blinking panel, and the Warnings page.
 #include "online/simulate/form_telemetry_by_function.h"
 
+#include "online/simulate/form_scope_view.h"
+
 #include "app/controls/status_bar.h"
 #include "comms/command_words.h"
 #include "comms/memory_areas.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -424,6 +428,61 @@ TEST_F(MonitorChannels, EditWarningsWritesTheFileAndStoresItsName)
     kvrtest::ScriptedDialogs dialogs;
     dialogs.ThenA<TFormWarningSetup>([](TFormWarningSetup&) { return int(QDialog::Rejected); });
     window->WarningsActive()->MenuItemSetup->trigger();
+}
+
+TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBack)
+{
+    // Sleeps that only yield: the view's thread shares nothing with the test.
+    ScopeClock clock;
+    clock.Sleep = [](int) { std::this_thread::yield(); };
+    const ScopeClock previous = SetScopeClock(clock);
+    rig.Keys = Qt::ControlModifier;
+    auto window = Open();
+    rig.Keys = Qt::NoModifier;
+    rig.Tick(*window);
+    ASSERT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable);
+    TFormChannelGrid* grid = window->ChannelGrid();
+    int row = -1;
+    for (int r = grid->StringGrid1->FixedRows(); r < grid->StringGrid1->rowCount(); ++r)
+        if (grid->GetChannelIdAtRow(r) == kFirstLive)
+            row = r;
+    ASSERT_GE(row, 0);
+    grid->StringGrid1->setCurrentCell(row, 0);
+
+    struct Case {
+        const char* How;
+        bool Fails;
+    };
+    for (const Case& c : {Case {"Enter in the grid", false}, Case {"a view that fails", true}}) {
+        rig.Logger.ClearRequests();
+        bool timerStopped = false;
+        kvrtest::ScriptedDialogs dialogs;
+        kvrtest::ScriptedPrompts prompts;
+        dialogs.ThenA<TFormScopeView>([&](TFormScopeView& view) {
+            EXPECT_EQ(view.windowTitle(), QStringLiteral("Oscilloscope View - Live 0")) << c.How;
+            EXPECT_TRUE(view.HasReadThread());
+            EXPECT_TRUE(kvrtest::WaitFor([&] { return view.ReadCycles() >= 3; }));
+            timerStopped = !window->Timer->isActive();
+            if (c.Fails)
+                throw Exception(QStringLiteral("The view failed."));
+            return int(QDialog::Accepted);
+        });
+        if (c.Fails) {
+            prompts.Then(IDOK);
+            window->ScopeMenuItem->trigger();
+            EXPECT_EQ(prompts.Last().Text, QStringLiteral("The view failed."));
+        } else {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(grid->StringGrid1, &enter);
+        }
+        EXPECT_TRUE(timerStopped) << c.How;
+        // Simulation off for the view, the window's own word again afterwards.
+        EXPECT_EQ(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 2) << c.How;
+        EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable) << c.How;
+        EXPECT_TRUE(window->Timer->isActive()) << c.How;
+        EXPECT_GT(rig.Reads(MemoryArea::LiveValues16), 0) << c.How;
+    }
+    SetScopeClock(previous);
 }
 
 } // namespace
