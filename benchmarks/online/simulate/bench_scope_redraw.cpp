@@ -5,8 +5,10 @@
 
 #include "benchmarks/bench_goals.h"
 #include "online/simulate/form_scope_view.h"
+#include "tests/online/simulate/simulate_config.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,7 +32,9 @@ struct Environment {
 void BM_ScopeRedraw(benchmark::State& state)
 {
     // No comms and no slot: no read thread, the samples are the benchmark's.
-    TFormScopeView view(nullptr, 0, -1, nullptr, nullptr);
+    // The channel of the configuration's dictionary: speeds in km/h.
+    simtest::SimConfig config;
+    TFormScopeView view(nullptr, simtest::kFirstLive, -1, nullptr, &config.Document);
     view.TimerRedraw->stop();
     GraphPoints samples;
     for (int i = 0; i < static_cast<int>(state.range(0)); ++i)
