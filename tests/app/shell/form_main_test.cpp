@@ -12,6 +12,9 @@
 #include "platform/window_placement.h"
 #include "tests/app/shell/form_main_test_support.h"
 #include "tests/support/scripted_dialogs.h"
+
+#include <QPushButton>
+#include <QTabWidget>
 #include "tests/support/scripted_prompts.h"
 
 #include <QApplication>
@@ -388,13 +391,10 @@ TEST_F(MainWindow, ClosingRestoresAMinimisedSimulationAndHonoursItsRefusal)
     EXPECT_FALSE(form.SimulateForm);
 }
 
-TEST_F(MainWindow, MonitorChannelsRunsModallyAndItsCloseMessageLeavesTheSimulation)
+TEST_F(MainWindow, MonitorChannelsRunsModallyAndItsCloseMessageIsIgnored)
 {
     TFormMain& form = Create();
     ASSERT_TRUE(RunStartup());
-    form.MenuItemSimulate->trigger();
-    ASSERT_TRUE(form.SimulateForm);
-    QPointer<QWidget> simulation = form.SimulateForm->Window();
     Simulations.RealMonitor = true;
     QPointer<QWidget> monitor;
     kvrtest::ScriptedDialogs dialogs;
@@ -412,8 +412,10 @@ TEST_F(MainWindow, MonitorChannelsRunsModallyAndItsCloseMessageLeavesTheSimulati
     // Freed by the command; its 2030 arrives afterwards and is not the Simulate window's.
     EXPECT_TRUE(monitor.isNull());
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(form.SimulateForm);
-    EXPECT_FALSE(simulation.isNull());
+    EXPECT_FALSE(form.SimulateForm);
+    EXPECT_TRUE(form.MenuItemSimulate->isVisible());
+    EXPECT_TRUE(form.MenuItemMonitorChannels->isEnabled());
+    EXPECT_FALSE(Application().Terminated());
 }
 
 TEST_F(MainWindow, SimulationClosedMessageForAnotherWindowChangesNothing)
