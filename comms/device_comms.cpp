@@ -78,13 +78,12 @@ int CDeviceComms::Guarded(Call call)
 {
     if (!m_lock.try_acquire())
         return 0;
-    int result = 0;
-    {
-        LockRelease release(m_lock);
-        if (!m_transport)
-            return 0;
-        result = call(*m_transport);
-    }
+    // The halt check reads the device too: it runs under the same lock, so
+    // another thread's operation cannot come between.
+    LockRelease release(m_lock);
+    if (!m_transport)
+        return 0;
+    const int result = call(*m_transport);
     CheckHalted();
     return result;
 }

@@ -2,8 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: with the
 # sanitizers, and optimised without them as the program ships, where other
 # faults show. A third pass builds and runs the discovery service's tests,
-# which are threads all through, and the discovery client's, with
-# ThreadSanitizer. Every pass always
+# which are threads all through, the discovery client's and the
+# oscilloscope's (its read thread), with ThreadSanitizer. Every pass always
 # runs; the script fails when any does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -54,8 +54,8 @@ run_pass "sanitized (Debug, address and undefined-behaviour sanitizers)" build/t
 run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised "" "" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$link" \
   -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
-run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's and client's tests)" build/tsan \
-  "qrn_service_tests test_discovery" "service|discovery" \
+run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's and client's and the oscilloscope's tests)" build/tsan \
+  "qrn_service_tests test_discovery test_online_simulate_scope" "service|discovery|scope" \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$link" -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON \
   -DKVR_BUILD_BENCHMARKS=OFF
 

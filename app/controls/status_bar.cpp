@@ -1,8 +1,35 @@
 #include "app/controls/status_bar.h"
 
 #include <QLabel>
+#include <QPainter>
 
 #include <algorithm>
+
+namespace {
+
+// A panel whose face the owner paints inside the sunken frame.
+class OwnerDrawnPanel : public QLabel {
+public:
+    OwnerDrawnPanel(QWidget* parent, int index, TStatusBar::PanelPainter painter)
+        : QLabel(parent), m_index(index), m_painter(std::move(painter))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        if (m_painter)
+            m_painter(painter, m_index, contentsRect());
+    }
+
+private:
+    int m_index;
+    TStatusBar::PanelPainter m_painter;
+};
+
+} // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
 {
@@ -11,9 +38,14 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
 
 void TStatusBar::AddPanel(int width, Qt::Alignment alignment)
 {
+    AddOwnerDrawnPanel(width, alignment, nullptr);
+}
+
+void TStatusBar::AddOwnerDrawnPanel(int width, Qt::Alignment alignment, PanelPainter painter)
+{
     // Placed by the bar itself: the status bar's own layout puts gaps between
     // its widgets and would push the last panel past the edge.
-    auto* panel = new QLabel(this);
+    QLabel* panel = painter ? new OwnerDrawnPanel(this, PanelCount(), std::move(painter)) : new QLabel(this);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(m_panels.size()));
     panel->setAlignment(alignment | Qt::AlignVCenter);
     panel->setFrameShape(QFrame::Panel);
@@ -38,6 +70,16 @@ QSize TStatusBar::sizeHint() const
 QSize TStatusBar::minimumSizeHint() const
 {
     return QSize(0, sizeHint().height());
+}
+
+bool TStatusBar::IsOwnerDrawn(int index) const
+{
+    return dynamic_cast<const OwnerDrawnPanel*>(m_panels.at(index)) != nullptr;
+}
+
+QWidget* TStatusBar::PanelWidget(int index) const
+{
+    return m_panels.at(index);
 }
 
 int TStatusBar::PanelWidth(int index) const

@@ -2,9 +2,11 @@
 
 #include <QStatusBar>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
+class QPainter;
 
 // A status bar of text panels side by side from its left edge, each of its
 // own width, with no gaps: panels whose widths add up to the bar's width end
@@ -17,8 +19,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Paints an owner-drawn panel: the panel's index and its rectangle.
+    using PanelPainter = std::function<void(QPainter& painter, int panel, const QRect& rect)>;
+
     // Adds a panel at the right of the others.
     void AddPanel(int width, Qt::Alignment alignment);
+    // A panel its owner paints; its text is kept but drawn by the painter.
+    void AddOwnerDrawnPanel(int width, Qt::Alignment alignment, PanelPainter painter);
+    bool IsOwnerDrawn(int index) const;
+    // The panel's widget, for a repaint or a look at its pixels.
+    QWidget* PanelWidget(int index) const;
     int PanelCount() const { return static_cast<int>(m_panels.size()); }
     int PanelWidth(int index) const;
     void SetPanelWidth(int index, int width);

@@ -26,8 +26,9 @@ public:
     virtual bool CloseQuery() = 0;
 };
 
-// The Monitor Channels window is not built yet: until it is, asking for one
-// says so and gives none. Tests of the main window install a maker of their own.
+// The Monitor Channels window lives above this room: the program's wiring
+// installs its maker, tests of the main window one of their own. Without one,
+// asking for the window says it is not available and gives none.
 struct SimulationWindowMakers {
     std::function<std::unique_ptr<ISimulationWindow>(QWidget* owner)> Monitor;
 };

@@ -124,19 +124,7 @@ TFormSimulateByFunction::~TFormSimulateByFunction()
         delete m_commonPane;
         m_commonPane = nullptr;
     }
-    if (!m_firstShowPending) {
-        try {
-            TRegistry reg;
-            OpenAppUserKey(reg);
-            if (reg.OpenKey(AnsiToUnicode(GetPositionKey()), true))
-                SaveWindowPlacement(reg, this);
-            OpenAppUserKey(reg);
-            if (reg.OpenKey(AnsiToUnicode(GetLayoutKey()), true))
-                SaveLayoutSettings(reg);
-        } catch (const Exception&) {
-            // The settings are simply not kept.
-        }
-    }
+    SaveFormSettings();
     // The pickers, panes and the grid read the configuration and the slot
     // table; they go before them.
     delete m_channelSelect;
@@ -151,6 +139,24 @@ TFormSimulateByFunction::~TFormSimulateByFunction()
     m_tree.reset();
     m_config.reset();
     m_access.Release();
+}
+
+void TFormSimulateByFunction::SaveFormSettings()
+{
+    if (m_firstShowPending || m_settingsSaved)
+        return;
+    m_settingsSaved = true;
+    try {
+        TRegistry reg;
+        OpenAppUserKey(reg);
+        if (reg.OpenKey(AnsiToUnicode(GetPositionKey()), true))
+            SaveWindowPlacement(reg, this);
+        OpenAppUserKey(reg);
+        if (reg.OpenKey(AnsiToUnicode(GetLayoutKey()), true))
+            SaveLayoutSettings(reg);
+    } catch (const Exception&) {
+        // The settings are simply not kept.
+    }
 }
 
 int TFormSimulateByFunction::Tag(const QAction* item)
@@ -430,7 +436,7 @@ void TFormSimulateByFunction::NotYetAvailable(const QString& what)
 
 void TFormSimulateByFunction::HelpBClick()
 {
-    ApplicationHelpContext(kHelpContext);
+    ApplicationHelpContext(m_helpContext);
 }
 
 void TFormSimulateByFunction::CloseBClick()
@@ -643,12 +649,19 @@ bool TFormSimulateByFunction::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_channelGrid && watched == m_channelGrid->StringGrid1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && PageControl->currentIndex() == 0) {
-            EnterChannelValue(static_cast<std::int16_t>(m_channelGrid->GetSelectedChannelId()));
+        if (GridKeyDown(key->key()))
             return true;
-        }
     }
     return TStartOnShowDialog::eventFilter(watched, event);
+}
+
+bool TFormSimulateByFunction::GridKeyDown(int key)
+{
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PageControl->currentIndex() == 0 && m_channelGrid) {
+        EnterChannelValue(static_cast<std::int16_t>(m_channelGrid->GetSelectedChannelId()));
+        return true;
+    }
+    return false;
 }
 
 std::vector<TFormGauges*> TFormSimulateByFunction::PaneWindows() const
@@ -714,11 +727,16 @@ void TFormSimulateByFunction::DeletePane(int pageIndex)
         if (next >= 0)
             PageControl->setCurrentIndex(next);
     }
+    m_shownPage = PageControl->currentIndex();
     UpdateActivePane();
 }
 
 void TFormSimulateByFunction::TabChangedCB()
 {
+    const int leaving = m_shownPage;
+    m_shownPage = PageControl->currentIndex();
+    if (leaving != m_shownPage)
+        ActivePaneChanging(leaving);
     UpdateActivePane();
 }
 

@@ -25,6 +25,7 @@ class CMainFormDeviceConfigHelper;
 class QAction;
 class QLabel;
 class QMenu;
+class QPainter;
 class QPushButton;
 class QRect;
 class QSplitter;
@@ -191,15 +192,19 @@ public:
     virtual std::string GetLayoutKey() const { return "Simulate Form Layout"; }
     virtual void SetupForConfiguration(bool first);
     virtual void PeriodicRefresh() {}
-    virtual void DrawStatusPanel(TStatusBar*, int, const QRect&) {}
+    // An owner-drawn panel of the status bar is painted.
+    virtual void DrawStatusPanel(TStatusBar*, int, const QRect&, QPainter&) {}
     virtual void UpdateActivePane();
-    virtual void ActivePaneChanging() {}
+    // The page of that index is being left for the current one.
+    virtual void ActivePaneChanging(int) {}
     virtual void LoadLayoutSettings(TRegistry& reg);
     virtual void SaveLayoutSettings(TRegistry& reg);
     virtual void PreparePaneWindow(TFormGauges* pane);
     virtual void ReapplySimulatedValues();
     virtual void CollectSimulatedValues();
     virtual TTelemetryGauge* GetSelectedGauge() const;
+    // A key pressed in the channel grid; true when it was handled.
+    virtual bool GridKeyDown(int key);
 
     // Device side.
     void UpdateTelemetry();
@@ -300,6 +305,16 @@ public:
     void FormPanelResize(QWidget* panel);
 
 protected:
+    // The address of the slot-id pointer the panes and the warning setup read.
+    TelemetrySlotIds** SlotIdsRef() { return &m_slotIdsRef; }
+    std::uint32_t TickNow() const { return m_tickCount ? m_tickCount() : 0; }
+    Qt::KeyboardModifiers KeysHeld() const { return m_keyState ? m_keyState() : Qt::KeyboardModifiers(); }
+    void SetCurrentPane(QObject* pane) { m_currentPane = pane; }
+    // Placement and layout under the window's keys, once; a derived window
+    // calls it from its own destructor, while its keys are still its own.
+    void SaveFormSettings();
+    // Posts the refresh request unless one is pending.
+    void RequestRefresh();
     // The live slots of the configuration's device kind; 0 without one.
     virtual int LiveSlotCount() const;
     void PlaceOnFirstShow() override;
@@ -313,6 +328,7 @@ protected:
     std::string m_title = "Simulate";
     std::uint32_t m_modeWord;
     std::string m_commonLayoutFileName = "Common Simulation.tvw2";
+    int m_helpContext = kHelpContext;
 
 private:
     using KvrTree = CDeviceConfigTree<Dev_WFT>;
@@ -369,6 +385,9 @@ private:
     bool m_panesRestored = false;
     bool m_firstShowPending = true;
     bool m_refreshPosted = false;
+    // The page shown since the last page change.
+    int m_shownPage = 0;
+    bool m_settingsSaved = false;
     std::uint32_t m_lastRefreshTick = 0;
     bool m_closing = false;
     bool m_inTick = false;

@@ -236,6 +236,14 @@ void TFormSimulateByFunction::PostRefresh(std::uint32_t tick)
     }
 }
 
+void TFormSimulateByFunction::RequestRefresh()
+{
+    if (m_refreshPosted)
+        return;
+    PostWindowMessage(this, WM_SIMULATE_REFRESH, 0, 0);
+    m_refreshPosted = true;
+}
+
 void TFormSimulateByFunction::HandleRefreshMessage()
 {
     m_refreshPosted = false;

@@ -11,6 +11,10 @@
 #include "platform/system_folders.h"
 #include "platform/window_placement.h"
 #include "tests/app/shell/form_main_test_support.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QPushButton>
+#include <QTabWidget>
 #include "tests/support/scripted_prompts.h"
 
 #include <QApplication>
@@ -385,6 +389,33 @@ TEST_F(MainWindow, ClosingRestoresAMinimisedSimulationAndHonoursItsRefusal)
     // The posted 2030 arrives after the close and only destroys the window.
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation.isNull(); }));
     EXPECT_FALSE(form.SimulateForm);
+}
+
+TEST_F(MainWindow, MonitorChannelsRunsModallyAndItsCloseMessageIsIgnored)
+{
+    TFormMain& form = Create();
+    ASSERT_TRUE(RunStartup());
+    Simulations.RealMonitor = true;
+    QPointer<QWidget> monitor;
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs.ThenA<TFormTelemetryByFunction>([&](TFormTelemetryByFunction& window) {
+        monitor = &window;
+        EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Monitor Channels")));
+        EXPECT_EQ(window.parentWidget(), &form);
+        EXPECT_TRUE(window.PageControl->isTabVisible(1));
+        window.show();
+        window.CloseB->click();
+        return window.result();
+    });
+    form.MenuItemMonitorChannels->trigger();
+    EXPECT_TRUE(Contains(Log, "create monitor"));
+    // Freed by the command; its 2030 arrives afterwards and is not the Simulate window's.
+    EXPECT_TRUE(monitor.isNull());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(form.SimulateForm);
+    EXPECT_TRUE(form.MenuItemSimulate->isVisible());
+    EXPECT_TRUE(form.MenuItemMonitorChannels->isEnabled());
+    EXPECT_FALSE(Application().Terminated());
 }
 
 TEST_F(MainWindow, SimulationClosedMessageForAnotherWindowChangesNothing)

@@ -15,6 +15,7 @@
 #include "comms/dash_comms.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "online/simulate/form_simulate_by_function.h"
+#include "online/simulate/form_telemetry_by_function.h"
 #include "online/simulate/simulate_device.h"
 #include "telemetry/gauges/form_gauges.h"
 #include "telemetry/gauges/gauge_scroll_box.h"
@@ -316,7 +317,8 @@ private:
 
 // The logger the main window's Simulate window reads: a simulated one over a
 // pipe holding a blank KVR configuration, its waits on the logger's own
-// clock. The Monitor Channels window is not built yet.
+// clock. The Monitor Channels command makes none unless a test asks for the
+// real window over the same logger.
 class FakeSimulations {
 public:
     explicit FakeSimulations(CallLog& log) : Log(log)
@@ -337,9 +339,11 @@ public:
         device.Pause = [this](int ms) { Logger.AdvanceTime(ms); };
         device.KeyState = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
         m_previousDevice = SetSimulateDevice(std::move(device));
-        m_previous = SetSimulationWindowMakers({[this](QWidget*) {
+        m_previous = SetSimulationWindowMakers({[this](QWidget* owner) -> std::unique_ptr<ISimulationWindow> {
             Log.push_back("create monitor");
-            return std::unique_ptr<ISimulationWindow>();
+            if (!RealMonitor)
+                return nullptr;
+            return std::make_unique<TFormTelemetryByFunction>(owner);
         }});
     }
     ~FakeSimulations()
@@ -365,6 +369,7 @@ public:
 
     CallLog& Log;
     bool SimulationReadsDevice = true;
+    bool RealMonitor = false;
     BlankConfiguration InLogger;
     simlogger::SimLogger Logger;
     // The cable is out: every read of the logger fails.

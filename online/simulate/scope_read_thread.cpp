@@ -1,0 +1,85 @@
+#include "online/simulate/scope_read_thread.h"
+
+#include "comms/device_comms.h"
+#include "comms/memory_areas.h"
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+ScopeClock SystemClock()
+{
+    ScopeClock clock;
+    clock.Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    clock.TickCount = [] {
+        using namespace std::chrono;
+        return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    return clock;
+}
+
+ScopeClock& Installed()
+{
+    static ScopeClock clock = SystemClock();
+    return clock;
+}
+
+} // namespace
+
+const ScopeClock& CurrentScopeClock()
+{
+    return Installed();
+}
+
+ScopeClock SetScopeClock(ScopeClock clock)
+{
+    const ScopeClock system = SystemClock();
+    if (!clock.Sleep)
+        clock.Sleep = system.Sleep;
+    if (!clock.TickCount)
+        clock.TickCount = system.TickCount;
+    ScopeClock previous = std::move(Installed());
+    Installed() = std::move(clock);
+    return previous;
+}
+
+TScopeReadThread::TScopeReadThread(CDeviceComms* comms, int slot, std::uint32_t startTick, GraphPoints& buffer,
+                                   std::timed_mutex& mutex, ScopeClock clock)
+    : m_comms(comms), m_slot(slot), m_startTick(startTick), m_buffer(buffer), m_mutex(mutex),
+      m_clock(std::move(clock))
+{
+    // Last: every member the thread reads is in place.
+    m_thread = std::thread([this] { Execute(); });
+}
+
+TScopeReadThread::~TScopeReadThread()
+{
+    Terminate();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TScopeReadThread::Execute()
+{
+    std::int16_t value = 0;
+    while (!m_terminated) {
+        ++m_cycles;
+        try {
+            // A busy comms object moves nothing: the previous value is kept.
+            m_comms->ReadSwapped(reinterpret_cast<std::uint8_t*>(&value), 2, MemoryArea::LiveValues16,
+                                 static_cast<std::uint32_t>(2 * m_slot));
+            const std::uint32_t time = m_clock.TickCount() - m_startTick;
+            if (m_mutex.try_lock_for(std::chrono::milliseconds(kLockWaitMs))) {
+                std::lock_guard<std::timed_mutex> held(m_mutex, std::adopt_lock);
+                while (m_buffer.size() >= kMaxSamples)
+                    m_buffer.pop_front();
+                m_buffer.push_back({value, time});
+            }
+            m_clock.Sleep(kSamplePauseMs);
+        } catch (const std::exception&) {
+            // The trace stops growing while the logger cannot be read.
+            m_clock.Sleep(kFailurePauseMs);
+        }
+    }
+}

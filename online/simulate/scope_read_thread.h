@@ -1,0 +1,57 @@
+#pragma once
+
+#include "online/simulate/scope_view_context.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class CDeviceComms;
+
+// The oscilloscope's sleeps and millisecond tick count: the system's unless a
+// test has put its own in place.
+struct ScopeClock {
+    std::function<void(int ms)> Sleep;
+    std::function<std::uint32_t()> TickCount;
+};
+const ScopeClock& CurrentScopeClock();
+// Empty members mean the system's; returns the clock it replaces.
+ScopeClock SetScopeClock(ScopeClock clock);
+
+// Reads one live 16-bit value of the logger again and again and appends it,
+// stamped, to the view's sample buffer. The only thread besides the GUI's:
+// it shares the buffer under the mutex and is the only user of the comms
+// object while it runs. Starts at once; the destructor stops and joins it.
+class TScopeReadThread {
+public:
+    static constexpr std::size_t kMaxSamples = 5000;
+    static constexpr int kSamplePauseMs = 15;
+    static constexpr int kFailurePauseMs = 500;
+    static constexpr int kLockWaitMs = 1000;
+
+    TScopeReadThread(CDeviceComms* comms, int slot, std::uint32_t startTick, GraphPoints& buffer,
+                     std::timed_mutex& mutex, ScopeClock clock = CurrentScopeClock());
+    ~TScopeReadThread();
+    TScopeReadThread(const TScopeReadThread&) = delete;
+    TScopeReadThread& operator=(const TScopeReadThread&) = delete;
+
+    // Seen at the start of the next cycle.
+    void Terminate() { m_terminated = true; }
+    // Cycles begun, failed ones included.
+    std::uint64_t Cycles() const { return m_cycles; }
+
+private:
+    void Execute();
+
+    CDeviceComms* m_comms;
+    const int m_slot;
+    const std::uint32_t m_startTick;
+    GraphPoints& m_buffer;
+    std::timed_mutex& m_mutex;
+    const ScopeClock m_clock;
+    std::atomic<bool> m_terminated {false};
+    std::atomic<std::uint64_t> m_cycles {0};
+    std::thread m_thread;
+};
