@@ -10,10 +10,10 @@
 #include "benchmarks/bench_paired.h"
 #include "service/gw/crc.h"
 #include "service/gw/rqv_protocol.h"
-#include "service/gw/udp_transport.h"
 #include "service/qcb/ftdi_device_access.h"
 #include "service/qcb/gateway.h"
 #include "service/qcb/udp_side.h"
+#include "tests/service/gw/udp_client_transport.h"
 #include "tests/service/qcb/support/fake_usb.h"
 #include "tests/simlogger/sim_frame_codec.h"
 
@@ -39,41 +39,6 @@ constexpr std::uint8_t kWindow = 2;
 constexpr std::uint8_t kArea = 8;
 constexpr double kGoal = 0.8;
 constexpr std::size_t kReplySize = 3 + 7 + 2 + kChunk + 2;
-
-// The client's end of the network: a connected UDP socket to the side.
-class UdpClientTransport : public qrn::gw::ITransport {
-public:
-    explicit UdpClientTransport(std::uint16_t port)
-    {
-        qrn::CQrnDiscoveryDeviceAddress to;
-        to.m_family = 23;
-        to.m_port = port;
-        to.m_addr[15] = 1;
-        *m_udp.GetAddress() = to;
-    }
-    bool Release() override { return true; }
-    bool Open() override { return m_udp.Open(); }
-    bool Close() override { return m_udp.Close(); }
-    bool Read(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count) override
-    {
-        return m_udp.Read(buffer, capacity, count);
-    }
-    bool Write(const std::uint8_t* data, std::uint32_t length) override { return m_udp.Write(data, length); }
-    bool ReadFrom(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
-                  qrn::CQrnDiscoveryDeviceAddress& source) override
-    {
-        return m_udp.ReadFrom(buffer, capacity, count, source);
-    }
-    bool WriteTo(const std::uint8_t* data, std::uint32_t length,
-                 const qrn::CQrnDiscoveryDeviceAddress& destination) override
-    {
-        return m_udp.WriteTo(data, length, destination);
-    }
-    int GetReadEvent() override { return m_udp.GetDataEvent(); }
-
-private:
-    qrn::CUDPTransport m_udp;
-};
 
 qrntest::qcb::FakeUsbDevice Interface(std::uint8_t port)
 {
@@ -205,7 +170,7 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
     }
     auto gateway = QCB::GW::CreateGateway(handle);
     const std::uint16_t port = QCB::UDP::CreateUdpService(gateway.get(), 23);
-    auto transport = std::make_shared<UdpClientTransport>(port);
+    auto transport = std::make_shared<qrntest::UdpClientTransport>(port);
     qrn::gw::CRQVProtocol client(transport);
     if (port == 0 || client.Open(0x280, 0x200, 0, kChunk, kChunk, kWindow, 0, false, 0) != 0) {
         state.SkipWithError("the client did not open its handle");

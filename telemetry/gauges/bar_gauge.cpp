@@ -10,6 +10,7 @@
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/gauge_stream_class.h"
 #include "telemetry/gauges/gauge_value_text.h"
+#include "telemetry/gauges/stream_rows.h"
 
 #include <algorithm>
 #include <limits>
@@ -252,22 +253,9 @@ std::vector<CStreamProperty> TBarGauge1::OwnStreamRows()
 {
     using Self = TBarGauge1;
     std::vector<CStreamProperty> rows = RangeStreamRows(100);
-    rows.push_back(IntegerProperty<Self>(
-                       "BarColor", [](const Self& g) { return std::int64_t{g.GetBarColor()}; },
-                       [](Self& g, std::int64_t v) { g.SetBarColor(static_cast<TColor>(v)); }, EStreamType::Colour)
-                       .WithDefault(CPropertyValue::Of(0)));
-    rows.push_back(IntegerProperty<Self>(
-                       "GraphBackColor", [](const Self& g) { return std::int64_t{g.GetGraphBackColor()}; },
-                       [](Self& g, std::int64_t v) { g.SetGraphBackColor(static_cast<TColor>(v)); },
-                       EStreamType::Colour)
-                       .WithDefault(CPropertyValue::Of(clWhite)));
-    CStreamProperty style = IntegerProperty<Self>(
-                                "Style", [](const Self& g) { return std::int64_t{g.GetStyle()}; },
-                                [](Self& g, std::int64_t v) { g.SetStyle(static_cast<eBAR_GAUGE_STYLE>(v)); },
-                                EStreamType::Enumeration)
-                                .WithDefault(CPropertyValue::Of(BGS_HORIZONTAL));
-    style.Names = kStyleNames;
-    rows.push_back(style);
+    rows.push_back(ColourRow<Self>("BarColor", &Self::GetBarColor, &Self::SetBarColor, 0));
+    rows.push_back(ColourRow<Self>("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
+    rows.push_back(EnumRow<Self>("Style", &Self::GetStyle, &Self::SetStyle, kStyleNames, BGS_HORIZONTAL));
     for (CStreamProperty& row : CaptionStreamProperties())
         rows.push_back(std::move(row));
     return rows;

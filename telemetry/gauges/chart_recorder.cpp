@@ -10,19 +10,17 @@
 #include "telemetry/gauges/gauge_stream_class.h"
 #include "telemetry/gauges/gauge_value_text.h"
 #include "telemetry/gauges/reference_lap_holder.h"
+#include "telemetry/gauges/stream_rows.h"
 #include "telemetry/warning_messages.h"
 
 #include <QPaintEvent>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
 constexpr std::int32_t kTextFlags = DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX;
 constexpr std::array<TColor, kChartTraces> kTraceColours = {clRed, clGreen, clBlue, clPurple};
-constexpr std::int64_t kInt16Min = std::numeric_limits<std::int16_t>::min();
-constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
 
 [[maybe_unused]] const bool kRegistered =
     RegisterGaugeKind(kTagChartRecorder1,
@@ -527,47 +525,6 @@ void TChartRecorder1::AssignGauge(const TTelemetryGauge* source)
         SetExtraChannelColor(index, chart->GetExtraChannelColor(index));
     }
 }
-
-namespace {
-
-template <class Self>
-CStreamProperty ColourRow(const char* name, TColor (Self::*get)() const, void (Self::*set)(TColor),
-                          TColor streamDefault)
-{
-    return IntegerProperty<Self>(
-               name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-               [set](Self& g, std::int64_t v) { (g.*set)(static_cast<TColor>(v)); }, EStreamType::Colour)
-        .WithDefault(CPropertyValue::Of(streamDefault));
-}
-
-template <class Self>
-CStreamProperty BoolRow(const char* name, bool (Self::*get)() const, void (Self::*set)(bool))
-{
-    return BooleanProperty<Self>(
-               name, [get](const Self& g) { return (g.*get)(); }, [set](Self& g, bool v) { (g.*set)(v); })
-        .WithDefault(CPropertyValue::Of(0));
-}
-
-template <class Self>
-CStreamProperty ShortRow(const char* name, std::int16_t (Self::*get)() const, void (Self::*set)(std::int16_t))
-{
-    return IntegerProperty<Self>(
-               name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-               [set](Self& g, std::int64_t v) { (g.*set)(static_cast<std::int16_t>(v)); })
-        .WithDefault(CPropertyValue::Of(0))
-        .Range(kInt16Min, kInt16Max);
-}
-
-template <class Self>
-CStreamProperty IntRow(const char* name, int (Self::*get)() const, void (Self::*set)(int), int streamDefault)
-{
-    return IntegerProperty<Self>(
-               name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-               [set](Self& g, std::int64_t v) { (g.*set)(static_cast<int>(v)); })
-        .WithDefault(CPropertyValue::Of(streamDefault));
-}
-
-} // namespace
 
 std::vector<CStreamProperty> TChartRecorder1::OwnStreamRows()
 {

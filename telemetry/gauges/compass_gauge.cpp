@@ -8,6 +8,7 @@
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/gauge_stream_class.h"
 #include "telemetry/gauges/gauge_value_text.h"
+#include "telemetry/gauges/stream_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,31 +211,14 @@ const CStreamClass& TCompass::StreamClass() const
 {
     using Self = TCompass;
     static const CStreamClass streamClass = [] {
-        auto colour = [](const char* name, TColor (Self::*get)() const, void (Self::*set)(TColor),
-                         TColor streamDefault) {
-            return IntegerProperty<Self>(
-                       name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-                       [set](Self& g, std::int64_t v) { (g.*set)(static_cast<TColor>(v)); }, EStreamType::Colour)
-                .WithDefault(CPropertyValue::Of(streamDefault));
-        };
         std::vector<CStreamProperty> rows;
-        rows.push_back(colour("IndicatorColor", &Self::GetIndicatorColor, &Self::SetIndicatorColor, clRed));
-        rows.push_back(colour("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
-        rows.push_back(colour("PointColor", &Self::GetPointColor, &Self::SetPointColor, clBlack));
-        CStreamProperty points = IntegerProperty<Self>(
-                                     "PointOptions", [](const Self& g) { return std::int64_t{g.GetPointOptions()}; },
-                                     [](Self& g, std::int64_t v) { g.SetPointOptions(static_cast<eCOMPASS_POINTS>(v)); },
-                                     EStreamType::Enumeration)
-                                     .WithDefault(CPropertyValue::Of(CM_8THS));
-        points.Names = kPointNames;
-        rows.push_back(points);
-        CStreamProperty labels = IntegerProperty<Self>(
-                                     "LabelOptions", [](const Self& g) { return std::int64_t{g.GetLabelOptions()}; },
-                                     [](Self& g, std::int64_t v) { g.SetLabelOptions(static_cast<eCOMPASS_LABELS>(v)); },
-                                     EStreamType::Enumeration)
-                                     .WithDefault(CPropertyValue::Of(CL_4THS));
-        labels.Names = kLabelNames;
-        rows.push_back(labels);
+        rows.push_back(ColourRow<Self>("IndicatorColor", &Self::GetIndicatorColor, &Self::SetIndicatorColor, clRed));
+        rows.push_back(ColourRow<Self>("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
+        rows.push_back(ColourRow<Self>("PointColor", &Self::GetPointColor, &Self::SetPointColor, clBlack));
+        rows.push_back(
+            EnumRow<Self>("PointOptions", &Self::GetPointOptions, &Self::SetPointOptions, kPointNames, CM_8THS));
+        rows.push_back(
+            EnumRow<Self>("LabelOptions", &Self::GetLabelOptions, &Self::SetLabelOptions, kLabelNames, CL_4THS));
         rows.push_back(BooleanProperty<Self>(
                            "ShowCurrentValue", [](const Self& g) { return g.GetShowCurrentValue(); },
                            [](Self& g, bool v) { g.SetShowCurrentValue(v); })

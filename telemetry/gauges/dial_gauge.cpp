@@ -7,6 +7,7 @@
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/gauge_stream_class.h"
 #include "telemetry/gauges/gauge_value_text.h"
+#include "telemetry/gauges/stream_rows.h"
 
 #include <QRegion>
 
@@ -340,33 +341,16 @@ void TDialGauge1::AssignGauge(const TTelemetryGauge* source)
 std::vector<CStreamProperty> TDialGauge1::OwnStreamRows()
 {
     using Self = TDialGauge1;
-    auto colour = [](const char* name, TColor (Self::*get)() const, void (Self::*set)(TColor), TColor streamDefault) {
-        return IntegerProperty<Self>(
-                   name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-                   [set](Self& g, std::int64_t v) { (g.*set)(static_cast<TColor>(v)); }, EStreamType::Colour)
-            .WithDefault(CPropertyValue::Of(streamDefault));
-    };
     std::vector<CStreamProperty> rows = RangeStreamRows(1000);
-    rows.push_back(colour("LineColor", &Self::GetLineColor, &Self::SetLineColor, clRed));
-    rows.push_back(colour("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
-    rows.push_back(colour("TickColor", &Self::GetTickColor, &Self::SetTickColor, clBlack));
-    rows.push_back(IntegerProperty<Self>(
-                       "MajorTicks", [](const Self& g) { return std::int64_t{g.GetMajorTicks()}; },
-                       [](Self& g, std::int64_t v) { g.SetMajorTicks(static_cast<std::int32_t>(v)); })
-                       .WithDefault(CPropertyValue::Of(0))
+    rows.push_back(ColourRow<Self>("LineColor", &Self::GetLineColor, &Self::SetLineColor, clRed));
+    rows.push_back(ColourRow<Self>("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
+    rows.push_back(ColourRow<Self>("TickColor", &Self::GetTickColor, &Self::SetTickColor, clBlack));
+    rows.push_back(IntRow<Self>("MajorTicks", &Self::GetMajorTicks, &Self::SetMajorTicks, 0)
                        .WithInitial(CPropertyValue::Of(5)));
-    rows.push_back(IntegerProperty<Self>(
-                       "MinorTicks", [](const Self& g) { return std::int64_t{g.GetMinorTicks()}; },
-                       [](Self& g, std::int64_t v) { g.SetMinorTicks(static_cast<std::int32_t>(v)); })
-                       .WithDefault(CPropertyValue::Of(0))
+    rows.push_back(IntRow<Self>("MinorTicks", &Self::GetMinorTicks, &Self::SetMinorTicks, 0)
                        .WithInitial(CPropertyValue::Of(4)));
-    CStreamProperty indicator = IntegerProperty<Self>(
-                                    "IndicatorStyle", [](const Self& g) { return std::int64_t{g.GetIndicatorStyle()}; },
-                                    [](Self& g, std::int64_t v) { g.SetIndicatorStyle(static_cast<eINDICATOR_STYLE>(v)); },
-                                    EStreamType::Enumeration)
-                                    .WithDefault(CPropertyValue::Of(IS_POINTER));
-    indicator.Names = kIndicatorStyles;
-    rows.push_back(indicator);
+    rows.push_back(
+        EnumRow<Self>("IndicatorStyle", &Self::GetIndicatorStyle, &Self::SetIndicatorStyle, kIndicatorStyles, IS_POINTER));
     for (CStreamProperty& row : CaptionStreamProperties())
         rows.push_back(std::move(row));
     return rows;
@@ -509,19 +493,10 @@ const CStreamClass& TDialGauge2::StreamClass() const
     using Self = TDialGauge2;
     static const CStreamClass streamClass = [] {
         std::vector<CStreamProperty> rows = OwnStreamRows();
-        CStreamProperty markerStyle = IntegerProperty<Self>(
-                                          "MarkerStyle", [](const Self& g) { return std::int64_t{g.GetMarkerStyle()}; },
-                                          [](Self& g, std::int64_t v) { g.SetMarkerStyle(static_cast<eMarkerStyle>(v)); },
-                                          EStreamType::Enumeration)
-                                          .WithDefault(CPropertyValue::Of(MARKER_LINE));
-        markerStyle.Names = kMarkerStyles;
-        rows.push_back(markerStyle);
+        rows.push_back(
+            EnumRow<Self>("MarkerStyle", &Self::GetMarkerStyle, &Self::SetMarkerStyle, kMarkerStyles, MARKER_LINE));
         // A black dial would otherwise come back in the constructor's colour.
-        rows.push_back(IntegerProperty<Self>(
-                           "DialColor", [](const Self& g) { return std::int64_t{g.GetDialColor()}; },
-                           [](Self& g, std::int64_t v) { g.SetDialColor(static_cast<TColor>(v)); },
-                           EStreamType::Colour)
-                           .WithDefault(CPropertyValue::Of(clBlack))
+        rows.push_back(ColourRow<Self>("DialColor", &Self::GetDialColor, &Self::SetDialColor, clBlack)
                            .WithInitial(CPropertyValue::Of(clWhite)));
         // The list properties come after every published property.
         for (CStreamProperty& row : MarkerListRows(true))

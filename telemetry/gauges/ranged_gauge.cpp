@@ -1,8 +1,6 @@
 #include "telemetry/gauges/ranged_gauge.h"
 
-#include "telemetry/gauges/stream_properties.h"
-
-#include <limits>
+#include "telemetry/gauges/stream_rows.h"
 
 TRangedGauge::TRangedGauge(QWidget* owner, TelemetrySlotIds** slotTableRef, std::int16_t initialMax)
     : TCaptionedGauge(owner, slotTableRef), m_initialMax(initialMax), m_maxValue(initialMax)
@@ -66,20 +64,10 @@ void TRangedGauge::SetMarkerColorList(const std::vector<std::int32_t>& pairs)
 std::vector<CStreamProperty> TRangedGauge::RangeStreamRows(std::int16_t initialMax)
 {
     using Self = TRangedGauge;
-    constexpr std::int64_t kMin = std::numeric_limits<std::int16_t>::min();
-    constexpr std::int64_t kMax = std::numeric_limits<std::int16_t>::max();
     std::vector<CStreamProperty> rows;
-    rows.push_back(IntegerProperty<Self>(
-                       "MinValue", [](const Self& g) { return std::int64_t{g.GetMinValue()}; },
-                       [](Self& g, std::int64_t v) { g.SetMinValue(static_cast<std::int16_t>(v)); })
-                       .WithDefault(CPropertyValue::Of(0))
-                       .Range(kMin, kMax));
-    rows.push_back(IntegerProperty<Self>(
-                       "MaxValue", [](const Self& g) { return std::int64_t{g.GetMaxValue()}; },
-                       [](Self& g, std::int64_t v) { g.SetMaxValue(static_cast<std::int16_t>(v)); })
-                       .WithDefault(CPropertyValue::Of(0))
-                       .WithInitial(CPropertyValue::Of(initialMax))
-                       .Range(kMin, kMax));
+    rows.push_back(ShortRow<Self>("MinValue", &Self::GetMinValue, &Self::SetMinValue));
+    rows.push_back(ShortRow<Self>("MaxValue", &Self::GetMaxValue, &Self::SetMaxValue)
+                       .WithInitial(CPropertyValue::Of(initialMax)));
     return rows;
 }
 

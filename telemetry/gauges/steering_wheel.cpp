@@ -8,6 +8,7 @@
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/gauge_stream_class.h"
 #include "telemetry/gauges/gauge_value_text.h"
+#include "telemetry/gauges/stream_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,21 +201,11 @@ const CStreamClass& TSteeringWheel::StreamClass() const
 {
     using Self = TSteeringWheel;
     static const CStreamClass streamClass = [] {
-        auto colour = [](const char* name, TColor (Self::*get)() const, void (Self::*set)(TColor), TColor streamDefault) {
-            return IntegerProperty<Self>(
-                       name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-                       [set](Self& g, std::int64_t v) { (g.*set)(static_cast<TColor>(v)); }, EStreamType::Colour)
-                .WithDefault(CPropertyValue::Of(streamDefault));
-        };
         std::vector<CStreamProperty> rows;
-        rows.push_back(colour("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
-        rows.push_back(IntegerProperty<Self>(
-                           "MaxValue", [](const Self& g) { return std::int64_t{g.GetMaxValue()}; },
-                           [](Self& g, std::int64_t v) { g.SetMaxValue(static_cast<std::int16_t>(v)); })
-                           .WithDefault(CPropertyValue::Of(0))
-                           .WithInitial(CPropertyValue::Of(100))
-                           .Range(-32768, 32767));
-        rows.push_back(colour("WheelColor", &Self::GetWheelColor, &Self::SetWheelColor, clBlack));
+        rows.push_back(ColourRow<Self>("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
+        rows.push_back(ShortRow<Self>("MaxValue", &Self::GetMaxValue, &Self::SetMaxValue)
+                           .WithInitial(CPropertyValue::Of(100)));
+        rows.push_back(ColourRow<Self>("WheelColor", &Self::GetWheelColor, &Self::SetWheelColor, clBlack));
         rows.push_back(BooleanProperty<Self>(
                            "ShowCurrentValue", [](const Self& g) { return g.GetShowCurrentValue(); },
                            [](Self& g, bool v) { g.SetShowCurrentValue(v); })

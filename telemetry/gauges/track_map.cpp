@@ -9,11 +9,10 @@
 #include "telemetry/gauges/reference_lap_holder.h"
 #include "telemetry/gauges/form_track_map_options.h"
 #include "telemetry/gauges/safe_control_list.h"
+#include "telemetry/gauges/stream_rows.h"
 #include "telemetry/gauges/track_map_file.h"
 
 #include <QFontMetrics>
-
-#include <span>
 
 namespace {
 
@@ -309,33 +308,6 @@ void TTrackMap1::AssignGauge(const TTelemetryGauge* source)
 
 namespace {
 
-template <class Self>
-CStreamProperty ColourRow(const char* name, TColor (Self::*get)() const, void (Self::*set)(TColor), TColor initial)
-{
-    return IntegerProperty<Self>(
-               name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-               [set](Self& g, std::int64_t v) { (g.*set)(static_cast<TColor>(v)); }, EStreamType::Colour)
-        .WithDefault(CPropertyValue::Of(initial));
-}
-
-template <class Self>
-CStreamProperty BoolRow(const char* name, bool (Self::*get)() const, void (Self::*set)(bool))
-{
-    return BooleanProperty<Self>(
-               name, [get](const Self& g) { return (g.*get)(); }, [set](Self& g, bool v) { (g.*set)(v); })
-        .WithDefault(CPropertyValue::Of(0));
-}
-
-template <class Self>
-CStreamProperty IntRow(const char* name, std::int32_t (Self::*get)() const, void (Self::*set)(std::int32_t),
-                       std::int32_t initial)
-{
-    return IntegerProperty<Self>(
-               name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-               [set](Self& g, std::int64_t v) { (g.*set)(static_cast<std::int32_t>(v)); }, EStreamType::Integer)
-        .WithDefault(CPropertyValue::Of(initial));
-}
-
 std::vector<CStreamProperty> TrackMapRows()
 {
     using Self = TTrackMap1;
@@ -349,19 +321,6 @@ std::vector<CStreamProperty> TrackMapRows()
             IntRow<Self>("IndicatorRadius", &Self::GetIndicatorRadius, &Self::SetIndicatorRadius, 4),
             BoolRow<Self>("ShowRefIndicator", &Self::GetShowRefIndicator, &Self::SetShowRefIndicator),
             ColourRow<Self>("RefIndicatorColor", &Self::GetRefIndicatorColor, &Self::SetRefIndicatorColor, clSilver)};
-}
-
-template <class Enum>
-CStreamProperty EnumRow(const char* name, Enum (TTrackMap2::*get)() const, void (TTrackMap2::*set)(Enum),
-                        std::span<const char* const> names, Enum initial)
-{
-    CStreamProperty row = IntegerProperty<TTrackMap2>(
-                              name, [get](const TTrackMap2& g) { return std::int64_t{(g.*get)()}; },
-                              [set](TTrackMap2& g, std::int64_t v) { (g.*set)(static_cast<Enum>(v)); },
-                              EStreamType::Enumeration)
-                              .WithDefault(CPropertyValue::Of(initial));
-    row.Names = names;
-    return row;
 }
 
 } // namespace
@@ -436,8 +395,8 @@ const CStreamClass& TTrackMap2::StreamClass() const
         std::vector<CStreamProperty> rows = TrackMapRows();
         rows.push_back(BoolRow<Self>("BroadcastRXEnabled", &Self::GetBroadcastRXEnabled, &Self::SetBroadcastRXEnabled));
         rows.push_back(BoolRow<Self>("KeyVisible", &Self::GetKeyVisible, &Self::SetKeyVisible));
-        rows.push_back(EnumRow<eTrackMapKeyType>("KeyType", &Self::GetKeyType, &Self::SetKeyType, kKeyTypes, TMKEY_VIN));
-        rows.push_back(EnumRow<eTrackMapKeyPos>("KeyPos", &Self::GetKeyPos, &Self::SetKeyPos, kKeyPositions, TMKEYPOS_BL));
+        rows.push_back(EnumRow<Self>("KeyType", &Self::GetKeyType, &Self::SetKeyType, kKeyTypes, TMKEY_VIN));
+        rows.push_back(EnumRow<Self>("KeyPos", &Self::GetKeyPos, &Self::SetKeyPos, kKeyPositions, TMKEYPOS_BL));
         return GaugeBaseStreamClass().Derived("TTrackMap2", kTagTrackMap2, std::move(rows));
     }();
     return streamClass;

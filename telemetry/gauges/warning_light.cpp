@@ -6,6 +6,7 @@
 #include "telemetry/gauges/gauge_kinds.h"
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/gauge_stream_class.h"
+#include "telemetry/gauges/stream_rows.h"
 
 #include <QFontMetrics>
 
@@ -129,17 +130,10 @@ const CStreamClass& TWarningLight::StreamClass() const
     using Self = TWarningLight;
     static const CStreamClass streamClass = [] {
         auto colour = [](const char* name, TColor (Self::*get)() const, void (Self::*set)(TColor), TColor initial) {
-            return IntegerProperty<Self>(
-                       name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-                       [set](Self& g, std::int64_t v) { (g.*set)(static_cast<TColor>(v)); }, EStreamType::Colour)
-                .WithDefault(CPropertyValue::Of(clBlack))
-                .WithInitial(CPropertyValue::Of(initial));
+            return ColourRow<Self>(name, get, set, clBlack).WithInitial(CPropertyValue::Of(initial));
         };
         std::vector<CStreamProperty> rows;
-        rows.push_back(BooleanProperty<Self>(
-                           "ActiveLow", [](const Self& g) { return g.GetActiveLow(); },
-                           [](Self& g, bool v) { g.SetActiveLow(v); })
-                           .WithDefault(CPropertyValue::Of(0)));
+        rows.push_back(BoolRow<Self>("ActiveLow", &Self::GetActiveLow, &Self::SetActiveLow));
         rows.push_back(colour("ActiveBackColor", &Self::GetActiveBackColor, &Self::SetActiveBackColor, clRed));
         rows.push_back(colour("ActiveTextColor", &Self::GetActiveTextColor, &Self::SetActiveTextColor, clWhite));
         rows.push_back(IntegerProperty<Self>(

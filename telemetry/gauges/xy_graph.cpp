@@ -8,6 +8,7 @@
 #include "telemetry/gauges/gauge_painter.h"
 #include "telemetry/gauges/gauge_stream_class.h"
 #include "telemetry/gauges/gauge_value_text.h"
+#include "telemetry/gauges/stream_rows.h"
 
 #include <QRegion>
 
@@ -312,46 +313,19 @@ const CStreamClass& TXYGraph::StreamClass() const
 {
     using Self = TXYGraph;
     static const CStreamClass streamClass = [] {
-        constexpr std::int64_t kMin = std::numeric_limits<std::int16_t>::min();
-        constexpr std::int64_t kMax = std::numeric_limits<std::int16_t>::max();
-        auto limit = [](const char* name, std::int16_t (Self::*get)() const, void (Self::*set)(std::int16_t),
-                        std::int64_t initial) {
-            CStreamProperty row = IntegerProperty<Self>(
-                                      name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-                                      [set](Self& g, std::int64_t v) { (g.*set)(static_cast<std::int16_t>(v)); })
-                                      .WithDefault(CPropertyValue::Of(0))
-                                      .Range(kMin, kMax);
-            if (initial != 0)
-                row.WithInitial(CPropertyValue::Of(initial));
-            return row;
-        };
-        auto divisions = [](const char* name, std::int32_t (Self::*get)() const, void (Self::*set)(std::int32_t)) {
-            return IntegerProperty<Self>(
-                       name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-                       [set](Self& g, std::int64_t v) { (g.*set)(static_cast<std::int32_t>(v)); })
-                .WithDefault(CPropertyValue::Of(0))
-                .WithInitial(CPropertyValue::Of(4));
-        };
-        auto colour = [](const char* name, TColor (Self::*get)() const, void (Self::*set)(TColor), TColor streamDefault) {
-            return IntegerProperty<Self>(
-                       name, [get](const Self& g) { return std::int64_t{(g.*get)()}; },
-                       [set](Self& g, std::int64_t v) { (g.*set)(static_cast<TColor>(v)); }, EStreamType::Colour)
-                .WithDefault(CPropertyValue::Of(streamDefault));
-        };
-        auto flag = [](const char* name, bool (Self::*get)() const, void (Self::*set)(bool)) {
-            return BooleanProperty<Self>(
-                       name, [get](const Self& g) { return (g.*get)(); }, [set](Self& g, bool v) { (g.*set)(v); })
-                .WithDefault(CPropertyValue::Of(0));
-        };
         std::vector<CStreamProperty> rows;
-        rows.push_back(limit("XMinValue", &Self::GetXMinValue, &Self::SetXMinValue, 0));
-        rows.push_back(limit("XMaxValue", &Self::GetXMaxValue, &Self::SetXMaxValue, 100));
-        rows.push_back(limit("YMinValue", &Self::GetYMinValue, &Self::SetYMinValue, 0));
-        rows.push_back(limit("YMaxValue", &Self::GetYMaxValue, &Self::SetYMaxValue, 100));
-        rows.push_back(divisions("XDivisions", &Self::GetXDivisions, &Self::SetXDivisions));
-        rows.push_back(divisions("YDivisions", &Self::GetYDivisions, &Self::SetYDivisions));
-        rows.push_back(colour("PointColor", &Self::GetPointColor, &Self::SetPointColor, clRed));
-        rows.push_back(colour("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
+        rows.push_back(ShortRow<Self>("XMinValue", &Self::GetXMinValue, &Self::SetXMinValue));
+        rows.push_back(ShortRow<Self>("XMaxValue", &Self::GetXMaxValue, &Self::SetXMaxValue)
+                           .WithInitial(CPropertyValue::Of(100)));
+        rows.push_back(ShortRow<Self>("YMinValue", &Self::GetYMinValue, &Self::SetYMinValue));
+        rows.push_back(ShortRow<Self>("YMaxValue", &Self::GetYMaxValue, &Self::SetYMaxValue)
+                           .WithInitial(CPropertyValue::Of(100)));
+        rows.push_back(IntRow<Self>("XDivisions", &Self::GetXDivisions, &Self::SetXDivisions, 0)
+                           .WithInitial(CPropertyValue::Of(4)));
+        rows.push_back(IntRow<Self>("YDivisions", &Self::GetYDivisions, &Self::SetYDivisions, 0)
+                           .WithInitial(CPropertyValue::Of(4)));
+        rows.push_back(ColourRow<Self>("PointColor", &Self::GetPointColor, &Self::SetPointColor, clRed));
+        rows.push_back(ColourRow<Self>("GraphBackColor", &Self::GetGraphBackColor, &Self::SetGraphBackColor, clWhite));
         rows.push_back(IntegerProperty<Self>(
                            "RetainedPoints", [](const Self& g) { return std::int64_t{g.GetRetainedPoints()}; },
                            [](Self& g, std::int64_t v) { g.SetRetainedPoints(static_cast<std::uint32_t>(v)); })
@@ -360,8 +334,8 @@ const CStreamClass& TXYGraph::StreamClass() const
                            .Range(0, std::numeric_limits<std::int32_t>::max()));
         for (CStreamProperty& row : CaptionStreamProperties())
             rows.push_back(std::move(row));
-        rows.push_back(flag("XShowZeroLine", &Self::GetXShowZeroLine, &Self::SetXShowZeroLine));
-        rows.push_back(flag("YShowZeroLine", &Self::GetYShowZeroLine, &Self::SetYShowZeroLine));
+        rows.push_back(BoolRow<Self>("XShowZeroLine", &Self::GetXShowZeroLine, &Self::SetXShowZeroLine));
+        rows.push_back(BoolRow<Self>("YShowZeroLine", &Self::GetYShowZeroLine, &Self::SetYShowZeroLine));
         return GaugeBaseStreamClass().Derived("TXYGraph", kTagXYGraph, std::move(rows));
     }();
     return streamClass;

@@ -4,6 +4,7 @@
 #include "firmware/ssh_settings.h"
 #include "foundation/named_directories.h"
 #include "tests/support/modal_dialog_driver.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/firmware/fake_logger.h"
 #include "tests/firmware/session_fixture.h"
 #include "tests/support/test_support.h"
@@ -40,7 +41,7 @@ class MaintenanceSetup {
 public:
     MaintenanceSetup()
     {
-        SetNamedDirectory(KvrSystemLogFilesDir, logFolder.path().toStdString());
+        folders.Set(KvrSystemLogFilesDir, logFolder.path().toStdString());
     }
     // False, with the reason in the test's output, when the server did not start.
     bool Start()
@@ -59,6 +60,7 @@ public:
     RuntimeFolder runtime;
     ConnectionSetup connection;
     QTemporaryDir logFolder;
+    ScopedNamedDirectories folders;
 };
 
 // What an output window showed when its operation ended.

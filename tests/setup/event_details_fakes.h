@@ -7,6 +7,7 @@
 #include "details/details_collection.h"
 #include "details/event_details.h"
 #include "foundation/named_directories.h"
+#include "tests/support/scoped_named_directories.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -24,8 +25,8 @@ public:
 
     FakeDetails() : m_previous(SetEventDetails(this))
     {
-        SetNamedDirectory(VehicleFilesDir, QDir(m_folder.path()).filePath("vehicles").toStdString());
-        SetNamedDirectory(VenueFilesDir, QDir(m_folder.path()).filePath("venues").toStdString());
+        m_folders.Set(VehicleFilesDir, QDir(m_folder.path()).filePath("vehicles").toStdString());
+        m_folders.Set(VenueFilesDir, QDir(m_folder.path()).filePath("venues").toStdString());
         Drop();
         Kart = AddVehicle("Kart", 0);
         Truck = AddVehicle("Truck", 455);
@@ -97,6 +98,7 @@ private:
     // Beneath the test's home, which goes with the run, as the folders are
     // made again when the records are next read.
     QTemporaryDir m_folder{QDir::home().filePath("details-XXXXXX")};
+    kvrtest::ScopedNamedDirectories m_folders;
     IEventDetails* m_previous;
 };
 

@@ -5,6 +5,7 @@
 // configuration backups in a folder of the test's.
 #include "firmware/main_form_firmware_helper.h"
 #include "logging/log_image.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/workflow/transfer_test_support.h"
 #include "workflow/log_status_check.h"
 
@@ -45,8 +46,9 @@ struct InstalledLogStatusCheck {
 };
 
 struct DeviceBackupFolder {
-    DeviceBackupFolder() { SetNamedDirectory(KvrConfigFromDashBackupsDir, Folder.path().toStdString()); }
+    DeviceBackupFolder() { Folders.Set(KvrConfigFromDashBackupsDir, Folder.path().toStdString()); }
     QTemporaryDir Folder;
+    kvrtest::ScopedNamedDirectories Folders;
 };
 
 } // namespace workflowtest

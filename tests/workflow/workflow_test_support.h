@@ -10,6 +10,7 @@
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/workflow/transfer_test_support.h"
 #include "workflow/config_workflow_shell.h"
 #include "workflow/kvr_main_form_device_config_helper.h"
@@ -225,10 +226,10 @@ protected:
         // The channel dictionary is built on first use; without a master
         // file it would ask.
         SetFilerQuietMode(&AlwaysQuiet, &DropMessage);
-        SetNamedDirectory(KvrConfigFilesDir, Personal.path().toStdString());
-        SetNamedDirectory(KvrConfigSaveBackupsDir, Backups.path().toStdString());
-        SetNamedDirectory(ConfigurationTemplatesDir, Templates.path().toStdString());
-        SetNamedDirectory(UserChannelFilesDir, UserChannels.path().toStdString());
+        Folders.Set(KvrConfigFilesDir, Personal.path().toStdString());
+        Folders.Set(KvrConfigSaveBackupsDir, Backups.path().toStdString());
+        Folders.Set(ConfigurationTemplatesDir, Templates.path().toStdString());
+        Folders.Set(UserChannelFilesDir, UserChannels.path().toStdString());
         Shell.PersonalFolder = Personal.path();
         Shell.SharedFolder = Shared.path();
         ClearHistory();
@@ -292,6 +293,7 @@ protected:
     static constexpr std::int32_t kMarkerOffset = 300000;
 
     QTemporaryDir Personal, Shared, Backups, Templates, UserChannels, Elsewhere;
+    kvrtest::ScopedNamedDirectories Folders;
     FakeView View;
     FakeShell Shell;
     std::unique_ptr<CKVRMainFormDeviceConfigHelper> Helper;

@@ -100,7 +100,7 @@ TEST_F(FileManagerFiles, FoldersTakeTheirPathsFromTheKinds)
     EXPECT_EQ(shared.GetPath(), GetDefaultDirectory(QuarnTrackMapsDir) + "/") << "kind 33 leaves the path alone";
 
     // The shared folder ignores what the registry says about its row.
-    SetNamedDirectory(QuarnTrackMapsDir, Ansi(m_shared));
+    m_folders.Set(QuarnTrackMapsDir, Ansi(m_shared));
     TFormFileManager::CSharedPath installed;
     installed.SetKind(QuarnTrackMapsDir);
     EXPECT_EQ(installed.GetPath(), GetDefaultDirectory(QuarnTrackMapsDir) + "/");
@@ -111,7 +111,7 @@ TEST_F(FileManagerFiles, FoldersTakeTheirPathsFromTheKinds)
     personal.SetKind(NoFolderKind);
     EXPECT_EQ(personal.GetPath(), "");
     const QString moved = m_root + "/moved/maps";
-    SetNamedDirectory(TrackMapsDir, Ansi(moved));
+    m_folders.Set(TrackMapsDir, Ansi(moved));
     personal.SetKind(TrackMapsDir);
     EXPECT_EQ(personal.GetPath(), Ansi(moved) + "/");
     EXPECT_TRUE(QFileInfo(moved).isDir()) << "the personal folder is created";
@@ -870,7 +870,7 @@ class FileManagerSettings : public FileKindFolders {};
 
 TEST_F(FileManagerSettings, ShowsBothFoldersAndItsNamedComponents)
 {
-    SetNamedDirectory(QuarnTrackMapsDir, Ansi(m_shared));
+    m_folders.Set(QuarnTrackMapsDir, Ansi(m_shared));
     TFormFileManagerSettings form(nullptr, "Track Map", QuarnTrackMapsDir, TrackMapsDir);
     EXPECT_EQ(form.windowTitle(), "Track Map Settings");
     EXPECT_EQ(form.EditLocalMachinePath->text(), m_shared);

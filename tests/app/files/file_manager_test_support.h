@@ -5,6 +5,7 @@
 #include "app/dialogs/request_filename.h"
 #include "platform/ansi_text.h"
 #include "tests/app/printing/report_test_support.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
@@ -139,9 +140,9 @@ protected:
     {
         QDir().mkpath(m_personal);
         QDir().mkpath(m_shared);
-        SetNamedDirectory(TrackMapsDir, Ansi(m_personal));
-        SetNamedDirectory(CommsSetupFilesDir, Ansi(m_personal));
-        SetNamedDirectory(KvrConfigFilesDir, Ansi(m_personal));
+        m_folders.Set(TrackMapsDir, Ansi(m_personal));
+        m_folders.Set(CommsSetupFilesDir, Ansi(m_personal));
+        m_folders.Set(KvrConfigFilesDir, Ansi(m_personal));
     }
 
     // Each test's windows keep their own list state, which lasts for the run.
@@ -166,6 +167,7 @@ protected:
     QString m_root;
     QString m_personal;
     QString m_shared;
+    kvrtest::ScopedNamedDirectories m_folders;
 };
 
 } // namespace fmtest

@@ -9,6 +9,7 @@
 #include "tests/app/shell/form_main_test_support.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/support/test_support.h"
 #include "tests/workflow/transfer_test_support.h"
 
@@ -70,8 +71,8 @@ class ConvertLoggingImage : public MainFormFixture {
 protected:
     ConvertLoggingImage()
     {
-        SetNamedDirectory(LoggingImagesDir, QDir(Dir.path()).filePath("images").toStdString());
-        SetNamedDirectory(LoggedDataFilesDir, QDir(Dir.path()).filePath("data").toStdString());
+        Folders.Set(LoggingImagesDir, QDir(Dir.path()).filePath("images").toStdString());
+        Folders.Set(LoggedDataFilesDir, QDir(Dir.path()).filePath("data").toStdString());
         QDir(Dir.path()).mkpath("images");
         QDir(Dir.path()).mkpath("data");
     }
@@ -102,6 +103,7 @@ protected:
     QStringList DataFiles() const { return QDir(QDir(Dir.path()).filePath("data")).entryList({"*.ld"}, QDir::Files); }
 
     QTemporaryDir Dir;
+    kvrtest::ScopedNamedDirectories Folders;
     transfertest::QuietChannelFiles QuietFiles;
     ConfirmAsShown Details;
 };

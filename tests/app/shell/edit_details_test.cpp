@@ -8,6 +8,7 @@
 #include "foundation/named_directories.h"
 #include "tests/app/shell/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ protected:
         for (int row : {EventFilesDir, VenueFilesDir, VehicleFilesDir, LoggedDataFilesDir}) {
             const QString folder = m_folders.filePath(QString::number(row));
             QDir().mkpath(folder);
-            SetNamedDirectory(row, folder.toStdString());
+            m_rows.Set(row, folder.toStdString());
         }
         DropCollections();
     }
@@ -63,6 +64,7 @@ protected:
 
 private:
     QTemporaryDir m_folders;
+    kvrtest::ScopedNamedDirectories m_rows;
 };
 
 TEST_F(EditDetails, TheMenuItemOpensTheDetailsEditor)

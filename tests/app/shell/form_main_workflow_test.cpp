@@ -22,6 +22,7 @@
 #include "foundation/prompt.h"
 #include "tests/app/shell/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/workflow/transfer_test_support.h"
 #include "workflow/kvr_main_form_device_config_helper.h"
 #include "platform/registry.h"
@@ -134,10 +135,10 @@ protected:
     {
         SetProductServices(&Workflow);
         SetFilerQuietMode(&AlwaysQuiet, &DropMessage);
-        SetNamedDirectory(KvrConfigFilesDir, Personal.path().toStdString());
-        SetNamedDirectory(KvrConfigSaveBackupsDir, Backups.path().toStdString());
-        SetNamedDirectory(ConfigurationTemplatesDir, Templates.path().toStdString());
-        SetNamedDirectory(UserChannelFilesDir, UserChannels.path().toStdString());
+        Folders.Set(KvrConfigFilesDir, Personal.path().toStdString());
+        Folders.Set(KvrConfigSaveBackupsDir, Backups.path().toStdString());
+        Folders.Set(ConfigurationTemplatesDir, Templates.path().toStdString());
+        Folders.Set(UserChannelFilesDir, UserChannels.path().toStdString());
     }
     ~MainWindowWorkflow() override
     {
@@ -161,6 +162,7 @@ protected:
     }
 
     QTemporaryDir Personal, Backups, Templates, UserChannels;
+    kvrtest::ScopedNamedDirectories Folders;
     WorkflowProduct Workflow;
     FileWindows Files;
     ScriptedConfirmations Confirmations;

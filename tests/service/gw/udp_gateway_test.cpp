@@ -2,8 +2,7 @@
 // network server on [::1], in real time.
 #include "service/gw/msg_protocol.h"
 #include "service/gw/rqv_protocol.h"
-#include "service/gw/udp_transport.h"
-#include "tests/service/gw/udp_test_peer.h"
+#include "tests/service/gw/udp_client_transport.h"
 #include "tests/simlogger/sim_net_server.h"
 
 #include <gtest/gtest.h>
@@ -14,36 +13,6 @@
 namespace {
 
 using namespace qrn::gw;
-
-// The connecting UDP transport as a gateway transport, the way a client
-// reaches a gateway across the network.
-class UdpGatewayTransport : public ITransport {
-public:
-    explicit UdpGatewayTransport(std::uint16_t port) { *m_udp.GetAddress() = qrntest::Loopback6(port); }
-
-    bool Release() override { return true; }
-    bool Open() override { return m_udp.Open(); }
-    bool Close() override { return m_udp.Close(); }
-    bool Read(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count) override
-    {
-        return m_udp.Read(buffer, capacity, count);
-    }
-    bool Write(const std::uint8_t* data, std::uint32_t length) override { return m_udp.Write(data, length); }
-    bool ReadFrom(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
-                  qrn::CQrnDiscoveryDeviceAddress& source) override
-    {
-        return m_udp.ReadFrom(buffer, capacity, count, source);
-    }
-    bool WriteTo(const std::uint8_t* data, std::uint32_t length,
-                 const qrn::CQrnDiscoveryDeviceAddress& destination) override
-    {
-        return m_udp.WriteTo(data, length, destination);
-    }
-    int GetReadEvent() override { return m_udp.GetDataEvent(); }
-
-private:
-    qrn::CUDPTransport m_udp;
-};
 
 simlogger::SimLoggerOptions Gateway()
 {
@@ -60,7 +29,7 @@ TEST(UdpGatewayTest, MessageModeClientHearsTheBus)
         logger.QueueCanMessage(1, 0x9CF80042u, {7, 6, 5});
         return 0;
     });
-    CMsgProtocol client(std::make_shared<UdpGatewayTransport>(server.UdpPort()));
+    CMsgProtocol client(std::make_shared<qrntest::UdpClientTransport>(server.UdpPort()));
     ASSERT_EQ(client.Open(0x1CF80000u, 0xFFFF, 1, 1024, 1024, 2, 0, false, true, 5), 0);
     CCanRecord records[60] = {};
     std::uint32_t count = 0;
@@ -79,7 +48,7 @@ TEST(UdpGatewayTest, MemoryModeClientWritesAndReadsBack)
     const int device = server.WithLogger([](simlogger::SimLogger& logger) {
         return logger.AddCanDevice(simlogger::SimCanDevice{});
     });
-    CRQVProtocol client(std::make_shared<UdpGatewayTransport>(server.UdpPort()));
+    CRQVProtocol client(std::make_shared<qrntest::UdpClientTransport>(server.UdpPort()));
     ASSERT_EQ(client.Open(0x280, 0x200, 1, 1024, 1024, 2, 1, false, 5), 0);
     std::vector<std::uint8_t> source(5000);
     std::iota(source.begin(), source.end(), std::uint8_t(11));
