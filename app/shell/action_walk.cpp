@@ -24,11 +24,12 @@
 
 namespace {
 
-// The items KVR_WALK_ACTIONS names, comma-separated; empty for "1" (all).
+// The items KVR_WALK_ACTIONS names, comma-separated; empty for "1" (all)
+// and for "0" (none).
 QStringList WalkedNames()
 {
     const QString value = QString::fromLocal8Bit(qgetenv("KVR_WALK_ACTIONS"));
-    if (value == QStringLiteral("1"))
+    if (value == QStringLiteral("1") || value == QStringLiteral("0"))
         return {};
     return value.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
