@@ -199,8 +199,30 @@ void CLibraryDiscoveryCache::OnAddServiceType(IDiscovery* discovery, const std::
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (!discovery || type.empty() || m_genres.count(type) != 0)
         return;
-    m_genres.emplace(type, std::make_unique<CDeviceGenre>(type));
+    CDeviceGenre& genre = *m_genres.emplace(type, std::make_unique<CDeviceGenre>(type)).first->second;
     discovery->AddServiceType(type.c_str());
+    // A type that another client of the service browses already brings no
+    // change event for the devices listed so far: they are taken now.
+    const std::int32_t count = discovery->GetServiceDevices(type.c_str(), nullptr, 0);
+    if (count <= 0)
+        return;
+    std::vector<IQrnDiscoveryServiceDevice*> array(static_cast<std::size_t>(count) + 5, nullptr);
+    std::int32_t listed = discovery->GetServiceDevices(type.c_str(), array.data(), static_cast<std::int32_t>(array.size()));
+    listed = std::clamp<std::int32_t>(listed, 0, static_cast<std::int32_t>(array.size()));
+    DeviceInterfaceList devices;
+    for (std::int32_t i = 0; i < listed; ++i) {
+        IQrnDiscoveryServiceDevice* device = array[static_cast<std::size_t>(i)];
+        if (!device)
+            continue;
+        devices.emplace_back(device);
+        device->Release();
+    }
+    for (const auto& device : devices) {
+        CEthernetDevice record;
+        record.ReadFromServiceDevice(device.get());
+        if (record.GetServiceType() == type)
+            genre.AddDevice(record);
+    }
 }
 
 void CLibraryDiscoveryCache::OnRemoveServiceType(IDiscovery* discovery, const std::string& type)

@@ -26,8 +26,8 @@ if system_has_service; then
 fi
 
 # A session-mode service ends a few seconds after its last client goes, so
-# it is started by the bus on each ask rather than once by this script. The
-# bus is one of our own, whether or not the desktop has a session bus.
+# the bus starts it again on a later ask. The bus is one of our own, whether
+# or not the desktop has a session bus.
 room="$(mktemp -d "${TMPDIR:-/tmp}/kvr-discovery.XXXXXX")"
 mkdir "$room/services"
 cat >"$room/services/$name.service" <<END
@@ -66,6 +66,12 @@ exec 3< <(dbus-daemon --config-file="$room/bus.conf" --print-address=1 --print-p
 read -r address <&3
 read -r bus_pid <&3
 export DBUS_SESSION_BUS_ADDRESS="$address"
+# Started now, it has listed the network by the time the program first asks
+# (an unattended send right after start-up finds the logger); the program,
+# its client from start-up on, keeps it running.
+dbus-send --bus="$address" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.StartServiceByName "string:$name" uint32:0 >/dev/null ||
+  echo "Discovery: the built service did not start; the program goes on without it"
 echo "Discovery: none on the system bus; the built service in session mode, on a bus of the program's own ($address)"
 status=0
 "$program" "$@" || status=$?

@@ -13,14 +13,26 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The items KVR_WALK_ACTIONS names, comma-separated; empty for "1" (all)
+// and for "0" (none).
+QStringList WalkedNames()
+{
+    const QString value = QString::fromLocal8Bit(qgetenv("KVR_WALK_ACTIONS"));
+    if (value == QStringLiteral("1") || value == QStringLiteral("0"))
+        return {};
+    return value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
 
 // How long a modal window may take to come up.
 constexpr int kWindowUpMilliseconds = 10000;
@@ -108,7 +120,7 @@ public:
     }
     ~ActionWalk() override { SetDialogSeam(m_previousSeam); }
 
-    void Start() { Post(&ActionWalk::BeginWithoutConfiguration); }
+    void Start() { Post(WalkedNames().isEmpty() ? &ActionWalk::BeginWithoutConfiguration : &ActionWalk::BeginNamed); }
 
 private:
     using Step = void (ActionWalk::*)();
@@ -141,6 +153,28 @@ private:
                     items.push_back({item->objectName().isEmpty() ? item->text() : item->objectName(), item, nullptr});
             }
         }
+    }
+
+    // Only the items named, in their order, then Exit.
+    void BeginNamed()
+    {
+        StartupTrace(QStringLiteral("walk: named items"));
+        const std::vector<WalkItem> all = Collect();
+        std::vector<WalkItem> named;
+        for (const QString& name : WalkedNames()) {
+            const auto found =
+                std::find_if(all.begin(), all.end(), [&name](const WalkItem& item) { return item.Name == name; });
+            if (found == all.end())
+                StartupTrace(QStringLiteral("walk: no item ") + name);
+            else if (!found->Enabled())
+                StartupTrace(QStringLiteral("walk: ") + name + QStringLiteral(" is not enabled"));
+            else
+                named.push_back(*found);
+        }
+        m_items = named;
+        m_next = 0;
+        m_afterPass = &ActionWalk::Exit;
+        NextInPass();
     }
 
     void BeginWithoutConfiguration()
@@ -234,7 +268,7 @@ private:
 bool ActionWalkEnabled()
 {
     const char* value = std::getenv("KVR_WALK_ACTIONS");
-    return StartupTraceEnabled() && value != nullptr && std::strcmp(value, "1") == 0;
+    return StartupTraceEnabled() && value != nullptr && (std::strcmp(value, "1") == 0 || !WalkedNames().isEmpty());
 }
 
 void StartActionWalk(TFormMain& form)

@@ -8,7 +8,9 @@ class TFormMain;
 // button in turn, first without a configuration, then with a new blank one,
 // and ends with File > Exit. Each step and each modal window it brings up is
 // written to the trace; the windows are closed with Cancel once they are up,
-// and the prompts are answered by the trace's prompt seam.
+// and the prompts are answered by the trace's prompt seam. When it names
+// items instead (comma-separated object names), only those are triggered,
+// in that order, before File > Exit: one command run unattended.
 
 bool ActionWalkEnabled();
 // Starts the walk from the event loop; the walk belongs to the window.

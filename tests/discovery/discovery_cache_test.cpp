@@ -123,6 +123,29 @@ TEST_F(CacheTest, ATypeAddedTwiceIsOneGenreAndOneRegistration)
     EXPECT_EQ(Count(object.Calls(), "remove " + kLogger), 1);
 }
 
+// The service already lists devices of a type another client browses: a
+// new cache, as the Connected Devices window makes, gets no change event for
+// them and must show them all the same.
+TEST_F(CacheTest, ATypeAddedTakesTheDevicesTheServiceListsAlready)
+{
+    object.SetDevices({Device(kLogger, "0E:12", "ser=\"12\""), Device(kGateway, "KVR-12-can", "ser=\"12\""),
+                       Device(kLogger, "bare", "")});
+    auto cache = Make();
+    cache->AddServiceType(kLogger);
+    Settle(*cache);
+    // Only the added type's devices with TXT properties; no refresh of all.
+    EXPECT_EQ(Names(Listed(*cache)), std::vector<std::string>{"0E:12"});
+    EXPECT_EQ(cache->GenreServiceTypes(), std::vector<std::string>{kLogger});
+    EXPECT_EQ(Count(object.Calls(), "list"), 0);
+    cache->AddServiceType(kGateway);
+    Settle(*cache);
+    EXPECT_EQ(Names(Listed(*cache)), (std::vector<std::string>{"0E:12", "KVR-12-can"}));
+    std::vector<CEthernetDevice> devices;
+    cache->GetDevices(devices);
+    for (const CEthernetDevice& device : devices)
+        EXPECT_EQ(device.GetAddressText(true), "[fe80::1%3]:5000") << device.GetName();
+}
+
 TEST_F(CacheTest, AnEmptyTypeIsPostedButReachesNeitherGenresNorLibrary)
 {
     {
@@ -258,7 +281,9 @@ TEST_F(CacheTest, RequestsWaitForTheLibraryObjectAndAllAreHandledBeforeTheStop)
         // Destroyed with the requests still queued.
     }
     EXPECT_EQ(object.Calls(),
-              (std::vector<std::string>{"sink", "add " + kGateway, "add " + kLogger, "count", "list",
+              (std::vector<std::string>{"sink", "add " + kGateway, "service devices " + kGateway, "add " + kLogger,
+                                        // Counted, then listed: the type has a device already.
+                                        "service devices " + kLogger, "service devices " + kLogger, "count", "list",
                                         "resolve " + kLogger + " 0E:7", "device " + kLogger + " 0E:7",
                                         "remove " + kLogger, "sink none"}));
     EXPECT_EQ(ThreadedLibrary::EntryCalls(), (std::vector<std::string>{"create", "destroy"}));

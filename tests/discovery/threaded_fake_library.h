@@ -68,10 +68,22 @@ public:
         }
         return n;
     }
-    std::int32_t GetServiceDevices(const char*, IQrnDiscoveryServiceDevice**, std::int32_t) override
+    std::int32_t GetServiceDevices(const char* type, IQrnDiscoveryServiceDevice** array, std::int32_t capacity) override
     {
-        Record("service devices");
-        return 0;
+        std::lock_guard<std::mutex> hold(lock);
+        RecordLocked(std::string("service devices ") + type);
+        std::int32_t n = 0;
+        for (const FakeDeviceData& data : devices) {
+            if (data.type != type)
+                continue;
+            if (array && capacity > 0) {
+                if (n == capacity)
+                    break;
+                array[n] = new FakeDevice(data);
+            }
+            ++n;
+        }
+        return n;
     }
     std::int32_t GetDevice(const char* type, const char* name, IQrnDiscoveryServiceDevice** out) override
     {

@@ -465,6 +465,50 @@ TEST(ProgramRunActions, EveryEnabledActionLeavesTheProgramRunningOnAFreshMachine
     EXPECT_EQ(Bytes(home.Path("machine.db")), machine);
 }
 
+// A walk of named items only: each enabled one in the order given, the
+// others named in the trace, then Exit. "0" walks nothing.
+TEST(ProgramRunActions, AWalkOfNamedItemsTriggersOnlyThoseThenEnds)
+{
+    ProgramHome home;
+    QProcessEnvironment walk;
+    walk.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("MenuItemAbout,NoSuchItem,MenuItemFileSave,MenuItemOptions"));
+    const ProgramResult run = RunProgram(home, {}, QString(), walk);
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    QStringList walked;
+    for (const QString& line : run.trace)
+        if (line.startsWith(QStringLiteral("action ")))
+            walked << line.mid(7);
+    EXPECT_EQ(walked, (QStringList{QStringLiteral("MenuItemAbout"), QStringLiteral("MenuItemOptions"),
+                                   QStringLiteral("MenuItemExit")}))
+        << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("walk: no item NoSuchItem"))) << run.Text();
+    // Save needs a configuration.
+    EXPECT_TRUE(run.Has(QStringLiteral("walk: MenuItemFileSave is not enabled"))) << run.Text();
+    EXPECT_TRUE(run.Has(QStringLiteral("walk done"))) << run.Text();
+
+    walk.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("0"));
+    ProgramHome quiet;
+    QProcess program;
+    program.setProcessEnvironment(quiet.Environment(QString(), walk));
+    program.setReadChannel(QProcess::StandardError);
+    program.start(QString::fromLocal8Bit(kProgram), {});
+    ASSERT_TRUE(program.waitForStarted());
+    QByteArray output;
+    while (!TraceLines(output).contains(QStringLiteral("start-up done"))) {
+        ASSERT_TRUE(program.waitForReadyRead(60000)) << "the start-up never ended";
+        output += program.readAllStandardError();
+    }
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+    output += program.readAllStandardError();
+    for (const QString& line : TraceLines(output))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("walk")) || line.startsWith(QStringLiteral("action ")))
+            << line.toStdString();
+}
+
 // The build installed into a private prefix, as a packager or a user installs it.
 class InstalledProgram : public ::testing::Test {
 protected:

@@ -1,0 +1,266 @@
+// The road a new user takes without a logger: `kvr_simlogger_try --serve`
+// announcing itself through the machine's avahi-daemon, and the program
+// started as scripts/run.sh starts it: no discovery service on the system
+// bus, the built service in session mode on a bus of the program's own that
+// starts it on the first ask. All in one network namespace, which stands
+// for the user's machine; skipped, with ip's reason, where namespaces are
+// refused.
+#include "channels/dictionary/filer_messages.h"
+#include "config/file/device_config_filer.h"
+#include "discovery/library_discovery_manager.h"
+#include "foundation/named_directories.h"
+#include "foundation/registry_keys.h"
+#include "platform/registry.h"
+#include "tests/app/channels/kvr_channel_config.h"
+#include "tests/netns/netns_pair.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using qrntest::netns::CNetnsPair;
+using namespace std::chrono_literals;
+
+const QString kSerial = QStringLiteral("4321");
+
+// Reads a process's merged output until the pattern matches, it ends, or the bound.
+QRegularExpressionMatch WaitForOutput(QProcess& process, QString& seen, const QRegularExpression& pattern,
+                                      std::chrono::milliseconds bound)
+{
+    QRegularExpressionMatch match;
+    kvrtest::WaitFor(
+        [&] {
+            process.waitForReadyRead(50);
+            seen += QString::fromUtf8(process.readAll());
+            match = pattern.match(seen);
+            return match.hasMatch() || process.state() == QProcess::NotRunning;
+        },
+        bound);
+    return match;
+}
+
+// What scripts/run.sh makes when the system bus has no discovery service: a
+// session bus in a folder of its own whose service folder starts the built
+// service in session mode.
+class RunScriptBus {
+public:
+    RunScriptBus(CNetnsPair& pair, const QString& folder)
+    {
+        QDir(folder).mkpath(QStringLiteral("services"));
+        QFile service(QDir(folder).filePath(QStringLiteral("services/org.quarn.Discovery1.service")));
+        QFile config(QDir(folder).filePath(QStringLiteral("bus.conf")));
+        if (!service.open(QIODevice::WriteOnly) || !config.open(QIODevice::WriteOnly)) {
+            m_error = QStringLiteral("cannot write the bus's files in ") + folder;
+            return;
+        }
+        service.write(QStringLiteral("[D-BUS Service]\nName=org.quarn.Discovery1\nExec=%1 --session\n")
+                          .arg(QStringLiteral(QRN_DISCOVERY_PROGRAM))
+                          .toUtf8());
+        config.write(QStringLiteral("<busconfig>\n<type>session</type>\n<listen>unix:dir=%1</listen>\n"
+                                    "<servicedir>%1/services</servicedir>\n<policy context=\"default\">\n"
+                                    "  <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                                    "  <allow eavesdrop=\"true\"/>\n  <allow own=\"*\"/>\n</policy>\n</busconfig>\n")
+                         .arg(folder)
+                         .toUtf8());
+        service.close();
+        config.close();
+        // Its activated service sees the namespace's system bus, and so its avahi-daemon.
+        m_bus = pair.Start(CNetnsPair::A, QStringLiteral("dbus-daemon"),
+                           {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                            QStringLiteral("--print-address=1")});
+        QString printed;
+        const QRegularExpressionMatch address =
+            WaitForOutput(*m_bus, printed, QRegularExpression(QStringLiteral("^(unix:\\S+)\\n")), 10s);
+        if (!address.hasMatch())
+            m_error = QStringLiteral("the session bus printed no address: ") + printed;
+        else
+            m_address = address.captured(1);
+    }
+    ~RunScriptBus()
+    {
+        // The service the bus started ends with the bus's connection gone.
+        if (m_bus)
+            qrntest::netns::Stop(*m_bus);
+    }
+    const QString& Error() const { return m_error; }
+    const QString& Address() const { return m_address; }
+
+private:
+    std::unique_ptr<QProcess> m_bus;
+    QString m_error;
+    QString m_address;
+};
+
+// A user's home, with the simulated logger as the one connection, by serial
+// number over IP, and a configuration file in the configuration folder.
+class RoadHome {
+public:
+    RoadHome()
+    {
+        for (const char* sub : {"home", "config", "data", "cache", "runtime", "configs"})
+            QDir(m_root.path()).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::copy(QStringLiteral(KVR_MACHINE_SETTINGS_PATH), Path("machine.db"));
+        const QString hive = QDir(Path("config")).filePath(QStringLiteral("Quarn/registry.db"));
+        QDir().mkpath(QFileInfo(hive).path());
+        {
+            CScopedRegistryHives hives({hive, QString()});
+            SetNamedDirectory(KvrConfigFilesDir, Path("configs").toStdString());
+        }
+        TRegistry reg(RegistryHivePaths{hive, QString()});
+        reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\KVR Connections"), true);
+        reg.WriteInteger(QStringLiteral("Count"), 1);
+        reg.WriteInteger(QStringLiteral("CurrentConnection"), 0);
+        reg.WriteString(QStringLiteral("Connection_0"), QStringLiteral("NAME=Simulated,TYPE=IP,SERIAL_NUMBER=") + kSerial);
+        // Nobody is there to confirm the event details.
+        std::string appKey = GetAppKeyPath();
+        if (appKey.empty() || appKey[0] != '\\')
+            appKey.insert(0, "\\");
+        reg.OpenKey(QString::fromStdString(appKey), true);
+        reg.WriteInteger(QStringLiteral("DetailsConfirmOptions"), 0);
+
+        SetFilerQuietMode(&chanwin::AlwaysQuiet, &chanwin::DropMessage);
+        kvrchan::KvrDocument document;
+        const QString file = QDir(Path("configs")).filePath(QStringLiteral("car.K17"));
+        document.GetFiler()->Save(file.toStdString());
+        SetFilerQuietMode(nullptr, nullptr);
+        m_saved = QFileInfo::exists(file);
+    }
+    QString Path(const char* sub) const { return QDir(m_root.path()).filePath(QString::fromLatin1(sub)); }
+    bool Saved() const { return m_saved; }
+
+    QProcessEnvironment Environment(const QString& sessionBus) const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("HOME"), Path("home"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
+        env.insert(QStringLiteral("KVR_MACHINE_HIVE"), Path("machine.db"));
+        env.insert(QStringLiteral("KVR_STARTUP_TRACE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
+        return env;
+    }
+
+private:
+    QTemporaryDir m_root;
+    bool m_saved = false;
+};
+
+struct ProgramRun {
+    int exitCode = -100;
+    QStringList trace;
+    bool Has(const QString& line) const { return trace.contains(line); }
+    std::string Text() const { return trace.join(QLatin1Char('\n')).toStdString(); }
+};
+
+ProgramRun RunProgram(CNetnsPair& pair, const QProcessEnvironment& environment, const QStringList& arguments)
+{
+    auto program = pair.Start(CNetnsPair::A, QStringLiteral(KVR_MANAGER_PATH), arguments, environment);
+    ProgramRun run;
+    if (!program->waitForFinished(120000)) {
+        qrntest::netns::Stop(*program);
+        ADD_FAILURE() << "kvrmanager did not end";
+    }
+    if (program->exitStatus() == QProcess::NormalExit)
+        run.exitCode = program->exitCode();
+    for (const QByteArray& line : program->readAllStandardError().split('\n')) {
+        if (line.startsWith("kvr-trace: "))
+            run.trace << QString::fromUtf8(line.mid(11));
+        else if (line.startsWith("kvrmanager: "))
+            run.trace << QStringLiteral("message: ") + QString::fromLocal8Bit(line.mid(12));
+    }
+    return run;
+}
+
+// Send first, so the logger holds the file; then Get Configuration, run by
+// itself, reads it back and finds that very file on disk.
+TEST(DiscoveryRoad, TheProgramFindsTheServedLoggerAndGetsItsConfigurationUnattended)
+{
+    const QString refused = qrntest::netns::NamespacesRefused();
+    if (!refused.isEmpty())
+        GTEST_SKIP() << refused.toStdString();
+    CNetnsPair pair;
+    ASSERT_TRUE(pair.Error().isEmpty()) << pair.Error().toStdString();
+    ASSERT_TRUE(pair.StartAvahi(CNetnsPair::A)) << pair.Error().toStdString();
+    RunScriptBus bus(pair, QDir(pair.Folder()).filePath(QStringLiteral("run")));
+    ASSERT_TRUE(bus.Error().isEmpty()) << bus.Error().toStdString();
+
+    auto logger = pair.Start(CNetnsPair::A, QStringLiteral(KVR_SIMLOGGER_PROGRAM), {QStringLiteral("--serve"),
+                             QStringLiteral("--serial"), kSerial}, {}, QProcess::MergedChannels);
+    struct Stop {
+        QProcess& process;
+        ~Stop() { qrntest::netns::Stop(process); }
+    } stopLogger{*logger};
+    QString output;
+    ASSERT_TRUE(WaitForOutput(*logger, output, QRegularExpression(QStringLiteral("announced over DNS-SD")), 20s)
+                    .hasMatch())
+        << output.toStdString();
+
+    // run.sh starts the service as soon as its bus is up, so that it has
+    // listed the network by the time the program first asks.
+    QString started;
+    ASSERT_EQ(pair.Run(CNetnsPair::A, QStringLiteral("dbus-send"),
+                       {QStringLiteral("--bus=") + bus.Address(), QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                        QStringLiteral("org.freedesktop.DBus.StartServiceByName"),
+                        QStringLiteral("string:org.quarn.Discovery1"), QStringLiteral("uint32:0")},
+                       &started),
+              0)
+        << started.toStdString();
+    // The service lists the logger before the program's first ask; the probe
+    // stays its client while the program runs.
+    const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
+    struct Restore {
+        QByteArray session;
+        ~Restore() { qputenv("DBUS_SESSION_BUS_ADDRESS", session); }
+    } restore{session};
+    CLibraryDiscoveryManager probe(DiscoveryLibrary(), {}, QStringLiteral("road"));
+    ASSERT_TRUE(probe.HasLibraryObject());
+    CEthernetDevice listed;
+    ASSERT_TRUE(kvrtest::WaitFor(
+        [&] { return probe.FindDeviceBySerial(kSerial.toStdString(), listed, false) && listed.GetPort() != 0; }, 20s))
+        << output.toStdString();
+    EXPECT_EQ(listed.GetAddressText(false), "127.0.0.1");
+
+    RoadHome home;
+    ASSERT_TRUE(home.Saved());
+    const QProcessEnvironment environment = home.Environment(bus.Address());
+    const QString configs = home.Path("configs");
+
+    const ProgramRun send = RunProgram(pair, environment,
+                                {QDir(configs).filePath(QStringLiteral("car.K17")), QStringLiteral("/s"),
+                                 QStringLiteral("/x")});
+    EXPECT_EQ(send.exitCode, 0) << send.Text() << "\n" << output.toStdString();
+    EXPECT_TRUE(send.Has(QStringLiteral("switch s: send configuration"))) << send.Text();
+    for (const QString& line : send.trace)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("prompt"))) << line.toStdString();
+
+    QProcessEnvironment get = environment;
+    get.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("MenuItemGetDashConfiguration"));
+    const ProgramRun got = RunProgram(pair, get, {});
+    EXPECT_EQ(got.exitCode, 0) << got.Text();
+    EXPECT_TRUE(got.Has(QStringLiteral("action MenuItemGetDashConfiguration"))) << got.Text();
+    EXPECT_TRUE(got.Has(QStringLiteral(
+        "prompt [Matching configuration file found on disk] A configuration with the name 'car' exists on disk.\\n"
+        "This configuration file exactly matches the configuration in the KVR.\\n\\n"
+        "'car' has been loaded from the file on disk.")))
+        << got.Text();
+    EXPECT_TRUE(got.Has(QStringLiteral("walk done"))) << got.Text();
+}
+
+} // namespace
