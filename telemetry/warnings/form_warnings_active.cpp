@@ -134,10 +134,11 @@ void TFormWarningsActive::LayoutColumns()
 void TFormWarningsActive::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (StringGrid1->isEnabled()) {
+    if (StringGrid1->isEnabled())
         LayoutColumns();
-        FitGridColumns(*StringGrid1, false);
-    }
+    // The empty list's one column follows the grid too, or its text stays cut
+    // at the width the grid had when the list emptied.
+    FitGridColumns(*StringGrid1, false);
 }
 
 void TFormWarningsActive::SetCellIfChanged(int column, int row, const QString& text)

@@ -105,6 +105,21 @@ TEST(WarningColumns, WidthsFollowTheGridWidth)
     EXPECT_EQ(WarningColumnWidths(600, 192), (std::array<int, 4>{110, 464, 466, 160}));
 }
 
+TEST_F(WarningWindows, TheEmptyListsTextFollowsTheWindowsWidth)
+{
+    // As on the monitoring window's page: made small, laid out wider later.
+    TFormWarningsActive window(nullptr);
+    window.resize(120, 200);
+    window.show();
+    window.resize(600, 200);
+    QCoreApplication::processEvents();
+    TStringGridOwnerDraw* grid = window.findChild<TStringGridOwnerDraw*>("StringGrid1");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->columnCount(), 1);
+    EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QStringLiteral("No warnings active.")));
+    EXPECT_GT(grid->columnWidth(0), 400);
+}
+
 TEST_F(WarningWindows, ActiveWarningsFollowThePostedMessages)
 {
     TFormWarningsActive window(nullptr);
