@@ -43,6 +43,8 @@ TFormRemoteControl::TFormRemoteControl(CDeviceConfig* config, QWidget* owner)
     group->setObjectName(QStringLiteral("Constants"));
     StringGridChannels = new TStringGridOwnerDraw(group);
     StringGridChannels->setObjectName(QStringLiteral("StringGridChannels"));
+    // No cell handler of its own: the grid draws the texts.
+    StringGridChannels->SetDefaultDrawText(true);
     StringGridChannels->setColumnCount(2);
     StringGridChannels->setRowCount(2);
     StringGridChannels->horizontalHeader()->hide();

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 #include <cstring>
 #include <memory>
@@ -92,6 +93,35 @@ protected:
         }
     } Config;
 };
+
+// A cell whose text is drawn holds more than its background and grid line.
+int ColoursInCell(TStringGridOwnerDraw& grid, int column, int row)
+{
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(row, column)) & image.rect();
+    QSet<QRgb> colours;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+TEST_F(ConstantsSetup, TheListShowsItsTexts)
+{
+    {
+        TFormRemoteControl form(&Config.Config(), nullptr);
+        form.show();
+        EXPECT_GT(ColoursInCell(*form.StringGridChannels, 0, 0), 3) << "\"No channels configured.\" is not drawn";
+    }
+    PutEntry(Image(), 0, Entry(301, 0, 0, 0));
+    PutEntry(Image(), 1, Entry(302, 0, 0, 0));
+    TFormRemoteControl form(&Config.Config(), nullptr);
+    form.show();
+    for (int column : {0, 1})
+        for (int row : {0, 2})
+            EXPECT_GT(ColoursInCell(*form.StringGridChannels, column, row), 3)
+                << "column " << column << ", row " << row << " is not drawn";
+}
 
 TEST_F(ConstantsSetup, FullAndEmptyListsLimitTheButtons)
 {
