@@ -3,6 +3,7 @@
 // side's own end.
 #include "service/gw/rqv_protocol.h"
 #include "service/qcb/udp_side.h"
+#include "tests/service/gw/udp_client_transport.h"
 #include "tests/service/gw/udp_test_peer.h"
 #include "tests/service/qcb/gateway_fixture.h"
 #include "tests/service/support/wait.h"
@@ -16,6 +17,7 @@ namespace {
 
 using namespace qrntest::qcb;
 using namespace QCB::UDP;
+using qrntest::UdpClientTransport;
 using qrntest::UdpPeer;
 using qrntest::WaitUntil;
 
@@ -82,34 +84,6 @@ TEST_F(UdpSideTest, APeerIsItsAddressAndGetsOneDatagramPerFrame)
     ASSERT_EQ(refused.size(), 10u);
     EXPECT_EQ(refused[7], 4);
 }
-
-// The client's end of the network: a connected UDP socket to the side.
-class UdpClientTransport : public qrn::gw::ITransport {
-public:
-    explicit UdpClientTransport(std::uint16_t port) { *m_udp.GetAddress() = qrntest::Loopback6(port); }
-    bool Release() override { return true; }
-    bool Open() override { return m_udp.Open(); }
-    bool Close() override { return m_udp.Close(); }
-    bool Read(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count) override
-    {
-        return m_udp.Read(buffer, capacity, count);
-    }
-    bool Write(const std::uint8_t* data, std::uint32_t length) override { return m_udp.Write(data, length); }
-    bool ReadFrom(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
-                  qrn::CQrnDiscoveryDeviceAddress& source) override
-    {
-        return m_udp.ReadFrom(buffer, capacity, count, source);
-    }
-    bool WriteTo(const std::uint8_t* data, std::uint32_t length,
-                 const qrn::CQrnDiscoveryDeviceAddress& destination) override
-    {
-        return m_udp.WriteTo(data, length, destination);
-    }
-    int GetReadEvent() override { return m_udp.GetDataEvent(); }
-
-private:
-    qrn::CUDPTransport m_udp;
-};
 
 TEST_F(UdpSideTest, TheMemoryModeClientReadsThroughTheBridgeFromAnInterfaceThatRefusesTheLongOpen)
 {
