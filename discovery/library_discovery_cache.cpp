@@ -10,6 +10,33 @@
 
 #include <algorithm>
 
+namespace {
+
+// What a listing call of the service hands out, in two calls: the count, then
+// the devices, with room for those that appear between the two. Each slot's
+// reference is held by the list, so none is lost when a record fails.
+template <class List>
+DeviceInterfaceList HeldDevices(List list)
+{
+    DeviceInterfaceList devices;
+    const std::int32_t count = list(nullptr, 0);
+    if (count <= 0)
+        return devices;
+    std::vector<IQrnDiscoveryServiceDevice*> array(static_cast<std::size_t>(count) + 5, nullptr);
+    std::int32_t listed = list(array.data(), static_cast<std::int32_t>(array.size()));
+    listed = std::clamp<std::int32_t>(listed, 0, static_cast<std::int32_t>(array.size()));
+    for (std::int32_t i = 0; i < listed; ++i) {
+        IQrnDiscoveryServiceDevice* device = array[static_cast<std::size_t>(i)];
+        if (!device)
+            continue;
+        devices.emplace_back(device);
+        device->Release();
+    }
+    return devices;
+}
+
+} // namespace
+
 class CLibraryDiscoveryCache::CRequest final : public QEvent {
 public:
     CRequest(int request, std::string text, std::string name, std::uint32_t serial)
@@ -203,20 +230,10 @@ void CLibraryDiscoveryCache::OnAddServiceType(IDiscovery* discovery, const std::
     discovery->AddServiceType(type.c_str());
     // A type that another client of the service browses already brings no
     // change event for the devices listed so far: they are taken now.
-    const std::int32_t count = discovery->GetServiceDevices(type.c_str(), nullptr, 0);
-    if (count <= 0)
-        return;
-    std::vector<IQrnDiscoveryServiceDevice*> array(static_cast<std::size_t>(count) + 5, nullptr);
-    std::int32_t listed = discovery->GetServiceDevices(type.c_str(), array.data(), static_cast<std::int32_t>(array.size()));
-    listed = std::clamp<std::int32_t>(listed, 0, static_cast<std::int32_t>(array.size()));
-    DeviceInterfaceList devices;
-    for (std::int32_t i = 0; i < listed; ++i) {
-        IQrnDiscoveryServiceDevice* device = array[static_cast<std::size_t>(i)];
-        if (!device)
-            continue;
-        devices.emplace_back(device);
-        device->Release();
-    }
+    const DeviceInterfaceList devices =
+        HeldDevices([&](IQrnDiscoveryServiceDevice** array, std::int32_t size) {
+            return discovery->GetServiceDevices(type.c_str(), array, size);
+        });
     for (const auto& device : devices) {
         CEthernetDevice record;
         record.ReadFromServiceDevice(device.get());
@@ -242,23 +259,9 @@ void CLibraryDiscoveryCache::OnRefreshAll(IDiscovery* discovery)
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (!discovery)
         return;
-    const std::int32_t count = discovery->GetDevices(nullptr, 0);
+    const DeviceInterfaceList devices = HeldDevices(
+        [&](IQrnDiscoveryServiceDevice** array, std::int32_t size) { return discovery->GetDevices(array, size); });
     ClearGenres();
-    if (count <= 0)
-        return;
-    // Room for devices that appear between the two calls.
-    std::vector<IQrnDiscoveryServiceDevice*> array(static_cast<std::size_t>(count) + 5, nullptr);
-    std::int32_t listed = discovery->GetDevices(array.data(), static_cast<std::int32_t>(array.size()));
-    listed = std::clamp<std::int32_t>(listed, 0, static_cast<std::int32_t>(array.size()));
-    // Each slot's reference is held here, so none is lost when a record fails.
-    DeviceInterfaceList devices;
-    for (std::int32_t i = 0; i < listed; ++i) {
-        IQrnDiscoveryServiceDevice* device = array[static_cast<std::size_t>(i)];
-        if (!device)
-            continue;
-        devices.emplace_back(device);
-        device->Release();
-    }
     for (const auto& device : devices) {
         CEthernetDevice record;
         record.ReadFromServiceDevice(device.get()); // kept even when an item was rejected
