@@ -12,6 +12,7 @@
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
 #include "tests/app/channels/kvr_channel_config.h"
+#include "tests/app/program/program_run.h"
 #include "tests/netns/netns_pair.h"
 #include "tests/support/test_support.h"
 
@@ -143,13 +144,7 @@ public:
     QProcessEnvironment Environment(const QString& sessionBus) const
     {
         QProcessEnvironment env;
-        env.insert(QStringLiteral("HOME"), Path("home"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
-        env.insert(QStringLiteral("KVR_MACHINE_HIVE"), Path("machine.db"));
-        env.insert(QStringLiteral("KVR_STARTUP_TRACE"), QStringLiteral("1"));
+        kvrtest::InsertProgramHome(env, [this](const char* sub) { return Path(sub); });
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
         return env;
@@ -160,12 +155,7 @@ private:
     bool m_saved = false;
 };
 
-struct ProgramRun {
-    int exitCode = -100;
-    QStringList trace;
-    bool Has(const QString& line) const { return trace.contains(line); }
-    std::string Text() const { return trace.join(QLatin1Char('\n')).toStdString(); }
-};
+using ProgramRun = kvrtest::ProgramResult;
 
 ProgramRun RunProgram(CNetnsPair& pair, const QProcessEnvironment& environment, const QStringList& arguments)
 {
@@ -177,12 +167,7 @@ ProgramRun RunProgram(CNetnsPair& pair, const QProcessEnvironment& environment, 
     }
     if (program->exitStatus() == QProcess::NormalExit)
         run.exitCode = program->exitCode();
-    for (const QByteArray& line : program->readAllStandardError().split('\n')) {
-        if (line.startsWith("kvr-trace: "))
-            run.trace << QString::fromUtf8(line.mid(11));
-        else if (line.startsWith("kvrmanager: "))
-            run.trace << QStringLiteral("message: ") + QString::fromLocal8Bit(line.mid(12));
-    }
+    run.trace = kvrtest::TraceLines(program->readAllStandardError());
     return run;
 }
 

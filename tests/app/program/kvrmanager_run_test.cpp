@@ -17,6 +17,7 @@
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
+#include "tests/app/program/program_run.h"
 #include "tests/conversion/kvr16_file.h"
 #include "tests/firmware/zip_writer.h"
 #include "tests/logging/logged_data_logger.h"
@@ -81,13 +82,7 @@ public:
                                     const QProcessEnvironment& extra = QProcessEnvironment()) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), Path("home"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
-        env.insert(QStringLiteral("KVR_MACHINE_HIVE"), Path("machine.db"));
-        env.insert(QStringLiteral("KVR_STARTUP_TRACE"), QStringLiteral("1"));
+        kvrtest::InsertProgramHome(env, [this](const char* sub) { return Path(sub); });
         env.insert(QStringLiteral("QT_QPA_PLATFORM"),
                    screenConfig.isEmpty() ? QStringLiteral("offscreen")
                                           : QStringLiteral("offscreen:configfile=") + screenConfig);
@@ -101,33 +96,8 @@ private:
     QTemporaryDir m_root;
 };
 
-struct ProgramResult {
-    int exitCode = -100;
-    QStringList trace;
-
-    bool Has(const QString& line) const { return trace.contains(line); }
-    bool HasStart(const QString& start) const
-    {
-        for (const QString& line : trace)
-            if (line.startsWith(start))
-                return true;
-        return false;
-    }
-    std::string Text() const { return trace.join(QLatin1Char('\n')).toStdString(); }
-};
-
-// The trace, and what an unattended run reports at its end as "message: ".
-QStringList TraceLines(const QByteArray& output)
-{
-    QStringList lines;
-    for (const QByteArray& line : output.split('\n')) {
-        if (line.startsWith("kvr-trace: "))
-            lines << QString::fromUtf8(line.mid(11));
-        else if (line.startsWith("kvrmanager: "))
-            lines << QStringLiteral("message: ") + QString::fromLocal8Bit(line.mid(12));
-    }
-    return lines;
-}
+using kvrtest::ProgramResult;
+using kvrtest::TraceLines;
 
 QByteArray Bytes(const QString& path)
 {
