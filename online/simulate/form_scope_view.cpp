@@ -244,7 +244,7 @@ void TFormScopeView::AppendSamples(const GraphPoints& samples)
 
 void TFormScopeView::TimerRedrawTimer()
 {
-    if (m_mutex.try_lock_for(std::chrono::milliseconds(TScopeReadThread::kLockWaitMs))) {
+    if (LockScopeBuffer(m_mutex)) {
         std::lock_guard<std::timed_mutex> held(m_mutex, std::adopt_lock);
         m_display = m_samples;
     }

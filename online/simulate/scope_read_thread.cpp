@@ -27,6 +27,12 @@ ScopeClock& Installed()
 
 } // namespace
 
+bool LockScopeBuffer(std::timed_mutex& mutex)
+{
+    return mutex.try_lock_until(std::chrono::system_clock::now()
+                                + std::chrono::milliseconds(TScopeReadThread::kLockWaitMs));
+}
+
 const ScopeClock& CurrentScopeClock()
 {
     return Installed();
@@ -70,7 +76,7 @@ void TScopeReadThread::Execute()
             m_comms->ReadSwapped(reinterpret_cast<std::uint8_t*>(&value), 2, MemoryArea::LiveValues16,
                                  static_cast<std::uint32_t>(2 * m_slot));
             const std::uint32_t time = m_clock.TickCount() - m_startTick;
-            if (m_mutex.try_lock_for(std::chrono::milliseconds(kLockWaitMs))) {
+            if (LockScopeBuffer(m_mutex)) {
                 std::lock_guard<std::timed_mutex> held(m_mutex, std::adopt_lock);
                 while (m_buffer.size() >= kMaxSamples)
                     m_buffer.pop_front();

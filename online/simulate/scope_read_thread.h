@@ -20,6 +20,12 @@ const ScopeClock& CurrentScopeClock();
 // Empty members mean the system's; returns the clock it replaces.
 ScopeClock SetScopeClock(ScopeClock clock);
 
+// Takes the sample buffer's lock, waiting at most TScopeReadThread::kLockWaitMs.
+// The deadline is on the system clock: a wait on the steady clock goes through
+// a call the thread checker cannot see, so each unlock after it would read as
+// an unlock of a mutex nobody holds.
+bool LockScopeBuffer(std::timed_mutex& mutex);
+
 // Reads one live 16-bit value of the logger again and again and appends it,
 // stamped, to the view's sample buffer. The only thread besides the GUI's:
 // it shares the buffer under the mutex and is the only user of the comms
