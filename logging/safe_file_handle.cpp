@@ -89,9 +89,11 @@ private:
         lock.unlock();
         if (job.transfer->crc != nullptr)
             *job.transfer->crc = UpdateCrc32(*job.transfer->crc, job.buffer, static_cast<int>(job.transfer->crcBytes));
-        const std::int64_t moved = job.write ? job.file->WriteAt(job.buffer, job.count, job.offset)
-                                             : job.file->ReadAt(job.buffer, job.count, job.offset);
-        const int error = moved < 0 ? job.file->LastError() : 0;
+        // The error comes back here rather than through the file: another
+        // transfer on it may fail at the same time on the other thread.
+        int error = 0;
+        const std::int64_t moved = job.write ? job.file->WriteAt(job.buffer, job.count, job.offset, &error)
+                                             : job.file->ReadAt(job.buffer, job.count, job.offset, &error);
         lock.lock();
         job.transfer->transferred = moved;
         job.transfer->error = error;

@@ -624,6 +624,15 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
     };
     copy(normal, 90, "normal");
     copy(fastest, 100, "fastest");
+    // After a stop, a channel not copied may still be writing to its
+    // intermediate file, and that write brings its CRC up to date on the
+    // transfer's thread: it ends before the descriptors read the CRC.
+    if (cancelled) {
+        for (ILogFileVar* var : normal)
+            var->CloseIntermediateFile();
+        for (ILogFileVar* var : fastest)
+            var->CloseIntermediateFile();
+    }
     section.BeginUpdate();
     section.Finish();
     section.SetOperation("Logfile built");

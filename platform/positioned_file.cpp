@@ -98,10 +98,11 @@ void PositionedFile::DropCache(std::int64_t offset, std::size_t count)
         ::posix_fadvise(m_fd, offset, static_cast<off_t>(count), POSIX_FADV_DONTNEED);
 }
 
-std::int64_t PositionedFile::ReadAt(void* buffer, std::size_t count, std::int64_t offset)
+std::int64_t PositionedFile::ReadAt(void* buffer, std::size_t count, std::int64_t offset, int* error)
 {
+    int& failure = error != nullptr ? *error : m_error;
     if (m_fd < 0 || offset < 0) {
-        m_error = EBADF;
+        failure = EBADF;
         return -1;
     }
     auto* out = static_cast<std::uint8_t*>(buffer);
@@ -111,7 +112,7 @@ std::int64_t PositionedFile::ReadAt(void* buffer, std::size_t count, std::int64_
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            m_error = errno;
+            failure = errno;
             return -1;
         }
         if (n == 0)
@@ -122,10 +123,11 @@ std::int64_t PositionedFile::ReadAt(void* buffer, std::size_t count, std::int64_
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t PositionedFile::WriteAt(const void* buffer, std::size_t count, std::int64_t offset)
+std::int64_t PositionedFile::WriteAt(const void* buffer, std::size_t count, std::int64_t offset, int* error)
 {
+    int& failure = error != nullptr ? *error : m_error;
     if (m_fd < 0 || offset < 0) {
-        m_error = EBADF;
+        failure = EBADF;
         return -1;
     }
     const auto* in = static_cast<const std::uint8_t*>(buffer);
@@ -135,7 +137,7 @@ std::int64_t PositionedFile::WriteAt(const void* buffer, std::size_t count, std:
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            m_error = errno;
+            failure = errno;
             return -1;
         }
         done += static_cast<std::size_t>(n);

@@ -36,10 +36,12 @@ public:
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
 
-    // Bytes read, fewer only at the end of the file; -1 on failure.
-    std::int64_t ReadAt(void* buffer, std::size_t count, std::int64_t offset);
+    // Bytes read, fewer only at the end of the file; -1 on failure. With
+    // error, a failure's code goes there and LastError stays as it is, so
+    // that transfers under way at once on the file each keep their own.
+    std::int64_t ReadAt(void* buffer, std::size_t count, std::int64_t offset, int* error = nullptr);
     // Bytes written, all of them unless the system failed; -1 on failure.
-    std::int64_t WriteAt(const void* buffer, std::size_t count, std::int64_t offset);
+    std::int64_t WriteAt(const void* buffer, std::size_t count, std::int64_t offset, int* error = nullptr);
     // The file's size; -1 on failure.
     std::int64_t Size();
     // Cuts the file to the size (or extends it with zeros); false on failure.
