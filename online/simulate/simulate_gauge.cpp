@@ -65,12 +65,7 @@ void TSimulateGauge::SendInputValue()
 
 void TSimulateGauge::SetInputEnabled(bool value)
 {
-    if (value == m_inputEnabled)
-        return;
-    m_inputEnabled = value;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_inputEnabled, value, true);
 }
 
 void TSimulateGauge::EndDisplayUpdate()

@@ -54,42 +54,22 @@ TSimulateGaugeBar::TSimulateGaugeBar(QWidget* owner, RemoteController* controlle
 
 void TSimulateGaugeBar::SetOrientation(TTrackBarOrientation orientation)
 {
-    if (orientation == m_orientation)
-        return;
-    m_orientation = orientation;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_orientation, orientation, true);
 }
 
 void TSimulateGaugeBar::SetMinValue(std::int16_t value)
 {
-    if (value == m_minValue)
-        return;
-    m_minValue = value;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_minValue, value, true);
 }
 
 void TSimulateGaugeBar::SetMaxValue(std::int16_t value)
 {
-    if (value == m_maxValue)
-        return;
-    m_maxValue = value;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_maxValue, value, true);
 }
 
 void TSimulateGaugeBar::SetCurrentValueColor(TColor colour)
 {
-    if (colour == m_currentValueColor)
-        return;
-    m_currentValueColor = colour;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_currentValueColor, colour, true);
 }
 
 bool TSimulateGaugeBar::ShowOptions()

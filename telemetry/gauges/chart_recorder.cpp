@@ -595,22 +595,12 @@ void TChartRecorder2::ResetOwnFields()
 
 void TChartRecorder2::SetShowMinLine(bool value)
 {
-    if (value == m_showMinLine)
-        return;
-    m_showMinLine = value;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_showMinLine, value, true);
 }
 
 void TChartRecorder2::SetShowMaxLine(bool value)
 {
-    if (value == m_showMaxLine)
-        return;
-    m_showMaxLine = value;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_showMaxLine, value, true);
 }
 
 template <class T>

@@ -56,11 +56,7 @@ void TLogoDisplay::SetLogoFileName(const std::string& fileName)
 
 void TLogoDisplay::SetDescription(const std::string& description)
 {
-    if (description == m_description)
-        return;
-    m_description = description;
-    Modified = true;
-    update();
+    ChangeProperty(m_description, description, false);
 }
 
 bool TLogoDisplay::ShowOptions()

@@ -38,20 +38,12 @@ void TNumericDisplay::SetShowTitle(bool value)
 
 void TNumericDisplay::SetText(const std::string& text)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    Modified = true;
-    update();
+    ChangeProperty(m_text, text, false);
 }
 
 void TNumericDisplay::SetTimeFormat(eTIME_FORMAT format)
 {
-    if (format == m_timeFormat)
-        return;
-    m_timeFormat = format;
-    Modified = true;
-    update();
+    ChangeProperty(m_timeFormat, format, false);
 }
 
 void TNumericDisplay::SetValue(std::uint32_t, std::int32_t value, std::int32_t)

@@ -31,40 +31,22 @@ TSteeringWheel::TSteeringWheel(QWidget* owner, TelemetrySlotIds** slotTableRef) 
 
 void TSteeringWheel::SetGraphBackColor(TColor colour)
 {
-    if (colour == m_graphBackColor)
-        return;
-    m_graphBackColor = colour;
-    Modified = true;
-    update();
+    ChangeProperty(m_graphBackColor, colour, false);
 }
 
 void TSteeringWheel::SetWheelColor(TColor colour)
 {
-    if (colour == m_wheelColor)
-        return;
-    m_wheelColor = colour;
-    Modified = true;
-    update();
+    ChangeProperty(m_wheelColor, colour, false);
 }
 
 void TSteeringWheel::SetMaxValue(std::int16_t value)
 {
-    if (value == m_maxValue)
-        return;
-    m_maxValue = value;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_maxValue, value, true);
 }
 
 void TSteeringWheel::SetShowCurrentValue(bool show)
 {
-    if (show == m_showCurrentValue)
-        return;
-    m_showCurrentValue = show;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_showCurrentValue, show, true);
 }
 
 void TSteeringWheel::SetValue(std::uint32_t, std::int32_t value, std::int32_t)

@@ -119,12 +119,7 @@ void TTelemetryGauge::SetChannelId(std::int16_t id)
 
 void TTelemetryGauge::SetEndOfLap(bool value)
 {
-    if (value == m_endOfLap)
-        return;
-    m_endOfLap = value;
-    Modified = true;
-    GeometryValid = false;
-    update();
+    ChangeProperty(m_endOfLap, value, true);
 }
 
 void TTelemetryGauge::SetAlarmActiveFlag(bool value)
@@ -159,11 +154,7 @@ void TTelemetryGauge::SetCaption(const std::string& caption)
 
 void TTelemetryGauge::SetColor(TColor color)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    Modified = true;
-    update();
+    ChangeProperty(m_color, color, false);
 }
 
 QColor TTelemetryGauge::FontColor() const

@@ -167,6 +167,20 @@ public:
     bool RunOptions();
 
 protected:
+    // A setter's work: a changed value is stored, marks the gauge modified
+    // and repaints it; with relayout its geometry is worked out again first.
+    template <class Member, class Value>
+    void ChangeProperty(Member& member, const Value& value, bool relayout)
+    {
+        if (value == member)
+            return;
+        member = value;
+        Modified = true;
+        if (relayout)
+            GeometryValid = false;
+        update();
+    }
+
     virtual std::string GetCaptionText() const { return ChannelCaptionText(m_channelId); }
     virtual void ChannelChanged() {}
     // On the prepared canvas of the shared picture.

@@ -31,29 +31,17 @@ TWarningLight::TWarningLight(QWidget* owner, TelemetrySlotIds** slotTableRef) : 
 
 void TWarningLight::SetActiveLow(bool value)
 {
-    if (value == m_activeLow)
-        return;
-    m_activeLow = value;
-    Modified = true;
-    update();
+    ChangeProperty(m_activeLow, value, false);
 }
 
 void TWarningLight::SetActiveBackColor(TColor colour)
 {
-    if (colour == m_activeBackColor)
-        return;
-    m_activeBackColor = colour;
-    Modified = true;
-    update();
+    ChangeProperty(m_activeBackColor, colour, false);
 }
 
 void TWarningLight::SetActiveTextColor(TColor colour)
 {
-    if (colour == m_activeTextColor)
-        return;
-    m_activeTextColor = colour;
-    Modified = true;
-    update();
+    ChangeProperty(m_activeTextColor, colour, false);
 }
 
 std::uint16_t TWarningLight::BitPositionMask(std::int32_t position)
@@ -69,20 +57,12 @@ void TWarningLight::SetBitPosition(std::int32_t position)
 
 void TWarningLight::SetText(const std::string& text)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    Modified = true;
-    update();
+    ChangeProperty(m_text, text, false);
 }
 
 void TWarningLight::SetBitMask(std::uint16_t mask)
 {
-    if (mask == m_bitMask)
-        return;
-    m_bitMask = mask;
-    Modified = true;
-    update();
+    ChangeProperty(m_bitMask, mask, false);
 }
 
 bool TWarningLight::LightIsActive(std::uint16_t mask, std::int32_t value, bool activeLow)
