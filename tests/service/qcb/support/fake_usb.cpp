@@ -1,7 +1,5 @@
 #include "tests/service/qcb/support/fake_usb.h"
 
-#include "service/qcb/ftdi_device_access.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -185,33 +183,6 @@ const std::map<std::string, void*>& Symbols()
     return symbols;
 }
 
-// Module handles are the library names.
-std::set<std::string> g_names{USB::FTDI::kFtdiLibrary, USB::FTDI::kUsbLibrary};
-
-void* LoaderOpen(const char* name)
-{
-    if (Usb().missingLibraries.count(name) || !g_names.count(name))
-        return nullptr;
-    ++Usb().libraryOpens[name];
-    return const_cast<std::string*>(&*g_names.find(name));
-}
-
-void* LoaderSymbol(void*, const char* name)
-{
-    if (Usb().missingSymbol == name)
-        return nullptr;
-    const auto found = Symbols().find(name);
-    return found == Symbols().end() ? nullptr : found->second;
-}
-
-int LoaderClose(void* module)
-{
-    ++Usb().libraryCloses[*static_cast<std::string*>(module)];
-    return 0;
-}
-
-const USB::FTDI::LibraryLoader kLoader{&LoaderOpen, &LoaderSymbol, &LoaderClose};
-
 simlogger::SimLoggerOptions QcbOptions()
 {
     simlogger::SimLoggerOptions options;
@@ -258,17 +229,22 @@ bool CQcbDevice::HasOutput() const
     return m_logger.Available() > 0;
 }
 
-CFakeUsb::CFakeUsb()
+CFakeUsb::CFakeUsb(StateOnly)
 {
     g_current = this;
-    USB::FTDI::SetLibraryLoader(&kLoader);
 }
 
 CFakeUsb::~CFakeUsb()
 {
-    USB::FTDI::Unload();
-    USB::FTDI::SetLibraryLoader(nullptr);
+    if (m_uninstall)
+        m_uninstall();
     g_current = nullptr;
+}
+
+void* FakeUsbEntryPoint(const char* name)
+{
+    const auto found = Symbols().find(name);
+    return found == Symbols().end() ? nullptr : found->second;
 }
 
 CFakeUsb& CFakeUsb::Current()

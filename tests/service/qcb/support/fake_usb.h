@@ -69,7 +69,12 @@ struct FakeUsbDevice {
 // loader while an object of it lives.
 class CFakeUsb {
 public:
+    // Only the state, for the fake library served as shared objects, where
+    // the service's own loader opens it (fake_usb_library.cpp).
+    struct StateOnly {};
+
     CFakeUsb();
+    explicit CFakeUsb(StateOnly);
     ~CFakeUsb();
     CFakeUsb(const CFakeUsb&) = delete;
     CFakeUsb& operator=(const CFakeUsb&) = delete;
@@ -110,6 +115,12 @@ public:
     std::mutex lock;
     std::condition_variable changed;
     std::vector<std::shared_ptr<FakeUsbDevice>> devices;
+
+private:
+    void (*m_uninstall)() = nullptr;
 };
+
+// The fake library's entry point of that name, or null.
+void* FakeUsbEntryPoint(const char* name);
 
 } // namespace qrntest::qcb
