@@ -57,13 +57,13 @@ protected:
         ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::A)) << m_pair->Error().toStdString();
         ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::B)) << m_pair->Error().toStdString();
         // Only B's service finds the fake interface library.
-        QProcessEnvironment withInterface = ServiceEnvironment(CNetnsPair::B);
+        QProcessEnvironment withInterface = ChildEnvironment("service-b");
         withInterface.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(QRN_FAKE_USB_LIBRARY_DIR));
         for (const CNetnsPair::Side side : {CNetnsPair::A, CNetnsPair::B}) {
             m_services[side] = m_pair->Start(
                 side, QStringLiteral(QRN_DISCOVERY_PROGRAM),
                 {QStringLiteral("--session"), QStringLiteral("--allow-interfaces=") + m_pair->Interface(side)},
-                side == CNetnsPair::B ? withInterface : ServiceEnvironment(side), QProcess::SeparateChannels,
+                side == CNetnsPair::B ? withInterface : ChildEnvironment("service-a"), QProcess::SeparateChannels,
                 ErrorFile(side));
         }
         for (const CNetnsPair::Side side : {CNetnsPair::A, CNetnsPair::B})
@@ -84,19 +84,20 @@ protected:
         m_pair.reset();
     }
 
-    QProcessEnvironment ServiceEnvironment(CNetnsPair::Side side)
+    // The test's child settings (sanitizers among them) in folders of the
+    // child's own, with the side's bus, which the pair sets.
+    QProcessEnvironment ChildEnvironment(const QString& name)
     {
-        const QString scratch = QDir(m_pair->Folder()).filePath(side == CNetnsPair::A ? "a" : "b");
+        const QString scratch = QDir(m_pair->Folder()).filePath(name);
         QDir().mkpath(scratch);
         QProcessEnvironment environment = qrntest::ChildEnvironment(scratch);
-        // Folders of its own: each service holds its own instance lock and settings.
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = QDir(scratch).filePath(QString::fromLatin1(name).toLower());
+        // Each service holds its own instance lock and settings.
+        for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString folder = QDir(scratch).filePath(QString::fromLatin1(variable).toLower());
             QDir().mkpath(folder);
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            environment.insert(QString::fromLatin1(name), folder);
+            environment.insert(QString::fromLatin1(variable), folder);
         }
-        // The side's own bus, which the pair sets.
         environment.remove(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"));
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         return environment;
@@ -153,7 +154,7 @@ protected:
 TEST_F(NetnsRoadTest, TheProgramFindsTheLoggerBehindTheBridgeReadsItAndSeesItGoWhenDisabled)
 {
     ASSERT_EQ(EnableQCBDiscovery(1), 0) << ServiceErrors(CNetnsPair::B).toStdString();
-    m_peer = m_pair->Start(CNetnsPair::A, QStringLiteral(KVR_BRIDGE_ROAD_PEER), {});
+    m_peer = m_pair->Start(CNetnsPair::A, QStringLiteral(KVR_BRIDGE_ROAD_PEER), {}, ChildEnvironment("peer"));
     QString seen;
     const auto said = [&](const QString& start, std::chrono::milliseconds bound) {
         return WaitForLineStarting(*m_peer, seen, start, bound);
