@@ -192,6 +192,9 @@ TEST_F(NetnsRoadTest, TheProgramFindsTheLoggerBehindTheBridgeReadsItAndSeesItGoW
     EXPECT_FALSE(withdrawn.isEmpty()) << seen.toStdString();
     EXPECT_TRUE(m_peer->waitForFinished(10000));
     EXPECT_EQ(m_peer->exitCode(), 0) << m_peer->readAllStandardError().toStdString();
+    // Neither service reported a fault of its own on the way.
+    for (const CNetnsPair::Side side : {CNetnsPair::A, CNetnsPair::B})
+        EXPECT_FALSE(ServiceErrors(side).contains("Sanitizer")) << ServiceErrors(side).toStdString();
 }
 
 } // namespace
