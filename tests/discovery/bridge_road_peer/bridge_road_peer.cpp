@@ -59,9 +59,9 @@ std::string Describe(const CEthernetDevice& device)
     return text;
 }
 
-// The resolved record of that name, or none.
-bool Find(CLibraryDiscoveryManager& manager, const std::string& type, const std::function<bool(const std::string&)>& named,
-          CEthernetDevice& found)
+// True, with the record, once one of the type whose name passes is resolved.
+bool Find(CLibraryDiscoveryManager& manager, const std::string& type,
+          const std::function<bool(const std::string&)>& named, CEthernetDevice& found)
 {
     std::vector<CEthernetDevice> records;
     manager.GetServiceDevices(type, records);
