@@ -14,6 +14,10 @@
 #include <memory>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace FileSystemLog {
@@ -146,8 +150,19 @@ void Swap32(std::uint8_t* bytes, std::size_t count)
 
 void Swap16(std::uint8_t* bytes, std::size_t count)
 {
-    // Word by word rather than byte by byte, so that it compiles to vector swaps.
-    for (std::size_t i = 0; i < count / 2; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Every sector goes through here: the compiler leaves the plain loop a
+    // word at a time.
+    for (; i + 32 <= count / 2; i += 32) {
+        auto* at = reinterpret_cast<__m128i*>(bytes + 2 * i);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(at + k);
+            _mm_storeu_si128(at + k, _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
+        }
+    }
+#endif
+    for (; i < count / 2; ++i) {
         std::uint16_t word;
         std::memcpy(&word, bytes + 2 * i, 2);
         word = __builtin_bswap16(word);

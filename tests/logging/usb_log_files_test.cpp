@@ -93,6 +93,26 @@ TEST_F(UsbLogFilesTest, SwapsReorderWholeWordsOfTheRangeOnly)
     }
 }
 
+// Long runs take a faster path than a few words: both must swap every whole
+// word of the range, at any start and length, and leave the rest.
+TEST_F(UsbLogFilesTest, LongSwapsMatchTheWordByWordSwap)
+{
+    std::vector<std::uint8_t> source(4096 + 71);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& b : source) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(state >> 16);
+    }
+    for (const std::size_t offset : {0u, 1u, 3u, 64u})
+        for (const std::size_t count : {0u, 63u, 64u, 65u, 66u, 127u, 1000u, 4096u}) {
+            std::vector<std::uint8_t> swapped = source, expected = source;
+            Swap16(swapped.data() + offset, count);
+            for (std::size_t i = 0; i + 1 < count; i += 2)
+                std::swap(expected[offset + i], expected[offset + i + 1]);
+            EXPECT_EQ(swapped, expected) << offset << " " << count;
+        }
+}
+
 TEST_F(UsbLogFilesTest, EncryptedPartLoadsItsPayloadUnderTheKeyOfItsLogger)
 {
     usbtest::Drive drive(mount, kSerial);
