@@ -43,6 +43,7 @@ Result CGatewaySession::OpenHandle(std::uint8_t firstParameter, std::uint8_t sec
             return OpenFailure(result);
         m_handle = open.RequestHandle();
     }
+    m_haveHandle = true;
 
     CVersionCmd version(m_transport, &m_sequence, m_handle);
     result = version.Run();
@@ -67,11 +68,13 @@ Result CGatewaySession::FinishOpen(Result modeResult)
 Result CGatewaySession::Close()
 {
     Result result = 0;
-    if (m_handle != 0) {
+    if (m_haveHandle) {
         CMinReqCmd close = MakeCloseCmd(m_transport, &m_sequence, m_handle);
         result = close.Run();
-        if (!Failed(result))
+        if (!Failed(result)) {
             m_handle = 0;
+            m_haveHandle = false;
+        }
     }
     if (!m_byteTransport->Close())
         return kResultTransportFailure;

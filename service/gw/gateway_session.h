@@ -26,7 +26,7 @@ public:
     // The close request (only while a handle is held), then the transport.
     Result Close();
 
-    bool IsOpen() const { return m_handle != 0; }
+    bool IsOpen() const { return m_haveHandle; }
     std::uint8_t Handle() const { return m_handle; }
     std::uint8_t Version() const { return m_version; }
     std::uint8_t SecondVersionByte() const { return m_secondVersion; }
@@ -37,6 +37,8 @@ private:
     qrn::ITransport* m_byteTransport;
     ITransport* m_transport;
     std::uint8_t m_handle = 0;
+    // Gateways number their handles from 0, so 0 cannot mean "none".
+    bool m_haveHandle = false;
     std::uint8_t m_version = 0;
     std::uint8_t m_secondVersion = 0;
     std::uint8_t m_sequence = 0;

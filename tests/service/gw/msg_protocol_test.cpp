@@ -180,6 +180,35 @@ TEST(MsgProtocolTest, CloseSendsTheCloseOnlyWhileAHandleIsHeld)
     EXPECT_EQ(failing.client.Close(), kResultTransportFailure);
 }
 
+TEST(MsgProtocolTest, HandleZeroIsAHandleLikeAnyOther)
+{
+    // Interfaces number their handles from 0 (this one has only 0): a
+    // client given 0 is open, receives with it and closes it.
+    simlogger::SimLoggerOptions options = Version(4);
+    options.firstHandle = 0;
+    options.lastHandle = 0;
+    Rig rig(options);
+    ASSERT_EQ(rig.OpenForAnnouncements(), 0);
+    EXPECT_EQ(rig.client.Session().Handle(), 0);
+    EXPECT_TRUE(rig.client.Session().IsOpen());
+
+    rig.pipe->Logger().QueueCanMessage(1, 0x9CF81234u, {0xA0});
+    rig.pipe->Logger().AdvanceTime(1);
+    CCanRecord records[60] = {};
+    std::uint32_t count = 0;
+    EXPECT_EQ(rig.client.Receive(records, 60, 0, &count), 0);
+    EXPECT_EQ(count, 1u);
+    ASSERT_EQ(rig.pipe->RequestsOf(command::kReceive).size(), 1u);
+    EXPECT_EQ(rig.pipe->RequestsOf(command::kReceive)[0].header[2], 0);
+
+    EXPECT_EQ(rig.client.Close(), 0);
+    const auto closes = rig.pipe->RequestsOf(command::kClose);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].header[2], 0);
+    EXPECT_FALSE(rig.client.Session().IsOpen());
+    EXPECT_EQ(rig.pipe->Logger().OpenHandles(), 0);
+}
+
 TEST(MsgProtocolTest, ReceiveAndTransmitNeedAnOpenClient)
 {
     Rig rig;

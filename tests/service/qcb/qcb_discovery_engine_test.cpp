@@ -49,14 +49,6 @@ protected:
             usb.With(interfaces[i], [&](CQcbDevice& side) { return side.Logger().AddCanDevice(can); });
         }
     }
-    // Fresh device sides: the simulated interface hands out handle 0 after
-    // its sixteenth open, which the gateway client takes for no handle.
-    void Replug()
-    {
-        for (auto& interface : interfaces)
-            interface = usb.Replug(interface);
-        Announce();
-    }
     // True once the sink holds that many records, within the bound.
     bool WaitRecords(std::size_t count)
     {
@@ -83,8 +75,8 @@ TEST_F(QCBEngineTest, DisablingWhileInterfacesReportNeverDeadlocksAndWithdrawsEv
         ASSERT_TRUE(WaitRecords(6)) << "round " << round << " holds " << m_engine->GetQCBDevices().Count();
         m_engine->EnableQCBDiscovery(false);
         ASSERT_FALSE(m_engine->IsQCBManagerRunning());
+        // The same interfaces every round: their handles wrap through 0.
         ASSERT_EQ(m_engine->GetQCBDevices().Count(), 0u) << "round " << round;
-        Replug();
     }
     int groups = -1;
     OnEngine([&] {
