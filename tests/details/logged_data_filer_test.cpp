@@ -4,6 +4,7 @@
 #include "foundation/named_directories.h"
 #include "platform/file_claims.h"
 #include "platform/positioned_file.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QDate>
@@ -52,10 +53,11 @@ std::string TextAt(const std::vector<std::uint8_t>& b, std::size_t at)
 struct FilerTest : ::testing::Test {
     QTemporaryDir images;
     QTemporaryDir data;
+    kvrtest::ScopedNamedDirectories folders;
     void SetUp() override
     {
-        SetNamedDirectory(LoggingImagesDir, images.path().toStdString());
-        SetNamedDirectory(LoggedDataFilesDir, data.path().toStdString());
+        folders.Set(LoggingImagesDir, images.path().toStdString());
+        folders.Set(LoggedDataFilesDir, data.path().toStdString());
     }
     void MakeImage(const QString& name, int ageSeconds) const
     {
@@ -133,7 +135,8 @@ TEST_F(FilerTest, ImagesAreMadeNewAndOwnerOnly)
 TEST(LoggedDataFilerFolder, TheDefaultImagesFolderIsPrivate)
 {
     const std::string own = GetDefaultDirectory(LoggingImagesDir);
-    SetNamedDirectory(LoggingImagesDir, own);
+    kvrtest::ScopedNamedDirectories folders;
+    folders.Set(LoggingImagesDir, own);
     FileHold hold;
     const std::string made = LoggedDataFiler::CreateNextImageFile(hold);
     ASSERT_FALSE(made.empty());

@@ -15,6 +15,7 @@
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
 #include "tests/support/golden_files.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 #include "tests/workflow/transfer_test_support.h"
@@ -124,8 +125,8 @@ public:
 struct RetrieveTest : ::testing::Test {
     explicit RetrieveTest(simlogger::SimLoggerOptions loggerOptions = {}) : logger(loggerOptions)
     {
-        SetNamedDirectory(LoggingImagesDir, dir.filePath("images").toStdString());
-        SetNamedDirectory(LoggedDataFilesDir, dir.filePath("data").toStdString());
+        folders.Set(LoggingImagesDir, dir.filePath("images").toStdString());
+        folders.Set(LoggedDataFilesDir, dir.filePath("data").toStdString());
         QDir(dir.path()).mkpath("images");
         SetTelemetryMetadataPathSource([] { return std::string(); });
         previousPause = SetConfigTransferPause([this](int ms) { logger.AdvanceTime(ms); });
@@ -210,6 +211,7 @@ struct RetrieveTest : ::testing::Test {
     loggedtest::ScopedConfirmOptions confirmOptions;
     loggedtest::ScriptedDetails details;
     QTemporaryDir dir;
+    kvrtest::ScopedNamedDirectories folders;
     simlogger::SimLogger logger;
     kvrtest::ScriptedPrompts prompts;
     std::function<void(int)> previousPause;
@@ -802,8 +804,8 @@ void RetrieveTest::RetrieveAsOneCopyOfTwo()
 {
     const QString shared = qEnvironmentVariable(kSharedFolderVariable);
     ASSERT_FALSE(shared.isEmpty());
-    SetNamedDirectory(LoggingImagesDir, QDir(shared).filePath("images").toStdString());
-    SetNamedDirectory(LoggedDataFilesDir, QDir(shared).filePath("data").toStdString());
+    folders.Set(LoggingImagesDir, QDir(shared).filePath("images").toStdString());
+    folders.Set(LoggedDataFilesDir, QDir(shared).filePath("data").toStdString());
     GiveLoggedData();
     options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
     const bool pause = qEnvironmentVariableIsSet(kPauseVariable);

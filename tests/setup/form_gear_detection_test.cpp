@@ -3,6 +3,7 @@
 #include "app/controls/clip_string_grid.h"
 #include "comms/connection_records.h"
 #include "comms/memory_areas.h"
+#include "comms/usb_gateway_driver.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "device/input_pin.h"
@@ -373,6 +374,9 @@ protected:
         pin->SetMethod(3);
         Configure(0, 18);
     }
+    // The connection tried USB first and bound the USB library, which the
+    // drivers share process-wide: a later test's fake library would go unseen.
+    ~GearReadValue() override { CGatewayDriver_FT_Win32_Persist().UnloadDriverLibrary(); }
     // The bytes of area 41 read, from its start on, by the calls so far.
     std::uint32_t LiveInputBytesRead() const
     {

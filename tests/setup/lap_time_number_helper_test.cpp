@@ -15,6 +15,7 @@
 #include "setup/conditions/condition_scroll_box.h"
 #include "tests/channels/channel_test_support.h"
 #include "tests/device/kvr_device_test_support.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QComboBox>
@@ -488,7 +489,7 @@ class FakeDetails : public IEventDetails {
 public:
     FakeDetails() : m_previous(SetEventDetails(this))
     {
-        SetNamedDirectory(VenueFilesDir, m_folder.path().toStdString());
+        m_rows.Set(VenueFilesDir, m_folder.path().toStdString());
         CVenueVect::DropInstance();
         Venue = new CVenue;
         Venue->Data->VenueType = 2;
@@ -535,6 +536,7 @@ private:
     // Beneath the test's home, which goes with the test run, as the venues
     // folder is made again when the venues are next read.
     QTemporaryDir m_folder{QDir::home().filePath("venues-XXXXXX")};
+    kvrtest::ScopedNamedDirectories m_rows;
     IEventDetails* m_previous;
 };
 

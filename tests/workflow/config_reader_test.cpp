@@ -18,6 +18,7 @@
 #include "foundation/registry_keys.h"
 #include "platform/quarn_compression.h"
 #include "platform/registry.h"
+#include "tests/support/scoped_named_directories.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/workflow/transfer_test_support.h"
 
@@ -84,11 +85,12 @@ Bytes RawBlock(KvrDocument& document)
 struct ReaderTest : ::testing::Test {
     ReaderTest()
     {
-        SetNamedDirectory(KvrConfigFilesDir, Personal.path().toStdString());
+        Folders.Set(KvrConfigFilesDir, Personal.path().toStdString());
     }
 
     QuietChannelFiles quiet;
     QTemporaryDir Personal;
+    kvrtest::ScopedNamedDirectories Folders;
     RecordingProgress progress;
 };
 

@@ -255,7 +255,7 @@ TEST_F(FileWorkflow, ABackupThatCannotBeMadeIsReportedAndTheSaveGoesOn)
     WriteConfigFile(fileName, 66);
     OpenModified(fileName);
     // A folder where no one, root included, can create a file.
-    SetNamedDirectory(KvrConfigSaveBackupsDir, "/proc");
+    Folders.Set(KvrConfigSaveBackupsDir, "/proc");
 
     ASSERT_TRUE(Helper->Save(true));
     ASSERT_EQ(Shell.Errors.size(), 1u);
@@ -363,7 +363,7 @@ TEST_F(FileWorkflow, SetupWindowsMarkModifiedOnlyWhenTheyChangedTheConfiguration
 TEST_F(FileWorkflow, OpeningAConfigurationMakesTheVehicleOfItsLoggerCurrent)
 {
     QTemporaryDir vehicles;
-    SetNamedDirectory(VehicleFilesDir, vehicles.path().toStdString());
+    Folders.Set(VehicleFilesDir, vehicles.path().toStdString());
     CVehicleVect::DropInstance();
     IDetailsRecords* records = SetDetailsRecords(nullptr);
     ITelemetryEventDetails* telemetry = SetTelemetryEventDetails(nullptr);

@@ -6,6 +6,7 @@
 #include "app/dialogs/dialog_seam.h"
 #include "app/channels/no_source.h"
 #include "app/dialogs/error_handler.h"
+#include "app/dialogs/odometer_password.h"
 #include "app/dialogs/progress_simple.h"
 #include "app/shell/program_services.h"
 #include "app/dialogs/read_device_config.h"
@@ -36,6 +37,9 @@ protected:
         BeginQuietErrors();
         EndQuietErrors();
         SetConfigCheckReporter(m_previous);
+        // A test that installs the program's wiring leaves the odometer
+        // dialog reading the dictionary; later tests expect its stand-in.
+        SetOdometerUnitsLookup(nullptr);
     }
 
     static int ProgressWindows()

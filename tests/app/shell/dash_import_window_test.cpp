@@ -2,6 +2,7 @@
 // read by the conversion's importer, the new peripheral described in the
 // connections editor's window.
 #include "app/dialogs/dialog_seam.h"
+#include "app/dialogs/odometer_password.h"
 #include "app/shell/program_services.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/open_file_seam.h"
@@ -44,6 +45,7 @@ protected:
         SetDashConfigImporter(nullptr);
         SetConnectionPropsWindow(nullptr);
         SetCfgConvertVectFactory(nullptr);
+        SetOdometerUnitsLookup(nullptr);
     }
 
     QString ChooseFile(const OpenFileRequest&) override { return NativePathText(Chosen); }
