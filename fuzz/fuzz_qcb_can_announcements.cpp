@@ -5,25 +5,19 @@
 // the records of receive answers go through the announcement check and the
 // device table on a tick count that each frame's sequence byte moves, and
 // the sink checks that what is reported is consistent.
+#include "fuzz/fuzz_require.h"
 #include "service/gw/can_record.h"
 #include "service/gw/gateway_frame.h"
 #include "service/qcb/can_discovery.h"
 #include "service/qcb/comms_bridge.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <vector>
 
 namespace {
 
-void Require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
+using fuzzing::Require;
 
 class Sink : public QCB::Manager::IDiscovery {
 public:

@@ -3,11 +3,11 @@
 // length (big-endian) and its bytes. Nothing is read outside the datagram,
 // only whole checked frames reach the interface, and every reply the peer
 // hears is a well-formed 10-byte error reply.
+#include "fuzz/fuzz_require.h"
 #include "service/gw/crc.h"
 #include "service/qcb/gateway.h"
 #include "tests/service/qcb/support/scripted_handle.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,13 +15,7 @@
 
 namespace {
 
-void Require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
+using fuzzing::Require;
 
 class Peer : public QCB::GW::IConnection {
 public:

@@ -3,12 +3,12 @@
 // to 7), each next byte one request (kinds below); the rest arrive from the
 // interface. What the connection hears is whole frames of at most 4096
 // bytes, each a response, and nothing is read past what arrived.
+#include "fuzz/fuzz_require.h"
 #include "service/gw/crc.h"
 #include "service/qcb/gateway.h"
 #include "tests/service/qcb/support/scripted_handle.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,13 +17,7 @@
 
 namespace {
 
-void Require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
+using fuzzing::Require;
 
 class Peer : public QCB::GW::IConnection {
 public:

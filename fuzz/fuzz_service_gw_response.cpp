@@ -4,12 +4,12 @@
 // consumes a frame only when it is taken; transfers never write past their
 // buffers or count past their totals. The same bytes, 17 at a time, as wire
 // CAN records survive the trip to CAN records and back.
+#include "fuzz/fuzz_require.h"
 #include "service/gw/async_command.h"
 #include "service/gw/can_record.h"
 #include "service/gw/sync_command.h"
 #include "service/gw/waitable_event.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,13 +19,7 @@ namespace {
 
 using namespace qrn::gw;
 
-void Require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
+using fuzzing::Require;
 
 // Gives the input once; takes whatever is written.
 class OneReadTransport : public ITransport {

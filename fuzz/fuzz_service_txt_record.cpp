@@ -2,24 +2,18 @@
 // of any bytes (zero bytes and empty items included), here each one length
 // byte and its bytes. The location's text is always valid UTF-8, one quoted
 // item per item, with nothing of an item after its first zero byte.
+#include "fuzz/fuzz_require.h"
 #include "service/common/text_conversion.h"
 #include "service/engine/txt_record.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-void Require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
+using fuzzing::Require;
 
 } // namespace
 
