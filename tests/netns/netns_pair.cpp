@@ -58,6 +58,28 @@ bool WaitForText(QProcess& process, QString& seen, const QString& text, std::chr
 
 } // namespace
 
+QString WaitForLine(QProcess& program, QString& seen, const std::function<bool(const QString&)>& matches,
+                    std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        while (program.canReadLine()) {
+            const QString line = QString::fromUtf8(program.readLine()).trimmed();
+            seen += line + QLatin1Char('\n');
+            if (matches(line))
+                return line;
+        }
+        if (std::chrono::steady_clock::now() >= deadline || program.state() == QProcess::NotRunning)
+            return QString();
+        program.waitForReadyRead(100);
+    }
+}
+
+QString WaitForLine(QProcess& program, QString& seen, const QString& text, std::chrono::milliseconds bound)
+{
+    return WaitForLine(program, seen, [&text](const QString& line) { return line.contains(text); }, bound);
+}
+
 void Stop(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // Two network namespaces joined by a veth pair, each with a private system
@@ -103,5 +104,12 @@ private:
 
 // Stops a process and waits for it: first asked to end, then killed.
 void Stop(QProcess& process);
+
+// The next whole line the program prints that matches (or holds the text),
+// or empty when none came within the bound or the program ended; `seen`
+// keeps every line read.
+QString WaitForLine(QProcess& program, QString& seen, const std::function<bool(const QString&)>& matches,
+                    std::chrono::milliseconds bound);
+QString WaitForLine(QProcess& program, QString& seen, const QString& text, std::chrono::milliseconds bound);
 
 } // namespace qrntest::netns

@@ -15,23 +15,6 @@ namespace {
 
 using namespace qrntest::netns;
 
-// Waits for a line of the running program that contains the text.
-QString WaitForLineWith(QProcess& program, QString& seen, const QString& text, std::chrono::milliseconds bound)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        while (program.canReadLine()) {
-            const QString line = QString::fromUtf8(program.readLine()).trimmed();
-            seen += line + QLatin1Char('\n');
-            if (line.contains(text))
-                return line;
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return QString();
-        program.waitForReadyRead(100);
-    }
-}
-
 class NetnsBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,7 +30,7 @@ protected:
                                 {"--allow-interfaces=" + m_pair->Interface(CNetnsPair::B)},
                                 qrntest::ChildEnvironment(m_pair->Folder()));
         QString seen;
-        ASSERT_EQ(WaitForLineWith(*m_probe, seen, "ready", 10s), "ready client") << seen.toStdString();
+        ASSERT_EQ(WaitForLine(*m_probe, seen, "ready", 10s), "ready client") << seen.toStdString();
     }
     void TearDown() override
     {
@@ -66,7 +49,7 @@ protected:
         m_probe->write((command + QLatin1Char('\n')).toUtf8());
         m_probe->waitForBytesWritten(5000);
         QString seen;
-        return WaitForLineWith(*m_probe, seen, "ok", 20s);
+        return WaitForLine(*m_probe, seen, "ok", 20s);
     }
     QProcess& Peer(const QString& program, const QStringList& arguments)
     {
@@ -87,11 +70,11 @@ TEST_F(NetnsBridgeTest, TheInterfaceAndItsDeviceAreAnnouncedServedAndWithdrawnWh
 
     QString seen;
     const QString device =
-        WaitForLineWith(devices, seen, "=;vA;IPv6;0E\\0581234;_quarn-0E._udp;local;qrn-peer-b.local;", kFound);
+        WaitForLine(devices, seen, "=;vA;IPv6;0E\\0581234;_quarn-0E._udp;local;qrn-peer-b.local;", kFound);
     ASSERT_FALSE(device.isEmpty()) << seen.toStdString();
     EXPECT_TRUE(device.contains("\"reqbase=0x280\" \"cankbaud=1000\"")) << device.toStdString();
     QString seenGateways;
-    const QString gateway = WaitForLineWith(
+    const QString gateway = WaitForLine(
         gateways, seenGateways, "=;vA;IPv6;0B\\058\\058QCB\\032USB-CAN\\0321\\032on\\032qrn-peer-b;", kFound);
     ASSERT_FALSE(gateway.isEmpty()) << seenGateways.toStdString();
     // Both on the interface's one UDP port.
@@ -108,7 +91,7 @@ TEST_F(NetnsBridgeTest, TheInterfaceAndItsDeviceAreAnnouncedServedAndWithdrawnWh
         peer->write((line + QLatin1Char('\n')).toUtf8());
         peer->waitForBytesWritten(5000);
         QString answered;
-        return WaitForLineWith(*peer, answered, "", 10s);
+        return WaitForLine(*peer, answered, "", 10s);
     };
     const qrntest::qcb::Bytes open = qrntest::qcb::OpenRequest(1, 1);
     const QString hex = QString::fromLatin1(
@@ -126,9 +109,9 @@ TEST_F(NetnsBridgeTest, TheInterfaceAndItsDeviceAreAnnouncedServedAndWithdrawnWh
 
     // Disabling withdraws everything within the bound.
     ASSERT_EQ(Probe("disable"), "ok 0");
-    EXPECT_FALSE(WaitForLineWith(devices, seen, "-;vA;IPv6;0E\\0581234;_quarn-0E._udp;local", kRemoved).isEmpty())
+    EXPECT_FALSE(WaitForLine(devices, seen, "-;vA;IPv6;0E\\0581234;_quarn-0E._udp;local", kRemoved).isEmpty())
         << seen.toStdString();
-    EXPECT_FALSE(WaitForLineWith(gateways, seenGateways, "-;vA;IPv6;0B\\058\\058QCB", kRemoved).isEmpty())
+    EXPECT_FALSE(WaitForLine(gateways, seenGateways, "-;vA;IPv6;0B\\058\\058QCB", kRemoved).isEmpty())
         << seenGateways.toStdString();
 }
 

@@ -22,23 +22,6 @@ using namespace qrntest::netns;
 
 const QString kBusName = QStringLiteral("org.quarn.Discovery1");
 
-// Waits for a line of the running program that starts with the text.
-QString WaitForLineStarting(QProcess& program, QString& seen, const QString& text, std::chrono::milliseconds bound)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        while (program.canReadLine()) {
-            const QString line = QString::fromUtf8(program.readLine()).trimmed();
-            seen += line + QLatin1Char('\n');
-            if (line.startsWith(text))
-                return line;
-        }
-        if (std::chrono::steady_clock::now() >= deadline || program.state() == QProcess::NotRunning)
-            return QString();
-        program.waitForReadyRead(100);
-    }
-}
-
 QString FileText(const QString& path)
 {
     QFile file(path);
@@ -157,7 +140,8 @@ TEST_F(NetnsRoadTest, TheProgramFindsTheLoggerBehindTheBridgeReadsItAndSeesItGoW
     m_peer = m_pair->Start(CNetnsPair::A, QStringLiteral(KVR_BRIDGE_ROAD_PEER), {}, ChildEnvironment("peer"));
     QString seen;
     const auto said = [&](const QString& start, std::chrono::milliseconds bound) {
-        return WaitForLineStarting(*m_peer, seen, start, bound);
+        return WaitForLine(
+            *m_peer, seen, [&start](const QString& line) { return line.startsWith(start); }, bound);
     };
 
     // kvrmanager's discovery lists the logger with the bridge's properties.
