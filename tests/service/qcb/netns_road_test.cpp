@@ -7,6 +7,7 @@
 // namespaces are refused.
 #include "tests/netns/netns_pair.h"
 #include "tests/service/support/child_process.h"
+#include "tests/service/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -99,17 +100,16 @@ protected:
         bool owned = false;
         {
             QDBusConnection bus = QDBusConnection::connectToBus(m_pair->BusAddress(side), connection);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!owned && bus.isConnected() && std::chrono::steady_clock::now() < deadline &&
-                   m_services[side]->state() != QProcess::NotRunning) {
-                QDBusMessage call = QDBusMessage::createMethodCall(
-                    "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner");
-                call << kBusName;
-                const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-                owned = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
-                if (!owned)
-                    m_services[side]->waitForFinished(50);
-            }
+            qrntest::WaitUntil(
+                [&] {
+                    QDBusMessage call = QDBusMessage::createMethodCall(
+                        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner");
+                    call << kBusName;
+                    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+                    owned = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+                    return owned || !bus.isConnected() || m_services[side]->state() == QProcess::NotRunning;
+                },
+                std::chrono::seconds(20));
         }
         QDBusConnection::disconnectFromBus(connection);
         return owned;
