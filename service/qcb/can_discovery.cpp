@@ -149,8 +149,7 @@ void CDiscovery::ThreadProc()
     const qrn::gw::Result opened =
         m_protocol->Open(kAnnouncementIdentifier, kAnnouncementMask, kFirstOpenParameter, kChunk, kChunk, kWindow,
                          m_bitrate, false, true, kSecondOpenParameter);
-    // A client left without a handle could only fail at once, cycle after cycle.
-    bool running = !qrn::gw::Failed(opened) && m_protocol->Session().IsOpen();
+    bool running = !qrn::gw::Failed(opened);
     while (running && !m_stop) {
         std::uint32_t count = 0;
         const qrn::gw::Result result =
