@@ -9,11 +9,10 @@
 #include "comms/winsock_gateway_driver.h"
 #include "discovery/library_discovery_manager.h"
 #include "tests/service/qcb/support/bridge_road.h"
+#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -24,6 +23,8 @@
 namespace {
 
 namespace road = qrntest::qcb::road;
+using kvrtest::WaitFor;
+using namespace std::chrono_literals;
 
 const std::string kDeviceType = "_quarn-0E._udp";
 const std::string kGatewayType = "_quarn-gw-can._udp";
@@ -33,21 +34,6 @@ void Say(const std::string& line)
 {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-}
-
-// Runs the event loop, looking again every 50 ms, until the condition
-// holds or the bound passes.
-bool WaitFor(const std::function<bool()>& condition, int boundMs)
-{
-    QTimer wake;
-    wake.start(50);
-    QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    return true;
 }
 
 std::string Describe(const CEthernetDevice& device)
@@ -138,7 +124,7 @@ int main(int argc, char** argv)
     CEthernetDevice device;
     if (!WaitFor([&] { return Find(manager, kDeviceType, [](const std::string& n) { return n == kDeviceName; },
                                    device); },
-                 20000)) {
+                 20s)) {
         Say("failed: no " + kDeviceName);
         return 1;
     }
@@ -146,7 +132,7 @@ int main(int argc, char** argv)
     CEthernetDevice gateway;
     if (WaitFor([&] { return Find(manager, kGatewayType, [](const std::string& n) { return n.rfind("0B::", 0) == 0; },
                                   gateway); },
-                5000))
+                5s))
         Say("gateway " + Describe(gateway));
     else
         Say("gateway none");
@@ -160,7 +146,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     std::vector<std::string> left;
-    if (WaitFor([&] { return (left = Left(manager)).empty(); }, 3000)) {
+    if (WaitFor([&] { return (left = Left(manager)).empty(); }, 3s)) {
         Say("withdrawn after " + std::to_string(clock.elapsed()) + " ms");
     } else {
         std::string names;
