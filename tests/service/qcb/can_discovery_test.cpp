@@ -16,15 +16,10 @@ using namespace std::chrono_literals;
 simlogger::SimCanDevice Announcing(std::uint8_t type, std::uint16_t serial, std::uint8_t commsVersion,
                                    std::uint16_t requestId, std::uint16_t responseId)
 {
-    simlogger::SimCanDevice device;
-    // The CAN bus the discovery opens.
-    device.bus = 0;
-    device.deviceType = type;
-    device.serial = serial;
+    simlogger::SimCanDevice device = AnnouncingCanDevice(type, serial);
     device.commsVersion = commsVersion;
     device.requestId = requestId;
     device.responseId = responseId;
-    device.announces = true;
     return device;
 }
 

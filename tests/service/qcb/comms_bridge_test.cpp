@@ -124,12 +124,7 @@ protected:
 
 TEST_F(TakeOverTest, ARefusedDiscoveryRestsKeepsClosedAndLetsItsDevicesExpire)
 {
-    simlogger::SimCanDevice can;
-    can.bus = 0;
-    can.deviceType = 0x0E;
-    can.serial = 1234;
-    can.announces = true;
-    usb.With(device, [&](CQcbDevice& side) { return side.Logger().AddCanDevice(can); });
+    usb.With(device, [](CQcbDevice& side) { return side.Logger().AddCanDevice(AnnouncingCanDevice(0x0E, 1234)); });
     counted = std::make_unique<CCountingGateway>(*gateway);
     CCountingGateway& counting = *counted;
     QCB::Discovery::DiscoverySettings settings;

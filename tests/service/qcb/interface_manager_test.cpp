@@ -221,12 +221,7 @@ TEST(InterfaceManagerServicesTest, AFailedGatewayIsReplacedUnderItsNumberAfterIt
     CFakeUsb usb;
     auto device = usb.Attach();
     const auto announce = [&] {
-        simlogger::SimCanDevice can;
-        can.bus = 0;
-        can.deviceType = 0x0E;
-        can.serial = 1234;
-        can.announces = true;
-        usb.With(device, [&](CQcbDevice& side) { return side.Logger().AddCanDevice(can); });
+        usb.With(device, [](CQcbDevice& side) { return side.Logger().AddCanDevice(AnnouncingCanDevice(0x0E, 1234)); });
     };
     announce();
     CRecordingSink sink;

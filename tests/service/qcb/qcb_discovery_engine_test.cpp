@@ -41,11 +41,7 @@ protected:
     void Announce()
     {
         for (std::size_t i = 0; i < interfaces.size(); ++i) {
-            simlogger::SimCanDevice can;
-            can.bus = 0;
-            can.deviceType = 0x0E;
-            can.serial = std::uint16_t(1001 + i);
-            can.announces = true;
+            const simlogger::SimCanDevice can = AnnouncingCanDevice(0x0E, std::uint16_t(1001 + i));
             usb.With(interfaces[i], [&](CQcbDevice& side) { return side.Logger().AddCanDevice(can); });
         }
     }

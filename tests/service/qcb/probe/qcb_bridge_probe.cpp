@@ -21,12 +21,9 @@ int main(int argc, char** argv)
     }
     qrntest::qcb::CFakeUsb usb;
     const auto interface = usb.Attach();
-    simlogger::SimCanDevice logger;
-    logger.bus = 0;
-    logger.deviceType = 0x0E;
-    logger.serial = 1234;
-    logger.announces = true;
-    usb.With(interface, [&](qrntest::qcb::CQcbDevice& side) { return side.Logger().AddCanDevice(logger); });
+    usb.With(interface, [](qrntest::qcb::CQcbDevice& side) {
+        return side.Logger().AddCanDevice(qrntest::qcb::AnnouncingCanDevice(0x0E, 1234));
+    });
     QCB::Manager::InstallInterfaceManager();
 
     auto* engine = new qrn::CQrnDiscovery(options);

@@ -21,6 +21,18 @@ namespace qrntest::qcb {
 
 using simlogger::Bytes;
 
+// A CAN device heard in every announcement read, on the interface's bus
+// the CAN-side discovery opens (0).
+inline simlogger::SimCanDevice AnnouncingCanDevice(std::uint8_t type, std::uint16_t serial)
+{
+    simlogger::SimCanDevice device;
+    device.bus = 0;
+    device.deviceType = type;
+    device.serial = serial;
+    device.announces = true;
+    return device;
+}
+
 // The device side of one interface: the simulated logger with what a QCB
 // has and it lacks, and hooks for the cases a test stages.
 class CQcbDevice {

@@ -18,13 +18,9 @@ CFakeUsb& Usb()
     static CFakeUsb* const usb = [] {
         auto* made = new CFakeUsb(CFakeUsb::StateOnly{});
         const auto interface = made->Attach();
-        simlogger::SimCanDevice logger;
-        logger.bus = 0;
-        logger.deviceType = road::kDeviceType;
-        logger.serial = road::kSerial;
-        logger.announces = true;
-        made->With(interface, [&](CQcbDevice& side) {
-            simlogger::SimCanDevice& added = side.Logger().CanDevice(side.Logger().AddCanDevice(logger));
+        made->With(interface, [](CQcbDevice& side) {
+            simlogger::SimCanDevice& added = side.Logger().CanDevice(
+                side.Logger().AddCanDevice(AnnouncingCanDevice(road::kDeviceType, road::kSerial)));
             auto& area = added.areas[road::kArea];
             area.resize(std::max(area.size(), road::kAreaBytes));
             for (std::size_t i = 0; i < road::kAreaBytes; ++i)
