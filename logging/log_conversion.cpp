@@ -270,6 +270,10 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
         };
         make(block + logging_block::kNormalEntries, normalCount, in.normalFrames, normal);
         make(block + logging_block::kFastestEntries, fastestCount, in.fastestFrames, fastest);
+        // The channels' samples reach this far. Their writes, spread over
+        // the channels' places, cost the system far less in space set aside
+        // at once.
+        out.Reserve(running);
 
         CProgressNestedSection decoding(10, 90, &progress);
         const std::uint32_t fastestValue = BuildChannels(

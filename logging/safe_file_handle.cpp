@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -183,7 +184,21 @@ bool CSafeFileHandle::Close()
 {
     WaitForTransfers();
     m_position = 0;
+    if (m_reserved) {
+        // Cutting the file at its own size gives back what lies past it.
+        const std::int64_t size = m_file.Size();
+        if (size >= 0)
+            m_file.Resize(size);
+        m_reserved = false;
+    }
     return m_file.Close();
+}
+
+void CSafeFileHandle::Reserve(std::uint64_t length)
+{
+    WaitForTransfers();
+    if (m_file.Reserve(static_cast<std::int64_t>(std::min<std::uint64_t>(length, std::numeric_limits<std::int64_t>::max()))))
+        m_reserved = true;
 }
 
 std::uint32_t CSafeFileHandle::GetSize()

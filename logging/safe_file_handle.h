@@ -37,7 +37,8 @@ public:
     bool Open(const std::string& name, unsigned flags);
     // A temporary file in the folder that vanishes when closed.
     bool OpenTemporary(const std::string& folder, const std::string& prefix);
-    // Once the transfers started on the file are over.
+    // Once the transfers started on the file are over; space set aside
+    // (Reserve) that the file did not grow into is given back.
     bool Close();
     bool IsOpen() const { return m_file.IsOpen(); }
     const std::string& Name() const { return m_name; }
@@ -52,6 +53,10 @@ public:
     void Sync(const char* text);
     // Ends the file at the size.
     void SetEnd(std::uint32_t size, const char* text);
+    // Sets the disk space of the file's first length bytes aside, for the
+    // writes to come (PositionedFile::Reserve); where the system cannot,
+    // nothing changes.
+    void Reserve(std::uint64_t length);
     std::uint32_t Tell() const { return m_position; }
 
     void ReadAsync(void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer, const char* text);
@@ -74,6 +79,7 @@ private:
     std::uint32_t m_position = 0;
     // Reads and writes started and not yet carried out.
     int m_pending[2] = {0, 0};
+    bool m_reserved = false;
 };
 
 // Memory for overlapped transfers: aligned to the larger of the page size

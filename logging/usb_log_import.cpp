@@ -290,6 +290,8 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
         const std::string custom(config.customisations.begin(), config.customisations.end());
         image.WriteHeader(what, serial, version10, includeConfiguration ? config.image.data() : nullptr, custom);
         image.WriteDeviceBlocks(what, ident, log.status.data(), engineLogs.data(), tellTales.data(), part5.data());
+        // The records' space at once rather than record by record.
+        image.File().Reserve(std::uint64_t {image.File().Tell()} + std::uint64_t {slotLength} * log.sectors.size());
         a.StageStep(4);
         if (ConfirmCancel(progress))
             return usb_result::Cancelled;

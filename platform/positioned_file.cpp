@@ -165,6 +165,16 @@ bool PositionedFile::Resize(std::int64_t size)
     return true;
 }
 
+bool PositionedFile::Reserve(std::int64_t length)
+{
+    // Never posix_fallocate: where the system cannot, it writes zeros.
+    if (m_fd < 0 || length <= 0 || ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
+        m_error = m_fd < 0 ? EBADF : length <= 0 ? EINVAL : errno;
+        return false;
+    }
+    return true;
+}
+
 std::size_t GetMemoryPageSize()
 {
     const long size = ::sysconf(_SC_PAGESIZE);

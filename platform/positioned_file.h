@@ -46,6 +46,12 @@ public:
     std::int64_t Size();
     // Cuts the file to the size (or extends it with zeros); false on failure.
     bool Resize(std::int64_t size);
+    // Sets the disk space of the file's first length bytes aside, its size
+    // and contents as they were: writes into that space then find it ready
+    // instead of each finding room of its own. False where the system
+    // cannot; the file is then as it was. Space past the end stays set
+    // aside until the file is cut (Resize) or removed.
+    bool Reserve(std::int64_t length);
     // Waits until the file's data is on the disk; false on failure.
     bool Sync();
     // The system's error code of the last failure.

@@ -2,7 +2,9 @@
 
 #include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
+#include "tests/support/test_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,34 @@ TEST_F(FreshFile, WriteTakesTheCrcOfTheBytesItNames)
     file.WriteAsync(ctx.Buffer(), 0, 4096, ctx.Transfer(), nullptr);
     file.WaitAsync(ctx.Transfer());
     EXPECT_EQ(crc, expected);
+}
+
+// Space set aside for writes that did not all come (a stopped conversion, a
+// shorter log) is given back when the file closes, also when the file is
+// closed by its handle going away.
+TEST_F(FreshFile, SpaceSetAsideAndNotWrittenIsGivenBackOnClose)
+{
+    const std::string path = dir.filePath("t.bin").toStdString();
+    CAsyncLogVarFlushCtx ctx(4096, 512, 65536);
+    std::memset(ctx.Buffer(), 3, ctx.Size());
+    file.Reserve(std::uint64_t {8} << 20);
+    file.WriteAsync(ctx.Buffer(), 0, ctx.Size(), ctx.Transfer(), nullptr);
+    EXPECT_EQ(file.WaitAsync(ctx.Transfer()), 65536u);
+    EXPECT_EQ(file.GetSize(), 65536u) << "setting space aside does not lengthen the file";
+    EXPECT_TRUE(file.Close());
+    EXPECT_LE(kvrtest::DiskBytes(path), std::uint64_t {65536 + 4096});
+
+    const std::string other = dir.filePath("u.bin").toStdString();
+    {
+        CSafeFileHandle handle;
+        ASSERT_TRUE(handle.Open(other, PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+        handle.Reserve(std::uint64_t {8} << 20);
+        handle.Write("abc", 3, nullptr);
+    }
+    EXPECT_LE(kvrtest::DiskBytes(other), std::uint64_t {4096});
+    QFile written(QString::fromStdString(other));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("abc"));
 }
 
 TEST(SafeFileHandle, ContextSizesFollowTheAlignment)

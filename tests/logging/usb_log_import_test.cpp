@@ -13,6 +13,7 @@
 #include "tests/logging/usb_drive_builder.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_support.h"
 #include "tests/workflow/transfer_test_support.h"
 
 #include <QDir>
@@ -359,6 +360,8 @@ TEST_F(UsbImportTest, CancelledSectorCopyKeepsTheImageAndErasesNothing)
     ASSERT_FALSE(Image().empty());
     EXPECT_EQ(static_cast<std::uint32_t>(ReadAll(Image()).size()), HeadBytes(true) + 2 * kSlot)
         << "the copy went on after No and stopped after Yes";
+    EXPECT_LE(kvrtest::DiskBytes(Image()), static_cast<std::uint64_t>(ReadAll(Image()).size()) + 4096u)
+        << "the space set aside for the records not copied is given back";
     EXPECT_TRUE(fs::exists(drive.Family() / "log" / "b"));
 }
 

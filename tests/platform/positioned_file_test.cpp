@@ -1,6 +1,7 @@
 #include "platform/positioned_file.h"
 
 #include "tests/support/fifo_guard.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -55,6 +56,33 @@ TEST_F(PositionedFileTest, OffsetsBeyondFourGigabytes)
     char c = 0;
     ASSERT_EQ(file.ReadAt(&c, 1, far), 1);
     EXPECT_EQ(c, 'x');
+}
+
+// Space set aside leaves the file's size and bytes alone, and cutting the
+// file at its own size gives back what lies past it.
+TEST_F(PositionedFileTest, ReservedSpaceLeavesTheFileAsItIsUntilCut)
+{
+    PositionedFile file;
+    const std::string path = Path("reserved.bin");
+    ASSERT_TRUE(file.Open(path, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    ASSERT_EQ(file.WriteAt("abc", 3, 0), 3);
+    constexpr std::int64_t kLength = 1 << 20;
+    if (!file.Reserve(kLength))
+        GTEST_SKIP() << "this file system sets no space aside (error " << file.LastError() << ")";
+    EXPECT_EQ(file.Size(), 3);
+    char bytes[8] = {};
+    EXPECT_EQ(file.ReadAt(bytes, sizeof bytes, 0), 3);
+    EXPECT_EQ(std::string(bytes, 3), "abc");
+    EXPECT_GE(kvrtest::DiskBytes(path), std::uint64_t {kLength});
+    // Writing into the space does not change what the file says it holds
+    // beyond the write.
+    ASSERT_EQ(file.WriteAt("z", 1, 4096), 1);
+    EXPECT_EQ(file.Size(), 4097);
+    ASSERT_TRUE(file.Resize(file.Size()));
+    EXPECT_LE(kvrtest::DiskBytes(path), std::uint64_t {64 * 1024});
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.Reserve(kLength));
+    EXPECT_EQ(file.LastError(), EBADF);
 }
 
 TEST_F(PositionedFileTest, OpenFailuresAndTemporaryFiles)

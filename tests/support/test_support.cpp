@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QThread>
 
+#include <sys/stat.h>
+
 namespace kvrtest {
 
 QString ArtefactPath(const QString& fileName)
@@ -31,6 +33,13 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds b
         QThread::yieldCurrentThread();
     }
     return true;
+}
+
+std::uint64_t DiskBytes(const std::string& path)
+{
+    struct stat info {};
+    // st_blocks counts 512-byte units whatever the file system's block.
+    return ::stat(path.c_str(), &info) == 0 ? std::uint64_t(info.st_blocks) * 512u : 0;
 }
 
 } // namespace kvrtest

@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace kvrtest {
 
@@ -18,5 +20,9 @@ QString SourcePath(const QString& relativePath);
 // on this instead of sleeping.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds bound = std::chrono::seconds(10));
+
+// The disk space the file takes, whatever its length says; 0 when it cannot
+// be told.
+std::uint64_t DiskBytes(const std::string& path);
 
 } // namespace kvrtest
