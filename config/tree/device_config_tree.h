@@ -225,8 +225,14 @@ private:
     // Root systems created and not yet finished.
     std::vector<std::unique_ptr<System>> m_unfinished;
     std::vector<std::unique_ptr<Channel>> m_channels;
-    // The node GetChannel made for each channel id.
+    // The node GetChannel made for each channel id: ids above 0 (all a
+    // built tree asks for) by position, null where none was made; the
+    // others in the map.
+    std::vector<Channel*> m_channelByPositiveId;
     std::unordered_map<std::int16_t, Channel*> m_channelById;
+    // The node made for id; null when none was.
+    Channel* IndexedNode(std::int16_t id) const;
+    void IndexNode(std::int16_t id, Channel* node);
     bool m_built = false;
     bool m_telemetryLink = false;
     std::int32_t m_value = 0;

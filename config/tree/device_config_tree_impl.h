@@ -141,6 +141,7 @@ CDeviceConfigTree<Dev>::CDeviceConfigTree(CDeviceConfig& config, std::int32_t va
 template <class Dev>
 CDeviceConfigTree<Dev>::~CDeviceConfigTree()
 {
+    m_channelByPositiveId.clear();
     m_channelById.clear();
     m_channels.clear();
     m_roots.clear();
@@ -172,10 +173,10 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::FindChannelById(std::int16_t id)
 template <class Dev>
 RQVChannel<Dev>* CDeviceConfigTree<Dev>::NodeOf(std::int16_t id, bool walkWhenUnindexed) const
 {
-    const auto found = m_channelById.find(id);
-    if (found != m_channelById.end() && found->second->GetChannelId() == id)
-        return found->second;
-    if (found == m_channelById.end() && !walkWhenUnindexed)
+    Channel* const indexed = IndexedNode(id);
+    if (indexed != nullptr && indexed->GetChannelId() == id)
+        return indexed;
+    if (indexed == nullptr && !walkWhenUnindexed)
         return nullptr;
     // The records are read afresh: a write into the image may have given
     // the id to another node.
@@ -183,6 +184,30 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::NodeOf(std::int16_t id, bool walkWhenUn
         if (node->GetChannelId() == id)
             return node.get();
     return nullptr;
+}
+
+template <class Dev>
+RQVChannel<Dev>* CDeviceConfigTree<Dev>::IndexedNode(std::int16_t id) const
+{
+    if (id > 0) {
+        const auto at = static_cast<std::size_t>(id);
+        return at < m_channelByPositiveId.size() ? m_channelByPositiveId[at] : nullptr;
+    }
+    const auto found = m_channelById.find(id);
+    return found != m_channelById.end() ? found->second : nullptr;
+}
+
+template <class Dev>
+void CDeviceConfigTree<Dev>::IndexNode(std::int16_t id, Channel* node)
+{
+    if (id <= 0) {
+        m_channelById.insert_or_assign(id, node);
+        return;
+    }
+    const auto at = static_cast<std::size_t>(id);
+    if (at >= m_channelByPositiveId.size())
+        m_channelByPositiveId.resize(at + 1, nullptr);
+    m_channelByPositiveId[at] = node;
 }
 
 template <class Dev>
@@ -357,7 +382,7 @@ RQVChannel<Dev>* CDeviceConfigTree<Dev>::GetChannel(CHANX* record)
         return node;
     }
     m_channels.push_back(std::make_unique<Channel>(this, record));
-    m_channelById.insert_or_assign(id, m_channels.back().get());
+    IndexNode(id, m_channels.back().get());
     return m_channels.back().get();
 }
 

@@ -240,6 +240,55 @@ TEST(DeviceConfigTree, GetChannelWritesRecordsOutsideTheImageAsTheirOwner)
     EXPECT_EQ(tree.GetChannel(nullptr), nullptr);
 }
 
+TEST(DeviceConfigTree, EveryIdKeepsItsOwnNodeAcrossTheWholeIdRange)
+{
+    TreeDocument doc;
+    Tree tree(doc, 0);
+    const std::vector<std::int16_t> ids = {1, 32767, 300, 2, 0, -1, -32768, 299};
+    std::vector<std::unique_ptr<CHANX>> records;
+    std::vector<Channel*> nodes;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        records.push_back(std::make_unique<CHANX>(CHANX{ids[i], static_cast<std::int16_t>(0x100 + i)}));
+        nodes.push_back(tree.GetChannel(records.back().get()));
+        ASSERT_NE(nodes.back(), nullptr) << ids[i];
+    }
+    EXPECT_EQ(tree.GetChannels().size(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        CHANX later{ids[i], 0};
+        EXPECT_EQ(tree.GetChannel(&later), nodes[i]) << ids[i];
+        EXPECT_EQ(static_cast<std::uint16_t>(later.X), 0x100 + i) << ids[i];
+        EXPECT_EQ(tree.FindChannelById(ids[i]), nodes[i]) << ids[i];
+    }
+    EXPECT_EQ(tree.GetChannels().size(), ids.size());
+    EXPECT_EQ(tree.FindChannelById(3), nullptr);
+    EXPECT_EQ(tree.FindChannelById(-2), nullptr);
+}
+
+TEST(DeviceConfigTree, ARecordGivenAnotherIdLeavesItsOldIdToANewNode)
+{
+    // Table: the id a node is made for, the id its record is then given.
+    const std::vector<std::pair<std::int16_t, std::int16_t>> cases = {{5, 6}, {6, 5}, {-3, -4}, {0, 7}, {7, 0}};
+    for (const auto& [made, given] : cases) {
+        TreeDocument doc;
+        Tree tree(doc, 0);
+        CHANX record{made, 0x11};
+        Channel* node = tree.GetChannel(&record);
+        record.ID = given;
+        // The index never knew the new id: a fresh node, no walk.
+        CHANX byNewId{given, 0};
+        Channel* fresh = tree.GetChannel(&byNewId);
+        EXPECT_NE(fresh, node) << made << " " << given;
+        // The old id's node no longer holds it: another fresh node.
+        CHANX byOldId{made, 0};
+        Channel* again = tree.GetChannel(&byOldId);
+        EXPECT_NE(again, node) << made << " " << given;
+        EXPECT_NE(again, fresh) << made << " " << given;
+        EXPECT_EQ(tree.GetChannels().size(), 3u);
+        EXPECT_EQ(tree.FindChannelById(made), again) << made << " " << given;
+        EXPECT_EQ(tree.FindChannelById(given), fresh) << made << " " << given;
+    }
+}
+
 TEST(DeviceConfigTree, StandaloneNodeNamesAChannelWithoutJoiningTheTree)
 {
     TreeDocument doc;
