@@ -314,6 +314,8 @@ bool ChannelListImp::InsertChannel(const ListedChannel& channel)
     const auto place = last ? m_channels.end() : m_channels.lower_bound(channel.Id);
     if (place != m_channels.end() && place->first == channel.Id)
         return false;
+    // The id's page first, so that a failed allocation leaves the map alone.
+    m_channelsById.Set(channel.Id, nullptr);
     const auto it = m_channels.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(channel.Id),
                                             std::forward_as_tuple(channel));
     m_channelsById.Set(channel.Id, &it->second);
