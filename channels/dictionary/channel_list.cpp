@@ -33,16 +33,16 @@ ChannelList::~ChannelList() = default;
 
 bool ChannelList::TryGetChannel(std::int16_t id, CHANNEL_LIST_ENTRY& entry) const
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end())
+    const ListedChannel* channel = FindChannel(id);
+    if (channel == nullptr)
         return false;
-    it->second.ToEntry(entry);
+    channel->ToEntry(entry);
     return true;
 }
 
 bool ChannelList::HasChannel(std::int16_t id) const
 {
-    return m_channels.count(id) != 0;
+    return FindChannel(id) != nullptr;
 }
 
 std::string ChannelList::GetChannelName(std::int16_t id, const std::string& notFoundText,
@@ -71,18 +71,18 @@ DisplayUnits ChannelList::GetBaseDisplayUnits(std::int16_t id) const
 
 void ChannelList::SetChannel(std::int16_t id, const CHANNEL_LIST_ENTRY& entry)
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end())
+    ListedChannel* channel = FindChannel(id);
+    if (channel == nullptr)
         throw EChannelNotFound();
     ListedChannel replacement(entry);
     // The map key decides which channel is replaced, whatever the record says.
     replacement.Id = id;
-    if (ReplaceInPlace(it->second, replacement))
+    if (ReplaceInPlace(*channel, replacement))
         return;
-    EraseChannel(it);
+    EraseChannel(m_channels.find(id));
     InsertChannel(replacement);
 
-    const ListedChannel& inserted = m_channels.find(id)->second;
+    const ListedChannel& inserted = *FindChannel(id);
     for (int s = 0; s < ChannelBasics::kSlots; ++s) {
         if (ListedCategory* category = inserted.GetCategory(s))
             RenumberChannels(*category);
@@ -181,7 +181,7 @@ void ChannelList::AssignCategories(const ChannelList& source)
 {
     if (&source == this) {
         BeginUpdate();
-        m_channels.clear();
+        ClearChannels();
         m_names.Drop();
         EndUpdate();
         return;

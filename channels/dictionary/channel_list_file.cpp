@@ -144,10 +144,10 @@ void ChannelListImp::ReadChannelRecord(const TFileChunkHeader& header, std::istr
             throw EDuplicateIdentifier();
         return;
     }
-    const auto it = m_channels.find(channel.Id);
-    if (it == m_channels.end())
+    ListedChannel* found = FindChannel(channel.Id);
+    if (found == nullptr)
         return;
-    ListedChannel& listed = it->second;
+    ListedChannel& listed = *found;
     BumpChannelListGeneration();
     if ((mode.Flags & ReadNameOverrides) != 0) {
         if (channel.NameOverridden && channel.Name != listed.Name)
@@ -229,10 +229,10 @@ void ChannelList::WriteOverrides(const ChannelList& base, bool userFile, std::os
 
     std::int32_t records = 0;
     for (const auto& [id, channel] : m_channels) {
-        const auto baseIt = base.m_channels.find(id);
-        if (baseIt == base.m_channels.end() || (filter != nullptr && !filter->Accept(id)))
+        const ListedChannel* baseChannel = base.FindChannel(id);
+        if (baseChannel == nullptr || (filter != nullptr && !filter->Accept(id)))
             continue;
-        const ListedChannel overrides = ListedChannel::MakeOverrides(baseIt->second, channel);
+        const ListedChannel overrides = ListedChannel::MakeOverrides(*baseChannel, channel);
         if (overrides.HasOverrides()) {
             WriteChannelRecord(overrides, stream);
             ++records;

@@ -308,12 +308,17 @@ bool ChannelListImp::InsertChannel(const ListedChannel& channel)
 {
     // Lists are mostly filled in ascending id order, and then the end is the
     // place without a search.
+    if (FindChannel(channel.Id) != nullptr)
+        return false;
     const bool last = m_channels.empty() || std::prev(m_channels.end())->first < channel.Id;
     const auto place = last ? m_channels.end() : m_channels.lower_bound(channel.Id);
     if (place != m_channels.end() && place->first == channel.Id)
         return false;
+    // The id's page first, so that a failed allocation leaves the map alone.
+    m_channelsById.Set(channel.Id, nullptr);
     const auto it = m_channels.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(channel.Id),
                                             std::forward_as_tuple(channel));
+    m_channelsById.Set(channel.Id, &it->second);
     BumpChannelListGeneration();
     it->second.List = this;
     NoteName(it->first, it->second.Name, true);
@@ -333,28 +338,28 @@ void ChannelListImp::InsertCategory(const ListedCategory& category)
 
 ListedChannel& ChannelListImp::GetListedChannel(std::int16_t id)
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end())
+    ListedChannel* channel = FindChannel(id);
+    if (channel == nullptr)
         throw EChannelNotFound();
     // The caller may change the channel through the reference: its name and
     // its positions are no longer known.
     BumpChannelListGeneration();
     m_names.Drop();
-    for (ListedCategory* category : it->second.m_categories) {
+    for (ListedCategory* category : channel->m_categories) {
         if (category != nullptr) {
             category->m_numbered = false;
             category->m_ascending = false;
         }
     }
-    return it->second;
+    return *channel;
 }
 
 const ListedChannel& ChannelListImp::GetListedChannel(std::int16_t id) const
 {
-    const auto it = m_channels.find(id);
-    if (it == m_channels.end())
+    const ListedChannel* channel = FindChannel(id);
+    if (channel == nullptr)
         throw EChannelNotFound();
-    return it->second;
+    return *channel;
 }
 
 ListedCategory& ChannelListImp::GetListedCategory(std::int16_t id)
@@ -394,7 +399,14 @@ void ChannelListImp::EraseChannel(ChannelMap::iterator it)
         }
     }
     NoteName(it->first, channel.Name, false);
+    m_channelsById.Remove(it->first);
     m_channels.erase(it);
+}
+
+void ChannelListImp::ClearChannels()
+{
+    m_channels.clear();
+    m_channelsById.Clear();
 }
 
 void ChannelListImp::EraseAll()
@@ -405,7 +417,7 @@ void ChannelListImp::EraseAll()
         category.m_channels.clear();
         category.m_children.clear();
     }
-    m_channels.clear();
+    ClearChannels();
     m_categories.clear();
     m_names.Drop();
 }
@@ -419,6 +431,13 @@ bool ChannelListImp::ReplaceInPlace(ListedChannel& channel, const ListedChannel&
     for (int s = 0; s < kSlots; ++s) {
         if (replacement.CategoryIds[s] <= 0)
             continue;
+        // A slot that keeps its category keeps its link; a link gone stale
+        // through GetListedChannel leaves its category unnumbered, which
+        // stops the replacement below.
+        if (replacement.CategoryIds[s] == channel.CategoryIds[s] && channel.m_categories[s] != nullptr) {
+            links[s] = channel.m_categories[s];
+            continue;
+        }
         const auto it = m_categories.find(replacement.CategoryIds[s]);
         if (it != m_categories.end())
             links[s] = &it->second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/dictionary/channel_id_table.h"
 #include "channels/dictionary/channel_name_index.h"
 #include "channels/dictionary/listed_category.h"
 #include "channels/dictionary/listed_channel.h"
@@ -85,9 +86,16 @@ protected:
     void NoteName(std::int16_t id, const std::string& name, bool added);
     // The name index, built for the first lookup after it was dropped.
     const ChannelNameIndex& Names() const;
+    // The listed channel of the id, or null.
+    ListedChannel* FindChannel(std::int16_t id) const { return m_channelsById.Find(id); }
+    // Empties the channel map and its id table.
+    void ClearChannels();
 
     CategoryMap m_categories;
+    // Changed only through InsertChannel, EraseChannel and ClearChannels,
+    // which keep the id table beside it.
     ChannelMap m_channels;
+    ChannelIdTable m_channelsById;
     std::list<ListedCategory*> m_rootCategories;
     mutable ChannelNameIndex m_names;
     bool m_updating = false;

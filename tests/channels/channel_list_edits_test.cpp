@@ -1,8 +1,10 @@
 // Edits of every kind keep the dictionary's answers those of the plain walk:
 // the name lookups answer, after each edit, for old and new names alike, what
 // a search over every channel in id order answers; replacing and adding
-// channels in place leaves what the general path leaves.
+// channels in place leaves what the general path leaves; the lookups by id
+// answer, after each edit, what the channel map holds.
 #include "channels/dictionary/channel_list.h"
+#include "channels/dictionary/channel_list_exceptions.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "platform/ansi_text.h"
 #include "tests/channels/channel_test_support.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -311,5 +314,144 @@ TEST(ChannelListEdits, InPlaceEditsLeaveWhatTheGeneralPathLeaves)
             for (const auto& [id, category] : fast.GetCategories())
                 ASSERT_EQ(ChannelsIn(fast, id), ChannelsIn(general, id)) << "step " << step << " category " << id;
         }
+    }
+}
+
+namespace {
+
+// Every lookup by id of the probes and of every listed id against the map:
+// whether it is listed, the record and name it gives, and the not-found
+// answers of the lookups that raise.
+void ExpectIdLookupsAsTheMap(const ChannelList& list, const std::string& step)
+{
+    std::vector<std::int16_t> ids = {-32768, -257, -256, -1, 0, 1, 10, 11, 20, 255, 256, 257, 511, 512, 32767};
+    for (const auto& [id, channel] : list.GetChannels())
+        ids.push_back(id);
+    for (const std::int16_t id : ids) {
+        SCOPED_TRACE(step + ", id " + std::to_string(id));
+        const auto it = list.GetChannels().find(id);
+        const bool listed = it != list.GetChannels().end();
+        EXPECT_EQ(list.HasChannel(id), listed);
+        CHANNEL_LIST_ENTRY entry = Entry(-99, "untouched");
+        ASSERT_EQ(list.TryGetChannel(id, entry), listed);
+        if (!listed) {
+            EXPECT_EQ(entry.Id, -99);
+            EXPECT_THROW(list.GetListedChannel(id), EChannelNotFound);
+            EXPECT_THROW(list.GetDisplayUnits(id), EChannelNotFound);
+            if (id > 0)
+                EXPECT_EQ(list.GetChannelName(id, "not found", "none"), "not found");
+            continue;
+        }
+        const CHANNEL_LIST_ENTRY expected = it->second.ToEntry();
+        EXPECT_EQ(std::memcmp(&entry, &expected, sizeof entry), 0);
+        EXPECT_EQ(&list.GetListedChannel(id), &it->second);
+        if (id > 0)
+            EXPECT_EQ(list.GetChannelName(id, "not found", "none"), it->second.Name);
+    }
+}
+
+} // namespace
+
+TEST(ChannelListIdLookups, AnswerAsTheMapAfterEveryEdit)
+{
+    ChannelList other = SampleList();
+    other.AddChannel(Entry(256, "Other 256", {{2, 0}}));
+    other.AddChannel(Entry(-5, "Other -5"));
+    const ChannelList fresh = SampleList();
+
+    const Edit edits[] = {
+        {"added at the ends of the id range and on page edges",
+         [](ChannelList& l) {
+             for (const std::int16_t id : {32767, -32768, 0, -1, 255, 256, -256})
+                 l.AddChannel(Entry(id, "Edge " + std::to_string(id), {{4, 0}}));
+         }},
+        {"an id added twice keeps the first", [](ChannelList& l) { l.AddChannel(Entry(256, "Again", {{2, 0}})); }},
+        {"replaced in place", [](ChannelList& l) { l.SetChannel(256, Entry(256, "Edge 256 renamed", {{4, 7}})); }},
+        {"replaced by erasing and inserting",
+         [](ChannelList& l) {
+             l.GetListedCategory(3);
+             l.SetChannel(20, Entry(20, "Oil Pressure", {{3, 1}, {2, 0}}));
+         }},
+        {"a replacement naming another id replaces the one asked for",
+         [](ChannelList& l) { l.SetChannel(11, Entry(512, "Oil Temp", {{2, 2}})); }},
+        {"replacing an unlisted id raises",
+         [](ChannelList& l) { EXPECT_THROW(l.SetChannel(257, Entry(257, "Unlisted")), EChannelNotFound); }},
+        {"inserted in an update",
+         [](ChannelList& l) {
+             l.BeginUpdate();
+             l.InsertChannel(ListedChannel(Entry(511, "Late", {{2, 0}})));
+             l.InsertChannel(ListedChannel(Entry(-257, "Late negative")));
+             l.EndUpdate();
+         }},
+        {"custom file adds only new ids",
+         [&](ChannelList& l) {
+             ChannelList custom;
+             custom.AddChannel(Entry(300, "Custom"));
+             custom.AddChannel(Entry(10, "Redefined"));
+             CCustomChanIdFilter newOnly(&l);
+             ReadBytes(l, FullFileBytes(custom, AddToChannelList), ReadAllOverrides, &newOnly);
+         }},
+        {"categories kept, channels deleted", [](ChannelList& l) { l.AssignCategories(l); }},
+        {"full file read into the emptied list", [&](ChannelList& l) { ReadBytes(l, FullFileBytes(other)); }},
+        {"a copy cleared leaves its source",
+         [](ChannelList& l) {
+             ChannelList copy(l);
+             copy.Clear();
+             ExpectIdLookupsAsTheMap(copy, "the cleared copy");
+         }},
+        {"copied from another list", [&](ChannelList& l) { l = other; }},
+        {"categories of another list, channels deleted", [&](ChannelList& l) { l.AssignCategories(fresh); }},
+        {"refilled one by one",
+         [&](ChannelList& l) {
+             for (const auto& [id, channel] : other.GetChannels())
+                 l.AddChannel(channel.ToEntry());
+         }},
+        {"cleared", [](ChannelList& l) { l.Clear(); }},
+        {"assigned", [&](ChannelList& l) { l.Assign(fresh); }},
+    };
+    ChannelList list = SampleList();
+    ExpectIdLookupsAsTheMap(list, "the sample list");
+    for (const Edit& edit : edits) {
+        edit.apply(list);
+        ExpectIdLookupsAsTheMap(list, edit.what);
+    }
+    ExpectIdLookupsAsTheMap(other, "the copied list after all");
+}
+
+// A channel whose slots were changed through a handed-out reference keeps
+// its old links until the next relink; replacing it then must not take
+// those links for the categories its slots now name, but leave what it
+// leaves after a relink.
+TEST(ChannelListEdits, ReplacingAChannelChangedByHandLeavesWhatItLeavesRelinked)
+{
+    struct Case {
+        const char* what;
+        std::int16_t id;
+        std::function<void(ListedChannel&)> change;
+        CHANNEL_LIST_ENTRY replacement;
+    };
+    const Case cases[] = {
+        {"slot moved to another category, replaced there", 10,
+         [](ListedChannel& c) { c.CategoryIds[0] = 3; }, Entry(10, "Water Temp", {{3, 1}}, "WaterT")},
+        {"slot moved to another category, replaced back", 11,
+         [](ListedChannel& c) { c.CategoryIds[0] = 4; }, Entry(11, "Oil Temp", {{2, 2}}, "OilT")},
+        {"second slot emptied, replaced with it", 20,
+         [](ListedChannel& c) { c.CategoryIds[1] = 0; }, Entry(20, "Oil Pressure", {{3, 1}, {4, 1}}, "OilP")},
+        {"slots swapped, replaced as swapped", 20,
+         [](ListedChannel& c) { std::swap(c.CategoryIds[0], c.CategoryIds[1]); },
+         Entry(20, "Oil Pressure", {{4, 1}, {3, 1}}, "OilP")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChannelList fast = SampleList();
+        ChannelList general = SampleList();
+        c.change(fast.GetListedChannel(c.id));
+        c.change(general.GetListedChannel(c.id));
+        general.Relink();
+        fast.SetChannel(c.id, c.replacement);
+        general.SetChannel(c.id, c.replacement);
+        EXPECT_EQ(FullFileBytes(fast), FullFileBytes(general));
+        for (const auto& [id, category] : fast.GetCategories())
+            EXPECT_EQ(ChannelsIn(fast, id), ChannelsIn(general, id)) << "category " << id;
     }
 }
