@@ -306,14 +306,13 @@ void ChannelListImp::RenumberSiblings(std::list<ListedCategory*>& siblings)
 
 bool ChannelListImp::InsertChannel(const ListedChannel& channel)
 {
-    // Lists are mostly filled in ascending id order, and then the end is the
-    // place without a search.
+    // A listed id keeps its channel.
     if (FindChannel(channel.Id) != nullptr)
         return false;
+    // Lists are mostly filled in ascending id order, and then the end is the
+    // place without a search.
     const bool last = m_channels.empty() || std::prev(m_channels.end())->first < channel.Id;
     const auto place = last ? m_channels.end() : m_channels.lower_bound(channel.Id);
-    if (place != m_channels.end() && place->first == channel.Id)
-        return false;
     // The id's page first, so that a failed allocation leaves the map alone.
     m_channelsById.Set(channel.Id, nullptr);
     const auto it = m_channels.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(channel.Id),
