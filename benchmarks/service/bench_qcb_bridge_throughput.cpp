@@ -1,21 +1,20 @@
 // 4 MiB of a CAN device's memory read by the memory-mode client (window 2,
 // chunks of 1024 bytes) through an interface's UDP side, its gateway and the
-// interface handle on the fake USB library, against the same reads over a
-// plain UDP socket pair whose far end hands each datagram to a twin
+// interface handle on the fake USB library, against the same client's same
+// reads over a plain UDP socket whose far end hands each datagram to a twin
 // interface through a handle of its own and sends back the answer: no
-// peers, no slots, no pending requests. "ratio" is the bridge's throughput
-// over the plain loop's, the median over the iterations; the goal is at
-// least 0.8.
+// peers, no slots, no pending requests. Both sides share the client and its
+// transport, so that the figure is the bridge's own cost. "ratio" is the
+// bridge's throughput over the plain loop's, the median over the
+// iterations; the goal is at least 0.8.
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_paired.h"
-#include "service/gw/crc.h"
 #include "service/gw/rqv_protocol.h"
 #include "service/qcb/ftdi_device_access.h"
 #include "service/qcb/gateway.h"
 #include "service/qcb/udp_side.h"
 #include "tests/service/gw/udp_client_transport.h"
 #include "tests/service/qcb/support/fake_usb.h"
-#include "tests/simlogger/sim_frame_codec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +24,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -38,7 +36,6 @@ constexpr std::uint16_t kChunk = 1024;
 constexpr std::uint8_t kWindow = 2;
 constexpr std::uint8_t kArea = 8;
 constexpr double kGoal = 0.8;
-constexpr std::size_t kReplySize = 3 + 7 + 2 + kChunk + 2;
 
 qrntest::qcb::FakeUsbDevice Interface(std::uint8_t port)
 {
@@ -55,7 +52,8 @@ qrntest::qcb::FakeUsbDevice Interface(std::uint8_t port)
     return device;
 }
 
-// The plain far end: each datagram to the twin interface, its answer back.
+// The plain far end: each datagram to the twin interface, and each of its
+// requests' answers back as a datagram of its own, as the gateway sends them.
 class PlainLoop {
 public:
     explicit PlainLoop(USB::FTDI::IHandle* handle) : m_handle(handle)
@@ -68,9 +66,9 @@ public:
         socklen_t length = sizeof address;
         ::bind(m_server, reinterpret_cast<sockaddr*>(&address), sizeof address);
         ::getsockname(m_server, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin6_port);
+        // Only to end the loop: an empty datagram.
         ::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        timeval bound{2, 0};
-        ::setsockopt(m_client, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
         m_thread = std::thread([this] { Serve(); });
     }
     ~PlainLoop()
@@ -83,81 +81,57 @@ public:
         m_handle->Release();
     }
 
-    int Client() const { return m_client; }
+    std::uint16_t Port() const { return m_port; }
 
 private:
     void Serve()
     {
         std::uint8_t in[2048];
-        std::uint8_t out[4096];
         for (;;) {
             sockaddr_in6 from{};
             socklen_t fromLength = sizeof from;
             const ssize_t n = ::recvfrom(m_server, in, sizeof in, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-            if (n <= 0)
+            if (n <= 0 || m_handle->Write(in, std::int32_t(n)) != n)
                 return;
-            if (m_handle->Write(in, std::int32_t(n)) != n || m_handle->Read(out, 8) != 8)
-                return;
-            const int header = out[3];
-            if (m_handle->Read(out + 8, header - 3) != header - 3)
-                return;
-            std::int32_t total = 3 + header + 2;
-            if (header == 7 && (out[4] & 0x0F) == 4 && out[7] == 0) {
-                const std::int32_t payload = (out[8] << 8) | out[9];
-                if (payload && m_handle->Read(out + total, payload + 2) != payload + 2)
+            // The client sends its window's requests in one datagram; none
+            // of them carries a payload.
+            for (ssize_t at = 0; at + 4 <= n; at += 3 + in[at + 3] + 2)
+                if (!Answer(from, fromLength))
                     return;
-                total += payload ? payload + 2 : 0;
-            }
-            ::sendto(m_server, out, std::size_t(total), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
         }
+    }
+
+    bool Answer(const sockaddr_in6& to, socklen_t toLength)
+    {
+        std::uint8_t out[4096];
+        if (m_handle->Read(out, 8) != 8)
+            return false;
+        const int header = out[3];
+        if (m_handle->Read(out + 8, header - 3) != header - 3)
+            return false;
+        std::int32_t total = 3 + header + 2;
+        if (header == 7 && (out[4] & 0x0F) == 4 && out[7] == 0) {
+            const std::int32_t payload = (out[8] << 8) | out[9];
+            if (payload && m_handle->Read(out + total, payload + 2) != payload + 2)
+                return false;
+            total += payload ? payload + 2 : 0;
+        }
+        return ::sendto(m_server, out, std::size_t(total), 0, reinterpret_cast<const sockaddr*>(&to), toLength)
+               == total;
     }
 
     USB::FTDI::IHandle* m_handle;
     int m_server = -1;
     int m_client = -1;
+    std::uint16_t m_port = 0;
     std::thread m_thread;
 };
-
-bool Exchange(int fd, const Bytes& request, std::uint8_t* reply, std::size_t size)
-{
-    return ::send(fd, request.data(), request.size(), 0) == ssize_t(request.size())
-           && ::recv(fd, reply, size, 0) > 0;
-}
-
-double PlainSeconds(int fd, std::uint8_t command, std::uint8_t handle, std::vector<std::uint8_t>& buffer)
-{
-    const std::uint32_t blocks = kLength / kChunk;
-    std::vector<Bytes> requests;
-    for (std::uint32_t i = 0; i < blocks; ++i) {
-        const std::uint32_t offset = i * kChunk;
-        requests.push_back(simlogger::EncodeFrame(
-            {12, std::uint8_t((command & 0xE0) | 4), handle, std::uint8_t(i), std::uint8_t(offset >> 24),
-             std::uint8_t(offset >> 16), std::uint8_t(offset >> 8), std::uint8_t(offset), kChunk >> 8,
-             kChunk & 0xFF, kArea, 0}));
-    }
-    std::vector<std::uint8_t> frame(kReplySize);
-    const auto start = Clock::now();
-    std::uint32_t sent = 0;
-    for (; sent < kWindow; ++sent)
-        ::send(fd, requests[sent].data(), requests[sent].size(), 0);
-    for (std::uint32_t done = 0; done < blocks; ++done) {
-        if (::recv(fd, frame.data(), frame.size(), 0) != ssize_t(kReplySize))
-            return 0;
-        const std::uint16_t crc = qrn::gw::Crc16(frame.data() + 12, kChunk);
-        if (crc != ((frame[12 + kChunk] << 8) | frame[13 + kChunk]) || frame[6] != std::uint8_t(done))
-            return 0;
-        std::memcpy(buffer.data() + std::size_t(done) * kChunk, frame.data() + 12, kChunk);
-        if (sent < blocks)
-            ::send(fd, requests[sent].data(), requests[sent].size(), 0), ++sent;
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void BM_QcbBridgeThroughput(benchmark::State& state)
 {
     qrntest::qcb::CFakeUsb usb;
-    const auto bridged = usb.Attach(Interface(1));
-    const auto twin = usb.Attach(Interface(2));
+    usb.Attach(Interface(1));
+    usb.Attach(Interface(2));
     if (!USB::FTDI::Load()) {
         state.SkipWithError("the fake USB library did not load");
         return;
@@ -177,20 +151,14 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
         return;
     }
 
-    // The plain side opens the twin's handle the way the client did.
+    // The plain side's client opens the twin's handle through the plain loop.
     PlainLoop plain(twinHandle);
-    const std::vector<Bytes> setup = usb.With(bridged, [](qrntest::qcb::CQcbDevice& side) { return side.frames; });
-    std::uint8_t reply[64] = {};
-    std::uint8_t plainHandle = 0;
-    for (const Bytes& frame : setup) {
-        if (!Exchange(plain.Client(), frame, reply, sizeof reply) || reply[7] != 0) {
-            state.SkipWithError("the plain side did not open its handle");
-            return;
-        }
-        if ((frame[4] & 0x0F) == 0)
-            plainHandle = reply[5];
+    auto plainTransport = std::make_shared<qrntest::UdpClientTransport>(plain.Port());
+    qrn::gw::CRQVProtocol plainClient(plainTransport);
+    if (plain.Port() == 0 || plainClient.Open(0x280, 0x200, 0, kChunk, kChunk, kWindow, 0, false, 0) != 0) {
+        state.SkipWithError("the plain side did not open its handle");
+        return;
     }
-    const std::uint8_t command = setup.front()[4];
 
     std::vector<std::uint8_t> buffer(kLength);
     std::vector<std::uint8_t> plainBuffer(kLength);
@@ -206,8 +174,12 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
                                                       : -1.0;
             },
             [&] {
-                const double seconds = PlainSeconds(plain.Client(), command, plainHandle, plainBuffer);
-                return seconds > 0 ? seconds : -1.0;
+                std::uint32_t plainRead = 0;
+                const auto start = Clock::now();
+                const auto result = plainClient.Read(plainBuffer.data(), kLength, kArea, 0, &plainRead, nullptr);
+                return result == 0 && plainRead == kLength
+                           ? std::chrono::duration<double>(Clock::now() - start).count()
+                           : -1.0;
             });
         if (!ran || plainBuffer != buffer) {
             state.SkipWithError("the two reads differ");
@@ -215,8 +187,8 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
         }
     }
     client.Close();
+    plainClient.Close();
     pair.Report(state, kLength, kGoal);
-    (void)twin;
 }
 
 BENCHMARK(BM_QcbBridgeThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
