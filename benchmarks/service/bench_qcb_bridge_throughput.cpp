@@ -22,8 +22,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -191,6 +194,40 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
     pair.Report(state, kLength, kGoal);
 }
 
+// The median time a thread takes to wake another and be woken back, halved:
+// what each hand-off between threads costs on this machine. Between a
+// request leaving the client and its answer going back, the bridge wakes
+// three threads in turn (the server transport's, the UDP side's and the
+// gateway's reader), the plain loop one.
+double HandOffMicroseconds()
+{
+    constexpr int kRounds = 2000;
+    std::mutex lock;
+    std::condition_variable changed;
+    int turn = 0;
+    std::thread partner([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            std::unique_lock hold(lock);
+            changed.wait(hold, [&] { return turn == 1; });
+            turn = 0;
+            changed.notify_all();
+        }
+    });
+    std::vector<double> rounds;
+    rounds.reserve(kRounds);
+    for (int i = 0; i < kRounds; ++i) {
+        const auto start = Clock::now();
+        std::unique_lock hold(lock);
+        turn = 1;
+        changed.notify_all();
+        changed.wait(hold, [&] { return turn == 0; });
+        rounds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    partner.join();
+    std::nth_element(rounds.begin(), rounds.begin() + kRounds / 2, rounds.end());
+    return rounds[kRounds / 2] / 2;
+}
+
 BENCHMARK(BM_QcbBridgeThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 } // namespace
@@ -199,6 +236,7 @@ int main(int argc, char** argv)
 {
     return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
         benchgoals::PrintLoad();
+        std::printf("thread hand-off on this machine: %.1f us\n", HandOffMicroseconds());
         std::printf("QCB bridge read: %.1f MB/s, plain UDP loop: %.1f MB/s\n",
                     reporter.Counter("BM_QcbBridgeThroughput", "", "MB/s"),
                     reporter.Counter("BM_QcbBridgeThroughput", "", "plain_MB/s"));
