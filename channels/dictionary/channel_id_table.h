@@ -33,6 +33,22 @@ public:
         for (std::unique_ptr<Page>& page : m_pages)
             page.reset();
     }
+    // Every channel in ascending id, the map's order, from arrays the
+    // processor reads ahead where the map's walk waits on each node's links.
+    template <typename Visit>
+    void ForEach(Visit&& visit) const
+    {
+        constexpr std::size_t kPages = std::size_t(1) << (16 - kPageBits);
+        // The negative ids' pages, from -32768, come first.
+        for (std::size_t i = 0; i < kPages; ++i) {
+            const Page* page = m_pages[(i + kPages / 2) % kPages].get();
+            if (page == nullptr)
+                continue;
+            for (ListedChannel* channel : *page)
+                if (channel != nullptr)
+                    visit(*channel);
+        }
+    }
 
 private:
     static constexpr int kPageBits = 8;

@@ -172,8 +172,7 @@ void ChannelList::Assign(const ChannelList& source)
     BeginUpdate();
     for (const auto& [id, category] : source.m_categories)
         InsertCategory(category);
-    for (const auto& [id, channel] : source.m_channels)
-        InsertChannel(channel);
+    source.m_channelsById.ForEach([&](const ListedChannel& channel) { InsertChannel(channel); });
     EndUpdate();
 }
 

@@ -171,7 +171,7 @@ void ChannelListImp::LinkAllChannels()
     // The same result as linking every channel in ascending id order; lists
     // whose order follows from their positions alone are sorted at once.
     std::unordered_map<ListedCategory*, std::vector<Arrival<ListedChannel>>> arrivals;
-    for (auto& [id, channel] : m_channels) {
+    m_channelsById.ForEach([&](ListedChannel& channel) {
         for (int s = 0; s < ChannelBasics::kSlots; ++s) {
             channel.m_categories[s] = nullptr;
             if (channel.CategoryIds[s] <= 0)
@@ -183,7 +183,7 @@ void ChannelListImp::LinkAllChannels()
             const int last = channel.LastSlotOf(channel.CategoryIds[s]);
             arrivals[&it->second].push_back({&channel, channel.CategoryPositions[last]});
         }
-    }
+    });
     for (auto& [category, members] : arrivals) {
         if (CanSortArrivals(members)) {
             category->m_channels = SortedArrivals<std::vector<ListedChannel*>>(std::move(members));
