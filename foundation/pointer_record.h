@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 // Pointer records: a pointer between persistent objects as it is stored in an
 // archive stream. Layout (little-endian):
@@ -140,6 +141,14 @@ void SavePointer(qrn::CArchive<std::string>* archive, T* object)
         PersistentRegistry().Append(persistent);
         persistent->Save(*stream, version);
     }
+}
+
+// SavePointer for each object of a list, in order.
+template <qrn::PersistentInterface T>
+void SavePointers(qrn::CArchive<std::string>* archive, const std::vector<T*>& objects)
+{
+    for (T* object : objects)
+        SavePointer<T>(archive, object);
 }
 
 namespace qrn::detail {
