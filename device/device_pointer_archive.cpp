@@ -9,8 +9,7 @@ template <class T>
 std::ostream& WritePointerList(std::ostream& stream, const std::vector<T*>& objects)
 {
     WriteStreamInt(stream, static_cast<std::int32_t>(objects.size()));
-    for (T* object : objects)
-        SavePointer<T>(CurrentArchive, object);
+    SavePointers<T>(CurrentArchive, objects);
     return stream;
 }
 

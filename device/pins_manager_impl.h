@@ -189,8 +189,7 @@ protected:
     void SavePins(std::ostream& stream) const
     {
         WriteStreamInt(stream, static_cast<std::int32_t>(m_pins.size()));
-        for (IDevicePin* pin : m_pins)
-            SavePointer<IDevicePin>(CurrentArchive, pin);
+        SavePointers<IDevicePin>(CurrentArchive, m_pins);
     }
 
     // Same length, and each pin equal to the pin at the same place.

@@ -120,8 +120,7 @@ protected:
     void SaveSlaves(std::ostream& stream) const
     {
         WriteStreamInt(stream, static_cast<std::int32_t>(m_slaves.size()));
-        for (IQuarnDevice* slave : m_slaves)
-            SavePointer<IQuarnDevice>(CurrentArchive, slave);
+        SavePointers<IQuarnDevice>(CurrentArchive, m_slaves);
         WriteStreamInt(stream, static_cast<std::int32_t>(m_busBaseIds.size()));
         for (std::int16_t id : m_busBaseIds)
             WriteStreamUShort(stream, static_cast<std::uint16_t>(id));

@@ -32,6 +32,12 @@ qrn::CPersistent<std::string>* CPersistentRegistry::Find(const std::string& id) 
     return slot.head == kNone ? nullptr : slot.first;
 }
 
+void CPersistentRegistry::Prefetch(std::string_view id) const noexcept
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[HashOf(id) & (m_slots.size() - 1)]);
+}
+
 void CPersistentRegistry::Append(qrn::CPersistent<std::string>* object)
 {
     if (!object)

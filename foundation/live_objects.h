@@ -22,6 +22,9 @@ class CPersistentRegistry {
 public:
     // First registered object whose id equals id, or null.
     qrn::CPersistent<std::string>* Find(const std::string& id) const;
+    // Starts loading the slot a lookup of id reads first, so that a lookup
+    // made a little later does not wait for memory. Changes nothing.
+    void Prefetch(std::string_view id) const noexcept;
     // Adds an entry at the back.
     void Append(qrn::CPersistent<std::string>* object);
     // Removes every entry; the objects stay alive. Storage far larger than

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 // Pointer records: a pointer between persistent objects as it is stored in an
 // archive stream. Layout (little-endian):
@@ -139,6 +140,21 @@ void SavePointer(qrn::CArchive<std::string>* archive, T* object)
     if (!IsSaved<T>(archive, id)) {
         PersistentRegistry().Append(persistent);
         persistent->Save(*stream, version);
+    }
+}
+
+// SavePointer for each object of a list, in order. While one record is
+// written, the registry slot the next object's lookup reads is fetched: in a
+// large tree that lookup would otherwise wait for memory.
+template <qrn::PersistentInterface T>
+void SavePointers(qrn::CArchive<std::string>* archive, const std::vector<T*>& objects)
+{
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + 1 < objects.size() && objects[i + 1]) {
+            const qrn::CPersistent<std::string>* next = objects[i + 1];
+            PersistentRegistry().Prefetch(next->GetId());
+        }
+        SavePointer<T>(archive, objects[i]);
     }
 }
 

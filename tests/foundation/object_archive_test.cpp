@@ -9,6 +9,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace archivetest;
 
@@ -96,6 +97,36 @@ TEST_F(ObjectArchiveTest, SecondRecordOfAnObjectHasNoBody)
     std::ostringstream again;
     SaveOne<ITestDevice>(again, &device);
     EXPECT_EQ(again.str(), head + body);
+}
+
+TEST_F(ObjectArchiveTest, ListOfPointersIsEachRecordInTurn)
+{
+    CTestLeafDevice first("one");
+    first.Name = "front";
+    CTestLeafDevice second("two");
+    second.Serial = 9;
+    const std::string firstHead = CArchiveBytes().Head("one", kLeafDeviceClass, 2).Bytes();
+    const std::string firstBody = CArchiveBytes().Null().DeviceFields("front", 0).Int(0).Bytes();
+    const std::string secondRecord =
+        CArchiveBytes().Head("two", kLeafDeviceClass, 2).Null().DeviceFields("", 9).Int(0).Bytes();
+
+    struct Case {
+        std::vector<ITestDevice*> List;
+        std::string Expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{nullptr}, kNullRecord},
+        {{&first, nullptr, &second, &first}, firstHead + firstBody + kNullRecord + secondRecord + firstHead},
+        {{&second, &second, nullptr}, secondRecord + CArchiveBytes().Head("two", kLeafDeviceClass, 2).Bytes() + kNullRecord},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        PersistentRegistry().Clear();
+        std::ostringstream out;
+        qrn::CArchiveImpl<std::string> archive(&out, nullptr);
+        SavePointers<ITestDevice>(&archive, cases[i].List);
+        EXPECT_EQ(out.str(), cases[i].Expected) << "case " << i;
+    }
 }
 
 TEST_F(ObjectArchiveTest, PointerBackToTheObjectBeingSavedGivesBodylessRecord)
