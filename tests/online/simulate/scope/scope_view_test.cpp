@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -218,19 +219,29 @@ TEST(ScopeView, BusyReadsKeepTheLastValueWithFreshStamps)
     ScopeRig rig;
     rig.PutLive(kSlot, 1234);
     auto view = rig.Open();
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return view->SampleBuffer().size() >= 20; }));
-    std::size_t before = 0;
+    // Full, as the buffer of a view left open is: each new sample pushes out
+    // the oldest.
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return view->SampleBuffer().size() >= TScopeReadThread::kMaxSamples; },
+                                 std::chrono::seconds(60)));
     {
         HeldOperation held(*rig.Comms);
         ASSERT_TRUE(held.WaitEntered());
         // Nobody reaches the logger while the operation is held.
         rig.PutLive(kSlot, 999);
-        before = view->SampleBuffer().size();
-        ASSERT_TRUE(kvrtest::WaitFor([&] { return view->SampleBuffer().size() >= before + 50; }));
-        const GraphPoints during = view->SampleBuffer();
-        for (std::size_t i = before; i < during.size(); ++i) {
+        // The samples of the hold are those stamped after the last one now.
+        const std::uint32_t heldFrom = view->SampleBuffer().back().Time;
+        const auto heldSamples = [&] {
+            const GraphPoints samples = view->SampleBuffer();
+            const auto first = std::find_if(samples.begin(), samples.end(),
+                                            [&](const GraphPoint& sample) { return sample.Time > heldFrom; });
+            return GraphPoints(first, samples.end());
+        };
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return heldSamples().size() >= 50; }));
+        const GraphPoints during = heldSamples();
+        for (std::size_t i = 0; i < during.size(); ++i) {
             EXPECT_EQ(during[i].Value, 1234) << i;
-            EXPECT_GT(during[i].Time, during[i - 1].Time) << i;
+            if (i > 0)
+                EXPECT_GT(during[i].Time, during[i - 1].Time) << i;
         }
     }
     // Released: the reads come through again.
