@@ -118,7 +118,8 @@ TEST_F(ObjectArchiveTest, ListOfPointersIsEachRecordInTurn)
         {{}, ""},
         {{nullptr}, kNullRecord},
         {{&first, nullptr, &second, &first}, firstHead + firstBody + kNullRecord + secondRecord + firstHead},
-        {{&second, &second, nullptr}, secondRecord + CArchiveBytes().Head("two", kLeafDeviceClass, 2).Bytes() + kNullRecord},
+        {{&second, &second, nullptr},
+         secondRecord + CArchiveBytes().Head("two", kLeafDeviceClass, 2).Bytes() + kNullRecord},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         PersistentRegistry().Clear();
