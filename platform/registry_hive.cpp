@@ -280,7 +280,20 @@ CRegistryHive::CRegistryHive(const QString& file, bool writable, bool userHive)
 
 CRegistryHive::~CRegistryHive()
 {
+    if (!m_db)
+        return;
     sqlite3_close(m_db);
+    // Closed first: a close that leaves the file as it was opened shows that
+    // nothing changed it while these reads were made.
+    if (m_openedAs && !m_changed && (!m_reads.keys.isEmpty() || !m_reads.values.isEmpty()))
+        CRegistryReadMemo::Instance().Keep(m_file, *m_openedAs, m_generation, m_reads);
+}
+
+void CRegistryHive::NoteChange()
+{
+    m_changed = true;
+    if (Memoised())
+        CRegistryReadMemo::Instance().Forget();
 }
 
 bool CRegistryHive::Exec(const char* sql)
@@ -309,8 +322,13 @@ bool CRegistryHive::Ready()
     const QFileInfo info(m_file);
     if (info.exists() && !info.isFile())
         return false;
-    if (m_writable)
+    if (m_writable) {
+        if (Memoised()) {
+            m_generation = CRegistryReadMemo::Instance().Generation();
+            m_openedAs = CRegistryReadMemo::Quiet(m_file, CRegistryReadMemo::Now());
+        }
         return OpenForWriting();
+    }
     if (!info.exists())
         return false;
     m_db = OpenForReading(m_file, m_userHive).db;
@@ -403,24 +421,42 @@ HiveFileCheck CRegistryHive::Inspect(const QString& file, bool userHive)
 
 bool CRegistryHive::KeyExists(const QStringList& key)
 {
+    const QString path = FoldedPath(key);
+    if (!m_db && Memoised()) {
+        if (const std::optional<bool> kept = CRegistryReadMemo::Instance().KeyExists(m_file, path))
+            return *kept;
+    }
     if (!Ready())
         return false;
-    if (key.isEmpty())
-        return true;
-    Statement query(m_db, "SELECT 1 FROM keys WHERE path = ?1");
-    query.Bind(1, FoldedPath(key));
-    return query.Step() == SQLITE_ROW;
+    bool exists = key.isEmpty();
+    if (!exists) {
+        Statement query(m_db, "SELECT 1 FROM keys WHERE path = ?1");
+        query.Bind(1, path);
+        const int rc = query.Step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return false;
+        exists = rc == SQLITE_ROW;
+    }
+    if (m_openedAs)
+        m_reads.keys.insert(path, exists);
+    return exists;
 }
 
 bool CRegistryHive::CreateKey(const QStringList& key)
 {
     if (!m_writable)
         return KeyExists(key) || m_userHive;
+    // A key known to be there already needs nothing written.
+    if (!m_db && Memoised()) {
+        if (CRegistryReadMemo::Instance().KeyExists(m_file, FoldedPath(key)).value_or(false))
+            return true;
+    }
     if (!Ready())
         return false;
     Transaction transaction(m_db);
     if (!transaction.Begun())
         return false;
+    bool added = false;
     for (qsizetype i = 1; i <= key.size(); ++i) {
         Statement insert(m_db, "INSERT OR IGNORE INTO keys(path, parent, name) VALUES(?1, ?2, ?3)");
         insert.Bind(1, FoldedPath(key, i));
@@ -428,8 +464,17 @@ bool CRegistryHive::CreateKey(const QStringList& key)
         insert.Bind(3, key[i - 1]);
         if (insert.Step() != SQLITE_DONE)
             return false;
+        added = added || sqlite3_changes(m_db) > 0;
     }
-    return transaction.Commit();
+    if (added)
+        NoteChange();
+    if (!transaction.Commit())
+        return false;
+    if (m_openedAs && !added) {
+        for (qsizetype i = 0; i <= key.size(); ++i)
+            m_reads.keys.insert(FoldedPath(key, i), true);
+    }
+    return true;
 }
 
 QStringList CRegistryHive::SubKeyNames(const QStringList& key)
@@ -460,6 +505,7 @@ bool CRegistryHive::DeleteKey(const QStringList& key)
 {
     if (!m_writable || key.isEmpty() || !Ready())
         return false;
+    NoteChange();
     const QString path = FoldedPath(key);
     // Every path below starts with path + "\" and sorts before path + "]".
     const QString below = path + QLatin1Char('\\');
@@ -489,6 +535,7 @@ bool CRegistryHive::DeleteValue(const QStringList& key, const QString& name)
 {
     if (!m_writable || !Ready())
         return false;
+    NoteChange();
     Transaction transaction(m_db);
     if (!transaction.Begun())
         return false;
@@ -502,13 +549,23 @@ bool CRegistryHive::DeleteValue(const QStringList& key, const QString& name)
 
 std::optional<RegistryValue> CRegistryHive::ReadValue(const QStringList& key, const QString& name)
 {
+    const QString path = FoldedPath(key);
+    const QString folded = Fold(name);
+    if (!m_db && Memoised()) {
+        if (auto kept = CRegistryReadMemo::Instance().Value(m_file, path, folded))
+            return *kept;
+    }
     if (!Ready())
         return std::nullopt;
     Statement query(m_db, "SELECT type, data FROM reg_values WHERE key = ?1 AND fold = ?2");
-    query.Bind(1, FoldedPath(key));
-    query.Bind(2, Fold(name));
-    if (query.Step() != SQLITE_ROW)
+    query.Bind(1, path);
+    query.Bind(2, folded);
+    const int rc = query.Step();
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE && m_openedAs)
+            m_reads.values.insert(CRegistryReadMemo::ValueKey(path, folded), std::nullopt);
         return std::nullopt;
+    }
     RegistryValue value;
     value.type = std::uint32_t(query.Number(0));
     switch (query.Type(1)) {
@@ -526,6 +583,8 @@ std::optional<RegistryValue> CRegistryHive::ReadValue(const QStringList& key, co
     default:
         break;
     }
+    if (m_openedAs)
+        m_reads.values.insert(CRegistryReadMemo::ValueKey(path, folded), value);
     return value;
 }
 
@@ -533,6 +592,7 @@ bool CRegistryHive::WriteValue(const QStringList& key, const QString& name, cons
 {
     if (!m_writable || !Ready())
         return false;
+    NoteChange();
     Transaction transaction(m_db);
     if (!transaction.Begun())
         return false;

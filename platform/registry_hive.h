@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/registry_read_memo.h"
+#include "platform/registry_value.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,16 +11,6 @@
 #include <optional>
 
 struct sqlite3;
-
-// One stored value: its type and, by type, its number, text or bytes.
-struct RegistryValue {
-    std::uint32_t type = 0;
-    std::int64_t number = 0;
-    QString text;
-    QByteArray bytes;
-    bool isNumber = false;
-    bool isText = false;
-};
 
 // What a hive file is, as far as the settings store can tell without
 // changing it.
@@ -39,7 +32,8 @@ struct HiveFileCheck {
 
 // One hive file: keys addressed by their list of names, compared with ASCII
 // case folding. Each change runs in its own immediate transaction; the user's
-// hive is in WAL mode so readers never wait for writers. Only SQLite ever
+// hive is in WAL mode so readers never wait for writers, and keeps what it
+// reads while the file stays as it was (CRegistryReadMemo). Only SQLite ever
 // opens the file: closing any other descriptor of it would drop the file
 // locks of every connection this process holds on it.
 class CRegistryHive {
@@ -76,9 +70,17 @@ private:
     bool Ready();
     bool OpenForWriting();
     bool Exec(const char* sql);
+    // Only the user's hive, opened for writing, keeps what it reads.
+    bool Memoised() const { return m_userHive && m_writable; }
+    void NoteChange();
 
     QString m_file;
     bool m_writable;
     bool m_userHive;
     sqlite3* m_db = nullptr;
+    // The file as it was when the connection opened, when it was quiet then.
+    std::optional<CRegistryReadMemo::Signature> m_openedAs;
+    std::uint64_t m_generation = 0;
+    bool m_changed = false;
+    CRegistryReadMemo::Reads m_reads;
 };
