@@ -563,7 +563,7 @@ std::optional<RegistryValue> CRegistryHive::ReadValue(const QStringList& key, co
     const int rc = query.Step();
     if (rc != SQLITE_ROW) {
         if (rc == SQLITE_DONE && m_openedAs)
-            m_reads.values.insert(CRegistryReadMemo::ValueKey(path, folded), std::nullopt);
+            m_reads.values.insert({path, folded}, std::nullopt);
         return std::nullopt;
     }
     RegistryValue value;
@@ -584,7 +584,7 @@ std::optional<RegistryValue> CRegistryHive::ReadValue(const QStringList& key, co
         break;
     }
     if (m_openedAs)
-        m_reads.values.insert(CRegistryReadMemo::ValueKey(path, folded), value);
+        m_reads.values.insert({path, folded}, value);
     return value;
 }
 

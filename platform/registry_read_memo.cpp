@@ -90,12 +90,6 @@ void CRegistryReadMemo::Forget()
     m_files.clear();
 }
 
-QString CRegistryReadMemo::ValueKey(const QString& foldedKey, const QString& foldedName)
-{
-    // No folded name holds a NUL.
-    return foldedKey + QChar(0) + foldedName;
-}
-
 CRegistryReadMemo::Entry* CRegistryReadMemo::Current(const QString& file)
 {
     const auto found = m_files.find(file);
@@ -129,7 +123,7 @@ std::optional<std::optional<RegistryValue>> CRegistryReadMemo::Value(const QStri
     Entry* entry = Current(file);
     if (!entry)
         return std::nullopt;
-    const auto found = entry->reads.values.constFind(ValueKey(foldedKey, foldedName));
+    const auto found = entry->reads.values.constFind({foldedKey, foldedName});
     if (found == entry->reads.values.constEnd())
         return std::nullopt;
     ++m_answered;

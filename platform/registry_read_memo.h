@@ -9,6 +9,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 // What reads of the user's settings file found, kept so that reading it
 // again while it stays exactly as it was needs no connection: opening the
@@ -64,9 +65,9 @@ public:
     // `before` when it opened and still is, with no change between.
     struct Reads {
         QHash<QString, bool> keys;
-        QHash<QString, std::optional<RegistryValue>> values; // by ValueKey
+        // By folded key path and folded value name.
+        QHash<std::pair<QString, QString>, std::optional<RegistryValue>> values;
     };
-    static QString ValueKey(const QString& foldedKey, const QString& foldedName);
     void Keep(const QString& file, const Signature& before, std::uint64_t generation, const Reads& reads);
 
 private:
