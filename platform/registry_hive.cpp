@@ -285,15 +285,8 @@ CRegistryHive::~CRegistryHive()
     sqlite3_close(m_db);
     // Closed first: a close that leaves the file as it was opened shows that
     // nothing changed it while these reads were made.
-    if (m_openedAs && !m_changed && (!m_reads.keys.isEmpty() || !m_reads.values.isEmpty()))
-        CRegistryReadMemo::Instance().Keep(m_file, *m_openedAs, m_generation, m_reads);
-}
-
-void CRegistryHive::NoteChange()
-{
-    m_changed = true;
-    if (Memoised())
-        CRegistryReadMemo::Instance().Forget();
+    if (m_openedAs && (!m_reads.keys.isEmpty() || !m_reads.values.isEmpty()))
+        CRegistryReadMemo::Instance().Keep(m_file, *m_openedAs, m_reads);
 }
 
 bool CRegistryHive::Exec(const char* sql)
@@ -323,10 +316,8 @@ bool CRegistryHive::Ready()
     if (info.exists() && !info.isFile())
         return false;
     if (m_writable) {
-        if (Memoised()) {
-            m_generation = CRegistryReadMemo::Instance().Generation();
-            m_openedAs = CRegistryReadMemo::Quiet(m_file, CRegistryReadMemo::Now());
-        }
+        if (Memoised())
+            m_openedAs = CRegistryReadMemo::Quiet(m_file);
         return OpenForWriting();
     }
     if (!info.exists())
@@ -456,7 +447,6 @@ bool CRegistryHive::CreateKey(const QStringList& key)
     Transaction transaction(m_db);
     if (!transaction.Begun())
         return false;
-    bool added = false;
     for (qsizetype i = 1; i <= key.size(); ++i) {
         Statement insert(m_db, "INSERT OR IGNORE INTO keys(path, parent, name) VALUES(?1, ?2, ?3)");
         insert.Bind(1, FoldedPath(key, i));
@@ -464,13 +454,11 @@ bool CRegistryHive::CreateKey(const QStringList& key)
         insert.Bind(3, key[i - 1]);
         if (insert.Step() != SQLITE_DONE)
             return false;
-        added = added || sqlite3_changes(m_db) > 0;
     }
-    if (added)
-        NoteChange();
     if (!transaction.Commit())
         return false;
-    if (m_openedAs && !added) {
+    // Kept only if nothing was added: an addition changes the file.
+    if (m_openedAs) {
         for (qsizetype i = 0; i <= key.size(); ++i)
             m_reads.keys.insert(FoldedPath(key, i), true);
     }
@@ -505,7 +493,6 @@ bool CRegistryHive::DeleteKey(const QStringList& key)
 {
     if (!m_writable || key.isEmpty() || !Ready())
         return false;
-    NoteChange();
     const QString path = FoldedPath(key);
     // Every path below starts with path + "\" and sorts before path + "]".
     const QString below = path + QLatin1Char('\\');
@@ -535,7 +522,6 @@ bool CRegistryHive::DeleteValue(const QStringList& key, const QString& name)
 {
     if (!m_writable || !Ready())
         return false;
-    NoteChange();
     Transaction transaction(m_db);
     if (!transaction.Begun())
         return false;
@@ -592,7 +578,6 @@ bool CRegistryHive::WriteValue(const QStringList& key, const QString& name, cons
 {
     if (!m_writable || !Ready())
         return false;
-    NoteChange();
     Transaction transaction(m_db);
     if (!transaction.Begun())
         return false;

@@ -72,7 +72,6 @@ private:
     bool Exec(const char* sql);
     // Only the user's hive, opened for writing, keeps what it reads.
     bool Memoised() const { return m_userHive && m_writable; }
-    void NoteChange();
 
     QString m_file;
     bool m_writable;
@@ -80,7 +79,5 @@ private:
     sqlite3* m_db = nullptr;
     // The file as it was when the connection opened, when it was quiet then.
     std::optional<CRegistryReadMemo::Signature> m_openedAs;
-    std::uint64_t m_generation = 0;
-    bool m_changed = false;
     CRegistryReadMemo::Reads m_reads;
 };

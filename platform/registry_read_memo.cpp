@@ -50,9 +50,11 @@ std::optional<CRegistryReadMemo::Signature> CRegistryReadMemo::Unheld(const QStr
     return signature;
 }
 
-std::optional<CRegistryReadMemo::Signature> CRegistryReadMemo::Quiet(const QString& file, const timespec& now)
+std::optional<CRegistryReadMemo::Signature> CRegistryReadMemo::Quiet(const QString& file)
 {
     std::optional<Signature> signature = Unheld(file);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
     if (!signature || !QuietAt(*signature, now))
         return std::nullopt;
     return signature;
@@ -64,30 +66,10 @@ bool CRegistryReadMemo::QuietAt(const Signature& signature, const timespec& now)
     return signature.changed.tv_nsec != 0 && Nanoseconds(now) - Nanoseconds(signature.changed) >= kQuietNs;
 }
 
-timespec CRegistryReadMemo::Now()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now;
-}
-
-std::uint64_t CRegistryReadMemo::Generation()
-{
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_generation;
-}
-
 std::uint64_t CRegistryReadMemo::Answered()
 {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_answered;
-}
-
-void CRegistryReadMemo::Forget()
-{
-    std::lock_guard<std::mutex> hold(m_lock);
-    ++m_generation;
-    m_files.clear();
 }
 
 CRegistryReadMemo::Entry* CRegistryReadMemo::Current(const QString& file)
@@ -130,18 +112,18 @@ std::optional<std::optional<RegistryValue>> CRegistryReadMemo::Value(const QStri
     return *found;
 }
 
-void CRegistryReadMemo::Keep(const QString& file, const Signature& before, std::uint64_t generation,
-                             const Reads& reads)
+void CRegistryReadMemo::Keep(const QString& file, const Signature& before, const Reads& reads)
 {
     const std::optional<Signature> after = Unheld(file);
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (generation != m_generation || !after || !(*after == before))
+    if (!after || !(*after == before))
         return;
-    Entry* entry = Current(file);
-    if (!entry) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    // The file is as `before` now: an entry of another signature is stale.
+    const auto found = m_files.find(file);
+    if (found == m_files.end() || !(found->signature == before)) {
         m_files.insert(file, Entry{before, reads});
         return;
     }
-    entry->reads.keys.insert(reads.keys);
-    entry->reads.values.insert(reads.values);
+    found->reads.keys.insert(reads.keys);
+    found->reads.values.insert(reads.values);
 }

@@ -19,9 +19,10 @@
 // A read is kept only when the file was quiet before the connection opened
 // and is the same file, unchanged, after it closed. It is used only while
 // the file still is. The file is taken as unchanged while its identity,
-// size and times are; that holds because any change stamps the file with a
-// later time than a quiet file has. No -wal file beside it means no
-// connection holds commits that the file itself does not.
+// size and times are; that holds because any change, this process's own
+// too, stamps the file with a later time than a quiet file has. No -wal
+// file beside it means no connection holds commits that the file itself
+// does not.
 class CRegistryReadMemo {
 public:
     struct Signature {
@@ -45,14 +46,9 @@ public:
     static std::optional<Signature> Unheld(const QString& file);
     // As Unheld, and only when nothing has changed the file for kQuietNs
     // before now, and the file system stamps times finer than seconds.
-    static std::optional<Signature> Quiet(const QString& file, const timespec& now);
+    static std::optional<Signature> Quiet(const QString& file);
     static bool QuietAt(const Signature& signature, const timespec& now);
-    static timespec Now();
 
-    // Bumped by every change made through this process's hives; reads made
-    // across a change are never kept.
-    std::uint64_t Generation();
-    void Forget();
     // How many reads were answered from what was kept.
     std::uint64_t Answered();
 
@@ -62,13 +58,13 @@ public:
                                                       const QString& foldedName);
 
     // Reads one connection made of the file, kept when the file was as
-    // `before` when it opened and still is, with no change between.
+    // `before` when it opened and still is after it closed.
     struct Reads {
         QHash<QString, bool> keys;
         // By folded key path and folded value name.
         QHash<std::pair<QString, QString>, std::optional<RegistryValue>> values;
     };
-    void Keep(const QString& file, const Signature& before, std::uint64_t generation, const Reads& reads);
+    void Keep(const QString& file, const Signature& before, const Reads& reads);
 
 private:
     struct Entry {
@@ -79,7 +75,6 @@ private:
     Entry* Current(const QString& file);
 
     std::mutex m_lock;
-    std::uint64_t m_generation = 0;
     std::uint64_t m_answered = 0;
     QHash<QString, Entry> m_files;
 };

@@ -48,7 +48,7 @@ int Read()
 bool WaitUntilQuiet(const QString& file)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!CRegistryReadMemo::Quiet(file, CRegistryReadMemo::Now())) {
+    while (!CRegistryReadMemo::Quiet(file)) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
