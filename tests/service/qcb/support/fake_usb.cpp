@@ -128,8 +128,8 @@ int ftdi_read_data(void* raw, unsigned char* buffer, int length)
     const auto device = context->device;
     if (!device)
         return kNoDevice;
-    Usb().changed.wait_for(hold, std::chrono::milliseconds(context->usb_read_timeout),
-                           [&] { return device->unplugged || device->side->HasOutput(); });
+    device->changed->wait_for(hold, std::chrono::milliseconds(context->usb_read_timeout),
+                              [&] { return device->unplugged || device->side->HasOutput(); });
     if (device->unplugged)
         return kNoDevice;
     return int(device->side->ToHost(buffer, std::size_t(length)));
@@ -148,7 +148,7 @@ int ftdi_write_data(void* raw, const unsigned char* buffer, int length)
             return -1;
         device->side->FromHost(buffer, std::size_t(length));
     }
-    Usb().changed.notify_all();
+    device->changed->notify_all();
     return length;
 }
 
@@ -266,7 +266,14 @@ void CFakeUsb::Unplug(const std::shared_ptr<FakeUsbDevice>& device)
         std::lock_guard hold(lock);
         device->unplugged = true;
     }
-    changed.notify_all();
+    device->changed->notify_all();
+}
+
+void CFakeUsb::Notify()
+{
+    std::lock_guard hold(lock);
+    for (const auto& device : devices)
+        device->changed->notify_all();
 }
 
 std::shared_ptr<FakeUsbDevice> CFakeUsb::Replug(const std::shared_ptr<FakeUsbDevice>& device)
