@@ -253,8 +253,8 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
 // The median time a thread takes to wake another and be woken back, halved:
 // what each hand-off between threads costs on this machine. Between a
 // request leaving the client and its answer going back, the bridge wakes
-// three threads in turn (the server transport's, the UDP side's and the
-// gateway's reader), the plain loop one.
+// two threads in turn (the UDP side's and the gateway's reader), the plain
+// loop one.
 double HandOffMicroseconds()
 {
     constexpr int kRounds = 2000;

@@ -139,7 +139,7 @@ TEST_F(UdpSideTest, IPv4NeverReachesThePort)
 
 TEST_F(UdpSideTest, ASideWhosePortCannotBeBoundIsStillMadeAndReportsPortZero)
 {
-    class Refused : public qrn::CUDPServerTransport {
+    class Refused : public QCB::UDP::CSideTransport {
     public:
         bool Open() override { return false; }
     };
