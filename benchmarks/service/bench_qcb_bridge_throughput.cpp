@@ -6,7 +6,9 @@
 // peers, no slots, no pending requests. Both sides share the client and its
 // transport, so that the figure is the bridge's own cost. "ratio" is the
 // bridge's throughput over the plain loop's, the median over the
-// iterations; the goal is at least 0.8. Beside it: the time each request
+// iterations; the goal is at least 0.8 with interfaces that answer at
+// once, and at least 0.95 with interfaces whose answers wait out a USB
+// microframe (125 us) after the request, on both sides. Beside it: the time each request
 // takes more through the bridge than through the plain loop, against the
 // machine's own hand-off between two threads (goal: at most 1.5 of them),
 // and how often the bridge's threads sleep and are woken per request,
@@ -47,6 +49,8 @@ constexpr std::uint16_t kChunk = 1024;
 constexpr std::uint8_t kWindow = 2;
 constexpr std::uint8_t kArea = 8;
 constexpr double kGoal = 0.8;
+constexpr double kMicroframeGoal = 0.95;
+constexpr long long kMicroframeUs = 125;
 constexpr std::uint32_t kRequests = kLength / kChunk;
 constexpr double kSleepsGoal = 1.5;
 constexpr double kAddedGoal = 1.5;
@@ -85,10 +89,11 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-qrntest::qcb::FakeUsbDevice Interface(std::uint8_t port)
+qrntest::qcb::FakeUsbDevice Interface(std::uint8_t port, long long answerDelayUs)
 {
     qrntest::qcb::FakeUsbDevice device;
     device.ports = {port};
+    device.answerDelay = std::chrono::microseconds(answerDelayUs);
     simlogger::SimCanDevice can;
     can.bus = 0;
     can.areas[0] = {0x00, 0x01};
@@ -178,8 +183,8 @@ private:
 void BM_QcbBridgeThroughput(benchmark::State& state)
 {
     qrntest::qcb::CFakeUsb usb;
-    usb.Attach(Interface(1));
-    usb.Attach(Interface(2));
+    usb.Attach(Interface(1, state.range(0)));
+    usb.Attach(Interface(2, state.range(0)));
     if (!USB::FTDI::Load()) {
         state.SkipWithError("the fake USB library did not load");
         return;
@@ -245,7 +250,7 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
     }
     client.Close();
     plainClient.Close();
-    pair.Report(state, kLength, kGoal);
+    pair.Report(state, kLength, state.range(0) > 0 ? kMicroframeGoal : kGoal);
     state.counters["sleeps/request"] = Median(sleeps);
     state.counters["added_us/request"] = Median(added);
 }
@@ -284,7 +289,7 @@ double HandOffMicroseconds()
     return rounds[kRounds / 2] / 2;
 }
 
-BENCHMARK(BM_QcbBridgeThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_QcbBridgeThroughput)->Arg(0)->Arg(kMicroframeUs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 } // namespace
 
@@ -294,15 +299,19 @@ int main(int argc, char** argv)
         benchgoals::PrintLoad();
         const double handOff = HandOffMicroseconds();
         std::printf("thread hand-off on this machine: %.1f us\n", handOff);
-        const double added = reporter.Counter("BM_QcbBridgeThroughput", "", "added_us/request");
+        const double added = reporter.Counter("BM_QcbBridgeThroughput", "0", "added_us/request");
         std::printf("QCB bridge, time added per request: %.1f us\n", added);
         benchgoals::PrintGoal("QCB bridge, time added per request in hand-offs", added / handOff, kAddedGoal);
         benchgoals::PrintGoal("QCB bridge, server-side sleeps per request",
-                              reporter.Counter("BM_QcbBridgeThroughput", "", "sleeps/request"), kSleepsGoal);
+                              reporter.Counter("BM_QcbBridgeThroughput", "0", "sleeps/request"), kSleepsGoal);
         std::printf("QCB bridge read: %.1f MB/s, plain UDP loop: %.1f MB/s\n",
-                    reporter.Counter("BM_QcbBridgeThroughput", "", "MB/s"),
-                    reporter.Counter("BM_QcbBridgeThroughput", "", "plain_MB/s"));
+                    reporter.Counter("BM_QcbBridgeThroughput", "0", "MB/s"),
+                    reporter.Counter("BM_QcbBridgeThroughput", "0", "plain_MB/s"));
         benchgoals::PrintGoalAtLeast("QCB bridge read, throughput against a plain UDP loop",
-                                     reporter.Counter("BM_QcbBridgeThroughput", "", "ratio"), kGoal);
+                                     reporter.Counter("BM_QcbBridgeThroughput", "0", "ratio"), kGoal);
+        const std::string microframe = std::to_string(kMicroframeUs);
+        benchgoals::PrintGoalAtLeast("QCB bridge read, interfaces answering after a USB microframe",
+                                     reporter.Counter("BM_QcbBridgeThroughput", microframe, "ratio"),
+                                     kMicroframeGoal);
     });
 }

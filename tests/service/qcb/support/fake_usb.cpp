@@ -128,8 +128,13 @@ int ftdi_read_data(void* raw, unsigned char* buffer, int length)
     const auto device = context->device;
     if (!device)
         return kNoDevice;
-    device->changed->wait_for(hold, std::chrono::milliseconds(context->usb_read_timeout),
-                              [&] { return device->unplugged || device->side->HasOutput(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(context->usb_read_timeout);
+    device->changed->wait_until(hold, deadline, [&] { return device->unplugged || device->side->HasOutput(); });
+    if (device->unplugged)
+        return kNoDevice;
+    // The answer waits out its microframe; nothing wakes the reader sooner.
+    if (device->answerDelay.count() > 0 && device->side->HasOutput())
+        device->changed->wait_until(hold, std::min(deadline, device->readyAt), [&] { return device->unplugged; });
     if (device->unplugged)
         return kNoDevice;
     return int(device->side->ToHost(buffer, std::size_t(length)));
@@ -147,6 +152,8 @@ int ftdi_write_data(void* raw, const unsigned char* buffer, int length)
         if (device->failWrites)
             return -1;
         device->side->FromHost(buffer, std::size_t(length));
+        if (device->answerDelay.count() > 0)
+            device->readyAt = std::chrono::steady_clock::now() + device->answerDelay;
     }
     device->changed->notify_all();
     return length;

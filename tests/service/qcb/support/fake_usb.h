@@ -75,6 +75,10 @@ struct FakeUsbDevice {
     // Claimed by one of our contexts.
     bool claimed = false;
     std::shared_ptr<CQcbDevice> side = std::make_shared<CQcbDevice>();
+    // Answers are readable only this long after the write that asked for
+    // them, as a USB microframe would hold them; none when zero.
+    std::chrono::microseconds answerDelay{0};
+    std::chrono::steady_clock::time_point readyAt{};
     // Its reader waits here, under the bus's lock, so that a write to one
     // device wakes no reader of another.
     std::shared_ptr<std::condition_variable> changed = std::make_shared<std::condition_variable>();
