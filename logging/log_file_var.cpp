@@ -237,6 +237,20 @@ void CLogFileVar::Flush()
                        full.fillLength);
 }
 
+void CLogFileVar::Seal()
+{
+    CAsyncLogVarFlushCtx& fill = Fill();
+    if (m_sealed || m_output == nullptr || m_file || fill.fillLength == 0 ||
+        std::uint64_t {m_dataSize} + fill.fillLength > m_room)
+        return;
+    // The register goes on from the CRC of the buffers before.
+    FinishWrite();
+    m_sealedCrc = m_crc;
+    m_output->WriteAsync(fill.Buffer(), m_expectedStart + m_dataSize, fill.fillLength, fill.Transfer(),
+                         "Copying to Log file", &m_sealedCrc, fill.fillLength);
+    m_sealed = true;
+}
+
 void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
 {
     if (output.Tell() != m_expectedStart)
@@ -257,6 +271,17 @@ void CLogFileVar::CopyToLogFile(CSafeFileHandle& output)
             copied += chunk;
             m_a.Reset();
         }
+    } else if (m_sealed) {
+        FinishWrite();
+        CAsyncLogVarFlushCtx& fill = Fill();
+        if (m_output->WaitAsync(fill.Transfer()) < fill.fillLength)
+            throw EFileWrite("EOF error copying intermediate file to log file", m_output->Name());
+        m_crc = m_sealedCrc;
+        m_dataSize = m_directBytes + fill.fillLength;
+        output.Seek(m_expectedStart + m_dataSize);
+        copied = m_dataSize;
+        fill.fillLength = 0;
+        m_sealed = false;
     } else {
         FinishWrite();
         CAsyncLogVarFlushCtx& fill = Fill();

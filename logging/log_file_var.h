@@ -118,6 +118,10 @@ public:
     void AddSample32(const std::uint8_t* logging, std::uint32_t sample) override;
     const std::vector<LdDeviceEvent>& GetLogFileEvents() const override { return m_events; }
     void CopyToLogFile(CSafeFileHandle& output) override;
+    // The channel has taken its last sample: what the fill buffer holds
+    // starts out to its place in the output now, while other channels still
+    // decode, when it goes straight there. No samples may follow.
+    void Seal();
     void CloseIntermediateFile() override { m_file.reset(); }
     const std::uint8_t* GetLogInfo() const override { return m_logInfo; }
     bool Is32Bit() const override { return m_is32Bit; }
@@ -192,5 +196,10 @@ private:
     CAsyncLogVarFlushCtx* m_writing = nullptr;
     // m_writing goes straight to the output rather than to the intermediate file.
     bool m_writingDirect = false;
+    // The fill buffer went out at Seal. Its CRC is kept apart until
+    // CopyToLogFile takes it, so that a channel a stop leaves uncopied has
+    // the CRC of its full buffers alone, as when nothing is sealed.
+    bool m_sealed = false;
+    std::uint32_t m_sealedCrc = 0;
     bool m_spilled = false;
 };

@@ -413,29 +413,37 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
 // whose frame hooks do nothing: many frames at a time, one channel (or one
 // side-by-side group) after another, so that each channel's buffer is
 // written in one run rather than all of them a word at a time.
+// With last, the sector is the last one decoded: each channel is sealed as
+// soon as its share of the last pass is in, so that its last buffer goes
+// out while the channels after it decode.
 void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t words,
                      std::uint32_t sectorSize, const std::vector<std::uint16_t>& map,
                      const std::vector<std::vector<std::uint32_t>>& owned, const std::vector<std::uint8_t>& leads,
                      const std::vector<CLogFileVar*>& channels, const std::uint8_t* logging,
-                     std::vector<std::uint16_t>& scratch)
+                     std::vector<std::uint16_t>& scratch, bool last)
 {
     const std::uint64_t limit = DecodedWords(frames, words, sectorSize, map, channels);
     const auto used = static_cast<std::uint32_t>((limit + words - 1) / words);
     const std::uint32_t step = std::max<std::uint32_t>(1, kPassWords / words);
     for (std::uint32_t k = 0; k < used; k += step) {
         const std::uint32_t to = std::min(used, k + step);
+        const bool sealing = last && to == used;
         for (std::size_t j = 0; j < channels.size(); ++j) {
+            std::size_t width = 1;
 #if defined(__SSE2__)
             if (leads[j] == kGroup)
                 AddGroup<kGroup>(channels, j, frameData, words, owned, k, to, limit, logging, scratch);
             else if (leads[j] == kGroup / 2)
                 AddGroup<kGroup / 2>(channels, j, frameData, words, owned, k, to, limit, logging, scratch);
-            if (leads[j] != 0) {
-                j += leads[j] - 1u;
-                continue;
-            }
+            if (leads[j] != 0)
+                width = leads[j];
+            else
 #endif
-            AddRange(*channels[j], frameData, words, owned[j], k, to, limit, logging, scratch);
+                AddRange(*channels[j], frameData, words, owned[j], k, to, limit, logging, scratch);
+            if (sealing)
+                for (std::size_t i = 0; i < width; ++i)
+                    channels[j + i]->Seal();
+            j += width - 1;
         }
     }
 }
@@ -566,14 +574,14 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
         if (kind == SectorKindNormal && normalWords > 0) {
             if (ownNormal.size() == normal.size())
                 DecodeByChannel(current->FrameData(), frames, normalWords, in.sectorSize, normalMap, normalOwned,
-                                normalLeads, ownNormal, in.logging, scratch);
+                                normalLeads, ownNormal, in.logging, scratch, done + 1 == records);
             else
                 Decode(current->FrameData(), frames, normalWords, in.sectorSize, normalMap, normal, in.logging, true);
         } else if (kind == SectorKindFastestLap) {
             fastestValue = Get<std::uint32_t>(header + 36);
             if (fastestWords > 0 && ownFastest.size() == fastest.size())
                 DecodeByChannel(current->FrameData(), frames, fastestWords, in.sectorSize, fastestMap, fastestOwned,
-                                fastestLeads, ownFastest, in.logging, scratch);
+                                fastestLeads, ownFastest, in.logging, scratch, done + 1 == records);
             else if (fastestWords > 0)
                 Decode(current->FrameData(), frames, fastestWords, in.sectorSize, fastestMap, fastest, in.logging,
                        false);
@@ -600,6 +608,11 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
     }
     section.SetOperation("Convert step complete, building logfile...");
     image.Close();
+    // Channels the last sector did not reach are whole too.
+    if (!cancelled)
+        for (const std::vector<CLogFileVar*>* own : {&ownNormal, &ownFastest})
+            for (CLogFileVar* var : *own)
+                var->Seal();
 
     auto copy = [&](const std::vector<ILogFileVar*>& list, int end, const char* what) {
         if (cancelled || list.empty())

@@ -1,9 +1,10 @@
 // Building and destroying the configuration tree of a full image whose
 // every word is filled, its channel references naming one of 10 distinct
-// channels, and of the same image naming 6,000: the cost per reference
-// must be the same (goal: the 6,000-channel image's cost per reference at
-// most 1.5 times the 10-channel one's, each the fastest of five
-// repetitions).
+// channels, and of the same image naming 6,000 and 30,000: the cost per
+// reference must be the same (goal: the largest image's cost per reference
+// at most 1.5 times the 10-channel one's, each the fastest of five
+// repetitions). A full image holds fewer references than 30,000, so there
+// every reference names a channel of its own; the counters say how many.
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_home.h"
 #include "benchmarks/maths/full_image.h"
@@ -24,7 +25,7 @@ namespace {
 using Tree = CDeviceConfigTree<Dev_WFT>;
 
 constexpr double kGoal = 1.5;
-const std::vector<long long> kDistinct = {10, 6000};
+const std::vector<long long> kDistinct = {10, 6000, 30000};
 
 // The full image with every word filled: every channel reference the
 // reference list knows enabled and naming one of `distinct` channels in
@@ -60,12 +61,21 @@ std::size_t CountReferences(const RQVSystem<Dev_WFT>& system)
     return count;
 }
 
+std::size_t CountSystems(const RQVSystem<Dev_WFT>& system)
+{
+    std::size_t count = 1;
+    for (const auto& child : system.GetChildren())
+        count += CountSystems(*child);
+    return count;
+}
+
 void BM_BuildConfigTree(benchmark::State& state)
 {
     const std::vector<std::uint8_t> image = ImageNaming(static_cast<int>(state.range(0)));
     CDeviceConfigT<Dev_WFT> document;
     std::size_t references = 0;
     std::size_t channels = 0;
+    std::size_t systems = 0;
     for (auto _ : state) {
         // The build writes channel index words into the image.
         state.PauseTiming();
@@ -73,16 +83,20 @@ void BM_BuildConfigTree(benchmark::State& state)
         state.ResumeTiming();
         std::optional<Tree> tree(std::in_place, &document, 0);
         references = 0;
-        for (const auto& root : tree->GetRootSystems())
+        systems = 0;
+        for (const auto& root : tree->GetRootSystems()) {
             references += CountReferences(*root);
+            systems += CountSystems(*root);
+        }
         channels = tree->GetChannels().size();
         tree.reset();
     }
     state.counters["references"] = static_cast<double>(references);
     state.counters["channels"] = static_cast<double>(channels);
+    state.counters["systems"] = static_cast<double>(systems);
     benchgoals::SetItems(state, static_cast<double>(references));
 }
-BENCHMARK(BM_BuildConfigTree)->Arg(10)->Arg(6000)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildConfigTree)->Arg(10)->Arg(6000)->Arg(30000)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,7 +6,13 @@
 // peers, no slots, no pending requests. Both sides share the client and its
 // transport, so that the figure is the bridge's own cost. "ratio" is the
 // bridge's throughput over the plain loop's, the median over the
-// iterations; the goal is at least 0.8.
+// iterations; the goal is at least 0.8 with interfaces that answer at
+// once, and at least 0.95 with interfaces whose answers wait out a USB
+// microframe (125 us) after the request, on both sides. Beside it: the time each request
+// takes more through the bridge than through the plain loop, against the
+// machine's own hand-off between two threads (goal: at most 1.5 of them),
+// and how often the bridge's threads sleep and are woken per request,
+// counted from their voluntary context switches (goal: at most 1.5).
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_paired.h"
 #include "service/gw/rqv_protocol.h"
@@ -26,7 +32,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,11 +49,51 @@ constexpr std::uint16_t kChunk = 1024;
 constexpr std::uint8_t kWindow = 2;
 constexpr std::uint8_t kArea = 8;
 constexpr double kGoal = 0.8;
+constexpr double kMicroframeGoal = 0.95;
+constexpr long long kMicroframeUs = 125;
+constexpr std::uint32_t kRequests = kLength / kChunk;
+constexpr double kSleepsGoal = 1.5;
+constexpr double kAddedGoal = 1.5;
 
-qrntest::qcb::FakeUsbDevice Interface(std::uint8_t port)
+// The process's threads.
+std::vector<std::string> Threads()
+{
+    std::vector<std::string> threads;
+    std::error_code failed;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", failed))
+        threads.push_back(task.path().filename().string());
+    std::sort(threads.begin(), threads.end());
+    return threads;
+}
+
+// The voluntary context switches of the threads: the times they slept and
+// were woken.
+long long Sleeps(const std::vector<std::string>& threads)
+{
+    long long total = 0;
+    for (const std::string& thread : threads) {
+        std::ifstream status("/proc/self/task/" + thread + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stoll(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+qrntest::qcb::FakeUsbDevice Interface(std::uint8_t port, long long answerDelayUs)
 {
     qrntest::qcb::FakeUsbDevice device;
     device.ports = {port};
+    device.answerDelay = std::chrono::microseconds(answerDelayUs);
     simlogger::SimCanDevice can;
     can.bus = 0;
     can.areas[0] = {0x00, 0x01};
@@ -133,8 +183,8 @@ private:
 void BM_QcbBridgeThroughput(benchmark::State& state)
 {
     qrntest::qcb::CFakeUsb usb;
-    usb.Attach(Interface(1));
-    usb.Attach(Interface(2));
+    usb.Attach(Interface(1, state.range(0)));
+    usb.Attach(Interface(2, state.range(0)));
     if (!USB::FTDI::Load()) {
         state.SkipWithError("the fake USB library did not load");
         return;
@@ -145,8 +195,13 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
         state.SkipWithError("the interfaces did not open");
         return;
     }
+    // The bridge's server side: the threads its gateway and UDP side start.
+    const std::vector<std::string> before = Threads();
     auto gateway = QCB::GW::CreateGateway(handle);
     const std::uint16_t port = QCB::UDP::CreateUdpService(gateway.get(), 23);
+    std::vector<std::string> server;
+    const std::vector<std::string> after = Threads();
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(server));
     auto transport = std::make_shared<qrntest::UdpClientTransport>(port);
     qrn::gw::CRQVProtocol client(transport);
     if (port == 0 || client.Open(0x280, 0x200, 0, kChunk, kChunk, kWindow, 0, false, 0) != 0) {
@@ -166,39 +221,45 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
     std::vector<std::uint8_t> buffer(kLength);
     std::vector<std::uint8_t> plainBuffer(kLength);
     benchpair::PairedRatio pair;
+    std::vector<double> sleeps, added;
     for (auto _ : state) {
         std::uint32_t read = 0;
+        double bridgeSeconds = 0, plainSeconds = 0;
         const bool ran = pair.Step(
             state,
             [&] {
+                const long long slept = Sleeps(server);
                 const auto start = Clock::now();
                 const auto result = client.Read(buffer.data(), kLength, kArea, 0, &read, nullptr);
-                return result == 0 && read == kLength ? std::chrono::duration<double>(Clock::now() - start).count()
-                                                      : -1.0;
+                bridgeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+                sleeps.push_back(double(Sleeps(server) - slept) / kRequests);
+                return result == 0 && read == kLength ? bridgeSeconds : -1.0;
             },
             [&] {
                 std::uint32_t plainRead = 0;
                 const auto start = Clock::now();
                 const auto result = plainClient.Read(plainBuffer.data(), kLength, kArea, 0, &plainRead, nullptr);
-                return result == 0 && plainRead == kLength
-                           ? std::chrono::duration<double>(Clock::now() - start).count()
-                           : -1.0;
+                plainSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+                return result == 0 && plainRead == kLength ? plainSeconds : -1.0;
             });
         if (!ran || plainBuffer != buffer) {
             state.SkipWithError("the two reads differ");
             break;
         }
+        added.push_back((bridgeSeconds - plainSeconds) * 1e6 / kRequests);
     }
     client.Close();
     plainClient.Close();
-    pair.Report(state, kLength, kGoal);
+    pair.Report(state, kLength, state.range(0) > 0 ? kMicroframeGoal : kGoal);
+    state.counters["sleeps/request"] = Median(sleeps);
+    state.counters["added_us/request"] = Median(added);
 }
 
 // The median time a thread takes to wake another and be woken back, halved:
 // what each hand-off between threads costs on this machine. Between a
 // request leaving the client and its answer going back, the bridge wakes
-// three threads in turn (the server transport's, the UDP side's and the
-// gateway's reader), the plain loop one.
+// two threads in turn (the UDP side's and the gateway's reader), the plain
+// loop one.
 double HandOffMicroseconds()
 {
     constexpr int kRounds = 2000;
@@ -228,7 +289,7 @@ double HandOffMicroseconds()
     return rounds[kRounds / 2] / 2;
 }
 
-BENCHMARK(BM_QcbBridgeThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_QcbBridgeThroughput)->Arg(0)->Arg(kMicroframeUs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 } // namespace
 
@@ -236,11 +297,21 @@ int main(int argc, char** argv)
 {
     return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
         benchgoals::PrintLoad();
-        std::printf("thread hand-off on this machine: %.1f us\n", HandOffMicroseconds());
+        const double handOff = HandOffMicroseconds();
+        std::printf("thread hand-off on this machine: %.1f us\n", handOff);
+        const double added = reporter.Counter("BM_QcbBridgeThroughput", "0", "added_us/request");
+        std::printf("QCB bridge, time added per request: %.1f us\n", added);
+        benchgoals::PrintGoal("QCB bridge, time added per request in hand-offs", added / handOff, kAddedGoal);
+        benchgoals::PrintGoal("QCB bridge, server-side sleeps per request",
+                              reporter.Counter("BM_QcbBridgeThroughput", "0", "sleeps/request"), kSleepsGoal);
         std::printf("QCB bridge read: %.1f MB/s, plain UDP loop: %.1f MB/s\n",
-                    reporter.Counter("BM_QcbBridgeThroughput", "", "MB/s"),
-                    reporter.Counter("BM_QcbBridgeThroughput", "", "plain_MB/s"));
+                    reporter.Counter("BM_QcbBridgeThroughput", "0", "MB/s"),
+                    reporter.Counter("BM_QcbBridgeThroughput", "0", "plain_MB/s"));
         benchgoals::PrintGoalAtLeast("QCB bridge read, throughput against a plain UDP loop",
-                                     reporter.Counter("BM_QcbBridgeThroughput", "", "ratio"), kGoal);
+                                     reporter.Counter("BM_QcbBridgeThroughput", "0", "ratio"), kGoal);
+        const std::string microframe = std::to_string(kMicroframeUs);
+        benchgoals::PrintGoalAtLeast("QCB bridge read, interfaces answering after a USB microframe",
+                                     reporter.Counter("BM_QcbBridgeThroughput", microframe, "ratio"),
+                                     kMicroframeGoal);
     });
 }

@@ -107,6 +107,7 @@ public:
         Graveyard dropped;
         {
             // A peer's frames may still come in until its side has ended.
+            std::lock_guard writing(m_writeLock);
             std::lock_guard hold(m_lock);
             m_handle->Release();
             m_handle = nullptr;
@@ -168,8 +169,13 @@ private:
             m_retired.pop_front();
     }
 
-    // False when the gateway failed.
-    bool Forward(const Connection& from, const std::uint8_t* frame, std::size_t total, Graveyard& dropped);
+    enum class Step { kFailed, kAnswered, kWrite };
+    // Under the lock: the checks, and the request remembered before it goes
+    // out (kWrite), so that its answer is matched as soon as it comes.
+    Step Forward(const Connection& from, const std::uint8_t* frame, std::size_t total, Graveyard& dropped);
+    // Outside the lock, so that the reader matches answers while a slow
+    // interface takes the write. False when the gateway failed.
+    bool WriteFrame(const Connection& from, const std::uint8_t* frame, std::size_t total);
 
     void ReaderLoop()
     {
@@ -185,6 +191,9 @@ private:
     const GatewaySettings m_settings;
     std::thread m_reader;
     std::mutex m_lock;
+    // Held across each write to the device; Release takes it before the
+    // handle goes. Never taken under m_lock.
+    std::mutex m_writeLock;
     std::atomic<bool> m_failed{false};
     std::deque<std::shared_ptr<IService>> m_services;
     // Guarded by m_lock.
@@ -236,30 +245,31 @@ void CGateway::Send(const Connection& from, const std::uint8_t* data, std::uint3
         if (payloadCrc && !CrcMatches(h + headerLength + 2, payload))
             return ErrorReply(from, h, status::kBadCrc);
         Graveyard dropped;
-        bool going;
+        Step step;
         {
             std::lock_guard hold(m_lock);
-            going = Forward(from, frame, total, dropped);
+            step = Forward(from, frame, total, dropped);
         }
-        if (!going)
+        if (step == Step::kFailed || (step == Step::kWrite && !WriteFrame(from, frame, total)))
             return;
         at += total;
     }
 }
 
-bool CGateway::Forward(const Connection& from, const std::uint8_t* frame, std::size_t total, Graveyard& dropped)
+CGateway::Step CGateway::Forward(const Connection& from, const std::uint8_t* frame, std::size_t total,
+                                 Graveyard& dropped)
 {
     const std::uint8_t* h = frame + 3;
     const std::uint8_t code = h[1] & 0x0F;
     if (!m_handle || m_failed.load())
-        return false;
+        return Step::kFailed;
     const Clock::time_point now = Now();
     Expire(now, dropped);
     if (code != command::kOpen) {
         const std::uint8_t handle = h[2];
         if (handle >= kSlots || !m_slots[handle].owner || !from->IsSameConnection(m_slots[handle].owner)) {
             ErrorReply(from, h, status::kBadHandle);
-            return true;
+            return Step::kAnswered;
         }
     }
     if (code == command::kFlush) {
@@ -281,12 +291,8 @@ bool CGateway::Forward(const Connection& from, const std::uint8_t* frame, std::s
                 ++mine;
         if (mine >= kMaxPendingPerConnection) {
             ++m_counters.refusedRequests;
-            return true;
+            return Step::kAnswered;
         }
-    }
-    if (m_handle->Write(frame, std::int32_t(total)) != std::int32_t(total)) {
-        m_failed = true;
-        return false;
     }
     Pending pending;
     pending.request.length = std::min(h[0], kMaxRequestHeader);
@@ -294,7 +300,30 @@ bool CGateway::Forward(const Connection& from, const std::uint8_t* frame, std::s
     pending.requester = from;
     pending.since = now;
     m_pending.push_back(std::move(pending));
-    return true;
+    return Step::kWrite;
+}
+
+bool CGateway::WriteFrame(const Connection& from, const std::uint8_t* frame, std::size_t total)
+{
+    {
+        std::lock_guard writing(m_writeLock);
+        if (m_handle && !m_failed.load() && m_handle->Write(frame, std::int32_t(total)) == std::int32_t(total))
+            return true;
+    }
+    m_failed = true;
+    // The request never went out: nobody waits for its answer.
+    Graveyard dropped;
+    std::lock_guard hold(m_lock);
+    const std::uint8_t* h = frame + 3;
+    const auto sent = std::find_if(m_pending.rbegin(), m_pending.rend(), [&](const Pending& pending) {
+        return pending.requester == from && pending.request.length == std::min(h[0], kMaxRequestHeader)
+               && std::memcmp(pending.request.header.data(), h, pending.request.length) == 0;
+    });
+    if (sent != m_pending.rend()) {
+        dropped.push_back(std::move(sent->requester));
+        m_pending.erase(std::next(sent).base());
+    }
+    return false;
 }
 
 bool CGateway::ReadOne()

@@ -25,6 +25,8 @@ bool SameRecord(const qrn::CQrnDiscoveryDeviceAddress& a, const qrn::CQrnDiscove
 // on its own thread, which then leaves without waiting for itself.
 struct CUDP::ThreadState {
     qrn::gw::CWaitableEvent stop;
+    // Set with stop, so that a batch of datagrams ends early too.
+    std::atomic<bool> stopping{false};
     std::atomic<bool> ended{false};
 };
 
@@ -41,7 +43,7 @@ std::shared_ptr<CUDP> CUDP::Create(GW::IGateway* gateway, std::uint16_t family, 
 {
     std::shared_ptr<CUDP> side(new CUDP(gateway, std::move(settings)));
     side->m_transport = side->m_settings.makeTransport ? side->m_settings.makeTransport()
-                                                       : std::make_unique<qrn::CUDPServerTransport>();
+                                                       : std::make_unique<CSideTransport>();
     side->m_state = std::make_shared<ThreadState>();
     qrn::CQrnDiscoveryDeviceAddress local;
     local.m_family = std::int16_t(family);
@@ -56,6 +58,7 @@ std::shared_ptr<CUDP> CUDP::Create(GW::IGateway* gateway, std::uint16_t family, 
 CUDP::~CUDP()
 {
     if (m_state) {
+        m_state->stopping = true;
         m_state->stop.Set();
         if (m_thread.joinable()) {
             if (m_thread.get_id() == std::this_thread::get_id()) {
@@ -89,29 +92,37 @@ std::int32_t CUDP::SendTo(const qrn::CQrnDiscoveryDeviceAddress& to, const std::
 
 void CUDP::ThreadProc(std::shared_ptr<ThreadState> state, CUDP* self)
 {
-    const int data = self->m_transport->GetDataEvent();
+    // Datagrams taken before the stop is looked at again: a peer that
+    // floods the socket cannot keep the side from ending.
+    constexpr int kBatch = 64;
+    const int socket = self->m_transport->Handle();
+    if (socket < 0)
+        return;
     for (;;) {
-        pollfd watches[2] = {{data, POLLIN, 0}, {state->stop.Handle(), POLLIN, 0}};
+        pollfd watches[2] = {{socket, POLLIN, 0}, {state->stop.Handle(), POLLIN, 0}};
         const int ready = ::poll(watches, 2, -1);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0 || watches[1].revents || !(watches[0].revents & POLLIN))
+        if (ready <= 0 || watches[1].revents || !(watches[0].revents & (POLLIN | POLLERR)))
             return;
-        self->ReceiveOne();
-        // The side may have ended on this thread, within the forward.
-        if (state->ended.load())
-            return;
+        for (int taken = 0; taken < kBatch; ++taken) {
+            if (!self->ReceiveOne())
+                break;
+            // The side may have ended on this thread, within the forward.
+            if (state->ended.load() || state->stopping.load())
+                return;
+        }
     }
 }
 
-void CUDP::ReceiveOne()
+bool CUDP::ReceiveOne()
 {
     std::uint8_t buffer[kDatagramBuffer];
     std::uint32_t count = 0;
     qrn::CQrnDiscoveryDeviceAddress source;
     std::int32_t arrival = 0;
-    if (!m_transport->ReadFromInterface(buffer, sizeof buffer, count, source, arrival))
-        return;
+    if (!m_transport->ReceiveNow(buffer, sizeof buffer, count, source, arrival))
+        return false;
     // Nothing is answered to a refused source: a reply to a forged one would
     // make the port a reflector.
     const auto now = Now();
@@ -120,16 +131,17 @@ void CUDP::ReceiveOne()
     if (refusal != Refusal::kServed) {
         ++m_refused;
         m_refusalLog.Refused(source, RefusalText(refusal), now);
-        return;
+        return true;
     }
     std::shared_ptr<CUDP> self = weak_from_this().lock();
     if (!self)
-        return;
+        return false;
     GW::IGateway* const gateway = m_gateway;
     auto peer = std::make_shared<CPeer>(source, std::move(self));
     gateway->Send(peer, buffer, count);
     // Dropping the peer may end this side: nothing of it is touched after.
     peer.reset();
+    return true;
 }
 
 std::int32_t CPeer::Send(const std::uint8_t* data, std::int32_t length)

@@ -5,6 +5,7 @@
 #include "service/qcb/gateway.h"
 #include "service/qcb/peer_policy.h"
 #include "service/qcb/refusal_log.h"
+#include "service/qcb/udp_side_socket.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,8 +16,8 @@
 namespace QCB::UDP {
 
 struct UdpSettings {
-    // Makes the server transport; the plain UDP server when empty.
-    std::function<std::unique_ptr<qrn::CUDPServerTransport>()> makeTransport;
+    // Makes the server socket; the plain one when empty.
+    std::function<std::unique_ptr<CSideTransport>()> makeTransport;
     // Where refusals are named; the discovery log when empty.
     CRefusalLog::Writer log;
     // The clock of the refusal log's minute; the steady clock when empty.
@@ -24,8 +25,9 @@ struct UdpSettings {
 };
 
 // The UDP server of one interface's gateway: one socket and one thread
-// serve every peer on the link. Lives while the gateway keeps it or any of
-// its peers.
+// serve every peer on the link; the thread reads the socket itself and
+// forwards each datagram on the spot. Lives while the gateway keeps it or
+// any of its peers.
 class CUDP : public GW::IService, public std::enable_shared_from_this<CUDP> {
 public:
     // Bound to any address of the family on a port the system picks, and
@@ -48,9 +50,10 @@ private:
     CUDP(GW::IGateway* gateway, UdpSettings settings);
     std::chrono::steady_clock::time_point Now() const;
     static void ThreadProc(std::shared_ptr<ThreadState> state, CUDP* self);
-    void ReceiveOne();
+    // False when no datagram waited.
+    bool ReceiveOne();
 
-    std::unique_ptr<qrn::CUDPServerTransport> m_transport;
+    std::unique_ptr<CSideTransport> m_transport;
     GW::IGateway* const m_gateway;
     const UdpSettings m_settings;
     std::shared_ptr<ThreadState> m_state;

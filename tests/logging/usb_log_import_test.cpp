@@ -394,3 +394,84 @@ TEST_F(UsbImportTest, LogInfoGivesTheSerialAndTheVehicleOfIt)
 }
 
 } // namespace
+
+// The import's windows and questions in their order, with the user stopping
+// at each point where a question comes: the copy's cancel question, the
+// details window, the conversion's stop question while it decodes, and its
+// stop question while it builds the file. Each stop leaves what it leaves:
+// the image always; a logged-data file only when the conversion ran, and
+// then the partial one.
+TEST_F(UsbImportTest, EachWindowAndQuestionComesInItsOrderAndAStopAtEachLeavesItsFiles)
+{
+    GiveThreeSectors();
+    struct Case {
+        const char* what;
+        // The operation at which Cancel is pressed; empty: none.
+        const char* cancelAt;
+        bool confirmDetails;
+        // The questions and messages, in order, by caption (a message
+        // without one by its first sentence); the details window stands as
+        // "details".
+        QStringList sequence;
+        bool partialFile;
+    };
+    const QString caption = QString::fromUtf8(usb_texts::kCaption);
+    const Case cases[] = {
+        {"stopped in the copy", "Importing logged data", true, {caption}, false},
+        {"details not confirmed", "", false, {"details", caption}, false},
+        {"stopped while decoding", "Converting sector", true,
+         {"details", "Convert Stopped", "The convert was stopped", caption}, true},
+        {"stopped while building", "Building normal channel", true,
+         {"details", "Build Stopped", "The convert was stopped", caption}, true},
+        {"not stopped", "", true, {"details"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.filePath("images")).removeRecursively();
+        QDir(dir.path()).mkpath("images");
+        QDir(dir.filePath("data")).removeRecursively();
+        QStringList sequence;
+        struct Stopping final : CancellableProgress {
+            void SetOperation(const std::string& text) override
+            {
+                RecordingProgress::SetOperation(text);
+                if (!at.empty() && text.rfind(at, 0) == 0)
+                    cancelled = true;
+            }
+            std::string at;
+        } stopping;
+        stopping.at = c.cancelAt;
+        shell.runWithProgress = [&stopping](QWidget*, const std::function<void(IProgress*)>& work) {
+            work(&stopping);
+        };
+        details.LogAnswer = c.confirmDetails;
+        details.LogCaptions.clear();
+        std::size_t detailsSeen = 0;
+        const auto note = [&](const QString& what) {
+            // The details window is noted where it came among the prompts.
+            for (; detailsSeen < details.LogCaptions.size(); ++detailsSeen)
+                sequence.push_back("details");
+            sequence.push_back(what);
+        };
+        // Yes to every question: each stop is taken.
+        kvrtest::ScriptedPrompts asked;
+        for (const QString& step : c.sequence)
+            if (step != "details")
+                asked.Then([&](const PromptRequest& r) {
+                    note(r.Caption.isEmpty() ? r.Text.section('.', 0, 0) : r.Caption);
+                    return IDYES;
+                });
+        Retrieve();
+        note("end");
+        sequence.pop_back();
+        EXPECT_EQ(sequence.join(" | ").toStdString(), c.sequence.join(" | ").toStdString());
+        EXPECT_FALSE(Image().empty()) << "the image is kept";
+        const QStringList files = DataFiles();
+        if (c.partialFile) {
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_TRUE(files.first().endsWith("-partial.ld")) << files.first().toStdString();
+        } else {
+            EXPECT_EQ(files.size(), c.cancelAt[0] == 0 && c.confirmDetails ? 1 : 0);
+        }
+    }
+}

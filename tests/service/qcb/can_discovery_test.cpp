@@ -58,7 +58,7 @@ protected:
     {
         const std::size_t from = usb.With(device, [](CQcbDevice& side) { return side.frames.size(); });
         std::unique_lock hold(usb.lock);
-        return usb.changed.wait_for(hold, 10s, [&] { return device->side->frames.size() >= from + more; });
+        return device->changed->wait_for(hold, 10s, [&] { return device->side->frames.size() >= from + more; });
     }
     void Queue(std::uint32_t idWord, const Bytes& data)
     {

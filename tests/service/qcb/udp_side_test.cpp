@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -115,6 +118,75 @@ TEST_F(UdpSideTest, TheMemoryModeClientReadsThroughTheBridgeFromAnInterfaceThatR
     EXPECT_EQ(client.Close(), 0);
 }
 
+// A peer reads on its handle while another takes its bus over again and
+// again, and then the interface goes (its gateway released) in the middle
+// of the reads: the peer is answered or refused and opens again, every take-
+// over is granted, the end comes within its bound, and nothing answers
+// after it.
+TEST_F(UdpSideTest, TakeOversAndTheEndDuringReadsEndEveryThreadWithinBounds)
+{
+    constexpr int kTakeOvers = 20;
+    const std::uint16_t port = side->GetPort();
+    UdpPeer reader;
+    UdpPeer taker;
+    ASSERT_TRUE(reader.IsBound());
+    ASSERT_TRUE(taker.IsBound());
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0}, refused{0}, reopened{0};
+    std::thread reads([&] {
+        std::uint8_t seq = 100;
+        int handle = -1;
+        while (!stop.load()) {
+            if (handle < 0) {
+                reader.SendTo(port, OpenRequest(1, seq++));
+                const Bytes answer = reader.Receive(std::chrono::milliseconds(200));
+                if (answer.size() >= 8 && answer[7] == 0) {
+                    handle = answer[5];
+                    ++reopened;
+                }
+                continue;
+            }
+            reader.SendTo(port, ShortRequest(kVersion, 1, std::uint8_t(handle), seq++));
+            const Bytes answer = reader.Receive(std::chrono::milliseconds(200));
+            if (answer.size() < 8)
+                continue;
+            if (answer[7] == 0) {
+                ++answered;
+            } else {
+                // Taken over: the handle is gone.
+                ++refused;
+                handle = -1;
+            }
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return answered.load() > 0; }));
+    int granted = 0;
+    for (int i = 0; i < kTakeOvers; ++i) {
+        const int before = reopened.load();
+        taker.SendTo(port, OpenRequest(1, sequence++, 0xFF));
+        const Bytes answer = taker.Receive();
+        if (answer.size() >= 8 && answer[7] == 0)
+            ++granted;
+        // The reader is back on its own handle before the next take-over.
+        EXPECT_TRUE(WaitUntil([&] { return reopened.load() > before; }));
+    }
+    EXPECT_EQ(granted, kTakeOvers);
+    EXPECT_GT(refused.load(), 0);
+
+    // The end, while the reads go on: the side and the gateway's reader end
+    // within the bound.
+    auto ending = std::async(std::launch::async, [&] {
+        side.reset();
+        gateway.reset();
+    });
+    EXPECT_EQ(ending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ending.wait();
+    stop = true;
+    reads.join();
+    ASSERT_TRUE(taker.SendTo(port, OpenRequest(1, sequence++, 0xFF)));
+    EXPECT_FALSE(qrntest::WaitReadable(taker.Socket(), std::chrono::milliseconds(200)));
+}
+
 TEST_F(UdpSideTest, AnEmptyDatagramTakesNothing)
 {
     UdpPeer a;
@@ -139,7 +211,7 @@ TEST_F(UdpSideTest, IPv4NeverReachesThePort)
 
 TEST_F(UdpSideTest, ASideWhosePortCannotBeBoundIsStillMadeAndReportsPortZero)
 {
-    class Refused : public qrn::CUDPServerTransport {
+    class Refused : public QCB::UDP::CSideTransport {
     public:
         bool Open() override { return false; }
     };

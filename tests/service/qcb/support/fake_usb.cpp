@@ -128,8 +128,13 @@ int ftdi_read_data(void* raw, unsigned char* buffer, int length)
     const auto device = context->device;
     if (!device)
         return kNoDevice;
-    Usb().changed.wait_for(hold, std::chrono::milliseconds(context->usb_read_timeout),
-                           [&] { return device->unplugged || device->side->HasOutput(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(context->usb_read_timeout);
+    device->changed->wait_until(hold, deadline, [&] { return device->unplugged || device->side->HasOutput(); });
+    if (device->unplugged)
+        return kNoDevice;
+    // The answer waits out its microframe; nothing wakes the reader sooner.
+    if (device->answerDelay.count() > 0 && device->side->HasOutput())
+        device->changed->wait_until(hold, std::min(deadline, device->readyAt), [&] { return device->unplugged; });
     if (device->unplugged)
         return kNoDevice;
     return int(device->side->ToHost(buffer, std::size_t(length)));
@@ -147,8 +152,10 @@ int ftdi_write_data(void* raw, const unsigned char* buffer, int length)
         if (device->failWrites)
             return -1;
         device->side->FromHost(buffer, std::size_t(length));
+        if (device->answerDelay.count() > 0)
+            device->readyAt = std::chrono::steady_clock::now() + device->answerDelay;
     }
-    Usb().changed.notify_all();
+    device->changed->notify_all();
     return length;
 }
 
@@ -266,7 +273,14 @@ void CFakeUsb::Unplug(const std::shared_ptr<FakeUsbDevice>& device)
         std::lock_guard hold(lock);
         device->unplugged = true;
     }
-    changed.notify_all();
+    device->changed->notify_all();
+}
+
+void CFakeUsb::Notify()
+{
+    std::lock_guard hold(lock);
+    for (const auto& device : devices)
+        device->changed->notify_all();
 }
 
 std::shared_ptr<FakeUsbDevice> CFakeUsb::Replug(const std::shared_ptr<FakeUsbDevice>& device)

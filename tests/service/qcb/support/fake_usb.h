@@ -75,6 +75,13 @@ struct FakeUsbDevice {
     // Claimed by one of our contexts.
     bool claimed = false;
     std::shared_ptr<CQcbDevice> side = std::make_shared<CQcbDevice>();
+    // Answers are readable only this long after the write that asked for
+    // them, as a USB microframe would hold them; none when zero.
+    std::chrono::microseconds answerDelay{0};
+    std::chrono::steady_clock::time_point readyAt{};
+    // Its reader waits here, under the bus's lock, so that a write to one
+    // device wakes no reader of another.
+    std::shared_ptr<std::condition_variable> changed = std::make_shared<std::condition_variable>();
 };
 
 // The fake library state, one per process; installed as the access layer's
@@ -107,8 +114,8 @@ public:
         std::lock_guard hold(lock);
         return f(*device->side);
     }
-    // Wakes readers after a change made under With.
-    void Notify() { changed.notify_all(); }
+    // Wakes every device's readers after a change made under With.
+    void Notify();
 
     // Loader behaviour.
     std::set<std::string> missingLibraries;
@@ -125,7 +132,6 @@ public:
     int lastReadTimeout = 0;
 
     std::mutex lock;
-    std::condition_variable changed;
     std::vector<std::shared_ptr<FakeUsbDevice>> devices;
 
 private:

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "service/gw/udp_transport.h"
+
+#include <cstdint>
+
+namespace QCB::UDP {
+
+// The UDP side's server socket, read on the side's own thread as datagrams
+// come: no receive thread and no queue between the socket and the gateway,
+// so that a request costs one wake-up on the way in. The system's receive
+// buffer holds what arrives while the thread is writing to a slow
+// interface. Writes are the server transport's.
+class CSideTransport : public qrn::CUDPServerTransport {
+public:
+    // Binds (port 0 gives an ephemeral port) and stores the bound address;
+    // starts no thread.
+    bool Open() override;
+    // Readable while datagrams wait; -1 when not open.
+    int Handle() const { return Socket(); }
+    // The next waiting datagram, cut to the capacity and to the largest the
+    // transport takes, with its source and the interface it arrived on (0
+    // when the system did not say; the source's interface is that index).
+    // Empty datagrams are passed over. False when none waits.
+    virtual bool ReceiveNow(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
+                            qrn::CQrnDiscoveryDeviceAddress& source, std::int32_t& arrival);
+};
+
+} // namespace QCB::UDP
