@@ -579,7 +579,12 @@ private:
         DbcSignal* signal = FindSignal(message, name);
         std::vector<std::pair<std::int64_t, std::string>> table;
         while (Peek().Kind == TokenKind::Number) {
-            const std::int64_t value = static_cast<std::int64_t>(Real("the table value"));
+            const int line = Peek().Line;
+            const double real = Real("the table value");
+            // Tables name whole raw values; a larger one has no 64-bit raw value.
+            if (std::fabs(real) >= 9.2e18)
+                throw DbcFault(line, "a table value is outside the 64-bit raw values");
+            const auto value = static_cast<std::int64_t>(real);
             table.emplace_back(value, Text("the value's text"));
         }
         End();
