@@ -260,8 +260,13 @@ private:
         for (int pass = 0; pass < 3 && !found; ++pass) {
             for (const auto& [id, channel] : m_channels.GetChannels()) {
                 if (channel.UserDefined == 0 || m_taken.count(id) != 0 || m_pending.count(id) != 0
-                    || (m_request.IsChannelFree && !m_request.IsChannelFree(id)))
+                    || m_notFree.count(id) != 0)
                     continue;
+                // The configuration is asked once a channel.
+                if (m_request.IsChannelFree && !m_request.IsChannelFree(id)) {
+                    m_notFree.insert(id);
+                    continue;
+                }
                 if (pass == 0) {
                     matched = MatchUnit(channel.DataType, signal.Unit);
                     if (!matched)
@@ -460,6 +465,7 @@ private:
     CanDatabaseImportResult m_result;
     std::set<std::int16_t> m_taken;
     std::set<std::int16_t> m_pending;
+    std::set<std::int16_t> m_notFree;
     std::map<std::int16_t, bool> m_unitMatched;
     std::set<int> m_placed;
     bool m_placedSingle = false;

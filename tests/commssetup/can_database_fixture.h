@@ -5,6 +5,7 @@
 #include "channels/dictionary/filer_messages.h"
 #include "channels/units/data_types.h"
 #include "channels/units/display_units.h"
+#include "commssetup/comms_setup_services.h"
 #include "config/document/device_config_t.h"
 #include "tests/channels/channel_test_support.h"
 
@@ -25,6 +26,9 @@ class CanDatabaseDocument {
 public:
     CanDatabaseDocument()
     {
+        // The program's own wiring, once: the comms filer of every document kind.
+        static const bool installed = (InstallCommsSetupServices(), true);
+        (void)installed;
         ChannelList& list = *GetChannelListFiler()->GetChannelList();
         list.AddChannel(chantest::Entry(kPlainChannel, "Engine Speed"));
         std::int16_t id = kFirstUserChannel;
