@@ -321,7 +321,8 @@ private:
         if (Peek().Kind == TokenKind::Name && Peek().Line == line)
             message.Transmitter = Next().Value;
         const std::uint32_t raw = id & ~kDbcExtendedFlag;
-        if ((id & kDbcExtendedFlag) != 0 ? raw > 0x1FFFFFFF : raw > 0x7FF) {
+        // Without the flag, an identifier above 11 bits is taken as extended.
+        if (raw > 0x1FFFFFFF) {
             // The pseudo message some tools write for signals of no message.
             if (id == 0xC0000000u) {
                 m_current = kNone;
@@ -643,7 +644,7 @@ std::int32_t DbcCycleTime(const DbcMessage& message)
 
 bool IsDbcExtended(const DbcMessage& message)
 {
-    if ((message.Id & kDbcExtendedFlag) != 0)
+    if ((message.Id & kDbcExtendedFlag) != 0 || DbcRawId(message) > 0x7FF)
         return true;
     for (const DbcAttribute& attribute : message.Attributes)
         if (attribute.Name == kDbcFrameFormatAttribute && attribute.Value.Text.find("Extended") != std::string::npos)

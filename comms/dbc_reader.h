@@ -37,8 +37,9 @@ DbcReading ReadDbcText(const std::string& text);
 
 // The cycle time of the message in milliseconds, 0 when it has none.
 std::int32_t DbcCycleTime(const DbcMessage& message);
-// Whether the message's identifier is 29-bit: the extended flag, or a
-// frame format attribute naming an extended format.
+// Whether the message's identifier is 29-bit: the extended flag, an
+// identifier above 11 bits, or a frame format attribute naming an extended
+// format.
 bool IsDbcExtended(const DbcMessage& message);
 // The identifier without the extended flag.
 inline std::uint32_t DbcRawId(const DbcMessage& message) { return message.Id & ~kDbcExtendedFlag; }

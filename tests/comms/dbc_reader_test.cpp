@@ -95,6 +95,9 @@ TEST(DbcReader, ReadsMessagesSignalsAndTheSectionsItNeeds)
     EXPECT_TRUE(IsDbcExtended(hub));
     EXPECT_EQ(DbcRawId(hub), 0x18FF50E5u);
     EXPECT_EQ(DbcCycleTime(hub), 0);
+    const DbcReading unflagged = ReadDbcText("BO_ 2048 Wide: 8 X\n");
+    ASSERT_TRUE(unflagged.Parsed()) << unflagged.Error;
+    EXPECT_TRUE(IsDbcExtended(unflagged.Database.Messages[0]));
     ASSERT_EQ(hub.Signals.size(), 4u);
     EXPECT_TRUE(hub.Signals[0].Multiplexor);
     EXPECT_EQ(hub.Signals[1].MultiplexValue, 0);
@@ -165,7 +168,8 @@ TEST(DbcReader, RefusesBrokenFilesNamingTheLine)
         {"BO_ 1 A: 8 X\n SG_ S : 0|8@2+ (1,0) [0|1] \"\" X", "Line 2: '2' is not a byte order (0 or 1)"},
         {"BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,x) [0|1] \"\" X", "Line 2: the offset expected, 'x' found"},
         {"BO_ 1 A: 65 X\n", "Line 1: the message length 65 is outside 0 to 64"},
-        {"BO_ 2048 A: 8 X\n", "Line 1: message identifier 2048 is not a CAN identifier"},
+        {"BO_ 536870912 A: 8 X\n", "Line 1: message identifier 536870912 is not a CAN identifier"},
+        {"BO_ 2684354560 A: 8 X\n", "Line 1: message identifier 2684354560 is not a CAN identifier"},
         {"\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X", "Line 2: signal S comes before any message"},
         {"BO_ 1 A: 8 X\n SG_ S m1x : 0|8@1+ (1,0) [0|1] \"\" X", "Line 2: 'm1x' is not a multiplexer mark"},
         {"BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\";\nBO_ 1 A: 8 X\nBA_ \"VFrameFormat\" BO_ 1 4;",
