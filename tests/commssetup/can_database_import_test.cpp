@@ -249,6 +249,23 @@ TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
     }
 }
 
+TEST_F(CanDatabaseImport, ASingleMessageTakesOneIdentifierAndEightBitNamesStay)
+{
+    const DbcDatabase first = Read("BO_ 16 \xd6l: 8 E\n SG_ \xd6ldruck : 7|8@0+ (1,0) [0|255] \"\xb0\x43\" X\n");
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = Import(first, setup);
+    ASSERT_EQ(result.SignalsImported, 1);
+    EXPECT_EQ(ChannelName(setup.GetEntry(0)), "\xd6ldruck");
+    CHANNEL_LIST_ENTRY channel;
+    ASSERT_TRUE(Doc.Document.GetChannelList()->TryGetChannel(setup.GetEntry(0).GetReceivedChannel(), channel));
+    EXPECT_EQ(FixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize), "\xb0\x43");
+
+    const DbcDatabase other = Read("BO_ 17 B: 8 E\n SG_ B1 : 7|8@0+ (1,0) [0|255] \"\" X\n");
+    const CAN_COMMS_SETUP before = setup;
+    EXPECT_EQ(LeftOutText(Import(other, setup)), "B: the single-message template holds the message of identifier 10\n");
+    EXPECT_TRUE(setup == before);
+}
+
 TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
 {
     // Seventeen messages of seventeen signals: sixteen of sixteen fit.
