@@ -348,8 +348,9 @@ private:
         const int line = Next().Line;
         DbcSignal signal;
         signal.Name = Name("the signal name");
-        if (Peek().Kind == TokenKind::Name && Peek().Value != ":") {
-            const std::string mux = Next().Value;
+        if (Peek().Kind == TokenKind::Name) {
+            const std::string mux = Peek().Value;
+            Next();
             std::size_t at = 0;
             if (!mux.empty() && mux.front() == 'm') {
                 std::int64_t value = 0;
@@ -372,12 +373,11 @@ private:
                 throw DbcFault(line, "'" + mux + "' is not a multiplexer mark");
         }
         Mark(":");
-        signal.StartBit = static_cast<std::uint8_t>(0);
         const std::int64_t start = Whole("the start bit", 0, 8 * kDbcMaxLength - 1);
         Mark("|");
         const std::int64_t length = Whole("the signal length", 1, 64);
         Mark("@");
-        // "1+" reads as a number; its sign is the signal's.
+        // The order digit, then its sign as a mark of its own.
         if (Peek().Kind != TokenKind::Number)
             Expected("the byte order");
         const std::string order = Next().Value;
