@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -50,11 +51,6 @@ bool SignalBitSet(const DbcSignal& signal, int messageLength, SignalBits& bits, 
         lowest = signal.StartBit;
     return true;
 }
-
-struct UnitsRow {
-    std::int32_t DataType = dtUnitless;
-    UNITS_INFO Info;
-};
 
 std::optional<UNITS_INFO> UnitsOf(std::int32_t dataType, std::int16_t unit)
 {

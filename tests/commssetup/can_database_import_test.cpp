@@ -266,6 +266,35 @@ TEST_F(CanDatabaseImport, ASingleMessageTakesOneIdentifierAndEightBitNamesStay)
     EXPECT_TRUE(setup == before);
 }
 
+TEST_F(CanDatabaseImport, ScalingsAndChannelsThatCannotBeHadAreListed)
+{
+    const DbcDatabase db = Read("BO_ 16 A: 8 E\n"
+                                " SG_ Zero : 7|8@0+ (0,0) [0|0] \"\" X\n"
+                                " SG_ Pi : 15|8@0+ (3.14159265358979,0) [0|801] \"\" X\n"
+                                " SG_ Fine : 23|8@0+ (1,0.001) [0|255] \"\" X\n"
+                                " SG_ Fits : 31|8@0+ (0.25,-3.5) [-3.5|60.25] \"\" X\n");
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = Import(db, setup);
+    EXPECT_EQ(LeftOutText(result), "A.Zero: its factor is 0\n"
+                                   "A.Pi: its factor 3.141592654 cannot be held as a multiplier and divisor\n"
+                                   "A.Fine: its offset 0.001 cannot be held as an adder\n");
+    ASSERT_EQ(result.SignalsImported, 1);
+    // A unitless channel at 0.01 a step: 25 steps a raw step, -350 steps offset.
+    EXPECT_EQ(setup.GetEntry(0).GetMultiplier(), 25);
+    EXPECT_EQ(setup.GetEntry(0).GetAdder(), -350);
+
+    CanDatabaseImportRequest request;
+    request.Database = &db;
+    request.Chosen = All(db);
+    request.IsChannelFree = [](std::int16_t) { return false; };
+    CAN_COMMS_SETUP none;
+    const CanDatabaseImportResult taken = ImportCanDatabase(request, none, *Doc.Document.GetChannelList());
+    EXPECT_EQ(taken.SignalsImported, 0);
+    ASSERT_EQ(taken.LeftOut.size(), 4u);
+    EXPECT_EQ(taken.LeftOut[3].Reason, "no free user-defined channel is left in the channel dictionary");
+    EXPECT_EQ(none.CountEntriesWithChannel(false), 0);
+}
+
 TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
 {
     // Seventeen messages of seventeen signals: sixteen of sixteen fit.
