@@ -271,8 +271,10 @@ private:
             if (IsMark(":"))
                 Next();
             while (Peek().Kind != TokenKind::End) {
-                if (Peek().LineStart && (Peek().Kind != TokenKind::Name || Peek().Value == "BS_" || Peek().Value == "BU_"
-                                         || Peek().Value == "BO_" || Peek().Value == "VAL_TABLE_"))
+                const std::string& value = Peek().Value;
+                if (Peek().LineStart
+                    && (Peek().Kind != TokenKind::Name || value == "BS_" || value == "BU_" || value == "BO_"
+                        || value == "VAL_TABLE_"))
                     break;
                 Next();
             }

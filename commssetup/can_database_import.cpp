@@ -289,7 +289,8 @@ private:
         std::int16_t multiplier = 1;
         std::int16_t divisor = 1;
         if (!RatioForScale(signal.Factor * k, multiplier, divisor)) {
-            LeaveOut(m, signal, "its factor " + DoubleText(signal.Factor) + " cannot be held as a multiplier and divisor");
+            LeaveOut(m, signal,
+                     "its factor " + DoubleText(signal.Factor) + " cannot be held as a multiplier and divisor");
             return false;
         }
         const double adder = (signal.Offset - units->Offset) * k;
@@ -339,8 +340,8 @@ private:
             return Placement {0, replaces};
         }
         if (extended && (id & kHighPart) != (m_setup.GetBaseAddress() & kHighPart)) {
-            LeaveOutMessage(m, "its identifier differs from the template's base address " + Hex(m_setup.GetBaseAddress())
-                                   + " above the low 16 bits");
+            LeaveOutMessage(m, "its identifier differs from the template's base address "
+                                   + Hex(m_setup.GetBaseAddress()) + " above the low 16 bits");
             return std::nullopt;
         }
         for (int slot = 0; slot < Setup::kMessageCount; ++slot) {
@@ -441,8 +442,8 @@ private:
             // The unit the dictionary does not know stays as the abbreviation's text.
             abbreviation = CutName(signal.Unit, kMaxAbbreviationLength);
             if (!signal.Unit.empty())
-                m_result.Notes.push_back(signal.Name + ": the unit \"" + signal.Unit + "\" is kept as the abbreviation \""
-                                         + abbreviation + "\"");
+                m_result.Notes.push_back(signal.Name + ": the unit \"" + signal.Unit
+                                         + "\" is kept as the abbreviation \"" + abbreviation + "\"");
         }
         SetFixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize, abbreviation);
         // The display range in the channel's units, where it fits.

@@ -44,8 +44,8 @@ TFormCanDatabaseImport::TFormCanDatabaseImport(QWidget* owner, const DbcDatabase
     LabelFile->setObjectName(QStringLiteral("LabelFile"));
     TreeSignals = new QTreeWidget(this);
     TreeSignals->setObjectName(QStringLiteral("TreeSignals"));
-    TreeSignals->setHeaderLabels(
-        {QStringLiteral("Message / Signal"), QStringLiteral("Node"), QStringLiteral("ID"), QStringLiteral("Cycle Time")});
+    TreeSignals->setHeaderLabels({QStringLiteral("Message / Signal"), QStringLiteral("Node"), QStringLiteral("ID"),
+                                  QStringLiteral("Cycle Time")});
     for (std::size_t m = 0; m < database.Messages.size(); ++m) {
         const DbcMessage& message = database.Messages[m];
         const std::int32_t cycle = DbcCycleTime(message);
@@ -90,8 +90,10 @@ std::set<CanDatabaseSignalRef> TFormCanDatabaseImport::Chosen() const
         const QTreeWidgetItem* message = TreeSignals->topLevelItem(m);
         for (int s = 0; s < message->childCount(); ++s) {
             const QTreeWidgetItem* signal = message->child(s);
-            if (signal->checkState(0) == Qt::Checked)
-                chosen.insert({signal->data(0, kMessageRole).toULongLong(), signal->data(0, kSignalRole).toULongLong()});
+            if (signal->checkState(0) == Qt::Checked) {
+                chosen.insert(
+                    {signal->data(0, kMessageRole).toULongLong(), signal->data(0, kSignalRole).toULongLong()});
+            }
         }
     }
     return chosen;

@@ -42,12 +42,14 @@ void AddLines(QString& text, const QString& title, const std::vector<QString>& l
 
 QString Summary(const DbcReading& reading, const CanDatabaseImportResult& result)
 {
-    QString text = QStringLiteral("Imported %1 signals of %2 messages.").arg(result.SignalsImported).arg(result.MessagesImported);
+    QString text =
+        QStringLiteral("Imported %1 signals of %2 messages.").arg(result.SignalsImported).arg(result.MessagesImported);
     std::vector<QString> leftOut;
     for (const std::string& note : reading.Notes)
         leftOut.push_back(AnsiToUnicode(note));
     for (const CanDatabaseLeftOut& left : result.LeftOut)
-        leftOut.push_back(AnsiToUnicode(left.Message + (left.Signal.empty() ? "" : "." + left.Signal) + ": " + left.Reason));
+        leftOut.push_back(
+            AnsiToUnicode(left.Message + (left.Signal.empty() ? "" : "." + left.Signal) + ": " + left.Reason));
     AddLines(text, QStringLiteral("Not imported:"), leftOut);
     std::vector<QString> notes;
     for (const std::string& note : result.Notes)
@@ -99,7 +101,8 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
     const QString shown = NativePathText(fileName);
     QFile file(shown);
     if (file.size() > kMaxDatabaseBytes) {
-        Inform(QStringLiteral("'") + shown + QStringLiteral("' is larger than 64 MB; it is not read as a CAN database."),
+        Inform(QStringLiteral("'") + shown
+                   + QStringLiteral("' is larger than 64 MB; it is not read as a CAN database."),
                MB_ICONERROR);
         return;
     }
@@ -174,8 +177,8 @@ void TFormCommsSetup::ButtonExportDatabaseClick()
     std::string text;
     WriteDbcFile(text, &database);
     QFile file(NativePathText(fileName));
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                         && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
+    const auto size = static_cast<qint64>(text.size());
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.data(), size) == size
                          && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError)

@@ -208,7 +208,8 @@ TEST(DbcReader, LeavesOutRepeatsAndSkipsUnknownSectionsWithCounts)
 
 TEST(DbcReader, KeepsEightBitNamesAndReadsLargeFiles)
 {
-    const DbcReading latin = ReadDbcText("BO_ 5 Drehzahl\xe4: 8 X\n SG_ \xd6ltemp : 0|8@1+ (1,0) [0|1] \"\xb0\x43\" X\n");
+    const DbcReading latin =
+        ReadDbcText("BO_ 5 Drehzahl\xe4: 8 X\n SG_ \xd6ltemp : 0|8@1+ (1,0) [0|1] \"\xb0\x43\" X\n");
     ASSERT_TRUE(latin.Parsed()) << latin.Error;
     EXPECT_EQ(latin.Database.Messages[0].Name, "Drehzahl\xe4");
     EXPECT_EQ(latin.Database.Messages[0].Signals[0].Name, "\xd6ltemp");

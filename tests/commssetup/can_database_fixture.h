@@ -39,7 +39,8 @@ public:
         } kinds[] = {{dtTemperature, -1, 48}, {dtPressure, 0, 48}, {dtRotationalSpeed, -2, 48}, {dtUnitless, -2, 128}};
         for (const auto& kind : kinds) {
             for (int n = 0; n < kind.count; ++n, ++id) {
-                CHANNEL_LIST_ENTRY entry = chantest::Entry(id, "User " + std::to_string(id), {}, "U" + std::to_string(id));
+                const std::string number = std::to_string(id);
+                CHANNEL_LIST_ENTRY entry = chantest::Entry(id, "User " + number, {}, "U" + number);
                 entry.DataType = static_cast<std::int16_t>(kind.dataType);
                 entry.Units = DisplayUnits::GetBaseUnits(kind.dataType).GetUnits();
                 entry.DecimalExponent = kind.exponent;

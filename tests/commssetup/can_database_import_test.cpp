@@ -83,7 +83,8 @@ TEST(CanDatabaseLayout, SignalsBecomeFixedBinaryFieldsOrSayWhyNot)
     muxed.MultiplexValue = 3;
     for (const auto& [signal, reason] :
          {std::pair(flt, "a floating-point value, which no entry format holds"),
-          std::pair(muxed, "multiplexed (present when the selector reads 3); the entries have no multiplexed layouts")}) {
+          std::pair(muxed, "multiplexed (present when the selector reads 3); "
+                           "the entries have no multiplexed layouts")}) {
         DATA_INFO entry;
         std::string why;
         EXPECT_FALSE(LayoutCanSignal(signal, 8, entry, why));
@@ -206,7 +207,8 @@ TEST_F(CanDatabaseImport, OneMessageMakesASingleTemplateWithRenamedChannels)
     EXPECT_EQ(ChannelName(setup.GetEntry(3)), "Gear");
     ASSERT_EQ(result.Notes.size(), 2u);
     EXPECT_EQ(result.Notes[0], "Coolant_Temperature_Of_The_Block: the channel is named Coolant_Temperature_Of_The_Bl");
-    EXPECT_EQ(result.Notes[1], "Coolant_Temperature_Of_The_Block: the unit \"degC\" is kept as the abbreviation \"degC\"");
+    EXPECT_EQ(result.Notes[1],
+              "Coolant_Temperature_Of_The_Block: the unit \"degC\" is kept as the abbreviation \"degC\"");
 }
 
 TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
@@ -243,8 +245,9 @@ TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
         EXPECT_EQ(ChannelName(merged.GetEntry(16)), replace ? "New" : "B1");
         EXPECT_EQ(merged.GetEntry(16).GetLength(), replace ? 2 : 1);
         // The replaced message's channels are given back.
-        const std::vector<std::int16_t> given =
-            replace ? std::vector<std::int16_t> {b1, setup.GetEntry(17).GetReceivedChannel()} : std::vector<std::int16_t> {};
+        const std::vector<std::int16_t> given = replace
+            ? std::vector<std::int16_t> {b1, setup.GetEntry(17).GetReceivedChannel()}
+            : std::vector<std::int16_t> {};
         EXPECT_EQ(result.RemovedChannels, given);
     }
 }
@@ -313,7 +316,8 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
     ASSERT_EQ(result.LeftOut.size(), 17u);
     for (int m = 0; m < 16; ++m) {
         EXPECT_EQ(result.LeftOut[static_cast<std::size_t>(m)].Signal, "S" + std::to_string(m) + "_16");
-        EXPECT_EQ(result.LeftOut[static_cast<std::size_t>(m)].Reason, "a compound template's message holds 16 channels");
+        EXPECT_EQ(result.LeftOut[static_cast<std::size_t>(m)].Reason,
+                  "a compound template's message holds 16 channels");
     }
     EXPECT_EQ(result.LeftOut[16].Message, "M16");
     EXPECT_EQ(result.LeftOut[16].Reason, "all 16 messages of the compound template are in use");
@@ -328,7 +332,8 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
     const CanDatabaseImportResult refused = Import(db, hex);
     EXPECT_EQ(refused.SignalsImported, 0);
     EXPECT_EQ(refused.LeftOut.size(), 17u);
-    EXPECT_EQ(refused.LeftOut[0].Reason, "the template's format is not \"Fixed Binary\", which CAN database signals need");
+    EXPECT_EQ(refused.LeftOut[0].Reason,
+              "the template's format is not \"Fixed Binary\", which CAN database signals need");
     EXPECT_TRUE(hex == before);
 }
 
@@ -338,7 +343,10 @@ class CanDatabaseRoundTrip : public CanDatabaseImport {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
-    std::string Path(const std::string& name) const { return m_folder.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string Path(const std::string& name) const
+    {
+        return m_folder.filePath(QString::fromStdString(name)).toStdString();
+    }
 
     static QString Peer(const QStringList& arguments, int& status)
     {
@@ -372,8 +380,8 @@ protected:
         std::ofstream(exportPath, std::ios::binary) << text;
 
         int status = 0;
-        const QString said =
-            Peer({QStringLiteral("compare"), QString::fromStdString(original), QString::fromStdString(exportPath)}, status);
+        const QString said = Peer(
+            {QStringLiteral("compare"), QString::fromStdString(original), QString::fromStdString(exportPath)}, status);
         EXPECT_EQ(status, 0) << said.toStdString() << text;
         EXPECT_TRUE(said.startsWith(QStringLiteral("compared %1 signals").arg(result.SignalsImported)))
             << said.toStdString();

@@ -90,7 +90,8 @@ def compare(original_path, exported_path):
         for signal in frame.signals:
             theirs = source.signal_by_name(signal.name)
             if theirs is None:
-                differences.append("signal %s of frame %X is not in the original" % (signal.name, frame.arbitration_id.id))
+                differences.append("signal %s of frame %X is not in the original"
+                                   % (signal.name, frame.arbitration_id.id))
                 continue
             compared += 1
             facts = [

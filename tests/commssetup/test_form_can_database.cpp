@@ -93,7 +93,10 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    std::string Path(const std::string& name) const { return m_folder.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string Path(const std::string& name) const
+    {
+        return m_folder.filePath(QString::fromStdString(name)).toStdString();
+    }
     std::vector<QString> ListTexts(TFormCommsSetup& form, int message)
     {
         std::vector<QString> texts;
@@ -136,8 +139,9 @@ TEST_F(FormCanDatabase, ChosenSignalsBecomeTheTemplatesMessagesAndOkKeepsThem)
     prompts.Then(IDOK);
     form.ButtonImportDatabaseClick();
     EXPECT_EQ(prompts.Last().Text,
-              QStringLiteral("Imported 2 signals of 2 messages.\n\nNot imported:\nEngine.Spare: not on a byte boundary: "
-                             "its lowest bit is bit 1 of byte 3, and an entry's mask starts at bit 0 of a byte"));
+              QStringLiteral("Imported 2 signals of 2 messages.\n\nNot imported:\n"
+                             "Engine.Spare: not on a byte boundary: its lowest bit is bit 1 of byte 3, "
+                             "and an entry's mask starts at bit 0 of a byte"));
     EXPECT_TRUE(form.ChannelsChanged());
     EXPECT_TRUE(form.RadioButtonCompound->isChecked());
     EXPECT_EQ(form.StringGridIdentifiers->item(0, 2)->text(), QStringLiteral("0500"));
@@ -180,7 +184,8 @@ TEST_F(FormCanDatabase, AMessageOfAnIdentifierHeldIsReplacedOnlyWhenTheUserSaysS
                                                           "database ?"));
         EXPECT_EQ(prompts.Asked()[0].Flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         if (answer == IDNO) {
-            EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("Engine: the template's message of this identifier was kept")));
+            EXPECT_TRUE(prompts.Last().Text.contains(
+                QStringLiteral("Engine: the template's message of this identifier was kept")));
             EXPECT_EQ(ListTexts(form, 0), (std::vector<QString> {QStringLiteral("Rpm"), QStringLiteral("Coolant")}));
         } else {
             EXPECT_TRUE(prompts.Last().Text.startsWith(QStringLiteral("Imported 2 signals of 1 messages.")));
@@ -199,9 +204,10 @@ TEST_F(FormCanDatabase, ABrokenFileImportsNothingAndSaysWhere)
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     form.ButtonImportDatabaseClick();
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("'") + QString::fromStdString(path)
-                                       + QStringLiteral("' is not a CAN database that can be read.\nLine 2: the text that "
-                                                        "starts here does not end\n\nNothing was imported."));
+    EXPECT_EQ(prompts.Last().Text,
+              QStringLiteral("'") + QString::fromStdString(path)
+                  + QStringLiteral("' is not a CAN database that can be read.\n"
+                                   "Line 2: the text that starts here does not end\n\nNothing was imported."));
     EXPECT_EQ(prompts.Last().Flags & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(form.MessageSize(0), 0);
     EXPECT_FALSE(form.ChannelsChanged());
