@@ -149,22 +149,6 @@ void MakeSignalNamesUnique(DbcMessage& message)
 
 } // namespace
 
-std::string MakeDbcIdentifier(const std::string& text)
-{
-    std::string name;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || c == '_')
-            name += c;
-        else if (c == ' ')
-            name += '_';
-    }
-    if (!text.empty() && text[0] >= '0' && text[0] <= '9')
-        name.insert(name.begin(), '_');
-    // An empty name would not parse.
-    return name.empty() ? "Unknown" : name;
-}
-
 void BuildCanDatabase(const CPanelStudioChannels& model, DbcDatabase& database)
 {
     using namespace rss_config;
@@ -239,9 +223,4 @@ void BuildCanDatabase(const CPanelStudioChannels& model, DbcDatabase& database)
         if (message != nullptr)
             MakeSignalNamesUnique(*message);
     }
-}
-
-void FreeDbcDatabase(DbcDatabase* database)
-{
-    delete database;
 }

@@ -97,6 +97,8 @@ TFormCommsSetup::TFormCommsSetup(RS232_COMMS_SETUP* rs232, QWidget* owner, CDevi
     BuildChannelsPage();
     ButtonLoad = MakeDialogButton(QStringLiteral("&Load..."), "ButtonLoad", this);
     ButtonSaveAs = MakeDialogButton(QStringLiteral("Sa&ve As..."), "ButtonSaveAs", this);
+    ButtonImportDatabase = MakeDialogButton(QStringLiteral("Import CAN Database..."), "ButtonImportDatabase", this);
+    ButtonExportDatabase = MakeDialogButton(QStringLiteral("Export CAN Database..."), "ButtonExportDatabase", this);
     ButtonOk = MakeDialogButton(QStringLiteral("OK"), "ButtonOk", this);
     ButtonOk->setDefault(true);
     ButtonCancel = MakeDialogButton(QStringLiteral("Cancel"), "ButtonCancel", this);
@@ -105,6 +107,8 @@ TFormCommsSetup::TFormCommsSetup(RS232_COMMS_SETUP* rs232, QWidget* owner, CDevi
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonLoad);
     buttons->addWidget(ButtonSaveAs);
+    buttons->addWidget(ButtonImportDatabase);
+    buttons->addWidget(ButtonExportDatabase);
     buttons->addStretch();
     for (QPushButton* button : {ButtonOk, ButtonCancel, ButtonHelp})
         buttons->addWidget(button);
@@ -116,6 +120,8 @@ TFormCommsSetup::TFormCommsSetup(RS232_COMMS_SETUP* rs232, QWidget* owner, CDevi
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(ButtonLoad, &QPushButton::clicked, this, [this] { ButtonLoadClick(); });
     connect(ButtonSaveAs, &QPushButton::clicked, this, [this] { ButtonSaveAsClick(); });
+    connect(ButtonImportDatabase, &QPushButton::clicked, this, [this] { ButtonImportDatabaseClick(); });
+    connect(ButtonExportDatabase, &QPushButton::clicked, this, [this] { ButtonExportDatabaseClick(); });
 
     UpdateCaption();
     FillLists();
@@ -517,6 +523,12 @@ void TFormCommsSetup::ApplyControlRules()
     ComboBoxCarrierRate->setEnabled(telemetry && CheckBoxCarrierRate->isChecked());
 
     PageControl->setTabVisible(PageControl->indexOf(TabSheetChannels), !flags.TelemetryNonEcu);
+    // CAN databases describe what a CAN device sends the logger.
+    const bool databases = !m_serial && !flags.Transmit && !flags.TelemetryNonEcu;
+    ButtonImportDatabase->setVisible(!m_serial);
+    ButtonExportDatabase->setVisible(!m_serial);
+    ButtonImportDatabase->setEnabled(databases);
+    ButtonExportDatabase->setEnabled(databases);
     GroupBoxMessageType->setVisible(!flags.TelemetryNonEcu);
     GroupBoxMessageType->setEnabled(!flags.TelemetryNonEcu);
     PageControlSettings->setTabVisible(PageControlSettings->indexOf(TabSheetASCII), serialLike && flags.Transmit);

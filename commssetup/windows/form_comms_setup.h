@@ -47,6 +47,10 @@ public:
     void ButtonOkClick();
     void ButtonLoadClick();
     void ButtonSaveAsClick();
+    // A CAN database into the template's messages (receiving CAN templates
+    // only), and the template out as one.
+    void ButtonImportDatabaseClick();
+    void ButtonExportDatabaseClick();
     void ButtonHelpClick();
     void ButtonAddClick();
     void ButtonChangeClick();
@@ -112,6 +116,8 @@ public:
     QComboBox* ComboBoxTermination;
     QPushButton* ButtonLoad;
     QPushButton* ButtonSaveAs;
+    QPushButton* ButtonImportDatabase;
+    QPushButton* ButtonExportDatabase;
     QPushButton* ButtonOk;
     QPushButton* ButtonCancel;
     QPushButton* ButtonHelp;
@@ -201,6 +207,8 @@ private:
     void SetState(int message, int item, bool newState);
     Message::iterator EntryAt(int message, int item);
     void Inform(const QString& text, unsigned icon);
+    // The file a CAN database is read from or written to; empty when none.
+    std::string ChooseDatabaseFile(bool save);
 
     CDeviceConfig* m_config;
     RS232_COMMS_SETUP* m_callerRs232;

@@ -1,4 +1,4 @@
-#include "display/dbc_database.h"
+#include "comms/dbc_database.h"
 
 #include <algorithm>
 #include <cctype>
@@ -199,4 +199,25 @@ void WriteDbcFile(std::string& out, const DbcDatabase* database)
             }
         }
     }
+}
+
+std::string MakeDbcIdentifier(const std::string& text)
+{
+    std::string name;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || c == '_')
+            name += c;
+        else if (c == ' ')
+            name += '_';
+    }
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9')
+        name.insert(name.begin(), '_');
+    // An empty name would not parse.
+    return name.empty() ? "Unknown" : name;
+}
+
+void FreeDbcDatabase(DbcDatabase* database)
+{
+    delete database;
 }

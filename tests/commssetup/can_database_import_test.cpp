@@ -1,0 +1,471 @@
+#include "commssetup/can_database_import.h"
+
+#include "channels/dictionary/channel_list_filer.h"
+#include "channels/units/data_types.h"
+#include "comms/dbc_reader.h"
+#include "config/document/device_config_t.h"
+#include "config/file/device_config_filer.h"
+#include "config/tree/function_sections.h"
+#include "tests/commssetup/can_database_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using dbctest::CanDatabaseDocument;
+
+DbcSignal Signal(const char* name, int start, int length, int order, bool isSigned = false)
+{
+    DbcSignal signal;
+    signal.Name = name;
+    signal.StartBit = static_cast<std::uint8_t>(start);
+    signal.Length = static_cast<std::uint8_t>(length);
+    signal.ByteOrder = static_cast<std::uint8_t>(order);
+    signal.Signed = isSigned;
+    signal.Factor = 1;
+    return signal;
+}
+
+TEST(CanDatabaseLayout, SignalsBecomeFixedBinaryFieldsOrSayWhyNot)
+{
+    const struct {
+        DbcSignal signal;
+        int messageLength;
+        int offset, length;
+        std::uint32_t mask;
+        int signBit;
+        const char* reason;
+    } cases[] = {
+        // Big-endian fields end at bit 0 of their last byte.
+        {Signal("Rpm", 7, 16, 0), 8, 0, 2, 0xFFFF, 0, ""},
+        {Signal("Temp", 23, 8, 0, true), 8, 2, 1, 0xFF, 7, ""},
+        {Signal("Twelve", 3, 12, 0), 8, 0, 2, 0x0FFF, 0, ""},
+        {Signal("Three", 15, 24, 0, true), 8, 0, 4, 0xFFFFFF, 23, ""},
+        {Signal("Wide", 7, 32, 0), 8, 0, 4, 0xFFFFFFFF, 0, ""},
+        {Signal("Low", 40, 8, 1), 8, 5, 1, 0xFF, 0, ""},
+        {Signal("Nibble", 16, 4, 1), 8, 2, 1, 0x0F, 0, ""},
+        {Signal("FdByte", 100 * 0 + 255, 8, 0), 32, 31, 1, 0xFF, 0, ""},
+        {Signal("High", 20, 4, 1), 8, 0, 0, 0, 0,
+         "not on a byte boundary: its lowest bit is bit 4 of byte 2, and an entry's mask starts at bit 0 of a byte"},
+        {Signal("Intel16", 0, 16, 1), 8, 0, 0, 0, 0,
+         "little-endian (Intel) over more than one byte; the entries read the most significant byte first"},
+        {Signal("Past", 63, 16, 0), 8, 0, 0, 0, 0, "it lies past the message's 8 bytes"},
+        {Signal("PastIntel", 56, 8, 1), 4, 0, 0, 0, 0, "it lies past the message's 4 bytes"},
+        {Signal("Long", 7, 40, 0), 8, 0, 0, 0, 0, "its 40 bits are longer than the 32 bits of the longest entry"},
+        {Signal("Bit", 0, 1, 1, true), 8, 0, 0, 0, 0, "a signed value of one bit"},
+        {Signal("ThreeBytes", 7, 20, 0), 8, 0, 0, 0, 0,
+         "not on a byte boundary: its lowest bit is bit 4 of byte 2, and an entry's mask starts at bit 0 of a byte"},
+    };
+    for (const auto& c : cases) {
+        DATA_INFO entry;
+        std::string reason;
+        const bool held = LayoutCanSignal(c.signal, c.messageLength, entry, reason);
+        EXPECT_EQ(reason, c.reason) << c.signal.Name;
+        EXPECT_EQ(held, std::string(c.reason).empty()) << c.signal.Name;
+        if (!held)
+            continue;
+        EXPECT_EQ(entry.GetOffset(), c.offset) << c.signal.Name;
+        EXPECT_EQ(entry.GetLength(), c.length) << c.signal.Name;
+        EXPECT_EQ(entry.GetMask(), c.mask) << c.signal.Name;
+        EXPECT_EQ(entry.GetSignBit(), c.signBit) << c.signal.Name;
+        EXPECT_EQ(entry.IsUnsigned(), !c.signal.Signed) << c.signal.Name;
+    }
+
+    DbcSignal flt = Signal("Float", 7, 32, 0);
+    flt.ValueType = 1;
+    DbcSignal muxed = Signal("Muxed", 7, 8, 0);
+    muxed.MultiplexValue = 3;
+    for (const auto& [signal, reason] :
+         {std::pair(flt, "a floating-point value, which no entry format holds"),
+          std::pair(muxed, "multiplexed (present when the selector reads 3); "
+                           "the entries have no multiplexed layouts")}) {
+        DATA_INFO entry;
+        std::string why;
+        EXPECT_FALSE(LayoutCanSignal(signal, 8, entry, why));
+        EXPECT_EQ(why, reason);
+    }
+}
+
+TEST(CanDatabaseLayout, ScalesBecomeMultiplierAndDivisor)
+{
+    const struct {
+        double value;
+        bool held;
+        int multiplier, divisor;
+    } cases[] = {
+        {1, true, 1, 1},      {0.1, true, 1, 10},       {0.05, true, 1, 20},  {5.0 / 3.0, true, 5, 3},
+        {-0.25, true, -1, 4}, {1000, true, 1000, 1},    {0.03125, true, 1, 32}, {40000, false, 0, 0},
+        {0, false, 0, 0},     {1.0 / 65536, false, 0, 0}, {3.14159265358979, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::int16_t multiplier = 0;
+        std::int16_t divisor = 0;
+        EXPECT_EQ(RatioForScale(c.value, multiplier, divisor), c.held) << c.value;
+        if (c.held) {
+            EXPECT_EQ(multiplier, c.multiplier) << c.value;
+            EXPECT_EQ(divisor, c.divisor) << c.value;
+        }
+    }
+}
+
+// Everything of the database chosen.
+std::set<CanDatabaseSignalRef> All(const DbcDatabase& db)
+{
+    std::set<CanDatabaseSignalRef> chosen;
+    for (std::size_t m = 0; m < db.Messages.size(); ++m)
+        for (std::size_t s = 0; s < db.Messages[m].Signals.size(); ++s)
+            chosen.insert({m, s});
+    return chosen;
+}
+
+DbcDatabase Read(const std::string& text)
+{
+    DbcReading reading = ReadDbcText(text);
+    EXPECT_TRUE(reading.Parsed()) << reading.Error;
+    return reading.Database;
+}
+
+std::string LeftOutText(const CanDatabaseImportResult& result)
+{
+    std::string text;
+    for (const CanDatabaseLeftOut& left : result.LeftOut)
+        text += left.Message + (left.Signal.empty() ? "" : "." + left.Signal) + ": " + left.Reason + "\n";
+    return text;
+}
+
+class CanDatabaseImport : public ::testing::Test {
+protected:
+    CanDatabaseImportResult Import(const DbcDatabase& db, CAN_COMMS_SETUP& setup,
+                                   std::function<bool(const std::string&, std::uint32_t)> confirm = nullptr)
+    {
+        CanDatabaseImportRequest request;
+        request.Database = &db;
+        request.Chosen = All(db);
+        request.IsChannelFree = [](std::int16_t) { return true; };
+        request.ConfirmReplace = std::move(confirm);
+        return ImportCanDatabase(request, setup, *Doc.Document.GetChannelList());
+    }
+    std::string ChannelName(const DATA_INFO& entry) const
+    {
+        return Doc.Document.GetChannelList()->GetChannelName(entry.GetReceivedChannel(), "?", "-");
+    }
+
+    CanDatabaseDocument Doc;
+};
+
+TEST_F(CanDatabaseImport, OneMessageMakesASingleTemplateWithRenamedChannels)
+{
+    const DbcDatabase db = Read("BO_ 2566869221 Engine: 8 ECU\n"
+                                " SG_ Rpm : 7|16@0+ (1,0) [0|16000] \"rpm\" X\n"
+                                " SG_ Coolant : 16|8@1- (0.5,-40) [-40|87] \"C\" X\n"
+                                " SG_ Coolant_Temperature_Of_The_Block : 31|8@0+ (1,0) [0|255] \"degC\" X\n"
+                                " SG_ Gear : 32|4@1+ (1,0) [0|15] \"\" X\n"
+                                " SG_ Spare : 44|4@1+ (1,0) [0|15] \"\" X\n"
+                                " SG_ Inside : 39|8@0+ (1,0) [0|255] \"\" X\n");
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = Import(db, setup);
+    EXPECT_EQ(result.MessagesImported, 1);
+    EXPECT_EQ(result.SignalsImported, 4);
+    EXPECT_EQ(LeftOutText(result),
+              "Engine.Spare: not on a byte boundary: its lowest bit is bit 4 of byte 5, and an entry's mask starts at "
+              "bit 0 of a byte\n"
+              "Engine.Inside: overlaps signal Gear\n");
+    EXPECT_FALSE(setup.IsCompound());
+    EXPECT_TRUE(setup.IsExtended());
+    EXPECT_EQ(setup.GetBaseAddress(), 0x18FF50E5u);
+    EXPECT_EQ(setup.GetFormat(), CAN_COMMS_SETUP::kFixedBinary);
+    EXPECT_EQ(setup.GetChannelCount(0), 4);
+
+    // In offset order, each with its own channel, units matched where the
+    // channel's data type has them.
+    const DATA_INFO rpm = setup.GetEntry(0);
+    EXPECT_EQ(ChannelName(rpm), "Rpm");
+    CHANNEL_LIST_ENTRY channel;
+    ASSERT_TRUE(Doc.Document.GetChannelList()->TryGetChannel(rpm.GetReceivedChannel(), channel));
+    EXPECT_EQ(channel.DataType, dtRotationalSpeed);
+    // One rpm is 1/60 rps, at 0.01 rps a step: 5/3 steps.
+    EXPECT_EQ(rpm.GetMultiplier(), 5);
+    EXPECT_EQ(rpm.GetDivisor(), 3);
+    const DATA_INFO coolant = setup.GetEntry(1);
+    EXPECT_EQ(ChannelName(coolant), "Coolant");
+    EXPECT_EQ(coolant.GetOffset(), 2);
+    EXPECT_EQ(coolant.GetMultiplier(), 5);
+    EXPECT_EQ(coolant.GetAdder(), -400);
+    EXPECT_EQ(coolant.GetSignBit(), 7);
+    EXPECT_FALSE(coolant.IsUnsigned());
+    const DATA_INFO block = setup.GetEntry(2);
+    EXPECT_EQ(ChannelName(block), "Coolant_Temperature_Of_The_Bl");
+    ASSERT_TRUE(Doc.Document.GetChannelList()->TryGetChannel(block.GetReceivedChannel(), channel));
+    EXPECT_EQ(channel.DataType, dtUnitless);
+    EXPECT_EQ(FixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize), "degC");
+    EXPECT_EQ(ChannelName(setup.GetEntry(3)), "Gear");
+    ASSERT_EQ(result.Notes.size(), 2u);
+    EXPECT_EQ(result.Notes[0], "Coolant_Temperature_Of_The_Block: the channel is named Coolant_Temperature_Of_The_Bl");
+    EXPECT_EQ(result.Notes[1],
+              "Coolant_Temperature_Of_The_Block: the unit \"degC\" is kept as the abbreviation \"degC\"");
+}
+
+TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
+{
+    const DbcDatabase first = Read("BO_ 256 A: 8 E\n SG_ A1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                   "BO_ 257 B: 8 E\n SG_ B1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                   " SG_ B2 : 15|8@0+ (1,0) [0|255] \"\" X\n");
+    CAN_COMMS_SETUP setup;
+    ASSERT_EQ(Import(first, setup).SignalsImported, 3);
+    ASSERT_TRUE(setup.IsCompound());
+    EXPECT_EQ(TemplateMessageCanId(setup, 0), 0x100u);
+    EXPECT_EQ(TemplateMessageCanId(setup, 1), 0x101u);
+    EXPECT_EQ(setup.GetMessageId(1).GetIdentifierMask(), 0x7FF);
+    const std::int16_t b1 = setup.GetEntry(16).GetReceivedChannel();
+
+    const DbcDatabase second = Read("BO_ 257 B: 8 E\n SG_ New : 7|16@0+ (1,0) [0|65535] \"\" X\n"
+                                    "BO_ 300 C: 8 E\n SG_ C1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                    "BO_ 2147484000 D: 8 E\n SG_ D1 : 7|8@0+ (1,0) [0|255] \"\" X\n");
+    std::vector<std::string> asked;
+    for (const bool replace : {false, true}) {
+        asked.clear();
+        CAN_COMMS_SETUP merged = setup;
+        const CanDatabaseImportResult result = Import(second, merged, [&](const std::string& name, std::uint32_t id) {
+            asked.push_back(name + " " + std::to_string(id));
+            return replace;
+        });
+        EXPECT_EQ(asked, std::vector<std::string> {"B 257"});
+        EXPECT_EQ(TemplateMessageCanId(merged, 2), 300u) << "a new identifier takes the first free message";
+        EXPECT_EQ(merged.GetChannelCount(2), 1);
+        const std::string kept = replace ? "" : "B: the template's message of this identifier was kept\n";
+        EXPECT_EQ(LeftOutText(result),
+                  kept + "D: a template holds either standard or extended identifiers; this one holds standard ones\n");
+        EXPECT_EQ(merged.GetChannelCount(1), replace ? 1 : 2);
+        EXPECT_EQ(ChannelName(merged.GetEntry(16)), replace ? "New" : "B1");
+        EXPECT_EQ(merged.GetEntry(16).GetLength(), replace ? 2 : 1);
+        // The replaced message's channels are given back.
+        const std::vector<std::int16_t> given = replace
+            ? std::vector<std::int16_t> {b1, setup.GetEntry(17).GetReceivedChannel()}
+            : std::vector<std::int16_t> {};
+        EXPECT_EQ(result.RemovedChannels, given);
+    }
+}
+
+TEST_F(CanDatabaseImport, ASingleMessageTakesOneIdentifierAndEightBitNamesStay)
+{
+    const DbcDatabase first = Read("BO_ 16 \xd6l: 8 E\n SG_ \xd6ldruck : 7|8@0+ (1,0) [0|255] \"\xb0\x43\" X\n");
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = Import(first, setup);
+    ASSERT_EQ(result.SignalsImported, 1);
+    EXPECT_EQ(ChannelName(setup.GetEntry(0)), "\xd6ldruck");
+    CHANNEL_LIST_ENTRY channel;
+    ASSERT_TRUE(Doc.Document.GetChannelList()->TryGetChannel(setup.GetEntry(0).GetReceivedChannel(), channel));
+    EXPECT_EQ(FixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize), "\xb0\x43");
+
+    const DbcDatabase other = Read("BO_ 17 B: 8 E\n SG_ B1 : 7|8@0+ (1,0) [0|255] \"\" X\n");
+    const CAN_COMMS_SETUP before = setup;
+    EXPECT_EQ(LeftOutText(Import(other, setup)), "B: the single-message template holds the message of identifier 10\n");
+    EXPECT_TRUE(setup == before);
+}
+
+TEST_F(CanDatabaseImport, ScalingsAndChannelsThatCannotBeHadAreListed)
+{
+    const DbcDatabase db = Read("BO_ 16 A: 8 E\n"
+                                " SG_ Zero : 7|8@0+ (0,0) [0|0] \"\" X\n"
+                                " SG_ Pi : 15|8@0+ (3.14159265358979,0) [0|801] \"\" X\n"
+                                " SG_ Fine : 23|8@0+ (1,0.001) [0|255] \"\" X\n"
+                                " SG_ Fits : 31|8@0+ (0.25,-3.5) [-3.5|60.25] \"\" X\n");
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = Import(db, setup);
+    EXPECT_EQ(LeftOutText(result), "A.Zero: its factor is 0\n"
+                                   "A.Pi: its factor 3.141592654 cannot be held as a multiplier and divisor\n"
+                                   "A.Fine: its offset 0.001 cannot be held as an adder\n");
+    ASSERT_EQ(result.SignalsImported, 1);
+    // A unitless channel at 0.01 a step: 25 steps a raw step, -350 steps offset.
+    EXPECT_EQ(setup.GetEntry(0).GetMultiplier(), 25);
+    EXPECT_EQ(setup.GetEntry(0).GetAdder(), -350);
+
+    CanDatabaseImportRequest request;
+    request.Database = &db;
+    request.Chosen = All(db);
+    request.IsChannelFree = [](std::int16_t) { return false; };
+    CAN_COMMS_SETUP none;
+    const CanDatabaseImportResult taken = ImportCanDatabase(request, none, *Doc.Document.GetChannelList());
+    EXPECT_EQ(taken.SignalsImported, 0);
+    ASSERT_EQ(taken.LeftOut.size(), 4u);
+    EXPECT_EQ(taken.LeftOut[3].Reason, "no free user-defined channel is left in the channel dictionary");
+    EXPECT_EQ(none.CountEntriesWithChannel(false), 0);
+}
+
+TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
+{
+    // Seventeen messages of seventeen signals: sixteen of sixteen fit.
+    std::string text;
+    for (int m = 0; m < 17; ++m) {
+        text += "BO_ " + std::to_string(0x200 + m) + " M" + std::to_string(m) + ": 64 E\n";
+        for (int s = 0; s < 17; ++s)
+            text += " SG_ S" + std::to_string(m) + "_" + std::to_string(s) + " : " + std::to_string(s * 8 + 7)
+                    + "|8@0+ (1,0) [0|255] \"\" X\n";
+    }
+    const DbcDatabase db = Read(text);
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = Import(db, setup);
+    EXPECT_EQ(result.MessagesImported, 16);
+    EXPECT_EQ(result.SignalsImported, 16 * 16);
+    ASSERT_EQ(result.LeftOut.size(), 17u);
+    for (int m = 0; m < 16; ++m) {
+        EXPECT_EQ(result.LeftOut[static_cast<std::size_t>(m)].Signal, "S" + std::to_string(m) + "_16");
+        EXPECT_EQ(result.LeftOut[static_cast<std::size_t>(m)].Reason,
+                  "a compound template's message holds 16 channels");
+    }
+    EXPECT_EQ(result.LeftOut[16].Message, "M16");
+    EXPECT_EQ(result.LeftOut[16].Reason, "all 16 messages of the compound template are in use");
+
+    // A template of another format takes nothing.
+    CAN_COMMS_SETUP hex;
+    hex.SetFormat(CAN_COMMS_SETUP::kFixedHex);
+    DATA_INFO entry;
+    entry.SetReceivedChannel(dbctest::kPlainChannel);
+    hex.SetEntry(0, entry);
+    const CAN_COMMS_SETUP before = hex;
+    const CanDatabaseImportResult refused = Import(db, hex);
+    EXPECT_EQ(refused.SignalsImported, 0);
+    EXPECT_EQ(refused.LeftOut.size(), 17u);
+    EXPECT_EQ(refused.LeftOut[0].Reason,
+              "the template's format is not \"Fixed Binary\", which CAN database signals need");
+    EXPECT_TRUE(hex == before);
+}
+
+// Import, save the configuration, open it again, export: canmatrix reads
+// the export as the original, signal by signal.
+class CanDatabaseRoundTrip : public CanDatabaseImport {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    std::string Path(const std::string& name) const
+    {
+        return m_folder.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    static QString Peer(const QStringList& arguments, int& status)
+    {
+        QProcess process;
+        process.start(QStringLiteral(KVR_SYSTEM_PYTHON3),
+                      QStringList {QStringLiteral(KVR_CAN_DATABASE_PEER)} + arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    }
+
+    // The export of the reopened configuration's first CAN template, compared.
+    void RoundTrip(const std::string& original, const CanDatabaseImportResult& result, const CAN_COMMS_SETUP& setup)
+    {
+        auto* image = Doc.Document.GetImage();
+        setup.WriteTo(image + function_sections::kCanTemplatesOffset);
+        const std::string config = Path("Imported.K17");
+        Doc.Document.GetFiler()->Save(config);
+
+        CanDatabaseDocument reopened;
+        ASSERT_TRUE(reopened.Document.GetFiler()->Load(config));
+        CAN_COMMS_SETUP read;
+        read.ReadFrom(reopened.Document.GetImage() + function_sections::kCanTemplatesOffset);
+        EXPECT_TRUE(read == setup);
+
+        DbcDatabase exported;
+        BuildTemplateCanDatabase(read, *reopened.Document.GetChannelList(), exported);
+        std::string text;
+        WriteDbcFile(text, &exported);
+        const std::string exportPath = Path("Exported.dbc");
+        std::ofstream(exportPath, std::ios::binary) << text;
+
+        int status = 0;
+        const QString said = Peer(
+            {QStringLiteral("compare"), QString::fromStdString(original), QString::fromStdString(exportPath)}, status);
+        EXPECT_EQ(status, 0) << said.toStdString() << text;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("compared %1 signals").arg(result.SignalsImported)))
+            << said.toStdString();
+    }
+
+    void ImportFile(const std::string& path, CAN_COMMS_SETUP& setup, CanDatabaseImportResult& result)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        m_db = Read(bytes.str());
+        result = Import(m_db, setup);
+    }
+
+    QTemporaryDir m_folder;
+    DbcDatabase m_db;
+};
+
+TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        int imported;
+    } files[] = {
+        {"single-extended.dbc",
+         "VERSION \"\"\nBU_: Ecu\nBO_ 2566869221 Engine: 8 Ecu\n"
+         " SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" X\n"
+         " SG_ Coolant : 23|8@0- (0.5,-40) [-104|23.5] \"C\" X\n"
+         " SG_ Oil : 31|8@0+ (4,0) [0|1020] \"kPa\" X\n"
+         " SG_ Lambda : 39|16@0+ (0.001,0) [0|65.535] \"lambda\" X\n"
+         " SG_ Flag : 56|1@1+ (1,0) [0|1] \"\" X\n"
+         " SG_ Cut : 60|4@1+ (1,0) [0|15] \"\" X\n"
+         "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;\nBA_ \"GenMsgCycleTime\" BO_ 2566869221 10;\n",
+         5},
+        {"compound-standard.dbc",
+         "BO_ 1536 Pdm1: 8 Pdm\n SG_ Out1 : 7|16@0- (0.01,0) [-327.68|327.67] \"A\" X\n"
+         " SG_ Out2 : 16|8@1+ (1,-100) [-100|155] \"\" X\n"
+         " SG_ Temp : 39|32@0+ (1,0) [0|0] \"\" X\n"
+         "BO_ 1537 Pdm2: 8 Pdm\n SG_ Batt : 11|12@0+ (0.01,0) [0|40.95] \"V\" X\n"
+         " SG_ Mux M : 24|8@1+ (1,0) [0|255] \"\" X\n SG_ Muxed m1 : 39|8@0+ (1,0) [0|255] \"\" X\n"
+         "SIG_VALTYPE_ 1536 Temp : 1;\n",
+         4},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = Path(file.name);
+        std::ofstream(path, std::ios::binary) << file.text;
+        CAN_COMMS_SETUP setup;
+        CanDatabaseImportResult result;
+        ImportFile(path, setup, result);
+        EXPECT_EQ(result.SignalsImported, file.imported) << LeftOutText(result);
+        RoundTrip(path, result, setup);
+    }
+
+    // One that canmatrix writes itself.
+    int status = 0;
+    const std::string written = Path("canmatrix.dbc");
+    Peer({QStringLiteral("write"), QString::fromStdString(written)}, status);
+    ASSERT_EQ(status, 0);
+    CAN_COMMS_SETUP setup;
+    CanDatabaseImportResult result;
+    ImportFile(written, setup, result);
+    EXPECT_EQ(result.SignalsImported, 3) << LeftOutText(result);
+    EXPECT_EQ(LeftOutText(result),
+              "PdmOutputs.Flags: not on a byte boundary: its lowest bit is bit 4 of byte 5, and an entry's mask starts "
+              "at bit 0 of a byte\n"
+              "PdmTemps: a template holds either standard or extended identifiers; this one holds standard ones\n");
+    RoundTrip(written, result, setup);
+}
+
+// Sixteen messages of eight byte-aligned signals into one compound template.
+TEST_F(CanDatabaseRoundTrip, SixteenMessagesOfEightSignalsFillOneCompoundTemplate)
+{
+    const std::string path = Path("sixteen.dbc");
+    std::ofstream(path, std::ios::binary) << dbctest::SixteenByEightDbc();
+    CAN_COMMS_SETUP setup;
+    CanDatabaseImportResult result;
+    ImportFile(path, setup, result);
+    EXPECT_EQ(result.MessagesImported, 16);
+    EXPECT_EQ(result.SignalsImported, 128);
+    EXPECT_EQ(LeftOutText(result), dbctest::kSixteenByEightLeftOut);
+    EXPECT_TRUE(setup.IsCompound());
+    RoundTrip(path, result, setup);
+}
+
+} // namespace
