@@ -105,7 +105,8 @@ mkdir -p /run/dbus
 dbus-uuidgen --ensure
 bus_pid=$(dbus-daemon --system --fork --print-pid)
 user=$(sed -n 's/^User=//p' /usr/share/dbus-1/system-services/org.quarn.Discovery1.service)
-check "the install made the service's user $user: $(id "$user" 2>&1)" id "$user" >/dev/null 2>&1
+known_user() { id "$1" >/dev/null 2>&1; }
+check "the install made the service's user $user: $(id "$user" 2>&1)" known_user "$user"
 name=org.quarn.Discovery1
 ask() { dbus-send --system --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus "$@"; }
 # The reply comes once the service owns the name, or has failed to.
