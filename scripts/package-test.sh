@@ -9,7 +9,7 @@
 # their files stays. Runs as root (sudo otherwise); the root is removed at the
 # end. Ends with "N passed, N failed".
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 if [ "$(id -u)" -ne 0 ]; then exec sudo -E bash "$0" "$@"; fi
 started=$(date +%s)
 
