@@ -32,25 +32,34 @@ packages=(
   # service's network namespaces and their mDNS peers.
   avahi-daemon avahi-utils iproute2
 )
+# The Debian packages' build and checks (scripts/package.sh) and the fresh
+# root of scripts/package-test.sh; installed without what they recommend.
+package_tools=(dpkg-dev lintian devscripts mmdebstrap)
 # `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-if [ ${#missing[@]} -ne 0 ]; then
+updated=0
+# install_missing [APT-OPTION...] -- PACKAGE...
+install_missing() {
+  local options=() missing=() p
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -ne 0 ] || return 0
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+  if [ "$updated" = 0 ]; then $sudo apt-get update -qq; updated=1; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}"
+}
+install_missing -- "${packages[@]}"
+install_missing --no-install-recommends -- "${package_tools[@]}"
 
 # Tests only: a locale with a decimal comma, which the file writers must not follow.
 if ! locale -a | grep -qx 'de_DE.utf8'; then

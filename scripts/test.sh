@@ -3,7 +3,8 @@
 # sanitizers, and optimised without them as the program ships, where other
 # faults show. A third pass builds and runs the discovery service's tests,
 # which are threads all through, the discovery client's and the
-# oscilloscope's (its read thread), with ThreadSanitizer. Every pass always
+# oscilloscope's (its read thread), with ThreadSanitizer. The optimised
+# build also makes the Debian packages and checks them. Every pass always
 # runs; the script fails when any does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -39,10 +40,30 @@ run_pass() {
     failed=1
   fi
   passes+=("$name|$log")
-  # What was built only takes room that the next pass may need on a small
-  # disk; the logs stay, and ccache rebuilds the rest quickly.
+}
+
+# What was built only takes room that the next pass may need on a small
+# disk; the logs stay, and ccache rebuilds the rest quickly.
+clean_build() {
   [ "${KVR_KEEP_BUILDS:-0}" = 1 ] ||
-    find "$build" -type f \( -name '*.o' -o -name '*.a' -o -perm -u+x \) -delete
+    find "$1" -type f \( -name '*.o' -o -name '*.a' -o -perm -u+x \) -delete
+}
+
+# package_pass BUILD-FOLDER: the Debian packages of an optimised build, which
+# has the hardening flags a release build has, with lintian and
+# hardening-check (scripts/package.sh; scripts/package-test.sh installs them
+# on a fresh system too).
+package_pass() {
+  local build=$1 log=$1/package-summary.log
+  echo "=== Debian packages: from $build"
+  KVR_DEPS_INSTALLED=1 bash scripts/package.sh --from "$build" 2>&1 | tee "$build/package.log"
+  if [ "${PIPESTATUS[0]}" -eq 0 ]; then
+    echo "built; lintian and hardening-check passed" >"$log"
+  else
+    { echo "failed:"; tail -n 30 "$build/package.log"; } >"$log"
+    failed=1
+  fi
+  passes+=("Debian packages|$log")
 }
 
 # Line tables are all a sanitizer's report or a failing test's backtrace
@@ -51,13 +72,17 @@ run_pass() {
 link=-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,pack-relative-relocs
 run_pass "sanitized (Debug, address and undefined-behaviour sanitizers)" build/test "" "" \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$link" -DKVR_SANITIZE=ON
+clean_build build/test
 run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised "" "" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$link" \
   -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
+package_pass build/optimised
+clean_build build/optimised
 run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's and client's and the oscilloscope's tests)" build/tsan \
   "qrn_service_tests test_discovery test_online_simulate_scope" "service|discovery|scope" \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$link" -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON \
   -DKVR_BUILD_BENCHMARKS=OFF
+clean_build build/tsan
 
 for pass in "${passes[@]}"; do
   echo
