@@ -76,6 +76,8 @@ int CDiscoveryService::Run(int& argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = ParseCommandLine(arguments);
+    if (const auto answered = AnswerInformationOptions(line))
+        return *answered;
     for (const QString& unknown : line.unknown)
         std::fprintf(stderr, "quarn-discovery: ignoring the unknown argument \"%s\"\n", qPrintable(unknown));
 
