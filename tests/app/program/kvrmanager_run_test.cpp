@@ -10,6 +10,7 @@
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
+#include "platform/single_instance.h"
 #include "tests/discovery/static_discovery_peer/peer_process.h"
 #include "tests/app/channels/kvr_channel_config.h"
 #include "comms/command_words.h"
@@ -256,38 +257,89 @@ TEST(ProgramRunWindow, MainWindowIsCentredOnTheWorkAreaOrFillsASmallerOne)
     EXPECT_TRUE(small.Has(QStringLiteral("main window at 0,0 size 800x600"))) << small.Text();
 }
 
-TEST(ProgramRunSecondCopy, SecondCopyRaisesTheFirstAndLeavesWithoutFileWork)
+// The running copy's trace, read as it comes, until the line or the bound.
+bool ReadTraceUntil(QProcess& process, QByteArray& output, const QString& line)
+{
+    while (!TraceLines(output).contains(line)) {
+        if (!process.waitForReadyRead(30000))
+            return false;
+        output += process.readAllStandardError();
+    }
+    return true;
+}
+
+TEST(ProgramRunSecondCopy, SecondCopyHandsItsFileToTheFirstWhichSavesItsOwnFirst)
 {
     ProgramHome home;
+    QTemporaryDir firstFolder, secondFolder;
+    // An older version's file is converted when it opens, so the first copy
+    // holds a modified configuration.
+    ASSERT_TRUE(kvr16::Write(QDir(firstFolder.path()).filePath(QStringLiteral("car.K16")).toStdString(),
+                             kvr16::Image(kvr16::EveryMode(), kvr16::EveryModeSync())));
+    ASSERT_TRUE(kvr16::Write(QDir(secondFolder.path()).filePath(QStringLiteral("other.K16")).toStdString(),
+                             kvr16::Image(kvr16::EveryMode(), kvr16::EveryModeSync())));
     QProcess first;
     first.setProcessEnvironment(home.Environment());
+    first.setWorkingDirectory(firstFolder.path());
     first.setReadChannel(QProcess::StandardError);
-    first.start(QString::fromLocal8Bit(kProgram), {});
+    first.start(QString::fromLocal8Bit(kProgram), {QStringLiteral("car.K16")});
     QByteArray firstOutput;
     ASSERT_TRUE(first.waitForStarted());
-    while (!TraceLines(firstOutput).contains(QStringLiteral("start-up done"))) {
-        ASSERT_TRUE(first.waitForReadyRead(30000)) << "the first copy never finished its start-up";
-        firstOutput += first.readAllStandardError();
-    }
+    ASSERT_TRUE(ReadTraceUntil(first, firstOutput, QStringLiteral("start-up done"))) << firstOutput.toStdString();
+    const qsizetype before = TraceLines(firstOutput).size();
 
-    const ProgramResult second = RunProgram(home, {QStringLiteral("car.K16"), QStringLiteral("/s"), QStringLiteral("/u")});
+    // Named relative to the second copy's own folder.
+    const ProgramResult second =
+        RunProgramAt(QString::fromLocal8Bit(kProgram), secondFolder.path(), home, {QStringLiteral("other.K16")});
     EXPECT_EQ(second.exitCode, 0) << second.Text();
-    EXPECT_TRUE(second.Has(QStringLiteral("second copy: bringing the first copy forward"))) << second.Text();
-    EXPECT_TRUE(second.Has(QStringLiteral("second copy: first copy brought forward"))) << second.Text();
-    EXPECT_TRUE(second.Has(QStringLiteral("switch s skipped")));
-    EXPECT_TRUE(second.Has(QStringLiteral("switch u skipped")));
-    EXPECT_FALSE(second.HasStart(QStringLiteral("open"))) << second.Text();
-    // Nothing is asked while the copy builds its window.
-    const qsizetype shown = second.trace.indexOf(QStringLiteral("show main window"));
-    ASSERT_GE(shown, 0);
-    for (qsizetype i = 0; i < shown; ++i)
-        EXPECT_FALSE(second.trace[i].startsWith(QStringLiteral("prompt"))) << second.trace[i].toStdString();
+    EXPECT_TRUE(second.Has(QStringLiteral("second copy: the first copy took the command line"))) << second.Text();
+    for (const char* own : {"show main window", "open", "prompt"})
+        EXPECT_FALSE(second.HasStart(QString::fromLatin1(own))) << own << "\n" << second.Text();
+
+    EXPECT_TRUE(ReadTraceUntil(first, firstOutput, QStringLiteral("handed over: done with 0"))) << firstOutput.toStdString();
+    const QStringList handled = TraceLines(firstOutput).mid(before);
+    const QString opened = QStringLiteral("open '%1'").arg(QDir(secondFolder.path()).filePath(QStringLiteral("other.K16")));
+    const qsizetype openAt = handled.indexOf(opened);
+    EXPECT_GE(openAt, 0) << handled.join('\n').toStdString();
+    qsizetype askedAt = -1;
+    for (qsizetype i = 0; i < handled.size(); ++i)
+        if (handled[i].startsWith(QStringLiteral("prompt")) && handled[i].contains(QStringLiteral("save the changes")))
+            askedAt = askedAt < 0 ? i : askedAt;
+    EXPECT_GE(askedAt, 0) << "the modified configuration is offered for saving\n" << handled.join('\n').toStdString();
+    EXPECT_LT(askedAt, openAt) << handled.join('\n').toStdString();
+    EXPECT_TRUE(handled.contains(QStringLiteral("handed over: opened"))) << handled.join('\n').toStdString();
 
     first.terminate();
     if (!first.waitForFinished(10000)) {
         first.kill();
         first.waitForFinished();
     }
+}
+
+TEST(ProgramRunSecondCopy, ACopyThatCannotReachTheRunningOneSaysSoAndFails)
+{
+    ProgramHome home;
+    // The program's lock held with nobody listening on its channel, as by a
+    // running copy that hangs.
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.Path("runtime")));
+    InstanceLock held;
+    const InstanceLock::Result locked = held.Acquire(QStringLiteral("OneInstance-KvrmanagerExe"));
+    qputenv("XDG_RUNTIME_DIR", previous);
+    ASSERT_EQ(locked, InstanceLock::Result::Acquired);
+
+    const ProgramResult attended = RunProgram(home, {QStringLiteral("car.K16")});
+    EXPECT_EQ(attended.exitCode, 4) << attended.Text();
+    EXPECT_TRUE(attended.Has(QStringLiteral("second copy: the first copy could not be reached"))) << attended.Text();
+    EXPECT_TRUE(attended.HasStart(QStringLiteral("prompt [Quarn KVR Manager] Quarn KVR Manager is already running, but the "
+                                                 "running copy could not be reached.")))
+        << attended.Text();
+
+    // Nobody watches a run with x: the message goes to standard error.
+    const ProgramResult unattended = RunProgram(home, {QStringLiteral("car.K16"), QStringLiteral("/x")});
+    EXPECT_EQ(unattended.exitCode, 4) << unattended.Text();
+    EXPECT_TRUE(unattended.HasStart(QStringLiteral("message: Quarn KVR Manager: Quarn KVR Manager is already running")))
+        << unattended.Text();
 }
 
 // The program run with one file name given as bytes, written with octal
