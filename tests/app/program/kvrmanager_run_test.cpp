@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -587,6 +588,139 @@ TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
 
     CScopedRegistryHives hives({home.Path("config") + QStringLiteral("/Quarn/registry.db"), home.Path("machine.db")});
     EXPECT_EQ(AnsiToUnicode(ReadVendorSetting("Master Channel List")), data + QStringLiteral("Master channels.chl"));
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun RunTool(const QString& tool, const QStringList& arguments,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+// The desktop's own tools pass the installed entry, metainfo and man pages.
+TEST_F(InstalledProgram, TheDesktopsToolsAcceptItsEntryMetainfoAndManPages)
+{
+    const ToolRun entry =
+        RunTool(QStringLiteral("desktop-file-validate"), {Path(QStringLiteral("share/applications/kvrmanager.desktop"))});
+    EXPECT_EQ(entry.exitCode, 0) << entry.out.toStdString() << entry.err.toStdString();
+    EXPECT_TRUE(entry.out.isEmpty()) << entry.out.toStdString(); // not even a hint
+
+    const ToolRun metainfo = RunTool(QStringLiteral("appstreamcli"),
+                                     {QStringLiteral("validate"), QStringLiteral("--pedantic"), QStringLiteral("--no-net"),
+                                      Path(QStringLiteral("share/metainfo/org.quarn.kvrmanager.metainfo.xml"))});
+    EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
+    EXPECT_FALSE(metainfo.out.contains(QStringLiteral("P:")) || metainfo.out.contains(QStringLiteral("I:")))
+        << "pedantic notes\n" << metainfo.out.toStdString();
+
+    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    plain.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const char* page : {"share/man/man1/kvrmanager.1", "share/man/man8/quarn-discovery.8"}) {
+        const QString path = Path(QString::fromLatin1(page));
+        ASSERT_TRUE(QFileInfo(path).isFile()) << page;
+        const ToolRun groff = RunTool(QStringLiteral("groff"), {QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-man"), path}, plain);
+        EXPECT_EQ(groff.exitCode, 0) << page;
+        EXPECT_TRUE(groff.err.isEmpty()) << page << "\n" << groff.err.toStdString();
+        plain.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        const ToolRun man = RunTool(QStringLiteral("man"), {QStringLiteral("-l"), path}, plain);
+        EXPECT_EQ(man.exitCode, 0) << page << man.err.toStdString();
+        EXPECT_TRUE(man.err.isEmpty()) << page << "\n" << man.err.toStdString();
+        EXPECT_TRUE(man.out.contains(QStringLiteral("SYNOPSIS"))) << page;
+    }
+}
+
+QByteArray ChunkStart(const char* tag, const char* description)
+{
+    QByteArray bytes(16 + 240, '\0');
+    bytes.replace(0, int(std::strlen(tag)), tag);
+    bytes.replace(16, int(std::strlen(description)), description);
+    return bytes;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files the program writes are of their own types to the desktop, by name
+// and, where a kind starts the same way in every file, by content; the
+// configuration type opens in the installed program.
+TEST_F(InstalledProgram, TheDesktopKnowsItsFileKindsAndOpensConfigurationsInIt)
+{
+    QTemporaryDir files, emptyHome;
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    desktop.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    desktop.remove(QStringLiteral("DESKTOP_SESSION"));
+    desktop.remove(QStringLiteral("KDE_FULL_SESSION"));
+    desktop.remove(QStringLiteral("GNOME_DESKTOP_SESSION_ID"));
+    desktop.insert(QStringLiteral("XDG_DATA_DIRS"), Path(QStringLiteral("share")) + QStringLiteral(":/usr/share"));
+    desktop.insert(QStringLiteral("XDG_DATA_HOME"), emptyHome.filePath(QStringLiteral("data")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), emptyHome.filePath(QStringLiteral("config")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_DIRS"), emptyHome.filePath(QStringLiteral("etc")));
+    desktop.insert(QStringLiteral("HOME"), emptyHome.path());
+    ASSERT_TRUE(QFileInfo(Path(QStringLiteral("share/mime/mime.cache"))).isFile()) << "the install refreshes the database";
+
+    const QString source = QStringLiteral(KVR_SOURCE_DIR "/tests/");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* type;
+    } cases[] = {
+        {"car.K17", FileBytes(source + "config/file/golden/filled-document.K17"), "application/x-kvr-configuration"},
+        {"car.K16", FileBytes(source + "config/file/golden/new-document.K17"), "application/x-kvr-configuration"},
+        {"20261229_00001.ld", FileBytes(source + "logging/golden/small-sectors.ld"), "application/x-kvr-logged-data"},
+        {"logimage.003", QByteArray(4096, '\x5a'), "application/x-kvr-log-image"},
+        {"Common Simulation.tvw2", QByteArray("Telemetry layout").leftJustified(64, '\0') + '\x1a' + QByteArray(40, '\0'),
+         "application/x-kvr-gauge-layout"},
+        {"track.mp1", QByteArray("Quarn Track Map 1 Silverstone").leftJustified(240, '\0'), "application/x-kvr-track-map"},
+        {"View Channel Warnings.wrn", ChunkStart("CHANLST", "Telemetry Warning List"), "application/x-kvr-warnings"},
+        {"Master channels.chl", FileBytes(source + "channels/golden/base.chl"), "application/x-kvr-channel-list"},
+        {"sensor.cal", ChunkStart("CALFILE", "Calibration Table"), "application/x-kvr-calibration"},
+        {"box.w5key", QByteArray(64, '\x11'), "application/x-kvr-telemetry-key"},
+        {"fast.td1", QByteArray(64, '\x01'), "application/x-kvr-reference-lap"},
+        {"Track.VN1", QByteArray(64, '\x02'), "application/x-kvr-venue"},
+        {"serial.CR7", QByteArray(64, '\x03'), "application/x-kvr-comms-setup"},
+        {"can.CC4", QByteArray(64, '\x04'), "application/x-kvr-comms-setup"},
+        // By content alone, under a name that says nothing.
+        {"layout.bin", QByteArray("Telemetry layout").leftJustified(64, '\0') + '\x1a' + QByteArray(40, '\0'),
+         "application/x-kvr-gauge-layout"},
+        {"map.bin", QByteArray("Quarn Track Map 1 Spa").leftJustified(240, '\0'), "application/x-kvr-track-map"},
+        {"warnings.bin", ChunkStart("CHANLST", "Telemetry Warning List"), "application/x-kvr-warnings"},
+        {"channels.bin", FileBytes(source + "channels/golden/base.chl"), "application/x-kvr-channel-list"},
+        {"table.bin", ChunkStart("CALFILE", "Calibration Table"), "application/x-kvr-calibration"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.name;
+        const QString path = files.filePath(QString::fromUtf8(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.bytes) == c.bytes.size()) << c.name;
+        file.close();
+        const ToolRun query =
+            RunTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), path}, desktop);
+        EXPECT_EQ(query.out.trimmed(), QString::fromLatin1(c.type)) << c.name << "\n" << query.err.toStdString();
+    }
+    const ToolRun handler = RunTool(QStringLiteral("xdg-mime"),
+                                    {QStringLiteral("query"), QStringLiteral("default"),
+                                     QStringLiteral("application/x-kvr-configuration")},
+                                    desktop);
+    EXPECT_EQ(handler.out.trimmed(), QStringLiteral("kvrmanager.desktop")) << handler.err.toStdString();
 }
 
 // A pipe named as the upgrade package beside the program: the start asks for
