@@ -342,6 +342,13 @@ QToolButton* TFormMain::AddToolButton(const char* name, const QString& hint, QAc
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     button->setToolTip(hint.left(bar));
     button->setStatusTip(hint.mid(bar + 1));
+    // Read out by screen readers, which see only the picture otherwise: the
+    // tool tip's words, else the menu item's caption.
+    QString spoken = hint.left(bar).trimmed();
+    if (spoken.isEmpty())
+        spoken = item->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
+    button->setAccessibleName(spoken);
+    button->setAccessibleDescription(hint.mid(bar + 1));
     button->hide();
     connect(button, &QToolButton::clicked, item, &QAction::trigger);
     m_toolButtons.push_back({button, item});

@@ -135,6 +135,7 @@ void TFormLogging::BuildNormalPage()
     TabSheetNormal->setObjectName(QStringLiteral("TabSheetNormal"));
     ListViewNormalChannels = new TListView(TabSheetNormal);
     ListViewNormalChannels->setObjectName(QStringLiteral("ListViewNormalChannels"));
+    ListViewNormalChannels->setAccessibleName(QStringLiteral("Logged Channels"));
     ListViewNormalChannels->setColumnCount(3);
     ListViewNormalChannels->setHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Rate"), QStringLiteral(" ")});
     ListViewNormalChannels->setColumnWidth(0, 315);

@@ -11,6 +11,7 @@
 #include "platform/system_folders.h"
 #include "platform/window_placement.h"
 #include "tests/app/shell/form_main_test_support.h"
+#include "tests/support/accessible_names.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QPushButton>
@@ -504,6 +505,17 @@ TEST_F(MainWindow, UncaughtExceptionShowsTheFatalErrorAndEndsTheLoopWithoutTheSa
     form.hide();
     Form.reset();
     EXPECT_FALSE(Contains(Log, "query close"));
+}
+
+TEST_F(MainWindow, AScreenReaderHasANameForEveryToolBarButtonAndView)
+{
+    TFormMain& form = Create();
+    ASSERT_TRUE(RunStartup());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return form.isVisible(); }));
+    EXPECT_EQ(kvrtest::UnnamedControls(form), "");
+    // The tool tip's words, with the longer hint as the description.
+    EXPECT_EQ(form.SpeedButtonFileOpen->accessibleName(), QStringLiteral("Open File"));
+    EXPECT_EQ(form.SpeedButtonFileOpen->accessibleDescription(), QStringLiteral("Opens an existing file"));
 }
 
 TEST_F(MainWindow, SecondCopyBuildsItsWindowQuietlyAndDoesNoWorkOfItsOwn)
