@@ -287,6 +287,7 @@ void TFormLogging::BuildBottomPanel()
     ButtonBottomPanel->setFixedHeight(39);
     LogMemEdit = new TStdEdit(ButtonBottomPanel);
     LogMemEdit->setObjectName(QStringLiteral("LogMemEdit"));
+    LogMemEdit->setAccessibleName(QStringLiteral("Logging Memory (MB)"));
     LogMemEdit->setFixedWidth(48);
     LogMemEdit->installEventFilter(this);
     LabelMB = new QLabel(QStringLiteral("MB"), ButtonBottomPanel);

@@ -1,6 +1,6 @@
 // Every window on a 1366 x 768 screen (this executable's offscreen screen):
 // it opens within the screen's work area, its buttons can be seen, and a
-// screen reader has a name for each of its buttons, trees, lists and grids.
+// screen reader has a name for each control a person works with.
 #include "app/channels/kvr_channel_services.h"
 #include "app/dialogs/window_fit.h"
 #include "app/shell/menu_windows.h"
