@@ -80,6 +80,7 @@ TTCanBusDiagnosticChannels::TTCanBusDiagnosticChannels(CDeviceConfig* config, QW
     GroupBoxCanBuses = new QGroupBox(QStringLiteral("CAN Buses"), this);
     LbxCanBuses = new QListWidget(GroupBoxCanBuses);
     LbxCanBuses->setObjectName(QStringLiteral("LbxCanBuses"));
+    LbxCanBuses->setAccessibleName(QStringLiteral("CAN Buses"));
     auto* busLayout = new QVBoxLayout(GroupBoxCanBuses);
     busLayout->addWidget(LbxCanBuses);
 

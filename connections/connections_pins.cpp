@@ -218,6 +218,7 @@ int CompareTexts(const QString& a, const QString& b)
 QWidget* TFormKVRConnections::BuildPinPage(PinList list)
 {
     static const char* const kListNames[] = {"ListViewInputPins", "ListViewOutputPins", "ListViewInternalPins"};
+    static const char* const kAccessibleNames[] = {"Input Pins", "Output Pins", "Internal Pins"};
     static const char* const kComboNames[] = {"ComboBoxInputPinFilter", "ComboBoxOutputPinFilter",
                                               "ComboBoxInternalPinFilter"};
     const std::vector<ListColumn>* columns[] = {&kInputColumns, &kOutputColumns, &kInternalColumns};
@@ -230,6 +231,7 @@ QWidget* TFormKVRConnections::BuildPinPage(PinList list)
     combo->setMinimumWidth(180);
     filterLabel->setBuddy(combo);
     QTreeWidget* view = MakePinList(page, QString::fromLatin1(kListNames[list]), *columns[list]);
+    view->setAccessibleName(QString::fromLatin1(kAccessibleNames[list]));
     m_pinLists[list] = view;
     m_filterCombos[list] = combo;
 

@@ -126,6 +126,7 @@ void TFormKVRConnections::BuildControls()
     auto* devicesLabel = new QLabel(QStringLiteral("De&vices :"), PanelConnections);
     TreeView1 = new QTreeWidget(PanelConnections);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("Devices"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMinimumWidth(1);
     devicesLabel->setBuddy(TreeView1);

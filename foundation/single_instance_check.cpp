@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 using namespace std::chrono_literals;
@@ -49,6 +50,26 @@ QPointer<InstanceRaiseServer>& RaiseServer()
     return server;
 }
 
+InstanceHandoverHandler& HandoverHandler()
+{
+    static InstanceHandoverHandler handler;
+    return handler;
+}
+
+// The window comes forward at once; the work waits for the event loop, so
+// that the later copy is answered before any of it asks a question.
+void TakeHandover(const QList<QByteArray>& arguments)
+{
+    RaiseMainWindow();
+    std::vector<std::string> texts;
+    for (const QByteArray& argument : arguments)
+        texts.push_back(argument.toStdString());
+    QTimer::singleShot(0, QCoreApplication::instance(), [texts] {
+        if (const InstanceHandoverHandler& handler = HandoverHandler())
+            handler(texts);
+    });
+}
+
 void StartAnsweringRaiseRequests()
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -60,6 +81,7 @@ void StartAnsweringRaiseRequests()
         return;
     }
     QObject::connect(server, &InstanceRaiseServer::RaiseRequested, server, &RaiseMainWindow);
+    QObject::connect(server, &InstanceRaiseServer::HandoverRequested, server, &TakeHandover);
     RaiseServer() = server;
 }
 
@@ -116,4 +138,21 @@ bool BringOtherInstanceToFront()
     if (RaiseServer())
         return false;
     return RequestInstanceRaise(RaiseChannel(), 2000ms);
+}
+
+void SetInstanceHandoverHandler(InstanceHandoverHandler handler)
+{
+    HandoverHandler() = std::move(handler);
+}
+
+bool HandOverToOtherInstance(const std::vector<std::string>& arguments)
+{
+    if (RaiseServer())
+        return false;
+    QList<QByteArray> bytes;
+    for (const std::string& argument : arguments)
+        bytes.append(QByteArray::fromStdString(argument));
+    // The other copy answers from its event loop, which a long piece of work
+    // may hold for a while.
+    return RequestInstanceHandover(RaiseChannel(), bytes, 10000ms);
 }

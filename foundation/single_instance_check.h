@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class InstanceLock;
 
@@ -43,3 +46,13 @@ void ShowAlreadyRunningMessage(const QString& title);
 // bring it to the front; true when it did. False, changing nothing, when no
 // other copy answers.
 bool BringOtherInstanceToFront();
+
+// What this copy does with a later copy's command line (its arguments after
+// the program's name, as 8-bit texts). It runs from the event loop after the
+// window came forward and the later copy has its answer; none by default.
+using InstanceHandoverHandler = std::function<void(const std::vector<std::string>& arguments)>;
+void SetInstanceHandoverHandler(InstanceHandoverHandler handler);
+
+// Hands the arguments to the other running copy of this program; true once
+// it took them. False when no other copy answers.
+bool HandOverToOtherInstance(const std::vector<std::string>& arguments);

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,9 +20,33 @@
 namespace {
 
 constexpr int kMaxConnections = 8;
-constexpr int kMaxRequestBytes = 64;
+constexpr int kReadBytes = 4096;
 const QByteArray kRequest = "raise\n";
 const QByteArray kAnswer = "ok\n";
+// "hand", then each argument in base64 on a line of its own, then an empty line.
+const QByteArray kHandoverHeader = "hand\n";
+constexpr int kMaxHandoverBytes = 64 * 1024;
+
+QByteArray HandoverRequest(const QList<QByteArray>& arguments)
+{
+    QByteArray request = kHandoverHeader;
+    for (const QByteArray& argument : arguments)
+        request += argument.toBase64() + '\n';
+    return request + '\n';
+}
+
+// The arguments once the request is whole; empty while more is to come.
+std::optional<QList<QByteArray>> ParseHandover(const QByteArray& received)
+{
+    const QByteArray rest = received.mid(kHandoverHeader.size());
+    if (rest != "\n" && !rest.endsWith("\n\n"))
+        return std::nullopt;
+    QList<QByteArray> arguments;
+    const QList<QByteArray> lines = rest.left(rest.size() - 1).split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        arguments.append(QByteArray::fromBase64(lines[i]));
+    return arguments;
+}
 
 QString RuntimeFolder()
 {
@@ -192,7 +217,7 @@ void InstanceRaiseServer::ReadRequest(int fd)
             connection = c.get();
     if (!connection)
         return;
-    char buffer[kMaxRequestBytes];
+    char buffer[kReadBytes];
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count < 0 && (errno == EAGAIN || errno == EINTR))
         return;
@@ -201,11 +226,20 @@ void InstanceRaiseServer::ReadRequest(int fd)
         return;
     }
     connection->received.append(buffer, static_cast<int>(count));
-    if (connection->received == kRequest) {
+    const QByteArray& received = connection->received;
+    if (received == kRequest) {
         emit RaiseRequested();
         [[maybe_unused]] const ssize_t sent = ::send(fd, kAnswer.constData(), kAnswer.size(), MSG_NOSIGNAL);
         Drop(fd);
-    } else if (!kRequest.startsWith(connection->received)) {
+    } else if (received.startsWith(kHandoverHeader)) {
+        if (received.size() > kMaxHandoverBytes) {
+            Drop(fd);
+        } else if (const auto arguments = ParseHandover(received)) {
+            emit HandoverRequested(*arguments);
+            [[maybe_unused]] const ssize_t sent = ::send(fd, kAnswer.constData(), kAnswer.size(), MSG_NOSIGNAL);
+            Drop(fd);
+        }
+    } else if (!kRequest.startsWith(received) && !kHandoverHeader.startsWith(received)) {
         Drop(fd);
     }
 }
@@ -223,7 +257,10 @@ void InstanceRaiseServer::Drop(int fd)
     }
 }
 
-bool RequestInstanceRaise(const QString& channel, std::chrono::milliseconds bound)
+namespace {
+
+// Sends the request and waits for the answer, both within the bound.
+bool Ask(const QString& channel, const QByteArray& request, std::chrono::milliseconds bound)
 {
     sockaddr_un address;
     if (!SocketAddress(channel, address))
@@ -231,36 +268,64 @@ bool RequestInstanceRaise(const QString& channel, std::chrono::milliseconds boun
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    bool answered = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && PeerIsSameUser(fd) &&
-        ::send(fd, kRequest.constData(), kRequest.size(), MSG_NOSIGNAL) == kRequest.size()) {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        QByteArray received;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const auto waitFor = [&](short events) {
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
-                break;
-            pollfd wait{fd, POLLIN, 0};
+                return false;
+            pollfd wait{fd, events, 0};
             const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready <= 0)
-                break;
-            char buffer[16];
-            const ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count < 0 && (errno == EAGAIN || errno == EINTR))
-                continue;
-            if (count <= 0)
-                break;
-            received.append(buffer, static_cast<int>(count));
-            if (received == kAnswer) {
-                answered = true;
-                break;
-            }
-            if (!kAnswer.startsWith(received))
-                break;
+            return ready > 0;
         }
+    };
+    bool answered = false;
+    bool sent = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && PeerIsSameUser(fd);
+    for (qsizetype done = 0; sent && done < request.size();) {
+        const ssize_t count = ::send(fd, request.constData() + done, static_cast<std::size_t>(request.size() - done), MSG_NOSIGNAL);
+        if (count > 0)
+            done += count;
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else if (count < 0 && errno == EAGAIN)
+            sent = waitFor(POLLOUT);
+        else
+            sent = false;
+    }
+    QByteArray received;
+    while (sent && waitFor(POLLIN)) {
+        char buffer[16];
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (count <= 0)
+            break;
+        received.append(buffer, static_cast<int>(count));
+        if (received == kAnswer) {
+            answered = true;
+            break;
+        }
+        if (!kAnswer.startsWith(received))
+            break;
     }
     ::close(fd);
     return answered;
+}
+
+} // namespace
+
+bool RequestInstanceRaise(const QString& channel, std::chrono::milliseconds bound)
+{
+    return Ask(channel, kRequest, bound);
+}
+
+bool RequestInstanceHandover(const QString& channel, const QList<QByteArray>& arguments,
+                             std::chrono::milliseconds bound)
+{
+    const QByteArray request = HandoverRequest(arguments);
+    if (request.size() > kMaxHandoverBytes)
+        return false;
+    return Ask(channel, request, bound);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -31,9 +33,10 @@ private:
     int m_fd = -1;
 };
 
-// Lets a later copy of the program ask this copy to bring its window forward:
-// a local socket in the user's runtime folder, taken only by the holder of its
-// own lock, that answers requests from processes of the same user.
+// Lets a later copy of the program ask this copy to bring its window forward,
+// or hand it its command line: a local socket in the user's runtime folder,
+// taken only by the holder of its own lock, that answers requests from
+// processes of the same user.
 class InstanceRaiseServer : public QObject {
     Q_OBJECT
 
@@ -50,6 +53,8 @@ public:
 signals:
     // Emitted in the server's thread; the request is answered afterwards.
     void RaiseRequested();
+    // A later copy's arguments, as its bytes; answered once every slot returned.
+    void HandoverRequested(const QList<QByteArray>& arguments);
 
 private:
     void Accept();
@@ -67,3 +72,9 @@ private:
 // Asks the copy listening on the channel to bring its window forward; true when
 // it answered within the bound.
 bool RequestInstanceRaise(const QString& channel, std::chrono::milliseconds bound);
+
+// Hands the arguments to the copy listening on the channel; true when it took
+// them within the bound. False, sending nothing, when they are too long for
+// one request.
+bool RequestInstanceHandover(const QString& channel, const QList<QByteArray>& arguments,
+                             std::chrono::milliseconds bound);

@@ -31,6 +31,11 @@ packages=(
   # which announces the simulated logger; for the tests also the discovery
   # service's network namespaces and their mDNS peers.
   avahi-daemon avahi-utils iproute2
+  # The desktop's file types and software-centre entry the install refreshes
+  # and the tests check: update-mime-database, xdg-mime with the MIME
+  # database reader it falls back on, appstreamcli, and groff and man for the
+  # man pages.
+  shared-mime-info xdg-utils libfile-mimeinfo-perl appstream groff-base man-db
 )
 # The Debian packages' build and checks (scripts/package.sh) and the fresh
 # root of scripts/package-test.sh; installed without what they recommend.

@@ -128,6 +128,7 @@ TFormShiftLightModules::TFormShiftLightModules(QWidget* owner, CDeviceConfig* co
 
     ListViewPatterns = new TListView;
     ListViewPatterns->setObjectName("ListViewPatterns");
+    ListViewPatterns->setAccessibleName(QStringLiteral("Patterns"));
     ListViewPatterns->setColumnCount(3);
     ListViewPatterns->setHeaderLabels({"Channel", "True Pattern", "False Pattern"});
     ListViewPatterns->setColumnWidth(0, 160);

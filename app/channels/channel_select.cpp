@@ -181,6 +181,7 @@ void TChannelSelect::Build()
     findLayout->addWidget(LabelChannels);
     ListBoxChannels = new QListWidget(FindTabSheet);
     ListBoxChannels->setObjectName(QStringLiteral("ListBoxChannels"));
+    ListBoxChannels->setAccessibleName(QStringLiteral("Channels"));
     ListBoxChannels->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBoxChannels->setUniformItemSizes(true);
     ListBoxChannels->setItemDelegate(new ChannelListDelegate(*this, m_itemHeight, ListBoxChannels));

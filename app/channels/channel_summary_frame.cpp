@@ -44,6 +44,7 @@ TListView* MakeList(QWidget* parent, const char* name, const char* caption)
     auto* list = new TListView(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setHeaderLabels({QString::fromLatin1(caption)});
+    list->setAccessibleName(QString::fromLatin1(caption));
     list->setRootIsDecorated(false);
     list->setSortingEnabled(true);
     list->sortByColumn(0, Qt::AscendingOrder);

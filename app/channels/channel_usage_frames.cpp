@@ -62,6 +62,7 @@ public:
         , m_list(new TListView(this))
     {
         m_list->setObjectName(QStringLiteral("ActiveChannelsLV"));
+        m_list->setAccessibleName(QStringLiteral("Channels"));
         m_list->setHeaderLabels({QStringLiteral("Channels")});
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "app/controls/list_view.h"
 
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QWidget>
 
@@ -13,6 +14,10 @@ TListView* MakeReportListView(QWidget* parent, const char* name, const QStringLi
 {
     auto* view = new TListView(parent);
     view->setObjectName(QString::fromLatin1(name));
+    // In a titled box the title says what the list holds; elsewhere the
+    // caller names it.
+    if (const auto* box = qobject_cast<const QGroupBox*>(parent); box && !box->title().isEmpty())
+        view->setAccessibleName(QString(box->title()).remove(QLatin1Char('&')));
     view->setColumnCount(static_cast<int>(headers.size()));
     view->setHeaderLabels(headers);
     view->setColumnWidth(0, firstColumnWidth);

@@ -13,7 +13,8 @@ class TListView;
 // range.
 
 // A report list of whole rows, one selected at a time, not edited in place,
-// its last column taking the room left; named as windows and tests find it.
+// its last column taking the room left; named as windows and tests find it,
+// and for screen readers by the title of the box it is made in.
 TListView* MakeReportListView(QWidget* parent, const char* name, const QStringList& headers, int firstColumnWidth);
 
 int ListViewItemCount(const TListView* listView);

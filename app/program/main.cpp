@@ -5,6 +5,7 @@
 #include "app/dialogs/startup_trace.h"
 #include "app/help/html_help.h"
 #include "app/program/program_icon.h"
+#include "app/program/program_options.h"
 #include "app/shell/form_main.h"
 #include "app/shell/program_services.h"
 #include "comms/ip_discovery.h"
@@ -14,10 +15,16 @@
 #include "platform/registry_check.h"
 #include "platform/system_folders.h"
 
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+    // Answered before the toolkit starts, so they need no display.
+    if (const auto answered = AnswerProgramOptions(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr))
+        return *answered;
     TGuardedApplication qtApplication(argc, argv);
     // The program ends when its main window closes or it terminates itself,
     // never because a message box of a hidden main window went away.

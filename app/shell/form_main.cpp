@@ -67,6 +67,8 @@ TFormMain::TFormMain(QWidget* owner)
     // 8. and 9. A second copy carries on like the first; the start-up decides later.
     SingleInstance.SetName(product.GetSingleInstanceName());
     IsFirstInstance = SingleInstance.Check(false, false);
+    if (IsFirstInstance)
+        SetInstanceHandoverHandler([this](const std::vector<std::string>& arguments) { TakeHandedOverCommandLine(arguments); });
 
     // 10.
     Application().SetOnHint([this] { ApplicationHint(); });
@@ -97,6 +99,8 @@ TFormMain::~TFormMain()
     DeviceConfigHelper.reset();
     SimulateForm.reset();
     FirmwareHelper.reset();
+    if (IsFirstInstance)
+        SetInstanceHandoverHandler(nullptr);
     SingleInstance.Close();
     // The help this window opened, with its windows, ends here, before the
     // application object does.

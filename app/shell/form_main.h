@@ -215,6 +215,11 @@ public:
     // Command line and batch modes.
     void HandleBatchArguments();
     void ProcessStartup();
+    // A second copy hands its command line to the first and ends.
+    void HandOverToFirstCopy();
+    // The first copy runs a later copy's command line as its own start-up
+    // would, opening the file as File > Open does.
+    void TakeHandedOverCommandLine(const std::vector<std::string>& arguments);
     void PumpMessages();
     void PrintChannelSummary();
 
@@ -307,7 +312,9 @@ private:
     bool RunRetrieval(int flags, bool cancellable);
     void ShowHelpTopic(int topic);
     void BringSimulationForward();
-    void RunSecondCopyExit();
+    void SelectStartConnection(const std::string& name);
+    // The switches' work in their order; the exit code of the first not done.
+    int RunStartSwitches(const std::vector<std::string>& arguments);
 
     std::vector<MenuRule> m_menuRules;
     std::vector<ToolButtonLink> m_toolButtons;

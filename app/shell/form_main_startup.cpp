@@ -23,12 +23,15 @@
 #include "foundation/prompt.h"
 #include "foundation/single_instance_check.h"
 #include "platform/ansi_text.h"
+#include "platform/paths.h"
 #include "workflow/main_form_device_config_helper.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QThread>
+#include <QTimer>
 
 #include <optional>
 
@@ -42,6 +45,8 @@ const char* const kRetrieveArgument = "/l";
 constexpr int kExitSendNotDone = 1;
 constexpr int kExitFirmwareNotDone = 2;
 constexpr int kExitRetrievalNotDone = 3;
+// A second copy whose command line the running copy did not take.
+constexpr int kExitFirstCopyNotReached = 4;
 
 QString ActiveWindowCaption()
 {
@@ -74,6 +79,10 @@ void TFormMain::HandleBatchArguments()
         MenuItemLoggingRetrieveClick();
         Application().ExitCode = -1;
         Application().Terminate();
+        return;
+    }
+    if (!IsFirstInstance) {
+        HandOverToFirstCopy();
         return;
     }
     StartupTrace(QStringLiteral("show main window"));
@@ -113,12 +122,6 @@ void TFormMain::ProcessStartup()
     std::optional<CUnattendedRun> unattended;
     if (start.EndAfterStartup)
         unattended.emplace();
-    int exitCode = 0;
-    const auto notDone = [&exitCode](int code) {
-        if (exitCode == 0)
-            exitCode = code;
-    };
-
     IMainFormServices& services = GetMainFormServices();
     if (!services.ChannelDictionaryLoaded()) {
         StartupTrace(QStringLiteral("channel dictionary not loaded: closing"));
@@ -142,16 +145,7 @@ void TFormMain::ProcessStartup()
         return;
     }
 
-    if (!start.ConnectionName.empty()) {
-        CDeviceConnectionMgr& connections = GetDeviceConnectionMgr();
-        if (CDeviceConnectionInfo* found = connections.FindByName(start.ConnectionName)) {
-            connections.SetCurrentConnection(found);
-        } else {
-            ShowMessageBox(QStringLiteral("There is no connection with the name '%1'.\nYou should choose another connection.")
-                               .arg(AnsiToUnicode(start.ConnectionName)),
-                           windowTitle(), MB_OK | MB_ICONINFORMATION);
-        }
-    }
+    SelectStartConnection(start.ConnectionName);
 
     ShowActiveConnection();
     RefreshChannelCheckStatus();
@@ -165,6 +159,53 @@ void TFormMain::ProcessStartup()
         }
     }
 
+    const int exitCode = RunStartSwitches(arguments);
+
+    if (start.EndAfterStartup) {
+        StartupTrace(QStringLiteral("end after start-up: terminating"));
+        unattended.reset();
+        Application().ExitCode = exitCode;
+        Application().Terminate();
+        return;
+    }
+
+    if (IsFirstInstance) {
+        if (DetailConfirmOptions::Instance().OnStartApp && services.EventSettingsOutOfDate()) {
+            const int answer = ShowMessageBox(
+                QStringLiteral("The current Event settings are out of date.\nDo you want to change the settings now ?"),
+                ActiveWindowCaption(), MB_YESNO | MB_ICONINFORMATION);
+            if (answer == IDYES)
+                RunModal(&menuwindows::Details);
+        }
+        StartupTrace(QStringLiteral("start-up done"));
+        if (ActionWalkEnabled())
+            StartActionWalk(*this);
+    } else {
+        HandOverToFirstCopy();
+    }
+}
+
+void TFormMain::SelectStartConnection(const std::string& name)
+{
+    if (name.empty())
+        return;
+    CDeviceConnectionMgr& connections = GetDeviceConnectionMgr();
+    if (CDeviceConnectionInfo* found = connections.FindByName(name)) {
+        connections.SetCurrentConnection(found);
+    } else {
+        ShowMessageBox(QStringLiteral("There is no connection with the name '%1'.\nYou should choose another connection.")
+                           .arg(AnsiToUnicode(name)),
+                       windowTitle(), MB_OK | MB_ICONINFORMATION);
+    }
+}
+
+int TFormMain::RunStartSwitches(const std::vector<std::string>& arguments)
+{
+    int exitCode = 0;
+    const auto notDone = [&exitCode](int code) {
+        if (exitCode == 0)
+            exitCode = code;
+    };
     bool engineLogs = false;
     bool tellTales = false;
     for (const std::string& argument : arguments) {
@@ -226,40 +267,70 @@ void TFormMain::ProcessStartup()
             notDone(kExitRetrievalNotDone);
     }
 
-    if (start.EndAfterStartup) {
-        StartupTrace(QStringLiteral("end after start-up: terminating"));
-        unattended.reset();
-        Application().ExitCode = exitCode;
-        Application().Terminate();
-        return;
-    }
-
-    if (IsFirstInstance) {
-        if (DetailConfirmOptions::Instance().OnStartApp && services.EventSettingsOutOfDate()) {
-            const int answer = ShowMessageBox(
-                QStringLiteral("The current Event settings are out of date.\nDo you want to change the settings now ?"),
-                ActiveWindowCaption(), MB_YESNO | MB_ICONINFORMATION);
-            if (answer == IDYES)
-                RunModal(&menuwindows::Details);
-        }
-        StartupTrace(QStringLiteral("start-up done"));
-        if (ActionWalkEnabled())
-            StartActionWalk(*this);
-    } else {
-        RunSecondCopyExit();
-    }
+    return exitCode;
 }
 
-void TFormMain::RunSecondCopyExit()
+void TFormMain::HandOverToFirstCopy()
 {
-    StartupTrace(QStringLiteral("second copy: bringing the first copy forward"));
-    setWindowState(Qt::WindowNoState);
-    setMinimumSize(0, 0);
-    setGeometry(-32767, -32767, 0, 0);
-    const bool raised = BringOtherInstanceToFront();
-    StartupTrace(raised ? QStringLiteral("second copy: first copy brought forward")
-                        : QStringLiteral("second copy: first copy did not answer"));
+    StartupTrace(QStringLiteral("second copy: handing the command line to the first copy"));
+    std::vector<std::string> arguments = ToAnsiArguments(Arguments);
+    const CommandLineStart start = ScanStartArguments(arguments);
+    // The first copy runs in a folder of its own.
+    if (!start.ConfigFileName.empty() && !IsAbsolutePath(start.ConfigFileName)) {
+        for (std::string& argument : arguments) {
+            if (argument == start.ConfigFileName) {
+                argument = PathFromNativeText(QDir::currentPath()) + PathDelimiter + argument;
+                break;
+            }
+        }
+    }
+    if (HandOverToOtherInstance(arguments)) {
+        StartupTrace(QStringLiteral("second copy: the first copy took the command line"));
+        Application().ExitCode = 0;
+    } else {
+        StartupTrace(QStringLiteral("second copy: the first copy could not be reached"));
+        // Told on standard error at the end of a run nobody watches.
+        std::optional<CUnattendedRun> unattended;
+        if (start.EndAfterStartup)
+            unattended.emplace();
+        const QString title = QGuiApplication::applicationDisplayName();
+        ShowMessageBox(title + QStringLiteral(" is already running, but the running copy could not be reached.\n")
+                           + QStringLiteral("Nothing was handed to it; you should close it and try again."),
+                       title, MB_OK | MB_ICONERROR);
+        Application().ExitCode = kExitFirstCopyNotReached;
+    }
     Application().Terminate();
+}
+
+void TFormMain::TakeHandedOverCommandLine(const std::vector<std::string>& arguments)
+{
+    // Work handed over while a window waits for an answer waits for it too.
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(250, this, [this, arguments] { TakeHandedOverCommandLine(arguments); });
+        return;
+    }
+    StartupTrace(QStringLiteral("handed over: %1 arguments").arg(arguments.size()));
+    const CommandLineStart start = ScanStartArguments(arguments);
+    // A run that is to end by itself still never waits for a person; this copy goes on.
+    std::optional<CUnattendedRun> unattended;
+    if (start.EndAfterStartup)
+        unattended.emplace();
+    SelectStartConnection(start.ConnectionName);
+    ShowActiveConnection();
+    if (!start.ConfigFileName.empty() && DeviceConfigHelper) {
+        // As File > Open: the current configuration is saved or discarded first.
+        if (DeviceConfigHelper->QueryCloseConfiguration()) {
+            StartupTrace(QStringLiteral("open '%1'").arg(AnsiToUnicode(start.ConfigFileName)));
+            const bool opened = DeviceConfigHelper->OpenConfigFile(start.ConfigFileName);
+            StartupTrace(opened ? QStringLiteral("handed over: opened") : QStringLiteral("handed over: not opened"));
+        } else {
+            // The switches would have worked on the configuration kept.
+            StartupTrace(QStringLiteral("handed over: open cancelled"));
+            return;
+        }
+    }
+    const int exitCode = RunStartSwitches(arguments);
+    StartupTrace(QStringLiteral("handed over: done with %1").arg(exitCode));
 }
 
 void TFormMain::PrintChannelSummary()

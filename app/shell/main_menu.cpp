@@ -16,6 +16,21 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+namespace {
+
+// The platform's keys for the standard action; where it has none (as some
+// platform themes for SaveAs and Quit), the desktop's usual one.
+void SetStandardShortcut(QAction* item, QKeySequence::StandardKey key, const QKeySequence& usual)
+{
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty())
+        item->setShortcut(usual);
+    else
+        item->setShortcuts(keys);
+}
+
+} // namespace
+
 QAction* TFormMain::AddItem(QMenu* menu, const char* name, const QString& caption, const QString& hint,
                             Enabling rule, void (TFormMain::*handler)())
 {
@@ -66,6 +81,11 @@ void TFormMain::CreateMenus()
                                QStringLiteral("Saves to the current file"), config, &TFormMain::MenuItemFileSaveClick);
     MenuItemFileSaveAs = AddItem(SubMenuFile, "MenuItemFileSaveAs", QStringLiteral("Save &As..."),
                                  QStringLiteral("Saves to a new file"), config, &TFormMain::MenuItemFileSaveAsClick);
+    // The desktop's standard keys for what these items do.
+    SetStandardShortcut(MenuItemFileNew, QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    SetStandardShortcut(MenuItemFileOpen, QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    SetStandardShortcut(MenuItemFileSave, QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    SetStandardShortcut(MenuItemFileSaveAs, QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     AddSeparator(SubMenuFile);
     MenuItemEditDetails = AddItem(SubMenuFile, "MenuItemEditDetails", QStringLiteral("Edit &Details..."),
                                   QStringLiteral("Edits the details for event, venue and vehicle"), always,
@@ -92,6 +112,7 @@ void TFormMain::CreateMenus()
     MenuItemEndHistoryBar = AddSeparator(SubMenuFile, "MenuItemEndHistoryBar");
     MenuItemExit = AddItem(SubMenuFile, "MenuItemExit", QStringLiteral("E&xit"), QStringLiteral("Exits the the Panelworks"),
                            always, &TFormMain::MenuItemExitClick);
+    SetStandardShortcut(MenuItemExit, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     SubMenuInputs = addMenu(nullptr, "SubMenuInputs", QStringLiteral("&Connections"));
     auto setup = [this, config](QMenu* menu, const char* name, const QString& caption, const QString& hint,
@@ -321,6 +342,13 @@ QToolButton* TFormMain::AddToolButton(const char* name, const QString& hint, QAc
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     button->setToolTip(hint.left(bar));
     button->setStatusTip(hint.mid(bar + 1));
+    // Read out by screen readers, which see only the picture otherwise: the
+    // tool tip's words, else the menu item's caption.
+    QString spoken = hint.left(bar).trimmed();
+    if (spoken.isEmpty())
+        spoken = item->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
+    button->setAccessibleName(spoken);
+    button->setAccessibleDescription(hint.mid(bar + 1));
     button->hide();
     connect(button, &QToolButton::clicked, item, &QAction::trigger);
     m_toolButtons.push_back({button, item});

@@ -54,6 +54,7 @@ TFormDashConnections::TFormDashConnections(QWidget* owner) : QDialog(owner)
     GroupBox1 = new QGroupBox(QStringLiteral("Available Connections"), this);
     ListViewConnections = new QTreeWidget(GroupBox1);
     ListViewConnections->setObjectName(QStringLiteral("ListViewConnections"));
+    ListViewConnections->setAccessibleName(QStringLiteral("Available Connections"));
     ListViewConnections->setColumnCount(2);
     ListViewConnections->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Details")});
     ListViewConnections->setRootIsDecorated(false);

@@ -55,6 +55,7 @@ TFormDeviceConnectionIPDiscover::TFormDeviceConnectionIPDiscover(QWidget* owner,
 
     ListViewDevices = new QTreeWidget(this);
     ListViewDevices->setObjectName(QStringLiteral("ListViewDevices"));
+    ListViewDevices->setAccessibleName(QStringLiteral("Connected Devices"));
     ListViewDevices->setColumnCount(3);
     ListViewDevices->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Serial"), QStringLiteral("IP Address")});
     ListViewDevices->setRootIsDecorated(false);

@@ -102,6 +102,7 @@ TFrameCommsTemplate::TFrameCommsTemplate(QWidget* parent) : QFrame(parent)
     LabelAvailable = new QLabel(QStringLiteral("<available slots>"), this);
     LabelAvailable->setObjectName(QStringLiteral("LabelAvailable"));
     ListViewSelector = MakeReportListView(this, "ListViewSelector", {QStringLiteral("#"), QStringLiteral("Name")}, 40);
+    ListViewSelector->setAccessibleName(QStringLiteral("Sections"));
     ListViewSelector->installEventFilter(this);
     ListViewSelector->viewport()->installEventFilter(this);
     ButtonSelect = MakeDialogButton(QStringLiteral("&Select..."), "ButtonSelect", this);
@@ -117,6 +118,7 @@ TFrameCommsTemplate::TFrameCommsTemplate(QWidget* parent) : QFrame(parent)
     LabelChannels->setObjectName(QStringLiteral("LabelChannels"));
     ListBoxChannels = new TToggleListBox(this);
     ListBoxChannels->setObjectName(QStringLiteral("ListBoxChannels"));
+    ListBoxChannels->setAccessibleName(QStringLiteral("Channels"));
     GroupBoxOptions = new QGroupBox(QStringLiteral("Options"), this);
     GroupBoxOptions->setObjectName(QStringLiteral("GroupBoxOptions"));
     const auto label = [this](const QString& caption, const char* name) {

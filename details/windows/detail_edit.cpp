@@ -277,6 +277,7 @@ QWidget* TFormDetailEdit::BuildVehicleTab()
     QLabel* gears = Caption(details, "Gear Rati&os :", 12, y, 130);
     StringGridGearRatios = new QTableWidget(2, kGearColumns + 1, details);
     StringGridGearRatios->setObjectName(QStringLiteral("StringGridGearRatios"));
+    StringGridGearRatios->setAccessibleName(QStringLiteral("Gear Ratios"));
     StringGridGearRatios->setGeometry(12, y + 24, 494, 52);
     gears->setBuddy(StringGridGearRatios);
 

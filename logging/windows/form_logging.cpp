@@ -135,6 +135,7 @@ void TFormLogging::BuildNormalPage()
     TabSheetNormal->setObjectName(QStringLiteral("TabSheetNormal"));
     ListViewNormalChannels = new TListView(TabSheetNormal);
     ListViewNormalChannels->setObjectName(QStringLiteral("ListViewNormalChannels"));
+    ListViewNormalChannels->setAccessibleName(QStringLiteral("Logged Channels"));
     ListViewNormalChannels->setColumnCount(3);
     ListViewNormalChannels->setHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Rate"), QStringLiteral(" ")});
     ListViewNormalChannels->setColumnWidth(0, 315);
@@ -286,6 +287,7 @@ void TFormLogging::BuildBottomPanel()
     ButtonBottomPanel->setFixedHeight(39);
     LogMemEdit = new TStdEdit(ButtonBottomPanel);
     LogMemEdit->setObjectName(QStringLiteral("LogMemEdit"));
+    LogMemEdit->setAccessibleName(QStringLiteral("Logging Memory (MB)"));
     LogMemEdit->setFixedWidth(48);
     LogMemEdit->installEventFilter(this);
     LabelMB = new QLabel(QStringLiteral("MB"), ButtonBottomPanel);

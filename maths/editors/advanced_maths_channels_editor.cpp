@@ -72,6 +72,7 @@ void TFormAdvancedMathsChannelsEditor::BuildControls()
     auto* groupLayout = new QHBoxLayout(group);
     ListViewExpressions = new TListView(group);
     ListViewExpressions->setObjectName(QStringLiteral("ListViewExpressions"));
+    ListViewExpressions->setAccessibleName(QStringLiteral("Maths Channels"));
     ListViewExpressions->setRootIsDecorated(false);
     ListViewExpressions->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListViewExpressions->setEditTriggers(QAbstractItemView::NoEditTriggers);

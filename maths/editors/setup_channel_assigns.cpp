@@ -46,6 +46,7 @@ TFormSetupChannelAssigns::TFormSetupChannelAssigns(Document* document, QWidget* 
     auto* group = new QGroupBox(QStringLiteral("Maths Channels"), this);
     StringGrid1 = new QTableWidget(1 + channel_maths::kEntries, 4, group);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(QStringLiteral("Maths Channels"));
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

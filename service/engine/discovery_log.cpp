@@ -7,12 +7,17 @@
 
 #include <avahi-core/log.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qrn {
 
@@ -20,6 +25,7 @@ namespace {
 
 constexpr int kMaxNameTries = 100;
 
+std::atomic<bool> g_logFiles{true};
 std::mutex g_logLock;
 std::FILE* g_logFile = nullptr; // guarded by g_logLock
 std::string g_logPath;          // guarded by g_logLock
@@ -55,13 +61,58 @@ std::FILE* CreateLogFile(const CFilePath& base, std::string* path)
     return nullptr;
 }
 
+// "<program>-" then 8 digits, "-", 6 digits, then anything, then ".log".
+bool IsLogFileName(const std::string& name, const std::string& prefix)
+{
+    const std::size_t stampEnd = prefix.size() + 15;
+    if (name.size() < stampEnd + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".log") != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < stampEnd; ++i) {
+        const bool dash = i == prefix.size() + 8;
+        if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9'))
+            return false;
+    }
+    return true;
+}
+
+// The names sort by time, so the oldest go first; only plain files are taken.
+void PruneLogFiles(const std::string& folder, const std::string& prefix)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat info {};
+        if (IsLogFileName(entry->d_name, prefix) && ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            names.emplace_back(entry->d_name);
+    }
+    std::sort(names.begin(), names.end());
+    for (std::size_t i = 0; i + kLogFilesKept < names.size(); ++i)
+        ::unlinkat(::dirfd(dir), names[i].c_str(), 0);
+    ::closedir(dir);
+}
+
 } // namespace
+
+void SetDiscoveryLogFiles(bool enabled)
+{
+    g_logFiles = enabled;
+}
 
 bool OpenDiscoveryLog(const std::tm& localTime)
 {
+    if (!g_logFiles) {
+        CloseDiscoveryLog();
+        avahi_set_log_function(&LibraryLogFunction);
+        return true;
+    }
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%d%m%y%H%M%S", &localTime);
-    const CFilePath base(GetTempDirectory(), GetModulePath().GetFileName(false) + FromUtf8(stamp));
+    std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &localTime);
+    const std::wstring program = GetModulePath().GetFileName(false);
+    const CFilePath base(GetTempDirectory(), program + FromUtf8(stamp));
     std::string path;
     std::FILE* file = CreateLogFile(base, &path);
     {
@@ -76,6 +127,7 @@ bool OpenDiscoveryLog(const std::tm& localTime)
         DiscoveryWarning("The discovery log cannot be created in %s", ToUtf8(GetTempDirectory().Text()).c_str());
         return false;
     }
+    PruneLogFiles(ToUtf8(GetTempDirectory().Text()), ToUtf8(program) + "-");
     const std::string started = "Discovery Log Started (" + path + ")";
     DiscoveryLogFunction(kLogInformation, started.c_str());
     return true;

@@ -27,6 +27,8 @@ struct CommandLine {
     RunMode mode = RunMode::Session;
     // The interfaces the service's own mDNS server may use, when given.
     std::optional<QStringList> allowInterfaces;
+    bool help = false;    // "--help" or "-h": the usage, then the end
+    bool version = false; // "--version"
     QStringList unknown;
 };
 
@@ -35,5 +37,12 @@ struct CommandLine {
 // "--system" and "--session" choose the mode; "--allow-interfaces=a,b" the
 // interfaces of the service's own mDNS server.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// What the command line ends with before the service runs: the usage or the
+// version on standard output and 0, an unknown "--" option on standard error
+// and 2. Empty when the process carries on.
+std::optional<int> AnswerInformationOptions(const CommandLine& line);
+
+QString ServiceUsageText();
 
 } // namespace qrn

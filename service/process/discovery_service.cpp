@@ -6,6 +6,7 @@
 #include "service/dbus/discovery_bus_host.h"
 #include "service/dbus/interface_description.h"
 #include "service/engine/discovery_engine.h"
+#include "service/engine/discovery_log.h"
 #include "service/files/module_paths.h"
 #include "service/process/bus_name.h"
 #include "service/process/message_window.h"
@@ -76,6 +77,8 @@ int CDiscoveryService::Run(int& argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = ParseCommandLine(arguments);
+    if (const auto answered = AnswerInformationOptions(line))
+        return *answered;
     for (const QString& unknown : line.unknown)
         std::fprintf(stderr, "quarn-discovery: ignoring the unknown argument \"%s\"\n", qPrintable(unknown));
 
@@ -88,6 +91,7 @@ int CDiscoveryService::Run(int& argc, char** argv)
     }
 
     m_mode = line.mode;
+    SetDiscoveryLogFiles(m_mode == RunMode::Session);
     SetDiscoveryOptions(EngineOptionsFor(line));
     m_windowed = m_mode == RunMode::Session && HasDisplay();
     std::unique_ptr<QCoreApplication> application;

@@ -61,6 +61,7 @@ TFormAlarmSetup::TFormAlarmSetup(CDeviceConfig* config, QWidget* owner)
     LabelTableSpace->setObjectName(QStringLiteral("LabelTableSpace"));
     ListViewAlarms = new TListView(alarms);
     ListViewAlarms->setObjectName(QStringLiteral("ListViewAlarms"));
+    ListViewAlarms->setAccessibleName(QStringLiteral("Alarms"));
     ListViewAlarms->setColumnCount(3);
     ListViewAlarms->setHeaderLabels({QStringLiteral("Number"), QStringLiteral("Message"), QStringLiteral("Condition")});
     ListViewAlarms->setColumnWidth(0, 80);

@@ -55,6 +55,7 @@ TFormBitCombine::TFormBitCombine(CDeviceConfig* config, QWidget* owner)
     channels->setObjectName(QStringLiteral("Channels"));
     ListViewBitCombine = new TListView(channels);
     ListViewBitCombine->setObjectName(QStringLiteral("ListViewBitCombine"));
+    ListViewBitCombine->setAccessibleName(QStringLiteral("Channels"));
     ListViewBitCombine->setColumnCount(2);
     ListViewBitCombine->setHeaderLabels({QStringLiteral("Number"), QStringLiteral("Output Channel")});
     ListViewBitCombine->setColumnWidth(0, 80);

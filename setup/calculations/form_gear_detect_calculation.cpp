@@ -78,6 +78,7 @@ TFormGearDetectCalculation::TFormGearDetectCalculation(QWidget* owner, IInputPin
     EditDiffRatio->setFixedWidth(90);
     StringGridGearRatios = new QTableWidget(2, 1 + kGears, GroupBoxDetails);
     StringGridGearRatios->setObjectName(QStringLiteral("StringGridGearRatios"));
+    StringGridGearRatios->setAccessibleName(QStringLiteral("Gear Ratios"));
     StringGridGearRatios->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGridGearRatios->horizontalHeader()->hide();
     StringGridGearRatios->verticalHeader()->hide();

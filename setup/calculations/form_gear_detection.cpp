@@ -135,6 +135,7 @@ TFormGearDetection::TFormGearDetection(CDeviceConfig* config, QWidget* owner)
     LabelSourceType = MakeLabel(QStringLiteral("Sensor &Values :"), "LabelSourceType", GroupBoxSource);
     StringGridSource = new TClipStringGrid(GroupBoxSource);
     StringGridSource->setObjectName(QStringLiteral("StringGridSource"));
+    StringGridSource->setAccessibleName(QStringLiteral("Sensor Values"));
     StringGridSource->horizontalHeader()->setDefaultSectionSize(58);
     StringGridSource->verticalHeader()->setDefaultSectionSize(24);
     StringGridSource->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -40,6 +40,7 @@ CMinMaxListForm::CMinMaxListForm(QWidget* owner, CDeviceConfig* config, const QS
     setWindowTitle(caption);
     StringGrid = new QTableWidget(entries + 1, 4, this);
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
+    StringGrid->setAccessibleName(caption);
     StringGrid->horizontalHeader()->hide();
     StringGrid->verticalHeader()->hide();
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -100,6 +100,7 @@ TFormPIDSetup::TFormPIDSetup(CDeviceConfig* config, QWidget* owner)
     setWindowTitle(QStringLiteral("PID Control Setup"));
     StringGridPIDs = new QTableWidget(pid_section::kControllers + 1, 3, this);
     StringGridPIDs->setObjectName(QStringLiteral("StringGridPIDs"));
+    StringGridPIDs->setAccessibleName(QStringLiteral("PID Controllers"));
     StringGridPIDs->horizontalHeader()->hide();
     StringGridPIDs->verticalHeader()->hide();
     StringGridPIDs->setEditTriggers(QAbstractItemView::NoEditTriggers);

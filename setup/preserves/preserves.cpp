@@ -46,6 +46,7 @@ TFormPreserves::TFormPreserves(CDeviceConfig* config, QWidget* owner)
     setObjectName(QStringLiteral("TFormPreserves"));
     setWindowTitle(QStringLiteral("Preserved Channels"));
     ListView1 = MakeReportListView(this, "ListView1", {QStringLiteral("Channel"), QStringLiteral("Condition")}, 160);
+    ListView1->setAccessibleName(QStringLiteral("Preserved Channels"));
     ListView1->setMinimumSize(440, 240);
     ButtonAdd = MakeDialogButton(QStringLiteral("&Add..."), "ButtonAdd", this);
     ButtonChange = MakeDialogButton(QStringLiteral("C&hange..."), "ButtonChange", this);

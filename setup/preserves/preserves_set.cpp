@@ -91,6 +91,7 @@ TFormPreservesSet::TFormPreservesSet(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Set Preserved Channels"));
     ListView1 = new TListView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Preserved Channels"));
     ListView1->setColumnCount(3);
     ListView1->setHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Condition"), QStringLiteral("Initial Value")});
     ListView1->setColumnWidth(0, 160);

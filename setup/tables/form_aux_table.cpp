@@ -128,6 +128,7 @@ QWidget* TFormAuxTable::MakePage(Kind& kind, const QString& suffix)
     kind.Page = page;
     kind.List = new TListView(page);
     kind.List->setObjectName(QStringLiteral("ListView%1Tables").arg(suffix));
+    kind.List->setAccessibleName(QStringLiteral("%1 Tables").arg(suffix));
     kind.List->setColumnCount(2);
     kind.List->setHeaderLabels({QStringLiteral("Number"), QStringLiteral("Output Channel")});
     kind.List->setColumnWidth(0, 80);
@@ -148,8 +149,10 @@ QWidget* TFormAuxTable::MakePage(Kind& kind, const QString& suffix)
     kind.RemoveAll = button(QStringLiteral("Remo&ve All"), QStringLiteral("ButtonRemoveAll"));
     kind.MoveUp = button(QString(), QStringLiteral("ButtonMoveUp"));
     kind.MoveUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    kind.MoveUp->setAccessibleName(QStringLiteral("Move Up"));
     kind.MoveDown = button(QString(), QStringLiteral("ButtonMoveDown"));
     kind.MoveDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    kind.MoveDown->setAccessibleName(QStringLiteral("Move Down"));
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {kind.Add, kind.Edit, kind.Remove, kind.RemoveAll})
         side->addWidget(b);

@@ -81,6 +81,7 @@ TFormAuxTable2D::TFormAuxTable2D(QWidget* owner, AUX_TABLE_2D* table, CDeviceCon
 
     StringGridPoints = new TClipStringGrid(this);
     StringGridPoints->setObjectName(QStringLiteral("StringGridPoints"));
+    StringGridPoints->setAccessibleName(QStringLiteral("Points"));
     StringGridPoints->setRowCount(kRows + 1);
     StringGridPoints->setColumnCount(3);
     StringGridPoints->SetFixedRows(1);

@@ -363,6 +363,7 @@ TFormTimerDetail::TFormTimerDetail(TIMER_SETUP* record, QWidget* owner, CDeviceC
     TabSheetStartStop = new QWidget;
     TabSheetStartStop->setObjectName(QStringLiteral("TabSheetStartStop"));
     EditOutputChannel = MakeChannelField("EditOutputChannel", TabSheetStartStop);
+    EditOutputChannel->setAccessibleName(QStringLiteral("Output Channel"));
     ButtonSelectOutputChannel =
         MakeDialogButton(QStringLiteral("&Select"), "ButtonSelectOutputChannel", TabSheetStartStop);
     PanelStartCondition = new QWidget(TabSheetStartStop);

@@ -59,6 +59,7 @@ TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) 
     SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
     StringGridConditions = new QTableWidget(kSlots + 1, 2, group);
     StringGridConditions->setObjectName(QStringLiteral("StringGridConditions"));
+    StringGridConditions->setAccessibleName(QStringLiteral("Conditions"));
     StringGridConditions->horizontalHeader()->hide();
     StringGridConditions->verticalHeader()->hide();
     StringGridConditions->setEditTriggers(QAbstractItemView::NoEditTriggers);

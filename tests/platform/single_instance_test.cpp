@@ -66,4 +66,40 @@ TEST(InstanceRaiseServerTest, AnswersRequestsOnItsChannelOnly)
     EXPECT_TRUE(rival.Listen("raise-test"));
 }
 
+TEST(InstanceRaiseServerTest, HandsOverArgumentsByteForByte)
+{
+    InstanceRaiseServer server;
+    ASSERT_TRUE(server.Listen("handover-test"));
+    std::vector<QList<QByteArray>> received;
+    int raised = 0;
+    QObject::connect(&server, &InstanceRaiseServer::HandoverRequested,
+                     [&](const QList<QByteArray>& arguments) { received.push_back(arguments); });
+    QObject::connect(&server, &InstanceRaiseServer::RaiseRequested, [&] { ++raised; });
+
+    const QList<QList<QByteArray>> cases = {
+        {},
+        {QByteArray("/home/me/car.K17"), QByteArray("/s")},
+        // Line ends, an empty argument and bytes no encoding decodes travel unchanged.
+        {QByteArray("two\nlines"), QByteArray(), QByteArray("\xFF\xFE\x00raw", 6), QByteArray("hand\n")},
+        // Longer than one read, and than one send may take.
+        {QByteArray(40000, 'a')},
+    };
+    for (const QList<QByteArray>& arguments : cases) {
+        auto request = std::async(std::launch::async, [arguments] {
+            return RequestInstanceHandover("handover-test", arguments, 5s);
+        });
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return request.wait_for(0ms) == std::future_status::ready; }));
+        EXPECT_TRUE(request.get());
+    }
+    ASSERT_EQ(received.size(), std::size_t(cases.size()));
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(received[std::size_t(i)], cases[i]) << i;
+    EXPECT_EQ(raised, 0) << "a hand-over is not a raise request";
+
+    // Too long for one request: refused before anything is sent.
+    EXPECT_FALSE(RequestInstanceHandover("handover-test", {QByteArray(70000, 'a')}, 1s));
+    EXPECT_FALSE(RequestInstanceHandover("handover-test-nobody", {QByteArray("x")}, 1s));
+    EXPECT_EQ(received.size(), std::size_t(cases.size()));
+}
+
 } // namespace

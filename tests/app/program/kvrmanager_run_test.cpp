@@ -10,6 +10,7 @@
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
+#include "platform/single_instance.h"
 #include "tests/discovery/static_discovery_peer/peer_process.h"
 #include "tests/app/channels/kvr_channel_config.h"
 #include "comms/command_words.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -256,38 +258,89 @@ TEST(ProgramRunWindow, MainWindowIsCentredOnTheWorkAreaOrFillsASmallerOne)
     EXPECT_TRUE(small.Has(QStringLiteral("main window at 0,0 size 800x600"))) << small.Text();
 }
 
-TEST(ProgramRunSecondCopy, SecondCopyRaisesTheFirstAndLeavesWithoutFileWork)
+// The running copy's trace, read as it comes, until the line or the bound.
+bool ReadTraceUntil(QProcess& process, QByteArray& output, const QString& line)
+{
+    while (!TraceLines(output).contains(line)) {
+        if (!process.waitForReadyRead(30000))
+            return false;
+        output += process.readAllStandardError();
+    }
+    return true;
+}
+
+TEST(ProgramRunSecondCopy, SecondCopyHandsItsFileToTheFirstWhichSavesItsOwnFirst)
 {
     ProgramHome home;
+    QTemporaryDir firstFolder, secondFolder;
+    // An older version's file is converted when it opens, so the first copy
+    // holds a modified configuration.
+    ASSERT_TRUE(kvr16::Write(QDir(firstFolder.path()).filePath(QStringLiteral("car.K16")).toStdString(),
+                             kvr16::Image(kvr16::EveryMode(), kvr16::EveryModeSync())));
+    ASSERT_TRUE(kvr16::Write(QDir(secondFolder.path()).filePath(QStringLiteral("other.K16")).toStdString(),
+                             kvr16::Image(kvr16::EveryMode(), kvr16::EveryModeSync())));
     QProcess first;
     first.setProcessEnvironment(home.Environment());
+    first.setWorkingDirectory(firstFolder.path());
     first.setReadChannel(QProcess::StandardError);
-    first.start(QString::fromLocal8Bit(kProgram), {});
+    first.start(QString::fromLocal8Bit(kProgram), {QStringLiteral("car.K16")});
     QByteArray firstOutput;
     ASSERT_TRUE(first.waitForStarted());
-    while (!TraceLines(firstOutput).contains(QStringLiteral("start-up done"))) {
-        ASSERT_TRUE(first.waitForReadyRead(30000)) << "the first copy never finished its start-up";
-        firstOutput += first.readAllStandardError();
-    }
+    ASSERT_TRUE(ReadTraceUntil(first, firstOutput, QStringLiteral("start-up done"))) << firstOutput.toStdString();
+    const qsizetype before = TraceLines(firstOutput).size();
 
-    const ProgramResult second = RunProgram(home, {QStringLiteral("car.K16"), QStringLiteral("/s"), QStringLiteral("/u")});
+    // Named relative to the second copy's own folder.
+    const ProgramResult second =
+        RunProgramAt(QString::fromLocal8Bit(kProgram), secondFolder.path(), home, {QStringLiteral("other.K16")});
     EXPECT_EQ(second.exitCode, 0) << second.Text();
-    EXPECT_TRUE(second.Has(QStringLiteral("second copy: bringing the first copy forward"))) << second.Text();
-    EXPECT_TRUE(second.Has(QStringLiteral("second copy: first copy brought forward"))) << second.Text();
-    EXPECT_TRUE(second.Has(QStringLiteral("switch s skipped")));
-    EXPECT_TRUE(second.Has(QStringLiteral("switch u skipped")));
-    EXPECT_FALSE(second.HasStart(QStringLiteral("open"))) << second.Text();
-    // Nothing is asked while the copy builds its window.
-    const qsizetype shown = second.trace.indexOf(QStringLiteral("show main window"));
-    ASSERT_GE(shown, 0);
-    for (qsizetype i = 0; i < shown; ++i)
-        EXPECT_FALSE(second.trace[i].startsWith(QStringLiteral("prompt"))) << second.trace[i].toStdString();
+    EXPECT_TRUE(second.Has(QStringLiteral("second copy: the first copy took the command line"))) << second.Text();
+    for (const char* own : {"show main window", "open", "prompt"})
+        EXPECT_FALSE(second.HasStart(QString::fromLatin1(own))) << own << "\n" << second.Text();
+
+    EXPECT_TRUE(ReadTraceUntil(first, firstOutput, QStringLiteral("handed over: done with 0"))) << firstOutput.toStdString();
+    const QStringList handled = TraceLines(firstOutput).mid(before);
+    const QString opened = QStringLiteral("open '%1'").arg(QDir(secondFolder.path()).filePath(QStringLiteral("other.K16")));
+    const qsizetype openAt = handled.indexOf(opened);
+    EXPECT_GE(openAt, 0) << handled.join('\n').toStdString();
+    qsizetype askedAt = -1;
+    for (qsizetype i = 0; i < handled.size(); ++i)
+        if (handled[i].startsWith(QStringLiteral("prompt")) && handled[i].contains(QStringLiteral("save the changes")))
+            askedAt = askedAt < 0 ? i : askedAt;
+    EXPECT_GE(askedAt, 0) << "the modified configuration is offered for saving\n" << handled.join('\n').toStdString();
+    EXPECT_LT(askedAt, openAt) << handled.join('\n').toStdString();
+    EXPECT_TRUE(handled.contains(QStringLiteral("handed over: opened"))) << handled.join('\n').toStdString();
 
     first.terminate();
     if (!first.waitForFinished(10000)) {
         first.kill();
         first.waitForFinished();
     }
+}
+
+TEST(ProgramRunSecondCopy, ACopyThatCannotReachTheRunningOneSaysSoAndFails)
+{
+    ProgramHome home;
+    // The program's lock held with nobody listening on its channel, as by a
+    // running copy that hangs.
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.Path("runtime")));
+    InstanceLock held;
+    const InstanceLock::Result locked = held.Acquire(QStringLiteral("OneInstance-KvrmanagerExe"));
+    qputenv("XDG_RUNTIME_DIR", previous);
+    ASSERT_EQ(locked, InstanceLock::Result::Acquired);
+
+    const ProgramResult attended = RunProgram(home, {QStringLiteral("car.K16")});
+    EXPECT_EQ(attended.exitCode, 4) << attended.Text();
+    EXPECT_TRUE(attended.Has(QStringLiteral("second copy: the first copy could not be reached"))) << attended.Text();
+    EXPECT_TRUE(attended.HasStart(QStringLiteral("prompt [Quarn KVR Manager] Quarn KVR Manager is already running, but the "
+                                                 "running copy could not be reached.")))
+        << attended.Text();
+
+    // Nobody watches a run with x: the message goes to standard error.
+    const ProgramResult unattended = RunProgram(home, {QStringLiteral("car.K16"), QStringLiteral("/x")});
+    EXPECT_EQ(unattended.exitCode, 4) << unattended.Text();
+    EXPECT_TRUE(unattended.HasStart(QStringLiteral("message: Quarn KVR Manager: Quarn KVR Manager is already running")))
+        << unattended.Text();
 }
 
 // The program run with one file name given as bytes, written with octal
@@ -535,6 +588,139 @@ TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
 
     CScopedRegistryHives hives({home.Path("config") + QStringLiteral("/Quarn/registry.db"), home.Path("machine.db")});
     EXPECT_EQ(AnsiToUnicode(ReadVendorSetting("Master Channel List")), data + QStringLiteral("Master channels.chl"));
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun RunTool(const QString& tool, const QStringList& arguments,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+// The desktop's own tools pass the installed entry, metainfo and man pages.
+TEST_F(InstalledProgram, TheDesktopsToolsAcceptItsEntryMetainfoAndManPages)
+{
+    const ToolRun entry =
+        RunTool(QStringLiteral("desktop-file-validate"), {Path(QStringLiteral("share/applications/kvrmanager.desktop"))});
+    EXPECT_EQ(entry.exitCode, 0) << entry.out.toStdString() << entry.err.toStdString();
+    EXPECT_TRUE(entry.out.isEmpty()) << entry.out.toStdString(); // not even a hint
+
+    const ToolRun metainfo = RunTool(QStringLiteral("appstreamcli"),
+                                     {QStringLiteral("validate"), QStringLiteral("--pedantic"), QStringLiteral("--no-net"),
+                                      Path(QStringLiteral("share/metainfo/org.quarn.kvrmanager.metainfo.xml"))});
+    EXPECT_EQ(metainfo.exitCode, 0) << metainfo.out.toStdString() << metainfo.err.toStdString();
+    EXPECT_FALSE(metainfo.out.contains(QStringLiteral("P:")) || metainfo.out.contains(QStringLiteral("I:")))
+        << "pedantic notes\n" << metainfo.out.toStdString();
+
+    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    plain.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const char* page : {"share/man/man1/kvrmanager.1", "share/man/man8/quarn-discovery.8"}) {
+        const QString path = Path(QString::fromLatin1(page));
+        ASSERT_TRUE(QFileInfo(path).isFile()) << page;
+        const ToolRun groff = RunTool(QStringLiteral("groff"), {QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-man"), path}, plain);
+        EXPECT_EQ(groff.exitCode, 0) << page;
+        EXPECT_TRUE(groff.err.isEmpty()) << page << "\n" << groff.err.toStdString();
+        plain.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        const ToolRun man = RunTool(QStringLiteral("man"), {QStringLiteral("-l"), path}, plain);
+        EXPECT_EQ(man.exitCode, 0) << page << man.err.toStdString();
+        EXPECT_TRUE(man.err.isEmpty()) << page << "\n" << man.err.toStdString();
+        EXPECT_TRUE(man.out.contains(QStringLiteral("SYNOPSIS"))) << page;
+    }
+}
+
+QByteArray ChunkStart(const char* tag, const char* description)
+{
+    QByteArray bytes(16 + 240, '\0');
+    bytes.replace(0, int(std::strlen(tag)), tag);
+    bytes.replace(16, int(std::strlen(description)), description);
+    return bytes;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files the program writes are of their own types to the desktop, by name
+// and, where a kind starts the same way in every file, by content; the
+// configuration type opens in the installed program.
+TEST_F(InstalledProgram, TheDesktopKnowsItsFileKindsAndOpensConfigurationsInIt)
+{
+    QTemporaryDir files, emptyHome;
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    desktop.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    desktop.remove(QStringLiteral("DESKTOP_SESSION"));
+    desktop.remove(QStringLiteral("KDE_FULL_SESSION"));
+    desktop.remove(QStringLiteral("GNOME_DESKTOP_SESSION_ID"));
+    desktop.insert(QStringLiteral("XDG_DATA_DIRS"), Path(QStringLiteral("share")) + QStringLiteral(":/usr/share"));
+    desktop.insert(QStringLiteral("XDG_DATA_HOME"), emptyHome.filePath(QStringLiteral("data")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), emptyHome.filePath(QStringLiteral("config")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_DIRS"), emptyHome.filePath(QStringLiteral("etc")));
+    desktop.insert(QStringLiteral("HOME"), emptyHome.path());
+    ASSERT_TRUE(QFileInfo(Path(QStringLiteral("share/mime/mime.cache"))).isFile()) << "the install refreshes the database";
+
+    const QString source = QStringLiteral(KVR_SOURCE_DIR "/tests/");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* type;
+    } cases[] = {
+        {"car.K17", FileBytes(source + "config/file/golden/filled-document.K17"), "application/x-kvr-configuration"},
+        {"car.K16", FileBytes(source + "config/file/golden/new-document.K17"), "application/x-kvr-configuration"},
+        {"20261229_00001.ld", FileBytes(source + "logging/golden/small-sectors.ld"), "application/x-kvr-logged-data"},
+        {"logimage.003", QByteArray(4096, '\x5a'), "application/x-kvr-log-image"},
+        {"Common Simulation.tvw2", QByteArray("Telemetry layout").leftJustified(64, '\0') + '\x1a' + QByteArray(40, '\0'),
+         "application/x-kvr-gauge-layout"},
+        {"track.mp1", QByteArray("Quarn Track Map 1 Silverstone").leftJustified(240, '\0'), "application/x-kvr-track-map"},
+        {"View Channel Warnings.wrn", ChunkStart("CHANLST", "Telemetry Warning List"), "application/x-kvr-warnings"},
+        {"Master channels.chl", FileBytes(source + "channels/golden/base.chl"), "application/x-kvr-channel-list"},
+        {"sensor.cal", ChunkStart("CALFILE", "Calibration Table"), "application/x-kvr-calibration"},
+        {"box.w5key", QByteArray(64, '\x11'), "application/x-kvr-telemetry-key"},
+        {"fast.td1", QByteArray(64, '\x01'), "application/x-kvr-reference-lap"},
+        {"Track.VN1", QByteArray(64, '\x02'), "application/x-kvr-venue"},
+        {"serial.CR7", QByteArray(64, '\x03'), "application/x-kvr-comms-setup"},
+        {"can.CC4", QByteArray(64, '\x04'), "application/x-kvr-comms-setup"},
+        // By content alone, under a name that says nothing.
+        {"layout.bin", QByteArray("Telemetry layout").leftJustified(64, '\0') + '\x1a' + QByteArray(40, '\0'),
+         "application/x-kvr-gauge-layout"},
+        {"map.bin", QByteArray("Quarn Track Map 1 Spa").leftJustified(240, '\0'), "application/x-kvr-track-map"},
+        {"warnings.bin", ChunkStart("CHANLST", "Telemetry Warning List"), "application/x-kvr-warnings"},
+        {"channels.bin", FileBytes(source + "channels/golden/base.chl"), "application/x-kvr-channel-list"},
+        {"table.bin", ChunkStart("CALFILE", "Calibration Table"), "application/x-kvr-calibration"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.name;
+        const QString path = files.filePath(QString::fromUtf8(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.bytes) == c.bytes.size()) << c.name;
+        file.close();
+        const ToolRun query =
+            RunTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), path}, desktop);
+        EXPECT_EQ(query.out.trimmed(), QString::fromLatin1(c.type)) << c.name << "\n" << query.err.toStdString();
+    }
+    const ToolRun handler = RunTool(QStringLiteral("xdg-mime"),
+                                    {QStringLiteral("query"), QStringLiteral("default"),
+                                     QStringLiteral("application/x-kvr-configuration")},
+                                    desktop);
+    EXPECT_EQ(handler.out.trimmed(), QStringLiteral("kvrmanager.desktop")) << handler.err.toStdString();
 }
 
 // A pipe named as the upgrade package beside the program: the start asks for

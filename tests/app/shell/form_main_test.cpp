@@ -11,6 +11,7 @@
 #include "platform/system_folders.h"
 #include "platform/window_placement.h"
 #include "tests/app/shell/form_main_test_support.h"
+#include "tests/support/accessible_names.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QPushButton>
@@ -506,14 +507,28 @@ TEST_F(MainWindow, UncaughtExceptionShowsTheFatalErrorAndEndsTheLoopWithoutTheSa
     EXPECT_FALSE(Contains(Log, "query close"));
 }
 
-TEST_F(MainWindow, SecondCopyBuildsItsWindowQuietlyAndLeavesWithoutFileWork)
+TEST_F(MainWindow, AScreenReaderHasANameForEveryToolBarButtonAndView)
+{
+    TFormMain& form = Create();
+    ASSERT_TRUE(RunStartup());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return form.isVisible(); }));
+    EXPECT_EQ(kvrtest::UnnamedControls(form), "");
+    // The tool tip's words, with the longer hint as the description.
+    EXPECT_EQ(form.SpeedButtonFileOpen->accessibleName(), QStringLiteral("Open File"));
+    EXPECT_EQ(form.SpeedButtonFileOpen->accessibleDescription(), QStringLiteral("Opens an existing file"));
+}
+
+TEST_F(MainWindow, SecondCopyBuildsItsWindowQuietlyAndDoesNoWorkOfItsOwn)
 {
     TFormMain& first = Create();
     ASSERT_TRUE(RunStartup());
     ASSERT_TRUE(first.IsFirstInstance);
     Log.clear();
 
-    kvrtest::ScriptedPrompts prompts; // neither construction nor start-up of the copy asks anything
+    // Construction asks nothing. In one process the first copy's channel is
+    // this process's own, so the hand-over cannot be made and the copy says so.
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
     formmaintest::FakeProduct secondProduct(Log);
     IProductServices* previous = SetProductServices(&secondProduct);
     auto second = std::make_unique<TFormMain>(nullptr);
@@ -523,17 +538,50 @@ TEST_F(MainWindow, SecondCopyBuildsItsWindowQuietlyAndLeavesWithoutFileWork)
     for (const char* step : {"create firmware helper", "create config helper with firmware helper", "current file ''",
                              "load connections", "register discovery"})
         EXPECT_TRUE(Contains(Log, step)) << step;
+    EXPECT_TRUE(prompts.Asked().empty());
 
     secondProduct.LastHelper->Loaded = true; // p and s would have a configuration to work on
     ASSERT_TRUE(kvrtest::WaitFor([] { return Application().Terminated(); }));
-    EXPECT_TRUE(Contains(Log, "dictionary"));
-    EXPECT_TRUE(Contains(Log, "device types"));
-    EXPECT_TRUE(Contains(Log, "run 4 mode 0 with progress")) << "retrievals still run in a second copy";
-    for (const char* firstOnly : {"open car.K16", "send", "upgrade firmware", "upgrade FilesUpgraded elsewhere",
+    EXPECT_FALSE(second->isVisible()) << "a second copy never shows its window";
+    for (const char* firstOnly : {"dictionary", "device types", "run 4 mode 0 with progress", "open car.K16", "send",
+                                  "upgrade firmware", "upgrade FilesUpgraded elsewhere",
                                   "upgrade FilesUpgraded in the configuration folder", "event settings"})
         EXPECT_FALSE(Contains(Log, firstOnly)) << firstOnly;
-    EXPECT_EQ(second->geometry().topLeft(), QPoint(-32767, -32767));
+    EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("could not be reached"))) << prompts.Last().Text.toStdString();
+    EXPECT_EQ(Application().ExitCode, 4);
     second.reset();
+}
+
+TEST_F(MainWindow, AHandedOverCommandLineOpensItsFileAsFileOpenDoesAndRunsItsSwitches)
+{
+    const struct {
+        bool closeAnswer;
+        std::vector<std::string> arguments;
+        std::vector<std::string> done;
+        std::vector<std::string> notDone;
+    } cases[] = {
+        {true, {"/tmp/car.K16", "/s"}, {"query close", "open /tmp/car.K16", "send"}, {}},
+        // Kept after all: nothing is opened and nothing sent from the old one.
+        {false, {"/tmp/car.K16", "/s"}, {"query close"}, {"open /tmp/car.K16", "send"}},
+        // Switches alone leave the current configuration as it is.
+        {true, {"/s"}, {"send"}, {"query close"}},
+    };
+    TFormMain& form = Create();
+    ASSERT_TRUE(RunStartup());
+    for (const auto& c : cases) {
+        kvrtest::ScriptedPrompts prompts;
+        Helper().Loaded = true;
+        Helper().CloseAnswer = c.closeAnswer;
+        Log.clear();
+        form.TakeHandedOverCommandLine(c.arguments);
+        for (const std::string& step : c.done)
+            EXPECT_TRUE(Contains(Log, step)) << step;
+        for (std::size_t i = 1; i < c.done.size(); ++i)
+            EXPECT_LT(IndexOf(Log, c.done[i - 1]), IndexOf(Log, c.done[i])) << c.done[i];
+        for (const std::string& step : c.notDone)
+            EXPECT_FALSE(Contains(Log, step)) << step;
+        EXPECT_FALSE(Application().Terminated()) << "the first copy goes on";
+    }
 }
 
 } // namespace

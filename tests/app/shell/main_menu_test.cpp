@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <map>
+#include <set>
 #include <cstring>
 
 namespace {
@@ -54,6 +56,32 @@ TEST_F(MainMenu, MenusAreEnabledAndCarryTheirShortcutsImagesAndTitle)
     EXPECT_EQ(form.MenuItemHelpTopics->shortcut(), QKeySequence(Qt::Key_F1));
     EXPECT_EQ(form.MenuItemSendConfigurationToDash->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(form.MenuItemLoggingRetrieve->shortcut(), QKeySequence(Qt::Key_F8));
+    // The platform's standard keys, else the desktop's usual ones.
+    const struct {
+        QAction* item;
+        QKeySequence::StandardKey key;
+        const char* usual;
+    } standard[] = {
+        {form.MenuItemFileNew, QKeySequence::New, "Ctrl+N"},
+        {form.MenuItemFileOpen, QKeySequence::Open, "Ctrl+O"},
+        {form.MenuItemFileSave, QKeySequence::Save, "Ctrl+S"},
+        {form.MenuItemFileSaveAs, QKeySequence::SaveAs, "Ctrl+Shift+S"},
+        {form.MenuItemExit, QKeySequence::Quit, "Ctrl+Q"},
+    };
+    for (const auto& c : standard) {
+        const QList<QKeySequence> platform = QKeySequence::keyBindings(c.key);
+        const QList<QKeySequence> expected = platform.isEmpty() ? QList{QKeySequence(QString::fromLatin1(c.usual))} : platform;
+        EXPECT_EQ(c.item->shortcuts(), expected) << Name(c.item);
+    }
+    // No key does two things.
+    std::map<QString, QString> keyOwners;
+    for (QAction* item : form.findChildren<QAction*>()) {
+        for (const QKeySequence& key : item->shortcuts()) {
+            const auto [at, added] = keyOwners.emplace(key.toString(), item->objectName());
+            EXPECT_TRUE(added) << key.toString().toStdString() << ": " << at->second.toStdString() << " and "
+                               << Name(item);
+        }
+    }
     EXPECT_EQ(form.MenuItemAbout->text(), QStringLiteral("&About Quarn KVR Manager"));
     EXPECT_EQ(form.MenuItemExit->statusTip(), QStringLiteral("Exits the the Panelworks"));
 

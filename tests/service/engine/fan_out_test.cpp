@@ -63,6 +63,7 @@ protected:
     void TearDown() override
     {
         CloseDiscoveryLog();
+        SetDiscoveryLogFiles(true);
         if (m_saved.isEmpty())
             unsetenv("TMPDIR");
         else
@@ -81,7 +82,7 @@ protected:
     }
     QString Expected(const QString& suffix = QString()) const
     {
-        return m_dir.filePath(QString::fromStdWString(GetModulePath().GetFileName(false)) + "171226014125" + suffix +
+        return m_dir.filePath(QString::fromStdWString(GetModulePath().GetFileName(false)) + "-20261217-014125" + suffix +
                               ".log");
     }
     static QString Read(const QString& path)
@@ -122,6 +123,49 @@ TEST_F(DiscoveryLogTest, APlantedLinkIsNotFollowed)
     // A third start in the same second takes the next name.
     ASSERT_TRUE(OpenDiscoveryLog(When()));
     EXPECT_EQ(QString::fromStdString(DiscoveryLogPath()), Expected("-3"));
+}
+
+TEST_F(DiscoveryLogTest, TheNewestTenOfTheProgramsLogsStayAndNothingElseGoes)
+{
+    const QString program = QString::fromStdWString(GetModulePath().GetFileName(false));
+    const auto touch = [this](const QString& name) {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::WriteOnly);
+    };
+    // Twelve older starts, in an order that is not the order of their names.
+    QStringList older;
+    for (int day : {3, 1, 12, 5, 7, 2, 9, 11, 4, 10, 6, 8})
+        older << program + QStringLiteral("-202612%1-080000.log").arg(day, 2, 10, QLatin1Char('0'));
+    for (const QString& name : older)
+        ASSERT_TRUE(touch(name));
+    // Not the program's logs, or not files: kept whatever their age.
+    const QStringList others = {program + "-2026120-080000.log", "other-20261201-080000.log", program + "171226014125.log",
+                                program + "-20261201-080000.txt"};
+    for (const QString& name : others)
+        ASSERT_TRUE(touch(name));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(program + "-20261130-080000.log"));
+    ASSERT_TRUE(QFile::link(m_dir.filePath(others[1]), m_dir.filePath(program + "-20261129-080000.log")));
+
+    ASSERT_TRUE(OpenDiscoveryLog(When()));
+    QStringList kept;
+    for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot))
+        kept << name;
+    QStringList expected = others;
+    expected << program + "-20261130-080000.log" << program + "-20261129-080000.log" << QFileInfo(Expected()).fileName();
+    older.sort();
+    expected << older.mid(older.size() - (kLogFilesKept - 1)); // the newest nine and the new one
+    kept.sort();
+    expected.sort();
+    EXPECT_EQ(kept, expected);
+}
+
+TEST_F(DiscoveryLogTest, WithoutLogFilesNoFileIsMadeAndLinesStillGoOut)
+{
+    SetDiscoveryLogFiles(false);
+    ASSERT_TRUE(OpenDiscoveryLog(When()));
+    EXPECT_EQ(DiscoveryLogPath(), "");
+    DiscoveryLogFunction(3, "a line");
+    EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
 }
 
 } // namespace

@@ -47,4 +47,18 @@ TEST(CommandLineTest, TheFirstTokenDecidesAndModesAreSwitches)
     EXPECT_EQ(line.unknown, (QStringList{"RegServer", "--RegServer", "-Reg", "--sytem"}));
 }
 
+TEST(CommandLineTest, HelpAndVersionAreSeenAmongOtherArguments)
+{
+    EXPECT_FALSE(ParseCommandLine({"--system"}).help);
+    EXPECT_TRUE(ParseCommandLine({"--system", "--help"}).help);
+    EXPECT_TRUE(ParseCommandLine({"-h"}).help);
+    EXPECT_TRUE(ParseCommandLine({"-Service", "--version"}).version);
+    EXPECT_TRUE(ParseCommandLine({"--version"}).unknown.isEmpty());
+    // Help wins, whatever else the line holds; an unknown long option ends it with 2.
+    EXPECT_EQ(AnswerInformationOptions(ParseCommandLine({"--bogus", "--help"})), std::optional<int>(0));
+    EXPECT_EQ(AnswerInformationOptions(ParseCommandLine({"--bogus"})), std::optional<int>(2));
+    EXPECT_EQ(AnswerInformationOptions(ParseCommandLine({"stray", "-x"})), std::nullopt);
+    EXPECT_EQ(AnswerInformationOptions(ParseCommandLine({"--system"})), std::nullopt);
+}
+
 } // namespace

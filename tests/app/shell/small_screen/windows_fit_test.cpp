@@ -1,5 +1,6 @@
 // Every window on a 1366 x 768 screen (this executable's offscreen screen):
-// it opens within the screen's work area and its buttons can be seen.
+// it opens within the screen's work area, its buttons can be seen, and a
+// screen reader has a name for each control a person works with.
 #include "app/channels/kvr_channel_services.h"
 #include "app/dialogs/window_fit.h"
 #include "app/shell/menu_windows.h"
@@ -23,6 +24,7 @@
 #include "setup/timers/timers.h"
 #include "shiftlights/shift_light_pattern.h"
 #include "shiftlights/shift_light_records.h"
+#include "tests/support/accessible_names.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QAbstractButton>
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +130,20 @@ std::string Misfits(QWidget& window)
     return faults;
 }
 
+// Controls of the live windows, named when those windows are next reworked.
+const std::map<std::string, QSet<QString>> kNamedLater = {
+    {"KVRTestInputs", {"ListViewValues", "TreeView1"}},
+    {"TestOutputs", {"StringGridAVOutputs"}},
+    {"ViewTelltales", {"StringGrid1"}},
+    {"TelemetryMain", {"ListViewChannels"}},
+};
+
+std::string Unnamed(QWidget& window, const std::string& name)
+{
+    const auto later = kNamedLater.find(name);
+    return kvrtest::UnnamedControls(window, later == kNamedLater.end() ? QSet<QString>() : later->second);
+}
+
 class WindowsFit : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InstallProgramServices(); }
@@ -159,6 +176,7 @@ TEST_F(WindowsFit, EveryMenuWindowOpensWithinTheScreen)
         ASSERT_NE(window, nullptr);
         window->show();
         EXPECT_EQ(Misfits(*window), "");
+        EXPECT_EQ(Unnamed(*window, c.name), "") << "controls without an accessible name";
         window->hide();
     }
     EXPECT_TRUE(prompts.Asked().empty());
@@ -193,6 +211,7 @@ TEST_F(WindowsFit, DetailWindowsOpenWithinTheScreen)
         ASSERT_NE(window, nullptr);
         window->show();
         EXPECT_EQ(Misfits(*window), "");
+        EXPECT_EQ(Unnamed(*window, name), "") << "controls without an accessible name";
         window->hide();
     }
     EXPECT_TRUE(prompts.Asked().empty());
