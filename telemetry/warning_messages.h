@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/controls/window_message.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <cstdint>
 #include <memory>

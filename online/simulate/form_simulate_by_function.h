@@ -5,7 +5,7 @@
 #include "online/simulate/simulate_device.h"
 #include "online/windows/online_config_reader.h"
 #include "online/windows/start_on_show_dialog.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <QIcon>
 #include <QList>

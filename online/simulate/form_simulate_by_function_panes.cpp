@@ -33,7 +33,7 @@
 #include "telemetry/gauges/numeric_display.h"
 #include "telemetry/gauges/steering_wheel.h"
 #include "telemetry/gauges/warning_light.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <QAction>
 #include <QMenu>

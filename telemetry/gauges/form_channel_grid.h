@@ -2,7 +2,7 @@
 
 #include "app/controls/string_grid_owner_draw.h"
 #include "channels/units/display_units.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QIcon>

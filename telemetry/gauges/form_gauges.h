@@ -1,8 +1,8 @@
 #pragma once
 
-#include "telemetry/gauges/gauge_slot_maps.h"
+#include "online/live_slot_map.h"
 #include "telemetry/gauges/telemetry_gauge.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QFont>

@@ -14,7 +14,7 @@
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/listed_category.h"
 #include "foundation/grid_helpers.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 #include "telemetry/warning_messages.h"
 #include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
