@@ -50,6 +50,14 @@ CLiveSession::CLiveSession(LiveDevice device, std::string caption, QObject* pare
         m_access.SetCommsMaker(std::move(device.Comms));
     if (device.Pause)
         m_access.SetPause(std::move(device.Pause));
+    // The waits of a replaced clock run here, as they did before the reads
+    // moved to the worker: they may touch what only this thread may.
+    m_access.SetPauseRunner([this](const std::function<void()>& pause) {
+        if (QThread::currentThread() == thread())
+            pause();
+        else
+            OnOwnThread(pause);
+    });
     connect(m_timer, &QTimer::timeout, this, &CLiveSession::Poll);
     connect(m_beaconTimer, &QTimer::timeout, this, &CLiveSession::EndBeaconWait);
     m_worker = std::thread([this] { WorkerLoop(); });
@@ -96,8 +104,39 @@ void CLiveSession::OnWorker(const std::function<void()>& job)
         m_jobDone = false;
         m_job = job;
         m_wake.notify_all();
-        m_wake.wait(lock, [this] { return m_jobDone; });
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_jobDone || m_handedBack; });
+            if (m_jobDone)
+                break;
+            const std::function<void()>* call = std::exchange(m_handedBack, nullptr);
+            lock.unlock();
+            std::exception_ptr callFailure;
+            try {
+                (*call)();
+            } catch (...) {
+                callFailure = std::current_exception();
+            }
+            lock.lock();
+            m_handedBackFailure = callFailure;
+            m_handedBackDone = true;
+            m_wake.notify_all();
+        }
         failure = std::exchange(m_failure, nullptr);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CLiveSession::OnOwnThread(const std::function<void()>& call)
+{
+    std::exception_ptr failure;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_handedBackDone = false;
+        m_handedBack = &call;
+        m_wake.notify_all();
+        m_wake.wait(lock, [this] { return m_handedBackDone; });
+        failure = std::exchange(m_handedBackFailure, nullptr);
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -190,8 +229,24 @@ void CLiveSession::Poll()
         }
     }
     m_inPoll = false;
+    if (m_endAfterPass) {
+        if (m_simulationOn)
+            SetSimulation(false);
+        ReleaseComms();
+        deleteLater();
+        return;
+    }
     if (!m_closing && !m_stopped)
         m_timer->start();
+}
+
+void CLiveSession::EndAfterPass()
+{
+    ShutDown();
+    m_handlerMaker = nullptr;
+    disconnect();
+    setParent(nullptr);
+    m_endAfterPass = true;
 }
 
 bool CLiveSession::ReadLiveValues(CCommsExceptionHandler& handler)

@@ -93,6 +93,10 @@ public:
     bool IsReloadRequested() const { return m_reloadRequested; }
     // Closing for good: no timer starts again.
     void ShutDown();
+    // The owner goes while a pass is under way (its waits run on this
+    // thread): the session leaves its owner, finishes the pass, switches
+    // simulation off, lets the connection go and deletes itself.
+    void EndAfterPass();
     bool IsClosing() const { return m_closing; }
 
 signals:
@@ -113,7 +117,10 @@ signals:
 
 private:
     // Runs the job on the worker and waits; its exception comes back here.
+    // Meanwhile this thread runs what the worker hands back (OnOwnThread).
     void OnWorker(const std::function<void()>& job);
+    // From the worker: runs the call on the session's thread and waits.
+    void OnOwnThread(const std::function<void()>& call);
     void WorkerLoop();
     bool ReadLiveValues(CCommsExceptionHandler& handler);
     void StoreLiveValues(std::uint32_t tick);
@@ -143,6 +150,7 @@ private:
     bool m_closing = false;
     bool m_inPoll = false;
     bool m_connectionOk = false;
+    bool m_endAfterPass = false;
     std::atomic<bool> m_stopped {false};
 
     // The worker: one job at a time, handed over under the mutex.
@@ -151,6 +159,9 @@ private:
     std::function<void()> m_job;
     std::exception_ptr m_failure;
     bool m_jobDone = false;
+    const std::function<void()>* m_handedBack = nullptr;
+    std::exception_ptr m_handedBackFailure;
+    bool m_handedBackDone = false;
     bool m_quit = false;
     std::thread m_worker;
 };
