@@ -345,6 +345,27 @@ void CLiveSession::Run(const std::function<void()>& operation)
     WithTimerStopped(operation);
 }
 
+void CLiveSession::Transfer(const std::function<void()>& transfer)
+{
+    GetComms(true);
+    OnWorker(transfer);
+}
+
+void CLiveSession::Lend(const std::function<void(CDashComms& comms)>& use,
+                        const std::function<void(const std::exception& e)>& failed)
+{
+    WithTimerStopped([&] {
+        SetSimulation(false);
+        try {
+            use(*GetComms(true));
+        } catch (const std::exception& e) {
+            failed(e);
+        }
+        // Also after a failed use: the logger gets the mode word again.
+        SetSimulation(true);
+    });
+}
+
 void CLiveSession::SetSimulation(bool on)
 {
     const std::uint16_t word = on ? m_modeWord : std::uint16_t {0};

@@ -83,8 +83,17 @@ public:
     void SendBeacon(std::int16_t beaconId);
     QTimer* BeaconTimer() const { return m_beaconTimer; }
     void EndBeaconWait();
+    // A device transfer of a window that polls on its own timer: the
+    // connection is made here, the transfer runs on the worker while this
+    // thread waits, and what it raised comes back here.
+    void Transfer(const std::function<void()>& transfer);
     // Another window's device operation, with the timer stopped.
     void Run(const std::function<void()>& operation);
+    // Lends the connection to another reader (the oscilloscope) with the
+    // passes stopped and simulation off; failed hears what it raised. Then
+    // the mode word goes back to the logger and the passes go on.
+    void Lend(const std::function<void(CDashComms& comms)>& use,
+              const std::function<void(const std::exception& e)>& failed);
 
     // The comms object, made when create is set and none is held.
     CDashComms* GetComms(bool create);

@@ -12,6 +12,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -80,7 +81,10 @@ protected:
             transport->SetPause([this](int ms) { Logger.AdvanceTime(ms); });
             return std::make_unique<CDashComms>(std::move(transport), kDashCommsRememberIdentity, nullptr, tolerated);
         };
-        device.Pause = [this](int ms) { Logger.AdvanceTime(ms); };
+        device.Pause = [this](int ms) {
+            PausedOn.push_back(QThread::currentThread());
+            Logger.AdvanceTime(ms);
+        };
         device.TickCount = [this] { return Ticks; };
         Session = std::make_unique<CLiveSession>(std::move(device), "Live");
         Session->SetModeWord(0x5A5A);
@@ -121,6 +125,7 @@ protected:
     std::uint32_t Ticks = 1000;
     std::vector<std::shared_ptr<const TelemetryValueStore>> Samples;
     std::vector<QString> LostReasons;
+    std::vector<QThread*> PausedOn;
     std::unique_ptr<CLiveSession> Session;
 };
 
@@ -242,6 +247,52 @@ TEST_F(LiveSessionTest, AStopDuringAReadPublishesNothingAndNoPassFollows)
     EXPECT_EQ(reads, afterStop) << "no pass started after the stop";
     EXPECT_EQ(Samples.size(), 1u);
     OnRead = nullptr;
+}
+
+TEST_F(LiveSessionTest, TransfersRunOnTheWorkerAndTheirWaitsAndFailuresComeBack)
+{
+    QThread* ranOn = nullptr;
+    Session->Transfer([&] {
+        ranOn = QThread::currentThread();
+        Session->Access().Wait(50);
+    });
+    EXPECT_NE(ranOn, QThread::currentThread());
+    ASSERT_EQ(PausedOn.size(), 1u);
+    EXPECT_EQ(PausedOn[0], QThread::currentThread()) << "a replaced clock is only ever asked on the session's thread";
+
+    EXPECT_THROW(Session->Transfer([] { throw CCommsException(0, 7, "The reply was short."); }), CCommsException);
+    // The worker takes the next transfer after a failed one.
+    std::vector<std::int16_t> values(kSlots, 0);
+    PutLive16(kSpeedSlot, 77);
+    Session->Transfer([&] { Session->Access().Read16(MemoryArea::LiveValues16, 0, values, false); });
+    EXPECT_EQ(values[kSpeedSlot], 77);
+}
+
+TEST_F(LiveSessionTest, ALentConnectionHasSimulationOffAndGetsTheModeWordBack)
+{
+    Pass();
+    ASSERT_TRUE(Session->IsSimulationOn());
+    const auto controlWord = [this] {
+        const simlogger::Bytes& control = Logger.Area(MemoryArea::Control);
+        return (control[28] << 8) | control[29];
+    };
+    ASSERT_EQ(controlWord(), 0x5A5A);
+    Session->Start(24 * 3600 * 1000);
+    int wordWhileLent = -1;
+    bool timerWhileLent = true;
+    QString failure;
+    Session->Lend(
+        [&](CDashComms&) {
+            wordWhileLent = controlWord();
+            timerWhileLent = Session->PollTimer()->isActive();
+            throw CCommsException(0, 7, "The view could not read.");
+        },
+        [&](const std::exception& e) { failure = QString::fromUtf8(e.what()); });
+    EXPECT_EQ(wordWhileLent, 0);
+    EXPECT_FALSE(timerWhileLent);
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_EQ(controlWord(), 0x5A5A) << "also after a failed use";
+    EXPECT_TRUE(Session->PollTimer()->isActive());
 }
 
 } // namespace
