@@ -38,6 +38,8 @@ void TFormSimulateByFunction::WireSession()
     connect(m_session, &CLiveSession::SlotsChanged, this, [this](std::shared_ptr<const TelemetrySlotIds> ids) {
         m_slotIds = *ids;
         m_slotsShown.clear();
+        if (m_remoteControlChannel)
+            m_remoteControlChannel->ShowSlots(m_slotIds);
     });
     connect(m_session, &CLiveSession::Sampled, this,
             [this](std::shared_ptr<const TelemetryValueStore> sample) { ShowSample(*sample); });
