@@ -32,7 +32,7 @@ CDashComms& COnlineDeviceAccess::Connection()
                                                          m_tolerated);
         m_deviceChecked = false;
         if (m_pause)
-            m_comms->SetPause(m_pause);
+            m_comms->SetPause([this](int ms) { RunPause(ms); });
     }
     return *m_comms;
 }
@@ -125,13 +125,21 @@ void COnlineDeviceAccess::SetPause(Pause pause)
 {
     m_pause = std::move(pause);
     if (m_comms && m_pause)
-        m_comms->SetPause(m_pause);
+        m_comms->SetPause([this](int ms) { RunPause(ms); });
+}
+
+void COnlineDeviceAccess::RunPause(int milliseconds)
+{
+    if (m_pauseRunner)
+        m_pauseRunner([&] { m_pause(milliseconds); });
+    else
+        m_pause(milliseconds);
 }
 
 void COnlineDeviceAccess::Wait(int milliseconds)
 {
     if (m_pause) {
-        m_pause(milliseconds);
+        RunPause(milliseconds);
         m_pausedFor += std::chrono::milliseconds(std::max(milliseconds, 0));
     } else {
         QThread::msleep(static_cast<unsigned long>(milliseconds));

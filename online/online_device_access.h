@@ -65,6 +65,10 @@ public:
 
     // Waits go through one clock, which tests replace.
     void SetPause(Pause pause);
+    // Runs each wait of a replaced clock; a session that reads on a worker
+    // thread hands the waits back to its own thread with it.
+    using PauseRunner = std::function<void(const std::function<void()>& pause)>;
+    void SetPauseRunner(PauseRunner runner) { m_pauseRunner = std::move(runner); }
     void Wait(int milliseconds);
     // The steady clock, moved on by the waits a test's pause stands in for.
     std::chrono::steady_clock::time_point Now() const;
@@ -80,12 +84,14 @@ private:
     // The comms object, made when missing, its device not yet checked.
     CDashComms& Connection();
     void CheckDevice();
+    void RunPause(int milliseconds);
 
     std::string m_caption;
     std::set<eHALT_REASON> m_tolerated;
     std::unique_ptr<CDashComms> m_comms;
     bool m_deviceChecked = false;
     Pause m_pause;
+    PauseRunner m_pauseRunner;
     std::chrono::milliseconds m_pausedFor {0};
     CommsMaker m_maker;
 };

@@ -5,7 +5,7 @@
 #include "foundation/file_chunk.h"
 #include "foundation/stream_io.h"
 #include "platform/exception.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 
 #include "channels/units/display_units.h"
 #include "config/checks/condition_list.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <cstdint>
 #include <istream>

@@ -1,23 +1,15 @@
 #pragma once
 
 #include "app/controls/window_message.h"
-#include "telemetry/telemetry_slots.h"
 
 #include <cstdint>
 #include <memory>
 
 class CTelemetryWarningList;
 
-// The telemetry windows' private messages. The slot ids and the value store
-// they point to stay with the sender, which keeps them alive while its window
-// lives.
+// The telemetry windows' private messages; live values reach the windows
+// by method from their session, never through a message.
 
-// Sent: WParam the slot ids of a (new) configuration.
-inline constexpr int WM_TELEMETRY_SLOT_IDS = 5028;
-// New live values: WParam the slot ids, LParam the value store.
-inline constexpr int WM_TELEMETRY_NEW_VALUES = 5029;
-// Handled as 5029 by the gauge windows.
-inline constexpr int WM_TELEMETRY_VALUES = 5030;
 // Warning statuses changed: carries a snapshot of the sender's list, which
 // the receiver copies with Assign when it handles the message.
 inline constexpr int WM_TELEMETRY_WARNINGS = 5034;
@@ -36,10 +28,4 @@ public:
     std::shared_ptr<const CTelemetryWarningList> List;
 };
 
-// The receiver has handled the message when this returns.
-void SendTelemetrySlotIds(QObject* receiver, const TelemetrySlotIds* slotIds);
-void PostTelemetryValues(QObject* receiver, const TelemetrySlotIds* slotIds, const TelemetryValueStore* store);
 void PostWarningList(QObject* receiver, std::shared_ptr<const CTelemetryWarningList> list);
-
-const TelemetrySlotIds* SlotIdsOf(const TWindowMessage& message);
-const TelemetryValueStore* ValueStoreOf(const TWindowMessage& message);

@@ -16,7 +16,6 @@
 #include "online/simulate/constants_block.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
-#include "telemetry/warning_messages.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -260,24 +259,22 @@ void TFormRemoteControlChannel::ButtonHelpClick()
     ApplicationHelpContext(HelpContext);
 }
 
-bool TFormRemoteControlChannel::event(QEvent* event)
+void TFormRemoteControlChannel::ShowSlots(const TelemetrySlotIds& slotIds)
 {
-    if (event->type() == static_cast<QEvent::Type>(WM_TELEMETRY_NEW_VALUES)) {
-        const auto& message = static_cast<const TWindowMessage&>(*event);
-        const TelemetrySlotIds* ids = SlotIdsOf(message);
-        const TelemetryValueStore* store = ValueStoreOf(message);
-        if (m_channel > 0 && m_units && ids != nullptr && store != nullptr) {
-            LabelCurrentValue->clear();
-            for (int slot = 0; slot < kTelemetryRealTimeSlots; ++slot) {
-                if ((*ids)[static_cast<std::size_t>(slot)] == m_channel) {
-                    LabelCurrentValue->setText(AnsiToUnicode(m_units->Raw16ToText(store->Values16[slot], true)));
-                    break;
-                }
-            }
+    m_slotIds = std::make_unique<TelemetrySlotIds>(slotIds);
+}
+
+void TFormRemoteControlChannel::ShowSample(const TelemetryValueStore& store)
+{
+    if (m_channel <= 0 || !m_units || !m_slotIds)
+        return;
+    LabelCurrentValue->clear();
+    for (int slot = 0; slot < kTelemetryRealTimeSlots; ++slot) {
+        if ((*m_slotIds)[static_cast<std::size_t>(slot)] == m_channel) {
+            LabelCurrentValue->setText(AnsiToUnicode(m_units->Raw16ToText(store.Values16[slot], true)));
+            break;
         }
-        return true;
     }
-    return QDialog::event(event);
 }
 
 bool TFormRemoteControlChannel::eventFilter(QObject* watched, QEvent* event)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "channels/units/display_units.h"
+#include "online/live_values.h"
 
 #include <QDialog>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CDashComms;
@@ -20,8 +22,8 @@ struct Dev_WFT;
 
 // "Set Constant Channel": writes a new value of one constant channel of the
 // configuration read back from the logger straight into the running logger.
-// Nothing of the configuration changes; the current value follows the live
-// values message (5029) of the Simulate window.
+// Nothing of the configuration changes; the current value follows the
+// samples of the Simulate window's live session.
 class TFormRemoteControlChannel : public QDialog {
     Q_OBJECT
 public:
@@ -58,10 +60,12 @@ public:
     bool WriteValue(std::int16_t raw);
 
     std::int16_t SelectedChannel() const { return m_channel; }
+    // The live slots, then each sample of them.
+    void ShowSlots(const TelemetrySlotIds& slotIds);
+    void ShowSample(const TelemetryValueStore& store);
     std::int16_t SelectedSlot() const { return m_slot; }
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -76,6 +80,7 @@ private:
     CDeviceConfigT<Dev_WFT>* m_config; // not owned
     CDashComms* m_comms; // not owned
     std::int16_t m_channel = 0;
+    std::unique_ptr<TelemetrySlotIds> m_slotIds;
     std::int16_t m_slot = 0;
     std::optional<DisplayUnits> m_units; // none while the channel's units are unknown
 };

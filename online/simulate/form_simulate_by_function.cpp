@@ -85,15 +85,12 @@ QVBoxLayout* Fill(QWidget* host, int margin = 0)
 } // namespace
 
 TFormSimulateByFunction::TFormSimulateByFunction(QWidget* owner)
-    : TStartOnShowDialog(owner, [this] { Start(); }), m_access("Simulate"), m_modeWord(SimulationControl::Enable)
+    : TStartOnShowDialog(owner, [this] { Start(); }),
+      m_modeWord(SimulationControl::Enable),
+      m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this)),
+      m_keyState(CurrentSimulateDevice().KeyState)
 {
-    const SimulateDevice& device = CurrentSimulateDevice();
-    m_reader = device.Reader;
-    m_access.SetCommsMaker(device.Comms);
-    if (device.Pause)
-        m_access.SetPause(device.Pause);
-    m_tickCount = device.TickCount;
-    m_keyState = device.KeyState;
+    WireSession();
 
     setObjectName(QStringLiteral("FormSimulateByFunction"));
     setWindowTitle(AnsiToUnicode(m_title));
@@ -111,12 +108,16 @@ TFormSimulateByFunction::TFormSimulateByFunction(QWidget* owner)
 
 TFormSimulateByFunction::~TFormSimulateByFunction()
 {
-    Timer->stop();
+    m_session->ShutDown();
     BeaconTimer->stop();
-    m_closing = true;
     SetChannelListFiler(nullptr);
     CollectSimulatedValues();
-    if (m_simulationOn)
+    // A pass under way finishes without the window; the session then
+    // switches simulation off itself.
+    const bool passUnderWay = m_session->IsPolling();
+    if (passUnderWay)
+        m_session->EndAfterPass();
+    else if (m_session->IsSimulationOn())
         SetSimulationMode(false);
     m_beacons.clear();
     if (m_commonPane) {
@@ -138,7 +139,8 @@ TFormSimulateByFunction::~TFormSimulateByFunction()
     m_channelGrid.reset();
     m_tree.reset();
     m_config.reset();
-    m_access.Release();
+    if (!passUnderWay)
+        m_session->ReleaseComms();
 }
 
 void TFormSimulateByFunction::SaveFormSettings()
@@ -405,14 +407,13 @@ void TFormSimulateByFunction::BuildControls()
     StatusBar->AddPanel(360, Qt::AlignCenter);
     layout->addWidget(StatusBar);
 
-    Timer = new QTimer(this);
+    // The session's timers: its passes and the wait after a beacon.
+    Timer = m_session->PollTimer();
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(kTimerInterval);
-    connect(Timer, &QTimer::timeout, this, &TFormSimulateByFunction::UpdateTelemetry);
-    BeaconTimer = new QTimer(this);
+    BeaconTimer = m_session->BeaconTimer();
     BeaconTimer->setObjectName(QStringLiteral("BeaconTimer"));
     BeaconTimer->setInterval(1000);
-    connect(BeaconTimer, &QTimer::timeout, this, &TFormSimulateByFunction::BeaconTimerTimer);
 }
 
 void TFormSimulateByFunction::FormCreate()
@@ -469,15 +470,11 @@ CDeviceConfigTree<Dev_WFT>* TFormSimulateByFunction::Tree() const
 bool TFormSimulateByFunction::ReadDeviceConfiguration()
 {
     SetChannelListFiler(nullptr);
+    m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
     if (!m_config) {
         ReleaseComms();
         std::unique_ptr<CDeviceConfig> read;
-        QPointer<TFormSimulateByFunction> self(this);
-        const bool ok = ReadOnlineConfig(m_reader, read);
-        // The read pumps events behind its progress window.
-        if (!self)
-            throw EAbort(std::string());
-        if (!ok) {
+        if (!m_session->ReadConfiguration(read)) {
             const QString title = AnsiToUnicode(m_title);
             ShowMessageBox(QStringLiteral("The configuration in the KVR is not valid.\n") + title +
                                QStringLiteral(" cannot operate without a valid configuration in the KVR.\n\n"
@@ -524,32 +521,25 @@ bool TFormSimulateByFunction::ReadDeviceConfiguration()
 
 void TFormSimulateByFunction::SetupForConfiguration(bool first)
 {
-    // The slot table: the channel of each live slot of the logger.
-    m_slotCount = LiveSlotCount();
+    // The slot table: the channel of each live slot of the logger, and the
+    // slots whose channel is 32 bits wide.
+    const int count = m_config ? LiveSlotCount() : 0;
+    std::vector<std::int16_t> table(static_cast<std::size_t>(count), 0);
     if (m_config) {
-        if (m_slotTable.size() < static_cast<std::size_t>(m_slotCount))
-            m_slotTable.resize(static_cast<std::size_t>(m_slotCount));
-        std::fill(m_slotTable.begin(), m_slotTable.end(), std::int16_t {0});
         if (CCfgChanDescList* descs = m_config->GetChanDescList())
-            descs->BuildXMap(m_slotTable.data(), static_cast<std::int16_t>(std::min(m_slotCount, 32767)));
-    } else {
-        m_slotTable.clear();
+            descs->BuildXMap(table.data(), static_cast<std::int16_t>(std::min(count, 32767)));
     }
-    std::fill(m_slotIds.begin(), m_slotIds.begin() + kTelemetryRealTimeSlots, std::int16_t {0});
-    const int shown = std::min(m_slotCount, kTelemetryRealTimeSlots);
-    std::copy(m_slotTable.begin(), m_slotTable.begin() + shown, m_slotIds.begin());
-    std::fill(std::begin(m_store.Is32Bit), std::end(m_store.Is32Bit), std::uint8_t {0});
+    std::vector<bool> is32(table.size(), false);
     if (KvrTree* tree = Tree()) {
         // The store has room for the first 1000 slots only.
-        for (int slot = 1; slot < shown; ++slot) {
-            const std::int16_t id = m_slotTable[static_cast<std::size_t>(slot)];
-            if (id <= 0)
-                continue;
-            const auto* node = tree->FindChannelById(id);
+        for (int slot = 1; slot < std::min(count, kTelemetryRealTimeSlots); ++slot) {
+            const std::int16_t id = table[static_cast<std::size_t>(slot)];
+            const auto* node = id > 0 ? tree->FindChannelById(id) : nullptr;
             if (node && (node->GetFlags() & 2) != 0)
-                m_store.Is32Bit[slot] = 1;
+                is32[static_cast<std::size_t>(slot)] = true;
         }
     }
+    m_session->SetSlots(std::move(table), is32);
 
     // A new grid for the configuration.
     if (m_channelGrid) {
@@ -872,8 +862,7 @@ void TFormSimulateByFunction::Start()
         UpdateActivePane();
     }
     SetActionPanelPos();
-    if (!m_closing)
-        Timer->start();
+    m_session->Start(Timer->interval());
 }
 
 bool TFormSimulateByFunction::event(QEvent* event)
@@ -893,7 +882,7 @@ bool TFormSimulateByFunction::event(QEvent* event)
 void TFormSimulateByFunction::changeEvent(QEvent* event)
 {
     TStartOnShowDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !IsClosing()) {
         QCoreApplication::removePostedEvents(this, WM_SIMULATE_CHECK_CONFIGURATION);
         PostWindowMessage(this, WM_SIMULATE_CHECK_CONFIGURATION, 0, 0);
     }
@@ -901,7 +890,7 @@ void TFormSimulateByFunction::changeEvent(QEvent* event)
 
 void TFormSimulateByFunction::CheckConfigurationMatch()
 {
-    if (m_closing)
+    if (IsClosing())
         return;
     const bool ran = Timer->isActive();
     Timer->stop();
@@ -936,7 +925,7 @@ void TFormSimulateByFunction::CheckConfigurationMatch()
     } else if (device != current && main) {
         ShowStatus(1, QStringLiteral("Configurations do not match."));
     }
-    if (ran && !m_closing)
+    if (ran && !IsClosing())
         Timer->start();
 }
 
@@ -952,8 +941,7 @@ void TFormSimulateByFunction::FlushMessageQueue()
 
 void TFormSimulateByFunction::ShutDownForm()
 {
-    m_closing = true;
-    Timer->stop();
+    m_session->ShutDown();
     FlushMessageQueue();
     PostCloseRequest();
 }
@@ -966,7 +954,7 @@ bool TFormSimulateByFunction::CloseQuery()
     Timer->stop();
     for (TFormGauges* pane : PaneWindows()) {
         if (!pane->QuerySaveLayout()) {
-            if (ran && !m_closing)
+            if (ran && !IsClosing())
                 Timer->start();
             return false;
         }
@@ -974,7 +962,7 @@ bool TFormSimulateByFunction::CloseQuery()
     // Nothing starts again: the main window deletes the window from the
     // event loop, maybe while an update of it is still unwinding.
     m_closeAgreed = true;
-    m_closing = true;
+    m_session->ShutDown();
     FlushMessageQueue();
     if (m_mainForm)
         PostWindowMessage(m_mainForm, WM_SIMULATE_CLOSED, 0,

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/dialogs/simulation_windows.h"
-#include "online/online_device_access.h"
+#include "online/live_session.h"
 #include "online/simulate/simulate_device.h"
-#include "online/windows/online_config_reader.h"
 #include "online/windows/start_on_show_dialog.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <QIcon>
 #include <QList>
@@ -57,8 +56,9 @@ inline constexpr int WM_SIMULATE_REFRESH = 5043;
 // "Simulate": reads the connected logger's configuration, shows its live
 // channels in a grid and in tabbed panes of gauges, and overrides the
 // logger's inputs with simulated values while the logger is in simulation
-// mode. Its timer reads every live value five times a second; its device
-// writes stop the timer while they run. The main window shows it modeless and
+// mode. Its live session reads every live value five times a second and
+// hands each sample to the panes; its device writes stop the passes while
+// they run. The main window shows it modeless and
 // deletes it after message 2030; the Monitor Channels window derives from it.
 class TFormSimulateByFunction : public TStartOnShowDialog, public ISimulationWindow {
     Q_OBJECT
@@ -82,9 +82,10 @@ public:
     bool CloseQuery() override;
 
     // Collaborators from outside the program, as CurrentSimulateDevice gave them.
-    void SetConfigReader(OnlineConfigReader reader) { m_reader = std::move(reader); }
-    COnlineDeviceAccess& DeviceAccess() { return m_access; }
-    void SetTickClock(std::function<std::uint32_t()> clock) { m_tickCount = std::move(clock); }
+    void SetConfigReader(OnlineConfigReader reader) { m_session->SetConfigReader(std::move(reader)); }
+    COnlineDeviceAccess& DeviceAccess() { return m_session->Access(); }
+    void SetTickClock(std::function<std::uint32_t()> clock) { m_session->SetTickClock(std::move(clock)); }
+    CLiveSession& Session() const { return *m_session; }
     void SetKeyState(std::function<Qt::KeyboardModifiers()> keys) { m_keyState = std::move(keys); }
 
     // Controls, as the form names them.
@@ -171,15 +172,15 @@ public:
     std::vector<TFormGauges*> PaneWindows() const;
     CDeviceConfig* DeviceConfig() const { return m_config.get(); }
     const TelemetrySlotIds& SlotIds() const { return m_slotIds; }
-    const TelemetryValueStore& ValueStore() const { return m_store; }
-    bool IsSimulationOn() const { return m_simulationOn; }
-    bool IsResyncPending() const { return m_resyncPending; }
-    bool IsReloadRequested() const { return m_reloadRequested; }
-    bool IsClosing() const { return m_closing; }
+    const TelemetryValueStore& ValueStore() const { return m_session->Store(); }
+    bool IsSimulationOn() const { return m_session->IsSimulationOn(); }
+    bool IsResyncPending() const { return m_session->IsResyncPending(); }
+    bool IsReloadRequested() const { return m_session->IsReloadRequested(); }
+    bool IsClosing() const { return m_session->IsClosing(); }
     bool IsFirstShowPending() const { return m_firstShowPending; }
     bool IsRefreshPosted() const { return m_refreshPosted; }
     int DefaultPaneIndex() const { return m_defaultPaneIndex; }
-    int SlotCount() const { return m_slotCount; }
+    int SlotCount() const { return m_session->SlotCount(); }
     std::uint16_t ModeWord() const { return static_cast<std::uint16_t>(m_modeWord); }
     // The window is simulating when its mode word is the enable word.
     bool IsSimulating() const;
@@ -206,23 +207,24 @@ public:
     // A key pressed in the channel grid; true when it was handled.
     virtual bool GridKeyDown(int key);
 
-    // Device side.
-    void UpdateTelemetry();
+    // Device side, through the session.
+    // One pass of the session, as its timer runs it.
+    void UpdateTelemetry() { m_session->Poll(); }
     void SetSimulationMode(bool on);
-    void WriteSimulatedValue(std::int32_t value, int slot);
-    void SendBeacon(std::int16_t beaconId);
+    void WriteSimulatedValue(std::int32_t value, int slot) { m_session->WriteSlot(value, slot); }
+    void SendBeacon(std::int16_t beaconId) { m_session->SendBeacon(beaconId); }
     // A device write of another window, with the update timer stopped.
-    void RunDeviceWrite(const std::function<void()>& write);
-    void BeaconTimerTimer();
+    void RunDeviceWrite(const std::function<void()>& write) { m_session->Run(write); }
+    void BeaconTimerTimer() { m_session->EndBeaconWait(); }
     void SetBeaconsActive(bool on);
     void HandleRefreshMessage();
     // The comms object, made when create is set and none is held; none otherwise.
-    CDashComms* GetComms(bool create);
-    void ReleaseComms();
+    CDashComms* GetComms(bool create) { return m_session->GetComms(create); }
+    void ReleaseComms() { m_session->ReleaseComms(); }
     void ReleaseConfiguration();
-    void RequestConfigurationReload() { m_reloadRequested = true; }
+    void RequestConfigurationReload() { m_session->RequestReload(); }
     // The first slot 1 to n - 1 that carries the channel, else -1.
-    int FindChannelSlot(std::int16_t channel) const;
+    int FindChannelSlot(std::int16_t channel) const { return m_session->FindChannelSlot(channel); }
     // Pending timer ticks and configuration checks are dropped.
     void FlushMessageQueue();
     // Closing for good: no timer starts again.
@@ -307,7 +309,7 @@ public:
 protected:
     // The address of the slot-id pointer the panes and the warning setup read.
     TelemetrySlotIds** SlotIdsRef() { return &m_slotIdsRef; }
-    std::uint32_t TickNow() const { return m_tickCount ? m_tickCount() : 0; }
+    std::uint32_t TickNow() const { return m_session->TickNow(); }
     Qt::KeyboardModifiers KeysHeld() const { return m_keyState ? m_keyState() : Qt::KeyboardModifiers(); }
     void SetCurrentPane(QObject* pane) { m_currentPane = pane; }
     // Placement and layout under the window's keys, once; a derived window
@@ -337,16 +339,12 @@ private:
     void BuildMenus();
     void Start();
     void CentreOnMainWindow();
-    // The device read of UpdateTelemetry's step 6; true when the values came.
-    bool ReadLiveValues(class CSimulateCommsExceptionHandler& handler, const QPointer<TFormSimulateByFunction>& self);
-    void StoreLiveValues(std::uint32_t tick);
-    void SendPaneMessages();
+    // The session's signals.
+    void WireSession();
+    void ShowSlotsOn(QObject* view);
+    void ShowSample(const TelemetryValueStore& sample);
     void PostRefresh(std::uint32_t tick);
     void ReloadConfiguration();
-    // Stops the timer for a device write and restarts it when it ran and
-    // the window is not closing.
-    template <class Write>
-    void WithTimerStopped(Write write);
     // The common pane's layout file: the layout folder and its name.
     std::string CommonLayoutPath() const;
     void LoadCommonPane();
@@ -355,9 +353,8 @@ private:
     // Shows or hides the common area as MenuItemCommon is checked.
     void ApplyCommonPanel();
 
-    OnlineConfigReader m_reader;
-    COnlineDeviceAccess m_access;
-    std::function<std::uint32_t()> m_tickCount;
+    // A child of the window: the logger's live values and the device writes.
+    CLiveSession* m_session;
     std::function<Qt::KeyboardModifiers()> m_keyState;
     QWidget* m_mainForm = nullptr; // not owned
     CMainFormDeviceConfigHelper* m_mainHelper = nullptr; // not owned
@@ -365,21 +362,17 @@ private:
     TChannelSelect* m_channelSelect = nullptr; // a child of DockTarget
     std::unique_ptr<CDeviceConfig> m_config;
     std::unique_ptr<CConfigTreeBase> m_tree;
-    bool m_reloadRequested = false;
-    std::vector<std::int16_t> m_slotTable;
-    int m_slotCount = 0;
     TFormGauges* m_commonPane = nullptr; // a child of CommonPanel
+    // The window's copy of the session's slots, which the gauges' option
+    // windows and the warning setup list channels from.
     TelemetrySlotIds m_slotIds {};
     TelemetrySlotIds* m_slotIdsRef = &m_slotIds;
-    TelemetryValueStore m_store;
+    // The views that have the current slots; they get them before a sample.
+    std::vector<QPointer<QObject>> m_slotsShown;
     std::unique_ptr<TFormChannelGrid> m_channelGrid;
     QObject* m_currentPane = nullptr;
-    std::vector<std::int16_t> m_read16;
-    std::vector<std::int32_t> m_read32;
     std::string m_tabBaseName;
     std::int32_t m_tabCounter = 0;
-    bool m_simulationOn = false;
-    bool m_resyncPending = false;
     std::int32_t m_defaultPaneIndex = -1;
     std::int32_t m_savedCommonHeight = 0;
     bool m_panesRestored = false;
@@ -389,8 +382,6 @@ private:
     int m_shownPage = 0;
     bool m_settingsSaved = false;
     std::uint32_t m_lastRefreshTick = 0;
-    bool m_closing = false;
-    bool m_inTick = false;
     bool m_closeAgreed = false;
     std::map<std::int16_t, bool> m_canSimulate;
     std::unique_ptr<SimulateRemoteController> m_remoteController;

@@ -33,7 +33,7 @@
 #include "telemetry/gauges/numeric_display.h"
 #include "telemetry/gauges/steering_wheel.h"
 #include "telemetry/gauges/warning_light.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <QAction>
 #include <QMenu>
@@ -603,7 +603,7 @@ void TFormSimulateByFunction::RefreshSimulateGauge(TSimulateGauge* gauge)
     const int slot = gauge != nullptr ? FindChannelSlot(gauge->GetChannelId()) : -1;
     if (slot <= 0 || slot >= kTelemetryRealTimeSlots)
         return;
-    gauge->SetInputValue(GetSlotValue(m_store, slot));
+    gauge->SetInputValue(GetSlotValue(ValueStore(), slot));
 }
 
 void TFormSimulateByFunction::ForEachSimulateGauge(const std::function<void(TSimulateGauge*, std::int32_t)>& operation)
@@ -616,10 +616,9 @@ void TFormSimulateByFunction::ForEachSimulateGauge(const std::function<void(TSim
             const int slot = FindChannelSlot(simulate->GetChannelId());
             if (slot <= 0 || slot >= kTelemetryRealTimeSlots)
                 continue;
-            operation(simulate, GetSlotValue(m_store, slot));
+            operation(simulate, GetSlotValue(ValueStore(), slot));
         }
     }
-    m_resyncPending = false;
 }
 
 void TFormSimulateByFunction::EnterChannelValue(std::int16_t channel)
@@ -643,7 +642,7 @@ void TFormSimulateByFunction::EnterChannelValue(std::int16_t channel)
     dialog.ChannelName = FixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize);
     dialog.ChannelAbbreviation = FixedFieldText(entry.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize);
     dialog.ValueText =
-        units.Raw32ToText(slot < kTelemetryRealTimeSlots ? GetSlotValue(m_store, slot) : 0, false);
+        units.Raw32ToText(slot < kTelemetryRealTimeSlots ? GetSlotValue(ValueStore(), slot) : 0, false);
     dialog.Units = units;
     dialog.PopulateForm();
     if (ExecDialog(dialog) != QDialog::Accepted)
@@ -676,6 +675,7 @@ void TFormSimulateByFunction::RemoteControlClick()
         CDashComms* comms = GetComms(true);
         TFormRemoteControlChannel dialog(m_config.get(), nullptr, comms);
         dialog.WriteGuard = [this](const std::function<void()>& write) { RunDeviceWrite(write); };
+        dialog.ShowSlots(m_slotIds);
         m_remoteControlChannel = &dialog;
         ExecDialog(dialog);
         m_remoteControlChannel = nullptr;

@@ -385,27 +385,18 @@ bool TFormTelemetryByFunction::GridKeyDown(int key)
 
 void TFormTelemetryByFunction::ShowOscilloscope()
 {
-    const bool ran = Timer->isActive();
-    Timer->stop();
     TFormChannelGrid* grid = ChannelGrid();
     const auto channel = static_cast<std::int16_t>(grid ? grid->GetSelectedChannelId() : 0);
-    QPointer<TFormTelemetryByFunction> self(this);
-    SetSimulationMode(false);
-    try {
-        CDashComms* comms = GetComms(true);
-        TFormScopeView view(comms, channel, FindChannelSlot(channel), this, DeviceConfig());
-        ExecDialog(view);
-    } catch (const Exception& e) {
-        if (self)
-            ShowMessageBox(e.Message(), windowTitle(), MB_OK | MB_ICONERROR);
-    } catch (const std::exception& e) {
-        if (self)
-            ShowMessageBox(QString::fromLocal8Bit(e.what()), windowTitle(), MB_OK | MB_ICONERROR);
-    }
-    if (!self)
-        return;
-    // Also after a failed view: the logger gets the window's mode word again.
-    SetSimulationMode(true);
-    if (ran && !IsClosing())
-        Timer->start();
+    // The view borrows the session's connection; the passes wait meanwhile.
+    Session().SetModeWord(static_cast<std::uint16_t>(m_modeWord));
+    Session().Lend(
+        [&](CDashComms& comms) {
+            TFormScopeView view(&comms, channel, FindChannelSlot(channel), this, DeviceConfig());
+            ExecDialog(view);
+        },
+        [this](const std::exception& e) {
+            const auto* exception = dynamic_cast<const Exception*>(&e);
+            ShowMessageBox(exception ? exception->Message() : QString::fromLocal8Bit(e.what()), windowTitle(),
+                           MB_OK | MB_ICONERROR);
+        });
 }

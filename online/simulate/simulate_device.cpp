@@ -1,6 +1,7 @@
 #include "online/simulate/simulate_device.h"
 
 #include "comms/dash_comms.h"
+#include "online/windows/online_config_reader.h"
 
 #include <QGuiApplication>
 

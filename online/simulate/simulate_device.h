@@ -1,23 +1,17 @@
 #pragma once
 
-#include "online/online_device_access.h"
-#include "online/windows/online_config_reader.h"
+#include "online/live_device.h"
 
 #include <Qt>
 
 #include <cstdint>
 #include <functional>
 
-// What a new simulation window takes from outside the program: the logger's
-// configuration, its comms object and the waits between attempts, the
-// millisecond tick count and the keyboard state. The program runs on the
-// defaults; tests of windows that open a simulation window themselves (the
-// main window's) put a simulated logger in their place.
-struct SimulateDevice {
-    OnlineConfigReader Reader;
-    COnlineDeviceAccess::CommsMaker Comms;
-    COnlineDeviceAccess::Pause Pause;
-    std::function<std::uint32_t()> TickCount;
+// What a new simulation window takes from outside the program: what its
+// live session reads through, and the keyboard state. The program runs on
+// the defaults; tests of windows that open a simulation window themselves
+// (the main window's) put a simulated logger in their place.
+struct SimulateDevice : LiveDevice {
     std::function<Qt::KeyboardModifiers()> KeyState;
 };
 

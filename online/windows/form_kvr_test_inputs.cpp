@@ -119,7 +119,7 @@ private:
 };
 
 TFormKVRTestInputs::TFormKVRTestInputs(QWidget* owner)
-    : TStartOnShowDialog(owner, [this] { Start(); }), m_access("Test Inputs"), m_raw(RawReadingCount, 0)
+    : TStartOnShowDialog(owner, [this] { Start(); }), m_session(LiveDevice {}, "Test Inputs"), m_raw(RawReadingCount, 0)
 {
     setObjectName("FormKVRTestInputs");
     setWindowTitle(QStringLiteral("Test Inputs"));
@@ -357,7 +357,7 @@ void TFormKVRTestInputs::TimerGrabValuesTimer()
 
 bool TFormKVRTestInputs::GrabValues()
 {
-    m_access.Retry([this] { m_access.Read32(MemoryArea::LiveInputs, 0, m_raw); });
+    m_access.Retry([this] { m_session.Transfer([this] { m_access.Read32(MemoryArea::LiveInputs, 0, m_raw); }); });
     return m_access.IsDeviceChecked();
 }
 

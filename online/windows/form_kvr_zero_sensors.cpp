@@ -19,7 +19,7 @@
 #include <cstring>
 
 TFormKVRZeroSensors::TFormKVRZeroSensors(QWidget* owner, CMainFormDeviceConfigHelper* helper)
-    : TStartOnShowDialog(owner, [this] { Start(); }), m_helper(helper), m_access("Zero Sensors")
+    : TStartOnShowDialog(owner, [this] { Start(); }), m_helper(helper), m_session(LiveDevice {}, "Zero Sensors")
 {
     setObjectName("FormKVRZeroSensors");
     setWindowTitle(QStringLiteral("Zero Sensors"));
@@ -151,7 +151,7 @@ bool TFormKVRZeroSensors::ReadRawReadings()
     try {
         if (m_raw.size() != static_cast<std::size_t>(RawReadingCount))
             m_raw.resize(RawReadingCount);
-        m_access.Read32(MemoryArea::LiveInputs, 0, m_raw);
+        m_session.Transfer([this] { m_access.Read32(MemoryArea::LiveInputs, 0, m_raw); });
         return true;
     } catch (const CCommsException&) {
         m_access.ClearDeviceChecked();
@@ -163,7 +163,7 @@ void TFormKVRZeroSensors::ReadChannelValues()
 {
     std::fill(m_values.begin(), m_values.end(), std::int16_t {0});
     try {
-        m_access.Read16(MemoryArea::LiveValues16, 0, m_values);
+        m_session.Transfer([this] { m_access.Read16(MemoryArea::LiveValues16, 0, m_values); });
     } catch (const CCommsException&) {
         std::fill(m_values.begin(), m_values.end(), std::int16_t {0});
     }

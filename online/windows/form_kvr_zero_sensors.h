@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/online_device_access.h"
+#include "online/live_session.h"
 #include "online/windows/start_on_show_dialog.h"
 
 #include <QDialog>
@@ -65,7 +65,9 @@ private:
     std::unique_ptr<CDeviceConfig> m_copy;
     bool m_changed = false;
     bool m_closing = false;
-    COnlineDeviceAccess m_access;
+    // The window's polls run on its session's worker.
+    CLiveSession m_session;
+    COnlineDeviceAccess& m_access = m_session.Access();
     std::vector<std::int32_t> m_raw;
     std::vector<std::int16_t> m_values;
 };

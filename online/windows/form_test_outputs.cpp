@@ -60,7 +60,7 @@ QTableWidget* MakeGrid(QWidget* parent, const QString& name)
 
 TFormTestOutputs::TFormTestOutputs(QWidget* owner, CDeviceConfig* current, CMainFormDeviceConfigHelper* helper)
     : TStartOnShowDialog(owner, [this] { Start(); }),
-      m_current(current), m_helper(helper), m_access(kCaption.toStdString())
+      m_current(current), m_helper(helper), m_session(LiveDevice {}, kCaption.toStdString())
 {
     setObjectName("FormTestOutputs");
     setWindowTitle(kCaption);
@@ -339,8 +339,10 @@ void TFormTestOutputs::Timer1Timer()
     m_keepAlive = false;
     const std::uint16_t count = TestControl::KeepAlive;
     const bool written = m_access.Retry([&] {
-        m_access.Comms().WriteSwapped(reinterpret_cast<const std::uint8_t*>(&count), 2, TestControl::Area,
-                                      TestControl::KeepAliveOffset);
+        m_session.Transfer([&] {
+            m_access.Comms().WriteSwapped(reinterpret_cast<const std::uint8_t*>(&count), 2, TestControl::Area,
+                                          TestControl::KeepAliveOffset);
+        });
     });
     if (written) {
         m_written = true;

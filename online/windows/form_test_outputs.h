@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/online_device_access.h"
+#include "online/live_session.h"
 #include "online/test_block.h"
 #include "online/windows/data_binder.h"
 #include "online/windows/form_config_mismatch.h"
@@ -81,7 +81,9 @@ private:
     ConfigReader m_reader;
     CDeviceConfig* m_current;
     CMainFormDeviceConfigHelper* m_helper;
-    COnlineDeviceAccess m_access;
+    // The window's polls run on its session's worker.
+    CLiveSession m_session;
+    COnlineDeviceAccess& m_access = m_session.Access();
     std::unique_ptr<CDeviceConfig> m_config;
     TestBlock m_block;
     bool m_keepAlive = false;

@@ -79,7 +79,7 @@ const QString kOdometerTimeoutText =
 } // namespace
 
 TFormViewRunningTotals::TFormViewRunningTotals(QWidget* owner)
-    : TStartOnShowDialog(owner, [this] { Start(); }), m_access("Running Totals")
+    : TStartOnShowDialog(owner, [this] { Start(); }), m_session(LiveDevice {}, "Running Totals")
 {
     setObjectName("FormViewRunningTotals");
     setWindowTitle(QStringLiteral("Running Totals"));
@@ -207,12 +207,14 @@ void TFormViewRunningTotals::RefreshValues()
     const DeviceFamilyInfo* family = m_config ? m_config->GetFamilyInfo() : nullptr;
     const std::uint16_t count = static_cast<std::uint16_t>((family ? *family : GetDeviceDefinition()).ChannelCount);
     std::vector<std::int16_t> values(count, 0);
-    m_access.Read16(MemoryArea::LiveValues16, 0, values);
-    std::vector<std::int16_t> slot(1, 0);
-    m_access.Read16(kTotalsArea, kOdometerSlotOffset, slot);
-    const std::uint16_t index = std::min<std::uint16_t>(static_cast<std::uint16_t>(slot[0]), kOdometerSlots - 1);
     std::vector<std::int32_t> odometer(1, 0);
-    m_access.Read32(kTotalsArea, kOdometerRingOffset + 4u * index, odometer);
+    m_session.Transfer([&] {
+        m_access.Read16(MemoryArea::LiveValues16, 0, values);
+        std::vector<std::int16_t> slot(1, 0);
+        m_access.Read16(kTotalsArea, kOdometerSlotOffset, slot);
+        const std::uint16_t index = std::min<std::uint16_t>(static_cast<std::uint16_t>(slot[0]), kOdometerSlots - 1);
+        m_access.Read32(kTotalsArea, kOdometerRingOffset + 4u * index, odometer);
+    });
     for (int i = 0; i < kTotalCount; ++i)
         ShowTotal(static_cast<Total>(i), values, static_cast<std::uint32_t>(odometer[0]));
 }

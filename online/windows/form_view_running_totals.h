@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/online_device_access.h"
+#include "online/live_session.h"
 #include "online/running_total_ref.h"
 #include "online/windows/start_on_show_dialog.h"
 
@@ -77,7 +77,9 @@ private:
     void StartRefresh();
 
     ConfigReader m_reader;
-    COnlineDeviceAccess m_access;
+    // The window's polls run on its session's worker.
+    CLiveSession m_session;
+    COnlineDeviceAccess& m_access = m_session.Access();
     std::unique_ptr<CDeviceConfig> m_config;
     std::array<RUNNING_TOTAL_REF, kTotalCount> m_refs {};
     std::uint32_t m_serial = 0;

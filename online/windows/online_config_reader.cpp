@@ -3,8 +3,6 @@
 #include "app/dialogs/read_device_config.h"
 #include "device/device_config.h"
 
-#include <utility>
-
 OnlineConfigReader LoggerConfigReader()
 {
     return [](std::unique_ptr<CDeviceConfig>& config) {
@@ -14,14 +12,4 @@ OnlineConfigReader LoggerConfigReader()
         config.reset(read);
         return true;
     };
-}
-
-bool ReadOnlineConfig(const OnlineConfigReader& reader, std::unique_ptr<CDeviceConfig>& config)
-{
-    config.reset();
-    std::unique_ptr<CDeviceConfig> read;
-    if (!reader || !reader(read) || !read)
-        return false;
-    config = std::move(read);
-    return true;
 }

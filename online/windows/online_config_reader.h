@@ -1,16 +1,7 @@
 #pragma once
 
-#include <functional>
-#include <memory>
+#include "online/live_device.h"
 
-class CDeviceConfig;
-
-// How an online window gets the configuration of the connected logger: by
-// default read from the device with a progress window, a KVR document or
-// nothing. Tests give their own.
-using OnlineConfigReader = std::function<bool(std::unique_ptr<CDeviceConfig>& config)>;
+// The program's reader: the configuration of the connected logger read
+// from the device with a progress window, a KVR document or nothing.
 OnlineConfigReader LoggerConfigReader();
-
-// Replaces config with the one the reader gives; false, config left empty,
-// without a reader or when it gives nothing.
-bool ReadOnlineConfig(const OnlineConfigReader& reader, std::unique_ptr<CDeviceConfig>& config);

@@ -190,36 +190,26 @@ int TFormChannelGrid::GetSelectedChannelId() const
 bool TFormChannelGrid::event(QEvent* event)
 {
     const int type = event->type();
-    if (type == WM_TELEMETRY_SLOT_IDS || type == WM_TELEMETRY_NEW_VALUES || type == WM_TELEMETRY_VALUES ||
-        type == WM_TELEMETRY_WARNINGS) {
-        if (auto* message = dynamic_cast<TWindowMessage*>(event)) {
-            if (type == WM_TELEMETRY_SLOT_IDS)
-                OnSlotTable(SlotIdsOf(*message));
-            else if (type == WM_TELEMETRY_WARNINGS) {
-                if (auto* warnings = dynamic_cast<TWarningListMessage*>(message))
-                    OnWarnings(warnings->List.get());
-            } else {
-                OnNewValues(ValueStoreOf(*message));
-            }
+    if (type == WM_TELEMETRY_WARNINGS) {
+        if (auto* warnings = dynamic_cast<TWarningListMessage*>(event)) {
+            OnWarnings(warnings->List.get());
             return true;
         }
     }
     return QWidget::event(event);
 }
 
-void TFormChannelGrid::OnSlotTable(const TelemetrySlotIds* slotIds)
+void TFormChannelGrid::ShowSlots(const TelemetrySlotIds& slotIds)
 {
-    if (slotIds == nullptr)
-        return;
-    BuildChannelList(*slotIds);
+    BuildChannelList(slotIds);
     SortAndFill();
 }
 
-void TFormChannelGrid::OnNewValues(const TelemetryValueStore* store)
+void TFormChannelGrid::ShowSample(const TelemetryValueStore& store)
 {
-    if (store == nullptr || !StringGrid1->isVisible() || !StringGrid1->isEnabled())
+    if (!StringGrid1->isVisible() || !StringGrid1->isEnabled())
         return;
-    RefreshValues(*store);
+    RefreshValues(store);
 }
 
 void TFormChannelGrid::OnWarnings(const CTelemetryWarningList* list)

@@ -2,7 +2,7 @@
 
 #include "app/controls/string_grid_owner_draw.h"
 #include "channels/units/display_units.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QIcon>
@@ -40,9 +40,9 @@ struct ChannelGridSortLess {
 
 // Every channel of the live value stream in a table of name, data type and
 // value, with state icons when the owner gives images. The owner feeds it
-// the slot table (5028), the value sets (5029, 5030) and the warning list
-// (5034); rows are built only from a slot table, and a value set rewrites
-// only the Value cells whose text changed.
+// the slot table and the samples by method and the warning list (5034);
+// rows are built only from a slot table, and a sample rewrites only the
+// Value cells whose text changed.
 class TFormChannelGrid : public QWidget {
     Q_OBJECT
 public:
@@ -85,9 +85,10 @@ public:
     const std::vector<ChannelGridChannel>& Rows() const { return m_rows; }
     const CTelemetryWarningList& WarningList() const { return m_warningList; }
 
+    // The live slots of a (new) configuration, then each sample of them.
+    void ShowSlots(const TelemetrySlotIds& slotIds);
+    void ShowSample(const TelemetryValueStore& store);
     // Message handlers.
-    void OnSlotTable(const TelemetrySlotIds* slotIds);
-    void OnNewValues(const TelemetryValueStore* store);
     void OnWarnings(const CTelemetryWarningList* list);
 
     void FormCreate();

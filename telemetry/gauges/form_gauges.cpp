@@ -139,18 +139,11 @@ TTelemetryGauge* TFormGauges::GetFocusedGauge() const
 bool TFormGauges::event(QEvent* event)
 {
     const int type = event->type();
-    auto* message = type >= WM_TELEMETRY_SLOT_IDS && type <= WM_TELEMETRY_RESET_GAUGES
+    auto* message = type >= WM_TELEMETRY_WARNINGS && type <= WM_TELEMETRY_RESET_GAUGES
         ? dynamic_cast<TWindowMessage*>(event)
         : nullptr;
     if (message != nullptr) {
         switch (type) {
-        case WM_TELEMETRY_SLOT_IDS:
-            BuildSlotMaps(SlotIdsOf(*message));
-            return true;
-        case WM_TELEMETRY_NEW_VALUES:
-        case WM_TELEMETRY_VALUES:
-            UpdateGaugeValues(SlotIdsOf(*message), ValueStoreOf(*message));
-            return true;
         case WM_TELEMETRY_WARNINGS:
             if (auto* warnings = dynamic_cast<TWarningListMessage*>(message))
                 UpdateAlarmFlags(warnings->List.get());
@@ -170,22 +163,23 @@ bool TFormGauges::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TFormGauges::BuildSlotMaps(const TelemetrySlotIds* slotIds)
+void TFormGauges::ShowSlots(const TelemetrySlotIds& slotIds)
 {
-    if (m_closed || slotIds == nullptr)
+    if (m_closed)
         return;
-    m_slotMaps.Build(*slotIds);
+    m_slotIds = std::make_unique<TelemetrySlotIds>(slotIds);
+    m_slotMaps.Build(slotIds);
 }
 
-void TFormGauges::UpdateGaugeValues(const TelemetrySlotIds* slotIds, const TelemetryValueStore* store)
+void TFormGauges::ShowSample(const TelemetryValueStore& store)
 {
-    if (m_closed || store == nullptr)
+    if (m_closed)
         return;
-    if (!m_slotMaps.IsValid())
-        SendTelemetrySlotIds(this, slotIds);
+    if (!m_slotMaps.IsValid() && m_slotIds)
+        m_slotMaps.Build(*m_slotIds);
     // Input gauges parented elsewhere take their values from their own window.
     for (TTelemetryGauge* gauge : Gauges())
-        FeedGauge(*gauge, *store);
+        FeedGauge(*gauge, store);
 }
 
 void TFormGauges::FeedGauge(TTelemetryGauge& gauge, const TelemetryValueStore& store)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "telemetry/gauges/gauge_slot_maps.h"
+#include "online/live_slot_map.h"
 #include "telemetry/gauges/telemetry_gauge.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QFont>
@@ -26,7 +26,7 @@ class TGaugeScrollBox;
 
 // The window that holds a set of gauges on a scroll box over an optional
 // background picture and feeds them live values: the simulation and monitor
-// windows embed one per pane and drive it with the telemetry messages. It
+// windows embed one per pane and hand it their session's slots and samples. It
 // repaints the gauges that have something new every 50 ms, greys out gauges
 // whose channel has no slot and marks gauges whose channel is in an active
 // warning.
@@ -78,9 +78,10 @@ public:
     std::vector<TTelemetryGauge*> Gauges() const;
     TTelemetryGauge* GetFocusedGauge() const;
 
+    // The live slots of a (new) configuration, then each sample of them.
+    void ShowSlots(const TelemetrySlotIds& slotIds);
+    void ShowSample(const TelemetryValueStore& store);
     // Message handlers.
-    void BuildSlotMaps(const TelemetrySlotIds* slotIds);
-    void UpdateGaugeValues(const TelemetrySlotIds* slotIds, const TelemetryValueStore* store);
     void UpdateAlarmFlags(const CTelemetryWarningList* list);
     void ForwardToGauges(int message, std::uintptr_t wParam, std::intptr_t lParam);
     void ResetGauges();
@@ -222,6 +223,8 @@ private:
     RemoteController* m_remoteController;
     std::string m_backgroundImageFile;
     TelemetrySlotIds** m_slotTableRef;
+    // The slots last shown, for the slot maps after they were dropped.
+    std::unique_ptr<TelemetrySlotIds> m_slotIds;
     CTelemetryWarningList m_warningList;
     bool m_changed = false;
 };

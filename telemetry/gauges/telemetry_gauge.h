@@ -4,7 +4,7 @@
 #include "channels/units/display_units.h"
 #include "platform/colour.h"
 #include "telemetry/gauges/stream_font.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <QPoint>
 #include <QRect>

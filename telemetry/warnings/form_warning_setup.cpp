@@ -5,7 +5,7 @@
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 #include "telemetry/warnings/form_condition_setup_detail.h"
 
 #include <QGroupBox>

@@ -86,11 +86,6 @@ TFormWarningsActive::TFormWarningsActive(QWidget* owner) : QWidget(owner, Qt::Fr
 
 bool TFormWarningsActive::event(QEvent* event)
 {
-    if (event->type() == static_cast<QEvent::Type>(WM_TELEMETRY_NEW_VALUES)) {
-        if (auto* message = dynamic_cast<TWindowMessage*>(event))
-            UpdateChannelValues(SlotIdsOf(*message), ValueStoreOf(*message));
-        return true;
-    }
     if (event->type() == static_cast<QEvent::Type>(WM_TELEMETRY_WARNINGS)) {
         if (auto* message = dynamic_cast<TWarningListMessage*>(event))
             UpdateWarnings(message->List.get());
@@ -170,8 +165,17 @@ void TFormWarningsActive::UpdateWarnings(const CTelemetryWarningList* list)
     }
 }
 
-void TFormWarningsActive::UpdateChannelValues(const TelemetrySlotIds* slotIds, const TelemetryValueStore* store)
+void TFormWarningsActive::ShowSlots(const TelemetrySlotIds& slotIds)
 {
+    m_slotIds = std::make_unique<TelemetrySlotIds>(slotIds);
+}
+
+void TFormWarningsActive::ShowSample(const TelemetryValueStore& sample)
+{
+    if (!m_slotIds)
+        return;
+    const TelemetrySlotIds* slotIds = m_slotIds.get();
+    const TelemetryValueStore* store = &sample;
     if (!m_listReceived || m_list.UnclearedCount <= 0 || StringGrid1->isHidden() || !StringGrid1->isEnabled())
         return;
     for (int row = 1; row < StringGrid1->rowCount(); ++row) {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QMenu;
 class QAction;
@@ -18,7 +19,7 @@ std::array<int, 4> WarningColumnWidths(int gridWidth, int pixelsPerInch);
 
 // The borderless list of the warnings that are active or not yet cleared,
 // with their live channel values; embedded by the monitoring window, fed by
-// its posted messages 5029 and 5034.
+// the live samples of its session and its posted message 5034.
 class TFormWarningsActive : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +30,9 @@ public:
     QAction* MenuItemSetup;
 
     void UpdateWarnings(const CTelemetryWarningList* list);
-    void UpdateChannelValues(const TelemetrySlotIds* slotIds, const TelemetryValueStore* store);
+    // The live slots of a (new) configuration, then each sample of them.
+    void ShowSlots(const TelemetrySlotIds& slotIds);
+    void ShowSample(const TelemetryValueStore& sample);
     const CTelemetryWarningList& List() const { return m_list; }
 
 protected:
@@ -43,5 +46,6 @@ private:
     void SetCellIfChanged(int column, int row, const QString& text);
 
     CTelemetryWarningList m_list;
+    std::unique_ptr<TelemetrySlotIds> m_slotIds;
     bool m_listReceived = false;
 };

@@ -2,7 +2,7 @@
 
 #include "setup/conditions/condition_detail.h"
 #include "setup/conditions/condition_scroll_box.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 #include "telemetry/telemetry_warning.h"
 #include "telemetry/telemetry_warning_list.h"
 

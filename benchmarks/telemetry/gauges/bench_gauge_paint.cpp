@@ -213,8 +213,9 @@ void RepaintTicks(benchmark::State& state, bool mixed)
         store->SampleTime = 4000 + 40 * static_cast<std::uint32_t>(value);
         for (int i = 0; i < count; ++i)
             SetSlotValue((value * 7 + i) % 900, *store, i);
-        PostTelemetryValues(&window, ids.get(), store.get());
-        QCoreApplication::sendPostedEvents(&window, WM_TELEMETRY_NEW_VALUES);
+        if (!window.SlotMaps().IsValid())
+            window.ShowSlots(*ids);
+        window.ShowSample(*store);
         window.Timer1Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }

@@ -7,7 +7,6 @@
 #include "online/simulate/form_simulate_by_function.h"
 #include "telemetry/gauges/form_channel_grid.h"
 #include "telemetry/gauges/form_gauges.h"
-#include "telemetry/warning_messages.h"
 #include "tests/online/simulate/simulate_test_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
@@ -237,11 +236,13 @@ TEST(SimulatePolling, AFailedReadKeepsTheLastValuesAndTheNextTickConnectsAfresh)
     rig.Tick(*window);
     const int pipes = rig.PipesMade;
     const std::vector<GridRow> shown = GridRows(*window);
-    EventCounter values(window->ChannelGrid(), WM_TELEMETRY_NEW_VALUES);
+    // The samples the session hands to the panes.
+    int values = 0;
+    QObject::connect(&window->Session(), &CLiveSession::Sampled, [&values] { ++values; });
     // The read of area 17 answers with a bad status.
     rig.Logger.ScheduleFault(0, {simlogger::Fault::Status, 0x40});
     rig.Tick(*window);
-    EXPECT_EQ(values.Count, 0);
+    EXPECT_EQ(values, 0);
     EXPECT_NE(window->StatusText(0), QStringLiteral("Connection OK"));
     EXPECT_FALSE(window->IsSimulationOn());
     EXPECT_TRUE(window->IsResyncPending());
@@ -250,7 +251,7 @@ TEST(SimulatePolling, AFailedReadKeepsTheLastValuesAndTheNextTickConnectsAfresh)
 
     rig.Tick(*window);
     EXPECT_EQ(rig.PipesMade, pipes + 1);
-    EXPECT_EQ(values.Count, 1);
+    EXPECT_EQ(values, 1);
     EXPECT_TRUE(window->IsSimulationOn());
     EXPECT_FALSE(window->IsResyncPending());
     EXPECT_EQ(window->StatusText(0), QStringLiteral("Connection OK"));

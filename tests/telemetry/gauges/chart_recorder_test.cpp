@@ -294,6 +294,13 @@ protected:
         return chart;
     }
     // A value set as the window hands it over: the extra channels first.
+    // The window's slots, once, then the store as a sample.
+    void Feed()
+    {
+        if (!Window->SlotMaps().IsValid())
+            Window->ShowSlots(Ids);
+        Window->ShowSample(*Store);
+    }
     static void Give(TChartRecorder1& chart, std::uint32_t stamp, std::array<std::int32_t, 4> values,
                      std::int32_t distance = 0)
     {
@@ -421,8 +428,7 @@ TEST_F(ChartGauge, ExtraChannelsTakeTheirValuesFromTheWindowsSlots)
     SetSlotValue(400, *Store, 3);
     SetSlotValue(-20, *Store, 4);
     Store->SampleTime = 500;
-    PostTelemetryValues(Window.get(), &Ids, Store.get());
-    QCoreApplication::sendPostedEvents(Window.get(), WM_TELEMETRY_NEW_VALUES);
+    Feed();
     EXPECT_FALSE(chart->GetGreyedOut());
     const TelemDataPoint& latest = chart->LatestSample();
     EXPECT_EQ(latest.Stamp, 500u);
@@ -436,8 +442,7 @@ TEST_F(ChartGauge, ExtraChannelsTakeTheirValuesFromTheWindowsSlots)
     chart->SetUseReferenceLap(true);
     EXPECT_TRUE(chart->History().empty());
     SetSlotValue(1234, *Store, 5);
-    PostTelemetryValues(Window.get(), &Ids, Store.get());
-    QCoreApplication::sendPostedEvents(Window.get(), WM_TELEMETRY_NEW_VALUES);
+    Feed();
     EXPECT_EQ(chart->LatestSample().Stamp, 1234u);
 }
 

@@ -46,12 +46,11 @@ protected:
     }
     void SendSlots()
     {
-        SendTelemetrySlotIds(Grid.get(), &Ids);
+        Grid->ShowSlots(Ids);
     }
     void PostValues()
     {
-        PostTelemetryValues(Grid.get(), &Ids, &Store);
-        QCoreApplication::sendPostedEvents(Grid.get(), WM_TELEMETRY_NEW_VALUES);
+        Grid->ShowSample(Store);
     }
     std::vector<std::int16_t> RowIds() const
     {

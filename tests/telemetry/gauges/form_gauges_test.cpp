@@ -65,8 +65,10 @@ protected:
     }
     void Feed()
     {
-        PostTelemetryValues(Window.get(), &Ids, Store.get());
-        QCoreApplication::sendPostedEvents(Window.get(), WM_TELEMETRY_NEW_VALUES);
+        // A window whose slot maps were dropped takes the slots again first.
+        if (!Window->SlotMaps().IsValid())
+            Window->ShowSlots(Ids);
+        Window->ShowSample(*Store);
     }
     // Processes events until the window's paints are done.
     void Settle()

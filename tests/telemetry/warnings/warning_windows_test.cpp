@@ -14,7 +14,7 @@
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/listed_category.h"
 #include "foundation/grid_helpers.h"
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 #include "telemetry/warning_messages.h"
 #include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
@@ -166,7 +166,8 @@ TEST_F(WarningWindows, ActiveWarningsFollowThePostedMessages)
     EXPECT_TRUE(GetGridObject(*grid, 0, 1).toBool());
     EXPECT_FALSE(GetGridObject(*grid, 0, 2).toBool());
 
-    PostTelemetryValues(&window, &Ids, Values.get());
+    window.ShowSlots(Ids);
+    window.ShowSample(*Values);
     ASSERT_TRUE(kvrtest::WaitFor([&] { return !GetGridCell(*grid, 2, 1).isEmpty(); }, std::chrono::milliseconds(2000)));
     EXPECT_EQ(GetGridCell(*grid, 2, 1), "SPD 123, SPD 123, RPM 4500");
     EXPECT_EQ(GetGridCell(*grid, 2, 2), "RPM 4500");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "telemetry/telemetry_slots.h"
+#include "online/live_values.h"
 
 #include "channels/dictionary/channel_list.h"
 #include "foundation/clamped_rounding.h"

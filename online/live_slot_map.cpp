@@ -1,4 +1,4 @@
-#include "telemetry/gauges/gauge_slot_maps.h"
+#include "online/live_slot_map.h"
 
 void CGaugeSlotMaps::Build(const TelemetrySlotIds& ids)
 {

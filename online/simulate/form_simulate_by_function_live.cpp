@@ -1,0 +1,194 @@
+// The simulation window's side of its live session: the samples handed to
+// the panes, the simulated values sent again after a lost connection, the
+// refresh requests and the configuration reload.
+#include "online/simulate/form_simulate_by_function.h"
+
+#include "app/controls/status_bar.h"
+#include "app/controls/window_message.h"
+#include "channels/dictionary/channel_list_filers.h"
+#include "config/tree/config_tree_base.h"
+#include "device/device_config.h"
+#include "online/simulate/form_remote_control_channel.h"
+#include "online/simulate/simulate_comms_exception_handler.h"
+#include "online/simulate/simulate_gauge_button.h"
+#include "online/simulate/simulate_remote_controller.h"
+#include "platform/exception.h"
+#include "telemetry/gauges/form_channel_grid.h"
+#include "telemetry/gauges/form_gauges.h"
+#include "telemetry/warnings/form_warnings_active.h"
+#include "workflow/transfer_support.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// The simulated value of each channel, kept while the connection is lost.
+std::map<std::int16_t, std::int32_t>& SimulatedValues()
+{
+    static std::map<std::int16_t, std::int32_t> values;
+    return values;
+}
+
+} // namespace
+
+void TFormSimulateByFunction::WireSession()
+{
+    m_session->SetHandlerMaker([this] { return std::make_unique<CSimulateCommsExceptionHandler>(this); });
+    connect(m_session, &CLiveSession::SlotsChanged, this, [this](std::shared_ptr<const TelemetrySlotIds> ids) {
+        m_slotIds = *ids;
+        m_slotsShown.clear();
+        if (m_remoteControlChannel)
+            m_remoteControlChannel->ShowSlots(m_slotIds);
+    });
+    connect(m_session, &CLiveSession::Sampled, this,
+            [this](std::shared_ptr<const TelemetryValueStore> sample) { ShowSample(*sample); });
+    connect(m_session, &CLiveSession::Lost, this, [this](const QString& reason) { ShowStatus(0, reason); });
+    connect(m_session, &CLiveSession::Resumed, this, [this] { ShowStatus(0, QStringLiteral("Connection OK")); });
+    connect(m_session, &CLiveSession::ResyncBegins, this, [this] { CollectSimulatedValues(); });
+    connect(m_session, &CLiveSession::ResyncEnds, this, [this] {
+        ReapplySimulatedValues();
+        ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->SetInputValue(value); });
+    });
+    connect(m_session, &CLiveSession::PassEnded, this, &TFormSimulateByFunction::PostRefresh);
+    connect(m_session, &CLiveSession::ReloadNeeded, this, &TFormSimulateByFunction::ReloadConfiguration);
+    connect(m_session, &CLiveSession::BeaconsActive, this, &TFormSimulateByFunction::SetBeaconsActive);
+}
+
+void TFormSimulateByFunction::ReleaseConfiguration()
+{
+    SetChannelListFiler(nullptr);
+    // The gauges keep the controller; it must not keep the configuration.
+    if (m_remoteController)
+        m_remoteController->SetConfiguration(nullptr);
+    m_tree.reset();
+    m_config.reset();
+    // Every view takes the slots again with the next sample.
+    m_slotsShown.clear();
+}
+
+void TFormSimulateByFunction::ShowSlotsOn(QObject* view)
+{
+    if (auto* pane = dynamic_cast<TFormGauges*>(view))
+        pane->ShowSlots(m_slotIds);
+    else if (auto* grid = dynamic_cast<TFormChannelGrid*>(view))
+        grid->ShowSlots(m_slotIds);
+    else if (auto* warnings = dynamic_cast<TFormWarningsActive*>(view))
+        warnings->ShowSlots(m_slotIds);
+    m_slotsShown.emplace_back(view);
+}
+
+void TFormSimulateByFunction::ShowSample(const TelemetryValueStore& sample)
+{
+    // The current pane and the common pane; the others catch up when shown.
+    for (QObject* view : {m_currentPane, static_cast<QObject*>(m_commonPane)}) {
+        if (view == nullptr)
+            continue;
+        const bool shown = std::any_of(m_slotsShown.begin(), m_slotsShown.end(),
+                                       [view](const QPointer<QObject>& known) { return known.data() == view; });
+        if (!shown)
+            ShowSlotsOn(view);
+        if (auto* pane = dynamic_cast<TFormGauges*>(view))
+            pane->ShowSample(sample);
+        else if (auto* grid = dynamic_cast<TFormChannelGrid*>(view))
+            grid->ShowSample(sample);
+        else if (auto* warnings = dynamic_cast<TFormWarningsActive*>(view))
+            warnings->ShowSample(sample);
+    }
+    if (m_remoteControlChannel)
+        m_remoteControlChannel->ShowSample(sample);
+}
+
+void TFormSimulateByFunction::PostRefresh(std::uint32_t tick)
+{
+    if (!m_refreshPosted) {
+        PostWindowMessage(this, WM_SIMULATE_REFRESH, 0, 0);
+        m_refreshPosted = true;
+    } else if (m_lastRefreshTick != 0 && static_cast<std::uint32_t>(tick - m_lastRefreshTick) > 1000) {
+        PostWindowMessage(this, WM_SIMULATE_REFRESH, 0, 0);
+    }
+}
+
+void TFormSimulateByFunction::RequestRefresh()
+{
+    if (m_refreshPosted)
+        return;
+    PostWindowMessage(this, WM_SIMULATE_REFRESH, 0, 0);
+    m_refreshPosted = true;
+}
+
+void TFormSimulateByFunction::HandleRefreshMessage()
+{
+    m_refreshPosted = false;
+    m_lastRefreshTick = TickNow();
+    PeriodicRefresh();
+}
+
+void TFormSimulateByFunction::ReloadConfiguration()
+{
+    try {
+        ReleaseConfiguration();
+        ReadDeviceConfiguration();
+    } catch (const std::exception& e) {
+        if (!dynamic_cast<const EAbort*>(&e)) {
+            if (const auto* exception = dynamic_cast<const Exception*>(&e))
+                ShowStatus(0, exception->Message());
+            else
+                ShowStatus(0, QString::fromUtf8(e.what()));
+        }
+        PostCloseRequest();
+    }
+}
+
+void TFormSimulateByFunction::SetSimulationMode(bool on)
+{
+    m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
+    m_session->SetSimulation(on);
+}
+
+void TFormSimulateByFunction::SetBeaconsActive(bool on)
+{
+    for (TSimulateGaugeBeacon* beacon : m_beacons) {
+        if (on)
+            beacon->BeginWait();
+        else
+            beacon->EndWait();
+    }
+}
+
+void TFormSimulateByFunction::CollectSimulatedValues()
+{
+    auto& values = SimulatedValues();
+    values.clear();
+    std::vector<TFormGauges*> panes {m_commonPane};
+    for (TFormGauges* pane : PaneWindows())
+        panes.push_back(pane);
+    for (TFormGauges* pane : panes) {
+        if (pane == nullptr)
+            continue;
+        for (TTelemetryGauge* gauge : pane->Gauges()) {
+            auto* simulate = dynamic_cast<TSimulateGauge*>(gauge);
+            if (simulate == nullptr || !simulate->GetInputEnabled())
+                continue;
+            const int slot = FindChannelSlot(simulate->GetChannelId());
+            if (slot <= 0 || slot >= kTelemetryRealTimeSlots)
+                continue;
+            // The first gauge of a channel wins.
+            values.emplace(simulate->GetChannelId(), GetSlotValue(ValueStore(), slot));
+        }
+    }
+}
+
+void TFormSimulateByFunction::ReapplySimulatedValues()
+{
+    for (const auto& [channel, value] : SimulatedValues()) {
+        const int slot = FindChannelSlot(channel);
+        if (slot <= 0)
+            continue;
+        m_session->SetStoreValue(value, slot);
+        if (m_remoteController)
+            m_remoteController->SetChannelValue(channel, value);
+        else
+            WriteSimulatedValue(value, slot);
+    }
+}
