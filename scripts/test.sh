@@ -4,9 +4,8 @@
 # faults show. A third pass builds and runs the discovery service's tests,
 # which are threads all through, the discovery client's and the
 # oscilloscope's and the live session's (their read threads), with
-# ThreadSanitizer. The optimised
-# build also makes the Debian packages and checks them. Every pass always
-# runs; the script fails when any does.
+# ThreadSanitizer. The optimised build also makes the Debian packages and
+# checks them. Every pass always runs; the script fails when any does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
