@@ -97,6 +97,8 @@ QByteArray CGraphInteraction::Svg() const
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
+    // Texts measure as on the screen, so the same values fit.
+    generator.setResolution(m_target->logicalDpiX());
     generator.setSize(m_target->size());
     generator.setViewBox(QRect(QPoint(0, 0), m_target->size()));
     generator.setTitle(m_target->window()->windowTitle());

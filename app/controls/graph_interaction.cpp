@@ -210,6 +210,8 @@ QString CGraphInteraction::CursorText(const QPointF& pixel) const
 {
     if (!m_plot.contains(pixel))
         return QString();
+    if (Readout)
+        return Readout(pixel);
     const GraphSeries* best = nullptr;
     QPointF nearest;
     double bestDistance = std::numeric_limits<double>::infinity();

@@ -105,6 +105,9 @@ public:
     // Draws the graph without this layer at a size, for the pictures; by
     // default the target renders itself without its children.
     std::function<void(QPainter&, const QSize&)> Render;
+    // A readout of the graph's own at a pixel in the plot; by default the
+    // nearest point of the series.
+    std::function<QString(const QPointF& pixel)> Readout;
     // Called when the view changes; by default the target is repainted.
     std::function<void()> ViewChanged;
 

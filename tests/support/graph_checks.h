@@ -178,8 +178,10 @@ inline void ExpectCsvMatchesSeries(CGraphInteraction& graph, const QStringList& 
 }
 
 // The picture saved as PNG has the graph's size; as SVG it parses, has that
-// size, and holds the axis values as text.
-inline void ExpectImagesSaved(CGraphInteraction& graph, const QString& baseName)
+// size, and holds the axis values as text: the shared layer's, or those the
+// graph draws itself.
+inline void ExpectImagesSaved(CGraphInteraction& graph, const QString& baseName,
+                              std::vector<GraphLabel> ownLabels = {})
 {
     ScriptedSaveFiles files;
     const QString png = ArtefactPath(baseName + QStringLiteral(".png"));
@@ -213,7 +215,7 @@ inline void ExpectImagesSaved(CGraphInteraction& graph, const QString& baseName)
             texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    const auto labels = graph.AxisLabels(QFontMetrics(graph.Target()->font()));
+    const auto labels = ownLabels.empty() ? graph.AxisLabels(QFontMetrics(graph.Target()->font())) : ownLabels;
     ASSERT_FALSE(labels.empty());
     for (const GraphLabel& label : labels)
         EXPECT_TRUE(texts.contains(label.Text)) << label.Text.toStdString();
