@@ -206,12 +206,8 @@ void CGraphInteraction::Changed()
     m_overlay->update();
 }
 
-QString CGraphInteraction::CursorText(const QPointF& pixel) const
+std::optional<std::pair<const GraphSeries*, QPointF>> CGraphInteraction::Nearest(const QPointF& pixel) const
 {
-    if (!m_plot.contains(pixel))
-        return QString();
-    if (Readout)
-        return Readout(pixel);
     const GraphSeries* best = nullptr;
     QPointF nearest;
     double bestDistance = std::numeric_limits<double>::infinity();
@@ -228,10 +224,23 @@ QString CGraphInteraction::CursorText(const QPointF& pixel) const
         }
     }
     if (best == nullptr)
+        return std::nullopt;
+    return std::make_pair(best, nearest);
+}
+
+QString CGraphInteraction::CursorText(const QPointF& pixel) const
+{
+    if (!m_plot.contains(pixel))
         return QString();
-    QString text = WithUnit(nearest.x(), m_x) + QStringLiteral(", ") + WithUnit(nearest.y(), best->Axis);
-    if (m_series.size() > 1 && !best->Axis.Name.isEmpty())
-        text = best->Axis.Name + QStringLiteral(": ") + text;
+    if (Readout)
+        return Readout(pixel);
+    const auto found = Nearest(pixel);
+    if (!found)
+        return QString();
+    const auto& [series, point] = *found;
+    QString text = WithUnit(point.x(), m_x) + QStringLiteral(", ") + WithUnit(point.y(), series->Axis);
+    if (m_series.size() > 1 && !series->Axis.Name.isEmpty())
+        text = series->Axis.Name + QStringLiteral(": ") + text;
     return text;
 }
 
@@ -317,6 +326,13 @@ void CGraphInteraction::PaintOverlay(QPainter& painter, bool withCursor) const
         painter.setBrush(Paper);
         painter.drawRect(box);
         painter.drawText(box, Qt::AlignCenter, readout);
+        // The point read out, ringed.
+        const auto found = Readout ? std::nullopt : Nearest(*m_pointer);
+        if (found) {
+            const QPointF at(ToPixelX(found->second.x()), ToPixelY(found->second.y()));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(at, kLabelGap + 1, kLabelGap + 1);
+        }
     }
     painter.restore();
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QFontMetrics;
@@ -155,6 +156,8 @@ protected:
 
 private:
     void Changed();
+    // The point drawn nearest the pixel, with its series.
+    std::optional<std::pair<const GraphSeries*, QPointF>> Nearest(const QPointF& pixel) const;
 
     QWidget* m_target;
     QWidget* m_overlay;

@@ -194,6 +194,12 @@ TEST_F(ShownCalibGraphTest, ReadsTheNearestPointInTheEditorsUnits)
 {
     const QPointF near(interaction.ToPixelX(1.25) - 3, interaction.ToPixelY(2.5) + 3);
     EXPECT_EQ(interaction.CursorText(near), QStringLiteral("1.250 [V], 2.5 [bar]"));
+    kvrtest::SendMouse(&graph, QEvent::MouseMove, near, Qt::NoButton);
+    EXPECT_EQ(interaction.CursorText(), QStringLiteral("1.250 [V], 2.5 [bar]"));
+    // The readout is drawn on screen, over the graph, and left out of exports.
+    const QImage shown = graph.grab().toImage();
+    EXPECT_TRUE(shown.save(kvrtest::ArtefactPath("calib_graph_readout.png")));
+    EXPECT_NE(shown.convertToFormat(QImage::Format_RGB32), interaction.Image().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(ShownCalibGraphTest, SavesThePointsAndThePicture)
