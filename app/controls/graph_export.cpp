@@ -48,16 +48,17 @@ void RenderDefault(QWidget* target, QPainter& painter)
 
 QString CGraphInteraction::DataText(QChar separator) const
 {
+    const std::vector<GraphSeries>& all = Series();
     QStringList header {Field(Header(m_x), separator)};
-    for (const GraphSeries& series : m_series)
+    for (const GraphSeries& series : all)
         header << Field(Header(series.Axis), separator);
     QString text = header.join(separator) + QLatin1Char('\n');
     // Each series' values at each x in their own order, so equal inputs stay
     // as the graph has them.
-    std::vector<std::map<double, std::vector<double>>> columns(m_series.size());
+    std::vector<std::map<double, std::vector<double>>> columns(all.size());
     std::map<double, std::size_t> rows;
-    for (std::size_t s = 0; s < m_series.size(); ++s) {
-        for (const QPointF& p : m_series[s].Points)
+    for (std::size_t s = 0; s < all.size(); ++s) {
+        for (const QPointF& p : all[s].Points)
             columns[s][p.x()].push_back(p.y());
         for (const auto& [x, ys] : columns[s])
             rows[x] = std::max(rows[x], ys.size());
@@ -65,11 +66,11 @@ QString CGraphInteraction::DataText(QChar separator) const
     for (const auto& [x, count] : rows) {
         for (std::size_t r = 0; r < count; ++r) {
             text += Number(x, m_x.Decimals);
-            for (std::size_t s = 0; s < m_series.size(); ++s) {
+            for (std::size_t s = 0; s < all.size(); ++s) {
                 text += separator;
                 const auto found = columns[s].find(x);
                 if (found != columns[s].end() && r < found->second.size())
-                    text += Number(found->second[r], m_series[s].Axis.Decimals);
+                    text += Number(found->second[r], all[s].Axis.Decimals);
             }
             text += QLatin1Char('\n');
         }

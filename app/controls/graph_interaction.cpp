@@ -114,6 +114,8 @@ void CGraphInteraction::SetPlot(const QRectF& plot)
 
 void CGraphInteraction::SetAxes(const GraphAxis& x, const GraphAxis& y)
 {
+    if (x == m_x && y == m_y)
+        return;
     m_x = x;
     m_y = y;
     m_overlay->update();
@@ -125,14 +127,25 @@ void CGraphInteraction::SetSeries(std::vector<GraphSeries> series)
     m_overlay->update();
 }
 
+const std::vector<GraphSeries>& CGraphInteraction::Series() const
+{
+    if (SeriesSource)
+        m_series = SeriesSource();
+    return m_series;
+}
+
 void CGraphInteraction::SetKeepOut(std::vector<QRect> areas)
 {
+    if (areas == m_keepOut)
+        return;
     m_keepOut = std::move(areas);
     m_overlay->update();
 }
 
 void CGraphInteraction::SetAxisValues(bool x, bool y)
 {
+    if (x == m_xValues && y == m_yValues)
+        return;
     m_xValues = x;
     m_yValues = y;
     m_overlay->update();
@@ -206,12 +219,13 @@ void CGraphInteraction::Changed()
     m_overlay->update();
 }
 
-std::optional<std::pair<const GraphSeries*, QPointF>> CGraphInteraction::Nearest(const QPointF& pixel) const
+std::optional<std::pair<const GraphSeries*, QPointF>> CGraphInteraction::Nearest(
+    const QPointF& pixel, const std::vector<GraphSeries>& all) const
 {
     const GraphSeries* best = nullptr;
     QPointF nearest;
     double bestDistance = std::numeric_limits<double>::infinity();
-    for (const GraphSeries& series : m_series) {
+    for (const GraphSeries& series : all) {
         for (const QPointF& p : series.Points) {
             const double dx = ToPixelX(p.x()) - pixel.x();
             const double dy = ToPixelY(p.y()) - pixel.y();
@@ -234,12 +248,14 @@ QString CGraphInteraction::CursorText(const QPointF& pixel) const
         return QString();
     if (Readout)
         return Readout(pixel);
-    const auto found = Nearest(pixel);
+    // Taken once: a series source gives a new copy on every read.
+    const std::vector<GraphSeries>& all = Series();
+    const auto found = Nearest(pixel, all);
     if (!found)
         return QString();
     const auto& [series, point] = *found;
     QString text = WithUnit(point.x(), m_x) + QStringLiteral(", ") + WithUnit(point.y(), series->Axis);
-    if (m_series.size() > 1 && !series->Axis.Name.isEmpty())
+    if (all.size() > 1 && !series->Axis.Name.isEmpty())
         text = series->Axis.Name + QStringLiteral(": ") + text;
     return text;
 }
@@ -283,7 +299,7 @@ std::vector<GraphLabel> CGraphInteraction::AxisLabels(const QFontMetrics& metric
     }
     if (m_yValues) {
         const auto ticks = graph_ticks::ChooseTicks(
-            m_view.YMin, m_view.YMax, m_plot.height(), [&](const QString&) { return th; }, kLabelGap / 2);
+            m_view.YMin, m_view.YMax, m_plot.height(), [&](const QString&) { return th; }, th / 2);
         int widest = 0;
         for (const auto& tick : ticks)
             widest = std::max(widest, metrics.horizontalAdvance(tick.Text));
@@ -327,7 +343,7 @@ void CGraphInteraction::PaintOverlay(QPainter& painter, bool withCursor) const
         painter.drawRect(box);
         painter.drawText(box, Qt::AlignCenter, readout);
         // The point read out, ringed.
-        const auto found = Readout ? std::nullopt : Nearest(*m_pointer);
+        const auto found = Readout ? std::nullopt : Nearest(*m_pointer, Series());
         if (found) {
             const QPointF at(ToPixelX(found->second.x()), ToPixelY(found->second.y()));
             painter.setBrush(Qt::NoBrush);
@@ -349,6 +365,8 @@ bool CGraphInteraction::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
+        if (PlotGesturesOnly && !m_plot.contains(wheel->position()))
+            return false;
         const double notches = wheel->angleDelta().y() / 120.0;
         if (notches == 0)
             return false;
@@ -361,7 +379,7 @@ bool CGraphInteraction::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
+        if (mouse->button() != Qt::LeftButton || (PlotGesturesOnly && !m_plot.contains(mouse->position())))
             break;
         m_target->setFocus(Qt::MouseFocusReason);
         m_dragFrom = mouse->position();
@@ -382,11 +400,13 @@ bool CGraphInteraction::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             m_dragFrom.reset();
         break;
-    case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || (PlotGesturesOnly && !m_plot.contains(mouse->position())))
             break;
         Reset();
         return true;
+    }
     case QEvent::Leave:
         m_pointer.reset();
         m_overlay->update();
@@ -408,9 +428,13 @@ bool CGraphInteraction::eventFilter(QObject* watched, QEvent* event)
             CopyData();
         return true;
     }
-    case QEvent::ContextMenu:
-        m_menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    case QEvent::ContextMenu: {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (PlotGesturesOnly && !m_plot.contains(QPointF(menu->pos())))
+            break;
+        m_menu->popup(menu->globalPos());
         return true;
+    }
     default:
         break;
     }

@@ -36,6 +36,7 @@ struct GraphAxis {
     QString Name;
     QString Unit;
     int Decimals = 2;
+    bool operator==(const GraphAxis&) const = default;
 };
 
 struct GraphSeries {
@@ -88,8 +89,13 @@ public:
     const GraphAxis& XAxis() const { return m_x; }
     const GraphAxis& YAxis() const { return m_y; }
     void SetSeries(std::vector<GraphSeries> series);
-    const std::vector<GraphSeries>& Series() const { return m_series; }
+    // Series taken only when read (readout, export), for graphs whose data
+    // change faster than anyone reads them.
+    std::function<std::vector<GraphSeries>()> SeriesSource;
+    const std::vector<GraphSeries>& Series() const;
 
+    // The setters repaint the layer only on a change: a live graph sets them
+    // on every paint.
     // Areas of the owner's own texts that axis values must leave free.
     void SetKeepOut(std::vector<QRect> areas);
     // The axes that get values; a graph that labels an axis itself leaves it out.
@@ -99,6 +105,9 @@ public:
     GraphZoomAxis WheelAxis = GraphZoomAxis::X;
     // A graph whose x follows time on its own: only values zoom and pan.
     bool FixedX = false;
+    // Mouse gestures only over the plot; elsewhere the widget keeps its own
+    // (a gauge moves, sizes and shows its menu there).
+    bool PlotGesturesOnly = false;
     // The colours of the axis values and the readout.
     QColor Ink = Qt::black;
     QColor Paper = Qt::white;
@@ -157,7 +166,8 @@ protected:
 private:
     void Changed();
     // The point drawn nearest the pixel, with its series.
-    std::optional<std::pair<const GraphSeries*, QPointF>> Nearest(const QPointF& pixel) const;
+    std::optional<std::pair<const GraphSeries*, QPointF>> Nearest(const QPointF& pixel,
+                                                                  const std::vector<GraphSeries>& all) const;
 
     QWidget* m_target;
     QWidget* m_overlay;
@@ -167,7 +177,7 @@ private:
     QRectF m_plot;
     GraphAxis m_x;
     GraphAxis m_y;
-    std::vector<GraphSeries> m_series;
+    mutable std::vector<GraphSeries> m_series;
     std::vector<QRect> m_keepOut;
     bool m_xValues = true;
     bool m_yValues = true;
