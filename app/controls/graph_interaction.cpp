@@ -91,8 +91,13 @@ void CGraphInteraction::SetHome(const GraphRange& home)
         return;
     const bool follow = AtHome();
     m_home = range;
-    if (follow)
+    if (follow) {
         m_view = range;
+    } else if (FixedX) {
+        // Time scrolls on under a zoomed value axis.
+        m_view.XMin = range.XMin;
+        m_view.XMax = range.XMax;
+    }
     m_overlay->update();
 }
 
@@ -379,7 +384,7 @@ bool CGraphInteraction::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || (PlotGesturesOnly && !m_plot.contains(mouse->position())))
+        if (mouse->button() != Qt::LeftButton || !PanByDrag || (PlotGesturesOnly && !m_plot.contains(mouse->position())))
             break;
         m_target->setFocus(Qt::MouseFocusReason);
         m_dragFrom = mouse->position();

@@ -105,6 +105,8 @@ public:
     GraphZoomAxis WheelAxis = GraphZoomAxis::X;
     // A graph whose x follows time on its own: only values zoom and pan.
     bool FixedX = false;
+    // A left drag pans; off, the widget keeps its own use of the drag.
+    bool PanByDrag = true;
     // Mouse gestures only over the plot; elsewhere the widget keeps its own
     // (a gauge moves, sizes and shows its menu there).
     bool PlotGesturesOnly = false;

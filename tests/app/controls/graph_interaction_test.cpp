@@ -127,9 +127,10 @@ TEST_F(GraphInteractionTest, AFixedTimeAxisZoomsAndPansOnlyInValue)
     EXPECT_LT(graph.View().YMax - graph.View().YMin, home.YMax - home.YMin);
     graph.PanBy({30, 30});
     EXPECT_EQ(graph.View().XMax, home.XMax);
-    // A new home of a scrolling graph is not followed while zoomed.
+    // While zoomed in value a scrolling graph's time moves on, its values stay.
+    const GraphRange zoomed = graph.View();
     graph.SetHome({1, 3, 0, 5000});
-    EXPECT_NE(graph.View().XMin, 1);
+    EXPECT_EQ(graph.View(), (GraphRange {1, 3, zoomed.YMin, zoomed.YMax}));
     graph.Reset();
     EXPECT_EQ(graph.View(), (GraphRange {1, 3, 0, 5000}));
     graph.SetHome({2, 4, 0, 5000});
