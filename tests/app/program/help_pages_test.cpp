@@ -112,7 +112,9 @@ TEST(HelpPages, GraphWindowsSayHowToZoomReadAndSaveTheirGraphs)
     const struct {
         int Topic;
         const char* Window;
-    } pages[] = {{1028, "table graphs"}, {1039, "calibration table"}, {1046, "speed levels"}, {1108, "engine logs"}};
+    } pages[] = {{1028, "table graphs"}, {1039, "calibration table"}, {1046, "speed levels"},
+                 {1108, "engine logs"},   {1094, "gauges"},            {1103, "simulated gauges"},
+                 {1095, "oscilloscope"}};
     for (const auto& page : pages) {
         SCOPED_TRACE(page.Window);
         const QString text = Read(HelpFolder().filePath(QStringLiteral("%1.html").arg(page.Topic)));
