@@ -328,14 +328,15 @@ void CGraphInteraction::PaintOverlay(QPainter& painter, bool withCursor) const
     painter.setFont(m_target->font());
     const QFontMetrics metrics(m_target->font());
     painter.setPen(Ink);
+    // Tick marks point out of the plot, so that they cover nothing drawn in it.
     for (const GraphLabel& label : AxisLabels(metrics)) {
         painter.drawText(label.Box, Qt::AlignCenter, label.Text);
         if (label.Axis == Qt::Horizontal) {
             const double x = label.Box.center().x();
-            painter.drawLine(QPointF(x, m_plot.bottom()), QPointF(x, m_plot.bottom() - kTickLength));
+            painter.drawLine(QPointF(x, m_plot.bottom() + 1), QPointF(x, m_plot.bottom() + kTickLength - 1));
         } else {
             const double y = label.Box.center().y();
-            painter.drawLine(QPointF(m_plot.left(), y), QPointF(m_plot.left() + kTickLength, y));
+            painter.drawLine(QPointF(m_plot.left() - 1, y), QPointF(m_plot.left() - kTickLength + 1, y));
         }
     }
     const QString readout = withCursor ? CursorText() : QString();

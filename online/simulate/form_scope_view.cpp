@@ -360,13 +360,16 @@ void TFormScopeView::DrawLabels(QPainter& canvas)
     const QFontMetrics metrics = canvas.fontMetrics();
     canvas.setPen(Colour(m_context.LabelColor));
     canvas.setBrush(Colour(m_context.BackgroundColor));
+    // The graph layer's axis values leave the view's own texts free.
+    std::vector<QRect> own;
     const auto rightAligned = [&](const QString& text, int rightEdge, int y) {
-        canvas.drawText(QRect(rightEdge - metrics.horizontalAdvance(text), y, metrics.horizontalAdvance(text), h),
-                        Qt::AlignRight | Qt::AlignTop, text);
+        own.emplace_back(rightEdge - metrics.horizontalAdvance(text), y, metrics.horizontalAdvance(text), h);
+        canvas.drawText(own.back(), Qt::AlignRight | Qt::AlignTop, text);
     };
     const auto centred = [&](const QString& text, int x, int y) {
         const int width = metrics.horizontalAdvance(text);
-        canvas.drawText(QRect(x - width / 2, y, width, h), Qt::AlignHCenter | Qt::AlignTop, text);
+        own.emplace_back(x - width / 2, y, width, h);
+        canvas.drawText(own.back(), Qt::AlignHCenter | Qt::AlignTop, text);
     };
     // Zoomed, the graph layer's values stand in for the range's ends.
     if (m_graph->AtHome()) {
@@ -381,10 +384,10 @@ void TFormScopeView::DrawLabels(QPainter& canvas)
     const QString rightText = QString::number(rightTime, 'f', 1);
     const QString leftText = QString::number(leftTime, 'f', 1);
     rightAligned(rightText, p.right(), p.bottom() + h / 2);
-    canvas.drawText(QRect(p.left(), p.bottom() + h / 2, metrics.horizontalAdvance(leftText), h), Qt::AlignLeft,
-                    leftText);
-    canvas.drawText(QRect(p.right() + w, p.bottom() - h / 2, metrics.horizontalAdvance(QStringLiteral("s")), h),
-                    Qt::AlignLeft, QStringLiteral("s"));
+    own.emplace_back(p.left(), p.bottom() + h / 2, metrics.horizontalAdvance(leftText), h);
+    canvas.drawText(own.back(), Qt::AlignLeft, leftText);
+    own.emplace_back(p.right() + w, p.bottom() - h / 2, metrics.horizontalAdvance(QStringLiteral("s")), h);
+    canvas.drawText(own.back(), Qt::AlignLeft, QStringLiteral("s"));
 
     // Samples a second since the previous drawing; none new, none counted.
     m_rate = 0;
@@ -397,6 +400,9 @@ void TFormScopeView::DrawLabels(QPainter& canvas)
     }
     m_lastNewestTime = newestTime;
     centred(RateText(), m_context.ClientWidth / 2, m_context.ClientHeight - h - 1);
+    // The current value's box, right above the plot.
+    own.emplace_back(p.left(), p.top() - h * 3 / 2, p.width(), h);
+    m_graph->SetKeepOut(std::move(own));
 }
 
 QString TFormScopeView::RateText() const

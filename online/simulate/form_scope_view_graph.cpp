@@ -33,7 +33,7 @@ void TFormScopeView::UpdateGraph()
         return;
     }
     m_graph->SetHome({left, right, low, high});
-    m_graph->SetAxisValues(false, !m_graph->AtHome());
+    m_graph->SetAxisValues(true, true);
     m_graph->SeriesSource = [this, newest] {
         GraphSeries samples {m_graph->YAxis(), {}};
         for (const GraphPoint& sample : m_display)

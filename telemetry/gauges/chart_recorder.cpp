@@ -451,20 +451,27 @@ void TChartRecorder1::DrawGauge(TGaugeCanvas& canvas)
 
     canvas.SetBrush(ColorToQColor(GetColor()));
     canvas.SetFontColor(fontColour);
+    // The graph layer's axis values leave the gauge's own texts free.
+    std::vector<QRect> own {layout.Legend};
+    const auto text = [&](QPoint at, const std::string& label) {
+        canvas.TextOut(at, AnsiToUnicode(label));
+        own.emplace_back(at, QSize(measure.WidthOf(label) + measure.Overhang, h));
+    };
     const int labelY = plot.Bottom + h / 2;
-    canvas.TextOut(QPoint(plot.Left, labelY), AnsiToUnicode(layout.SpanLabel));
+    text(QPoint(plot.Left, labelY), layout.SpanLabel);
     const int zeroWidth = measure.WidthOf(layout.ZeroLabel);
     const int zeroX = plot.Right - zeroWidth - measure.Overhang;
     if (zeroX >= plot.Left + zeroWidth + measure.MaxCharWidth)
-        canvas.TextOut(QPoint(zeroX, labelY), AnsiToUnicode(layout.ZeroLabel));
+        text(QPoint(zeroX, labelY), layout.ZeroLabel);
     auto besideX = [&](const std::string& label) {
         return plot.Left - measure.WidthOf(label) - measure.AveCharWidth - measure.Overhang;
     };
     // Zoomed, the graph layer's values stand in for the range's ends.
     if (!zoomed) {
-        canvas.TextOut(QPoint(besideX(layout.MinLabel), plot.Bottom - h), AnsiToUnicode(layout.MinLabel));
-        canvas.TextOut(QPoint(besideX(layout.MaxLabel), plot.Top), AnsiToUnicode(layout.MaxLabel));
+        text(QPoint(besideX(layout.MinLabel), plot.Bottom - h), layout.MinLabel);
+        text(QPoint(besideX(layout.MaxLabel), plot.Top), layout.MaxLabel);
     }
+    m_graph->SetKeepOut(std::move(own));
 
     canvas.SetPen(fontColour, 1);
     canvas.SetBrush(ColorToQColor(m_graphBackColor));

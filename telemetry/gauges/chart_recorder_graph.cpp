@@ -36,7 +36,6 @@ void TChartRecorder1::UpdateGraph()
     m_graph->SetPlot(QRectF(QPointF(plot.Left, plot.Top), QPointF(plot.Right, plot.Bottom)));
     m_graph->SetAxes(AxisOf(m_useReferenceLap ? QStringLiteral("Distance") : QStringLiteral("Time"), axis),
                      AxisOf(AnsiToUnicode(m_names[0]), units));
-    m_graph->SetKeepOut({m_layout.Legend});
     m_graph->Ink = FontColor();
     m_graph->Paper = ColorToQColor(m_graphBackColor);
     m_viewMin = m_minValue;
@@ -48,6 +47,7 @@ void TChartRecorder1::UpdateGraph()
         m_graph->SetAxisValues(false, false);
         return;
     }
+    m_graph->SetAxisValues(true, true);
     m_graph->SetHome({-span, 0, low, high});
     if (!m_graph->AtHome()) {
         // The traces are drawn over whole raw values: the view takes the
@@ -55,9 +55,9 @@ void TChartRecorder1::UpdateGraph()
         const GraphRange view = m_graph->View();
         m_viewMin = HeldRaw(std::floor(GaugeRawValue(units, view.YMin) + 1e-9));
         m_viewMax = std::max(m_viewMin + 1, HeldRaw(std::ceil(GaugeRawValue(units, view.YMax) - 1e-9)));
-        m_graph->SetView({view.XMin, view.XMax, GaugeDisplayValue(units, m_viewMin), GaugeDisplayValue(units, m_viewMax)});
+        m_graph->SetView({view.XMin, view.XMax, GaugeDisplayValue(units, m_viewMin),
+                          GaugeDisplayValue(units, m_viewMax)});
     }
-    m_graph->SetAxisValues(false, !m_graph->AtHome());
 }
 
 std::vector<GraphSeries> TChartRecorder1::GraphData() const

@@ -248,36 +248,41 @@ void TXYGraph::DrawGauge(TGaugeCanvas& canvas)
         canvas.DrawText(g.CaptionBox, AnsiToUnicode(GetCaption()),
                         DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 
+    // The graph layer's axis values leave the gauge's own texts free.
+    std::vector<QRect> own {g.CaptionBox};
+    const auto text = [&](QPoint at, const QString& label) {
+        canvas.TextOut(at, label);
+        own.emplace_back(at, QSize(canvas.TextWidth(label) + m.Overhang, h));
+    };
     const int below = g.Bottom + h / 2;
     const QString xMin = AnsiToUnicode(g.XMinLabel);
     const QString xMax = AnsiToUnicode(g.XMaxLabel);
     const QString xValue = AnsiToUnicode(m_xText);
     if (!zoomed)
-        canvas.TextOut(QPoint(g.Left, below), xMin);
+        text(QPoint(g.Left, below), xMin);
     const int xValueWidth = canvas.TextWidth(xValue);
     const int xValueAt = (g.Right + g.Left - xValueWidth - m.Overhang) / 2;
     if (xValueAt >= g.Left + canvas.TextWidth(xMin) + m.MaxCharWidth + m.Overhang) {
         canvas.SetFontColor(pointColour);
-        canvas.TextOut(QPoint(xValueAt, below), xValue);
+        text(QPoint(xValueAt, below), xValue);
         canvas.SetFontColor(fontColour);
     }
     const int xMaxAt = g.Right - canvas.TextWidth(xMax) - m.Overhang;
     if (!zoomed && xMaxAt >= xValueAt + xValueWidth + m.Overhang + m.MaxCharWidth)
-        canvas.TextOut(QPoint(xMaxAt, below), xMax);
+        text(QPoint(xMaxAt, below), xMax);
 
     const QString yValue = AnsiToUnicode(m_yText);
     const QString yMin = AnsiToUnicode(g.YMinLabel);
     const QString yMax = AnsiToUnicode(g.YMaxLabel);
     canvas.SetFontColor(pointColour);
-    const QPoint yValueAt(g.Left - 2 * m.AveCharWidth - m.Overhang - canvas.TextWidth(yValue), (g.Top + g.Bottom - h) / 2);
-    canvas.TextOut(yValueAt, yValue);
+    text(QPoint(g.Left - 2 * m.AveCharWidth - m.Overhang - canvas.TextWidth(yValue), (g.Top + g.Bottom - h) / 2),
+         yValue);
     canvas.SetFontColor(fontColour);
     if (!zoomed) {
-        canvas.TextOut(QPoint(g.Left - m.AveCharWidth - m.Overhang - canvas.TextWidth(yMin), g.Bottom - h), yMin);
-        canvas.TextOut(QPoint(g.Left - m.AveCharWidth - m.Overhang - canvas.TextWidth(yMax), g.Top), yMax);
+        text(QPoint(g.Left - m.AveCharWidth - m.Overhang - canvas.TextWidth(yMin), g.Bottom - h), yMin);
+        text(QPoint(g.Left - m.AveCharWidth - m.Overhang - canvas.TextWidth(yMax), g.Top), yMax);
     }
-    m_graph->SetKeepOut({g.CaptionBox, QRect(QPoint(xValueAt, below), QSize(xValueWidth, h)),
-                         QRect(yValueAt, QSize(canvas.TextWidth(yValue), h))});
+    m_graph->SetKeepOut(std::move(own));
 
     canvas.SetPen(fontColour);
     canvas.SetBrush(ColorToQColor(m_graphBackColor));

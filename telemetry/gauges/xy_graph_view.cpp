@@ -53,6 +53,7 @@ void TXYGraph::UpdateGraph()
         return;
     }
     m_graph->SetHome(home);
+    m_graph->SetAxisValues(true, true);
     if (!m_graph->AtHome()) {
         // Points are placed over whole raw limits: the view takes the
         // nearest such limits, so that its values name what is drawn.
@@ -62,7 +63,6 @@ void TXYGraph::UpdateGraph()
         m_graph->SetView({GaugeDisplayValue(m_xUnits, m_view.XMin), GaugeDisplayValue(m_xUnits, m_view.XMax),
                           GaugeDisplayValue(yUnits, m_view.YMin), GaugeDisplayValue(yUnits, m_view.YMax)});
     }
-    m_graph->SetAxisValues(!m_graph->AtHome(), !m_graph->AtHome());
 }
 
 std::vector<GraphSeries> TXYGraph::GraphData() const

@@ -530,7 +530,20 @@ TEST_F(ChartGauge, OverThePlotValuesZoomAndPanWhileTimeScrollsOn)
     const ChartPlot plot = chart->Layout().Plot;
     // Throttle in tenths of a percent, the last 10 s of time.
     EXPECT_EQ(graph.Home(), (GraphRange {-10, 0, 0, 100}));
-    EXPECT_TRUE(graph.AxisLabels(QFontMetrics(chart->font())).empty()) << "at home the gauge's own labels";
+    // Round values on both axes between the gauge's own labels, none on them.
+    const QFontMetrics metrics(chart->font());
+    const QRect span(plot.Left, plot.Bottom + metrics.height() / 2,
+                     metrics.horizontalAdvance(QString::fromStdString(chart->Layout().SpanLabel)), metrics.height());
+    const auto atHomeLabels = graph.AxisLabels(metrics);
+    int across = 0;
+    for (const GraphLabel& label : atHomeLabels) {
+        across += label.Axis == Qt::Horizontal ? 1 : 0;
+        EXPECT_FALSE(label.Box.intersects(span)) << label.Text.toStdString();
+        EXPECT_FALSE(label.Box.intersects(chart->Layout().Legend)) << label.Text.toStdString();
+        EXPECT_NE(label.Text, QStringLiteral("100")) << "the range's top is the gauge's own label";
+    }
+    EXPECT_GE(across, 2);
+    EXPECT_GE(atHomeLabels.size() - across, 2u);
 
     // A wheel notch about 50 % leaves 40 % to 60 % of the raw range... and
     // time where it was.
@@ -545,10 +558,10 @@ TEST_F(ChartGauge, OverThePlotValuesZoomAndPanWhileTimeScrollsOn)
     EXPECT_EQ(At(zoomed, plot.Left + 20, y50), clRed);
     EXPECT_EQ(At(zoomed, plot.Left + 20, y25), clGreen);
     EXPECT_NE(At(atHome, plot.Left + 20, y25), clGreen);
-    const auto labels = graph.AxisLabels(QFontMetrics(chart->font()));
+    // Zoomed, the values name the range in view, its ends too.
+    const auto labels = graph.AxisLabels(metrics);
     ASSERT_GE(labels.size(), 3u);
-    for (const GraphLabel& label : labels)
-        EXPECT_EQ(label.Axis, Qt::Vertical);
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const GraphLabel& l) { return l.Text == "90"; }));
     kvrtest::ExpectLabelsApart(labels, chart->rect());
 
     // New values keep scrolling in while zoomed.
@@ -593,14 +606,15 @@ TEST_F(ChartGauge, OverThePlotValuesZoomAndPanWhileTimeScrollsOn)
         [&](int w) {
             chart->setGeometry(0, 0, w, w * 3 / 4);
             Render(*chart);
-        },
-        false, true);
+        });
     Shoot(*chart, "chart_recorder_zoomed.png");
 
     kvrtest::SendKey(chart, Qt::Key_Home);
     EXPECT_EQ(graph.View(), graph.Home());
     Render(*chart);
-    EXPECT_TRUE(graph.AxisLabels(QFontMetrics(chart->font())).empty());
+    const auto back = graph.AxisLabels(metrics);
+    EXPECT_FALSE(back.empty());
+    kvrtest::ExpectLabelsApart(back, chart->rect());
 }
 
 TEST_F(ChartGauge, ANewLapIsABlackColumnWhereItsDistanceZeroLies)

@@ -270,7 +270,17 @@ TEST_F(XYGraph, OverThePlotBothAxesZoomAndPanAndThePointsReadOutAndSave)
     const QImage atHome = Render(*gauge);
     CGraphInteraction& graph = gauge->Graph();
     EXPECT_EQ(graph.Home(), (GraphRange {-50, 100, 0, 100}));
-    EXPECT_TRUE(graph.AxisLabels(QFontMetrics(gauge->font())).empty()) << "at home the gauge's own limits";
+    // Round values between the gauge's own limits, none on them.
+    {
+        const QFontMetrics metrics(gauge->font());
+        const TXYGraph::Geometry& home = gauge->CurrentGeometry();
+        const QRect xMin(home.Left, home.Bottom + metrics.height() / 2, metrics.horizontalAdvance("-50"),
+                         metrics.height());
+        const auto labels = graph.AxisLabels(metrics);
+        EXPECT_GE(labels.size(), 4u);
+        for (const GraphLabel& label : labels)
+            EXPECT_FALSE(label.Box.intersects(xMin)) << label.Text.toStdString();
+    }
     kvrtest::ExpectZoomPanAndReset(graph);
 
     // Zoomed about the latest point it stays put and the others move off.
@@ -313,6 +323,7 @@ TEST_F(XYGraph, OverThePlotBothAxesZoomAndPanAndThePointsReadOutAndSave)
     graph.Reset();
     Render(*gauge);
     EXPECT_EQ(gauge->ViewAxes().XMin, -50);
+    EXPECT_FALSE(graph.AxisLabels(QFontMetrics(gauge->font())).empty());
 }
 
 } // namespace

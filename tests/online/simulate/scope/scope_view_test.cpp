@@ -520,7 +520,17 @@ TEST(ScopeView, TheWheelZoomsValuesWhileTimeScrollsOnAndTheSamplesReadOutAndSave
     CGraphInteraction& graph = view->Graph();
     // The channel's range, the last 20 s.
     EXPECT_EQ(graph.Home(), (GraphRange {-20, 0, -50, 250}));
-    EXPECT_TRUE(graph.AxisLabels(QFontMetrics(view->ImageReal->font())).empty()) << "at home the view's own labels";
+    // Round values between the view's own labels of the range's ends.
+    {
+        const QFontMetrics metrics(view->ImageReal->font());
+        const QRect p = view->Context().PlotArea;
+        const int top = metrics.horizontalAdvance(QStringLiteral("250"));
+        const QRect maximum(p.left() - metrics.maxWidth() - top, p.top(), top, metrics.height());
+        const auto labels = graph.AxisLabels(metrics);
+        EXPECT_GE(labels.size(), 4u);
+        for (const GraphLabel& label : labels)
+            EXPECT_FALSE(label.Box.intersects(maximum)) << label.Text.toStdString();
+    }
 
     const QRectF plot = graph.Plot();
     const QPointF middle = plot.center();
