@@ -328,8 +328,13 @@ void CGraphInteraction::PaintOverlay(QPainter& painter, bool withCursor) const
     painter.setFont(m_target->font());
     const QFontMetrics metrics(m_target->font());
     painter.setPen(Ink);
+    LabelKey key {m_view, m_plot, m_target->size(), m_target->font(), m_keepOut, m_xValues, m_yValues};
+    if (!m_labelKey || !(*m_labelKey == key)) {
+        m_labels = AxisLabels(metrics);
+        m_labelKey = std::move(key);
+    }
     // Tick marks point out of the plot, so that they cover nothing drawn in it.
-    for (const GraphLabel& label : AxisLabels(metrics)) {
+    for (const GraphLabel& label : m_labels) {
         painter.drawText(label.Box, Qt::AlignCenter, label.Text);
         if (label.Axis == Qt::Horizontal) {
             const double x = label.Box.center().x();

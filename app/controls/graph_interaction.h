@@ -3,10 +3,12 @@
 #include "app/controls/graph_ticks.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QRect>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -185,4 +187,18 @@ private:
     bool m_yValues = true;
     std::optional<QPointF> m_pointer;
     std::optional<QPointF> m_dragFrom;
+    // The labels of the last painting and what they were laid out for: a
+    // live graph paints many times over the same view.
+    struct LabelKey {
+        GraphRange View;
+        QRectF Plot;
+        QSize Size;
+        QFont Font;
+        std::vector<QRect> KeepOut;
+        bool X = true;
+        bool Y = true;
+        bool operator==(const LabelKey&) const = default;
+    };
+    mutable std::optional<LabelKey> m_labelKey;
+    mutable std::vector<GraphLabel> m_labels;
 };
