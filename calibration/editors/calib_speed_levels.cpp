@@ -312,6 +312,7 @@ void TFormKVRCalibSpeedLevels::UpdateLevelGraph()
 {
     Table->SetAxisTexts(Ansi(m_speedUnits.GetBracketedAbbreviation(false)),
                         Ansi(m_levelUnits.GetBracketedAbbreviation(false)), QStringLiteral("Magnetic Level"));
+    Table->SetAxisDecimals(m_speedUnits.GetDisplayDecimals(), m_levelUnits.GetDisplayDecimals());
     Table->UpdateGraph();
 }
 

@@ -138,6 +138,11 @@ void TCalibrateTableAndGraph::SetAxisTexts(const QString& inputUnitText,
     m_graph->SetAxisTexts(inputUnitText, outputUnitText, outputName);
 }
 
+void TCalibrateTableAndGraph::SetAxisDecimals(int inputDecimals, int outputDecimals)
+{
+    m_graph->SetAxisDecimals(inputDecimals, outputDecimals);
+}
+
 bool TCalibrateTableAndGraph::FindHalfBlankRow(int& column, int& row) const
 {
     for (int r = StringGridTable->FixedRows(); r < StringGridTable->rowCount(); ++r) {

@@ -34,6 +34,9 @@ public:
     void UpdateGraph(const GraphOptions* options = nullptr);
     void SetAxisTexts(const QString& inputUnitText, const QString& outputUnitText,
                       const QString& outputName);
+    // The decimal places the table shows its columns with, for the graph's
+    // readout and saved data.
+    void SetAxisDecimals(int inputDecimals, int outputDecimals);
     // The first blank cell of a row that is not wholly blank.
     bool FindHalfBlankRow(int& column, int& row) const;
     // Sorts the rows by the first data column, blank inputs last; the kept

@@ -562,6 +562,8 @@ void TFormCalibDefault::RefreshGraph()
     TableEditor->SetAxisTexts(Ansi(GetColumnUnits(0, CurrentMethod).GetBracketedAbbreviation(false)),
                               Ansi(GetColumnUnits(1, CurrentMethod).GetBracketedAbbreviation(false)),
                               Ansi(GetCalibrationTitle()));
+    TableEditor->SetAxisDecimals(GetColumnUnits(0, CurrentMethod).GetDisplayDecimals(),
+                                 GetColumnUnits(1, CurrentMethod).GetDisplayDecimals());
     TableEditor->UpdateGraph();
 }
 

@@ -1,5 +1,6 @@
 #include "online/simulate/form_scope_view.h"
 
+#include "app/controls/graph_interaction.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
@@ -13,6 +14,7 @@
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
 #include "platform/registry.h"
+#include "telemetry/gauges/gauge_display_value.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -104,6 +106,11 @@ void TFormScopeView::BuildControls()
     ImageReal = new TScopeImage(panel);
     ImageReal->setObjectName(QStringLiteral("ImageReal"));
     ImageReal->setFixedSize(kImageWidth, kImageHeight);
+    m_graph = new CGraphInteraction(ImageReal);
+    m_graph->FixedX = true;
+    m_graph->WheelAxis = GraphZoomAxis::Y;
+    m_graph->ViewChanged = [this] { DrawView(); };
+    m_graph->Render = [this](QPainter& painter, const QSize&) { painter.drawImage(0, 0, ImageReal->Canvas); };
     ImageReal->OnMouseDown = [this](QMouseEvent* event) {
         if (event->button() == Qt::LeftButton)
             ImageRealMouseDown(event->position().toPoint());
@@ -303,14 +310,17 @@ void TFormScopeView::CalculateGeometry(QPainter& canvas)
 
     CAffineTransform& t = m_context.Transform;
     t.Reset();
+    // Zoomed, the values drawn are the graph layer's view.
+    UpdateGraph();
+    const bool zoomed = !m_graph->AtHome();
+    const double minimum = zoomed ? GaugeRawValue(m_context.Units, m_graph->View().YMin) : m_context.Minimum;
+    const double maximum = zoomed ? GaugeRawValue(m_context.Units, m_graph->View().YMax) : m_context.Maximum;
     const double sx = m_context.Duration != 0 ? (right - left) / (m_context.Duration * 100.0) : double(right - left);
-    const double sy = m_context.Maximum != m_context.Minimum
-                          ? (top - bottom) / double(m_context.Maximum - m_context.Minimum)
-                          : double(top - bottom);
+    const double sy = maximum != minimum ? (top - bottom) / (maximum - minimum) : double(top - bottom);
     t.At(0, 0) = sx;
     t.At(0, 2) = right - m_context.EndTime * sx;
     t.At(1, 1) = sy;
-    t.At(1, 2) = bottom - m_context.Minimum * sy;
+    t.At(1, 2) = bottom - minimum * sy;
 }
 
 void TFormScopeView::DrawBorder(QPainter& canvas)
@@ -350,16 +360,22 @@ void TFormScopeView::DrawLabels(QPainter& canvas)
     const QFontMetrics metrics = canvas.fontMetrics();
     canvas.setPen(Colour(m_context.LabelColor));
     canvas.setBrush(Colour(m_context.BackgroundColor));
+    // The graph layer's axis values leave the view's own texts free.
+    std::vector<QRect> own;
     const auto rightAligned = [&](const QString& text, int rightEdge, int y) {
-        canvas.drawText(QRect(rightEdge - metrics.horizontalAdvance(text), y, metrics.horizontalAdvance(text), h),
-                        Qt::AlignRight | Qt::AlignTop, text);
+        own.emplace_back(rightEdge - metrics.horizontalAdvance(text), y, metrics.horizontalAdvance(text), h);
+        canvas.drawText(own.back(), Qt::AlignRight | Qt::AlignTop, text);
     };
     const auto centred = [&](const QString& text, int x, int y) {
         const int width = metrics.horizontalAdvance(text);
-        canvas.drawText(QRect(x - width / 2, y, width, h), Qt::AlignHCenter | Qt::AlignTop, text);
+        own.emplace_back(x - width / 2, y, width, h);
+        canvas.drawText(own.back(), Qt::AlignHCenter | Qt::AlignTop, text);
     };
-    rightAligned(AnsiToUnicode(m_context.Units.Raw16ToText(m_context.Maximum, false)), p.left() - w, p.top());
-    rightAligned(AnsiToUnicode(m_context.Units.Raw16ToText(m_context.Minimum, false)), p.left() - w, p.bottom() - h);
+    // Zoomed, the graph layer's values stand in for the range's ends.
+    if (m_graph->AtHome()) {
+        rightAligned(AnsiToUnicode(m_context.Units.Raw16ToText(m_context.Maximum, false)), p.left() - w, p.top());
+        rightAligned(AnsiToUnicode(m_context.Units.Raw16ToText(m_context.Minimum, false)), p.left() - w, p.bottom() - h);
+    }
     centred(AnsiToUnicode(m_context.Units.GetAbbreviation()), p.left(), p.top() - h * 3 / 2);
 
     const double newest = m_display.back().Time;
@@ -368,10 +384,10 @@ void TFormScopeView::DrawLabels(QPainter& canvas)
     const QString rightText = QString::number(rightTime, 'f', 1);
     const QString leftText = QString::number(leftTime, 'f', 1);
     rightAligned(rightText, p.right(), p.bottom() + h / 2);
-    canvas.drawText(QRect(p.left(), p.bottom() + h / 2, metrics.horizontalAdvance(leftText), h), Qt::AlignLeft,
-                    leftText);
-    canvas.drawText(QRect(p.right() + w, p.bottom() - h / 2, metrics.horizontalAdvance(QStringLiteral("s")), h),
-                    Qt::AlignLeft, QStringLiteral("s"));
+    own.emplace_back(p.left(), p.bottom() + h / 2, metrics.horizontalAdvance(leftText), h);
+    canvas.drawText(own.back(), Qt::AlignLeft, leftText);
+    own.emplace_back(p.right() + w, p.bottom() - h / 2, metrics.horizontalAdvance(QStringLiteral("s")), h);
+    canvas.drawText(own.back(), Qt::AlignLeft, QStringLiteral("s"));
 
     // Samples a second since the previous drawing; none new, none counted.
     m_rate = 0;
@@ -384,6 +400,9 @@ void TFormScopeView::DrawLabels(QPainter& canvas)
     }
     m_lastNewestTime = newestTime;
     centred(RateText(), m_context.ClientWidth / 2, m_context.ClientHeight - h - 1);
+    // The current value's box, right above the plot.
+    own.emplace_back(p.left(), p.top() - h * 3 / 2, p.width(), h);
+    m_graph->SetKeepOut(std::move(own));
 }
 
 QString TFormScopeView::RateText() const

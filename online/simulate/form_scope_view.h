@@ -12,6 +12,7 @@
 #include <mutex>
 
 class CDeviceComms;
+class CGraphInteraction;
 class CDeviceConfig;
 class QLabel;
 class QPushButton;
@@ -109,6 +110,9 @@ public:
     int RepeatDirection() const { return m_repeatDirection; }
     // The readout box above the plot area, on the displayed image.
     QRect ReadoutRect() const;
+    // The wheel zooms the values about the pointer while time scrolls on; a
+    // drag pans them unless held, where it moves the cursor.
+    CGraphInteraction& Graph() const { return *m_graph; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -117,6 +121,8 @@ protected:
 private:
     void BuildControls();
     void CalculateGeometry(QPainter& canvas);
+    // Tells the graph layer the plot, the range and the units.
+    void UpdateGraph();
     void DrawBorder(QPainter& canvas);
     void DrawGraticule(QPainter& canvas);
     void DrawLabels(QPainter& canvas);
@@ -146,4 +152,5 @@ private:
     bool m_cursorSet = false;
     QString m_readout;
     int m_repeatDirection = 0;
+    CGraphInteraction* m_graph = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "online/windows/form_view_engine_log.h"
 
+#include "app/controls/graph_interaction.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/files/file_dialogs.h"
 #include "app/dialogs/function_password.h"
@@ -67,6 +68,12 @@ void DrawLine(QPainter& canvas, const engine_log_view::Line& line)
     canvas.drawLine(ToQt(line.From), ToQt(line.To));
 }
 
+// Far outside a zoomed view; held where an int still holds it.
+int HeldPixel(double value)
+{
+    return static_cast<int>(std::lround(std::clamp(value, -1e8, 1e8)));
+}
+
 } // namespace
 
 TFormViewEngineLog::TFormViewEngineLog(QWidget* owner)
@@ -127,6 +134,9 @@ TFormViewEngineLog::TFormViewEngineLog(QWidget* owner)
         auto* tabLayout = new QVBoxLayout(log.Tab);
         tabLayout->addWidget(log.Memo);
         tabLayout->addLayout(body, 1);
+        log.Graph = new CGraphInteraction(log.Image);
+        log.Graph->ViewChanged = [this, i] { PaintLogImage(m_records[static_cast<std::size_t>(i)], LogImage(i)); };
+        log.Graph->Render = [this, i](QPainter& canvas, const QSize& size) { PaintLog(canvas, i, size); };
         connect(log.Print, &QPushButton::clicked, this, [this, i] { ButtonPrintClick(i); });
         connect(log.Clear, &QPushButton::clicked, this, [this, i] { ButtonClearClick(i); });
     }
@@ -179,6 +189,7 @@ QLabel* TFormViewEngineLog::RunningTimeLabel(int log) const { return Controls(lo
 QLabel* TFormViewEngineLog::RevolutionsLabel(int log) const { return Controls(log).Revolutions; }
 QLabel* TFormViewEngineLog::LogImage(int log) const { return Controls(log).Image; }
 QLabel* TFormViewEngineLog::ConditionText(int log) const { return Controls(log).Memo; }
+CGraphInteraction& TFormViewEngineLog::Graph(int log) const { return *Controls(log).Graph; }
 QPushButton* TFormViewEngineLog::PrintButton(int log) const { return Controls(log).Print; }
 QPushButton* TFormViewEngineLog::ClearButton(int log) const { return Controls(log).Clear; }
 
@@ -260,12 +271,32 @@ void TFormViewEngineLog::PaintLogImage(const ENGINE_LOG_DATA& record, QLabel* im
         QPainter canvas(&picture);
         canvas.setFont(font());
         const engine_log_view::Rect area {0, 0, picture.width(), picture.height()};
+        CGraphInteraction* graph = nullptr;
+        for (const LogControls& log : m_logs)
+            if (log.Image == image)
+                graph = log.Graph;
         if (FindHistogramRange(record))
-            DrawHistogram(canvas, area, false, record);
+            DrawHistogram(canvas, area, false, record, graph);
         else
             DrawNoPoints(canvas, area, false);
+        if (graph != nullptr && !m_range.Valid) {
+            graph->SetSeries({});
+            graph->SetAxisValues(false, false);
+        }
     }
     image->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TFormViewEngineLog::PaintLog(QPainter& canvas, int log, const QSize& size)
+{
+    const ENGINE_LOG_DATA& record = m_records[static_cast<std::size_t>(log)];
+    canvas.fillRect(QRect(QPoint(0, 0), size), palette().color(QPalette::Window));
+    canvas.setFont(font());
+    const engine_log_view::Rect area {0, 0, size.width(), size.height()};
+    if (FindHistogramRange(record))
+        DrawHistogram(canvas, area, false, record, Controls(log).Graph);
+    else
+        DrawNoPoints(canvas, area, false);
 }
 
 void TFormViewEngineLog::DrawNoPoints(QPainter& canvas, const engine_log_view::Rect& area, bool printing)
@@ -278,7 +309,7 @@ void TFormViewEngineLog::DrawNoPoints(QPainter& canvas, const engine_log_view::R
 }
 
 void TFormViewEngineLog::DrawHistogram(QPainter& canvas, const engine_log_view::Rect& area, bool printing,
-                                       const ENGINE_LOG_DATA& record)
+                                       const ENGINE_LOG_DATA& record, CGraphInteraction* graph)
 {
     const engine_log_view::HistogramLayout layout = engine_log_view::LayoutHistogram(
         record, m_range, area, MetricsOf(canvas), m_config ? m_config->GetFamilyInfo() : nullptr);
@@ -293,6 +324,50 @@ void TFormViewEngineLog::DrawHistogram(QPainter& canvas, const engine_log_view::
     canvas.setBrush(Qt::NoBrush);
     const engine_log_view::Rect& plot = layout.Plot;
     canvas.drawRect(QRect(QPoint(plot.Left, plot.Top), QPoint(plot.Right - 1, plot.Bottom - 1)));
+    // The histogram's values at home pixels: RPM across, seconds up (timer
+    // counts where no family tells their length).
+    const double perCount = CountsToSeconds(1) > 0 ? CountsToSeconds(1) : 1;
+    const auto rpmAt = [&](double x) { return m_range.FirstBin * 100.0 + (x - plot.Left) * 100.0 / layout.XScale; };
+    const auto secondsAt = [&](double y) { return (m_range.Minimum + (plot.Bottom - y) / layout.YScale) * perCount; };
+    bool zoomed = false;
+    if (graph != nullptr) {
+        graph->SetPlot(QRectF(plot.Left, plot.Top, plot.Width(), plot.Height()));
+        graph->SetHome({rpmAt(plot.Left), rpmAt(plot.Right), secondsAt(plot.Bottom), secondsAt(plot.Top)});
+        const GraphAxis rpm {QStringLiteral("Engine RPM"), QStringLiteral("[rpm]"), 0};
+        const GraphAxis time {QStringLiteral("Running Time"), CountsToSeconds(1) > 0 ? QStringLiteral("[s]") : QString(), 2};
+        graph->SetAxes(rpm, time);
+        GraphSeries bars {time, {}};
+        for (std::uint32_t bin = m_range.FirstBin; bin < m_range.EndBin; ++bin)
+            bars.Points.emplace_back(bin * 100.0, engine_log_view::Bin(record, bin) * perCount);
+        graph->SetSeries({bars});
+        // The bar under the pointer, with its band of RPM.
+        graph->Readout = [graph, bars, first = m_range.FirstBin](const QPointF& pixel) {
+            const double value = graph->ToValue(pixel).x() / 100.0;
+            const auto index = static_cast<std::int64_t>(std::floor(value)) - static_cast<std::int64_t>(first);
+            if (index < 0 || index >= static_cast<std::int64_t>(bars.Points.size()))
+                return QString();
+            const QPointF bar = bars.Points[static_cast<std::size_t>(index)];
+            const QString seconds = QString::number(bar.y(), 'f', 2);
+            return QStringLiteral("%1 - %2 [rpm], %3").arg(bar.x()).arg(bar.x() + 100).arg(
+                bars.Axis.Unit.isEmpty() ? seconds : seconds + QLatin1Char(' ') + bars.Axis.Unit);
+        };
+        const engine_log_view::TextMetrics metrics = MetricsOf(canvas);
+        const auto box = [&](const engine_log_view::PlacedText& placed) {
+            return QRect(placed.At.X, placed.At.Y, metrics.Width(placed.Text), metrics.Height);
+        };
+        graph->SetKeepOut({box(layout.RpmTitle), box(layout.TimeTitle)});
+        graph->Ink = textColour;
+        graph->Paper = colours.color(QPalette::Dark);
+        zoomed = !graph->AtHome();
+        graph->SetAxisValues(zoomed, zoomed);
+    }
+    // Zoomed, the bars move with the view and the shared axis values stand
+    // in for the fixed quarter ticks.
+    const auto at = [&](const engine_log_view::Point& point) {
+        if (!zoomed)
+            return ToQt(point);
+        return QPoint(HeldPixel(graph->ToPixelX(rpmAt(point.X))), HeldPixel(graph->ToPixelY(secondsAt(point.Y))));
+    };
 
     const auto text = [&](const engine_log_view::PlacedText& placed) {
         canvas.setPen(textColour);
@@ -302,13 +377,19 @@ void TFormViewEngineLog::DrawHistogram(QPainter& canvas, const engine_log_view::
     text(layout.RpmTitle);
     text(layout.TimeTitle);
     for (const engine_log_view::Tick& tick : layout.TimeTicks) {
+        if (zoomed)
+            break;
         DrawLine(canvas, tick.Mark);
         text(tick.Label);
     }
     for (const engine_log_view::Tick& tick : layout.RpmTicks) {
+        if (zoomed)
+            break;
         DrawLine(canvas, tick.Mark);
         text(tick.Label);
     }
+    if (zoomed)
+        canvas.setClipRect(QRect(QPoint(plot.Left, plot.Top), QPoint(plot.Right - 1, plot.Bottom - 1)));
 
     if (printing) {
         canvas.setBrush(QBrush(pen.color(), Qt::BDiagPattern));
@@ -320,11 +401,13 @@ void TFormViewEngineLog::DrawHistogram(QPainter& canvas, const engine_log_view::
     QPolygon outline;
     outline.reserve(static_cast<int>(layout.Polygon.size()));
     for (const engine_log_view::Point& point : layout.Polygon)
-        outline << ToQt(point);
+        outline << at(point);
     canvas.drawPolygon(outline);
     for (const engine_log_view::Line& line : layout.Separators)
-        DrawLine(canvas, line);
-    for (const std::vector<engine_log_view::Point>& arrow : layout.Arrows) {
+        canvas.drawLine(at(line.From), at(line.To));
+    canvas.setClipping(false);
+    // The arrows over clipped bars belong to the graph's own range.
+    for (const std::vector<engine_log_view::Point>& arrow : zoomed ? decltype(layout.Arrows) {} : layout.Arrows) {
         for (std::size_t k = 1; k < arrow.size(); ++k)
             canvas.drawLine(ToQt(arrow[k - 1]), ToQt(arrow[k]));
     }

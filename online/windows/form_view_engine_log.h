@@ -11,6 +11,7 @@
 #include <memory>
 
 class CDeviceConfig;
+class CGraphInteraction;
 class QGroupBox;
 class QLabel;
 class QPainter;
@@ -44,14 +45,16 @@ public:
     QLabel* RevolutionsLabel(int log) const;
     QLabel* LogImage(int log) const;
     QLabel* ConditionText(int log) const;
+    CGraphInteraction& Graph(int log) const;
     QPushButton* PrintButton(int log) const;
     QPushButton* ClearButton(int log) const;
 
     double CountsToSeconds(std::uint32_t count) const;
     std::string RunningTimeText(const ENGINE_LOG_DATA& record) const;
     bool FindHistogramRange(const ENGINE_LOG_DATA& record);
+    // On screen the graph's zoom and pan move the bars; the printout has none.
     void DrawHistogram(QPainter& canvas, const engine_log_view::Rect& area, bool printing,
-                       const ENGINE_LOG_DATA& record);
+                       const ENGINE_LOG_DATA& record, CGraphInteraction* graph = nullptr);
     void DrawNoPoints(QPainter& canvas, const engine_log_view::Rect& area, bool printing);
     void PaintLogImage(const ENGINE_LOG_DATA& record, QLabel* image);
 
@@ -82,6 +85,7 @@ private:
         QLabel* Memo;
         QPushButton* Print;
         QPushButton* Clear;
+        CGraphInteraction* Graph;
     };
     const LogControls& Controls(int log) const;
 
@@ -89,6 +93,8 @@ private:
     void ReadLogs();
     void ShowLogs();
     void ShowCondition(QLabel* memo, int log);
+    // The log's picture on any painter: the screen's image or a saved one.
+    void PaintLog(QPainter& canvas, int log, const QSize& size);
     bool CheckEngineLogPassword();
     void ClearEngineLogs(int log);
     void PrintEngineLogs(int log);

@@ -427,7 +427,11 @@ void TFormAuxTable2D::ButtonGraphClick()
 {
     if (!ValidateAndStore())
         return;
-    if (std::unique_ptr<QDialog> graph = GetTableGraphViews().CreateView2DGraph(&m_table, this))
+    if (std::unique_ptr<QDialog> graph = GetTableGraphViews().CreateView2DGraph(
+            &m_table,
+            {MakeTableGraphAxis(EditSourceChannel->text(), m_inputUnits),
+             MakeTableGraphAxis(EditOutputChannel->text(), m_outputUnits), {}},
+            this))
         ExecDialog(*graph);
 }
 

@@ -627,7 +627,12 @@ void TFormAuxTable3D::ButtonGraphClick()
 {
     if (!ValidateAndStore())
         return;
-    if (std::unique_ptr<QDialog> graph = GetTableGraphViews().CreateView3DGraph(&m_table, this))
+    if (std::unique_ptr<QDialog> graph = GetTableGraphViews().CreateView3DGraph(
+            &m_table,
+            {MakeTableGraphAxis(EditSourceChannelX->text(), m_x.AxisUnits),
+             MakeTableGraphAxis(EditSourceChannelY->text(), m_y.AxisUnits),
+             MakeTableGraphAxis(EditOutputChannel->text(), m_outputUnits)},
+            this))
         ExecDialog(*graph);
 }
 

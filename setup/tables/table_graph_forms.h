@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/graph_interaction.h"
 #include "app/dialogs/graph_options.h"
 #include "setup/tables/aux_table_records.h"
 #include "setup/tables/table_graph_views.h"
@@ -20,9 +21,11 @@ struct TableGraphDrawing {
     QString Message;            // set instead of a graph when the ranges are not valid
     std::vector<QPoint> Curve;  // 2D: the curve's points, left to right
     int Polylines = 0;          // 3D: the surface's lines
+    std::vector<GraphLabel> Labels; // 3D: the values along its edges
 };
 
-// The common frame of both views: the picture, Close, Options and Help.
+// The common frame of both views: the picture, Close, Options and Help. The
+// picture zooms, pans, reads out and saves through the shared graph layer.
 class CTableGraphForm : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +36,8 @@ public:
 
     const TableGraphDrawing& Drawing() const { return m_drawing; }
     const QImage& Picture() const { return m_picture; }
+    CGraphInteraction& Graph() const { return *m_graph; }
+    const TableGraphAxes& Axes() const { return m_axes; }
     int HelpContext = 1028;
 
     QWidget* PanelCalTableImage;
@@ -41,15 +46,21 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    CTableGraphForm(QWidget* owner, const QString& caption, const char* optionsName);
+    CTableGraphForm(QWidget* owner, const QString& caption, const char* optionsName, TableGraphAxes axes);
     void showEvent(QShowEvent* event) override;
     // Draws the graph in the plot rectangle, or returns the message.
     virtual QString Paint(QPainter& painter, const GraphOptions& options, const QRect& plot) = 0;
 
     QPushButton* m_optionsButton;
     TableGraphDrawing m_drawing;
+    GraphOptions m_options;
+    CGraphInteraction* m_graph;
+    TableGraphAxes m_axes;
 
 private:
+    // One drawing on a picture or a saved image.
+    void DrawOn(QPainter& painter);
+
     QImage m_picture;
 };
 
@@ -57,7 +68,7 @@ private:
 class TFormView2DGraph : public CTableGraphForm {
     Q_OBJECT
 public:
-    TFormView2DGraph(const AUX_TABLE_2D* table, QWidget* owner);
+    TFormView2DGraph(const AUX_TABLE_2D* table, QWidget* owner, TableGraphAxes axes = {});
     QPushButton* ButtonGraphOptions;
 
 protected:
@@ -71,7 +82,7 @@ private:
 class TFormView3DGraph : public CTableGraphForm {
     Q_OBJECT
 public:
-    TFormView3DGraph(const AUX_TABLE_3D* table, QWidget* owner);
+    TFormView3DGraph(const AUX_TABLE_3D* table, QWidget* owner, TableGraphAxes axes = {});
     QPushButton* ButtonOptions;
 
 protected:

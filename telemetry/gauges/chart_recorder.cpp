@@ -2,6 +2,7 @@
 
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filers.h"
+#include "app/controls/graph_interaction.h"
 #include "platform/ansi_text.h"
 #include "setup/reflap/reference_lap_filer.h"
 #include "telemetry/gauges/form_chart_recorder_options.h"
@@ -61,8 +62,13 @@ std::int16_t ZeroRaw(const DisplayUnits& units)
 
 } // namespace
 
-TChartRecorder1::TChartRecorder1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TTelemetryGauge(owner, slotTableRef)
+TChartRecorder1::TChartRecorder1(QWidget* owner, TelemetrySlotIds** slotTableRef)
+    : TTelemetryGauge(owner, slotTableRef), m_graph(new CGraphInteraction(this))
 {
+    m_graph->FixedX = true;
+    m_graph->WheelAxis = GraphZoomAxis::Y;
+    m_graph->PlotGesturesOnly = true;
+    m_graph->SeriesSource = [this] { return GraphData(); };
     ResetFields();
 }
 
@@ -391,9 +397,9 @@ void TChartRecorder1::DrawValues(TGaugeCanvas& canvas)
 void TChartRecorder1::DrawMarkerLine(TGaugeCanvas& canvas, std::int32_t raw)
 {
     const ChartPlot& plot = m_layout.Plot;
-    if (raw < m_minValue || raw > m_maxValue)
+    if (raw < m_viewMin || raw > m_viewMax)
         return;
-    const int y = ChartY(raw, m_minValue, m_maxValue, plot);
+    const int y = ChartY(raw, m_viewMin, m_viewMax, plot);
     if (y <= plot.Top || y >= plot.Bottom)
         return;
     canvas.LineExcludingEnd(QPoint(plot.Left - 1, y), QPoint(plot.Right + 1, y));
@@ -418,7 +424,7 @@ void TChartRecorder1::DrawReferenceLap(TGaugeCanvas& canvas, const LapSegment& s
         // A lap without the channel (or one that cannot be read) has no trace.
         return;
     }
-    ReferenceLapPoints(lap->GetDistances(), *samples, segment, plot, m_minValue, m_maxValue, m_historyLength,
+    ReferenceLapPoints(lap->GetDistances(), *samples, segment, plot, m_viewMin, m_viewMax, m_historyLength,
                        m_layout.MinimumStep, m_referencePoints);
     const int left = std::max(plot.Left, segment.LeftX);
     const int right = std::min(segment.RightX, plot.Right);
@@ -437,23 +443,35 @@ void TChartRecorder1::DrawGauge(TGaugeCanvas& canvas)
     const ChartPlot& plot = layout.Plot;
     const int h = layout.LineHeight;
     const TTextMeasure measure = MeasureOf(canvas.Painter());
+    UpdateGraph();
+    const bool zoomed = m_viewMin != m_minValue || m_viewMax != m_maxValue;
     canvas.SetPen(fontColour, 1);
     DrawLegend(canvas);
     DrawValues(canvas);
 
     canvas.SetBrush(ColorToQColor(GetColor()));
     canvas.SetFontColor(fontColour);
+    // The graph layer's axis values leave the gauge's own texts free.
+    std::vector<QRect> own {layout.Legend};
+    const auto text = [&](QPoint at, const std::string& label) {
+        canvas.TextOut(at, AnsiToUnicode(label));
+        own.emplace_back(at, QSize(measure.WidthOf(label) + measure.Overhang, h));
+    };
     const int labelY = plot.Bottom + h / 2;
-    canvas.TextOut(QPoint(plot.Left, labelY), AnsiToUnicode(layout.SpanLabel));
+    text(QPoint(plot.Left, labelY), layout.SpanLabel);
     const int zeroWidth = measure.WidthOf(layout.ZeroLabel);
     const int zeroX = plot.Right - zeroWidth - measure.Overhang;
     if (zeroX >= plot.Left + zeroWidth + measure.MaxCharWidth)
-        canvas.TextOut(QPoint(zeroX, labelY), AnsiToUnicode(layout.ZeroLabel));
+        text(QPoint(zeroX, labelY), layout.ZeroLabel);
     auto besideX = [&](const std::string& label) {
         return plot.Left - measure.WidthOf(label) - measure.AveCharWidth - measure.Overhang;
     };
-    canvas.TextOut(QPoint(besideX(layout.MinLabel), plot.Bottom - h), AnsiToUnicode(layout.MinLabel));
-    canvas.TextOut(QPoint(besideX(layout.MaxLabel), plot.Top), AnsiToUnicode(layout.MaxLabel));
+    // Zoomed, the graph layer's values stand in for the range's ends.
+    if (!zoomed) {
+        text(QPoint(besideX(layout.MinLabel), plot.Bottom - h), layout.MinLabel);
+        text(QPoint(besideX(layout.MaxLabel), plot.Top), layout.MaxLabel);
+    }
+    m_graph->SetKeepOut(std::move(own));
 
     canvas.SetPen(fontColour, 1);
     canvas.SetBrush(ColorToQColor(m_graphBackColor));
@@ -467,8 +485,8 @@ void TChartRecorder1::DrawGauge(TGaugeCanvas& canvas)
 
     ChartWalkInput input;
     input.Plot = plot;
-    input.Min = m_minValue;
-    input.Max = m_maxValue;
+    input.Min = m_viewMin;
+    input.Max = m_viewMax;
     input.HistoryLength = m_historyLength;
     ReferenceLapFiler* lap = m_useReferenceLap ? HeldReferenceLap() : nullptr;
     if (lap != nullptr) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+class CGraphInteraction;
+struct GraphSeries;
+
 // The strip chart: the recent history of up to four channels as traces
 // scrolling right to left, over time or (with UseReferenceLap) over the lap
 // distance, where each new lap leaves a black mark and the held reference
@@ -84,6 +87,10 @@ public:
     // The lap marks and reference stretches of the last paint.
     const ChartWalk& LastWalk() const { return m_walk; }
     const std::string& TraceName(int trace) const { return m_names[static_cast<std::size_t>(trace)]; }
+    // Over the plot the wheel zooms the values about the pointer and a drag
+    // pans them, while time keeps scrolling; elsewhere the gauge moves as
+    // every gauge does.
+    CGraphInteraction& Graph() const { return *m_graph; }
 
 protected:
     void ChannelChanged() override;
@@ -107,6 +114,10 @@ protected:
 private:
     void ResetFields();
     void Changed(bool geometry);
+    // Tells the graph layer the plot, the range and the units; zoomed, the
+    // raw range drawn follows its view.
+    void UpdateGraph();
+    std::vector<GraphSeries> GraphData() const;
     bool TraceOn(int trace) const { return m_ids[static_cast<std::size_t>(trace)] > 0; }
 
     bool m_showZeroLine = false;
@@ -131,6 +142,10 @@ private:
     std::array<ExtraChannelValue, kChartTraces - 1> m_extras{};
     // A paint that draws the legend's values column alone.
     bool m_valuesOnly = false;
+    CGraphInteraction* m_graph;
+    // The raw range drawn: the options' one unless zoomed.
+    std::int32_t m_viewMin = 0;
+    std::int32_t m_viewMax = 100;
 };
 
 // The chart recorder with two marker lines, the zero line's colour and its

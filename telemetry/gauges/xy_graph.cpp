@@ -1,5 +1,6 @@
 #include "telemetry/gauges/xy_graph.h"
 
+#include "app/controls/graph_interaction.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "platform/ansi_text.h"
@@ -13,6 +14,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 
@@ -47,8 +49,10 @@ QRect Box(int left, int top, int right, int bottom)
 } // namespace
 
 TXYGraph::TXYGraph(QWidget* owner, TelemetrySlotIds** slotTableRef)
-    : TCaptionedGauge(owner, slotTableRef), m_xUnits(22, 0, 0, -1)
+    : TCaptionedGauge(owner, slotTableRef), m_xUnits(22, 0, 0, -1), m_graph(new CGraphInteraction(this))
 {
+    m_graph->PlotGesturesOnly = true;
+    m_graph->SeriesSource = [this] { return GraphData(); };
     SetMinimumSize(90, 90);
     TTelemetryGauge::SetCaption(GetCaptionText());
 }
@@ -234,6 +238,9 @@ void TXYGraph::DrawGauge(TGaugeCanvas& canvas)
 {
     const Geometry& g = m_geometry;
     const TTextMeasure m = MeasureOf(canvas.Painter());
+    UpdateGraph();
+    // Zoomed, the graph layer's values stand in for the limits' labels.
+    const bool zoomed = !m_graph->AtHome();
     const QColor fontColour = canvas.FontColor();
     const QColor pointColour = ColorToQColor(m_pointColor);
     const int h = g.TextHeight;
@@ -241,31 +248,41 @@ void TXYGraph::DrawGauge(TGaugeCanvas& canvas)
         canvas.DrawText(g.CaptionBox, AnsiToUnicode(GetCaption()),
                         DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 
+    // The graph layer's axis values leave the gauge's own texts free.
+    std::vector<QRect> own {g.CaptionBox};
+    const auto text = [&](QPoint at, const QString& label) {
+        canvas.TextOut(at, label);
+        own.emplace_back(at, QSize(canvas.TextWidth(label) + m.Overhang, h));
+    };
     const int below = g.Bottom + h / 2;
     const QString xMin = AnsiToUnicode(g.XMinLabel);
     const QString xMax = AnsiToUnicode(g.XMaxLabel);
     const QString xValue = AnsiToUnicode(m_xText);
-    canvas.TextOut(QPoint(g.Left, below), xMin);
+    if (!zoomed)
+        text(QPoint(g.Left, below), xMin);
     const int xValueWidth = canvas.TextWidth(xValue);
     const int xValueAt = (g.Right + g.Left - xValueWidth - m.Overhang) / 2;
     if (xValueAt >= g.Left + canvas.TextWidth(xMin) + m.MaxCharWidth + m.Overhang) {
         canvas.SetFontColor(pointColour);
-        canvas.TextOut(QPoint(xValueAt, below), xValue);
+        text(QPoint(xValueAt, below), xValue);
         canvas.SetFontColor(fontColour);
     }
     const int xMaxAt = g.Right - canvas.TextWidth(xMax) - m.Overhang;
-    if (xMaxAt >= xValueAt + xValueWidth + m.Overhang + m.MaxCharWidth)
-        canvas.TextOut(QPoint(xMaxAt, below), xMax);
+    if (!zoomed && xMaxAt >= xValueAt + xValueWidth + m.Overhang + m.MaxCharWidth)
+        text(QPoint(xMaxAt, below), xMax);
 
     const QString yValue = AnsiToUnicode(m_yText);
     const QString yMin = AnsiToUnicode(g.YMinLabel);
     const QString yMax = AnsiToUnicode(g.YMaxLabel);
     canvas.SetFontColor(pointColour);
-    canvas.TextOut(QPoint(g.Left - 2 * m.AveCharWidth - m.Overhang - canvas.TextWidth(yValue), (g.Top + g.Bottom - h) / 2),
-                   yValue);
+    text(QPoint(g.Left - 2 * m.AveCharWidth - m.Overhang - canvas.TextWidth(yValue), (g.Top + g.Bottom - h) / 2),
+         yValue);
     canvas.SetFontColor(fontColour);
-    canvas.TextOut(QPoint(g.Left - m.AveCharWidth - m.Overhang - canvas.TextWidth(yMin), g.Bottom - h), yMin);
-    canvas.TextOut(QPoint(g.Left - m.AveCharWidth - m.Overhang - canvas.TextWidth(yMax), g.Top), yMax);
+    if (!zoomed) {
+        text(QPoint(g.Left - m.AveCharWidth - m.Overhang - canvas.TextWidth(yMin), g.Bottom - h), yMin);
+        text(QPoint(g.Left - m.AveCharWidth - m.Overhang - canvas.TextWidth(yMax), g.Top), yMax);
+    }
+    m_graph->SetKeepOut(std::move(own));
 
     canvas.SetPen(fontColour);
     canvas.SetBrush(ColorToQColor(m_graphBackColor));
@@ -278,10 +295,19 @@ void TXYGraph::DrawGauge(TGaugeCanvas& canvas)
         canvas.SetPen(fontColour);
     }
 
-    if (m_xShowZeroLine && g.XZeroPixel)
-        canvas.LineExcludingEnd(QPoint(*g.XZeroPixel, g.Top - 1), QPoint(*g.XZeroPixel, g.Bottom + 1));
-    if (m_yShowZeroLine && g.YZeroPixel)
-        canvas.LineExcludingEnd(QPoint(g.Left - 1, *g.YZeroPixel), QPoint(g.Right + 1, *g.YZeroPixel));
+    // Zoomed, the zero lines are where 0 lies in the view.
+    std::optional<int> xZero = g.XZeroPixel;
+    std::optional<int> yZero = g.YZeroPixel;
+    if (zoomed) {
+        const auto x = static_cast<int>(std::lround(std::clamp(m_graph->ToPixelX(0), -1e6, 1e6)));
+        const auto y = static_cast<int>(std::lround(std::clamp(m_graph->ToPixelY(0), -1e6, 1e6)));
+        xZero = g.XZero && x > g.Left && x < g.Right ? std::optional<int>(x) : std::nullopt;
+        yZero = g.YZero && y > g.Top && y < g.Bottom ? std::optional<int>(y) : std::nullopt;
+    }
+    if (m_xShowZeroLine && xZero)
+        canvas.LineExcludingEnd(QPoint(*xZero, g.Top - 1), QPoint(*xZero, g.Bottom + 1));
+    if (m_yShowZeroLine && yZero)
+        canvas.LineExcludingEnd(QPoint(g.Left - 1, *yZero), QPoint(g.Right + 1, *yZero));
 
     if (!m_hasPoint)
         return;
@@ -292,12 +318,12 @@ void TXYGraph::DrawGauge(TGaugeCanvas& canvas)
     canvas.SetPen(Qt::black);
     canvas.SetBrush(ColorToQColor(m_graphBackColor));
     for (const RawPoint& point : m_trail) {
-        if (const std::optional<QPoint> at = MapPoint(g, m_axes, point))
+        if (const std::optional<QPoint> at = MapPoint(g, m_view, point))
             circle(*at);
     }
     canvas.SetPen(pointColour);
     canvas.SetBrush(pointColour);
-    if (const std::optional<QPoint> at = MapPoint(g, m_axes, m_latest))
+    if (const std::optional<QPoint> at = MapPoint(g, m_view, m_latest))
         circle(*at);
     canvas.SetClipRegion(QRegion(rect()));
     canvas.SetPen(fontColour);

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+class CGraphInteraction;
+struct GraphSeries;
+
 // The X-Y graph: the second channel across, the first up, each new pair a
 // point; the latest filled in the point colour, a trail of the previous ones
 // as hollow circles.
@@ -109,6 +112,11 @@ public:
 
     const Geometry& CurrentGeometry() const { return m_geometry; }
     const Axes& CurrentAxes() const { return m_axes; }
+    // Over the plot the wheel zooms about the pointer (Ctrl the other axis)
+    // and a drag pans; elsewhere the gauge moves as every gauge does.
+    CGraphInteraction& Graph() const { return *m_graph; }
+    // The raw limits drawn: the options' ones unless zoomed.
+    const Axes& ViewAxes() const { return m_view; }
 
 protected:
     std::string GetCaptionText() const override;
@@ -118,6 +126,11 @@ protected:
     void SettingChanged(bool geometry) override;
 
 private:
+    // Tells the graph layer the plot, the range and the units; zoomed, the
+    // raw limits drawn follow its view.
+    void UpdateGraph();
+    std::vector<GraphSeries> GraphData() const;
+
     std::int16_t m_xChannel = 0;
     bool m_xFound = false;
     CHANNEL_LIST_ENTRY m_xEntry;
@@ -135,4 +148,6 @@ private:
     std::string m_xText;
     std::string m_yText;
     Geometry m_geometry;
+    CGraphInteraction* m_graph;
+    Axes m_view;
 };

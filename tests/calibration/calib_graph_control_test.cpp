@@ -1,5 +1,7 @@
 #include "calibration/editors/calib_graph_control.h"
 
+#include "app/controls/graph_interaction.h"
+#include "tests/support/graph_checks.h"
 #include "tests/support/test_support.h"
 
 #include <QImage>
@@ -149,6 +151,73 @@ TEST_F(CalibGraphTest, GridDrawsAFrameAndTheScreenshotIsReadable)
     EXPECT_GE(Count(image, Grid, QRect(left, top + 4, 1, bottom - top - 8)), bottom - top - 12);
     EXPECT_GT(Count(image, Grid, QRect(right, top + 4, 1, bottom - top - 8)), 0);
     EXPECT_TRUE(image.save(kvrtest::ArtefactPath("calib_graph.png")));
+}
+
+// The graph on screen: values on its axes, zoom, pan, the readout and its
+// exports, with the editor's units and decimals.
+class ShownCalibGraphTest : public CalibGraphTest {
+protected:
+    ShownCalibGraphTest()
+    {
+        options.ShowGrid = true;
+        graph.SetOptions(options);
+        graph.SetAxisTexts("[V]", "[bar]", "Pressure");
+        graph.SetAxisDecimals(3, 1);
+        graph.SetPoints({{0.5, 0}, {1.25, 2.5}, {2, 3}, {4.75, 4}});
+        graph.resize(400, 300);
+        graph.show();
+    }
+    CGraphInteraction& interaction = graph.Interaction();
+};
+
+TEST_F(ShownCalibGraphTest, ZoomsAboutThePointerPansAndGoesBackToThePoints)
+{
+    EXPECT_EQ(interaction.Home(), (GraphRange {0.5, 4.75, 0, 4}));
+    kvrtest::ExpectZoomPanAndReset(interaction);
+}
+
+TEST_F(ShownCalibGraphTest, ZoomedDrawingMovesThePointsWithTheView)
+{
+    const QImage home = Render(400, 300);
+    interaction.ZoomAt(interaction.Plot().center(), 0.5, GraphZoomAxis::X);
+    const QImage zoomed = Render(400, 300);
+    EXPECT_NE(home, zoomed);
+    // The frame's left side is at x = 0.5, now outside the view, so only the
+    // first column of the clip margin may hold grid colour at the plot's left.
+    const int left = 400 / 12, th = TextHeight();
+    EXPECT_EQ(Count(zoomed, Grid, QRect(0, 2 * th, left - 6, 300 - 4 * th)), 0);
+    interaction.Reset();
+    EXPECT_EQ(Render(400, 300), home);
+}
+
+TEST_F(ShownCalibGraphTest, ReadsTheNearestPointInTheEditorsUnits)
+{
+    const QPointF near(interaction.ToPixelX(1.25) - 3, interaction.ToPixelY(2.5) + 3);
+    EXPECT_EQ(interaction.CursorText(near), QStringLiteral("1.250 [V], 2.5 [bar]"));
+    kvrtest::SendMouse(&graph, QEvent::MouseMove, near, Qt::NoButton);
+    EXPECT_EQ(interaction.CursorText(), QStringLiteral("1.250 [V], 2.5 [bar]"));
+    // The readout is drawn on screen, over the graph, and left out of exports.
+    const QImage shown = graph.grab().toImage();
+    EXPECT_TRUE(shown.save(kvrtest::ArtefactPath("calib_graph_readout.png")));
+    EXPECT_NE(shown.convertToFormat(QImage::Format_RGB32), interaction.Image().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ShownCalibGraphTest, SavesThePointsAndThePicture)
+{
+    kvrtest::ExpectCsvMatchesSeries(interaction, {"Input [V]", "Pressure [bar]"}, "calib_graph.csv");
+    kvrtest::ExpectImagesSaved(interaction, "calib_graph_export");
+}
+
+TEST_F(ShownCalibGraphTest, AxisValuesMissTheAxisTextsAndEachOther)
+{
+    kvrtest::ExpectTicksApartAtWidths(interaction, [this](int w) { graph.resize(w, w * 2 / 3); });
+    const QFontMetrics metrics(graph.font());
+    const QRect title(metrics.maxWidth(), metrics.height() / 2, metrics.horizontalAdvance("Pressure [bar]"),
+                      metrics.height());
+    for (const GraphLabel& label : interaction.AxisLabels(metrics))
+        EXPECT_FALSE(label.Box.intersects(title)) << label.Text.toStdString();
+    graph.SetPoints({});
+    EXPECT_TRUE(interaction.AxisLabels(metrics).empty()) << "no values without points";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/app/printing/report_test_support.h"
 #include "tests/online/online_viewer_support.h"
 #include "tests/online/zero_sensor_support.h"
+#include "tests/support/graph_checks.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -94,6 +95,42 @@ TEST_F(EngineLogWindow, ShowsTheFourLogsReadFromTheLogger)
     window->PageControl1->setCurrentIndex(2);
     window->grab().save(kvrtest::ArtefactPath("form_view_engine_log_no_points.png"));
     EXPECT_EQ(viewertest::WritesToArea(logger, LoggingArea::EngineLogs), 0);
+}
+
+TEST_F(EngineLogWindow, TheHistogramZoomsReadsItsBarsAndSavesThem)
+{
+    auto window = Open();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return Shown(*window); }));
+    CGraphInteraction& graph = window->Graph(0);
+    // Bins 20 and 21 hold 60 and 40 counts of 40 ms.
+    const GraphRange home = graph.Home();
+    EXPECT_DOUBLE_EQ(home.XMin, 2000);
+    EXPECT_DOUBLE_EQ(home.XMax, 2200);
+    EXPECT_DOUBLE_EQ(home.YMin, 0);
+    EXPECT_NEAR(home.YMax, 2.4, 1e-9);
+    const QFontMetrics metrics(window->LogImage(0)->font());
+    EXPECT_TRUE(graph.AxisLabels(metrics).empty()) << "at home the window's own ticks label the axes";
+    const QImage atHome = window->LogImage(0)->pixmap().toImage();
+    kvrtest::ExpectZoomPanAndReset(graph);
+    EXPECT_EQ(window->LogImage(0)->pixmap().toImage(), atHome) << "home draws exactly as before";
+
+    EXPECT_EQ(graph.CursorText(QPointF(graph.ToPixelX(2050), graph.ToPixelY(0.5))),
+              QStringLiteral("2000 - 2100 [rpm], 2.40 [s]"));
+    EXPECT_EQ(graph.CursorText(QPointF(graph.ToPixelX(2150), graph.ToPixelY(2))),
+              QStringLiteral("2100 - 2200 [rpm], 1.60 [s]"));
+    kvrtest::ExpectCsvMatchesSeries(graph, {"Engine RPM [rpm]", "Running Time [s]"}, "engine_log.csv");
+
+    graph.ZoomAt(QPointF(graph.ToPixelX(2100), graph.ToPixelY(1)), 0.5, GraphZoomAxis::X);
+    EXPECT_NE(window->LogImage(0)->pixmap().toImage(), atHome);
+    const auto labels = graph.AxisLabels(metrics);
+    EXPECT_GE(labels.size(), 4u) << "zoomed, round values stand in for the quarter ticks";
+    kvrtest::ExpectLabelsApart(labels, window->LogImage(0)->rect());
+    kvrtest::ExpectImagesSaved(graph, "engine_log_export");
+    graph.Reset();
+    EXPECT_EQ(window->LogImage(0)->pixmap().toImage(), atHome);
+
+    EXPECT_TRUE(window->Graph(2).Series().empty()) << "a log without points has nothing to read or save";
+    EXPECT_TRUE(window->Graph(2).AxisLabels(metrics).empty());
 }
 
 TEST_F(EngineLogWindow, ALogIndexOutsideTheFourRaises)

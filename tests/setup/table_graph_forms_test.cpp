@@ -1,8 +1,10 @@
 #include "setup/tables/table_graph_forms.h"
 
+#include "tests/support/graph_checks.h"
 #include "tests/support/test_support.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -129,6 +131,80 @@ TEST(TableGraphViews, TheOptionsRedrawThePicture)
     options.BackColor = 0xFFFFFF;
     view.Draw(&options);
     EXPECT_EQ(view.Picture().pixelColor(1, 1), QColor(255, 255, 255));
+}
+
+// Axes as a table editor gives them: stored tenths shown with one decimal.
+TableGraphAxis Tenths(const char* name, const char* unit)
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(unit), 1, [](std::int16_t raw) { return raw / 10.0; }};
+}
+
+TEST(TableGraphViews, TheTwoDimensionalGraphZoomsReadsOutAndSavesInDisplayUnits)
+{
+    const AUX_TABLE_2D table = Table2D({{30, 300}, {10, 100}, {20, 250}, {45, 120}});
+    TFormView2DGraph view(&table, nullptr, {Tenths("Throttle", "[%]"), Tenths("Boost", "[bar]"), {}});
+    view.show();
+    CGraphInteraction& graph = view.Graph();
+    EXPECT_EQ(graph.Home(), (GraphRange {1.0, 4.5, 10.0, 30.0}));
+    const std::vector<QPoint> atHome = view.Drawing().Curve;
+    kvrtest::ExpectZoomPanAndReset(graph);
+    EXPECT_EQ(view.Drawing().Curve, atHome) << "home draws exactly as before";
+
+    graph.ZoomAt(QPointF(graph.ToPixelX(2), graph.ToPixelY(25)), 0.5, GraphZoomAxis::X);
+    const std::vector<QPoint>& zoomed = view.Drawing().Curve;
+    ASSERT_EQ(zoomed.size(), 4u);
+    EXPECT_EQ(zoomed[1].x(), static_cast<int>(std::lround(graph.ToPixelX(2)))) << "the pointer's point stays put";
+    EXPECT_GT(zoomed[2].x() - zoomed[1].x(), atHome[2].x() - atHome[1].x()) << "and the others spread out";
+    graph.Reset();
+
+    EXPECT_EQ(graph.CursorText(QPointF(graph.ToPixelX(3) + 2, graph.ToPixelY(30) + 2)),
+              QStringLiteral("3.0 [%], 30.0 [bar]"));
+    kvrtest::ExpectCsvMatchesSeries(graph, {"Throttle [%]", "Boost [bar]"}, "table_graph_2d.csv");
+    kvrtest::ExpectImagesSaved(graph, "table_graph_2d_export");
+    for (const double factor : {1.0, 0.01, 50.0}) {
+        graph.ZoomAt(graph.Plot().center(), factor, GraphZoomAxis::X);
+        graph.ZoomAt(graph.Plot().center(), factor, GraphZoomAxis::Y);
+        const auto labels = graph.AxisLabels(QFontMetrics(view.ImageReal->font()));
+        EXPECT_GE(labels.size(), 4u) << factor;
+        kvrtest::ExpectLabelsApart(labels, view.ImageReal->rect());
+        graph.Reset();
+    }
+}
+
+TEST(TableGraphViews, TheThreeDimensionalGraphLabelsItsEdgesAndReadsTheNearestValue)
+{
+    const AUX_TABLE_3D table = Table3D(5, 4, false);
+    TFormView3DGraph view(&table, nullptr, {Tenths("Speed", "[km/h]"), Tenths("Load", "[%]"), Tenths("Trim", "[deg]")});
+    view.show();
+    CGraphInteraction& graph = view.Graph();
+    const auto apart = [&] {
+        const auto& labels = view.Drawing().Labels;
+        int per[2] = {0, 0};
+        for (const GraphLabel& label : labels)
+            ++per[label.Axis == Qt::Horizontal ? 0 : 1];
+        EXPECT_GE(per[0], 2);
+        EXPECT_GE(per[1], 4) << "the inputs' and the output's edges";
+        kvrtest::ExpectLabelsApart(labels, QRect(QPoint(0, 0), view.Picture().size()));
+    };
+    apart();
+    EXPECT_EQ(view.Drawing().Labels.front().Text, QStringLiteral("0")) << "X starts at 0 km/h";
+    const int polylines = view.Drawing().Polylines;
+    kvrtest::ExpectZoomPanAndReset(graph);
+    EXPECT_EQ(view.Drawing().Polylines, polylines);
+    graph.ZoomAt(graph.Plot().center(), 1.5, GraphZoomAxis::X);
+    graph.ZoomAt(graph.Plot().center(), 1.5, GraphZoomAxis::Y);
+    apart();
+    graph.Reset();
+
+    // The front right corner: the last X point at the first Y point.
+    const QRectF plot = graph.Plot();
+    EXPECT_EQ(graph.CursorText(QPointF(plot.right() - 1, plot.bottom() - 1)),
+              QStringLiteral("Speed 40.0 [km/h], Load 0.0 [%]: Trim 0.4 [deg]"));
+    QStringList header {"Speed [km/h]"};
+    for (int j = 0; j < 4; ++j)
+        header << QStringLiteral("Trim at Load %1.0 [%] [deg]").arg(j);
+    kvrtest::ExpectCsvMatchesSeries(graph, header, "table_graph_3d.csv");
+    kvrtest::ExpectImagesSaved(graph, "table_graph_3d_export", view.Drawing().Labels);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // One redraw of the oscilloscope view: a full display copy of 5000 samples
 // drawn into its off-screen image with the graticule on and copied to the
 // screen image. The figure is the CPU time of one redraw; the goal is at most
-// 10 ms, a tenth of the 100 ms between redraws.
+// 10 ms, a tenth of the 100 ms between redraws, also with the values zoomed.
 
+#include "app/controls/graph_interaction.h"
 #include "benchmarks/bench_goals.h"
 #include "online/simulate/form_scope_view.h"
 #include "tests/online/simulate/simulate_config.h"
@@ -29,7 +30,7 @@ struct Environment {
     std::unique_ptr<QApplication> app;
 };
 
-void BM_ScopeRedraw(benchmark::State& state)
+void ScopeRedraw(benchmark::State& state, bool zoomed)
 {
     // No comms and no slot: no read thread, the samples are the benchmark's.
     // The channel of the configuration's dictionary: speeds in km/h.
@@ -43,12 +44,28 @@ void BM_ScopeRedraw(benchmark::State& state)
     view.TimerRedrawTimer();
     if (view.DisplayCopy().size() != samples.size() || !view.Context().ShowGraticule)
         state.SkipWithError("the view does not hold the full display copy");
+    if (zoomed) {
+        view.Graph().ZoomAt(view.Graph().Plot().center(), 0.5, GraphZoomAxis::Y);
+        if (view.Graph().AtHome())
+            state.SkipWithError("the values did not zoom");
+    }
     for (auto _ : state)
         view.DrawView();
     benchgoals::SetItems(state, 1);
 }
 
+void BM_ScopeRedraw(benchmark::State& state)
+{
+    ScopeRedraw(state, false);
+}
+
+void BM_ScopeRedrawZoomed(benchmark::State& state)
+{
+    ScopeRedraw(state, true);
+}
+
 BENCHMARK(BM_ScopeRedraw)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ScopeRedrawZoomed)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 
@@ -59,5 +76,7 @@ int main(int argc, char** argv)
     benchgoals::Run(argc, argv, reporter);
     benchgoals::PrintGoal("CPU time of one oscilloscope redraw of 5000 samples (ms)",
                           reporter.NsPerItem("BM_ScopeRedraw", 5000) / 1e6, 10.0);
+    benchgoals::PrintGoal("CPU time of one oscilloscope redraw of 5000 samples, values zoomed (ms)",
+                          reporter.NsPerItem("BM_ScopeRedrawZoomed", 5000) / 1e6, 10.0);
     return 0;
 }

@@ -7,6 +7,7 @@
 // asks for are carried out at once. The figure is the CPU time of one tick;
 // the goal is at most 10 ms, a fifth of the 50 ms between ticks.
 
+#include "app/controls/graph_interaction.h"
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_home.h"
 #include "channels/dictionary/channel_list.h"
@@ -175,7 +176,7 @@ TTelemetryGauge* MakeGauge(int index, int count, bool mixed, QWidget* parent)
     return gauge;
 }
 
-void RepaintTicks(benchmark::State& state, bool mixed)
+void RepaintTicks(benchmark::State& state, bool mixed, bool zoomed = false)
 {
     const int count = static_cast<int>(state.range(0));
     TFormGauges window(nullptr, nullptr, nullptr);
@@ -204,6 +205,18 @@ void RepaintTicks(benchmark::State& state, bool mixed)
     window.resize(width, y + rowHeight + 10);
     window.show();
     QApplication::processEvents();
+    if (zoomed) {
+        // The charts' values and the X-Y graphs' both axes at half their range.
+        int graphs = 0;
+        for (CGraphInteraction* graph : window.OutputScrollBox->Client()->findChildren<CGraphInteraction*>()) {
+            graph->ZoomAt(graph->Plot().center(), 0.5, GraphZoomAxis::Y);
+            graph->ZoomAt(graph->Plot().center(), 0.5, GraphZoomAxis::X);
+            graphs += graph->AtHome() ? 0 : 1;
+        }
+        if (graphs == 0)
+            state.SkipWithError("no graph zoomed");
+        QApplication::processEvents();
+    }
     counter.Paints = 0;
 
     std::int32_t value = 0;
@@ -237,8 +250,14 @@ void BM_RepaintTickMixed(benchmark::State& state)
     RepaintTicks(state, true);
 }
 
+void BM_RepaintTickMixedZoomed(benchmark::State& state)
+{
+    RepaintTicks(state, true, true);
+}
+
 BENCHMARK(BM_RepaintTick)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_RepaintTickMixed)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RepaintTickMixedZoomed)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 
@@ -252,5 +271,7 @@ int main(int argc, char** argv)
                           reporter.NsPerItem("BM_RepaintTick", 50) / 1e6, 10.0);
     benchgoals::PrintGoal("CPU time of one repaint tick of 50 gauges of every kind (ms)",
                           reporter.NsPerItem("BM_RepaintTickMixed", 50) / 1e6, 10.0);
+    benchgoals::PrintGoal("CPU time of one repaint tick of 50 gauges of every kind, graphs zoomed (ms)",
+                          reporter.NsPerItem("BM_RepaintTickMixedZoomed", 50) / 1e6, 10.0);
     return 0;
 }

@@ -106,6 +106,24 @@ TEST(HelpPages, EveryHelpContextOfTheSourcesHasAPage)
         EXPECT_TRUE(QFileInfo(HelpFolder().filePath(QStringLiteral("%1.html").arg(n))).isFile()) << n;
 }
 
+// The pages of windows with a graph tell how to zoom, pan, read and save it.
+TEST(HelpPages, GraphWindowsSayHowToZoomReadAndSaveTheirGraphs)
+{
+    const struct {
+        int Topic;
+        const char* Window;
+    } pages[] = {{1028, "table graphs"}, {1039, "calibration table"}, {1046, "speed levels"},
+                 {1108, "engine logs"},   {1094, "gauges"},            {1103, "simulated gauges"},
+                 {1095, "oscilloscope"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.Window);
+        const QString text = Read(HelpFolder().filePath(QStringLiteral("%1.html").arg(page.Topic)));
+        for (const char* said : {"mouse wheel", "Ctrl", "Drag", "Double click", "Home", "Readout", "Copy Image",
+                                 "Save Image...", "Save Data...", "PNG", "SVG", "CSV", "Ctrl+C"})
+            EXPECT_TRUE(text.contains(QLatin1String(said))) << said;
+    }
+}
+
 // Every named pin of the module, with its connector pin, stands in both of
 // its lists, and the logger's lists name each kind of device it accepts.
 TEST(HelpPages, PinListsHoldThePinsOfTheHardwareTables)

@@ -10,6 +10,8 @@
 #include "telemetry/gauges/reference_lap_holder.h"
 #include "telemetry/warning_messages.h"
 #include "tests/setup/reference_lap_samples.h"
+#include "app/controls/graph_interaction.h"
+#include "tests/support/graph_checks.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/telemetry/gauges/gauge_test_support.h"
 
@@ -517,6 +519,107 @@ TEST_F(ChartGauge, ATimeChartDrawsItsFourTracesAndMarkerLines)
     // The zero line lies on the plot's bottom edge: not drawn.
     EXPECT_FALSE(PlotHolds(picture, plot, clNavy));
     Shoot(*chart, "chart_recorder_time.png");
+}
+
+TEST_F(ChartGauge, OverThePlotValuesZoomAndPanWhileTimeScrollsOn)
+{
+    TChartRecorder2* chart = AddChart(kThrottle, QRect(0, 0, 400, 300));
+    chart->SetExtraChannelId(0, kHeading);
+    chart->SetMinValue(0);
+    chart->SetMaxValue(1000);
+    Render(*chart);
+    for (std::uint32_t t = 0; t <= 10000; t += 100)
+        Give(*chart, t, {500, 250, 0, 0});
+    const QImage atHome = Render(*chart);
+    CGraphInteraction& graph = chart->Graph();
+    const ChartPlot plot = chart->Layout().Plot;
+    // Throttle in tenths of a percent, the last 10 s of time.
+    EXPECT_EQ(graph.Home(), (GraphRange {-10, 0, 0, 100}));
+    // Round values on both axes between the gauge's own labels, none on them.
+    const QFontMetrics metrics(chart->font());
+    const QRect span(plot.Left, plot.Bottom + metrics.height() / 2,
+                     metrics.horizontalAdvance(QString::fromStdString(chart->Layout().SpanLabel)), metrics.height());
+    const auto atHomeLabels = graph.AxisLabels(metrics);
+    int across = 0;
+    for (const GraphLabel& label : atHomeLabels) {
+        across += label.Axis == Qt::Horizontal ? 1 : 0;
+        EXPECT_FALSE(label.Box.intersects(span)) << label.Text.toStdString();
+        EXPECT_FALSE(label.Box.intersects(chart->Layout().Legend)) << label.Text.toStdString();
+        EXPECT_NE(label.Text, QStringLiteral("100")) << "the range's top is the gauge's own label";
+    }
+    EXPECT_GE(across, 2);
+    EXPECT_GE(atHomeLabels.size() - across, 2u);
+
+    // A wheel notch about 50 % leaves 40 % to 60 % of the raw range... and
+    // time where it was.
+    const QPointF middle(plot.Left + plot.Width() / 2.0, graph.ToPixelY(50));
+    kvrtest::SendWheel(chart, middle, 1);
+    EXPECT_EQ(graph.View(), (GraphRange {-10, 0, 10, 90}));
+    kvrtest::SendWheel(chart, middle, 1, Qt::ControlModifier);
+    EXPECT_EQ(graph.View().XMin, -10) << "time is not zoomed";
+    const QImage zoomed = Render(*chart);
+    const int y50 = ChartY(500, 100, 900, plot);
+    const int y25 = ChartY(250, 100, 900, plot);
+    EXPECT_EQ(At(zoomed, plot.Left + 20, y50), clRed);
+    EXPECT_EQ(At(zoomed, plot.Left + 20, y25), clGreen);
+    EXPECT_NE(At(atHome, plot.Left + 20, y25), clGreen);
+    // Zoomed, the values name the range in view, its ends too.
+    const auto labels = graph.AxisLabels(metrics);
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const GraphLabel& l) { return l.Text == "90"; }));
+    kvrtest::ExpectLabelsApart(labels, chart->rect());
+
+    // New values keep scrolling in while zoomed.
+    Give(*chart, 10100, {800, 250, 0, 0});
+    Render(*chart);
+    EXPECT_EQ(chart->History().front().Stamp, 10100u);
+    EXPECT_EQ(graph.View(), (GraphRange {-10, 0, 10, 90}));
+
+    // A drag over the plot pans the values; the gauge stays where it is.
+    const QRect bounds = chart->geometry();
+    kvrtest::SendMouse(chart, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    kvrtest::SendMouse(chart, QEvent::MouseMove, middle + QPointF(30, -plot.Height() / 8.0), Qt::LeftButton);
+    kvrtest::SendMouse(chart, QEvent::MouseButtonRelease, middle + QPointF(30, -plot.Height() / 8.0), Qt::NoButton);
+    Render(*chart);
+    EXPECT_EQ(chart->geometry(), bounds);
+    EXPECT_EQ(graph.View().XMin, -10);
+    // Up by an eighth of the plot: the traces follow, lower values come in.
+    EXPECT_NEAR(graph.View().YMin, 0, 0.1) << graph.View().YMin;
+    EXPECT_NEAR(graph.View().YMax, 80, 0.1) << graph.View().YMax;
+    // Outside the plot the wheel is the window's and a drag moves the gauge.
+    const GraphRange panned = graph.View();
+    const QPointF legend(plot.Left + 5, chart->Layout().Legend.center().y());
+    kvrtest::SendWheel(chart, legend, 2);
+    EXPECT_EQ(graph.View(), panned);
+
+    // The readout names the nearest trace; the data is the history.
+    const QString reading = graph.CursorText(QPointF(graph.ToPixelX(-0.5), graph.ToPixelY(26)));
+    EXPECT_TRUE(reading.startsWith(QStringLiteral("Heading: -0.")) && reading.endsWith(QStringLiteral(", 25.0")))
+        << reading.toStdString();
+    const auto named = [](const GraphAxis& axis) {
+        return axis.Unit.isEmpty() ? axis.Name : axis.Name + QLatin1Char(' ') + axis.Unit;
+    };
+    QStringList header {named(graph.XAxis())};
+    for (const GraphSeries& series : graph.Series())
+        header << named(series.Axis);
+    EXPECT_EQ(header.front(), QStringLiteral("Time (s)"));
+    EXPECT_EQ(header.size(), 3);
+    kvrtest::ExpectCsvMatchesSeries(graph, header, "chart_recorder.csv");
+    kvrtest::ExpectImagesSaved(graph, "chart_recorder_export");
+    kvrtest::ExpectTicksApartAtWidths(
+        graph,
+        [&](int w) {
+            chart->setGeometry(0, 0, w, w * 3 / 4);
+            Render(*chart);
+        });
+    Shoot(*chart, "chart_recorder_zoomed.png");
+
+    kvrtest::SendKey(chart, Qt::Key_Home);
+    EXPECT_EQ(graph.View(), graph.Home());
+    Render(*chart);
+    const auto back = graph.AxisLabels(metrics);
+    EXPECT_FALSE(back.empty());
+    kvrtest::ExpectLabelsApart(back, chart->rect());
 }
 
 TEST_F(ChartGauge, ANewLapIsABlackColumnWhereItsDistanceZeroLies)

@@ -4,6 +4,8 @@
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/std_controls.h"
 #include "telemetry/gauges/form_xy_graph_options.h"
+#include "app/controls/graph_interaction.h"
+#include "tests/support/graph_checks.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/telemetry/gauges/gauge_test_support.h"
 
@@ -247,6 +249,81 @@ TEST_F(XYGraph, TheLatestPointIsFilledAndTheTrailOutlinedInBlack)
     graph->SetXMaxValue(-10);
     const QImage flat = Render(*graph);
     EXPECT_NE(flat.pixel(*latest), ColorToQColor(clBlue).rgb());
+}
+
+TEST_F(XYGraph, OverThePlotBothAxesZoomAndPanAndThePointsReadOutAndSave)
+{
+    QWidget window;
+    window.resize(2000, 1600);
+    window.show();
+    auto* gauge = new TXYGraph(&window, nullptr);
+    gauge->setGeometry(0, 0, 400, 300);
+    gauge->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    gauge->SetChannelId(kRpm);
+    gauge->SetSecondChannelId(kRpm);
+    gauge->SetXShowZeroLine(true);
+    gauge->SetPointColor(clBlue);
+    gauge->SetXMinValue(-50);
+    gauge->show();
+    for (const auto& [x, y] : {std::pair {20, 30}, {40, 45}, {70, 60}})
+        gauge->SetValue(0, y, x);
+    const QImage atHome = Render(*gauge);
+    CGraphInteraction& graph = gauge->Graph();
+    EXPECT_EQ(graph.Home(), (GraphRange {-50, 100, 0, 100}));
+    // Round values between the gauge's own limits, none on them.
+    {
+        const QFontMetrics metrics(gauge->font());
+        const TXYGraph::Geometry& home = gauge->CurrentGeometry();
+        const QRect xMin(home.Left, home.Bottom + metrics.height() / 2, metrics.horizontalAdvance("-50"),
+                         metrics.height());
+        const auto labels = graph.AxisLabels(metrics);
+        EXPECT_GE(labels.size(), 4u);
+        for (const GraphLabel& label : labels)
+            EXPECT_FALSE(label.Box.intersects(xMin)) << label.Text.toStdString();
+    }
+    kvrtest::ExpectZoomPanAndReset(graph);
+
+    // Zoomed about the latest point it stays put and the others move off.
+    const TXYGraph::Geometry& g = gauge->CurrentGeometry();
+    const QPoint latest = *TXYGraph::MapPoint(g, gauge->CurrentAxes(), {70, 60});
+    graph.ZoomAt(latest, 0.25, GraphZoomAxis::X);
+    graph.ZoomAt(latest, 0.25, GraphZoomAxis::Y);
+    const QImage zoomed = Render(*gauge);
+    const TXYGraph::Axes view = gauge->ViewAxes();
+    EXPECT_LE(view.XMax - view.XMin, 40);
+    EXPECT_LE(view.YMax - view.YMin, 27);
+    const std::optional<QPoint> moved = TXYGraph::MapPoint(g, view, {70, 60});
+    ASSERT_TRUE(moved);
+    // The view takes whole raw limits: the point moves by less than a raw step.
+    const int step = (g.Right - g.Left) / (view.XMax - view.XMin) + (g.Bottom - g.Top) / (view.YMax - view.YMin);
+    EXPECT_LE((*moved - latest).manhattanLength(), step + 2);
+    EXPECT_EQ(zoomed.pixel(*moved), ColorToQColor(clBlue).rgb());
+    EXPECT_FALSE(TXYGraph::MapPoint(g, view, {20, 30})) << "the oldest point is out of the view";
+    EXPECT_NE(zoomed, atHome);
+    const auto labels = graph.AxisLabels(QFontMetrics(gauge->font()));
+    kvrtest::ExpectLabelsApart(labels, gauge->rect());
+    EXPECT_GE(labels.size(), 4u);
+
+    // A drag outside the plot still moves the gauge; over it, it pans.
+    const QRect bounds = gauge->geometry();
+    kvrtest::SendMouse(gauge, QEvent::MouseButtonPress, QPointF(latest), Qt::LeftButton);
+    kvrtest::SendMouse(gauge, QEvent::MouseMove, QPointF(latest) + QPointF(15, 0), Qt::LeftButton);
+    kvrtest::SendMouse(gauge, QEvent::MouseButtonRelease, QPointF(latest) + QPointF(15, 0), Qt::NoButton);
+    EXPECT_EQ(gauge->geometry(), bounds);
+    EXPECT_LT(graph.View().XMin, view.XMin) << "dragged right, smaller values come in";
+
+    EXPECT_EQ(graph.CursorText(QPointF(graph.ToPixelX(70) + 2, graph.ToPixelY(60) - 2)), QStringLiteral("70, 60"));
+    kvrtest::ExpectCsvMatchesSeries(graph, {"Engine Speed", "Engine Speed"}, "xy_graph.csv");
+    kvrtest::ExpectImagesSaved(graph, "xy_graph_export");
+    kvrtest::ExpectTicksApartAtWidths(graph, [&](int w) {
+        gauge->setGeometry(0, 0, w, w * 3 / 4);
+        Render(*gauge);
+    });
+    Shoot(*gauge, "xy_graph_zoomed.png");
+    graph.Reset();
+    Render(*gauge);
+    EXPECT_EQ(gauge->ViewAxes().XMin, -50);
+    EXPECT_FALSE(graph.AxisLabels(QFontMetrics(gauge->font())).empty());
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "tests/online/simulate/simulate_config.h"
 #include "tests/simlogger/sim_logger.h"
 #include "tests/simlogger/sim_pipe_driver.h"
+#include "app/controls/graph_interaction.h"
+#include "tests/support/graph_checks.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
@@ -506,6 +508,71 @@ TEST(ScopeView, TheCursorPicksSamplesAndFollowsScrolling)
     view->ButtonHoldClick();
     EXPECT_TRUE(view->ImageCursor->isHidden());
     EXPECT_FALSE(view->IsCursorSet());
+}
+
+TEST(ScopeView, TheWheelZoomsValuesWhileTimeScrollsOnAndTheSamplesReadOutAndSave)
+{
+    ScopeRig rig;
+    auto view = rig.Open(kRanged, -1);
+    view->AppendSamples(Ramp(1001, 0, 20, 10));
+    view->TimerRedrawTimer();
+    view->show();
+    CGraphInteraction& graph = view->Graph();
+    // The channel's range, the last 20 s.
+    EXPECT_EQ(graph.Home(), (GraphRange {-20, 0, -50, 250}));
+    // Round values between the view's own labels of the range's ends.
+    {
+        const QFontMetrics metrics(view->ImageReal->font());
+        const QRect p = view->Context().PlotArea;
+        const int top = metrics.horizontalAdvance(QStringLiteral("250"));
+        const QRect maximum(p.left() - metrics.maxWidth() - top, p.top(), top, metrics.height());
+        const auto labels = graph.AxisLabels(metrics);
+        EXPECT_GE(labels.size(), 4u);
+        for (const GraphLabel& label : labels)
+            EXPECT_FALSE(label.Box.intersects(maximum)) << label.Text.toStdString();
+    }
+
+    const QRectF plot = graph.Plot();
+    const QPointF middle = plot.center();
+    kvrtest::SendWheel(view->ImageReal, middle, 1);
+    const GraphRange zoomed = graph.View();
+    EXPECT_EQ(zoomed.XMin, -20);
+    EXPECT_NEAR(zoomed.YMax - zoomed.YMin, 240, 1e-9);
+    kvrtest::SendWheel(view->ImageReal, middle, 1, Qt::ControlModifier);
+    EXPECT_EQ(graph.View(), zoomed) << "time is not zoomed";
+    // The trace is drawn in the zoomed range.
+    double x = 1000 * 20;
+    double y = 60;
+    view->Context().Transform.TransformPoint(x, y);
+    EXPECT_NEAR(y, graph.ToPixelY(60), 1e-6);
+    const auto labels = graph.AxisLabels(QFontMetrics(view->ImageReal->font()));
+    EXPECT_GE(labels.size(), 3u);
+    kvrtest::ExpectLabelsApart(labels, view->ImageReal->rect());
+
+    // Running, a drag pans the values; new samples move time on.
+    kvrtest::SendMouse(view->ImageReal, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    kvrtest::SendMouse(view->ImageReal, QEvent::MouseMove, middle + QPointF(0, plot.height() / 4), Qt::LeftButton);
+    kvrtest::SendMouse(view->ImageReal, QEvent::MouseButtonRelease, middle + QPointF(0, plot.height() / 4), Qt::NoButton);
+    EXPECT_NEAR(graph.View().YMin, zoomed.YMin + 60, 1e-6);
+    view->AppendSamples(Ramp(50, 20020, 20, 10));
+    view->TimerRedrawTimer();
+    EXPECT_EQ(graph.View().XMax, 0);
+    EXPECT_NEAR(graph.View().YMin, zoomed.YMin + 60, 1e-6) << "the values stay zoomed";
+
+    EXPECT_EQ(graph.CursorText(QPointF(graph.ToPixelX(0), graph.ToPixelY(59))), QStringLiteral("0.000 (s), 59"));
+    kvrtest::ExpectCsvMatchesSeries(graph, {"Time (s)", "Ranged"}, "scope_view.csv");
+    kvrtest::ExpectImagesSaved(graph, "scope_view_export");
+    view->grab().save(kvrtest::ArtefactPath(QStringLiteral("scope_zoomed.png")));
+
+    // Held, a press picks the cursor as before and pans nothing.
+    view->ButtonHoldClick();
+    const GraphRange held = graph.View();
+    kvrtest::SendMouse(view->ImageReal, QEvent::MouseButtonPress, QPointF(plot.right() - 10, middle.y()), Qt::LeftButton);
+    kvrtest::SendMouse(view->ImageReal, QEvent::MouseMove, QPointF(plot.right() - 30, middle.y()), Qt::LeftButton);
+    EXPECT_TRUE(view->IsCursorSet());
+    EXPECT_EQ(graph.View(), held);
+    kvrtest::SendKey(view->ImageReal, Qt::Key_Home);
+    EXPECT_EQ(graph.View(), graph.Home());
 }
 
 TEST(ScopeViewOptions, RefusesWhatIsOutOfRange)
