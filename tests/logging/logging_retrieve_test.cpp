@@ -5,6 +5,7 @@
 #include "comms/comms_messages.h"
 #include "comms/commsexception.h"
 #include "details/detail_confirm_options.h"
+#include "details/details_blocks.h"
 #include "details/event_details.h"
 #include "details/logged_data_filer.h"
 #include "config/document/config_image.h"
@@ -32,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -426,9 +429,24 @@ TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheDat
     // In the second of the two sectors.
     logger.ScheduleFault(reads[reads.size() * 3 / 4], {simlogger::Fault::Status, 67});
     prompts.Then(IDOK);
+    std::vector<std::uint8_t> event(4096, 0);
+    std::memcpy(event.data(), "Club Race", 9);
+    std::memcpy(event.data() + offsetof(EVENT_DETAILS, ShortComment), "Dry", 3);
+    details.ChosenEvent = event;
+    std::vector<std::string> operations;
+    WatchingProgress progress;
+    progress.onOperation = [&](const std::string& text) { operations.push_back(text); };
     CKvrLoggingRetrieve retrieve(1, shell);
-    retrieve.Run(nullptr, 0);
+    retrieve.Run(&progress, 0);
     EXPECT_EQ(retrieve.GetResult(), rr::NotAllRetrieved);
+    // Nothing calls a part of the data retrieved: not the progress line, not
+    // the file's name, not its details.
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "Logging data retrieved"), 0);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "Logging data incomplete"), 1);
+    EXPECT_NE(retrieve.GetLoggedDataFileName().find("-partial.ld"), std::string::npos)
+        << retrieve.GetLoggedDataFileName();
+    EXPECT_TRUE(ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName()))
+                    .contains("Partial retrieval: not all logged data was read - Dry"));
     ASSERT_EQ(prompts.Asked().size(), 1u) << "one message for the failure";
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("Not all data was retrieved.\nThe logging memory has not been cleared."));
     EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << "no acknowledgement";
