@@ -14,6 +14,7 @@
 #include "details/details_blocks.h"
 #include "details/logged_data_filer.h"
 #include "foundation/crc.h"
+#include "foundation/device_family.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
@@ -96,6 +97,21 @@ std::int32_t GetBig32(const std::uint8_t* p)
 {
     return static_cast<std::int32_t>((std::uint32_t {p[0]} << 24) | (std::uint32_t {p[1]} << 16) |
                                      (std::uint32_t {p[2]} << 8) | p[3]);
+}
+
+// What is wrong with the configuration the logger holds: none at all (an
+// erased or never written area), or one of another version than the
+// program makes; only the second may want newer firmware.
+std::string ConfigVersionMismatchText(std::uint16_t version10, const DeviceFamilyInfo* family)
+{
+    if (family == nullptr)
+        return "The device contains an incompatible configuration version.\nYou must update the device firmware first.";
+    if (version10 == 0 || version10 == 0xFFFF)
+        return "The device contains no configuration.\nYou should send a configuration to the device first.";
+    const auto version = [](unsigned tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); };
+    return "The device contains a configuration of version " + version(version10) + ", and this program makes version "
+        + version(static_cast<unsigned>(family->ConfigVersion) * 10)
+        + ".\nYou should send a configuration to the device; when it refuses one, update the device firmware.";
 }
 
 constexpr const char* kPartialComment = "Partial retrieval: not all logged data was read";
@@ -291,8 +307,7 @@ bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceC
     const std::uint16_t version10 = ReadWord(comms, MemoryArea::Configuration, kConfigVersionOffset);
     const DeviceFamilyInfo* family = config.GetFamilyInfo();
     if (family == nullptr || version10 / 10 != family->ConfigVersion) {
-        m_message = "The device contains an incompatible configuration version.\nYou must update the device "
-                    "firmware first.";
+        m_message = ConfigVersionMismatchText(version10, family);
         m_result = rr::ConfigVersion;
         Report(m_message, MB_ICONINFORMATION);
         return false;
