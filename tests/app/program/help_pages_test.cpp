@@ -56,6 +56,12 @@ TEST(HelpPages, EachPageDescribesItsWindowUnderATitleOfItsOwn)
         const int said = int(page.count(QStringLiteral("<p>")) + page.count(QStringLiteral("<dt>")) +
                              page.count(QStringLiteral("<tr>")));
         EXPECT_GE(said, 3) << page.toStdString();
+        // Enough words to say it: a page of a line or two leaves the user where they were.
+        QString text = page;
+        text.remove(QRegularExpression(QStringLiteral("<title>.*</title>|<style>.*</style>"),
+                                       QRegularExpression::DotMatchesEverythingOption | QRegularExpression::InvertedGreedinessOption));
+        text.replace(QRegularExpression(QStringLiteral("<[^>]*>|&[a-z]+;")), QStringLiteral(" "));
+        EXPECT_GE(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size(), 40);
     }
 }
 
