@@ -1,6 +1,7 @@
 // The help pages the build puts beside the program: one per window, each
 // describing its window, with titles of their own; the pin lists hold every
 // named pin of the hardware tables.
+#include "comms/connection_records.h"
 #include "device/hardware_types.h"
 #include "tests/support/test_support.h"
 
@@ -63,6 +64,17 @@ TEST(HelpPages, EachPageDescribesItsWindowUnderATitleOfItsOwn)
         text.replace(QRegularExpression(QStringLiteral("<[^>]*>|&[a-z]+;")), QStringLiteral(" "));
         EXPECT_GE(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size(), 40);
     }
+}
+
+// The Connection Settings page speaks of the kinds of connection New
+// Connection offers, by their names.
+TEST(HelpPages, TheConnectionsPageNamesTheKindsOffered)
+{
+    const QString page = Read(HelpFolder().filePath(QStringLiteral("1115.html")));
+    ASSERT_FALSE(page.isEmpty());
+    for (int type : {CONNECTION_TYPE_IP, CONNECTION_TYPE_CAN})
+        EXPECT_TRUE(page.contains(QString::fromStdString(GetConnectionTypeName(type)))) << GetConnectionTypeName(type);
+    EXPECT_FALSE(page.contains(QStringLiteral("USB gateway")));
 }
 
 // The pages the shell's own windows and menus open are there, and the

@@ -207,6 +207,8 @@ TEST_F(MainWindow, BrandingShowsVersionsInTheColoursOfThePicture)
     TFormMain& form = Create();
     EXPECT_EQ(form.LabelProgramVersion->text(), QStringLiteral("Version ") + QString::fromStdString(GetFileVersionText()));
     EXPECT_EQ(form.LabelHexVersion->text(), QStringLiteral("(HEX not found)"));
+    EXPECT_TRUE(form.LabelHexVersion->toolTip().contains(QStringLiteral("firmware package was found")))
+        << "what the missing HEX means is said";
     EXPECT_FALSE(form.LabelNotForRelease->isVisibleTo(&form));
     EXPECT_FALSE(form.LabelCurrentConnection->isVisibleTo(&form));
     EXPECT_TRUE(form.LabelHexVersion->isVisibleTo(&form));
