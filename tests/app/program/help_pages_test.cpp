@@ -97,8 +97,9 @@ TEST(HelpPages, EveryTopicOfTheShellsWindowsHasAPageAndTheContentsLinkOnlyToPage
         EXPECT_TRUE(QFileInfo(help.filePath(target)).isFile()) << target.toStdString();
     }
     for (const QString& page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
-        if (page != QStringLiteral("index.html"))
+        if (page != QStringLiteral("index.html")) {
             EXPECT_TRUE(linked.contains(page)) << page.toStdString();
+        }
 }
 
 // Every help topic a window of the program opens has its page: the topics
@@ -156,9 +157,10 @@ TEST(HelpPages, PinListsHoldThePinsOfTheHardwareTables)
     for (const char* list : {"1120.html", "1156.html"}) {
         const QString page = Read(HelpFolder().filePath(QString::fromLatin1(list)));
         for (const std::int16_t type : GetAcceptedPeripheralTypes())
-            if (GetHardwareInfo(type)->PinCount > 0)
+            if (GetHardwareInfo(type)->PinCount > 0) {
                 EXPECT_TRUE(page.contains(QStringLiteral("<h2>%1</h2>").arg(QString::fromLatin1(GetHardwareTypeName(type)))))
                     << list << " " << GetHardwareTypeName(type);
+            }
     }
 }
 

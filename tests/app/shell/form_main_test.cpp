@@ -169,8 +169,9 @@ TEST_F(MainWindow, ResizeLaysOutTheBrandingPanelAndStatusPanels)
             EXPECT_EQ(panel->x(), left) << c.clientWidth << " panel " << index;
             left = panel->geometry().right() + 1;
         }
-        if (c.clientWidth >= 480)
+        if (c.clientWidth >= 480) {
             EXPECT_EQ(left, form.StatusBar->width()) << c.clientWidth;
+        }
 
         const int clientHeight = form.ClientArea->height();
         EXPECT_EQ(form.PanelCentreBitmap->geometry(),
