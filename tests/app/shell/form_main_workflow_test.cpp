@@ -1,6 +1,7 @@
 // The main window over the real configuration helper: File > New, Save As,
 // Open, the recent files and the close query.
 #include "app/shell/app_config_workflow_shell.h"
+#include "app/controls/status_bar.h"
 #include "app/files/file_manager.h"
 #include "app/dialogs/new_config.h"
 #include "app/dialogs/progress_multi.h"
@@ -319,6 +320,7 @@ TEST_F(MainWindowWorkflow, UnconfirmedDetailsCancelTheSend)
     EXPECT_EQ(Confirmations.Masks, std::vector<int>{6});
     EXPECT_TRUE(connected.logger.Area(0) == before) << "the logger's configuration was written";
     EXPECT_TRUE(form.isEnabled());
+    EXPECT_TRUE(form.StatusBar->PanelText(0).isEmpty()) << "no send was done";
 }
 
 TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
@@ -385,8 +387,9 @@ TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
     ASSERT_TRUE(saved.GetFiler()->Load(fileName, nullptr, nullptr));
     EXPECT_EQ(ReadImageInt16(GetSlaveSlot(saved.GetImage(), 0), slave_block::kSlotBlockCrc),
               ReadImageInt16(slot, slave_block::kSlotBlockCrc));
-    // The main window works again.
+    // The main window works again, and says that the send worked.
     EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(form.StatusBar->PanelText(0), QStringLiteral("The configuration has been sent to the KVR."));
 }
 
 // A configuration file of an older version opened through the recent files
