@@ -193,6 +193,16 @@ TEST_F(MainWindowWorkflow, NewSaveAsAndOpenThroughTheFileMenu)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
     EXPECT_EQ(HistoryItems(), QStringList{QStringLiteral("&1 Silverstone")});
 
+    // Unsaved changes show as a mark behind the caption until they are saved;
+    // messages keep the caption without it.
+    Workflow.Helper->SetModified(true);
+    form.RefreshState();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa *"));
+    EXPECT_EQ(form.GetCaption(), QStringLiteral("Quarn KVR Manager - Spa"));
+    form.MenuItemFileSaveClick();
+    EXPECT_FALSE(Workflow.Helper->IsModified());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
+
     Files.Names.push_back(first);
     form.MenuItemFileOpenClick();
     EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), first);
@@ -276,7 +286,7 @@ TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
             ASSERT_NE(form.GetDeviceConfig(), old);
             EXPECT_EQ(form.GetDeviceConfig()->GetImage()[300000], 0x66);
             EXPECT_TRUE(Workflow.Helper->IsModified());
-            EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa *")) << "unsaved work";
         }
     }
     DetailConfirmOptions::Instance().OnGetConfig = confirmBefore;
@@ -434,7 +444,7 @@ TEST_F(MainWindowWorkflow, OpeningAnOlderFileConvertsItUnderTheCurrentName)
         EXPECT_EQ(form.GetDeviceConfig()->GetImageSize(), 811352);
         EXPECT_TRUE(Workflow.Helper->IsModified());
         EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), newName);
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - car"));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - car *")) << "converted, not saved";
         const std::vector<std::string>& names = history->GetNames();
         EXPECT_EQ(std::find(names.begin(), names.end(), oldName), names.end());
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(newName)));
