@@ -68,8 +68,8 @@ bool ComputeWheelPoint(std::int16_t pulsesPerRev, std::int16_t circumference, st
 } // namespace
 
 CRotWheelStyleCalibrationBase::CRotWheelStyleCalibrationBase(const CRotWheelStyleCalibrationBase& other)
-    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), CCalTableStyleCalibrationBase(other),
-      IRotWheelStyleCalibration(), m_sampleTeeth(other.m_sampleTeeth), m_pulsesPerRev(other.m_pulsesPerRev)
+    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), IRotWheelStyleCalibration(),
+      CCalTableStyleCalibrationBase(other), m_sampleTeeth(other.m_sampleTeeth), m_pulsesPerRev(other.m_pulsesPerRev)
 {
 }
 

@@ -22,7 +22,7 @@ bool InLevels(int index)
 } // namespace
 
 CSpeedStyleCalibrationBase::CSpeedStyleCalibrationBase(const CSpeedStyleCalibrationBase& other)
-    : ICalibration(), ISpeedCalibration(), CCalibrationBase(other), m_hallThreshold(other.GetHallThreshold()),
+    : ICalibration(), CCalibrationBase(other), ISpeedCalibration(), m_hallThreshold(other.GetHallThreshold()),
       m_magnetic(other.GetIsMagnetic()), m_levelCount(other.GetTriggerLevelCount())
 {
     other.GetTriggerLevels(m_levelSpeeds, m_levelThresholds);

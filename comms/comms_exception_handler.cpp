@@ -3,6 +3,7 @@
 #include "comms/comms_messages.h"
 #include "comms/device_comms.h"
 #include "comms/form_comms_no_power.h"
+#include "comms/interrupted_send.h"
 #include "comms/process_window.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
@@ -201,7 +202,12 @@ bool CCommsExceptionHandler::DescribeHalt(const CANHaltException& e)
     case GEXCFG_PACKET_SIZE:
     case GEXCFG_LEN:
     case BAD_CFG:
-        text = QStringLiteral("The ") + name + QStringLiteral(" contains an invalid configuration file.\n\n")
+        // A send that did not finish explains a bad configuration better than its CRC does.
+        text = QStringLiteral("The ") + name
+            + (ConfigurationSendWasInterrupted()
+                   ? QStringLiteral(" contains an incomplete configuration: a send of a configuration to it was "
+                                    "interrupted before it finished.\n\n")
+                   : QStringLiteral(" contains an invalid configuration file.\n\n"))
             + QStringLiteral("You should send a new configuration to the device to return to normal operation.\n\n")
             + code;
         break;

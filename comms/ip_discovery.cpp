@@ -4,6 +4,7 @@
 #include "platform/ip_address_text.h"
 #include "platform/quarn_discovery.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
@@ -129,22 +130,55 @@ bool CEthernetDevice::ParseProperties(const std::string& text)
     return whole;
 }
 
+namespace {
+
+bool AllOf(const std::string& text, int (*test)(int))
+{
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool IsDecimal(const std::string& text)
+{
+    return AllOf(text, [](int c) { return c >= '0' && c <= '9' ? 1 : 0; });
+}
+
+// A second announcer of a name gets it with " #2" (and so on) behind it.
+std::string WithoutRepeatMark(const std::string& name)
+{
+    const std::size_t mark = name.rfind(" #");
+    if (mark != std::string::npos && IsDecimal(name.substr(mark + 2)))
+        return name.substr(0, mark);
+    return name;
+}
+
+} // namespace
+
 void CEthernetDevice::MakeNameProperties()
 {
-    const bool hadSerial = properties.count("ser") != 0;
-    CStringTokenizer colon(name, ":");
-    if (colon.CountTokens() >= 2) {
-        properties.emplace("hw", colon.NextToken());
-        const std::string serial = colon.NextToken();
-        if (!hadSerial)
+    // Only the names devices are given make properties: a serial number read
+    // out of any other name would pick a stranger for a logger.
+    const std::string plain = WithoutRepeatMark(name);
+    const std::size_t colon = plain.find(':');
+    if (colon != std::string::npos) {
+        const std::string hw = plain.substr(0, colon);
+        const std::string serial = plain.substr(colon + 1);
+        if (hw.size() == 2 && AllOf(hw, [](int c) { return std::isxdigit(c); }) && IsDecimal(serial)) {
+            properties.emplace("hw", hw);
             properties.emplace("ser", serial);
-    }
-    if (properties.count("ser") != 0)
+        }
         return;
-    CStringTokenizer hyphen(name, "-");
-    if (hyphen.CountTokens() == 2) {
-        properties.emplace("device type", hyphen.NextToken());
-        properties.emplace("ser", hyphen.NextToken());
+    }
+    const std::size_t hyphen = plain.find('-');
+    if (hyphen == std::string::npos || properties.count("ser") != 0)
+        return;
+    const std::string type = plain.substr(0, hyphen);
+    const std::string serial = plain.substr(hyphen + 1);
+    const bool typeName = AllOf(type, [](int c) { return c < 0x80 && std::isalnum(c) ? 1 : 0; })
+        && std::any_of(type.begin(), type.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    if (typeName && IsDecimal(serial)) {
+        properties.emplace("device_type", type);
+        properties.emplace("ser", serial);
     }
 }
 

@@ -17,7 +17,7 @@ constexpr std::int16_t kFamilyIpV6 = 23;
 class IQrnDiscoveryServiceDevice;
 
 // One discovered device: where it is and its TXT properties, with the "ser"
-// and "hw" (or "device type") made from the instance name. A plain value.
+// and "hw" (or "device_type") made from the instance name. A plain value.
 // Other descriptions of it name a few members apart: GetSerialNumber is
 // GetSerialNumberText, GetHardware is GetHardwareText, and
 // HasCanBridgeProperties is IsCanBridgedDevice.
@@ -77,8 +77,10 @@ private:
     // The TXT text's items: key="value" separated by blanks. False when an
     // item was rejected.
     bool ParseProperties(const std::string& text);
-    // "hw" and "ser" from a "<hw>:<ser>" name, or "device type" and "ser"
-    // from a "<type>-<ser>" one; never replaces a property already there.
+    // "hw" and "ser" from a bridged device's "<two hex digits>:<decimal>"
+    // name (a " #n" the announcers add to a repeated name dropped), or
+    // "device_type" and "ser" from a "<letters and digits>-<decimal>" one;
+    // any other name makes none. Never replaces a property already there.
     void MakeNameProperties();
 };
 

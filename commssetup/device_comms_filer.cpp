@@ -5,7 +5,11 @@
 #include "foundation/file_exceptions.h"
 #include "foundation/stream_io.h"
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -47,6 +51,36 @@ bool HasVersionExtension(const std::string& fileName, const std::string& prefix)
         if (extension == prefix + digit)
             return true;
     return false;
+}
+
+// The description blocks of the current-version files read lately, by the
+// record they held: a record written back unchanged goes out with its file's
+// own block, every byte of it (older writers left bytes of their own there).
+struct ReadDescription {
+    bool Rs232 = false;
+    std::vector<std::uint8_t> Record;
+    TFileDescriptionBlock Description;
+};
+
+std::mutex g_readLock;
+std::deque<ReadDescription> g_read;
+constexpr std::size_t kReadKept = 8;
+
+void RememberDescription(bool rs232, const std::uint8_t* record, std::size_t size, const TFileDescriptionBlock& block)
+{
+    const std::lock_guard<std::mutex> lock(g_readLock);
+    g_read.push_front({rs232, std::vector<std::uint8_t>(record, record + size), block});
+    if (g_read.size() > kReadKept)
+        g_read.pop_back();
+}
+
+std::optional<TFileDescriptionBlock> DescriptionRead(bool rs232, const std::uint8_t* record, std::size_t size)
+{
+    const std::lock_guard<std::mutex> lock(g_readLock);
+    for (const ReadDescription& read : g_read)
+        if (read.Rs232 == rs232 && read.Record.size() == size && std::equal(read.Record.begin(), read.Record.end(), record))
+            return read.Description;
+    return std::nullopt;
 }
 
 TFileDescriptionBlock CommsDescription()
@@ -144,7 +178,8 @@ void CDeviceCommsFiler::WriteFile(Kind kind, const std::uint8_t* record, std::os
     const FileKindTags& tags = TagsOf(kind == Kind::Rs232);
     WriteChunkHeader(static_cast<std::int32_t>(TFileDescriptionBlock::kSize), kDescriptionVersion,
                      tags.DescriptionTag, stream);
-    StreamWriteDescriptionBlock(CommsDescription(), stream);
+    const std::optional<TFileDescriptionBlock> read = DescriptionRead(kind == Kind::Rs232, record, tags.RecordBytes);
+    StreamWriteDescriptionBlock(read ? *read : CommsDescription(), stream);
     WriteChunk(record, static_cast<std::int32_t>(tags.RecordBytes), kRecordVersion, tags.RecordTag, stream);
 }
 
@@ -175,6 +210,7 @@ void CDeviceCommsFiler::ReadFile(Kind kind, std::uint8_t* record, std::istream& 
         // The layout of the current record: its size is the record's own.
         CheckFileFormat(static_cast<std::size_t>(size) == tags.RecordBytes);
         ReadStreamBlock(stream, record, tags.RecordBytes);
+        RememberDescription(rs232, record, tags.RecordBytes, description);
         return;
     }
     std::vector<std::uint8_t> old(static_cast<std::size_t>(size));

@@ -2,6 +2,7 @@
 
 #include "config/config_file_name.h"
 
+#include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_open.h"
 #include "foundation/stream_io.h"
@@ -50,6 +51,34 @@ ConfigImageStart ReadConfigImageStart(std::istream& stream, const std::string& f
         throw EFileFormat(fileName);
     }
     return start;
+}
+
+void ThrowUnknownConfigVersion(std::istream& stream, const ConfigImageStart& start, const std::string& fileName)
+{
+    // Configuration versions have stayed below 100 (version words below 1000).
+    if (start.VersionWord > 0 && start.VersionWord < 1000)
+        throw EFileVersion(fileName);
+    // An image is stamped with the CRC-32 of its bytes from 4 to its end; the
+    // end of an unknown version's image is not known, so every length up to
+    // the largest image there is counts.
+    constexpr std::int64_t kLongestImage = 4 << 20;
+    const std::uint8_t version[2] = {static_cast<std::uint8_t>(start.VersionWord & 0xFF),
+                                     static_cast<std::uint8_t>((start.VersionWord >> 8) & 0xFF)};
+    std::uint32_t raw = UpdateCrc32(0xFFFFFFFFu, version, 2);
+    std::array<std::uint8_t, 4096> buffer {};
+    std::int64_t read = 2;
+    while (read < kLongestImage) {
+        const std::size_t got = ReadUpTo(stream, buffer.data(), buffer.size());
+        if (got == 0)
+            break;
+        for (std::size_t i = 0; i < got; ++i) {
+            raw = UpdateCrc32(raw, &buffer[i], 1);
+            if (~raw == start.StoredCrc)
+                throw EFileVersion(fileName);
+        }
+        read += static_cast<std::int64_t>(got);
+    }
+    throw EFileFormat(fileName, "not a KVR configuration file");
 }
 
 std::vector<std::uint8_t> ReadConfigImageRest(std::istream& stream, const ConfigImageStart& start,

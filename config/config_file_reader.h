@@ -25,6 +25,13 @@ struct ConfigImageStart {
 std::unique_ptr<std::istream> OpenConfigFileForRead(const std::string& fileName);
 // EFileFormat ("File format not valid - " name) on a short read.
 ConfigImageStart ReadConfigImageStart(std::istream& stream, const std::string& fileName);
+// For a version word no reader knows: EFileVersion ("File version
+// incompatible - " name) when the word is a configuration version's or the
+// file carries the CRC-32 of an image (read on from the stream's place after
+// the start); else the file is of another kind and EFileFormat says that it
+// is not a KVR configuration file.
+[[noreturn]] void ThrowUnknownConfigVersion(std::istream& stream, const ConfigImageStart& start,
+                                            const std::string& fileName);
 // The image of imageSize bytes whose first six bytes are the given start
 // and the rest read from the stream. A size of 0 (a version no reader
 // knows) raises EFileVersion ("File version incompatible - " name), a size

@@ -78,7 +78,9 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(const DiscoveryLibrary& libra
     IDiscovery* created = nullptr;
     if (m_library.Create(&created) != 0)
         m_discovery = created;
-    else if (unreachable)
+    const bool present = m_discovery != nullptr
+        && (m_library.ServicePresent == nullptr || m_library.ServicePresent(m_discovery) != 0);
+    if (!present && unreachable)
         unreachable();
     for (const std::string& type : FamilyServiceTypes()) {
         m_deviceServiceTypes.push_back(type);

@@ -15,6 +15,7 @@ struct DiscoveryLibrary {
     int (*Create)(IDiscovery** discovery) = &QrnDiscoveryCreate;
     void (*Destroy)(IDiscovery** holder) = &QrnDiscoveryDestroy;
     int (*IPv6Check)(const wchar_t* title) = &QrnDiscoveryIPv6Check;
+    int (*ServicePresent)(IDiscovery* discovery) = &QrnDiscoveryServicePresent;
 };
 
 using DeviceInterfaceList = std::vector<CQrnPtr<IQrnDiscoveryServiceDevice>>;
@@ -26,12 +27,14 @@ using DeviceInterfaceList = std::vector<CQrnPtr<IQrnDiscoveryServiceDevice>>;
 class CLibraryDiscoveryManager final : public CIpDeviceDiscoveryManager {
 public:
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
-    // Says once that the library object could not be made.
+    // Says once that the service cannot be reached: no library object (no
+    // message bus), or none on the bus the object was made on.
     using UnreachableReporter = void (*)();
 
     // Authorises the program and the service in the firewall, makes the
     // library object and registers the family's service types. Without a
-    // library object (no message bus) every search finds nothing.
+    // library object (no message bus) every search finds nothing; without
+    // the service, nothing until it comes.
     explicit CLibraryDiscoveryManager(const DiscoveryLibrary& library = DiscoveryLibrary(), Sleeper sleeper = {},
                                       const QString& applicationTitle = DefaultApplicationTitle(),
                                       UnreachableReporter unreachable = nullptr);

@@ -42,21 +42,64 @@ std::string SessionFolder()
     return folder + "/";
 }
 
-// The process that made a session file, from its name: <prefix>-<pid>-XXXXXX.
-std::uint32_t MakerOf(const QString& name)
+// When the process started, in clock ticks since boot; 0 when it is not
+// running or cannot be told. A pid alone names no run: a program started
+// anew in a namespace of its own, or after the ids wrapped, gets the pid of
+// one killed before it.
+std::uint64_t ProcessStartTicks(std::uint32_t id)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    // After the name: the state is field 3, the start time field 22.
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    return fields.size() > 19 ? fields[19].toULongLong() : 0;
+}
+
+// The run that made a session file, from its name:
+// <prefix>-<pid>_<start ticks>-XXXXXX (older runs: <prefix>-<pid>-XXXXXX).
+struct SessionMaker {
+    std::uint32_t Id = 0;
+    std::uint64_t Start = 0; // 0: not recorded
+};
+
+SessionMaker MakerOf(const QString& name)
 {
     const QStringList parts = name.split(QLatin1Char('-'));
     if (parts.size() != 3)
-        return 0;
+        return {};
+    const QStringList run = parts[1].split(QLatin1Char('_'));
+    if (run.size() > 2)
+        return {};
     bool number = false;
-    const std::uint32_t id = parts[1].toUInt(&number);
-    return number ? id : 0;
+    SessionMaker maker;
+    maker.Id = run[0].toUInt(&number);
+    if (!number)
+        return {};
+    if (run.size() == 2) {
+        maker.Start = run[1].toULongLong(&number);
+        if (!number || maker.Start == 0)
+            return {};
+    }
+    return maker;
+}
+
+// This run's part of a session file's name.
+std::string RunTag()
+{
+    const std::uint32_t id = CurrentProcessId();
+    const std::uint64_t start = ProcessStartTicks(id);
+    return start == 0 ? std::to_string(id) : std::to_string(id) + "_" + std::to_string(start);
 }
 
 // A new file only this user can read, filled with the bytes.
 std::string WriteSessionFile(const std::string& prefix, const std::string& bytes)
 {
-    std::string path = SessionFolder() + prefix + "-" + std::to_string(CurrentProcessId()) + "-XXXXXX";
+    std::string path = SessionFolder() + prefix + "-" + RunTag() + "-XXXXXX";
     switch (WritePrivateFile(path, bytes)) {
     case PrivateFileResult::Written:
         return path;
@@ -230,9 +273,14 @@ void CKvrPuttyHelper::RemoveLeftSessionFiles()
     }
     for (const FileSearchRecord& entry : FindFiles(QFile::decodeName(QByteArray::fromStdString(folder)),
                                                    QStringLiteral("*"), AnyFileMask)) {
-        const std::uint32_t maker = MakerOf(entry.Name);
-        // Only what a run that has ended left: a live copy's session stays.
-        if (maker == 0 || maker == CurrentProcessId() || ProcessIsRunning(maker))
+        const SessionMaker maker = MakerOf(entry.Name);
+        if (maker.Id == 0)
+            continue;
+        // Only what a run that has ended left: a live copy's session stays,
+        // and so does this run's own.
+        const std::uint64_t running = ProcessIsRunning(maker.Id) ? ProcessStartTicks(maker.Id) : 0;
+        const bool sameRun = maker.Start == 0 ? ProcessIsRunning(maker.Id) : running == maker.Start;
+        if (sameRun)
             continue;
         RemovePrivateFile(folder + QFile::encodeName(entry.Name).toStdString());
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 std::vector<int> PromptButtons(unsigned flags)
@@ -48,11 +49,48 @@ QMessageBox::Icon IconFor(unsigned flags)
 
 IPromptSeam* g_installed = nullptr;
 
+bool Shown(const QWidget* window)
+{
+    return window != nullptr && window->isVisible() && !window->isMinimized();
+}
+
+// The window that asked: the modal one, else the active one, else the last
+// shown window. A window that went away (a closed progress window, one being
+// closed) places no box: a box would show where that window once was, or in
+// the corner of the screen.
+QWidget* PromptOwner()
+{
+    for (QWidget* window : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (Shown(window))
+            return window;
+    QWidget* owner = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (Shown(window) && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen)
+            owner = window;
+    }
+    return owner;
+}
+
+// Centred on the owner, or on the screen when there is none.
+void PlaceBox(QMessageBox& box, QWidget* owner)
+{
+    box.adjustSize();
+    QRect area;
+    if (owner != nullptr)
+        area = owner->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        box.move(area.center() - box.rect().center());
+}
+
 } // namespace
 
 int CMessageBoxPrompt::Ask(const PromptRequest& request)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QWidget* owner = PromptOwner();
+    QMessageBox box(owner);
     box.setWindowTitle(request.Caption);
     // Messages quote file names and user entries: never read them as markup.
     box.setTextFormat(Qt::PlainText);
@@ -85,6 +123,7 @@ int CMessageBoxPrompt::Ask(const PromptRequest& request)
         QTimer::singleShot(request.Timeout, timeoutButton, [timeoutButton] { timeoutButton->click(); });
     }
 
+    PlaceBox(box, owner);
     box.exec();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (box.clickedButton() == buttons[i])

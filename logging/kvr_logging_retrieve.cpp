@@ -11,8 +11,10 @@
 #include "config/document/config_image.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
+#include "details/details_blocks.h"
 #include "details/logged_data_filer.h"
 #include "foundation/crc.h"
+#include "foundation/device_family.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
@@ -29,9 +31,11 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -93,6 +97,42 @@ std::int32_t GetBig32(const std::uint8_t* p)
 {
     return static_cast<std::int32_t>((std::uint32_t {p[0]} << 24) | (std::uint32_t {p[1]} << 16) |
                                      (std::uint32_t {p[2]} << 8) | p[3]);
+}
+
+// What is wrong with the configuration the logger holds: none at all (an
+// erased or never written area), or one of another version than the
+// program makes; only the second may want newer firmware.
+std::string ConfigVersionMismatchText(std::uint16_t version10, const DeviceFamilyInfo* family)
+{
+    if (family == nullptr)
+        return "The device contains an incompatible configuration version.\nYou must update the device firmware first.";
+    if (version10 == 0 || version10 == 0xFFFF)
+        return "The device contains no configuration.\nYou should send a configuration to the device first.";
+    const auto version = [](unsigned tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); };
+    return "The device contains a configuration of version " + version(version10) + ", and this program makes version "
+        + version(static_cast<unsigned>(family->ConfigVersion) * 10)
+        + ".\nYou should send a configuration to the device; when it refuses one, update the device firmware.";
+}
+
+constexpr const char* kPartialComment = "Partial retrieval: not all logged data was read";
+
+// The event's short comment tells a partial file from a whole one, once.
+void MarkPartialEvent(CLogConversionJob& job)
+{
+    std::optional<std::vector<std::uint8_t>> event = job.Event();
+    if (!event || event->size() < sizeof(EVENT_DETAILS))
+        return;
+    EVENT_DETAILS details;
+    std::memcpy(&details, event->data(), sizeof details);
+    const std::string comment(details.ShortComment, strnlen(details.ShortComment, sizeof details.ShortComment));
+    if (comment.find(kPartialComment) != std::string::npos)
+        return;
+    std::string marked = comment.empty() ? std::string(kPartialComment) : std::string(kPartialComment) + " - " + comment;
+    marked.resize(std::min(marked.size(), sizeof details.ShortComment - 1));
+    std::memset(details.ShortComment, 0, sizeof details.ShortComment);
+    std::memcpy(details.ShortComment, marked.data(), marked.size());
+    std::memcpy(event->data(), &details, sizeof details);
+    job.SetDetails(std::move(event), job.Venue(), job.Vehicle());
 }
 
 } // namespace
@@ -267,8 +307,7 @@ bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceC
     const std::uint16_t version10 = ReadWord(comms, MemoryArea::Configuration, kConfigVersionOffset);
     const DeviceFamilyInfo* family = config.GetFamilyInfo();
     if (family == nullptr || version10 / 10 != family->ConfigVersion) {
-        m_message = "The device contains an incompatible configuration version.\nYou must update the device "
-                    "firmware first.";
+        m_message = ConfigVersionMismatchText(version10, family);
         m_result = rr::ConfigVersion;
         Report(m_message, MB_ICONINFORMATION);
         return false;
@@ -477,6 +516,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
                             tellTales.data());
 
     std::uint32_t records = 0, normalFrames = 0, fastestFrames = 0, burst1 = 0, burst2 = 0;
+    bool partial = false;
     if (m_what & 1) {
         bool allRetrieved = false;
         a.SetOperation("Retrieving logged data");
@@ -504,7 +544,8 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
         } catch (const Exception& e) {
             m_message = "Exception : " + e.Message().toStdString();
         }
-        a.SetOperation("Logging data retrieved");
+        partial = !allRetrieved;
+        a.SetOperation(partial ? "Logging data incomplete" : "Logging data retrieved");
         if (m_result == rr::Completed && !allRetrieved) {
             m_result = rr::NotAllRetrieved;
             Report("Not all data was retrieved.\nThe logging memory has not been cleared.", MB_ICONINFORMATION);
@@ -544,6 +585,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     source.tellTales = tellTales;
     source.venue = venue;
     source.quiet = IsCommsQuiet();
+    source.partial = partial;
     // The logger is told of the retrieval, and keeps its data, until the file
     // that holds it is complete.
     if (ConvertImage(config, source, &loggedDataFileName, &b) && retrieved) {
@@ -572,8 +614,12 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     LogConversionInputs& in = job.Inputs();
     if (in.outputPath.empty())
         in.outputPath = MakeLoggedDataFileName(static_cast<std::int32_t>(source.serial), VenueLoggingFolder(job.Venue()));
+    if (source.partial)
+        MarkPartialEvent(job);
     if (!ConfirmLogDetails(m_title, source.serial, source.outputPath, job, in.outputPath))
         return false;
+    if (source.partial)
+        MarkPartialEvent(job);
     progress.SetPercent(1);
     const std::size_t slash = in.outputPath.find_last_of(PathDelimiter);
     if (slash != std::string::npos)
@@ -607,7 +653,8 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
             *loggedDataFileName = kept;
         return false;
     }
-    const std::string name = output.Commit();
+    // A file of part of the data says so in its name.
+    const std::string name = source.partial ? output.KeepPartial() : output.Commit();
     if (name.empty()) {
         m_result = rr::OtherError;
         Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);

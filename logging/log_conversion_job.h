@@ -26,6 +26,8 @@ struct LogConversionSource {
     std::vector<std::uint8_t> tellTales;
     std::optional<std::vector<std::uint8_t>> venue;
     bool quiet = false;
+    // The read-out stopped before the end: the file holds part of the data.
+    bool partial = false;
 };
 
 // The inputs of one conversion built from a configuration document (its image

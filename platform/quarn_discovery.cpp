@@ -259,6 +259,7 @@ public:
     }
 
     void End() { m_client->End(); }
+    bool ServicePresent() const { return m_client->ServicePresent(); }
 
 private:
     std::int32_t Fill(const QString* type, IQrnDiscoveryServiceDevice** devices, std::int32_t capacity)
@@ -434,6 +435,11 @@ void CClient::OnDeviceChanged(const QString& serviceType, const QString& name)
     m_sink->OnDeviceChanged(type.c_str(), device.c_str());
 }
 
+bool CClient::ServicePresent() const
+{
+    return m_connected && HasService(m_connection);
+}
+
 void CClient::OnOwnerChanged(const QString&, const QString&, const QString& newOwner)
 {
     if (!m_ended && !newOwner.isEmpty() && newOwner != m_owner)
@@ -454,6 +460,13 @@ int QrnDiscoveryCreate(IDiscovery** discovery)
         return 0;
     *discovery = new qrn_discovery::CDiscovery(std::move(client));
     return 1;
+}
+
+int QrnDiscoveryServicePresent(IDiscovery* discovery)
+{
+    auto* own = dynamic_cast<qrn_discovery::CDiscovery*>(discovery);
+    // Objects of other makes answer for themselves by answering calls.
+    return own == nullptr || own->ServicePresent() ? 1 : 0;
 }
 
 void QrnDiscoveryDestroy(IDiscovery** holder)

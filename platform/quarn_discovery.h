@@ -93,6 +93,10 @@ int QrnDiscoveryCreate(IDiscovery** discovery);
 void QrnDiscoveryDestroy(IDiscovery** holder);
 // Whether the machine can open IPv6 sockets; the result is only logged.
 int QrnDiscoveryIPv6Check(const wchar_t* title);
+// Nonzero when the discovery service runs on the object's bus or the bus
+// can start it; an object of the library made on a bus without it finds
+// nothing until a service comes.
+int QrnDiscoveryServicePresent(IDiscovery* discovery);
 
 // A base for the library's objects (and the tests' fakes) that counts its
 // references and deletes itself at the last release.

@@ -28,6 +28,8 @@ public:
     ~CClient() override;
 
     bool IsConnected() const { return m_connected; }
+    // The service runs on the bus, or the bus can start it.
+    bool ServicePresent() const;
     // A call to the service, bounded; the reply's arguments behind the
     // status, or false when it failed or answered a failure.
     bool Call(const QString& method, const QVariantList& arguments, QVariantList* results = nullptr,

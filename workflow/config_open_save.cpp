@@ -211,8 +211,9 @@ bool CConfigOpenSave::SaveToFile(const std::string& fileName)
         filer->Save(fileName);
         if (m_current.Shell.MergeChannelsOnSave())
             MergeUserChannels();
-        m_current.SetCurrentFileName(fileName);
+        // Saved before the caption is set, which marks unsaved changes.
         m_current.Modified = false;
+        m_current.SetCurrentFileName(fileName);
         saved = true;
         filer->WriteDbcFile(fileName);
     } catch (const EFileCantWrite& error) {

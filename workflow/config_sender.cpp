@@ -4,6 +4,7 @@
 #include "foundation/prompt.h"
 #include "comms/dash_comms.h"
 #include "comms/dash_comms_exception_handler.h"
+#include "comms/interrupted_send.h"
 #include "comms/memory_areas.h"
 #include "config/checks/details_records.h"
 #include "config/document/config_image.h"
@@ -120,7 +121,9 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
                 p.StageStep(2);
             });
             SendGpsCoordinates(*comms);
+            MarkConfigurationSendStarted();
             WriteConfiguration(*comms, progress);
+            MarkConfigurationSendFinished();
             UpdateProgress(progress, [](IProgress& p) {
                 p.Finish();
                 p.SetOperation("OK");

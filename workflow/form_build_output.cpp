@@ -5,6 +5,7 @@
 #include "platform/ansi_text.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +75,10 @@ TFrmBuildOutput::TFrmBuildOutput(QWidget* owner, const CFeedbackCollector& colle
     // being cut.
     lvoutput->setWordWrap(true);
     lvoutput->setTextElideMode(Qt::ElideNone);
+    connect(lvoutput->header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == 1)
+            FitRowsToText();
+    });
     layout->addWidget(lvoutput, 1);
 
     auto* panel = new QWidget(this);
@@ -103,9 +110,27 @@ void TFrmBuildOutput::ShowFeeds(int filter)
         auto* row = new QTreeWidgetItem(lvoutput);
         row->setIcon(0, FeedIcon(type == 1 ? 1 : 0));
         row->setText(1, AnsiToUnicode(feed->GetText()));
+        row->setToolTip(1, row->text(1));
     }
+    FitRowsToText();
     lvoutput->setUpdatesEnabled(true);
     update();
+}
+
+void TFrmBuildOutput::FitRowsToText()
+{
+    // The item's own margins, as the style draws them on either side.
+    const int margin = 2 * (lvoutput->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvoutput) + 1);
+    const int width = std::max(1, lvoutput->header()->sectionSize(1) - margin);
+    const QFontMetrics metrics = lvoutput->fontMetrics();
+    const int iconHeight = lvoutput->iconSize().isValid() ? lvoutput->iconSize().height() : 16;
+    for (int i = 0; i < lvoutput->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvoutput->topLevelItem(i);
+        const QRect text = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, row->text(1));
+        const QSize hint(width, std::max(text.height() + 4, iconHeight + 2));
+        if (row->sizeHint(1) != hint)
+            row->setSizeHint(1, hint);
+    }
 }
 
 void TFrmBuildOutput::FormCreate()

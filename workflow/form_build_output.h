@@ -26,6 +26,9 @@ public:
     TFrmBuildOutput(QWidget* owner, const CFeedbackCollector& collector);
 
     void ShowFeeds(int filter);
+    // Each row as high as its message wraps to in the column's width: the
+    // view itself measures rows as one line.
+    void FitRowsToText();
     void TBttnErrorsClick();
     void TbttnWarningsClick();
 

@@ -44,6 +44,8 @@ public:
     virtual void SetCurrentFileName(const std::string& fileName) = 0;
     // ORs the flag into the configuration's modified state.
     virtual void SetModified(bool modified) = 0;
+    // Whether the configuration has changes not saved to its file.
+    virtual bool IsModified() const { return false; }
     // The whole Send Configuration workflow (the argument is not used); true
     // when the configuration was sent.
     virtual bool SendConfiguration(void* unused) = 0;

@@ -1,5 +1,7 @@
 #include "app/dialogs/application.h"
 
+#include "app/controls/field_click_selection.h"
+#include "app/controls/help_key.h"
 #include "app/dialogs/command_line.h"
 #include "foundation/prompt.h"
 
@@ -116,6 +118,8 @@ TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(
 {
     // What is left once the toolkit took its own options.
     KeepProcessArguments(argc, argv);
+    InstallFieldClickSelection(*this);
+    InstallHelpKey(*this);
 }
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event)

@@ -81,11 +81,14 @@ void THtmlHelpViewer::ShowPage(const QString& pagePath)
         const QWidget* reference = ReferenceWindow();
         if (reference && reference->screen()) {
             // Not framed yet: the reference's frame stands in for its own.
-            const QSize frame = reference->frameGeometry().size() - reference->geometry().size();
-            const QRect placed = HelpWindowBeside(size() + frame, reference->frameGeometry(),
-                                                  reference->screen()->availableGeometry());
-            resize(placed.size() - frame);
-            move(placed.topLeft());
+            const QRect outer = reference->frameGeometry();
+            const QRect inner = reference->geometry();
+            const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                                 outer.bottom() - inner.bottom());
+            const QRect placed = HelpWindowBeside(size().grownBy(frame), outer, reference->screen()->availableGeometry());
+            // The inside is placed, not the frame: an unframed window moved by
+            // its corner would have its title bar above the screen.
+            setGeometry(placed.marginsRemoved(frame));
         }
     }
     show();

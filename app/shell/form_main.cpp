@@ -189,6 +189,15 @@ void TFormMain::RefreshState()
 {
     UpdateMenuState();
     RefreshChannelCheckStatus();
+    ShowCaption();
+}
+
+void TFormMain::ShowCaption()
+{
+    if (m_caption.isEmpty())
+        return;
+    const bool modified = DeviceConfigHelper && GetDeviceConfig() != nullptr && DeviceConfigHelper->IsModified();
+    setWindowTitle(modified ? m_caption + QStringLiteral(" *") : m_caption);
 }
 
 bool TFormMain::event(QEvent* event)

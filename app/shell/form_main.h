@@ -209,8 +209,13 @@ public:
     // What the configuration helper needs of the window.
     QWidget* GetOwnerWidget() override { return this; }
     QString GetApplicationTitle() override;
-    QString GetCaption() override { return windowTitle(); }
-    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+    // The caption without the mark of unsaved changes, which messages take.
+    QString GetCaption() override { return m_caption.isEmpty() ? windowTitle() : m_caption; }
+    void SetCaption(const QString& caption) override
+    {
+        m_caption = caption;
+        ShowCaption();
+    }
 
     // Command line and batch modes.
     void HandleBatchArguments();
@@ -288,6 +293,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The caption, with " *" behind it while the configuration has unsaved changes.
+    void ShowCaption();
+    QString m_caption;
+
     enum class Enabling { Always, Config, Idle, ConfigAndIdle };
     struct MenuRule {
         QAction* Item;

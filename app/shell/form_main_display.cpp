@@ -149,6 +149,12 @@ void TFormMain::ShowBranding()
     const std::string package = FirmwareHelper ? FirmwareHelper->GetPackageVersion() : std::string();
     LabelHexVersion->setText(package.empty() ? QStringLiteral("(HEX not found)")
                                              : QStringLiteral("(HEX ") + AnsiToUnicode(package) + QStringLiteral(")"));
+    // "HEX" alone tells a user nothing: the tip says what it stands for.
+    LabelHexVersion->setToolTip(package.empty()
+            ? QStringLiteral("No logger firmware package was found beside the program: loggers are sent "
+                             "configurations, but their firmware cannot be updated.")
+            : QStringLiteral("The version of the logger firmware package beside the program, with which "
+                             "loggers' firmware is updated."));
     LabelHexVersion->adjustSize();
     LabelHexVersion->show();
 }

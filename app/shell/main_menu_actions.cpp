@@ -17,6 +17,7 @@
 #include "app/dialogs/simulation_windows.h"
 #include "online/simulate/form_simulate_by_function.h"
 #include "app/channels/channel_options.h"
+#include "app/controls/status_bar.h"
 #include "app/shell/menu_windows.h"
 #include "setup/bitcombine/form_bit_combine.h"
 #include "logging/windows/form_retrieve_usb_log.h"
@@ -29,6 +30,7 @@
 #include "platform/paths.h"
 #include "platform/system_folders.h"
 #include "workflow/main_form_device_config_helper.h"
+#include "workflow/transfer_support.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -175,7 +177,11 @@ void TFormMain::MenuItemLoggingRetrieveClick()
 void TFormMain::MenuItemSendConfigurationToDashClick()
 {
     StartupTrace(QStringLiteral("send configuration"));
-    DeviceConfigHelper->SendConfiguration(nullptr);
+    // A send that worked says so where the user looks once its window is gone.
+    const bool sent = DeviceConfigHelper->SendConfiguration(nullptr);
+    StatusBar->SetPanelText(0, sent ? QStringLiteral("The configuration has been sent to the ")
+                                          + QString::fromLatin1(kProductName) + QStringLiteral(".")
+                                    : QString());
 }
 
 void TFormMain::MenuItemGetDashConfigurationClick()

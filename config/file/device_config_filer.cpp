@@ -125,7 +125,7 @@ bool CDeviceConfigFiler::LoadIntoDocument(const std::string& fileName, bool* con
     CCfgConvertVect* chain = GetConvertVect();
     const std::int32_t imageSize = chain->GetImageSize(start.VersionWord);
     if (imageSize == 0)
-        throw EFileVersion(fileName);
+        ThrowUnknownConfigVersion(*file, start, fileName);
 
     if (NeedsConversion(start.VersionWord)) {
         const std::vector<std::uint8_t> old = ReadConfigImageRest(*file, start, imageSize, fileName);

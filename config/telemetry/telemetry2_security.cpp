@@ -140,8 +140,10 @@ bool CTelemetry2::BuildSecurityKeys()
         if (password.size() != kKeyPasswordSize || salt.size() != kSaltSize
             || !w5enc::DeriveKeyPbkdf2(password, salt, derived))
             return false;
-        w5enc::CByteVector plain(derived.begin(), derived.end());
-        plain.insert(plain.end(), salt.begin() + kNonceSaltOffset, salt.end());
+        // Sized at once: growing it by insert makes the compiler see a copy out of bounds.
+        w5enc::CByteVector plain(derived.size() + (salt.size() - kNonceSaltOffset));
+        std::copy(derived.begin(), derived.end(), plain.begin());
+        std::copy(salt.begin() + kNonceSaltOffset, salt.end(), plain.begin() + static_cast<std::ptrdiff_t>(derived.size()));
         w5enc::CByteVector encrypted;
         // The text field holds at most 128 bytes as digits; a longer key is refused.
         if (!w5enc::EncryptWithKeyFile(GetKeyFilePath(), plain, encrypted)

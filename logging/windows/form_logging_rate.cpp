@@ -135,27 +135,33 @@ void TFormLoggingChannel::BuildRateList()
     LabelChannel->setText(m_channels.size() < 2 ? FirstChannelName() : QStringLiteral("(Multiple Channels Selected)"));
 
     // The default and the current rate the channels share, while they do.
-    std::optional<std::int32_t> commonDefault;
+    // Plain values beside their flags: the optional kind sets the compiler
+    // guessing about a value it never reads unset.
+    std::int32_t commonDefaultCode = 0;
+    bool haveDefault = false;
     bool defaultsDiffer = false;
-    std::optional<std::int32_t> commonCurrent;
+    std::int32_t commonCurrentCode = 0;
+    bool haveCurrent = false;
     bool currentsDiffer = false;
     for (const LoggedChannel* channel : m_channels) {
         if (channel == nullptr)
             continue;
         CHANNEL_LIST_ENTRY entry;
         if (!defaultsDiffer && dictionary != nullptr && dictionary->TryGetChannel(channel->channelId, entry)) {
-            if (!commonDefault)
-                commonDefault = entry.DefaultRate;
-            else if (*commonDefault != entry.DefaultRate) {
-                commonDefault.reset();
+            if (!haveDefault) {
+                commonDefaultCode = entry.DefaultRate;
+                haveDefault = true;
+            } else if (commonDefaultCode != entry.DefaultRate) {
+                haveDefault = false;
                 defaultsDiffer = true;
             }
         }
         if (!currentsDiffer) {
-            if (!commonCurrent)
-                commonCurrent = channel->rateCode;
-            else if (*commonCurrent != channel->rateCode) {
-                commonCurrent.reset();
+            if (!haveCurrent) {
+                commonCurrentCode = channel->rateCode;
+                haveCurrent = true;
+            } else if (commonCurrentCode != channel->rateCode) {
+                haveCurrent = false;
                 currentsDiffer = true;
             }
         }
@@ -178,13 +184,13 @@ void TFormLoggingChannel::BuildRateList()
     for (const std::int32_t rate : rates) {
         const std::int32_t code = CodeOfRate(rate);
         QString name = RateName(code);
-        if (commonDefault && *commonDefault == code)
+        if (haveDefault && commonDefaultCode == code)
             name += QStringLiteral(" (default)");
         auto* item = new QListWidgetItem(name, ListBoxRate);
         item->setData(kItemObjectRole, code);
     }
-    if (commonCurrent)
-        SelectListObjectOrFirst(*ListBoxRate, *commonCurrent);
+    if (haveCurrent)
+        SelectListObjectOrFirst(*ListBoxRate, commonCurrentCode);
 }
 
 void TFormLoggingChannel::ButtonOkClick()

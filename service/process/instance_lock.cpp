@@ -1,5 +1,6 @@
 #include "service/process/instance_lock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 
 #include <fcntl.h>
@@ -45,7 +46,14 @@ QString InstanceLockFile(RunMode mode)
         folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!QDir::isAbsolutePath(folder))
         folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("quarn-discovery.lock"));
+    // One instance per bus, not per machine: a service on a bus of its own
+    // (a session started for a trial or a test) is no second instance of the
+    // one on the desktop's bus, though both may share the temporary folder.
+    const QByteArray address = qgetenv(mode == RunMode::System ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty())
+        return QDir(folder).filePath(QStringLiteral("quarn-discovery.lock"));
+    const QByteArray digest = QCryptographicHash::hash(address, QCryptographicHash::Sha256).toHex().left(16);
+    return QDir(folder).filePath(QStringLiteral("quarn-discovery-%1.lock").arg(QString::fromLatin1(digest)));
 }
 
 } // namespace qrn

@@ -25,7 +25,8 @@ private:
 };
 
 // The lock file of the mode: in $RUNTIME_DIRECTORY (the unit's own), else
-// $XDG_RUNTIME_DIR, else the temporary folder.
+// $XDG_RUNTIME_DIR, else the temporary folder; its name tells the bus the
+// mode serves apart when the environment names that bus's address.
 QString InstanceLockFile(RunMode mode);
 
 } // namespace qrn

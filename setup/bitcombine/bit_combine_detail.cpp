@@ -173,7 +173,7 @@ void TFormBitCombineDetail::ButtonClearClick()
     const int bit = CurrentBit();
     if (bit < 0 || bit >= bit_combine::kInputs)
         return;
-    std::memset(&m_record.InputChannels[bit], 0, sizeof(CHANX));
+    std::memset(static_cast<void*>(&m_record.InputChannels[bit]), 0, sizeof(CHANX));
     SetGridCell(*StringGrid1, 1, bit + 1, QString());
     UpdateDetailControls();
 }
@@ -181,7 +181,7 @@ void TFormBitCombineDetail::ButtonClearClick()
 void TFormBitCombineDetail::ButtonClearAllClick()
 {
     for (int bit = 0; bit < bit_combine::kInputs; ++bit) {
-        std::memset(&m_record.InputChannels[bit], 0, sizeof(CHANX));
+        std::memset(static_cast<void*>(&m_record.InputChannels[bit]), 0, sizeof(CHANX));
         SetGridCell(*StringGrid1, 1, bit + 1, QString());
     }
     UpdateDetailControls();
@@ -190,7 +190,7 @@ void TFormBitCombineDetail::ButtonClearAllClick()
 void TFormBitCombineDetail::ButtonOKClick()
 {
     if (m_record.Output.ID <= 0)
-        std::memset(m_target, 0, sizeof(BIT_COMBINE));
+        std::memset(static_cast<void*>(m_target), 0, sizeof(BIT_COMBINE));
     else
         *m_target = m_record;
     accept();

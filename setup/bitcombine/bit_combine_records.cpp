@@ -22,7 +22,7 @@ std::uint8_t* BlockOf(CDeviceConfig* config)
 BIT_COMBINE_BLOCK Read(CDeviceConfig* config)
 {
     BIT_COMBINE_BLOCK block;
-    std::memset(&block, 0, sizeof block);
+    std::memset(static_cast<void*>(&block), 0, sizeof block);
     if (const std::uint8_t* image = BlockOf(config))
         std::memcpy(&block, image, sizeof block);
     return block;

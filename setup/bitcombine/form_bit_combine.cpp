@@ -199,7 +199,7 @@ void TFormBitCombine::ButtonAddBitCombineClick()
     if (m_block.Count < 0 || m_block.Count > bit_combine::kRoom - 1)
         return;
     BIT_COMBINE added;
-    std::memset(&added, 0, sizeof added);
+    std::memset(static_cast<void*>(&added), 0, sizeof added);
     TFormBitCombineDetail detail(&added, m_config, nullptr);
     const bool ok = ExecDialog(detail) == QDialog::Accepted;
     if (ok && added.Output.ID > 0) {
@@ -246,7 +246,7 @@ void TFormBitCombine::ButtonRemoveBitCombineClick()
             m_config->RemoveIdent(m_block.Records[d].Output.ID);
         for (int i = d + 1; i < inUse; ++i)
             m_block.Records[i - 1] = m_block.Records[i];
-        std::memset(&m_block.Records[inUse - 1], 0, sizeof(BIT_COMBINE));
+        std::memset(static_cast<void*>(&m_block.Records[inUse - 1]), 0, sizeof(BIT_COMBINE));
         --m_block.Count;
         FillBitCombineList();
     }
@@ -289,7 +289,7 @@ void TFormBitCombine::ButtonRemoveAllClick()
                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
         != IDYES)
         return;
-    std::memset(m_block.Records, 0, sizeof m_block.Records);
+    std::memset(static_cast<void*>(m_block.Records), 0, sizeof m_block.Records);
     m_block.Count = 0;
     FillBitCombineList();
     UpdateBitCombineButtons();

@@ -356,12 +356,10 @@ bool TFormGearDetectCalculation::ValidateCalculation()
         }
     }
     const CVehicle* vehicle = GetComboVehicle(*ComboBoxVehicles);
+    // Only the numerators say whether a ratio was entered.
     std::uint16_t numerator = 0;
-    std::uint16_t denominator = 0;
-    if (vehicle != nullptr) {
+    if (vehicle != nullptr)
         numerator = vehicle->Data->DiffRatioFirst;
-        denominator = vehicle->Data->DiffRatioSecond;
-    }
     if (vehicle == nullptr || numerator == 0) {
         ShowInformation(this, "There is no diff ratio entered for the current vehicle.\nYou should enter a diff "
                               "ratio for this vehicle before calculating the gear detection ratios.");
@@ -370,7 +368,6 @@ bool TFormGearDetectCalculation::ValidateCalculation()
     bool anyGear = false;
     for (int gear = 1; gear <= kGears && !anyGear; ++gear) {
         numerator = vehicle->Data->GearRatioFirst[gear - 1];
-        denominator = vehicle->Data->GearRatioSecond[gear - 1];
         anyGear = numerator > 0;
     }
     if (!anyGear) {

@@ -208,7 +208,7 @@ QString TFormMinMax::TypeName(std::int16_t type) const
 
 void TFormMinMax::ClearEntry(int entry)
 {
-    std::memset(&m_section.Entries[entry - 1], 0, sizeof(MIN_MAX_ENTRY));
+    std::memset(static_cast<void*>(&m_section.Entries[entry - 1]), 0, sizeof(MIN_MAX_ENTRY));
 }
 
 void TFormMinMax::UpdateCount()
@@ -253,7 +253,7 @@ QString TFormSetupTelltales::TypeName(std::int16_t type) const
 
 void TFormSetupTelltales::ClearEntry(int entry)
 {
-    std::memset(&m_section.TellTales[entry - 1], 0, sizeof(TELLTALE_ENTRY));
+    std::memset(static_cast<void*>(&m_section.TellTales[entry - 1]), 0, sizeof(TELLTALE_ENTRY));
 }
 
 void TFormSetupTelltales::UpdateCount()

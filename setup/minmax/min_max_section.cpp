@@ -22,7 +22,7 @@ std::uint8_t* SectionOf(CDeviceConfig* config)
 MIN_MAX_SECTION Read(CDeviceConfig* config)
 {
     MIN_MAX_SECTION section;
-    std::memset(&section, 0, sizeof section);
+    std::memset(static_cast<void*>(&section), 0, sizeof section);
     if (const std::uint8_t* block = SectionOf(config))
         std::memcpy(&section, block, sizeof section);
     return section;

@@ -50,7 +50,7 @@ TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) 
     setObjectName(QStringLiteral("TFormUserConditions"));
     setWindowTitle(QStringLiteral("User Conditions Setup"));
     resize(420, 688);
-    std::memset(&m_section, 0, sizeof m_section);
+    std::memset(static_cast<void*>(&m_section), 0, sizeof m_section);
     if (const std::uint8_t* block = SectionOf(m_config))
         std::memcpy(&m_section, block, sizeof m_section);
 
@@ -171,7 +171,7 @@ void TFormUserConditions::ButtonClearClick()
         return;
     if (m_config != nullptr)
         m_config->RemoveIdent(m_section.Slots[slot].Output);
-    std::memset(&m_section.Slots[slot], 0, sizeof(USER_CONDITION_SETUP));
+    std::memset(static_cast<void*>(&m_section.Slots[slot]), 0, sizeof(USER_CONDITION_SETUP));
     Fill();
 }
 

@@ -338,15 +338,17 @@ void ExpectIdLookupsAsTheMap(const ChannelList& list, const std::string& step)
             EXPECT_EQ(entry.Id, -99);
             EXPECT_THROW(list.GetListedChannel(id), EChannelNotFound);
             EXPECT_THROW(list.GetDisplayUnits(id), EChannelNotFound);
-            if (id > 0)
+            if (id > 0) {
                 EXPECT_EQ(list.GetChannelName(id, "not found", "none"), "not found");
+            }
             continue;
         }
         const CHANNEL_LIST_ENTRY expected = it->second.ToEntry();
         EXPECT_EQ(std::memcmp(&entry, &expected, sizeof entry), 0);
         EXPECT_EQ(&list.GetListedChannel(id), &it->second);
-        if (id > 0)
+        if (id > 0) {
             EXPECT_EQ(list.GetChannelName(id, "not found", "none"), it->second.Name);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "channels/dictionary/channel_list_filers.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/vendor_settings.h"
+#include "channels/units/data_types.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
@@ -678,6 +679,34 @@ TEST(ProcessChannelListFilers, FreshMachineLoadsTheShippedMasterList)
     }
     EXPECT_EQ(list.GetChannelName(110, "", ""), "Beacon");
     EXPECT_FALSE(ChannelsIn(list, 87).empty());
+
+    // A raw step wider than one shown unit rounds what the user types away:
+    // a whole-percent channel stepping by 100 % keeps 50 % as 0 %. Counters
+    // of long times are the exception: they trade resolution for range.
+    std::vector<std::int16_t> all;
+    list.ForEachChannel(
+        [](void* user, std::int16_t id, void*) {
+            static_cast<std::vector<std::int16_t>*>(user)->push_back(id);
+            return true;
+        },
+        &all, nullptr);
+    ASSERT_GT(all.size(), 100u);
+    for (std::int16_t id : all) {
+        const DisplayUnits units = list.GetDisplayUnits(id);
+        if (units.GetDataType() == dtTime)
+            continue;
+        std::string step = units.GetResolutionText();
+        step = step.substr(0, step.find(' '));
+        EXPECT_LE(std::stod(step), 1.0) << list.GetChannelName(id, "", "") << " (" << id << ") steps by "
+                                        << units.GetResolutionText();
+    }
+    const struct {
+        std::int16_t id;
+        const char* typed;
+        std::int16_t raw;
+    } typed[] = {{2078, "50", 50}, {8123, "75", 75}, {33, "12.5", 125}, {800, "45.5", 455}};
+    for (const auto& t : typed)
+        EXPECT_EQ(list.GetDisplayUnits(t.id).TextToRaw16(t.typed), t.raw) << list.GetChannelName(t.id, "", "");
 
     CChannelListFiler simulated(filer);
     SetChannelListFiler(&simulated);

@@ -3,6 +3,7 @@
 #include "comms/dash_comms_exception_handler.h"
 #include "comms/form_comms_no_power.h"
 #include "comms/form_dash_comms_no_power.h"
+#include "comms/interrupted_send.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
 #include "comms/usb_gateway_driver.h"
@@ -176,6 +177,31 @@ TEST_F(HandlerTest, HaltsAreExplainedAndNeverRetried)
         EXPECT_EQ(prompts.Last().Text, c.text) << c.reason;
         EXPECT_EQ(prompts.Last().Flags, MB_OK | MB_ICONERROR);
         EXPECT_EQ(handler.GetRetryCount(), 0);
+    }
+}
+
+// A logger halted on its configuration's CRC after a send that did not
+// finish (the program killed during it): the message says so.
+TEST_F(HandlerTest, AHaltAfterAnUnfinishedSendNamesTheSend)
+{
+    const QString tail = QStringLiteral("You should send a new configuration to the device to return to normal "
+                                        "operation.\n\nHalt Error Code: CFG_CRC_ERROR");
+    for (const bool unfinished : {true, false}) {
+        if (unfinished)
+            MarkConfigurationSendStarted();
+        else
+            MarkConfigurationSendFinished();
+        EXPECT_EQ(ConfigurationSendWasInterrupted(), unfinished);
+        ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        CPWCommsExceptionHandler handler("Get Configuration", 3);
+        EXPECT_FALSE(handler.Handle(CANHaltException(CFG_CRC_ERROR, "KVR", "")));
+        EXPECT_EQ(prompts.Last().Text,
+                  (unfinished ? QStringLiteral("The Device contains an incomplete configuration: a send of a "
+                                               "configuration to it was interrupted before it finished.\n\n")
+                              : QStringLiteral("The Device contains an invalid configuration file.\n\n"))
+                      + tail)
+            << unfinished;
     }
 }
 

@@ -153,6 +153,36 @@ TEST_F(CommsSetupConversion, OlderFilesAreWrittenAsTheCurrentVersion)
     EXPECT_TRUE(Bytes(Path("copy2.CC7")) == marked);
 }
 
+// A current file read and written back, by the same filer or another,
+// keeps every byte of its description block; another record gets the
+// writer's own block.
+TEST_F(CommsSetupConversion, AFileReadAndWrittenBackKeepsItsDescriptionBlock)
+{
+    CAN_COMMS_SETUP can;
+    can.SetDeviceType(9);
+    can.SetName("Kept");
+    std::ostringstream written;
+    CDeviceCommsFiler(nullptr).WriteCanFile(can, written);
+    std::string marked = written.str();
+    marked[46] = 1;
+    marked[16 + 200] = 'x';
+    for (const bool sameFiler : {true, false}) {
+        SCOPED_TRACE(sameFiler);
+        CDeviceCommsFiler reader(nullptr);
+        CAN_COMMS_SETUP read;
+        std::istringstream in(marked);
+        reader.ReadCanFile(read, in);
+        std::ostringstream back;
+        CDeviceCommsFiler other(nullptr);
+        (sameFiler ? reader : other).WriteCanFile(read, back);
+        EXPECT_TRUE(back.str() == marked) << "the description block changed";
+        read.SetName("Changed");
+        std::ostringstream changed;
+        reader.WriteCanFile(read, changed);
+        EXPECT_EQ(changed.str().substr(0, 256), written.str().substr(0, 256));
+    }
+}
+
 TEST_F(CommsSetupConversion, WhatIsNotAFileOfTheKindIsRefused)
 {
     std::ostringstream canFile;

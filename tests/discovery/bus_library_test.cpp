@@ -129,6 +129,26 @@ TEST(BusLibrary, DeviceObjectsAnswerNamesAlwaysAndAskForTheRest)
     discovery->Release();
 }
 
+// A bus with no service on it (none running, none the bus can start): the
+// user hears that the service cannot be reached, and a service that comes
+// later is found through the same object.
+TEST(BusLibrary, ABusWithoutTheServiceIsSaid)
+{
+    kvrtest::CStaticDiscoveryPeer bus(kRecords, false);
+    ASSERT_TRUE(bus.Error().isEmpty()) << bus.Error().toStdString();
+    const SessionBusAt session(bus.BusAddress());
+    g_unreachable = 0;
+    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"), &CountUnreachable);
+    EXPECT_TRUE(manager.HasLibraryObject());
+    EXPECT_EQ(g_unreachable, 1);
+    CEthernetDevice device;
+    EXPECT_FALSE(manager.FindDeviceBySerial("4321", device, false));
+
+    ASSERT_TRUE(bus.StartPeer());
+    EXPECT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("4321", device, false); }));
+    EXPECT_EQ(g_unreachable, 1) << "said once";
+}
+
 TEST(BusLibrary, WithoutABusNothingIsFoundAndItIsSaidOnce)
 {
     // The test's buses point where nothing listens.

@@ -52,11 +52,20 @@ TEST(EthernetDeviceRead, PropertiesTextAndInstanceName)
         {"hw and ser from the name", "0E:12345", "k=v", true, {{"k", "v"}, {"hw", "0E"}, {"ser", "12345"}}},
         {"a ser in the text kept", "0E:12345", "ser=777", true, {{"ser", "777"}, {"hw", "0E"}}},
         {"a hw in the text wins", "0E:12345", "hw=0x0E000102", true, {{"hw", "0x0E000102"}, {"ser", "12345"}}},
-        {"a repeated name", "0E:12345 #2", "", true, {{"hw", "0E"}, {"ser", "12345 #2"}}},
+        {"a repeated name", "0E:12345 #2", "", true, {{"hw", "0E"}, {"ser", "12345"}}},
         {"two colons and one part", "::x", "", true, {}},
-        {"type and serial", "a-b", "", true, {{"device type", "a"}, {"ser", "b"}}},
+        {"type and serial", "KVR-4321", "", true, {{"device_type", "KVR"}, {"ser", "4321"}}},
+        {"a repeated type and serial", "KVR-4321 #3", "", true, {{"device_type", "KVR"}, {"ser", "4321"}}},
+        {"a ser in the text before the hyphen rule", "KVR-4321", "ser=9", true, {{"ser", "9"}}},
         {"three hyphen parts", "a-b-c", "", true, {}},
-        {"the colon rule first", "a:b-c", "", true, {{"hw", "a"}, {"ser", "b-c"}}},
+        {"the colon rule first", "a:b-c", "", true, {}},
+        // Names of other kinds give no serial number.
+        {"a word serial", "a-b", "", true, {}},
+        {"a name with blanks", "Office Printer-2", "", true, {}},
+        {"a quoted type", "\"KVR\"-12", "", true, {}},
+        {"a long hardware code", "0E0:12345", "", true, {}},
+        {"a hardware code not in hex", "ZZ:12345", "", true, {}},
+        {"a serial not in decimal", "0E:12a45", "", true, {}},
     };
     for (const Case& c : cases) {
         const Read read = ReadDevice(c.name, c.text);

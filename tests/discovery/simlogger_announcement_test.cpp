@@ -11,14 +11,22 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -156,6 +164,113 @@ TEST(SimLoggerAnnouncement, TheServiceListsTheServedLoggerWithItsLoopbackAddress
     std::string hardware;
     EXPECT_TRUE(device.GetHardwareText(hardware));
     EXPECT_EQ(hardware, "0x0E000102");
+}
+
+} // namespace
+
+namespace {
+
+// A stand-in for avahi-publish: it notes its pid and stays, as the real one
+// does while it announces; or, refused the logger's name that an earlier
+// logger still announces, it ends at once for the services and stays for
+// the host's address.
+QString FakeAnnouncer(const QString& folder, bool stays)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("avahi-publish"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(stays ? "#!/bin/sh\necho $$ >> \"$KVR_FAKE_ANNOUNCERS\"\nexec sleep 300\n"
+                       : "#!/bin/sh\necho $$ >> \"$KVR_FAKE_ANNOUNCERS\"\n[ \"$1\" = -a ] && exec sleep 300\n"
+                         "echo 'Local name collision' >&2\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+std::vector<pid_t> Pids(const QString& file)
+{
+    std::vector<pid_t> pids;
+    QFile list(file);
+    if (list.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : list.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                pids.push_back(static_cast<pid_t>(line.trimmed().toInt()));
+    return pids;
+}
+
+bool Alive(pid_t pid)
+{
+    // A zombie has ended; it only waits for its parent.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) != "Z";
+}
+
+QProcess* StartLogger(QProcess& logger, const QString& folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), folder + QStringLiteral(":") + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("KVR_FAKE_ANNOUNCERS"), QDir(folder).filePath(QStringLiteral("pids")));
+    logger.setProcessEnvironment(environment);
+    logger.setProcessChannelMode(QProcess::MergedChannels);
+    logger.start(QStringLiteral(KVR_SIMLOGGER_PROGRAM), {"--serve", "--serial", "4321"});
+    return &logger;
+}
+
+TEST(SimLoggerAnnouncement, TheAnnouncersEndWithTheLoggerKilledHard)
+{
+    QTemporaryDir folder;
+    ASSERT_FALSE(FakeAnnouncer(folder.path(), true).isEmpty());
+    const QString pidFile = QDir(folder.path()).filePath(QStringLiteral("pids"));
+    QProcess logger;
+    StartLogger(logger, folder.path());
+    ASSERT_TRUE(logger.waitForStarted());
+    QString output;
+    ASSERT_TRUE(kvrtest::WaitFor([&] {
+        logger.waitForReadyRead(50);
+        output += QString::fromUtf8(logger.readAll());
+        return output.contains(QStringLiteral("simulated logger, serial number 4321"));
+    })) << output.toStdString();
+    const std::vector<pid_t> announcers = Pids(pidFile);
+    ASSERT_GE(announcers.size(), 2u) << output.toStdString();
+    for (pid_t pid : announcers)
+        EXPECT_TRUE(Alive(pid)) << pid;
+
+    ::kill(static_cast<pid_t>(logger.processId()), SIGKILL);
+    ASSERT_TRUE(logger.waitForFinished(10000));
+    EXPECT_TRUE(kvrtest::WaitFor([&] {
+        return std::none_of(announcers.begin(), announcers.end(), [](pid_t pid) { return Alive(pid); });
+    })) << "an announcer outlived the logger";
+    for (pid_t pid : announcers)
+        if (Alive(pid))
+            ::kill(pid, SIGKILL);
+}
+
+TEST(SimLoggerAnnouncement, AStartThatCannotAnnounceSaysSo)
+{
+    QTemporaryDir folder;
+    ASSERT_FALSE(FakeAnnouncer(folder.path(), false).isEmpty());
+    QProcess logger;
+    StartLogger(logger, folder.path());
+    ASSERT_TRUE(logger.waitForStarted());
+    QString output;
+    EXPECT_TRUE(kvrtest::WaitFor([&] {
+        logger.waitForReadyRead(50);
+        output += QString::fromUtf8(logger.readAll());
+        return output.contains(QStringLiteral("simulated logger, serial number 4321"));
+    })) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("not announced over DNS-SD"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("announced over DNS-SD as"))) << output.toStdString();
+    logger.write("quit\n");
+    logger.closeWriteChannel();
+    EXPECT_TRUE(logger.waitForFinished(10000));
+    // Nothing is left announcing.
+    for (pid_t pid : Pids(QDir(folder.path()).filePath(QStringLiteral("pids"))))
+        EXPECT_TRUE(kvrtest::WaitFor([pid] { return !Alive(pid); })) << pid;
 }
 
 } // namespace

@@ -53,8 +53,9 @@ TEST(FindVersion, InHexData)
         SCOPED_TRACE(c.name);
         std::string version = "untouched";
         EXPECT_EQ(InText(c.text, version), c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(version, c.version);
+        }
     }
 }
 
@@ -106,8 +107,9 @@ TEST(FindVersion, InDeviceText)
         SCOPED_TRACE(c.text);
         std::string version;
         EXPECT_EQ(CFindVersion::FindInText(loader, c.text, version), c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(version, c.version);
+        }
     }
     std::string zgex;
     EXPECT_TRUE(CFindVersion::FindInText(CZGEXFirmwareLoader(), "ZGEX V2.01 build 3", zgex));

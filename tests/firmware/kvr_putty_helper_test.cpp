@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -268,6 +269,44 @@ TEST(KvrPuttyHelper, FilesOfEndedRunsGoWhenASessionStarts)
     struct stat folder {};
     ASSERT_EQ(stat(own.c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
+}
+
+// A session killed while it ran, then a new one: nothing of the first is
+// left, also when the new run got the killed run's pid (as a program started
+// anew in a namespace of its own does).
+TEST(KvrPuttyHelper, AKilledSessionLeavesNothingOnceTheNextStarts)
+{
+    kvrtest::RuntimeFolder runtime;
+    kvrtest::ConnectionSetup setup;
+    setup.UseIp();
+    const std::string own = runtime.Path() + "/kvrmanager-ssh";
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        CKvrPuttyHelper session(TestSettings());
+        session.Open();
+        ::raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const QStringList first = QDir(QString::fromStdString(own)).entryList(QDir::Files);
+    ASSERT_EQ(first.size(), 2) << "the killed session's key and hosts files";
+    // A killed run with this run's pid, started at another time.
+    const std::string samePid = "key-" + std::to_string(::getpid()) + "_1-AbC123";
+    std::ofstream(own + "/" + samePid) << "left";
+
+    CKvrPuttyHelper session(TestSettings());
+    session.Open();
+    QStringList left = QDir(QString::fromStdString(own)).entryList(QDir::Files);
+    left.sort();
+    QStringList mine = {QString::fromStdString(session.GetKeyFileName().substr(own.size() + 1)),
+                        QString::fromStdString(session.GetHostsFileName().substr(own.size() + 1))};
+    mine.sort();
+    EXPECT_EQ(left, mine);
+    session.Close();
+    EXPECT_TRUE(QDir(QString::fromStdString(own)).entryList(QDir::Files).isEmpty());
 }
 
 TEST(KvrPuttyHelper, ConnectionMustBeIp)

@@ -98,10 +98,11 @@ TEST(Crc16, RunsMatchTheBitwiseDefinition)
                 EXPECT_EQ(CalcCrc16(data.data() + offset, static_cast<int>(n), start),
                           bitwise(start, data.data() + offset, n, false))
                     << offset << " " << n << " " << start;
-                if (n >= 2 && n % 2 == 0)
+                if (n >= 2 && n % 2 == 0) {
                     EXPECT_EQ(CalcCrc16Words(data.data() + offset, static_cast<int>(n), start),
                               bitwise(start, data.data() + offset, n, true))
                         << offset << " " << n << " " << start;
+                }
             }
         }
     }

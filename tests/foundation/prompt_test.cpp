@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,65 @@ TEST(MessageBoxPrompt, ClosingAnswersCancelOrTheOnlyButton)
     EXPECT_EQ(AskMessageBox(request, [](QMessageBox& box) { box.reject(); }), IDCANCEL);
     request.Flags = MB_OK | MB_ICONINFORMATION;
     EXPECT_EQ(AskMessageBox(request, [](QMessageBox& box) { box.reject(); }), IDOK);
+}
+
+} // namespace
+
+namespace {
+
+// Where the box stood while it was up, relative to the window that asked.
+struct Placement {
+    QRect box;
+    QWidget* parent = nullptr;
+};
+
+Placement AskAndPlace()
+{
+    Placement seen;
+    PromptRequest request;
+    request.Text = QStringLiteral("The configuration was read.");
+    request.Caption = QStringLiteral("Get Configuration");
+    request.Flags = MB_OK | MB_ICONINFORMATION;
+    AskMessageBox(request, [&](QMessageBox& box) {
+        seen.box = box.frameGeometry();
+        seen.parent = box.parentWidget();
+        box.button(QMessageBox::Ok)->click();
+    });
+    return seen;
+}
+
+// A box asked for after the window that asked went away (a progress window
+// closed at the end of a transfer) stands on the window still shown, never
+// in the corner of the screen.
+TEST(MessageBoxPrompt, ABoxIsCentredOnAWindowStillShown)
+{
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    main.setGeometry(300, 200, 700, 500);
+    main.show();
+    {
+        QWidget progress;
+        progress.setGeometry(20, 20, 200, 100);
+        progress.show();
+        QApplication::setActiveWindow(&progress);
+        progress.hide();
+        const Placement seen = AskAndPlace();
+        EXPECT_EQ(seen.parent, &main);
+        EXPECT_LE((seen.box.center() - main.frameGeometry().center()).manhattanLength(), 60)
+            << "box at " << seen.box.x() << "," << seen.box.y();
+    }
+    // With the main window active the box stands on it too.
+    QApplication::setActiveWindow(&main);
+    const Placement active = AskAndPlace();
+    EXPECT_EQ(active.parent, &main);
+    EXPECT_LE((active.box.center() - main.frameGeometry().center()).manhattanLength(), 60);
+    main.hide();
+    // With no window shown, the box stands in the middle of the screen.
+    const Placement alone = AskAndPlace();
+    EXPECT_EQ(alone.parent, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((alone.box.center() - screen.center()).manhattanLength(), 60)
+        << "box at " << alone.box.x() << "," << alone.box.y();
 }
 
 } // namespace

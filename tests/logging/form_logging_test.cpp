@@ -190,8 +190,9 @@ TEST_F(LoggingFormTest, TheFilterBoxShowsAndSetsTheSelection)
     EXPECT_EQ(ListViewItemAt(form->ListViewNormalChannels, 2)->data(2, TListView::ImageIndexRole).toInt(), 0);
     form->CheckBoxNormalFilterAllowed->click();
     for (const LoggedChannel& channel : form->Channels())
-        if (channel.channelId != 41)
+        if (channel.channelId != 41) {
             EXPECT_FALSE(channel.filtered) << channel.channelId;
+        }
     form->reject();
 }
 

@@ -136,8 +136,9 @@ TEST_F(ConversionJobTest, TakesTheConfigurationsSettingsAndDetails)
     const LogConversionInputs& in = job.Inputs();
 
     EXPECT_EQ(in.copyright.rfind("KVR logger V1.5 ", 0), 0u);
-    if (!GetFileVersionText().empty())
+    if (!GetFileVersionText().empty()) {
         EXPECT_NE(in.copyright.find(" version " + GetFileVersionText()), std::string::npos) << in.copyright;
+    }
     EXPECT_EQ(in.beaconId, 203);
     EXPECT_EQ(in.comments, "Wet setup");
     EXPECT_EQ(in.serial, 321u);

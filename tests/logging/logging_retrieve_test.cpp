@@ -5,6 +5,7 @@
 #include "comms/comms_messages.h"
 #include "comms/commsexception.h"
 #include "details/detail_confirm_options.h"
+#include "details/details_blocks.h"
 #include "details/event_details.h"
 #include "details/logged_data_filer.h"
 #include "config/document/config_image.h"
@@ -14,6 +15,7 @@
 #include "logging/logging_rates.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
+#include "tests/simlogger/sim_logged_config.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/scoped_named_directories.h"
 #include "tests/support/scripted_prompts.h"
@@ -32,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -241,6 +245,69 @@ TEST(LoggingRetrieveTitle, SubjectFollowsTheWhatFlags)
         EXPECT_EQ(CKvrLoggingRetrieve(c.what, {}).GetTitle("Get"), c.title) << c.what;
 }
 
+// The simulated logger served with logged data holds the configuration the
+// data was logged with, so that a first Get Logged Data retrieves it.
+TEST_F(RetrieveTest, TheServedLoggersLoggedDataComesWithItsConfiguration)
+{
+    std::vector<std::uint8_t>& area = logger.Area(MemoryArea::Configuration);
+    std::fill(area.begin(), area.end(), 0);
+    simlogger::HoldLoggingConfiguration(logger);
+    logger.GiveLoggedSectors(4);
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    ASSERT_EQ(retrieve.GetResult(), rr::Completed) << retrieve.GetMessage();
+    ASSERT_EQ(DataFiles().size(), 1);
+    EXPECT_GT(QFileInfo(QString::fromStdString(retrieve.GetLoggedDataFileName())).size(),
+              4 * static_cast<qint64>(loggedtest::kSector) / 4);
+
+    // A configuration sent to it meanwhile is the one it keeps.
+    const std::vector<std::uint8_t> sent = area;
+    area[100] ^= 0x5A;
+    const std::vector<std::uint8_t> changed = area;
+    simlogger::HoldLoggingConfiguration(logger);
+    EXPECT_TRUE(area == changed);
+    EXPECT_FALSE(area == sent);
+}
+
+// A logger without a configuration, or with one of another version, is told
+// apart from one whose firmware is too old for the program.
+TEST_F(RetrieveTest, AConfigurationThatDoesNotFitSaysWhatIsWrong)
+{
+    const struct {
+        const char* what;
+        std::uint8_t fill;
+        int version10; // stored as the image's version word, or -1
+        QString text;
+    } cases[] = {
+        {"never written", 0x00, -1,
+         QStringLiteral("The device contains no configuration.\nYou should send a configuration to the device first.")},
+        {"erased", 0xFF, -1,
+         QStringLiteral("The device contains no configuration.\nYou should send a configuration to the device first.")},
+        {"older", 0x00, 160,
+         QStringLiteral("The device contains a configuration of version 16.0, and this program makes version 17.0.\n"
+                        "You should send a configuration to the device; when it refuses one, update the device "
+                        "firmware.")},
+    };
+    for (const auto& c : cases) {
+        GiveLoggedData();
+        std::vector<std::uint8_t>& area = logger.Area(MemoryArea::Configuration);
+        std::fill(area.begin(), area.end(), c.fill);
+        if (c.version10 >= 0) {
+            // Kept as a send leaves it, each byte pair swapped.
+            area[5] = static_cast<std::uint8_t>(c.version10 & 0xFF);
+            area[4] = static_cast<std::uint8_t>(c.version10 >> 8);
+        }
+        const std::size_t before = prompts.Asked().size();
+        prompts.Then(IDOK);
+        CKvrLoggingRetrieve retrieve(1, shell);
+        retrieve.Run(nullptr, 0);
+        EXPECT_EQ(retrieve.GetResult(), rr::ConfigVersion) << c.what;
+        ASSERT_EQ(prompts.Asked().size(), before + 1) << c.what;
+        EXPECT_EQ(prompts.Last().Text, c.text) << c.what;
+        EXPECT_TRUE(DataFiles().isEmpty()) << c.what;
+    }
+}
+
 TEST_F(RetrieveTest, EmptyLoggerAcknowledgesAndWritesNoLoggedDataFile)
 {
     SetStatus(8, 0, 0);
@@ -426,9 +493,24 @@ TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheDat
     // In the second of the two sectors.
     logger.ScheduleFault(reads[reads.size() * 3 / 4], {simlogger::Fault::Status, 67});
     prompts.Then(IDOK);
+    std::vector<std::uint8_t> event(4096, 0);
+    std::memcpy(event.data(), "Club Race", 9);
+    std::memcpy(event.data() + offsetof(EVENT_DETAILS, ShortComment), "Dry", 3);
+    details.ChosenEvent = event;
+    std::vector<std::string> operations;
+    WatchingProgress progress;
+    progress.onOperation = [&](const std::string& text) { operations.push_back(text); };
     CKvrLoggingRetrieve retrieve(1, shell);
-    retrieve.Run(nullptr, 0);
+    retrieve.Run(&progress, 0);
     EXPECT_EQ(retrieve.GetResult(), rr::NotAllRetrieved);
+    // Nothing calls a part of the data retrieved: not the progress line, not
+    // the file's name, not its details.
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "Logging data retrieved"), 0);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "Logging data incomplete"), 1);
+    EXPECT_NE(retrieve.GetLoggedDataFileName().find("-partial.ld"), std::string::npos)
+        << retrieve.GetLoggedDataFileName();
+    EXPECT_TRUE(ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName()))
+                    .contains("Partial retrieval: not all logged data was read - Dry"));
     ASSERT_EQ(prompts.Asked().size(), 1u) << "one message for the failure";
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("Not all data was retrieved.\nThe logging memory has not been cleared."));
     EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << "no acknowledgement";

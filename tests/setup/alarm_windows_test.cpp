@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -86,7 +87,8 @@ protected:
         std::memset(static_cast<void*>(&alarm), 0, sizeof alarm);
         alarm.Conditions[0] = Comparison();
         alarm.ConditionCount = 1;
-        std::strncpy(alarm.Message, message, sizeof alarm.Message);
+        // A message of the whole width goes in without a terminator, as the record holds it.
+        std::memcpy(alarm.Message, message, std::min(std::strlen(message), sizeof alarm.Message));
         alarm.StatusChannel = status;
         alarm.RaceMode = 1;
         alarm.WarningLight = 1;
@@ -505,9 +507,10 @@ TEST_F(AlarmDetail, TheValueFormatIsComputedOnOk)
         } else {
             EXPECT_EQ(record.Value.DecimalPlaces, 3) << c.Places << ": nothing written";
         }
-        if (!c.Accepted && !c.RangeRefused)
+        if (!c.Accepted && !c.RangeRefused) {
             EXPECT_EQ(prompts.Last().Text,
                       QStringLiteral("The number of decimal places is outside the range for the Value channel."));
+        }
     }
 }
 

@@ -339,7 +339,7 @@ TEST_F(Table2DEditor, TheGraphSaysItIsNotAvailableYet)
 TEST_F(Table2DEditor, ARecordOfFFBytesOpensOksAndCancels)
 {
     AUX_TABLE_2D table;
-    std::memset(&table, 0xFF, sizeof table);
+    std::memset(static_cast<void*>(&table), 0xFF, sizeof table);
     {
         TFormAuxTable2D form(nullptr, &table, &Document);
         EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("EditSourceChannel"))->text(), QString());

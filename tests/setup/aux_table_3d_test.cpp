@@ -319,7 +319,7 @@ TEST_F(Table3DEditor, TheGraphSaysItIsNotAvailableYet)
 TEST_F(Table3DEditor, ARecordOfFFBytesOpensOksAndCancels)
 {
     AUX_TABLE_3D table;
-    std::memset(&table, 0xFF, sizeof table);
+    std::memset(static_cast<void*>(&table), 0xFF, sizeof table);
     CAuxTable3D_20x20 access(&table);
     {
         TFormAuxTable3D form(nullptr, &access, &Document);

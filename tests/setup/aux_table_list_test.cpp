@@ -273,7 +273,7 @@ TEST_F(TablesList, ARefusedOkPutsTheSectionBackSoCancelChangesNothing)
 
 TEST_F(TablesList, ASectionOfFFBytesOpensOksAndCancels)
 {
-    std::memset(&Section(), 0xFF, sizeof(AUX_TABLES));
+    std::memset(static_cast<void*>(&Section()), 0xFF, sizeof(AUX_TABLES));
     {
         TFormAuxTable form(nullptr, &Document);
         EXPECT_EQ(ListViewItemCount(List2D(form)), 16);

@@ -203,7 +203,7 @@ TEST_F(BitCombineWindows, AddingWithAnOutputAppendsTheRecordAndOkWritesIt)
 TEST_F(BitCombineWindows, TheDetailShowsTheMasksAndWaitsForAnOutput)
 {
     BIT_COMBINE record;
-    std::memset(&record, 0, sizeof record);
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
     {
         TFormBitCombineDetail detail(&record, &Document, nullptr);
         EXPECT_EQ(detail.windowTitle(), QStringLiteral("Bit Combine Channel"));
@@ -334,7 +334,7 @@ TEST_F(BitCombineWindows, DamagedCountsAndBlocksOpenAndCloseSafely)
         form.ButtonRemoveBitCombine->click();
         form.ButtonOK->click();
     }
-    std::memset(&Block(), 0xFF, sizeof(BIT_COMBINE_BLOCK));
+    std::memset(static_cast<void*>(&Block()), 0xFF, sizeof(BIT_COMBINE_BLOCK));
     {
         TFormBitCombine form(&Document, nullptr);
         EXPECT_EQ(Column(form, 1), QStringList {QStringLiteral("No items configured")});

@@ -140,8 +140,9 @@ TEST_F(DiagnosticLogWindows, TheButtonsFollowTheCount)
             EXPECT_EQ(ListViewCellText(form.ListView1, 0, 1), QStringLiteral("No diagnostic logs configured"));
             EXPECT_EQ(ListViewSelectedIndex(form.ListView1), -1);
         }
-        if (c.Count == 16)
+        if (c.Count == 16) {
             EXPECT_EQ(ListViewCellText(form.ListView1, 15, 0), QStringLiteral("16"));
+        }
         form.ButtonCancel->click();
     }
 }
@@ -200,8 +201,9 @@ TEST_F(DiagnosticLogWindows, TheSeparationDelayIsAWholeNumberFrom0To999)
         detail.ButtonOK->click();
         EXPECT_EQ(detail.result() == QDialog::Accepted, c.Accepted) << c.Text;
         EXPECT_EQ(record.SeparationDelay, c.Stored) << c.Text;
-        if (!c.Accepted)
+        if (!c.Accepted) {
             EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("Separation Delay"))) << c.Text;
+        }
     }
 }
 

@@ -304,7 +304,7 @@ TEST_F(SpeedsWindow, CancelAndARefusedOkLeaveTheDocumentAsItWas)
 
 TEST_F(SpeedsWindow, ASectionOfFfBytesOpensOksAndCancels)
 {
-    std::memset(&Stored(), 0xFF, sizeof(CALCULATED_SPEEDS));
+    std::memset(static_cast<void*>(&Stored()), 0xFF, sizeof(CALCULATED_SPEEDS));
     const std::unique_ptr<CDeviceConfig> saved = Document().Clone();
     {
         auto form = Open();

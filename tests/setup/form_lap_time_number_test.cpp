@@ -305,7 +305,7 @@ TEST_F(LapWindow, StoredBytesFollowTheBeaconType)
         SCOPED_TRACE(c.Type);
         // A GPS record with every field the store resets or keeps.
         LAP_TIME_NUMBER_SETTINGS& record = Stored();
-        std::memset(&record, 0, sizeof record);
+        std::memset(static_cast<void*>(&record), 0, sizeof record);
         record.BeaconSource = 2;
         record.BeaconId = 1;
         record.GpsDetectionRadius = 40;
@@ -525,7 +525,7 @@ TEST_F(LapWindow, CancelAndARefusedOkLeaveTheDocumentAsItWas)
 
 TEST_F(LapWindow, ASectionOfFfBytesOpensOksAndCancels)
 {
-    std::memset(&Stored(), 0xFF, sizeof(LAP_TIME_NUMBER_SETTINGS));
+    std::memset(static_cast<void*>(&Stored()), 0xFF, sizeof(LAP_TIME_NUMBER_SETTINGS));
     const std::unique_ptr<CDeviceConfig> saved = Document().Clone();
     {
         auto form = Open();

@@ -54,7 +54,7 @@ protected:
     static MIN_MAX_ENTRY Entry(std::int16_t input, std::int16_t output, std::int16_t type)
     {
         MIN_MAX_ENTRY entry;
-        std::memset(&entry, 0, sizeof entry);
+        std::memset(static_cast<void*>(&entry), 0, sizeof entry);
         entry.Input.ID = input;
         entry.Output.ID = output;
         entry.Type = type;

@@ -52,7 +52,7 @@ protected:
     static TELLTALE_ENTRY TellTale(std::int16_t input, std::int16_t output, std::int16_t type, std::int16_t reset)
     {
         TELLTALE_ENTRY entry;
-        std::memset(&entry, 0, sizeof entry);
+        std::memset(static_cast<void*>(&entry), 0, sizeof entry);
         entry.Input.ID = input;
         entry.Output.ID = output;
         entry.Type = type;

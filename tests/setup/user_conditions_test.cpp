@@ -57,7 +57,7 @@ protected:
     static USER_CONDITION_SETUP Slot(int index)
     {
         USER_CONDITION_SETUP slot;
-        std::memset(&slot, 0, sizeof slot);
+        std::memset(static_cast<void*>(&slot), 0, sizeof slot);
         slot.Comparisons[0] = Comparison();
         slot.Count = 1;
         slot.Output = static_cast<std::int16_t>(7400 + index);
@@ -151,7 +151,7 @@ TEST_F(UserConditionWindows, ClearingSlot5Of50LeavesTheOthersInPlaceAndCancelKee
 TEST_F(UserConditionWindows, ActivateDeactivateStoresBothListsAndTheWord)
 {
     USER_CONDITION_SETUP record;
-    std::memset(&record, 0, sizeof record);
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
     for (int i = 0; i < 5; ++i)
         record.Comparisons[i] = Comparison(i == 3 ? 1 : 0);
     record.Count = 5;

@@ -4,14 +4,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace simlogger {
 
@@ -74,31 +73,60 @@ std::vector<Announcement> AnnouncementsOf(const std::string& records, unsigned s
     return announcements;
 }
 
+namespace {
+
+// A child that ends with the logger however the logger ends, kill -9
+// included: left behind, it would announce a dead port and keep the next
+// start's names from being announced.
+pid_t SpawnTiedToThisProcess(const char* program, char* const* argv)
+{
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The logger may have died before the line above took effect.
+    if (getppid() != parent)
+        _exit(127);
+    execvp(program, argv);
+    _exit(127);
+}
+
+} // namespace
+
 std::vector<int> StartAnnouncements(const std::vector<Announcement>& announcements)
 {
     std::vector<int> processes;
+    static char program[] = "avahi-publish";
     for (const Announcement& announcement : announcements) {
         std::vector<char*> argv;
-        static char program[] = "avahi-publish";
         argv.push_back(program);
         for (const std::string& argument : announcement.arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ) != 0) {
-            std::fprintf(stderr, "not announced over DNS-SD: avahi-publish (Debian avahi-utils) is missing\n");
-            break;
+        const pid_t pid = SpawnTiedToThisProcess(program, argv.data());
+        if (pid < 0) {
+            std::fprintf(stderr, "not announced over DNS-SD: %s\n", std::strerror(errno));
+            StopAnnouncements(processes);
+            return {};
         }
         processes.push_back(pid);
     }
-    // avahi-publish ends at once when no daemon answers: say so rather than
-    // leave the program searching in vain.
+    // avahi-publish ends at once when it is missing, when no daemon answers,
+    // or when another announcer holds the name: say so rather than leave the
+    // program searching in vain.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (!processes.empty() && std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(processes.front(), &status, WNOHANG) == processes.front()) {
-            std::fprintf(stderr, "not announced over DNS-SD: avahi-publish ended (is avahi-daemon running?)\n");
-            processes.erase(processes.begin());
+        for (auto it = processes.begin(); it != processes.end(); ++it) {
+            int status = 0;
+            if (waitpid(*it, &status, WNOHANG) != *it)
+                continue;
+            const bool missing = WIFEXITED(status) && WEXITSTATUS(status) == 127;
+            std::fprintf(stderr, "not announced over DNS-SD: %s\n",
+                         missing ? "avahi-publish (Debian avahi-utils) is missing"
+                                 : "avahi-publish ended (is avahi-daemon running, or does an earlier logger "
+                                   "still announce the name?)");
+            processes.erase(it);
             StopAnnouncements(processes);
             return {};
         }

@@ -14,10 +14,15 @@
 #include "comms/commsexception.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
+#include "channels/dictionary/filer_messages.h"
+#include "platform/registry.h"
 #include "tests/simlogger/sim_announce.h"
+#include "tests/simlogger/sim_logged_config.h"
 #include "tests/simlogger/sim_logger.h"
 #include "tests/simlogger/sim_net_server.h"
 #include "tests/simlogger/sim_pipe_driver.h"
+
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +115,11 @@ extern "C" void StopOnSignal(int signal)
 
 int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, const std::string& devicesFile)
 {
+    // The logger is no user of the program: the configuration it holds is
+    // made asking nothing, with none of the user's settings read or written.
+    const QTemporaryDir settings;
+    const CScopedRegistryHives hives({settings.filePath(QStringLiteral("user.db")), QString()});
+    SetFilerQuietMode([] { return true; }, [](const QString&) {});
     // A program reaching this logger keeps its handle across the restarts
     // of a send, as over a network gateway.
     options.gatewayKeepsHandles = true;
@@ -117,8 +127,10 @@ int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, cons
     // Its logging memory starts empty, or with the sectors asked for.
     server.WithLogger([loggedSectors](simlogger::SimLogger& logger) {
         logger.SetLogStatus(kEmptyLogSectors, 0, 0);
-        if (loggedSectors > 0)
+        if (loggedSectors > 0) {
+            simlogger::HoldLoggingConfiguration(logger);
             logger.GiveLoggedSectors(loggedSectors);
+        }
         return 0;
     });
     const std::string line = DeviceLine(server);
@@ -157,6 +169,7 @@ int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, cons
             std::uint32_t count = 1;
             words >> count;
             server.WithLogger([count](simlogger::SimLogger& logger) {
+                simlogger::HoldLoggingConfiguration(logger);
                 logger.GiveLoggedSectors(count);
                 return 0;
             });

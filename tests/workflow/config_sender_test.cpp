@@ -1,6 +1,7 @@
 #include "workflow/config_sender.h"
 
 #include "comms/commsexception.h"
+#include "comms/interrupted_send.h"
 #include "config/document/config_image.h"
 #include "config/file/device_config_filer.h"
 #include "config/tree/calc_sections.h"
@@ -264,6 +265,8 @@ TEST(SendOwnerToDevice, OverTheCurrentConnection)
         if (worn)
             prompts.Then(IDOK);
         EXPECT_EQ(sender.SendOwnerToDevice(&progress), !worn);
+        // A send that stopped part way is remembered for the next run's messages.
+        EXPECT_EQ(ConfigurationSendWasInterrupted(), worn);
         EXPECT_EQ(progress.Title, "Send Configuration");
         EXPECT_EQ(SentValue(options.serial).has_value(), !worn);
         if (worn) {
@@ -276,6 +279,7 @@ TEST(SendOwnerToDevice, OverTheCurrentConnection)
                       Bytes(document.GetImage(), document.GetImage() + kImageSize));
         }
     }
+    MarkConfigurationSendFinished();
 }
 
 // A PC side beyond what the logger keeps behind the image is dropped with a

@@ -110,3 +110,30 @@ TEST(BuildOutputForm, TheToolButtonsFilterTheRowsByKind)
     form.TbttnWarnings->click();
     EXPECT_EQ(Rows(form), all);
 }
+
+// A warning longer than the window is wide is read whole: its row grows to
+// the lines it wraps onto, and its tip holds it too.
+TEST(BuildOutputForm, ALongLineIsReadWhole)
+{
+    CFeedbackCollectorImpl collector;
+    const std::string longText = "The CAN template of the display slave on CAN bus 2 uses the same identifiers as the "
+                                 "expander's outputs, so one of them will not be heard by the logger; give the "
+                                 "display slave a template of its own before the configuration is sent.";
+    collector.AddFeed(3, longText);
+    collector.AddFeed(3, "short");
+    TFrmBuildOutput form(nullptr, collector);
+    form.resize(500, 300);
+    form.show();
+    QApplication::processEvents();
+    const QString text = QString::fromStdString(longText);
+    QTreeWidgetItem* row = form.lvoutput->topLevelItem(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->toolTip(1), text);
+    const QModelIndex cell = form.lvoutput->model()->index(0, 1);
+    const QRect shown = form.lvoutput->visualRect(cell);
+    const QRect needed = form.lvoutput->fontMetrics().boundingRect(QRect(0, 0, shown.width(), 10000),
+                                                                   Qt::TextWordWrap, text);
+    EXPECT_GE(shown.height(), needed.height()) << "the row shows " << shown.height() << " of " << needed.height()
+                                               << " pixels of its text";
+    EXPECT_TRUE(form.grab().save(kvrtest::ArtefactPath("build_output_long_line.png")));
+}

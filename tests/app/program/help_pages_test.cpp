@@ -1,6 +1,7 @@
 // The help pages the build puts beside the program: one per window, each
 // describing its window, with titles of their own; the pin lists hold every
 // named pin of the hardware tables.
+#include "comms/connection_records.h"
 #include "device/hardware_types.h"
 #include "tests/support/test_support.h"
 
@@ -56,7 +57,24 @@ TEST(HelpPages, EachPageDescribesItsWindowUnderATitleOfItsOwn)
         const int said = int(page.count(QStringLiteral("<p>")) + page.count(QStringLiteral("<dt>")) +
                              page.count(QStringLiteral("<tr>")));
         EXPECT_GE(said, 3) << page.toStdString();
+        // Enough words to say it: a page of a line or two leaves the user where they were.
+        QString text = page;
+        text.remove(QRegularExpression(QStringLiteral("<title>.*</title>|<style>.*</style>"),
+                                       QRegularExpression::DotMatchesEverythingOption | QRegularExpression::InvertedGreedinessOption));
+        text.replace(QRegularExpression(QStringLiteral("<[^>]*>|&[a-z]+;")), QStringLiteral(" "));
+        EXPECT_GE(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size(), 40);
     }
+}
+
+// The Connection Settings page speaks of the kinds of connection New
+// Connection offers, by their names.
+TEST(HelpPages, TheConnectionsPageNamesTheKindsOffered)
+{
+    const QString page = Read(HelpFolder().filePath(QStringLiteral("1115.html")));
+    ASSERT_FALSE(page.isEmpty());
+    for (int type : {CONNECTION_TYPE_IP, CONNECTION_TYPE_CAN})
+        EXPECT_TRUE(page.contains(QString::fromStdString(GetConnectionTypeName(type)))) << GetConnectionTypeName(type);
+    EXPECT_FALSE(page.contains(QStringLiteral("USB gateway")));
 }
 
 // The pages the shell's own windows and menus open are there, and the
@@ -79,8 +97,9 @@ TEST(HelpPages, EveryTopicOfTheShellsWindowsHasAPageAndTheContentsLinkOnlyToPage
         EXPECT_TRUE(QFileInfo(help.filePath(target)).isFile()) << target.toStdString();
     }
     for (const QString& page : help.entryList({QStringLiteral("*.html")}, QDir::Files))
-        if (page != QStringLiteral("index.html"))
+        if (page != QStringLiteral("index.html")) {
             EXPECT_TRUE(linked.contains(page)) << page.toStdString();
+        }
 }
 
 // Every help topic a window of the program opens has its page: the topics
@@ -156,9 +175,10 @@ TEST(HelpPages, PinListsHoldThePinsOfTheHardwareTables)
     for (const char* list : {"1120.html", "1156.html"}) {
         const QString page = Read(HelpFolder().filePath(QString::fromLatin1(list)));
         for (const std::int16_t type : GetAcceptedPeripheralTypes())
-            if (GetHardwareInfo(type)->PinCount > 0)
+            if (GetHardwareInfo(type)->PinCount > 0) {
                 EXPECT_TRUE(page.contains(QStringLiteral("<h2>%1</h2>").arg(QString::fromLatin1(GetHardwareTypeName(type)))))
                     << list << " " << GetHardwareTypeName(type);
+            }
     }
 }
 

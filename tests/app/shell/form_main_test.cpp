@@ -170,8 +170,9 @@ TEST_F(MainWindow, ResizeLaysOutTheBrandingPanelAndStatusPanels)
             EXPECT_EQ(panel->x(), left) << c.clientWidth << " panel " << index;
             left = panel->geometry().right() + 1;
         }
-        if (c.clientWidth >= 480)
+        if (c.clientWidth >= 480) {
             EXPECT_EQ(left, form.StatusBar->width()) << c.clientWidth;
+        }
 
         const int clientHeight = form.ClientArea->height();
         EXPECT_EQ(form.PanelCentreBitmap->geometry(),
@@ -208,6 +209,8 @@ TEST_F(MainWindow, BrandingShowsVersionsInTheColoursOfThePicture)
     TFormMain& form = Create();
     EXPECT_EQ(form.LabelProgramVersion->text(), QStringLiteral("Version ") + QString::fromStdString(GetFileVersionText()));
     EXPECT_EQ(form.LabelHexVersion->text(), QStringLiteral("(HEX not found)"));
+    EXPECT_TRUE(form.LabelHexVersion->toolTip().contains(QStringLiteral("firmware package was found")))
+        << "what the missing HEX means is said";
     EXPECT_FALSE(form.LabelNotForRelease->isVisibleTo(&form));
     EXPECT_FALSE(form.LabelCurrentConnection->isVisibleTo(&form));
     EXPECT_TRUE(form.LabelHexVersion->isVisibleTo(&form));

@@ -1,6 +1,7 @@
 // The main window over the real configuration helper: File > New, Save As,
 // Open, the recent files and the close query.
 #include "app/shell/app_config_workflow_shell.h"
+#include "app/controls/status_bar.h"
 #include "app/files/file_manager.h"
 #include "app/dialogs/new_config.h"
 #include "app/dialogs/progress_multi.h"
@@ -192,6 +193,16 @@ TEST_F(MainWindowWorkflow, NewSaveAsAndOpenThroughTheFileMenu)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
     EXPECT_EQ(HistoryItems(), QStringList{QStringLiteral("&1 Silverstone")});
 
+    // Unsaved changes show as a mark behind the caption until they are saved;
+    // messages keep the caption without it.
+    Workflow.Helper->SetModified(true);
+    form.RefreshState();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa *"));
+    EXPECT_EQ(form.GetCaption(), QStringLiteral("Quarn KVR Manager - Spa"));
+    form.MenuItemFileSaveClick();
+    EXPECT_FALSE(Workflow.Helper->IsModified());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
+
     Files.Names.push_back(first);
     form.MenuItemFileOpenClick();
     EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), first);
@@ -275,7 +286,7 @@ TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
             ASSERT_NE(form.GetDeviceConfig(), old);
             EXPECT_EQ(form.GetDeviceConfig()->GetImage()[300000], 0x66);
             EXPECT_TRUE(Workflow.Helper->IsModified());
-            EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa"));
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa *")) << "unsaved work";
         }
     }
     DetailConfirmOptions::Instance().OnGetConfig = confirmBefore;
@@ -319,6 +330,7 @@ TEST_F(MainWindowWorkflow, UnconfirmedDetailsCancelTheSend)
     EXPECT_EQ(Confirmations.Masks, std::vector<int>{6});
     EXPECT_TRUE(connected.logger.Area(0) == before) << "the logger's configuration was written";
     EXPECT_TRUE(form.isEnabled());
+    EXPECT_TRUE(form.StatusBar->PanelText(0).isEmpty()) << "no send was done";
 }
 
 TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
@@ -385,8 +397,9 @@ TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
     ASSERT_TRUE(saved.GetFiler()->Load(fileName, nullptr, nullptr));
     EXPECT_EQ(ReadImageInt16(GetSlaveSlot(saved.GetImage(), 0), slave_block::kSlotBlockCrc),
               ReadImageInt16(slot, slave_block::kSlotBlockCrc));
-    // The main window works again.
+    // The main window works again, and says that the send worked.
     EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(form.StatusBar->PanelText(0), QStringLiteral("The configuration has been sent to the KVR."));
 }
 
 // A configuration file of an older version opened through the recent files
@@ -431,7 +444,7 @@ TEST_F(MainWindowWorkflow, OpeningAnOlderFileConvertsItUnderTheCurrentName)
         EXPECT_EQ(form.GetDeviceConfig()->GetImageSize(), 811352);
         EXPECT_TRUE(Workflow.Helper->IsModified());
         EXPECT_EQ(Workflow.Helper->GetCurrentFileName(), newName);
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - car"));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - car *")) << "converted, not saved";
         const std::vector<std::string>& names = history->GetNames();
         EXPECT_EQ(std::find(names.begin(), names.end(), oldName), names.end());
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(newName)));

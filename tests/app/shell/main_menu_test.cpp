@@ -468,9 +468,10 @@ TEST_F(MainMenu, EveryCaptionHasAMnemonic)
             if (sibling == c.item || sibling->isSeparator())
                 continue;
             const qsizetype mark = sibling->text().indexOf(QLatin1Char('&'));
-            if (mark >= 0)
+            if (mark >= 0) {
                 EXPECT_NE(sibling->text().at(mark + 1).toLower(), c.key)
                     << text.toStdString() << " and " << sibling->text().toStdString();
+            }
         }
     }
     for (QMenu* menu : form.findChildren<QMenu*>()) {

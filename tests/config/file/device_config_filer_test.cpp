@@ -5,6 +5,7 @@
 #include "channels/dictionary/channel_list_filers.h"
 #include "config/config_backups.h"
 #include "config/file/config_block_io.h"
+#include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_utils.h"
 #include "platform/paths.h"
@@ -110,6 +111,28 @@ TEST(DeviceConfigFiler, ErrorTextsNameTheFile)
 
     folder.Put("Unknown.K17", TestImage(990, 1));
     EXPECT_EQ(MessageOfLoad(folder.File("Unknown.K17")), "File version incompatible - " + folder.File("Unknown.K17"));
+    // A version word beyond every version there has been is still a
+    // configuration's when the CRC-32 of an image stands before it.
+    std::string stamped = TestImage(4000, 1);
+    const std::uint32_t crc = CalcCrc32(stamped.data() + 4, static_cast<int>(stamped.size()) - 4);
+    for (int i = 0; i < 4; ++i)
+        stamped[static_cast<std::size_t>(i)] = static_cast<char>(crc >> (8 * i));
+    folder.Put("Future.K17", stamped + std::string(300, '\x11'));
+    EXPECT_EQ(MessageOfLoad(folder.File("Future.K17")), "File version incompatible - " + folder.File("Future.K17"));
+    const struct {
+        const char* name;
+        std::string content;
+    } strangers[] = {
+        {"Notes.K17", "These are the notes of the race on Sunday, not a configuration at all.\n"},
+        {"Unstamped.K17", TestImage(4000, 1)},
+        {"Picture.K17", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(2000, '\x42')},
+    };
+    for (const auto& stranger : strangers) {
+        folder.Put(stranger.name, stranger.content);
+        EXPECT_EQ(MessageOfLoad(folder.File(stranger.name)),
+                  "File format not valid " + folder.File(stranger.name) + " - not a KVR configuration file")
+            << stranger.name;
+    }
 
     folder.Put("Short.K17", TestImage(170, 1).substr(0, 5000));
     EXPECT_EQ(MessageOfLoad(folder.File("Short.K17")), "File format not valid - " + folder.File("Short.K17"));

@@ -28,7 +28,7 @@ QByteArray FirstLine(QProcess& process)
 
 } // namespace
 
-CStaticDiscoveryPeer::CStaticDiscoveryPeer(const std::string& records)
+CStaticDiscoveryPeer::CStaticDiscoveryPeer(const std::string& records, bool startPeer)
 {
     if (!m_folder.isValid()) {
         m_error = QStringLiteral("no scratch folder");
@@ -65,12 +65,18 @@ CStaticDiscoveryPeer::CStaticDiscoveryPeer(const std::string& records)
         m_error = QStringLiteral("dbus-daemon gave no address: ") + QString::fromUtf8(m_daemon.readAllStandardError());
         return;
     }
+    m_records = devices.fileName();
+    if (startPeer && !StartPeer())
+        m_error = QStringLiteral("the peer did not start: ") + QString::fromUtf8(m_peer.readAllStandardError());
+}
+
+bool CStaticDiscoveryPeer::StartPeer()
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     m_peer.setProcessEnvironment(environment);
-    m_peer.start(QStringLiteral(KVR_STATIC_DISCOVERY_PEER), {devices.fileName()});
-    if (FirstLine(m_peer) != "ready")
-        m_error = QStringLiteral("the peer did not start: ") + QString::fromUtf8(m_peer.readAllStandardError());
+    m_peer.start(QStringLiteral(KVR_STATIC_DISCOVERY_PEER), {m_records});
+    return FirstLine(m_peer) == "ready";
 }
 
 CStaticDiscoveryPeer::~CStaticDiscoveryPeer()

@@ -12,7 +12,8 @@ namespace kvrtest {
 // answering from the records given; both stopped when the object ends.
 class CStaticDiscoveryPeer {
 public:
-    explicit CStaticDiscoveryPeer(const std::string& records);
+    // Without startPeer only the bus runs: a bus with no service on it.
+    explicit CStaticDiscoveryPeer(const std::string& records, bool startPeer = true);
     ~CStaticDiscoveryPeer();
     CStaticDiscoveryPeer(const CStaticDiscoveryPeer&) = delete;
     CStaticDiscoveryPeer& operator=(const CStaticDiscoveryPeer&) = delete;
@@ -21,6 +22,8 @@ public:
     const QString& Error() const { return m_error; }
     // For DBUS_SESSION_BUS_ADDRESS.
     const QString& BusAddress() const { return m_address; }
+    // The service comes to a bus that had none.
+    bool StartPeer();
 
 private:
     static void Stop(QProcess& process);
@@ -28,6 +31,7 @@ private:
     QTemporaryDir m_folder;
     QProcess m_daemon;
     QProcess m_peer;
+    QString m_records;
     QString m_address;
     QString m_error;
 };
