@@ -166,15 +166,7 @@ bool CDiscoveryService::TryLockInstance()
         return true;
     }
     const QString name = QLatin1String(kBusName);
-    NameRequestResult request = RequestBusName(m_bus, name);
-    if (request.outcome == NameRequest::Refused) {
-        // The unit's dynamic user exists only while it runs, so the bus may
-        // have read the policy before the user was there.
-        DebugTrace("CDiscoveryService::TryLockInstance: refused (%s), reloading the bus configuration\n",
-                   qPrintable(request.reason));
-        ReloadBusConfig(m_bus);
-        request = RequestBusName(m_bus, name);
-    }
+    const NameRequestResult request = RequestBusName(m_bus, name);
     switch (request.outcome) {
     case NameRequest::Acquired:
         DebugTrace("CDiscoveryService::TryLockInstance: owns %s\n", kBusName);
