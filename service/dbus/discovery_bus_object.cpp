@@ -13,14 +13,15 @@
 
 namespace qrn::bus {
 
+// A member's status and, unless it failed, its results.
+struct CallResult {
+    com::HRESULT status = com::S_OK;
+    QVariantList values;
+};
+
 namespace {
 
 using namespace qrn::com;
-
-struct CallResult {
-    HRESULT status = S_OK;
-    QVariantList values;
-};
 
 struct CallContext {
     QDBusConnection connection;
@@ -466,16 +467,40 @@ bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBus
         connection.send(ReplyTo(message, member->handler(*service, call)));
         return true;
     }
-    message.setDelayedReply(true);
+    const std::uint64_t id = Hold(message);
     // One reference the worker gives back itself, whichever copy of the
     // work ends last.
     auto held = std::make_shared<CRef<CComDiscoveryService>>(std::move(service));
-    m_workers.start([held, call, message, handler = member->handler] {
-        const QDBusMessage reply = ReplyTo(message, handler(**held, call));
+    m_workers.start([this, id, held, call, handler = member->handler] {
+        CallResult result = handler(**held, call);
         *held = {};
-        call.connection.send(reply);
+        Finish(id, std::move(result));
     });
     return true;
+}
+
+std::uint64_t CDiscoveryBusObject::Hold(const QDBusMessage& call)
+{
+    call.setDelayedReply(true);
+    const std::uint64_t id = ++m_lastHeld;
+    m_held.emplace(id, call);
+    return id;
+}
+
+void CDiscoveryBusObject::Finish(std::uint64_t id, CallResult result)
+{
+    // Queued: this object outlives its workers, and a call's last copy ends
+    // here, not on a worker.
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, result = std::move(result)] {
+            const auto found = m_held.find(id);
+            if (found == m_held.end())
+                return;
+            m_connection.send(ReplyTo(found->second, result));
+            m_held.erase(found);
+        },
+        Qt::QueuedConnection);
 }
 
 CRef<CComDiscoveryService> CDiscoveryBusObject::ServiceOf(const QString& client)
@@ -492,23 +517,23 @@ CRef<CComDiscoveryService> CDiscoveryBusObject::ServiceOf(const QString& client)
     return service;
 }
 
-void CDiscoveryBusObject::EndClient(const QString& client, const QDBusMessage& reply)
+void CDiscoveryBusObject::EndClient(QString client, const QDBusMessage& call)
 {
+    const bool replies = call.type() == QDBusMessage::MethodCallMessage;
     const auto found = m_clients.find(client);
     if (found == m_clients.end()) {
-        if (reply.type() == QDBusMessage::MethodCallMessage)
-            m_connection.send(ReplyTo(reply, {S_FALSE, {}}));
+        if (replies)
+            m_connection.send(ReplyTo(call, {S_FALSE, {}}));
         return;
     }
     auto held = std::make_shared<CRef<CComDiscoveryService>>(std::move(found->second));
     m_clients.erase(found);
     DebugTrace("CDiscoveryBusObject: %s's service object ends\n", qPrintable(client));
-    if (reply.type() == QDBusMessage::MethodCallMessage)
-        reply.setDelayedReply(true);
-    m_workers.start([held, reply, connection = m_connection] {
+    const std::uint64_t id = replies ? Hold(call) : 0;
+    m_workers.start([this, id, held] {
         *held = {};
-        if (reply.type() == QDBusMessage::MethodCallMessage)
-            connection.send(ReplyTo(reply, {S_OK, {}}));
+        if (id != 0)
+            Finish(id, {S_OK, {}});
     });
 }
 

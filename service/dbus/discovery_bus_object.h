@@ -7,9 +7,12 @@
 #include <QDBusVirtualObject>
 #include <QThreadPool>
 
+#include <cstdint>
 #include <map>
 
 namespace qrn::bus {
+
+struct CallResult;
 
 // The service's object on the bus. Each client (unique bus name) gets a
 // service object of its own at its first call, which lives until the client
@@ -38,11 +41,18 @@ private:
     // can be made.
     com::CRef<com::CComDiscoveryService> ServiceOf(const QString& client);
     // The service object is released on a worker: its end waits for the
-    // engine thread. The reply, if any, follows the release.
-    void EndClient(const QString& client, const QDBusMessage& reply = QDBusMessage());
+    // engine thread. The reply to the call, if any, follows the release. The
+    // name is a copy: it may be the key of the entry that goes.
+    void EndClient(QString client, const QDBusMessage& call = QDBusMessage());
+    // A call answered later, kept here until then.
+    std::uint64_t Hold(const QDBusMessage& call);
+    // From any thread: the held call's reply goes from the object's thread.
+    void Finish(std::uint64_t id, CallResult result);
 
     QDBusConnection m_connection;
     std::map<QString, com::CRef<com::CComDiscoveryService>> m_clients; // the object's thread only
+    std::map<std::uint64_t, QDBusMessage> m_held;                      // the object's thread only
+    std::uint64_t m_lastHeld = 0;
     QThreadPool m_workers;
 };
 

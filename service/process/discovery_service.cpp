@@ -11,6 +11,7 @@
 #include "service/process/message_window.h"
 #include "service/process/registration.h"
 #include "service/process/shutdown_monitor.h"
+#include "service/process/stop_deadline.h"
 #include "service/process/stop_signals.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ using namespace std::chrono_literals;
 constexpr auto kShutdownTimeout = 5000ms;
 constexpr auto kPauseAfterRevoke = 1000ms;
 constexpr auto kInstanceRetryPause = 1000ms;
+// systemd waits longer; a stop must be over well within its 2 s promise.
+constexpr auto kStopBound = 1500ms;
 
 bool HasDisplay()
 {
@@ -120,9 +123,11 @@ int CDiscoveryService::RunOnBus(QCoreApplication& application)
         return 1;
     }
 
+    CStopDeadline deadline(kStopBound);
     CStopSignals stopSignals;
-    QObject::connect(&stopSignals, &CStopSignals::stopRequested, &application, [](int signal) {
+    QObject::connect(&stopSignals, &CStopSignals::stopRequested, &application, [&deadline](int signal) {
         DebugTrace("CDiscoveryService::Run: signal %d, stopping\n", signal);
+        deadline.Arm();
         QCoreApplication::quit();
     });
 
