@@ -27,6 +27,8 @@ packages=(
   # Tests only: the discovery service's private buses, systemd-analyze for its
   # unit and busctl as the independent bus peer.
   dbus-daemon systemd
+  # Tests only: gdbus, a second bus peer that shows the errors' names.
+  libglib2.0-bin
   # The system's mDNS daemon the service uses when it runs, and avahi-publish,
   # which announces the simulated logger; for the tests also the discovery
   # service's network namespaces and their mDNS peers.

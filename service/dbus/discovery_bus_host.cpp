@@ -13,10 +13,11 @@ const QString kBusDaemonPath = QStringLiteral("/org/freedesktop/DBus");
 
 } // namespace
 
-CDiscoveryBusHost::CDiscoveryBusHost(const QDBusConnection& connection) : m_connection(connection)
+CDiscoveryBusHost::CDiscoveryBusHost(const QDBusConnection& connection, const CallerRule& rule)
+    : m_connection(connection)
 {
     m_thread.setObjectName(QStringLiteral("CDiscoveryBusHost"));
-    m_object = new CDiscoveryBusObject(m_connection);
+    m_object = new CDiscoveryBusObject(m_connection, rule);
     m_object->moveToThread(&m_thread);
     m_thread.start();
     // Before the object is served: a client that leaves after its first call

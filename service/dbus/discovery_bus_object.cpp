@@ -33,13 +33,15 @@ struct CallContext {
 
 using Handler = CallResult (*)(CComDiscoveryService& service, const CallContext& call);
 
-// A member of the contract: its name, the signature of its arguments, and
-// whether it waits for the engine thread.
+// A member of the contract: its name, the signature of its arguments,
+// whether it waits for the engine thread, and whether it acts for the whole
+// machine (only callers the rule lets act may call it).
 struct Member {
     const char* name;
     const char* signature;
     bool waits;
     Handler handler;
+    bool acts = false;
 };
 
 // The status, then the results unless it is a failure.
@@ -381,16 +383,16 @@ const Member kMembers[] = {
     {"RemoveServiceType", "s", true, &RemoveServiceType},
     {"Resolve", "ss", true, &Resolve},
     {"Ping", "ssu", true, &Ping},
-    {"EnableQCBDiscovery", "i", false, &EnableQCBDiscovery},
+    {"EnableQCBDiscovery", "i", false, &EnableQCBDiscovery, true},
     {"GetQCBBitrate", "", false, &GetQCBBitrate},
-    {"SetQCBBitrate", "y", false, &SetQCBBitrate},
+    {"SetQCBBitrate", "y", false, &SetQCBBitrate, true},
     {"GetAutoResolveDevices", "s", false, &GetAutoResolveDevices},
-    {"SetAutoResolveDevices", "sb", false, &SetAutoResolveDevices},
+    {"SetAutoResolveDevices", "sb", false, &SetAutoResolveDevices, true},
     {"ResolveDeviceLocation", "sss", true, &ResolveDeviceLocation},
-    {"Announce", "ssqi", true, &Announce},
-    {"Revoke", "u", true, &Revoke},
+    {"Announce", "ssqi", true, &Announce, true},
+    {"Revoke", "u", true, &Revoke, true},
     {"GetAnnounceProperties", "", false, &GetAnnounceProperties},
-    {"SetAnnounceProperties", "a(ss)", false, &SetAnnounceProperties},
+    {"SetAnnounceProperties", "a(ss)", false, &SetAnnounceProperties, true},
     {"DeviceProperties", "ss", false, &DeviceProperties},
     {"DeviceAddress", "ss", false, &DeviceAddress},
     {"DeviceAddresses", "ss", false, &DeviceAddresses},
@@ -410,8 +412,8 @@ const Member* FindMember(const QString& name)
 
 } // namespace
 
-CDiscoveryBusObject::CDiscoveryBusObject(const QDBusConnection& connection, QObject* parent)
-    : QDBusVirtualObject(parent), m_connection(connection)
+CDiscoveryBusObject::CDiscoveryBusObject(const QDBusConnection& connection, CallerRule rule, QObject* parent)
+    : QDBusVirtualObject(parent), m_connection(connection), m_access(connection, std::move(rule))
 {
     RegisterBusTypes();
     // Waiting calls of many clients at once; the engine runs one at a time.
@@ -453,6 +455,13 @@ bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBus
         return true;
     }
     const QString client = message.service();
+    QString why;
+    if (member->acts && !m_access.MayAct(client, &why)) {
+        connection.send(message.createErrorReply(QDBusError::AccessDenied,
+                                                 QStringLiteral("%1 acts for the whole machine: %2")
+                                                     .arg(message.member(), why)));
+        return true;
+    }
     if (!member->handler) {
         EndClient(client, message);
         return true;
@@ -539,7 +548,10 @@ void CDiscoveryBusObject::EndClient(QString client, const QDBusMessage& call)
 
 void CDiscoveryBusObject::OnNameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
 {
-    if (newOwner.isEmpty() && m_clients.count(name))
+    if (!newOwner.isEmpty())
+        return;
+    m_access.Forget(name);
+    if (m_clients.count(name))
         EndClient(name);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/dbus/caller_access.h"
 #include "service/objects/discovery/discovery_service_object.h"
 
 #include <QDBusConnection>
@@ -23,7 +24,7 @@ class CDiscoveryBusObject final : public QDBusVirtualObject {
     Q_OBJECT
 
 public:
-    explicit CDiscoveryBusObject(const QDBusConnection& connection, QObject* parent = nullptr);
+    CDiscoveryBusObject(const QDBusConnection& connection, CallerRule rule, QObject* parent = nullptr);
     // Ends every client's service object and waits for the calls in progress.
     ~CDiscoveryBusObject() override;
 
@@ -50,6 +51,7 @@ private:
     void Finish(std::uint64_t id, CallResult result);
 
     QDBusConnection m_connection;
+    CCallerAccess m_access; // the object's thread only
     std::map<QString, com::CRef<com::CComDiscoveryService>> m_clients; // the object's thread only
     std::map<std::uint64_t, QDBusMessage> m_held;                      // the object's thread only
     std::uint64_t m_lastHeld = 0;

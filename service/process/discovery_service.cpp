@@ -192,7 +192,12 @@ com::HRESULT CDiscoveryService::PreMessageLoop()
 {
     // Served before the name is ours: activation delivers the first call as
     // soon as it is.
-    m_busHost = std::make_unique<bus::CDiscoveryBusHost>(m_bus);
+    // On the system bus its clients are every local user: only root and the
+    // clients' group act for the machine.
+    bus::CallerRule rule;
+    if (m_mode == RunMode::System)
+        rule = {true, ClientGroup()};
+    m_busHost = std::make_unique<bus::CDiscoveryBusHost>(m_bus, rule);
     if (!m_busHost->IsServing()) {
         ShowError(QStringLiteral("Quarn Discovery"),
                   QStringLiteral("Cannot serve %1 on the bus").arg(QLatin1String(bus::kObjectPath)));

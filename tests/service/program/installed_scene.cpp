@@ -171,6 +171,19 @@ int CInstalledScene::Call(const QString& user, const QStringList& arguments, QSt
     return m_bus->Busctl(arguments, output, As(user));
 }
 
+int CInstalledScene::Gdbus(const QString& user, const QString& member, const QStringList& arguments,
+                           QString* output)
+{
+    const QStringList command = m_launcher + As(user) +
+                                QStringList{"gdbus", "call", "--address", m_bus->Address(), "--dest",
+                                            "org.quarn.Discovery1", "--object-path", "/org/quarn/Discovery1",
+                                            "--method", "org.quarn.Discovery1.Service." + member} +
+                                arguments;
+    const RunResult result = RunProgram(command.first(), command.mid(1), QProcessEnvironment::systemEnvironment());
+    *output = result.output + result.error;
+    return result.finished ? result.exitCode : -1;
+}
+
 int CInstalledScene::UserId(const QString& user)
 {
     const RunResult id = RunProgram(m_launcher.first(), m_launcher.mid(1) + QStringList{"id", "-u", user},

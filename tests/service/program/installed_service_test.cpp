@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 using namespace qrntest;
 using namespace std::chrono_literals;
@@ -54,6 +55,98 @@ TEST(InstalledServiceTest, WithoutItsUserTheBusSaysSoAndRefusesTheName)
     EXPECT_TRUE(service->StandardError().contains("Quarn Discovery may not own its bus name org.quarn.Discovery1: "))
         << service->StandardError().toStdString();
     EXPECT_TRUE(scene.Bus().NameOwner(kBusName).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The members that act for the whole machine, with gdbus's arguments.
+const std::vector<QStringList> kActingCalls = {
+    {"EnableQCBDiscovery", "1"},
+    {"SetQCBBitrate", "3"},
+    {"SetAutoResolveDevices", "_quarn-0E._udp", "true"},
+    {"Announce", "_quarn-0E._udp", "fake", "5000", "0"},
+    {"Revoke", "1"},
+    {"SetAnnounceProperties", "[('k', 'v')]"},
+};
+
+// What the bus says when its policy refuses, and what the service says.
+const QString kPolicyRefuses = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied: Rejected send message");
+const QString kServiceRefuses = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied: %1 acts for the whole "
+                                               "machine: only root and members of the group \"quarn\" may do this");
+
+// A service run by its user in a scene; the policy beside the installed one
+// when one is given.
+class InstalledAccessTest : public ::testing::Test {
+protected:
+    void Start(const QString& extraPolicy = {})
+    {
+        m_scene = std::make_unique<CInstalledScene>(CInstalledScene::Options{.makeUsers = true,
+                                                                             .extraPolicy = extraPolicy});
+        ASSERT_TRUE(m_scene->Failure().isEmpty()) << m_scene->Failure().toStdString();
+        m_service = m_scene->StartService("quarn-discovery", {"--system", "--allow-interfaces=lo"});
+        ASSERT_TRUE(m_scene->Bus().WaitForOwner(kBusName)) << m_service->StandardError().toStdString();
+    }
+
+    int Call(const char* user, const QStringList& call, QString* output)
+    {
+        return m_scene->Call(user, Service(call), output);
+    }
+    int Act(const char* user, const QStringList& call, QString* output)
+    {
+        return m_scene->Gdbus(user, call.first(), call.mid(1), output);
+    }
+
+    std::unique_ptr<CInstalledScene> m_scene;
+    std::unique_ptr<CChildProcess> m_service;
+};
+
+TEST_F(InstalledAccessTest, OnlyMembersActForTheMachineAndEveryUserReads)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QString output;
+    for (const QStringList& call : kActingCalls) {
+        EXPECT_NE(Act(CInstalledScene::kOutsider, call, &output), 0) << call.join(' ').toStdString();
+        EXPECT_TRUE(output.contains(kPolicyRefuses)) << call.join(' ').toStdString() << ": " << output.toStdString();
+        EXPECT_EQ(Act(CInstalledScene::kMember, call, &output), 0)
+            << call.join(' ').toStdString() << ": " << output.toStdString();
+    }
+    ASSERT_EQ(Call(CInstalledScene::kMember, {"EnableQCBDiscovery", "i", "1"}, &output), 0) << output.toStdString();
+    EXPECT_EQ(output.trimmed(), "i 0");
+    // Root acts as members do.
+    ASSERT_EQ(m_scene->Call("", Service({"GetQCBBitrate"}), &output), 0) << output.toStdString();
+    // The members that only read stay open to the outsider.
+    for (const QStringList& call : std::vector<QStringList>{{"Devices"},
+                                                            {"GetQCBBitrate"},
+                                                            {"AddServiceType", "s", "_quarn-0E._udp"},
+                                                            {"RemoveServiceType", "s", "_quarn-0E._udp"},
+                                                            {"Advise", "s", "org.quarn.Discovery1.Events"},
+                                                            {"Release"}}) {
+        EXPECT_EQ(Call(CInstalledScene::kOutsider, call, &output), 0)
+            << call.join(' ').toStdString() << ": " << output.toStdString();
+    }
+}
+
+TEST_F(InstalledAccessTest, WithThePolicyWidenedTheServiceStillRefusesOutsiders)
+{
+    // An administrator's policy that lets everyone call everything.
+    ASSERT_NO_FATAL_FAILURE(Start(QStringLiteral("<busconfig><policy context=\"default\">"
+                                                 "<allow send_destination=\"org.quarn.Discovery1\"/>"
+                                                 "</policy></busconfig>\n")));
+    QString output;
+    for (const QStringList& call : kActingCalls) {
+        const std::string what = call.join(' ').toStdString();
+        EXPECT_NE(Act(CInstalledScene::kOutsider, call, &output), 0) << what;
+        EXPECT_TRUE(output.contains(kServiceRefuses.arg(call.first()))) << what << ": " << output.toStdString();
+        EXPECT_EQ(Act(CInstalledScene::kMember, call, &output), 0) << what << ": " << output.toStdString();
+    }
+    // The outsider's bitrate never took: the member's did.
+    ASSERT_EQ(Call(CInstalledScene::kOutsider, {"GetQCBBitrate"}, &output), 0) << output.toStdString();
+    EXPECT_EQ(output.trimmed(), "iy 0 3");
+    EXPECT_EQ(Act(CInstalledScene::kOutsider, {"SetQCBBitrate", "5"}, &output), 1);
+    ASSERT_EQ(Call(CInstalledScene::kOutsider, {"GetQCBBitrate"}, &output), 0) << output.toStdString();
+    EXPECT_EQ(output.trimmed(), "iy 0 3");
 }
 
 } // namespace
