@@ -3,12 +3,15 @@
 #include "service/common/debug_trace.h"
 #include "service/dbus/bus_event_sink.h"
 #include "service/dbus/bus_types.h"
+#include "service/dbus/call_bounds.h"
 #include "service/dbus/interface_description.h"
 #include "service/objects/interface_table.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 
+#include <malloc.h>
 #include <memory>
 
 namespace qrn::bus {
@@ -34,13 +37,15 @@ struct CallContext {
 using Handler = CallResult (*)(CComDiscoveryService& service, const CallContext& call);
 
 // A member of the contract: its name, the signature of its arguments,
-// whether it waits for the engine thread, and whether it acts for the whole
-// machine (only callers the rule lets act may call it).
+// whether it waits for the engine thread, what its arguments are (for their
+// bounds), and whether it acts for the whole machine (only callers the rule
+// lets act may call it).
 struct Member {
     const char* name;
     const char* signature;
     bool waits;
     Handler handler;
+    const char* kinds = "";
     bool acts = false;
 };
 
@@ -377,27 +382,27 @@ constexpr const char* kRelease = "Release";
 
 // In the contract's order.
 const Member kMembers[] = {
-    {"Devices", "", false, &Devices},
-    {"Device", "ss", false, &Device},
-    {"AddServiceType", "s", true, &AddServiceType},
-    {"RemoveServiceType", "s", true, &RemoveServiceType},
-    {"Resolve", "ss", true, &Resolve},
-    {"Ping", "ssu", true, &Ping},
-    {"EnableQCBDiscovery", "i", false, &EnableQCBDiscovery, true},
-    {"GetQCBBitrate", "", false, &GetQCBBitrate},
-    {"SetQCBBitrate", "y", false, &SetQCBBitrate, true},
-    {"GetAutoResolveDevices", "s", false, &GetAutoResolveDevices},
-    {"SetAutoResolveDevices", "sb", false, &SetAutoResolveDevices, true},
-    {"ResolveDeviceLocation", "sss", true, &ResolveDeviceLocation},
-    {"Announce", "ssqi", true, &Announce, true},
-    {"Revoke", "u", true, &Revoke, true},
-    {"GetAnnounceProperties", "", false, &GetAnnounceProperties},
-    {"SetAnnounceProperties", "a(ss)", false, &SetAnnounceProperties, true},
-    {"DeviceProperties", "ss", false, &DeviceProperties},
-    {"DeviceAddress", "ss", false, &DeviceAddress},
-    {"DeviceAddresses", "ss", false, &DeviceAddresses},
-    {"Advise", "s", false, &Advise},
-    {"Unadvise", "su", false, &Unadvise},
+    {"Devices", "", false, &Devices, ""},
+    {"Device", "ss", false, &Device, "TN"},
+    {"AddServiceType", "s", true, &AddServiceType, "T"},
+    {"RemoveServiceType", "s", true, &RemoveServiceType, "T"},
+    {"Resolve", "ss", true, &Resolve, "TN"},
+    {"Ping", "ssu", true, &Ping, "TNP"},
+    {"EnableQCBDiscovery", "i", false, &EnableQCBDiscovery, ".", true},
+    {"GetQCBBitrate", "", false, &GetQCBBitrate, ""},
+    {"SetQCBBitrate", "y", false, &SetQCBBitrate, ".", true},
+    {"GetAutoResolveDevices", "s", false, &GetAutoResolveDevices, "T"},
+    {"SetAutoResolveDevices", "sb", false, &SetAutoResolveDevices, "T.", true},
+    {"ResolveDeviceLocation", "sss", true, &ResolveDeviceLocation, "TNL"},
+    {"Announce", "ssqi", true, &Announce, "TN..", true},
+    {"Revoke", "u", true, &Revoke, ".", true},
+    {"GetAnnounceProperties", "", false, &GetAnnounceProperties, ""},
+    {"SetAnnounceProperties", "a(ss)", false, &SetAnnounceProperties, "X", true},
+    {"DeviceProperties", "ss", false, &DeviceProperties, "TN"},
+    {"DeviceAddress", "ss", false, &DeviceAddress, "TN"},
+    {"DeviceAddresses", "ss", false, &DeviceAddresses, "TN"},
+    {"Advise", "s", false, &Advise, "."},
+    {"Unadvise", "su", false, &Unadvise, ".."},
     {kRelease, "", false, nullptr},
 };
 
@@ -415,6 +420,8 @@ const Member* FindMember(const QString& name)
 CDiscoveryBusObject::CDiscoveryBusObject(const QDBusConnection& connection, CallerRule rule, QObject* parent)
     : QDBusVirtualObject(parent), m_connection(connection), m_access(connection, std::move(rule))
 {
+    // The connection's own objects live on its thread.
+    m_connectionThread = m_connection.interface();
     RegisterBusTypes();
     // Waiting calls of many clients at once; the engine runs one at a time.
     m_workers.setMaxThreadCount(16);
@@ -433,6 +440,36 @@ QString CDiscoveryBusObject::introspect(const QString& path) const
 }
 
 bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    bool refused = false;
+    const bool handled = Serve(message, connection, &refused);
+    if (handled)
+        GiveBack(message, refused);
+    return handled;
+}
+
+void CDiscoveryBusObject::GiveBack(QDBusMessage message, bool trim)
+{
+    // First here, after the bus library's own copies of the call have gone,
+    // then to the connection's thread: a received message's end may let the
+    // bus library read again, which only that thread may switch on.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message = std::move(message), trim]() mutable {
+            QMetaObject::invokeMethod(
+                m_connectionThread,
+                [message = std::move(message), trim]() mutable {
+                    message = QDBusMessage();
+                    // A refused call may have been huge: its memory goes back at once.
+                    if (trim)
+                        malloc_trim(0);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CDiscoveryBusObject::Serve(const QDBusMessage& message, const QDBusConnection& connection, bool* refused)
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
@@ -454,8 +491,13 @@ bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBus
                                                      .arg(message.member(), member->signature, message.signature())));
         return true;
     }
+    QString why = CheckArguments(member->kinds, message.arguments());
+    if (!why.isEmpty()) {
+        *refused = true;
+        connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.member() + QStringLiteral(": ") + why));
+        return true;
+    }
     const QString client = message.service();
-    QString why;
     if (member->acts && !m_access.MayAct(client, &why)) {
         connection.send(message.createErrorReply(QDBusError::AccessDenied,
                                                  QStringLiteral("%1 acts for the whole machine: %2")
@@ -464,6 +506,12 @@ bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBus
     }
     if (!member->handler) {
         EndClient(client, message);
+        return true;
+    }
+    if (!CountServiceTypes(client, message.member(), message.arguments().value(0).toString())) {
+        connection.send(message.createErrorReply(
+            QDBusError::LimitsExceeded,
+            QStringLiteral("AddServiceType: a client looks for at most %1 service types").arg(kMaxServiceTypesPerClient)));
         return true;
     }
     CRef<CComDiscoveryService> service = ServiceOf(client);
@@ -507,9 +555,32 @@ void CDiscoveryBusObject::Finish(std::uint64_t id, CallResult result)
             if (found == m_held.end())
                 return;
             m_connection.send(ReplyTo(found->second, result));
+            GiveBack(std::move(found->second), false);
             m_held.erase(found);
         },
         Qt::QueuedConnection);
+}
+
+bool CDiscoveryBusObject::CountServiceTypes(const QString& client, const QString& member, const QString& type)
+{
+    const bool adds = member == QLatin1String("AddServiceType");
+    if (!adds && member != QLatin1String("RemoveServiceType"))
+        return true;
+    std::map<QString, int>& types = m_serviceTypes[client];
+    const auto found = types.find(type);
+    if (adds) {
+        if (found != types.end()) {
+            ++found->second;
+            return true;
+        }
+        if (types.size() >= std::size_t(kMaxServiceTypesPerClient))
+            return false;
+        types.emplace(type, 1);
+        return true;
+    }
+    if (found != types.end() && --found->second <= 0)
+        types.erase(found);
+    return true;
 }
 
 CRef<CComDiscoveryService> CDiscoveryBusObject::ServiceOf(const QString& client)
@@ -537,6 +608,7 @@ void CDiscoveryBusObject::EndClient(QString client, const QDBusMessage& call)
     }
     auto held = std::make_shared<CRef<CComDiscoveryService>>(std::move(found->second));
     m_clients.erase(found);
+    m_serviceTypes.erase(client);
     DebugTrace("CDiscoveryBusObject: %s's service object ends\n", qPrintable(client));
     const std::uint64_t id = replies ? Hold(call) : 0;
     m_workers.start([this, id, held] {

@@ -38,6 +38,15 @@ public slots:
     void OnNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
+    // Answers the call, or takes it for later; `refused` when its arguments
+    // passed their bounds.
+    bool Serve(const QDBusMessage& message, const QDBusConnection& connection, bool* refused);
+    // Ends the object's copy of a call it has answered on the connection's
+    // thread; `trim` gives the freed memory back to the system.
+    void GiveBack(QDBusMessage message, bool trim);
+    // Counts the client's service types at AddServiceType and
+    // RemoveServiceType; false when an add would pass the bound.
+    bool CountServiceTypes(const QString& client, const QString& member, const QString& type);
     // The client's service object, made when it has none; null when none
     // can be made.
     com::CRef<com::CComDiscoveryService> ServiceOf(const QString& client);
@@ -55,6 +64,8 @@ private:
     std::map<QString, com::CRef<com::CComDiscoveryService>> m_clients; // the object's thread only
     std::map<std::uint64_t, QDBusMessage> m_held;                      // the object's thread only
     std::uint64_t m_lastHeld = 0;
+    std::map<QString, std::map<QString, int>> m_serviceTypes; // per client, its adds per type; the object's thread only
+    QObject* m_connectionThread = nullptr;                     // not owned; lives on the connection's thread
     QThreadPool m_workers;
 };
 
