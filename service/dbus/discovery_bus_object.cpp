@@ -420,8 +420,12 @@ const Member* FindMember(const QString& name)
 CDiscoveryBusObject::CDiscoveryBusObject(const QDBusConnection& connection, CallerRule rule, QObject* parent)
     : QDBusVirtualObject(parent), m_connection(connection), m_access(connection, std::move(rule))
 {
-    // The connection's own objects live on its thread.
-    m_connectionThread = m_connection.interface();
+    // The connection's own objects live on its thread; a connection without
+    // a bus daemon has none.
+    if (QDBusConnectionInterface* daemon = m_connection.interface())
+        m_connectionThread = daemon;
+    else
+        m_connectionThread = this;
     RegisterBusTypes();
     // Waiting calls of many clients at once; the engine runs one at a time.
     m_workers.setMaxThreadCount(16);
