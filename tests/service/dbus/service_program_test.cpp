@@ -106,20 +106,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopTest, ::testing::Values(SIGTERM, SIGINT));
 
 // The goal for the service's memory through a flood, printed beside the figures.
 constexpr long kMemoryGoalMb = 64;
+// A sanitizer's allocator keeps freed memory a while: its figures say
+// nothing of the service's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
 
 TEST(HugeCallsTest, EightHugeCallsAtOnceLeaveMemoryBoundedAndTheServiceAnswering)
 {
     CPrivateBus bus(CPrivateBus::Type::Session);
     ASSERT_TRUE(bus.IsRunning());
-    CChildProcess service(QStringLiteral(QRN_DISCOVERY_PROGRAM), {"--allow-interfaces=lo"}, bus.ChildEnvironment(),
-                          bus.Folder());
+    // As the system's service: refused calls leave no client behind, and a
+    // session's service would end once idle while a loaded machine brings
+    // the flood in.
+    CChildProcess service(QStringLiteral(QRN_DISCOVERY_PROGRAM), {"--system", "--allow-interfaces=lo"},
+                          bus.ChildEnvironment(), bus.Folder());
     ASSERT_TRUE(bus.WaitForOwner(kServiceName)) << service.StandardError().toStdString();
     const auto clients = Flood(bus, 8);
     // Each is refused, by the service or, when the service's queue in the
     // daemon is full, by the daemon; none is kept.
     for (const auto& client : clients) {
         const QStringList answer = client->Await();
-        EXPECT_EQ(answer.value(0), "error") << answer.join(' ').toStdString();
+        EXPECT_EQ(answer.value(0), "error") << answer.join(' ').toStdString() << "\n"
+                                            << service.StandardError().right(3000).toStdString();
         EXPECT_TRUE(answer.value(2) == "org.freedesktop.DBus.Error.InvalidArgs" ||
                     answer.value(2) == "org.freedesktop.DBus.Error.LimitsExceeded")
             << answer.join(' ').toStdString();
@@ -131,10 +142,12 @@ TEST(HugeCallsTest, EightHugeCallsAtOnceLeaveMemoryBoundedAndTheServiceAnswering
     const long now = StatusMegabytes(service.ProcessId(), "VmRSS");
     std::printf("memory through eight 31 MB calls: peak %ld MB, after %ld MB (goal: under %ld MB)\n", peak, now,
                 kMemoryGoalMb);
-    EXPECT_LT(now, kMemoryGoalMb);
-    // The bus library and Qt each hold one whole call while it is read; a
-    // flood held at once would be eight of them.
-    EXPECT_LT(peak, 4 * 31 + 20);
+    if (kMemoryMeasured) {
+        EXPECT_LT(now, kMemoryGoalMb);
+        // The bus library and Qt each hold one whole call while it is read; a
+        // flood held at once would be eight of them.
+        EXPECT_LT(peak, 4 * 31 + 20);
+    }
     EXPECT_EQ(service.CountInError("QSocketNotifier"), 0) << service.StandardError().toStdString();
 }
 
