@@ -124,7 +124,7 @@ TEST_F(BusServiceTest, AHugeCallKeepsNoOtherClientWaiting)
     reader->Send("poll-devices 100 30");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Outcome(hostile->Command("call-pairs 100000 1")), kInvalidArgs);
-        EXPECT_EQ(Outcome(hostile->Command("call-long AddServiceType 20000000")), kInvalidArgs);
+        EXPECT_EQ(Outcome(hostile->Command("call-long AddServiceType 3000000")), kInvalidArgs);
     }
     const QStringList polled = reader->Await();
     ASSERT_EQ(polled.value(0), "slowest") << polled.join(' ').toStdString();

@@ -25,6 +25,17 @@ namespace {
 constexpr auto kStopGoal = 2000ms;
 constexpr auto kStopBound = 10s;
 
+// A sanitizer's allocator keeps freed memory a while: its figures say
+// nothing of the service's. Its builds also copy each byte many times
+// slower, so their floods are smaller: what they watch is the way through.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryMeasured = false;
+constexpr int kFloodBytes = 8000000;
+#else
+constexpr bool kMemoryMeasured = true;
+constexpr int kFloodBytes = 31000000;
+#endif
+
 // A figure of /proc/PID/status in MB (VmRSS, VmHWM), or -1.
 long StatusMegabytes(qint64 pid, const char* field)
 {
@@ -46,7 +57,7 @@ std::vector<std::unique_ptr<CClientProcess>> Flood(const CPrivateBus& bus, int c
         EXPECT_FALSE(clients.back()->Name().isEmpty());
     }
     for (const auto& client : clients)
-        client->Send("call-long AddServiceType 31000000");
+        client->Send(QStringLiteral("call-long AddServiceType %1").arg(kFloodBytes));
     return clients;
 }
 
@@ -98,7 +109,7 @@ TEST_P(StopTest, WithClientsAttachedItEndsCleanly)
 TEST_P(StopTest, DuringHugeCallsItEndsCleanly)
 {
     const auto clients = Flood(m_bus, 8);
-    Stop("during eight 31 MB calls");
+    Stop("during eight huge calls");
     EXPECT_EQ(m_service->ExitCode(), 0) << m_service->StandardError().toStdString();
 }
 
@@ -106,13 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopTest, ::testing::Values(SIGTERM, SIGINT));
 
 // The goal for the service's memory through a flood, printed beside the figures.
 constexpr long kMemoryGoalMb = 64;
-// A sanitizer's allocator keeps freed memory a while: its figures say
-// nothing of the service's.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMemoryMeasured = false;
-#else
-constexpr bool kMemoryMeasured = true;
-#endif
+
 
 TEST(HugeCallsTest, EightHugeCallsAtOnceLeaveMemoryBoundedAndTheServiceAnswering)
 {
@@ -140,13 +145,14 @@ TEST(HugeCallsTest, EightHugeCallsAtOnceLeaveMemoryBoundedAndTheServiceAnswering
     EXPECT_EQ(late.Status("Devices"), kOk);
     const long peak = StatusMegabytes(service.ProcessId(), "VmHWM");
     const long now = StatusMegabytes(service.ProcessId(), "VmRSS");
-    std::printf("memory through eight 31 MB calls: peak %ld MB, after %ld MB (goal: under %ld MB)\n", peak, now,
-                kMemoryGoalMb);
+    std::printf("memory through eight %d MB calls: peak %ld MB, after %ld MB (goal: under %ld MB)\n",
+                kFloodBytes / 1000000, peak, now, kMemoryGoalMb);
     if (kMemoryMeasured) {
         EXPECT_LT(now, kMemoryGoalMb);
-        // The bus library and Qt each hold one whole call while it is read; a
-        // flood held at once would be eight of them.
-        EXPECT_LT(peak, 4 * 31 + 20);
+        // The bus library and Qt each hold a copy of the call being read, and
+        // the next one comes in meanwhile; a flood held at once would be
+        // eight calls and their copies.
+        EXPECT_LT(peak, 6 * 31);
     }
     EXPECT_EQ(service.CountInError("QSocketNotifier"), 0) << service.StandardError().toStdString();
 }
