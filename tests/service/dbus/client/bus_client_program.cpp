@@ -130,6 +130,7 @@ public:
                 30000);
             slowest = std::max(slowest, timer.elapsed());
             answered += reply.type() == QDBusMessage::ReplyMessage ? 1 : 0;
+            // The pace the check asks for, not a wait for anything.
             if (timer.elapsed() < periodMs)
                 QThread::msleep(unsigned(periodMs - timer.elapsed()));
         }
