@@ -29,6 +29,10 @@ packages=(
   # Tests only: the discovery service's private buses, systemd-analyze for its
   # unit and busctl as the independent bus peer.
   dbus-daemon systemd
+  # The discovery service: the bus library's own limits of its connection.
+  libdbus-1-dev
+  # Tests only: gdbus, a second bus peer that shows the errors' names.
+  libglib2.0-bin
   # The system's mDNS daemon the service uses when it runs, and avahi-publish,
   # which announces the simulated logger; for the tests also the discovery
   # service's network namespaces and their mDNS peers.

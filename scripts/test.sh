@@ -84,9 +84,19 @@ run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's and 
   -DKVR_BUILD_BENCHMARKS=OFF
 clean_build build/tsan
 
+# The discovery service's unit as systemd rates it (the tests check it too).
+unit_dir=$(mktemp -d)
+sed -e 's#@QRN_EXEC@#/usr/libexec/quarn-discovery#' -e 's#@QRN_USER@#quarn-discovery#' \
+  service/process/templates/quarn-discovery.service.in > "$unit_dir/quarn-discovery.service"
+unit_rating=$(systemd-analyze security --offline=yes "$unit_dir/quarn-discovery.service" 2>&1 | tail -n 1)
+rm -rf "$unit_dir"
+
 for pass in "${passes[@]}"; do
   echo
   echo "=== Summary of the ${pass%%|*} pass"
   cat "${pass#*|}"
 done
+echo
+echo "=== The discovery service's unit, systemd-analyze security --offline=yes (goal: 2.0 or lower)"
+echo "$unit_rating"
 exit "$failed"

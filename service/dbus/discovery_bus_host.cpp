@@ -4,19 +4,28 @@
 #include "service/dbus/discovery_bus_object.h"
 #include "service/dbus/interface_description.h"
 
+#include <dbus/dbus.h>
+
 namespace qrn::bus {
 
 namespace {
 
 const QString kBusDaemon = QStringLiteral("org.freedesktop.DBus");
 const QString kBusDaemonPath = QStringLiteral("/org/freedesktop/DBus");
+// Received messages the connection keeps before it stops reading until
+// they are handled: beyond it a flood of calls waits in the bus daemon,
+// which refuses its senders once its own limit is reached.
+constexpr long kReceivedBytesBound = 4L * 1024 * 1024;
 
 } // namespace
 
-CDiscoveryBusHost::CDiscoveryBusHost(const QDBusConnection& connection) : m_connection(connection)
+CDiscoveryBusHost::CDiscoveryBusHost(const QDBusConnection& connection, const CallerRule& rule)
+    : m_connection(connection)
 {
+    if (auto* raw = static_cast<DBusConnection*>(m_connection.internalPointer()))
+        dbus_connection_set_max_received_size(raw, kReceivedBytesBound);
     m_thread.setObjectName(QStringLiteral("CDiscoveryBusHost"));
-    m_object = new CDiscoveryBusObject(m_connection);
+    m_object = new CDiscoveryBusObject(m_connection, rule);
     m_object->moveToThread(&m_thread);
     m_thread.start();
     // Before the object is served: a client that leaves after its first call

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/dbus/caller_access.h"
+
 #include <QDBusConnection>
 #include <QThread>
 
@@ -13,7 +15,8 @@ class CDiscoveryBusObject;
 // for its bus name, so a client started by activation finds it at once.
 class CDiscoveryBusHost {
 public:
-    explicit CDiscoveryBusHost(const QDBusConnection& connection);
+    // The rule says who may call the members that act for the machine.
+    explicit CDiscoveryBusHost(const QDBusConnection& connection, const CallerRule& rule = {});
     // Stops serving, ends every client's service object and waits for the
     // calls in progress.
     ~CDiscoveryBusHost();

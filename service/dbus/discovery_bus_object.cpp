@@ -3,24 +3,28 @@
 #include "service/common/debug_trace.h"
 #include "service/dbus/bus_event_sink.h"
 #include "service/dbus/bus_types.h"
+#include "service/dbus/call_bounds.h"
 #include "service/dbus/interface_description.h"
 #include "service/objects/interface_table.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 
+#include <malloc.h>
 #include <memory>
 
 namespace qrn::bus {
 
+// A member's status and, unless it failed, its results.
+struct CallResult {
+    com::HRESULT status = com::S_OK;
+    QVariantList values;
+};
+
 namespace {
 
 using namespace qrn::com;
-
-struct CallResult {
-    HRESULT status = S_OK;
-    QVariantList values;
-};
 
 struct CallContext {
     QDBusConnection connection;
@@ -32,13 +36,17 @@ struct CallContext {
 
 using Handler = CallResult (*)(CComDiscoveryService& service, const CallContext& call);
 
-// A member of the contract: its name, the signature of its arguments, and
-// whether it waits for the engine thread.
+// A member of the contract: its name, the signature of its arguments,
+// whether it waits for the engine thread, what its arguments are (for their
+// bounds), and whether it acts for the whole machine (only callers the rule
+// lets act may call it).
 struct Member {
     const char* name;
     const char* signature;
     bool waits;
     Handler handler;
+    const char* kinds = "";
+    bool acts = false;
 };
 
 // The status, then the results unless it is a failure.
@@ -374,27 +382,27 @@ constexpr const char* kRelease = "Release";
 
 // In the contract's order.
 const Member kMembers[] = {
-    {"Devices", "", false, &Devices},
-    {"Device", "ss", false, &Device},
-    {"AddServiceType", "s", true, &AddServiceType},
-    {"RemoveServiceType", "s", true, &RemoveServiceType},
-    {"Resolve", "ss", true, &Resolve},
-    {"Ping", "ssu", true, &Ping},
-    {"EnableQCBDiscovery", "i", false, &EnableQCBDiscovery},
-    {"GetQCBBitrate", "", false, &GetQCBBitrate},
-    {"SetQCBBitrate", "y", false, &SetQCBBitrate},
-    {"GetAutoResolveDevices", "s", false, &GetAutoResolveDevices},
-    {"SetAutoResolveDevices", "sb", false, &SetAutoResolveDevices},
-    {"ResolveDeviceLocation", "sss", true, &ResolveDeviceLocation},
-    {"Announce", "ssqi", true, &Announce},
-    {"Revoke", "u", true, &Revoke},
-    {"GetAnnounceProperties", "", false, &GetAnnounceProperties},
-    {"SetAnnounceProperties", "a(ss)", false, &SetAnnounceProperties},
-    {"DeviceProperties", "ss", false, &DeviceProperties},
-    {"DeviceAddress", "ss", false, &DeviceAddress},
-    {"DeviceAddresses", "ss", false, &DeviceAddresses},
-    {"Advise", "s", false, &Advise},
-    {"Unadvise", "su", false, &Unadvise},
+    {"Devices", "", false, &Devices, ""},
+    {"Device", "ss", false, &Device, "TN"},
+    {"AddServiceType", "s", true, &AddServiceType, "T"},
+    {"RemoveServiceType", "s", true, &RemoveServiceType, "T"},
+    {"Resolve", "ss", true, &Resolve, "TN"},
+    {"Ping", "ssu", true, &Ping, "TNP"},
+    {"EnableQCBDiscovery", "i", false, &EnableQCBDiscovery, ".", true},
+    {"GetQCBBitrate", "", false, &GetQCBBitrate, ""},
+    {"SetQCBBitrate", "y", false, &SetQCBBitrate, ".", true},
+    {"GetAutoResolveDevices", "s", false, &GetAutoResolveDevices, "T"},
+    {"SetAutoResolveDevices", "sb", false, &SetAutoResolveDevices, "T.", true},
+    {"ResolveDeviceLocation", "sss", true, &ResolveDeviceLocation, "TNL"},
+    {"Announce", "ssqi", true, &Announce, "TN..", true},
+    {"Revoke", "u", true, &Revoke, ".", true},
+    {"GetAnnounceProperties", "", false, &GetAnnounceProperties, ""},
+    {"SetAnnounceProperties", "a(ss)", false, &SetAnnounceProperties, "X", true},
+    {"DeviceProperties", "ss", false, &DeviceProperties, "TN"},
+    {"DeviceAddress", "ss", false, &DeviceAddress, "TN"},
+    {"DeviceAddresses", "ss", false, &DeviceAddresses, "TN"},
+    {"Advise", "s", false, &Advise, "."},
+    {"Unadvise", "su", false, &Unadvise, ".."},
     {kRelease, "", false, nullptr},
 };
 
@@ -409,9 +417,15 @@ const Member* FindMember(const QString& name)
 
 } // namespace
 
-CDiscoveryBusObject::CDiscoveryBusObject(const QDBusConnection& connection, QObject* parent)
-    : QDBusVirtualObject(parent), m_connection(connection)
+CDiscoveryBusObject::CDiscoveryBusObject(const QDBusConnection& connection, CallerRule rule, QObject* parent)
+    : QDBusVirtualObject(parent), m_connection(connection), m_access(connection, std::move(rule))
 {
+    // The connection's own objects live on its thread; a connection without
+    // a bus daemon has none.
+    if (QDBusConnectionInterface* daemon = m_connection.interface())
+        m_connectionThread = daemon;
+    else
+        m_connectionThread = this;
     RegisterBusTypes();
     // Waiting calls of many clients at once; the engine runs one at a time.
     m_workers.setMaxThreadCount(16);
@@ -430,6 +444,36 @@ QString CDiscoveryBusObject::introspect(const QString& path) const
 }
 
 bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    bool refused = false;
+    const bool handled = Serve(message, connection, &refused);
+    if (handled)
+        GiveBack(message, refused);
+    return handled;
+}
+
+void CDiscoveryBusObject::GiveBack(QDBusMessage message, bool trim)
+{
+    // First here, after the bus library's own copies of the call have gone,
+    // then to the connection's thread: a received message's end may let the
+    // bus library read again, which only that thread may switch on.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message = std::move(message), trim]() mutable {
+            QMetaObject::invokeMethod(
+                m_connectionThread,
+                [message = std::move(message), trim]() mutable {
+                    message = QDBusMessage();
+                    // A refused call may have been huge: its memory goes back at once.
+                    if (trim)
+                        malloc_trim(0);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CDiscoveryBusObject::Serve(const QDBusMessage& message, const QDBusConnection& connection, bool* refused)
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
@@ -451,9 +495,27 @@ bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBus
                                                      .arg(message.member(), member->signature, message.signature())));
         return true;
     }
+    QString why = CheckArguments(member->kinds, message.arguments());
+    if (!why.isEmpty()) {
+        *refused = true;
+        connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.member() + QStringLiteral(": ") + why));
+        return true;
+    }
     const QString client = message.service();
+    if (member->acts && !m_access.MayAct(client, &why)) {
+        connection.send(message.createErrorReply(QDBusError::AccessDenied,
+                                                 QStringLiteral("%1 acts for the whole machine: %2")
+                                                     .arg(message.member(), why)));
+        return true;
+    }
     if (!member->handler) {
         EndClient(client, message);
+        return true;
+    }
+    if (!CountServiceTypes(client, message.member(), message.arguments().value(0).toString())) {
+        connection.send(message.createErrorReply(
+            QDBusError::LimitsExceeded,
+            QStringLiteral("AddServiceType: a client looks for at most %1 service types").arg(kMaxServiceTypesPerClient)));
         return true;
     }
     CRef<CComDiscoveryService> service = ServiceOf(client);
@@ -466,15 +528,62 @@ bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBus
         connection.send(ReplyTo(message, member->handler(*service, call)));
         return true;
     }
-    message.setDelayedReply(true);
+    const std::uint64_t id = Hold(message);
     // One reference the worker gives back itself, whichever copy of the
     // work ends last.
     auto held = std::make_shared<CRef<CComDiscoveryService>>(std::move(service));
-    m_workers.start([held, call, message, handler = member->handler] {
-        const QDBusMessage reply = ReplyTo(message, handler(**held, call));
+    m_workers.start([this, id, held, call, handler = member->handler] {
+        CallResult result = handler(**held, call);
         *held = {};
-        call.connection.send(reply);
+        Finish(id, std::move(result));
     });
+    return true;
+}
+
+std::uint64_t CDiscoveryBusObject::Hold(const QDBusMessage& call)
+{
+    call.setDelayedReply(true);
+    const std::uint64_t id = ++m_lastHeld;
+    m_held.emplace(id, call);
+    return id;
+}
+
+void CDiscoveryBusObject::Finish(std::uint64_t id, CallResult result)
+{
+    // Queued: this object outlives its workers, and a call's last copy ends
+    // here, not on a worker.
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, result = std::move(result)] {
+            const auto found = m_held.find(id);
+            if (found == m_held.end())
+                return;
+            m_connection.send(ReplyTo(found->second, result));
+            GiveBack(std::move(found->second), false);
+            m_held.erase(found);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CDiscoveryBusObject::CountServiceTypes(const QString& client, const QString& member, const QString& type)
+{
+    const bool adds = member == QLatin1String("AddServiceType");
+    if (!adds && member != QLatin1String("RemoveServiceType"))
+        return true;
+    std::map<QString, int>& types = m_serviceTypes[client];
+    const auto found = types.find(type);
+    if (adds) {
+        if (found != types.end()) {
+            ++found->second;
+            return true;
+        }
+        if (types.size() >= std::size_t(kMaxServiceTypesPerClient))
+            return false;
+        types.emplace(type, 1);
+        return true;
+    }
+    if (found != types.end() && --found->second <= 0)
+        types.erase(found);
     return true;
 }
 
@@ -492,29 +601,33 @@ CRef<CComDiscoveryService> CDiscoveryBusObject::ServiceOf(const QString& client)
     return service;
 }
 
-void CDiscoveryBusObject::EndClient(const QString& client, const QDBusMessage& reply)
+void CDiscoveryBusObject::EndClient(QString client, const QDBusMessage& call)
 {
+    const bool replies = call.type() == QDBusMessage::MethodCallMessage;
     const auto found = m_clients.find(client);
     if (found == m_clients.end()) {
-        if (reply.type() == QDBusMessage::MethodCallMessage)
-            m_connection.send(ReplyTo(reply, {S_FALSE, {}}));
+        if (replies)
+            m_connection.send(ReplyTo(call, {S_FALSE, {}}));
         return;
     }
     auto held = std::make_shared<CRef<CComDiscoveryService>>(std::move(found->second));
     m_clients.erase(found);
+    m_serviceTypes.erase(client);
     DebugTrace("CDiscoveryBusObject: %s's service object ends\n", qPrintable(client));
-    if (reply.type() == QDBusMessage::MethodCallMessage)
-        reply.setDelayedReply(true);
-    m_workers.start([held, reply, connection = m_connection] {
+    const std::uint64_t id = replies ? Hold(call) : 0;
+    m_workers.start([this, id, held] {
         *held = {};
-        if (reply.type() == QDBusMessage::MethodCallMessage)
-            connection.send(ReplyTo(reply, {S_OK, {}}));
+        if (id != 0)
+            Finish(id, {S_OK, {}});
     });
 }
 
 void CDiscoveryBusObject::OnNameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
 {
-    if (newOwner.isEmpty() && m_clients.count(name))
+    if (!newOwner.isEmpty())
+        return;
+    m_access.Forget(name);
+    if (m_clients.count(name))
         EndClient(name);
 }
 

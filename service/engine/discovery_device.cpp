@@ -194,7 +194,13 @@ bool CQrnDiscoveryDevice::AddLocation(std::int32_t interface, std::int32_t proto
 
 bool CQrnDiscoveryDevice::ForgetLocation(const LocationKey& key)
 {
+    std::unique_ptr<CPendingResolve> followed;
     std::lock_guard guard(m_lock);
+    const auto found = m_followed.find(key);
+    if (found != m_followed.end()) {
+        followed = std::move(found->second);
+        m_followed.erase(found);
+    }
     return m_locations.erase(key) != 0;
 }
 
@@ -240,6 +246,12 @@ bool CQrnDiscoveryDevice::ResolveNow(const LocationKey& key)
                    m_name.c_str(), m_type.c_str());
         return false;
     }
+    // A resolve asked for starts anew, so its answer comes as a first one.
+    std::unique_ptr<CPendingResolve> followed;
+    if (const auto found = m_followed.find(key); found != m_followed.end()) {
+        followed = std::move(found->second);
+        m_followed.erase(found);
+    }
     // The running resolve holds the device.
     AddRef();
     auto pending = std::make_unique<CPendingResolve>(this, key);
@@ -270,25 +282,59 @@ void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, st
     bool repaired = false;
     const std::string text = txt ? FormatTxtRecord(*txt, &repaired) : std::string();
     std::unique_ptr<CPendingResolve> finished;
+    // The first answer of a resolve, or a followed location's records again.
+    bool first = false;
+    bool changed = true;
     {
         std::lock_guard guard(m_lock);
         const auto pending = m_pending.find(key);
-        if (pending != m_pending.end()) {
-            finished = std::move(pending->second);
-            m_pending.erase(pending);
-        }
+        const auto followed = m_followed.find(key);
         const auto found = m_locations.find(key);
-        if (found != m_locations.end()) {
-            CLocation& location = found->second;
-            location.resolved = address != nullptr;
-            location.family = FamilyOfProtocol(protocol);
-            location.port = port;
-            location.interface = interface;
-            std::memset(location.address, 0, sizeof location.address);
-            if (address)
-                std::memcpy(location.address, address->bytes.data(), sizeof location.address);
-            location.txt = text;
+        if (pending != m_pending.end()) {
+            first = true;
+            // A location found stays followed while it is there; a failed
+            // resolve ends.
+            if (address && found != m_locations.end())
+                m_followed[key] = std::move(pending->second);
+            else
+                finished = std::move(pending->second);
+            m_pending.erase(pending);
+        } else if (followed != m_followed.end() && !address) {
+            // The records are gone for now: the values stay until the
+            // browser says the location went, and following ends.
+            finished = std::move(followed->second);
+            m_followed.erase(followed);
+            changed = false;
         }
+        if (found != m_locations.end() && changed) {
+            CLocation& location = found->second;
+            CLocation updated = location;
+            updated.resolved = address != nullptr;
+            updated.family = FamilyOfProtocol(protocol);
+            updated.port = port;
+            updated.interface = interface;
+            std::memset(updated.address, 0, sizeof updated.address);
+            if (address)
+                std::memcpy(updated.address, address->bytes.data(), sizeof updated.address);
+            updated.txt = text;
+            changed = first || updated.resolved != location.resolved || updated.port != location.port ||
+                      std::memcmp(updated.address, location.address, sizeof location.address) != 0 ||
+                      updated.txt != location.txt;
+            location = std::move(updated);
+        }
+    }
+    if (!first) {
+        // A followed location: the clients hear of it only when it changed.
+        if (changed) {
+            DebugTrace("CQrnDiscoveryDevice: the records of %s %s at %d:%d changed\n", m_name.c_str(),
+                       m_type.c_str(), interface, protocol);
+            RaiseLocationEvent(
+                [](CQrnDiscovery* engine, const char* type, const char* name, const char* location) {
+                    engine->GetEvents().OnDeviceLocationResolved(type, name, location);
+                },
+                key);
+        }
+        return;
     }
     if (address) {
         DebugTrace("CQrnDiscoveryDevice::ResolveCB() got name=%s type=%s interface=%u props=%s\n", m_name.c_str(),
@@ -318,9 +364,12 @@ void CQrnDiscoveryDevice::RaiseLocationEvent(void (*raise)(CQrnDiscovery*, const
 
 void CQrnDiscoveryDevice::DetachBackend()
 {
+    std::map<LocationKey, std::unique_ptr<CPendingResolve>> followed;
     std::lock_guard guard(m_lock);
     for (auto& [key, pending] : m_pending)
         pending->m_resolver.reset();
+    // The new route's browser reports the locations again.
+    followed.swap(m_followed);
 }
 
 void CQrnDiscoveryDevice::AttachBackend()
@@ -359,6 +408,7 @@ void CQrnDiscoveryDevice::Detach()
         std::lock_guard guard(m_lock);
         given = m_pending.size();
         m_pending.clear();
+        m_followed.clear();
         m_browser = nullptr;
     }
     for (std::size_t i = 0; i < given; ++i)

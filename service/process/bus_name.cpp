@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 
 namespace qrn {
 
@@ -24,14 +23,6 @@ void ReleaseBusName(QDBusConnection& bus, const QString& name)
 {
     if (QDBusConnectionInterface* driver = bus.interface())
         driver->unregisterService(name);
-}
-
-void ReloadBusConfig(QDBusConnection& bus)
-{
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig"));
-    bus.call(call, QDBus::Block, 5000);
 }
 
 } // namespace qrn

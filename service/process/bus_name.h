@@ -20,8 +20,5 @@ struct NameRequestResult {
 // Asks for the name without queueing behind its owner.
 NameRequestResult RequestBusName(QDBusConnection& bus, const QString& name);
 void ReleaseBusName(QDBusConnection& bus, const QString& name);
-// Has the bus read its configuration again: a policy may name a user that
-// did not exist when it was read.
-void ReloadBusConfig(QDBusConnection& bus);
 
 } // namespace qrn

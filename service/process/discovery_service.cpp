@@ -12,6 +12,7 @@
 #include "service/process/message_window.h"
 #include "service/process/registration.h"
 #include "service/process/shutdown_monitor.h"
+#include "service/process/stop_deadline.h"
 #include "service/process/stop_signals.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ using namespace std::chrono_literals;
 constexpr auto kShutdownTimeout = 5000ms;
 constexpr auto kPauseAfterRevoke = 1000ms;
 constexpr auto kInstanceRetryPause = 1000ms;
+// systemd waits longer; a stop must be over well within its 2 s promise.
+constexpr auto kStopBound = 1500ms;
 
 bool HasDisplay()
 {
@@ -124,9 +127,11 @@ int CDiscoveryService::RunOnBus(QCoreApplication& application)
         return 1;
     }
 
+    CStopDeadline deadline(kStopBound);
     CStopSignals stopSignals;
-    QObject::connect(&stopSignals, &CStopSignals::stopRequested, &application, [](int signal) {
+    QObject::connect(&stopSignals, &CStopSignals::stopRequested, &application, [&deadline](int signal) {
         DebugTrace("CDiscoveryService::Run: signal %d, stopping\n", signal);
+        deadline.Arm();
         QCoreApplication::quit();
     });
 
@@ -170,15 +175,7 @@ bool CDiscoveryService::TryLockInstance()
         return true;
     }
     const QString name = QLatin1String(kBusName);
-    NameRequestResult request = RequestBusName(m_bus, name);
-    if (request.outcome == NameRequest::Refused) {
-        // The unit's dynamic user exists only while it runs, so the bus may
-        // have read the policy before the user was there.
-        DebugTrace("CDiscoveryService::TryLockInstance: refused (%s), reloading the bus configuration\n",
-                   qPrintable(request.reason));
-        ReloadBusConfig(m_bus);
-        request = RequestBusName(m_bus, name);
-    }
+    const NameRequestResult request = RequestBusName(m_bus, name);
     switch (request.outcome) {
     case NameRequest::Acquired:
         DebugTrace("CDiscoveryService::TryLockInstance: owns %s\n", kBusName);
@@ -199,7 +196,12 @@ com::HRESULT CDiscoveryService::PreMessageLoop()
 {
     // Served before the name is ours: activation delivers the first call as
     // soon as it is.
-    m_busHost = std::make_unique<bus::CDiscoveryBusHost>(m_bus);
+    // On the system bus its clients are every local user: only root and the
+    // clients' group act for the machine.
+    bus::CallerRule rule;
+    if (m_mode == RunMode::System)
+        rule = {true, ClientGroup()};
+    m_busHost = std::make_unique<bus::CDiscoveryBusHost>(m_bus, rule);
     if (!m_busHost->IsServing()) {
         ShowError(QStringLiteral("Quarn Discovery"),
                   QStringLiteral("Cannot serve %1 on the bus").arg(QLatin1String(bus::kObjectPath)));

@@ -51,10 +51,12 @@ QString ForBus(const QString& path)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString Fill(const char* text, const QString& exec, const QString& user)
+QString Fill(const char* text, const QString& exec, const QString& user, const QString& group = QString())
 {
     QString filled = QString::fromUtf8(text);
-    filled.replace(QStringLiteral("@QRN_EXEC@"), exec).replace(QStringLiteral("@QRN_USER@"), user);
+    filled.replace(QStringLiteral("@QRN_EXEC@"), exec)
+        .replace(QStringLiteral("@QRN_USER@"), user)
+        .replace(QStringLiteral("@QRN_GROUP@"), group);
     return filled;
 }
 
@@ -124,14 +126,19 @@ QString MakeSessionActivation(const QString& program)
     return Fill(templates::kSessionActivation, ForBus(program), QString());
 }
 
-QString MakeBusPolicy(const QString& user)
+QString MakeBusPolicy(const QString& user, const QString& group)
 {
-    return Fill(templates::kBusPolicy, QString(), user.toHtmlEscaped());
+    return Fill(templates::kBusPolicy, QString(), user.toHtmlEscaped(), group.toHtmlEscaped());
 }
 
 QString ServiceUser()
 {
     return QStringLiteral(QRN_SERVICE_USER);
+}
+
+QString ClientGroup()
+{
+    return QStringLiteral(QRN_CLIENT_GROUP);
 }
 
 bool Register(RegistrationToken token, const QString& program, QString* error)
@@ -157,7 +164,7 @@ bool Register(RegistrationToken token, const QString& program, QString* error)
     case RegistrationToken::Service:
         return WriteFile(files.systemUnit, MakeSystemUnit(program, ServiceUser()), error) &&
                WriteFile(files.systemActivation, MakeSystemActivation(program, ServiceUser()), error) &&
-               WriteFile(files.busPolicy, MakeBusPolicy(ServiceUser()), error) &&
+               WriteFile(files.busPolicy, MakeBusPolicy(ServiceUser(), ClientGroup()), error) &&
                WriteFile(files.interfaceDescription, description, error);
     }
     return false;

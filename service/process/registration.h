@@ -28,10 +28,13 @@ RegistrationFiles RegistrationFilesFor(const QString& program);
 QString MakeSystemUnit(const QString& program, const QString& user);
 QString MakeSystemActivation(const QString& program, const QString& user);
 QString MakeSessionActivation(const QString& program);
-// The system bus policy: that user alone owns the name, any user calls it.
-QString MakeBusPolicy(const QString& user);
+// The system bus policy: that user alone owns the name; any user calls the
+// members that only read, root and the group's members call them all.
+QString MakeBusPolicy(const QString& user, const QString& group);
 // The user the installed service runs as.
 QString ServiceUser();
+// The group whose members act for the machine through the service.
+QString ClientGroup();
 
 // Carries out the token; false, with the reason in `error`, when a file
 // cannot be written or removed.

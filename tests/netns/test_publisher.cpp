@@ -3,7 +3,9 @@
 // tests. Stays until its standard input closes or says "quit".
 //   qrn_test_publisher TYPE PORT NAME [--count N] [--txt-hex HEX]...
 // With --count, the names are NAME-1 … NAME-N. Each established service
-// prints "established <name>"; a failure prints "failed <reason>".
+// prints "established <name>"; a failure prints "failed <reason>". A line
+// "txt-hex HEX..." on standard input replaces every service's TXT record in
+// place (its new records flush the peers' caches) and prints "updated".
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>
 #include <avahi-common/error.h>
@@ -52,12 +54,32 @@ void OnGroup(AvahiEntryGroup* group, AvahiEntryGroupState state, void* name)
               avahi_strerror(avahi_client_errno(avahi_entry_group_get_client(group))));
 }
 
-void Publish(AvahiClient* client, Publisher& publisher)
+AvahiStringList* TxtList(const std::vector<std::string>& txt)
 {
     AvahiStringList* list = nullptr;
     // The library's lists hold a record's items last first.
-    for (const std::string& item : publisher.txt)
+    for (const std::string& item : txt)
         list = avahi_string_list_add_arbitrary(list, reinterpret_cast<const std::uint8_t*>(item.data()), item.size());
+    return list;
+}
+
+void UpdateTxt(Publisher& publisher, const std::vector<std::string>& txt)
+{
+    AvahiStringList* list = TxtList(txt);
+    for (std::size_t i = 0; i < publisher.groups.size(); ++i) {
+        if (avahi_entry_group_update_service_txt_strlst(publisher.groups[i], AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                                        AvahiPublishFlags(0), publisher.names[i].c_str(),
+                                                        publisher.type.c_str(), nullptr, list) < 0) {
+            Print("failed update " + publisher.names[i]);
+        }
+    }
+    avahi_string_list_free(list);
+    Print("updated");
+}
+
+void Publish(AvahiClient* client, Publisher& publisher)
+{
+    AvahiStringList* list = TxtList(publisher.txt);
     for (std::string& name : publisher.names) {
         AvahiEntryGroup* group = avahi_entry_group_new(client, &OnGroup, &name);
         if (!group || avahi_entry_group_add_service_strlst(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
@@ -86,10 +108,27 @@ void OnClient(AvahiClient* client, AvahiClientState state, void* data)
 
 void OnInput(AvahiWatch*, int fd, AvahiWatchEvent, void* data)
 {
-    char buffer[64];
+    auto* publisher = static_cast<Publisher*>(data);
+    char buffer[512];
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0 || std::string(buffer, std::size_t(got)).find("quit") != std::string::npos)
-        avahi_simple_poll_quit(static_cast<Publisher*>(data)->poll);
+    const std::string line = got > 0 ? std::string(buffer, std::size_t(got)) : std::string();
+    if (got <= 0 || line.find("quit") != std::string::npos) {
+        avahi_simple_poll_quit(publisher->poll);
+        return;
+    }
+    if (line.rfind("txt-hex", 0) == 0) {
+        std::vector<std::string> txt;
+        std::size_t at = 7;
+        while (at < line.size()) {
+            const std::size_t start = line.find_first_not_of(" \n", at);
+            if (start == std::string::npos)
+                break;
+            const std::size_t end = line.find_first_of(" \n", start);
+            txt.push_back(FromHex(line.substr(start, end - start).c_str()));
+            at = end == std::string::npos ? line.size() : end;
+        }
+        UpdateTxt(*publisher, txt);
+    }
 }
 
 } // namespace

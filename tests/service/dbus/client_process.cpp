@@ -65,7 +65,17 @@ void CClientProcess::Take(const QString& line)
 
 QStringList CClientProcess::Command(const QString& command)
 {
+    Send(command);
+    return Await();
+}
+
+void CClientProcess::Send(const QString& command)
+{
     m_process.write((command + QLatin1Char('\n')).toUtf8());
+}
+
+QStringList CClientProcess::Await()
+{
     // Handlers print nothing while a command runs: the last reply before
     // "done" is the command's, earlier ones are theirs.
     QStringList answer;
@@ -73,7 +83,8 @@ QStringList CClientProcess::Command(const QString& command)
     while (ReadLine(&line, kBound) && line != QLatin1String("done")) {
         if (!answer.isEmpty())
             Take(answer.join(QLatin1Char(' ')));
-        if (line.startsWith(QLatin1String("reply ")) || line.startsWith(QLatin1String("error ")))
+        if (line.startsWith(QLatin1String("reply ")) || line.startsWith(QLatin1String("error ")) ||
+            line.startsWith(QLatin1String("slowest ")))
             answer = line.split(QLatin1Char(' '));
         else
             Take(line);

@@ -49,13 +49,19 @@ public:
     // The replies its handlers got, in order.
     QStringList HandlerReplies();
 
+    // Any command of the client program, and its answer, split.
+    QStringList Command(const QString& command);
+    // A command sent without waiting for it, and the wait for its answer:
+    // one client's slow call beside another's.
+    void Send(const QString& command);
+    QStringList Await();
+
     void Kill();
     bool WaitForExit(std::chrono::milliseconds bound);
 
 private:
     bool ReadLine(QString* line, std::chrono::milliseconds bound);
     void Take(const QString& line);
-    QStringList Command(const QString& command);
 
     QProcess m_process;
     QByteArray m_pending;

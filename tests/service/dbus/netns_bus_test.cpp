@@ -45,6 +45,9 @@ protected:
         m_pair = std::make_unique<CNetnsPair>();
         ASSERT_TRUE(m_pair->Error().isEmpty()) << m_pair->Error().toStdString();
         ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::A)) << m_pair->Error().toStdString();
+        if (DaemonBesideTheService()) {
+            ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::B)) << m_pair->Error().toStdString();
+        }
         m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
         ASSERT_GT(m_indexB, 0);
         // The test program's sanitizer settings, so a report fails the service.
@@ -74,6 +77,9 @@ protected:
         m_service.reset();
         m_pair.reset();
     }
+
+    // The service's route: the system's daemon in its namespace, else its own server.
+    virtual bool DaemonBesideTheService() const { return false; }
 
     std::unique_ptr<CClientProcess> NewClient()
     {
@@ -183,5 +189,36 @@ TEST_F(NetnsBusTest, TxtBytesThatAreNotUtf8ReachTheClientRepaired)
     EXPECT_EQ(m_client->Call("DeviceAddresses", "ss", {kType, "bad"}).value(2), "ia(b(nqayi)s(ssua(ss)))");
     EXPECT_EQ(m_service->state(), QProcess::Running);
 }
+
+// Both routes: the records that change on the network reach the clients.
+class NetnsRecordsTest : public NetnsBusTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool DaemonBesideTheService() const override { return GetParam(); }
+    QString Properties(const QString& name)
+    {
+        return m_client->Call("DeviceProperties", "ss", {kType, name}).mid(3).join(' ');
+    }
+};
+
+TEST_P(NetnsRecordsTest, ADevicesNewTxtReachesTheClientsWithoutAResolve)
+{
+    Watch(*m_client);
+    QProcess& peer = Peer(QStringLiteral(QRN_TEST_PUBLISHER), {kType, "6002", "moving", "--txt-hex", "6b3d31"});
+    ASSERT_TRUE(WaitForResolves(*m_client, "moving")) << m_client->Signals().join('\n').toStdString();
+    EXPECT_EQ(Properties("moving"), R"(0 "k=1")");
+    const QString resolved = QStringList{"OnDeviceLocationResolved", kType, "moving"}.join(' ');
+    const auto heard = [&] {
+        return m_client->Signals().filter(resolved).size();
+    };
+    const qsizetype before = heard();
+    // k=2, in place: the peer's new record flushes the caches.
+    peer.write("txt-hex 6b3d32\n");
+    EXPECT_TRUE(WaitUntil([&] { return Properties("moving") == R"(0 "k=2")"; }, kFound)) << Properties("moving").toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return heard() > before; }, kFound)) << m_client->Signals().join('\n').toStdString();
+    EXPECT_EQ(m_client->Signals().filter("OnDeviceRemoved").size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, NetnsRecordsTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Daemon" : "OwnServer"; });
 
 } // namespace

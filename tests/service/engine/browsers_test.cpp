@@ -250,3 +250,82 @@ TEST_F(LimitedBrowsersTest, SightingsBeyondTheLimitsAreIgnoredWithOneWarningEach
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrowsersTest, AResolvedLocationFollowsItsChangedRecords)
+{
+    Browse(mdns::kBrowseNew, "dev", 7, 0);
+    const mdns::Address first = Ipv4(192, 0, 2, 7);
+    const mdns::Address moved = Ipv4(192, 0, 2, 8);
+    ASSERT_TRUE(Answer("dev", 7, 0, &first, 5000, {"v=1"}));
+    m_events.Take();
+    // The resolve stays: the library reports the records again when they change.
+    EXPECT_EQ(RunningResolvers(), 1);
+    struct Case {
+        const char* what;
+        const mdns::Address* address;
+        std::uint16_t port;
+        std::vector<std::string> txt;
+        bool heard;
+    };
+    const std::vector<Case> cases = {
+        {"the same records", &first, 5000, {"v=1"}, false},
+        {"a new port", &first, 5001, {"v=1"}, true},
+        {"a new TXT", &first, 5001, {"v=2"}, true},
+        {"a new host's address", &moved, 5001, {"v=2"}, true},
+        {"the same again", &moved, 5001, {"v=2"}, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Answer("dev", 7, 0, c.address, c.port, c.txt)) << c.what;
+        EXPECT_EQ(m_events.Take(), c.heard ? std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0"}
+                                           : std::vector<std::string>{})
+            << c.what;
+        const auto location = Location("dev", "7:0");
+        EXPECT_EQ(location.port, c.port) << c.what;
+        EXPECT_EQ(location.address[3], c.address->bytes[3]) << c.what;
+        EXPECT_EQ(location.txt, "\"" + c.txt.front() + "\"") << c.what;
+    }
+    // Records gone for now: the values stay, following ends quietly.
+    ASSERT_TRUE(Answer("dev", 7, 0, nullptr));
+    EXPECT_TRUE(m_events.Take().empty());
+    EXPECT_EQ(Location("dev", "7:0").port, 5001);
+    EXPECT_EQ(RunningResolvers(), 0);
+}
+
+TEST_F(BrowsersTest, AFollowedLocationEndsWithTheLocationAndAResolveStartsAnew)
+{
+    Browse(mdns::kBrowseNew, "dev", 7, 0);
+    Browse(mdns::kBrowseNew, "dev", 7, 1);
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    ASSERT_TRUE(Answer("dev", 7, 0, &address, 1));
+    ASSERT_TRUE(Answer("dev", 7, 1, &address, 1));
+    EXPECT_EQ(RunningResolvers(), 2);
+    // A resolve asked for replaces the followed one: its answer is heard even unchanged.
+    EXPECT_TRUE(m_engine->Resolve(kType, "dev", "7:0"));
+    EXPECT_EQ(RunningResolvers(), 2);
+    m_events.Take();
+    ASSERT_TRUE(Answer("dev", 7, 0, &address, 1));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0"}));
+    Browse(mdns::kBrowseRemove, "dev", 7, 0);
+    EXPECT_EQ(RunningResolvers(), 1);
+    Browse(mdns::kBrowseRemove, "dev", 7, 1);
+    EXPECT_EQ(RunningResolvers(), 0);
+}
+
+TEST_F(BrowsersTest, FlappingRecordsLeaveTheLatestValuesAndNoResolversBehind)
+{
+    Browse(mdns::kBrowseNew, "dev", 7, 0);
+    const mdns::Address hosts[] = {Ipv4(192, 0, 2, 1), Ipv4(192, 0, 2, 2)};
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(Answer("dev", 7, 0, &hosts[i % 2], std::uint16_t(4000 + i % 2), {"h=" + std::to_string(i % 2)}));
+    // Added, its location, then every answer: each one changed the records.
+    EXPECT_EQ(m_events.Take().size(), 2 + 2000u);
+    EXPECT_EQ(RunningResolvers(), 1);
+    const auto location = Location("dev", "7:0");
+    EXPECT_EQ(location.address[3], 2);
+    EXPECT_EQ(location.port, 4001);
+    EXPECT_EQ(location.txt, "\"h=1\"");
+}
+
+} // namespace

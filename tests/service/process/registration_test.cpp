@@ -34,9 +34,12 @@ TEST(RegistrationFilesTest, TextsNameTheProgramAndTheUser)
     EXPECT_TRUE(activation.contains("\nExec=/usr/libexec/quarn-discovery --system\n"));
     EXPECT_TRUE(activation.contains("\nSystemdService=quarn-discovery.service\n"));
     EXPECT_TRUE(MakeSessionActivation("/p/quarn-discovery").contains("\nExec=/p/quarn-discovery\n"));
-    const QString policy = MakeBusPolicy("a<b");
+    const QString policy = MakeBusPolicy("a<b", "c&d");
     EXPECT_TRUE(policy.contains("<policy user=\"a&lt;b\">")) << policy.toStdString();
+    EXPECT_TRUE(policy.contains("<policy group=\"c&amp;d\">")) << policy.toStdString();
+    EXPECT_FALSE(policy.contains("@QRN_")) << policy.toStdString();
     EXPECT_EQ(ServiceUser(), "quarn-discovery");
+    EXPECT_EQ(ClientGroup(), "quarn");
 }
 
 // systemd itself checks the unit made for a program whose path needs quoting.

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace qrntest;
 using namespace std::chrono_literals;
@@ -44,13 +46,21 @@ TEST(InstalledFilesTest, TheUnitPassesSystemdsOwnCheck)
                     .contains("<policy user=\"quarn-discovery\">"));
     EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_SYSTEM_SERVICES_DIR) + "/org.quarn.Discovery1.service")
                     .contains("\nSystemdService=quarn-discovery.service\n"));
-    // The QCB interfaces reach the dynamic user through their group.
+    // A static user the policy can name before the service first runs; the
+    // QCB interfaces reach it through their group.
+    EXPECT_TRUE(unit.contains("\nUser=quarn-discovery\n")) << unit.toStdString();
+    EXPECT_FALSE(unit.contains("DynamicUser")) << unit.toStdString();
     EXPECT_TRUE(unit.contains("\nSupplementaryGroups=quarn-qcb\n")) << unit.toStdString();
     const QString rule = ReadText(root + "/usr/lib/udev/rules.d/70-quarn-qcb.rules");
     EXPECT_TRUE(rule.contains("ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"dcd8\", GROUP=\"quarn-qcb\", "
                               "MODE=\"0660\", TAG+=\"uaccess\"\n"))
         << rule.toStdString();
-    EXPECT_TRUE(ReadText(root + "/usr/lib/sysusers.d/quarn-discovery.conf").contains("\ng quarn-qcb -\n"));
+    const QString users = ReadText(root + "/usr/lib/sysusers.d/quarn-discovery.conf");
+    for (const char* line : {"\ng quarn-qcb -\n", "\ng quarn -\n", "\nm quarn-discovery quarn-qcb\n"})
+        EXPECT_TRUE(users.contains(line)) << line << " in " << users.toStdString();
+    EXPECT_TRUE(users.contains("\nu quarn-discovery - ")) << users.toStdString();
+    EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_POLICY_DIR) + "/org.quarn.Discovery1.conf")
+                    .contains("<policy group=\"quarn\">"));
     QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery1.xml"));
     ASSERT_TRUE(contract.open(QIODevice::ReadOnly));
     EXPECT_EQ(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_INTERFACES_DIR) + "/org.quarn.Discovery1.xml"),
@@ -68,6 +78,17 @@ TEST(InstalledFilesTest, TheUnitPassesSystemdsOwnCheck)
     ASSERT_TRUE(verify.finished);
     EXPECT_EQ(verify.exitCode, 0);
     EXPECT_EQ(verify.output + verify.error, "");
+
+    // The rating systemd gives the unit, printed beside its goal.
+    const RunResult security =
+        RunProgram("systemd-analyze", {"security", "--offline=yes", checked}, QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(security.finished);
+    const QRegularExpressionMatch rating =
+        QRegularExpression(QStringLiteral("Overall exposure level for quarn-discovery.service: ([0-9.]+)"))
+            .match(security.output);
+    ASSERT_TRUE(rating.hasMatch()) << security.output.toStdString() << security.error.toStdString();
+    std::printf("systemd-analyze security --offline=yes: %s (goal: 2.0 or lower)\n", qPrintable(rating.captured(1)));
+    EXPECT_LE(rating.captured(1).toDouble(), 2.0) << security.output.toStdString();
 }
 
 TEST(BusPolicyTest, ItsOwnUserOwnsTheNameAndAnyoneCallsIt)
@@ -94,7 +115,7 @@ TEST(BusPolicyTest, WithoutThePolicyOtherServicesCannotBeCalled)
     EXPECT_NE(bus.Busctl({"call", kBusName, "/", "org.freedesktop.DBus.Peer", "Ping"}, &output), 0);
 }
 
-TEST(BusPolicyTest, AnotherUsersPolicyRefusesTheNameAfterAReload)
+TEST(BusPolicyTest, AnotherUsersPolicyRefusesTheName)
 {
     QTemporaryDir policy;
     CPrivateBus bus(CPrivateBus::Type::System, WritePolicy(policy.path(), QStringLiteral("nobody")));
@@ -103,7 +124,6 @@ TEST(BusPolicyTest, AnotherUsersPolicyRefusesTheNameAfterAReload)
     ASSERT_TRUE(service->WaitForExit(30s));
     EXPECT_EQ(service->ExitCode(), 1);
     const QString error = service->StandardError();
-    EXPECT_EQ(error.count("reloading the bus configuration"), 1) << error.toStdString();
     EXPECT_TRUE(error.contains("Quarn Discovery: Quarn Discovery may not own its bus name org.quarn.Discovery1: "))
         << error.toStdString();
     EXPECT_TRUE(error.contains("not allowed to own")) << error.toStdString();

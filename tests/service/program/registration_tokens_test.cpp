@@ -144,7 +144,7 @@ TEST_F(RegistrationContentsTest, TheFilesNameTheRunningProgram)
     EXPECT_TRUE(QString::fromUtf8(unit.readAll()).contains("\nExecStart=" + Program() + " --system\n"));
     QFile policy(m_files.busPolicy);
     ASSERT_TRUE(policy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(policy.readAll()), qrn::MakeBusPolicy("quarn-discovery"));
+    EXPECT_EQ(QString::fromUtf8(policy.readAll()), qrn::MakeBusPolicy("quarn-discovery", "quarn"));
     // The bus contract as the source tree holds it.
     QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery1.xml"));
     ASSERT_TRUE(contract.open(QIODevice::ReadOnly));

@@ -10,12 +10,12 @@
 
 namespace qrntest {
 
-QString WritePolicy(const QString& folder, const QString& user)
+QString WritePolicy(const QString& folder, const QString& user, const QString& group)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("org.quarn.Discovery1.conf"));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
-        file.write(qrn::MakeBusPolicy(user).toUtf8());
+        file.write(qrn::MakeBusPolicy(user, group).toUtf8());
     return path;
 }
 

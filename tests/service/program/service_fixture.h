@@ -18,8 +18,8 @@ inline std::unique_ptr<CChildProcess> StartService(const CPrivateBus& bus, const
                                            bus.Folder());
 }
 
-// The system bus policy made for a user, in the bus's folder.
-QString WritePolicy(const QString& folder, const QString& user);
+// The system bus policy made for a user and the clients' group, in the bus's folder.
+QString WritePolicy(const QString& folder, const QString& user, const QString& group = QStringLiteral("quarn"));
 QString CurrentUserName();
 
 class SessionServiceTest : public ::testing::Test {

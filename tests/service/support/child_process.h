@@ -32,6 +32,7 @@ public:
     // True once standard error holds the text within the bound.
     bool WaitForError(const QString& text, std::chrono::milliseconds bound);
     void Signal(int signal);
+    qint64 ProcessId() const { return m_process.processId(); }
 
     // After it ended: how.
     bool ExitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }

@@ -10,7 +10,8 @@ namespace qrntest {
 
 namespace {
 
-QString Configuration(CPrivateBus::Type type, const QString& socket, const QString& policyFile)
+QString Configuration(CPrivateBus::Type type, const QString& socket, const QString& policyFile,
+                      const QString& policyFolder = QString())
 {
     QString text = QStringLiteral("<busconfig>\n<listen>unix:path=%1</listen>\n<auth>EXTERNAL</auth>\n").arg(socket);
     if (type == CPrivateBus::Type::Session) {
@@ -42,6 +43,8 @@ QString Configuration(CPrivateBus::Type type, const QString& socket, const QStri
             "</policy>\n");
         if (!policyFile.isEmpty())
             text += QStringLiteral("<include>%1</include>\n").arg(policyFile);
+        if (!policyFolder.isEmpty())
+            text += QStringLiteral("<includedir>%1</includedir>\n").arg(policyFolder);
     }
     return text + QStringLiteral("</busconfig>\n");
 }
@@ -50,19 +53,35 @@ QString Configuration(CPrivateBus::Type type, const QString& socket, const QStri
 
 CPrivateBus::CPrivateBus(Type type, const QString& policyFile)
 {
+    Start(Configuration(type, m_folder.filePath(QStringLiteral("bus")), policyFile));
+}
+
+CPrivateBus::CPrivateBus(const QString& policyFolder, const QStringList& launcher) : m_launcher(launcher)
+{
+    QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther);
+    Start(Configuration(Type::System, m_folder.filePath(QStringLiteral("bus")), QString(), policyFolder));
+}
+
+void CPrivateBus::Start(const QString& configuration)
+{
     if (!m_folder.isValid())
         return;
     const QString config = m_folder.filePath(QStringLiteral("bus.conf"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(Configuration(type, m_folder.filePath(QStringLiteral("bus")), policyFile).toUtf8());
+    file.write(configuration.toUtf8());
     file.close();
 
     m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
+    const QStringList arguments{QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address=1")};
+    if (m_launcher.isEmpty())
+        m_daemon.start(QStringLiteral("dbus-daemon"), arguments);
+    else
+        m_daemon.start(m_launcher.first(), m_launcher.mid(1) + QStringList{QStringLiteral("dbus-daemon")} + arguments);
     if (!m_daemon.waitForStarted(10000))
         return;
     QByteArray line;
@@ -113,10 +132,18 @@ bool CPrivateBus::WaitForNoOwner(const QString& name, std::chrono::milliseconds 
     return WaitUntil([&] { return NameOwner(name).isEmpty(); }, bound);
 }
 
-int CPrivateBus::Busctl(const QStringList& arguments, QString* output)
+QString CPrivateBus::DaemonError()
 {
-    const RunResult result = RunProgram(QStringLiteral("busctl"), QStringList{QStringLiteral("--address=") + m_address} + arguments,
-                                        QProcessEnvironment::systemEnvironment());
+    m_daemonError += m_daemon.readAllStandardError();
+    return QString::fromUtf8(m_daemonError);
+}
+
+int CPrivateBus::Busctl(const QStringList& arguments, QString* output, const QStringList& prefix)
+{
+    const QStringList command = m_launcher + prefix + QStringList{QStringLiteral("busctl"),
+                                                                  QStringLiteral("--address=") + m_address} +
+                                arguments;
+    const RunResult result = RunProgram(command.first(), command.mid(1), QProcessEnvironment::systemEnvironment());
     if (output)
         *output = result.output + result.error;
     return result.finished ? result.exitCode : -1;

@@ -19,6 +19,11 @@ public:
     };
 
     explicit CPrivateBus(Type type, const QString& policyFile = QString());
+    // A system bus as a distribution sets it up: its default policy, and
+    // the policies of a folder read as system.d is. The launcher runs the
+    // daemon and busctl (another mount namespace, say); the folder is open
+    // to every user, so services of other users reach the socket.
+    CPrivateBus(const QString& policyFolder, const QStringList& launcher);
     ~CPrivateBus();
     CPrivateBus(const CPrivateBus&) = delete;
     CPrivateBus& operator=(const CPrivateBus&) = delete;
@@ -39,12 +44,20 @@ public:
     bool WaitForOwner(const QString& name, std::chrono::milliseconds bound = std::chrono::seconds(20));
     bool WaitForNoOwner(const QString& name, std::chrono::milliseconds bound = std::chrono::seconds(20));
 
-    // Runs busctl against this bus, an independent peer.
-    int Busctl(const QStringList& arguments, QString* output = nullptr);
+    // Runs busctl against this bus, an independent peer; with a prefix
+    // (setpriv as another user, say) run through it.
+    int Busctl(const QStringList& arguments, QString* output = nullptr, const QStringList& prefix = {});
+    // What the daemon wrote to its standard error so far.
+    QString DaemonError();
+    const QStringList& Launcher() const { return m_launcher; }
 
 private:
+    void Start(const QString& configuration);
+
     QTemporaryDir m_folder;
+    QStringList m_launcher;
     QProcess m_daemon;
+    QByteArray m_daemonError;
     QString m_address;
 };
 

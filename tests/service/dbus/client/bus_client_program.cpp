@@ -7,16 +7,49 @@
 //                                          print "signal MEMBER ARGUMENT..."
 //   resolve-when-added                     each OnDeviceAdded's handler calls
 //                                          Resolve for the device
+//   call-long MEMBER BYTES                 MEMBER with one string of BYTES bytes
+//   call-pairs COUNT VALUE-BYTES           SetAnnounceProperties with COUNT pairs
+//                                          "kINDEX", a value of VALUE-BYTES bytes
+//   poll-devices PERIOD-MS COUNT           Devices COUNT times, PERIOD-MS apart;
+//                                          prints "slowest MS ANSWERED"
 // Prints "done" after each command; ends when the input closes.
 #include "tests/service/dbus/helper_commands.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+
+// (ss): one property, as the contract has it.
+struct Pair {
+    QString name;
+    QString value;
+};
+Q_DECLARE_METATYPE(Pair)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Pair& pair)
+{
+    argument.beginStructure();
+    argument << pair.name << pair.value;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Pair& pair)
+{
+    argument.beginStructure();
+    argument >> pair.name >> pair.value;
+    argument.endStructure();
+    return argument;
+}
 
 namespace {
 
@@ -62,6 +95,51 @@ public:
         QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, member);
         for (int i = 0; i < signature.size(); ++i)
             message << Argument(signature[i], arguments.value(i));
+        return Send(message);
+    }
+
+    QString CallLong(const QString& member, qsizetype bytes)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, member);
+        message << QString(bytes, QLatin1Char('x'));
+        return Send(message);
+    }
+
+    QString CallPairs(int count, int valueBytes)
+    {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("SetAnnounceProperties"));
+        QList<Pair> pairs;
+        pairs.reserve(count);
+        for (int i = 0; i < count; ++i)
+            pairs.append({QStringLiteral("k%1").arg(i), QString(valueBytes, QLatin1Char('v'))});
+        message << QVariant::fromValue(pairs);
+        return Send(message);
+    }
+
+    // The slowest answer in ms, then how many came.
+    QString PollDevices(int periodMs, int count)
+    {
+        qint64 slowest = 0;
+        int answered = 0;
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const QDBusMessage reply = m_connection.call(
+                QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Devices")), QDBus::Block,
+                30000);
+            slowest = std::max(slowest, timer.elapsed());
+            answered += reply.type() == QDBusMessage::ReplyMessage ? 1 : 0;
+            // The pace the check asks for, not a wait for anything.
+            if (timer.elapsed() < periodMs)
+                QThread::msleep(unsigned(periodMs - timer.elapsed()));
+        }
+        return QStringLiteral("slowest %1 %2").arg(slowest).arg(answered);
+    }
+
+    QString Send(const QDBusMessage& message)
+    {
+        const QString member = message.member();
         const QDBusMessage reply = m_connection.call(message, QDBus::Block, 30000);
         if (reply.type() != QDBusMessage::ReplyMessage)
             return QStringList{QStringLiteral("error"), member, reply.errorName()}.join(QLatin1Char(' '));
@@ -110,6 +188,8 @@ int main(int argc, char** argv)
         qrntest::PrintLine(QStringLiteral("failed ") + connection.lastError().message());
         return 1;
     }
+    qDBusRegisterMetaType<Pair>();
+    qDBusRegisterMetaType<QList<Pair>>();
     CClient client(connection);
     qrntest::PrintLine(QStringLiteral("name ") + connection.baseService());
 
@@ -124,6 +204,12 @@ int main(int argc, char** argv)
                           {QStringLiteral("OnDeviceAdded"), QStringLiteral("OnDeviceRemoved"),
                            QStringLiteral("OnDeviceLocationAdded"), QStringLiteral("OnDeviceLocationResolved"),
                            QStringLiteral("OnDeviceLocationRemoved")});
+        } else if (verb == QLatin1String("call-long")) {
+            qrntest::PrintLine(client.CallLong(words.value(1), words.value(2).toLongLong()));
+        } else if (verb == QLatin1String("call-pairs")) {
+            qrntest::PrintLine(client.CallPairs(words.value(1).toInt(), words.value(2).toInt()));
+        } else if (verb == QLatin1String("poll-devices")) {
+            qrntest::PrintLine(client.PollDevices(words.value(1).toInt(), words.value(2).toInt()));
         } else if (verb == QLatin1String("resolve-when-added")) {
             client.resolveWhenAdded = true;
         } else {

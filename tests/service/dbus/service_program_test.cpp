@@ -1,0 +1,160 @@
+// The service program with hostile clients: eight huge calls at once leave
+// its memory bounded and it answers afterwards; stopped while clients are
+// attached and busy it ends, cleanly (the sanitizers watch its end), and soon.
+#include "tests/service/dbus/client_process.h"
+#include "tests/service/support/child_process.h"
+#include "tests/service/support/private_bus.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace qrntest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// How long a stop may take: 2 s is the goal, printed beside the figure; the
+// bound only tells an end from none under a sanitizer on a loaded machine.
+constexpr auto kStopGoal = 2000ms;
+constexpr auto kStopBound = 10s;
+
+// A sanitizer's allocator keeps freed memory a while: its figures say
+// nothing of the service's. Its builds also copy each byte many times
+// slower, so their floods are smaller: what they watch is the way through.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryMeasured = false;
+constexpr int kFloodBytes = 8000000;
+#else
+constexpr bool kMemoryMeasured = true;
+constexpr int kFloodBytes = 31000000;
+#endif
+
+// A figure of /proc/PID/status in MB (VmRSS, VmHWM), or -1.
+long StatusMegabytes(qint64 pid, const char* field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("%1:\\s+(\\d+) kB").arg(field)).match(QString::fromUtf8(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLong() / 1024 : -1;
+}
+
+// The clients of a flood: each sends a 31 MB call, under the bus's 32 MB
+// message limit, all at once.
+std::vector<std::unique_ptr<CClientProcess>> Flood(const CPrivateBus& bus, int count)
+{
+    std::vector<std::unique_ptr<CClientProcess>> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(std::make_unique<CClientProcess>(bus.Address(), bus.ChildEnvironment()));
+        EXPECT_FALSE(clients.back()->Name().isEmpty());
+    }
+    for (const auto& client : clients)
+        client->Send(QStringLiteral("call-long AddServiceType %1").arg(kFloodBytes));
+    return clients;
+}
+
+class StopTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_bus.IsRunning());
+        // Its own server on lo alone: a client's first call starts the engine.
+        m_service = std::make_unique<CChildProcess>(QStringLiteral(QRN_DISCOVERY_PROGRAM),
+                                                    QStringList{"--allow-interfaces=lo"}, m_bus.ChildEnvironment(),
+                                                    m_bus.Folder());
+        ASSERT_TRUE(m_bus.WaitForOwner(kServiceName)) << m_service->StandardError().toStdString();
+    }
+
+    // Signals the service and waits for its end; the time it took.
+    std::chrono::milliseconds Stop(const char* what)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        m_service->Signal(GetParam());
+        EXPECT_TRUE(m_service->WaitForExit(kStopBound)) << m_service->StandardError().toStdString();
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::printf("stop by signal %d %s: %lld ms (goal: %lld ms)\n", GetParam(), what,
+                    static_cast<long long>(took.count()), static_cast<long long>(kStopGoal.count()));
+        return took;
+    }
+
+    CPrivateBus m_bus{CPrivateBus::Type::Session};
+    std::unique_ptr<CChildProcess> m_service;
+};
+
+TEST_P(StopTest, WithClientsAttachedItEndsCleanly)
+{
+    std::vector<std::unique_ptr<CClientProcess>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<CClientProcess>(m_bus.Address(), m_bus.ChildEnvironment()));
+        ASSERT_FALSE(clients.back()->Name().isEmpty());
+        clients.back()->Listen(kEvents2);
+        ASSERT_EQ(clients.back()->Status("Advise", "s", {kEvents2}), kOk);
+        ASSERT_EQ(clients.back()->Status("AddServiceType", "s", {"_quarn-0E._udp"}), kOk);
+    }
+    Stop("with 3 clients attached");
+    EXPECT_EQ(m_service->ExitCode(), 0) << m_service->StandardError().toStdString();
+    // Each client's service object ended with the service, none left behind.
+    EXPECT_EQ(m_service->CountInError("service object ends"), 3) << m_service->StandardError().toStdString();
+}
+
+TEST_P(StopTest, DuringHugeCallsItEndsCleanly)
+{
+    const auto clients = Flood(m_bus, 8);
+    Stop("during eight huge calls");
+    EXPECT_EQ(m_service->ExitCode(), 0) << m_service->StandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopTest, ::testing::Values(SIGTERM, SIGINT));
+
+// The goal for the service's memory through a flood, printed beside the figures.
+constexpr long kMemoryGoalMb = 64;
+
+
+TEST(HugeCallsTest, EightHugeCallsAtOnceLeaveMemoryBoundedAndTheServiceAnswering)
+{
+    CPrivateBus bus(CPrivateBus::Type::Session);
+    ASSERT_TRUE(bus.IsRunning());
+    // As the system's service: refused calls leave no client behind, and a
+    // session's service would end once idle while a loaded machine brings
+    // the flood in.
+    CChildProcess service(QStringLiteral(QRN_DISCOVERY_PROGRAM), {"--system", "--allow-interfaces=lo"},
+                          bus.ChildEnvironment(), bus.Folder());
+    ASSERT_TRUE(bus.WaitForOwner(kServiceName)) << service.StandardError().toStdString();
+    const auto clients = Flood(bus, 8);
+    // Each is refused, by the service or, when the service's queue in the
+    // daemon is full, by the daemon; none is kept.
+    for (const auto& client : clients) {
+        const QStringList answer = client->Await();
+        EXPECT_EQ(answer.value(0), "error") << answer.join(' ').toStdString() << "\n"
+                                            << service.StandardError().right(3000).toStdString();
+        EXPECT_TRUE(answer.value(2) == "org.freedesktop.DBus.Error.InvalidArgs" ||
+                    answer.value(2) == "org.freedesktop.DBus.Error.LimitsExceeded")
+            << answer.join(' ').toStdString();
+    }
+    // A new client gets its answer.
+    CClientProcess late(bus.Address(), bus.ChildEnvironment());
+    EXPECT_EQ(late.Status("Devices"), kOk);
+    const long peak = StatusMegabytes(service.ProcessId(), "VmHWM");
+    const long now = StatusMegabytes(service.ProcessId(), "VmRSS");
+    std::printf("memory through eight %d MB calls: peak %ld MB, after %ld MB (goal: under %ld MB)\n",
+                kFloodBytes / 1000000, peak, now, kMemoryGoalMb);
+    if (kMemoryMeasured) {
+        EXPECT_LT(now, kMemoryGoalMb);
+        // The bus library and Qt each hold a copy of the call being read, and
+        // the next one comes in meanwhile; a flood held at once would be
+        // eight calls and their copies.
+        EXPECT_LT(peak, 6 * 31);
+    }
+    EXPECT_EQ(service.CountInError("QSocketNotifier"), 0) << service.StandardError().toStdString();
+}
+
+} // namespace

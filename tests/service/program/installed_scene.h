@@ -1,0 +1,65 @@
+#pragma once
+
+#include "tests/service/support/child_process.h"
+#include "tests/service/support/private_bus.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace qrntest {
+
+// The service as an administrator installs it: `cmake --install` with the
+// prefix /usr into a folder of its own, a system bus that reads only the
+// installed policy from its policy folder, and the users of the installed
+// sysusers.d file, made by systemd-sysusers in copies of the machine's user
+// files that a mount namespace of the scene's own puts over /etc. The bus,
+// the service and the clients all run in that namespace, so the machine's
+// own users stay as they are.
+class CInstalledScene {
+public:
+    // Local users the clients run as: one in the clients' group, one not.
+    static constexpr const char* kMember = "qrntest-member";
+    static constexpr const char* kOutsider = "qrntest-outsider";
+
+    struct Options {
+        bool makeUsers = true;     // run the installed sysusers.d file
+        QString extraPolicy;       // a second policy file beside the installed one
+    };
+
+    explicit CInstalledScene(const Options& options);
+    ~CInstalledScene();
+    CInstalledScene(const CInstalledScene&) = delete;
+    CInstalledScene& operator=(const CInstalledScene&) = delete;
+
+    // Empty when the scene stands; else what failed.
+    const QString& Failure() const { return m_failure; }
+    CPrivateBus& Bus() { return *m_bus; }
+    QString InstalledFile(const QString& underUsr) const;
+
+    // The installed program run by the given user, or root when empty.
+    std::unique_ptr<CChildProcess> StartService(const QString& user, const QStringList& arguments = {"--system"});
+    // busctl run by the given user; its exit status, the output in `output`.
+    int Call(const QString& user, const QStringList& arguments, QString* output);
+    // gdbus's call of a member of the service's interface, run by the given
+    // user: its exit status; what it said (an error's name too) in `output`.
+    int Gdbus(const QString& user, const QString& member, const QStringList& arguments, QString* output);
+    // A user's id as the scene's user files have it, or -1.
+    int UserId(const QString& user);
+
+private:
+    bool Install();
+    bool MakeRoot(bool makeUsers);
+    bool EnterNamespace();
+    QStringList As(const QString& user) const;
+
+    QTemporaryDir m_scene;
+    QString m_failure;
+    QProcess m_holder; // keeps the mount namespace
+    QStringList m_launcher;
+    std::unique_ptr<CPrivateBus> m_bus;
+};
+
+} // namespace qrntest
