@@ -346,6 +346,38 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
 
 // Import, save the configuration, open it again, export: canmatrix reads
 // the export as the original, signal by signal.
+// Whether a channel is free is asked of the configuration, which walks
+// all it generates to answer: once a channel for the whole import, however
+// many signals look at the channel, and a channel in use is never taken.
+TEST_F(CanDatabaseImport, TheConfigurationIsAskedOnceAChannel)
+{
+    dbctest::ShippedDictionaryDocument shipped;
+    std::string text;
+    for (int m = 0; m < 16; ++m) {
+        text += "BO_ " + std::to_string(0x400 + m) + " Fd" + std::to_string(m) + ": 64 Hub\n";
+        for (int s = 0; s < 16; ++s)
+            text += " SG_ Fd" + std::to_string(m) + "_" + std::to_string(s) + " : " + std::to_string(8 * s + 7)
+                    + "|8@0+ (1,0) [0|255] \"" + (s % 2 == 0 ? "C" : "") + "\" X\n";
+    }
+    const DbcDatabase db = Read(text);
+    std::map<std::int16_t, int> asked;
+    const auto inUse = [](std::int16_t id) { return id % 7 == 0; };
+    CanDatabaseImportRequest request;
+    request.Database = &db;
+    request.Chosen = All(db);
+    request.IsChannelFree = [&asked, &inUse](std::int16_t id) {
+        ++asked[id];
+        return !inUse(id);
+    };
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = ImportCanDatabase(request, setup, shipped.Channels());
+    EXPECT_EQ(result.SignalsImported, 256) << LeftOutText(result);
+    for (const auto& [id, times] : asked)
+        EXPECT_EQ(times, 1) << "channel " << id;
+    for (const std::int16_t id : result.AddedChannels)
+        EXPECT_FALSE(inUse(id)) << "channel " << id;
+}
+
 class CanDatabaseRoundTrip : public CanDatabaseImport {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
