@@ -362,7 +362,7 @@ public:
     // Changes the layout of the window's default pane, so that closing asks.
     static void ChangeLayout(TFormSimulateByFunction& window)
     {
-        auto* gauge = new TNumericDisplay(window.PaneWindows().front()->OutputScrollBox->Client(), nullptr);
+        auto* gauge = new TNumericDisplay(window.Pane().PaneWindows().front()->OutputScrollBox->Client(), nullptr);
         gauge->SetChannelId(1);
         gauge->show();
     }

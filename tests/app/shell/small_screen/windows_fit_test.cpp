@@ -36,7 +36,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,20 +129,6 @@ std::string Misfits(QWidget& window)
     return faults;
 }
 
-// Controls of the live windows, named when those windows are next reworked.
-const std::map<std::string, QSet<QString>> kNamedLater = {
-    {"KVRTestInputs", {"ListViewValues", "TreeView1"}},
-    {"TestOutputs", {"StringGridAVOutputs"}},
-    {"ViewTelltales", {"StringGrid1"}},
-    {"TelemetryMain", {"ListViewChannels"}},
-};
-
-std::string Unnamed(QWidget& window, const std::string& name)
-{
-    const auto later = kNamedLater.find(name);
-    return kvrtest::UnnamedControls(window, later == kNamedLater.end() ? QSet<QString>() : later->second);
-}
-
 class WindowsFit : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InstallProgramServices(); }
@@ -176,7 +161,7 @@ TEST_F(WindowsFit, EveryMenuWindowOpensWithinTheScreen)
         ASSERT_NE(window, nullptr);
         window->show();
         EXPECT_EQ(Misfits(*window), "");
-        EXPECT_EQ(Unnamed(*window, c.name), "") << "controls without an accessible name";
+        EXPECT_EQ(kvrtest::UnnamedControls(*window), "") << "controls without an accessible name";
         window->hide();
     }
     EXPECT_TRUE(prompts.Asked().empty());
@@ -211,7 +196,7 @@ TEST_F(WindowsFit, DetailWindowsOpenWithinTheScreen)
         ASSERT_NE(window, nullptr);
         window->show();
         EXPECT_EQ(Misfits(*window), "");
-        EXPECT_EQ(Unnamed(*window, name), "") << "controls without an accessible name";
+        EXPECT_EQ(kvrtest::UnnamedControls(*window), "") << "controls without an accessible name";
         window->hide();
     }
     EXPECT_TRUE(prompts.Asked().empty());
