@@ -29,8 +29,7 @@ public:
     // Says once that the library object could not be made.
     using UnreachableReporter = void (*)();
 
-    // Authorises the program and the service in the firewall, makes the
-    // library object and registers the family's service types. Without a
+    // Makes the library object and registers the family's service types. Without a
     // library object (no message bus) every search finds nothing.
     explicit CLibraryDiscoveryManager(const DiscoveryLibrary& library = DiscoveryLibrary(), Sleeper sleeper = {},
                                       const QString& applicationTitle = DefaultApplicationTitle(),

@@ -187,7 +187,7 @@ void TFormMain::ProcessStartup()
                 if (IsFirstInstance && GetDeviceConfig() != nullptr) {
                     StartupTrace(QStringLiteral("switch s: send configuration"));
                     StartupTrace(QStringLiteral("send configuration"));
-                    if (!DeviceConfigHelper->SendConfiguration(nullptr))
+                    if (!DeviceConfigHelper->SendConfiguration())
                         notDone(kExitSendNotDone);
                 } else {
                     StartupTrace(QStringLiteral("switch s skipped"));

@@ -90,12 +90,12 @@ void TFormMain::MenuItemFileOpenClick()
 
 void TFormMain::MenuItemFileSaveClick()
 {
-    DeviceConfigHelper->Save(true);
+    DeviceConfigHelper->Save();
 }
 
 void TFormMain::MenuItemFileSaveAsClick()
 {
-    DeviceConfigHelper->SaveAs(true);
+    DeviceConfigHelper->SaveAs();
 }
 
 void TFormMain::MenuItemEditDetailsClick()
@@ -175,7 +175,7 @@ void TFormMain::MenuItemLoggingRetrieveClick()
 void TFormMain::MenuItemSendConfigurationToDashClick()
 {
     StartupTrace(QStringLiteral("send configuration"));
-    DeviceConfigHelper->SendConfiguration(nullptr);
+    DeviceConfigHelper->SendConfiguration();
 }
 
 void TFormMain::MenuItemGetDashConfigurationClick()
