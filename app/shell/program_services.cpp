@@ -19,7 +19,6 @@
 #include "app/shell/config_check_reporter.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/dialogs/error_handler.h"
-#include "app/shell/firmware_services.h"
 #include "app/shell/logging_services.h"
 #include "app/shell/memo_message_window.h"
 #include "app/dialogs/odometer_password.h"
@@ -105,9 +104,6 @@ void InstallProgramServices()
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
     InstallNetworkDiscovery(&SayDiscoveryUnreachable);
-    // The about box lists the firmware files through the loaders.
-    static CFirmwareLoaderServices firmwareLoaders;
-    SetFirmwareServices(&firmwareLoaders);
     // The configuration and telemetry code reach the details collections,
     // whose dialogs run through the shell's modal seam.
     InstallDetailsServices();
