@@ -236,28 +236,24 @@ TEST_F(AboutBoxTest, PictureIsCentredInItsPanelOfItsTopLeftColour)
 
 TEST_F(AboutBoxTest, WebLinkOpensTheSiteInRedAndRestoresItsColour)
 {
-    TFormAbout form(nullptr, &helper);
-    const QColor normal = form.LabelWebLink->palette().color(QPalette::WindowText);
     QList<QUrl> opened;
-    SetUrlOpener([&](const QUrl& url) {
+    TFormAbout form(nullptr, &helper, [&](const QUrl& url) {
         opened << url;
         EXPECT_EQ(form.LabelWebLink->palette().color(QPalette::WindowText), QColor(Qt::red));
         return true;
     });
+    const QColor normal = form.LabelWebLink->palette().color(QPalette::WindowText);
     form.LabelWebLinkClick();
-    SetUrlOpener({});
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("http://www.quarn.example/"))});
     EXPECT_EQ(form.LabelWebLink->palette().color(QPalette::WindowText), normal);
 }
 
 TEST_F(AboutBoxTest, WebLinkThatCannotOpenTellsTheUser)
 {
-    TFormAbout form(nullptr, &helper);
-    SetUrlOpener([](const QUrl&) { return false; });
+    TFormAbout form(nullptr, &helper, [](const QUrl&) { return false; });
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     form.LabelWebLinkClick();
-    SetUrlOpener({});
     EXPECT_TRUE(prompts.Last().Text.startsWith(QStringLiteral("Unable to start internet browser.\n\n")));
     EXPECT_GT(prompts.Last().Text.size(), QStringLiteral("Unable to start internet browser.\n\n").size());
     EXPECT_EQ(prompts.Last().Flags, MB_OK | MB_ICONINFORMATION);
