@@ -8,62 +8,8 @@
 #include "logging/kvr_logging_retrieve.h"
 #include "foundation/nonblocking_modal_dlg_mgr.h"
 #include "foundation/prompt.h"
-#include "platform/exception.h"
-
-#include <QGuiApplication>
 
 namespace {
-
-const char* const kConvertTitle = "Convert Logging Image";
-
-// Unattended: the text goes to the collected messages and the log, never a box.
-void QuietNotAvailable(const QString& what)
-{
-    const bool wasQuiet = !BeginQuietErrors();
-    AddQuietMessage(NotAvailableText(what));
-    LogNotAvailable(what);
-    if (!wasQuiet)
-        EndQuietErrors();
-}
-
-class NotAvailableRetrieve : public CLoggingRetrieve {
-public:
-    bool UnloadToFolder(const QString&) override
-    {
-        QuietNotAvailable(QStringLiteral("Unloading logged data"));
-        return false;
-    }
-    void Run(IProgress*, int) override { Tell(QStringLiteral("Retrieving data from the device")); }
-    void EraseLoggingMemory(IProgress*) override { Tell(QStringLiteral("Erasing the logged data")); }
-    void ConvertImageFile(const std::string&, const std::string&, IProgress*) override
-    {
-        m_title = kConvertTitle;
-        throw Exception(NotAvailableText(QStringLiteral("Converting a logging image")));
-    }
-    std::string GetOperationTitle() const override { return m_title; }
-    bool Succeeded() const override { return false; }
-
-private:
-    static void Tell(const QString& what)
-    {
-        ShowErrorMessage(NotAvailableText(what), QGuiApplication::applicationDisplayName(),
-                         MB_OK | MB_ICONINFORMATION);
-    }
-
-    std::string m_title;
-};
-
-class NotAvailableLogging : public ILoggingServices {
-public:
-    std::unique_ptr<CLoggingRetrieve> CreateLoggingRetrieve(int) override
-    {
-        return std::make_unique<NotAvailableRetrieve>();
-    }
-    void RetrieveUsbLog(QWidget*, const QString&, bool) override
-    {
-        ShowNotAvailable(QStringLiteral("Retrieving a USB log"));
-    }
-};
 
 ILoggingServices*& Installed()
 {
@@ -73,11 +19,6 @@ ILoggingServices*& Installed()
 
 } // namespace
 
-ILoggingServices& GetLoggingServices()
-{
-    static NotAvailableLogging standIn;
-    return Installed() ? *Installed() : standIn;
-}
 
 ILoggingServices* SetLoggingServices(ILoggingServices* services)
 {
@@ -86,7 +27,9 @@ ILoggingServices* SetLoggingServices(ILoggingServices* services)
     return previous;
 }
 
-void InstallLoggingServices()
+// The KVR logger's logging services with the shell's password checks,
+// retrieval options and messages.
+CKvrLoggingServices& ProgramLoggingServices()
 {
     LoggingShell shell;
     shell.isPasswordSet = [](int index, const std::uint8_t* table) {
@@ -114,5 +57,10 @@ void InstallLoggingServices()
         work(progress);
     };
     static CKvrLoggingServices services(std::move(shell));
-    SetLoggingServices(&services);
+    return services;
+}
+
+ILoggingServices& GetLoggingServices()
+{
+    return Installed() ? *Installed() : ProgramLoggingServices();
 }
