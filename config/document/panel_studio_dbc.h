@@ -28,8 +28,8 @@ public:
 // Whether the image's Panel Studio block holds a first channel entry.
 bool HasPanelStudioChannels(const std::uint8_t* image, std::size_t imageSize);
 
-// The writer in use: the one installed, else the stand-in.
+// The writer in use: the one installed, else CPanelStudioDbcUnwired.
 IPanelStudioDbcExporter& GetPanelStudioDbcExporter();
-// Installs a writer (not owned; null brings back the stand-in); returns the
-// one it replaces, null for the stand-in.
+// Installs a writer (not owned; null: none); returns the
+// one it replaces, null for none.
 IPanelStudioDbcExporter* SetPanelStudioDbcExporter(IPanelStudioDbcExporter* exporter);
