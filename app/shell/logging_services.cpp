@@ -2,7 +2,6 @@
 
 #include "app/dialogs/error_handler.h"
 #include "app/dialogs/function_password.h"
-#include "app/dialogs/not_available.h"
 #include "app/shell/option_records.h"
 #include "app/dialogs/progress_simple.h"
 #include "logging/kvr_logging_retrieve.h"
@@ -42,7 +41,6 @@ CKvrLoggingServices& ProgramLoggingServices()
             (options.ClearTelltales ? retrieve_options::ClearTellTales : 0) |
             ((options.ClearLoggedData & 3) << retrieve_options::ChoiceShift);
     };
-    shell.showNotAvailable = &ShowNotAvailable;
     shell.beginQuiet = [] { BeginQuietErrors(); };
     shell.quietMessages = [] { return GetQuietMessages(); };
     shell.endQuiet = [] { EndQuietErrors(); };

@@ -402,7 +402,6 @@ TEST_F(FileWorkflow, SendWithoutAConfigurationDoesNothing)
 {
     kvrtest::ScriptedPrompts none;
     EXPECT_FALSE(Helper->SendConfiguration());
-    EXPECT_TRUE(Shell.NotAvailable.empty());
     EXPECT_TRUE(Shell.Errors.empty());
 }
 
