@@ -37,13 +37,11 @@ public:
 
     struct Options {
         DiscoveryLibrary library;
-        QString applicationTitle = CLibraryDiscoveryManager::DefaultApplicationTitle();
         // 0: the system's default.
         std::size_t workerStackSize = 0;
     };
 
-    // Authorises the program and the service in the firewall on this thread,
-    // then starts the worker; raises when it cannot be started.
+    // Starts the worker; raises when it cannot be started.
     CLibraryDiscoveryCache();
     explicit CLibraryDiscoveryCache(Options options);
     // Handles every queued request, the removal of the added types and then
