@@ -7,6 +7,7 @@
 #include <QDBusArgument>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +29,8 @@ const QString kServiceInterface = QStringLiteral("org.quarn.Discovery1.Service")
 const QString kEventsInterface = QStringLiteral("org.quarn.Discovery1.Events");
 // A hung service would otherwise hang the caller, often the GUI thread.
 constexpr int kCallTimeoutMs = 5000;
+// How often a client with a sink looks whether its bus has ended.
+constexpr int kBusCheckMs = 1000;
 
 std::atomic<int> g_clients{0};
 
@@ -48,6 +51,13 @@ QDBusMessage BusCall(const QDBusConnection& connection, const QString& member, c
                                                        QStringLiteral("org.freedesktop.DBus"), member);
     call.setArguments(arguments);
     return connection.call(call, QDBus::Block, kCallTimeoutMs);
+}
+
+// The unique name of the service's instance on the bus, or empty.
+QString ServiceOwner(const QDBusConnection& connection)
+{
+    const QDBusMessage owner = BusCall(connection, QStringLiteral("GetNameOwner"), {kBusName});
+    return owner.type() == QDBusMessage::ReplyMessage ? owner.arguments().value(0).toString() : QString();
 }
 
 // The service runs on this bus, or the bus can start it.
@@ -289,8 +299,18 @@ private:
 CClient::CClient()
     : m_name(QStringLiteral("qrn-discovery-%1").arg(++g_clients)), m_connection(QStringLiteral("qrn-discovery-none"))
 {
-    const QString systemName = m_name + QStringLiteral("-system");
-    const QString sessionName = m_name + QStringLiteral("-session");
+    m_busCheck = new QTimer(this);
+    m_busCheck->setInterval(kBusCheckMs);
+    connect(m_busCheck, &QTimer::timeout, this, &CClient::CheckBus);
+    Connect();
+}
+
+bool CClient::Connect()
+{
+    // Names of their own: a connection that ended keeps its name until it is let go.
+    const QString base = m_name + QStringLiteral("-%1").arg(++m_connections);
+    const QString systemName = base + QStringLiteral("-system");
+    const QString sessionName = base + QStringLiteral("-session");
     QDBusConnection system = QDBusConnection::connectToBus(SystemBusAddress(), systemName);
     if (system.isConnected() && HasService(system)) {
         m_connection = system;
@@ -309,21 +329,44 @@ CClient::CClient()
     }
     m_connected = m_connection.isConnected();
     if (!m_connected)
-        return;
+        return false;
     m_connection.connect(kBusName, kPath, kEventsInterface, QStringLiteral("OnDevicesChanged"), this,
                          SLOT(OnDevicesChanged()));
     m_connection.connect(kBusName, kPath, kEventsInterface, QStringLiteral("OnDeviceChanged"), this,
                          SLOT(OnDeviceChanged(QString, QString)));
     m_watcher = new QDBusServiceWatcher(kBusName, m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &CClient::OnOwnerChanged);
+    return true;
 }
 
-CClient::~CClient()
+void CClient::Disconnect()
 {
     delete m_watcher;
     m_watcher = nullptr;
     if (m_connected)
         QDBusConnection::disconnectFromBus(m_connection.name());
+    m_connection = QDBusConnection(QStringLiteral("qrn-discovery-none"));
+    m_connected = false;
+    m_owner.clear();
+    m_cookie = 0;
+}
+
+bool CClient::EnsureConnected()
+{
+    if (m_connected && m_connection.isConnected())
+        return true;
+    Disconnect();
+    if (!Connect())
+        return false;
+    const QString owner = ServiceOwner(m_connection);
+    if (!owner.isEmpty())
+        Restore(owner, QString());
+    return true;
+}
+
+CClient::~CClient()
+{
+    Disconnect();
 }
 
 QDBusMessage CClient::Send(const QString& method, const QVariantList& arguments)
@@ -335,7 +378,7 @@ QDBusMessage CClient::Send(const QString& method, const QVariantList& arguments)
 
 bool CClient::Call(const QString& method, const QVariantList& arguments, QVariantList* results, bool again)
 {
-    if (!m_connected || m_ended)
+    if (m_ended || !EnsureConnected())
         return false;
     QDBusMessage reply = Send(method, arguments);
     if (reply.type() != QDBusMessage::ReplyMessage)
@@ -382,8 +425,10 @@ void CClient::SetSink(IDiscoveryEvents* sink)
     if (sink && !m_sink) {
         m_sink = sink;
         Advise();
+        m_busCheck->start();
     } else if (!sink && m_sink) {
         m_sink = nullptr;
+        m_busCheck->stop();
         if (m_cookie != 0)
             Call(QStringLiteral("Unadvise"), {kEventsInterface, m_cookie}, nullptr, false);
         m_cookie = 0;
@@ -417,6 +462,7 @@ void CClient::End()
         SetSink(nullptr);
         Call(QStringLiteral("Release"), {}, nullptr, false);
     }
+    m_busCheck->stop();
     m_ended = true;
 }
 
@@ -442,8 +488,24 @@ bool CClient::ServicePresent() const
 
 void CClient::OnOwnerChanged(const QString&, const QString&, const QString& newOwner)
 {
-    if (!m_ended && !newOwner.isEmpty() && newOwner != m_owner)
+    if (m_ended)
+        return;
+    if (!newOwner.isEmpty() && newOwner != m_owner)
         Restore(newOwner, QString());
+    // Gone, or another instance with devices of its own: what was listed is no longer so.
+    if (m_sink)
+        m_sink->OnDevicesChanged();
+}
+
+void CClient::CheckBus()
+{
+    if (m_ended || !m_sink || (m_connected && m_connection.isConnected()))
+        return;
+    // Said when the end is first seen, and again once a bus is back.
+    const bool ended = m_connected;
+    const bool back = EnsureConnected();
+    if ((ended || back) && m_sink)
+        m_sink->OnDevicesChanged();
 }
 
 } // namespace qrn_discovery

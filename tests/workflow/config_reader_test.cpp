@@ -188,8 +188,9 @@ TEST_F(ReaderTest, ABlankLoggerSaysItHoldsNoConfiguration)
         EXPECT_EQ(prompts.Last().Text, "The logger holds no valid configuration.");
         EXPECT_EQ(prompts.Last().Caption, "Get Configuration");
         for (const simlogger::RequestRecord& request : connected.logger.Requests())
-            if (request.area == MemoryArea::Configuration)
+            if (request.area == MemoryArea::Configuration) {
                 EXPECT_LE(request.length, 2u) << "read " << request.length << " bytes at " << request.offset;
+            }
     }
 }
 
