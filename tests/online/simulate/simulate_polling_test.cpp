@@ -150,8 +150,9 @@ TEST(SimulatePolling, SimulatedValuesAreClampedToTheirSlotAndShownOnceTheLoggerH
     ASSERT_EQ(rig.Writes(MemoryArea::LiveValues16, 2 * kFirstLiveSlot), 1);
     ASSERT_EQ(rig.Writes(MemoryArea::LiveValues32, 4 * kLapDistanceSlot), 1);
     for (const simlogger::RequestRecord& r : rig.Logger.Requests()) {
-        if (r.command == gc_WRITE)
+        if (r.command == gc_WRITE) {
             EXPECT_EQ(r.length, r.area == MemoryArea::LiveValues16 ? 2u : 4u);
+        }
     }
     EXPECT_EQ(rig.Logger.LiveValue16(kFirstLiveSlot), 32767);
     const simlogger::Bytes& area42 = rig.Logger.Area(MemoryArea::LiveValues32);
