@@ -101,3 +101,21 @@ function(kvr_add_benchmark name)
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_DEPENDS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/benchmarks)
 endfunction()
+
+# A manual page, installed compressed as Debian's policy wants it; man reads
+# it as it is. Made at build time, so an install needs no gzip.
+function(kvr_install_man_page source section)
+  cmake_parse_arguments(ARG "" "COMPONENT" "" ${ARGN})
+  get_filename_component(page ${source} NAME)
+  set(packed ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
+  add_custom_command(OUTPUT ${packed}
+    COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} > ${packed}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} VERBATIM)
+  string(MAKE_C_IDENTIFIER "man_${page}" target)
+  add_custom_target(${target} ALL DEPENDS ${packed})
+  if(ARG_COMPONENT)
+    install(FILES ${packed} DESTINATION share/man/man${section} COMPONENT ${ARG_COMPONENT})
+  else()
+    install(FILES ${packed} DESTINATION share/man/man${section})
+  endif()
+endfunction()

@@ -50,7 +50,7 @@ done
 
 status=0
 echo "=== lintian"
-lintian --fail-on warning --display-info "${debs[@]}" || status=1
+lintian --fail-on error,warning --display-info "${debs[@]}" || status=1
 
 # Every program the packages install, as installed. The code is compiled
 # with -fcf-protection, but Debian 12's C start files (crt1.o, crti.o) carry

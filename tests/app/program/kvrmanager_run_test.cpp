@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -631,10 +632,18 @@ TEST_F(InstalledProgram, TheDesktopsToolsAcceptItsEntryMetainfoAndManPages)
 
     QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
     plain.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    for (const char* page : {"share/man/man1/kvrmanager.1", "share/man/man8/quarn-discovery.8"}) {
+    // Installed compressed, as Debian's policy wants; groff reads the text.
+    for (const char* page : {"share/man/man1/kvrmanager.1.gz", "share/man/man8/quarn-discovery.8.gz"}) {
         const QString path = Path(QString::fromLatin1(page));
         ASSERT_TRUE(QFileInfo(path).isFile()) << page;
-        const ToolRun groff = RunTool(QStringLiteral("groff"), {QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-man"), path}, plain);
+        const ToolRun unpacked = RunTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+        ASSERT_EQ(unpacked.exitCode, 0) << page;
+        QTemporaryFile text;
+        ASSERT_TRUE(text.open());
+        text.write(unpacked.out.toUtf8());
+        text.flush();
+        const ToolRun groff = RunTool(QStringLiteral("groff"),
+                                      {QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-man"), text.fileName()}, plain);
         EXPECT_EQ(groff.exitCode, 0) << page;
         EXPECT_TRUE(groff.err.isEmpty()) << page << "\n" << groff.err.toStdString();
         plain.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
