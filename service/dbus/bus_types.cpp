@@ -18,6 +18,11 @@ void RegisterBusTypes()
         qDBusRegisterMetaType<InterfaceEntry>();
         qDBusRegisterMetaType<AddressEntry>();
         qDBusRegisterMetaType<QList<AddressEntry>>();
+        qDBusRegisterMetaType<DeviceEntry>();
+        qDBusRegisterMetaType<QList<DeviceEntry>>();
+        qDBusRegisterMetaType<AddressItem>();
+        qDBusRegisterMetaType<QList<AddressItem>>();
+        qDBusRegisterMetaType<TxtItems>();
     });
 }
 
@@ -100,6 +105,40 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, AddressEntry& val
 {
     argument.beginStructure();
     argument >> value.valid >> value.record >> value.txt >> value.interface;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const DeviceEntry& value)
+{
+    argument.beginStructure();
+    argument << value.type << value.name << value.domain << value.object;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DeviceEntry& value)
+{
+    argument.beginStructure();
+    argument >> value.type >> value.name >> value.domain >> value.object;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AddressItem& value)
+{
+    argument.beginStructure();
+    argument << value.location << value.interface << value.interfaceName << value.resolved << value.address
+             << value.port;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AddressItem& value)
+{
+    argument.beginStructure();
+    argument >> value.location >> value.interface >> value.interfaceName >> value.resolved >> value.address >>
+        value.port;
     argument.endStructure();
     return argument;
 }

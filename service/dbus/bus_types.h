@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QDBusArgument>
+#include <QDBusObjectPath>
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QString>
 
@@ -47,6 +49,27 @@ struct AddressEntry {
     InterfaceEntry interface;
 };
 
+// (ssso): a device of version 2 and its object.
+struct DeviceEntry {
+    QString type;
+    QString name;
+    QString domain;
+    QDBusObjectPath object;
+};
+
+// (sisbsq): one location of version 2.
+struct AddressItem {
+    QString location;
+    qint32 interface = 0;
+    QString interfaceName;
+    bool resolved = false;
+    QString address;
+    quint16 port = 0;
+};
+
+// a{say}: TXT items by key.
+using TxtItems = QMap<QString, QByteArray>;
+
 // Makes the structures known to the bus marshalling; once per process.
 void RegisterBusTypes();
 
@@ -60,6 +83,10 @@ QDBusArgument& operator<<(QDBusArgument& argument, const InterfaceEntry& value);
 const QDBusArgument& operator>>(const QDBusArgument& argument, InterfaceEntry& value);
 QDBusArgument& operator<<(QDBusArgument& argument, const AddressEntry& value);
 const QDBusArgument& operator>>(const QDBusArgument& argument, AddressEntry& value);
+QDBusArgument& operator<<(QDBusArgument& argument, const DeviceEntry& value);
+const QDBusArgument& operator>>(const QDBusArgument& argument, DeviceEntry& value);
+QDBusArgument& operator<<(QDBusArgument& argument, const AddressItem& value);
+const QDBusArgument& operator>>(const QDBusArgument& argument, AddressItem& value);
 
 } // namespace qrn::bus
 
@@ -68,3 +95,5 @@ Q_DECLARE_METATYPE(qrn::bus::AddressRecord)
 Q_DECLARE_METATYPE(qrn::bus::NamedValue)
 Q_DECLARE_METATYPE(qrn::bus::InterfaceEntry)
 Q_DECLARE_METATYPE(qrn::bus::AddressEntry)
+Q_DECLARE_METATYPE(qrn::bus::DeviceEntry)
+Q_DECLARE_METATYPE(qrn::bus::AddressItem)

@@ -15,6 +15,8 @@ inline constexpr int kMaxTxtBytes = 8900;
 inline constexpr int kMaxProperties = 256;
 inline constexpr int kMaxLocationBytes = 64;
 inline constexpr int kMaxServiceTypesPerClient = 64;
+// Browses of one client, of every type together.
+inline constexpr int kMaxBrowsesPerClient = 1024;
 // A ping holds the engine thread for its whole time-out.
 inline constexpr std::uint32_t kMaxPingTimeoutMs = 10000;
 

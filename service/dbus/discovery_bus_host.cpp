@@ -1,6 +1,7 @@
 #include "service/dbus/discovery_bus_host.h"
 
 #include "service/common/debug_trace.h"
+#include "service/dbus/discovery2_bus_object.h"
 #include "service/dbus/discovery_bus_object.h"
 #include "service/dbus/interface_description.h"
 
@@ -32,19 +33,34 @@ CDiscoveryBusHost::CDiscoveryBusHost(const QDBusConnection& connection, const Ca
     // is always seen leaving.
     m_connection.connect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
                          SLOT(OnNameOwnerChanged(QString, QString, QString)));
-    m_serving = m_connection.registerVirtualObject(QLatin1String(kObjectPath), m_object);
+    // Registered with its whole tree before it moves: the registration gives
+    // it a helper object of its own, which moves with it.
+    m_object2 = new CDiscovery2BusObject(m_connection, rule);
+    m_connection.connect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object2,
+                         SLOT(OnNameOwnerChanged(QString, QString, QString)));
+    const bool served2 =
+        m_connection.registerVirtualObject(QLatin1String(kObjectPath2), m_object2, QDBusConnection::SubPath);
+    m_object2->moveToThread(&m_thread);
+    m_serving = m_connection.registerVirtualObject(QLatin1String(kObjectPath), m_object) && served2;
     if (!m_serving)
         DebugTrace("CDiscoveryBusHost: the connection refused %s\n", kObjectPath);
 }
 
 CDiscoveryBusHost::~CDiscoveryBusHost()
 {
-    if (m_serving)
-        m_connection.unregisterObject(QLatin1String(kObjectPath));
+    m_connection.unregisterObject(QLatin1String(kObjectPath));
+    m_connection.unregisterObject(QLatin1String(kObjectPath2), QDBusConnection::UnregisterTree);
+    m_connection.disconnect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object2,
+                            SLOT(OnNameOwnerChanged(QString, QString, QString)));
     m_connection.disconnect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
                             SLOT(OnNameOwnerChanged(QString, QString, QString)));
     QMetaObject::invokeMethod(
-        m_object, [this] { delete m_object; }, Qt::BlockingQueuedConnection);
+        m_object,
+        [this] {
+            delete m_object;
+            delete m_object2;
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }

@@ -8,6 +8,7 @@
 namespace qrn::bus {
 
 class CDiscoveryBusObject;
+class CDiscovery2BusObject;
 
 // Serves the service's object on a connection from a thread of its own, so
 // neither the program's window thread nor the engine thread ever waits for
@@ -29,7 +30,8 @@ public:
 private:
     QDBusConnection m_connection;
     QThread m_thread;
-    CDiscoveryBusObject* m_object = nullptr; // owned; lives in m_thread
+    CDiscoveryBusObject* m_object = nullptr;   // owned; lives in m_thread
+    CDiscovery2BusObject* m_object2 = nullptr; // owned; lives in m_thread
     bool m_serving = false;
 };
 

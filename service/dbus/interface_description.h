@@ -14,6 +14,9 @@ inline constexpr const char* kInterfaceFileName = "org.quarn.Discovery1.xml";
 
 // The description file's text, as installed.
 extern const char* const kInterfaceDescription;
+// The same of version 2.
+extern const char* const kInterfaceDescription2;
+inline constexpr const char* kInterfaceFileName2 = "org.quarn.Discovery2.xml";
 
 // The interface elements of the description, as the object's introspection
 // gives them.

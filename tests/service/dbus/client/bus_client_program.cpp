@@ -12,6 +12,13 @@
 //                                          "kINDEX", a value of VALUE-BYTES bytes
 //   poll-devices PERIOD-MS COUNT           Devices COUNT times, PERIOD-MS apart;
 //                                          prints "slowest MS ANSWERED"
+//   target PATH INTERFACE                  calls go to the object and interface
+//                                          from now on
+//   listen-at PATH INTERFACE MEMBER...     those signals of the object ("any":
+//                                          of every object) print
+//                                          "signal MEMBER ARGUMENT..."
+// Structures print as (a,b), arrays as [a,b], dictionaries as {k=v,...},
+// byte arrays as their text.
 // Prints "done" after each command; ends when the input closes.
 #include "tests/service/dbus/helper_commands.h"
 
@@ -20,6 +27,8 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QObject>
@@ -58,11 +67,59 @@ const QString kPath = QStringLiteral("/org/quarn/Discovery1");
 const QString kInterface = QStringLiteral("org.quarn.Discovery1.Service");
 
 
+QString Text(const QVariant& value);
+
+QString ArgumentText(const QDBusArgument& argument)
+{
+    QStringList items;
+    switch (argument.currentType()) {
+    case QDBusArgument::StructureType:
+        argument.beginStructure();
+        while (!argument.atEnd())
+            items << ArgumentText(argument);
+        argument.endStructure();
+        return QLatin1Char('(') + items.join(QLatin1Char(',')) + QLatin1Char(')');
+    case QDBusArgument::ArrayType:
+        if (argument.currentSignature() == QLatin1String("ay")) {
+            QByteArray bytes;
+            argument >> bytes;
+            return QString::fromUtf8(bytes);
+        }
+        argument.beginArray();
+        while (!argument.atEnd())
+            items << ArgumentText(argument);
+        argument.endArray();
+        return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    case QDBusArgument::MapType:
+        argument.beginMap();
+        while (!argument.atEnd()) {
+            argument.beginMapEntry();
+            const QString key = ArgumentText(argument);
+            items << key + QLatin1Char('=') + ArgumentText(argument);
+            argument.endMapEntry();
+        }
+        argument.endMap();
+        return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');
+    default:
+        return Text(argument.asVariant());
+    }
+}
+
 // Bytes as numbers, everything else as Qt writes it.
 QString Text(const QVariant& value)
 {
     if (value.metaType().id() == QMetaType::UChar)
         return QString::number(value.toUInt());
+    if (value.canConvert<QDBusArgument>())
+        return ArgumentText(value.value<QDBusArgument>());
+    if (value.canConvert<QDBusVariant>())
+        return Text(value.value<QDBusVariant>().variant());
+    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    if (value.metaType().id() == QMetaType::QStringList)
+        return QLatin1Char('[') + value.toStringList().join(QLatin1Char(',')) + QLatin1Char(']');
     return value.toString();
 }
 
@@ -79,6 +136,11 @@ QVariant Argument(QChar type, const QString& text)
         return QVariant::fromValue<uchar>(uchar(text.toUInt()));
     case 'b':
         return QVariant(text == QLatin1String("true"));
+    case 'o':
+        return QVariant::fromValue(QDBusObjectPath(text));
+    case 'v':
+        // "TYPE:VALUE", one basic type.
+        return QVariant::fromValue(QDBusVariant(Argument(text.front(), text.mid(2))));
     default:
         return QVariant(text);
     }
@@ -92,7 +154,7 @@ public:
 
     QString Call(const QString& member, const QString& signature, const QStringList& arguments)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, member);
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, m_path, m_interface, member);
         for (int i = 0; i < signature.size(); ++i)
             message << Argument(signature[i], arguments.value(i));
         return Send(message);
@@ -155,6 +217,20 @@ public:
             m_connection.connect(QString(), kPath, interface, member, this, SLOT(OnSignal(QDBusMessage)));
     }
 
+    void Target(const QString& path, const QString& interface)
+    {
+        m_path = path;
+        m_interface = interface;
+    }
+
+    void ListenAt(const QString& path, const QString& interface, const QStringList& members)
+    {
+        // "any": every object's.
+        const QString object = path == QLatin1String("any") ? QString() : path;
+        for (const QString& member : members)
+            m_connection.connect(QString(), object, interface, member, this, SLOT(OnSignal(QDBusMessage)));
+    }
+
     bool resolveWhenAdded = false;
 
 public slots:
@@ -172,6 +248,8 @@ public slots:
 
 private:
     QDBusConnection m_connection;
+    QString m_path = kPath;
+    QString m_interface = kInterface;
 };
 
 } // namespace
@@ -210,6 +288,10 @@ int main(int argc, char** argv)
             qrntest::PrintLine(client.CallPairs(words.value(1).toInt(), words.value(2).toInt()));
         } else if (verb == QLatin1String("poll-devices")) {
             qrntest::PrintLine(client.PollDevices(words.value(1).toInt(), words.value(2).toInt()));
+        } else if (verb == QLatin1String("target") && words.size() == 3) {
+            client.Target(words[1], words[2]);
+        } else if (verb == QLatin1String("listen-at") && words.size() >= 4) {
+            client.ListenAt(words[1], words[2], words.mid(3));
         } else if (verb == QLatin1String("resolve-when-added")) {
             client.resolveWhenAdded = true;
         } else {

@@ -1,0 +1,777 @@
+#include "service/dbus/discovery2_bus_object.h"
+
+#include "service/common/debug_trace.h"
+#include "service/dbus/bus_types.h"
+#include "service/dbus/call_bounds.h"
+#include "service/dbus/interface_description.h"
+#include "service/engine/location_key.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace qrn::bus {
+
+namespace {
+
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kBrowsePrefix = QStringLiteral("/org/quarn/Discovery2/browse/");
+const QString kDevicePrefix = QStringLiteral("/org/quarn/Discovery2/device/");
+
+enum EventKind { kAdded, kChanged, kRemoved };
+
+QDBusMessage Error(const QDBusMessage& call, const char* name, const QString& text)
+{
+    return call.createErrorReply(QLatin1String(kErrorPrefix2) + QLatin1String(name), text);
+}
+
+QString Escape(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("_");
+    QString escaped;
+    for (const char c : text.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'))
+            escaped += QLatin1Char(c);
+        else
+            escaped += QStringLiteral("_%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return escaped;
+}
+
+bool Unescape(QStringView text, QString* out)
+{
+    if (text == QLatin1String("_")) {
+        out->clear();
+        return true;
+    }
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('_')) {
+            bytes += char(text[i].toLatin1());
+            continue;
+        }
+        bool ok = false;
+        const int byte = text.mid(i + 1, 2).toInt(&ok, 16);
+        if (!ok || i + 2 >= text.size())
+            return false;
+        bytes += char(byte);
+        i += 2;
+    }
+    *out = QString::fromUtf8(bytes);
+    return true;
+}
+
+// The engine keeps a location's TXT as its quoted items: "k=v" "k2=v2".
+TxtItems ParseTxt(const std::string& text)
+{
+    TxtItems items;
+    const QByteArray all = QByteArray::fromStdString(text);
+    if (all.size() < 2 || !all.startsWith('"') || !all.endsWith('"'))
+        return items;
+    for (const QByteArray& item : all.mid(1, all.size() - 2).split('"')) {
+        if (item == " " || item.isEmpty())
+            continue;
+        const qsizetype equals = item.indexOf('=');
+        const QString key = QString::fromUtf8(equals < 0 ? item : item.left(equals));
+        if (!items.contains(key))
+            items.insert(key, equals < 0 ? QByteArray() : item.mid(equals + 1));
+    }
+    return items;
+}
+
+QString AddressText(const CQrnDiscoveryDevice::CLocation& location)
+{
+    if (!location.resolved)
+        return {};
+    if (location.family == 2)
+        return QStringLiteral("%1.%2.%3.%4")
+            .arg(location.address[0])
+            .arg(location.address[1])
+            .arg(location.address[2])
+            .arg(location.address[3]);
+    QStringList groups;
+    for (int i = 0; i < 16; i += 2)
+        groups << QString::number((location.address[i] << 8) | location.address[i + 1], 16);
+    return groups.join(QLatin1Char(':'));
+}
+
+QString InterfaceName(const CQrnDiscoveryDevice::CLocation& location)
+{
+    for (const auto& [name, value] : location.properties) {
+        if (name == L"name")
+            return QString::fromStdWString(value);
+    }
+    return {};
+}
+
+QList<AddressItem> AddressesOf(CQrnDiscoveryDevice& device)
+{
+    std::vector<CQrnDiscoveryDevice::CLocation> locations;
+    device.GetLocations(locations);
+    QList<AddressItem> items;
+    for (const auto& location : locations) {
+        items.append({QString::fromStdString(FormatLocationText(location.key)), location.key.interface,
+                      InterfaceName(location), location.resolved, AddressText(location), location.port});
+    }
+    return items;
+}
+
+QVariant Unwrapped(const QVariant& value)
+{
+    return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+}
+
+// A member of the service's interface: the signature of its arguments,
+// their kinds for the bounds, and whether it acts for the whole machine.
+struct Member {
+    const char* name;
+    const char* signature;
+    const char* kinds;
+    bool acts;
+};
+
+const Member kMembers[] = {
+    {"ListDevices", "", "", false},
+    {"GetDevice", "ss", "TN", false},
+    {"AddServiceType", "s", "T", false},
+    {"Resolve", "ss", "TN", false},
+    {"ResolveLocation", "sss", "TNL", false},
+    {"Ping", "ssu", "TNP", false},
+    {"EnableQCBDiscovery", "b", ".", true},
+    {"Announce", "ssqi", "TN..", true},
+    {"Revoke", "u", ".", true},
+    {"SetAnnounceProperties", "a{say}", ".", true},
+};
+
+const Member* FindMember(const QString& name)
+{
+    for (const Member& member : kMembers) {
+        if (name == QLatin1String(member.name))
+            return &member;
+    }
+    return nullptr;
+}
+
+QString InterfaceText()
+{
+    return QString::fromUtf8(kInterfaceDescription2);
+}
+
+// The interface elements of the description named.
+QString InterfaceElement(const QString& text, const QString& interface)
+{
+    const QString start = QStringLiteral("<interface name=\"%1\">").arg(interface);
+    const qsizetype first = text.indexOf(start);
+    const QLatin1String end("</interface>");
+    const qsizetype last = text.indexOf(end, first);
+    if (first < 0 || last < first)
+        return {};
+    return text.mid(first, last + end.size() - first) + QLatin1Char('\n');
+}
+
+} // namespace
+
+QString DevicePath(const QString& type, const QString& name)
+{
+    return kDevicePrefix + Escape(type) + QLatin1Char('/') + Escape(name);
+}
+
+bool ParseDevicePath(const QString& path, QString* type, QString* name)
+{
+    if (!path.startsWith(kDevicePrefix))
+        return false;
+    const QStringList parts = path.mid(kDevicePrefix.size()).split(QLatin1Char('/'));
+    return parts.size() == 2 && Unescape(parts[0], type) && Unescape(parts[1], name);
+}
+
+// The engine's device events, posted to the object's thread.
+class CDiscovery2BusObject::CSink final : public IDiscoveryEvents {
+public:
+    explicit CSink(CDiscovery2BusObject* object) : m_object(object) {}
+
+    void OnDevicesChanged() override {}
+    void OnDeviceAdded(const char* type, const char* name) override { Post(kAdded, type, name); }
+    void OnDeviceRemoved(const char* type, const char* name) override { Post(kRemoved, type, name); }
+    void OnDeviceLocationAdded(const char* type, const char* name, const char*) override { Post(kChanged, type, name); }
+    void OnDeviceLocationResolved(const char* type, const char* name, const char*) override
+    {
+        Post(kChanged, type, name);
+    }
+    void OnDeviceLocationRemoved(const char* type, const char* name, const char*) override
+    {
+        Post(kChanged, type, name);
+    }
+
+private:
+    void Post(int kind, const char* type, const char* name)
+    {
+        QMetaObject::invokeMethod(
+            m_object,
+            [object = m_object, kind, type = QString::fromUtf8(type), name = QString::fromUtf8(name)] {
+                object->OnDeviceEvent(kind, type, name);
+            },
+            Qt::QueuedConnection);
+    }
+
+    CDiscovery2BusObject* m_object;
+};
+
+CDiscovery2BusObject::CDiscovery2BusObject(const QDBusConnection& connection, CallerRule rule, QObject* parent)
+    : QDBusVirtualObject(parent), m_connection(connection), m_access(connection, std::move(rule))
+{
+    if (QDBusConnectionInterface* daemon = m_connection.interface())
+        m_connectionThread = daemon;
+    else
+        m_connectionThread = this;
+    RegisterBusTypes();
+    m_workers.setMaxThreadCount(16);
+}
+
+CDiscovery2BusObject::~CDiscovery2BusObject()
+{
+    // The calls in progress end first, and their results are applied: what
+    // they added is then given back with the rest.
+    m_workers.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    while (!m_clients.empty())
+        EndClient(m_clients.begin()->first);
+    m_workers.waitForDone();
+    if (m_engine)
+        m_engine->RemoveSink(m_sink.get());
+}
+
+CQrnDiscovery& CDiscovery2BusObject::Engine()
+{
+    if (!m_engine) {
+        m_engine = com::CRef<CQrnDiscovery>::Adopt(GetDiscovery());
+        m_sink = std::make_unique<CSink>(this);
+        m_engine->AddSink(m_sink.get());
+    }
+    return *m_engine;
+}
+
+QString CDiscovery2BusObject::introspect(const QString& path) const
+{
+    const QString text = InterfaceText();
+    if (path == QLatin1String(kObjectPath2))
+        return InterfaceElement(text, QLatin1String(kInterface2));
+    if (path.startsWith(kBrowsePrefix))
+        return InterfaceElement(text, QLatin1String(kBrowserInterface2));
+    QString type;
+    QString name;
+    if (ParseDevicePath(path, &type, &name))
+        return InterfaceElement(text, QLatin1String(kDeviceInterface2));
+    return {};
+}
+
+bool CDiscovery2BusObject::handleMessage(const QDBusMessage& message, const QDBusConnection&)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    const QString interface = message.interface();
+    if (interface.startsWith(QLatin1String("org.freedesktop.DBus.")) && interface != kProperties)
+        return false;
+    QDBusMessage reply = Serve(message);
+    if (reply.type() != QDBusMessage::InvalidMessage)
+        m_connection.send(reply);
+    Drop(message);
+    return true;
+}
+
+void CDiscovery2BusObject::Drop(QDBusMessage message)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, message = std::move(message)]() mutable {
+            QMetaObject::invokeMethod(
+                m_connectionThread, [message = std::move(message)]() mutable { message = QDBusMessage(); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+QDBusMessage CDiscovery2BusObject::Serve(const QDBusMessage& message)
+{
+    const QString path = message.path();
+    if (message.interface() == kProperties)
+        return ServeProperties(message);
+    if (path == QLatin1String(kObjectPath2))
+        return ServeService(message);
+    if (path.startsWith(kBrowsePrefix)) {
+        bool ok = false;
+        const std::uint64_t id = path.mid(kBrowsePrefix.size()).toULongLong(&ok);
+        const auto found = m_browses.find(id);
+        if (!ok || found == m_browses.end() || found->second.owner != message.service())
+            return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
+        return ServeBrowse(message, id);
+    }
+    return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object %1").arg(path));
+}
+
+QDBusMessage CDiscovery2BusObject::ServeService(const QDBusMessage& message)
+{
+    const Member* member = FindMember(message.member());
+    if (!member || (!message.interface().isEmpty() && message.interface() != QLatin1String(kInterface2)))
+        return message.createErrorReply(QDBusError::UnknownMethod,
+                                        QStringLiteral("No member %1 in %2").arg(message.member(), kInterface2));
+    if (message.signature() != QLatin1String(member->signature))
+        return Error(message, "InvalidArgs",
+                     QStringLiteral("%1 takes \"%2\", not \"%3\"")
+                         .arg(message.member(), member->signature, message.signature()));
+    const QVariantList arguments = message.arguments();
+    QString why = CheckArguments(member->kinds, arguments);
+    if (!why.isEmpty())
+        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
+    const QString client = message.service();
+    if (member->acts && !m_access.MayAct(client, &why))
+        return Error(message, "AccessDenied",
+                     QStringLiteral("%1 acts for the whole machine: %2").arg(message.member(), why));
+    const QString name = message.member();
+    const std::string type = arguments.value(0).toString().toStdString();
+    const std::string device = arguments.value(1).toString().toStdString();
+
+    if (name == QLatin1String("ListDevices")) {
+        QList<DeviceEntry> entries;
+        constexpr unsigned kMaxBrowsers = 128;
+        CQrnDiscoveryBrowser* browsers[kMaxBrowsers] = {};
+        const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
+        for (unsigned i = 0; i < count; ++i) {
+            const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
+            CQrnDiscoveryDevice* devices[kMaxBrowsers] = {};
+            const unsigned found = browser->GetDevices(devices, kMaxBrowsers);
+            for (unsigned j = 0; j < found; ++j) {
+                const auto held = com::CRef<CQrnDiscoveryDevice>::Adopt(devices[j]);
+                const QString deviceType = QString::fromStdString(held->GetServiceType());
+                const QString deviceName = QString::fromStdString(held->GetName());
+                entries.append({deviceType, deviceName, QString::fromStdString(held->GetDomain()),
+                                QDBusObjectPath(DevicePath(deviceType, deviceName))});
+            }
+        }
+        return message.createReply(QVariant::fromValue(entries));
+    }
+    if (name == QLatin1String("GetDevice")) {
+        if (!Engine().FindDevice(type.c_str(), device.c_str(), nullptr))
+            return Error(message, "NotFound",
+                         QStringLiteral("No device %1 of type %2").arg(arguments[1].toString(), arguments[0].toString()));
+        return message.createReply(
+            QVariant::fromValue(QDBusObjectPath(DevicePath(arguments[0].toString(), arguments[1].toString()))));
+    }
+    if (name == QLatin1String("AddServiceType")) {
+        Client& state = m_clients[client];
+        const bool newType = !state.browseTypes.count(arguments[0].toString());
+        if (newType && state.browseTypes.size() >= std::size_t(kMaxServiceTypesPerClient))
+            return Error(message, "Failed",
+                         QStringLiteral("AddServiceType: a client looks for at most %1 service types")
+                             .arg(kMaxServiceTypesPerClient));
+        if (state.browses >= kMaxBrowsesPerClient)
+            return Error(message, "Failed",
+                         QStringLiteral("AddServiceType: a client has at most %1 browses").arg(kMaxBrowsesPerClient));
+        StartBrowse(message, arguments[0].toString());
+        return {};
+    }
+    if (name == QLatin1String("Resolve") || name == QLatin1String("ResolveLocation")) {
+        const std::string location = arguments.value(2).toString().toStdString();
+        const bool all = name == QLatin1String("Resolve");
+        OnWorker(message, [type, device, location, all](CQrnDiscovery& engine) -> Done {
+            engine.Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
+            return [](const QDBusMessage& call) { return call.createReply(); };
+        });
+        return {};
+    }
+    if (name == QLatin1String("Ping")) {
+        const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
+        OnWorker(message, [type, device, timeout](CQrnDiscovery& engine) -> Done {
+            const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout);
+            return [answered, timeout](const QDBusMessage& call) {
+                return answered ? call.createReply()
+                                : Error(call, "Timeout",
+                                        QStringLiteral("No resolved location answered within %1 ms").arg(timeout));
+            };
+        });
+        return {};
+    }
+    if (name == QLatin1String("EnableQCBDiscovery")) {
+        const bool enable = arguments[0].toBool();
+        Client& state = m_clients[client];
+        // Only the caller's own enables are given back.
+        if (enable)
+            ++state.qcbEnables;
+        else if (state.qcbEnables > 0)
+            --state.qcbEnables;
+        else
+            return message.createReply();
+        const bool before = Engine().IsQCBManagerRunning();
+        m_engine->EnableQCBDiscovery(enable);
+        if (m_engine->IsQCBManagerRunning() != before)
+            SendPropertiesChanged(QLatin1String(kObjectPath2), QLatin1String(kInterface2),
+                                  {{QStringLiteral("QCBEnabled"), !before}});
+        return message.createReply();
+    }
+    if (name == QLatin1String("Announce")) {
+        m_clients[client];
+        const auto port = arguments[2].value<ushort>();
+        const int interface = arguments[3].toInt();
+        OnWorker(message, [this, client, type, device, port, interface](CQrnDiscovery& engine) -> Done {
+            const std::uint32_t id = engine.Announce(type.c_str(), device.c_str(), port, interface);
+            return [this, client, id](const QDBusMessage& call) {
+                if (id == 0)
+                    return Error(call, "Failed", QStringLiteral("Announce: the service could not announce it"));
+                const auto found = m_clients.find(client);
+                if (found == m_clients.end()) {
+                    // The client left meanwhile.
+                    Client left;
+                    left.announced.insert(id);
+                    GiveBack(std::move(left));
+                } else {
+                    found->second.announced.insert(id);
+                }
+                return call.createReply(QVariant::fromValue<uint>(id));
+            };
+        });
+        return {};
+    }
+    if (name == QLatin1String("Revoke")) {
+        const std::uint32_t id = arguments[0].toUInt();
+        Client& state = m_clients[client];
+        if (state.announced.erase(id) == 0)
+            return message.createReply();
+        OnWorker(message, [id](CQrnDiscovery& engine) -> Done {
+            engine.Revoke(id);
+            return [](const QDBusMessage& call) { return call.createReply(); };
+        });
+        return {};
+    }
+    // SetAnnounceProperties
+    return Error(message, "NotSupported", QStringLiteral("Announcements carry no TXT data"));
+}
+
+void CDiscovery2BusObject::LeaveBrowse(Client& client, const QString& type)
+{
+    --client.browses;
+    const auto found = client.browseTypes.find(type);
+    if (found != client.browseTypes.end() && --found->second <= 0)
+        client.browseTypes.erase(found);
+}
+
+void CDiscovery2BusObject::StartBrowse(const QDBusMessage& call, const QString& type)
+{
+    const QString client = call.service();
+    Client& state = m_clients[client];
+    ++state.browses;
+    ++state.browseTypes[type];
+    const std::string wanted = type.toStdString();
+    OnWorker(call, [this, client, type, wanted](CQrnDiscovery& engine) -> Done {
+        const bool added = engine.AddServiceType(wanted.c_str());
+        return [this, client, type, wanted, added](const QDBusMessage& call) {
+            const auto found = m_clients.find(client);
+            if (found == m_clients.end()) {
+                // The client left meanwhile: its add goes back.
+                if (added) {
+                    Client left;
+                    left.typeAdds[type] = 1;
+                    GiveBack(std::move(left));
+                }
+                return QDBusMessage();
+            }
+            if (!added) {
+                LeaveBrowse(found->second, type);
+                return Error(call, "Failed", QStringLiteral("AddServiceType: the service is stopping"));
+            }
+            ++found->second.typeAdds[type];
+            const std::uint64_t id = ++m_lastBrowse;
+            m_browses.emplace(id, Browse{client, type});
+            const QString path = kBrowsePrefix + QString::number(id);
+            // The reply goes first: the client knows the path when the first signal comes.
+            m_connection.send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+            CQrnDiscoveryBrowser* made = nullptr;
+            if (m_engine->FindBrowser(wanted.c_str(), &made)) {
+                const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(made);
+                constexpr unsigned kMaxDevices = 4096;
+                std::vector<CQrnDiscoveryDevice*> devices(kMaxDevices);
+                const unsigned count = browser->GetDevices(devices.data(), kMaxDevices);
+                for (unsigned i = 0; i < count; ++i) {
+                    const auto device = com::CRef<CQrnDiscoveryDevice>::Adopt(devices[i]);
+                    const QString name = QString::fromStdString(device->GetName());
+                    QDBusMessage signal = QDBusMessage::createTargetedSignal(
+                        client, path, QLatin1String(kBrowserInterface2), QStringLiteral("DeviceAdded"));
+                    signal << QVariant::fromValue(QDBusObjectPath(DevicePath(type, name))) << type << name
+                           << QString::fromStdString(device->GetDomain());
+                    m_connection.send(signal);
+                }
+            }
+            m_connection.send(QDBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface2),
+                                                                 QStringLiteral("AllForNow")));
+            return QDBusMessage();
+        };
+    });
+}
+
+QDBusMessage CDiscovery2BusObject::ServeBrowse(const QDBusMessage& message, std::uint64_t id)
+{
+    if (message.member() != QLatin1String("Free") ||
+        (!message.interface().isEmpty() && message.interface() != QLatin1String(kBrowserInterface2)))
+        return message.createErrorReply(QDBusError::UnknownMethod,
+                                        QStringLiteral("No member %1 in %2").arg(message.member(), kBrowserInterface2));
+    if (!message.signature().isEmpty())
+        return Error(message, "InvalidArgs", QStringLiteral("Free takes no arguments"));
+    const auto found = m_browses.find(id);
+    const QString type = found->second.type;
+    Client& state = m_clients[found->second.owner];
+    m_browses.erase(found);
+    LeaveBrowse(state, type);
+    const auto add = state.typeAdds.find(type);
+    if (add != state.typeAdds.end() && --add->second == 0)
+        state.typeAdds.erase(add);
+    const std::string wanted = type.toStdString();
+    OnWorker(message, [wanted](CQrnDiscovery& engine) -> Done {
+        engine.RemoveServiceType(wanted.c_str());
+        return [](const QDBusMessage& call) { return call.createReply(); };
+    });
+    return {};
+}
+
+QDBusMessage CDiscovery2BusObject::ServeProperties(const QDBusMessage& message)
+{
+    const QString member = message.member();
+    const QVariantList arguments = message.arguments();
+    const QString path = message.path();
+    const QString interface = arguments.value(0).toString();
+    QString type;
+    QString name;
+    const bool device = ParseDevicePath(path, &type, &name);
+    const bool browse = path.startsWith(kBrowsePrefix);
+    std::uint64_t id = 0;
+    if (browse) {
+        bool ok = false;
+        id = path.mid(kBrowsePrefix.size()).toULongLong(&ok);
+        const auto found = m_browses.find(id);
+        if (!ok || found == m_browses.end() || found->second.owner != message.service())
+            return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
+        type = found->second.type;
+    }
+    const QString own = device   ? QLatin1String(kDeviceInterface2)
+                        : browse ? QLatin1String(kBrowserInterface2)
+                        : path == QLatin1String(kObjectPath2) ? QLatin1String(kInterface2)
+                                                              : QString();
+    if (own.isEmpty())
+        return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object %1").arg(path));
+    const QString wanted = member == QLatin1String("GetAll") ? QStringLiteral("s") : member == QLatin1String("Get") ? QStringLiteral("ss") : QStringLiteral("ssv");
+    if (member != QLatin1String("Get") && member != QLatin1String("GetAll") && member != QLatin1String("Set"))
+        return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No member %1 in %2").arg(member, kProperties));
+    if (message.signature() != wanted)
+        return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(member, wanted));
+    if (!interface.isEmpty() && interface != own)
+        return Error(message, "NotFound", QStringLiteral("No interface %1 at %2").arg(interface, path));
+
+    QVariantMap all;
+    if (device) {
+        bool found = false;
+        all = DeviceProperties(type, name, &found);
+        if (!found)
+            return Error(message, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
+    } else if (browse) {
+        all = {{QStringLiteral("ServiceType"), type},
+               {QStringLiteral("AutoResolve"), Engine().GetAutoResolve(type.toStdString().c_str())}};
+    } else {
+        all = {{QStringLiteral("QCBEnabled"), ServiceProperty(QStringLiteral("QCBEnabled"))},
+               {QStringLiteral("QCBBitrate"), ServiceProperty(QStringLiteral("QCBBitrate"))}};
+    }
+    if (member == QLatin1String("GetAll"))
+        return message.createReply(QVariant::fromValue(all));
+    const QString property = arguments.value(1).toString();
+    if (!all.contains(property))
+        return Error(message, "NotFound", QStringLiteral("No property %1 in %2").arg(property, own));
+    if (member == QLatin1String("Get"))
+        return message.createReply(QVariant::fromValue(QDBusVariant(all.value(property))));
+    return SetProperty(message, path, own, property, Unwrapped(arguments.value(2)));
+}
+
+QVariant CDiscovery2BusObject::ServiceProperty(const QString& name)
+{
+    if (name == QLatin1String("QCBEnabled"))
+        return Engine().IsQCBManagerRunning();
+    return QVariant::fromValue<uchar>(Engine().GetQCBBitrate());
+}
+
+QVariantMap CDiscovery2BusObject::DeviceProperties(const QString& type, const QString& name, bool* found)
+{
+    CQrnDiscoveryDevice* made = nullptr;
+    *found = Engine().FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), &made);
+    if (!*found)
+        return {};
+    const auto device = com::CRef<CQrnDiscoveryDevice>::Adopt(made);
+    std::vector<CQrnDiscoveryDevice::CLocation> locations;
+    device->GetLocations(locations);
+    QString host;
+    quint16 port = 0;
+    for (const auto& location : locations) {
+        if (location.resolved) {
+            host = AddressText(location);
+            port = location.port;
+            break;
+        }
+    }
+    return {{QStringLiteral("ServiceType"), type},
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("Domain"), QString::fromStdString(device->GetDomain())},
+            {QStringLiteral("Host"), host},
+            {QStringLiteral("Port"), QVariant::fromValue(port)},
+            {QStringLiteral("Addresses"), QVariant::fromValue(AddressesOf(*device))},
+            {QStringLiteral("Txt"), QVariant::fromValue(locations.empty() ? TxtItems() : ParseTxt(locations[0].txt))}};
+}
+
+QDBusMessage CDiscovery2BusObject::SetProperty(const QDBusMessage& message, const QString& path,
+                                               const QString& interface, const QString& name, const QVariant& value)
+{
+    const bool bitrate = name == QLatin1String("QCBBitrate");
+    const bool autoResolve = name == QLatin1String("AutoResolve");
+    if (!bitrate && !autoResolve)
+        return Error(message, "AccessDenied", QStringLiteral("%1 is read-only").arg(name));
+    if ((bitrate && value.metaType().id() != QMetaType::UChar) || (autoResolve && value.metaType().id() != QMetaType::Bool))
+        return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(name, bitrate ? "y" : "b"));
+    QString why;
+    if (!m_access.MayAct(message.service(), &why))
+        return Error(message, "AccessDenied", QStringLiteral("%1 acts for the whole machine: %2").arg(name, why));
+    if (bitrate) {
+        const auto code = value.value<uchar>();
+        const bool changed = Engine().GetQCBBitrate() != code;
+        if (!m_engine->SetQCBBitrate(code))
+            return Error(message, "Failed", QStringLiteral("While QCB discovery runs only its bitrate code is accepted"));
+        if (changed)
+            SendPropertiesChanged(path, interface, {{name, QVariant::fromValue<uchar>(code)}});
+        return message.createReply();
+    }
+    const QString type = m_browses.at(path.mid(kBrowsePrefix.size()).toULongLong()).type;
+    const bool changed = Engine().GetAutoResolve(type.toStdString().c_str()) != value.toBool();
+    if (!m_engine->SetAutoResolve(type.toStdString().c_str(), value.toBool()))
+        return Error(message, "Failed", QStringLiteral("The service no longer browses %1").arg(type));
+    if (changed) {
+        for (const auto& [id, browse] : m_browses) {
+            if (browse.type == type)
+                SendPropertiesChanged(kBrowsePrefix + QString::number(id), interface, {{name, value.toBool()}});
+        }
+    }
+    return message.createReply();
+}
+
+void CDiscovery2BusObject::OnWorker(const QDBusMessage& call, std::function<Done(CQrnDiscovery&)> work)
+{
+    call.setDelayedReply(true);
+    const std::uint64_t id = ++m_lastHeld;
+    m_held.emplace(id, call);
+    com::CRef<CQrnDiscovery> engine(&Engine());
+    m_workers.start([this, id, engine, work = std::move(work)] {
+        Done done = work(*engine);
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, done = std::move(done)] {
+                const auto found = m_held.find(id);
+                if (found == m_held.end())
+                    return;
+                const QDBusMessage reply = done(found->second);
+                if (reply.type() != QDBusMessage::InvalidMessage)
+                    m_connection.send(reply);
+                Drop(std::move(found->second));
+                m_held.erase(found);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CDiscovery2BusObject::EndClient(const QString& client)
+{
+    const auto found = m_clients.find(client);
+    if (found == m_clients.end())
+        return;
+    Client left = std::move(found->second);
+    m_clients.erase(found);
+    for (auto browse = m_browses.begin(); browse != m_browses.end();) {
+        if (browse->second.owner == client)
+            browse = m_browses.erase(browse);
+        else
+            ++browse;
+    }
+    DebugTrace("CDiscovery2BusObject: %s leaves\n", qPrintable(client));
+    GiveBack(std::move(left));
+}
+
+void CDiscovery2BusObject::GiveBack(Client client)
+{
+    if (client.typeAdds.empty() && client.qcbEnables == 0 && client.announced.empty())
+        return;
+    com::CRef<CQrnDiscovery> engine(&Engine());
+    m_workers.start([engine, client = std::move(client)] {
+        for (const auto& [type, count] : client.typeAdds) {
+            const std::string narrow = type.toStdString();
+            for (int i = 0; i < count; ++i)
+                engine->RemoveServiceType(narrow.c_str());
+        }
+        for (int i = 0; i < client.qcbEnables; ++i)
+            engine->EnableQCBDiscovery(false);
+        for (const std::uint32_t id : client.announced)
+            engine->Revoke(id);
+    });
+}
+
+void CDiscovery2BusObject::OnNameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (!newOwner.isEmpty())
+        return;
+    m_access.Forget(name);
+    EndClient(name);
+}
+
+void CDiscovery2BusObject::OnDeviceEvent(int kind, const QString& type, const QString& name)
+{
+    const QDBusObjectPath path(DevicePath(type, name));
+    if (kind == kRemoved) {
+        SendToBrowses(type, QStringLiteral("DeviceRemoved"), {QVariant::fromValue(path), type, name});
+        return;
+    }
+    bool found = false;
+    const QVariantMap properties = DeviceProperties(type, name, &found);
+    if (!found)
+        return;
+    const QString domain = properties.value(QStringLiteral("Domain")).toString();
+    if (kind == kAdded) {
+        SendToBrowses(type, QStringLiteral("DeviceAdded"), {QVariant::fromValue(path), type, name, domain});
+        return;
+    }
+    SendToBrowses(type, QStringLiteral("DeviceChanged"),
+                  {QVariant::fromValue(path), type, name, domain, properties.value(QStringLiteral("Addresses")),
+                   properties.value(QStringLiteral("Txt"))});
+    SendPropertiesChanged(path.path(), QLatin1String(kDeviceInterface2),
+                          {{QStringLiteral("Host"), properties.value(QStringLiteral("Host"))},
+                           {QStringLiteral("Port"), properties.value(QStringLiteral("Port"))},
+                           {QStringLiteral("Addresses"), properties.value(QStringLiteral("Addresses"))},
+                           {QStringLiteral("Txt"), properties.value(QStringLiteral("Txt"))}});
+}
+
+void CDiscovery2BusObject::SendToBrowses(const QString& type, const QString& member, const QVariantList& arguments)
+{
+    for (const auto& [id, browse] : m_browses) {
+        if (browse.type != type)
+            continue;
+        QDBusMessage signal = QDBusMessage::createTargetedSignal(browse.owner, kBrowsePrefix + QString::number(id),
+                                                                 QLatin1String(kBrowserInterface2), member);
+        signal.setArguments(arguments);
+        m_connection.send(signal);
+    }
+}
+
+void CDiscovery2BusObject::SendPropertiesChanged(const QString& path, const QString& interface,
+                                                 const QVariantMap& changed)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(path, kProperties, QStringLiteral("PropertiesChanged"));
+    signal << interface << changed << QStringList();
+    m_connection.send(signal);
+}
+
+} // namespace qrn::bus
