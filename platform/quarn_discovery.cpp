@@ -24,7 +24,7 @@ namespace qrn_discovery {
 
 namespace {
 
-const QString kBusName = QStringLiteral("org.quarn.Discovery1");
+const QString kBusName = QStringLiteral("org.quarn.Discovery2");
 const QString kPath = QStringLiteral("/org/quarn/Discovery2");
 const QString kServiceInterface = QStringLiteral("org.quarn.Discovery2");
 const QString kBrowserInterface = QStringLiteral("org.quarn.Discovery2.Browser");

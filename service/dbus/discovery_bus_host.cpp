@@ -1,7 +1,6 @@
 #include "service/dbus/discovery_bus_host.h"
 
 #include "service/common/debug_trace.h"
-#include "service/dbus/discovery2_bus_object.h"
 #include "service/dbus/discovery_bus_object.h"
 #include "service/dbus/interface_description.h"
 
@@ -27,39 +26,27 @@ CDiscoveryBusHost::CDiscoveryBusHost(const QDBusConnection& connection, const Ca
         dbus_connection_set_max_received_size(raw, kReceivedBytesBound);
     m_thread.setObjectName(QStringLiteral("CDiscoveryBusHost"));
     m_object = new CDiscoveryBusObject(m_connection, rule);
-    m_object->moveToThread(&m_thread);
-    m_thread.start();
     // Before the object is served: a client that leaves after its first call
     // is always seen leaving.
     m_connection.connect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
                          SLOT(OnNameOwnerChanged(QString, QString, QString)));
     // Registered with its whole tree before it moves: the registration gives
     // it a helper object of its own, which moves with it.
-    m_object2 = new CDiscovery2BusObject(m_connection, rule);
-    m_connection.connect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object2,
-                         SLOT(OnNameOwnerChanged(QString, QString, QString)));
-    const bool served2 =
-        m_connection.registerVirtualObject(QLatin1String(kObjectPath2), m_object2, QDBusConnection::SubPath);
-    m_object2->moveToThread(&m_thread);
-    m_serving = m_connection.registerVirtualObject(QLatin1String(kObjectPath), m_object) && served2;
+    m_serving = m_connection.registerVirtualObject(QLatin1String(kObjectPath), m_object, QDBusConnection::SubPath);
+    m_object->moveToThread(&m_thread);
+    m_thread.start();
     if (!m_serving)
         DebugTrace("CDiscoveryBusHost: the connection refused %s\n", kObjectPath);
 }
 
 CDiscoveryBusHost::~CDiscoveryBusHost()
 {
-    m_connection.unregisterObject(QLatin1String(kObjectPath));
-    m_connection.unregisterObject(QLatin1String(kObjectPath2), QDBusConnection::UnregisterTree);
-    m_connection.disconnect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object2,
-                            SLOT(OnNameOwnerChanged(QString, QString, QString)));
+    m_connection.unregisterObject(QLatin1String(kObjectPath), QDBusConnection::UnregisterTree);
     m_connection.disconnect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
                             SLOT(OnNameOwnerChanged(QString, QString, QString)));
     QMetaObject::invokeMethod(
         m_object,
-        [this] {
-            delete m_object;
-            delete m_object2;
-        },
+        [this] { delete m_object; },
         Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();

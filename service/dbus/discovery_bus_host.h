@@ -8,7 +8,6 @@
 namespace qrn::bus {
 
 class CDiscoveryBusObject;
-class CDiscovery2BusObject;
 
 // Serves the service's object on a connection from a thread of its own, so
 // neither the program's window thread nor the engine thread ever waits for
@@ -18,7 +17,7 @@ class CDiscoveryBusHost {
 public:
     // The rule says who may call the members that act for the machine.
     explicit CDiscoveryBusHost(const QDBusConnection& connection, const CallerRule& rule = {});
-    // Stops serving, ends every client's service object and waits for the
+    // Stops serving, gives back what every client changed and waits for the
     // calls in progress.
     ~CDiscoveryBusHost();
     CDiscoveryBusHost(const CDiscoveryBusHost&) = delete;
@@ -30,8 +29,7 @@ public:
 private:
     QDBusConnection m_connection;
     QThread m_thread;
-    CDiscoveryBusObject* m_object = nullptr;   // owned; lives in m_thread
-    CDiscovery2BusObject* m_object2 = nullptr; // owned; lives in m_thread
+    CDiscoveryBusObject* m_object = nullptr; // owned; lives in m_thread
     bool m_serving = false;
 };
 

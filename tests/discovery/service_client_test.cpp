@@ -20,7 +20,7 @@ using namespace qrntest::netns;
 
 namespace {
 
-const QString kBusName = QStringLiteral("org.quarn.Discovery1");
+const QString kBusName = QStringLiteral("org.quarn.Discovery2");
 
 // The process's buses for the object's lifetime.
 class BusesAt {

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kBusName = QStringLiteral("org.quarn.Discovery1");
+const QString kBusName = QStringLiteral("org.quarn.Discovery2");
 const QString kPath = QStringLiteral("/org/quarn/Discovery2");
 const QString kInterface = QStringLiteral("org.quarn.Discovery2");
 const QString kBrowser = QStringLiteral("org.quarn.Discovery2.Browser");

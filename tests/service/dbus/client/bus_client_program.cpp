@@ -3,14 +3,14 @@
 // name>", then takes one command a line on its standard input:
 //   call MEMBER [SIGNATURE [ARGUMENT...]]  prints "reply MEMBER SIGNATURE VALUE..."
 //                                          or "error MEMBER ERROR-NAME"
-//   listen INTERFACE                       signals of the interface from now on
+//   listen                                 every browse's signals from now on
 //                                          print "signal MEMBER ARGUMENT..."
-//   resolve-when-added                     each OnDeviceAdded's handler calls
+//   resolve-when-added                     each DeviceAdded's handler calls
 //                                          Resolve for the device
 //   call-long MEMBER BYTES                 MEMBER with one string of BYTES bytes
-//   call-pairs COUNT VALUE-BYTES           SetAnnounceProperties with COUNT pairs
+//   call-pairs COUNT VALUE-BYTES           SetAnnounceProperties with COUNT items
 //                                          "kINDEX", a value of VALUE-BYTES bytes
-//   poll-devices PERIOD-MS COUNT           Devices COUNT times, PERIOD-MS apart;
+//   poll-devices PERIOD-MS COUNT           ListDevices COUNT times, PERIOD-MS apart;
 //                                          prints "slowest MS ANSWERED"
 //   target PATH INTERFACE                  calls go to the object and interface
 //                                          from now on
@@ -37,34 +37,12 @@
 #include <algorithm>
 #include <cstdio>
 
-// (ss): one property, as the contract has it.
-struct Pair {
-    QString name;
-    QString value;
-};
-Q_DECLARE_METATYPE(Pair)
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Pair& pair)
-{
-    argument.beginStructure();
-    argument << pair.name << pair.value;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Pair& pair)
-{
-    argument.beginStructure();
-    argument >> pair.name >> pair.value;
-    argument.endStructure();
-    return argument;
-}
-
 namespace {
 
-const QString kService = QStringLiteral("org.quarn.Discovery1");
-const QString kPath = QStringLiteral("/org/quarn/Discovery1");
-const QString kInterface = QStringLiteral("org.quarn.Discovery1.Service");
+const QString kService = QStringLiteral("org.quarn.Discovery2");
+const QString kPath = QStringLiteral("/org/quarn/Discovery2");
+const QString kInterface = QStringLiteral("org.quarn.Discovery2");
+const QString kBrowser = QStringLiteral("org.quarn.Discovery2.Browser");
 
 
 QString Text(const QVariant& value);
@@ -171,11 +149,10 @@ public:
     {
         QDBusMessage message =
             QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("SetAnnounceProperties"));
-        QList<Pair> pairs;
-        pairs.reserve(count);
+        QMap<QString, QByteArray> items;
         for (int i = 0; i < count; ++i)
-            pairs.append({QStringLiteral("k%1").arg(i), QString(valueBytes, QLatin1Char('v'))});
-        message << QVariant::fromValue(pairs);
+            items.insert(QStringLiteral("k%1").arg(i), QByteArray(valueBytes, 'v'));
+        message << QVariant::fromValue(items);
         return Send(message);
     }
 
@@ -188,7 +165,7 @@ public:
             QElapsedTimer timer;
             timer.start();
             const QDBusMessage reply = m_connection.call(
-                QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Devices")), QDBus::Block,
+                QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("ListDevices")), QDBus::Block,
                 30000);
             slowest = std::max(slowest, timer.elapsed());
             answered += reply.type() == QDBusMessage::ReplyMessage ? 1 : 0;
@@ -209,12 +186,6 @@ public:
         for (const QVariant& value : reply.arguments())
             values << Text(value);
         return values.join(QLatin1Char(' '));
-    }
-
-    void Listen(const QString& interface, const QStringList& members)
-    {
-        for (const QString& member : members)
-            m_connection.connect(QString(), kPath, interface, member, this, SLOT(OnSignal(QDBusMessage)));
     }
 
     void Target(const QString& path, const QString& interface)
@@ -240,9 +211,11 @@ public slots:
         for (const QVariant& argument : signal.arguments())
             text << Text(argument);
         qrntest::PrintLine(text.join(QLatin1Char(' ')));
-        if (resolveWhenAdded && signal.member() == QLatin1String("OnDeviceAdded")) {
-            const QStringList device{signal.arguments().value(0).toString(), signal.arguments().value(1).toString()};
-            qrntest::PrintLine(Call(QStringLiteral("Resolve"), QStringLiteral("ss"), device));
+        if (resolveWhenAdded && signal.member() == QLatin1String("DeviceAdded")) {
+            const QStringList device{signal.arguments().value(1).toString(), signal.arguments().value(2).toString()};
+            QDBusMessage resolve = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Resolve"));
+            resolve << device[0] << device[1];
+            qrntest::PrintLine(Send(resolve));
         }
     }
 
@@ -266,8 +239,7 @@ int main(int argc, char** argv)
         qrntest::PrintLine(QStringLiteral("failed ") + connection.lastError().message());
         return 1;
     }
-    qDBusRegisterMetaType<Pair>();
-    qDBusRegisterMetaType<QList<Pair>>();
+    qDBusRegisterMetaType<QMap<QString, QByteArray>>();
     CClient client(connection);
     qrntest::PrintLine(QStringLiteral("name ") + connection.baseService());
 
@@ -275,13 +247,10 @@ int main(int argc, char** argv)
         const QString verb = words.value(0);
         if (verb == QLatin1String("call")) {
             qrntest::PrintLine(client.Call(words.value(1), words.value(2), words.mid(3)));
-        } else if (verb == QLatin1String("listen") && words.value(1) == QLatin1String("org.quarn.Discovery1.Events")) {
-            client.Listen(words[1], {QStringLiteral("OnDevicesChanged"), QStringLiteral("OnDeviceChanged")});
         } else if (verb == QLatin1String("listen")) {
-            client.Listen(words.value(1),
-                          {QStringLiteral("OnDeviceAdded"), QStringLiteral("OnDeviceRemoved"),
-                           QStringLiteral("OnDeviceLocationAdded"), QStringLiteral("OnDeviceLocationResolved"),
-                           QStringLiteral("OnDeviceLocationRemoved")});
+            client.ListenAt(QStringLiteral("any"), kBrowser,
+                            {QStringLiteral("DeviceAdded"), QStringLiteral("DeviceChanged"),
+                             QStringLiteral("DeviceRemoved"), QStringLiteral("AllForNow")});
         } else if (verb == QLatin1String("call-long")) {
             qrntest::PrintLine(client.CallLong(words.value(1), words.value(2).toLongLong()));
         } else if (verb == QLatin1String("call-pairs")) {
