@@ -1,4 +1,4 @@
-// Contract version 2 over the fake route: named errors, replies with only
+// The bus contract over the fake route: named errors, replies with only
 // their results, browses as objects of their own with their signals, and
 // devices and settings as properties.
 #include "tests/service/dbus/bus_service_fixture.h"
@@ -14,19 +14,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPath2 = QStringLiteral("/org/quarn/Discovery2");
-const QString kInterface2 = QStringLiteral("org.quarn.Discovery2");
-const QString kBrowser2 = QStringLiteral("org.quarn.Discovery2.Browser");
-const QString kDevice2 = QStringLiteral("org.quarn.Discovery2.Device");
+const QString kPath = QStringLiteral("/org/quarn/Discovery2");
+const QString kInterface = QStringLiteral("org.quarn.Discovery2");
+const QString kBrowser = QStringLiteral("org.quarn.Discovery2.Browser");
+const QString kDeviceInterface = QStringLiteral("org.quarn.Discovery2.Device");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kError = QStringLiteral("org.quarn.Discovery2.Error.");
 const QString kDevicePath = QStringLiteral("/org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/dev");
 constexpr int kBrowseNew = 0;
 constexpr int kBrowseRemove = 1;
 
-class Contract2Test : public BusServiceTest {
+class ContractTest : public BusServiceTest {
 protected:
-    std::unique_ptr<CClientProcess> Client2(const QString& path = kPath2, const QString& interface = kInterface2)
+    std::unique_ptr<CClientProcess> Client(const QString& path = kPath, const QString& interface = kInterface)
     {
         auto client = NewClient();
         Target(*client, path, interface);
@@ -40,8 +40,8 @@ protected:
     // and of the device "dev".
     static void Listen(CClientProcess& client)
     {
-        client.Command(QStringLiteral("listen-at any %1 DeviceAdded DeviceChanged DeviceRemoved AllForNow").arg(kBrowser2));
-        for (const QString& path : {kPath2, kDevicePath})
+        client.Command(QStringLiteral("listen-at any %1 DeviceAdded DeviceChanged DeviceRemoved AllForNow").arg(kBrowser));
+        for (const QString& path : {kPath, kDevicePath})
             client.Command(QStringLiteral("listen-at %1 %2 PropertiesChanged").arg(path, kProperties));
     }
     // A new browse's path.
@@ -52,10 +52,10 @@ protected:
         return reply.value(3);
     }
     // busctl's own call: {"type", "data"}, or the error text.
-    QJsonObject Busctl2(const QStringList& arguments, QString* error = nullptr)
+    QJsonObject BusctlCall(const QStringList& arguments, QString* error = nullptr)
     {
         QString output;
-        const int status = m_bus.Busctl(QStringList{"--json=short", "--", "call", kServiceName, kPath2, kInterface2} +
+        const int status = m_bus.Busctl(QStringList{"--json=short", "--", "call", kServiceName, kPath, kInterface} +
                                             arguments,
                                         &output);
         if (error)
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(Contract2Test, TheIntrospectionIsTheDescription)
+TEST_F(ContractTest, TheIntrospectionIsTheDescription)
 {
     QFile file(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery2.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -88,12 +88,12 @@ TEST_F(Contract2Test, TheIntrospectionIsTheDescription)
         EXPECT_FALSE(reader.hasError());
         return members;
     };
-    const auto client = Client2();
+    const auto client = Client();
     const QString browse = AddServiceType(*client);
     Browse(kBrowseNew, "dev", 12, 0);
     ASSERT_TRUE(WaitUntil([&] { return client->Call("GetDevice", "ss", {kType, "dev"}).value(0) == "reply"; }));
-    for (const auto& [path, interface] : {std::pair{kPath2, kInterface2}, std::pair{browse, kBrowser2},
-                                          std::pair{kDevicePath, kDevice2}}) {
+    for (const auto& [path, interface] : {std::pair{kPath, kInterface}, std::pair{browse, kBrowser},
+                                          std::pair{kDevicePath, kDeviceInterface}}) {
         QString introspected;
         ASSERT_EQ(m_bus.Busctl({"introspect", "--xml-interface", kServiceName, path}, &introspected), 0);
         const QStringList expected = membersOf(description, interface);
@@ -102,7 +102,7 @@ TEST_F(Contract2Test, TheIntrospectionIsTheDescription)
     }
 }
 
-TEST_F(Contract2Test, EveryFailureIsANamedErrorWithAMessage)
+TEST_F(ContractTest, EveryFailureIsANamedErrorWithAMessage)
 {
     struct Case {
         QString path; // empty: the service
@@ -112,38 +112,38 @@ TEST_F(Contract2Test, EveryFailureIsANamedErrorWithAMessage)
         QStringList arguments;
         QString error;
     };
-    const auto client = Client2();
+    const auto client = Client();
     const QString browse = AddServiceType(*client);
     const std::vector<Case> cases = {
-        {{}, kInterface2, "GetDevice", "ss", {kType, "nobody"}, "NotFound"},
-        {{}, kInterface2, "AddServiceType", "s", {"not-a-type"}, "InvalidArgs"},
-        {{}, kInterface2, "AddServiceType", "i", {"42"}, "InvalidArgs"},
-        {{}, kInterface2, "Ping", "ssu", {kType, "dev", "10001"}, "InvalidArgs"},
-        {{}, kInterface2, "Ping", "ssu", {kType, "nobody", "10"}, "Timeout"},
-        {{}, kInterface2, "SetAnnounceProperties", "", {}, "InvalidArgs"},
-        {{}, kProperties, "Get", "ss", {kInterface2, "Nothing"}, "NotFound"},
-        {{}, kProperties, "Set", "ssv", {kInterface2, "QCBEnabled", "b:true"}, "AccessDenied"},
-        {{}, kProperties, "Set", "ssv", {kInterface2, "QCBBitrate", "s:fast"}, "InvalidArgs"},
-        {"/org/quarn/Discovery2/browse/999", kBrowser2, "Free", "", {}, "NotFound"},
-        {kDevicePath, kProperties, "GetAll", "s", {kDevice2}, "NotFound"},
+        {{}, kInterface, "GetDevice", "ss", {kType, "nobody"}, "NotFound"},
+        {{}, kInterface, "AddServiceType", "s", {"not-a-type"}, "InvalidArgs"},
+        {{}, kInterface, "AddServiceType", "i", {"42"}, "InvalidArgs"},
+        {{}, kInterface, "Ping", "ssu", {kType, "dev", "10001"}, "InvalidArgs"},
+        {{}, kInterface, "Ping", "ssu", {kType, "nobody", "10"}, "Timeout"},
+        {{}, kInterface, "SetAnnounceProperties", "", {}, "InvalidArgs"},
+        {{}, kProperties, "Get", "ss", {kInterface, "Nothing"}, "NotFound"},
+        {{}, kProperties, "Set", "ssv", {kInterface, "QCBEnabled", "b:true"}, "AccessDenied"},
+        {{}, kProperties, "Set", "ssv", {kInterface, "QCBBitrate", "s:fast"}, "InvalidArgs"},
+        {"/org/quarn/Discovery2/browse/999", kBrowser, "Free", "", {}, "NotFound"},
+        {kDevicePath, kProperties, "GetAll", "s", {kDeviceInterface}, "NotFound"},
     };
     for (const Case& c : cases) {
-        Target(*client, c.path.isEmpty() ? kPath2 : c.path, c.interface);
+        Target(*client, c.path.isEmpty() ? kPath : c.path, c.interface);
         EXPECT_EQ(client->Call(c.member, c.signature, c.arguments), (QStringList{"error", c.member, kError + c.error}))
             << c.member.toStdString() << " " << c.arguments.join(' ').toStdString();
     }
     // The browse and the connection go on; another client cannot end the browse.
-    const auto other = Client2(browse, kBrowser2);
+    const auto other = Client(browse, kBrowser);
     EXPECT_EQ(other->Call("Free"), (QStringList{"error", "Free", kError + "NotFound"}));
-    Target(*client, browse, kBrowser2);
+    Target(*client, browse, kBrowser);
     EXPECT_EQ(client->Call("Free"), (QStringList{"reply", "Free", ""}));
     // busctl shows the error's message.
     QString text;
-    EXPECT_TRUE(Busctl2({"GetDevice", "ss", kType, "nobody"}, &text).isEmpty());
+    EXPECT_TRUE(BusctlCall({"GetDevice", "ss", kType, "nobody"}, &text).isEmpty());
     EXPECT_TRUE(text.contains("No device nobody of type _quarn-0E._udp")) << text.toStdString();
 }
 
-TEST_F(Contract2Test, RepliesCarryOnlyTheirResults)
+TEST_F(ContractTest, RepliesCarryOnlyTheirResults)
 {
     struct Case {
         QStringList arguments;
@@ -159,50 +159,55 @@ TEST_F(Contract2Test, RepliesCarryOnlyTheirResults)
         {{"Revoke", "u", "77"}, ""},
     };
     for (const Case& c : cases) {
-        const QJsonObject reply = Busctl2(c.arguments);
+        const QJsonObject reply = BusctlCall(c.arguments);
         if (c.type.isEmpty()) {
             // busctl prints nothing for an empty reply.
             QString output;
-            EXPECT_EQ(m_bus.Busctl(QStringList{"--", "call", kServiceName, kPath2, kInterface2} + c.arguments, &output), 0)
+            EXPECT_EQ(m_bus.Busctl(QStringList{"--", "call", kServiceName, kPath, kInterface} + c.arguments, &output), 0)
                 << c.arguments.join(' ').toStdString() << output.toStdString();
             EXPECT_EQ(output.trimmed(), "") << c.arguments.join(' ').toStdString();
         } else {
             EXPECT_EQ(reply["type"].toString(), c.type) << c.arguments.join(' ').toStdString();
         }
     }
-    EXPECT_GT(Busctl2({"Announce", "ssqi", "_qt._udp", "inst", "4242", "-1"})["data"].toArray()[0].toInt(), 0);
+    EXPECT_GT(BusctlCall({"Announce", "ssqi", "_qt._udp", "inst", "4242", "-1"})["data"].toArray()[0].toInt(), 0);
 }
 
-TEST_F(Contract2Test, ABrowseSignalsItsDevicesToItsClientOnly)
+TEST_F(ContractTest, ABrowseSignalsItsDevicesToItsClientOnly)
 {
-    const auto client = Client2();
-    const auto bystander = Client2();
+    const auto client = Client();
+    const auto bystander = Client();
     Listen(*client);
     Listen(*bystander);
     const QString browse = AddServiceType(*client);
     ASSERT_TRUE(client->WaitForSignals(1));
     EXPECT_EQ(client->TakeSignals(), QStringList{"AllForNow"});
+    // A signal carries the device's fields as they are when it goes: each
+    // step is heard before the next one is made.
     Browse(kBrowseNew, "dev", 12, 0);
-    ASSERT_TRUE(Answer("dev", 12, 0, 5000, {"serial=123", "flag"}));
-    ASSERT_TRUE(client->WaitForSignals(5));
+    ASSERT_TRUE(client->WaitForSignals(3));
     const QString addresses = "[(12:0,12,,false,,0)]";
     const QString resolved = "[(12:0,12,,true,192.0.2.12,5000)]";
-    const QStringList heard = client->TakeSignals();
-    ASSERT_EQ(heard.size(), 5) << heard.join('\n').toStdString();
+    QStringList heard = client->TakeSignals();
+    ASSERT_EQ(heard.size(), 3) << heard.join('\n').toStdString();
     EXPECT_EQ(heard[0].toStdString(), ("DeviceAdded " + kDevicePath + " _quarn-0E._udp dev local").toStdString());
     EXPECT_EQ(heard[1].toStdString(),
               ("DeviceChanged " + kDevicePath + " _quarn-0E._udp dev local " + addresses + " {}").toStdString());
-    EXPECT_TRUE(heard[2].startsWith("PropertiesChanged " + kDevice2)) << heard[2].toStdString();
-    EXPECT_EQ(heard[3].toStdString(), ("DeviceChanged " + kDevicePath + " _quarn-0E._udp dev local " + resolved +
+    EXPECT_TRUE(heard[2].startsWith("PropertiesChanged " + kDeviceInterface)) << heard[2].toStdString();
+    ASSERT_TRUE(Answer("dev", 12, 0, 5000, {"serial=123", "flag"}));
+    ASSERT_TRUE(client->WaitForSignals(2));
+    heard = client->TakeSignals();
+    ASSERT_EQ(heard.size(), 2) << heard.join('\n').toStdString();
+    EXPECT_EQ(heard[0].toStdString(), ("DeviceChanged " + kDevicePath + " _quarn-0E._udp dev local " + resolved +
                                        " {flag=,serial=123}")
                                           .toStdString());
-    EXPECT_TRUE(heard[4].contains("Host=192.0.2.12")) << heard[4].toStdString();
+    EXPECT_TRUE(heard[1].contains("Host=192.0.2.12")) << heard[1].toStdString();
     // The device's properties say the same.
     Target(*client, kDevicePath, kProperties);
-    EXPECT_EQ(client->Call("Get", "ss", {kDevice2, "Host"}), (QStringList{"reply", "Get", "v", "192.0.2.12"}));
-    EXPECT_EQ(client->Call("Get", "ss", {kDevice2, "Port"}), (QStringList{"reply", "Get", "v", "5000"}));
-    EXPECT_EQ(client->Call("Get", "ss", {kDevice2, "Txt"}), (QStringList{"reply", "Get", "v", "{flag=,serial=123}"}));
-    EXPECT_EQ(client->Call("Get", "ss", {kDevice2, "Addresses"}), (QStringList{"reply", "Get", "v", resolved}));
+    EXPECT_EQ(client->Call("Get", "ss", {kDeviceInterface, "Host"}), (QStringList{"reply", "Get", "v", "192.0.2.12"}));
+    EXPECT_EQ(client->Call("Get", "ss", {kDeviceInterface, "Port"}), (QStringList{"reply", "Get", "v", "5000"}));
+    EXPECT_EQ(client->Call("Get", "ss", {kDeviceInterface, "Txt"}), (QStringList{"reply", "Get", "v", "{flag=,serial=123}"}));
+    EXPECT_EQ(client->Call("Get", "ss", {kDeviceInterface, "Addresses"}), (QStringList{"reply", "Get", "v", resolved}));
     Browse(kBrowseRemove, "dev", 12, 0);
     ASSERT_TRUE(WaitUntil([&] {
         return client->Signals().contains("DeviceRemoved " + kDevicePath + " _quarn-0E._udp dev");
@@ -215,7 +220,7 @@ TEST_F(Contract2Test, ABrowseSignalsItsDevicesToItsClientOnly)
     client->TakeSignals();
     ASSERT_TRUE(WaitUntil([&] { return client->Signals().filter("DeviceAdded").size() == 1; }));
     client->TakeSignals();
-    Target(*client, kPath2, kInterface2);
+    Target(*client, kPath, kInterface);
     const QString second = AddServiceType(*client);
     EXPECT_NE(second, browse);
     ASSERT_TRUE(client->WaitForSignals(2));
@@ -224,15 +229,15 @@ TEST_F(Contract2Test, ABrowseSignalsItsDevicesToItsClientOnly)
                            "AllForNow"}));
 }
 
-TEST_F(Contract2Test, FreeOrLeavingEndsABrowse)
+TEST_F(ContractTest, FreeOrLeavingEndsABrowse)
 {
-    const auto client = Client2();
-    const auto other = Client2();
+    const auto client = Client();
+    const auto other = Client();
     const QString first = AddServiceType(*client, "_x._udp");
     const QString kept = AddServiceType(*other, "_x._udp");
     AddServiceType(*client, "_y._udp");
     EXPECT_TRUE(HasBrowser("_x._udp"));
-    Target(*client, first, kBrowser2);
+    Target(*client, first, kBrowser);
     EXPECT_EQ(client->Call("Free"), (QStringList{"reply", "Free", ""}));
     // Another client's browse of the same type keeps the engine browsing.
     EXPECT_TRUE(HasBrowser("_x._udp"));
@@ -240,14 +245,14 @@ TEST_F(Contract2Test, FreeOrLeavingEndsABrowse)
     client->Kill();
     EXPECT_TRUE(WaitUntil([&] { return !HasBrowser("_y._udp"); }));
     EXPECT_TRUE(HasBrowser("_x._udp"));
-    Target(*other, kept, kBrowser2);
+    Target(*other, kept, kBrowser);
     EXPECT_EQ(other->Call("Free"), (QStringList{"reply", "Free", ""}));
     EXPECT_FALSE(HasBrowser("_x._udp"));
 }
 
-TEST_F(Contract2Test, AClientBrowsesABoundedNumberOfServiceTypes)
+TEST_F(ContractTest, AClientBrowsesABoundedNumberOfServiceTypes)
 {
-    const auto client = Client2();
+    const auto client = Client();
     QString last;
     for (int i = 0; i < 64; ++i)
         last = AddServiceType(*client, QStringLiteral("_t%1._udp").arg(i));
@@ -257,42 +262,42 @@ TEST_F(Contract2Test, AClientBrowsesABoundedNumberOfServiceTypes)
               (QStringList{"error", "AddServiceType", kError + "Failed"}));
     EXPECT_FALSE(HasBrowser("_more._udp"));
     // Another client has bounds of its own.
-    EXPECT_FALSE(AddServiceType(*Client2(), "_other._udp").isEmpty());
+    EXPECT_FALSE(AddServiceType(*Client(), "_other._udp").isEmpty());
     // The last browse of a type makes room.
-    Target(*client, last, kBrowser2);
+    Target(*client, last, kBrowser);
     EXPECT_EQ(client->Call("Free"), (QStringList{"reply", "Free", ""}));
-    Target(*client, kPath2, kInterface2);
+    Target(*client, kPath, kInterface);
     AddServiceType(*client, "_more._udp");
     EXPECT_TRUE(HasBrowser("_more._udp"));
 }
 
-TEST_F(Contract2Test, SettingsAreProperties)
+TEST_F(ContractTest, SettingsAreProperties)
 {
-    const auto client = Client2(kPath2, kProperties);
-    const auto watcher = Client2();
+    const auto client = Client(kPath, kProperties);
+    const auto watcher = Client();
     Listen(*watcher);
-    EXPECT_EQ(client->Call("Get", "ss", {kInterface2, "QCBEnabled"}), (QStringList{"reply", "Get", "v", "false"}));
-    EXPECT_EQ(client->Call("Set", "ssv", {kInterface2, "QCBBitrate", "y:3"}), (QStringList{"reply", "Set", ""}));
-    EXPECT_EQ(client->Call("Get", "ss", {kInterface2, "QCBBitrate"}), (QStringList{"reply", "Get", "v", "3"}));
+    EXPECT_EQ(client->Call("Get", "ss", {kInterface, "QCBEnabled"}), (QStringList{"reply", "Get", "v", "false"}));
+    EXPECT_EQ(client->Call("Set", "ssv", {kInterface, "QCBBitrate", "y:3"}), (QStringList{"reply", "Set", ""}));
+    EXPECT_EQ(client->Call("Get", "ss", {kInterface, "QCBBitrate"}), (QStringList{"reply", "Get", "v", "3"}));
     ASSERT_TRUE(watcher->WaitForSignals(1));
     EXPECT_EQ(watcher->TakeSignals(), QStringList{"PropertiesChanged org.quarn.Discovery2 {QCBBitrate=3} []"});
-    Target(*client, kPath2, kInterface2);
+    Target(*client, kPath, kInterface);
     EXPECT_EQ(client->Call("EnableQCBDiscovery", "b", {"true"}), (QStringList{"reply", "EnableQCBDiscovery", ""}));
     EXPECT_EQ(RunningManagers(), 1);
     ASSERT_TRUE(watcher->WaitForSignals(1));
     EXPECT_EQ(watcher->TakeSignals(), QStringList{"PropertiesChanged org.quarn.Discovery2 {QCBEnabled=true} []"});
     // While it runs only the bitrate in use is accepted.
-    Target(*client, kPath2, kProperties);
-    EXPECT_EQ(client->Call("Set", "ssv", {kInterface2, "QCBBitrate", "y:4"}),
+    Target(*client, kPath, kProperties);
+    EXPECT_EQ(client->Call("Set", "ssv", {kInterface, "QCBBitrate", "y:4"}),
               (QStringList{"error", "Set", kError + "Failed"}));
     // A browse's auto-resolve.
-    Target(*client, kPath2, kInterface2);
+    Target(*client, kPath, kInterface);
     const QString browse = AddServiceType(*client);
     Target(*client, browse, kProperties);
-    EXPECT_EQ(client->Call("GetAll", "s", {kBrowser2}),
+    EXPECT_EQ(client->Call("GetAll", "s", {kBrowser}),
               (QStringList{"reply", "GetAll", "a{sv}", "{AutoResolve=true,ServiceType=_quarn-0E._udp}"}));
-    EXPECT_EQ(client->Call("Set", "ssv", {kBrowser2, "AutoResolve", "b:false"}), (QStringList{"reply", "Set", ""}));
-    EXPECT_EQ(client->Call("Get", "ss", {kBrowser2, "AutoResolve"}), (QStringList{"reply", "Get", "v", "false"}));
+    EXPECT_EQ(client->Call("Set", "ssv", {kBrowser, "AutoResolve", "b:false"}), (QStringList{"reply", "Set", ""}));
+    EXPECT_EQ(client->Call("Get", "ss", {kBrowser, "AutoResolve"}), (QStringList{"reply", "Get", "v", "false"}));
     // The client's enable goes when it leaves.
     client->Kill();
     EXPECT_TRUE(WaitUntil([&] { return RunningManagers() == 0; }));
