@@ -11,6 +11,8 @@
 #include <QDBusVariant>
 #include <QCoreApplication>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -90,16 +92,11 @@ QString AddressText(const CQrnDiscoveryDevice::CLocation& location)
 {
     if (!location.resolved)
         return {};
-    if (location.family == 2)
-        return QStringLiteral("%1.%2.%3.%4")
-            .arg(location.address[0])
-            .arg(location.address[1])
-            .arg(location.address[2])
-            .arg(location.address[3]);
-    QStringList groups;
-    for (int i = 0; i < 16; i += 2)
-        groups << QString::number((location.address[i] << 8) | location.address[i + 1], 16);
-    return groups.join(QLatin1Char(':'));
+    const int family = location.family == 2 ? AF_INET : AF_INET6;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (!inet_ntop(family, location.address, text, sizeof text))
+        return {};
+    return QString::fromLatin1(text);
 }
 
 QString InterfaceName(const CQrnDiscoveryDevice::CLocation& location)

@@ -239,4 +239,33 @@ TEST_P(NetnsRecordsTest, ADevicesNewTxtReachesTheClientsWithoutAResolve)
 INSTANTIATE_TEST_SUITE_P(Routes, NetnsRecordsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Daemon" : "OwnServer"; });
 
+// A client from outside the project, GLib's bus library in Python written
+// against the interface file, with the system's avahi-daemon beside the
+// service.
+class OutsideClientTest : public NetnsBusTest {
+protected:
+    bool DaemonBesideTheService() const override { return true; }
+};
+
+TEST_F(OutsideClientTest, ListsWatchesReadsAndReceivesANamedError)
+{
+    Peer("avahi-publish", {"-s", kDevice, kType, "5000", "ser=1234"});
+    QString output;
+    const int status = m_pair->Run(CNetnsPair::B, "/usr/bin/python3",
+                                   {QStringLiteral(QRN_SOURCE_DIR "/tests/service/dbus/outside/outside_client.py"),
+                                    m_pair->BusAddress(CNetnsPair::B), kType, kDevice},
+                                   &output);
+    ASSERT_EQ(status, 0) << output.toStdString() << ServiceErrors();
+    const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("signal AllForNow")) << output.toStdString();
+    EXPECT_FALSE(lines.filter("signal DeviceAdded " + DevicePath(kDevice) + " " + kType + " " + kDevice).isEmpty())
+        << output.toStdString();
+    EXPECT_TRUE(lines.contains("property Name " + kDevice)) << output.toStdString();
+    EXPECT_TRUE(lines.contains("property Port 5000")) << output.toStdString();
+    EXPECT_TRUE(lines.contains("property Txt ser=1234")) << output.toStdString();
+    EXPECT_TRUE(lines.contains("error org.quarn.Discovery2.Error.NotFound No device nobody of type " + kType))
+        << output.toStdString();
+    EXPECT_EQ(lines.value(lines.size() - 1), "freed");
+}
+
 } // namespace
