@@ -247,7 +247,7 @@ CDiscoveryBusObject::~CDiscoveryBusObject()
 CQrnDiscovery& CDiscoveryBusObject::Engine()
 {
     if (!m_engine) {
-        m_engine = com::CRef<CQrnDiscovery>::Adopt(GetDiscovery());
+        m_engine = CRef<CQrnDiscovery>::Adopt(GetDiscovery());
         m_sink = std::make_unique<CSink>(this);
         m_engine->AddSink(m_sink.get());
     }
@@ -342,11 +342,11 @@ QDBusMessage CDiscoveryBusObject::ServeService(const QDBusMessage& message)
         CQrnDiscoveryBrowser* browsers[kMaxBrowsers] = {};
         const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
         for (unsigned i = 0; i < count; ++i) {
-            const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
+            const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
             CQrnDiscoveryDevice* devices[kMaxBrowsers] = {};
             const unsigned found = browser->GetDevices(devices, kMaxBrowsers);
             for (unsigned j = 0; j < found; ++j) {
-                const auto held = com::CRef<CQrnDiscoveryDevice>::Adopt(devices[j]);
+                const auto held = CRef<CQrnDiscoveryDevice>::Adopt(devices[j]);
                 const QString deviceType = QString::fromStdString(held->GetServiceType());
                 const QString deviceName = QString::fromStdString(held->GetName());
                 entries.append({deviceType, deviceName, QString::fromStdString(held->GetDomain()),
@@ -491,12 +491,12 @@ void CDiscoveryBusObject::StartBrowse(const QDBusMessage& call, const QString& t
             m_connection.send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
             CQrnDiscoveryBrowser* made = nullptr;
             if (m_engine->FindBrowser(wanted.c_str(), &made)) {
-                const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(made);
+                const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
                 constexpr unsigned kMaxDevices = 4096;
                 std::vector<CQrnDiscoveryDevice*> devices(kMaxDevices);
                 const unsigned count = browser->GetDevices(devices.data(), kMaxDevices);
                 for (unsigned i = 0; i < count; ++i) {
-                    const auto device = com::CRef<CQrnDiscoveryDevice>::Adopt(devices[i]);
+                    const auto device = CRef<CQrnDiscoveryDevice>::Adopt(devices[i]);
                     const QString name = QString::fromStdString(device->GetName());
                     QDBusMessage signal = QDBusMessage::createTargetedSignal(
                         client, path, QLatin1String(kBrowserInterface), QStringLiteral("DeviceAdded"));
@@ -605,7 +605,7 @@ QVariantMap CDiscoveryBusObject::DeviceProperties(const QString& type, const QSt
     *found = Engine().FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), &made);
     if (!*found)
         return {};
-    const auto device = com::CRef<CQrnDiscoveryDevice>::Adopt(made);
+    const auto device = CRef<CQrnDiscoveryDevice>::Adopt(made);
     std::vector<CQrnDiscoveryDevice::CLocation> locations;
     device->GetLocations(locations);
     QString host;
@@ -665,7 +665,7 @@ void CDiscoveryBusObject::OnWorker(const QDBusMessage& call, std::function<Done(
     call.setDelayedReply(true);
     const std::uint64_t id = ++m_lastHeld;
     m_held.emplace(id, call);
-    com::CRef<CQrnDiscovery> engine(&Engine());
+    CRef<CQrnDiscovery> engine(&Engine());
     m_workers.start([this, id, engine, work = std::move(work)] {
         Done done = work(*engine);
         QMetaObject::invokeMethod(
@@ -705,7 +705,7 @@ void CDiscoveryBusObject::GiveBack(Client client)
 {
     if (client.typeAdds.empty() && client.qcbEnables == 0 && client.announced.empty())
         return;
-    com::CRef<CQrnDiscovery> engine(&Engine());
+    CRef<CQrnDiscovery> engine(&Engine());
     m_workers.start([engine, client = std::move(client)] {
         for (const auto& [type, count] : client.typeAdds) {
             const std::string narrow = type.toStdString();

@@ -85,7 +85,7 @@ private:
 
     QDBusConnection m_connection;
     CCallerAccess m_access; // the object's thread only
-    com::CRef<CQrnDiscovery> m_engine;
+    CRef<CQrnDiscovery> m_engine;
     std::unique_ptr<CSink> m_sink;
     std::map<QString, Client> m_clients;     // the object's thread only
     std::map<std::uint64_t, Browse> m_browses; // the object's thread only
