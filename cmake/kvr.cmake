@@ -1,13 +1,76 @@
-# One static library per source folder. Sources are every .cpp/.h in the
-# folder and below, so adding a file needs no edit here.
+# One static library per source folder: the .cpp/.h files of the folder
+# itself and of the SUBFOLDERS it names (parts of it, not libraries of their
+# own), so adding a file needs no edit here. A folder below that is a library
+# of its own has its own CMakeLists.txt and is left to it.
 function(kvr_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "SUBFOLDERS;DEPENDS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(folders ${folder})
+  foreach(sub IN LISTS ARG_SUBFOLDERS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+    list(APPEND folders ${folder}/${sub})
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${patterns})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  set_property(TARGET ${name} PROPERTY KVR_SOURCE_FOLDERS ${folders})
+  set_property(GLOBAL APPEND PROPERTY KVR_LIBRARIES ${name})
 endfunction()
+
+# The table the include-layering test reads (scripts/check_include_layering.py):
+# a line per library with its folders and the targets it links, and a line
+# per other target those name, so that the links are followed through them.
+# Written once the whole tree is read, when every link is known.
+function(kvr_write_layering_table)
+  get_property(libraries GLOBAL PROPERTY KVR_LIBRARIES)
+  set(lines)
+  set(seen)
+  set(pending ${libraries})
+  while(pending)
+    list(POP_FRONT pending target)
+    if(target IN_LIST seen OR NOT TARGET ${target})
+      continue()
+    endif()
+    list(APPEND seen ${target})
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${target} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    # Names inside generator expressions, such as a whole-archive link.
+    string(REGEX MATCHALL "[A-Za-z0-9_:]+" names "${links}")
+    list(REMOVE_DUPLICATES names)
+    set(named)
+    foreach(n IN LISTS names)
+      if(TARGET ${n})
+        list(APPEND named ${n})
+        list(APPEND pending ${n})
+      endif()
+    endforeach()
+    get_target_property(folders ${target} KVR_SOURCE_FOLDERS)
+    if(NOT folders)
+      set(folders)
+    endif()
+    string(JOIN "," folders_text ${folders})
+    string(JOIN "," links_text ${named})
+    string(APPEND lines "${target}\t${folders_text}\t${links_text}\n")
+  endwhile()
+  file(WRITE ${PROJECT_BINARY_DIR}/include_layering.txt "${lines}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kvr_write_layering_table)
 
 # One test executable per folder under tests/, discovered case by case.
 # Every test runs headless, with its own temporary settings hives and the

@@ -57,6 +57,9 @@ public:
     void SetPacketSizeHint(int, int) override {}
     void OnPacket(int, int, int, const std::uint8_t*) override {}
     virtual ~CGatewayDriverBase() = default;
+    // The read time limit before any extra time-out; 0 where the driver does
+    // not say.
+    virtual int GetBaseTimeout() { return 0; }
 
 protected:
     void PushTimeoutEntry(int milliseconds);

@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint8_t gc_MODE = 6;
 constexpr std::uint8_t gc_CAN_RESPONSE = 10;
 constexpr std::uint8_t gc_REBASE = 11;
+// How long a device has to answer the presence check.
+constexpr int kPresenceAnswerMs = 200;
 
 void PutLong(std::uint8_t* at, std::uint32_t value)
 {
@@ -190,7 +192,11 @@ bool CGatewayToCANCommsProtocol::IsDevicePresent()
         std::uint8_t full[7] = {};
         bool present = false;
         {
-            CGatewayDriverTimeoutOverride quick(GetDriver(), 200);
+            // An answer within 200 ms, whatever the driver's own limit: the
+            // override adds to it.
+            auto* driver = dynamic_cast<CGatewayDriverBase*>(GetDriver());
+            const int own = driver ? driver->GetBaseTimeout() : 0;
+            CGatewayDriverTimeoutOverride quick(GetDriver(), kPresenceAnswerMs - own);
             try {
                 ReceiveHeader(7, reply, full);
             } catch (...) {

@@ -28,7 +28,7 @@ public:
     int PopTimeout() override;
     void ClearTimeouts() override;
     int GetOverlapLimit() override { return 20; }
-    virtual int GetBaseTimeout() = 0;
+    int GetBaseTimeout() override = 0;
 
     void SetState(int state);
     int GetState() const;

@@ -67,6 +67,12 @@ bool CGatewayDriver_WinSock::Open()
     return true;
 }
 
+int CGatewayDriver_WinSock::GetBaseTimeout()
+{
+    auto* inner = dynamic_cast<CGatewayDriverBase*>(m_driver_p.get());
+    return inner ? inner->GetBaseTimeout() : 0;
+}
+
 void CGatewayDriver_WinSock::Close()
 {
     if (m_driver_p)

@@ -36,6 +36,8 @@ public:
 
     // For tests: the socket driver now in use, or null.
     IGatewayDriver* InnerDriver() const { return m_driver_p.get(); }
+    // The socket driver's, once one is open.
+    int GetBaseTimeout() override;
 
 private:
     CIPDiscoverySettings m_settings;

@@ -234,6 +234,18 @@ private:
         return laid;
     }
 
+    // The configuration is asked once a channel: its answer holds for the
+    // whole import, and asking costs a walk of the configuration.
+    bool IsFree(std::int16_t id)
+    {
+        const auto known = m_free.find(id);
+        if (known != m_free.end())
+            return known->second;
+        const bool free = !m_request.IsChannelFree || m_request.IsChannelFree(id);
+        m_free.emplace(id, free);
+        return free;
+    }
+
     void ReleaseSlot(int slot)
     {
         const bool compound = m_setup.IsCompound();
@@ -255,14 +267,8 @@ private:
         // A channel whose data type knows the unit, else a unitless one, else any.
         for (int pass = 0; pass < 3 && !found; ++pass) {
             for (const auto& [id, channel] : m_channels.GetChannels()) {
-                if (channel.UserDefined == 0 || m_taken.count(id) != 0 || m_pending.count(id) != 0
-                    || m_notFree.count(id) != 0)
+                if (channel.UserDefined == 0 || m_taken.count(id) != 0 || m_pending.count(id) != 0 || !IsFree(id))
                     continue;
-                // The configuration is asked once a channel.
-                if (m_request.IsChannelFree && !m_request.IsChannelFree(id)) {
-                    m_notFree.insert(id);
-                    continue;
-                }
                 if (pass == 0) {
                     matched = MatchUnit(channel.DataType, signal.Unit);
                     if (!matched)
@@ -462,7 +468,7 @@ private:
     CanDatabaseImportResult m_result;
     std::set<std::int16_t> m_taken;
     std::set<std::int16_t> m_pending;
-    std::set<std::int16_t> m_notFree;
+    std::map<std::int16_t, bool> m_free;
     std::map<std::int16_t, bool> m_unitMatched;
     std::set<int> m_placed;
     bool m_placedSingle = false;

@@ -1,6 +1,6 @@
 #include "connections/aux_output_seam.h"
 
-#include "app/dialogs/not_available.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ AuxOutputSettingsWindow SetAuxOutputSettingsWindow(AuxOutputSettingsWindow windo
 
 bool ShowAuxOutputSettingsWindow(IOutputPin* pin, QWidget* owner, CDeviceConfig* config)
 {
-    if (!Installed()) {
-        ShowNotAvailable(QStringLiteral("Output settings"));
-        return false;
-    }
+    if (!Installed())
+        throw EMissingWiring("SetAuxOutputSettingsWindow");
     return Installed()(pin, owner, config);
 }

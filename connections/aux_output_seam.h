@@ -11,8 +11,7 @@ class QWidget;
 // installs it here. It edits the pin and answers true when closed with OK.
 using AuxOutputSettingsWindow = std::function<bool(IOutputPin* pin, QWidget* owner, CDeviceConfig* config)>;
 
-// Installs the window (empty: the stand-in) and returns the previous one.
+// Installs the window (empty: none) and returns the previous one.
 AuxOutputSettingsWindow SetAuxOutputSettingsWindow(AuxOutputSettingsWindow window);
-// The installed window; the stand-in says that it is not available yet and
-// answers Cancel.
+// The installed window; raises EMissingWiring while none is installed.
 bool ShowAuxOutputSettingsWindow(IOutputPin* pin, QWidget* owner, CDeviceConfig* config);

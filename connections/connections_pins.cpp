@@ -392,10 +392,14 @@ void TFormKVRConnections::FillList(PinList list)
         }
     }
     view->setUpdatesEnabled(true);
-    // The device names are the rows' own: their column shows them whole.
-    const int connectionWidth = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(0);
-    if (connectionWidth > view->columnWidth(0))
-        view->setColumnWidth(0, connectionWidth);
+    // Device names and pin texts are the rows' own: a column narrower than
+    // its rows or its caption (with the sort image) grows to show them whole.
+    for (int column = 0; column < view->columnCount(); ++column) {
+        const int needs = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                   view->header()->sectionSizeHint(column));
+        if (needs > view->columnWidth(column))
+            view->setColumnWidth(column, needs);
+    }
     SortList(list);
     view->clearSelection();
     for (int i = 0; i < view->topLevelItemCount(); ++i) {

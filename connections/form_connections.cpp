@@ -128,6 +128,9 @@ void TFormKVRConnections::BuildControls()
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setAccessibleName(QStringLiteral("Devices"));
     TreeView1->setHeaderHidden(true);
+    // A device name longer than the panel is scrolled to, never cut.
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     TreeView1->setMinimumWidth(1);
     devicesLabel->setBuddy(TreeView1);
     TreeView1->viewport()->installEventFilter(this);

@@ -8,6 +8,7 @@
 #include "conversion/rqv_steps.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -34,7 +35,8 @@ std::unique_ptr<CCfgConvertVect> MakeChain(const CfgConvertChainInfo& info)
         (info.Letter == "N" ? AddNQV3Converters : AddHQV3Converters)(*runner);
         return runner;
     }
-    return std::make_unique<CCfgConvertVectStandIn>(info);
+    // Every family's filer has its letter above.
+    throw std::logic_error("No configuration conversion chain for files of letter \"" + info.Letter + "\".");
 }
 
 } // namespace

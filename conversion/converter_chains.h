@@ -12,5 +12,5 @@ void AddHQV3Converters(CCfgConvertRunner& runner);
 // Installs the chains as the configuration filers' conversion factory: the
 // RQV3 filer (letter "R") gets the RQV chain, the KVR filer ("K") the KVR
 // chain, the NQV3 ("N") and HQV3 ("U") filers their own; a family without a
-// chain here keeps the stand-in.
+// chain here is a fault of the program and raises std::logic_error.
 void InstallConverterChains();

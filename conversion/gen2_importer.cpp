@@ -13,6 +13,7 @@
 #include "device/quarn_device.h"
 #include "device/slave_devices_mgr.h"
 #include "device/validator.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/prompt.h"
 
 #include <memory>
@@ -168,7 +169,6 @@ bool CGen2toGen3Importer::Convert(CDeviceConfig* config)
         return false;
     auto* slaves = InterfaceOf<ISlaveDevicesMgr>(root);
     CExpanderCollection expanders;
-    m_outputsWithoutLoader = 0;
     m_outputsOfUnknownMode.clear();
 
     ImportMainDevice(*root);
@@ -337,10 +337,8 @@ void CGen2toGen3Importer::ImportOutputs(const gen2::Bytes& records, IQuarnDevice
         if (record.size() < static_cast<std::size_t>(gen2::kAuxOutputBytes) ||
             record.Int16(gen2::kAuxOutputConfigured) == 0)
             continue;
-        if (!loader) {
-            ++m_outputsWithoutLoader;
-            continue;
-        }
+        if (!loader)
+            throw EMissingWiring("SetGen2OutputModeLoader");
         pins[i]->Reset();
         if (!loader(*pins[i], record.span(), videoSync.span()))
             m_outputsOfUnknownMode.push_back(pins[i]->GetPinName() + " of " +
@@ -350,10 +348,6 @@ void CGen2toGen3Importer::ImportOutputs(const gen2::Bytes& records, IQuarnDevice
 
 void CGen2toGen3Importer::ReportUnloadedOutputs() const
 {
-    if (m_outputsWithoutLoader > 0)
-        ShowMessageBox(QStringLiteral("The outputs of this configuration could not be imported: loading output modes "
-                                      "is not available yet.\n\nYou will need to configure the outputs manually."),
-                       QStringLiteral("Import Configuration"), MB_OK | MB_ICONINFORMATION);
     if (m_outputsOfUnknownMode.empty())
         return;
     QString text = QStringLiteral("The following outputs could not be imported: their output mode is not known.\n\n");

@@ -117,8 +117,5 @@ private:
     std::vector<std::uint16_t> m_pendingNumbers;
     std::vector<IInputPin*> m_pendingPins; // not owned
     bool m_importingExpander = false;
-    // Configured outputs left without a mode: no loader was installed, or the
-    // loader could not make the record's mode.
-    int m_outputsWithoutLoader = 0;
     std::vector<std::string> m_outputsOfUnknownMode;
 };

@@ -1,44 +1,33 @@
 #include "details/event_details.h"
 
-#include "foundation/prompt.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
-bool SayNotAvailable(const char* text)
+[[noreturn]] void RaiseUnwired()
 {
-    PromptRequest request;
-    request.Text = QString::fromUtf8(text);
-    request.Caption = QString::fromUtf8(event_details_texts::kNotAvailableCaption);
-    request.Flags = MB_OK | MB_ICONINFORMATION;
-    GetPromptSeam().Ask(request);
-    return false;
+    throw EMissingWiring("SetEventDetails");
 }
 
-class CNoEventDetails : public IEventDetails {
+class CUnwiredEventDetails : public IEventDetails {
 public:
-    bool EditVehicle(QWidget*, CVehicle&) override
-    {
-        return SayNotAvailable(event_details_texts::kVehicleEditorNotAvailable);
-    }
-    bool EditVenue(QWidget*, CVenue&) override { return SayNotAvailable(event_details_texts::kVenueEditorNotAvailable); }
-    void ShowDetails(QWidget*, int) override { SayNotAvailable(event_details_texts::kDetailsNotAvailable); }
-    bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override
-    {
-        return SayNotAvailable(event_details_texts::kGpsEditorNotAvailable);
-    }
+    bool EditVehicle(QWidget*, CVehicle&) override { RaiseUnwired(); }
+    bool EditVenue(QWidget*, CVenue&) override { RaiseUnwired(); }
+    void ShowDetails(QWidget*, int) override { RaiseUnwired(); }
+    bool EditGpsCoordinates(QWidget*, std::int16_t, CVenue&) override { RaiseUnwired(); }
 };
 
 } // namespace
 
-// Details without the window refuse, as the stand-in does.
+// Only the details windows confirm details.
 bool IEventDetails::ConfirmDetails(QWidget*, int, const ConfirmTexts&)
 {
-    return SayNotAvailable(event_details_texts::kDetailsNotAvailable);
+    RaiseUnwired();
 }
 
 bool IEventDetails::ConfirmLogDetails(QWidget*, const QString&, std::uint32_t, LogDetails&)
 {
-    return SayNotAvailable(event_details_texts::kDetailsNotAvailable);
+    RaiseUnwired();
 }
 
 namespace {
@@ -53,8 +42,8 @@ IEventDetails*& Installed()
 
 IEventDetails& GetEventDetails()
 {
-    static CNoEventDetails standIn;
-    return Installed() != nullptr ? *Installed() : standIn;
+    static CUnwiredEventDetails unwired;
+    return Installed() != nullptr ? *Installed() : unwired;
 }
 
 IEventDetails* SetEventDetails(IEventDetails* details)

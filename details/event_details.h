@@ -14,8 +14,8 @@ class QWidget;
 // The details windows as the calculations windows open them: the details
 // window, the vehicle and venue editors and the venue's GPS point editor.
 // The records and their current ones are the collections'
-// (details/details_collection.h). The details windows install theirs; until
-// then the stand-in says they are not available yet.
+// (details/details_collection.h). The details windows install theirs at
+// start-up; used before, each raises EMissingWiring.
 // The parts of the details window.
 inline constexpr int kDetailsEvent = 1;
 inline constexpr int kDetailsVenue = 2;
@@ -56,14 +56,5 @@ public:
 };
 
 IEventDetails& GetEventDetails();
-// Installs details (not owned; null brings back the stand-in); returns the one replaced.
+// Installs details (not owned; null: none); returns the one replaced.
 IEventDetails* SetEventDetails(IEventDetails* details);
-
-// The texts of the stand-in's windows.
-namespace event_details_texts {
-inline constexpr const char* kNotAvailableCaption = "Event Details";
-inline constexpr const char* kDetailsNotAvailable = "The event details window is not available yet.";
-inline constexpr const char* kGpsEditorNotAvailable = "The GPS coordinate editor is not available yet.";
-inline constexpr const char* kVehicleEditorNotAvailable = "The vehicle editor is not available yet.";
-inline constexpr const char* kVenueEditorNotAvailable = "The venue editor is not available yet.";
-} // namespace event_details_texts

@@ -1,6 +1,6 @@
 #include "device/calibration_interfaces.h"
 
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
@@ -50,6 +50,6 @@ void SetDefaultCalibrationMaker(DefaultCalibrationMaker maker)
 bool CreateDefaultCalibrationForPin(IInputPin& pin)
 {
     if (!g_defaultCalibrationMaker)
-        throw Exception("Creating a pin's default calibration is not available yet: the calibration model is missing.");
+        throw EMissingWiring("SetDefaultCalibrationMaker");
     return g_defaultCalibrationMaker(pin);
 }

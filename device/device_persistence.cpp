@@ -5,7 +5,7 @@
 #include "device/pins_factory.h"
 #include "device/quarn_device.h"
 
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void SetCalibrationMaker(CalibrationMaker maker)
 ICalibration* qrn::CPersistenceTraits<ICalibration>::CreateByName(const std::string& className, const std::string& id)
 {
     if (!g_calibrationMaker)
-        throw Exception("Loading calibrations is not available yet: no calibration factory is installed.");
+        throw EMissingWiring("SetCalibrationMaker");
     return g_calibrationMaker(className, id);
 }
 
@@ -45,6 +45,6 @@ IAuxiliaryMode* qrn::CPersistenceTraits<IAuxiliaryMode>::CreateByName(const std:
                                                                       const std::string& id)
 {
     if (!g_auxiliaryModeMaker)
-        throw Exception("Loading output modes is not available yet: no output mode factory is installed.");
+        throw EMissingWiring("SetAuxiliaryModeMaker");
     return g_auxiliaryModeMaker(className, id);
 }

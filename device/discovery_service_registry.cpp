@@ -1,6 +1,6 @@
 #include "device/discovery_service_registry.h"
 
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
@@ -18,6 +18,6 @@ DiscoveryServiceRegistryProvider SetDiscoveryServiceRegistryProvider(DiscoverySe
 IDiscoveryServiceRegistry& GetDiscoveryServiceRegistry()
 {
     if (!g_provider)
-        throw Exception("Network discovery of devices is not available yet.");
+        throw EMissingWiring("SetDiscoveryServiceRegistryProvider");
     return g_provider();
 }

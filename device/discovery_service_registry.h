@@ -22,6 +22,6 @@ using DiscoveryServiceRegistryProvider = IDiscoveryServiceRegistry& (*)();
 // Installs the provider (null removes it); returns the previous one.
 DiscoveryServiceRegistryProvider SetDiscoveryServiceRegistryProvider(DiscoveryServiceRegistryProvider provider);
 
-// The manager of the installed provider; raises Exception while the network
-// discovery has installed none.
+// The manager of the installed provider; raises EMissingWiring while none is
+// installed (the program installs it at start-up).
 IDiscoveryServiceRegistry& GetDiscoveryServiceRegistry();

@@ -1,6 +1,6 @@
 #include "device/pin_calibration_check.h"
 
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
@@ -16,6 +16,6 @@ void SetPinCalibratedCheck(PinCalibratedCheck check)
 bool IsPinCalibrated(const IInputPin* pin)
 {
     if (!g_check)
-        throw Exception("Checking a pin's calibration is not available yet: the calibration editors are missing.");
+        throw EMissingWiring("SetPinCalibratedCheck");
     return g_check(pin);
 }

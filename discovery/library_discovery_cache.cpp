@@ -1,6 +1,5 @@
 #include "discovery/library_discovery_cache.h"
 
-#include "discovery/disc_win_fw_config.h"
 #include "platform/exception.h"
 
 #include <QCoreApplication>
@@ -94,9 +93,6 @@ CLibraryDiscoveryCache::CLibraryDiscoveryCache() : CLibraryDiscoveryCache(Option
 
 CLibraryDiscoveryCache::CLibraryDiscoveryCache(Options options) : m_options(std::move(options))
 {
-    {
-        const CDiscWinFWConfig firewall(m_options.applicationTitle);
-    }
     m_worker = std::make_unique<CWorker>(*this);
     m_worker->setObjectName(QStringLiteral("discovery cache"));
     if (m_options.workerStackSize != 0)
@@ -172,10 +168,24 @@ std::vector<std::string> CLibraryDiscoveryCache::GenreServiceTypes() const
 void CLibraryDiscoveryCache::CreateDiscovery()
 {
     IDiscovery* created = nullptr;
-    if (m_options.library.Create(&created) == 0 || !created)
+    if (m_options.library.Create(&created) == 0 || !created) {
+        CheckServiceReached(nullptr);
         return;
+    }
     m_discovery = created;
     m_discovery->SetEventSink(this);
+    CheckServiceReached(m_discovery);
+}
+
+void CLibraryDiscoveryCache::CheckServiceReached(IDiscovery* discovery)
+{
+    if (m_saidUnreachable || !m_options.unreachable)
+        return;
+    const DiscoveryLibrary& library = m_options.library;
+    if (discovery && (library.ServicePresent == nullptr || library.ServicePresent(discovery) != 0))
+        return;
+    m_saidUnreachable = true;
+    m_options.unreachable();
 }
 
 void CLibraryDiscoveryCache::ReleaseDiscovery()
@@ -261,6 +271,8 @@ void CLibraryDiscoveryCache::OnRefreshAll(IDiscovery* discovery)
         return;
     const DeviceInterfaceList devices = HeldDevices(
         [&](IQrnDiscoveryServiceDevice** array, std::int32_t size) { return discovery->GetDevices(array, size); });
+    if (devices.empty())
+        CheckServiceReached(discovery);
     ClearGenres();
     for (const auto& device : devices) {
         CEthernetDevice record;

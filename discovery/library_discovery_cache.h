@@ -37,13 +37,14 @@ public:
 
     struct Options {
         DiscoveryLibrary library;
-        QString applicationTitle = CLibraryDiscoveryManager::DefaultApplicationTitle();
         // 0: the system's default.
         std::size_t workerStackSize = 0;
+        // Said on the worker, once, when no service can be reached: no bus,
+        // none on the bus, or none left after it ended.
+        CLibraryDiscoveryManager::UnreachableReporter unreachable = nullptr;
     };
 
-    // Authorises the program and the service in the firewall on this thread,
-    // then starts the worker; raises when it cannot be started.
+    // Starts the worker; raises when it cannot be started.
     CLibraryDiscoveryCache();
     explicit CLibraryDiscoveryCache(Options options);
     // Handles every queued request, the removal of the added types and then
@@ -76,6 +77,8 @@ private:
     void CreateDiscovery();
     void ReleaseDiscovery();
     void ClearGenres();
+    // An empty listing: is it for want of a service?
+    void CheckServiceReached(IDiscovery* discovery);
     void OnAddServiceType(IDiscovery* discovery, const std::string& type);
     void OnRemoveServiceType(IDiscovery* discovery, const std::string& type);
     void OnRefreshAll(IDiscovery* discovery);
@@ -88,6 +91,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<CDeviceGenre>> m_genres;
     std::vector<std::string> m_registeredServiceTypes; // the owner's only
     IDiscovery* m_discovery = nullptr;                  // the worker's only
+    bool m_saidUnreachable = false;                     // the worker's only
     std::unique_ptr<CWorker> m_worker;
     std::unique_ptr<CReceiver> m_receiver;
 };

@@ -31,10 +31,9 @@ public:
     // message bus), or none on the bus the object was made on.
     using UnreachableReporter = void (*)();
 
-    // Authorises the program and the service in the firewall, makes the
-    // library object and registers the family's service types. Without a
-    // library object (no message bus) every search finds nothing; without
-    // the service, nothing until it comes.
+    // Makes the library object and registers the family's service types.
+    // Without a library object (no message bus) every search finds nothing;
+    // without the service, nothing until it comes.
     explicit CLibraryDiscoveryManager(const DiscoveryLibrary& library = DiscoveryLibrary(), Sleeper sleeper = {},
                                       const QString& applicationTitle = DefaultApplicationTitle(),
                                       UnreachableReporter unreachable = nullptr);

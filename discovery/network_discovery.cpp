@@ -39,7 +39,9 @@ std::unique_ptr<CIpDeviceDiscoveryManager> MakeManager()
 
 std::unique_ptr<CIpDeviceDiscoveryCache> MakeCache()
 {
-    return std::make_unique<CLibraryDiscoveryCache>();
+    CLibraryDiscoveryCache::Options options;
+    options.unreachable = &SayUnreachable;
+    return std::make_unique<CLibraryDiscoveryCache>(options);
 }
 
 } // namespace

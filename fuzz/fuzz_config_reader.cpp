@@ -11,6 +11,7 @@
 #include "comms/dash_comms.h"
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
+#include "config/file/cfg_convert_vect.h"
 #include "device/kvr/dev_wft.h"
 #include "foundation/crc.h"
 #include "foundation/progress.h"
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +36,26 @@ using Document = CDeviceConfigT<Dev_WFT>;
 
 constexpr std::uint8_t kKeepVersion = 1;
 constexpr std::uint8_t kKeepBlockFields = 2;
+
+// The reading alone is fuzzed, not the version steps (cfg_chains has them):
+// an older version is as unknown as any other, and the read refuses it.
+class CCurrentVersionOnly : public CCfgConvertVect {
+public:
+    explicit CCurrentVersionOnly(CfgConvertChainInfo info) : m_info(std::move(info)) {}
+    std::int32_t GetImageSize(std::int16_t versionWord) const override
+    {
+        return versionWord / 10 == m_info.CurrentVersionWord / 10 ? m_info.CurrentImageSize : 0;
+    }
+    bool Convert(const std::uint8_t*, std::int16_t, std::vector<std::uint8_t>&, std::int16_t&) override
+    {
+        return false;
+    }
+    void RunFollowUpConversions(CDeviceConfig&) override {}
+    void Clear() override {}
+
+private:
+    CfgConvertChainInfo m_info;
+};
 
 // The logger's memory: words high byte first, as MemoryTransport keeps them.
 void Store(kvrtest::MemoryTransport& memory, int area, std::uint32_t at, const std::uint8_t* bytes, std::size_t count)
@@ -52,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kvrfuzz::QuietChannelFilers();
         InstallCalibrationModel();
         kvrfuzz::QuietComms();
+        SetCfgConvertVectFactory(
+            [](const CfgConvertChainInfo& info) { return std::make_unique<CCurrentVersionOnly>(info); });
         return true;
     }();
     (void)ready;

@@ -64,16 +64,17 @@ private:
 Bytes ValidFrames(const Bytes& bytes)
 {
     Bytes out;
+    Bytes header;
     std::size_t at = 0;
     while (at < bytes.size()) {
         const std::size_t length = std::min<std::size_t>(bytes[at] % 24 + 4, bytes.size() - at - 1);
         ++at;
-        Bytes header(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
-        if (header.empty())
+        if (length == 0)
             break;
-        header[0] = static_cast<std::uint8_t>(header.size());
+        header.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+        header[0] = static_cast<std::uint8_t>(length);
         const Bytes frame = simlogger::EncodeFrame(header);
         out.insert(out.end(), frame.begin(), frame.end());
     }

@@ -7,6 +7,7 @@
 #include "calibration/calibration_model.h"
 #include "config/document/device_config_t.h"
 #include "conversion/gen2_importer.h"
+#include "conversion/gen2_output_modes.h"
 #include "device/dash_logger_traits.h"
 #include "device/interface_id.h"
 #include "device/slave_devices_mgr.h"
@@ -35,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = [] {
         kvrfuzz::QuietChannelFilers();
         InstallCalibrationModel();
+        // The output modes are the setup's; here every output's mode is unknown.
+        SetGen2OutputModeLoader([](IOutputPin&, std::span<const std::uint8_t>, std::span<const std::uint8_t>) {
+            return false;
+        });
         SetPromptSeam(&prompts);
         return true;
     }();

@@ -8,6 +8,7 @@
 #include "service/qcb/gateway.h"
 #include "tests/service/qcb/support/scripted_handle.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +38,14 @@ public:
 std::vector<std::uint8_t> Frame(std::vector<std::uint8_t> header)
 {
     const std::uint16_t crc = qrn::gw::Crc16(header.data(), header.size());
-    std::vector<std::uint8_t> frame{0x80, 0x81, 0x86};
-    frame.insert(frame.end(), header.begin(), header.end());
-    frame.push_back(std::uint8_t(crc >> 8));
-    frame.push_back(std::uint8_t(crc));
+    // Sized at once: growing a three-byte vector trips a false bounds warning.
+    std::vector<std::uint8_t> frame(3 + header.size() + 2);
+    frame[0] = 0x80;
+    frame[1] = 0x81;
+    frame[2] = 0x86;
+    std::copy(header.begin(), header.end(), frame.begin() + 3);
+    frame[3 + header.size()] = std::uint8_t(crc >> 8);
+    frame[4 + header.size()] = std::uint8_t(crc);
     return frame;
 }
 

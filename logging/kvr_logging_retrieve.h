@@ -35,8 +35,6 @@ struct LoggingShell {
     std::function<bool(int index, const std::uint8_t* table, CDeviceComms& comms)> checkPassword;
     // The "LoggingRetrieveOptions" word.
     std::function<int()> retrieveOptions;
-    // Operations still to come say so in a box.
-    std::function<void(const QString& what)> showNotAvailable;
     // The error reporter's quiet mode for the unattended unload: begin it,
     // the texts collected so far, and end it (forgetting them).
     std::function<void()> beginQuiet;

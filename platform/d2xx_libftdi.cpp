@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -104,8 +105,10 @@ FT_STATUS ListDevices(void* arg1, void* arg2, DWORD flags)
                                                                 nullptr, 0);
         if (status < 0)
             return 4;
-        std::strncpy(text, got, static_cast<std::size_t>(size - 1));
-        text[size - 1] = 0;
+        // The rest of the caller's buffer is cleared, as the library does.
+        const std::size_t length = std::min(std::strlen(got), static_cast<std::size_t>(size - 1));
+        std::memcpy(text, got, length);
+        std::memset(text + length, 0, static_cast<std::size_t>(size) - length);
         return 0;
     });
     return found < 0 ? 4u : static_cast<FT_STATUS>(found);

@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,8 @@ const QString kBrowserInterface = QStringLiteral("org.quarn.Discovery2.Browser")
 const QString kDeviceInterface = QStringLiteral("org.quarn.Discovery2.Device");
 // A hung service would otherwise hang the caller, often the GUI thread.
 constexpr int kCallTimeoutMs = 5000;
+// How often a client with a sink looks whether its bus has ended.
+constexpr int kBusCheckMs = 1000;
 
 std::atomic<int> g_clients{0};
 
@@ -51,6 +54,13 @@ QDBusMessage BusCall(const QDBusConnection& connection, const QString& member, c
                                                        QStringLiteral("org.freedesktop.DBus"), member);
     call.setArguments(arguments);
     return connection.call(call, QDBus::Block, kCallTimeoutMs);
+}
+
+// The unique name of the service's instance on the bus, or empty.
+QString ServiceOwner(const QDBusConnection& connection)
+{
+    const QDBusMessage owner = BusCall(connection, QStringLiteral("GetNameOwner"), {kBusName});
+    return owner.type() == QDBusMessage::ReplyMessage ? owner.arguments().value(0).toString() : QString();
 }
 
 // The service runs on this bus, or the bus can start it.
@@ -346,8 +356,18 @@ private:
 CClient::CClient()
     : m_name(QStringLiteral("qrn-discovery-%1").arg(++g_clients)), m_connection(QStringLiteral("qrn-discovery-none"))
 {
-    const QString systemName = m_name + QStringLiteral("-system");
-    const QString sessionName = m_name + QStringLiteral("-session");
+    m_busCheck = new QTimer(this);
+    m_busCheck->setInterval(kBusCheckMs);
+    connect(m_busCheck, &QTimer::timeout, this, &CClient::CheckBus);
+    Connect();
+}
+
+bool CClient::Connect()
+{
+    // Names of their own: a connection that ended keeps its name until it is let go.
+    const QString base = m_name + QStringLiteral("-%1").arg(++m_connections);
+    const QString systemName = base + QStringLiteral("-system");
+    const QString sessionName = base + QStringLiteral("-session");
     QDBusConnection system = QDBusConnection::connectToBus(SystemBusAddress(), systemName);
     if (system.isConnected() && HasService(system)) {
         m_connection = system;
@@ -366,21 +386,43 @@ CClient::CClient()
     }
     m_connected = m_connection.isConnected();
     if (!m_connected)
-        return;
+        return false;
     // The signals of this client's browses, whatever their paths.
     for (const QString& member :
          {QStringLiteral("DeviceAdded"), QStringLiteral("DeviceRemoved"), QStringLiteral("DeviceChanged")})
         m_connection.connect(kBusName, QString(), kBrowserInterface, member, this, SLOT(OnBrowseSignal(QDBusMessage)));
     m_watcher = new QDBusServiceWatcher(kBusName, m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &CClient::OnOwnerChanged);
+    return true;
 }
 
-CClient::~CClient()
+void CClient::Disconnect()
 {
     delete m_watcher;
     m_watcher = nullptr;
     if (m_connected)
         QDBusConnection::disconnectFromBus(m_connection.name());
+    m_connection = QDBusConnection(QStringLiteral("qrn-discovery-none"));
+    m_connected = false;
+    m_owner.clear();
+}
+
+bool CClient::EnsureConnected()
+{
+    if (m_connected && m_connection.isConnected())
+        return true;
+    Disconnect();
+    if (!Connect())
+        return false;
+    const QString owner = ServiceOwner(m_connection);
+    if (!owner.isEmpty())
+        Restore(owner, QString());
+    return true;
+}
+
+CClient::~CClient()
+{
+    Disconnect();
 }
 
 QDBusMessage CClient::Send(const QString& method, const QVariantList& arguments)
@@ -392,7 +434,7 @@ QDBusMessage CClient::Send(const QString& method, const QVariantList& arguments)
 
 bool CClient::Call(const QString& method, const QVariantList& arguments, QVariantList* results, bool again)
 {
-    if (!m_connected || m_ended)
+    if (m_ended || !EnsureConnected())
         return false;
     QDBusMessage reply = Send(method, arguments);
     if (reply.type() != QDBusMessage::ReplyMessage)
@@ -445,7 +487,12 @@ void CClient::Restore(const QString& owner, const QString&)
 
 void CClient::SetSink(IDiscoveryEvents* sink)
 {
-    // The browses' signals come whether or not a sink hears them.
+    // The browses' signals come whether or not a sink hears them; a sink
+    // is told when the bus goes.
+    if (sink && !m_sink)
+        m_busCheck->start();
+    else if (!sink && m_sink)
+        m_busCheck->stop();
     m_sink = sink;
 }
 
@@ -483,6 +530,7 @@ void CClient::End()
                                   QDBus::Block, kCallTimeoutMs);
         }
     }
+    m_busCheck->stop();
     m_ended = true;
 }
 
@@ -506,8 +554,24 @@ bool CClient::ServicePresent() const
 
 void CClient::OnOwnerChanged(const QString&, const QString&, const QString& newOwner)
 {
-    if (!m_ended && !newOwner.isEmpty() && newOwner != m_owner)
+    if (m_ended)
+        return;
+    if (!newOwner.isEmpty() && newOwner != m_owner)
         Restore(newOwner, QString());
+    // Gone, or another instance with devices of its own: what was listed is no longer so.
+    if (m_sink)
+        m_sink->OnDevicesChanged();
+}
+
+void CClient::CheckBus()
+{
+    if (m_ended || !m_sink || (m_connected && m_connection.isConnected()))
+        return;
+    // Said when the end is first seen, and again once a bus is back.
+    const bool ended = m_connected;
+    const bool back = EnsureConnected();
+    if ((ended || back) && m_sink)
+        m_sink->OnDevicesChanged();
 }
 
 } // namespace qrn_discovery

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QDBusServiceWatcher;
+class QTimer;
 
 namespace qrn_discovery {
 
@@ -23,7 +24,9 @@ class CClient final : public QObject {
     Q_OBJECT
 
 public:
-    // Connects to the bus the service is on; check IsConnected.
+    // Connects to the bus the service is on; check IsConnected. A bus that
+    // ends is connected to again when it comes back: at the next call, and,
+    // while there is a sink, by a check each second.
     CClient();
     ~CClient() override;
 
@@ -47,8 +50,16 @@ private slots:
     // A signal of one of this client's browses.
     void OnBrowseSignal(const QDBusMessage& signal);
     void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+    void CheckBus();
 
 private:
+    // The system bus when the service is there, else the session bus, else
+    // the system bus; false when neither can be reached.
+    bool Connect();
+    void Disconnect();
+    // The connection is up, or made again; a service on a new bus gets what
+    // this client set.
+    bool EnsureConnected();
     QDBusMessage Send(const QString& method, const QVariantList& arguments);
     // A browse of the type at the service; its path, or empty.
     QString Browse(const std::string& type);
@@ -59,7 +70,9 @@ private:
     QDBusConnection m_connection;
     bool m_connected = false;
     bool m_ended = false;
+    int m_connections = 0; // connections made, for their names
     QDBusServiceWatcher* m_watcher = nullptr;
+    QTimer* m_busCheck = nullptr;
     QString m_owner; // the service instance that holds this client's state
     std::vector<std::string> m_types; // every add, in order
     IDiscoveryEvents* m_sink = nullptr;

@@ -22,6 +22,8 @@ packages=(
   unzip
   # Tests only: the CAN database peer reader.
   python3-canmatrix
+  # Tests only: the include-layering check.
+  python3
   # Tests only: localedef for the decimal-comma locale below.
   locales
   # Tests only: the text of printed PDF reports.

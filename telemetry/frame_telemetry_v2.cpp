@@ -126,6 +126,7 @@ QWidget* TFrameTelemetryV2::BuildRealTimePage()
     group->setObjectName(QStringLiteral("GroupBox1"));
     ListViewChannels = new TListView(group);
     ListViewChannels->setObjectName(QStringLiteral("ListViewChannels"));
+    ListViewChannels->setAccessibleName(group->title());
     ListViewChannels->setHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Rate"), QStringLiteral("Filter"),
                                        QStringLiteral("Alias Name"), QStringLiteral("Alias Unit")});
     ListViewChannels->setSelectionMode(QAbstractItemView::ExtendedSelection);

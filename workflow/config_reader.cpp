@@ -6,11 +6,11 @@
 #include "comms/dash_comms_exception_handler.h"
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
-#include "config/file/cfg_convert_vect.h"
 #include "config/file/device_config_filer.h"
 #include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_utils.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/named_directories.h"
 #include "foundation/progress.h"
 #include "foundation/registry_keys.h"
@@ -117,11 +117,6 @@ std::uint16_t CxQVDeviceConfigSendRecv::GetConfiguration(IProgress* progress, st
                    kGetConfiguration);
             result = 0;
             break;
-        } catch (const ECfgConversionNotAvailable& e) {
-            // The conversion chain cannot take the logger's version yet.
-            Inform(e.Message(), kGetConfiguration);
-            result = 0;
-            break;
         } catch (const ENoDeviceConfiguration& e) {
             Inform(e.Message(), kGetConfiguration);
             result = 0;
@@ -133,6 +128,8 @@ std::uint16_t CxQVDeviceConfigSendRecv::GetConfiguration(IProgress* progress, st
                 Inform(e.Message(), kGetConfiguration);
             result = 0;
             break;
+        } catch (const EMissingWiring&) {
+            throw;
         } catch (const std::exception& e) {
             result = 0;
             if (!handler.HandleForDevice(e, comms.get()))

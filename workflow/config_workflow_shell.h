@@ -64,9 +64,6 @@ public:
     // The user's option to be warned of devices on the CAN bus that the
     // configuration does not list.
     virtual bool WarnSurplusDevices() { return true; }
-    // Operations of subsystems not built in yet say so.
-    virtual void ShowNotAvailable(const QString& what) = 0;
-    virtual void LogNotAvailable(const QString& what) = 0;
 
     // Files directly in the shared read-only configuration folder, and in it
     // or the personal configuration folder.

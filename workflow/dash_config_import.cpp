@@ -9,6 +9,7 @@
 #include "device/interface_id.h"
 #include "device/quarn_device.h"
 #include "device/slave_devices_mgr.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
 #include "platform/exception.h"
@@ -74,12 +75,10 @@ void CDashConfigImport::ImportDashConfig()
                 imported->GetRootDevice() ? imported->GetRootDevice()->Clone(nullptr) : nullptr);
             const ConnectionPropsAnswer answer =
                 ShowNewDeviceConnectionProps(m_current.MainForm.GetOwnerWidget(), FindSlaveDevicesMgr(root.get()), *imported);
-            if (answer == ConnectionPropsAnswer::NotAvailable) {
-                m_current.Shell.ShowNotAvailable(QStringLiteral("The connection properties window"));
-                return;
-            }
             accepted = answer == ConnectionPropsAnswer::Ok;
         }
+    } catch (const EMissingWiring&) {
+        throw;
     } catch (const std::exception&) {
         // A file the reader refuses is as invalid as one it cannot import.
         accepted = false;

@@ -1,7 +1,7 @@
 #include "workflow/dash_import_services.h"
 
 #include "device/device_config.h"
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void SetDashConfigImporter(DashConfigImporter importer)
 bool ImportDashConfigFile(const std::string& fileName, std::unique_ptr<CDeviceConfig>& document)
 {
     if (!Importer())
-        throw Exception("Importing dash configurations is not available yet.");
+        throw EMissingWiring("SetDashConfigImporter");
     return Importer()(fileName, document);
 }
 
@@ -39,6 +39,6 @@ void SetConnectionPropsWindow(ConnectionPropsWindow window)
 ConnectionPropsAnswer ShowNewDeviceConnectionProps(QWidget* owner, ISlaveDevicesMgr* manager, CDeviceConfig& document)
 {
     if (!PropsWindow())
-        return ConnectionPropsAnswer::NotAvailable;
+        throw EMissingWiring("SetConnectionPropsWindow");
     return PropsWindow()(owner, manager, document);
 }

@@ -39,13 +39,13 @@ public:
     }
     void OpenHistoryItem(int index) override { m_openSave.OpenHistoryItem(index); }
     // The argument is not used.
-    bool Save(bool) override { return m_openSave.Save(); }
-    bool SaveAs(bool) override { return m_openSave.SaveAs(); }
+    bool Save() override { return m_openSave.Save(); }
+    bool SaveAs() override { return m_openSave.SaveAs(); }
     bool QueryCloseConfiguration() override { return m_openSave.QueryCloseConfiguration(); }
 
     void GetConfiguration() override { m_get.GetConfiguration(); }
     void ResetPushButtonBeacons() override { m_get.ResetPushButtonBeacons(); }
-    bool SendConfiguration(void*) override { return m_send.SendConfiguration(); }
+    bool SendConfiguration() override { return m_send.SendConfiguration(); }
     void ImportDashConfig() { m_import.ImportDashConfig(); }
 
     void RunSetupForm(QDialog* form, bool force) override;

@@ -26,8 +26,8 @@ public:
     // the main window's RefreshState after a change of the loaded configuration.
     virtual void NewConfiguration() = 0;
     virtual void OpenConfigurationDialog() = 0;
-    virtual bool Save(bool interactive) = 0;
-    virtual bool SaveAs(bool interactive) = 0;
+    virtual bool Save() = 0;
+    virtual bool SaveAs() = 0;
     virtual void GetConfiguration() = 0;
     // Loads the file and makes it current; reports its own errors.
     virtual bool OpenConfigFile(const std::string& fileName) = 0;
@@ -46,9 +46,8 @@ public:
     virtual void SetModified(bool modified) = 0;
     // Whether the configuration has changes not saved to its file.
     virtual bool IsModified() const { return false; }
-    // The whole Send Configuration workflow (the argument is not used); true
-    // when the configuration was sent.
-    virtual bool SendConfiguration(void* unused) = 0;
+    // The whole Send Configuration workflow; true when the configuration was sent.
+    virtual bool SendConfiguration() = 0;
 };
 
 // The text the history menu shows for a file: its name without folder and extension.

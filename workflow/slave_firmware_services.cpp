@@ -3,7 +3,7 @@
 #include "firmware/find_version.h"
 #include "firmware/gex_firmware_loader.h"
 #include "firmware/xqv_firmware_loader.h"
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 #include <utility>
 
@@ -72,7 +72,7 @@ SlaveFirmwareServices Defaults()
     };
     // The display subsystem supplies the display-module updater.
     services.makeDisplayModuleLoader = [](int) -> std::unique_ptr<IDisplayModuleLoader> {
-        throw Exception("The display module loader is not available yet.");
+        throw EMissingWiring("SetSlaveFirmwareServices");
     };
     services.askUpdateOptions = [](bool& keep) {
         keep = true;

@@ -1,10 +1,10 @@
 #include "app/channels/channel_config_services.h"
 
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
-class NotAvailableChannelConfig : public IChannelConfigServices {
+class UnwiredChannelConfig : public IChannelConfigServices {
 public:
     bool IsKvrConfiguration(const CDeviceConfig&) override { RaiseDocument(); }
     void GetOutputChannels(CDeviceConfig&, IdentSet&) override { RaiseDocument(); }
@@ -19,11 +19,11 @@ public:
 private:
     [[noreturn]] static void RaiseDocument()
     {
-        throw Exception(QStringLiteral("The KVR configuration document is not available yet."));
+        throw EMissingWiring("SetChannelConfigServices");
     }
     [[noreturn]] static void RaiseTree()
     {
-        throw Exception(QStringLiteral("The configuration tree is not available yet."));
+        throw EMissingWiring("SetChannelConfigServices");
     }
 };
 
@@ -37,7 +37,7 @@ IChannelConfigServices*& Installed()
 
 IChannelConfigServices& GetChannelConfigServices()
 {
-    static NotAvailableChannelConfig standIn;
+    static UnwiredChannelConfig standIn;
     return Installed() ? *Installed() : standIn;
 }
 

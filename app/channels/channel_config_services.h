@@ -36,7 +36,7 @@ public:
                                           std::string& pathName) = 0;
 };
 
-// The services in use: the installed ones, else the stand-in that raises.
+// The services in use: the installed ones, else ones raising EMissingWiring.
 IChannelConfigServices& GetChannelConfigServices();
-// Installs services (not owned; null brings back the stand-in) and returns the previous ones.
+// Installs services (not owned; null: none) and returns the previous ones.
 IChannelConfigServices* SetChannelConfigServices(IChannelConfigServices* services);

@@ -45,5 +45,5 @@ inline constexpr const char* NoLocaleChannelFile = "<<none>>";
 
 // The services in use: the installed ones, else the program's own.
 IChannelServices& GetChannelServices();
-// Installs services (not owned; null brings back the stand-in) and returns the previous ones.
+// Installs services (not owned; null brings back the program's own) and returns the previous ones.
 IChannelServices* SetChannelServices(IChannelServices* services);

@@ -1,21 +1,22 @@
 #include "app/channels/channel_usage_frames.h"
 
 #include "app/controls/list_view.h"
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 #include <QVBoxLayout>
 
 namespace {
 
-[[noreturn]] void RaiseNotAvailable()
+[[noreturn]] void RaiseUnwired()
 {
-    throw Exception(QStringLiteral("The channel usage views are not available yet."));
+    throw EMissingWiring("SetChannelUsageFrames");
 }
 
-// An empty tree where the functions frame will be; it fills nothing.
-class NotAvailableFunctionsFrame : public QWidget, public IChannelFunctionsFrame {
+// Where the program's frames are not installed (a window's test): empty
+// frames that a window can lay out, raising when asked to fill themselves.
+class UnwiredFunctionsFrame : public QWidget, public IChannelFunctionsFrame {
 public:
-    explicit NotAvailableFunctionsFrame(QWidget* parent)
+    explicit UnwiredFunctionsFrame(QWidget* parent)
         : QWidget(parent)
         , m_tree(new QTreeWidget(this))
         , m_generates(new TListView(this))
@@ -36,7 +37,7 @@ public:
     QTreeWidget* FunctionsTree() override { return m_tree; }
     TListView* GeneratesList() override { return m_generates; }
     TListView* UsesList() override { return m_uses; }
-    bool Populate(CKvrConfigTree&) override { RaiseNotAvailable(); }
+    bool Populate(CKvrConfigTree&) override { RaiseUnwired(); }
     void SetDisplayOption(int) override {}
     void SetShowUses(bool) override {}
     void SetShowGenerates(bool) override {}
@@ -55,9 +56,9 @@ private:
     const ImageList* m_images = nullptr;
 };
 
-class NotAvailableSummaryFrame : public QWidget, public IChannelUsageSummaryFrame {
+class UnwiredSummaryFrame : public QWidget, public IChannelUsageSummaryFrame {
 public:
-    explicit NotAvailableSummaryFrame(QWidget* parent)
+    explicit UnwiredSummaryFrame(QWidget* parent)
         : QWidget(parent)
         , m_list(new TListView(this))
     {
@@ -72,7 +73,7 @@ public:
     QWidget* Widget() override { return this; }
     void SetShowDestinations(bool) override {}
     void SetDisplayOption(int) override {}
-    void Populate(CKvrConfigTree&) override { RaiseNotAvailable(); }
+    void Populate(CKvrConfigTree&) override { RaiseUnwired(); }
     TListView* ChannelList() override { return m_list; }
     const ImageList* FrameImages() const override { return &m_images; }
     void SetShowSources(bool) override {}
@@ -84,15 +85,15 @@ private:
     ImageList m_images;
 };
 
-class NotAvailableFrames : public IChannelUsageFrames {
+class UnwiredFrames : public IChannelUsageFrames {
 public:
     std::unique_ptr<IChannelFunctionsFrame> CreateFunctionsFrame(QWidget* parent) override
     {
-        return std::make_unique<NotAvailableFunctionsFrame>(parent);
+        return std::make_unique<UnwiredFunctionsFrame>(parent);
     }
     std::unique_ptr<IChannelUsageSummaryFrame> CreateSummaryFrame(QWidget* parent) override
     {
-        return std::make_unique<NotAvailableSummaryFrame>(parent);
+        return std::make_unique<UnwiredSummaryFrame>(parent);
     }
 };
 
@@ -106,7 +107,7 @@ IChannelUsageFrames*& Installed()
 
 IChannelUsageFrames& GetChannelUsageFrames()
 {
-    static NotAvailableFrames standIn;
+    static UnwiredFrames standIn;
     return Installed() ? *Installed() : standIn;
 }
 

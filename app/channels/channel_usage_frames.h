@@ -102,5 +102,6 @@ public:
 };
 
 IChannelUsageFrames& GetChannelUsageFrames();
-// Installs frames (not owned; null brings back the stand-in) and returns the previous ones.
+// Installs frames (not owned; null: empty frames that raise EMissingWiring when
+// filled) and returns the previous ones.
 IChannelUsageFrames* SetChannelUsageFrames(IChannelUsageFrames* frames);

@@ -1,10 +1,10 @@
 #include "app/channels/config_tree_services.h"
 
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
-class NotAvailableConfigTree : public IConfigTreeServices {
+class UnwiredConfigTree : public IConfigTreeServices {
 public:
     CKvrConfigTree* CreateConfigTree(CDeviceConfig&, int) override { Raise(); }
     // Nothing made here can exist; a tree from elsewhere is not ours to free.
@@ -14,7 +14,7 @@ public:
 private:
     [[noreturn]] static void Raise()
     {
-        throw Exception(QStringLiteral("The configuration tree is not available yet."));
+        throw EMissingWiring("SetConfigTreeServices");
     }
 };
 
@@ -28,7 +28,7 @@ IConfigTreeServices*& Installed()
 
 IConfigTreeServices& GetConfigTreeServices()
 {
-    static NotAvailableConfigTree standIn;
+    static UnwiredConfigTree standIn;
     return Installed() ? *Installed() : standIn;
 }
 

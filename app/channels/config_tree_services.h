@@ -23,9 +23,9 @@ public:
     virtual std::span<std::uint8_t> GetConfigImage(CKvrConfigTree& tree) = 0;
 };
 
-// The services in use: the installed ones, else the stand-in that raises.
+// The services in use: the installed ones, else ones raising EMissingWiring.
 IConfigTreeServices& GetConfigTreeServices();
-// Installs services (not owned; null brings back the stand-in) and returns the previous ones.
+// Installs services (not owned; null: none) and returns the previous ones.
 IConfigTreeServices* SetConfigTreeServices(IConfigTreeServices* services);
 
 // Deletes a tree through the services that made it.

@@ -27,16 +27,6 @@ private:
     CDashComms m_comms;
 };
 
-DeviceMemoryWriterFactory DefaultWriterFactory()
-{
-    return []() -> std::unique_ptr<IDeviceMemoryWriter> { return std::make_unique<CDashCommsWriter>(); };
-}
-
-DeviceMemoryWriterFactory& WriterFactory()
-{
-    static DeviceMemoryWriterFactory factory = DefaultWriterFactory();
-    return factory;
-}
 
 int HexDigitValue(char c)
 {
@@ -135,14 +125,13 @@ int FunctionOverrideSlot(int index)
     return kFirstOverrideSlot + index;
 }
 
-DeviceMemoryWriterFactory SetCurrentConnectionWriterFactory(DeviceMemoryWriterFactory factory)
+std::unique_ptr<IDeviceMemoryWriter> MakeCurrentConnectionWriter()
 {
-    DeviceMemoryWriterFactory previous = std::move(WriterFactory());
-    WriterFactory() = factory ? std::move(factory) : DefaultWriterFactory();
-    return previous;
+    return std::make_unique<CDashCommsWriter>();
 }
 
-bool TryPasswordOverrideCode(const std::string& entered, int slot, IDeviceMemoryWriter* comms)
+bool TryPasswordOverrideCode(const std::string& entered, int slot, IDeviceMemoryWriter* comms,
+                             const DeviceMemoryWriterFactory& makeWriter)
 {
     std::string code;
     for (char c : entered) {
@@ -174,7 +163,7 @@ bool TryPasswordOverrideCode(const std::string& entered, int slot, IDeviceMemory
     try {
         std::unique_ptr<IDeviceMemoryWriter> own;
         if (!comms) {
-            own = WriterFactory()();
+            own = makeWriter();
             comms = own.get();
         }
         if (!comms)

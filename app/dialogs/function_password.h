@@ -70,16 +70,18 @@ public:
 };
 
 // Makes the comms object for the current connection that an override code is
-// written through when the caller has none: by default the logger's comms,
-// which raise when no connection can be made.
+// written through when the caller has none.
 using DeviceMemoryWriterFactory = std::function<std::unique_ptr<IDeviceMemoryWriter>()>;
-// Installs a factory (empty brings back the default) and returns the old one.
-DeviceMemoryWriterFactory SetCurrentConnectionWriterFactory(DeviceMemoryWriterFactory factory);
+// The logger's comms over the current connection, which raise when no
+// connection can be made.
+std::unique_ptr<IDeviceMemoryWriter> MakeCurrentConnectionWriter();
 
 // Blanks and dashes are ignored; ten hex digits remain: eight of the override
 // value and two naming the slot. True when the code is for this slot and its
-// value was written to the device; a failed write gives false.
-bool TryPasswordOverrideCode(const std::string& entered, int slot, IDeviceMemoryWriter* comms);
+// value was written to the device; a failed write gives false. Without comms
+// of the caller's own, makeWriter's are made, used and dropped.
+bool TryPasswordOverrideCode(const std::string& entered, int slot, IDeviceMemoryWriter* comms,
+                             const DeviceMemoryWriterFactory& makeWriter = &MakeCurrentConnectionWriter);
 
 // True when the function is not locked or the user gave its password (or,
 // with allowOverride, an accepted override code) within the tries. Cancel

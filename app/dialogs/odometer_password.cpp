@@ -6,9 +6,9 @@
 #include "channels/units/data_types.h"
 #include "device/device_config.h"
 #include "foundation/form_placement.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
-#include "platform/exception.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,7 +25,7 @@ namespace {
 ChannelUnitsLookup DefaultUnitsLookup()
 {
     return [](const CDeviceConfig*, std::int32_t) -> std::optional<DisplayUnits> {
-        throw Exception("The channel dictionary is not available yet.");
+        throw EMissingWiring("SetOdometerUnitsLookup");
     };
 }
 

@@ -3,7 +3,7 @@
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "device/kvr/dev_wft.h"
-#include "platform/exception.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ public:
     }
     bool ConvertCommsSetup(const std::string&, const std::string&) override
     {
-        throw Exception("Converting comms setup files is not available yet.");
+        throw EMissingWiring("SetFileConversions");
     }
 };
 

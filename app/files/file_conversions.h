@@ -4,8 +4,9 @@
 
 // The conversions of older or compatible file formats that the file manager
 // offers when a file is brought into a personal folder. Configurations are
-// converted by the program's own; the comms setup conversion raises Exception
-// saying that it is not available yet until the comms setup code provides it.
+// converted by the program's own; the comms setup code, which comes after
+// this library, installs the conversions of comms setup files at start-up, and
+// without it converting one raises EMissingWiring.
 class IFileConversions {
 public:
     virtual ~IFileConversions() = default;
@@ -21,6 +22,6 @@ public:
 
 // The conversions in use: the installed ones, else the program's own.
 IFileConversions& GetFileConversions();
-// Installs conversions (not owned; null brings back the unavailable ones) and
+// Installs conversions (not owned; null brings back the program's own) and
 // returns those replaced.
 IFileConversions* SetFileConversions(IFileConversions* conversions);

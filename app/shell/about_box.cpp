@@ -34,17 +34,6 @@ const char* const kWebSiteHost = "www.quarn.example";
 const char* const kFileNotFound = "(File not found)";
 const char* const kUnknownVersion = "(Unknown)";
 
-UrlOpener& Opener()
-{
-    static UrlOpener opener;
-    return opener;
-}
-
-bool OpenUrl(const QUrl& url)
-{
-    return Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
-}
-
 QString ActiveWindowCaption()
 {
     if (QWidget* active = QApplication::activeWindow())
@@ -90,17 +79,11 @@ std::string LoaderName(FirmwareLoaderKind kind)
 
 } // namespace
 
-UrlOpener SetUrlOpener(UrlOpener opener)
-{
-    UrlOpener previous = std::move(Opener());
-    Opener() = std::move(opener);
-    return previous;
-}
-
-TFormAbout::TFormAbout(QWidget* owner, IMainFormFirmwareHelper* firmwareHelper)
+TFormAbout::TFormAbout(QWidget* owner, IMainFormFirmwareHelper* firmwareHelper, UrlOpener openUrl)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint)
     , m_firmwareHelper(firmwareHelper)
+    , m_openUrl(std::move(openUrl))
 {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About"));
@@ -306,7 +289,7 @@ void TFormAbout::LabelWebLinkClick()
 
     errno = 0;
     const QUrl url(QStringLiteral("http://") + LabelWebLink->text() + QStringLiteral("/"));
-    if (!OpenUrl(url)) {
+    if (!m_openUrl(url)) {
         const int error = errno;
         const QString reason = error != 0 ? AnsiToUnicode(SystemErrorText(error))
                                           : QStringLiteral("No program is set up to open web pages.");

@@ -2,6 +2,7 @@
 
 #include "app/shell/firmware_services.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QImage>
 #include <QUrl>
@@ -15,6 +16,9 @@ class QLabel;
 class QTreeWidget;
 class TStdButton;
 
+// Opens a web address in the user's browser; false when it could not.
+using UrlOpener = std::function<bool(const QUrl& url)>;
+
 // The About dialog: the program's name, installed product version, build and
 // copyright, the maker's web site, and the firmware files beside the program
 // with the version found in each. What cannot be read shows as unknown or
@@ -22,8 +26,10 @@ class TStdButton;
 class TFormAbout : public QDialog {
     Q_OBJECT
 public:
-    // The helper is not owned; the main window keeps it.
-    TFormAbout(QWidget* owner, IMainFormFirmwareHelper* firmwareHelper);
+    // The helper is not owned; the main window keeps it. The web link opens
+    // through openUrl, the desktop's browser unless a test gives its own.
+    TFormAbout(QWidget* owner, IMainFormFirmwareHelper* firmwareHelper,
+               UrlOpener openUrl = &QDesktopServices::openUrl);
 
     QFrame* PanelBorder;
     QWidget* PanelBackground;
@@ -64,9 +70,5 @@ private:
                         const std::function<void(std::string& caption, std::string& version)>& read);
 
     IMainFormFirmwareHelper* m_firmwareHelper;
+    UrlOpener m_openUrl;
 };
-
-// Opens a web address in the user's browser; false when it could not. Tests replace it.
-using UrlOpener = std::function<bool(const QUrl& url)>;
-// Installs an opener (empty brings back the desktop's) and returns the previous one.
-UrlOpener SetUrlOpener(UrlOpener opener);

@@ -5,7 +5,6 @@
 #include "app/files/file_dialogs.h"
 #include "app/dialogs/function_password.h"
 #include "app/dialogs/new_config.h"
-#include "app/dialogs/not_available.h"
 #include "app/shell/option_records.h"
 #include "app/dialogs/progress_multi.h"
 #include "app/dialogs/progress_simple.h"
@@ -91,16 +90,6 @@ bool CAppConfigWorkflowShell::WarnSurplusDevices()
 void CAppConfigWorkflowShell::AddQuietMessage(const QString& text)
 {
     ::AddQuietMessage(text);
-}
-
-void CAppConfigWorkflowShell::ShowNotAvailable(const QString& what)
-{
-    ::ShowNotAvailable(what);
-}
-
-void CAppConfigWorkflowShell::LogNotAvailable(const QString& what)
-{
-    ::LogNotAvailable(what);
 }
 
 bool CAppConfigWorkflowShell::IsInSharedConfigFolder(const std::string& path)

@@ -17,8 +17,6 @@ public:
     bool IsQuietErrors() override;
     void AddQuietMessage(const QString& text) override;
     bool WarnSurplusDevices() override;
-    void ShowNotAvailable(const QString& what) override;
-    void LogNotAvailable(const QString& what) override;
 
     bool IsInSharedConfigFolder(const std::string& path) override;
     bool IsInConfigFolders(const std::string& path) override;

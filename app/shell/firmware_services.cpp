@@ -9,18 +9,6 @@
 
 namespace {
 
-class NotAvailableFirmware : public IFirmwareServices {
-public:
-    std::string GetHexFileName(FirmwareLoaderKind) override { Raise(); }
-    bool FindVersionInFile(FirmwareLoaderKind, const std::string&, std::string&) override { Raise(); }
-
-private:
-    [[noreturn]] static void Raise()
-    {
-        throw Exception(QStringLiteral("The firmware loaders are not available yet."));
-    }
-};
-
 std::unique_ptr<CFirmwareLoader> MakeLoader(FirmwareLoaderKind kind)
 {
     switch (kind) {
@@ -59,8 +47,8 @@ bool CFirmwareLoaderServices::FindVersionInFile(FirmwareLoaderKind kind, const s
 
 IFirmwareServices& GetFirmwareServices()
 {
-    static NotAvailableFirmware standIn;
-    return Installed() ? *Installed() : standIn;
+    static CFirmwareLoaderServices loaders;
+    return Installed() ? *Installed() : loaders;
 }
 
 IFirmwareServices* SetFirmwareServices(IFirmwareServices* services)

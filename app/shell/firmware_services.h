@@ -3,7 +3,7 @@
 #include <string>
 
 // The firmware loaders of the logger's peripherals, as the about box lists
-// them. Installed at start; until then the stand-in raises Exception.
+// them; tests may install fakes.
 
 enum class FirmwareLoaderKind { RQV3, RQV2, NQV, GEX, ZGEX };
 
@@ -26,7 +26,7 @@ public:
     bool FindVersionInFile(FirmwareLoaderKind kind, const std::string& hexFilePath, std::string& version) override;
 };
 
-// The services in use: the installed ones, else the stand-in that raises.
+// The services in use: the installed ones, else the program's loaders.
 IFirmwareServices& GetFirmwareServices();
-// Installs services (not owned; null brings back the stand-in) and returns the previous ones.
+// Installs services (not owned; null brings back the program's loaders) and returns the previous ones.
 IFirmwareServices* SetFirmwareServices(IFirmwareServices* services);

@@ -228,7 +228,7 @@ int TFormMain::RunStartSwitches(const std::vector<std::string>& arguments)
                 if (IsFirstInstance && GetDeviceConfig() != nullptr) {
                     StartupTrace(QStringLiteral("switch s: send configuration"));
                     StartupTrace(QStringLiteral("send configuration"));
-                    if (!DeviceConfigHelper->SendConfiguration(nullptr))
+                    if (!DeviceConfigHelper->SendConfiguration())
                         notDone(kExitSendNotDone);
                 } else {
                     StartupTrace(QStringLiteral("switch s skipped"));

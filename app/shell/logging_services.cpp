@@ -2,68 +2,13 @@
 
 #include "app/dialogs/error_handler.h"
 #include "app/dialogs/function_password.h"
-#include "app/dialogs/not_available.h"
 #include "app/shell/option_records.h"
 #include "app/dialogs/progress_simple.h"
 #include "logging/kvr_logging_retrieve.h"
 #include "foundation/nonblocking_modal_dlg_mgr.h"
 #include "foundation/prompt.h"
-#include "platform/exception.h"
-
-#include <QGuiApplication>
 
 namespace {
-
-const char* const kConvertTitle = "Convert Logging Image";
-
-// Unattended: the text goes to the collected messages and the log, never a box.
-void QuietNotAvailable(const QString& what)
-{
-    const bool wasQuiet = !BeginQuietErrors();
-    AddQuietMessage(NotAvailableText(what));
-    LogNotAvailable(what);
-    if (!wasQuiet)
-        EndQuietErrors();
-}
-
-class NotAvailableRetrieve : public CLoggingRetrieve {
-public:
-    bool UnloadToFolder(const QString&) override
-    {
-        QuietNotAvailable(QStringLiteral("Unloading logged data"));
-        return false;
-    }
-    void Run(IProgress*, int) override { Tell(QStringLiteral("Retrieving data from the device")); }
-    void EraseLoggingMemory(IProgress*) override { Tell(QStringLiteral("Erasing the logged data")); }
-    void ConvertImageFile(const std::string&, const std::string&, IProgress*) override
-    {
-        m_title = kConvertTitle;
-        throw Exception(NotAvailableText(QStringLiteral("Converting a logging image")));
-    }
-    std::string GetOperationTitle() const override { return m_title; }
-    bool Succeeded() const override { return false; }
-
-private:
-    static void Tell(const QString& what)
-    {
-        ShowErrorMessage(NotAvailableText(what), QGuiApplication::applicationDisplayName(),
-                         MB_OK | MB_ICONINFORMATION);
-    }
-
-    std::string m_title;
-};
-
-class NotAvailableLogging : public ILoggingServices {
-public:
-    std::unique_ptr<CLoggingRetrieve> CreateLoggingRetrieve(int) override
-    {
-        return std::make_unique<NotAvailableRetrieve>();
-    }
-    void RetrieveUsbLog(QWidget*, const QString&, bool) override
-    {
-        ShowNotAvailable(QStringLiteral("Retrieving a USB log"));
-    }
-};
 
 ILoggingServices*& Installed()
 {
@@ -73,11 +18,6 @@ ILoggingServices*& Installed()
 
 } // namespace
 
-ILoggingServices& GetLoggingServices()
-{
-    static NotAvailableLogging standIn;
-    return Installed() ? *Installed() : standIn;
-}
 
 ILoggingServices* SetLoggingServices(ILoggingServices* services)
 {
@@ -86,7 +26,9 @@ ILoggingServices* SetLoggingServices(ILoggingServices* services)
     return previous;
 }
 
-void InstallLoggingServices()
+// The KVR logger's logging services with the shell's password checks,
+// retrieval options and messages.
+CKvrLoggingServices& ProgramLoggingServices()
 {
     LoggingShell shell;
     shell.isPasswordSet = [](int index, const std::uint8_t* table) {
@@ -99,7 +41,6 @@ void InstallLoggingServices()
             (options.ClearTelltales ? retrieve_options::ClearTellTales : 0) |
             ((options.ClearLoggedData & 3) << retrieve_options::ChoiceShift);
     };
-    shell.showNotAvailable = &ShowNotAvailable;
     shell.beginQuiet = [] { BeginQuietErrors(); };
     shell.quietMessages = [] { return GetQuietMessages(); };
     shell.endQuiet = [] { EndQuietErrors(); };
@@ -114,5 +55,10 @@ void InstallLoggingServices()
         work(progress);
     };
     static CKvrLoggingServices services(std::move(shell));
-    SetLoggingServices(&services);
+    return services;
+}
+
+ILoggingServices& GetLoggingServices()
+{
+    return Installed() ? *Installed() : ProgramLoggingServices();
 }

@@ -2,13 +2,10 @@
 
 #include "logging/logging_retrieve.h"
 
-// The logging services in use. Until the retrieval is installed, the
-// stand-in says it is not available and answers failure.
+// The logging services in use: the KVR logger's retrieval with the shell's
+// password checks, retrieval options and messages; tests may install fakes.
 
-// The services in use: the installed ones, else the stand-in.
+// The services in use: the installed ones, else the program's own.
 ILoggingServices& GetLoggingServices();
-// Installs services (not owned; null brings back the stand-in) and returns the previous ones.
+// Installs services (not owned; null brings back the program's own) and returns the previous ones.
 ILoggingServices* SetLoggingServices(ILoggingServices* services);
-// Installs the KVR logger's logging services with the shell's password
-// checks, retrieval options and not-available texts.
-void InstallLoggingServices();

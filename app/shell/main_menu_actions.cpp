@@ -92,12 +92,12 @@ void TFormMain::MenuItemFileOpenClick()
 
 void TFormMain::MenuItemFileSaveClick()
 {
-    DeviceConfigHelper->Save(true);
+    DeviceConfigHelper->Save();
 }
 
 void TFormMain::MenuItemFileSaveAsClick()
 {
-    DeviceConfigHelper->SaveAs(true);
+    DeviceConfigHelper->SaveAs();
 }
 
 void TFormMain::MenuItemEditDetailsClick()
@@ -178,7 +178,7 @@ void TFormMain::MenuItemSendConfigurationToDashClick()
 {
     StartupTrace(QStringLiteral("send configuration"));
     // A send that worked says so where the user looks once its window is gone.
-    const bool sent = DeviceConfigHelper->SendConfiguration(nullptr);
+    const bool sent = DeviceConfigHelper->SendConfiguration();
     StatusBar->SetPanelText(0, sent ? QStringLiteral("The configuration has been sent to the ")
                                           + QString::fromLatin1(kProductName) + QStringLiteral(".")
                                     : QString());

@@ -19,8 +19,6 @@
 #include "app/shell/config_check_reporter.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/dialogs/error_handler.h"
-#include "app/shell/firmware_services.h"
-#include "app/shell/logging_services.h"
 #include "app/shell/memo_message_window.h"
 #include "app/dialogs/odometer_password.h"
 #include "app/shell/option_records.h"
@@ -105,9 +103,6 @@ void InstallProgramServices()
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
     InstallNetworkDiscovery(&SayDiscoveryUnreachable);
-    // The about box lists the firmware files through the loaders.
-    static CFirmwareLoaderServices firmwareLoaders;
-    SetFirmwareServices(&firmwareLoaders);
     // The configuration and telemetry code reach the details collections,
     // whose dialogs run through the shell's modal seam.
     InstallDetailsServices();
@@ -116,8 +111,6 @@ void InstallProgramServices()
     SetTelemetryMetadataPathSource([] { return TelemetryOptions::Instance().GetMetadataPath(); });
     // A send warns of logged data it would lose, as the logging code reads the log status.
     SetLogStatusCheck([](const std::uint8_t* status) { return HasRetrievableData(LogStatus::Decode(status)); });
-    // Logged data comes from the logger through the logging services.
-    InstallLoggingServices();
     // The comms filer of every document kind and the import of older comms setup files.
     InstallCommsSetupServices();
     // Output modes load from files through the setup's factory; the setup's

@@ -1,6 +1,6 @@
 #include "calibration/editors/pullup_resistance_seam.h"
 
-#include "app/dialogs/not_available.h"
+#include "foundation/missing_wiring.h"
 
 #include <utility>
 
@@ -22,8 +22,8 @@ PullupResistanceWindow SetPullupResistanceWindow(PullupResistanceWindow window)
 bool ShowPullupResistanceWindow(QWidget* owner, double minimum, double& value, double maximum,
                                 const DisplayUnits& units)
 {
-    if (const PullupResistanceWindow& window = InstalledWindow())
-        return window(owner, minimum, value, maximum, units);
-    ShowNotAvailable(QStringLiteral("Enter Pullup Resistor"));
-    return false;
+    const PullupResistanceWindow& window = InstalledWindow();
+    if (!window)
+        throw EMissingWiring("SetPullupResistanceWindow");
+    return window(owner, minimum, value, maximum, units);
 }

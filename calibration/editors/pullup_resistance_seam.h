@@ -12,9 +12,8 @@ class QWidget;
 using PullupResistanceWindow =
     std::function<bool(QWidget* owner, double minimum, double& value, double maximum, const DisplayUnits& units)>;
 
-// Installs the window (empty: the stand-in) and returns the previous one.
+// Installs the window (empty: none) and returns the previous one.
 PullupResistanceWindow SetPullupResistanceWindow(PullupResistanceWindow window);
-// The installed window; the stand-in says that it is not available yet and
-// answers Cancel.
+// The installed window; raises EMissingWiring while none is installed.
 bool ShowPullupResistanceWindow(QWidget* owner, double minimum, double& value, double maximum,
                                 const DisplayUnits& units);

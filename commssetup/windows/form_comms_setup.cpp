@@ -893,6 +893,7 @@ void TFormCommsSetup::ButtonHelpClick()
 void TFormCommsSetup::done(int result)
 {
     m_identChanges.End(result == QDialog::Accepted);
+    m_renames.End(result == QDialog::Accepted);
     QDialog::done(result);
 }
 

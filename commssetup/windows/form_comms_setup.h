@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commssetup/comms_setup_record.h"
+#include "commssetup/windows/channel_rename_scope.h"
 #include "device/ident_change_scope.h"
 
 #include <QDialog>
@@ -25,7 +26,8 @@ class TToggleListBox;
 // Edits one comms template, serial or CAN: the parameters of its device and
 // interface, and the channels of its messages. The window works on its own
 // copy of the record; the caller's record changes only on OK, and the
-// channel identifier changes of the window are committed on OK only.
+// channel identifier changes of the window and the channels a CAN database
+// import renamed are kept on OK only.
 class TFormCommsSetup : public QDialog {
     Q_OBJECT
 public:
@@ -222,6 +224,7 @@ private:
     int m_currentMessage = 0;
     bool m_channelsChanged = false;
     CIdentChangeScope m_identChanges;
+    CChannelRenameScope m_renames;
     bool m_changing = false;
     bool m_rulesRun = false;
     bool m_lastTransmit = false;

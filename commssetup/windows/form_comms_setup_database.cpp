@@ -1,5 +1,6 @@
 // The comms setup dialog's way in and out for CAN databases.
 #include "app/dialogs/dialog_seam.h"
+#include "channels/dictionary/channel_list.h"
 #include "comms/dbc_reader.h"
 #include "commssetup/can_database_import.h"
 #include "commssetup/windows/form_can_database_import.h"
@@ -142,8 +143,16 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
     };
     ChannelList* channels = m_config ? m_config->GetChannelList() : nullptr;
     CanDatabaseImportResult result;
-    if (channels != nullptr)
+    if (channels != nullptr) {
+        // The renamed channels go back to what they were unless the window ends with OK.
+        const ChannelList before(*channels);
         result = ImportCanDatabase(request, scratch, *channels);
+        for (const std::int16_t id : result.AddedChannels) {
+            CHANNEL_LIST_ENTRY entry;
+            if (before.TryGetChannel(id, entry))
+                m_renames.Remember(*channels, entry);
+        }
+    }
     if (result.SignalsImported > 0) {
         // As a template loaded from a file: the old messages go, the new ones come.
         EmptyMessages();

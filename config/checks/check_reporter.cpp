@@ -1,6 +1,7 @@
 #include "config/checks/check_reporter.h"
 
 #include "config/document/config_messages.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/prompt.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ public:
 
     void ShowNoSourceForm(CDeviceConfig&) override
     {
-        qWarning("The list of channels without a source is not available yet.");
+        throw EMissingWiring("SetConfigCheckReporter");
     }
 };
 

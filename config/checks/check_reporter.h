@@ -7,8 +7,9 @@ class CDeviceConfig;
 // What the configuration checks need of the program's error reporter: quiet
 // mode, messages and questions with a detail text, the main window's
 // caption and the window listing channels without a source. The shell
-// installs its own; until then the stand-in asks through the prompt seam,
-// is never quiet, and says that the no-source window is not available yet.
+// installs its own at start-up; a tool or test without it gets the reporter
+// that asks through the prompt seam, is never quiet, and raises EMissingWiring
+// for the no-source window.
 class IConfigCheckReporter {
 public:
     virtual ~IConfigCheckReporter() = default;
@@ -23,8 +24,8 @@ public:
     virtual void ShowNoSourceForm(CDeviceConfig& document) = 0;
 };
 
-// The one installed, else the stand-in.
+// The one installed, else the prompting one.
 IConfigCheckReporter& GetConfigCheckReporter();
-// Installs a reporter (not owned; null brings back the stand-in) and returns
+// Installs a reporter (not owned; null brings back the prompting one) and returns
 // the one it replaces.
 IConfigCheckReporter* SetConfigCheckReporter(IConfigCheckReporter* reporter);

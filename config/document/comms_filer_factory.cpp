@@ -1,6 +1,6 @@
 #include "config/document/comms_filer_factory.h"
 
-#include "config/document/helper_not_available.h"
+#include "foundation/missing_wiring.h"
 
 #include <utility>
 
@@ -22,7 +22,7 @@ CommsFilerMaker SetCommsFilerMaker(CommsFilerMaker maker)
 bool CreateCommsFilerFor(CDeviceConfig& document, CDeviceCommsFiler*& filer)
 {
     if (!Installed())
-        HelperNotAvailable("CreateCommsFiler");
+        throw EMissingWiring("SetCommsFilerMaker");
     filer = Installed()(document);
     return filer != nullptr;
 }

@@ -10,9 +10,7 @@ class CDeviceCommsFiler;
 // what it makes.
 using CommsFilerMaker = std::function<CDeviceCommsFiler*(CDeviceConfig& document)>;
 
-// Installs the maker (an empty one brings back "not available yet") and
-// returns the one replaced.
+// Installs the maker (empty: none) and returns the one replaced.
 CommsFilerMaker SetCommsFilerMaker(CommsFilerMaker maker);
-// True with a new filer; without an installed maker raises Exception
-// "CDeviceConfigHelper::CreateCommsFiler is not available yet."
+// True with a new filer; without an installed maker raises EMissingWiring.
 bool CreateCommsFilerFor(CDeviceConfig& document, CDeviceCommsFiler*& filer);

@@ -2,8 +2,7 @@
 
 #include "channels/references/image_sections.h"
 #include "device/device_config.h"
-
-#include <QtGlobal>
+#include "foundation/missing_wiring.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,20 +21,18 @@ bool HasPanelStudioChannels(const std::uint8_t* image, std::size_t imageSize)
     return (image[at] | image[at + 1]) != 0;
 }
 
-bool CPanelStudioDbcStandIn::ExportDbcFile(CDeviceConfig& document, const std::string& fileName)
+bool CPanelStudioDbcUnwired::ExportDbcFile(CDeviceConfig& document, const std::string&)
 {
     const auto size = static_cast<std::size_t>(std::max(document.GetImageSize(), 0));
     if (!HasPanelStudioChannels(document.GetImage(), size))
         return true;
-    qWarning("The CAN database of the display module channels is not available yet: %s was not written.",
-             fileName.c_str());
-    return false;
+    throw EMissingWiring("SetPanelStudioDbcExporter");
 }
 
 IPanelStudioDbcExporter& GetPanelStudioDbcExporter()
 {
-    static CPanelStudioDbcStandIn standIn;
-    return g_exporter != nullptr ? *g_exporter : standIn;
+    static CPanelStudioDbcUnwired unwired;
+    return g_exporter != nullptr ? *g_exporter : unwired;
 }
 
 IPanelStudioDbcExporter* SetPanelStudioDbcExporter(IPanelStudioDbcExporter* exporter)

@@ -8,7 +8,7 @@ class CDeviceConfig;
 
 // Writes the CAN database of the display-module (Panel Studio) channels of a
 // configuration document. The display setup provides the writer and the
-// program installs it; until then the stand-in below is in use.
+// program installs it at start-up.
 class IPanelStudioDbcExporter {
 public:
     virtual ~IPanelStudioDbcExporter() = default;
@@ -16,12 +16,11 @@ public:
     virtual bool ExportDbcFile(CDeviceConfig& document, const std::string& fileName) = 0;
 };
 
-// Stand-in where the display setup's writer is not installed (the program
-// installs it at start): an image without display-module channels needs no
-// database, which is true as the writer would answer; one with channels
-// cannot be written here, so the answer is false and the save reports the
-// ".dbc" file as not written.
-class CPanelStudioDbcStandIn : public IPanelStudioDbcExporter {
+// In use where the display setup's writer is not installed (a tool or test
+// without it): an image without display-module channels needs no database,
+// which is true as the writer would answer; one with channels raises
+// EMissingWiring.
+class CPanelStudioDbcUnwired : public IPanelStudioDbcExporter {
 public:
     bool ExportDbcFile(CDeviceConfig& document, const std::string& fileName) override;
 };
@@ -29,8 +28,8 @@ public:
 // Whether the image's Panel Studio block holds a first channel entry.
 bool HasPanelStudioChannels(const std::uint8_t* image, std::size_t imageSize);
 
-// The writer in use: the one installed, else the stand-in.
+// The writer in use: the one installed, else CPanelStudioDbcUnwired.
 IPanelStudioDbcExporter& GetPanelStudioDbcExporter();
-// Installs a writer (not owned; null brings back the stand-in); returns the
-// one it replaces, null for the stand-in.
+// Installs a writer (not owned; null: none); returns the
+// one it replaces, null for none.
 IPanelStudioDbcExporter* SetPanelStudioDbcExporter(IPanelStudioDbcExporter* exporter);

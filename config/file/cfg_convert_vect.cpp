@@ -1,5 +1,7 @@
 #include "config/file/cfg_convert_vect.h"
 
+#include "foundation/missing_wiring.h"
+
 #include <utility>
 
 namespace {
@@ -12,12 +14,6 @@ CfgConvertVectFactory& Factory()
 
 } // namespace
 
-ECfgConversionNotAvailable::ECfgConversionNotAvailable(std::int16_t versionWord)
-    : Exception("Converting configurations of version " + std::to_string(versionWord / 10) +
-                " is not available yet")
-{
-}
-
 void SetCfgConvertVectFactory(CfgConvertVectFactory factory)
 {
     Factory() = std::move(factory);
@@ -29,20 +25,20 @@ std::unique_ptr<CCfgConvertVect> CreateCfgConvertVect(const CfgConvertChainInfo&
         if (std::unique_ptr<CCfgConvertVect> chain = Factory()(info))
             return chain;
     }
-    return std::make_unique<CCfgConvertVectStandIn>(info);
+    return std::make_unique<CCfgCurrentVersionChain>(info);
 }
 
-std::int32_t CCfgConvertVectStandIn::GetImageSize(std::int16_t versionWord) const
+std::int32_t CCfgCurrentVersionChain::GetImageSize(std::int16_t versionWord) const
 {
     if (versionWord / 10 == m_info.CurrentVersionWord / 10)
         return m_info.CurrentImageSize;
     if (versionWord >= 100 && versionWord < m_info.CurrentVersionWord)
-        throw ECfgConversionNotAvailable(versionWord);
+        throw EMissingWiring("SetCfgConvertVectFactory");
     return 0;
 }
 
-bool CCfgConvertVectStandIn::Convert(const std::uint8_t*, std::int16_t versionWord, std::vector<std::uint8_t>&,
+bool CCfgCurrentVersionChain::Convert(const std::uint8_t*, std::int16_t, std::vector<std::uint8_t>&,
                                      std::int16_t&)
 {
-    throw ECfgConversionNotAvailable(versionWord);
+    throw EMissingWiring("SetCfgConvertVectFactory");
 }

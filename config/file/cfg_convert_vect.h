@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/exception.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,9 +11,8 @@ class CDeviceConfig;
 
 // The chain of version steps that upgrades a configuration image of one
 // traits type to its newest version. The conversion subsystem, which comes
-// after this folder, provides the real chains through
-// SetCfgConvertVectFactory; until it does, the stand-in chain knows only the
-// current version and says that older ones cannot be converted yet.
+// after this folder, provides the chains through SetCfgConvertVectFactory,
+// which the program calls at start-up.
 class CCfgConvertVect {
 public:
     virtual ~CCfgConvertVect() = default;
@@ -43,25 +41,20 @@ struct CfgConvertChainInfo {
 
 using CfgConvertVectFactory = std::function<std::unique_ptr<CCfgConvertVect>(const CfgConvertChainInfo& info)>;
 
-// Installs the maker of conversion chains; an empty factory brings back the
-// stand-in.
+// Installs the maker of conversion chains; an empty factory leaves only the
+// current version readable.
 void SetCfgConvertVectFactory(CfgConvertVectFactory factory);
 // A new chain for the traits type, never null.
 std::unique_ptr<CCfgConvertVect> CreateCfgConvertVect(const CfgConvertChainInfo& info);
 
-// Raised by the stand-in chain for an image of an older version.
-class ECfgConversionNotAvailable : public Exception {
+// The chain without steps, where no factory is installed (a tool or test
+// that reads current files only): the current version has its image size and
+// needs no step; an older version of the traits type (10 up to the current
+// one) raises EMissingWiring, as the program always installs the chains; any
+// other version is unknown (size 0).
+class CCfgCurrentVersionChain final : public CCfgConvertVect {
 public:
-    explicit ECfgConversionNotAvailable(std::int16_t versionWord);
-};
-
-// The chain used while no conversion is built in: the current version has
-// its image size and needs no step; an older version of the traits type
-// (10 up to the current one) raises ECfgConversionNotAvailable; any other
-// version is unknown (size 0).
-class CCfgConvertVectStandIn final : public CCfgConvertVect {
-public:
-    explicit CCfgConvertVectStandIn(CfgConvertChainInfo info) : m_info(std::move(info)) {}
+    explicit CCfgCurrentVersionChain(CfgConvertChainInfo info) : m_info(std::move(info)) {}
 
     std::int32_t GetImageSize(std::int16_t versionWord) const override;
     bool Convert(const std::uint8_t* image, std::int16_t versionWord, std::vector<std::uint8_t>& newImage,

@@ -74,7 +74,7 @@ std::string FixedText(Bytes bytes, std::size_t offset, std::size_t size)
 bool TagIs(const TFileChunkHeader& header, const char* expected)
 {
     char wanted[TFileChunkHeader::kTagChars] = {};
-    std::strncpy(wanted, expected, sizeof wanted);
+    std::memcpy(wanted, expected, std::min(std::strlen(expected), sizeof wanted));
     return std::memcmp(header.Tag, wanted, sizeof wanted) == 0;
 }
 

@@ -1,973 +1,103 @@
 #include "online/simulate/form_simulate_by_function.h"
 
-#include "app/channels/channel_images.h"
-#include "app/channels/channel_select.h"
-#include "app/controls/status_bar.h"
-#include "app/controls/window_message.h"
-#include "app/dialogs/dialog_seam.h"
-#include "app/dialogs/not_available.h"
-#include "app/help/html_help.h"
-#include "channels/dictionary/channel_list_filers.h"
-#include "comms/command_words.h"
-#include "comms/dash_comms.h"
-#include "config/document/config_image.h"
-#include "config/document/device_config_helper.h"
-#include "config/document/device_config_t.h"
-#include "config/tree/calc_sections.h"
-#include "config/tree/device_config_tree.h"
-#include "foundation/named_directories.h"
-#include "foundation/file_utils.h"
-#include "foundation/prompt.h"
-#include "foundation/registry_keys.h"
-#include "online/simulate/channel_select_can_simulate_filter.h"
-#include "online/simulate/form_simulate_config_mismatch.h"
-#include "online/simulate/form_simulate_create_gauge.h"
-#include "online/simulate/simulate_gauge_button.h"
+#include "online/simulate/simulate_device.h"
+#include "online/simulate/simulate_gauge.h"
 #include "online/simulate/simulate_remote_controller.h"
-#include "platform/ansi_text.h"
-#include "platform/exception.h"
-#include "telemetry/gauges/form_channel_grid.h"
 #include "telemetry/gauges/form_gauges.h"
-#include "workflow/main_form_device_config_helper.h"
-#include "workflow/transfer_support.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMenu>
-#include <QPushButton>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
-QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
+// The simulated value of each channel, kept while the connection is lost.
+std::map<std::int16_t, std::int32_t>& SimulatedValues()
 {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QLatin1String(name));
-    return item;
-}
-
-QWidget* MakePanel(QWidget* parent, const char* name)
-{
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QLatin1String(name));
-    return panel;
-}
-
-QFrame* MakeFrame(QWidget* parent, const char* name, QFrame::Shadow shadow, int width)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setFrameShape(QFrame::Panel);
-    frame->setFrameShadow(shadow);
-    frame->setLineWidth(width);
-    return frame;
-}
-
-QVBoxLayout* Fill(QWidget* host, int margin = 0)
-{
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->setSpacing(0);
-    return layout;
+    static std::map<std::int16_t, std::int32_t> values;
+    return values;
 }
 
 } // namespace
 
 TFormSimulateByFunction::TFormSimulateByFunction(QWidget* owner)
-    : TStartOnShowDialog(owner, [this] { Start(); }),
-      m_modeWord(SimulationControl::Enable),
-      m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this)),
-      m_keyState(CurrentSimulateDevice().KeyState)
+    : TStartOnShowDialog(owner, [this] { m_pane->Start(); }),
+      m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
 {
-    WireSession();
-
+    m_pane = new TLiveChannelsPane(this, *this, *m_session);
     setObjectName(QStringLiteral("FormSimulateByFunction"));
-    setWindowTitle(AnsiToUnicode(m_title));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setMinimumSize(280, 280);
-    ImageList2 = MakeChannelSelectImages();
-    BuildMenus();
-    BuildControls();
-    FormCreate();
-    ScopeMenuItem->setVisible(false);
-    WarningsMenuItem->setVisible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pane);
+    m_pane->SetIdentity("Simulate", "Common Simulation.tvw2", kHelpContext);
     resize(610, 433);
 }
 
 TFormSimulateByFunction::~TFormSimulateByFunction()
 {
-    m_session->ShutDown();
-    BeaconTimer->stop();
-    SetChannelListFiler(nullptr);
-    CollectSimulatedValues();
-    // A pass under way finishes without the window; the session then
-    // switches simulation off itself.
-    const bool passUnderWay = m_session->IsPolling();
-    if (passUnderWay)
-        m_session->EndAfterPass();
-    else if (m_session->IsSimulationOn())
-        SetSimulationMode(false);
-    m_beacons.clear();
-    if (m_commonPane) {
-        SaveCommonPane();
-        delete m_commonPane;
-        m_commonPane = nullptr;
-    }
-    SaveFormSettings();
-    // The pickers, panes and the grid read the configuration and the slot
-    // table; they go before them.
-    delete m_channelSelect;
-    m_channelSelect = nullptr;
-    while (PageControl->count() > 2) {
-        QWidget* page = PageControl->widget(PageControl->count() - 1);
-        PageControl->removeTab(PageControl->count() - 1);
-        delete page;
-    }
-    m_currentPane = nullptr;
-    m_channelGrid.reset();
-    m_tree.reset();
-    m_config.reset();
-    if (!passUnderWay)
-        m_session->ReleaseComms();
-}
-
-void TFormSimulateByFunction::SaveFormSettings()
-{
-    if (m_firstShowPending || m_settingsSaved)
-        return;
-    m_settingsSaved = true;
-    try {
-        TRegistry reg;
-        OpenAppUserKey(reg);
-        if (reg.OpenKey(AnsiToUnicode(GetPositionKey()), true))
-            SaveWindowPlacement(reg, this);
-        OpenAppUserKey(reg);
-        if (reg.OpenKey(AnsiToUnicode(GetLayoutKey()), true))
-            SaveLayoutSettings(reg);
-    } catch (const Exception&) {
-        // The settings are simply not kept.
-    }
-}
-
-int TFormSimulateByFunction::Tag(const QAction* item)
-{
-    return item ? item->data().toInt() : 0;
-}
-
-bool TFormSimulateByFunction::IsSimulating() const
-{
-    return static_cast<std::uint16_t>(m_modeWord) == SimulationControl::Enable;
+    // The pane goes before the session it reads.
+    m_pane->TearDown();
+    delete std::exchange(m_pane, nullptr);
 }
 
 void TFormSimulateByFunction::SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper)
 {
-    m_mainForm = mainForm;
-    m_mainHelper = helper;
+    m_pane->SetMainForm(mainForm, helper);
 }
 
-void TFormSimulateByFunction::BuildMenus()
+void TFormSimulateByFunction::CollectSimulatedValues()
 {
-    TabMenu = new QMenu(this);
-    TabMenu->setObjectName(QStringLiteral("TabMenu"));
-    NewPaneMenuItem = AddItem(TabMenu, "NewPaneMenuItem", QStringLiteral("&New"));
-    OpenPaneMenuItem = AddItem(TabMenu, "OpenPaneMenuItem", QStringLiteral("&Open..."));
-    SavePaneMenuItem = AddItem(TabMenu, "SavePaneMenuItem", QStringLiteral("&Save"));
-    SaveAsPaneMenuItem = AddItem(TabMenu, "SaveAsPaneMenuItem", QStringLiteral("Save &As..."));
-    ClosePaneMenuItem = AddItem(TabMenu, "ClosePaneMenuItem", QStringLiteral("&Close"));
-    TabMenu->addSeparator();
-    MenuItemCommon = AddItem(TabMenu, "MenuItemCommon", QStringLiteral("Co&mmon"));
-    MenuItemCommon->setCheckable(true);
-    MenuItemCommon->setChecked(true);
-    connect(NewPaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::NewPane);
-    connect(OpenPaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::OpenTab);
-    connect(SavePaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::SaveTab);
-    connect(SaveAsPaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::SaveAsTab);
-    connect(ClosePaneMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::CloseTab);
-    // The item has toggled itself.
-    connect(MenuItemCommon, &QAction::triggered, this, [this] { ApplyCommonPanel(); });
-
-    RealTimeMenu = new QMenu(this);
-    RealTimeMenu->setObjectName(QStringLiteral("RealTimeMenu"));
-    MenuItemEnterValue = AddItem(RealTimeMenu, "MenuItemEnterValue", QStringLiteral("Enter Value..."));
-    MenuItemOscilloscope = AddItem(RealTimeMenu, "MenuItemOscilloscope", QStringLiteral("View Oscilloscope..."));
-    MenuItemOscilloscope->setVisible(false);
-    SortBy1 = RealTimeMenu->addMenu(QStringLiteral("Sort By"));
-    SortBy1->setObjectName(QStringLiteral("SortBy1"));
-    auto* sortGroup = new QActionGroup(this);
-    MenuItemSortName = AddItem(SortBy1, "MenuItemSortName", QStringLiteral("Name"));
-    MenuItemSortAbbreviation = AddItem(SortBy1, "MenuItemSortAbbreviation", QStringLiteral("Abbreviation"));
-    MenuItemSortDataType = AddItem(SortBy1, "MenuItemSortDataType", QStringLiteral("Data Type"));
-    for (QAction* item : {MenuItemSortName, MenuItemSortAbbreviation, MenuItemSortDataType}) {
-        item->setCheckable(true);
-        sortGroup->addAction(item);
-    }
-    MenuItemSortName->setChecked(true);
-    // The grid's own handlers, with these items as the ones to check.
-    connect(MenuItemSortName, &QAction::triggered, this, [this] {
-        if (m_channelGrid)
-            m_channelGrid->MenuItemSortByNameClick(MenuItemSortName);
-    });
-    connect(MenuItemSortAbbreviation, &QAction::triggered, this, [this] {
-        if (m_channelGrid)
-            m_channelGrid->MenuItemSortByAbbreviationClick(MenuItemSortAbbreviation);
-    });
-    connect(MenuItemSortDataType, &QAction::triggered, this, [this] {
-        if (m_channelGrid)
-            m_channelGrid->MenuItemSortByDataTypeClick(MenuItemSortDataType);
-    });
-
-    StylePopupMenu = new QMenu(this);
-    StylePopupMenu->setObjectName(QStringLiteral("StylePopupMenu"));
-    auto* styleGroup = new QActionGroup(this);
-    StyleMenuBar = AddItem(StylePopupMenu, "StyleMenuBar", QStringLiteral("&Bar Graph"));
-    StyleMenuChart = AddItem(StylePopupMenu, "StyleMenuChart", QStringLiteral("&Chart Recorder"));
-    StyleMenuCompass = AddItem(StylePopupMenu, "StyleMenuCompass", QStringLiteral("C&ompass"));
-    StyleMenuDial = AddItem(StylePopupMenu, "StyleMenuDial", QStringLiteral("&Dial"));
-    StyleMenuNumeric = AddItem(StylePopupMenu, "StyleMenuNumeric", QStringLiteral("&Numeric"));
-    StyleMenuWarningLight = AddItem(StylePopupMenu, "StyleMenuWarningLight", QStringLiteral("&Status Light"));
-    StyleMenuSteeringWheel = AddItem(StylePopupMenu, "StyleMenuSteeringWheel", QStringLiteral("St&eering Wheel"));
-    StyleMenuTrack = AddItem(StylePopupMenu, "StyleMenuTrack", QStringLiteral("&Track"));
-    StyleMenuXYGraph = AddItem(StylePopupMenu, "StyleMenuXYGraph", QStringLiteral("&X-Y Graph"));
-    for (QAction* item : StylePopupMenu->actions()) {
-        item->setCheckable(true);
-        styleGroup->addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { ChangeActiveGaugeStyle(item); });
-    }
-
-    AddGaugePopupMenu = new QMenu(this);
-    AddGaugePopupMenu->setObjectName(QStringLiteral("AddGaugePopupMenu"));
-    MenuAddBarChart = AddItem(AddGaugePopupMenu, "MenuAddBarChart", QStringLiteral("&Bar Graph..."));
-    MenuAddChartRecorder = AddItem(AddGaugePopupMenu, "MenuAddChartRecorder", QStringLiteral("&Chart Recorder..."));
-    MenuAddCompass = AddItem(AddGaugePopupMenu, "MenuAddCompass", QStringLiteral("C&ompass..."));
-    MenuAddDialGauge = AddItem(AddGaugePopupMenu, "MenuAddDialGauge", QStringLiteral("&Dial Gauge..."));
-    MenuAddNumeric = AddItem(AddGaugePopupMenu, "MenuAddNumeric", QStringLiteral("&Numeric..."));
-    MenuAddWarningLight = AddItem(AddGaugePopupMenu, "MenuAddWarningLight", QStringLiteral("&Status Light..."));
-    MenuAddSteeringWheel = AddItem(AddGaugePopupMenu, "MenuAddSteeringWheel", QStringLiteral("St&eering Wheel..."));
-    MenuAddTrackMap = AddItem(AddGaugePopupMenu, "MenuAddTrackMap", QStringLiteral("&Track Map..."));
-    MenuAddXYGraph = AddItem(AddGaugePopupMenu, "MenuAddXYGraph", QStringLiteral("&X-Y Graph..."));
-    AddGaugePopupMenu->addSeparator();
-    MenuAddBeacon = AddItem(AddGaugePopupMenu, "MenuAddBeacon", QStringLiteral("Be&acon Button..."));
-    MenuAddBeacon->setVisible(false);
-    MenuAddButton = AddItem(AddGaugePopupMenu, "MenuAddButton", QStringLiteral("Remote Control B&utton..."));
-    MenuAddSlider = AddItem(AddGaugePopupMenu, "MenuAddSlider", QStringLiteral("Remote Control S&lider..."));
-    for (QAction* item : AddGaugePopupMenu->actions()) {
-        if (item->isSeparator())
+    auto& values = SimulatedValues();
+    values.clear();
+    std::vector<TFormGauges*> panes {m_pane->CommonPane()};
+    for (TFormGauges* pane : m_pane->PaneWindows())
+        panes.push_back(pane);
+    for (TFormGauges* pane : panes) {
+        if (pane == nullptr)
             continue;
-        if (item == MenuAddBeacon || item == MenuAddButton || item == MenuAddSlider)
-            connect(item, &QAction::triggered, this, [this, item] { AddSimulateGauge(item); });
+        for (TTelemetryGauge* gauge : pane->Gauges()) {
+            auto* simulate = dynamic_cast<TSimulateGauge*>(gauge);
+            if (simulate == nullptr || !simulate->GetInputEnabled())
+                continue;
+            const int slot = FindChannelSlot(simulate->GetChannelId());
+            if (slot <= 0 || slot >= kTelemetryRealTimeSlots)
+                continue;
+            // The first gauge of a channel wins.
+            values.emplace(simulate->GetChannelId(), GetSlotValue(m_pane->ValueStore(), slot));
+        }
+    }
+}
+
+void TFormSimulateByFunction::ReapplySimulatedValues()
+{
+    for (const auto& [channel, value] : SimulatedValues()) {
+        const int slot = FindChannelSlot(channel);
+        if (slot <= 0)
+            continue;
+        m_session->SetStoreValue(value, slot);
+        if (SimulateRemoteController* controller = m_pane->Controller())
+            controller->SetChannelValue(channel, value);
         else
-            connect(item, &QAction::triggered, this, [this, item] { AddTelemetryGauge(item); });
+            WriteSimulatedValue(value, slot);
     }
-
-    UtilityPopupMenu = new QMenu(this);
-    UtilityPopupMenu->setObjectName(QStringLiteral("UtilityPopupMenu"));
-    EnterValueMenuItem = AddItem(UtilityPopupMenu, "EnterValueMenuItem", QStringLiteral("&Enter Value..."));
-    ScopeMenuItem = AddItem(UtilityPopupMenu, "ScopeMenuItem", QStringLiteral("&Oscilloscope..."));
-    RCMenuItem = AddItem(UtilityPopupMenu, "RCMenuItem", QStringLiteral("&Remote Control..."));
-    WarningsMenuItem = AddItem(UtilityPopupMenu, "WarningsMenuItem", QStringLiteral("&Warnings..."));
-    for (QAction* item : {MenuItemEnterValue, EnterValueMenuItem})
-        connect(item, &QAction::triggered, this, &TFormSimulateByFunction::RealTimeDblClick);
-    connect(RCMenuItem, &QAction::triggered, this, &TFormSimulateByFunction::RemoteControlClick);
-}
-
-void TFormSimulateByFunction::BuildControls()
-{
-    auto* layout = Fill(this);
-
-    Panel = MakePanel(this, "Panel");
-    Panel->setMinimumWidth(240);
-    auto* panelLayout = Fill(Panel);
-    SplitterV = new QSplitter(Qt::Horizontal, Panel);
-    SplitterV->setObjectName(QStringLiteral("SplitterV"));
-    SplitterV->setChildrenCollapsible(false);
-    panelLayout->addWidget(SplitterV);
-
-    ChannelPanel = MakePanel(SplitterV, "ChannelPanel");
-    ChannelPanel->setMinimumWidth(96);
-    auto* channelLayout = Fill(ChannelPanel);
-    DockTarget = MakePanel(ChannelPanel, "DockTarget");
-    Fill(DockTarget);
-    channelLayout->addWidget(DockTarget, 1);
-    Label1 = new QLabel(QStringLiteral("To create an object, drag and drop a channel onto a view."), ChannelPanel);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    channelLayout->addWidget(Label1);
-    SplitterV->addWidget(ChannelPanel);
-
-    TelemPanel = MakePanel(SplitterV, "TelemPanel");
-    auto* telemLayout = Fill(TelemPanel);
-    SplitterH = new QSplitter(Qt::Vertical, TelemPanel);
-    SplitterH->setObjectName(QStringLiteral("SplitterH"));
-    SplitterH->setChildrenCollapsible(false);
-    telemLayout->addWidget(SplitterH);
-    TabbedPanel = MakePanel(SplitterH, "TabbedPanel");
-    TabbedPanel->setMinimumHeight(90);
-    auto* tabbedLayout = Fill(TabbedPanel);
-    PageControl = new QTabWidget(TabbedPanel);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setToolTip(QStringLiteral("Simulation and Telemetry tabs"));
-    tabbedLayout->addWidget(PageControl);
-    RealTimeTab = MakePanel(PageControl, "RealTimeTab");
-    RealTimePanel = MakePanel(RealTimeTab, "RealTimePanel");
-    Fill(RealTimeTab)->addWidget(RealTimePanel);
-    Fill(RealTimePanel);
-    WarningsTab = MakePanel(PageControl, "WarningsTab");
-    WarningPanel = MakePanel(WarningsTab, "WarningPanel");
-    Fill(WarningsTab)->addWidget(WarningPanel);
-    PageControl->addTab(RealTimeTab, QStringLiteral("All"));
-    PageControl->addTab(WarningsTab, QStringLiteral("Warnings"));
-    PageControl->setTabVisible(1, false);
-    PageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(PageControl->tabBar(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { TabMenu->popup(PageControl->tabBar()->mapToGlobal(at)); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { TabChangedCB(); });
-    SplitterH->addWidget(TabbedPanel);
-
-    CommonOuterPanel = MakeFrame(SplitterH, "CommonOuterPanel", QFrame::Plain, 0);
-    Fill(CommonOuterPanel, 3);
-    CommonPanel = MakeFrame(CommonOuterPanel, "CommonPanel", QFrame::Sunken, 2);
-    CommonPanel->setToolTip(QStringLiteral("Common Telemetry Gauges"));
-    Fill(CommonPanel, 2);
-    CommonOuterPanel->layout()->addWidget(CommonPanel);
-    SplitterH->addWidget(CommonOuterPanel);
-    SplitterH->setStretchFactor(0, 3);
-    SplitterH->setStretchFactor(1, 1);
-    SplitterV->addWidget(TelemPanel);
-    SplitterV->setStretchFactor(1, 1);
-    SplitterV->setSizes({194, 416});
-    connect(SplitterV, &QSplitter::splitterMoved, this, [this] {
-        // A width that would push the buttons into Close is taken back.
-        const QList<int> sizes = SplitterV->sizes();
-        if (!sizes.isEmpty() && !CanSpliiterVResize(sizes[0]) && sizes[0] > m_acceptedChannelWidth) {
-            const int total = sizes[0] + (sizes.size() > 1 ? sizes[1] : 0);
-            const QSignalBlocker quiet(SplitterV);
-            SplitterV->setSizes({m_acceptedChannelWidth, std::max(0, total - m_acceptedChannelWidth)});
-        } else if (!sizes.isEmpty()) {
-            m_acceptedChannelWidth = sizes[0];
-        }
-        SetActionPanelPos();
-    });
-    layout->addWidget(Panel, 1);
-
-    ButtonDetails = MakePanel(this, "ButtonDetails");
-    ButtonDetails->setFixedHeight(39);
-    auto* buttons = new QHBoxLayout(ButtonDetails);
-    buttons->setContentsMargins(6, 6, 6, 6);
-    ChannelsButton = new QPushButton(QStringLiteral("Hide &Channels"), ButtonDetails);
-    ChannelsButton->setObjectName(QStringLiteral("ChannelsButton"));
-    connect(ChannelsButton, &QPushButton::clicked, this, &TFormSimulateByFunction::HideShowChannels);
-    buttons->addWidget(ChannelsButton);
-    ActionPanel = MakePanel(ButtonDetails, "ActionPanel");
-    auto* actions = new QHBoxLayout(ActionPanel);
-    actions->setContentsMargins(0, 0, 0, 0);
-    const auto speedButton = [this, actions](const char* name, const QString& caption, QMenu* menu) {
-        auto* button = new QToolButton(ActionPanel);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::DelayedPopup);
-        connect(button, &QToolButton::clicked, this, [this, button] { ButtonPopup(button); });
-        actions->addWidget(button);
-        return button;
-    };
-    ViewButton = speedButton("ViewButton", QStringLiteral("&View"), TabMenu);
-    AddButton = speedButton("AddButton", QStringLiteral("&Add"), AddGaugePopupMenu);
-    AddButton->setEnabled(false);
-    UtilitesButton = speedButton("UtilitesButton", QStringLiteral("&Utilities"), UtilityPopupMenu);
-    buttons->addWidget(ActionPanel);
-    buttons->addStretch(1);
-    CloseB = new QPushButton(QStringLiteral("Close"), ButtonDetails);
-    CloseB->setObjectName(QStringLiteral("CloseB"));
-    connect(CloseB, &QPushButton::clicked, this, &TFormSimulateByFunction::CloseBClick);
-    buttons->addWidget(CloseB);
-    HelpB = new QPushButton(QStringLiteral("Help"), ButtonDetails);
-    HelpB->setObjectName(QStringLiteral("HelpB"));
-    connect(HelpB, &QPushButton::clicked, this, &TFormSimulateByFunction::HelpBClick);
-    buttons->addWidget(HelpB);
-    for (QPushButton* button : {ChannelsButton, CloseB, HelpB})
-        button->setAutoDefault(false);
-    layout->addWidget(ButtonDetails);
-
-    StatusBar = new TStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->AddPanel(300, Qt::AlignLeft | Qt::AlignVCenter);
-    StatusBar->AddPanel(360, Qt::AlignCenter);
-    layout->addWidget(StatusBar);
-
-    // The session's timers: its passes and the wait after a beacon.
-    Timer = m_session->PollTimer();
-    Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(kTimerInterval);
-    BeaconTimer = m_session->BeaconTimer();
-    BeaconTimer->setObjectName(QStringLiteral("BeaconTimer"));
-    BeaconTimer->setInterval(1000);
-}
-
-void TFormSimulateByFunction::FormCreate()
-{
-    const std::pair<QAction*, int> tags[] = {
-        {StyleMenuBar, 13},         {StyleMenuChart, 11},        {StyleMenuCompass, 10},  {StyleMenuDial, 14},
-        {StyleMenuNumeric, 5},      {StyleMenuWarningLight, 7},  {StyleMenuSteeringWheel, 9},
-        {StyleMenuTrack, 12},       {StyleMenuXYGraph, 6},       {MenuAddBarChart, 13},   {MenuAddChartRecorder, 11},
-        {MenuAddCompass, 10},       {MenuAddDialGauge, 14},      {MenuAddNumeric, 5},     {MenuAddWarningLight, 7},
-        {MenuAddSteeringWheel, 9},  {MenuAddTrackMap, 12},       {MenuAddXYGraph, 6},     {MenuAddBeacon, 203},
-        {MenuAddButton, 202},       {MenuAddSlider, 201},
-    };
-    for (const auto& [item, tag] : tags)
-        item->setData(tag);
-}
-
-void TFormSimulateByFunction::NotYetAvailable(const QString& what)
-{
-    ShowNotAvailable(what);
-}
-
-void TFormSimulateByFunction::HelpBClick()
-{
-    ApplicationHelpContext(m_helpContext);
-}
-
-void TFormSimulateByFunction::CloseBClick()
-{
-    close();
-}
-
-void TFormSimulateByFunction::ShowStatus(int panel, const QString& text)
-{
-    StatusBar->SetPanelText(panel, text);
-}
-
-QString TFormSimulateByFunction::StatusText(int panel) const
-{
-    return StatusBar->PanelText(panel);
-}
-
-int TFormSimulateByFunction::LiveSlotCount() const
-{
-    const DEVICE_FAMILY_INFO* family = m_config ? m_config->GetFamilyInfo() : nullptr;
-    // A 16-bit field of the family record.
-    return family ? static_cast<std::uint16_t>(family->ChannelCount) : 0;
-}
-
-CDeviceConfigTree<Dev_WFT>* TFormSimulateByFunction::Tree() const
-{
-    return dynamic_cast<KvrTree*>(m_tree.get());
-}
-
-bool TFormSimulateByFunction::ReadDeviceConfiguration()
-{
-    SetChannelListFiler(nullptr);
-    m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
-    if (!m_config) {
-        ReleaseComms();
-        std::unique_ptr<CDeviceConfig> read;
-        if (!m_session->ReadConfiguration(read)) {
-            const QString title = AnsiToUnicode(m_title);
-            ShowMessageBox(QStringLiteral("The configuration in the KVR is not valid.\n") + title +
-                               QStringLiteral(" cannot operate without a valid configuration in the KVR.\n\n"
-                                              "Please send a valid configuration to the KVR and try again."),
-                           windowTitle(), MB_OK | MB_ICONWARNING);
-            throw EAbort(std::string());
-        }
-        if (!dynamic_cast<CDeviceConfigT<Dev_WFT>*>(read.get()))
-            throw EAbort(std::string());
-        m_config = std::move(read);
-        m_canSimulate.clear();
-    }
-    SetChannelListFiler(m_config->GetChannelListFiler());
-    m_tree.reset();
-    m_config->CreateConfigTree(m_tree, 0);
-    // The panes keep the old controller until they are given the new one.
-    std::unique_ptr<SimulateRemoteController> oldController = std::move(m_remoteController);
-    m_remoteController = std::make_unique<SimulateRemoteController>(m_config.get(), this);
-    KvrTree* tree = Tree();
-    RCMenuItem->setEnabled(tree && tree->HasSystemWithFlags(32));
-    if (IsSimulating()) {
-        const QString prefix = RCMenuItem->isEnabled() ? QStringLiteral("Remote/") : QString();
-        MenuAddButton->setText(prefix + QStringLiteral("Simulate B&utton..."));
-        MenuAddSlider->setText(prefix + QStringLiteral("Simulate Sl&ider..."));
-        MenuAddBeacon->setVisible(true);
-        MenuAddBeacon->setEnabled(tree && tree->FindChannelById(kBeaconChannel) != nullptr);
-        std::uint8_t* block = nullptr;
-        int interval = 1000;
-        if (GetLapTimeNumberSettings(m_config->GetImage(), block) && block) {
-            std::int16_t seconds = 0;
-            std::memcpy(&seconds, block + 6, 2);
-            interval = 1000 * seconds;
-        }
-        BeaconTimer->setInterval(std::max(interval, 0));
-    }
-    if (const std::uint8_t* image = m_config->GetImage()) {
-        char name[config_image::kNameBytes + 1] = {};
-        std::memcpy(name, image + config_image::kNameOffset, config_image::kNameBytes);
-        setWindowTitle(AnsiToUnicode(m_title + " - " + std::string(name)));
-    }
-    SetupForConfiguration(true);
-    return true;
-}
-
-void TFormSimulateByFunction::SetupForConfiguration(bool first)
-{
-    // The slot table: the channel of each live slot of the logger, and the
-    // slots whose channel is 32 bits wide.
-    const int count = m_config ? LiveSlotCount() : 0;
-    std::vector<std::int16_t> table(static_cast<std::size_t>(count), 0);
-    if (m_config) {
-        if (CCfgChanDescList* descs = m_config->GetChanDescList())
-            descs->BuildXMap(table.data(), static_cast<std::int16_t>(std::min(count, 32767)));
-    }
-    std::vector<bool> is32(table.size(), false);
-    if (KvrTree* tree = Tree()) {
-        // The store has room for the first 1000 slots only.
-        for (int slot = 1; slot < std::min(count, kTelemetryRealTimeSlots); ++slot) {
-            const std::int16_t id = table[static_cast<std::size_t>(slot)];
-            const auto* node = id > 0 ? tree->FindChannelById(id) : nullptr;
-            if (node && (node->GetFlags() & 2) != 0)
-                is32[static_cast<std::size_t>(slot)] = true;
-        }
-    }
-    m_session->SetSlots(std::move(table), is32);
-
-    // A new grid for the configuration.
-    if (m_channelGrid) {
-        m_channelGrid->hide();
-        m_channelGrid->setParent(nullptr);
-    }
-    if (m_currentPane == m_channelGrid.get())
-        m_currentPane = nullptr;
-    m_channelGrid = std::make_unique<TFormChannelGrid>(RealTimePanel);
-    m_channelGrid->SetEndOfLap(false);
-    RealTimePanel->layout()->addWidget(m_channelGrid.get());
-    m_channelGrid->SetPopupMenu(RealTimeMenu);
-    TStringGridOwnerDraw* grid = m_channelGrid->StringGrid1;
-    connect(grid, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (m_channelGrid)
-            ScopeMenuItem->setEnabled(m_channelGrid->GetChannelIdAtRow(row) > 0);
-    });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, &TFormSimulateByFunction::RealTimeDblClick);
-    grid->installEventFilter(this);
-    m_channelGrid->SetChannelStateCallback([this](std::int16_t channel) { return CheckChannelSimulation(channel); });
-    if (first) {
-        m_channelGrid->SetImageList(&ImageList2);
-        m_channelGrid->NormalImageIndex = 4;
-        m_channelGrid->StateImageIndex = 5;
-    }
-    m_channelGrid->SetSortOrder(MenuItemSortAbbreviation->isChecked() ? 1
-                                : MenuItemSortDataType->isChecked()   ? 2
-                                                                      : 0,
-                                nullptr);
-    m_channelGrid->show();
-    MenuItemEnterValue->setVisible(true);
-    MenuItemOscilloscope->setVisible(false);
-
-    if (m_firstShowPending) {
-        PageControl->setCurrentIndex(0);
-        UpdateActivePane();
-        m_tabBaseName = "Untitled";
-        m_tabCounter = 1;
-        delete m_commonPane;
-        m_commonPane = new TFormGauges(CommonPanel, GetRemoteController(), &m_slotIdsRef);
-        m_commonPane->setObjectName(QStringLiteral("CommonPane"));
-        CommonPanel->layout()->addWidget(m_commonPane);
-        WirePane(m_commonPane);
-        PreparePaneWindow(m_commonPane);
-        ReapplySimulatedValues();
-        LoadCommonPane();
-        m_commonPane->show();
-    } else {
-        if (m_commonPane) {
-            PreparePaneWindow(m_commonPane);
-            AttachPaneToController(m_commonPane);
-        }
-        for (TFormGauges* pane : PaneWindows()) {
-            PreparePaneWindow(pane);
-            AttachPaneToController(pane);
-        }
-        UpdateActivePane();
-    }
-
-    // The channel picker over the configuration.
-    IdentSet configured;
-    if (m_config && m_config->GetHelper())
-        m_config->GetHelper()->GetUsedChannelIds(configured);
-    if (m_channelSelect) {
-        m_channelSelect->hide();
-        m_channelSelect->setParent(nullptr);
-        delete m_channelSelect;
-        m_channelSelect = nullptr;
-    }
-    if (m_config) {
-        m_channelSelect = new TChannelSelect(m_config.get(), this, true, configured, -1);
-        m_channelSelect->setObjectName(QStringLiteral("ChannelSelect"));
-        m_channelSelect->setParent(DockTarget);
-        DockTarget->layout()->addWidget(m_channelSelect);
-        m_channelSelect->setEnabled(true);
-        m_channelSelect->AllowUnusedPage = false;
-        m_channelSelect->AllowIncompletePage = false;
-        if (m_channelSelect->FunctionSummary)
-            m_channelSelect->FunctionSummary->SetDisplayOption(0);
-        m_channelSelect->SetDragEnabled(true);
-        connect(m_channelSelect->PageControl1, &QTabWidget::currentChanged, this, [this] {
-            if (m_channelSelect)
-                m_channelSelect->PageChange(this);
-        });
-        m_channelSelect->OnChannelDblClick = [this](QObject*) { OnPickerDoubleClick(); };
-        if (!m_simulateFilter)
-            m_simulateFilter = std::make_unique<ChannelSelectCanSimulateFilter>(
-                [this](std::int16_t channel) { return CheckChannelSimulation(channel); });
-        m_channelSelect->SetItemFilter(m_simulateFilter.get());
-        m_channelSelect->SetImages(&ImageList2);
-        m_channelSelect->show();
-        m_channelSelect->FillTree();
-    }
-}
-
-bool TFormSimulateByFunction::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_channelGrid && watched == m_channelGrid->StringGrid1 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (GridKeyDown(key->key()))
-            return true;
-    }
-    return TStartOnShowDialog::eventFilter(watched, event);
-}
-
-bool TFormSimulateByFunction::GridKeyDown(int key)
-{
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PageControl->currentIndex() == 0 && m_channelGrid) {
-        EnterChannelValue(static_cast<std::int16_t>(m_channelGrid->GetSelectedChannelId()));
-        return true;
-    }
-    return false;
-}
-
-std::vector<TFormGauges*> TFormSimulateByFunction::PaneWindows() const
-{
-    std::vector<TFormGauges*> panes;
-    for (int i = 2; i < PageControl->count(); ++i) {
-        if (auto* pane = PageControl->widget(i)->findChild<TFormGauges*>())
-            panes.push_back(pane);
-    }
-    return panes;
-}
-
-void TFormSimulateByFunction::NewPane()
-{
-    auto* page = new QWidget(PageControl);
-    page->setObjectName(QStringLiteral("Pane%1").arg(PageControl->count() - 1));
-    const QString caption = m_tabBaseName.empty()
-                                ? QStringLiteral("Untitled")
-                                : AnsiToUnicode(m_tabBaseName) + QStringLiteral(" ") + QString::number(m_tabCounter++);
-    auto* outer = MakePanel(page, "OuterPanel");
-    Fill(page)->addWidget(outer);
-    auto* inner = MakeFrame(outer, "InnerPanel", QFrame::Sunken, 2);
-    Fill(outer)->addWidget(inner);
-    Fill(inner, 2);
-    auto* pane = new TFormGauges(inner, GetRemoteController(), &m_slotIdsRef);
-    pane->setWindowTitle(caption);
-    inner->layout()->addWidget(pane);
-    WirePane(pane);
-    PreparePaneWindow(pane);
-    const int index = PageControl->addTab(page, caption);
-    pane->show();
-    PageControl->setCurrentIndex(index);
-    UpdateActivePane();
-}
-
-void TFormSimulateByFunction::DeletePane(int pageIndex)
-{
-    if (pageIndex < 2 || pageIndex >= PageControl->count())
-        return;
-    int next = -1;
-    for (int i = 1; i < PageControl->count() && next < 0; ++i) {
-        const int candidate = (pageIndex + i) % PageControl->count();
-        if (candidate != pageIndex && PageControl->isTabVisible(candidate))
-            next = candidate;
-    }
-    QWidget* page = PageControl->widget(pageIndex);
-    if (m_currentPane && page->isAncestorOf(qobject_cast<QWidget*>(m_currentPane)))
-        m_currentPane = nullptr;
-    // The page's beacons go with it.
-    m_beacons.erase(std::remove_if(m_beacons.begin(), m_beacons.end(),
-                                   [page](TSimulateGaugeBeacon* beacon) { return page->isAncestorOf(beacon); }),
-                    m_beacons.end());
-    if (pageIndex == m_defaultPaneIndex)
-        m_defaultPaneIndex = -1;
-    else if (m_defaultPaneIndex > pageIndex)
-        --m_defaultPaneIndex;
-    {
-        const QSignalBlocker quiet(PageControl);
-        PageControl->removeTab(pageIndex);
-        delete page;
-        if (next > pageIndex)
-            --next;
-        if (next >= 0)
-            PageControl->setCurrentIndex(next);
-    }
-    m_shownPage = PageControl->currentIndex();
-    UpdateActivePane();
-}
-
-void TFormSimulateByFunction::TabChangedCB()
-{
-    const int leaving = m_shownPage;
-    m_shownPage = PageControl->currentIndex();
-    if (leaving != m_shownPage)
-        ActivePaneChanging(leaving);
-    UpdateActivePane();
-}
-
-void TFormSimulateByFunction::UpdateActivePane()
-{
-    const int index = PageControl->currentIndex();
-    if (index == 0) {
-        if (m_channelGrid) {
-            ScopeMenuItem->setEnabled(m_channelGrid->GetSelectedChannelId() > 0);
-            m_currentPane = m_channelGrid.get();
-            m_channelGrid->StringGrid1->setFocus();
-        } else {
-            m_currentPane = nullptr;
-        }
-        EnterValueMenuItem->setEnabled(true);
-    } else if (index == 1) {
-        m_currentPane = nullptr;
-        EnterValueMenuItem->setEnabled(false);
-    } else if (QWidget* page = PageControl->widget(index)) {
-        m_currentPane = page->findChild<TFormGauges*>();
-        EnterValueMenuItem->setEnabled(true);
-    }
-    ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->ShowDeviceValue(value); });
-    UpdatePaneMenus();
-}
-
-void TFormSimulateByFunction::UpdatePaneMenus()
-{
-    const int index = PageControl->currentIndex();
-    const bool fixed = index == 0 || index == 1 || index == m_defaultPaneIndex;
-    if (fixed) {
-        SavePaneMenuItem->setEnabled(false);
-        SaveAsPaneMenuItem->setEnabled(index == m_defaultPaneIndex);
-        ClosePaneMenuItem->setEnabled(index == m_defaultPaneIndex);
-    } else {
-        SavePaneMenuItem->setEnabled(true);
-        SaveAsPaneMenuItem->setEnabled(true);
-        ClosePaneMenuItem->setEnabled(true);
-    }
-    AddButton->setEnabled(index != 0 && index != 1);
-}
-
-TTelemetryGauge* TFormSimulateByFunction::GetSelectedGauge() const
-{
-    const int index = PageControl->currentIndex();
-    if (index == 0 || index == 1)
-        return nullptr;
-    if (auto* pane = qobject_cast<TFormGauges*>(m_currentPane)) {
-        if (TTelemetryGauge* gauge = pane->GetFocusedGauge())
-            return gauge;
-    }
-    return m_commonPane ? m_commonPane->GetFocusedGauge() : nullptr;
-}
-
-int TFormSimulateByFunction::CheckChannelSimulation(std::int16_t channel)
-{
-    if (channel <= 0)
-        return 1;
-    if (channel == kBeaconChannel)
-        return 2;
-    const auto cached = m_canSimulate.find(channel);
-    if (cached != m_canSimulate.end())
-        return cached->second ? 0 : 1;
-    CDeviceConfigHelper* helper = m_config ? m_config->GetHelper() : nullptr;
-    const bool configured = helper && (helper->IsChannelAvailable(channel) || helper->HasChannelSource(channel));
-    m_canSimulate[channel] = configured;
-    return configured ? 0 : 1;
-}
-
-std::string TFormSimulateByFunction::CommonLayoutPath() const
-{
-    return AppendPathName(GetNamedDirectory(17, true), m_commonLayoutFileName);
-}
-
-void TFormSimulateByFunction::LoadCommonPane()
-{
-    if (m_commonPane)
-        m_commonPane->OpenLayout(CommonLayoutPath());
-}
-
-void TFormSimulateByFunction::SaveCommonPane()
-{
-    if (!m_commonPane)
-        return;
-    if (m_commonPane->HasLayoutFileName())
-        m_commonPane->SaveLayout();
-    else
-        m_commonPane->SaveLayoutAs(CommonLayoutPath());
-}
-
-void TFormSimulateByFunction::PlaceOnFirstShow()
-{
-    if (!m_firstShowPending)
-        return;
-    bool restored = true;
-    const bool shift = m_keyState && (m_keyState() & Qt::ShiftModifier);
-    if (!shift) {
-        try {
-            TRegistry reg;
-            OpenAppUserKey(reg);
-            if (reg.OpenKey(AnsiToUnicode(GetPositionKey()), false))
-                RestoreWindowPlacement(reg, this);
-            else
-                CentreOnMainWindow();
-            OpenAppUserKey(reg);
-            if (reg.OpenKey(AnsiToUnicode(GetLayoutKey()), false))
-                LoadLayoutSettings(reg);
-        } catch (const Exception&) {
-            restored = false;
-        }
-    }
-    if (restored)
-        m_firstShowPending = false;
-}
-
-void TFormSimulateByFunction::CentreOnMainWindow()
-{
-    if (!m_mainForm)
-        return;
-    const QRect main = m_mainForm->frameGeometry();
-    QRect own = frameGeometry();
-    own.moveCenter(main.center());
-    move(own.topLeft());
-}
-
-void TFormSimulateByFunction::Start()
-{
-    if (!m_panesRestored) {
-        const int active = PageControl->currentIndex();
-        NewPane();
-        m_defaultPaneIndex = PageControl->count() - 1;
-        PageControl->setCurrentIndex(active);
-        UpdateActivePane();
-    }
-    SetActionPanelPos();
-    m_session->Start(Timer->interval());
 }
 
 bool TFormSimulateByFunction::event(QEvent* event)
 {
-    switch (static_cast<int>(event->type())) {
-    case WM_SIMULATE_CHECK_CONFIGURATION:
-        CheckConfigurationMatch();
-        return true;
-    case WM_SIMULATE_REFRESH:
-        HandleRefreshMessage();
-        return true;
-    default:
-        return TStartOnShowDialog::event(event);
-    }
+    return (m_pane && m_pane->HandleMessage(event)) || TStartOnShowDialog::event(event);
 }
 
 void TFormSimulateByFunction::changeEvent(QEvent* event)
 {
     TStartOnShowDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !IsClosing()) {
-        QCoreApplication::removePostedEvents(this, WM_SIMULATE_CHECK_CONFIGURATION);
-        PostWindowMessage(this, WM_SIMULATE_CHECK_CONFIGURATION, 0, 0);
-    }
-}
-
-void TFormSimulateByFunction::CheckConfigurationMatch()
-{
-    if (IsClosing())
-        return;
-    const bool ran = Timer->isActive();
-    Timer->stop();
-    const std::uint32_t device = m_config && m_config->GetImage() ? m_config->GetImageCrc() : 0;
-    CDeviceConfig* main = m_mainHelper ? m_mainHelper->GetDeviceConfig() : nullptr;
-    std::uint32_t current = 0;
-    if (main) {
-        current = main->ComputeImageCrc();
-        main->SetImageCrc(current);
-    }
-    // A mismatch the user chose to go on with is not asked about again until
-    // one of the configurations changes.
-    const bool ignored = m_mismatchIgnored && device == m_ignoredDeviceCrc && current == m_ignoredMainCrc;
-    if (device != current && main && !ignored) {
-        QPointer<TFormSimulateByFunction> self(this);
-        int result = IDIGNORE;
-        {
-            TFormSimulateConfigMismatch mismatch(this, this, m_mainHelper);
-            result = ExecDialog(mismatch);
-        }
-        if (!self)
-            return;
-        if (result == IDCANCEL)
-            PostCloseRequest();
-        if (result == IDIGNORE) {
-            m_mismatchIgnored = true;
-            m_ignoredDeviceCrc = device;
-            m_ignoredMainCrc = current;
-        }
-        if (result != IDOK)
-            ShowStatus(1, QStringLiteral("Configurations do not match."));
-    } else if (device != current && main) {
-        ShowStatus(1, QStringLiteral("Configurations do not match."));
-    }
-    if (ran && !IsClosing())
-        Timer->start();
-}
-
-void TFormSimulateByFunction::PostCloseRequest()
-{
-    QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
-}
-
-void TFormSimulateByFunction::FlushMessageQueue()
-{
-    QCoreApplication::removePostedEvents(this, WM_SIMULATE_CHECK_CONFIGURATION);
-}
-
-void TFormSimulateByFunction::ShutDownForm()
-{
-    m_session->ShutDown();
-    FlushMessageQueue();
-    PostCloseRequest();
-}
-
-bool TFormSimulateByFunction::CloseQuery()
-{
-    if (m_closeAgreed)
-        return true;
-    const bool ran = Timer->isActive();
-    Timer->stop();
-    for (TFormGauges* pane : PaneWindows()) {
-        if (!pane->QuerySaveLayout()) {
-            if (ran && !IsClosing())
-                Timer->start();
-            return false;
-        }
-    }
-    // Nothing starts again: the main window deletes the window from the
-    // event loop, maybe while an update of it is still unwinding.
-    m_closeAgreed = true;
-    m_session->ShutDown();
-    FlushMessageQueue();
-    if (m_mainForm)
-        PostWindowMessage(m_mainForm, WM_SIMULATE_CLOSED, 0,
-                          reinterpret_cast<std::intptr_t>(static_cast<ISimulationWindow*>(this)));
-    return true;
+    if (m_pane && event->type() == QEvent::ActivationChange)
+        m_pane->WindowActivated();
 }
 
 void TFormSimulateByFunction::closeEvent(QCloseEvent* event)

@@ -1,14 +1,14 @@
 #include "online/simulate/form_simulate_config_mismatch.h"
 
 #include "foundation/prompt.h"
-#include "online/simulate/form_simulate_by_function.h"
+#include "online/simulate/live_channels_pane.h"
 
 #include <QLabel>
 #include <QRadioButton>
 
-TFormSimulateConfigMismatch::TFormSimulateConfigMismatch(TFormSimulateByFunction* window, QWidget* owner,
+TFormSimulateConfigMismatch::TFormSimulateConfigMismatch(TLiveChannelsPane* pane, QWidget* owner,
                                                          CMainFormDeviceConfigHelper* helper)
-    : TFormConfigMismatch(owner), m_window(window), m_helper(helper)
+    : TFormConfigMismatch(owner), m_pane(pane), m_helper(helper)
 {
     FormCreate();
 }
@@ -32,10 +32,10 @@ int TFormSimulateConfigMismatch::ApplyChoice()
         return IDIGNORE;
     const bool send = SendRadioButton->isChecked();
     // The send and the get open their own connection to the logger.
-    if (m_window)
-        m_window->ReleaseComms();
+    if (m_pane)
+        m_pane->ReleaseComms();
     const int result = ApplyChoiceWith(m_helper);
-    if (send && m_window)
-        m_window->RequestConfigurationReload();
+    if (send && m_pane)
+        m_pane->RequestConfigurationReload();
     return result;
 }

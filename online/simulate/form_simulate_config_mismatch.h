@@ -5,7 +5,7 @@
 #include <QPointer>
 
 class CMainFormDeviceConfigHelper;
-class TFormSimulateByFunction;
+class TLiveChannelsPane;
 
 // The mismatch question of the simulation windows: go on with the logger's
 // configuration without loading it (preselected), get it, or send the
@@ -14,14 +14,14 @@ class TFormSimulateByFunction;
 // the logger's configuration again.
 class TFormSimulateConfigMismatch : public TFormConfigMismatch {
 public:
-    // Neither the window nor the helper is owned; without a helper OK answers Ignore.
-    TFormSimulateConfigMismatch(TFormSimulateByFunction* window, QWidget* owner, CMainFormDeviceConfigHelper* helper);
+    // Neither the window's pane nor the helper is owned; without a helper OK answers Ignore.
+    TFormSimulateConfigMismatch(TLiveChannelsPane* pane, QWidget* owner, CMainFormDeviceConfigHelper* helper);
 
 protected:
     int ApplyChoice() override;
     void SetupTexts() override;
 
 private:
-    QPointer<TFormSimulateByFunction> m_window;
+    QPointer<TLiveChannelsPane> m_pane;
     CMainFormDeviceConfigHelper* m_helper;
 };

@@ -2,7 +2,7 @@
 
 #include "app/controls/std_controls.h"
 #include "foundation/form_placement.h"
-#include "online/simulate/form_simulate_by_function.h"
+#include "online/simulate/live_channels_pane.h"
 #include "telemetry/gauges/gauge_kinds.h"
 
 #include <QButtonGroup>
@@ -195,7 +195,7 @@ void TFormSimulateCreateGauge::AutoInputClick()
 {
     if (!AutoInputCheckBox->isChecked())
         return;
-    auto* window = qobject_cast<TFormSimulateByFunction*>(parentWidget());
+    auto* window = qobject_cast<TLiveChannelsPane*>(parentWidget());
     PressByTag(InputToolBar, window != nullptr ? window->GetDefaultSimulateGaugeKind(ChannelId) : kTagSimulateGaugeBar);
 }
 
@@ -203,7 +203,7 @@ void TFormSimulateCreateGauge::AutoOutputClick()
 {
     if (!AutoOutputCheckBox->isChecked())
         return;
-    auto* window = qobject_cast<TFormSimulateByFunction*>(parentWidget());
+    auto* window = qobject_cast<TLiveChannelsPane*>(parentWidget());
     PressByTag(OutputToolBar, window != nullptr ? window->GetDefaultGaugeKind(ChannelId) : kTagBarGauge2);
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/prompt.h"
 #include "foundation/registry_keys.h"
 #include "online/simulate/form_scope_view.h"
+#include "online/simulate/simulate_device.h"
 #include "online/simulate/simulate_gauge.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLayout>
@@ -32,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -54,31 +57,73 @@ QString ListedText(int listed)
 
 } // namespace
 
-TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner) : TFormSimulateByFunction(owner)
+TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner)
+    : TStartOnShowDialog(owner, [this] { m_pane->Start(); }),
+      m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
 {
+    m_pane = new TLiveChannelsPane(this, *this, *m_session);
     setObjectName(QStringLiteral("FormTelemetryByFunction"));
-    m_title = "Monitor Channels";
-    setWindowTitle(AnsiToUnicode(m_title));
-    m_commonLayoutFileName = "Common Telemetry.tvw2";
-    m_helpContext = kHelpContext;
-    if (!(KeysHeld() & Qt::ControlModifier))
-        m_modeWord = 0;
-    HideShowChannels();
-    ScopeMenuItem->setVisible(true);
-    WarningsMenuItem->setVisible(true);
-    ScopeMenuItem->setData(0);
-    WarningsMenuItem->setData(1);
-    for (QAction* item : {ScopeMenuItem, WarningsMenuItem})
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setMinimumSize(280, 280);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pane);
+    m_pane->SetIdentity("Monitor Channels", "Common Telemetry.tvw2", kHelpContext);
+    if (!(m_pane->KeysHeld() & Qt::ControlModifier))
+        m_pane->SetModeWord(0);
+    m_pane->HideShowChannels();
+    m_pane->ScopeMenuItem->setVisible(true);
+    m_pane->WarningsMenuItem->setVisible(true);
+    m_pane->ScopeMenuItem->setData(0);
+    m_pane->WarningsMenuItem->setData(1);
+    for (QAction* item : {m_pane->ScopeMenuItem, m_pane->WarningsMenuItem})
         connect(item, &QAction::triggered, this, [this, item] { UtilityMenuClick(item); });
-    EnterValueMenuItem->setVisible(false);
-    StatusBar->installEventFilter(this);
+    m_pane->EnterValueMenuItem->setVisible(false);
+    m_pane->StatusBar->installEventFilter(this);
+    resize(610, 433);
 }
 
 TFormTelemetryByFunction::~TFormTelemetryByFunction()
 {
-    // The base would save under its own keys once this part is gone.
-    SaveFormSettings();
+    // The pane keeps the settings under this window's keys, then goes
+    // before the session it reads.
+    m_pane->TearDown();
     delete m_warningsActive;
+    delete std::exchange(m_pane, nullptr);
+}
+
+void TFormTelemetryByFunction::SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper)
+{
+    m_pane->SetMainForm(mainForm, helper);
+}
+
+bool TFormTelemetryByFunction::event(QEvent* event)
+{
+    return (m_pane && m_pane->HandleMessage(event)) || TStartOnShowDialog::event(event);
+}
+
+void TFormTelemetryByFunction::changeEvent(QEvent* event)
+{
+    TStartOnShowDialog::changeEvent(event);
+    if (m_pane && event->type() == QEvent::ActivationChange)
+        m_pane->WindowActivated();
+}
+
+void TFormTelemetryByFunction::closeEvent(QCloseEvent* event)
+{
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    TStartOnShowDialog::closeEvent(event);
+}
+
+void TFormTelemetryByFunction::done(int result)
+{
+    if (!CloseQuery())
+        return;
+    TStartOnShowDialog::done(result);
 }
 
 std::string TFormTelemetryByFunction::DefaultWarningsFile()
@@ -88,59 +133,61 @@ std::string TFormTelemetryByFunction::DefaultWarningsFile()
 
 void TFormTelemetryByFunction::SetupForConfiguration(bool)
 {
-    PageControl->setTabVisible(kWarningsPage, true);
+    m_pane->PageControl->setTabVisible(kWarningsPage, true);
 
     delete m_warningsActive;
-    m_warningsActive = new TFormWarningsActive(WarningPanel);
+    m_warningsActive = new TFormWarningsActive(m_pane->WarningPanel);
     m_warningsActive->setObjectName(QStringLiteral("FormWarningsActive"));
     connect(m_warningsActive->MenuItemSetup, &QAction::triggered, this, &TFormTelemetryByFunction::EditWarnings);
-    if (!WarningPanel->layout()) {
-        auto* fill = new QVBoxLayout(WarningPanel);
+    if (!m_pane->WarningPanel->layout()) {
+        auto* fill = new QVBoxLayout(m_pane->WarningPanel);
         fill->setContentsMargins(0, 0, 0, 0);
     }
-    WarningPanel->layout()->addWidget(m_warningsActive);
+    m_pane->WarningPanel->layout()->addWidget(m_warningsActive);
     m_warningsActive->show();
 
-    if (StatusBar->PanelCount() == 2) {
-        StatusBar->AddOwnerDrawnPanel(kWarningsPanelWidth, Qt::AlignCenter,
-                                      [this](QPainter& painter, int panel, const QRect& rect) {
-                                          DrawStatusPanel(StatusBar, panel, rect, painter);
-                                      });
+    if (m_pane->StatusBar->PanelCount() == 2) {
+        m_pane->StatusBar->AddOwnerDrawnPanel(kWarningsPanelWidth, Qt::AlignCenter,
+                                              [this](QPainter& painter, int panel, const QRect& rect) {
+                                                  DrawStatusPanel(m_pane->StatusBar, panel, rect, painter);
+                                              });
         StatusBarResize();
     }
 
     // Neither the simulate images nor the simulate filter, and no simulation
     // state in the grid.
-    TFormSimulateByFunction::SetupForConfiguration(false);
-    if (TFormChannelGrid* grid = ChannelGrid())
+    m_pane->SetupForConfiguration(false);
+    if (TFormChannelGrid* grid = m_pane->ChannelGrid())
         grid->SetChannelStateCallback(nullptr);
 
     RouteGrid();
-    MenuItemEnterValue->setVisible(false);
-    MenuItemOscilloscope->setVisible(true);
-    MenuAddButton->setVisible(RCMenuItem->isEnabled());
-    MenuAddSlider->setVisible(RCMenuItem->isEnabled());
+    m_pane->MenuItemEnterValue->setVisible(false);
+    m_pane->MenuItemOscilloscope->setVisible(true);
+    m_pane->MenuAddButton->setVisible(m_pane->RCMenuItem->isEnabled());
+    m_pane->MenuAddSlider->setVisible(m_pane->RCMenuItem->isEnabled());
 
-    if (!(KeysHeld() & Qt::ShiftModifier)) {
+    if (!(m_pane->KeysHeld() & Qt::ShiftModifier)) {
         try {
             LoadWarnings();
         } catch (...) {
             // The window works without warnings.
         }
     }
-    FormPanelResize(WarningPanel);
+    m_pane->FormPanelResize(m_pane->WarningPanel);
 }
 
 void TFormTelemetryByFunction::RouteGrid()
 {
-    TFormChannelGrid* grid = ChannelGrid();
+    TFormChannelGrid* grid = m_pane->ChannelGrid();
     if (!grid)
         return;
     TStringGridOwnerDraw* cells = grid->StringGrid1;
+    // The pane's own double click enters a value; here it opens the oscilloscope.
+    disconnect(cells, &QTableWidget::cellDoubleClicked, m_pane, nullptr);
     disconnect(cells, &QTableWidget::cellDoubleClicked, this, nullptr);
     connect(cells, &QTableWidget::cellDoubleClicked, this, &TFormTelemetryByFunction::ShowOscilloscope);
-    disconnect(MenuItemOscilloscope, &QAction::triggered, this, nullptr);
-    connect(MenuItemOscilloscope, &QAction::triggered, this, &TFormTelemetryByFunction::ShowOscilloscope);
+    disconnect(m_pane->MenuItemOscilloscope, &QAction::triggered, this, nullptr);
+    connect(m_pane->MenuItemOscilloscope, &QAction::triggered, this, &TFormTelemetryByFunction::ShowOscilloscope);
 }
 
 void TFormTelemetryByFunction::LoadWarnings()
@@ -174,7 +221,7 @@ void TFormTelemetryByFunction::EditWarnings()
 {
     int result = QDialog::Rejected;
     {
-        TFormWarningSetup setup(&m_warnings, &ValueStore(), SlotIdsRef(), this);
+        TFormWarningSetup setup(&m_warnings, &m_pane->ValueStore(), m_pane->SlotIdsRef(), this);
         result = ExecDialog(setup);
     }
     if (result != QDialog::Accepted)
@@ -194,8 +241,8 @@ void TFormTelemetryByFunction::EditWarnings()
 
 void TFormTelemetryByFunction::PeriodicRefresh()
 {
-    const std::uint32_t now = TickNow();
-    const bool onWarnings = PageControl->currentIndex() == kWarningsPage;
+    const std::uint32_t now = m_pane->TickNow();
+    const bool onWarnings = m_pane->PageControl->currentIndex() == kWarningsPage;
     bool changed = false;
     int active = 0;
     int listed = 0;
@@ -204,8 +251,9 @@ void TFormTelemetryByFunction::PeriodicRefresh()
         const bool never = warning.LastEvaluationTick == 0;
         // Clamped: a long pause does not wrap the conditions' 16-bit timers.
         const std::int16_t elapsed = ElapsedHundredths(now, warning.LastEvaluationTick);
-        const std::int32_t result =
-            warning.Count == 0 ? 0 : (EvaluateWarningConditions(warning, *SlotIdsRef(), &ValueStore(), elapsed) ? 1 : 0);
+        const bool met = warning.Count != 0 &&
+                         EvaluateWarningConditions(warning, *m_pane->SlotIdsRef(), &m_pane->ValueStore(), elapsed);
+        const std::int32_t result = met ? 1 : 0;
         if (elapsed != 0 || never)
             warning.LastEvaluationTick = now;
         if (result != 0) {
@@ -240,10 +288,10 @@ void TFormTelemetryByFunction::PeriodicRefresh()
         snapshot->Assign(m_warnings);
         if (m_warningsActive)
             PostWarningList(m_warningsActive, snapshot);
-        if (TFormChannelGrid* grid = ChannelGrid())
+        if (TFormChannelGrid* grid = m_pane->ChannelGrid())
             PostWarningList(grid, snapshot);
-        if (StatusBar->PanelCount() > 2)
-            StatusBar->SetPanelText(2, ListedText(m_warnings.GetListedCount()));
+        if (m_pane->StatusBar->PanelCount() > 2)
+            m_pane->StatusBar->SetPanelText(2, ListedText(m_warnings.GetListedCount()));
         m_warningsPanelColor = active > 0 ? QColor(255, 0, 0) : palette().color(QPalette::Highlight);
         m_warningsTextVisible = true;
         RepaintWarningsPanel();
@@ -256,9 +304,9 @@ void TFormTelemetryByFunction::PeriodicRefresh()
 
 void TFormTelemetryByFunction::RepaintWarningsPanel()
 {
-    StatusBar->update();
-    if (StatusBar->PanelCount() > 2)
-        StatusBar->PanelWidget(2)->update();
+    m_pane->StatusBar->update();
+    if (m_pane->StatusBar->PanelCount() > 2)
+        m_pane->StatusBar->PanelWidget(2)->update();
 }
 
 void TFormTelemetryByFunction::DrawStatusPanel(TStatusBar* bar, int panel, const QRect& rect, QPainter& painter)
@@ -278,38 +326,39 @@ void TFormTelemetryByFunction::DrawStatusPanel(TStatusBar* bar, int panel, const
     } else {
         painter.fillRect(area, palette().color(QPalette::Button));
     }
-    m_lastStatusDrawTick = TickNow();
+    m_lastStatusDrawTick = m_pane->TickNow();
 }
 
 void TFormTelemetryByFunction::StatusBarResize()
 {
-    if (StatusBar->PanelCount() < 3)
+    if (m_pane->StatusBar->PanelCount() < 3)
         return;
-    StatusBar->SetPanelWidth(1, std::max(0, StatusBar->width() - StatusBar->PanelWidth(0) - kWarningsPanelWidth));
-    StatusBar->SetPanelWidth(2, kWarningsPanelWidth);
+    TStatusBar* bar = m_pane->StatusBar;
+    bar->SetPanelWidth(1, std::max(0, bar->width() - bar->PanelWidth(0) - kWarningsPanelWidth));
+    bar->SetPanelWidth(2, kWarningsPanelWidth);
 }
 
 bool TFormTelemetryByFunction::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == StatusBar && event->type() == QEvent::Resize)
+    if (m_pane && watched == m_pane->StatusBar && event->type() == QEvent::Resize)
         StatusBarResize();
-    return TFormSimulateByFunction::eventFilter(watched, event);
+    return TStartOnShowDialog::eventFilter(watched, event);
 }
 
 void TFormTelemetryByFunction::UpdateActivePane()
 {
-    if (PageControl->currentIndex() == kWarningsPage) {
-        ScopeMenuItem->setEnabled(false);
-        WarningsMenuItem->setEnabled(true);
-        SetCurrentPane(m_warningsActive);
-        UpdatePaneMenus();
+    if (m_pane->PageControl->currentIndex() == kWarningsPage) {
+        m_pane->ScopeMenuItem->setEnabled(false);
+        m_pane->WarningsMenuItem->setEnabled(true);
+        m_pane->SetCurrentPane(m_warningsActive);
+        m_pane->UpdatePaneMenus();
         ListActiveWarnings();
         AcknowledgeAllWarnings();
         return;
     }
-    ScopeMenuItem->setEnabled(PageControl->currentIndex() == 0);
-    WarningsMenuItem->setEnabled(false);
-    TFormSimulateByFunction::UpdateActivePane();
+    m_pane->ScopeMenuItem->setEnabled(m_pane->PageControl->currentIndex() == 0);
+    m_pane->WarningsMenuItem->setEnabled(false);
+    m_pane->UpdateActivePane();
 }
 
 void TFormTelemetryByFunction::ActivePaneChanging(int leavingIndex)
@@ -323,7 +372,7 @@ void TFormTelemetryByFunction::ListActiveWarnings()
     const int before = m_warnings.GetListedCount();
     m_warnings.SetAllCleared(false);
     if (m_warnings.GetListedCount() != before)
-        RequestRefresh();
+        m_pane->RequestRefresh();
 }
 
 void TFormTelemetryByFunction::AcknowledgeAllWarnings()
@@ -338,13 +387,13 @@ void TFormTelemetryByFunction::ClearInactiveWarnings()
     const int before = m_warnings.GetListedCount();
     m_warnings.SetAllCleared(true);
     if (m_warnings.GetListedCount() != before)
-        RequestRefresh();
+        m_pane->RequestRefresh();
 }
 
 void TFormTelemetryByFunction::SaveLayoutSettings(TRegistry& reg)
 {
-    reg.WriteBool(QStringLiteral("WarningsVisible"), PageControl->currentIndex() == kWarningsPage);
-    TFormSimulateByFunction::SaveLayoutSettings(reg);
+    reg.WriteBool(QStringLiteral("WarningsVisible"), m_pane->PageControl->currentIndex() == kWarningsPage);
+    m_pane->SaveLayoutSettings(reg);
 }
 
 void TFormTelemetryByFunction::PreparePaneWindow(TFormGauges* pane)
@@ -358,17 +407,17 @@ void TFormTelemetryByFunction::UpdateSimulateGaugeAccess(TSimulateGauge* gauge)
     if (gauge == nullptr)
         return;
     const std::int16_t channel = gauge->GetChannelId();
-    if (!IsSimulatableInput(channel) || IsConstantChannel(channel))
-        gauge->SetInputEnabled(IsConstantChannel(channel));
+    if (!m_pane->IsSimulatableInput(channel) || m_pane->IsConstantChannel(channel))
+        gauge->SetInputEnabled(m_pane->IsConstantChannel(channel));
     else
-        gauge->SetInputEnabled(IsSimulating() && IsChannelConfigured(channel));
+        gauge->SetInputEnabled(m_pane->IsSimulating() && m_pane->IsChannelConfigured(channel));
 }
 
 void TFormTelemetryByFunction::UtilityMenuClick(QAction* sender)
 {
     if (sender == nullptr)
         return;
-    if (Tag(sender) != 0)
+    if (TLiveChannelsPane::Tag(sender) != 0)
         EditWarnings();
     else
         ShowOscilloscope();
@@ -376,7 +425,7 @@ void TFormTelemetryByFunction::UtilityMenuClick(QAction* sender)
 
 bool TFormTelemetryByFunction::GridKeyDown(int key)
 {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PageControl->currentIndex() == 0) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_pane->PageControl->currentIndex() == 0) {
         ShowOscilloscope();
         return true;
     }
@@ -385,13 +434,13 @@ bool TFormTelemetryByFunction::GridKeyDown(int key)
 
 void TFormTelemetryByFunction::ShowOscilloscope()
 {
-    TFormChannelGrid* grid = ChannelGrid();
+    TFormChannelGrid* grid = m_pane->ChannelGrid();
     const auto channel = static_cast<std::int16_t>(grid ? grid->GetSelectedChannelId() : 0);
     // The view borrows the session's connection; the passes wait meanwhile.
-    Session().SetModeWord(static_cast<std::uint16_t>(m_modeWord));
-    Session().Lend(
+    m_session->SetModeWord(m_pane->ModeWord());
+    m_session->Lend(
         [&](CDashComms& comms) {
-            TFormScopeView view(&comms, channel, FindChannelSlot(channel), this, DeviceConfig());
+            TFormScopeView view(&comms, channel, m_pane->FindChannelSlot(channel), this, m_pane->DeviceConfig());
             ExecDialog(view);
         },
         [this](const std::exception& e) {

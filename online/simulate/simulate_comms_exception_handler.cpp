@@ -5,7 +5,7 @@
 #include "comms/form_no_comms_connection.h"
 #include "foundation/nonblocking_modal_dlg_mgr.h"
 #include "foundation/prompt.h"
-#include "online/simulate/form_simulate_by_function.h"
+#include "online/simulate/live_channels_pane.h"
 #include "platform/ansi_text.h"
 
 #include <QApplication>
@@ -26,42 +26,42 @@ bool IsBrokenConnection(const CCommsException& e)
 
 } // namespace
 
-CSimulateCommsExceptionHandler::CSimulateCommsExceptionHandler(TFormSimulateByFunction* window)
-    : CCommsExceptionHandler(nullptr, std::string(), TFormSimulateByFunction::kRetryLimit), m_window(window)
+CSimulateCommsExceptionHandler::CSimulateCommsExceptionHandler(TLiveChannelsPane* pane)
+    : CCommsExceptionHandler(nullptr, std::string(), TLiveChannelsPane::kRetryLimit), m_pane(pane)
 {
 }
 
 bool CSimulateCommsExceptionHandler::IsActive() const
 {
-    return m_window && m_window->isActiveWindow();
+    return m_pane && m_pane->window()->isActiveWindow();
 }
 
 bool CSimulateCommsExceptionHandler::IsVisible() const
 {
-    return m_window && m_window->isVisible();
+    return m_pane && m_pane->window()->isVisible();
 }
 
 QString CSimulateCommsExceptionHandler::Title() const
 {
-    return m_window ? AnsiToUnicode(m_window->GetTitleText()) : QString();
+    return m_pane ? AnsiToUnicode(m_pane->GetTitleText()) : QString();
 }
 
 QWidget* CSimulateCommsExceptionHandler::DialogOwner() const
 {
     if (IsVisible())
-        return m_window;
-    return m_window ? m_window->MainForm() : nullptr;
+        return m_pane->window();
+    return m_pane ? m_pane->MainForm() : nullptr;
 }
 
 void CSimulateCommsExceptionHandler::CloseWindow()
 {
-    if (m_window)
-        m_window->PostCloseRequest();
+    if (m_pane)
+        m_pane->PostCloseRequest();
 }
 
 CDeviceComms* CSimulateCommsExceptionHandler::GetDevice()
 {
-    return m_window ? m_window->GetComms(false) : nullptr;
+    return m_pane ? m_pane->GetComms(false) : nullptr;
 }
 
 QString CSimulateCommsExceptionHandler::GetRetryPrompt()
@@ -96,8 +96,8 @@ bool CSimulateCommsExceptionHandler::HandleDeviceChanged()
             reload = true;
         }
     }
-    if (reload && m_window)
-        m_window->RequestConfigurationReload();
+    if (reload && m_pane)
+        m_pane->RequestConfigurationReload();
     return true;
 }
 
@@ -140,8 +140,8 @@ bool CSimulateCommsExceptionHandler::HandleTimeout(const CANException&)
     }
     if (AskRetryOrClose(QStringLiteral("Communications timeout. Please ensure the KVR is connected.")) == IDCANCEL)
         return true;
-    if (m_window)
-        m_window->RequestConfigurationReload();
+    if (m_pane)
+        m_pane->RequestConfigurationReload();
     return false;
 }
 
@@ -181,10 +181,10 @@ bool CSimulateCommsExceptionHandler::HandleGatewayError(const CCommsException& e
         QPointer<TFormNoCommsConnection> dialog = form.get();
         CNonBlockingModalDlgMgr shown(std::move(form), owner);
         for (;;) {
-            if (!dialog || dialog->CancelRequested() || !m_window || !m_window->GetComms(false))
+            if (!dialog || dialog->CancelRequested() || !m_pane || !m_pane->GetComms(false))
                 break;
             try {
-                m_window->GetComms(false)->GetSerialNumber();
+                m_pane->GetComms(false)->GetSerialNumber();
                 answer = true;
                 break;
             } catch (const CCommsException& failure) {
@@ -192,9 +192,9 @@ bool CSimulateCommsExceptionHandler::HandleGatewayError(const CCommsException& e
                     dialog->SetMessage(AnsiToUnicode(failure.Text()));
             }
             QApplication::processEvents();
-            if (!m_window)
+            if (!m_pane)
                 break;
-            m_window->DeviceAccess().Wait(kReconnectIntervalMs);
+            m_pane->DeviceAccess().Wait(kReconnectIntervalMs);
             QApplication::processEvents();
         }
     }
@@ -210,12 +210,12 @@ bool CSimulateCommsExceptionHandler::HandleCommsError(const CCommsException& e)
     // a pulled cable among them is a broken connection.
     if (e.Kind() == 3)
         return HandleGatewayError(e);
-    if (e.Code() != 11 || !m_window)
+    if (e.Code() != 11 || !m_pane)
         return true;
-    m_window->FlushMessageQueue();
+    m_pane->FlushMessageQueue();
     ShowError(AnsiToUnicode(e.Text()) + QStringLiteral("\n\nClosing the ") + Title() + QStringLiteral(" window."));
-    if (m_window)
-        m_window->ShutDownForm();
+    if (m_pane)
+        m_pane->ShutDownForm();
     return true;
 }
 

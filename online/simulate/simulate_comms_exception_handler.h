@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class TFormSimulateByFunction;
+class TLiveChannelsPane;
 
 // The comms error handling of one update pass of a simulation window: quiet
 // while the user works in another window, its questions worded for the
@@ -14,8 +14,8 @@ class TFormSimulateByFunction;
 // does nothing more with it.
 class CSimulateCommsExceptionHandler : public CCommsExceptionHandler {
 public:
-    // The window is not owned.
-    explicit CSimulateCommsExceptionHandler(TFormSimulateByFunction* window);
+    // The pane of the window, not owned.
+    explicit CSimulateCommsExceptionHandler(TLiveChannelsPane* pane);
 
     // The reconnect option: a broken connection opens the wait window.
     static constexpr int kOfferReconnectWindow = 2;
@@ -46,6 +46,6 @@ private:
     QString Title() const;
     void CloseWindow();
 
-    QPointer<TFormSimulateByFunction> m_window;
+    QPointer<TLiveChannelsPane> m_pane;
     int m_timeouts = 0;
 };

@@ -3,10 +3,10 @@
 #include "config/document/device_config_t.h"
 #include "config/tree/function_sections.h"
 #include "online/simulate/constant_channel.h"
-#include "online/simulate/form_simulate_by_function.h"
+#include "online/simulate/live_channels_pane.h"
 
-SimulateRemoteController::SimulateRemoteController(CDeviceConfig* config, TFormSimulateByFunction* window)
-    : m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config)), m_window(window)
+SimulateRemoteController::SimulateRemoteController(CDeviceConfig* config, TLiveChannelsPane* pane)
+    : m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config)), m_pane(pane)
 {
 }
 
@@ -39,19 +39,19 @@ void SimulateRemoteController::CollectConstantChannels(IdentSet& channels)
 
 bool SimulateRemoteController::SetChannelValue(std::int16_t channel, std::int32_t value)
 {
-    if (m_window == nullptr)
+    if (m_pane == nullptr)
         return false;
-    const int slot = m_window->FindChannelSlot(channel);
+    const int slot = m_pane->FindChannelSlot(channel);
     if (slot <= 0)
         return false;
-    m_window->WriteSimulatedValue(value, slot);
+    m_pane->WriteSimulatedValue(value, slot);
     return true;
 }
 
 bool SimulateRemoteController::SendBeacon(std::int16_t, std::int16_t beacon)
 {
-    if (m_window != nullptr)
-        m_window->SendBeacon(beacon);
+    if (m_pane != nullptr)
+        m_pane->SendBeacon(beacon);
     return true;
 }
 

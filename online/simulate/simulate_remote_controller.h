@@ -3,7 +3,7 @@
 #include "telemetry/gauges/remote_controller.h"
 
 class CDeviceConfig;
-class TFormSimulateByFunction;
+class TLiveChannelsPane;
 template <class Dev>
 class CDeviceConfigT;
 struct Dev_WFT;
@@ -15,7 +15,7 @@ struct Dev_WFT;
 class SimulateRemoteController : public RemoteController {
 public:
     // Neither is owned; a configuration of another device kind gives no constants.
-    SimulateRemoteController(CDeviceConfig* config, TFormSimulateByFunction* window);
+    SimulateRemoteController(CDeviceConfig* config, TLiveChannelsPane* pane);
     // The window dropped its configuration (none) or read another.
     void SetConfiguration(CDeviceConfig* config);
 
@@ -30,5 +30,5 @@ private:
     const CONSTANT_CHANNEL* Constants() const;
 
     CDeviceConfigT<Dev_WFT>* m_config;
-    TFormSimulateByFunction* m_window;
+    TLiveChannelsPane* m_pane;
 };

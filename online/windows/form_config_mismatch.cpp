@@ -135,7 +135,7 @@ int TFormConfigMismatch::ApplyChoiceWith(CMainFormDeviceConfigHelper* helper)
     if (!helper)
         return IDIGNORE;
     if (SendRadioButton->isChecked()) {
-        helper->SendConfiguration(nullptr);
+        helper->SendConfiguration();
         return IDOK;
     }
     if (RetrieveRadioButton->isChecked()) {

@@ -144,6 +144,7 @@ TFormKVRTestInputs::TFormKVRTestInputs(QWidget* owner)
     auto* devicesLabel = new QLabel(QStringLiteral("&Devices :"), m_panelLeft);
     TreeView1 = new QTreeWidget(m_panelLeft);
     TreeView1->setObjectName("TreeView1");
+    TreeView1->setAccessibleName(QStringLiteral("Devices"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     devicesLabel->setBuddy(TreeView1);
@@ -157,6 +158,7 @@ TFormKVRTestInputs::TFormKVRTestInputs(QWidget* owner)
     auto* pinsLabel = new QLabel(QStringLiteral("&Pins :"), right);
     ListViewValues = new QTableView(right);
     ListViewValues->setObjectName("ListViewValues");
+    ListViewValues->setAccessibleName(QStringLiteral("Pins"));
     m_model = new TestInputsModel(m_shown, m_sortColumn, m_descending, ListViewValues);
     ListViewValues->setModel(m_model);
     ListViewValues->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -133,6 +133,7 @@ QWidget* TFormTestOutputs::MakeTab(const QString& caption, const char* name, con
     const QString gridName = tail == QStringLiteral("AV") ? QStringLiteral("StringGridAVOutputs")
                                                            : QStringLiteral("StringGrid%1Outputs").arg(tail);
     controls.Grid = MakeGrid(output, gridName);
+    controls.Grid->setAccessibleName(output->title());
     (new QVBoxLayout(output))->addWidget(controls.Grid);
     layout->addWidget(output);
 

@@ -39,6 +39,7 @@ TFormViewTelltales::TFormViewTelltales(QWidget* owner)
     setWindowTitle(QStringLiteral("View Tell-tale Values"));
     StringGrid1 = new QTableWidget(this);
     StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->setAccessibleName(QStringLiteral("Tell-tale Values"));
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -172,7 +172,7 @@ private:
     enum class Step { kFailed, kAnswered, kWrite };
     // Under the lock: the checks, and the request remembered before it goes
     // out (kWrite), so that its answer is matched as soon as it comes.
-    Step Forward(const Connection& from, const std::uint8_t* frame, std::size_t total, Graveyard& dropped);
+    Step Forward(const Connection& from, const std::uint8_t* frame, Graveyard& dropped);
     // Outside the lock, so that the reader matches answers while a slow
     // interface takes the write. False when the gateway failed.
     bool WriteFrame(const Connection& from, const std::uint8_t* frame, std::size_t total);
@@ -248,7 +248,7 @@ void CGateway::Send(const Connection& from, const std::uint8_t* data, std::uint3
         Step step;
         {
             std::lock_guard hold(m_lock);
-            step = Forward(from, frame, total, dropped);
+            step = Forward(from, frame, dropped);
         }
         if (step == Step::kFailed || (step == Step::kWrite && !WriteFrame(from, frame, total)))
             return;
@@ -256,8 +256,7 @@ void CGateway::Send(const Connection& from, const std::uint8_t* data, std::uint3
     }
 }
 
-CGateway::Step CGateway::Forward(const Connection& from, const std::uint8_t* frame, std::size_t total,
-                                 Graveyard& dropped)
+CGateway::Step CGateway::Forward(const Connection& from, const std::uint8_t* frame, Graveyard& dropped)
 {
     const std::uint8_t* h = frame + 3;
     const std::uint8_t code = h[1] & 0x0F;

@@ -11,18 +11,6 @@
 
 namespace {
 
-// Only a regular file: a pipe of the name would hold the first read.
-std::unique_ptr<std::iostream> OpenForUpdate(const std::string& fileName)
-{
-    try {
-        return OpenFileForUpdate(fileName);
-    } catch (const Exception&) {
-        return nullptr;
-    }
-}
-
-ReferenceLapOpener g_opener = &OpenForUpdate;
-
 // Reads exactly size bytes at offset; anything less is a format fault.
 void ReadAt(std::iostream& file, std::int64_t offset, void* into, std::size_t size)
 {
@@ -89,14 +77,16 @@ std::string LapName(const std::string& fileName)
 
 ERefChannelNotFound::ERefChannelNotFound() : Exception("Reference channel not found") {}
 
-ReferenceLapOpener SetReferenceLapOpener(ReferenceLapOpener opener)
+std::unique_ptr<std::iostream> OpenReferenceLapFile(const std::string& fileName)
 {
-    const ReferenceLapOpener before = g_opener;
-    g_opener = opener ? opener : &OpenForUpdate;
-    return before;
+    try {
+        return OpenFileForUpdate(fileName);
+    } catch (const Exception&) {
+        return nullptr;
+    }
 }
 
-ReferenceLapFiler::ReferenceLapFiler() = default;
+ReferenceLapFiler::ReferenceLapFiler(ReferenceLapOpener open) : m_open(open) {}
 ReferenceLapFiler::~ReferenceLapFiler() = default;
 
 void ReferenceLapFiler::Read(const std::string& fileName)
@@ -108,7 +98,7 @@ void ReferenceLapFiler::Read(const std::string& fileName)
     // The file stays open for update, so it cannot be opened a second time.
     if (m_file)
         throw EFileNotFound();
-    m_file = g_opener(fileName);
+    m_file = m_open(fileName);
     if (!m_file)
         throw EFileNotFound();
 

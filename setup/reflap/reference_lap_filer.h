@@ -19,17 +19,18 @@ public:
 };
 
 // How a filer opens its file for reading and writing; null when it cannot.
-// Tests replace it to see a refused open (they run as root, who opens any file).
+// Tests give their own to see a refused open (they run as root, who opens any file).
 using ReferenceLapOpener = std::unique_ptr<std::iostream> (*)(const std::string& fileName);
-// Installs opener (null: the ordinary one) and gives back the one before.
-ReferenceLapOpener SetReferenceLapOpener(ReferenceLapOpener opener);
+// The ordinary opener: a regular file only, as a pipe of the name would hold
+// the first read.
+std::unique_ptr<std::iostream> OpenReferenceLapFile(const std::string& fileName);
 
 // One reference lap file, kept open for update for the filer's whole life:
 // channel samples are read when first asked for and the header is written
 // back in place.
 class ReferenceLapFiler {
 public:
-    ReferenceLapFiler();
+    explicit ReferenceLapFiler(ReferenceLapOpener open = &OpenReferenceLapFile);
     ~ReferenceLapFiler();
     ReferenceLapFiler(const ReferenceLapFiler&) = delete;
     ReferenceLapFiler& operator=(const ReferenceLapFiler&) = delete;
@@ -64,6 +65,7 @@ private:
     void ReadArray(std::int32_t offset, std::vector<std::uint32_t>& values);
     std::int64_t Corrected(std::int64_t value) const;
 
+    ReferenceLapOpener m_open;
     std::string m_fileName;
     std::unique_ptr<std::iostream> m_file;
     bool m_valid = false;

@@ -9,6 +9,7 @@
 #include "calibration/editors/calibration_files.h"
 #include "calibration/editors/pullup_resistance_seam.h"
 #include "calibration/table_style_calibration.h"
+#include "foundation/missing_wiring.h"
 #include "channels/units/display_units.h"
 #include "device/calibration_interfaces.h"
 #include "device/interface_id.h"
@@ -537,13 +538,12 @@ TEST_F(CalibrationFileDialogsTest, SavingOffersTheDataTypeAndReportsFailures)
     EXPECT_FALSE(SaveCalibrationFile(&pin, "x", nullptr));
 }
 
-TEST_F(CalibrationFileDialogsTest, ThePullupStandInSaysItIsMissingAndCancels)
+TEST_F(CalibrationFileDialogsTest, AnUnwiredPullupWindowIsTheProgramsFaultAndChangesNothing)
 {
     kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
     double value = 1000;
-    EXPECT_FALSE(ShowPullupResistanceWindow(nullptr, 100, value, 1000000, DisplayUnits(18, 0, 0, -1)));
-    EXPECT_EQ(prompts.Last().Text, "Enter Pullup Resistor is not available yet.");
+    EXPECT_THROW(ShowPullupResistanceWindow(nullptr, 100, value, 1000000, DisplayUnits(18, 0, 0, -1)), EMissingWiring);
+    EXPECT_TRUE(prompts.Asked().empty());
     EXPECT_EQ(value, 1000);
 }
 

@@ -293,7 +293,7 @@ TEST_F(KvrCalibDefaultTest, PullupEditAndGainList)
     pin->PullUp = 2200;
     int shown = 0;
     const PullupResistanceWindow previous =
-        SetPullupResistanceWindow([&](QWidget*, double, double& value, double, const DisplayUnits&) {
+        SetPullupResistanceWindow([&](QWidget*, double, double&, double, const DisplayUnits&) {
             ++shown;
             return true;
         });

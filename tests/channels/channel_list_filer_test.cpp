@@ -29,6 +29,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -707,6 +708,38 @@ TEST(ProcessChannelListFilers, FreshMachineLoadsTheShippedMasterList)
     } typed[] = {{2078, "50", 50}, {8123, "75", 75}, {33, "12.5", 125}, {800, "45.5", 455}};
     for (const auto& t : typed)
         EXPECT_EQ(list.GetDisplayUnits(t.id).TextToRaw16(t.typed), t.raw) << list.GetChannelName(t.id, "", "");
+
+    // Spare user-defined channels for what a configuration brings of its own
+    // (a CAN database import renames them), listed apart: unitless ones
+    // enough for the largest template (256 channels), and some of each of
+    // the common quantities; none of the other channels is user-defined.
+    CategoryBasics userCategory;
+    ASSERT_TRUE(list.TryGetCategory(400, userCategory));
+    EXPECT_EQ(userCategory.Name, "User Channels");
+    EXPECT_LT(userCategory.ParentId, 0);
+    const std::vector<std::int16_t> spares = ChannelsIn(list, 400);
+    EXPECT_EQ(spares.size(), 512u);
+    std::map<std::int32_t, int> byType;
+    for (const std::int16_t id : spares) {
+        CHANNEL_LIST_ENTRY spare;
+        ASSERT_TRUE(list.TryGetChannel(id, spare));
+        EXPECT_NE(spare.UserDefined, 0) << id;
+        EXPECT_EQ(spare.CategoryIds[1], 0) << id;
+        EXPECT_NO_THROW(list.GetDisplayUnits(id)) << id;
+        std::int16_t named = 0;
+        EXPECT_TRUE(list.FindChannelByName(FixedFieldText(spare.Name, CHANNEL_LIST_ENTRY::kNameSize), named));
+        EXPECT_EQ(named, id) << "a name of its own";
+        ++byType[spare.DataType];
+    }
+    EXPECT_EQ(byType[dtUnitless], 256);
+    for (const std::int32_t type : {dtTemperature, dtPressure, dtRotationalSpeed, dtVoltage})
+        EXPECT_GE(byType[type], 16) << DisplayUnits::GetDataTypeName(type);
+    EXPECT_EQ(list.GetChannelName(9401, "", ""), "User Channel 1");
+    EXPECT_EQ(list.GetChannelName(9656, "", ""), "User Channel 256");
+    std::size_t userDefined = 0;
+    for (const auto& [id, channel] : list.GetChannels())
+        userDefined += channel.UserDefined != 0 ? 1 : 0;
+    EXPECT_EQ(userDefined, spares.size());
 
     CChannelListFiler simulated(filer);
     SetChannelListFiler(&simulated);

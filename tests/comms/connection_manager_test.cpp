@@ -103,8 +103,9 @@ TEST(ConnectionText, StoredFormAndParsing)
             continue;
         EXPECT_EQ(record->GetName(), c.name) << c.text;
         EXPECT_EQ(record->GetType(), c.type) << c.text;
-        if (const auto* ip = dynamic_cast<const CIPDeviceConnectionInfo*>(record.get()))
+        if (const auto* ip = dynamic_cast<const CIPDeviceConnectionInfo*>(record.get())) {
             EXPECT_EQ(ip->GetSerialNumber(), c.serial) << c.text;
+        }
     }
 }
 

@@ -276,8 +276,9 @@ TEST(DashCommsIdentity, FirmwareVersionAndDeviceType)
         CDashComms comms(PipeTransport(logger), 0, nullptr, {});
         std::string version = "unchanged";
         EXPECT_EQ(comms.GetFirmwareVersionText(&version), c.found) << c.identification;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(version, c.version);
+        }
         EXPECT_FALSE(comms.GetFirmwareVersionText(nullptr));
     }
     for (const auto& [id, expected] : {std::pair{0x0E123456u, true}, std::pair{0x0D000102u, false}}) {

@@ -9,7 +9,10 @@
 #include "config/document/device_config_t.h"
 #include "tests/channels/channel_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 namespace dbctest {
@@ -56,6 +59,42 @@ private:
     struct QuietFilers {
         QuietFilers() { SetFilerQuietMode([] { return true; }, [](const QString&) {}); }
     } m_quiet;
+
+public:
+    CDeviceConfigT<Dev_WFT> Document;
+};
+
+// A KVR configuration over the master channel list the program ships, as a
+// fresh installation has it: nothing added to it. The program's dictionary
+// in use holds that list while the document lives (a configuration opened
+// reads its channels over that one), and what it held before afterwards.
+class ShippedDictionaryDocument {
+public:
+    ShippedDictionaryDocument()
+    {
+        static const bool installed = (InstallCommsSetupServices(), true);
+        (void)installed;
+        ChannelList shipped;
+        std::ifstream in(KVR_MASTER_CHANNEL_FILE, std::ios::in | std::ios::binary);
+        EXPECT_TRUE(in.is_open()) << "no master channel list at " << KVR_MASTER_CHANNEL_FILE;
+        shipped.Read(in, ReadAllOverrides, nullptr);
+        m_inUse.Assign(*GetChannelListFiler()->GetChannelList());
+        GetChannelListFiler()->SetChannelList(&shipped);
+        Document.SetChannelListFiler(new CChannelListFiler(GetChannelListFiler()), true);
+        Document.GetChannelListFiler()->ResetToParent();
+    }
+    ~ShippedDictionaryDocument() { GetChannelListFiler()->SetChannelList(&m_inUse); }
+    ShippedDictionaryDocument(const ShippedDictionaryDocument&) = delete;
+    ShippedDictionaryDocument& operator=(const ShippedDictionaryDocument&) = delete;
+
+    const ChannelList& Shipped() const { return *GetChannelListFiler()->GetChannelList(); }
+    ChannelList& Channels() { return *Document.GetChannelList(); }
+
+private:
+    struct QuietFilers {
+        QuietFilers() { SetFilerQuietMode([] { return true; }, [](const QString&) {}); }
+    } m_quiet;
+    ChannelList m_inUse;
 
 public:
     CDeviceConfigT<Dev_WFT> Document;

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -144,12 +146,17 @@ protected:
     CanDatabaseImportResult Import(const DbcDatabase& db, CAN_COMMS_SETUP& setup,
                                    std::function<bool(const std::string&, std::uint32_t)> confirm = nullptr)
     {
+        return ImportInto(*Doc.Document.GetChannelList(), db, setup, std::move(confirm));
+    }
+    static CanDatabaseImportResult ImportInto(ChannelList& channels, const DbcDatabase& db, CAN_COMMS_SETUP& setup,
+                                              std::function<bool(const std::string&, std::uint32_t)> confirm = nullptr)
+    {
         CanDatabaseImportRequest request;
         request.Database = &db;
         request.Chosen = All(db);
         request.IsChannelFree = [](std::int16_t) { return true; };
         request.ConfirmReplace = std::move(confirm);
-        return ImportCanDatabase(request, setup, *Doc.Document.GetChannelList());
+        return ImportCanDatabase(request, setup, channels);
     }
     std::string ChannelName(const DATA_INFO& entry) const
     {
@@ -339,6 +346,38 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
 
 // Import, save the configuration, open it again, export: canmatrix reads
 // the export as the original, signal by signal.
+// Whether a channel is free is asked of the configuration, which walks
+// all it generates to answer: once a channel for the whole import, however
+// many signals look at the channel, and a channel in use is never taken.
+TEST_F(CanDatabaseImport, TheConfigurationIsAskedOnceAChannel)
+{
+    dbctest::ShippedDictionaryDocument shipped;
+    std::string text;
+    for (int m = 0; m < 16; ++m) {
+        text += "BO_ " + std::to_string(0x400 + m) + " Fd" + std::to_string(m) + ": 64 Hub\n";
+        for (int s = 0; s < 16; ++s)
+            text += " SG_ Fd" + std::to_string(m) + "_" + std::to_string(s) + " : " + std::to_string(8 * s + 7)
+                    + "|8@0+ (1,0) [0|255] \"" + (s % 2 == 0 ? "C" : "") + "\" X\n";
+    }
+    const DbcDatabase db = Read(text);
+    std::map<std::int16_t, int> asked;
+    const auto inUse = [](std::int16_t id) { return id % 7 == 0; };
+    CanDatabaseImportRequest request;
+    request.Database = &db;
+    request.Chosen = All(db);
+    request.IsChannelFree = [&asked, &inUse](std::int16_t id) {
+        ++asked[id];
+        return !inUse(id);
+    };
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = ImportCanDatabase(request, setup, shipped.Channels());
+    EXPECT_EQ(result.SignalsImported, 256) << LeftOutText(result);
+    for (const auto& [id, times] : asked)
+        EXPECT_EQ(times, 1) << "channel " << id;
+    for (const std::int16_t id : result.AddedChannels)
+        EXPECT_FALSE(inUse(id)) << "channel " << id;
+}
+
 class CanDatabaseRoundTrip : public CanDatabaseImport {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
@@ -361,12 +400,19 @@ protected:
     // The export of the reopened configuration's first CAN template, compared.
     void RoundTrip(const std::string& original, const CanDatabaseImportResult& result, const CAN_COMMS_SETUP& setup)
     {
-        auto* image = Doc.Document.GetImage();
+        RoundTripOf<CanDatabaseDocument>(Doc, original, result, setup);
+    }
+    // The same over a document of the kind given, reopened as one of its kind.
+    template <class Document>
+    void RoundTripOf(Document& doc, const std::string& original, const CanDatabaseImportResult& result,
+                     const CAN_COMMS_SETUP& setup)
+    {
+        auto* image = doc.Document.GetImage();
         setup.WriteTo(image + function_sections::kCanTemplatesOffset);
         const std::string config = Path("Imported.K17");
-        Doc.Document.GetFiler()->Save(config);
+        doc.Document.GetFiler()->Save(config);
 
-        CanDatabaseDocument reopened;
+        Document reopened;
         ASSERT_TRUE(reopened.Document.GetFiler()->Load(config));
         CAN_COMMS_SETUP read;
         read.ReadFrom(reopened.Document.GetImage() + function_sections::kCanTemplatesOffset);
@@ -387,13 +433,14 @@ protected:
             << said.toStdString();
     }
 
-    void ImportFile(const std::string& path, CAN_COMMS_SETUP& setup, CanDatabaseImportResult& result)
+    void ImportFile(const std::string& path, CAN_COMMS_SETUP& setup, CanDatabaseImportResult& result,
+                    ChannelList* channels = nullptr)
     {
         std::ifstream in(path, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
         m_db = Read(bytes.str());
-        result = Import(m_db, setup);
+        result = ImportInto(channels != nullptr ? *channels : *Doc.Document.GetChannelList(), m_db, setup);
     }
 
     QTemporaryDir m_folder;
@@ -466,6 +513,126 @@ TEST_F(CanDatabaseRoundTrip, SixteenMessagesOfEightSignalsFillOneCompoundTemplat
     EXPECT_EQ(LeftOutText(result), dbctest::kSixteenByEightLeftOut);
     EXPECT_TRUE(setup.IsCompound());
     RoundTrip(path, result, setup);
+}
+
+// A fresh installation's dictionary, with nothing added to it: the spare
+// user channels the program ships take the signals, each after the units it
+// has, and the configuration keeps them through a save and a reopen.
+TEST_F(CanDatabaseRoundTrip, TheShippedDictionaryTakesSignalsThatSurviveAReopen)
+{
+    dbctest::ShippedDictionaryDocument shipped;
+    // The channel's name, data type and abbreviation.
+    const struct {
+        const char* channel;
+        std::int32_t dataType;
+        const char* abbreviation;
+    } expected[] = {
+        {"Rpm", dtRotationalSpeed, "Rpm"},   {"Coolant", dtTemperature, "Coolant"}, {"Oil", dtPressure, "Oil"},
+        {"Lambda", dtUnitless, "lambda"},    {"Battery", dtVoltage, "Battery"},      {"Throttle", dtRatio, "Throttl"},
+        {"Selector", dtUnitless, ""},        {"Wheel", dtSpeed, "Wheel"},
+    };
+    const std::string path = Path("shipped.dbc");
+    std::ofstream(path, std::ios::binary)
+        << "VERSION \"\"\nBU_: Ecu\nBO_ 2566869221 Engine: 8 Ecu\n"
+           " SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" X\n"
+           " SG_ Coolant : 23|8@0- (0.5,-40) [-104|23.5] \"C\" X\n"
+           " SG_ Oil : 31|8@0+ (4,0) [0|1020] \"kPa\" X\n"
+           " SG_ Lambda : 32|8@1+ (0.01,0) [0|2.55] \"lambda\" X\n"
+           " SG_ Battery : 40|8@1+ (0.1,0) [0|25.5] \"V\" X\n"
+           " SG_ Throttle : 48|8@1+ (0.5,0) [0|127.5] \"%\" X\n"
+           " SG_ Selector : 56|4@1+ (1,0) [0|15] \"\" X\n"
+           "BO_ 2566869222 Chassis: 8 Ecu\n"
+           " SG_ Wheel : 7|16@0+ (0.1,0) [0|6553.5] \"km/h\" X\n";
+    CAN_COMMS_SETUP setup;
+    CanDatabaseImportResult result;
+    ImportFile(path, setup, result, &shipped.Channels());
+    EXPECT_EQ(result.SignalsImported, 8) << LeftOutText(result);
+    EXPECT_EQ(LeftOutText(result), "");
+    ASSERT_TRUE(setup.IsCompound());
+
+    std::map<std::string, std::int16_t> channelOf;
+    for (int i = 0; i < CAN_COMMS_SETUP::kEntryCount; ++i) {
+        const DATA_INFO entry = setup.GetEntry(i);
+        if (entry.HasChannel(false))
+            channelOf[shipped.Channels().GetChannelName(entry.GetReceivedChannel(), "?", "-")] =
+                entry.GetReceivedChannel();
+    }
+    ASSERT_EQ(channelOf.size(), std::size(expected));
+    for (const auto& want : expected) {
+        SCOPED_TRACE(want.channel);
+        ASSERT_EQ(channelOf.count(want.channel), 1u);
+        const std::int16_t id = channelOf[want.channel];
+        CHANNEL_LIST_ENTRY spare;
+        ASSERT_TRUE(shipped.Shipped().TryGetChannel(id, spare));
+        EXPECT_NE(spare.UserDefined, 0);
+        EXPECT_EQ(spare.DataType, want.dataType);
+        EXPECT_EQ(FixedFieldText(spare.Name, CHANNEL_LIST_ENTRY::kNameSize).rfind("User ", 0), 0u)
+            << "the shipped layer keeps its own name";
+        CHANNEL_LIST_ENTRY renamed;
+        ASSERT_TRUE(shipped.Channels().TryGetChannel(id, renamed));
+        EXPECT_EQ(FixedFieldText(renamed.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize), want.abbreviation);
+    }
+    CHANNEL_LIST_ENTRY throttle;
+    ASSERT_TRUE(shipped.Channels().TryGetChannel(channelOf["Throttle"], throttle));
+    EXPECT_EQ(shipped.Channels().GetDisplayUnits(channelOf["Throttle"]).GetAbbreviation(), "%");
+
+    // Saved, reopened over the same shipped list, exported: every signal back.
+    RoundTripOf(shipped, path, result, setup);
+    const std::string config = Path("Imported.K17");
+    dbctest::ShippedDictionaryDocument reopened;
+    ASSERT_TRUE(reopened.Document.GetFiler()->Load(config));
+    for (const auto& [name, id] : channelOf) {
+        SCOPED_TRACE(name);
+        CHANNEL_LIST_ENTRY before;
+        CHANNEL_LIST_ENTRY after;
+        ASSERT_TRUE(shipped.Channels().TryGetChannel(id, before));
+        ASSERT_TRUE(reopened.Channels().TryGetChannel(id, after));
+        EXPECT_EQ(FixedFieldText(after.Name, CHANNEL_LIST_ENTRY::kNameSize), name);
+        EXPECT_EQ(FixedFieldText(after.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize),
+                  FixedFieldText(before.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize));
+        EXPECT_EQ(after.Units, before.Units);
+    }
+
+    // A signal named like a channel of the master list takes a name of its own.
+    CAN_COMMS_SETUP other;
+    const DbcDatabase gear = Read("BO_ 1536 Gearbox: 8 Tcu\n SG_ Gear : 0|8@1+ (1,0) [0|255] \"\" X\n");
+    ASSERT_EQ(ImportInto(reopened.Channels(), gear, other).SignalsImported, 1);
+    EXPECT_EQ(reopened.Channels().GetChannelName(other.GetEntry(0).GetReceivedChannel(), "?", "-"), "Gear 2");
+}
+
+// The largest template an import fills, 16 CAN FD messages of 16 signals,
+// and the 16 x 8 database with its units, each on a fresh shipped dictionary.
+TEST_F(CanDatabaseRoundTrip, TheShippedDictionaryHoldsTheLargestTemplates)
+{
+    std::string full = "VERSION \"\"\nBU_: Hub\n";
+    for (int m = 0; m < 16; ++m) {
+        full += "BO_ " + std::to_string(0x400 + m) + " Fd" + std::to_string(m) + ": 64 Hub\n";
+        for (int s = 0; s < 16; ++s)
+            full += " SG_ Fd" + std::to_string(m) + "_" + std::to_string(s) + " : " + std::to_string(8 * s + 7)
+                    + "|8@0+ (1,0) [0|255] \"\" X\n";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        int imported;
+        const char* leftOut;
+    } files[] = {
+        {"full.dbc", full, 256, ""},
+        {"sixteen.dbc", dbctest::SixteenByEightDbc(), 128, dbctest::kSixteenByEightLeftOut},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        dbctest::ShippedDictionaryDocument shipped;
+        const std::string path = Path(file.name);
+        std::ofstream(path, std::ios::binary) << file.text;
+        CAN_COMMS_SETUP setup;
+        CanDatabaseImportResult result;
+        ImportFile(path, setup, result, &shipped.Channels());
+        EXPECT_EQ(result.SignalsImported, file.imported);
+        EXPECT_EQ(LeftOutText(result), file.leftOut);
+        EXPECT_TRUE(setup.IsCompound());
+        RoundTripOf(shipped, path, result, setup);
+    }
 }
 
 } // namespace

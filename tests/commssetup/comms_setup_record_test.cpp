@@ -24,13 +24,16 @@ protected:
     {
         m_async = std::exchange(GetAsyncDeviceTypeList(), CommsDeviceTypeList());
         m_can = std::exchange(GetCanDeviceTypeList(), CommsDeviceTypeList());
-        GetAsyncDeviceTypeList().SetEntries({{kAsyncReceive, false, false, false},
-                                             {kAsyncTransmit, true, false, false},
-                                             {kAsyncTelemetry, true, true, false}});
-        GetCanDeviceTypeList().SetEntries({{kCanReceive, false, false, false},
-                                           {kCanTransmit, true, false, false},
-                                           {kCanExpander, false, false, true},
-                                           {kCanTelemetry, false, true, false}});
+        GetAsyncDeviceTypeList().SetEntries({{.EnumValue = kAsyncReceive, .Name = {}},
+                                             {.EnumValue = kAsyncTransmit, .IsTransmitMessage = true, .Name = {}},
+                                             {.EnumValue = kAsyncTelemetry,
+                                              .IsTransmitMessage = true,
+                                              .IsTelemetry = true,
+                                              .Name = {}}});
+        GetCanDeviceTypeList().SetEntries({{.EnumValue = kCanReceive, .Name = {}},
+                                           {.EnumValue = kCanTransmit, .IsTransmitMessage = true, .Name = {}},
+                                           {.EnumValue = kCanExpander, .IsAsyncExpander = true, .Name = {}},
+                                           {.EnumValue = kCanTelemetry, .IsTelemetry = true, .Name = {}}});
     }
     void TearDown() override
     {

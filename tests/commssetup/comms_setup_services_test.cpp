@@ -10,6 +10,7 @@
 #include "device/dash_logger_traits.h"
 #include "foundation/file_chunk.h"
 #include "foundation/file_exceptions.h"
+#include "foundation/missing_wiring.h"
 #include "platform/exception.h"
 
 #include <QFile>
@@ -89,8 +90,8 @@ TYPED_TEST(CommsFilerOfEveryKind, HelperMakesAFilerForItsDocument)
     try {
         helper->CreateCommsFiler(filer);
         ADD_FAILURE() << "a filer without a maker";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("CDeviceConfigHelper::CreateCommsFiler is not available yet."));
+    } catch (const EMissingWiring& e) {
+        EXPECT_NE(std::string(e.what()).find("SetCommsFilerMaker"), std::string::npos) << e.what();
     }
 
     InstallCommsSetupServices();

@@ -3,6 +3,7 @@
 
 #include "app/controls/toggle_list_box.h"
 #include "app/dialogs/dialog_seam.h"
+#include "channels/dictionary/channel_list.h"
 #include "comms/dbc_reader.h"
 #include "tests/commssetup/can_database_fixture.h"
 #include "tests/commssetup/test_form_support.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -250,6 +252,68 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     RS232_COMMS_SETUP serial;
     TFormCommsSetup port(&serial, nullptr, &m_doc.Document, 1, nullptr);
     EXPECT_FALSE(port.ButtonImportDatabase->isVisibleTo(&port));
+}
+
+// The channels an import renames are the dictionary's only once the window
+// ends with OK; Cancel gives the dictionary back as it was. On a fresh
+// installation's dictionary, whose spare user channels the import takes.
+TEST_F(FormCanDatabase, CancelGivesTheRenamedChannelsBackAndOkKeepsThem)
+{
+    dbctest::ShippedDictionaryDocument doc;
+    const ChannelList before(doc.Channels());
+    const std::string path = Put("ecu.dbc", kTwoMessages);
+    const auto import = [&](TFormCommsSetup& form) {
+        DialogScript dialogs;
+        dialogs.File(path).Choose([](TFormCanDatabaseImport&) {});
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        form.ButtonImportDatabaseClick();
+        EXPECT_TRUE(prompts.Last().Text.startsWith(QStringLiteral("Imported 3 signals of 2 messages.")))
+            << prompts.Last().Text.toStdString();
+        EXPECT_EQ(ListTexts(form, 0), (std::vector<QString> {QStringLiteral("Rpm"), QStringLiteral("Coolant")}));
+        EXPECT_EQ(ListTexts(form, 1), std::vector<QString> {QStringLiteral("Oil")});
+    };
+    const auto names = [](const ChannelList& list, const CAN_COMMS_SETUP& setup) {
+        std::vector<std::string> texts;
+        for (const int i : {0, 1, 16})
+            texts.push_back(list.GetChannelName(setup.GetEntry(i).GetReceivedChannel(), "?", "-"));
+        return texts;
+    };
+
+    CAN_COMMS_SETUP cancelled = m_record;
+    {
+        TFormCommsSetup form(nullptr, nullptr, &doc.Document, 0, &cancelled);
+        import(form);
+        const std::vector<std::string> spares = names(before, form.WorkingCan());
+        EXPECT_EQ(spares,
+                  (std::vector<std::string> {"User Rotational Speed 1", "User Temperature 1", "User Pressure 1"}));
+        form.ButtonCancel->click();
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_EQ(names(doc.Channels(), form.WorkingCan()), spares);
+    }
+    EXPECT_TRUE(cancelled == m_record);
+    for (const auto& [id, channel] : before.GetChannels()) {
+        CHANNEL_LIST_ENTRY was = channel.ToEntry();
+        CHANNEL_LIST_ENTRY now;
+        ASSERT_TRUE(doc.Channels().TryGetChannel(id, now));
+        unsigned char wasBytes[CHANNEL_LIST_ENTRY::kSize];
+        unsigned char nowBytes[CHANNEL_LIST_ENTRY::kSize];
+        EncodeChannelListEntry(was, wasBytes);
+        EncodeChannelListEntry(now, nowBytes);
+        EXPECT_TRUE(std::equal(std::begin(wasBytes), std::end(wasBytes), nowBytes)) << "channel " << id;
+    }
+
+    CAN_COMMS_SETUP kept = m_record;
+    {
+        TFormCommsSetup form(nullptr, nullptr, &doc.Document, 0, &kept);
+        import(form);
+        form.ButtonOkClick();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(names(doc.Channels(), kept), (std::vector<std::string> {"Rpm", "Coolant", "Oil"}));
+    CHANNEL_LIST_ENTRY coolant;
+    ASSERT_TRUE(doc.Channels().TryGetChannel(kept.GetEntry(1).GetReceivedChannel(), coolant));
+    EXPECT_NE(coolant.UserDefined, 0);
 }
 
 } // namespace

@@ -153,7 +153,7 @@ TEST_F(DeviceTypeHive, BrokenEntriesAreNamedInTheMessage)
 TEST_F(DeviceTypeHive, MissingOrEmptyListsFail)
 {
     CommsDeviceTypeList& list = GetAsyncDeviceTypeList();
-    list.SetEntries({{3}});
+    list.SetEntries({{.EnumValue = 3, .Name = {}}});
     EXPECT_EQ(LoadMessage(list, kAsyncDeviceListKey), "Unable to open registry key AsyncDeviceList");
     EXPECT_TRUE(list.IsEmpty()) << "the list is emptied first";
 
@@ -162,7 +162,7 @@ TEST_F(DeviceTypeHive, MissingOrEmptyListsFail)
     EXPECT_EQ(LoadMessage(list, kAsyncDeviceListKey), "AsyncDeviceList: Unable to read device type list no values present.");
 
     // The CAN list is not read when the serial one fails.
-    GetCanDeviceTypeList().SetEntries({{40}});
+    GetCanDeviceTypeList().SetEntries({{.EnumValue = 40, .Name = {}}});
     try {
         LoadCommsDeviceTypeLists();
         ADD_FAILURE() << "loaded without a serial list";

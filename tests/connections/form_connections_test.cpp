@@ -308,6 +308,7 @@ TEST(ConnectionsChannelLimit, RefusedOkLeavesTheDocumentAsItWas)
 
 TEST_F(ConnectionsFormTest, SplitterRuleAndSavedLayout)
 {
+    int connectionWidth = 0;
     {
         auto form = Open();
         EXPECT_EQ(form->size(), QSize(800, 600));
@@ -315,13 +316,16 @@ TEST_F(ConnectionsFormTest, SplitterRuleAndSavedLayout)
         EXPECT_LE((form->frameGeometry().center() - centre).manhattanLength(), 4);
         EXPECT_EQ(form->DevicePanelWidth(), 163);
         EXPECT_EQ(form->SplitWidth(), 800 - 8);
+        // The layout's width, or wider where the caption and its sort image need it.
+        connectionWidth = form->findChild<QTreeWidget*>(QStringLiteral("ListViewOutputPins"))->columnWidth(0);
+        EXPECT_GE(connectionWidth, 96);
         form->reject();
     }
     TRegistry reg;
     OpenAppUserKey(reg);
     ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
     EXPECT_EQ(reg.ReadInteger("SplitterPosition"), 163);
-    EXPECT_EQ(reg.ReadInteger("ColumnWidthConnection"), 96);
+    EXPECT_EQ(reg.ReadInteger("ColumnWidthConnection"), connectionWidth);
     EXPECT_EQ(reg.ReadInteger("ColumnWidthMode"), 160);
     EXPECT_EQ(reg.ReadInteger("ColumnWidth"), 17);
     reg.CloseKey();

@@ -225,8 +225,9 @@ TEST_F(PinListsTest, FiltersAndColumnsOfTheThreeLists)
         // into the room the last column takes.
         for (int i = 0; i < view->columnCount(); ++i) {
             EXPECT_EQ(view->headerItem()->text(i), QString::fromLatin1(e.Columns[i].first)) << e.Name << i;
-            if (e.Columns[i].second >= 0)
+            if (e.Columns[i].second >= 0) {
                 EXPECT_GE(view->columnWidth(i), e.Columns[i].second) << e.Name << i;
+            }
         }
         EXPECT_TRUE(view->header()->stretchLastSection()) << e.Name;
         EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);

@@ -6,6 +6,7 @@
 #include "device/device_config.h"
 #include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
+#include "foundation/missing_wiring.h"
 #include "workflow/dash_import_services.h"
 #include "tests/conversion/step_test_support.h"
 
@@ -145,7 +146,7 @@ TEST_F(ConfigImportTest, TheWorkflowsDashImportReadsThroughTheImporterOnceInstal
     Put16(old, 4, 450);
     const std::string path = Put("x.R45", old);
     std::unique_ptr<CDeviceConfig> document;
-    EXPECT_THROW(ImportDashConfigFile(path, document), Exception);
+    EXPECT_THROW(ImportDashConfigFile(path, document), EMissingWiring);
     InstallConfigImport();
     EXPECT_FALSE(ImportDashConfigFile(Put("x.K17", old), document));
     EXPECT_EQ(document, nullptr);

@@ -12,6 +12,7 @@
 #include "device/calibration_interfaces.h"
 #include "device/dash_logger_traits.h"
 #include "device/device_pin.h"
+#include "foundation/missing_wiring.h"
 #include "device/interface_id.h"
 #include "device/pins_manager.h"
 #include "device/quarn_device.h"
@@ -269,16 +270,13 @@ TEST_F(Gen2ImporterTest, ConfiguredOutputsGoToTheOutputModeLoader)
     EXPECT_EQ(loaded[1], std::make_pair(pins[2], std::int16_t(2)));
 }
 
-TEST_F(Gen2ImporterTest, WithoutAnOutputModeLoaderTheUserIsToldTheOutputsWereNotImported)
+TEST_F(Gen2ImporterTest, ConfiguredOutputsWithoutAnOutputModeLoaderAreTheProgramsFault)
 {
     Put16(Outputs, 22, 1);
     Put16(Outputs, 20, 1);
     kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
-    ASSERT_TRUE(Import());
-    ASSERT_EQ(prompts.Asked().size(), 1u);
-    EXPECT_EQ(prompts.Asked()[0].Caption, "Import Configuration");
-    EXPECT_TRUE(prompts.Asked()[0].Text.startsWith("The outputs of this configuration could not be imported"));
+    EXPECT_THROW(Import(), EMissingWiring);
+    EXPECT_TRUE(prompts.Asked().empty());
 }
 
 TEST_F(Gen2ImporterTest, NothingHappensWithoutAConfigurationOrRootDevice)

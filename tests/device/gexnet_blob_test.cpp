@@ -107,8 +107,9 @@ TEST(BuildGexnetConfigBlob, AcceptsOnlyTheFormatsTheSlaveCanMean)
         const Bytes block = DeviceBlock(static_cast<std::int16_t>(c.hardware->Type));
         Bytes blob {7, 7};
         EXPECT_EQ(BuildGexnetConfigBlob(c.hardware, &c.format, block, &blob), c.accepted);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(blob, (Bytes {7, 7})); // untouched
+        }
     }
     const Bytes block = DeviceBlock(3);
     const GexnetConfigFormat format = Format(16, 12, 52);

@@ -1,6 +1,7 @@
 #include "device/gexnet_visitor.h"
 #include "device/input_pin.h"
 #include "device/speed_pin.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/object_archive.h"
 #include "foundation/pointer_record.h"
 #include "foundation/serialization_exception.h"
@@ -162,14 +163,14 @@ TEST_F(InputPinTest, ConfiguredNeedsChannelAndCalibrationValidNeedsAUsableOne)
     EXPECT_TRUE(unassigned.IsValid());
 }
 
-TEST_F(InputPinTest, CalibrationCheckIsNotAvailableUntilInstalled)
+TEST_F(InputPinTest, CalibrationCheckIsTheProgramsFaultUntilInstalled)
 {
     SetPinCalibratedCheck(nullptr);
     CInputPin pin;
     pin.SetChannelId(5);
     pin.SetCalibration(new CTestCalibration());
-    EXPECT_THROW(pin.IsCalibrated(), Exception);
-    EXPECT_THROW(pin.IsValid(), Exception);
+    EXPECT_THROW(pin.IsCalibrated(), EMissingWiring);
+    EXPECT_THROW(pin.IsValid(), EMissingWiring);
 }
 
 TEST_F(InputPinTest, SettingTheSameCalibrationAgainKeepsIt)

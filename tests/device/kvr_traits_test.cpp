@@ -2,6 +2,7 @@
 #include "device/discovery_service_registry.h"
 #include "device/kvr/dev_wft.h"
 #include "device/kvr/rename_channel_in_expressions.h"
+#include "foundation/missing_wiring.h"
 #include "maths/math_expression.h"
 #include "platform/exception.h"
 
@@ -110,13 +111,13 @@ TEST(KvrTraits, RegistrationPassesOnWhatTheManagerRaises)
     const DiscoveryServiceRegistryProvider previous = SetDiscoveryServiceRegistryProvider(&FailingDiscovery);
     EXPECT_THROW(Dev_WFT::RegisterDiscoveryServiceTypes(), std::runtime_error);
     SetDiscoveryServiceRegistryProvider(nullptr);
-    // Without a discovery client the registration says so instead of
-    // pretending to have registered.
+    // Unwired, the registration is a fault of the program's start-up, named
+    // as such, never a message for the user nor a pretended registration.
     try {
         Dev_WFT::RegisterDiscoveryServiceTypes();
         ADD_FAILURE() << "registration without a discovery client succeeded";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains("not available yet")) << e.Message().toStdString();
+    } catch (const EMissingWiring& e) {
+        EXPECT_NE(std::string(e.what()).find("SetDiscoveryServiceRegistryProvider"), std::string::npos) << e.what();
     }
     SetDiscoveryServiceRegistryProvider(previous);
 }

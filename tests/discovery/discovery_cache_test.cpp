@@ -56,7 +56,6 @@ struct CacheTest : ::testing::Test {
     {
         CLibraryDiscoveryCache::Options options;
         options.library = ThreadedLibrary::Entries();
-        options.applicationTitle = QStringLiteral("Quarn KVR Manager");
         return std::make_unique<CLibraryDiscoveryCache>(options);
     }
     // Everything posted before has been handled once the worker asks the

@@ -1,5 +1,4 @@
 #include "foundation/canvas_helpers.h"
-#include "foundation/com_wrapper.h"
 #include "foundation/float_compare.h"
 #include "foundation/recycle_bin.h"
 
@@ -11,8 +10,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -116,44 +113,6 @@ TEST(RecycleBin, RefusesMissingFilesFoldersAndWildcards)
     EXPECT_FALSE(DeleteToRecycleBin(dir.filePath(QString(40000, 'x'))));
     EXPECT_TRUE(QFile::exists(dir.filePath("a.K17")));
     EXPECT_TRUE(QDir(dir.path()).exists());
-}
-
-TEST(ComWrapper, NestedScopesAndAnotherModel)
-{
-    std::thread worker([] {
-        EXPECT_EQ(CComWrapper::ThreadEntryCount(), 0);
-        {
-            CComWrapper outer(COINIT_APARTMENTTHREADED);
-            EXPECT_EQ(outer.GetResult(), S_OK);
-            {
-                CComWrapper same(COINIT_APARTMENTTHREADED);
-                EXPECT_EQ(same.GetResult(), S_FALSE);
-                EXPECT_EQ(CComWrapper::ThreadEntryCount(), 2);
-            }
-            {
-                CComWrapper other(COINIT_MULTITHREADED);
-                EXPECT_EQ(other.GetResult(), RPC_E_CHANGED_MODE);
-            }
-            // The refused scope left nothing: the outer entry still holds.
-            EXPECT_EQ(CComWrapper::ThreadEntryCount(), 1);
-        }
-        EXPECT_EQ(CComWrapper::ThreadEntryCount(), 0);
-        CComWrapper fresh(COINIT_MULTITHREADED);
-        EXPECT_EQ(fresh.GetResult(), S_OK) << "a thread may take another model once it left";
-    });
-    worker.join();
-}
-
-TEST(ComWrapper, EachThreadHasItsOwnApartment)
-{
-    CComWrapper mine(COINIT_MULTITHREADED);
-    std::int32_t otherResult = -1;
-    std::thread worker([&otherResult] {
-        CComWrapper theirs(COINIT_APARTMENTTHREADED);
-        otherResult = theirs.GetResult();
-    });
-    worker.join();
-    EXPECT_EQ(otherResult, S_OK);
 }
 
 } // namespace

@@ -118,8 +118,9 @@ protected:
         StoppingProgress progress;
         progress.stop = stop;
         EXPECT_TRUE(WriteLoggedDataFile(in, &progress));
-        if (stop)
+        if (stop) {
             EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Build Stopped"));
+        }
         QFile file(QString::fromStdString(in.outputPath));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
@@ -168,8 +169,9 @@ TEST_P(LogConversionStop, StoppedBuildEndsAtTheVideoSyncRecord)
     EXPECT_EQ(wholeSecond.crc, CalcCrc32(whole.constData() + wholeSecond.dataStart, static_cast<int>(channelBytes)));
     EXPECT_LT(second.samples, wholeSecond.samples);
     EXPECT_EQ(second.crc, CalcCrc32(whole.constData() + wholeSecond.dataStart, static_cast<int>(second.samples * 2)));
-    if (GetParam() > 1)
+    if (GetParam() > 1) {
         EXPECT_GT(second.samples, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, LogConversionStop, ::testing::Values(1u, 7u));

@@ -142,7 +142,6 @@ struct RetrieveTest : ::testing::Test {
         shell.isPasswordSet = [](int, const std::uint8_t*) { return false; };
         shell.checkPassword = [](int, const std::uint8_t*, CDeviceComms&) { return true; };
         shell.retrieveOptions = [this] { return options; };
-        shell.showNotAvailable = [this](const QString& what) { notAvailable.push_back(what); };
         QuietReporter::Install();
         shell.beginQuiet = [] { QuietReporter::On() = true; };
         shell.quietMessages = [] { return QuietReporter::Messages(); };
@@ -223,7 +222,6 @@ struct RetrieveTest : ::testing::Test {
     int options = retrieve_options::AlwaysClear << retrieve_options::ChoiceShift;
     std::uint32_t elapsed = 0;
     int connects = 0;
-    std::vector<QString> notAvailable;
     std::int32_t words = 0;
     std::uint16_t framesPerSector = 0;
 };

@@ -20,8 +20,8 @@ public:
     QString HistoryDisplayName(const std::string&) override { return {}; }
     void NewConfiguration() override {}
     void OpenConfigurationDialog() override {}
-    bool Save(bool) override { return true; }
-    bool SaveAs(bool) override { return true; }
+    bool Save() override { return true; }
+    bool SaveAs() override { return true; }
     void GetConfiguration() override
     {
         Calls.push_back("get");
@@ -35,7 +35,7 @@ public:
     void RunSetupForm(QDialog*, bool) override {}
     void SetCurrentFileName(const std::string&) override {}
     void SetModified(bool) override {}
-    bool SendConfiguration(void*) override
+    bool SendConfiguration() override
     {
         Calls.push_back("send");
         if (OnSend)

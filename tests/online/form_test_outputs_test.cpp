@@ -180,8 +180,9 @@ TEST_F(TestOutputsWindow, SetWritesTheWholeBlockHighByteFirst)
     EXPECT_EQ(write.bytes[3], 30);
     EXPECT_EQ(write.WordAt(TestControl::OutputEnableOffset), TestControl::OutputTestEnable);
     for (std::uint32_t at = 0; at < 238; at += 2) {
-        if (at != 0 && at != 66 && (at < kMain || at >= kMain + 8))
+        if (at != 0 && at != 66 && (at < kMain || at >= kMain + 8)) {
             EXPECT_EQ(write.WordAt(at), 0) << at;
+        }
     }
     EXPECT_EQ(Cell(*window, window->TabSheetAV, 3, 0), QStringLiteral("30"));
     EXPECT_EQ(Cell(*window, window->TabSheetAV, 4, 0), QStringLiteral("100"));

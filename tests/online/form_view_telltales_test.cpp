@@ -78,8 +78,8 @@ protected:
     {
         CHANNEL_LIST_ENTRY entry;
         entry.Id = id;
-        std::snprintf(entry.Name, sizeof entry.Name, "%s", name);
-        std::snprintf(entry.Abbreviation, sizeof entry.Abbreviation, "%s", abbreviation);
+        SetFixedFieldText(entry.Name, sizeof entry.Name, name);
+        SetFixedFieldText(entry.Abbreviation, sizeof entry.Abbreviation, abbreviation);
         entry.DataType = 22;
         config.Document.GetChannelList()->AddChannel(entry);
     }

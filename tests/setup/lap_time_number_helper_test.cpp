@@ -7,6 +7,7 @@
 #include "details/details_collection.h"
 #include "details/event_details.h"
 #include "device/device_pin.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/named_directories.h"
 #include "device/input_pin.h"
 #include "device/kvr/kvr_devices_factory.h"
@@ -572,12 +573,11 @@ TEST_F(LapHelper, GpsCoordinatesAreEditedInTheVenueAndSavedOnOk)
         EXPECT_EQ(details.EditedCircuit, 2);
         EXPECT_EQ(details.SavedLatitude(), 3);
     }
-    // Without the details windows: the venue request, then their stand-in's word.
+    // Without the details windows wired: the venue request, then the wiring fault.
     kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK).Then(IDOK);
-    helper.EditGpsCoordinates(nullptr);
-    ASSERT_EQ(prompts.Asked().size(), 2U);
-    EXPECT_EQ(prompts.Asked()[1].Text, QString::fromUtf8(event_details_texts::kDetailsNotAvailable));
+    prompts.Then(IDOK);
+    EXPECT_THROW(helper.EditGpsCoordinates(nullptr), EMissingWiring);
+    ASSERT_EQ(prompts.Asked().size(), 1U);
 }
 
 } // namespace

@@ -40,9 +40,9 @@ protected:
 };
 
 template <class Failure>
-void ExpectRefused(const std::string& path, const char* message)
+void ExpectRefused(const std::string& path, const char* message, ReferenceLapOpener open = &OpenReferenceLapFile)
 {
-    ReferenceLapFiler filer;
+    ReferenceLapFiler filer(open);
     try {
         filer.Read(path);
         ADD_FAILURE() << "read";
@@ -101,11 +101,9 @@ TEST_F(ReferenceLapFilerTest, MissingOrUnopenableFilesAreNotFound)
     ExpectRefused<EFileNotFound>(PathOf("none.td1"), "File not found");
 
     const std::string path = Write(EvenLap(10));
-    const ReferenceLapOpener before = SetReferenceLapOpener([](const std::string&) -> std::unique_ptr<std::iostream> {
+    ExpectRefused<EFileNotFound>(path, "File not found", [](const std::string&) -> std::unique_ptr<std::iostream> {
         return nullptr; // as for a read-only or locked file
     });
-    ExpectRefused<EFileNotFound>(path, "File not found");
-    SetReferenceLapOpener(before);
 
     // A pipe would hold the first read: it is no reference lap file.
     kvrtest::FifoGuard pipe(QStringLiteral("pipe.td1"));
@@ -176,14 +174,12 @@ TEST_F(ReferenceLapFilerTest, ChannelSamplesAreReadOnce)
     file.Channels = {{3, {10, 20, 30, 40}}};
     g_bytes = file.Bytes();
     const std::string path = Write(file);
-    const ReferenceLapOpener before = SetReferenceLapOpener(
+    ReferenceLapFiler filer(
         [](const std::string&) -> std::unique_ptr<std::iostream> { return std::make_unique<CountingStream>(g_bytes); });
-    ReferenceLapFiler filer;
     filer.Read(path);
     const int afterRead = g_seeks;
     const std::vector<std::int16_t>& first = filer.FindChannel(3);
     const std::vector<std::int16_t>& second = filer.FindChannel(3);
-    SetReferenceLapOpener(before);
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(first, (std::vector<std::int16_t> {10, 20, 30, 40}));
     EXPECT_EQ(g_seeks - afterRead, 1);

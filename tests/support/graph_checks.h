@@ -245,10 +245,12 @@ inline void ExpectTicksApartAtWidths(CGraphInteraction& graph, const std::functi
         int ys = 0;
         for (const GraphLabel& label : labels)
             (label.Axis == Qt::Horizontal ? xs : ys) += 1;
-        if (xValues)
+        if (xValues) {
             EXPECT_GE(xs, 2) << "at " << width;
-        if (yValues)
+        }
+        if (yValues) {
             EXPECT_GE(ys, 2) << "at " << width;
+        }
         ExpectLabelsApart(labels, QRect(QPoint(0, 0), graph.Target()->size()));
     }
 }

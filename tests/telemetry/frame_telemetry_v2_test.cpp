@@ -75,8 +75,8 @@ public:
     QString HistoryDisplayName(const std::string&) override { return {}; }
     void NewConfiguration() override {}
     void OpenConfigurationDialog() override {}
-    bool Save(bool) override { return false; }
-    bool SaveAs(bool) override { return false; }
+    bool Save() override { return false; }
+    bool SaveAs() override { return false; }
     void GetConfiguration() override {}
     bool OpenConfigFile(const std::string&) override { return false; }
     void OpenHistoryItem(int) override {}
@@ -85,7 +85,7 @@ public:
     void RunSetupForm(QDialog*, bool) override {}
     void SetCurrentFileName(const std::string&) override {}
     void SetModified(bool modified) override { Modified.push_back(modified); }
-    bool SendConfiguration(void*) override { return false; }
+    bool SendConfiguration() override { return false; }
     std::vector<bool> Modified;
 };
 

@@ -7,6 +7,7 @@
 #include "config/document/config_image.h"
 #include "config/file/cfg_convert_vect.h"
 #include "config/file/device_config_filer.h"
+#include "foundation/missing_wiring.h"
 #include "conversion/converter_chains.h"
 #include "device/device_pin.h"
 #include "device/interface_id.h"
@@ -187,8 +188,9 @@ TEST_F(ReaderTest, ABlankLoggerSaysItHoldsNoConfiguration)
         EXPECT_EQ(prompts.Last().Text, "The logger holds no valid configuration.");
         EXPECT_EQ(prompts.Last().Caption, "Get Configuration");
         for (const simlogger::RequestRecord& request : connected.logger.Requests())
-            if (request.area == MemoryArea::Configuration)
+            if (request.area == MemoryArea::Configuration) {
                 EXPECT_LE(request.length, 2u) << "read " << request.length << " bytes at " << request.offset;
+            }
     }
 }
 
@@ -256,19 +258,16 @@ TEST_F(ReaderTest, AnOlderImageGoesThroughTheConversionChain)
         KvrDocument document;
         CxQVDeviceConfigSendRecv reader(&document);
         kvrtest::ScriptedPrompts prompts;
-        if (!fake)
-            prompts.Then(IDOK);
-        const std::uint16_t result = reader.GetConfiguration(nullptr, nullptr);
         if (fake) {
-            EXPECT_EQ(result, kConfigFromDevice | kConfigUpgraded);
+            EXPECT_EQ(reader.GetConfiguration(nullptr, nullptr), kConfigFromDevice | kConfigUpgraded);
             EXPECT_EQ(document.GetImage()[100015], 0xAF);
             EXPECT_EQ(document.GetImageVersion(), 170);
-            EXPECT_TRUE(prompts.Asked().empty());
         } else {
-            EXPECT_EQ(result, 0);
-            ASSERT_EQ(prompts.Asked().size(), 1u);
-            EXPECT_EQ(prompts.Last().Text, "Converting configurations of version 16 is not available yet");
+            // Without the chains the program installs, the read is the
+            // program's fault, not a message for the user.
+            EXPECT_THROW(reader.GetConfiguration(nullptr, nullptr), EMissingWiring);
         }
+        EXPECT_TRUE(prompts.Asked().empty());
         SetCfgConvertVectFactory(nullptr);
     }
 }

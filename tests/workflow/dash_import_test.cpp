@@ -6,6 +6,7 @@
 #include "device/singleton.h"
 #include "device/slave_devices_mgr.h"
 #include "foundation/file_exceptions.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
 #include "platform/paths.h"
@@ -179,15 +180,26 @@ TEST_F(DashImport, ClosedWindowOrRefusedFileSaysInvalidAndKeepsTheCurrentConfigu
     }
 }
 
-TEST_F(DashImport, WithoutTheConnectionsEditorTheImportSaysSoAndEndsThere)
+TEST_F(DashImport, AnUnwiredWindowOrImporterIsTheProgramsFaultNotAnInvalidFile)
 {
-    SetConnectionPropsWindow(nullptr);
-    kvrtest::ScriptedPrompts prompts;
-    Helper->ImportDashConfig();
-    EXPECT_EQ(Imported.size(), 1u);
-    EXPECT_EQ(Shell.NotAvailable, std::vector<QString>{QStringLiteral("The connection properties window")});
-    EXPECT_TRUE(prompts.Asked().empty());
-    ExpectCurrentKept(*Helper, Current);
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window);
+        if (window)
+            SetConnectionPropsWindow(nullptr);
+        else
+            SetDashConfigImporter(nullptr);
+        kvrtest::ScriptedPrompts prompts;
+        try {
+            Helper->ImportDashConfig();
+            ADD_FAILURE() << "the import ran unwired";
+        } catch (const EMissingWiring& e) {
+            EXPECT_NE(std::string(e.what()).find(window ? "SetConnectionPropsWindow" : "SetDashConfigImporter"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(prompts.Asked().empty());
+        ExpectCurrentKept(*Helper, Current);
+    }
 }
 
 TEST_F(DashImport, CancellingTheSavePromptShowsNoDialog)

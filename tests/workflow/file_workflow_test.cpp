@@ -48,7 +48,7 @@ TEST_F(FileWorkflow, NewBlankThenSaveAsWritesAVersionedKvrFile)
 
     const std::string fileName = In(Personal, "Race Setup.K17");
     Shell.SaveAnswers.push_back(fileName);
-    ASSERT_TRUE(Helper->SaveAs(true));
+    ASSERT_TRUE(Helper->SaveAs());
 
     const ConfigFileDialogSetup& setup = Shell.SaveSetups.at(0);
     EXPECT_EQ(setup.Extension, "K17");
@@ -75,11 +75,11 @@ TEST_F(FileWorkflow, SaveAsPutsThePreviousNameInTheRecentFilesAtOnce)
     const std::string first = In(Personal, "First.K17");
     const std::string second = In(Personal, "Second.K17");
     Shell.SaveAnswers.push_back(first);
-    ASSERT_TRUE(Helper->SaveAs(true));
+    ASSERT_TRUE(Helper->SaveAs());
     EXPECT_TRUE(Helper->GetHistory()->GetNames().empty()) << "the current file is not a recent one";
     const int rebuilds = View.HistoryRebuilds;
     Shell.SaveAnswers.push_back(second);
-    ASSERT_TRUE(Helper->SaveAs(true));
+    ASSERT_TRUE(Helper->SaveAs());
     EXPECT_EQ(Helper->GetHistory()->GetNames(), std::vector<std::string>{first});
     EXPECT_EQ(StoredHistory(), std::vector<std::string>{first});
     EXPECT_GT(View.HistoryRebuilds, rebuilds);
@@ -217,12 +217,12 @@ TEST_F(FileWorkflow, CancelledDialogsChangeNothing)
     EXPECT_EQ(Helper->GetDeviceConfig(), nullptr);
 
     // Without a configuration there is nothing to save.
-    EXPECT_FALSE(Helper->Save(true));
-    EXPECT_FALSE(Helper->SaveAs(true));
+    EXPECT_FALSE(Helper->Save());
+    EXPECT_FALSE(Helper->SaveAs());
 
     NewBlank();
     Shell.SaveAnswers.push_back(std::nullopt);
-    EXPECT_FALSE(Helper->Save(true));
+    EXPECT_FALSE(Helper->Save());
     EXPECT_TRUE(Helper->HasUnnamedConfiguration());
 }
 
@@ -232,7 +232,7 @@ TEST_F(FileWorkflow, SavingOverAFileKeepsTheOldOneAsAReadOnlyBackup)
     WriteConfigFile(fileName, 66);
     OpenModified(fileName);
 
-    ASSERT_TRUE(Helper->Save(true));
+    ASSERT_TRUE(Helper->Save());
     EXPECT_FALSE(Helper->IsModified());
     const QStringList backups = QDir(Backups.path()).entryList(QDir::Files);
     ASSERT_EQ(backups.size(), 1) << backups.join(", ").toStdString();
@@ -257,7 +257,7 @@ TEST_F(FileWorkflow, ABackupThatCannotBeMadeIsReportedAndTheSaveGoesOn)
     // A folder where no one, root included, can create a file.
     Folders.Set(KvrConfigSaveBackupsDir, "/proc");
 
-    ASSERT_TRUE(Helper->Save(true));
+    ASSERT_TRUE(Helper->Save());
     ASSERT_EQ(Shell.Errors.size(), 1u);
     EXPECT_TRUE(Shell.Errors[0].Text.startsWith(QStringLiteral("No backup copy of the previous file could be made.\r\n"
                                                                "Cannot open file for write - /proc/Endurance - ")))
@@ -273,7 +273,7 @@ TEST_F(FileWorkflow, WithTheChannelOptionASaveAlsoWritesTheUserChannelFile)
     Shell.MergeChannels = true;
     NewBlank();
     Shell.SaveAnswers.push_back(In(Personal, "Merged.K17"));
-    ASSERT_TRUE(Helper->SaveAs(true));
+    ASSERT_TRUE(Helper->SaveAs());
     EXPECT_TRUE(Shell.Errors.empty());
     EXPECT_TRUE(QFileInfo::exists(QDir(UserChannels.path()).filePath(QStringLiteral("user.chn"))));
 }
@@ -290,7 +290,7 @@ TEST_F(FileWorkflow, TheSharedFolderIsNeverSavedInPlace)
     OpenModified(shared);
 
     Shell.Quiet = true;
-    EXPECT_FALSE(Helper->Save(true));
+    EXPECT_FALSE(Helper->Save());
     ASSERT_EQ(Shell.QuietMessages.size(), 1u);
     EXPECT_EQ(Shell.QuietMessages[0], QStringLiteral("The currently loaded configuration is read-only."));
 
@@ -298,7 +298,7 @@ TEST_F(FileWorkflow, TheSharedFolderIsNeverSavedInPlace)
     {
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDCANCEL);
-        EXPECT_FALSE(Helper->Save(true));
+        EXPECT_FALSE(Helper->Save());
         const PromptRequest asked = prompts.Last();
         EXPECT_EQ(asked.Text, QStringLiteral("The currently loaded configuration is read-only.\r\n"
                                              "You must save the changes to a new file."));
@@ -312,7 +312,7 @@ TEST_F(FileWorkflow, TheSharedFolderIsNeverSavedInPlace)
         prompts.Then(IDOK);
         const std::string copy = In(Personal, "Factory.K17");
         Shell.SaveAnswers.push_back(copy);
-        EXPECT_TRUE(Helper->Save(true));
+        EXPECT_TRUE(Helper->Save());
         EXPECT_EQ(Shell.SaveSetups.back().InitialSelection, QStringLiteral("Factory"));
         EXPECT_EQ(Helper->GetCurrentFileName(), copy);
     }
@@ -401,8 +401,7 @@ TEST_F(FileWorkflow, OpeningAConfigurationMakesTheVehicleOfItsLoggerCurrent)
 TEST_F(FileWorkflow, SendWithoutAConfigurationDoesNothing)
 {
     kvrtest::ScriptedPrompts none;
-    EXPECT_FALSE(Helper->SendConfiguration(nullptr));
-    EXPECT_TRUE(Shell.NotAvailable.empty());
+    EXPECT_FALSE(Helper->SendConfiguration());
     EXPECT_TRUE(Shell.Errors.empty());
 }
 

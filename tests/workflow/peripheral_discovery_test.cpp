@@ -4,11 +4,15 @@
 #include "device/hardware_types.h"
 #include "foundation/file_utils.h"
 #include "tests/comms/discovery_test_support.h"
+#include "tests/comms/fake_discovery.h"
+#include "tests/simlogger/sim_net_server.h"
 #include "tests/simlogger/sim_peripherals.h"
 #include "tests/workflow/fake_firmware_loaders.h"
 #include "tests/workflow/transfer_test_support.h"
 #include "workflow/slave_config_senders.h"
 #include "workflow/slave_records.h"
+
+#include <chrono>
 
 namespace {
 
@@ -130,6 +134,46 @@ TEST_F(PeripheralChecks, QuietModeKeepsAnOlderFirmware)
     EXPECT_TRUE(none.Asked().empty());
     EXPECT_TRUE(senders[0]->IsFirmwareOk());
     EXPECT_TRUE(loaders.Loader.Programmed.empty());
+}
+
+// The logger on the network, reached over TCP as its announcement offers it,
+// with two CAN buses and nothing on them; the configuration lists an R480.
+// The search listens on each bus for its window (2000 ms) and gives the
+// device at the fixed address 200 ms to answer on each, whatever the
+// connection's own read limit (5000 ms over TCP).
+class PeripheralSearch : public WorkflowFixture {};
+
+TEST_F(PeripheralSearch, AnAbsentPeripheralIsLookedForWithinTheListeningAndPresenceTimes)
+{
+    NewBlank();
+    kvrtest::QuietReporter reporter;
+    kvrtest::FakeDiscovery discovery;
+    simlogger::SimLoggerOptions options;
+    options.serial = 4321;
+    options.canBuses = 2;
+    simlogger::SimNetServer server(options);
+    discovery.devices = {kvrtest::Ipv4Device("127.0.0.1", server.TcpPort())};
+    kvrtest::InstalledConnections connections;
+    auto ip = std::make_unique<CIPDeviceConnectionInfo>();
+    ip->SetSerialNumber(4321);
+    connections.Use(std::move(ip));
+    auto slot = SlotBytes(3, 0, 4322);
+    CGEXNETR480ConfigSender r480(GetHardwareInfo(3), slot.data());
+    r480.SetName("R480 4322");
+    CGEXNETConfigSender* senders[] = {&r480};
+
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDNO);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Helper->Send().DiscoverPeripherals(senders, 1, nullptr));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Asked()[0].Caption, QStringLiteral("Peripheral Device(s) Not Found"));
+    EXPECT_TRUE(prompts.Asked()[0].Text.contains(QStringLiteral("R480 4322\n")));
+    // Two windows and two presence checks, with room for a slow machine.
+    constexpr auto kBound = std::chrono::milliseconds(2 * 2000 + 2 * 200);
+    EXPECT_LT(took, kBound + std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 // Without any connection.

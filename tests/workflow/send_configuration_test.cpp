@@ -77,7 +77,7 @@ TEST_F(SendConfiguration, SendsTheLoggerAndItsRqv3AndSavesTheStampedDocument)
 {
     kvrtest::ScriptedPrompts none;
     ASSERT_EQ(GetSlaveCount(Helper->GetDeviceConfig()->GetImage()), 0);
-    EXPECT_TRUE(Helper->SendConfiguration(nullptr));
+    EXPECT_TRUE(Helper->SendConfiguration());
     EXPECT_EQ(Shell.StageNames, (std::vector<std::string>{"Check KVR Configuration", "Halt System",
                                                            "Configure RQV3 1234", "Configure KVR", "Restart System"}));
     EXPECT_EQ(Shell.WindowsShown, 1);
@@ -110,7 +110,7 @@ TEST_F(SendConfiguration, ALoggerThatDoesNotTakeTheConfigurationIsNoSendDone)
     connected.logger.SetStuckByte(MemoryArea::Configuration, 4000, 0x5A);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK); // the verify's failure
-    EXPECT_FALSE(Helper->SendConfiguration(nullptr));
+    EXPECT_FALSE(Helper->SendConfiguration());
     EXPECT_EQ(connected.logger.HaltReason(), 0) << "restarted all the same";
 }
 
@@ -121,7 +121,7 @@ TEST_F(SendConfiguration, OlderRqv3FirmwareIsUpdatedBeforeTheRqv3IsConfigured)
     loaders.Loader.OnProgram = [&] { configureOperationsAtUpdate = Shell.Stage("Configure RQV3 1234")->Operations; };
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDYES);
-    EXPECT_TRUE(Helper->SendConfiguration(nullptr));
+    EXPECT_TRUE(Helper->SendConfiguration());
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Firmware Change Recommended"));
     ASSERT_EQ(loaders.Loader.Programmed.size(), 1u);
     // Its row showed the firmware check, and the configuration came after.
@@ -140,7 +140,7 @@ TEST_F(SendConfiguration, NoAfterAFailedPeripheralHaltSendsNothing)
     connected.logger.ClearRequests();
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK).Then(IDNO);
-    EXPECT_FALSE(Helper->SendConfiguration(nullptr));
+    EXPECT_FALSE(Helper->SendConfiguration());
     ASSERT_EQ(prompts.Asked().size(), 2u);
     // The failed halt reported by the RQV3's sender, then the question.
     EXPECT_EQ(prompts.Asked()[0].Caption, QStringLiteral("Halt Device"));
@@ -160,7 +160,7 @@ TEST_F(SendConfiguration, FailedLoggerCheckHaltsAndWritesNothing)
     Shell.SendDetailsOk = false;
     connected.logger.ClearRequests();
     kvrtest::ScriptedPrompts none;
-    EXPECT_FALSE(Helper->SendConfiguration(nullptr));
+    EXPECT_FALSE(Helper->SendConfiguration());
     EXPECT_TRUE(Shell.Stage("Halt System")->Operations.empty());
     EXPECT_TRUE(Shell.Stage("Configure RQV3 1234")->Operations.empty());
     EXPECT_TRUE(Shell.Stage("Restart System")->Operations.empty());
@@ -173,9 +173,9 @@ TEST_F(SendConfiguration, FailedLoggerCheckHaltsAndWritesNothing)
 TEST_F(SendConfiguration, ASendInsideASendReturnsFalseSilently)
 {
     bool inner = true;
-    Shell.OnDetails = [&] { inner = Helper->SendConfiguration(nullptr); };
+    Shell.OnDetails = [&] { inner = Helper->SendConfiguration(); };
     kvrtest::ScriptedPrompts none;
-    EXPECT_TRUE(Helper->SendConfiguration(nullptr));
+    EXPECT_TRUE(Helper->SendConfiguration());
     EXPECT_FALSE(inner);
     EXPECT_EQ(Shell.DetailSerials.size(), 1u);
     EXPECT_TRUE(Shell.Errors.empty());

@@ -91,8 +91,6 @@ public:
     bool IsQuietErrors() override { return Quiet; }
     void AddQuietMessage(const QString& text) override { QuietMessages.push_back(text); }
     bool WarnSurplusDevices() override { return WarnSurplus; }
-    void ShowNotAvailable(const QString& what) override { NotAvailable.push_back(what); }
-    void LogNotAvailable(const QString&) override {}
     bool IsInSharedConfigFolder(const std::string& path) override { return FolderOf(path) == SharedFolder; }
     bool IsInConfigFolders(const std::string& path) override
     {
@@ -155,7 +153,6 @@ public:
     bool Quiet = false;
     bool WarnSurplus = true;
     std::vector<QString> QuietMessages;
-    std::vector<QString> NotAvailable;
     QString SharedFolder, PersonalFolder;
     bool MergeChannels = false;
     std::vector<std::vector<std::uint8_t>> PasswordTables;

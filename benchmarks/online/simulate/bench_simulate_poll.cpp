@@ -74,11 +74,11 @@ void BM_UpdateTick(benchmark::State& state)
         return;
     }
     window.show();
-    while (!window.Timer->isActive())
+    while (!window.Pane().Timer->isActive())
         QApplication::processEvents();
-    window.Timer->setInterval(24 * 3600 * 1000);
+    window.Pane().Timer->setInterval(24 * 3600 * 1000);
 
-    TFormGauges* pane = window.CommonPane();
+    TFormGauges* pane = window.Pane().CommonPane();
     pane->Timer1->stop();
     for (int i = 0; i < kGauges; ++i) {
         auto* gauge = new TNumericDisplay(pane->OutputScrollBox->Client(), nullptr);
@@ -100,12 +100,13 @@ void BM_UpdateTick(benchmark::State& state)
         ticks += 200;
         session.Poll();
     }
-    const QString last = window.ChannelGrid()->StringGrid1->Cells(window.ChannelGrid()->GridColumn(3), 2);
+    TFormChannelGrid* grid = window.Pane().ChannelGrid();
+    const QString last = grid->StringGrid1->Cells(grid->GridColumn(3), 2);
     if (samples != static_cast<long long>(state.iterations()))
         state.SkipWithError("a pass published no sample");
     else if (last.isEmpty())
         state.SkipWithError("the samples did not reach the grid");
-    else if (window.ChannelGrid()->Rows().size() != static_cast<std::size_t>(kChannels + 1))
+    else if (grid->Rows().size() != static_cast<std::size_t>(kChannels + 1))
         state.SkipWithError("the grid does not show every channel");
     QCoreApplication::sendPostedEvents();
     benchgoals::SetItems(state, 1);

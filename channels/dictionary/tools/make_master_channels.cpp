@@ -122,46 +122,98 @@ void AddCategories(ChannelList& list, const std::string& file)
     }
 }
 
+struct IdRange {
+    int First = 0;
+    int Last = 0;
+    bool Ranged = false;
+};
+
+// The ids of a line: one id, or a range "first-last".
+IdRange IdsOf(const std::string& file, const Row& row)
+{
+    const std::string& text = row.fields[0];
+    const std::size_t dash = text.find('-', 1);
+    if (dash == std::string::npos) {
+        const std::int16_t id = Number(file, row, 0);
+        return {id, id, false};
+    }
+    const Row first{row.line, {text.substr(0, dash)}};
+    const Row last{row.line, {text.substr(dash + 1)}};
+    const IdRange range {Number(file, first, 0), Number(file, last, 0), true};
+    if (range.Last < range.First)
+        Fail(file, row.line, "a range ends below its first id");
+    return range;
+}
+
+// The text with each "{n}" replaced by the number.
+std::string Numbered(std::string text, int number)
+{
+    const std::string mark = "{n}";
+    const std::string value = std::to_string(number);
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+    return text;
+}
+
+std::int16_t UserDefinedFlag(const std::string& file, const Row& row)
+{
+    const std::string& text = row.fields[8];
+    if (text == "yes")
+        return 1;
+    if (text != "no")
+        Fail(file, row.line, "user-defined is yes or no, not '" + text + "'");
+    return 0;
+}
+
 void AddChannels(ChannelList& list, const std::string& file)
 {
     std::map<std::int16_t, std::int16_t> positions;
-    for (const Row& row : ReadTable(file, 8)) {
-        CHANNEL_LIST_ENTRY entry;
-        entry.Id = Number(file, row, 0);
-        const std::string& name = row.fields[1];
-        const std::string& abbreviation = row.fields[2];
-        if (entry.Id <= 0)
+    for (const Row& row : ReadTable(file, 9)) {
+        const IdRange ids = IdsOf(file, row);
+        if (ids.First <= 0)
             Fail(file, row.line, "channel ids start at 1");
-        if (list.HasChannel(entry.Id))
-            Fail(file, row.line, "channel " + std::to_string(entry.Id) + " is listed twice");
-        if (name.empty() || name.size() >= CHANNEL_LIST_ENTRY::kNameSize)
-            Fail(file, row.line, "a name has 1 to 29 characters");
-        if (abbreviation.size() >= CHANNEL_LIST_ENTRY::kAbbreviationSize)
-            Fail(file, row.line, "an abbreviation has at most 7 characters");
-        SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, name);
-        SetFixedFieldText(entry.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize, abbreviation);
+        if (!ids.Ranged
+            && (row.fields[1].find("{n}") != std::string::npos || row.fields[2].find("{n}") != std::string::npos))
+            Fail(file, row.line, "{n} stands for the place in a range of ids");
+        CHANNEL_LIST_ENTRY entry;
         entry.DataType = DataTypeByName(file, row, row.fields[3]);
         entry.Units = UnitByName(file, row, entry.DataType, row.fields[4]);
         entry.DecimalExponent = Number(file, row, 5);
-
-        std::stringstream categories(row.fields[6]);
-        int slot = 0;
-        for (std::string cell; std::getline(categories, cell, ',');) {
-            if (slot == CHANNEL_LIST_ENTRY::kSlots)
-                Fail(file, row.line, "a channel has at most four categories");
-            Row one{row.line, {cell}};
-            const std::int16_t category = Number(file, one, 0);
-            if (list.GetCategories().count(category) == 0)
-                Fail(file, row.line, "category " + cell + " is not listed");
-            entry.CategoryIds[slot] = category;
-            entry.CategoryPositions[slot] = ++positions[category];
-            ++slot;
-        }
+        entry.UserDefined = UserDefinedFlag(file, row);
         entry.DefaultRate = RateIndex(file, row, Number(file, row, 7));
         // The table gives no recommended range, so none is checked.
         entry.CheckRecommendedRate = 0;
         entry.NoAntiAliasFilter = 1;
-        list.AddChannel(entry);
+        std::vector<std::int16_t> categories;
+        std::stringstream cells(row.fields[6]);
+        for (std::string cell; std::getline(cells, cell, ',');) {
+            if (categories.size() == CHANNEL_LIST_ENTRY::kSlots)
+                Fail(file, row.line, "a channel has at most four categories");
+            const Row one{row.line, {cell}};
+            const std::int16_t category = Number(file, one, 0);
+            if (list.GetCategories().count(category) == 0)
+                Fail(file, row.line, "category " + cell + " is not listed");
+            categories.push_back(category);
+        }
+
+        for (int id = ids.First; id <= ids.Last; ++id) {
+            entry.Id = static_cast<std::int16_t>(id);
+            const std::string name = Numbered(row.fields[1], id - ids.First + 1);
+            const std::string abbreviation = Numbered(row.fields[2], id - ids.First + 1);
+            if (list.HasChannel(entry.Id))
+                Fail(file, row.line, "channel " + std::to_string(id) + " is listed twice");
+            if (name.empty() || name.size() >= CHANNEL_LIST_ENTRY::kNameSize)
+                Fail(file, row.line, "a name has 1 to 29 characters: '" + name + "'");
+            if (abbreviation.size() >= CHANNEL_LIST_ENTRY::kAbbreviationSize)
+                Fail(file, row.line, "an abbreviation has at most 7 characters: '" + abbreviation + "'");
+            SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, name);
+            SetFixedFieldText(entry.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize, abbreviation);
+            for (std::size_t slot = 0; slot < categories.size(); ++slot) {
+                entry.CategoryIds[slot] = categories[slot];
+                entry.CategoryPositions[slot] = ++positions[categories[slot]];
+            }
+            list.AddChannel(entry);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/channels/channel_select.h"
 #include "app/controls/std_controls.h"
+#include "foundation/missing_wiring.h"
 #include "tests/app/channels/channel_windows_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
@@ -13,6 +14,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace chanwin;
 
@@ -746,31 +749,29 @@ TEST_F(ChannelPickerEditsTest, MarkingAChannelChangesItsImageOnEveryPage)
               TChannelSelect::SummaryOtherImage);
 }
 
-TEST(ChannelUsageStandIns, SayTheyAreNotAvailableYet)
+TEST(ChannelServicesUnwired, EachUseNamesTheInstallerTheProgramCalls)
 {
     QWidget parent;
     auto summary = GetChannelUsageFrames().CreateSummaryFrame(&parent);
     auto functions = GetChannelUsageFrames().CreateFunctionsFrame(&parent);
     auto* tree = reinterpret_cast<CKvrConfigTree*>(&parent);
-    try {
-        summary->Populate(*tree);
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), Text("The channel usage views are not available yet."));
-    }
-    EXPECT_THROW(functions->Populate(*tree), Exception);
     ChannelTestConfig config(SmallList());
-    try {
-        GetChannelConfigServices().IsKvrConfiguration(config);
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), Text("The KVR configuration document is not available yet."));
-    }
-    try {
-        GetChannelConfigServices().IsChannelUsed(*tree, 1);
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), Text("The configuration tree is not available yet."));
+    const struct {
+        const char* installer;
+        std::function<void()> use;
+    } cases[] = {
+        {"SetChannelUsageFrames", [&] { summary->Populate(*tree); }},
+        {"SetChannelUsageFrames", [&] { functions->Populate(*tree); }},
+        {"SetChannelConfigServices", [&] { GetChannelConfigServices().IsKvrConfiguration(config); }},
+        {"SetChannelConfigServices", [&] { GetChannelConfigServices().IsChannelUsed(*tree, 1); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.use();
+            ADD_FAILURE() << c.installer << ": no exception";
+        } catch (const EMissingWiring& e) {
+            EXPECT_NE(std::string(e.what()).find(c.installer), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/help/html_help.h"
 #include "app/dialogs/new_config.h"
 #include "app/channels/no_source.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/named_directories.h"
 #include "platform/ansi_text.h"
 #include "platform/registry.h"
@@ -330,14 +331,14 @@ TEST_F(EditCommentsTest, WithoutAnImageTheMemoIsEmptyAndOkWritesNothing)
     EXPECT_EQ(noTree.result(), QDialog::Accepted);
 }
 
-TEST(EditCommentsStandInTest, WithoutTheConfigurationTreeTheWindowSaysSo)
+TEST(EditCommentsUnwiredTest, WithoutTheConfigurationTreeTheWindowIsTheProgramsFault)
 {
     FakeConfig config;
     try {
         TFormEditComments form(AsConfig(config), nullptr);
         ADD_FAILURE() << "made a tree without the configuration tree";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("The configuration tree is not available yet."));
+    } catch (const EMissingWiring& e) {
+        EXPECT_NE(std::string(e.what()).find("SetConfigTreeServices"), std::string::npos) << e.what();
     }
 }
 

@@ -47,16 +47,18 @@ TEST(GraphTicks, TicksAreRoundAndTheirLabelsFitBetweenThem)
         const auto ticks = ChooseTicks(c.low, c.high, c.pixels, width, 4);
         ASSERT_GE(ticks.size(), 1u) << c.low << ".." << c.high << " in " << c.pixels;
         const double step = ticks.size() > 1 ? ticks[1].Value - ticks[0].Value : 0;
-        if (ticks.size() > 1)
+        if (ticks.size() > 1) {
             EXPECT_NEAR(NiceStep(step), step, step * 1e-9);
+        }
         int widest = 0;
         for (const auto& tick : ticks) {
             EXPECT_GE(tick.Value, c.low - 1e-9);
             EXPECT_LE(tick.Value, c.high + 1e-9);
             widest = std::max(widest, width(tick.Text));
         }
-        if (ticks.size() > 1)
+        if (ticks.size() > 1) {
             EXPECT_GE(step * c.pixels / (c.high - c.low), widest + 4);
+        }
     }
     EXPECT_TRUE(ChooseTicks(5, 5, 300, width, 4).empty());
     EXPECT_TRUE(ChooseTicks(0, 1, 0, width, 4).empty());

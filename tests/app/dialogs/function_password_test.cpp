@@ -282,14 +282,12 @@ TEST(TryPasswordOverrideCode, FailedWriteAndMissingCommsGiveFalse)
         int& m_alive;
     };
     int alive = 0;
-    const DeviceMemoryWriterFactory previous = SetCurrentConnectionWriterFactory([&] {
+    EXPECT_TRUE(TryPasswordOverrideCode(code, slot, nullptr, [&] {
         ++made;
         return std::unique_ptr<IDeviceMemoryWriter>(std::make_unique<Owned>(alive));
-    });
-    EXPECT_TRUE(TryPasswordOverrideCode(code, slot, nullptr));
+    }));
     EXPECT_EQ(made, 1);
     EXPECT_EQ(alive, 0) << "the comms made for the call are destroyed";
-    SetCurrentConnectionWriterFactory(previous);
     EXPECT_FALSE(TryPasswordOverrideCode(code, slot, nullptr));
 }
 

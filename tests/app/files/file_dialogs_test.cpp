@@ -165,8 +165,9 @@ TEST_F(FileDialogs, InitialSelectionMatchesTitleAndLocation)
         QTreeWidgetItem* current = form.ListView->currentItem();
         ASSERT_NE(current, nullptr);
         EXPECT_EQ(current->text(0).toLower(), "spa");
-        if (c.location != -1)
+        if (c.location != -1) {
             EXPECT_EQ(current->text(2), c.attributes);
+        }
     }
 }
 

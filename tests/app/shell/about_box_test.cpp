@@ -236,28 +236,24 @@ TEST_F(AboutBoxTest, PictureIsCentredInItsPanelOfItsTopLeftColour)
 
 TEST_F(AboutBoxTest, WebLinkOpensTheSiteInRedAndRestoresItsColour)
 {
-    TFormAbout form(nullptr, &helper);
-    const QColor normal = form.LabelWebLink->palette().color(QPalette::WindowText);
     QList<QUrl> opened;
-    SetUrlOpener([&](const QUrl& url) {
+    TFormAbout form(nullptr, &helper, [&](const QUrl& url) {
         opened << url;
         EXPECT_EQ(form.LabelWebLink->palette().color(QPalette::WindowText), QColor(Qt::red));
         return true;
     });
+    const QColor normal = form.LabelWebLink->palette().color(QPalette::WindowText);
     form.LabelWebLinkClick();
-    SetUrlOpener({});
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("http://www.quarn.example/"))});
     EXPECT_EQ(form.LabelWebLink->palette().color(QPalette::WindowText), normal);
 }
 
 TEST_F(AboutBoxTest, WebLinkThatCannotOpenTellsTheUser)
 {
-    TFormAbout form(nullptr, &helper);
-    SetUrlOpener([](const QUrl&) { return false; });
+    TFormAbout form(nullptr, &helper, [](const QUrl&) { return false; });
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     form.LabelWebLinkClick();
-    SetUrlOpener({});
     EXPECT_TRUE(prompts.Last().Text.startsWith(QStringLiteral("Unable to start internet browser.\n\n")));
     EXPECT_GT(prompts.Last().Text.size(), QStringLiteral("Unable to start internet browser.\n\n").size());
     EXPECT_EQ(prompts.Last().Flags, MB_OK | MB_ICONINFORMATION);
@@ -306,15 +302,15 @@ TEST_F(AboutBoxTest, WithoutTheMachinesApplicationKeyTheVersionsAreUnknown)
     EXPECT_EQ(Column(form, 1)[4], QStringLiteral("(Unknown)"));
 }
 
-// What the firmware subsystem does not supply yet says so in its rows; the
-// box still opens and shows the rest.
-TEST(AboutBoxStandInTest, WithoutTheFirmwareLoadersTheirRowsSaySo)
+// A row whose source raises says why in its place; the box still opens and
+// shows the rest, and with nothing installed the loaders are the program's own.
+TEST(AboutBoxFailingRowsTest, EachRowSaysWhyItHasNoVersion)
 {
     class RaisingHelper : public IMainFormFirmwareHelper {
     public:
         std::string GetUpgradeFileName() override
         {
-            throw Exception(QStringLiteral("Finding the firmware upgrade package is not available yet."));
+            throw Exception(QStringLiteral("Finding the firmware upgrade package failed."));
         }
         std::string GetPackageVersion() override { return "1.0"; }
         bool UpgradeFirmware(QWidget*) override { return false; }
@@ -328,15 +324,15 @@ TEST(AboutBoxStandInTest, WithoutTheFirmwareLoadersTheirRowsSaySo)
     ASSERT_TRUE(kvrtest::WaitFor([&] { return form.isVisible(); }));
     EXPECT_EQ(form.LabelProductVersion->text(), QStringLiteral("1.7.3"));
 
-    const QString loaders = QStringLiteral("The firmware loaders are not available yet.");
+    const QString missing = QString::fromLatin1(kFileNotFound);
     const std::pair<QString, QString> rows[] = {
-        {QString(), QStringLiteral("Finding the firmware upgrade package is not available yet.")},
-        {QStringLiteral("RQV3"), loaders},
-        {QStringLiteral("RQV2"), loaders},
-        {QStringLiteral("NQV"), loaders},
+        {QString(), QStringLiteral("Finding the firmware upgrade package failed.")},
+        {QStringLiteral("rqv3.hex"), missing},
+        {QStringLiteral("rqv2.hex"), missing},
+        {QStringLiteral("nqv.hex"), missing},
         {QStringLiteral("dm.bin"), QStringLiteral("The display module firmware update is not installed.")},
-        {QStringLiteral("GEX"), loaders},
-        {QStringLiteral("ZGEX"), loaders},
+        {QStringLiteral("gex.hex"), missing},
+        {QStringLiteral("zgex.hex"), missing},
     };
     ASSERT_EQ(form.TLvSupportedDevices->topLevelItemCount(), static_cast<int>(std::size(rows)));
     for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
@@ -351,8 +347,7 @@ TEST(AboutBoxStandInTest, WithoutTheFirmwareLoadersTheirRowsSaySo)
 // of this folder that writes these names there.
 TEST_F(AboutBoxTest, RealLoadersShowTheVersionsInTheHexFiles)
 {
-    CFirmwareLoaderServices loaders;
-    IFirmwareServices* previous = SetFirmwareServices(&loaders);
+    IFirmwareServices* previous = SetFirmwareServices(nullptr);
     const std::map<std::string, std::string> files = {
         {"rqv3.hex", kvrtest::SRecordImage(0x100000, kvrtest::VersionedFirmware("RQV3 V", "5.21"))},
         {"rqv2.hex", kvrtest::SRecordImage(0x20000, kvrtest::VersionedFirmware("RQV2 V", "4.05"))},

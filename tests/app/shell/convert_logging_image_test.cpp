@@ -116,7 +116,8 @@ TEST_F(ConvertLoggingImage, MenuItemTurnsAKeptImageIntoALoggedDataFile)
     ASSERT_FALSE(image.empty());
     ASSERT_TRUE(DataFiles().isEmpty());
 
-    InstallLoggingServices();
+    // The program's own logging services, in place of the fixture's fake.
+    SetLoggingServices(nullptr);
     TFormMain& form = Create({QStringLiteral("/x")});
     ImageFileWindow window(QString::fromStdString(image));
     form.MenuItemConvertLoggingImage->trigger();

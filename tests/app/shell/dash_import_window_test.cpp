@@ -88,7 +88,6 @@ TEST_F(DashImportWindow, TheRqv3FileBecomesTheCurrentKvrConfigurationThroughTheR
     EXPECT_EQ(imported->GetRootDevice()->GetHardwareType(), 6) << "a KVR configuration";
     EXPECT_EQ(Helper->GetCurrentFileName(), In(Elsewhere, "dash.K17"));
     EXPECT_TRUE(Helper->IsModified());
-    EXPECT_TRUE(Shell.NotAvailable.empty());
 }
 
 TEST_F(DashImportWindow, ClosingTheWindowKeepsTheCurrentConfiguration)

@@ -369,7 +369,7 @@ TEST_F(MainWindow, ClosingRestoresAMinimisedSimulationAndHonoursItsRefusal)
     form.MenuItemSimulate->trigger();
     QPointer<TFormSimulateByFunction> simulation = formmaintest::FakeSimulations::Window(form);
     ASSERT_NE(simulation, nullptr);
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->Timer->isActive(); }));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->Pane().Timer->isActive(); }));
     formmaintest::FakeSimulations::ChangeLayout(*simulation);
     simulation->showMinimized();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->isMinimized(); }));
@@ -385,7 +385,7 @@ TEST_F(MainWindow, ClosingRestoresAMinimisedSimulationAndHonoursItsRefusal)
     EXPECT_FALSE(minimisedWhenAsked) << "restored before it was asked";
     EXPECT_FALSE(Application().Terminated());
     EXPECT_NE(form.DeviceConfigHelper, nullptr);
-    EXPECT_TRUE(simulation->Timer->isActive());
+    EXPECT_TRUE(simulation->Pane().Timer->isActive());
 
     prompts.Then(IDNO);
     EXPECT_TRUE(form.close());
@@ -406,9 +406,9 @@ TEST_F(MainWindow, MonitorChannelsRunsModallyAndItsCloseMessageIsIgnored)
         monitor = &window;
         EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Monitor Channels")));
         EXPECT_EQ(window.parentWidget(), &form);
-        EXPECT_TRUE(window.PageControl->isTabVisible(1));
+        EXPECT_TRUE(window.Pane().PageControl->isTabVisible(1));
         window.show();
-        window.CloseB->click();
+        window.Pane().CloseB->click();
         return window.result();
     });
     form.MenuItemMonitorChannels->trigger();
@@ -448,7 +448,7 @@ TEST_F(MainWindow, ASimulationClosedWhileItWaitsForTheLoggerGoesCleanly)
     form.MenuItemSimulate->trigger();
     QPointer<TFormSimulateByFunction> simulation = formmaintest::FakeSimulations::Window(form);
     ASSERT_NE(simulation, nullptr);
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->Timer->isActive(); }));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->Pane().Timer->isActive(); }));
     simulation->activateWindow();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->isActiveWindow(); }));
     // The cable is pulled and stays out; while the window waits for the
@@ -461,7 +461,7 @@ TEST_F(MainWindow, ASimulationClosedWhileItWaitsForTheLoggerGoesCleanly)
             form.MenuItemCloseSimulate->trigger();
         }
     });
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->StatusText(0) == QStringLiteral("Connection OK"); }));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation->Pane().StatusText(0) == QStringLiteral("Connection OK"); }));
     Simulations.Unplugged = true;
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation.isNull(); }));
     Simulations.Unplugged = false;

@@ -109,8 +109,8 @@ public:
             throw Exception("Nobody expected this");
     }
     void OpenConfigurationDialog() override { Log.push_back("open dialog"); }
-    bool Save(bool) override { Log.push_back("save"); return true; }
-    bool SaveAs(bool) override { Log.push_back("save as"); return true; }
+    bool Save() override { Log.push_back("save"); return true; }
+    bool SaveAs() override { Log.push_back("save as"); return true; }
     void GetConfiguration() override { Log.push_back("get configuration"); }
     bool OpenConfigFile(const std::string& fileName) override
     {
@@ -138,7 +138,7 @@ public:
         MainForm.setWindowTitle(Application().Title());
     }
     void SetModified(bool modified) override { Log.push_back(modified ? "modified" : "not modified"); }
-    bool SendConfiguration(void*) override
+    bool SendConfiguration() override
     {
         Log.push_back("send");
         return true;
@@ -362,7 +362,7 @@ public:
     // Changes the layout of the window's default pane, so that closing asks.
     static void ChangeLayout(TFormSimulateByFunction& window)
     {
-        auto* gauge = new TNumericDisplay(window.PaneWindows().front()->OutputScrollBox->Client(), nullptr);
+        auto* gauge = new TNumericDisplay(window.Pane().PaneWindows().front()->OutputScrollBox->Client(), nullptr);
         gauge->SetChannelId(1);
         gauge->show();
     }

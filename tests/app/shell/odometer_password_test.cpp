@@ -2,6 +2,7 @@
 
 #include "app/shell/program_services.h"
 #include "channels/units/data_types.h"
+#include "foundation/missing_wiring.h"
 #include "platform/exception.h"
 #include "tests/app/channels/kvr_channel_config.h"
 #include "tests/support/scripted_prompts.h"
@@ -118,14 +119,14 @@ TEST_F(OdometerDialog, CancelLeavesTheResultAsItWas)
     EXPECT_EQ(result.ResetCode, "");
 }
 
-TEST_F(OdometerDialog, WithoutAChannelDictionaryTheDialogSaysSo)
+TEST_F(OdometerDialog, WithoutTheUnitsLookupWiredTheDialogIsTheProgramsFault)
 {
     try {
         OdometerPasswordResult result;
         TFormOdometerPassword form(result, nullptr, nullptr);
-        FAIL() << "the stand-in must not pretend to find units";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains("not available yet")) << e.Message().toStdString();
+        FAIL() << "the dialog must not pretend to find units";
+    } catch (const EMissingWiring& e) {
+        EXPECT_NE(std::string(e.what()).find("SetOdometerUnitsLookup"), std::string::npos) << e.what();
     }
 }
 

@@ -64,7 +64,7 @@ TEST_F(ChannelUsageTest, ReferenceOfAChannelReadThreeTimesIsTheFirstReader)
     EXPECT_EQ(refs, (std::map<std::int16_t, std::string> {{50, "First reader"}}));
 
     // With a telemetry device the telemetry reference counts and comes first.
-    GetAsyncDeviceTypeList().SetEntries({{33, false, true, false}});
+    GetAsyncDeviceTypeList().SetEntries({{.EnumValue = 33, .IsTelemetry = true, .Name = {}}});
     document.Set(image_sections::kComms, 33);
     document.Helper().GetChannelReference(50, refs);
     EXPECT_EQ(refs, (std::map<std::int16_t, std::string> {{50, "Telemetry reader"}}));

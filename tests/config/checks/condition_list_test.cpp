@@ -121,7 +121,7 @@ TEST(ConditionRows, ReadSkipsEmptyEntriesAndWriteCompacts)
     ASSERT_EQ(rows[0].size(), 2u);
 
     std::array<COMPARISON, 6> saved;
-    std::memset(saved.data(), 0xEE, sizeof(saved));
+    std::memset(static_cast<void*>(saved.data()), 0xEE, sizeof(saved));
     EXPECT_EQ(WriteConditionRows(rows, saved.data(), 6), 2);
     EXPECT_EQ(saved[0].Channel, 5);
     EXPECT_EQ(saved[0].NewRow, 1) << "entry 0 keeps its flag";

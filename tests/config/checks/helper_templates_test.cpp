@@ -48,8 +48,10 @@ protected:
 
 TEST_F(HelperTemplatesTest, TelemetryDeviceOnASerialPortOrBehindACanExpander)
 {
-    GetAsyncDeviceTypeList().SetEntries({{33, false, true, false}, {34, false, false, false}});
-    GetCanDeviceTypeList().SetEntries({{40, false, false, true}, {41, false, true, false}});
+    GetAsyncDeviceTypeList().SetEntries(
+        {{.EnumValue = 33, .IsTelemetry = true, .Name = {}}, {.EnumValue = 34, .Name = {}}});
+    GetCanDeviceTypeList().SetEntries(
+        {{.EnumValue = 40, .IsAsyncExpander = true, .Name = {}}, {.EnumValue = 41, .IsTelemetry = true, .Name = {}}});
     EXPECT_FALSE(document.Helper().HasTelemetryCommsDevice());
 
     // An async expander with a plain serial device behind it: no telemetry.

@@ -8,6 +8,7 @@
 #include "device/interface_id.h"
 #include "device/pins_manager.h"
 #include "device/quarn_device.h"
+#include "foundation/missing_wiring.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
 #include "tests/config/document/document_test_support.h"
@@ -354,10 +355,9 @@ TEST_F(DocumentTest, CanDatabaseGoesThroughTheDisplayWriter)
     const std::string name = "/nonexistent-folder/car.dbc";
     // Without display-module channels there is nothing to write.
     EXPECT_TRUE(document.ExportDbcFile(name));
-    // With channels and no writer built in, nothing is written and the
-    // caller hears so.
+    // With channels and no writer installed, the program's wiring is at fault.
     SetWord(document.GetImage(), 806552, 1);
-    EXPECT_FALSE(document.ExportDbcFile(name));
+    EXPECT_THROW(document.ExportDbcFile(name), EMissingWiring);
 
     CRecordingDbcExporter writer;
     IPanelStudioDbcExporter* previous = SetPanelStudioDbcExporter(&writer);

@@ -8,6 +8,7 @@
 #include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_utils.h"
+#include "foundation/missing_wiring.h"
 #include "platform/paths.h"
 #include "tests/config/config_test_files.h"
 
@@ -150,9 +151,9 @@ TEST(DeviceConfigFiler, ErrorTextsNameTheFile)
 
     folder.Put("Ok.K17", TestImage(170, 1));
     EXPECT_EQ(MessageOfLoad(folder.File("Ok.K17")), "loaded");
-    // The conversion of older versions is not built in yet and says so.
+    // Older versions need the conversion chains the program installs.
     folder.Put("Old.K16", TestImage(160, 1));
-    EXPECT_EQ(MessageOfLoad(folder.File("Old.K16")), "Converting configurations of version 16 is not available yet");
+    EXPECT_THROW(MessageOfLoad(folder.File("Old.K16")), EMissingWiring);
 }
 
 TEST(DeviceConfigFiler, BlocksAreSkippedByTheirLength)

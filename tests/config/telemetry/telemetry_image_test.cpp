@@ -349,9 +349,9 @@ TEST(TelemetryImage, LinkSearchAsksTheProgramDeviceTypeLists)
     std::int32_t baud = -1;
     double bits = -1;
     bool streaming = false;
-    GetAsyncDeviceTypeList().SetEntries({{8, false, true, false}});
+    GetAsyncDeviceTypeList().SetEntries({{.EnumValue = 8, .IsTelemetry = true, .Name = {}}});
     EXPECT_FALSE(w5io::FindTelemetryLink(image, GetTelemetryDeviceTypes(), baud, bits, streaming));
-    GetAsyncDeviceTypeList().SetEntries({{7, false, true, false}});
+    GetAsyncDeviceTypeList().SetEntries({{.EnumValue = 7, .IsTelemetry = true, .Name = {}}});
     ASSERT_TRUE(w5io::FindTelemetryLink(image, GetTelemetryDeviceTypes(), baud, bits, streaming));
     EXPECT_EQ(baud, 0x9600);
 }

@@ -178,14 +178,16 @@ TEST(W5KeyFiles, AFailureOrAKillAnywhereLeavesEachKeyFileWhole)
                 EXPECT_TRUE(w5enc::IsValidKeyFile(file)) << file << " is not a whole key";
                 EXPECT_EQ(Mode(file), 0600u) << file;
             }
-            if (made)
+            if (made) {
                 EXPECT_TRUE(pairMatches());
-            else if (ReadAll(privateName) == oldPrivate)
+            } else if (ReadAll(privateName) == oldPrivate) {
                 EXPECT_EQ(ReadAll(publicName), oldPublic) << "a new public key beside the old private one";
+            }
         }
         EXPECT_TRUE(finished);
-        if (fault == CFailingLayer::Fault::Fail)
+        if (fault == CFailingLayer::Fault::Fail) {
             EXPECT_GE(failures, 5) << "create, write, sync, close and rename can each fail";
+        }
     }
 }
 

@@ -367,8 +367,9 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
         const auto& roots = tree.GetRootSystems();
         for (const auto& node : tree.GetChannels())
             EXPECT_TRUE(CTreeImageView(doc.Bytes().data(), size).Contains(node->GetRecord(), 4)) << size;
-        if (size == 0)
+        if (size == 0) {
             EXPECT_TRUE(roots.empty());
+        }
     }
 }
 

@@ -57,10 +57,11 @@ constexpr std::int16_t kExpander = 5;
 
 DeviceTypes StandardTypes()
 {
-    return DeviceTypes({{kTransmitter, true, false, false}, {kTelemetry, false, true, false}},
-                       {{kTransmitter, true, false, false},
-                        {kTelemetry, false, true, false},
-                        {kExpander, false, false, true}});
+    return DeviceTypes({{.EnumValue = kTransmitter, .IsTransmitMessage = true, .Name = {}},
+                        {.EnumValue = kTelemetry, .IsTelemetry = true, .Name = {}}},
+                       {{.EnumValue = kTransmitter, .IsTransmitMessage = true, .Name = {}},
+                        {.EnumValue = kTelemetry, .IsTelemetry = true, .Name = {}},
+                        {.EnumValue = kExpander, .IsAsyncExpander = true, .Name = {}}});
 }
 
 std::vector<std::string> Names(Tree& tree, const std::string& path)
@@ -261,8 +262,9 @@ TEST(CommsItems, CountsAreBoundedToTheirMessages)
                                                   std::string(c.Listed > 0 ? "1" : "0") + ") |Received Channels");
         EXPECT_EQ(list != nullptr ? list->GetOutputs().size() : 0u, c.Listed) << c.What;
         EXPECT_FALSE(tree.HasMessages()) << c.What;
-        if (list != nullptr)
+        if (list != nullptr) {
             EXPECT_EQ(list->GetFlags(), 8 | 128 | (c.Compound ? 1 : 0)) << c.What;
+        }
     }
 }
 

@@ -47,6 +47,7 @@ CStaticDiscoveryPeer::CStaticDiscoveryPeer(const std::string& records, bool star
                    .arg(m_folder.filePath(QStringLiteral("bus")))
                    .toUtf8());
     file.close();
+    m_config = config;
     QFile devices(m_folder.filePath(QStringLiteral("devices.txt")));
     if (!devices.open(QIODevice::WriteOnly) || devices.write(records.data(), qint64(records.size())) < 0) {
         m_error = QStringLiteral("cannot write the records");
@@ -54,20 +55,48 @@ CStaticDiscoveryPeer::CStaticDiscoveryPeer(const std::string& records, bool star
     }
     devices.close();
 
-    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
-                                                   QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted(kBoundMs)) {
-        m_error = QStringLiteral("dbus-daemon: ") + m_daemon.errorString();
-        return;
-    }
-    m_address = QString::fromUtf8(FirstLine(m_daemon));
-    if (m_address.isEmpty()) {
-        m_error = QStringLiteral("dbus-daemon gave no address: ") + QString::fromUtf8(m_daemon.readAllStandardError());
-        return;
-    }
     m_records = devices.fileName();
-    if (startPeer && !StartPeer())
+    m_error = StartBus();
+    if (m_error.isEmpty() && startPeer && !StartPeer())
         m_error = QStringLiteral("the peer did not start: ") + QString::fromUtf8(m_peer.readAllStandardError());
+}
+
+QString CStaticDiscoveryPeer::StartBus()
+{
+    // A killed bus leaves its socket file behind.
+    QFile::remove(m_folder.filePath(QStringLiteral("bus")));
+    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + m_config,
+                                                   QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!m_daemon.waitForStarted(kBoundMs))
+        return QStringLiteral("dbus-daemon: ") + m_daemon.errorString();
+    m_address = QString::fromUtf8(FirstLine(m_daemon));
+    if (m_address.isEmpty())
+        return QStringLiteral("dbus-daemon gave no address: ") + QString::fromUtf8(m_daemon.readAllStandardError());
+    return {};
+}
+
+QString CStaticDiscoveryPeer::SocketAddress() const
+{
+    return QStringLiteral("unix:path=") + m_folder.filePath(QStringLiteral("bus"));
+}
+
+void CStaticDiscoveryPeer::KillPeer()
+{
+    Kill(m_peer);
+}
+
+void CStaticDiscoveryPeer::KillBus()
+{
+    Kill(m_daemon);
+    Kill(m_peer);
+}
+
+void CStaticDiscoveryPeer::Kill(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.kill();
+    process.waitForFinished(kBoundMs);
 }
 
 bool CStaticDiscoveryPeer::StartPeer()

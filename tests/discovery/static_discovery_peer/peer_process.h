@@ -22,15 +22,26 @@ public:
     const QString& Error() const { return m_error; }
     // For DBUS_SESSION_BUS_ADDRESS.
     const QString& BusAddress() const { return m_address; }
+    // The bus's socket alone, as a user's session address names it: the
+    // same for a bus started again.
+    QString SocketAddress() const;
     // The service comes to a bus that had none.
     bool StartPeer();
+    // Ends the service without a word (SIGKILL); the bus goes on.
+    void KillPeer();
+    // Ends the bus and the service on it without a word.
+    void KillBus();
+    // A new bus on the same socket; empty, or what failed.
+    QString StartBus();
 
 private:
     static void Stop(QProcess& process);
+    static void Kill(QProcess& process);
 
     QTemporaryDir m_folder;
     QProcess m_daemon;
     QProcess m_peer;
+    QString m_config;
     QString m_records;
     QString m_address;
     QString m_error;

@@ -137,12 +137,14 @@ TEST_F(ChannelAssignsDetailTest, TheOperationSetsTheSecondInputAndTheScale)
         ChooseOperation(*detail, c.code);
         EXPECT_EQ(detail->Entry().Operation, c.code);
         EXPECT_EQ(detail->GroupBoxSource2->isHidden(), c.caption == nullptr);
-        if (c.caption != nullptr)
+        if (c.caption != nullptr) {
             EXPECT_EQ(detail->GroupBoxSource2->title(), QString::fromLatin1(c.caption));
+        }
         EXPECT_EQ(detail->ComboBoxMultDivScale->isHidden(), c.scale == nullptr);
         EXPECT_EQ(detail->LabelMultDivScale->isHidden(), c.scale == nullptr);
-        if (c.scale != nullptr)
+        if (c.scale != nullptr) {
             EXPECT_EQ(detail->LabelMultDivScale->text(), QString::fromLatin1(c.scale));
+        }
     }
     detail->reject();
 }

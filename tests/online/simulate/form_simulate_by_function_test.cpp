@@ -76,23 +76,24 @@ TEST(SimulateWindow, ControlsMenusAndTagsAreTheFormsOwn)
                              "WarningPanel", "StatusBar"})
         EXPECT_NE(window->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Simulate"));
-    EXPECT_EQ(window->ChannelsButton->text(), QStringLiteral("Hide &Channels"));
-    EXPECT_EQ(window->ViewButton->text(), QStringLiteral("&View"));
-    EXPECT_FALSE(window->AddButton->isEnabled());
-    EXPECT_EQ(window->CloseB->text(), QStringLiteral("Close"));
-    EXPECT_EQ(window->Label1->text(), QStringLiteral("To create an object, drag and drop a channel onto a view."));
-    EXPECT_EQ(window->PageControl->tabText(0), QStringLiteral("All"));
-    EXPECT_EQ(window->PageControl->tabText(1), QStringLiteral("Warnings"));
-    EXPECT_FALSE(window->PageControl->isTabVisible(1));
-    EXPECT_EQ(window->StatusBar->PanelCount(), 2);
-    EXPECT_EQ(window->StatusBar->PanelWidth(0), 300);
-    EXPECT_EQ(window->StatusBar->PanelWidth(1), 360);
-    EXPECT_EQ(window->Timer->interval(), 200);
-    EXPECT_FALSE(window->Timer->isActive());
-    EXPECT_FALSE(window->BeaconTimer->isActive());
+    EXPECT_EQ(window->Pane().ChannelsButton->text(), QStringLiteral("Hide &Channels"));
+    EXPECT_EQ(window->Pane().ViewButton->text(), QStringLiteral("&View"));
+    EXPECT_FALSE(window->Pane().AddButton->isEnabled());
+    EXPECT_EQ(window->Pane().CloseB->text(), QStringLiteral("Close"));
+    EXPECT_EQ(window->Pane().Label1->text(),
+              QStringLiteral("To create an object, drag and drop a channel onto a view."));
+    EXPECT_EQ(window->Pane().PageControl->tabText(0), QStringLiteral("All"));
+    EXPECT_EQ(window->Pane().PageControl->tabText(1), QStringLiteral("Warnings"));
+    EXPECT_FALSE(window->Pane().PageControl->isTabVisible(1));
+    EXPECT_EQ(window->Pane().StatusBar->PanelCount(), 2);
+    EXPECT_EQ(window->Pane().StatusBar->PanelWidth(0), 300);
+    EXPECT_EQ(window->Pane().StatusBar->PanelWidth(1), 360);
+    EXPECT_EQ(window->Pane().Timer->interval(), 200);
+    EXPECT_FALSE(window->Pane().Timer->isActive());
+    EXPECT_FALSE(window->Pane().BeaconTimer->isActive());
     EXPECT_EQ(window->GetTitleText(), "Simulate");
-    EXPECT_EQ(window->CommonLayoutFileName(), "Common Simulation.tvw2");
-    EXPECT_EQ(window->ModeWord(), SimulationControl::Enable);
+    EXPECT_EQ(window->Pane().CommonLayoutFileName(), "Common Simulation.tvw2");
+    EXPECT_EQ(window->Pane().ModeWord(), SimulationControl::Enable);
 
     const std::vector<std::pair<const char*, int>> tags = {
         {"StyleMenuBar", 13}, {"StyleMenuChart", 11}, {"StyleMenuCompass", 10}, {"StyleMenuDial", 14},
@@ -102,7 +103,7 @@ TEST(SimulateWindow, ControlsMenusAndTagsAreTheFormsOwn)
         {"MenuAddSteeringWheel", 9}, {"MenuAddTrackMap", 12}, {"MenuAddXYGraph", 6}, {"MenuAddBeacon", 203},
         {"MenuAddButton", 202}, {"MenuAddSlider", 201}};
     for (const auto& [name, tag] : tags)
-        EXPECT_EQ(TFormSimulateByFunction::Tag(Item(*window, name)), tag) << name;
+        EXPECT_EQ(TLiveChannelsPane::Tag(Item(*window, name)), tag) << name;
     EXPECT_EQ(Item(*window, "MenuItemCommon")->text(), QStringLiteral("Co&mmon"));
     EXPECT_TRUE(Item(*window, "MenuItemCommon")->isChecked());
     EXPECT_FALSE(Item(*window, "ScopeMenuItem")->isVisible());
@@ -138,21 +139,21 @@ TEST(SimulateWindow, TheConfigurationNamesTheWindowAndSetsItsMenus)
         auto window = rig.Make();
         ASSERT_TRUE(window->ReadDeviceConfiguration());
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Simulate - ") + QString::fromStdString(c.Shape.name));
-        EXPECT_TRUE(window->MenuAddBeacon->isVisible());
-        EXPECT_EQ(window->MenuAddBeacon->isEnabled(), c.BeaconEnabled);
-        EXPECT_EQ(window->RCMenuItem->isEnabled(), c.RemoteControl);
-        EXPECT_EQ(window->MenuAddButton->text(), c.Button);
-        EXPECT_EQ(window->MenuAddSlider->text(),
+        EXPECT_TRUE(window->Pane().MenuAddBeacon->isVisible());
+        EXPECT_EQ(window->Pane().MenuAddBeacon->isEnabled(), c.BeaconEnabled);
+        EXPECT_EQ(window->Pane().RCMenuItem->isEnabled(), c.RemoteControl);
+        EXPECT_EQ(window->Pane().MenuAddButton->text(), c.Button);
+        EXPECT_EQ(window->Pane().MenuAddSlider->text(),
                   (c.RemoteControl ? QStringLiteral("Remote/") : QString()) + QStringLiteral("Simulate Sl&ider..."));
         // The slot table comes from the configuration.
-        EXPECT_EQ(window->SlotIds()[kFirstLiveSlot], kFirstLive);
-        EXPECT_EQ(window->SlotIds()[kLapDistanceSlot], kLapDistance);
+        EXPECT_EQ(window->Pane().SlotIds()[kFirstLiveSlot], kFirstLive);
+        EXPECT_EQ(window->Pane().SlotIds()[kLapDistanceSlot], kLapDistance);
         EXPECT_EQ(window->FindChannelSlot(kFirstLive + 1), kFirstLiveSlot + 1);
         EXPECT_EQ(window->FindChannelSlot(999), -1);
-        EXPECT_EQ(window->SlotIds()[kBeaconSlot], c.BeaconEnabled ? kBeacon : 0);
-        ASSERT_NE(window->ChannelPicker(), nullptr);
-        EXPECT_FALSE(window->ChannelPicker()->AllowUnusedPage);
-        EXPECT_FALSE(window->ChannelPicker()->AllowIncompletePage);
+        EXPECT_EQ(window->Pane().SlotIds()[kBeaconSlot], c.BeaconEnabled ? kBeacon : 0);
+        ASSERT_NE(window->Pane().ChannelPicker(), nullptr);
+        EXPECT_FALSE(window->Pane().ChannelPicker()->AllowUnusedPage);
+        EXPECT_FALSE(window->Pane().ChannelPicker()->AllowIncompletePage);
     }
 }
 
@@ -168,33 +169,33 @@ TEST(SimulateWindow, AnUnreadableConfigurationSaysSoAndAbortsSilently)
               QStringLiteral("The configuration in the KVR is not valid.\nSimulate cannot operate without a valid "
                              "configuration in the KVR.\n\nPlease send a valid configuration to the KVR and try again."));
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Simulate"));
-    EXPECT_EQ(window->DeviceConfig(), nullptr);
+    EXPECT_EQ(window->Pane().DeviceConfig(), nullptr);
 }
 
 TEST(SimulateWindow, TheFirstShowMakesTheDefaultPaneAndStartsTheTimer)
 {
     SimulateRig rig;
     auto window = rig.Open();
-    EXPECT_FALSE(window->IsFirstShowPending());
-    ASSERT_EQ(window->PageControl->count(), 3);
-    EXPECT_EQ(window->PageControl->tabText(2), QStringLiteral("Untitled 1"));
-    EXPECT_EQ(window->DefaultPaneIndex(), 2);
-    EXPECT_EQ(window->PageControl->currentIndex(), 0) << "the All page stays in front";
-    EXPECT_EQ(window->CurrentPane(), window->ChannelGrid());
-    ASSERT_NE(window->CommonPane(), nullptr);
-    EXPECT_TRUE(window->Timer->isActive());
+    EXPECT_FALSE(window->Pane().IsFirstShowPending());
+    ASSERT_EQ(window->Pane().PageControl->count(), 3);
+    EXPECT_EQ(window->Pane().PageControl->tabText(2), QStringLiteral("Untitled 1"));
+    EXPECT_EQ(window->Pane().DefaultPaneIndex(), 2);
+    EXPECT_EQ(window->Pane().PageControl->currentIndex(), 0) << "the All page stays in front";
+    EXPECT_EQ(window->Pane().CurrentPane(), window->Pane().ChannelGrid());
+    ASSERT_NE(window->Pane().CommonPane(), nullptr);
+    EXPECT_TRUE(window->Pane().Timer->isActive());
     // The default pane: Save disabled, Save As and Close enabled.
-    window->PageControl->setCurrentIndex(2);
-    EXPECT_EQ(window->CurrentPane(), window->PaneWindows().front());
-    EXPECT_FALSE(window->SavePaneMenuItem->isEnabled());
-    EXPECT_TRUE(window->SaveAsPaneMenuItem->isEnabled());
-    EXPECT_TRUE(window->ClosePaneMenuItem->isEnabled());
-    EXPECT_TRUE(window->AddButton->isEnabled());
-    window->NewPane();
-    EXPECT_EQ(window->PageControl->tabText(3), QStringLiteral("Untitled 2"));
-    EXPECT_TRUE(window->SavePaneMenuItem->isEnabled());
-    window->PageControl->setCurrentIndex(0);
-    EXPECT_FALSE(window->AddButton->isEnabled());
+    window->Pane().PageControl->setCurrentIndex(2);
+    EXPECT_EQ(window->Pane().CurrentPane(), window->Pane().PaneWindows().front());
+    EXPECT_FALSE(window->Pane().SavePaneMenuItem->isEnabled());
+    EXPECT_TRUE(window->Pane().SaveAsPaneMenuItem->isEnabled());
+    EXPECT_TRUE(window->Pane().ClosePaneMenuItem->isEnabled());
+    EXPECT_TRUE(window->Pane().AddButton->isEnabled());
+    window->Pane().NewPane();
+    EXPECT_EQ(window->Pane().PageControl->tabText(3), QStringLiteral("Untitled 2"));
+    EXPECT_TRUE(window->Pane().SavePaneMenuItem->isEnabled());
+    window->Pane().PageControl->setCurrentIndex(0);
+    EXPECT_FALSE(window->Pane().AddButton->isEnabled());
     rig.Tick(*window);
     rig.Tick(*window);
     window->grab().save(kvrtest::ArtefactPath(QStringLiteral("simulate_window.png")));
@@ -221,7 +222,7 @@ TEST(SimulateWindow, PlacementIsRestoredUnlessShiftIsHeldAndIsCentredOnTheMainWi
             *before = window->geometry();
         EXPECT_TRUE(window->ReadDeviceConfiguration());
         window->show();
-        EXPECT_TRUE(kvrtest::WaitFor([&] { return window->Timer->isActive(); }));
+        EXPECT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));
         return window;
     };
     QRect kept;
@@ -242,7 +243,7 @@ TEST(SimulateWindow, PlacementIsRestoredUnlessShiftIsHeldAndIsCentredOnTheMainWi
             EXPECT_NE(window->geometry().topLeft(), kept.topLeft());
         else
             EXPECT_EQ(window->geometry().topLeft(), kept.topLeft());
-        EXPECT_FALSE(window->IsFirstShowPending());
+        EXPECT_FALSE(window->Pane().IsFirstShowPending());
     }
     ForgetSettings();
 }
@@ -253,30 +254,30 @@ TEST(SimulateWindow, TheArrangementIsKeptForTheNextWindow)
     {
         SimulateRig rig;
         auto window = rig.Open();
-        window->ChannelsButton->click();
-        EXPECT_TRUE(window->ChannelPanel->isHidden());
-        EXPECT_EQ(window->ChannelsButton->text(), QStringLiteral("Show &Channels"));
-        window->MenuItemCommon->trigger();
-        EXPECT_FALSE(window->MenuItemCommon->isChecked());
-        EXPECT_TRUE(window->CommonOuterPanel->isHidden());
-        window->MenuItemSortAbbreviation->trigger();
-        EXPECT_EQ(window->ChannelGrid()->GetSortOrder(), 1);
+        window->Pane().ChannelsButton->click();
+        EXPECT_TRUE(window->Pane().ChannelPanel->isHidden());
+        EXPECT_EQ(window->Pane().ChannelsButton->text(), QStringLiteral("Show &Channels"));
+        window->Pane().MenuItemCommon->trigger();
+        EXPECT_FALSE(window->Pane().MenuItemCommon->isChecked());
+        EXPECT_TRUE(window->Pane().CommonOuterPanel->isHidden());
+        window->Pane().MenuItemSortAbbreviation->trigger();
+        EXPECT_EQ(window->Pane().ChannelGrid()->GetSortOrder(), 1);
         window->close();
     }
     SimulateRig rig;
     auto window = rig.Open();
-    EXPECT_TRUE(window->ChannelPanel->isHidden());
-    EXPECT_EQ(window->ChannelsButton->text(), QStringLiteral("Show &Channels"));
-    EXPECT_FALSE(window->MenuItemCommon->isChecked());
-    EXPECT_TRUE(window->CommonOuterPanel->isHidden());
-    EXPECT_EQ(window->ChannelGrid()->GetSortOrder(), 1);
-    EXPECT_TRUE(window->MenuItemSortAbbreviation->isChecked());
+    EXPECT_TRUE(window->Pane().ChannelPanel->isHidden());
+    EXPECT_EQ(window->Pane().ChannelsButton->text(), QStringLiteral("Show &Channels"));
+    EXPECT_FALSE(window->Pane().MenuItemCommon->isChecked());
+    EXPECT_TRUE(window->Pane().CommonOuterPanel->isHidden());
+    EXPECT_EQ(window->Pane().ChannelGrid()->GetSortOrder(), 1);
+    EXPECT_TRUE(window->Pane().MenuItemSortAbbreviation->isChecked());
     // And back.
-    window->ChannelsButton->click();
-    window->MenuItemCommon->trigger();
-    EXPECT_FALSE(window->ChannelPanel->isHidden());
-    EXPECT_EQ(window->ChannelsButton->text(), QStringLiteral("Hide &Channels"));
-    EXPECT_FALSE(window->CommonOuterPanel->isHidden());
+    window->Pane().ChannelsButton->click();
+    window->Pane().MenuItemCommon->trigger();
+    EXPECT_FALSE(window->Pane().ChannelPanel->isHidden());
+    EXPECT_EQ(window->Pane().ChannelsButton->text(), QStringLiteral("Hide &Channels"));
+    EXPECT_FALSE(window->Pane().CommonOuterPanel->isHidden());
     window->close();
     window.reset();
     ForgetSettings();
@@ -291,8 +292,8 @@ TEST(SimulateWindow, TheCommonPaneIsKeptInItsLayoutFile)
     {
         SimulateRig rig;
         auto window = rig.Open();
-        EXPECT_TRUE(window->CommonPane()->Gauges().empty());
-        auto* gauge = new TNumericDisplay(window->CommonPane()->OutputScrollBox->Client(), nullptr);
+        EXPECT_TRUE(window->Pane().CommonPane()->Gauges().empty());
+        auto* gauge = new TNumericDisplay(window->Pane().CommonPane()->OutputScrollBox->Client(), nullptr);
         gauge->SetChannelId(kFirstLive + 2);
         gauge->show();
         window->close();
@@ -300,7 +301,7 @@ TEST(SimulateWindow, TheCommonPaneIsKeptInItsLayoutFile)
     EXPECT_TRUE(QFile::exists(common));
     SimulateRig rig;
     auto window = rig.Open();
-    const std::vector<TTelemetryGauge*> gauges = window->CommonPane()->Gauges();
+    const std::vector<TTelemetryGauge*> gauges = window->Pane().CommonPane()->Gauges();
     ASSERT_EQ(gauges.size(), 1u);
     EXPECT_EQ(gauges.front()->GetChannelId(), kFirstLive + 2);
     window->close();
@@ -334,14 +335,14 @@ TEST(SimulateWindow, PanesComeBackFromTheirLayoutFiles)
     SimulateRig rig;
     auto window = rig.Open();
     // No default pane: the two named panes, the missing one empty.
-    ASSERT_EQ(window->PageControl->count(), 4);
-    EXPECT_EQ(window->DefaultPaneIndex(), -1);
-    EXPECT_EQ(window->PageControl->tabText(2), QStringLiteral("Laps"));
-    EXPECT_EQ(window->PageControl->currentIndex(), 2);
-    ASSERT_EQ(window->PaneWindows().size(), 2u);
-    ASSERT_EQ(window->PaneWindows()[0]->Gauges().size(), 1u);
-    EXPECT_EQ(window->PaneWindows()[0]->Gauges().front()->GetChannelId(), kFirstLive);
-    EXPECT_TRUE(window->PaneWindows()[1]->Gauges().empty());
+    ASSERT_EQ(window->Pane().PageControl->count(), 4);
+    EXPECT_EQ(window->Pane().DefaultPaneIndex(), -1);
+    EXPECT_EQ(window->Pane().PageControl->tabText(2), QStringLiteral("Laps"));
+    EXPECT_EQ(window->Pane().PageControl->currentIndex(), 2);
+    ASSERT_EQ(window->Pane().PaneWindows().size(), 2u);
+    ASSERT_EQ(window->Pane().PaneWindows()[0]->Gauges().size(), 1u);
+    EXPECT_EQ(window->Pane().PaneWindows()[0]->Gauges().front()->GetChannelId(), kFirstLive);
+    EXPECT_TRUE(window->Pane().PaneWindows()[1]->Gauges().empty());
     window->close();
     window.reset();
     // Kept again under its name, the pane without a file left out.
@@ -362,9 +363,9 @@ TEST(SimulateWindow, APaneThatRefusesKeepsTheWindowAndAgreementPostsOneCloseMess
     window->SetMainForm(&main, nullptr);
     ASSERT_TRUE(window->ReadDeviceConfiguration());
     window->show();
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Timer->isActive(); }));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));
     // A gauge on the default pane: its layout has changed.
-    auto* gauge = new TNumericDisplay(window->PaneWindows().front()->OutputScrollBox->Client(), nullptr);
+    auto* gauge = new TNumericDisplay(window->Pane().PaneWindows().front()->OutputScrollBox->Client(), nullptr);
     gauge->SetChannelId(kFirstLive);
     gauge->show();
 
@@ -372,18 +373,18 @@ TEST(SimulateWindow, APaneThatRefusesKeepsTheWindowAndAgreementPostsOneCloseMess
     prompts.Then(IDCANCEL);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->Timer->isActive());
-    EXPECT_FALSE(window->IsClosing());
+    EXPECT_TRUE(window->Pane().Timer->isActive());
+    EXPECT_FALSE(window->Pane().IsClosing());
     EXPECT_EQ(prompts.Last().Text,
               QStringLiteral("The screen layout has changed.\nDo you want to save the current layout ?"));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(main.Closed, 0);
 
     prompts.Then(IDNO);
-    window->CloseB->click();
+    window->Pane().CloseB->click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->IsClosing());
-    EXPECT_FALSE(window->Timer->isActive());
+    EXPECT_TRUE(window->Pane().IsClosing());
+    EXPECT_FALSE(window->Pane().Timer->isActive());
     // Escape after the close asks nothing more and posts nothing more.
     window->reject();
     EXPECT_TRUE(window->CloseQuery());
@@ -401,8 +402,8 @@ TEST(SimulateWindow, ACloseDuringASlowReplyEndsThePassCleanly)
     window->SetMainForm(&main, nullptr);
     ASSERT_TRUE(window->ReadDeviceConfiguration());
     window->show();
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Timer->isActive(); }));
-    window->Timer->setInterval(24 * 3600 * 1000);
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));
+    window->Pane().Timer->setInterval(24 * 3600 * 1000);
     rig.Tick(*window);
     main.Owned = owned.release();
     QPointer<TFormSimulateByFunction> watched = window;
@@ -410,8 +411,8 @@ TEST(SimulateWindow, ACloseDuringASlowReplyEndsThePassCleanly)
     // request is taken when the pass pumps events, and the main window
     // deletes the window from the event loop.
     rig.OnPipeRead = [&] {
-        if (watched && !watched->IsClosing())
-            watched->PostCloseRequest();
+        if (watched && !watched->Pane().IsClosing())
+            watched->Pane().PostCloseRequest();
     };
     rig.Logger.ScheduleFault(0, {simlogger::Fault::Delay, 5000});
     rig.Logger.AdvanceTime(200);
@@ -428,14 +429,14 @@ TEST(SimulateWindow, TheChannelGridShowsWhichChannelsCanBeSimulated)
     shape.beacon = true;
     SimulateRig rig(shape);
     auto window = rig.Open();
-    EXPECT_EQ(window->CheckChannelSimulation(0), 1);
-    EXPECT_EQ(window->CheckChannelSimulation(kBeacon), 2);
+    EXPECT_EQ(window->Pane().CheckChannelSimulation(0), 1);
+    EXPECT_EQ(window->Pane().CheckChannelSimulation(kBeacon), 2);
     // Channels received over CAN have a source in the configuration.
-    EXPECT_EQ(window->CheckChannelSimulation(kFirstLive), 0);
-    EXPECT_EQ(window->CheckChannelSimulation(4321), 1);
-    EXPECT_EQ(window->ChannelGrid()->NormalImageIndex, 4);
-    EXPECT_EQ(window->ChannelGrid()->StateImageIndex, 5);
-    EXPECT_EQ(window->ChannelGrid()->GetColumnCount(), 4);
+    EXPECT_EQ(window->Pane().CheckChannelSimulation(kFirstLive), 0);
+    EXPECT_EQ(window->Pane().CheckChannelSimulation(4321), 1);
+    EXPECT_EQ(window->Pane().ChannelGrid()->NormalImageIndex, 4);
+    EXPECT_EQ(window->Pane().ChannelGrid()->StateImageIndex, 5);
+    EXPECT_EQ(window->Pane().ChannelGrid()->GetColumnCount(), 4);
 }
 
 } // namespace

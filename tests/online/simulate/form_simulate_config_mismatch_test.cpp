@@ -35,8 +35,8 @@ protected:
         Window = Rig.Make();
         EXPECT_TRUE(Window->ReadDeviceConfiguration());
         Window->show();
-        EXPECT_TRUE(kvrtest::WaitFor([&] { return Window->Timer->isActive(); }));
-        Window->Timer->setInterval(24 * 3600 * 1000);
+        EXPECT_TRUE(kvrtest::WaitFor([&] { return Window->Pane().Timer->isActive(); }));
+        Window->Pane().Timer->setInterval(24 * 3600 * 1000);
         Rig.Tick(*Window);
         // The checks the window's activations posted are done; the tests ask.
         QCoreApplication::sendPostedEvents();
@@ -101,14 +101,14 @@ TEST_F(Mismatch, TheQuestionOffersThreeAnswersWithIgnorePreselected)
     }));
     Check();
     EXPECT_EQ(dialogs.Shown, 1);
-    EXPECT_EQ(Window->StatusText(1), QStringLiteral("Configurations do not match."));
+    EXPECT_EQ(Window->Pane().StatusText(1), QStringLiteral("Configurations do not match."));
     EXPECT_TRUE(Helper.Calls.empty());
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_TRUE(Window->Timer->isActive());
+    EXPECT_TRUE(Window->Pane().Timer->isActive());
     // Going on with the logger's configuration is not asked about again.
     Check();
     EXPECT_EQ(dialogs.Shown, 1);
-    EXPECT_EQ(Window->StatusText(1), QStringLiteral("Configurations do not match."));
+    EXPECT_EQ(Window->Pane().StatusText(1), QStringLiteral("Configurations do not match."));
 }
 
 TEST_F(Mismatch, CancelClosesTheWindow)
@@ -116,7 +116,7 @@ TEST_F(Mismatch, CancelClosesTheWindow)
     kvrtest::ScriptedDialogs dialogs;
     dialogs.Then(Answer(nullptr, "ButtonCancel"));
     Check();
-    EXPECT_EQ(Window->StatusText(1), QStringLiteral("Configurations do not match."));
+    EXPECT_EQ(Window->Pane().StatusText(1), QStringLiteral("Configurations do not match."));
     ASSERT_TRUE(kvrtest::WaitFor([&] { return !Window->isVisible(); }));
     EXPECT_TRUE(Helper.Calls.empty());
 }
@@ -130,12 +130,12 @@ TEST_F(Mismatch, SendLetsGoOfTheLoggerAndReloadsButGetDoesNotReload)
     Check();
     EXPECT_EQ(Helper.Calls, (std::vector<std::string>{"send"}));
     EXPECT_FALSE(heldDuringSend);
-    EXPECT_TRUE(Window->IsReloadRequested());
-    EXPECT_TRUE(Window->StatusText(1).isEmpty()) << "a started send leaves no mismatch text";
+    EXPECT_TRUE(Window->Pane().IsReloadRequested());
+    EXPECT_TRUE(Window->Pane().StatusText(1).isEmpty()) << "a started send leaves no mismatch text";
 
     // The reload takes the configuration that is now in the logger.
     Rig.Tick(*Window);
-    EXPECT_FALSE(Window->IsReloadRequested());
+    EXPECT_FALSE(Window->Pane().IsReloadRequested());
 
     bool heldDuringGet = true;
     Helper.OnGet = [&] { heldDuringGet = Window->GetComms(false) != nullptr; };
@@ -143,7 +143,7 @@ TEST_F(Mismatch, SendLetsGoOfTheLoggerAndReloadsButGetDoesNotReload)
     Check();
     EXPECT_EQ(Helper.Calls, (std::vector<std::string>{"send", "get"}));
     EXPECT_FALSE(heldDuringGet);
-    EXPECT_FALSE(Window->IsReloadRequested());
+    EXPECT_FALSE(Window->Pane().IsReloadRequested());
 }
 
 TEST_F(Mismatch, TheSameConfigurationAsksNothingAndWithoutAMainConfigurationNeither)
@@ -154,14 +154,14 @@ TEST_F(Mismatch, TheSameConfigurationAsksNothingAndWithoutAMainConfigurationNeit
     Helper.Borrowed = nullptr;
     Check();
     EXPECT_EQ(dialogs.Shown, 0);
-    EXPECT_TRUE(Window->StatusText(1).isEmpty());
+    EXPECT_TRUE(Window->Pane().StatusText(1).isEmpty());
 }
 
 TEST(SimulateMismatchDialog, WithoutAHelperOkAnswersIgnore)
 {
     SimulateRig rig;
     auto window = rig.Make();
-    TFormSimulateConfigMismatch dialog(window.get(), window.get(), nullptr);
+    TFormSimulateConfigMismatch dialog(&window->Pane(), window.get(), nullptr);
     dialog.SendRadioButton->setChecked(true);
     int result = -1;
     QObject::connect(&dialog, &QDialog::finished, [&](int r) { result = r; });

@@ -98,8 +98,8 @@ protected:
         auto window = Make();
         EXPECT_TRUE(window->ReadDeviceConfiguration());
         window->show();
-        EXPECT_TRUE(kvrtest::WaitFor([&] { return window->Timer->isActive(); }));
-        window->Timer->setInterval(24 * 3600 * 1000);
+        EXPECT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));
+        window->Pane().Timer->setInterval(24 * 3600 * 1000);
         rig.Logger.ClearRequests();
         return window;
     }
@@ -112,7 +112,7 @@ protected:
     }
     static QRgb PanelPixel(TFormTelemetryByFunction& window)
     {
-        QWidget* panel = window.StatusBar->PanelWidget(2);
+        QWidget* panel = window.Pane().StatusBar->PanelWidget(2);
         const QImage image = panel->grab().toImage();
         // Left of the centre, clear of the text.
         return image.pixel(8, image.height() / 2);
@@ -128,31 +128,31 @@ TEST_F(MonitorChannels, OpensAsAMonitorUnlessCtrlIsHeld)
     {
         auto window = Open();
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Monitor Channels - Test Car"));
-        EXPECT_EQ(window->CommonLayoutFileName(), "Common Telemetry.tvw2");
-        EXPECT_EQ(window->ModeWord(), 0);
-        EXPECT_EQ(window->DefaultPaneIndex(), 2);
-        EXPECT_TRUE(window->PageControl->isTabVisible(1));
-        EXPECT_TRUE(window->ScopeMenuItem->isVisible());
-        EXPECT_TRUE(window->WarningsMenuItem->isVisible());
-        EXPECT_FALSE(window->EnterValueMenuItem->isVisible());
-        EXPECT_FALSE(window->MenuItemEnterValue->isVisible());
-        EXPECT_TRUE(window->MenuItemOscilloscope->isVisible());
+        EXPECT_EQ(window->Pane().CommonLayoutFileName(), "Common Telemetry.tvw2");
+        EXPECT_EQ(window->Pane().ModeWord(), 0);
+        EXPECT_EQ(window->Pane().DefaultPaneIndex(), 2);
+        EXPECT_TRUE(window->Pane().PageControl->isTabVisible(1));
+        EXPECT_TRUE(window->Pane().ScopeMenuItem->isVisible());
+        EXPECT_TRUE(window->Pane().WarningsMenuItem->isVisible());
+        EXPECT_FALSE(window->Pane().EnterValueMenuItem->isVisible());
+        EXPECT_FALSE(window->Pane().MenuItemEnterValue->isVisible());
+        EXPECT_TRUE(window->Pane().MenuItemOscilloscope->isVisible());
         rig.Tick(*window);
         EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), 0);
         EXPECT_GE(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 1);
         // A live input is not simulated; nothing tells the grid about simulation.
-        TFormGauges* pane = window->PaneWindows().front();
-        TSimulateGauge* gauge = window->CreateSimulateGauge(kFirstLive, 201, pane);
+        TFormGauges* pane = window->Pane().PaneWindows().front();
+        TSimulateGauge* gauge = window->Pane().CreateSimulateGauge(kFirstLive, 201, pane);
         ASSERT_NE(gauge, nullptr);
         EXPECT_FALSE(gauge->GetInputEnabled());
     }
     rig.Keys = Qt::ControlModifier;
     auto window = Open();
     rig.Keys = Qt::NoModifier;
-    EXPECT_EQ(window->ModeWord(), SimulationControl::Enable);
+    EXPECT_EQ(window->Pane().ModeWord(), SimulationControl::Enable);
     rig.Tick(*window);
     EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable);
-    TSimulateGauge* gauge = window->CreateSimulateGauge(kFirstLive, 201, window->PaneWindows().front());
+    TSimulateGauge* gauge = window->Pane().CreateSimulateGauge(kFirstLive, 201, window->Pane().PaneWindows().front());
     ASSERT_NE(gauge, nullptr);
     EXPECT_TRUE(gauge->GetInputEnabled());
 }
@@ -171,11 +171,11 @@ TEST(MonitorChannelsConstants, ConstantsCanBeSetWithoutSimulating)
     rig.Attach(*window);
     ASSERT_TRUE(window->ReadDeviceConfiguration());
     window->show();
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Timer->isActive(); }));
-    EXPECT_FALSE(window->IsSimulating());
-    EXPECT_TRUE(window->MenuAddSlider->isVisible());
-    TFormGauges* pane = window->PaneWindows().front();
-    TSimulateGauge* constant = window->CreateSimulateGauge(300, 201, pane);
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));
+    EXPECT_FALSE(window->Pane().IsSimulating());
+    EXPECT_TRUE(window->Pane().MenuAddSlider->isVisible());
+    TFormGauges* pane = window->Pane().PaneWindows().front();
+    TSimulateGauge* constant = window->Pane().CreateSimulateGauge(300, 201, pane);
     ASSERT_NE(constant, nullptr);
     EXPECT_TRUE(constant->GetInputEnabled());
 }
@@ -237,7 +237,7 @@ TEST_F(MonitorChannels, TheWarningsFile)
     // The window goes on without warnings.
     PutLive(rig, kFirstLiveSlot, 77);
     rig.Tick(*window);
-    EXPECT_EQ(window->ValueStore().Values16[kFirstLiveSlot], 77);
+    EXPECT_EQ(window->Pane().ValueStore().Values16[kFirstLiveSlot], 77);
 }
 
 TEST_F(MonitorChannels, ThePanelCountsTheListedWarnings)
@@ -247,21 +247,23 @@ TEST_F(MonitorChannels, ThePanelCountsTheListedWarnings)
     auto window = Open();
     window->resize(700, 450);
     ASSERT_TRUE(kvrtest::WaitFor([&] {
-        return window->StatusBar->PanelWidth(0) + window->StatusBar->PanelWidth(1) + 120 == window->StatusBar->width();
+        const TStatusBar* bar = window->Pane().StatusBar;
+        return bar->PanelWidth(0) + bar->PanelWidth(1) + 120 == bar->width();
     }));
     // Exactly one panel of its own, 120 wide at the right.
-    ASSERT_EQ(window->StatusBar->PanelCount(), 3);
-    EXPECT_TRUE(window->StatusBar->IsOwnerDrawn(2));
-    EXPECT_EQ(window->StatusBar->PanelWidth(2), 120);
-    EXPECT_EQ(window->StatusBar->PanelWidth(0) + window->StatusBar->PanelWidth(1) + 120, window->StatusBar->width());
+    ASSERT_EQ(window->Pane().StatusBar->PanelCount(), 3);
+    EXPECT_TRUE(window->Pane().StatusBar->IsOwnerDrawn(2));
+    EXPECT_EQ(window->Pane().StatusBar->PanelWidth(2), 120);
+    const TStatusBar* bar = window->Pane().StatusBar;
+    EXPECT_EQ(bar->PanelWidth(0) + bar->PanelWidth(1) + 120, bar->width());
 
     rig.Tick(*window);
-    EXPECT_EQ(window->StatusBar->PanelText(2), QString());
+    EXPECT_EQ(window->Pane().StatusBar->PanelText(2), QString());
     EXPECT_EQ(PanelPixel(*window), window->palette().color(QPalette::Button).rgb());
 
     PutLive(rig, kFirstLiveSlot, 60);
     rig.Tick(*window);
-    EXPECT_EQ(window->StatusBar->PanelText(2), QStringLiteral("1 WARNING"));
+    EXPECT_EQ(window->Pane().StatusBar->PanelText(2), QStringLiteral("1 WARNING"));
     EXPECT_EQ(window->LastActiveCount(), 1);
     EXPECT_EQ(PanelPixel(*window), qRgb(255, 0, 0));
     window->grab().save(kvrtest::ArtefactPath(QStringLiteral("monitor_panel_on.png")));
@@ -269,15 +271,15 @@ TEST_F(MonitorChannels, ThePanelCountsTheListedWarnings)
     PutLive(rig, kFirstLiveSlot + 1, 60);
     PutLive(rig, kFirstLiveSlot + 2, 60);
     rig.Tick(*window);
-    EXPECT_EQ(window->StatusBar->PanelText(2), QStringLiteral("3 WARNINGS"));
+    EXPECT_EQ(window->Pane().StatusBar->PanelText(2), QStringLiteral("3 WARNINGS"));
     // The grid and the active-warnings window got the list.
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window->WarningsActive()->List().GetListedCount(), 3);
 
     // Reading the configuration again keeps one panel and one list window.
     ASSERT_TRUE(window->ReadDeviceConfiguration());
-    EXPECT_EQ(window->StatusBar->PanelCount(), 3);
-    EXPECT_EQ(window->WarningPanel->findChildren<TFormWarningsActive*>().size(), 1);
+    EXPECT_EQ(window->Pane().StatusBar->PanelCount(), 3);
+    EXPECT_EQ(window->Pane().WarningPanel->findChildren<TFormWarningsActive*>().size(), 1);
 }
 
 TEST_F(MonitorChannels, AnActiveUnacknowledgedWarningBlinksUntilTheWarningsPage)
@@ -309,19 +311,19 @@ TEST_F(MonitorChannels, AnActiveUnacknowledgedWarningBlinksUntilTheWarningsPage)
     EXPECT_EQ(PanelPixel(*window), qRgb(255, 0, 0));
 
     // The Warnings page acknowledges: the text stays.
-    window->PageControl->setCurrentIndex(1);
-    EXPECT_EQ(window->CurrentPane(), window->WarningsActive());
-    EXPECT_FALSE(window->ScopeMenuItem->isEnabled());
-    EXPECT_TRUE(window->WarningsMenuItem->isEnabled());
+    window->Pane().PageControl->setCurrentIndex(1);
+    EXPECT_EQ(window->Pane().CurrentPane(), window->WarningsActive());
+    EXPECT_FALSE(window->Pane().ScopeMenuItem->isEnabled());
+    EXPECT_TRUE(window->Pane().WarningsMenuItem->isEnabled());
     window->grab().save(kvrtest::ArtefactPath(QStringLiteral("monitor_warnings_page.png")));
     for (int i = 0; i < 6; ++i) {
         rig.Tick(*window);
         QCoreApplication::processEvents();
         EXPECT_TRUE(window->WarningsTextVisible()) << i;
     }
-    window->PageControl->setCurrentIndex(0);
-    EXPECT_TRUE(window->ScopeMenuItem->isEnabled());
-    EXPECT_FALSE(window->WarningsMenuItem->isEnabled());
+    window->Pane().PageControl->setCurrentIndex(0);
+    EXPECT_TRUE(window->Pane().ScopeMenuItem->isEnabled());
+    EXPECT_FALSE(window->Pane().WarningsMenuItem->isEnabled());
 }
 
 TEST_F(MonitorChannels, AnInactiveWarningStaysListedUntilTheWarningsPageIsLeft)
@@ -342,18 +344,18 @@ TEST_F(MonitorChannels, AnInactiveWarningStaysListedUntilTheWarningsPageIsLeft)
     EXPECT_FALSE(window->Warnings().IsActive(0));
     EXPECT_EQ(window->LastActiveCount(), 0);
     EXPECT_EQ(window->Warnings().GetListedCount(), 1);
-    EXPECT_EQ(window->StatusBar->PanelText(2), QStringLiteral("1 WARNING"));
+    EXPECT_EQ(window->Pane().StatusBar->PanelText(2), QStringLiteral("1 WARNING"));
     // Not red now that none is active.
     EXPECT_EQ(window->WarningsPanelColor(), window->palette().color(QPalette::Highlight));
 
-    window->PageControl->setCurrentIndex(1);
+    window->Pane().PageControl->setCurrentIndex(1);
     rig.Tick(*window);
     EXPECT_EQ(window->Warnings().GetListedCount(), 1);
-    window->PageControl->setCurrentIndex(0);
+    window->Pane().PageControl->setCurrentIndex(0);
     EXPECT_EQ(window->Warnings().GetListedCount(), 0);
-    EXPECT_TRUE(window->IsRefreshPosted());
+    EXPECT_TRUE(window->Pane().IsRefreshPosted());
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(window->StatusBar->PanelText(2), QString());
+    EXPECT_EQ(window->Pane().StatusBar->PanelText(2), QString());
     for (int i = 0; i < 3; ++i)
         rig.Tick(*window);
     EXPECT_FALSE(window->Warnings().IsActive(1));
@@ -379,7 +381,7 @@ TEST_F(MonitorChannels, WarningsVisibleIsSavedButNotRestored)
 {
     {
         auto window = Open();
-        window->PageControl->setCurrentIndex(1);
+        window->Pane().PageControl->setCurrentIndex(1);
         window->close();
     }
     TRegistry reg;
@@ -391,7 +393,7 @@ TEST_F(MonitorChannels, WarningsVisibleIsSavedButNotRestored)
     // The page comes from the active page alone.
     reg.WriteString(QStringLiteral("ActivePage"), QStringLiteral("<REAL_TIME>"));
     auto window = Open();
-    EXPECT_NE(window->PageControl->currentIndex(), 1);
+    EXPECT_NE(window->Pane().PageControl->currentIndex(), 1);
 }
 
 TEST_F(MonitorChannels, EditWarningsWritesTheFileAndStoresItsName)
@@ -413,8 +415,8 @@ TEST_F(MonitorChannels, EditWarningsWritesTheFileAndStoresItsName)
             return dialog.result();
         });
         // Through the Warnings page's menu item.
-        window->PageControl->setCurrentIndex(1);
-        window->WarningsMenuItem->trigger();
+        window->Pane().PageControl->setCurrentIndex(1);
+        window->Pane().WarningsMenuItem->trigger();
     }
     CTelemetryWarningList read;
     read.ReadFile(defaultFile, false);
@@ -441,7 +443,7 @@ TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBa
     rig.Keys = Qt::NoModifier;
     rig.Tick(*window);
     ASSERT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable);
-    TFormChannelGrid* grid = window->ChannelGrid();
+    TFormChannelGrid* grid = window->Pane().ChannelGrid();
     int row = -1;
     for (int r = grid->StringGrid1->FixedRows(); r < grid->StringGrid1->rowCount(); ++r)
         if (grid->GetChannelIdAtRow(r) == kFirstLive)
@@ -452,8 +454,11 @@ TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBa
     struct Case {
         const char* How;
         bool Fails;
+        bool DoubleClick;
     };
-    for (const Case& c : {Case {"Enter in the grid", false}, Case {"a view that fails", true}}) {
+    // Only the view opens: no value is asked for on the way.
+    for (const Case& c : {Case {"Enter in the grid", false, false}, Case {"a double click in the grid", false, true},
+                          Case {"a view that fails", true, false}}) {
         rig.Logger.ClearRequests();
         bool timerStopped = false;
         kvrtest::ScriptedDialogs dialogs;
@@ -462,15 +467,19 @@ TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBa
             EXPECT_EQ(view.windowTitle(), QStringLiteral("Oscilloscope View - Live 0")) << c.How;
             EXPECT_TRUE(view.HasReadThread());
             EXPECT_TRUE(kvrtest::WaitFor([&] { return view.ReadCycles() >= 3; }));
-            timerStopped = !window->Timer->isActive();
+            timerStopped = !window->Pane().Timer->isActive();
             if (c.Fails)
                 throw Exception(QStringLiteral("The view failed."));
             return int(QDialog::Accepted);
         });
         if (c.Fails) {
             prompts.Then(IDOK);
-            window->ScopeMenuItem->trigger();
+            window->Pane().ScopeMenuItem->trigger();
             EXPECT_EQ(prompts.Last().Text, QStringLiteral("The view failed."));
+        } else if (c.DoubleClick) {
+            emit grid->StringGrid1->cellDoubleClicked(row, 0);
+            EXPECT_TRUE(prompts.Asked().empty()) << c.How;
+            EXPECT_EQ(dialogs.Shown, 1) << c.How;
         } else {
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(grid->StringGrid1, &enter);
@@ -479,7 +488,7 @@ TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBa
         // Simulation off for the view, the window's own word again afterwards.
         EXPECT_EQ(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 2) << c.How;
         EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable) << c.How;
-        EXPECT_TRUE(window->Timer->isActive()) << c.How;
+        EXPECT_TRUE(window->Pane().Timer->isActive()) << c.How;
         EXPECT_GT(rig.Reads(MemoryArea::LiveValues16), 0) << c.How;
     }
     SetScopeClock(previous);

@@ -77,7 +77,7 @@ TEST(SetConstantChannel, RefusesWhatItCannotWriteAndWritesNothing)
         if (c.Channel != 0)
             PutEntry(rig.Config, 4, c.Channel, c.Slot, 7, 3);
         auto window = rig.Open();
-        TFormRemoteControlChannel dialog(window->DeviceConfig(), nullptr, window->GetComms(true));
+        TFormRemoteControlChannel dialog(window->Pane().DeviceConfig(), nullptr, window->GetComms(true));
         dialog.show();
         if (c.Channel == 0) {
             EXPECT_EQ(dialog.ListBoxChannels->count(), 0);
@@ -112,7 +112,7 @@ TEST(SetConstantChannel, AnInvalidNewValueIsRefusedWithTheFieldFocused)
     SimulateRig rig;
     PutEntry(rig.Config, 0, kConstant, kConstantSlot, 7, 3);
     auto window = rig.Open();
-    TFormRemoteControlChannel dialog(window->DeviceConfig(), nullptr, window->GetComms(true));
+    TFormRemoteControlChannel dialog(window->Pane().DeviceConfig(), nullptr, window->GetComms(true));
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     dialog.EditNewValue->setText(QStringLiteral("40000"));
@@ -143,7 +143,7 @@ TEST(SetConstantChannel, ApplyWritesTwoBytesAtTwiceTheLiveSlotWithTheTimerStoppe
 
     kvrtest::ScriptedDialogs dialogs;
     dialogs.ThenA<TFormRemoteControlChannel>([&](TFormRemoteControlChannel& dialog) {
-        EXPECT_EQ(window->RemoteControlChannel(), &dialog);
+        EXPECT_EQ(window->Pane().RemoteControlChannel(), &dialog);
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Set Constant Channel"));
         if (dialog.ListBoxChannels->count() != 1) {
@@ -167,7 +167,7 @@ TEST(SetConstantChannel, ApplyWritesTwoBytesAtTwiceTheLiveSlotWithTheTimerStoppe
         EXPECT_TRUE(dialog.ButtonApply->isEnabled());
         rig.Logger.ClearRequests();
         bool timerRanDuringWrite = true;
-        rig.OnPipeRead = [&] { timerRanDuringWrite = window->Timer->isActive(); };
+        rig.OnPipeRead = [&] { timerRanDuringWrite = window->Pane().Timer->isActive(); };
         dialog.ButtonApply->click();
         rig.OnPipeRead = nullptr;
         const auto requests = rig.RequestsTo(MemoryArea::LiveValues16);
@@ -179,7 +179,7 @@ TEST(SetConstantChannel, ApplyWritesTwoBytesAtTwiceTheLiveSlotWithTheTimerStoppe
         }
         EXPECT_EQ(AreaWord(rig, 24), 25);
         EXPECT_FALSE(timerRanDuringWrite);
-        EXPECT_TRUE(window->Timer->isActive()) << "on again after the write";
+        EXPECT_TRUE(window->Pane().Timer->isActive()) << "on again after the write";
         EXPECT_FALSE(dialog.ButtonApply->isEnabled());
         EXPECT_TRUE(dialog.isVisible());
         // Nothing is read back: the label waits for the live values.
@@ -197,11 +197,11 @@ TEST(SetConstantChannel, ApplyWritesTwoBytesAtTwiceTheLiveSlotWithTheTimerStoppe
         EXPECT_EQ(AreaWord(rig, 24), -4);
         return dialog.result();
     });
-    window->RemoteControlClick();
+    window->Pane().RemoteControlClick();
     EXPECT_EQ(dialogs.Shown, 1);
-    EXPECT_EQ(window->RemoteControlChannel(), nullptr);
+    EXPECT_EQ(window->Pane().RemoteControlChannel(), nullptr);
     // The configuration read from the logger is not touched.
-    EXPECT_EQ(std::memcmp(window->DeviceConfig()->GetImage() + image_sections::kConstants + 12 + 4,
+    EXPECT_EQ(std::memcmp(window->Pane().DeviceConfig()->GetImage() + image_sections::kConstants + 12 + 4,
                           "\x07\x00", 2),
               0);
 }
@@ -212,7 +212,7 @@ TEST(SetConstantChannel, AFailedWriteIsReportedAndTheNextApplyWrites)
     PutEntry(rig.Config, 0, kConstant, kConstantSlot, 7, 3);
     auto window = rig.Open();
     rig.Tick(*window);
-    TFormRemoteControlChannel dialog(window->DeviceConfig(), nullptr, window->GetComms(true));
+    TFormRemoteControlChannel dialog(window->Pane().DeviceConfig(), nullptr, window->GetComms(true));
     dialog.WriteGuard = [&](const std::function<void()>& write) { window->RunDeviceWrite(write); };
     dialog.show();
     dialog.EditNewValue->setText(QStringLiteral("25"));
@@ -225,7 +225,7 @@ TEST(SetConstantChannel, AFailedWriteIsReportedAndTheNextApplyWrites)
     EXPECT_EQ(prompts.Last().Caption, "Set Constant Channel");
     EXPECT_FALSE(prompts.Last().Text.isEmpty());
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(window->Timer->isActive());
+    EXPECT_TRUE(window->Pane().Timer->isActive());
 
     rig.Logger.ClearRequests();
     dialog.EditNewValue->setText(QStringLiteral("26"));

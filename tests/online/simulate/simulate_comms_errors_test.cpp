@@ -49,16 +49,16 @@ TEST(SimulateCommsErrors, ATimeoutWhileAnotherWindowIsActiveIsQuietAndTheNextTic
     other.show();
     Activate(other);
     kvrtest::ScriptedPrompts prompts; // none may come
-    CSimulateCommsExceptionHandler handler(window.get());
+    CSimulateCommsExceptionHandler handler(&window->Pane());
     EXPECT_TRUE(handler.Handle(kTimeout));
 
     rig.Logger.SetSilent(true);
     rig.Tick(*window);
-    EXPECT_NE(window->StatusText(0), QStringLiteral("Connection OK"));
-    EXPECT_TRUE(window->Timer->isActive());
+    EXPECT_NE(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_TRUE(window->Pane().Timer->isActive());
     rig.Logger.SetSilent(false);
     rig.Tick(*window);
-    EXPECT_EQ(window->StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_EQ(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
     EXPECT_TRUE(prompts.Asked().empty());
 }
 
@@ -69,7 +69,7 @@ TEST(SimulateCommsErrors, FourTimeoutsInOnePassEndWithTheMessageAndNoQuestion)
     Activate(*window);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDRETRY).Then(IDRETRY).Then(IDRETRY).Then(IDOK);
-    CSimulateCommsExceptionHandler handler(window.get());
+    CSimulateCommsExceptionHandler handler(&window->Pane());
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(handler.Handle(kTimeout)) << i;
     EXPECT_TRUE(handler.Handle(kTimeout));
@@ -80,7 +80,7 @@ TEST(SimulateCommsErrors, FourTimeoutsInOnePassEndWithTheMessageAndNoQuestion)
     EXPECT_EQ(prompts.Asked()[0].Flags & 0xF, static_cast<unsigned>(MB_RETRYCANCEL));
     EXPECT_EQ(prompts.Asked()[3].Text,
               QStringLiteral("The Simulate operation cannot continue.\nCommunications timeout."));
-    EXPECT_TRUE(window->IsReloadRequested());
+    EXPECT_TRUE(window->Pane().IsReloadRequested());
 }
 
 TEST(SimulateCommsErrors, RetryOnTheTimeoutQuestionReloadsAndCancelClosesTheWindow)
@@ -92,26 +92,26 @@ TEST(SimulateCommsErrors, RetryOnTheTimeoutQuestionReloadsAndCancelClosesTheWind
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDRETRY);
     {
-        CSimulateCommsExceptionHandler handler(window.get());
+        CSimulateCommsExceptionHandler handler(&window->Pane());
         EXPECT_FALSE(handler.Handle(kTimeout));
     }
-    EXPECT_TRUE(window->IsReloadRequested());
+    EXPECT_TRUE(window->Pane().IsReloadRequested());
     // The next pass reads the logger's configuration again.
     const int reads = rig.ConfigReads;
     rig.Tick(*window);
-    EXPECT_FALSE(window->IsReloadRequested());
-    EXPECT_NE(window->DeviceConfig(), nullptr);
+    EXPECT_FALSE(window->Pane().IsReloadRequested());
+    EXPECT_NE(window->Pane().DeviceConfig(), nullptr);
     EXPECT_EQ(rig.ConfigReads, reads + 1);
     EXPECT_TRUE(window->isVisible());
 
     prompts.Then(IDCANCEL).Then(IDOK);
     {
-        CSimulateCommsExceptionHandler handler(window.get());
+        CSimulateCommsExceptionHandler handler(&window->Pane());
         EXPECT_TRUE(handler.Handle(kTimeout));
     }
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("The Simulate operation cannot continue.\nClosing the Simulate window."));
     ASSERT_TRUE(kvrtest::WaitFor([&] { return !window->isVisible(); }));
-    EXPECT_TRUE(window->IsClosing());
+    EXPECT_TRUE(window->Pane().IsClosing());
 }
 
 TEST(SimulateCommsErrors, APulledCableIsWaitedForUnderOneWindowAndThePassGoesOnWhenTheLoggerAnswers)
@@ -149,10 +149,10 @@ TEST(SimulateCommsErrors, APulledCableIsWaitedForUnderOneWindowAndThePassGoesOnW
     EXPECT_TRUE(WaitWindows().empty()) << "the wait window goes once the logger answers";
     EXPECT_TRUE(window->isEnabled());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->Timer->isActive());
+    EXPECT_TRUE(window->Pane().Timer->isActive());
     rig.OnWait = nullptr;
     rig.Tick(*window);
-    EXPECT_EQ(window->StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_EQ(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
     EXPECT_TRUE(prompts.Asked().empty());
 }
 
@@ -186,7 +186,7 @@ TEST(SimulateCommsErrors, AHiddenWindowAsksInTheBaseWordsUnderTheMainWindow)
     auto window = rig.Make();
     window->SetMainForm(&main, nullptr);
     ASSERT_TRUE(window->ReadDeviceConfiguration());
-    CSimulateCommsExceptionHandler handler(window.get());
+    CSimulateCommsExceptionHandler handler(&window->Pane());
     EXPECT_EQ(handler.GetRetryPrompt(), QStringLiteral("Select Retry to try again or Cancel to abort the operation."));
     EXPECT_EQ(handler.GetCannotCompleteText(), QStringLiteral("The operation cannot be completed.\n"));
     std::unique_ptr<QDialog> noPower = handler.CreateNoPowerForm();
@@ -195,8 +195,8 @@ TEST(SimulateCommsErrors, AHiddenWindowAsksInTheBaseWordsUnderTheMainWindow)
               QStringLiteral("Only select Cancel if you wish to abort the operation."));
 
     window->show();
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Timer->isActive(); }));
-    CSimulateCommsExceptionHandler shown(window.get());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));
+    CSimulateCommsExceptionHandler shown(&window->Pane());
     noPower = shown.CreateNoPowerForm();
     EXPECT_EQ(noPower->parentWidget(), window.get());
     EXPECT_EQ(noPower->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
@@ -211,13 +211,13 @@ TEST(SimulateCommsErrors, AChangedDeviceReloadsTheConfiguration)
     SimulateRig rig;
     auto window = rig.Open();
     rig.Tick(*window);
-    CSimulateCommsExceptionHandler handler(window.get());
+    CSimulateCommsExceptionHandler handler(&window->Pane());
     // The same logger: nothing to reload.
     EXPECT_TRUE(handler.HandleDeviceChanged());
-    EXPECT_FALSE(window->IsReloadRequested());
+    EXPECT_FALSE(window->Pane().IsReloadRequested());
     rig.Logger.Area(MemoryArea::SerialNumber)[3] ^= 0x10;
     EXPECT_TRUE(handler.HandleDeviceChanged());
-    EXPECT_TRUE(window->IsReloadRequested());
+    EXPECT_TRUE(window->Pane().IsReloadRequested());
 }
 
 TEST(SimulateCommsErrors, AHaltIsDescribedAndClosesTheWindow)

@@ -145,7 +145,7 @@ TEST(SimulateRemoteController, WritesOnlyChannelsWithALiveSlotAndReadsTheConstan
     WriteImageInt16(image, image_sections::kConstants + 24, 300);
     WriteImageInt16(image, image_sections::kConstants + 28, 42);
     auto window = rig.Open();
-    RemoteController* controller = window->GetRemoteController();
+    RemoteController* controller = window->Pane().GetRemoteController();
     ASSERT_NE(controller, nullptr);
 
     rig.Logger.ClearRequests();
@@ -216,9 +216,9 @@ TEST(SimulateSlider, VerticalShowsTheMaximumAtTheTopAndSendsItFromThere)
 {
     SimulateRig rig;
     auto window = rig.Open();
-    TFormGauges* pane = window->PaneWindows().front();
-    window->PageControl->setCurrentIndex(2);
-    auto* bar = dynamic_cast<TSimulateGaugeBar*>(window->CreateSimulateGauge(kFirstLive, 201, pane));
+    TFormGauges* pane = window->Pane().PaneWindows().front();
+    window->Pane().PageControl->setCurrentIndex(2);
+    auto* bar = dynamic_cast<TSimulateGaugeBar*>(window->Pane().CreateSimulateGauge(kFirstLive, 201, pane));
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->GetInputEnabled());
     bar->SetOrientation(trVertical);
@@ -258,9 +258,9 @@ TEST(SimulateSlider, EveryLayoutOfAnEnabledSliderSendsItsValueOnce)
 {
     SimulateRig rig;
     auto window = rig.Open();
-    TFormGauges* pane = window->PaneWindows().front();
-    window->PageControl->setCurrentIndex(2);
-    auto* bar = dynamic_cast<TSimulateGaugeBar*>(window->CreateSimulateGauge(kFirstLive + 1, 201, pane));
+    TFormGauges* pane = window->Pane().PaneWindows().front();
+    window->Pane().PageControl->setCurrentIndex(2);
+    auto* bar = dynamic_cast<TSimulateGaugeBar*>(window->Pane().CreateSimulateGauge(kFirstLive + 1, 201, pane));
     ASSERT_NE(bar, nullptr);
     bar->grab();
     QCoreApplication::processEvents();
@@ -438,8 +438,8 @@ TEST(SimulateBeacon, ABeaconMadeOnAPaneSendsItsNumberToTheLogger)
     shape.beacon = true;
     SimulateRig rig(shape);
     auto window = rig.Open();
-    TFormGauges* pane = window->PaneWindows().front();
-    window->PageControl->setCurrentIndex(2);
+    TFormGauges* pane = window->Pane().PaneWindows().front();
+    window->Pane().PageControl->setCurrentIndex(2);
     TSimulateGauge* made = nullptr;
     {
         kvrtest::ScriptedDialogs dialogs;
@@ -450,13 +450,13 @@ TEST(SimulateBeacon, ABeaconMadeOnAPaneSendsItsNumberToTheLogger)
             dialog.ButtonOk->click();
             return dialog.result();
         });
-        made = window->CreateSimulateGauge(kBeacon, 203, pane);
+        made = window->Pane().CreateSimulateGauge(kBeacon, 203, pane);
     }
     auto* beacon = dynamic_cast<TSimulateGaugeBeacon*>(made);
     ASSERT_NE(beacon, nullptr);
     EXPECT_EQ(beacon->GetBeaconID(), 7);
     EXPECT_EQ(beacon->GetButtonText(), "ID: 7");
-    ASSERT_EQ(window->Beacons().size(), 1u);
+    ASSERT_EQ(window->Pane().Beacons().size(), 1u);
     beacon->resize(80, 60);
     const QPoint middle = beacon->m_InputButton->rect().center();
     SendMouse(beacon->m_InputButton, QEvent::MouseButtonPress, middle);
@@ -469,7 +469,7 @@ TEST(SimulateBeacon, ABeaconMadeOnAPaneSendsItsNumberToTheLogger)
 
     // Deleting it takes it off the window's list first.
     pane->DeleteGauge(beacon, false);
-    EXPECT_TRUE(window->Beacons().empty());
+    EXPECT_TRUE(window->Pane().Beacons().empty());
     window->BeaconTimerTimer();
 }
 

@@ -67,17 +67,17 @@ void Activate(QWidget& window)
 // it goes empty.
 void EmptyCommonPane(TFormSimulateByFunction& window)
 {
-    for (TTelemetryGauge* gauge : window.CommonPane()->Gauges())
-        window.CommonPane()->DeleteGauge(gauge, false);
+    for (TTelemetryGauge* gauge : window.Pane().CommonPane()->Gauges())
+        window.Pane().CommonPane()->DeleteGauge(gauge, false);
 }
 
 // The window on its default pane, the picker on the channel.
 TFormGauges* OnDefaultPane(TFormSimulateByFunction& window, std::int16_t channel)
 {
-    window.PageControl->setCurrentIndex(window.DefaultPaneIndex());
+    window.Pane().PageControl->setCurrentIndex(window.Pane().DefaultPaneIndex());
     if (channel != 0)
-        window.ChannelPicker()->SelectChannel(channel, -1, false);
-    return window.PaneWindows().front();
+        window.Pane().ChannelPicker()->SelectChannel(channel, -1, false);
+    return window.Pane().PaneWindows().front();
 }
 
 QToolButton* Pressed(QToolBar* bar)
@@ -94,7 +94,7 @@ TEST(SimulatePanes, ADroppedChannelMakesTheChosenGaugeAtTheOffsetDropPoint)
     SimulateRig rig;
     auto window = rig.Open();
     TFormGauges* pane = OnDefaultPane(*window, kFirstLive);
-    ASSERT_EQ(window->ChannelPicker()->GetSelectedChannel(), kFirstLive);
+    ASSERT_EQ(window->Pane().ChannelPicker()->GetSelectedChannel(), kFirstLive);
     kvrtest::ScriptedDialogs dialogs;
     dialogs.ThenA<TFormSimulateCreateGauge>([](TFormSimulateCreateGauge& dialog) {
         dialog.show();
@@ -108,7 +108,7 @@ TEST(SimulatePanes, ADroppedChannelMakesTheChosenGaugeAtTheOffsetDropPoint)
         dialog.OkButton->click();
         return dialog.result();
     });
-    window->DragDropChannel(pane->ImageBackground, 37, 12);
+    window->Pane().DragDropChannel(pane->ImageBackground, 37, 12);
     ASSERT_EQ(pane->Gauges().size(), 1u);
     TTelemetryGauge* gauge = pane->Gauges().front();
     EXPECT_NE(dynamic_cast<TNumericDisplay*>(gauge), nullptr);
@@ -119,7 +119,7 @@ TEST(SimulatePanes, ADroppedChannelMakesTheChosenGaugeAtTheOffsetDropPoint)
 
     // Cancel makes nothing.
     dialogs.Then([](QDialog&) { return 2; });
-    window->DragDropChannel(pane->ImageBackground, 100, 100);
+    window->Pane().DragDropChannel(pane->ImageBackground, 100, 100);
     EXPECT_EQ(pane->Gauges().size(), 1u);
 }
 
@@ -137,29 +137,29 @@ TEST(SimulatePanes, TheBeaconChannelMakesABeaconWithoutAskingAndHasNoValueToEnte
             dialog.ButtonOk->click();
             return dialog.result();
         });
-        window->DragDropChannel(pane->ImageBackground, 20, 30);
+        window->Pane().DragDropChannel(pane->ImageBackground, 20, 30);
         EXPECT_EQ(dialogs.Shown, 1);
     }
     ASSERT_EQ(pane->Gauges().size(), 1u);
     auto* beacon = dynamic_cast<TSimulateGaugeBeacon*>(pane->Gauges().front());
     ASSERT_NE(beacon, nullptr);
     EXPECT_EQ(beacon->pos(), QPoint(20, 30));
-    ASSERT_EQ(window->Beacons().size(), 1u);
+    ASSERT_EQ(window->Pane().Beacons().size(), 1u);
 
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK).Then(IDOK);
-    window->EnterChannelValue(kBeacon);
+    window->Pane().EnterChannelValue(kBeacon);
     EXPECT_EQ(prompts.Last().Text,
               QStringLiteral("The beacon channel can only be simulated with a simulation object.\nSelect a view, then "
                              "click the \"Add\" button to create a beacon simulation object."));
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Channel requires simulation object"));
-    window->EnterChannelValue(999);
+    window->Pane().EnterChannelValue(999);
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("This channel cannot be simulated.\nPlease select another channel."));
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Channel cannot be simulated"));
 
     // Cut, it leaves the window's list before it goes.
     pane->CutGauge(beacon);
-    EXPECT_TRUE(window->Beacons().empty());
+    EXPECT_TRUE(window->Pane().Beacons().empty());
     window->BeaconTimerTimer();
 }
 
@@ -176,10 +176,10 @@ TEST(SimulatePanes, AnEnteredChannelValueIsWrittenToItsSlot)
         dialog.OkButton->click();
         return dialog.result();
     });
-    window->EnterChannelValue(kFirstLive + 2);
+    window->Pane().EnterChannelValue(kFirstLive + 2);
     EXPECT_EQ(rig.Writes(MemoryArea::LiveValues16, 2 * (kFirstLiveSlot + 2)), 1);
     rig.Tick(*window);
-    EXPECT_EQ(GetSlotValue(window->ValueStore(), kFirstLiveSlot + 2), 321);
+    EXPECT_EQ(GetSlotValue(window->Pane().ValueStore(), kFirstLiveSlot + 2), 321);
 }
 
 TEST(SimulatePanes, PagesAreNumberedOnceAndTheDefaultPaneCannotBeSaved)
@@ -187,23 +187,23 @@ TEST(SimulatePanes, PagesAreNumberedOnceAndTheDefaultPaneCannotBeSaved)
     ForgetSettings();
     SimulateRig rig;
     auto window = rig.Open();
-    ASSERT_EQ(window->PageControl->count(), 3);
-    EXPECT_EQ(window->PageControl->tabText(2), QStringLiteral("Untitled 1"));
-    window->NewPaneMenuItem->trigger();
-    EXPECT_EQ(window->PageControl->tabText(3), QStringLiteral("Untitled 2"));
-    EXPECT_TRUE(window->SavePaneMenuItem->isEnabled());
-    EXPECT_TRUE(window->AddButton->isEnabled());
-    window->ClosePaneMenuItem->trigger();
-    ASSERT_EQ(window->PageControl->count(), 3);
-    window->NewPaneMenuItem->trigger();
-    EXPECT_EQ(window->PageControl->tabText(3), QStringLiteral("Untitled 3"));
-    window->PageControl->setCurrentIndex(window->DefaultPaneIndex());
-    EXPECT_FALSE(window->SavePaneMenuItem->isEnabled());
-    EXPECT_TRUE(window->SaveAsPaneMenuItem->isEnabled());
-    EXPECT_TRUE(window->ClosePaneMenuItem->isEnabled());
-    window->PageControl->setCurrentIndex(0);
-    EXPECT_FALSE(window->AddButton->isEnabled());
-    EXPECT_FALSE(window->SaveAsPaneMenuItem->isEnabled());
+    ASSERT_EQ(window->Pane().PageControl->count(), 3);
+    EXPECT_EQ(window->Pane().PageControl->tabText(2), QStringLiteral("Untitled 1"));
+    window->Pane().NewPaneMenuItem->trigger();
+    EXPECT_EQ(window->Pane().PageControl->tabText(3), QStringLiteral("Untitled 2"));
+    EXPECT_TRUE(window->Pane().SavePaneMenuItem->isEnabled());
+    EXPECT_TRUE(window->Pane().AddButton->isEnabled());
+    window->Pane().ClosePaneMenuItem->trigger();
+    ASSERT_EQ(window->Pane().PageControl->count(), 3);
+    window->Pane().NewPaneMenuItem->trigger();
+    EXPECT_EQ(window->Pane().PageControl->tabText(3), QStringLiteral("Untitled 3"));
+    window->Pane().PageControl->setCurrentIndex(window->Pane().DefaultPaneIndex());
+    EXPECT_FALSE(window->Pane().SavePaneMenuItem->isEnabled());
+    EXPECT_TRUE(window->Pane().SaveAsPaneMenuItem->isEnabled());
+    EXPECT_TRUE(window->Pane().ClosePaneMenuItem->isEnabled());
+    window->Pane().PageControl->setCurrentIndex(0);
+    EXPECT_FALSE(window->Pane().AddButton->isEnabled());
+    EXPECT_FALSE(window->Pane().SaveAsPaneMenuItem->isEnabled());
 }
 
 TEST(SimulatePanes, APanesOwnAddMenuMakesTheSimulateGauges)
@@ -212,7 +212,7 @@ TEST(SimulatePanes, APanesOwnAddMenuMakesTheSimulateGauges)
     shape.beacon = true;
     SimulateRig rig(shape);
     auto window = rig.Open();
-    for (TFormGauges* pane : {window->CommonPane(), window->PaneWindows().front()}) {
+    for (TFormGauges* pane : {window->Pane().CommonPane(), window->Pane().PaneWindows().front()}) {
         for (const auto& [name, caption] : {std::pair<const char*, const char*>{"MenuAddRemoteControlButton",
                                                                                   "Simulate B&utton..."},
                                             std::pair<const char*, const char*>{"MenuAddRemoteControlSlider",
@@ -249,7 +249,7 @@ TEST(SimulatePanes, TheCommonFileCannotBeOpenedIntoAPage)
         QFile file(AnsiToUnicode(common));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const int pages = window->PageControl->count();
+    const int pages = window->Pane().PageControl->count();
     kvrtest::ScriptedDialogs dialogs;
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
@@ -257,11 +257,11 @@ TEST(SimulatePanes, TheCommonFileCannotBeOpenedIntoAPage)
         dialog.FileName = common;
         return int(QDialog::Accepted);
     });
-    window->OpenPaneMenuItem->trigger();
+    window->Pane().OpenPaneMenuItem->trigger();
     EXPECT_EQ(prompts.Last().Text,
               QStringLiteral("The common view file is already in use.\nPlease select a different file to open."));
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Cannot open common view file"));
-    EXPECT_EQ(window->PageControl->count(), pages);
+    EXPECT_EQ(window->Pane().PageControl->count(), pages);
 
     // Another layout opens into a new page captioned with its name.
     QTemporaryDir folder;
@@ -276,10 +276,10 @@ TEST(SimulatePanes, TheCommonFileCannotBeOpenedIntoAPage)
         dialog.FileName = laps;
         return int(QDialog::Accepted);
     });
-    window->OpenPaneMenuItem->trigger();
-    ASSERT_EQ(window->PageControl->count(), pages + 1);
-    EXPECT_EQ(window->PageControl->tabText(pages), QStringLiteral("Laps"));
-    EXPECT_EQ(window->PaneWindows().back()->Gauges().size(), 1u);
+    window->Pane().OpenPaneMenuItem->trigger();
+    ASSERT_EQ(window->Pane().PageControl->count(), pages + 1);
+    EXPECT_EQ(window->Pane().PageControl->tabText(pages), QStringLiteral("Laps"));
+    EXPECT_EQ(window->Pane().PaneWindows().back()->Gauges().size(), 1u);
     window->close();
     window.reset();
     QFile::remove(AnsiToUnicode(common));
@@ -291,13 +291,13 @@ TEST(SimulatePanes, AStyleChangeKeepsPlaceSizeAndRangeAndACancelledGaugeIsNotAdd
     SimulateRig rig;
     auto window = rig.Open();
     TFormGauges* pane = OnDefaultPane(*window, 0);
-    auto* bar = dynamic_cast<TBarGauge2*>(window->CreateTelemetryGauge(kFirstLive, 13, nullptr, pane));
+    auto* bar = dynamic_cast<TBarGauge2*>(window->Pane().CreateTelemetryGauge(kFirstLive, 13, nullptr, pane));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetBarColor(), clRed);
     bar->setGeometry(30, 40, 200, 180);
     bar->SetMinValue(-3);
     bar->SetMaxValue(77);
-    window->GaugeChangeStyle(bar, 14);
+    window->Pane().GaugeChangeStyle(bar, 14);
     ASSERT_EQ(pane->Gauges().size(), 1u);
     auto* dial = dynamic_cast<TDialGauge2*>(pane->Gauges().front());
     ASSERT_NE(dial, nullptr);
@@ -305,14 +305,14 @@ TEST(SimulatePanes, AStyleChangeKeepsPlaceSizeAndRangeAndACancelledGaugeIsNotAdd
     EXPECT_EQ(dial->GetMinValue(), -3);
     EXPECT_EQ(dial->GetMaxValue(), 77);
     EXPECT_EQ(dial->GetMarkerStyle(), TDialGauge2::MARKER_BAR);
-    EXPECT_TRUE(window->StyleMenuDial->isChecked());
-    EXPECT_TRUE(window->StyleMenuBar->isEnabled());
+    EXPECT_TRUE(window->Pane().StyleMenuDial->isChecked());
+    EXPECT_TRUE(window->Pane().StyleMenuBar->isEnabled());
 
     kvrtest::ScriptedDialogs dialogs;
     dialogs.Then([](QDialog&) { return int(QDialog::Rejected); });
     dialogs.Then([](QDialog&) { return int(QDialog::Rejected); });
-    EXPECT_EQ(window->CreateTelemetryGauge(0, 5, nullptr, pane), nullptr);
-    EXPECT_EQ(window->CreateSimulateGauge(0, 201, pane), nullptr);
+    EXPECT_EQ(window->Pane().CreateTelemetryGauge(0, 5, nullptr, pane), nullptr);
+    EXPECT_EQ(window->Pane().CreateSimulateGauge(0, 201, pane), nullptr);
     EXPECT_EQ(pane->Gauges().size(), 1u);
 }
 
@@ -320,7 +320,7 @@ TEST(SimulateCreateObject, ItOffersWhatTheChannelAllows)
 {
     SimulateRig rig;
     auto window = rig.Open();
-    TFormSimulateCreateGauge dialog(window.get());
+    TFormSimulateCreateGauge dialog(&window->Pane());
     dialog.ChannelId = kFirstLive;
     dialog.CanSimulate = false;
     dialog.show();
@@ -378,10 +378,10 @@ TEST(SimulateCreateObject, AChannelSimulatedOnAnotherPaneOpensOnTheOutputChoice)
 {
     SimulateRig rig;
     auto window = rig.Open();
-    ASSERT_NE(window->CreateSimulateGauge(kFirstLive, 201, window->CommonPane()), nullptr);
+    ASSERT_NE(window->Pane().CreateSimulateGauge(kFirstLive, 201, window->Pane().CommonPane()), nullptr);
     TFormGauges* pane = OnDefaultPane(*window, kFirstLive);
-    EXPECT_TRUE(window->CanSimulateChannelOnPane(kFirstLive, pane, nullptr));
-    EXPECT_FALSE(window->CanSimulateChannelOnPane(kFirstLive + 1, pane, nullptr));
+    EXPECT_TRUE(window->Pane().CanSimulateChannelOnPane(kFirstLive, pane, nullptr));
+    EXPECT_FALSE(window->Pane().CanSimulateChannelOnPane(kFirstLive + 1, pane, nullptr));
     kvrtest::ScriptedDialogs dialogs;
     dialogs.ThenA<TFormSimulateCreateGauge>([](TFormSimulateCreateGauge& dialog) {
         dialog.show();
@@ -390,7 +390,7 @@ TEST(SimulateCreateObject, AChannelSimulatedOnAnotherPaneOpensOnTheOutputChoice)
         dialog.CancelButton->click();
         return dialog.result();
     });
-    window->DragDropChannel(pane->ImageBackground, 0, 0);
+    window->Pane().DragDropChannel(pane->ImageBackground, 0, 0);
     EXPECT_TRUE(pane->Gauges().empty());
     EmptyCommonPane(*window);
 }
@@ -405,7 +405,7 @@ TEST(SimulateChannelFilter, AcceptsExactlyTheChannelsThatCanBeSimulated)
     SimulateRig rig;
     auto window = rig.Open();
     ChannelSelectCanSimulateFilter filter(
-        [&window](std::int16_t channel) { return window->CheckChannelSimulation(channel); });
+        [&window](std::int16_t channel) { return window->Pane().CheckChannelSimulation(channel); });
     const std::pair<std::int16_t, bool> cases[] = {
         {kFirstLive, true}, {kFirstLive + 3, true}, {110, false}, {0, false}, {-4, false}, {999, false}};
     for (const auto& [id, accepted] : cases)
@@ -418,9 +418,10 @@ TEST(SimulateResend, AfterALostLinkTheFirstGoodReadSendsTheSimulatedValuesBefore
     auto window = rig.Open();
     rig.Tick(*window);
     TFormGauges* pane = OnDefaultPane(*window, 0);
-    auto* common = dynamic_cast<TSimulateGaugeBar*>(window->CreateSimulateGauge(kFirstLive, 201, window->CommonPane()));
-    auto* onPane = dynamic_cast<TSimulateGaugeBar*>(window->CreateSimulateGauge(kFirstLive, 201, pane));
-    auto* other = dynamic_cast<TSimulateGaugeBar*>(window->CreateSimulateGauge(kFirstLive + 1, 201, pane));
+    auto* common =
+        dynamic_cast<TSimulateGaugeBar*>(window->Pane().CreateSimulateGauge(kFirstLive, 201, window->Pane().CommonPane()));
+    auto* onPane = dynamic_cast<TSimulateGaugeBar*>(window->Pane().CreateSimulateGauge(kFirstLive, 201, pane));
+    auto* other = dynamic_cast<TSimulateGaugeBar*>(window->Pane().CreateSimulateGauge(kFirstLive + 1, 201, pane));
     ASSERT_TRUE(common && onPane && other);
     auto* shown = new TNumericDisplay(pane->OutputScrollBox->Client(), pane->GetSlotTableRef());
     shown->SetChannelId(kFirstLive);
@@ -428,7 +429,7 @@ TEST(SimulateResend, AfterALostLinkTheFirstGoodReadSendsTheSimulatedValuesBefore
     window->WriteSimulatedValue(55, kFirstLiveSlot);
     window->WriteSimulatedValue(66, kFirstLiveSlot + 1);
     rig.Tick(*window);
-    ASSERT_EQ(GetSlotValue(window->ValueStore(), kFirstLiveSlot), 55);
+    ASSERT_EQ(GetSlotValue(window->Pane().ValueStore(), kFirstLiveSlot), 55);
 
     Activate(*window);
     kvrtest::ScriptedPrompts prompts;
@@ -445,11 +446,11 @@ TEST(SimulateResend, AfterALostLinkTheFirstGoodReadSendsTheSimulatedValuesBefore
     rig.Tick(*window);
     rig.OnPipeRead = nullptr;
     rig.OnWait = nullptr;
-    EXPECT_TRUE(window->IsResyncPending());
+    EXPECT_TRUE(window->Pane().IsResyncPending());
     rig.Logger.AdvanceTime(5000);
     rig.Logger.ClearRequests();
     rig.Tick(*window);
-    EXPECT_FALSE(window->IsResyncPending());
+    EXPECT_FALSE(window->Pane().IsResyncPending());
     // Each channel's value the gauges last saw goes right after the read.
     const std::vector<simlogger::RequestRecord> requests = rig.RequestsTo(MemoryArea::LiveValues16);
     std::size_t firstWrite = 0;
@@ -460,14 +461,14 @@ TEST(SimulateResend, AfterALostLinkTheFirstGoodReadSendsTheSimulatedValuesBefore
     EXPECT_EQ(requests[firstWrite].offset, 2u * kFirstLiveSlot);
     EXPECT_EQ(requests[firstWrite + 1].command, gc_WRITE);
     EXPECT_EQ(requests[firstWrite + 1].offset, 2u * (kFirstLiveSlot + 1));
-    EXPECT_EQ(GetSlotValue(window->ValueStore(), kFirstLiveSlot), 55);
+    EXPECT_EQ(GetSlotValue(window->Pane().ValueStore(), kFirstLiveSlot), 55);
     const simlogger::Bytes& area = rig.Logger.Area(MemoryArea::LiveValues16);
     EXPECT_EQ((area[2 * kFirstLiveSlot] << 8) | area[2 * kFirstLiveSlot + 1], 55);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(shown->GetValue(), 55);
     EXPECT_EQ(common->GetInputValue(), 55);
     rig.Tick(*window);
-    EXPECT_EQ(GetSlotValue(window->ValueStore(), kFirstLiveSlot + 1), 66);
+    EXPECT_EQ(GetSlotValue(window->Pane().ValueStore(), kFirstLiveSlot + 1), 66);
     EXPECT_TRUE(prompts.Asked().empty());
     EmptyCommonPane(*window);
 }
@@ -484,8 +485,8 @@ TEST(SimulatePanes, APaneWithASliderAButtonAndABeaconFollowsTheLiveValues)
     for (int i = 0; i < 5; ++i)
         rig.Tick(*window);
     TFormGauges* pane = OnDefaultPane(*window, 0);
-    auto* bar = window->CreateSimulateGauge(kFirstLive, 201, pane);
-    auto* button = window->CreateSimulateGauge(kFirstLive + 1, 202, pane);
+    auto* bar = window->Pane().CreateSimulateGauge(kFirstLive, 201, pane);
+    auto* button = window->Pane().CreateSimulateGauge(kFirstLive + 1, 202, pane);
     TSimulateGauge* beacon = nullptr;
     {
         kvrtest::ScriptedDialogs dialogs;
@@ -494,7 +495,7 @@ TEST(SimulatePanes, APaneWithASliderAButtonAndABeaconFollowsTheLiveValues)
             dialog.ButtonOk->click();
             return dialog.result();
         });
-        beacon = window->CreateSimulateGauge(kBeacon, 203, pane);
+        beacon = window->Pane().CreateSimulateGauge(kBeacon, 203, pane);
     }
     ASSERT_TRUE(bar && button && beacon);
     bar->setGeometry(10, 10, 200, 90);
@@ -503,7 +504,7 @@ TEST(SimulatePanes, APaneWithASliderAButtonAndABeaconFollowsTheLiveValues)
     for (int i = 0; i < 5; ++i)
         rig.Tick(*window);
     QCoreApplication::processEvents();
-    const std::int32_t live = GetSlotValue(window->ValueStore(), kFirstLiveSlot);
+    const std::int32_t live = GetSlotValue(window->Pane().ValueStore(), kFirstLiveSlot);
     EXPECT_EQ(static_cast<TSimulateGaugeBar*>(bar)->GetInputValue(),
               std::clamp<std::int32_t>(live, static_cast<TSimulateGaugeBar*>(bar)->GetMinValue(),
                                        static_cast<TSimulateGaugeBar*>(bar)->GetMaxValue()));
@@ -533,27 +534,28 @@ TEST(SimulateSettings, TheArrangementRoundTripsAndTheLimitsHold)
     {
         SimulateRig rig;
         auto window = rig.Open();
-        EXPECT_EQ(window->PageControl->count(), 4);
-        EXPECT_EQ(window->PageControl->currentIndex(), 0);
-        EXPECT_EQ(window->ChannelGrid()->GetSortOrder(), 2);
-        EXPECT_TRUE(window->MenuItemSortDataType->isChecked());
+        EXPECT_EQ(window->Pane().PageControl->count(), 4);
+        EXPECT_EQ(window->Pane().PageControl->currentIndex(), 0);
+        EXPECT_EQ(window->Pane().ChannelGrid()->GetSortOrder(), 2);
+        EXPECT_TRUE(window->Pane().MenuItemSortDataType->isChecked());
 
         // Hidden channels take the splitter with them.
-        window->ChannelsButton->click();
-        EXPECT_FALSE(window->SplitterV->handle(1)->isVisible());
-        window->ChannelsButton->click();
-        EXPECT_TRUE(window->SplitterV->handle(1)->isVisible());
-        EXPECT_LT(window->SplitterV->handle(1)->x(), window->TelemPanel->x());
+        window->Pane().ChannelsButton->click();
+        EXPECT_FALSE(window->Pane().SplitterV->handle(1)->isVisible());
+        window->Pane().ChannelsButton->click();
+        EXPECT_TRUE(window->Pane().SplitterV->handle(1)->isVisible());
+        EXPECT_LT(window->Pane().SplitterV->handle(1)->x(), window->Pane().TelemPanel->x());
 
         // A channel width is refused once the buttons would reach Close.
-        const int limit = window->CloseB->x() - window->SplitterV->handleWidth() - window->ActionPanel->width() - 12;
-        EXPECT_TRUE(window->CanSpliiterVResize(limit - 1));
-        EXPECT_FALSE(window->CanSpliiterVResize(limit));
+        const TLiveChannelsPane& body = window->Pane();
+        const int limit = body.CloseB->x() - body.SplitterV->handleWidth() - body.ActionPanel->width() - 12;
+        EXPECT_TRUE(window->Pane().CanSpliiterVResize(limit - 1));
+        EXPECT_FALSE(window->Pane().CanSpliiterVResize(limit));
 
         // Common unchecked at close: the whole tab area's height is kept.
-        window->MenuItemCommon->trigger();
+        window->Pane().MenuItemCommon->trigger();
         window->close();
-        const int tabArea = window->SplitterH->height();
+        const int tabArea = window->Pane().SplitterH->height();
         window.reset();
         TRegistry reg;
         OpenAppUserKey(reg);
@@ -567,9 +569,9 @@ TEST(SimulateSettings, TheArrangementRoundTripsAndTheLimitsHold)
     }
     SimulateRig rig;
     auto window = rig.Open();
-    EXPECT_EQ(window->PageControl->count(), 4);
-    EXPECT_FALSE(window->MenuItemCommon->isChecked());
-    EXPECT_EQ(window->ChannelGrid()->GetSortOrder(), 2);
+    EXPECT_EQ(window->Pane().PageControl->count(), 4);
+    EXPECT_FALSE(window->Pane().MenuItemCommon->isChecked());
+    EXPECT_EQ(window->Pane().ChannelGrid()->GetSortOrder(), 2);
     window->close();
     window.reset();
     ForgetSettings();

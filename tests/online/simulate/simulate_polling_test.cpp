@@ -76,7 +76,7 @@ TEST(SimulatePolling, ATickReadsEveryLiveValueOnceAndTheGridShowsTheRamp)
     EXPECT_EQ(lowest, 0u);
     EXPECT_EQ(BytesRead(rig, MemoryArea::LiveValues32, &lowest), 4000u);
     EXPECT_EQ(lowest, 0u);
-    EXPECT_EQ(window->StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_EQ(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
 
     const std::int64_t readAt = rig.Logger.Now();
     std::vector<GridRow> rows = GridRows(*window);
@@ -91,13 +91,13 @@ TEST(SimulatePolling, ATickReadsEveryLiveValueOnceAndTheGridShowsTheRamp)
         EXPECT_EQ(rows[1 + i].Value.toStdString(),
                   std::to_string(simlogger::SimLogger::RampValue16(kFirstLiveSlot + i, readAt)) + " km/h");
     }
-    EXPECT_EQ(window->ValueStore().SampleTime, rig.Ticks);
+    EXPECT_EQ(window->Pane().ValueStore().SampleTime, rig.Ticks);
 
     // The ramp moves on with the logger's clock.
     const QString before = rows[1].Value;
     rig.Tick(*window);
     EXPECT_NE(GridRows(*window)[1].Value, before);
-    window->ChannelGrid()->grab().save(kvrtest::ArtefactPath(QStringLiteral("simulate_grid_ramp.png")));
+    window->Pane().ChannelGrid()->grab().save(kvrtest::ArtefactPath(QStringLiteral("simulate_grid_ramp.png")));
 }
 
 TEST(SimulatePolling, The32BitSlotTakesItsWordsHighFirst)
@@ -105,13 +105,13 @@ TEST(SimulatePolling, The32BitSlotTakesItsWordsHighFirst)
     SimulateRig rig;
     rig.Logger.SetLiveRamp(false);
     auto window = rig.Open();
-    EXPECT_TRUE(window->ValueStore().Is32Bit[kLapDistanceSlot]);
-    EXPECT_FALSE(window->ValueStore().Is32Bit[kFirstLiveSlot]);
+    EXPECT_TRUE(window->Pane().ValueStore().Is32Bit[kLapDistanceSlot]);
+    EXPECT_FALSE(window->Pane().ValueStore().Is32Bit[kFirstLiveSlot]);
     PutWords(rig.Logger, MemoryArea::LiveValues32, 4 * kLapDistanceSlot, {0x00, 0x01, 0x86, 0xA0});
     PutWords(rig.Logger, MemoryArea::LiveValues16, 2 * kFirstLiveSlot, {0xFF, 0xF6});
     rig.Tick(*window);
-    EXPECT_EQ(GetSlotValue(window->ValueStore(), kLapDistanceSlot), 100000);
-    EXPECT_EQ(GetSlotValue(window->ValueStore(), kFirstLiveSlot), -10);
+    EXPECT_EQ(GetSlotValue(window->Pane().ValueStore(), kLapDistanceSlot), 100000);
+    EXPECT_EQ(GetSlotValue(window->Pane().ValueStore(), kFirstLiveSlot), -10);
     EXPECT_EQ(GridRows(*window)[0].Value, QStringLiteral("100000 m"));
     EXPECT_EQ(GridRows(*window)[1].Value, QStringLiteral("-10 km/h"));
 }
@@ -123,16 +123,16 @@ TEST(SimulatePolling, MoreLiveSlotsThanTheStoreAreReadButOnlyTheFirst1000Kept)
     rig.Attach(*window);
     ASSERT_TRUE(window->ReadDeviceConfiguration());
     window->show();
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Timer->isActive(); }));
-    window->Timer->setInterval(24 * 3600 * 1000);
-    EXPECT_EQ(window->SlotCount(), 1200);
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));
+    window->Pane().Timer->setInterval(24 * 3600 * 1000);
+    EXPECT_EQ(window->Pane().SlotCount(), 1200);
     rig.Logger.ClearRequests();
     rig.Tick(*window);
     EXPECT_EQ(BytesRead(rig, MemoryArea::LiveValues16), 2400u);
     EXPECT_EQ(BytesRead(rig, MemoryArea::LiveValues32), 4800u);
     const std::int64_t readAt = rig.Logger.Now();
-    EXPECT_EQ(window->ValueStore().Values16[999], simlogger::SimLogger::RampValue16(999, readAt));
-    EXPECT_EQ(window->StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_EQ(window->Pane().ValueStore().Values16[999], simlogger::SimLogger::RampValue16(999, readAt));
+    EXPECT_EQ(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
 }
 
 TEST(SimulatePolling, SimulatedValuesAreClampedToTheirSlotAndShownOnceTheLoggerHasThem)
@@ -140,9 +140,9 @@ TEST(SimulatePolling, SimulatedValuesAreClampedToTheirSlotAndShownOnceTheLoggerH
     SimulateRig rig;
     auto window = rig.Open();
     rig.Tick(*window);
-    ASSERT_TRUE(window->IsSimulationOn());
-    const std::int32_t before16 = GetSlotValue(window->ValueStore(), kFirstLiveSlot);
-    const std::int32_t before32 = GetSlotValue(window->ValueStore(), kLapDistanceSlot);
+    ASSERT_TRUE(window->Pane().IsSimulationOn());
+    const std::int32_t before16 = GetSlotValue(window->Pane().ValueStore(), kFirstLiveSlot);
+    const std::int32_t before32 = GetSlotValue(window->Pane().ValueStore(), kLapDistanceSlot);
     rig.Logger.ClearRequests();
 
     window->WriteSimulatedValue(40000, kFirstLiveSlot);
@@ -150,21 +150,22 @@ TEST(SimulatePolling, SimulatedValuesAreClampedToTheirSlotAndShownOnceTheLoggerH
     ASSERT_EQ(rig.Writes(MemoryArea::LiveValues16, 2 * kFirstLiveSlot), 1);
     ASSERT_EQ(rig.Writes(MemoryArea::LiveValues32, 4 * kLapDistanceSlot), 1);
     for (const simlogger::RequestRecord& r : rig.Logger.Requests()) {
-        if (r.command == gc_WRITE)
+        if (r.command == gc_WRITE) {
             EXPECT_EQ(r.length, r.area == MemoryArea::LiveValues16 ? 2u : 4u);
+        }
     }
     EXPECT_EQ(rig.Logger.LiveValue16(kFirstLiveSlot), 32767);
     const simlogger::Bytes& area42 = rig.Logger.Area(MemoryArea::LiveValues32);
     EXPECT_EQ(simlogger::Bytes(area42.begin() + 4 * kLapDistanceSlot, area42.begin() + 4 * kLapDistanceSlot + 4),
               (simlogger::Bytes{0x00, 0x00, 0x9C, 0x40}));
-    EXPECT_EQ(window->StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_EQ(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
     // The store waits for the next read.
-    EXPECT_EQ(GetSlotValue(window->ValueStore(), kFirstLiveSlot), before16);
-    EXPECT_EQ(GetSlotValue(window->ValueStore(), kLapDistanceSlot), before32);
+    EXPECT_EQ(GetSlotValue(window->Pane().ValueStore(), kFirstLiveSlot), before16);
+    EXPECT_EQ(GetSlotValue(window->Pane().ValueStore(), kLapDistanceSlot), before32);
 
     rig.Tick(*window);
-    EXPECT_EQ(GetSlotValue(window->ValueStore(), kFirstLiveSlot), 32767);
-    EXPECT_EQ(GetSlotValue(window->ValueStore(), kLapDistanceSlot), 40000);
+    EXPECT_EQ(GetSlotValue(window->Pane().ValueStore(), kFirstLiveSlot), 32767);
+    EXPECT_EQ(GetSlotValue(window->Pane().ValueStore(), kLapDistanceSlot), 40000);
     EXPECT_EQ(GridRows(*window)[1].Value, QStringLiteral("32767 km/h"));
 }
 
@@ -175,28 +176,28 @@ TEST(SimulatePolling, ABeaconSendsItsCommandWordAndWaitsTheConfiguredTime)
     shape.beaconWaitSeconds = 3;
     SimulateRig rig(shape);
     auto window = rig.Open();
-    EXPECT_EQ(window->BeaconTimer->interval(), 3000);
+    EXPECT_EQ(window->Pane().BeaconTimer->interval(), 3000);
     window->SendBeacon(0x1234);
     EXPECT_EQ(rig.ControlWord(SimulationControl::BeaconOffset), 0xA234);
-    EXPECT_TRUE(window->BeaconTimer->isActive());
-    EXPECT_TRUE(window->Timer->isActive()) << "the update timer runs again after the write";
+    EXPECT_TRUE(window->Pane().BeaconTimer->isActive());
+    EXPECT_TRUE(window->Pane().Timer->isActive()) << "the update timer runs again after the write";
     window->BeaconTimerTimer();
-    EXPECT_FALSE(window->BeaconTimer->isActive());
+    EXPECT_FALSE(window->Pane().BeaconTimer->isActive());
 
     // Without a lap time block's wait the beacons wait a second each.
     SimulateRig plain;
     auto other = plain.Open();
-    EXPECT_EQ(other->BeaconTimer->interval(), 0);
+    EXPECT_EQ(other->Pane().BeaconTimer->interval(), 0);
 }
 
 TEST(SimulatePolling, TheFirstTickSwitchesSimulationOnAndClosingSwitchesItOff)
 {
     SimulateRig rig;
     auto window = rig.Open();
-    EXPECT_FALSE(window->IsSimulationOn());
+    EXPECT_FALSE(window->Pane().IsSimulationOn());
     EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), 0);
     rig.Tick(*window);
-    EXPECT_TRUE(window->IsSimulationOn());
+    EXPECT_TRUE(window->Pane().IsSimulationOn());
     EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable);
     EXPECT_EQ(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 1);
     // Once on, the next ticks only read.
@@ -214,19 +215,19 @@ TEST(SimulatePolling, AFailedWriteSwitchesSimulationOffUntilTheNextTick)
     SimulateRig rig;
     auto window = rig.Open();
     rig.Tick(*window);
-    ASSERT_TRUE(window->IsSimulationOn());
+    ASSERT_TRUE(window->Pane().IsSimulationOn());
     rig.Logger.ScheduleFault(0, {simlogger::Fault::Status, 0x40});
     window->WriteSimulatedValue(5, kFirstLiveSlot);
-    EXPECT_FALSE(window->IsSimulationOn());
-    EXPECT_NE(window->StatusText(0), QStringLiteral("Connection OK"));
-    EXPECT_FALSE(window->StatusText(0).isEmpty());
-    EXPECT_TRUE(window->Timer->isActive());
+    EXPECT_FALSE(window->Pane().IsSimulationOn());
+    EXPECT_NE(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_FALSE(window->Pane().StatusText(0).isEmpty());
+    EXPECT_TRUE(window->Pane().Timer->isActive());
 
     rig.Logger.ClearRequests();
     rig.Tick(*window);
-    EXPECT_TRUE(window->IsSimulationOn());
+    EXPECT_TRUE(window->Pane().IsSimulationOn());
     EXPECT_EQ(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 1);
-    EXPECT_EQ(window->StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_EQ(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
 }
 
 TEST(SimulatePolling, AFailedReadKeepsTheLastValuesAndTheNextTickConnectsAfresh)
@@ -243,18 +244,18 @@ TEST(SimulatePolling, AFailedReadKeepsTheLastValuesAndTheNextTickConnectsAfresh)
     rig.Logger.ScheduleFault(0, {simlogger::Fault::Status, 0x40});
     rig.Tick(*window);
     EXPECT_EQ(values, 0);
-    EXPECT_NE(window->StatusText(0), QStringLiteral("Connection OK"));
-    EXPECT_FALSE(window->IsSimulationOn());
-    EXPECT_TRUE(window->IsResyncPending());
+    EXPECT_NE(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_FALSE(window->Pane().IsSimulationOn());
+    EXPECT_TRUE(window->Pane().IsResyncPending());
     EXPECT_EQ(GridRows(*window)[1].Value, shown[1].Value);
-    EXPECT_TRUE(window->Timer->isActive());
+    EXPECT_TRUE(window->Pane().Timer->isActive());
 
     rig.Tick(*window);
     EXPECT_EQ(rig.PipesMade, pipes + 1);
     EXPECT_EQ(values, 1);
-    EXPECT_TRUE(window->IsSimulationOn());
-    EXPECT_FALSE(window->IsResyncPending());
-    EXPECT_EQ(window->StatusText(0), QStringLiteral("Connection OK"));
+    EXPECT_TRUE(window->Pane().IsSimulationOn());
+    EXPECT_FALSE(window->Pane().IsResyncPending());
+    EXPECT_EQ(window->Pane().StatusText(0), QStringLiteral("Connection OK"));
 }
 
 TEST(SimulatePolling, OneRefreshIsPendingAtATimeUnlessItHasWaitedOverASecond)
@@ -267,11 +268,11 @@ TEST(SimulatePolling, OneRefreshIsPendingAtATimeUnlessItHasWaitedOverASecond)
         window->UpdateTelemetry();
     };
     tickQuietly(200);
-    EXPECT_TRUE(window->IsRefreshPosted());
+    EXPECT_TRUE(window->Pane().IsRefreshPosted());
     tickQuietly(200);
     QCoreApplication::sendPostedEvents(window.get(), WM_SIMULATE_REFRESH);
     EXPECT_EQ(refreshes.Count, 1);
-    EXPECT_FALSE(window->IsRefreshPosted());
+    EXPECT_FALSE(window->Pane().IsRefreshPosted());
 
     tickQuietly(200); // posts
     tickQuietly(600); // 800 ms after the last refresh: not again
@@ -290,10 +291,10 @@ TEST(SimulatePolling, ASlowReplyStretchesThePassAndNoTickRunsInsideIt)
     auto window = rig.Open();
     rig.Tick(*window);
     // The timer would tick at once, and the transport pumps events while it waits.
-    window->Timer->setInterval(0);
+    window->Pane().Timer->setInterval(0);
     bool stoppedThroughout = true;
     rig.OnPipeRead = [&] {
-        stoppedThroughout = stoppedThroughout && !window->Timer->isActive();
+        stoppedThroughout = stoppedThroughout && !window->Pane().Timer->isActive();
         QApplication::processEvents();
     };
     rig.Logger.ScheduleFault(0, {simlogger::Fault::Delay, 5000});
@@ -301,12 +302,12 @@ TEST(SimulatePolling, ASlowReplyStretchesThePassAndNoTickRunsInsideIt)
     const std::int64_t before = rig.Logger.Now();
     window->UpdateTelemetry();
     rig.OnPipeRead = nullptr;
-    window->Timer->setInterval(24 * 3600 * 1000);
+    window->Pane().Timer->setInterval(24 * 3600 * 1000);
     EXPECT_TRUE(stoppedThroughout);
     EXPECT_GE(rig.Logger.Now() - before, 5000);
     // One pass read area 17 once: nothing overlapped the slow reply.
     EXPECT_EQ(BytesRead(rig, MemoryArea::LiveValues16), 2000u);
-    EXPECT_TRUE(window->Timer->isActive());
+    EXPECT_TRUE(window->Pane().Timer->isActive());
 }
 
 TEST(SimulatePolling, ATickThatFindsTheWindowClosingReadsNothingAndStopsTheTimer)
@@ -321,8 +322,8 @@ TEST(SimulatePolling, ATickThatFindsTheWindowClosingReadsNothingAndStopsTheTimer
     });
     window->ReleaseComms();
     rig.Tick(*window);
-    EXPECT_TRUE(window->IsClosing());
-    EXPECT_FALSE(window->Timer->isActive());
+    EXPECT_TRUE(window->Pane().IsClosing());
+    EXPECT_FALSE(window->Pane().Timer->isActive());
     EXPECT_EQ(rig.Reads(MemoryArea::LiveValues16), 0);
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("The Simulate operation cannot continue.\nThe connection is in use by "
                                                   "another program.\n\nClosing the Simulate window."));

@@ -46,16 +46,16 @@ SimulateRig::SimulateRig(const ConfigShape& shape, simlogger::SimLoggerOptions o
 
 SimulateRig::~SimulateRig() = default;
 
-void SimulateRig::Attach(TFormSimulateByFunction& window)
+void SimulateRig::AttachSession(CLiveSession& session)
 {
-    window.SetConfigReader([this](std::unique_ptr<CDeviceConfig>& read) {
+    session.SetConfigReader([this](std::unique_ptr<CDeviceConfig>& read) {
         ++ConfigReads;
         if (!ConfigReadable)
             return false;
         read = Config.Document.Clone();
         return true;
     });
-    window.DeviceAccess().SetCommsMaker([this](const std::set<eHALT_REASON>& tolerated) {
+    session.Access().SetCommsMaker([this](const std::set<eHALT_REASON>& tolerated) {
         auto* pipe = new HookedPipe(Logger, OnPipeRead, PipeTimeoutMs);
         Pipe = pipe;
         ++PipesMade;
@@ -63,14 +63,13 @@ void SimulateRig::Attach(TFormSimulateByFunction& window)
         transport->SetPause([this](int ms) { Logger.AdvanceTime(ms); });
         return std::make_unique<CDashComms>(std::move(transport), kDashCommsRememberIdentity, nullptr, tolerated);
     });
-    window.DeviceAccess().SetPause([this](int ms) {
+    session.Access().SetPause([this](int ms) {
         if (OnWait)
             OnWait(ms);
         Logger.AdvanceTime(ms);
         Ticks += static_cast<std::uint32_t>(ms);
     });
-    window.SetTickClock([this] { return Ticks; });
-    window.SetKeyState([this] { return Keys; });
+    session.SetTickClock([this] { return Ticks; });
 }
 
 std::unique_ptr<TFormSimulateByFunction> SimulateRig::Make()
@@ -85,19 +84,11 @@ std::unique_ptr<TFormSimulateByFunction> SimulateRig::Open()
     auto window = Make();
     EXPECT_TRUE(window->ReadDeviceConfiguration());
     window->show();
-    EXPECT_TRUE(kvrtest::WaitFor([&] { return window->Timer->isActive(); }));
+    EXPECT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));
     // On, but the test ticks.
-    window->Timer->setInterval(24 * 3600 * 1000);
+    window->Pane().Timer->setInterval(24 * 3600 * 1000);
     Logger.ClearRequests();
     return window;
-}
-
-void SimulateRig::Tick(TFormSimulateByFunction& window)
-{
-    Logger.AdvanceTime(200);
-    Ticks += 200;
-    window.UpdateTelemetry();
-    QCoreApplication::sendPostedEvents();
 }
 
 std::uint16_t SimulateRig::ControlWord(std::uint32_t offset) const
@@ -135,7 +126,7 @@ int SimulateRig::Writes(int area, std::uint32_t offset) const
 std::vector<GridRow> GridRows(TFormSimulateByFunction& window)
 {
     std::vector<GridRow> rows;
-    TFormChannelGrid* grid = window.ChannelGrid();
+    TFormChannelGrid* grid = window.Pane().ChannelGrid();
     if (!grid)
         return rows;
     TStringGridOwnerDraw* cells = grid->StringGrid1;

@@ -11,6 +11,8 @@
 #include "tests/simlogger/sim_logger.h"
 #include "tests/simlogger/sim_pipe_driver.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,8 +55,22 @@ public:
     // which then stays on without ticking: tests tick with Tick().
     std::unique_ptr<TFormSimulateByFunction> Open();
     // One update pass, with the posted messages delivered.
-    void Tick(TFormSimulateByFunction& window);
-    void Attach(TFormSimulateByFunction& window);
+    template <class Window>
+    void Tick(Window& window)
+    {
+        Logger.AdvanceTime(200);
+        Ticks += 200;
+        window.UpdateTelemetry();
+        QCoreApplication::sendPostedEvents();
+    }
+    // The Simulate or the Monitor Channels window.
+    template <class Window>
+    void Attach(Window& window)
+    {
+        AttachSession(window.Session());
+        window.SetKeyState([this] { return Keys; });
+    }
+    void AttachSession(CLiveSession& session);
 
     // Area 6 words and the requests the logger saw.
     std::uint16_t ControlWord(std::uint32_t offset) const;

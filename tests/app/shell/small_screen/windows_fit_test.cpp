@@ -8,7 +8,11 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
+#include "device/interface_id.h"
 #include "device/kvr/dev_wft.h"
+#include "device/kvr/kvr_devices_factory.h"
+#include "device/singleton.h"
+#include "device/slave_devices_mgr.h"
 #include "app/shell/options_window.h"
 #include "commssetup/comms_setup_record.h"
 #include "commssetup/windows/form_comms_setup.h"
@@ -29,14 +33,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,18 +139,77 @@ std::string Misfits(QWidget& window)
     return faults;
 }
 
-// Controls of the live windows, named when those windows are next reworked.
-const std::map<std::string, QSet<QString>> kNamedLater = {
-    {"KVRTestInputs", {"ListViewValues", "TreeView1"}},
-    {"TestOutputs", {"StringGridAVOutputs"}},
-    {"ViewTelltales", {"StringGrid1"}},
-    {"TelemetryMain", {"ListViewChannels"}},
-};
-
-std::string Unnamed(QWidget& window, const std::string& name)
+// A control's own text as drawn: no accelerator marks.
+QString Drawn(QString text)
 {
-    const auto later = kNamedLater.find(name);
-    return kvrtest::UnnamedControls(window, later == kNamedLater.end() ? QSet<QString>() : later->second);
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(
+        QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+bool Shown(const QWidget* widget, const QWidget& window)
+{
+    return widget->isVisibleTo(&window) && widget->window() == &window && widget->width() > 0;
+}
+
+// Texts cut by their control, and labels drawn over one another: empty when
+// every text can be read whole (or scrolled to).
+std::string CutTexts(QWidget& window)
+{
+    std::string faults;
+    const auto name = [](const QWidget* w) {
+        return (w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString());
+    };
+    std::vector<const QWidget*> texts;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!Shown(label, window) || label->text().isEmpty() || label->wordWrap()
+            || Qt::mightBeRichText(label->text()))
+            continue;
+        texts.push_back(label);
+        const QString text = Drawn(label->text());
+        if (label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width())
+            faults += "label " + name(label) + " \"" + text.toStdString() + "\" is cut; ";
+    }
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!Shown(button, window) || button->text().isEmpty())
+            continue;
+        texts.push_back(button);
+        const bool box = qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button);
+        const int needs = box ? button->sizeHint().width() : button->fontMetrics().horizontalAdvance(Drawn(button->text()));
+        if (needs > button->width())
+            faults += "button " + name(button) + " \"" + Drawn(button->text()).toStdString() + "\" is cut; ";
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (texts[i]->parentWidget() != texts[j]->parentWidget() || !texts[i]->geometry().intersects(texts[j]->geometry()))
+                continue;
+            faults += name(texts[i]) + " and " + name(texts[j]) + " overlap; ";
+        }
+    }
+    for (const QTreeView* view : window.findChildren<QTreeView*>()) {
+        if (!Shown(view, window) || view->model() == nullptr)
+            continue;
+        const QHeaderView* header = view->header();
+        const QAbstractItemModel& model = *view->model();
+        // A column wider than the view scrolls: what is cut is what its section cuts.
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const int width = header->sectionSize(column);
+            const QString caption = header->isHidden() ? QString() : model.headerData(column, Qt::Horizontal).toString();
+            if (!caption.isEmpty() && header->sectionSizeHint(column) > width)
+                faults += name(view) + " header \"" + caption.toStdString() + "\" is cut; ";
+            const int needs = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
+            if (needs > width)
+                faults += name(view) + " column " + std::to_string(column) + " \"" + caption.toStdString()
+                    + "\" cuts its rows (" + std::to_string(needs) + " > " + std::to_string(width) + "); ";
+        }
+        // A list shown from its first row has its scroll bar at the top.
+        const QScrollBar* bar = view->verticalScrollBar();
+        if (bar->isVisibleTo(&window) && bar->value() != bar->minimum() && view->indexAt(QPoint(1, 1)).row() == 0
+            && !view->indexAt(QPoint(1, 1)).parent().isValid())
+            faults += name(view) + " shows its first row with the scroll bar away from the top; ";
+    }
+    return faults;
 }
 
 class WindowsFit : public ::testing::Test {
@@ -176,9 +244,45 @@ TEST_F(WindowsFit, EveryMenuWindowOpensWithinTheScreen)
         ASSERT_NE(window, nullptr);
         window->show();
         EXPECT_EQ(Misfits(*window), "");
-        EXPECT_EQ(Unnamed(*window, c.name), "") << "controls without an accessible name";
+        EXPECT_EQ(kvrtest::UnnamedControls(*window), "") << "controls without an accessible name";
+        EXPECT_EQ(CutTexts(*window), "");
         window->hide();
     }
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
+// The Connections window over a logger with peripherals, as a user's
+// configuration has them: every device name and pin text readable.
+TEST_F(WindowsFit, TheConnectionsWindowShowsItsDevicesAndPinsWhole)
+{
+    kvrtest::ScriptedPrompts prompts;
+    CQuarnDevicesFactory<Dev_WFT>& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
+    IQuarnDevice* root = m_document.GetRootDevice();
+    ISlaveDevicesMgr& slaves = *InterfaceOf<ISlaveDevicesMgr>(root);
+    IQuarnDevice* display = factory.CreateSlaveDevice(3, root);
+    display->SetName("Dash on the steering wheel");
+    display->SetCanBus(1);
+    slaves.AddSlave(display);
+    for (int i = 0; i < 2; ++i) {
+        IQuarnDevice* expander = factory.CreateSlaveDevice(4, root);
+        expander->SetName("Rear expander " + std::to_string(i + 1));
+        expander->SetBaseAddress(static_cast<std::uint32_t>(244 + i));
+        slaves.AddSlave(expander);
+    }
+    std::unique_ptr<QDialog> window = menuwindows::KVRConnections({nullptr, &m_document, nullptr});
+    ASSERT_NE(window, nullptr);
+    window->show();
+    EXPECT_EQ(Misfits(*window), "");
+    EXPECT_EQ(CutTexts(*window), "");
+    auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        // Every device in turn, its pins in the lists.
+        tree->setCurrentItem(*it);
+        EXPECT_EQ(CutTexts(*window), "") << (*it)->text(0).toStdString();
+    }
+    window->hide();
     EXPECT_TRUE(prompts.Asked().empty());
 }
 
@@ -211,7 +315,8 @@ TEST_F(WindowsFit, DetailWindowsOpenWithinTheScreen)
         ASSERT_NE(window, nullptr);
         window->show();
         EXPECT_EQ(Misfits(*window), "");
-        EXPECT_EQ(Unnamed(*window, name), "") << "controls without an accessible name";
+        EXPECT_EQ(kvrtest::UnnamedControls(*window), "") << "controls without an accessible name";
+        EXPECT_EQ(CutTexts(*window), "");
         window->hide();
     }
     EXPECT_TRUE(prompts.Asked().empty());

@@ -242,8 +242,9 @@ TEST(ScopeView, BusyReadsKeepTheLastValueWithFreshStamps)
         const GraphPoints during = heldSamples();
         for (std::size_t i = 0; i < during.size(); ++i) {
             EXPECT_EQ(during[i].Value, 1234) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(during[i].Time, during[i - 1].Time) << i;
+            }
         }
     }
     // Released: the reads come through again.
@@ -599,8 +600,9 @@ TEST(ScopeViewOptions, RefusesWhatIsOutOfRange)
         options.ButtonOkClick();
         EXPECT_EQ(options.result(), 0) << c.Field << " " << c.Text.toStdString();
         ASSERT_EQ(prompts.Asked().size(), 1u) << c.Field;
-        if (QLatin1String(c.Field) == QLatin1String("EditMinValue"))
+        if (QLatin1String(c.Field) == QLatin1String("EditMinValue")) {
             EXPECT_EQ(prompts.Last().Text, QStringLiteral("The maximum value must be greater than the minimum value."));
+        }
         EXPECT_EQ(view->Context().Duration, before.Duration);
         EXPECT_EQ(view->Context().Minimum, before.Minimum);
     }

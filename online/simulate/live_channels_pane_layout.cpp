@@ -1,6 +1,11 @@
-// How the user arranges the simulation window (channel panel, common area,
-// splitters) and the settings in which that arrangement is kept.
-#include "online/simulate/form_simulate_by_function.h"
+// How the user arranges the live channel windows (channel panel, common
+// area, splitters) and the settings in which that arrangement is kept.
+#include "online/simulate/live_channels_pane.h"
+
+#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulate_device.h"
+#include "online/windows/start_on_show_dialog.h"
+#include "platform/registry.h"
 
 #include "platform/ansi_text.h"
 #include "platform/registry.h"
@@ -24,7 +29,7 @@ const QString kWarningsPage = QStringLiteral("<WARNINGS>");
 
 } // namespace
 
-void TFormSimulateByFunction::HideShowChannels()
+void TLiveChannelsPane::HideShowChannels()
 {
     const bool show = ChannelPanel->isHidden();
     ChannelPanel->setVisible(show);
@@ -34,13 +39,13 @@ void TFormSimulateByFunction::HideShowChannels()
     SetActionPanelPos();
 }
 
-void TFormSimulateByFunction::MenuItemCommonClick()
+void TLiveChannelsPane::MenuItemCommonClick()
 {
     MenuItemCommon->setChecked(!MenuItemCommon->isChecked());
     ApplyCommonPanel();
 }
 
-void TFormSimulateByFunction::ApplyCommonPanel()
+void TLiveChannelsPane::ApplyCommonPanel()
 {
     const bool shown = MenuItemCommon->isChecked();
     if (shown == !CommonOuterPanel->isHidden())
@@ -57,18 +62,18 @@ void TFormSimulateByFunction::ApplyCommonPanel()
     CommonPanel->setVisible(shown);
 }
 
-void TFormSimulateByFunction::SetActionPanelPos()
+void TLiveChannelsPane::SetActionPanelPos()
 {
     // The buttons' row lays out the action panel beside the channels button.
     ActionPanel->updateGeometry();
 }
 
-bool TFormSimulateByFunction::CanSpliiterVResize(int width) const
+bool TLiveChannelsPane::CanSpliiterVResize(int width) const
 {
     return SplitterV->handleWidth() + width + ActionPanel->width() + 12 < CloseB->x();
 }
 
-void TFormSimulateByFunction::FormPanelResize(QWidget* panel)
+void TLiveChannelsPane::FormPanelResize(QWidget* panel)
 {
     if (panel == nullptr)
         return;
@@ -84,7 +89,7 @@ void TFormSimulateByFunction::FormPanelResize(QWidget* panel)
     }
 }
 
-void TFormSimulateByFunction::ButtonPopup(QToolButton* button)
+void TLiveChannelsPane::ButtonPopup(QToolButton* button)
 {
     if (button == UtilitesButton) {
         bool enable = false;
@@ -99,7 +104,7 @@ void TFormSimulateByFunction::ButtonPopup(QToolButton* button)
         menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
 }
 
-void TFormSimulateByFunction::LoadLayoutSettings(TRegistry& reg)
+void TLiveChannelsPane::LoadLayoutSettings(TRegistry& reg)
 {
     if (reg.ValueExists(QStringLiteral("ShowCommonPanel"))) {
         MenuItemCommon->setChecked(reg.ReadBool(QStringLiteral("ShowCommonPanel")));
@@ -158,10 +163,10 @@ void TFormSimulateByFunction::LoadLayoutSettings(TRegistry& reg)
     else if (active == kWarningsPage && PageControl->isTabVisible(1))
         activeIndex = 1;
     PageControl->setCurrentIndex(activeIndex >= 0 ? activeIndex : 0);
-    UpdateActivePane();
+    m_host.UpdateActivePane();
 }
 
-void TFormSimulateByFunction::SaveLayoutSettings(TRegistry& reg)
+void TLiveChannelsPane::SaveLayoutSettings(TRegistry& reg)
 {
     int telemetryHeight = TabbedPanel->height();
     if (!MenuItemCommon->isChecked())

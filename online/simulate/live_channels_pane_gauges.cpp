@@ -1,7 +1,12 @@
-// The panes of the simulation window: their files, the gauges made on them
-// from the channel picker and the Add menus, which channels can be simulated
-// and by which gauge, and the values entered by hand.
-#include "online/simulate/form_simulate_by_function.h"
+// The gauge panes of the live channel windows: their files, the gauges made
+// on them from the channel picker and the Add menus, which channels can be
+// simulated and by which gauge, and the values entered by hand.
+#include "online/simulate/live_channels_pane.h"
+
+#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulate_device.h"
+#include "online/windows/start_on_show_dialog.h"
+#include "platform/registry.h"
 
 #include "app/channels/channel_select.h"
 #include "app/dialogs/dialog_seam.h"
@@ -74,12 +79,12 @@ std::vector<TTelemetryGauge*> PaneGauges(const TFormGauges* pane)
 
 } // namespace
 
-RemoteController* TFormSimulateByFunction::GetRemoteController() const
+RemoteController* TLiveChannelsPane::GetRemoteController() const
 {
     return m_remoteController.get();
 }
 
-void TFormSimulateByFunction::WirePane(TFormGauges* pane)
+void TLiveChannelsPane::WirePane(TFormGauges* pane)
 {
     pane->ImageBackground->OnDragOver = [this](QObject*, const QMimeData*, const QPoint&) { return DragOverChannel(); };
     pane->ImageBackground->OnDragDrop = [this, pane](QObject*, const QMimeData*, const QPoint& at) {
@@ -92,7 +97,7 @@ void TFormSimulateByFunction::WirePane(TFormGauges* pane)
     pane->OnQueryChannelExists = [this](std::int16_t channel) { return QueryChannelExists(channel); };
 }
 
-void TFormSimulateByFunction::AttachPaneToController(TFormGauges* pane)
+void TLiveChannelsPane::AttachPaneToController(TFormGauges* pane)
 {
     if (pane == nullptr)
         return;
@@ -100,12 +105,12 @@ void TFormSimulateByFunction::AttachPaneToController(TFormGauges* pane)
     for (TTelemetryGauge* gauge : PaneGauges(pane)) {
         if (auto* simulate = dynamic_cast<TSimulateGauge*>(gauge)) {
             simulate->SetRemoteController(GetRemoteController());
-            UpdateSimulateGaugeAccess(simulate);
+            m_host.UpdateSimulateGaugeAccess(simulate);
         }
     }
 }
 
-void TFormSimulateByFunction::PreparePaneWindow(TFormGauges* pane)
+void TLiveChannelsPane::PreparePaneWindow(TFormGauges* pane)
 {
     if (pane == nullptr)
         return;
@@ -145,7 +150,7 @@ void TFormSimulateByFunction::PreparePaneWindow(TFormGauges* pane)
     }
 }
 
-void TFormSimulateByFunction::OpenTab()
+void TLiveChannelsPane::OpenTab()
 {
     CQrnOpenDialog dialog(this, QStringLiteral("Telemetry Screen Layout"), QuarnTelemetryViewFilesDir,
                           TelemetryViewFilesDir, "tvw2");
@@ -165,7 +170,7 @@ void TFormSimulateByFunction::OpenTab()
     PageControl->setTabText(PageControl->currentIndex(), pane->windowTitle());
 }
 
-void TFormSimulateByFunction::SaveTab()
+void TLiveChannelsPane::SaveTab()
 {
     auto* pane = qobject_cast<TFormGauges*>(m_currentPane);
     if (pane == nullptr || pane == m_commonPane)
@@ -174,7 +179,7 @@ void TFormSimulateByFunction::SaveTab()
     PageControl->setTabText(PageControl->currentIndex(), pane->windowTitle());
 }
 
-void TFormSimulateByFunction::SaveAsTab()
+void TLiveChannelsPane::SaveAsTab()
 {
     auto* pane = qobject_cast<TFormGauges*>(m_currentPane);
     if (pane == nullptr || pane == m_commonPane)
@@ -183,14 +188,14 @@ void TFormSimulateByFunction::SaveAsTab()
     PageControl->setTabText(PageControl->currentIndex(), pane->windowTitle());
 }
 
-void TFormSimulateByFunction::CloseTab()
+void TLiveChannelsPane::CloseTab()
 {
     auto* pane = qobject_cast<TFormGauges*>(m_currentPane);
     if (pane != nullptr && pane != m_commonPane && pane->QuerySaveLayout())
         DeletePane(PageControl->currentIndex());
 }
 
-void TFormSimulateByFunction::DragDropChannel(QObject* sender, int x, int y)
+void TLiveChannelsPane::DragDropChannel(QObject* sender, int x, int y)
 {
     auto* widget = qobject_cast<QWidget*>(sender);
     TFormGauges* pane = nullptr;
@@ -199,19 +204,19 @@ void TFormSimulateByFunction::DragDropChannel(QObject* sender, int x, int y)
     CreateGaugeForSelectedChannel(pane, x, y);
 }
 
-void TFormSimulateByFunction::OnPickerDoubleClick()
+void TLiveChannelsPane::OnPickerDoubleClick()
 {
     if (PageControl->currentIndex() > 1)
         CreateGaugeForSelectedChannel(qobject_cast<TFormGauges*>(m_currentPane), 0, 0);
 }
 
-bool TFormSimulateByFunction::IsChannelConfigured(std::int16_t channel) const
+bool TLiveChannelsPane::IsChannelConfigured(std::int16_t channel) const
 {
     CDeviceConfigHelper* helper = m_config ? m_config->GetHelper() : nullptr;
     return helper != nullptr && (helper->IsChannelAvailable(channel) || helper->HasChannelSource(channel));
 }
 
-void TFormSimulateByFunction::CreateGaugeForSelectedChannel(TFormGauges* pane, int x, int y)
+void TLiveChannelsPane::CreateGaugeForSelectedChannel(TFormGauges* pane, int x, int y)
 {
     const std::int16_t channel = m_channelSelect ? m_channelSelect->GetSelectedChannel() : 0;
     if (pane == nullptr || channel <= 0)
@@ -241,7 +246,7 @@ void TFormSimulateByFunction::CreateGaugeForSelectedChannel(TFormGauges* pane, i
         gauge->move(x + x % 10, y + y % 10);
 }
 
-void TFormSimulateByFunction::AddTelemetryGauge(QAction* item)
+void TLiveChannelsPane::AddTelemetryGauge(QAction* item)
 {
     TFormGauges* pane = item ? qobject_cast<TFormGauges*>(item->parent()) : nullptr;
     if (pane == nullptr) {
@@ -261,7 +266,7 @@ void TFormSimulateByFunction::AddTelemetryGauge(QAction* item)
     }
 }
 
-void TFormSimulateByFunction::AddSimulateGauge(QAction* item)
+void TLiveChannelsPane::AddSimulateGauge(QAction* item)
 {
     TFormGauges* pane = nullptr;
     for (QObject* parent = item ? item->parent() : nullptr; parent != nullptr && pane == nullptr;
@@ -280,7 +285,7 @@ void TFormSimulateByFunction::AddSimulateGauge(QAction* item)
     }
 }
 
-int TFormSimulateByFunction::GetDefaultGaugeKind(std::int16_t channel) const
+int TLiveChannelsPane::GetDefaultGaugeKind(std::int16_t channel) const
 {
     CHANNEL_LIST_ENTRY entry;
     const ChannelList* list = m_config ? m_config->GetChannelList() : nullptr;
@@ -291,7 +296,7 @@ int TFormSimulateByFunction::GetDefaultGaugeKind(std::int16_t channel) const
     return kDefaultKinds[entry.DataType];
 }
 
-int TFormSimulateByFunction::GetDefaultSimulateGaugeKind(std::int16_t channel) const
+int TLiveChannelsPane::GetDefaultSimulateGaugeKind(std::int16_t channel) const
 {
     if (channel == kBeaconChannel)
         return kTagSimulateGaugeBeacon;
@@ -330,7 +335,7 @@ bool ChannelRange(const ChannelList* list, std::int16_t channel, std::int16_t& m
 
 } // namespace
 
-TTelemetryGauge* TFormSimulateByFunction::CreateTelemetryGauge(std::int16_t channel, int kind, TTelemetryGauge* old,
+TTelemetryGauge* TLiveChannelsPane::CreateTelemetryGauge(std::int16_t channel, int kind, TTelemetryGauge* old,
                                                               TFormGauges* pane)
 {
     if (pane == nullptr)
@@ -425,7 +430,7 @@ TTelemetryGauge* TFormSimulateByFunction::CreateTelemetryGauge(std::int16_t chan
     return gauge.release();
 }
 
-TSimulateGauge* TFormSimulateByFunction::CreateSimulateGauge(std::int16_t channel, int kind, TFormGauges* pane)
+TSimulateGauge* TLiveChannelsPane::CreateSimulateGauge(std::int16_t channel, int kind, TFormGauges* pane)
 {
     if (pane == nullptr)
         return nullptr;
@@ -470,7 +475,7 @@ TSimulateGauge* TFormSimulateByFunction::CreateSimulateGauge(std::int16_t channe
         return nullptr;
     made.release();
     // Whether it may write follows the channel it ended with.
-    UpdateSimulateGaugeAccess(gauge);
+    m_host.UpdateSimulateGaugeAccess(gauge);
     gauge->show();
     if (kind == kTagSimulateGaugeBeacon)
         m_beacons.push_back(static_cast<TSimulateGaugeBeacon*>(gauge));
@@ -478,7 +483,7 @@ TSimulateGauge* TFormSimulateByFunction::CreateSimulateGauge(std::int16_t channe
     return gauge;
 }
 
-void TFormSimulateByFunction::GaugeChangeStyle(TTelemetryGauge* old, int kind)
+void TLiveChannelsPane::GaugeChangeStyle(TTelemetryGauge* old, int kind)
 {
     if (old == nullptr)
         return;
@@ -496,7 +501,7 @@ void TFormSimulateByFunction::GaugeChangeStyle(TTelemetryGauge* old, int kind)
     UpdateChangeToolbar(gauge);
 }
 
-void TFormSimulateByFunction::ChangeActiveGaugeStyle(QAction* item)
+void TLiveChannelsPane::ChangeActiveGaugeStyle(QAction* item)
 {
     TTelemetryGauge* gauge = m_commonPane ? m_commonPane->GetFocusedGauge() : nullptr;
     if (gauge == nullptr) {
@@ -507,7 +512,7 @@ void TFormSimulateByFunction::ChangeActiveGaugeStyle(QAction* item)
         GaugeChangeStyle(gauge, Tag(item));
 }
 
-void TFormSimulateByFunction::UpdateChangeToolbar(TTelemetryGauge* gauge)
+void TLiveChannelsPane::UpdateChangeToolbar(TTelemetryGauge* gauge)
 {
     QAction* const items[] = {StyleMenuNumeric, StyleMenuXYGraph, StyleMenuWarningLight, StyleMenuSteeringWheel,
                               StyleMenuCompass, StyleMenuChart,   StyleMenuTrack,        StyleMenuBar,
@@ -525,21 +530,21 @@ void TFormSimulateByFunction::UpdateChangeToolbar(TTelemetryGauge* gauge)
         match->setChecked(true);
 }
 
-bool TFormSimulateByFunction::IsSimulatableInput(std::int16_t channel) const
+bool TLiveChannelsPane::IsSimulatableInput(std::int16_t channel) const
 {
     KvrTree* tree = Tree();
     const auto* node = tree != nullptr ? tree->FindChannelById(channel) : nullptr;
     return node != nullptr && node->GetSource() != nullptr && (node->GetSource()->GetFlags() & 8) != 0;
 }
 
-bool TFormSimulateByFunction::IsConstantChannel(std::int16_t channel) const
+bool TLiveChannelsPane::IsConstantChannel(std::int16_t channel) const
 {
     KvrTree* tree = Tree();
     const auto* node = tree != nullptr ? tree->FindChannelById(channel) : nullptr;
     return node != nullptr && node->GetSource() != nullptr && (node->GetSource()->GetFlags() & 32) != 0;
 }
 
-bool TFormSimulateByFunction::PaneSimulatesChannel(std::int16_t channel, TFormGauges* pane, TTelemetryGauge* ignore)
+bool TLiveChannelsPane::PaneSimulatesChannel(std::int16_t channel, TFormGauges* pane, TTelemetryGauge* ignore)
 {
     for (TTelemetryGauge* gauge : PaneGauges(pane)) {
         auto* simulate = dynamic_cast<TSimulateGauge*>(gauge);
@@ -549,7 +554,7 @@ bool TFormSimulateByFunction::PaneSimulatesChannel(std::int16_t channel, TFormGa
     return false;
 }
 
-bool TFormSimulateByFunction::CanSimulateChannelOnPane(std::int16_t channel, TFormGauges* pane, TTelemetryGauge* ignore)
+bool TLiveChannelsPane::CanSimulateChannelOnPane(std::int16_t channel, TFormGauges* pane, TTelemetryGauge* ignore)
 {
     if (channel == 0 || pane == nullptr || channel == kBeaconChannel)
         return false;
@@ -566,7 +571,7 @@ bool TFormSimulateByFunction::CanSimulateChannelOnPane(std::int16_t channel, TFo
     return PaneSimulatesChannel(channel, pane, ignore);
 }
 
-void TFormSimulateByFunction::InputGaugeAdded(TTelemetryGauge* gauge)
+void TLiveChannelsPane::InputGaugeAdded(TTelemetryGauge* gauge)
 {
     auto* simulate = dynamic_cast<TSimulateGauge*>(gauge);
     if (simulate == nullptr)
@@ -577,17 +582,17 @@ void TFormSimulateByFunction::InputGaugeAdded(TTelemetryGauge* gauge)
         if (beacon->GetChannelId() == kBeaconChannel)
             m_beacons.push_back(beacon);
     }
-    UpdateSimulateGaugeAccess(simulate);
+    m_host.UpdateSimulateGaugeAccess(simulate);
 }
 
-void TFormSimulateByFunction::GaugeDeleting(TTelemetryGauge* gauge)
+void TLiveChannelsPane::GaugeDeleting(TTelemetryGauge* gauge)
 {
     auto* beacon = dynamic_cast<TSimulateGaugeBeacon*>(gauge);
     if (beacon != nullptr)
         m_beacons.erase(std::remove(m_beacons.begin(), m_beacons.end(), beacon), m_beacons.end());
 }
 
-void TFormSimulateByFunction::UpdateSimulateGaugeAccess(TSimulateGauge* gauge)
+void TLiveChannelsPane::UpdateSimulateGaugeAccess(TSimulateGauge* gauge)
 {
     if (gauge == nullptr)
         return;
@@ -598,7 +603,7 @@ void TFormSimulateByFunction::UpdateSimulateGaugeAccess(TSimulateGauge* gauge)
         gauge->SetInputEnabled(IsConstantChannel(channel));
 }
 
-void TFormSimulateByFunction::RefreshSimulateGauge(TSimulateGauge* gauge)
+void TLiveChannelsPane::RefreshSimulateGauge(TSimulateGauge* gauge)
 {
     const int slot = gauge != nullptr ? FindChannelSlot(gauge->GetChannelId()) : -1;
     if (slot <= 0 || slot >= kTelemetryRealTimeSlots)
@@ -606,7 +611,7 @@ void TFormSimulateByFunction::RefreshSimulateGauge(TSimulateGauge* gauge)
     gauge->SetInputValue(GetSlotValue(ValueStore(), slot));
 }
 
-void TFormSimulateByFunction::ForEachSimulateGauge(const std::function<void(TSimulateGauge*, std::int32_t)>& operation)
+void TLiveChannelsPane::ForEachSimulateGauge(const std::function<void(TSimulateGauge*, std::int32_t)>& operation)
 {
     for (TFormGauges* pane : {qobject_cast<TFormGauges*>(m_currentPane), m_commonPane}) {
         for (TTelemetryGauge* gauge : PaneGauges(pane)) {
@@ -621,7 +626,7 @@ void TFormSimulateByFunction::ForEachSimulateGauge(const std::function<void(TSim
     }
 }
 
-void TFormSimulateByFunction::EnterChannelValue(std::int16_t channel)
+void TLiveChannelsPane::EnterChannelValue(std::int16_t channel)
 {
     if (channel == kBeaconChannel) {
         ShowMessageBox(QStringLiteral("The beacon channel can only be simulated with a simulation object.\nSelect a "
@@ -656,7 +661,7 @@ void TFormSimulateByFunction::EnterChannelValue(std::int16_t channel)
     WriteSimulatedValue(value, slot);
 }
 
-void TFormSimulateByFunction::RealTimeDblClick()
+void TLiveChannelsPane::RealTimeDblClick()
 {
     const int index = PageControl->currentIndex();
     if (index == 0) {
@@ -668,7 +673,7 @@ void TFormSimulateByFunction::RealTimeDblClick()
     }
 }
 
-void TFormSimulateByFunction::RemoteControlClick()
+void TLiveChannelsPane::RemoteControlClick()
 {
     // Whatever goes wrong ends the command quietly; the window goes on.
     try {

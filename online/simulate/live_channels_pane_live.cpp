@@ -1,7 +1,11 @@
-// The simulation window's side of its live session: the samples handed to
-// the panes, the simulated values sent again after a lost connection, the
-// refresh requests and the configuration reload.
-#include "online/simulate/form_simulate_by_function.h"
+// The pane's side of the window's live session: the samples handed to the
+// views, the refresh requests and the configuration reload.
+#include "online/simulate/live_channels_pane.h"
+
+#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulate_device.h"
+#include "online/windows/start_on_show_dialog.h"
+#include "platform/registry.h"
 
 #include "app/controls/status_bar.h"
 #include "app/controls/window_message.h"
@@ -21,18 +25,8 @@
 #include <algorithm>
 #include <map>
 
-namespace {
 
-// The simulated value of each channel, kept while the connection is lost.
-std::map<std::int16_t, std::int32_t>& SimulatedValues()
-{
-    static std::map<std::int16_t, std::int32_t> values;
-    return values;
-}
-
-} // namespace
-
-void TFormSimulateByFunction::WireSession()
+void TLiveChannelsPane::WireSession()
 {
     m_session->SetHandlerMaker([this] { return std::make_unique<CSimulateCommsExceptionHandler>(this); });
     connect(m_session, &CLiveSession::SlotsChanged, this, [this](std::shared_ptr<const TelemetrySlotIds> ids) {
@@ -45,17 +39,17 @@ void TFormSimulateByFunction::WireSession()
             [this](std::shared_ptr<const TelemetryValueStore> sample) { ShowSample(*sample); });
     connect(m_session, &CLiveSession::Lost, this, [this](const QString& reason) { ShowStatus(0, reason); });
     connect(m_session, &CLiveSession::Resumed, this, [this] { ShowStatus(0, QStringLiteral("Connection OK")); });
-    connect(m_session, &CLiveSession::ResyncBegins, this, [this] { CollectSimulatedValues(); });
+    connect(m_session, &CLiveSession::ResyncBegins, this, [this] { m_host.CollectSimulatedValues(); });
     connect(m_session, &CLiveSession::ResyncEnds, this, [this] {
-        ReapplySimulatedValues();
+        m_host.ReapplySimulatedValues();
         ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->SetInputValue(value); });
     });
-    connect(m_session, &CLiveSession::PassEnded, this, &TFormSimulateByFunction::PostRefresh);
-    connect(m_session, &CLiveSession::ReloadNeeded, this, &TFormSimulateByFunction::ReloadConfiguration);
-    connect(m_session, &CLiveSession::BeaconsActive, this, &TFormSimulateByFunction::SetBeaconsActive);
+    connect(m_session, &CLiveSession::PassEnded, this, &TLiveChannelsPane::PostRefresh);
+    connect(m_session, &CLiveSession::ReloadNeeded, this, &TLiveChannelsPane::ReloadConfiguration);
+    connect(m_session, &CLiveSession::BeaconsActive, this, &TLiveChannelsPane::SetBeaconsActive);
 }
 
-void TFormSimulateByFunction::ReleaseConfiguration()
+void TLiveChannelsPane::ReleaseConfiguration()
 {
     SetChannelListFiler(nullptr);
     // The gauges keep the controller; it must not keep the configuration.
@@ -67,7 +61,7 @@ void TFormSimulateByFunction::ReleaseConfiguration()
     m_slotsShown.clear();
 }
 
-void TFormSimulateByFunction::ShowSlotsOn(QObject* view)
+void TLiveChannelsPane::ShowSlotsOn(QObject* view)
 {
     if (auto* pane = dynamic_cast<TFormGauges*>(view))
         pane->ShowSlots(m_slotIds);
@@ -78,7 +72,7 @@ void TFormSimulateByFunction::ShowSlotsOn(QObject* view)
     m_slotsShown.emplace_back(view);
 }
 
-void TFormSimulateByFunction::ShowSample(const TelemetryValueStore& sample)
+void TLiveChannelsPane::ShowSample(const TelemetryValueStore& sample)
 {
     // The current pane and the common pane; the others catch up when shown.
     for (QObject* view : {m_currentPane, static_cast<QObject*>(m_commonPane)}) {
@@ -99,32 +93,32 @@ void TFormSimulateByFunction::ShowSample(const TelemetryValueStore& sample)
         m_remoteControlChannel->ShowSample(sample);
 }
 
-void TFormSimulateByFunction::PostRefresh(std::uint32_t tick)
+void TLiveChannelsPane::PostRefresh(std::uint32_t tick)
 {
     if (!m_refreshPosted) {
-        PostWindowMessage(this, WM_SIMULATE_REFRESH, 0, 0);
+        PostWindowMessage(m_window, WM_SIMULATE_REFRESH, 0, 0);
         m_refreshPosted = true;
     } else if (m_lastRefreshTick != 0 && static_cast<std::uint32_t>(tick - m_lastRefreshTick) > 1000) {
-        PostWindowMessage(this, WM_SIMULATE_REFRESH, 0, 0);
+        PostWindowMessage(m_window, WM_SIMULATE_REFRESH, 0, 0);
     }
 }
 
-void TFormSimulateByFunction::RequestRefresh()
+void TLiveChannelsPane::RequestRefresh()
 {
     if (m_refreshPosted)
         return;
-    PostWindowMessage(this, WM_SIMULATE_REFRESH, 0, 0);
+    PostWindowMessage(m_window, WM_SIMULATE_REFRESH, 0, 0);
     m_refreshPosted = true;
 }
 
-void TFormSimulateByFunction::HandleRefreshMessage()
+void TLiveChannelsPane::HandleRefreshMessage()
 {
     m_refreshPosted = false;
     m_lastRefreshTick = TickNow();
-    PeriodicRefresh();
+    m_host.PeriodicRefresh();
 }
 
-void TFormSimulateByFunction::ReloadConfiguration()
+void TLiveChannelsPane::ReloadConfiguration()
 {
     try {
         ReleaseConfiguration();
@@ -140,55 +134,18 @@ void TFormSimulateByFunction::ReloadConfiguration()
     }
 }
 
-void TFormSimulateByFunction::SetSimulationMode(bool on)
+void TLiveChannelsPane::SetSimulationMode(bool on)
 {
     m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
     m_session->SetSimulation(on);
 }
 
-void TFormSimulateByFunction::SetBeaconsActive(bool on)
+void TLiveChannelsPane::SetBeaconsActive(bool on)
 {
     for (TSimulateGaugeBeacon* beacon : m_beacons) {
         if (on)
             beacon->BeginWait();
         else
             beacon->EndWait();
-    }
-}
-
-void TFormSimulateByFunction::CollectSimulatedValues()
-{
-    auto& values = SimulatedValues();
-    values.clear();
-    std::vector<TFormGauges*> panes {m_commonPane};
-    for (TFormGauges* pane : PaneWindows())
-        panes.push_back(pane);
-    for (TFormGauges* pane : panes) {
-        if (pane == nullptr)
-            continue;
-        for (TTelemetryGauge* gauge : pane->Gauges()) {
-            auto* simulate = dynamic_cast<TSimulateGauge*>(gauge);
-            if (simulate == nullptr || !simulate->GetInputEnabled())
-                continue;
-            const int slot = FindChannelSlot(simulate->GetChannelId());
-            if (slot <= 0 || slot >= kTelemetryRealTimeSlots)
-                continue;
-            // The first gauge of a channel wins.
-            values.emplace(simulate->GetChannelId(), GetSlotValue(ValueStore(), slot));
-        }
-    }
-}
-
-void TFormSimulateByFunction::ReapplySimulatedValues()
-{
-    for (const auto& [channel, value] : SimulatedValues()) {
-        const int slot = FindChannelSlot(channel);
-        if (slot <= 0)
-            continue;
-        m_session->SetStoreValue(value, slot);
-        if (m_remoteController)
-            m_remoteController->SetChannelValue(channel, value);
-        else
-            WriteSimulatedValue(value, slot);
     }
 }
