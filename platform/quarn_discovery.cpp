@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusVariant>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,10 +25,11 @@ namespace qrn_discovery {
 
 namespace {
 
-const QString kBusName = QStringLiteral("org.quarn.Discovery1");
-const QString kPath = QStringLiteral("/org/quarn/Discovery1");
-const QString kServiceInterface = QStringLiteral("org.quarn.Discovery1.Service");
-const QString kEventsInterface = QStringLiteral("org.quarn.Discovery1.Events");
+const QString kBusName = QStringLiteral("org.quarn.Discovery2");
+const QString kPath = QStringLiteral("/org/quarn/Discovery2");
+const QString kServiceInterface = QStringLiteral("org.quarn.Discovery2");
+const QString kBrowserInterface = QStringLiteral("org.quarn.Discovery2.Browser");
+const QString kDeviceInterface = QStringLiteral("org.quarn.Discovery2.Device");
 // A hung service would otherwise hang the caller, often the GUI thread.
 constexpr int kCallTimeoutMs = 5000;
 // How often a client with a sink looks whether its bus has ended.
@@ -92,14 +95,88 @@ struct DeviceName {
     QString type;
     QString name;
     QString domain;
+    QString path;
 };
 
 bool ReadDevice(const QDBusArgument& argument, DeviceName& device)
 {
+    QDBusObjectPath path;
     argument.beginStructure();
-    argument >> device.type >> device.name >> device.domain;
+    argument >> device.type >> device.name >> device.domain >> path;
     argument.endStructure();
+    device.path = path.path();
     return true;
+}
+
+// The service's value inside a property's variant.
+const QDBusArgument* Container(const QVariant& value, QDBusArgument::ElementType type, QDBusArgument* holder)
+{
+    if (!value.canConvert<QDBusArgument>())
+        return nullptr;
+    *holder = value.value<QDBusArgument>();
+    return holder->currentType() == type ? holder : nullptr;
+}
+
+// TXT items by key as the text the program reads: "key=value" "flag".
+std::string TxtText(const QVariant& value)
+{
+    QDBusArgument holder;
+    const QDBusArgument* argument = Container(value, QDBusArgument::MapType, &holder);
+    if (!argument)
+        return {};
+    QStringList items;
+    argument->beginMap();
+    while (!argument->atEnd()) {
+        QString key;
+        QByteArray bytes;
+        argument->beginMapEntry();
+        *argument >> key >> bytes;
+        argument->endMapEntry();
+        items << QLatin1Char('"') + key + (bytes.isEmpty() ? QString() : QLatin1Char('=') + QString::fromUtf8(bytes)) +
+                     QLatin1Char('"');
+    }
+    argument->endMap();
+    return Narrow(items.join(QLatin1Char(' ')));
+}
+
+// The first location as the record the program reads: all zero until it is
+// resolved.
+bool FirstAddress(const QVariant& value, CQrnDiscoveryDeviceAddress* address)
+{
+    QDBusArgument holder;
+    const QDBusArgument* argument = Container(value, QDBusArgument::ArrayType, &holder);
+    if (!argument)
+        return false;
+    argument->beginArray();
+    bool found = false;
+    if (!argument->atEnd()) {
+        QString location;
+        qint32 interface = 0;
+        QString interfaceName;
+        bool resolved = false;
+        QString text;
+        quint16 port = 0;
+        argument->beginStructure();
+        *argument >> location >> interface >> interfaceName >> resolved >> text >> port;
+        argument->endStructure();
+        found = true;
+        *address = CQrnDiscoveryDeviceAddress();
+        const QByteArray numeric = text.toLatin1();
+        if (resolved && inet_pton(AF_INET, numeric.constData(), address->m_addr) == 1)
+            address->m_family = 2;
+        else if (resolved && inet_pton(AF_INET6, numeric.constData(), address->m_addr) == 1)
+            address->m_family = 23;
+        if (address->m_family != 0) {
+            address->m_port = port;
+            address->m_interface = interface;
+        } else {
+            *address = CQrnDiscoveryDeviceAddress();
+        }
+    }
+    while (!argument->atEnd())
+        argument->asVariant();
+    argument->endArray();
+    return found;
 }
 
 std::vector<DeviceName> ReadDevices(const QVariant& value)
@@ -123,7 +200,8 @@ std::vector<DeviceName> ReadDevices(const QVariant& value)
 class CDevice final : public CQrnCounted<IQrnDiscoveryServiceDevice> {
 public:
     CDevice(std::shared_ptr<CClient> client, const DeviceName& device)
-        : m_client(std::move(client)), m_type(device.type), m_name(device.name), m_domain(device.domain)
+        : m_client(std::move(client)), m_type(device.type), m_name(device.name), m_domain(device.domain),
+          m_path(device.path)
     {
     }
 
@@ -145,40 +223,21 @@ public:
     std::int32_t get_Domain(std::string* domain) override { return Text(m_domain, domain); }
     std::int32_t get_Properties(std::string* properties) override
     {
-        QVariantList results;
-        if (!properties || !m_client->Call(QStringLiteral("DeviceProperties"), {m_type, m_name}, &results))
+        QVariant value;
+        if (!properties || !m_client->Property(m_path, kDeviceInterface, QStringLiteral("Txt"), &value))
             return kQrnFail;
-        const QString text = results.value(0).toString();
-        if (text.isEmpty())
+        const std::string text = TxtText(value);
+        if (text.empty())
             return kQrnFail;
-        *properties = Narrow(text);
+        *properties = text;
         return kQrnOk;
     }
     std::int32_t get_Address(CQrnDiscoveryDeviceAddress* address) override
     {
-        QVariantList results;
-        if (!address || !m_client->Call(QStringLiteral("DeviceAddress"), {m_type, m_name}, &results))
+        QVariant value;
+        if (!address || !m_client->Property(m_path, kDeviceInterface, QStringLiteral("Addresses"), &value))
             return kQrnFail;
-        const QVariant value = results.value(0);
-        if (!value.canConvert<QDBusArgument>())
-            return kQrnFail;
-        const QDBusArgument argument = value.value<QDBusArgument>();
-        if (argument.currentType() != QDBusArgument::StructureType)
-            return kQrnFail;
-        qint16 family = 0;
-        quint16 port = 0;
-        QByteArray bytes;
-        qint32 index = 0;
-        argument.beginStructure();
-        argument >> family >> port >> bytes >> index;
-        argument.endStructure();
-        if (bytes.size() != 16)
-            return kQrnFail;
-        address->m_family = family;
-        address->m_port = port;
-        std::memcpy(address->m_addr, bytes.constData(), 16);
-        address->m_interface = index;
-        return kQrnOk;
+        return FirstAddress(value, address) ? kQrnOk : kQrnFail;
     }
 
 private:
@@ -194,6 +253,7 @@ private:
     QString m_type;
     QString m_name;
     QString m_domain;
+    QString m_path;
 };
 
 class CDiscovery final : public CQrnCounted<IDiscovery> {
@@ -248,16 +308,13 @@ public:
         *device = nullptr;
         QVariantList results;
         if (!serviceType || !name
-            || !m_client->Call(QStringLiteral("Device"), {Wide(serviceType), Wide(name)}, &results))
+            || !m_client->Call(QStringLiteral("GetDevice"), {Wide(serviceType), Wide(name)}, &results))
             return 0;
-        const QVariant value = results.value(0);
-        if (!value.canConvert<QDBusArgument>())
+        DeviceName found{Wide(serviceType), Wide(name), {}, results.value(0).value<QDBusObjectPath>().path()};
+        QVariant domain;
+        if (found.path.isEmpty() || !m_client->Property(found.path, kDeviceInterface, QStringLiteral("Domain"), &domain))
             return 0;
-        const QDBusArgument argument = value.value<QDBusArgument>();
-        if (argument.currentType() != QDBusArgument::StructureType)
-            return 0;
-        DeviceName found;
-        ReadDevice(argument, found);
+        found.domain = domain.toString();
         *device = new CDevice(m_client, found);
         return 1;
     }
@@ -275,7 +332,7 @@ private:
     std::int32_t Fill(const QString* type, IQrnDiscoveryServiceDevice** devices, std::int32_t capacity)
     {
         QVariantList results;
-        if (!m_client->Call(QStringLiteral("Devices"), {}, &results))
+        if (!m_client->Call(QStringLiteral("ListDevices"), {}, &results))
             return 0;
         std::vector<DeviceName> found = ReadDevices(results.value(0));
         if (type) {
@@ -330,10 +387,10 @@ bool CClient::Connect()
     m_connected = m_connection.isConnected();
     if (!m_connected)
         return false;
-    m_connection.connect(kBusName, kPath, kEventsInterface, QStringLiteral("OnDevicesChanged"), this,
-                         SLOT(OnDevicesChanged()));
-    m_connection.connect(kBusName, kPath, kEventsInterface, QStringLiteral("OnDeviceChanged"), this,
-                         SLOT(OnDeviceChanged(QString, QString)));
+    // The signals of this client's browses, whatever their paths.
+    for (const QString& member :
+         {QStringLiteral("DeviceAdded"), QStringLiteral("DeviceRemoved"), QStringLiteral("DeviceChanged")})
+        m_connection.connect(kBusName, QString(), kBrowserInterface, member, this, SLOT(OnBrowseSignal(QDBusMessage)));
     m_watcher = new QDBusServiceWatcher(kBusName, m_connection, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &CClient::OnOwnerChanged);
     return true;
@@ -348,7 +405,6 @@ void CClient::Disconnect()
     m_connection = QDBusConnection(QStringLiteral("qrn-discovery-none"));
     m_connected = false;
     m_owner.clear();
-    m_cookie = 0;
 }
 
 bool CClient::EnsureConnected()
@@ -393,54 +449,57 @@ bool CClient::Call(const QString& method, const QVariantList& arguments, QVarian
                 return false;
         }
     }
-    QVariantList values = reply.arguments();
-    if (values.isEmpty() || values.front().toInt() < 0)
-        return false;
-    values.removeFirst();
     if (results)
-        *results = values;
+        *results = reply.arguments();
     return true;
 }
 
-void CClient::Restore(const QString& owner, const QString& during)
+bool CClient::Property(const QString& path, const QString& interface, const QString& name, QVariant* value)
 {
-    m_owner = owner;
-    if (m_sink && during != QStringLiteral("Advise"))
-        Advise();
-    for (const std::string& type : m_types)
-        Send(QStringLiteral("AddServiceType"), {Wide(type)});
-}
-
-bool CClient::Advise()
-{
-    QVariantList results;
-    if (!Call(QStringLiteral("Advise"), {kEventsInterface}, &results, false))
+    if (!m_connected || m_ended)
         return false;
-    m_cookie = results.value(0).toUInt();
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << interface << name;
+    const QDBusMessage reply = m_connection.call(call, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    *value = reply.arguments().front().value<QDBusVariant>().variant();
     return true;
+}
+
+QString CClient::Browse(const std::string& type)
+{
+    const QDBusMessage reply = Send(QStringLiteral("AddServiceType"), {Wide(type)});
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {};
+    m_owner = reply.service();
+    return reply.arguments().value(0).value<QDBusObjectPath>().path();
+}
+
+void CClient::Restore(const QString& owner, const QString&)
+{
+    // The browses ended with the instance that held them.
+    m_owner = owner;
+    for (std::size_t i = 0; i < m_types.size(); ++i)
+        m_browses[i] = Browse(m_types[i]);
 }
 
 void CClient::SetSink(IDiscoveryEvents* sink)
 {
-    if (sink && !m_sink) {
-        m_sink = sink;
-        Advise();
+    // The browses' signals come whether or not a sink hears them; a sink
+    // is told when the bus goes.
+    if (sink && !m_sink)
         m_busCheck->start();
-    } else if (!sink && m_sink) {
-        m_sink = nullptr;
+    else if (!sink && m_sink)
         m_busCheck->stop();
-        if (m_cookie != 0)
-            Call(QStringLiteral("Unadvise"), {kEventsInterface, m_cookie}, nullptr, false);
-        m_cookie = 0;
-    } else {
-        m_sink = sink;
-    }
+    m_sink = sink;
 }
 
 void CClient::AddType(const std::string& type)
 {
     // Kept even when the service is away: it gets the type when it comes.
-    Call(QStringLiteral("AddServiceType"), {Wide(type)}, nullptr, false);
+    m_browses.push_back(m_connected && !m_ended ? Browse(type) : QString());
     m_types.push_back(type);
 }
 
@@ -449,8 +508,13 @@ bool CClient::RemoveType(const std::string& type)
     const auto found = std::find(m_types.begin(), m_types.end(), type);
     if (found == m_types.end())
         return false;
+    const auto browse = m_browses.begin() + (found - m_types.begin());
+    const QString path = *browse;
     m_types.erase(found);
-    Call(QStringLiteral("RemoveServiceType"), {Wide(type)}, nullptr, false);
+    m_browses.erase(browse);
+    if (!path.isEmpty() && m_connected && !m_ended)
+        m_connection.call(QDBusMessage::createMethodCall(kBusName, path, kBrowserInterface, QStringLiteral("Free")),
+                          QDBus::Block, kCallTimeoutMs);
     return true;
 }
 
@@ -459,25 +523,27 @@ void CClient::End()
     if (m_ended)
         return;
     if (m_connected) {
-        SetSink(nullptr);
-        Call(QStringLiteral("Release"), {}, nullptr, false);
+        m_sink = nullptr;
+        for (const QString& path : m_browses) {
+            if (!path.isEmpty())
+                m_connection.call(QDBusMessage::createMethodCall(kBusName, path, kBrowserInterface, QStringLiteral("Free")),
+                                  QDBus::Block, kCallTimeoutMs);
+        }
     }
     m_busCheck->stop();
     m_ended = true;
 }
 
-void CClient::OnDevicesChanged()
-{
-    if (m_sink && !m_ended)
-        m_sink->OnDevicesChanged();
-}
-
-void CClient::OnDeviceChanged(const QString& serviceType, const QString& name)
+void CClient::OnBrowseSignal(const QDBusMessage& signal)
 {
     if (!m_sink || m_ended)
         return;
-    const std::string type = Narrow(serviceType);
-    const std::string device = Narrow(name);
+    if (signal.member() != QLatin1String("DeviceChanged")) {
+        m_sink->OnDevicesChanged();
+        return;
+    }
+    const std::string type = Narrow(signal.arguments().value(1).toString());
+    const std::string device = Narrow(signal.arguments().value(2).toString());
     m_sink->OnDeviceChanged(type.c_str(), device.c_str());
 }
 

@@ -33,10 +33,12 @@ public:
     bool IsConnected() const { return m_connected; }
     // The service runs on the bus, or the bus can start it.
     bool ServicePresent() const;
-    // A call to the service, bounded; the reply's arguments behind the
-    // status, or false when it failed or answered a failure.
+    // A call to the service, bounded; the reply's arguments, or false when
+    // it failed or answered an error.
     bool Call(const QString& method, const QVariantList& arguments, QVariantList* results = nullptr,
               bool again = true);
+    // One property of one of the service's objects, bounded.
+    bool Property(const QString& path, const QString& interface, const QString& name, QVariant* value);
 
     void SetSink(IDiscoveryEvents* sink);
     void AddType(const std::string& type);
@@ -45,8 +47,8 @@ public:
     void End();
 
 private slots:
-    void OnDevicesChanged();
-    void OnDeviceChanged(const QString& serviceType, const QString& name);
+    // A signal of one of this client's browses.
+    void OnBrowseSignal(const QDBusMessage& signal);
     void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
     void CheckBus();
 
@@ -59,9 +61,10 @@ private:
     // this client set.
     bool EnsureConnected();
     QDBusMessage Send(const QString& method, const QVariantList& arguments);
+    // A browse of the type at the service; its path, or empty.
+    QString Browse(const std::string& type);
     // The service has a new owner: what this client set there is set again.
     void Restore(const QString& owner, const QString& during);
-    bool Advise();
 
     QString m_name;
     QDBusConnection m_connection;
@@ -73,7 +76,7 @@ private:
     QString m_owner; // the service instance that holds this client's state
     std::vector<std::string> m_types; // every add, in order
     IDiscoveryEvents* m_sink = nullptr;
-    unsigned m_cookie = 0;
+    std::vector<QString> m_browses; // the browse of each add, in order; empty when none was made
 };
 
 } // namespace qrn_discovery

@@ -35,6 +35,10 @@ packages=(
   libdbus-1-dev
   # Tests only: gdbus, a second bus peer that shows the errors' names.
   libglib2.0-bin
+  # Tests only: outside clients of the discovery service's interface file:
+  # GLib's code generator and bus library from Python (Qt's qdbusxml2cpp
+  # comes with qt6-base-dev-tools).
+  libglib2.0-dev-bin python3-gi
   # The system's mDNS daemon the service uses when it runs, and avahi-publish,
   # which announces the simulated logger; for the tests also the discovery
   # service's network namespaces and their mDNS peers.

@@ -104,10 +104,10 @@ service)
 mkdir -p /run/dbus
 dbus-uuidgen --ensure
 bus_pid=$(dbus-daemon --system --fork --print-pid)
-user=$(sed -n 's/^User=//p' /usr/share/dbus-1/system-services/org.quarn.Discovery1.service)
+user=$(sed -n 's/^User=//p' /usr/share/dbus-1/system-services/org.quarn.Discovery2.service)
 known_user() { id "$1" >/dev/null 2>&1; }
 check "the install made the service's user $user: $(id "$user" 2>&1)" known_user "$user"
-name=org.quarn.Discovery1
+name=org.quarn.Discovery2
 ask() { dbus-send --system --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus "$@"; }
 # The reply comes once the service owns the name, or has failed to.
 ask org.freedesktop.DBus.StartServiceByName "string:$name" uint32:0 || true

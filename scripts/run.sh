@@ -14,7 +14,7 @@ cmake --build "$build" -j "$(nproc)" --target kvrmanager quarn-discovery
 export KVR_MACHINE_HIVE="${KVR_MACHINE_HIVE:-$PWD/$build/app/program/machine-settings.db}"
 program="$build/app/program/kvrmanager"
 
-name=org.quarn.Discovery1
+name=org.quarn.Discovery2
 system_has_service() {
   local bus=(--system --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus)
   dbus-send "${bus[@]}" org.freedesktop.DBus.NameHasOwner "string:$name" 2>/dev/null | grep -q true ||

@@ -26,8 +26,8 @@ public:
     virtual std::uint32_t GetLocaleId() = 0;
     // The getters add no reference; the setters hold one of the new object
     // and release the old one.
-    virtual com::IObject* GetComObject() = 0;
-    virtual void SetComObject(com::IObject* object) = 0;
+    virtual IRefCounted* GetComObject() = 0;
+    virtual void SetComObject(IRefCounted* object) = 0;
     virtual IMessageSink* GetMessageSink() = 0;
     virtual void SetMessageSink(IMessageSink* sink) = 0;
     virtual ISettingsProvider* GetSettings() = 0;

@@ -87,12 +87,12 @@ std::uint32_t CAppContext::GetLocaleId()
     return m_localeId;
 }
 
-com::IObject* CAppContext::GetComObject()
+IRefCounted* CAppContext::GetComObject()
 {
     return m_comObject;
 }
 
-void CAppContext::SetComObject(com::IObject* object)
+void CAppContext::SetComObject(IRefCounted* object)
 {
     ReplaceReferenced(m_comObject, object);
 }

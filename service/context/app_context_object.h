@@ -31,8 +31,8 @@ public:
     void AddEventSink(IEvents* sink) override;
     void RemoveEventSink(IEvents* sink) override;
     std::uint32_t GetLocaleId() override;
-    com::IObject* GetComObject() override;
-    void SetComObject(com::IObject* object) override;
+    IRefCounted* GetComObject() override;
+    void SetComObject(IRefCounted* object) override;
     IMessageSink* GetMessageSink() override;
     void SetMessageSink(IMessageSink* sink) override;
     ISettingsProvider* GetSettings() override;
@@ -68,7 +68,7 @@ private:
     CEventList m_events;
     // Linux has no locale identifiers: the one meaning "the user's default".
     std::uint32_t m_localeId = 0x0400;
-    com::IObject* m_comObject = nullptr;
+    IRefCounted* m_comObject = nullptr;
     IMessageSink* m_messageSink = nullptr;
     ISettingsProvider* m_settings = nullptr;
     IAppComponentA* m_componentA = nullptr;

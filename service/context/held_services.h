@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/common/com_object.h"
+#include "service/common/ref_counted.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +20,7 @@ protected:
     ~ISettingText() = default;
 };
 
-class ISettingsProvider : public com::IObject {
+class ISettingsProvider : public IRefCounted {
 public:
     virtual std::string MakeSettingKey(const char* name) = 0;
     // Null for "no value".
@@ -32,7 +32,7 @@ protected:
     ~ISettingsProvider() = default;
 };
 
-class IMessageSink : public com::IObject {
+class IMessageSink : public IRefCounted {
 public:
     virtual void ReportMessage(std::int32_t level, const std::wstring& text) = 0;
 

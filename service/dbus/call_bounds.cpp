@@ -66,28 +66,31 @@ QString CheckProperties(const QVariant& properties)
     const auto argument = properties.value<QDBusArgument>();
     qsizetype total = 0;
     int count = 0;
-    // Read one pair at a time: a call past the limits stops being read there.
-    argument.beginArray();
+    // Read one entry at a time: a call past the limits stops being read there.
+    argument.beginMap();
     while (!argument.atEnd()) {
         if (++count > kMaxProperties) {
-            argument.endArray();
+            argument.endMap();
             return QStringLiteral("an announcement has at most %1 properties").arg(kMaxProperties);
         }
-        NamedValue value;
-        argument >> value;
-        // "name=value", after its length byte.
-        const qsizetype item = Utf8Bytes(value.name, kMaxTxtItemBytes) + 1 + Utf8Bytes(value.value, kMaxTxtItemBytes);
+        QString key;
+        QByteArray value;
+        argument.beginMapEntry();
+        argument >> key >> value;
+        argument.endMapEntry();
+        // "key=value", after its length byte.
+        const qsizetype item = Utf8Bytes(key, kMaxTxtItemBytes) + 1 + value.size();
         if (item > kMaxTxtItemBytes) {
-            argument.endArray();
+            argument.endMap();
             return QStringLiteral("a TXT item has at most %1 bytes").arg(kMaxTxtItemBytes);
         }
         total += 1 + item;
         if (total > kMaxTxtBytes) {
-            argument.endArray();
+            argument.endMap();
             return QStringLiteral("a TXT record has at most %1 bytes").arg(kMaxTxtBytes);
         }
     }
-    argument.endArray();
+    argument.endMap();
     return {};
 }
 

@@ -15,12 +15,14 @@ inline constexpr int kMaxTxtBytes = 8900;
 inline constexpr int kMaxProperties = 256;
 inline constexpr int kMaxLocationBytes = 64;
 inline constexpr int kMaxServiceTypesPerClient = 64;
+// Browses of one client, of every type together.
+inline constexpr int kMaxBrowsesPerClient = 1024;
 // A ping holds the engine thread for its whole time-out.
 inline constexpr std::uint32_t kMaxPingTimeoutMs = 10000;
 
 // Checks a call's arguments against what each one is, a letter per
 // argument: T a service type ("_name._udp" or "_name._tcp"), N an instance
-// name, L a location, P a ping time-out, X announce properties (a(ss)), and
+// name, L a location, P a ping time-out, X announce properties (a{say}), and
 // '.' anything. Empty when they fit, else why not.
 QString CheckArguments(const char* kinds, const QVariantList& arguments);
 

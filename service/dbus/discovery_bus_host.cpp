@@ -26,25 +26,28 @@ CDiscoveryBusHost::CDiscoveryBusHost(const QDBusConnection& connection, const Ca
         dbus_connection_set_max_received_size(raw, kReceivedBytesBound);
     m_thread.setObjectName(QStringLiteral("CDiscoveryBusHost"));
     m_object = new CDiscoveryBusObject(m_connection, rule);
-    m_object->moveToThread(&m_thread);
-    m_thread.start();
     // Before the object is served: a client that leaves after its first call
     // is always seen leaving.
     m_connection.connect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
                          SLOT(OnNameOwnerChanged(QString, QString, QString)));
-    m_serving = m_connection.registerVirtualObject(QLatin1String(kObjectPath), m_object);
+    // Registered with its whole tree before it moves: the registration gives
+    // it a helper object of its own, which moves with it.
+    m_serving = m_connection.registerVirtualObject(QLatin1String(kObjectPath), m_object, QDBusConnection::SubPath);
+    m_object->moveToThread(&m_thread);
+    m_thread.start();
     if (!m_serving)
         DebugTrace("CDiscoveryBusHost: the connection refused %s\n", kObjectPath);
 }
 
 CDiscoveryBusHost::~CDiscoveryBusHost()
 {
-    if (m_serving)
-        m_connection.unregisterObject(QLatin1String(kObjectPath));
+    m_connection.unregisterObject(QLatin1String(kObjectPath), QDBusConnection::UnregisterTree);
     m_connection.disconnect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
                             SLOT(OnNameOwnerChanged(QString, QString, QString)));
     QMetaObject::invokeMethod(
-        m_object, [this] { delete m_object; }, Qt::BlockingQueuedConnection);
+        m_object,
+        [this] { delete m_object; },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }

@@ -17,7 +17,7 @@ class CDiscoveryBusHost {
 public:
     // The rule says who may call the members that act for the machine.
     explicit CDiscoveryBusHost(const QDBusConnection& connection, const CallerRule& rule = {});
-    // Stops serving, ends every client's service object and waits for the
+    // Stops serving, gives back what every client changed and waits for the
     // calls in progress.
     ~CDiscoveryBusHost();
     CDiscoveryBusHost(const CDiscoveryBusHost&) = delete;

@@ -1,409 +1,150 @@
 #include "service/dbus/discovery_bus_object.h"
 
 #include "service/common/debug_trace.h"
-#include "service/dbus/bus_event_sink.h"
 #include "service/dbus/bus_types.h"
 #include "service/dbus/call_bounds.h"
 #include "service/dbus/interface_description.h"
-#include "service/objects/interface_table.h"
+#include "service/engine/location_key.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QCoreApplication>
 
-#include <malloc.h>
-#include <memory>
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace qrn::bus {
 
-// A member's status and, unless it failed, its results.
-struct CallResult {
-    com::HRESULT status = com::S_OK;
-    QVariantList values;
-};
-
 namespace {
 
-using namespace qrn::com;
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kBrowsePrefix = QStringLiteral("/org/quarn/Discovery2/browse/");
+const QString kDevicePrefix = QStringLiteral("/org/quarn/Discovery2/device/");
 
-struct CallContext {
-    QDBusConnection connection;
-    QString client;
-    QVariantList arguments;
+enum EventKind { kAdded, kChanged, kRemoved };
 
-    std::wstring Text(int index) const { return arguments.value(index).toString().toStdWString(); }
-};
+QDBusMessage Error(const QDBusMessage& call, const char* name, const QString& text)
+{
+    return call.createErrorReply(QLatin1String(kErrorPrefix) + QLatin1String(name), text);
+}
 
-using Handler = CallResult (*)(CComDiscoveryService& service, const CallContext& call);
+QString Escape(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("_");
+    QString escaped;
+    for (const char c : text.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'))
+            escaped += QLatin1Char(c);
+        else
+            escaped += QStringLiteral("_%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return escaped;
+}
 
-// A member of the contract: its name, the signature of its arguments,
-// whether it waits for the engine thread, what its arguments are (for their
-// bounds), and whether it acts for the whole machine (only callers the rule
-// lets act may call it).
+bool Unescape(QStringView text, QString* out)
+{
+    if (text == QLatin1String("_")) {
+        out->clear();
+        return true;
+    }
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('_')) {
+            bytes += char(text[i].toLatin1());
+            continue;
+        }
+        bool ok = false;
+        const int byte = text.mid(i + 1, 2).toInt(&ok, 16);
+        if (!ok || i + 2 >= text.size())
+            return false;
+        bytes += char(byte);
+        i += 2;
+    }
+    *out = QString::fromUtf8(bytes);
+    return true;
+}
+
+// The engine keeps a location's TXT as its quoted items: "k=v" "k2=v2".
+TxtItems ParseTxt(const std::string& text)
+{
+    TxtItems items;
+    const QByteArray all = QByteArray::fromStdString(text);
+    if (all.size() < 2 || !all.startsWith('"') || !all.endsWith('"'))
+        return items;
+    for (const QByteArray& item : all.mid(1, all.size() - 2).split('"')) {
+        if (item == " " || item.isEmpty())
+            continue;
+        const qsizetype equals = item.indexOf('=');
+        const QString key = QString::fromUtf8(equals < 0 ? item : item.left(equals));
+        if (!items.contains(key))
+            items.insert(key, equals < 0 ? QByteArray() : item.mid(equals + 1));
+    }
+    return items;
+}
+
+QString AddressText(const CQrnDiscoveryDevice::CLocation& location)
+{
+    if (!location.resolved)
+        return {};
+    const int family = location.family == 2 ? AF_INET : AF_INET6;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (!inet_ntop(family, location.address, text, sizeof text))
+        return {};
+    return QString::fromLatin1(text);
+}
+
+QString InterfaceName(const CQrnDiscoveryDevice::CLocation& location)
+{
+    for (const auto& [name, value] : location.properties) {
+        if (name == L"name")
+            return QString::fromStdWString(value);
+    }
+    return {};
+}
+
+QList<AddressItem> AddressesOf(CQrnDiscoveryDevice& device)
+{
+    std::vector<CQrnDiscoveryDevice::CLocation> locations;
+    device.GetLocations(locations);
+    QList<AddressItem> items;
+    for (const auto& location : locations) {
+        items.append({QString::fromStdString(FormatLocationText(location.key)), location.key.interface,
+                      InterfaceName(location), location.resolved, AddressText(location), location.port});
+    }
+    return items;
+}
+
+QVariant Unwrapped(const QVariant& value)
+{
+    return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+}
+
+// A member of the service's interface: the signature of its arguments,
+// their kinds for the bounds, and whether it acts for the whole machine.
 struct Member {
     const char* name;
     const char* signature;
-    bool waits;
-    Handler handler;
-    const char* kinds = "";
-    bool acts = false;
+    const char* kinds;
+    bool acts;
 };
 
-// The status, then the results unless it is a failure.
-QDBusMessage ReplyTo(const QDBusMessage& call, const CallResult& result)
-{
-    QVariantList values{QVariant::fromValue<qint32>(result.status)};
-    if (Succeeded(result.status))
-        values += result.values;
-    return call.createReply(values);
-}
-
-QString Text(const std::wstring& text)
-{
-    return QString::fromStdWString(text);
-}
-
-DeviceKey KeyOf(IQrnDiscoveryServiceDevice& device)
-{
-    std::wstring type;
-    std::wstring name;
-    std::wstring domain;
-    device.get_ServiceType(&type);
-    device.get_Name(&name);
-    device.get_Domain(&domain);
-    return {Text(type), Text(name), Text(domain)};
-}
-
-AddressRecord RecordOf(const CQrnDiscoveryDeviceAddress& address)
-{
-    AddressRecord record;
-    record.family = address.m_family;
-    record.port = address.m_port;
-    record.address = QByteArray(reinterpret_cast<const char*>(address.m_addr), sizeof(address.m_addr));
-    record.interface = address.m_interface;
-    return record;
-}
-
-QList<NamedValue> ValuesOf(IQrnProperties& properties)
-{
-    QList<NamedValue> values;
-    std::int32_t count = 0;
-    properties.get_Count(&count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        IQrnProperty* made = nullptr;
-        if (!Succeeded(properties.get_Index(i, &made)))
-            continue;
-        const auto property = CRef<IQrnProperty>::Adopt(made);
-        std::wstring name;
-        Variant value;
-        property->get_Name(&name);
-        property->get_Value(&value);
-        values.append({Text(name), Text(value.AsString())});
-    }
-    return values;
-}
-
-InterfaceEntry InterfaceOf(IQrnDiscoveryServiceDeviceInterface& interface)
-{
-    InterfaceEntry entry;
-    std::wstring text;
-    interface.get_Name(&text);
-    entry.name = Text(text);
-    interface.get_Location(&text);
-    entry.location = Text(text);
-    interface.get_Metric(&entry.metric);
-    IQrnProperties* made = nullptr;
-    if (Succeeded(interface.get_Properties(&made)))
-        entry.properties = ValuesOf(*CRef<IQrnProperties>::Adopt(made));
-    return entry;
-}
-
-AddressEntry EntryOf(IQrnDiscoveryServiceDeviceAddress& address)
-{
-    AddressEntry entry;
-    VARIANT_BOOL valid = VARIANT_FALSE;
-    address.get_Valid(&valid);
-    entry.valid = valid != VARIANT_FALSE;
-    // An unresolved location keeps the all-zero record.
-    CQrnDiscoveryDeviceAddress record;
-    if (Succeeded(address.get_Address(&record)))
-        entry.record = RecordOf(record);
-    std::wstring txt;
-    address.get_Properties(&txt);
-    entry.txt = Text(txt);
-    IQrnDiscoveryServiceDeviceInterface* made = nullptr;
-    if (Succeeded(address.get_Interface(&made)))
-        entry.interface = InterfaceOf(*CRef<IQrnDiscoveryServiceDeviceInterface>::Adopt(made));
-    return entry;
-}
-
-// The device the call's first two arguments name.
-HRESULT DeviceOf(CComDiscoveryService& service, const CallContext& call, CRef<IQrnDiscoveryServiceDevice>& out)
-{
-    IQrnDiscoveryServiceDevice* made = nullptr;
-    const HRESULT status = service.get_Device(call.Text(0).c_str(), call.Text(1).c_str(), &made);
-    if (Succeeded(status))
-        out = CRef<IQrnDiscoveryServiceDevice>::Adopt(made);
-    return status;
-}
-
-HRESULT AnnounceOf(CComDiscoveryService& service, CRef<IQrnDiscoveryServiceAnnounce>& out)
-{
-    IQrnDiscoveryServiceAnnounce* made = nullptr;
-    const HRESULT status = service.get_Announce(&made);
-    if (Succeeded(status))
-        out = CRef<IQrnDiscoveryServiceAnnounce>::Adopt(made);
-    return status;
-}
-
-const IID* EventsOf(const QString& interface)
-{
-    if (interface == QLatin1String(kEventsInterface))
-        return &IID__IQrnDiscoveryServiceEvents;
-    if (interface == QLatin1String(kEvents2Interface))
-        return &IID__IQrnDiscoveryServiceEvents2;
-    return nullptr;
-}
-
-HRESULT PointOf(CComDiscoveryService& service, const QString& interface, CRef<IConnectionPoint>& out)
-{
-    const IID* events = EventsOf(interface);
-    if (!events)
-        return E_FAIL;
-    IConnectionPoint* point = nullptr;
-    const HRESULT status = service.FindConnectionPoint(*events, &point);
-    if (Succeeded(status))
-        out = CRef<IConnectionPoint>::Adopt(point);
-    return status;
-}
-
-CallResult Devices(CComDiscoveryService& service, const CallContext&)
-{
-    IQrnDiscoveryServiceDevices* made = nullptr;
-    const HRESULT status = service.get_Devices(&made);
-    if (!Succeeded(status))
-        return {status, {}};
-    const auto devices = CRef<IQrnDiscoveryServiceDevices>::Adopt(made);
-    std::int32_t count = 0;
-    devices->get_Count(&count);
-    QList<DeviceKey> keys;
-    for (std::int32_t i = 0; i < count; ++i) {
-        IQrnDiscoveryServiceDevice* device = nullptr;
-        if (Succeeded(devices->get_Index(i, &device)))
-            keys.append(KeyOf(*CRef<IQrnDiscoveryServiceDevice>::Adopt(device)));
-    }
-    return {status, {QVariant::fromValue(keys)}};
-}
-
-CallResult Device(CComDiscoveryService& service, const CallContext& call)
-{
-    CRef<IQrnDiscoveryServiceDevice> device;
-    const HRESULT status = DeviceOf(service, call, device);
-    if (!Succeeded(status))
-        return {status, {}};
-    return {status, {QVariant::fromValue(KeyOf(*device))}};
-}
-
-CallResult DeviceProperties(CComDiscoveryService& service, const CallContext& call)
-{
-    CRef<IQrnDiscoveryServiceDevice> device;
-    HRESULT status = DeviceOf(service, call, device);
-    if (!Succeeded(status))
-        return {status, {}};
-    std::wstring properties;
-    status = device->get_Properties(&properties);
-    return {status, {Text(properties)}};
-}
-
-CallResult DeviceAddress(CComDiscoveryService& service, const CallContext& call)
-{
-    CRef<IQrnDiscoveryServiceDevice> device;
-    HRESULT status = DeviceOf(service, call, device);
-    if (!Succeeded(status))
-        return {status, {}};
-    CQrnDiscoveryDeviceAddress address;
-    status = device->get_Address(&address);
-    return {status, {QVariant::fromValue(RecordOf(address))}};
-}
-
-CallResult DeviceAddresses(CComDiscoveryService& service, const CallContext& call)
-{
-    CRef<IQrnDiscoveryServiceDevice> device;
-    HRESULT status = DeviceOf(service, call, device);
-    if (!Succeeded(status))
-        return {status, {}};
-    IQrnDiscoveryServiceDevice2* second = nullptr;
-    status = HandOut(device.Get(), IID_IQrnDiscoveryServiceDevice2, &second);
-    if (!Succeeded(status))
-        return {status, {}};
-    IQrnDiscoveryServiceDeviceAddresses* made = nullptr;
-    status = CRef<IQrnDiscoveryServiceDevice2>::Adopt(second)->get_Addresses(&made);
-    if (!Succeeded(status))
-        return {status, {}};
-    const auto addresses = CRef<IQrnDiscoveryServiceDeviceAddresses>::Adopt(made);
-    std::int32_t count = 0;
-    addresses->get_Count(&count);
-    QList<AddressEntry> entries;
-    for (std::int32_t i = 0; i < count; ++i) {
-        IQrnDiscoveryServiceDeviceAddress* address = nullptr;
-        if (Succeeded(addresses->get_Index(i, &address)))
-            entries.append(EntryOf(*CRef<IQrnDiscoveryServiceDeviceAddress>::Adopt(address)));
-    }
-    return {status, {QVariant::fromValue(entries)}};
-}
-
-CallResult AddServiceType(CComDiscoveryService& service, const CallContext& call)
-{
-    return {service.AddServiceType(call.Text(0).c_str()), {}};
-}
-
-CallResult RemoveServiceType(CComDiscoveryService& service, const CallContext& call)
-{
-    return {service.RemoveServiceType(call.Text(0).c_str()), {}};
-}
-
-CallResult Resolve(CComDiscoveryService& service, const CallContext& call)
-{
-    return {service.Resolve(call.Text(0).c_str(), call.Text(1).c_str()), {}};
-}
-
-CallResult Ping(CComDiscoveryService& service, const CallContext& call)
-{
-    return {service.Ping(call.Text(0).c_str(), call.Text(1).c_str(), call.arguments.value(2).toUInt()), {}};
-}
-
-CallResult EnableQCBDiscovery(CComDiscoveryService& service, const CallContext& call)
-{
-    return {service.EnableQCBDiscovery(call.arguments.value(0).toInt()), {}};
-}
-
-CallResult GetQCBBitrate(CComDiscoveryService& service, const CallContext&)
-{
-    std::uint8_t bitrate = 0;
-    const HRESULT status = service.get_QCBBitrate(&bitrate);
-    return {status, {QVariant::fromValue<uchar>(bitrate)}};
-}
-
-CallResult SetQCBBitrate(CComDiscoveryService& service, const CallContext& call)
-{
-    return {service.put_QCBBitrate(call.arguments.value(0).value<uchar>()), {}};
-}
-
-CallResult GetAutoResolveDevices(CComDiscoveryService& service, const CallContext& call)
-{
-    VARIANT_BOOL value = VARIANT_FALSE;
-    const HRESULT status = service.get_AutoResolveDevices(call.Text(0).c_str(), &value);
-    return {status, {value != VARIANT_FALSE}};
-}
-
-CallResult SetAutoResolveDevices(CComDiscoveryService& service, const CallContext& call)
-{
-    const VARIANT_BOOL value = call.arguments.value(1).toBool() ? VARIANT_TRUE : VARIANT_FALSE;
-    return {service.put_AutoResolveDevices(call.Text(0).c_str(), value), {}};
-}
-
-CallResult ResolveDeviceLocation(CComDiscoveryService& service, const CallContext& call)
-{
-    return {service.ResolveDeviceLocation(call.Text(0).c_str(), call.Text(1).c_str(), call.Text(2).c_str()), {}};
-}
-
-CallResult Announce(CComDiscoveryService& service, const CallContext& call)
-{
-    CRef<IQrnDiscoveryServiceAnnounce> announce;
-    HRESULT status = AnnounceOf(service, announce);
-    if (!Succeeded(status))
-        return {status, {}};
-    std::uint32_t id = 0;
-    status = announce->Announce(call.Text(0).c_str(), call.Text(1).c_str(), call.arguments.value(2).value<ushort>(),
-                                call.arguments.value(3).toInt(), &id);
-    return {status, {QVariant::fromValue<uint>(id)}};
-}
-
-CallResult Revoke(CComDiscoveryService& service, const CallContext& call)
-{
-    CRef<IQrnDiscoveryServiceAnnounce> announce;
-    const HRESULT status = AnnounceOf(service, announce);
-    if (!Succeeded(status))
-        return {status, {}};
-    return {announce->Revoke(call.arguments.value(0).toUInt()), {}};
-}
-
-CallResult GetAnnounceProperties(CComDiscoveryService& service, const CallContext&)
-{
-    CRef<IQrnDiscoveryServiceAnnounce> announce;
-    HRESULT status = AnnounceOf(service, announce);
-    if (!Succeeded(status))
-        return {status, {}};
-    IQrnProperties* made = nullptr;
-    status = announce->get_Properties(&made);
-    if (!Succeeded(status))
-        return {status, {}};
-    return {status, {QVariant::fromValue(ValuesOf(*CRef<IQrnProperties>::Adopt(made)))}};
-}
-
-CallResult SetAnnounceProperties(CComDiscoveryService& service, const CallContext& call)
-{
-    CRef<IQrnDiscoveryServiceAnnounce> announce;
-    const HRESULT status = AnnounceOf(service, announce);
-    if (!Succeeded(status))
-        return {status, {}};
-    const auto values = qdbus_cast<QList<NamedValue>>(call.arguments.value(0));
-    const auto properties = CRef<CComProperties>::Adopt(CComProperties::Create());
-    for (const NamedValue& value : values) {
-        IQrnProperty* added = nullptr;
-        if (Succeeded(properties->Add(value.name.toStdWString().c_str(), Variant(value.value.toStdWString()), &added)))
-            added->Release();
-    }
-    return {announce->put_Properties(properties.Get()), {}};
-}
-
-CallResult Advise(CComDiscoveryService& service, const CallContext& call)
-{
-    CRef<IConnectionPoint> point;
-    HRESULT status = PointOf(service, call.arguments.value(0).toString(), point);
-    if (!Succeeded(status))
-        return {status, {}};
-    const auto sink = CRef<CBusEventSink>::Adopt(CBusEventSink::Create(call.connection, call.client));
-    std::uint32_t cookie = 0;
-    status = point->Advise(static_cast<IQrnDiscoveryServiceEvents*>(sink.Get()), &cookie);
-    return {status, {QVariant::fromValue<uint>(cookie)}};
-}
-
-CallResult Unadvise(CComDiscoveryService& service, const CallContext& call)
-{
-    CRef<IConnectionPoint> point;
-    const HRESULT status = PointOf(service, call.arguments.value(0).toString(), point);
-    if (!Succeeded(status))
-        return {status, {}};
-    return {point->Unadvise(call.arguments.value(1).toUInt()), {}};
-}
-
-constexpr const char* kRelease = "Release";
-
-// In the contract's order.
 const Member kMembers[] = {
-    {"Devices", "", false, &Devices, ""},
-    {"Device", "ss", false, &Device, "TN"},
-    {"AddServiceType", "s", true, &AddServiceType, "T"},
-    {"RemoveServiceType", "s", true, &RemoveServiceType, "T"},
-    {"Resolve", "ss", true, &Resolve, "TN"},
-    {"Ping", "ssu", true, &Ping, "TNP"},
-    {"EnableQCBDiscovery", "i", false, &EnableQCBDiscovery, ".", true},
-    {"GetQCBBitrate", "", false, &GetQCBBitrate, ""},
-    {"SetQCBBitrate", "y", false, &SetQCBBitrate, ".", true},
-    {"GetAutoResolveDevices", "s", false, &GetAutoResolveDevices, "T"},
-    {"SetAutoResolveDevices", "sb", false, &SetAutoResolveDevices, "T.", true},
-    {"ResolveDeviceLocation", "sss", true, &ResolveDeviceLocation, "TNL"},
-    {"Announce", "ssqi", true, &Announce, "TN..", true},
-    {"Revoke", "u", true, &Revoke, ".", true},
-    {"GetAnnounceProperties", "", false, &GetAnnounceProperties, ""},
-    {"SetAnnounceProperties", "a(ss)", false, &SetAnnounceProperties, "X", true},
-    {"DeviceProperties", "ss", false, &DeviceProperties, "TN"},
-    {"DeviceAddress", "ss", false, &DeviceAddress, "TN"},
-    {"DeviceAddresses", "ss", false, &DeviceAddresses, "TN"},
-    {"Advise", "s", false, &Advise, "."},
-    {"Unadvise", "su", false, &Unadvise, ".."},
-    {kRelease, "", false, nullptr},
+    {"ListDevices", "", "", false},
+    {"GetDevice", "ss", "TN", false},
+    {"AddServiceType", "s", "T", false},
+    {"Resolve", "ss", "TN", false},
+    {"ResolveLocation", "sss", "TNL", false},
+    {"Ping", "ssu", "TNP", false},
+    {"EnableQCBDiscovery", "b", ".", true},
+    {"Announce", "ssqi", "TN..", true},
+    {"Revoke", "u", ".", true},
+    {"SetAnnounceProperties", "a{say}", "X", true},
 };
 
 const Member* FindMember(const QString& name)
@@ -415,210 +156,566 @@ const Member* FindMember(const QString& name)
     return nullptr;
 }
 
+QString InterfaceText()
+{
+    return QString::fromUtf8(kInterfaceDescription);
+}
+
+// The interface elements of the description named.
+QString InterfaceElement(const QString& text, const QString& interface)
+{
+    const QString start = QStringLiteral("<interface name=\"%1\">").arg(interface);
+    const qsizetype first = text.indexOf(start);
+    const QLatin1String end("</interface>");
+    const qsizetype last = text.indexOf(end, first);
+    if (first < 0 || last < first)
+        return {};
+    return text.mid(first, last + end.size() - first) + QLatin1Char('\n');
+}
+
 } // namespace
+
+QString DevicePath(const QString& type, const QString& name)
+{
+    return kDevicePrefix + Escape(type) + QLatin1Char('/') + Escape(name);
+}
+
+bool ParseDevicePath(const QString& path, QString* type, QString* name)
+{
+    if (!path.startsWith(kDevicePrefix))
+        return false;
+    const QStringList parts = path.mid(kDevicePrefix.size()).split(QLatin1Char('/'));
+    return parts.size() == 2 && Unescape(parts[0], type) && Unescape(parts[1], name);
+}
+
+// The engine's device events, posted to the object's thread.
+class CDiscoveryBusObject::CSink final : public IDiscoveryEvents {
+public:
+    explicit CSink(CDiscoveryBusObject* object) : m_object(object) {}
+
+    void OnDevicesChanged() override {}
+    void OnDeviceAdded(const char* type, const char* name) override { Post(kAdded, type, name); }
+    void OnDeviceRemoved(const char* type, const char* name) override { Post(kRemoved, type, name); }
+    void OnDeviceLocationAdded(const char* type, const char* name, const char*) override { Post(kChanged, type, name); }
+    void OnDeviceLocationResolved(const char* type, const char* name, const char*) override
+    {
+        Post(kChanged, type, name);
+    }
+    void OnDeviceLocationRemoved(const char* type, const char* name, const char*) override
+    {
+        Post(kChanged, type, name);
+    }
+
+private:
+    void Post(int kind, const char* type, const char* name)
+    {
+        QMetaObject::invokeMethod(
+            m_object,
+            [object = m_object, kind, type = QString::fromUtf8(type), name = QString::fromUtf8(name)] {
+                object->OnDeviceEvent(kind, type, name);
+            },
+            Qt::QueuedConnection);
+    }
+
+    CDiscoveryBusObject* m_object;
+};
 
 CDiscoveryBusObject::CDiscoveryBusObject(const QDBusConnection& connection, CallerRule rule, QObject* parent)
     : QDBusVirtualObject(parent), m_connection(connection), m_access(connection, std::move(rule))
 {
-    // The connection's own objects live on its thread; a connection without
-    // a bus daemon has none.
     if (QDBusConnectionInterface* daemon = m_connection.interface())
         m_connectionThread = daemon;
     else
         m_connectionThread = this;
     RegisterBusTypes();
-    // Waiting calls of many clients at once; the engine runs one at a time.
     m_workers.setMaxThreadCount(16);
 }
 
 CDiscoveryBusObject::~CDiscoveryBusObject()
 {
+    // The calls in progress end first, and their results are applied: what
+    // they added is then given back with the rest.
+    m_workers.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     while (!m_clients.empty())
         EndClient(m_clients.begin()->first);
     m_workers.waitForDone();
+    if (m_engine)
+        m_engine->RemoveSink(m_sink.get());
+}
+
+CQrnDiscovery& CDiscoveryBusObject::Engine()
+{
+    if (!m_engine) {
+        m_engine = CRef<CQrnDiscovery>::Adopt(GetDiscovery());
+        m_sink = std::make_unique<CSink>(this);
+        m_engine->AddSink(m_sink.get());
+    }
+    return *m_engine;
 }
 
 QString CDiscoveryBusObject::introspect(const QString& path) const
 {
-    return path == QLatin1String(kObjectPath) ? IntrospectionText() : QString();
+    const QString text = InterfaceText();
+    if (path == QLatin1String(kObjectPath))
+        return InterfaceElement(text, QLatin1String(kServiceInterface));
+    if (path.startsWith(kBrowsePrefix))
+        return InterfaceElement(text, QLatin1String(kBrowserInterface));
+    QString type;
+    QString name;
+    if (ParseDevicePath(path, &type, &name))
+        return InterfaceElement(text, QLatin1String(kDeviceInterface));
+    return {};
 }
 
-bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBusConnection&)
 {
-    bool refused = false;
-    const bool handled = Serve(message, connection, &refused);
-    if (handled)
-        GiveBack(message, refused);
-    return handled;
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    const QString interface = message.interface();
+    if (interface.startsWith(QLatin1String("org.freedesktop.DBus.")) && interface != kProperties)
+        return false;
+    QDBusMessage reply = Serve(message);
+    if (reply.type() != QDBusMessage::InvalidMessage)
+        m_connection.send(reply);
+    Drop(message);
+    return true;
 }
 
-void CDiscoveryBusObject::GiveBack(QDBusMessage message, bool trim)
+void CDiscoveryBusObject::Drop(QDBusMessage message)
 {
-    // First here, after the bus library's own copies of the call have gone,
-    // then to the connection's thread: a received message's end may let the
-    // bus library read again, which only that thread may switch on.
     QMetaObject::invokeMethod(
         this,
-        [this, message = std::move(message), trim]() mutable {
+        [this, message = std::move(message)]() mutable {
             QMetaObject::invokeMethod(
-                m_connectionThread,
-                [message = std::move(message), trim]() mutable {
-                    message = QDBusMessage();
-                    // A refused call may have been huge: its memory goes back at once.
-                    if (trim)
-                        malloc_trim(0);
-                },
+                m_connectionThread, [message = std::move(message)]() mutable { message = QDBusMessage(); },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }
 
-bool CDiscoveryBusObject::Serve(const QDBusMessage& message, const QDBusConnection& connection, bool* refused)
+QDBusMessage CDiscoveryBusObject::Serve(const QDBusMessage& message)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage)
-        return false;
-    const bool ours = message.interface() == QLatin1String(kServiceInterface);
-    // Introspection and the other standard interfaces are the bus library's.
-    if (!ours && !message.interface().isEmpty())
-        return false;
-    const Member* member = FindMember(message.member());
-    if (!member) {
-        if (!ours)
-            return false;
-        connection.send(message.createErrorReply(
-            QDBusError::UnknownMethod, QStringLiteral("No member %1 in %2").arg(message.member(), kServiceInterface)));
-        return true;
+    const QString path = message.path();
+    if (message.interface() == kProperties)
+        return ServeProperties(message);
+    if (path == QLatin1String(kObjectPath))
+        return ServeService(message);
+    if (path.startsWith(kBrowsePrefix)) {
+        bool ok = false;
+        const std::uint64_t id = path.mid(kBrowsePrefix.size()).toULongLong(&ok);
+        const auto found = m_browses.find(id);
+        if (!ok || found == m_browses.end() || found->second.owner != message.service())
+            return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
+        return ServeBrowse(message, id);
     }
-    if (message.signature() != QLatin1String(member->signature)) {
-        connection.send(message.createErrorReply(QDBusError::InvalidArgs,
-                                                 QStringLiteral("%1 takes \"%2\", not \"%3\"")
-                                                     .arg(message.member(), member->signature, message.signature())));
-        return true;
-    }
-    QString why = CheckArguments(member->kinds, message.arguments());
-    if (!why.isEmpty()) {
-        *refused = true;
-        connection.send(message.createErrorReply(QDBusError::InvalidArgs, message.member() + QStringLiteral(": ") + why));
-        return true;
-    }
-    const QString client = message.service();
-    if (member->acts && !m_access.MayAct(client, &why)) {
-        connection.send(message.createErrorReply(QDBusError::AccessDenied,
-                                                 QStringLiteral("%1 acts for the whole machine: %2")
-                                                     .arg(message.member(), why)));
-        return true;
-    }
-    if (!member->handler) {
-        EndClient(client, message);
-        return true;
-    }
-    if (!CountServiceTypes(client, message.member(), message.arguments().value(0).toString())) {
-        connection.send(message.createErrorReply(
-            QDBusError::LimitsExceeded,
-            QStringLiteral("AddServiceType: a client looks for at most %1 service types").arg(kMaxServiceTypesPerClient)));
-        return true;
-    }
-    CRef<CComDiscoveryService> service = ServiceOf(client);
-    if (!service) {
-        connection.send(ReplyTo(message, {E_FAIL, {}}));
-        return true;
-    }
-    const CallContext call{connection, client, message.arguments()};
-    if (!member->waits) {
-        connection.send(ReplyTo(message, member->handler(*service, call)));
-        return true;
-    }
-    const std::uint64_t id = Hold(message);
-    // One reference the worker gives back itself, whichever copy of the
-    // work ends last.
-    auto held = std::make_shared<CRef<CComDiscoveryService>>(std::move(service));
-    m_workers.start([this, id, held, call, handler = member->handler] {
-        CallResult result = handler(**held, call);
-        *held = {};
-        Finish(id, std::move(result));
-    });
-    return true;
+    return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object %1").arg(path));
 }
 
-std::uint64_t CDiscoveryBusObject::Hold(const QDBusMessage& call)
+QDBusMessage CDiscoveryBusObject::ServeService(const QDBusMessage& message)
+{
+    const Member* member = FindMember(message.member());
+    if (!member || (!message.interface().isEmpty() && message.interface() != QLatin1String(kServiceInterface)))
+        return message.createErrorReply(QDBusError::UnknownMethod,
+                                        QStringLiteral("No member %1 in %2").arg(message.member(), kServiceInterface));
+    if (message.signature() != QLatin1String(member->signature))
+        return Error(message, "InvalidArgs",
+                     QStringLiteral("%1 takes \"%2\", not \"%3\"")
+                         .arg(message.member(), member->signature, message.signature()));
+    const QVariantList arguments = message.arguments();
+    QString why = CheckArguments(member->kinds, arguments);
+    if (!why.isEmpty())
+        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
+    const QString client = message.service();
+    if (member->acts && !m_access.MayAct(client, &why))
+        return Error(message, "AccessDenied",
+                     QStringLiteral("%1 acts for the whole machine: %2").arg(message.member(), why));
+    // The client holds the process from its first call until it leaves.
+    m_clients[client];
+    const QString name = message.member();
+    const std::string type = arguments.value(0).toString().toStdString();
+    const std::string device = arguments.value(1).toString().toStdString();
+
+    if (name == QLatin1String("ListDevices")) {
+        QList<DeviceEntry> entries;
+        constexpr unsigned kMaxBrowsers = 128;
+        CQrnDiscoveryBrowser* browsers[kMaxBrowsers] = {};
+        const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
+        for (unsigned i = 0; i < count; ++i) {
+            const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
+            CQrnDiscoveryDevice* devices[kMaxBrowsers] = {};
+            const unsigned found = browser->GetDevices(devices, kMaxBrowsers);
+            for (unsigned j = 0; j < found; ++j) {
+                const auto held = CRef<CQrnDiscoveryDevice>::Adopt(devices[j]);
+                const QString deviceType = QString::fromStdString(held->GetServiceType());
+                const QString deviceName = QString::fromStdString(held->GetName());
+                entries.append({deviceType, deviceName, QString::fromStdString(held->GetDomain()),
+                                QDBusObjectPath(DevicePath(deviceType, deviceName))});
+            }
+        }
+        return message.createReply(QVariant::fromValue(entries));
+    }
+    if (name == QLatin1String("GetDevice")) {
+        if (!Engine().FindDevice(type.c_str(), device.c_str(), nullptr))
+            return Error(message, "NotFound",
+                         QStringLiteral("No device %1 of type %2").arg(arguments[1].toString(), arguments[0].toString()));
+        return message.createReply(
+            QVariant::fromValue(QDBusObjectPath(DevicePath(arguments[0].toString(), arguments[1].toString()))));
+    }
+    if (name == QLatin1String("AddServiceType")) {
+        Client& state = m_clients[client];
+        const bool newType = !state.browseTypes.count(arguments[0].toString());
+        if (newType && state.browseTypes.size() >= std::size_t(kMaxServiceTypesPerClient))
+            return Error(message, "Failed",
+                         QStringLiteral("AddServiceType: a client looks for at most %1 service types")
+                             .arg(kMaxServiceTypesPerClient));
+        if (state.browses >= kMaxBrowsesPerClient)
+            return Error(message, "Failed",
+                         QStringLiteral("AddServiceType: a client has at most %1 browses").arg(kMaxBrowsesPerClient));
+        StartBrowse(message, arguments[0].toString());
+        return {};
+    }
+    if (name == QLatin1String("Resolve") || name == QLatin1String("ResolveLocation")) {
+        const std::string location = arguments.value(2).toString().toStdString();
+        const bool all = name == QLatin1String("Resolve");
+        OnWorker(message, [type, device, location, all](CQrnDiscovery& engine) -> Done {
+            engine.Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
+            return [](const QDBusMessage& call) { return call.createReply(); };
+        });
+        return {};
+    }
+    if (name == QLatin1String("Ping")) {
+        const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
+        OnWorker(message, [type, device, timeout](CQrnDiscovery& engine) -> Done {
+            const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout);
+            return [answered, timeout](const QDBusMessage& call) {
+                return answered ? call.createReply()
+                                : Error(call, "Timeout",
+                                        QStringLiteral("No resolved location answered within %1 ms").arg(timeout));
+            };
+        });
+        return {};
+    }
+    if (name == QLatin1String("EnableQCBDiscovery")) {
+        const bool enable = arguments[0].toBool();
+        Client& state = m_clients[client];
+        // Only the caller's own enables are given back.
+        if (enable)
+            ++state.qcbEnables;
+        else if (state.qcbEnables > 0)
+            --state.qcbEnables;
+        else
+            return message.createReply();
+        const bool before = Engine().IsQCBManagerRunning();
+        m_engine->EnableQCBDiscovery(enable);
+        if (m_engine->IsQCBManagerRunning() != before)
+            SendPropertiesChanged(QLatin1String(kObjectPath), QLatin1String(kServiceInterface),
+                                  {{QStringLiteral("QCBEnabled"), !before}});
+        return message.createReply();
+    }
+    if (name == QLatin1String("Announce")) {
+        m_clients[client];
+        const auto port = arguments[2].value<ushort>();
+        const int interface = arguments[3].toInt();
+        OnWorker(message, [this, client, type, device, port, interface](CQrnDiscovery& engine) -> Done {
+            const std::uint32_t id = engine.Announce(type.c_str(), device.c_str(), port, interface);
+            return [this, client, id](const QDBusMessage& call) {
+                if (id == 0)
+                    return Error(call, "Failed", QStringLiteral("Announce: the service could not announce it"));
+                const auto found = m_clients.find(client);
+                if (found == m_clients.end()) {
+                    // The client left meanwhile.
+                    Client left;
+                    left.announced.insert(id);
+                    GiveBack(std::move(left));
+                } else {
+                    found->second.announced.insert(id);
+                }
+                return call.createReply(QVariant::fromValue<uint>(id));
+            };
+        });
+        return {};
+    }
+    if (name == QLatin1String("Revoke")) {
+        const std::uint32_t id = arguments[0].toUInt();
+        Client& state = m_clients[client];
+        if (state.announced.erase(id) == 0)
+            return message.createReply();
+        OnWorker(message, [id](CQrnDiscovery& engine) -> Done {
+            engine.Revoke(id);
+            return [](const QDBusMessage& call) { return call.createReply(); };
+        });
+        return {};
+    }
+    // SetAnnounceProperties
+    return Error(message, "NotSupported", QStringLiteral("Announcements carry no TXT data"));
+}
+
+void CDiscoveryBusObject::LeaveBrowse(Client& client, const QString& type)
+{
+    --client.browses;
+    const auto found = client.browseTypes.find(type);
+    if (found != client.browseTypes.end() && --found->second <= 0)
+        client.browseTypes.erase(found);
+}
+
+void CDiscoveryBusObject::StartBrowse(const QDBusMessage& call, const QString& type)
+{
+    const QString client = call.service();
+    Client& state = m_clients[client];
+    ++state.browses;
+    ++state.browseTypes[type];
+    const std::string wanted = type.toStdString();
+    OnWorker(call, [this, client, type, wanted](CQrnDiscovery& engine) -> Done {
+        const bool added = engine.AddServiceType(wanted.c_str());
+        return [this, client, type, wanted, added](const QDBusMessage& call) {
+            const auto found = m_clients.find(client);
+            if (found == m_clients.end()) {
+                // The client left meanwhile: its add goes back.
+                if (added) {
+                    Client left;
+                    left.typeAdds[type] = 1;
+                    GiveBack(std::move(left));
+                }
+                return QDBusMessage();
+            }
+            if (!added) {
+                LeaveBrowse(found->second, type);
+                return Error(call, "Failed", QStringLiteral("AddServiceType: the service is stopping"));
+            }
+            ++found->second.typeAdds[type];
+            const std::uint64_t id = ++m_lastBrowse;
+            m_browses.emplace(id, Browse{client, type});
+            const QString path = kBrowsePrefix + QString::number(id);
+            // The reply goes first: the client knows the path when the first signal comes.
+            m_connection.send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+            CQrnDiscoveryBrowser* made = nullptr;
+            if (m_engine->FindBrowser(wanted.c_str(), &made)) {
+                const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
+                constexpr unsigned kMaxDevices = 4096;
+                std::vector<CQrnDiscoveryDevice*> devices(kMaxDevices);
+                const unsigned count = browser->GetDevices(devices.data(), kMaxDevices);
+                for (unsigned i = 0; i < count; ++i) {
+                    const auto device = CRef<CQrnDiscoveryDevice>::Adopt(devices[i]);
+                    const QString name = QString::fromStdString(device->GetName());
+                    QDBusMessage signal = QDBusMessage::createTargetedSignal(
+                        client, path, QLatin1String(kBrowserInterface), QStringLiteral("DeviceAdded"));
+                    signal << QVariant::fromValue(QDBusObjectPath(DevicePath(type, name))) << type << name
+                           << QString::fromStdString(device->GetDomain());
+                    m_connection.send(signal);
+                }
+            }
+            m_connection.send(QDBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface),
+                                                                 QStringLiteral("AllForNow")));
+            return QDBusMessage();
+        };
+    });
+}
+
+QDBusMessage CDiscoveryBusObject::ServeBrowse(const QDBusMessage& message, std::uint64_t id)
+{
+    if (message.member() != QLatin1String("Free") ||
+        (!message.interface().isEmpty() && message.interface() != QLatin1String(kBrowserInterface)))
+        return message.createErrorReply(QDBusError::UnknownMethod,
+                                        QStringLiteral("No member %1 in %2").arg(message.member(), kBrowserInterface));
+    if (!message.signature().isEmpty())
+        return Error(message, "InvalidArgs", QStringLiteral("Free takes no arguments"));
+    const auto found = m_browses.find(id);
+    const QString type = found->second.type;
+    Client& state = m_clients[found->second.owner];
+    m_browses.erase(found);
+    LeaveBrowse(state, type);
+    const auto add = state.typeAdds.find(type);
+    if (add != state.typeAdds.end() && --add->second == 0)
+        state.typeAdds.erase(add);
+    const std::string wanted = type.toStdString();
+    OnWorker(message, [wanted](CQrnDiscovery& engine) -> Done {
+        engine.RemoveServiceType(wanted.c_str());
+        return [](const QDBusMessage& call) { return call.createReply(); };
+    });
+    return {};
+}
+
+QDBusMessage CDiscoveryBusObject::ServeProperties(const QDBusMessage& message)
+{
+    const QString member = message.member();
+    const QVariantList arguments = message.arguments();
+    const QString path = message.path();
+    const QString interface = arguments.value(0).toString();
+    QString type;
+    QString name;
+    const bool device = ParseDevicePath(path, &type, &name);
+    const bool browse = path.startsWith(kBrowsePrefix);
+    std::uint64_t id = 0;
+    if (browse) {
+        bool ok = false;
+        id = path.mid(kBrowsePrefix.size()).toULongLong(&ok);
+        const auto found = m_browses.find(id);
+        if (!ok || found == m_browses.end() || found->second.owner != message.service())
+            return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
+        type = found->second.type;
+    }
+    const QString own = device   ? QLatin1String(kDeviceInterface)
+                        : browse ? QLatin1String(kBrowserInterface)
+                        : path == QLatin1String(kObjectPath) ? QLatin1String(kServiceInterface)
+                                                              : QString();
+    if (own.isEmpty())
+        return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object %1").arg(path));
+    const QString wanted = member == QLatin1String("GetAll") ? QStringLiteral("s") : member == QLatin1String("Get") ? QStringLiteral("ss") : QStringLiteral("ssv");
+    if (member != QLatin1String("Get") && member != QLatin1String("GetAll") && member != QLatin1String("Set"))
+        return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No member %1 in %2").arg(member, kProperties));
+    if (message.signature() != wanted)
+        return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(member, wanted));
+    if (!interface.isEmpty() && interface != own)
+        return Error(message, "NotFound", QStringLiteral("No interface %1 at %2").arg(interface, path));
+
+    QVariantMap all;
+    if (device) {
+        bool found = false;
+        all = DeviceProperties(type, name, &found);
+        if (!found)
+            return Error(message, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
+    } else if (browse) {
+        all = {{QStringLiteral("ServiceType"), type},
+               {QStringLiteral("AutoResolve"), Engine().GetAutoResolve(type.toStdString().c_str())}};
+    } else {
+        all = {{QStringLiteral("QCBEnabled"), ServiceProperty(QStringLiteral("QCBEnabled"))},
+               {QStringLiteral("QCBBitrate"), ServiceProperty(QStringLiteral("QCBBitrate"))}};
+    }
+    if (member == QLatin1String("GetAll"))
+        return message.createReply(QVariant::fromValue(all));
+    const QString property = arguments.value(1).toString();
+    if (!all.contains(property))
+        return Error(message, "NotFound", QStringLiteral("No property %1 in %2").arg(property, own));
+    if (member == QLatin1String("Get"))
+        return message.createReply(QVariant::fromValue(QDBusVariant(all.value(property))));
+    return SetProperty(message, path, own, property, Unwrapped(arguments.value(2)));
+}
+
+QVariant CDiscoveryBusObject::ServiceProperty(const QString& name)
+{
+    if (name == QLatin1String("QCBEnabled"))
+        return Engine().IsQCBManagerRunning();
+    return QVariant::fromValue<uchar>(Engine().GetQCBBitrate());
+}
+
+QVariantMap CDiscoveryBusObject::DeviceProperties(const QString& type, const QString& name, bool* found)
+{
+    CQrnDiscoveryDevice* made = nullptr;
+    *found = Engine().FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), &made);
+    if (!*found)
+        return {};
+    const auto device = CRef<CQrnDiscoveryDevice>::Adopt(made);
+    std::vector<CQrnDiscoveryDevice::CLocation> locations;
+    device->GetLocations(locations);
+    QString host;
+    quint16 port = 0;
+    for (const auto& location : locations) {
+        if (location.resolved) {
+            host = AddressText(location);
+            port = location.port;
+            break;
+        }
+    }
+    return {{QStringLiteral("ServiceType"), type},
+            {QStringLiteral("Name"), name},
+            {QStringLiteral("Domain"), QString::fromStdString(device->GetDomain())},
+            {QStringLiteral("Host"), host},
+            {QStringLiteral("Port"), QVariant::fromValue(port)},
+            {QStringLiteral("Addresses"), QVariant::fromValue(AddressesOf(*device))},
+            {QStringLiteral("Txt"), QVariant::fromValue(locations.empty() ? TxtItems() : ParseTxt(locations[0].txt))}};
+}
+
+QDBusMessage CDiscoveryBusObject::SetProperty(const QDBusMessage& message, const QString& path,
+                                               const QString& interface, const QString& name, const QVariant& value)
+{
+    const bool bitrate = name == QLatin1String("QCBBitrate");
+    const bool autoResolve = name == QLatin1String("AutoResolve");
+    if (!bitrate && !autoResolve)
+        return Error(message, "AccessDenied", QStringLiteral("%1 is read-only").arg(name));
+    if ((bitrate && value.metaType().id() != QMetaType::UChar) || (autoResolve && value.metaType().id() != QMetaType::Bool))
+        return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(name, bitrate ? "y" : "b"));
+    QString why;
+    if (!m_access.MayAct(message.service(), &why))
+        return Error(message, "AccessDenied", QStringLiteral("%1 acts for the whole machine: %2").arg(name, why));
+    if (bitrate) {
+        const auto code = value.value<uchar>();
+        const bool changed = Engine().GetQCBBitrate() != code;
+        if (!m_engine->SetQCBBitrate(code))
+            return Error(message, "Failed", QStringLiteral("While QCB discovery runs only its bitrate code is accepted"));
+        if (changed)
+            SendPropertiesChanged(path, interface, {{name, QVariant::fromValue<uchar>(code)}});
+        return message.createReply();
+    }
+    const QString type = m_browses.at(path.mid(kBrowsePrefix.size()).toULongLong()).type;
+    const bool changed = Engine().GetAutoResolve(type.toStdString().c_str()) != value.toBool();
+    if (!m_engine->SetAutoResolve(type.toStdString().c_str(), value.toBool()))
+        return Error(message, "Failed", QStringLiteral("The service no longer browses %1").arg(type));
+    if (changed) {
+        for (const auto& [id, browse] : m_browses) {
+            if (browse.type == type)
+                SendPropertiesChanged(kBrowsePrefix + QString::number(id), interface, {{name, value.toBool()}});
+        }
+    }
+    return message.createReply();
+}
+
+void CDiscoveryBusObject::OnWorker(const QDBusMessage& call, std::function<Done(CQrnDiscovery&)> work)
 {
     call.setDelayedReply(true);
     const std::uint64_t id = ++m_lastHeld;
     m_held.emplace(id, call);
-    return id;
+    CRef<CQrnDiscovery> engine(&Engine());
+    m_workers.start([this, id, engine, work = std::move(work)] {
+        Done done = work(*engine);
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, done = std::move(done)] {
+                const auto found = m_held.find(id);
+                if (found == m_held.end())
+                    return;
+                const QDBusMessage reply = done(found->second);
+                if (reply.type() != QDBusMessage::InvalidMessage)
+                    m_connection.send(reply);
+                Drop(std::move(found->second));
+                m_held.erase(found);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void CDiscoveryBusObject::Finish(std::uint64_t id, CallResult result)
-{
-    // Queued: this object outlives its workers, and a call's last copy ends
-    // here, not on a worker.
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, result = std::move(result)] {
-            const auto found = m_held.find(id);
-            if (found == m_held.end())
-                return;
-            m_connection.send(ReplyTo(found->second, result));
-            GiveBack(std::move(found->second), false);
-            m_held.erase(found);
-        },
-        Qt::QueuedConnection);
-}
-
-bool CDiscoveryBusObject::CountServiceTypes(const QString& client, const QString& member, const QString& type)
-{
-    const bool adds = member == QLatin1String("AddServiceType");
-    if (!adds && member != QLatin1String("RemoveServiceType"))
-        return true;
-    std::map<QString, int>& types = m_serviceTypes[client];
-    const auto found = types.find(type);
-    if (adds) {
-        if (found != types.end()) {
-            ++found->second;
-            return true;
-        }
-        if (types.size() >= std::size_t(kMaxServiceTypesPerClient))
-            return false;
-        types.emplace(type, 1);
-        return true;
-    }
-    if (found != types.end() && --found->second <= 0)
-        types.erase(found);
-    return true;
-}
-
-CRef<CComDiscoveryService> CDiscoveryBusObject::ServiceOf(const QString& client)
+void CDiscoveryBusObject::EndClient(const QString& client)
 {
     const auto found = m_clients.find(client);
-    if (found != m_clients.end())
-        return found->second;
-    CComDiscoveryService* made = nullptr;
-    if (!Succeeded(CComDiscoveryService::Create(&made)))
-        return {};
-    auto service = CRef<CComDiscoveryService>::Adopt(made);
-    m_clients.emplace(client, service);
-    DebugTrace("CDiscoveryBusObject: %s has a service object\n", qPrintable(client));
-    return service;
-}
-
-void CDiscoveryBusObject::EndClient(QString client, const QDBusMessage& call)
-{
-    const bool replies = call.type() == QDBusMessage::MethodCallMessage;
-    const auto found = m_clients.find(client);
-    if (found == m_clients.end()) {
-        if (replies)
-            m_connection.send(ReplyTo(call, {S_FALSE, {}}));
+    if (found == m_clients.end())
         return;
-    }
-    auto held = std::make_shared<CRef<CComDiscoveryService>>(std::move(found->second));
+    Client left = std::move(found->second);
     m_clients.erase(found);
-    m_serviceTypes.erase(client);
-    DebugTrace("CDiscoveryBusObject: %s's service object ends\n", qPrintable(client));
-    const std::uint64_t id = replies ? Hold(call) : 0;
-    m_workers.start([this, id, held] {
-        *held = {};
-        if (id != 0)
-            Finish(id, {S_OK, {}});
+    for (auto browse = m_browses.begin(); browse != m_browses.end();) {
+        if (browse->second.owner == client)
+            browse = m_browses.erase(browse);
+        else
+            ++browse;
+    }
+    DebugTrace("CDiscoveryBusObject: %s leaves; what it changed goes back\n", qPrintable(client));
+    GiveBack(std::move(left));
+}
+
+void CDiscoveryBusObject::GiveBack(Client client)
+{
+    if (client.typeAdds.empty() && client.qcbEnables == 0 && client.announced.empty())
+        return;
+    CRef<CQrnDiscovery> engine(&Engine());
+    m_workers.start([engine, client = std::move(client)] {
+        for (const auto& [type, count] : client.typeAdds) {
+            const std::string narrow = type.toStdString();
+            for (int i = 0; i < count; ++i)
+                engine->RemoveServiceType(narrow.c_str());
+        }
+        for (int i = 0; i < client.qcbEnables; ++i)
+            engine->EnableQCBDiscovery(false);
+        for (const std::uint32_t id : client.announced)
+            engine->Revoke(id);
     });
 }
 
@@ -627,8 +724,53 @@ void CDiscoveryBusObject::OnNameOwnerChanged(const QString& name, const QString&
     if (!newOwner.isEmpty())
         return;
     m_access.Forget(name);
-    if (m_clients.count(name))
-        EndClient(name);
+    EndClient(name);
+}
+
+void CDiscoveryBusObject::OnDeviceEvent(int kind, const QString& type, const QString& name)
+{
+    const QDBusObjectPath path(DevicePath(type, name));
+    if (kind == kRemoved) {
+        SendToBrowses(type, QStringLiteral("DeviceRemoved"), {QVariant::fromValue(path), type, name});
+        return;
+    }
+    bool found = false;
+    const QVariantMap properties = DeviceProperties(type, name, &found);
+    if (!found)
+        return;
+    const QString domain = properties.value(QStringLiteral("Domain")).toString();
+    if (kind == kAdded) {
+        SendToBrowses(type, QStringLiteral("DeviceAdded"), {QVariant::fromValue(path), type, name, domain});
+        return;
+    }
+    SendToBrowses(type, QStringLiteral("DeviceChanged"),
+                  {QVariant::fromValue(path), type, name, domain, properties.value(QStringLiteral("Addresses")),
+                   properties.value(QStringLiteral("Txt"))});
+    SendPropertiesChanged(path.path(), QLatin1String(kDeviceInterface),
+                          {{QStringLiteral("Host"), properties.value(QStringLiteral("Host"))},
+                           {QStringLiteral("Port"), properties.value(QStringLiteral("Port"))},
+                           {QStringLiteral("Addresses"), properties.value(QStringLiteral("Addresses"))},
+                           {QStringLiteral("Txt"), properties.value(QStringLiteral("Txt"))}});
+}
+
+void CDiscoveryBusObject::SendToBrowses(const QString& type, const QString& member, const QVariantList& arguments)
+{
+    for (const auto& [id, browse] : m_browses) {
+        if (browse.type != type)
+            continue;
+        QDBusMessage signal = QDBusMessage::createTargetedSignal(browse.owner, kBrowsePrefix + QString::number(id),
+                                                                 QLatin1String(kBrowserInterface), member);
+        signal.setArguments(arguments);
+        m_connection.send(signal);
+    }
+}
+
+void CDiscoveryBusObject::SendPropertiesChanged(const QString& path, const QString& interface,
+                                                 const QVariantMap& changed)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(path, kProperties, QStringLiteral("PropertiesChanged"));
+    signal << interface << changed << QStringList();
+    m_connection.send(signal);
 }
 
 } // namespace qrn::bus

@@ -33,7 +33,7 @@ void CQrnDiscoveryBrowser::Start(CQrnDiscovery* engine, const std::string& type)
 void CQrnDiscoveryBrowser::Stop()
 {
     m_libraryBrowser.reset();
-    std::vector<com::CRef<CQrnDiscoveryDevice>> devices;
+    std::vector<CRef<CQrnDiscoveryDevice>> devices;
     {
         std::lock_guard guard(m_lock);
         devices.swap(m_devices);
@@ -102,12 +102,12 @@ bool CQrnDiscoveryBrowser::ResolveDevice(const char* name, const char* locationT
 
 bool CQrnDiscoveryBrowser::PingDevice(const char* name, int timeoutMs)
 {
-    com::CRef<CQrnDiscoveryDevice> device;
+    CRef<CQrnDiscoveryDevice> device;
     {
         CQrnDiscoveryDevice* found = nullptr;
         if (!FindDevice(name, &found))
             return false;
-        device = com::CRef<CQrnDiscoveryDevice>::Adopt(found);
+        device = CRef<CQrnDiscoveryDevice>::Adopt(found);
     }
     return device->Ping(timeoutMs);
 }
@@ -124,7 +124,7 @@ void CQrnDiscoveryBrowser::AttachBackend()
 {
     ++m_generation;
     m_reconcilePending = true;
-    std::vector<com::CRef<CQrnDiscoveryDevice>> devices;
+    std::vector<CRef<CQrnDiscoveryDevice>> devices;
     {
         std::lock_guard guard(m_lock);
         devices = m_devices;
@@ -183,7 +183,7 @@ void CQrnDiscoveryBrowser::OnBrowse(int interface, int protocol, int event, cons
 void CQrnDiscoveryBrowser::ServiceAdded(const std::string& name, const std::string& type, const std::string& domain,
                                         std::int32_t interface, std::int32_t protocol)
 {
-    com::CRef<CQrnDiscoveryDevice> device;
+    CRef<CQrnDiscoveryDevice> device;
     bool added = false;
     {
         std::lock_guard guard(m_lock);
@@ -202,7 +202,7 @@ void CQrnDiscoveryBrowser::ServiceAdded(const std::string& name, const std::stri
                 }
                 return;
             }
-            device = com::CRef<CQrnDiscoveryDevice>(new CQrnDiscoveryDevice);
+            device = CRef<CQrnDiscoveryDevice>(new CQrnDiscoveryDevice);
             device->Init(this, name, type, domain);
             m_devices.push_back(device);
             added = true;
@@ -218,7 +218,7 @@ void CQrnDiscoveryBrowser::ServiceAdded(const std::string& name, const std::stri
 
 void CQrnDiscoveryBrowser::ServiceRemoved(const std::string& name, std::int32_t interface, std::int32_t protocol)
 {
-    com::CRef<CQrnDiscoveryDevice> device;
+    CRef<CQrnDiscoveryDevice> device;
     bool locationRemoved = false;
     bool deviceRemoved = false;
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/common/com_object.h"
+#include "service/common/ref_counted.h"
 #include "service/engine/discovery_device.h"
 #include "service/engine/mdns_backend.h"
 
@@ -18,7 +18,7 @@ class CQrnDiscovery;
 // the devices seen, in order of first sighting. What the network can make it
 // hold is bounded: devices per browser and locations per device beyond the
 // limits are ignored, with one warning per browser and limit.
-class CQrnDiscoveryBrowser : public com::CObjectBase, private mdns::IBrowseHandler {
+class CQrnDiscoveryBrowser : public CRefObject, private mdns::IBrowseHandler {
 public:
     CQrnDiscoveryBrowser(std::size_t maxDevices, std::size_t maxLocationsPerDevice);
     virtual ~CQrnDiscoveryBrowser();
@@ -64,10 +64,10 @@ private:
     std::string m_type;
     std::unique_ptr<mdns::IBrowser> m_libraryBrowser;
     std::mutex m_lock; // guards the device list
-    std::vector<com::CRef<CQrnDiscoveryDevice>> m_devices;
+    std::vector<CRef<CQrnDiscoveryDevice>> m_devices;
     // Devices that left while a resolve of theirs still ran: they are told
     // when the browser ends, so a late result never reaches an ended browser.
-    std::vector<com::CRef<CQrnDiscoveryDevice>> m_departed; // engine thread
+    std::vector<CRef<CQrnDiscoveryDevice>> m_departed; // engine thread
     std::atomic<bool> m_autoResolve{true};
     const std::size_t m_maxDevices;
     const std::size_t m_maxLocations;

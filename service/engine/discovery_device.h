@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/common/com_object.h"
+#include "service/common/ref_counted.h"
 #include "service/engine/adapter_info.h"
 #include "service/engine/location_key.h"
 #include "service/engine/mdns_backend.h"
@@ -19,7 +19,7 @@ class CQrnDiscoveryBrowser;
 // One service instance a browser has seen, with one location per interface
 // and IP protocol on which it was reported. Locations are added, resolved and
 // removed on the engine thread; other threads read them under the lock.
-class CQrnDiscoveryDevice : public com::CObjectBase {
+class CQrnDiscoveryDevice : public CRefObject {
 public:
     struct CLocation {
         LocationKey key;

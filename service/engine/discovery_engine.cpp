@@ -97,7 +97,7 @@ void CQrnDiscovery::MakeBackend()
 
 void CQrnDiscovery::ReplaceBackend()
 {
-    std::vector<com::CRef<CQrnDiscoveryBrowser>> browsers;
+    std::vector<CRef<CQrnDiscoveryBrowser>> browsers;
     {
         std::lock_guard guard(m_browserListLock);
         for (const BrowserEntry& entry : m_browsers)
@@ -248,7 +248,7 @@ bool CQrnDiscovery::AddServiceType(const char* type)
                 }
             }
         }
-        com::CRef<CQrnDiscoveryBrowser> browser(new CQrnDiscoveryBrowser(
+        CRef<CQrnDiscoveryBrowser> browser(new CQrnDiscoveryBrowser(
             engine->m_options.maxDevicesPerBrowser, engine->m_options.maxLocationsPerDevice));
         browser->Start(engine, wanted);
         std::lock_guard guard(engine->m_browserListLock);
@@ -264,7 +264,7 @@ bool CQrnDiscovery::RemoveServiceType(const char* type)
         return false;
     const std::string wanted = type;
     CFunctionAction remove([wanted](CQrnDiscovery* engine) {
-        com::CRef<CQrnDiscoveryBrowser> ended;
+        CRef<CQrnDiscoveryBrowser> ended;
         {
             std::lock_guard guard(engine->m_browserListLock);
             const auto found = std::find_if(engine->m_browsers.begin(), engine->m_browsers.end(),
@@ -348,7 +348,7 @@ bool CQrnDiscovery::Ping(const char* type, const char* name, int timeoutMs)
         if (!engine->FindBrowser(wantedType.c_str(), &found))
             return false;
         // Pinged outside the list lock: it may take the whole time-out.
-        const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(found);
+        const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(found);
         return browser->PingDevice(wantedName.c_str(), timeoutMs);
     });
     return PostAction(ping);

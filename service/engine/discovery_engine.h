@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/common/com_object.h"
+#include "service/common/ref_counted.h"
 #include "service/engine/announcement.h"
 #include "service/engine/discovery_action.h"
 #include "service/engine/discovery_browser.h"
@@ -40,7 +40,7 @@ struct EngineOptions {
 // count and the pinger. Work that changes the mDNS state runs on the engine
 // thread as posted actions; queries take the locks instead (action lock,
 // then browser list, then a browser, then a device).
-class CQrnDiscovery : public com::CObjectBase, private mdns::IBackendListener {
+class CQrnDiscovery : public CRefObject, private mdns::IBackendListener {
 public:
     explicit CQrnDiscovery(EngineOptions options = {});
     virtual ~CQrnDiscovery();
@@ -89,7 +89,7 @@ public:
 
 private:
     struct BrowserEntry {
-        com::CRef<CQrnDiscoveryBrowser> browser;
+        CRef<CQrnDiscoveryBrowser> browser;
         int adds = 0;
     };
     enum class RouteRequest { None, Replace };

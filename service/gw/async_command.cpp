@@ -132,7 +132,7 @@ Result CAsyncCmd::MatchResponse(const std::uint8_t* header)
 {
     const auto found = FindOutstanding(header[3]);
     if (found == m_outstanding.end() || found->Command() != (header[1] & kCommandMask))
-        return com::E_FAIL;
+        return kResultNoOutstanding;
     return 0;
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "service/common/com_object.h"
-
 #include <cstdint>
 
 // What every gateway command and protocol-client operation answers: negative
 // for failure, zero or positive for success, positive values carrying news.
 namespace qrn::gw {
 
-using Result = com::HRESULT;
+using Result = std::int32_t;
 
 // The wait for a response ran out on every try.
 inline constexpr Result kResultNoAnswer = static_cast<Result>(0xC4600100u);
@@ -26,6 +24,8 @@ inline constexpr Result kResultStatusBase = 0x04600000;
 inline constexpr Result kResultShortRead = 0x04600200;
 // Opened, on a gateway older than version 4.
 inline constexpr Result kResultOldGateway = 0x04600201;
+// Inside the engine only: the response matches no outstanding command.
+inline constexpr Result kResultNoOutstanding = static_cast<Result>(0x80004005u);
 // Inside the engine only: the response is another command's; keep waiting.
 inline constexpr Result kResultNotThisCommand = 1;
 

@@ -62,7 +62,7 @@ QString ServiceUsageText()
         "       quarn-discovery --help | -h | --version\n"
         "\n"
         "The discovery service: finds loggers by DNS-SD and through USB-CAN interfaces\n"
-        "and serves org.quarn.Discovery1 on D-Bus.\n"
+        "and serves org.quarn.Discovery2 on D-Bus.\n"
         "\n"
         "Modes:\n"
         "  --session    on the session bus, ending once no client has used it for\n"

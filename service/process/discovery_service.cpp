@@ -135,13 +135,13 @@ int CDiscoveryService::RunOnBus(QCoreApplication& application)
         QCoreApplication::quit();
     });
 
-    if (!com::Succeeded(PreMessageLoop()))
+    if (!PreMessageLoop())
         return 1;
     application.exec();
-    const com::HRESULT result = PostMessageLoop();
+    const bool result = PostMessageLoop();
     if (system)
         LogEvent("Service stopped");
-    return com::Succeeded(result) ? 0 : 1;
+    return result ? 0 : 1;
 }
 
 bool CDiscoveryService::CheckSingleInstance(int tries)
@@ -192,7 +192,7 @@ bool CDiscoveryService::TryLockInstance()
     return true;
 }
 
-com::HRESULT CDiscoveryService::PreMessageLoop()
+bool CDiscoveryService::PreMessageLoop()
 {
     // Served before the name is ours: activation delivers the first call as
     // soon as it is.
@@ -206,11 +206,11 @@ com::HRESULT CDiscoveryService::PreMessageLoop()
         ShowError(QStringLiteral("Quarn Discovery"),
                   QStringLiteral("Cannot serve %1 on the bus").arg(QLatin1String(bus::kObjectPath)));
         m_busHost.reset();
-        return com::E_FAIL;
+        return false;
     }
     if (CheckSingleInstance(kInstanceTries)) {
         m_busHost.reset();
-        return com::E_FAIL;
+        return false;
     }
     if (m_mode == RunMode::Session) {
         m_monitor = std::make_unique<CShutdownMonitor>(GetModuleLock(), kShutdownTimeout, [] {
@@ -222,10 +222,10 @@ com::HRESULT CDiscoveryService::PreMessageLoop()
     }
     if (m_window)
         m_window->AddTrayIcon();
-    return com::S_OK;
+    return true;
 }
 
-com::HRESULT CDiscoveryService::PostMessageLoop()
+bool CDiscoveryService::PostMessageLoop()
 {
     if (m_nameOwned) {
         ReleaseBusName(m_bus, QLatin1String(kBusName));
@@ -246,7 +246,7 @@ com::HRESULT CDiscoveryService::PostMessageLoop()
     }
     if (m_mode == RunMode::Session)
         std::this_thread::sleep_for(kPauseAfterRevoke);
-    return com::S_OK;
+    return true;
 }
 
 void CDiscoveryService::ShowError(const QString& caption, const QString& text) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/common/com_object.h"
+#include "service/common/ref_counted.h"
 #include "service/process/command_line.h"
 #include "service/process/instance_lock.h"
 
@@ -40,8 +40,8 @@ public:
     // True when the name or the lock could not be had.
     bool TryLockInstance();
 
-    com::HRESULT PreMessageLoop();
-    com::HRESULT PostMessageLoop();
+    bool PreMessageLoop();
+    bool PostMessageLoop();
 
 private:
     int RunOnBus(QCoreApplication& application);

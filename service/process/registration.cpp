@@ -11,7 +11,7 @@ namespace qrn {
 
 namespace {
 
-const QString kActivationFile = QStringLiteral("org.quarn.Discovery1.service");
+const QString kActivationFile = QStringLiteral("org.quarn.Discovery2.service");
 
 QString UnderPrefix(const QString& prefix, const char* folder, const QString& file)
 {
@@ -103,7 +103,7 @@ RegistrationFiles RegistrationFilesFor(const QString& program)
     files.userActivation = QDir::cleanPath(UserDataFolder() + QStringLiteral("/dbus-1/services/") + kActivationFile);
     files.systemUnit = UnderPrefix(prefix, QRN_INSTALL_SYSTEMD_UNIT_DIR, QStringLiteral("quarn-discovery.service"));
     files.systemActivation = UnderPrefix(prefix, QRN_INSTALL_DBUS_SYSTEM_SERVICES_DIR, kActivationFile);
-    files.busPolicy = UnderPrefix(prefix, QRN_INSTALL_DBUS_POLICY_DIR, QStringLiteral("org.quarn.Discovery1.conf"));
+    files.busPolicy = UnderPrefix(prefix, QRN_INSTALL_DBUS_POLICY_DIR, QStringLiteral("org.quarn.Discovery2.conf"));
     const QString description = QLatin1String(bus::kInterfaceFileName);
     files.interfaceDescription = UnderPrefix(prefix, QRN_INSTALL_DBUS_INTERFACES_DIR, description);
     files.userInterfaceDescription =

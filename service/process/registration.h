@@ -6,7 +6,7 @@
 
 namespace qrn {
 
-inline constexpr const char* kBusName = "org.quarn.Discovery1";
+inline constexpr const char* kBusName = "org.quarn.Discovery2";
 
 // The files registration writes, for a program at the given path: the
 // session activation file and the bus interface description under the

@@ -153,7 +153,7 @@ void CDiscoveryDialog::ShowWindow()
     ++m_session;
     m_listening = true;
     if (!m_engine) {
-        m_engine = com::CRef<CQrnDiscovery>::Adopt(GetDiscovery());
+        m_engine = CRef<CQrnDiscovery>::Adopt(GetDiscovery());
         m_engine->AddSink(this);
     }
     // Showing a visible window fills it afresh, never twice over.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/common/com_object.h"
+#include "service/common/ref_counted.h"
 #include "service/engine/discovery_events.h"
 
 #include <QDialog>
@@ -92,7 +92,7 @@ private:
     QSize m_initialSize;
     // Held while the window is a sink of its events, so the sink is always
     // removed from the engine it was added to.
-    com::CRef<CQrnDiscovery> m_engine;
+    CRef<CQrnDiscovery> m_engine;
     bool m_listening = false;
     // Changes with every show and hide; events raised before are dropped.
     std::atomic<unsigned> m_session{0};

@@ -132,7 +132,7 @@ int CDiscoveryDialog::CView::TabImage(int tab) const
 
 void CDiscoveryDialog::CView::Fill()
 {
-    const auto engine = com::CRef<CQrnDiscovery>::Adopt(GetDiscovery());
+    const auto engine = CRef<CQrnDiscovery>::Adopt(GetDiscovery());
     m_listedDeviceCount = 0;
     m_devices->setUpdatesEnabled(false);
     const int browserCount = engine->GetBrowserCount();
@@ -140,7 +140,7 @@ void CDiscoveryDialog::CView::Fill()
         std::vector<CQrnDiscoveryBrowser*> browsers(std::size_t(browserCount), nullptr);
         const unsigned taken = engine->GetBrowsers(browsers.data(), unsigned(browserCount));
         for (unsigned b = 0; b < taken; ++b) {
-            const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(browsers[b]);
+            const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[b]);
             const int deviceCount = browser->GetDeviceCount();
             if (deviceCount <= 0)
                 continue;
@@ -148,7 +148,7 @@ void CDiscoveryDialog::CView::Fill()
             const unsigned found = browser->GetDevices(devices.data(), unsigned(deviceCount));
             m_listedDeviceCount += int(found);
             for (unsigned d = 0; d < found; ++d) {
-                const auto device = com::CRef<CQrnDiscoveryDevice>::Adopt(devices[d]);
+                const auto device = CRef<CQrnDiscoveryDevice>::Adopt(devices[d]);
                 std::vector<CQrnDiscoveryDevice::CLocation> locations;
                 device->GetLocations(locations);
                 for (const auto& location : locations)
@@ -215,13 +215,13 @@ QTreeWidgetItem* CDiscoveryDialog::CView::FindRow(const QStringList& key) const
     return nullptr;
 }
 
-com::CRef<CQrnDiscoveryDevice> CDiscoveryDialog::CView::FindDevice(const std::string& type, const std::string& name)
+CRef<CQrnDiscoveryDevice> CDiscoveryDialog::CView::FindDevice(const std::string& type, const std::string& name)
 {
-    const auto engine = com::CRef<CQrnDiscovery>::Adopt(GetDiscovery());
+    const auto engine = CRef<CQrnDiscovery>::Adopt(GetDiscovery());
     CQrnDiscoveryDevice* device = nullptr;
     if (!engine->FindDevice(type.c_str(), name.c_str(), &device))
         return {};
-    return com::CRef<CQrnDiscoveryDevice>::Adopt(device);
+    return CRef<CQrnDiscoveryDevice>::Adopt(device);
 }
 
 void CDiscoveryDialog::CView::OnLocationAdded(const std::string& type, const std::string& name,

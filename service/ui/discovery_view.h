@@ -55,7 +55,7 @@ private:
     void AddPage(const QString& text, QWidget* page, int image);
     void SetTabImage(int tab, int image);
     QTreeWidgetItem* FindRow(const QStringList& key) const;
-    com::CRef<CQrnDiscoveryDevice> FindDevice(const std::string& type, const std::string& name);
+    CRef<CQrnDiscoveryDevice> FindDevice(const std::string& type, const std::string& name);
 
     CDiscoveryDialog& m_dialog;
     QTabWidget* m_tabs;

@@ -113,7 +113,8 @@ TEST(BusLibrary, DeviceObjectsAnswerNamesAlwaysAndAskForTheRest)
     ASSERT_EQ(discovery->GetDevices(&device, 1), 1);
     std::string text;
     EXPECT_EQ(device->get_Properties(&text), kQrnOk);
-    EXPECT_EQ(text, R"(ser="4321" hw="0x0E000102" gw_set="1024")");
+    // The items by key, as the service carries them.
+    EXPECT_EQ(text, R"("gw_set=1024" "hw=0x0E000102" "ser=4321")");
     CQrnDiscoveryDeviceAddress address;
     EXPECT_EQ(device->get_Address(&address), kQrnOk);
     EXPECT_EQ(address.m_family, 23);

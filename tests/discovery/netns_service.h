@@ -91,7 +91,7 @@ private:
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (bus.isConnected() && std::chrono::steady_clock::now() < deadline &&
                    m_service->state() != QProcess::NotRunning) {
-                if (bus.interface()->isServiceRegistered(QStringLiteral("org.quarn.Discovery1"))) {
+                if (bus.interface()->isServiceRegistered(QStringLiteral("org.quarn.Discovery2"))) {
                     owned = true;
                     break;
                 }

@@ -20,7 +20,7 @@ using namespace qrntest::netns;
 
 namespace {
 
-const QString kBusName = QStringLiteral("org.quarn.Discovery1");
+const QString kBusName = QStringLiteral("org.quarn.Discovery2");
 
 // The process's buses for the object's lifetime.
 class BusesAt {
@@ -153,49 +153,54 @@ TEST_F(ServiceClientTest, FindsTheLoggerAndFindsItAgainAfterTheServiceRestarts)
 
 TEST_F(ServiceClientTest, EveryMemberTheClientCallsIsInTheServicesIntrospection)
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(m_pair->BusAddress(CNetnsPair::B), "introspection-test");
-    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, "/org/quarn/Discovery1",
-                                                       "org.freedesktop.DBus.Introspectable", "Introspect");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-    QDBusConnection::disconnectFromBus("introspection-test");
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-
-    // interface.member -> in signature | out signature
+    // interface.member -> in signature | out signature; a property -> its type
     std::map<QString, QString> found;
-    QXmlStreamReader xml(reply.arguments().value(0).toString());
-    QString interface, member, in, out;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const auto name = xml.name();
-            if (name == QLatin1String("interface"))
-                interface = xml.attributes().value("name").toString();
-            else if (name == QLatin1String("method") || name == QLatin1String("signal")) {
-                member = interface + "." + xml.attributes().value("name").toString();
-                in.clear();
-                out.clear();
-            } else if (name == QLatin1String("arg")) {
-                const QString type = xml.attributes().value("type").toString();
-                (xml.attributes().value("direction") == QLatin1String("out") ? out : in) += type;
+    QDBusConnection bus = QDBusConnection::connectToBus(m_pair->BusAddress(CNetnsPair::B), "introspection-test");
+    // The service, a browse and a device: each object says its own interface.
+    for (const QString path : {"/org/quarn/Discovery2", "/org/quarn/Discovery2/browse/1",
+                               "/org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/KVR_2d4321"}) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kBusName, path, "org.freedesktop.DBus.Introspectable", "Introspect");
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        QXmlStreamReader xml(reply.arguments().value(0).toString());
+        QString interface, member, in, out;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                const auto name = xml.name();
+                if (name == QLatin1String("interface"))
+                    interface = xml.attributes().value("name").toString();
+                else if (name == QLatin1String("property"))
+                    found[interface + "." + xml.attributes().value("name").toString()] =
+                        xml.attributes().value("type").toString();
+                else if (name == QLatin1String("method") || name == QLatin1String("signal")) {
+                    member = interface + "." + xml.attributes().value("name").toString();
+                    in.clear();
+                    out.clear();
+                } else if (name == QLatin1String("arg")) {
+                    const QString type = xml.attributes().value("type").toString();
+                    (xml.attributes().value("direction") == QLatin1String("out") ? out : in) += type;
+                }
+            } else if (xml.isEndElement()
+                       && (xml.name() == QLatin1String("method") || xml.name() == QLatin1String("signal"))) {
+                found[member] = in + "|" + out;
             }
-        } else if (xml.isEndElement()
-                   && (xml.name() == QLatin1String("method") || xml.name() == QLatin1String("signal"))) {
-            found[member] = in + "|" + out;
         }
     }
+    QDBusConnection::disconnectFromBus("introspection-test");
     const std::map<QString, QString> called = {
-        {"org.quarn.Discovery1.Service.AddServiceType", "s|i"},
-        {"org.quarn.Discovery1.Service.RemoveServiceType", "s|i"},
-        {"org.quarn.Discovery1.Service.Devices", "|ia(sss)"},
-        {"org.quarn.Discovery1.Service.Device", "ss|i(sss)"},
-        {"org.quarn.Discovery1.Service.DeviceProperties", "ss|is"},
-        {"org.quarn.Discovery1.Service.DeviceAddress", "ss|i(nqayi)"},
-        {"org.quarn.Discovery1.Service.Resolve", "ss|i"},
-        {"org.quarn.Discovery1.Service.Advise", "s|iu"},
-        {"org.quarn.Discovery1.Service.Unadvise", "su|i"},
-        {"org.quarn.Discovery1.Service.Release", "|i"},
-        {"org.quarn.Discovery1.Events.OnDevicesChanged", "|"},
-        {"org.quarn.Discovery1.Events.OnDeviceChanged", "ss|"},
+        {"org.quarn.Discovery2.AddServiceType", "s|o"},
+        {"org.quarn.Discovery2.ListDevices", "|a(ssso)"},
+        {"org.quarn.Discovery2.GetDevice", "ss|o"},
+        {"org.quarn.Discovery2.Resolve", "ss|"},
+        {"org.quarn.Discovery2.Browser.Free", "|"},
+        {"org.quarn.Discovery2.Browser.DeviceAdded", "osss|"},
+        {"org.quarn.Discovery2.Browser.DeviceRemoved", "oss|"},
+        {"org.quarn.Discovery2.Browser.DeviceChanged", "osssa(sisbsq)a{say}|"},
+        {"org.quarn.Discovery2.Device.Domain", "s"},
+        {"org.quarn.Discovery2.Device.Txt", "a{say}"},
+        {"org.quarn.Discovery2.Device.Addresses", "a(sisbsq)"},
     };
     for (const auto& [name, signature] : called) {
         ASSERT_TRUE(found.count(name)) << name.toStdString();

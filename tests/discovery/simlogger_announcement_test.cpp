@@ -146,7 +146,7 @@ TEST(SimLoggerAnnouncement, TheServiceListsTheServedLoggerWithItsLoopbackAddress
     ASSERT_TRUE(kvrtest::WaitFor(
         [&] {
             QDBusConnection bus = QDBusConnection::connectToBus(pair.BusAddress(CNetnsPair::B), "announcement-probe");
-            const bool owned = bus.interface()->isServiceRegistered(QStringLiteral("org.quarn.Discovery1"));
+            const bool owned = bus.interface()->isServiceRegistered(QStringLiteral("org.quarn.Discovery2"));
             QDBusConnection::disconnectFromBus("announcement-probe");
             return owned;
         },

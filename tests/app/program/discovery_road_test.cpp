@@ -59,13 +59,13 @@ public:
     RunScriptBus(CNetnsPair& pair, const QString& folder)
     {
         QDir(folder).mkpath(QStringLiteral("services"));
-        QFile service(QDir(folder).filePath(QStringLiteral("services/org.quarn.Discovery1.service")));
+        QFile service(QDir(folder).filePath(QStringLiteral("services/org.quarn.Discovery2.service")));
         QFile config(QDir(folder).filePath(QStringLiteral("bus.conf")));
         if (!service.open(QIODevice::WriteOnly) || !config.open(QIODevice::WriteOnly)) {
             m_error = QStringLiteral("cannot write the bus's files in ") + folder;
             return;
         }
-        service.write(QStringLiteral("[D-BUS Service]\nName=org.quarn.Discovery1\nExec=%1 --session\n")
+        service.write(QStringLiteral("[D-BUS Service]\nName=org.quarn.Discovery2\nExec=%1 --session\n")
                           .arg(QStringLiteral(QRN_DISCOVERY_PROGRAM))
                           .toUtf8());
         config.write(QStringLiteral("<busconfig>\n<type>session</type>\n<listen>unix:dir=%1</listen>\n"
@@ -202,7 +202,7 @@ TEST(DiscoveryRoad, TheProgramFindsTheServedLoggerAndGetsItsConfigurationUnatten
                        {QStringLiteral("--bus=") + bus.Address(), QStringLiteral("--print-reply"),
                         QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                         QStringLiteral("org.freedesktop.DBus.StartServiceByName"),
-                        QStringLiteral("string:org.quarn.Discovery1"), QStringLiteral("uint32:0")},
+                        QStringLiteral("string:org.quarn.Discovery2"), QStringLiteral("uint32:0")},
                        &started),
               0)
         << started.toStdString();

@@ -8,37 +8,44 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
 
 #include <arpa/inet.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <vector>
 
 namespace {
 
-const QString kBusName = QStringLiteral("org.quarn.Discovery1");
-const QString kPath = QStringLiteral("/org/quarn/Discovery1");
-const QString kInterface = QStringLiteral("org.quarn.Discovery1.Service");
-const QString kEventsInterface = QStringLiteral("org.quarn.Discovery1.Events");
-constexpr int kOk = 0;
-constexpr int kFalse = 1;
-constexpr int kFail = static_cast<int>(0x80004005u);
-constexpr int kNotImplemented = static_cast<int>(0x80004001u);
+const QString kBusName = QStringLiteral("org.quarn.Discovery2");
+const QString kPath = QStringLiteral("/org/quarn/Discovery2");
+const QString kInterface = QStringLiteral("org.quarn.Discovery2");
+const QString kBrowser = QStringLiteral("org.quarn.Discovery2.Browser");
+const QString kDevice = QStringLiteral("org.quarn.Discovery2.Device");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kBrowsePrefix = QStringLiteral("/org/quarn/Discovery2/browse/");
+const QString kDevicePrefix = QStringLiteral("/org/quarn/Discovery2/device/");
 
 struct PeerDevice {
     QString type;
     QString name;
     QString domain;
+    QDBusObjectPath path;
 };
 
+// (location, interface index, interface name, resolved, address, port).
 struct PeerAddress {
-    qint16 family = 0;
-    quint16 port = 0;
-    QByteArray bytes = QByteArray(16, '\0');
+    QString location;
     qint32 index = 0;
+    QString interfaceName;
+    bool resolved = true;
+    QString address;
+    quint16 port = 0;
 };
 
 } // namespace
@@ -49,7 +56,7 @@ Q_DECLARE_METATYPE(PeerAddress)
 QDBusArgument& operator<<(QDBusArgument& argument, const PeerDevice& device)
 {
     argument.beginStructure();
-    argument << device.type << device.name << device.domain;
+    argument << device.type << device.name << device.domain << device.path;
     argument.endStructure();
     return argument;
 }
@@ -57,7 +64,7 @@ QDBusArgument& operator<<(QDBusArgument& argument, const PeerDevice& device)
 const QDBusArgument& operator>>(const QDBusArgument& argument, PeerDevice& device)
 {
     argument.beginStructure();
-    argument >> device.type >> device.name >> device.domain;
+    argument >> device.type >> device.name >> device.domain >> device.path;
     argument.endStructure();
     return argument;
 }
@@ -65,7 +72,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PeerDevice& devic
 QDBusArgument& operator<<(QDBusArgument& argument, const PeerAddress& address)
 {
     argument.beginStructure();
-    argument << address.family << address.port << address.bytes << address.index;
+    argument << address.location << address.index << address.interfaceName << address.resolved << address.address
+             << address.port;
     argument.endStructure();
     return argument;
 }
@@ -73,18 +81,35 @@ QDBusArgument& operator<<(QDBusArgument& argument, const PeerAddress& address)
 const QDBusArgument& operator>>(const QDBusArgument& argument, PeerAddress& address)
 {
     argument.beginStructure();
-    argument >> address.family >> address.port >> address.bytes >> address.index;
+    argument >> address.location >> address.index >> address.interfaceName >> address.resolved >> address.address >>
+        address.port;
     argument.endStructure();
     return argument;
 }
 
 namespace {
 
+using TxtItems = QMap<QString, QByteArray>;
+
 struct Record {
     PeerDevice device;
     PeerAddress address;
-    QString txt;
+    TxtItems txt;
 };
+
+// As the service names a device's object: bytes other than letters and
+// digits as _ and two hex digits.
+QString Escaped(const QString& text)
+{
+    QString escaped;
+    for (const char c : text.toUtf8()) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            escaped += QLatin1Char(c);
+        else
+            escaped += QStringLiteral("_%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
+    }
+    return escaped.isEmpty() ? QStringLiteral("_") : escaped;
+}
 
 std::vector<Record> ReadRecords(const QString& path)
 {
@@ -98,7 +123,8 @@ std::vector<Record> ReadRecords(const QString& path)
             continue;
         Record record;
         record.device.domain = QStringLiteral("local");
-        QStringList txt;
+        bool valid = false;
+        int protocol = 0;
         for (const QString& field : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const qsizetype equals = field.indexOf(QLatin1Char('='));
             if (equals < 0)
@@ -112,24 +138,33 @@ std::vector<Record> ReadRecords(const QString& path)
             } else if (key == QLatin1String("address")) {
                 const QByteArray text = value.toLatin1();
                 unsigned char bytes[16] = {};
-                if (inet_pton(AF_INET, text.constData(), bytes) == 1)
-                    record.address.family = 2;
-                else if (inet_pton(AF_INET6, text.constData(), bytes) == 1)
-                    record.address.family = 23;
-                record.address.bytes = QByteArray(reinterpret_cast<const char*>(bytes), 16);
+                if (inet_pton(AF_INET, text.constData(), bytes) == 1) {
+                    valid = true;
+                } else if (inet_pton(AF_INET6, text.constData(), bytes) == 1) {
+                    valid = true;
+                    protocol = 1;
+                }
+                record.address.address = value;
             } else if (key == QLatin1String("port")) {
                 record.address.port = static_cast<quint16>(value.toUInt());
             } else if (key == QLatin1String("ifindex")) {
                 record.address.index = value.toInt();
             } else {
-                txt << key + QStringLiteral("=\"") + value + QLatin1Char('"');
+                record.txt.insert(key, value.toUtf8());
             }
         }
-        record.txt = txt.join(QLatin1Char(' '));
-        if (record.address.family != 0)
+        record.address.location = QStringLiteral("%1:%2").arg(record.address.index).arg(protocol);
+        record.device.path = QDBusObjectPath(kDevicePrefix + Escaped(record.device.type) + QLatin1Char('/') +
+                                             Escaped(record.device.name));
+        if (valid)
             records.push_back(record);
     }
     return records;
+}
+
+QDBusMessage Error(const QDBusMessage& call, const char* name, const QString& text)
+{
+    return call.createErrorReply(QStringLiteral("org.quarn.Discovery2.Error.") + QLatin1String(name), text);
 }
 
 class CPeerObject final : public QDBusVirtualObject {
@@ -138,18 +173,33 @@ public:
 
     QString introspect(const QString&) const override
     {
-        return QStringLiteral("<interface name=\"org.quarn.Discovery1.Service\"/>");
+        return QStringLiteral("<interface name=\"org.quarn.Discovery2\"/>");
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != kInterface)
+        if (message.type() != QDBusMessage::MethodCallMessage)
+            return false;
+        const QString interface = message.interface();
+        if (interface != kInterface && interface != kBrowser && interface != kProperties)
             return false;
         connection.send(Answer(message));
-        // As the service does once a type's devices are known: a cache that
-        // lists only on events then asks for them.
-        if (message.member() == QLatin1String("AddServiceType"))
-            connection.send(QDBusMessage::createSignal(kPath, kEventsInterface, QStringLiteral("OnDevicesChanged")));
+        // As the service does when a browse begins: the devices known, then
+        // AllForNow; a cache that lists only on events then asks for them.
+        if (message.member() == QLatin1String("AddServiceType") && !m_lastBrowse.isEmpty()) {
+            for (const Record& record : m_records) {
+                if (record.device.type != message.arguments().value(0).toString())
+                    continue;
+                QDBusMessage added = QDBusMessage::createTargetedSignal(message.service(), m_lastBrowse, kBrowser,
+                                                                        QStringLiteral("DeviceAdded"));
+                added << QVariant::fromValue(record.device.path) << record.device.type << record.device.name
+                      << record.device.domain;
+                connection.send(added);
+            }
+            connection.send(
+                QDBusMessage::createTargetedSignal(message.service(), m_lastBrowse, kBrowser, QStringLiteral("AllForNow")));
+            m_lastBrowse.clear();
+        }
         return true;
     }
 
@@ -159,47 +209,70 @@ private:
         const QString member = message.member();
         const QVariantList in = message.arguments();
         const QString client = message.service();
-        std::vector<QString>& types = m_types[client];
+        std::map<QString, QString>& browses = m_browses[client]; // path, type
+        if (message.interface() == kProperties)
+            return DeviceProperty(message);
+        if (message.interface() == kBrowser) {
+            if (member != QLatin1String("Free") || browses.erase(message.path()) == 0)
+                return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(message.path()));
+            return message.createReply();
+        }
         if (member == QLatin1String("AddServiceType")) {
-            types.push_back(in.value(0).toString());
-            return message.createReply(QVariantList{kOk});
+            m_lastBrowse = kBrowsePrefix + QString::number(++m_browseCount);
+            browses.emplace(m_lastBrowse, in.value(0).toString());
+            return message.createReply(QVariant::fromValue(QDBusObjectPath(m_lastBrowse)));
         }
-        if (member == QLatin1String("RemoveServiceType")) {
-            const auto found = std::find(types.begin(), types.end(), in.value(0).toString());
-            if (found == types.end())
-                return message.createReply(QVariantList{kFalse});
-            types.erase(found);
-            return message.createReply(QVariantList{kOk});
-        }
-        if (member == QLatin1String("Devices")) {
+        if (member == QLatin1String("ListDevices")) {
             QList<PeerDevice> devices;
             for (const Record& record : m_records) {
-                if (std::find(types.begin(), types.end(), record.device.type) != types.end())
-                    devices << record.device;
+                for (const auto& [path, type] : browses) {
+                    if (type == record.device.type) {
+                        devices << record.device;
+                        break;
+                    }
+                }
             }
-            return message.createReply(QVariantList{kOk, QVariant::fromValue(devices)});
-        }
-        if (member == QLatin1String("Advise"))
-            return message.createReply(QVariantList{kOk, 1u});
-        if (member == QLatin1String("Unadvise") || member == QLatin1String("Release")) {
-            if (member == QLatin1String("Release"))
-                m_types.erase(client);
-            return message.createReply(QVariantList{kOk});
+            return message.createReply(QVariant::fromValue(devices));
         }
         const Record* record = Find(in.value(0).toString(), in.value(1).toString());
-        if (member == QLatin1String("Resolve"))
-            return message.createReply(QVariantList{record ? kOk : kFail});
-        if (member == QLatin1String("Device") && record)
-            return message.createReply(QVariantList{kOk, QVariant::fromValue(record->device)});
-        if (member == QLatin1String("DeviceProperties") && record && !record->txt.isEmpty())
-            return message.createReply(QVariantList{kOk, record->txt});
-        if (member == QLatin1String("DeviceAddress") && record)
-            return message.createReply(QVariantList{kOk, QVariant::fromValue(record->address)});
-        for (const char* known : {"Device", "DeviceProperties", "DeviceAddress"}) {
-            if (member == QLatin1String(known))
-                return message.createReply(QVariantList{kFail});
+        if (member == QLatin1String("Resolve") && record)
+            return message.createReply();
+        if (member == QLatin1String("GetDevice") && record)
+            return message.createReply(QVariant::fromValue(record->device.path));
+        if (member == QLatin1String("Resolve") || member == QLatin1String("GetDevice"))
+            return Error(message, "NotFound", QStringLiteral("No such device"));
+        return Error(message, "NotSupported", QStringLiteral("The stand-in has no %1").arg(member));
+    }
+
+    QDBusMessage DeviceProperty(const QDBusMessage& message)
+    {
+        const QVariantList in = message.arguments();
+        const Record* record = nullptr;
+        for (const Record& candidate : m_records) {
+            if (candidate.device.path.path() == message.path())
+                record = &candidate;
         }
-        return message.createReply(QVariantList{kNotImplemented});
+        if (!record || message.member() != QLatin1String("Get") || in.value(0).toString() != kDevice)
+            return Error(message, "NotFound", QStringLiteral("No such property"));
+        const QString name = in.value(1).toString();
+        QVariant value;
+        if (name == QLatin1String("ServiceType"))
+            value = record->device.type;
+        else if (name == QLatin1String("Name"))
+            value = record->device.name;
+        else if (name == QLatin1String("Domain"))
+            value = record->device.domain;
+        else if (name == QLatin1String("Host"))
+            value = record->address.address;
+        else if (name == QLatin1String("Port"))
+            value = QVariant::fromValue(record->address.port);
+        else if (name == QLatin1String("Addresses"))
+            value = QVariant::fromValue(QList<PeerAddress>{record->address});
+        else if (name == QLatin1String("Txt"))
+            value = QVariant::fromValue(record->txt);
+        else
+            return Error(message, "NotFound", QStringLiteral("No property %1").arg(name));
+        return message.createReply(QVariant::fromValue(QDBusVariant(value)));
     }
 
     const Record* Find(const QString& type, const QString& name) const
@@ -212,7 +285,9 @@ private:
     }
 
     std::vector<Record> m_records;
-    std::map<QString, std::vector<QString>> m_types; // per client
+    std::map<QString, std::map<QString, QString>> m_browses; // per client
+    QString m_lastBrowse; // made by the call being answered
+    unsigned m_browseCount = 0;
 };
 
 } // namespace
@@ -227,13 +302,15 @@ int main(int argc, char** argv)
     qDBusRegisterMetaType<PeerDevice>();
     qDBusRegisterMetaType<PeerAddress>();
     qDBusRegisterMetaType<QList<PeerDevice>>();
+    qDBusRegisterMetaType<QList<PeerAddress>>();
+    qDBusRegisterMetaType<TxtItems>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         std::fprintf(stderr, "kvr_static_discovery_peer: no session bus\n");
         return 1;
     }
     CPeerObject object(ReadRecords(QString::fromLocal8Bit(argv[1])));
-    if (!bus.registerVirtualObject(kPath, &object) || !bus.registerService(kBusName)) {
+    if (!bus.registerVirtualObject(kPath, &object, QDBusConnection::SubPath) || !bus.registerService(kBusName)) {
         std::fprintf(stderr, "kvr_static_discovery_peer: cannot own %s\n", qPrintable(kBusName));
         return 1;
     }

@@ -32,7 +32,6 @@ private:
 
 class CountedSettings : public ISettingsProvider {
 public:
-    com::HRESULT QueryInterface(const com::IID&, void**) override { return com::E_NOINTERFACE; }
     std::uint32_t AddRef() override { return ++references; }
     std::uint32_t Release() override { return --references; }
     std::string MakeSettingKey(const char* name) override { return std::string("key:") + name; }

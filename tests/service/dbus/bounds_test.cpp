@@ -9,20 +9,21 @@ using namespace qrntest;
 
 namespace {
 
-const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
-const QString kLimitsExceeded = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+const QString kInvalidArgs = QStringLiteral("org.quarn.Discovery2.Error.InvalidArgs");
+const QString kNotSupported = QStringLiteral("org.quarn.Discovery2.Error.NotSupported");
+const QString kOkay = QStringLiteral("ok");
 
 QString Repeated(const QString& text, int times)
 {
     return text.repeated(times);
 }
 
-// The call's answer: its status, or its error's name.
+// The call's answer: "ok", or its error's name.
 QString Outcome(const QStringList& reply)
 {
     if (reply.value(0) == QLatin1String("error"))
         return reply.value(2);
-    return reply.value(0) == QLatin1String("reply") ? reply.value(3) : QStringLiteral("no answer");
+    return reply.value(0) == QLatin1String("reply") ? kOkay : QStringLiteral("no answer");
 }
 
 TEST_F(BusServiceTest, ArgumentsBeyondDnsSdAreRefusedBeforeAnyWork)
@@ -34,8 +35,8 @@ TEST_F(BusServiceTest, ArgumentsBeyondDnsSdAreRefusedBeforeAnyWork)
         QStringList arguments;
         QString outcome;
     };
-    const QString ok = QString::number(kOk);
-    const QString fail = QString::number(kFail);
+    const QString ok = kOkay;
+    const QString notFound = QStringLiteral("org.quarn.Discovery2.Error.NotFound");
     const QString label63 = "_" + Repeated("a", 62);
     const QString name63 = Repeated("é", 31) + "a";
     const std::vector<Case> cases = {
@@ -48,18 +49,17 @@ TEST_F(BusServiceTest, ArgumentsBeyondDnsSdAreRefusedBeforeAnyWork)
         {"another protocol", "AddServiceType", "s", {"_x._sctp"}, kInvalidArgs},
         {"two labels", "AddServiceType", "s", {"_a._b._udp"}, kInvalidArgs},
         {"a domain after it", "AddServiceType", "s", {"_x._udp.local."}, kInvalidArgs},
-        {"an empty type", "RemoveServiceType", "s", {""}, kInvalidArgs},
-        {"a device's type", "Device", "ss", {"x._udp", "dev"}, kInvalidArgs},
-        {"a name of 63 bytes", "Device", "ss", {"_x._udp", name63}, fail},
-        {"a name of 64 bytes", "Device", "ss", {"_x._udp", name63 + "a"}, kInvalidArgs},
+        {"an empty type", "AddServiceType", "s", {""}, kInvalidArgs},
+        {"a device's type", "GetDevice", "ss", {"x._udp", "dev"}, kInvalidArgs},
+        {"a name of 63 bytes", "GetDevice", "ss", {"_x._udp", name63}, notFound},
+        {"a name of 64 bytes", "GetDevice", "ss", {"_x._udp", name63 + "a"}, kInvalidArgs},
         {"a resolve's name", "Resolve", "ss", {"_x._udp", Repeated("n", 64)}, kInvalidArgs},
-        {"a ping of 10 s", "Ping", "ssu", {"_x._udp", "dev", "10000"}, ok},
+        {"a ping of 10 s", "Ping", "ssu", {"_x._udp", "dev", "10000"}, "org.quarn.Discovery2.Error.Timeout"},
         {"a longer ping", "Ping", "ssu", {"_x._udp", "dev", "10001"}, kInvalidArgs},
-        {"a location of 64 bytes", "ResolveDeviceLocation", "sss", {"_x._udp", "dev", Repeated("1", 64)}, ok},
-        {"a longer location", "ResolveDeviceLocation", "sss", {"_x._udp", "dev", Repeated("1", 65)}, kInvalidArgs},
+        {"a location of 64 bytes", "ResolveLocation", "sss", {"_x._udp", "dev", Repeated("1", 64)}, ok},
+        {"a longer location", "ResolveLocation", "sss", {"_x._udp", "dev", Repeated("1", 65)}, kInvalidArgs},
         {"an announced name", "Announce", "ssqi", {"_qt._udp", Repeated("n", 64), "4242", "-1"}, kInvalidArgs},
         {"an announced type", "Announce", "ssqi", {"_qt", "inst", "4242", "-1"}, kInvalidArgs},
-        {"an auto-resolve type", "GetAutoResolveDevices", "s", {"_x"}, kInvalidArgs},
     };
     const auto client = NewClient();
     for (const Case& c : cases)
@@ -78,8 +78,9 @@ TEST_F(BusServiceTest, AnnouncePropertiesAreBoundedAsATxtRecord)
         QString outcome;
     };
     // "k0=" and its value: 255 bytes at most; 8,900 bytes in all, with each
-    // item's length byte; 256 items.
-    const QString notImplemented = QString::number(kNotImplemented);
+    // item's length byte; 256 items. Within them the service answers that
+    // announcements carry no TXT data.
+    const QString notImplemented = kNotSupported;
     const std::vector<Case> cases = {
         {"one item of 255 bytes", 1, 252, notImplemented},
         {"one item of 256 bytes", 1, 253, kInvalidArgs},
@@ -97,30 +98,12 @@ TEST_F(BusServiceTest, AnnouncePropertiesAreBoundedAsATxtRecord)
     }
 }
 
-TEST_F(BusServiceTest, AClientLooksForABoundedNumberOfServiceTypes)
-{
-    const auto client = NewClient();
-    for (int i = 0; i < 64; ++i)
-        ASSERT_EQ(client->Status("AddServiceType", "s", {QStringLiteral("_t%1._udp").arg(i)}), kOk) << i;
-    // The same type again counts once more, not as another type.
-    EXPECT_EQ(client->Status("AddServiceType", "s", {"_t0._udp"}), kOk);
-    EXPECT_EQ(Outcome(client->Call("AddServiceType", "s", {"_t64._udp"})), kLimitsExceeded);
-    EXPECT_FALSE(HasBrowser("_t64._udp"));
-    // Another client has bounds of its own.
-    EXPECT_EQ(NewClient()->Status("AddServiceType", "s", {"_t64._udp"}), kOk);
-    // A type given back in full makes room; one still added twice does not.
-    EXPECT_EQ(client->Status("RemoveServiceType", "s", {"_t0._udp"}), kOk);
-    EXPECT_EQ(Outcome(client->Call("AddServiceType", "s", {"_t65._udp"})), kLimitsExceeded);
-    EXPECT_EQ(client->Status("RemoveServiceType", "s", {"_t1._udp"}), kOk);
-    EXPECT_EQ(client->Status("AddServiceType", "s", {"_t65._udp"}), kOk);
-}
-
 TEST_F(BusServiceTest, AHugeCallKeepsNoOtherClientWaiting)
 {
     const auto hostile = NewClient();
     const auto reader = NewClient();
-    ASSERT_EQ(reader->Status("Devices"), kOk);
-    // Devices every 100 ms for 3 s, while the other client's huge calls come.
+    ASSERT_EQ(reader->Outcome("ListDevices"), kOkay);
+    // ListDevices every 100 ms for 3 s, while the other client's huge calls come.
     reader->Send("poll-devices 100 30");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Outcome(hostile->Command("call-pairs 100000 1")), kInvalidArgs);
@@ -128,7 +111,7 @@ TEST_F(BusServiceTest, AHugeCallKeepsNoOtherClientWaiting)
     }
     const QStringList polled = reader->Await();
     ASSERT_EQ(polled.value(0), "slowest") << polled.join(' ').toStdString();
-    std::printf("slowest Devices answer beside huge calls: %s ms (goal: 100 ms)\n", qPrintable(polled.value(1)));
+    std::printf("slowest ListDevices answer beside huge calls: %s ms (goal: 100 ms)\n", qPrintable(polled.value(1)));
     EXPECT_EQ(polled.value(2), "30");
     // Kept waiting means seconds: the bound tells that from a loaded machine.
     EXPECT_LT(polled.value(1).toInt(), 1000);

@@ -97,17 +97,19 @@ QStringList CClientProcess::Call(const QString& member, const QString& signature
     return Command((QStringList{QStringLiteral("call"), member, signature} + arguments).join(QLatin1Char(' ')));
 }
 
-int CClientProcess::Status(const QString& member, const QString& signature, const QStringList& arguments)
+QString CClientProcess::Outcome(const QString& member, const QString& signature, const QStringList& arguments)
 {
     const QStringList reply = Call(member, signature, arguments);
-    if (reply.value(0) != QLatin1String("reply") || !reply.value(2).startsWith(QLatin1Char('i')))
-        return kNoStatus;
-    return reply.value(3).toInt();
+    if (reply.value(0) == QLatin1String("reply"))
+        return QStringLiteral("ok");
+    if (reply.value(0) == QLatin1String("error"))
+        return reply.value(2).section(QLatin1Char('.'), -1);
+    return QStringLiteral("no answer");
 }
 
-void CClientProcess::Listen(const QString& interface)
+void CClientProcess::Listen()
 {
-    Command(QStringLiteral("listen ") + interface);
+    Command(QStringLiteral("listen"));
 }
 
 void CClientProcess::ResolveWhenAdded()

@@ -8,18 +8,9 @@
 
 namespace qrntest {
 
-inline const QString kServiceName = QStringLiteral("org.quarn.Discovery1");
-inline const QString kObjectPath = QStringLiteral("/org/quarn/Discovery1");
-inline const QString kServiceInterface = QStringLiteral("org.quarn.Discovery1.Service");
-inline const QString kEvents = QStringLiteral("org.quarn.Discovery1.Events");
-inline const QString kEvents2 = QStringLiteral("org.quarn.Discovery1.Events2");
-
-inline constexpr int kOk = 0;
-inline constexpr int kFalse = 1;
-inline constexpr int kFail = int(0x80004005);
-inline constexpr int kNotImplemented = int(0x80004001);
-// A reply without a status.
-inline constexpr int kNoStatus = 1000;
+inline const QString kServiceName = QStringLiteral("org.quarn.Discovery2");
+inline const QString kObjectPath = QStringLiteral("/org/quarn/Discovery2");
+inline const QString kServiceInterface = QStringLiteral("org.quarn.Discovery2");
 
 // A client of the service in a process of its own (qrn_test_bus_client),
 // driven over its standard input. The tests' own process never connects to
@@ -37,9 +28,11 @@ public:
 
     // "reply MEMBER SIGNATURE VALUE..." or "error MEMBER ERROR-NAME", split.
     QStringList Call(const QString& member, const QString& signature = {}, const QStringList& arguments = {});
-    int Status(const QString& member, const QString& signature = {}, const QStringList& arguments = {});
-    void Listen(const QString& interface);
-    // Each OnDeviceAdded's handler calls Resolve for the device.
+    // "ok", or the last part of the error's name ("NotFound").
+    QString Outcome(const QString& member, const QString& signature = {}, const QStringList& arguments = {});
+    // Every browse's signals.
+    void Listen();
+    // Each DeviceAdded's handler calls Resolve for the device.
     void ResolveWhenAdded();
 
     // "MEMBER ARGUMENT..." for each signal heard, in order.

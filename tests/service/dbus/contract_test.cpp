@@ -1,146 +1,306 @@
-// The bus contract: the object's introspection is the description file, and
-// every member answers busctl with the description's types and its status.
+// The bus contract over the fake route: named errors, replies with only
+// their results, browses as objects of their own with their signals, and
+// devices and settings as properties.
 #include "tests/service/dbus/bus_service_fixture.h"
 
+#include "tests/service/support/wait.h"
+
 #include <QFile>
+#include <QJsonDocument>
 #include <QXmlStreamReader>
 
-#include <map>
-
 using namespace qrntest;
+using namespace std::chrono_literals;
 
 namespace {
 
-struct Member {
-    QString kind; // "method" or "signal"
-    QString name;
-    QStringList arguments; // "name type direction"
-    QString outputs;       // the signature of the out arguments
+const QString kPath = QStringLiteral("/org/quarn/Discovery2");
+const QString kInterface = QStringLiteral("org.quarn.Discovery2");
+const QString kBrowser = QStringLiteral("org.quarn.Discovery2.Browser");
+const QString kDeviceInterface = QStringLiteral("org.quarn.Discovery2.Device");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kError = QStringLiteral("org.quarn.Discovery2.Error.");
+const QString kDevicePath = QStringLiteral("/org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/dev");
+constexpr int kBrowseNew = 0;
+constexpr int kBrowseRemove = 1;
+
+class ContractTest : public BusServiceTest {
+protected:
+    std::unique_ptr<CClientProcess> Client(const QString& path = kPath, const QString& interface = kInterface)
+    {
+        auto client = NewClient();
+        Target(*client, path, interface);
+        return client;
+    }
+    static void Target(CClientProcess& client, const QString& path, const QString& interface)
+    {
+        EXPECT_EQ(client.Command(QStringLiteral("target %1 %2").arg(path, interface)), QStringList{});
+    }
+    // Hears every browse's signals and the property changes of the service
+    // and of the device "dev".
+    static void Listen(CClientProcess& client)
+    {
+        client.Command(QStringLiteral("listen-at any %1 DeviceAdded DeviceChanged DeviceRemoved AllForNow").arg(kBrowser));
+        for (const QString& path : {kPath, kDevicePath})
+            client.Command(QStringLiteral("listen-at %1 %2 PropertiesChanged").arg(path, kProperties));
+    }
+    // A new browse's path.
+    static QString AddServiceType(CClientProcess& client, const QString& type = kType)
+    {
+        const QStringList reply = client.Call("AddServiceType", "s", {type});
+        EXPECT_EQ(reply.mid(0, 3), (QStringList{"reply", "AddServiceType", "o"}));
+        return reply.value(3);
+    }
+    // busctl's own call: {"type", "data"}, or the error text.
+    QJsonObject BusctlCall(const QStringList& arguments, QString* error = nullptr)
+    {
+        QString output;
+        const int status = m_bus.Busctl(QStringList{"--json=short", "--", "call", kServiceName, kPath, kInterface} +
+                                            arguments,
+                                        &output);
+        if (error)
+            *error = output;
+        return status == 0 ? QJsonDocument::fromJson(output.toUtf8()).object() : QJsonObject();
+    }
 };
 
-// The members of the org.quarn interfaces of an introspection text, in order,
-// as "interface.member".
-std::vector<std::pair<QString, Member>> MembersOf(const QString& xml)
+TEST_F(ContractTest, TheIntrospectionIsTheDescription)
 {
-    std::vector<std::pair<QString, Member>> members;
-    QXmlStreamReader reader(xml);
-    QString interface;
-    Member* member = nullptr;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const auto attributes = reader.attributes();
-        const QString element = reader.name().toString();
-        if (element == "interface") {
-            interface = attributes.value("name").toString();
-            member = nullptr;
-        } else if (interface.startsWith("org.quarn.") && (element == "method" || element == "signal")) {
-            members.push_back({interface, {element, attributes.value("name").toString(), {}, {}}});
-            member = &members.back().second;
-        } else if (member && element == "arg") {
-            const QString direction = attributes.value("direction").toString();
-            member->arguments << attributes.value("name").toString() + " " + attributes.value("type").toString() +
-                                     " " + direction;
-            if (direction == "out")
-                member->outputs += attributes.value("type").toString();
+    QFile file(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery2.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString description = QString::fromUtf8(file.readAll());
+    // "interface member kind signature" for each member of the description's interface.
+    const auto membersOf = [](const QString& xml, const QString& wanted) {
+        QStringList members;
+        QXmlStreamReader reader(xml);
+        QString interface;
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QString element = reader.name().toString();
+            if (element == "interface")
+                interface = reader.attributes().value("name").toString();
+            else if (interface == wanted && (element == "method" || element == "signal" || element == "property"))
+                members << element + " " + reader.attributes().value("name").toString();
+            else if (interface == wanted && element == "arg")
+                members.back() += " " + reader.attributes().value("type").toString();
         }
+        EXPECT_FALSE(reader.hasError());
+        return members;
+    };
+    const auto client = Client();
+    const QString browse = AddServiceType(*client);
+    Browse(kBrowseNew, "dev", 12, 0);
+    ASSERT_TRUE(WaitUntil([&] { return client->Call("GetDevice", "ss", {kType, "dev"}).value(0) == "reply"; }));
+    for (const auto& [path, interface] : {std::pair{kPath, kInterface}, std::pair{browse, kBrowser},
+                                          std::pair{kDevicePath, kDeviceInterface}}) {
+        QString introspected;
+        ASSERT_EQ(m_bus.Busctl({"introspect", "--xml-interface", kServiceName, path}, &introspected), 0);
+        const QStringList expected = membersOf(description, interface);
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(membersOf(introspected, interface), expected) << path.toStdString();
     }
-    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    return members;
 }
 
-QString Description()
+TEST_F(ContractTest, EveryFailureIsANamedErrorWithAMessage)
 {
-    QFile file(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery1.xml"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(file.readAll());
-}
-
-TEST_F(BusServiceTest, TheIntrospectionIsTheDescription)
-{
-    QString introspected;
-    ASSERT_EQ(m_bus.Busctl({"introspect", "--xml-interface", kServiceName, kObjectPath}, &introspected), 0)
-        << introspected.toStdString();
-    const auto expected = MembersOf(Description());
-    const auto served = MembersOf(introspected);
-    ASSERT_EQ(served.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const QString name = expected[i].first + "." + expected[i].second.name;
-        EXPECT_EQ(served[i].first, expected[i].first) << name.toStdString();
-        EXPECT_EQ(served[i].second.kind, expected[i].second.kind) << name.toStdString();
-        EXPECT_EQ(served[i].second.name, expected[i].second.name) << name.toStdString();
-        EXPECT_EQ(served[i].second.arguments, expected[i].second.arguments) << name.toStdString();
+    struct Case {
+        QString path; // empty: the service
+        QString interface;
+        QString member;
+        QString signature;
+        QStringList arguments;
+        QString error;
+    };
+    const auto client = Client();
+    const QString browse = AddServiceType(*client);
+    const std::vector<Case> cases = {
+        {{}, kInterface, "GetDevice", "ss", {kType, "nobody"}, "NotFound"},
+        {{}, kInterface, "AddServiceType", "s", {"not-a-type"}, "InvalidArgs"},
+        {{}, kInterface, "AddServiceType", "i", {"42"}, "InvalidArgs"},
+        {{}, kInterface, "Ping", "ssu", {kType, "dev", "10001"}, "InvalidArgs"},
+        {{}, kInterface, "Ping", "ssu", {kType, "nobody", "10"}, "Timeout"},
+        {{}, kInterface, "SetAnnounceProperties", "", {}, "InvalidArgs"},
+        {{}, kProperties, "Get", "ss", {kInterface, "Nothing"}, "NotFound"},
+        {{}, kProperties, "Set", "ssv", {kInterface, "QCBEnabled", "b:true"}, "AccessDenied"},
+        {{}, kProperties, "Set", "ssv", {kInterface, "QCBBitrate", "s:fast"}, "InvalidArgs"},
+        {"/org/quarn/Discovery2/browse/999", kBrowser, "Free", "", {}, "NotFound"},
+        {kDevicePath, kProperties, "GetAll", "s", {kDeviceInterface}, "NotFound"},
+    };
+    for (const Case& c : cases) {
+        Target(*client, c.path.isEmpty() ? kPath : c.path, c.interface);
+        EXPECT_EQ(client->Call(c.member, c.signature, c.arguments), (QStringList{"error", c.member, kError + c.error}))
+            << c.member.toStdString() << " " << c.arguments.join(' ').toStdString();
     }
-    // busctl's own reading of it.
-    QString table;
-    ASSERT_EQ(m_bus.Busctl({"introspect", kServiceName, kObjectPath, "org.quarn.Discovery1.Service"}, &table), 0);
-    const QRegularExpression row(R"(\.DeviceAddresses\s+method\s+ss\s+ia\(b\(nqayi\)s\(ssua\(ss\)\)\))");
-    EXPECT_TRUE(table.contains(row)) << table.toStdString();
+    // The browse and the connection go on; another client cannot end the browse.
+    const auto other = Client(browse, kBrowser);
+    EXPECT_EQ(other->Call("Free"), (QStringList{"error", "Free", kError + "NotFound"}));
+    Target(*client, browse, kBrowser);
+    EXPECT_EQ(client->Call("Free"), (QStringList{"reply", "Free", ""}));
+    // busctl shows the error's message.
+    QString text;
+    EXPECT_TRUE(BusctlCall({"GetDevice", "ss", kType, "nobody"}, &text).isEmpty());
+    EXPECT_TRUE(text.contains("No device nobody of type _quarn-0E._udp")) << text.toStdString();
 }
 
-TEST_F(BusServiceTest, EveryMemberAnswersBusctlWithItsStatusAndTheDescriptionsTypes)
+TEST_F(ContractTest, RepliesCarryOnlyTheirResults)
 {
     struct Case {
         QStringList arguments;
-        int status;
+        QString type;
     };
-    // Each call is busctl's own client, with the fake route's empty network.
-    const std::map<QString, Case> cases = {
-        {"Devices", {{}, kOk}},
-        {"Device", {{"ss", "_x._udp", "dev"}, kFail}},
-        {"AddServiceType", {{"s", "_x._udp"}, kOk}},
-        {"RemoveServiceType", {{"s", "_x._udp"}, kOk}},
-        {"Resolve", {{"ss", "_x._udp", "dev"}, kOk}},
-        {"Ping", {{"ssu", "_x._udp", "dev", "10"}, kOk}},
-        {"EnableQCBDiscovery", {{"i", "-1"}, kOk}},
-        {"GetQCBBitrate", {{}, kOk}},
-        {"SetQCBBitrate", {{"y", "0"}, kOk}},
-        {"GetAutoResolveDevices", {{"s", "_x._udp"}, kOk}},
-        {"SetAutoResolveDevices", {{"sb", "_x._udp", "false"}, kFail}},
-        {"ResolveDeviceLocation", {{"sss", "_x._udp", "dev", "1:0"}, kOk}},
-        {"Announce", {{"ssqi", "_qt._udp", "inst", "4242", "-1"}, kOk}},
-        {"Revoke", {{"u", "77"}, kOk}},
-        {"GetAnnounceProperties", {{}, kNotImplemented}},
-        {"SetAnnounceProperties", {{"a(ss)", "1", "k", "v"}, kNotImplemented}},
-        {"DeviceProperties", {{"ss", "_x._udp", "dev"}, kFail}},
-        {"DeviceAddress", {{"ss", "_x._udp", "dev"}, kFail}},
-        {"DeviceAddresses", {{"ss", "_x._udp", "dev"}, kFail}},
-        {"Advise", {{"s", "org.quarn.Discovery1.Events2"}, kOk}},
-        {"Unadvise", {{"su", "org.quarn.Discovery1.Events2", "1"}, kFail}},
-        {"Release", {{}, kFalse}},
+    const std::vector<Case> cases = {
+        {{"ListDevices"}, "a(ssso)"},
+        {{"AddServiceType", "s", "_x._udp"}, "o"},
+        {{"Resolve", "ss", "_x._udp", "dev"}, ""},
+        {{"ResolveLocation", "sss", "_x._udp", "dev", "1:0"}, ""},
+        {{"EnableQCBDiscovery", "b", "false"}, ""},
+        {{"Announce", "ssqi", "_qt._udp", "inst", "4242", "-1"}, "u"},
+        {{"Revoke", "u", "77"}, ""},
     };
-    std::size_t methods = 0;
-    for (const auto& [interface, member] : MembersOf(Description())) {
-        if (member.kind != "method")
-            continue;
-        ++methods;
-        const auto found = cases.find(member.name);
-        ASSERT_NE(found, cases.end()) << "no case for " << member.name.toStdString();
-        const QJsonObject reply = Busctl(member.name, found->second.arguments);
-        ASSERT_FALSE(reply.isEmpty()) << member.name.toStdString();
-        const int status = found->second.status;
-        EXPECT_EQ(reply["type"].toString(), status < 0 ? "i" : member.outputs) << member.name.toStdString();
-        EXPECT_EQ(reply["data"].toArray().first().toInt(), status) << member.name.toStdString();
+    for (const Case& c : cases) {
+        const QJsonObject reply = BusctlCall(c.arguments);
+        if (c.type.isEmpty()) {
+            // busctl prints nothing for an empty reply.
+            QString output;
+            EXPECT_EQ(m_bus.Busctl(QStringList{"--", "call", kServiceName, kPath, kInterface} + c.arguments, &output), 0)
+                << c.arguments.join(' ').toStdString() << output.toStdString();
+            EXPECT_EQ(output.trimmed(), "") << c.arguments.join(' ').toStdString();
+        } else {
+            EXPECT_EQ(reply["type"].toString(), c.type) << c.arguments.join(' ').toStdString();
+        }
     }
-    EXPECT_EQ(methods, cases.size());
-    // The results that busctl's clients could see.
-    EXPECT_EQ(Busctl("GetAutoResolveDevices", {"s", "_never._udp"})["data"].toArray(), (QJsonArray{kOk, true}));
-    EXPECT_GT(Busctl("Announce", {"ssqi", "_qt._udp", "inst", "4242", "-1"})["data"].toArray()[1].toInt(), 0);
-    EXPECT_EQ(Busctl("Advise", {"s", "org.quarn.Discovery1.Events"})["data"].toArray(), (QJsonArray{kOk, 1}));
-    EXPECT_EQ(Busctl("Advise", {"s", "org.quarn.Discovery1.Nothing"})["data"].toArray(), (QJsonArray{kFail}));
+    EXPECT_GT(BusctlCall({"Announce", "ssqi", "_qt._udp", "inst", "4242", "-1"})["data"].toArray()[0].toInt(), 0);
 }
 
-TEST_F(BusServiceTest, WrongArgumentsAndUnknownMembersAreBusErrors)
+TEST_F(ContractTest, ABrowseSignalsItsDevicesToItsClientOnly)
 {
-    const auto client = NewClient();
-    EXPECT_EQ(client->Call("AddServiceType", "i", {"42"}),
-              (QStringList{"error", "AddServiceType", "org.freedesktop.DBus.Error.InvalidArgs"}));
-    EXPECT_EQ(client->Call("Ping", "ss", {"_x._udp", "dev"}),
-              (QStringList{"error", "Ping", "org.freedesktop.DBus.Error.InvalidArgs"}));
-    EXPECT_EQ(client->Call("Frobnicate"), (QStringList{"error", "Frobnicate", "org.freedesktop.DBus.Error.UnknownMethod"}));
-    // The connection and the client's object go on.
-    EXPECT_EQ(client->Status("GetQCBBitrate"), kOk);
+    const auto client = Client();
+    const auto bystander = Client();
+    Listen(*client);
+    Listen(*bystander);
+    const QString browse = AddServiceType(*client);
+    ASSERT_TRUE(client->WaitForSignals(1));
+    EXPECT_EQ(client->TakeSignals(), QStringList{"AllForNow"});
+    // A signal carries the device's fields as they are when it goes: each
+    // step is heard before the next one is made.
+    Browse(kBrowseNew, "dev", 12, 0);
+    ASSERT_TRUE(client->WaitForSignals(3));
+    const QString addresses = "[(12:0,12,,false,,0)]";
+    const QString resolved = "[(12:0,12,,true,192.0.2.12,5000)]";
+    QStringList heard = client->TakeSignals();
+    ASSERT_EQ(heard.size(), 3) << heard.join('\n').toStdString();
+    EXPECT_EQ(heard[0].toStdString(), ("DeviceAdded " + kDevicePath + " _quarn-0E._udp dev local").toStdString());
+    EXPECT_EQ(heard[1].toStdString(),
+              ("DeviceChanged " + kDevicePath + " _quarn-0E._udp dev local " + addresses + " {}").toStdString());
+    EXPECT_TRUE(heard[2].startsWith("PropertiesChanged " + kDeviceInterface)) << heard[2].toStdString();
+    ASSERT_TRUE(Answer("dev", 12, 0, 5000, {"serial=123", "flag"}));
+    ASSERT_TRUE(client->WaitForSignals(2));
+    heard = client->TakeSignals();
+    ASSERT_EQ(heard.size(), 2) << heard.join('\n').toStdString();
+    EXPECT_EQ(heard[0].toStdString(), ("DeviceChanged " + kDevicePath + " _quarn-0E._udp dev local " + resolved +
+                                       " {flag=,serial=123}")
+                                          .toStdString());
+    EXPECT_TRUE(heard[1].contains("Host=192.0.2.12")) << heard[1].toStdString();
+    // The device's properties say the same.
+    Target(*client, kDevicePath, kProperties);
+    EXPECT_EQ(client->Call("Get", "ss", {kDeviceInterface, "Host"}), (QStringList{"reply", "Get", "v", "192.0.2.12"}));
+    EXPECT_EQ(client->Call("Get", "ss", {kDeviceInterface, "Port"}), (QStringList{"reply", "Get", "v", "5000"}));
+    EXPECT_EQ(client->Call("Get", "ss", {kDeviceInterface, "Txt"}), (QStringList{"reply", "Get", "v", "{flag=,serial=123}"}));
+    EXPECT_EQ(client->Call("Get", "ss", {kDeviceInterface, "Addresses"}), (QStringList{"reply", "Get", "v", resolved}));
+    Browse(kBrowseRemove, "dev", 12, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        return client->Signals().contains("DeviceRemoved " + kDevicePath + " _quarn-0E._udp dev");
+    })) << client->Signals().join('\n').toStdString();
+    // The bystander without a browse heard only the property changes, which are everyone's.
+    for (const QString& signal : bystander->TakeSignals())
+        EXPECT_TRUE(signal.startsWith("PropertiesChanged")) << signal.toStdString();
+    // A browse that begins later is told the devices known, then AllForNow.
+    Browse(kBrowseNew, "later", 3, 0);
+    client->TakeSignals();
+    ASSERT_TRUE(WaitUntil([&] { return client->Signals().filter("DeviceAdded").size() == 1; }));
+    client->TakeSignals();
+    Target(*client, kPath, kInterface);
+    const QString second = AddServiceType(*client);
+    EXPECT_NE(second, browse);
+    ASSERT_TRUE(client->WaitForSignals(2));
+    EXPECT_EQ(client->TakeSignals(),
+              (QStringList{"DeviceAdded /org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/later _quarn-0E._udp later local",
+                           "AllForNow"}));
+}
+
+TEST_F(ContractTest, FreeOrLeavingEndsABrowse)
+{
+    const auto client = Client();
+    const auto other = Client();
+    const QString first = AddServiceType(*client, "_x._udp");
+    const QString kept = AddServiceType(*other, "_x._udp");
+    AddServiceType(*client, "_y._udp");
+    EXPECT_TRUE(HasBrowser("_x._udp"));
+    Target(*client, first, kBrowser);
+    EXPECT_EQ(client->Call("Free"), (QStringList{"reply", "Free", ""}));
+    // Another client's browse of the same type keeps the engine browsing.
+    EXPECT_TRUE(HasBrowser("_x._udp"));
+    EXPECT_EQ(client->Call("Free"), (QStringList{"error", "Free", kError + "NotFound"}));
+    client->Kill();
+    EXPECT_TRUE(WaitUntil([&] { return !HasBrowser("_y._udp"); }));
+    EXPECT_TRUE(HasBrowser("_x._udp"));
+    Target(*other, kept, kBrowser);
+    EXPECT_EQ(other->Call("Free"), (QStringList{"reply", "Free", ""}));
+    EXPECT_FALSE(HasBrowser("_x._udp"));
+}
+
+TEST_F(ContractTest, AClientBrowsesABoundedNumberOfServiceTypes)
+{
+    const auto client = Client();
+    QString last;
+    for (int i = 0; i < 64; ++i)
+        last = AddServiceType(*client, QStringLiteral("_t%1._udp").arg(i));
+    // The same type again is one more browse, not another type.
+    AddServiceType(*client, "_t0._udp");
+    EXPECT_EQ(client->Call("AddServiceType", "s", {"_more._udp"}),
+              (QStringList{"error", "AddServiceType", kError + "Failed"}));
+    EXPECT_FALSE(HasBrowser("_more._udp"));
+    // Another client has bounds of its own.
+    EXPECT_FALSE(AddServiceType(*Client(), "_other._udp").isEmpty());
+    // The last browse of a type makes room.
+    Target(*client, last, kBrowser);
+    EXPECT_EQ(client->Call("Free"), (QStringList{"reply", "Free", ""}));
+    Target(*client, kPath, kInterface);
+    AddServiceType(*client, "_more._udp");
+    EXPECT_TRUE(HasBrowser("_more._udp"));
+}
+
+TEST_F(ContractTest, SettingsAreProperties)
+{
+    const auto client = Client(kPath, kProperties);
+    const auto watcher = Client();
+    Listen(*watcher);
+    EXPECT_EQ(client->Call("Get", "ss", {kInterface, "QCBEnabled"}), (QStringList{"reply", "Get", "v", "false"}));
+    EXPECT_EQ(client->Call("Set", "ssv", {kInterface, "QCBBitrate", "y:3"}), (QStringList{"reply", "Set", ""}));
+    EXPECT_EQ(client->Call("Get", "ss", {kInterface, "QCBBitrate"}), (QStringList{"reply", "Get", "v", "3"}));
+    ASSERT_TRUE(watcher->WaitForSignals(1));
+    EXPECT_EQ(watcher->TakeSignals(), QStringList{"PropertiesChanged org.quarn.Discovery2 {QCBBitrate=3} []"});
+    Target(*client, kPath, kInterface);
+    EXPECT_EQ(client->Call("EnableQCBDiscovery", "b", {"true"}), (QStringList{"reply", "EnableQCBDiscovery", ""}));
+    EXPECT_EQ(RunningManagers(), 1);
+    ASSERT_TRUE(watcher->WaitForSignals(1));
+    EXPECT_EQ(watcher->TakeSignals(), QStringList{"PropertiesChanged org.quarn.Discovery2 {QCBEnabled=true} []"});
+    // While it runs only the bitrate in use is accepted.
+    Target(*client, kPath, kProperties);
+    EXPECT_EQ(client->Call("Set", "ssv", {kInterface, "QCBBitrate", "y:4"}),
+              (QStringList{"error", "Set", kError + "Failed"}));
+    // A browse's auto-resolve.
+    Target(*client, kPath, kInterface);
+    const QString browse = AddServiceType(*client);
+    Target(*client, browse, kProperties);
+    EXPECT_EQ(client->Call("GetAll", "s", {kBrowser}),
+              (QStringList{"reply", "GetAll", "a{sv}", "{AutoResolve=true,ServiceType=_quarn-0E._udp}"}));
+    EXPECT_EQ(client->Call("Set", "ssv", {kBrowser, "AutoResolve", "b:false"}), (QStringList{"reply", "Set", ""}));
+    EXPECT_EQ(client->Call("Get", "ss", {kBrowser, "AutoResolve"}), (QStringList{"reply", "Get", "v", "false"}));
+    // The client's enable goes when it leaves.
+    client->Kill();
+    EXPECT_TRUE(WaitUntil([&] { return RunningManagers() == 0; }));
 }
 
 } // namespace

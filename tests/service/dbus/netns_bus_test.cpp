@@ -1,6 +1,6 @@
 // The built service on the bus of namespace B, over its own mDNS server on
 // B's veth, with real peers in namespace A: the order of a new device's
-// events, announcements, and TXT bytes that are not UTF-8. Skipped, with
+// signals, announcements, and TXT bytes that are not UTF-8. Skipped, with
 // ip's reason, where namespaces are refused.
 #include "tests/netns/netns_pair.h"
 #include "tests/service/dbus/client_process.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cctype>
 #include <csignal>
 
 using namespace qrntest;
@@ -59,7 +60,7 @@ protected:
                                   {"--system", "--allow-interfaces=" + m_pair->Interface(CNetnsPair::B)}, extra,
                                   QProcess::SeparateChannels, m_errorFile);
         m_client = NewClient();
-        ASSERT_TRUE(WaitUntil([&] { return m_client->Status("GetQCBBitrate") == kOk; }, std::chrono::seconds(20)))
+        ASSERT_TRUE(WaitUntil([&] { return m_client->Outcome("ListDevices") == "ok"; }, std::chrono::seconds(20)))
             << ServiceErrors();
     }
     void TearDown() override
@@ -99,22 +100,44 @@ protected:
         QFile file(m_errorFile);
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
-    // The client hears both event interfaces and browses the type.
+    // The client hears its browses and browses the type.
     void Watch(CClientProcess& client)
     {
-        client.Listen(kEvents);
-        client.Listen(kEvents2);
-        ASSERT_EQ(client.Status("Advise", "s", {kEvents}), kOk);
-        ASSERT_EQ(client.Status("Advise", "s", {kEvents2}), kOk);
-        ASSERT_EQ(client.Status("AddServiceType", "s", {kType}), kOk);
+        client.Listen();
+        ASSERT_EQ(client.Outcome("AddServiceType", "s", {kType}), "ok");
     }
+    // The device's object, as the service names it.
+    static QString DevicePath(const QString& name)
+    {
+        QString path = QStringLiteral("/org/quarn/Discovery2/device/");
+        for (const QString& text : {kType, name}) {
+            for (const char c : text.toUtf8()) {
+                if (std::isalnum(static_cast<unsigned char>(c)))
+                    path += QLatin1Char(c);
+                else
+                    path += QStringLiteral("_%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
+            }
+            path += QLatin1Char('/');
+        }
+        path.chop(1);
+        return path;
+    }
+    // One of the device's properties as the client reads it.
+    QString Property(const QString& name, const QString& property)
+    {
+        m_client->Command("target " + DevicePath(name) + " org.freedesktop.DBus.Properties");
+        const QStringList reply = m_client->Call("Get", "ss", {"org.quarn.Discovery2.Device", property});
+        m_client->Command("target " + kObjectPath + " " + kServiceInterface);
+        return reply.value(0) == "reply" ? reply.mid(3).join(' ') : reply.value(2);
+    }
+    // Both of the device's locations on B's link resolved.
     bool WaitForResolves(CClientProcess& client, const QString& name)
     {
         return WaitUntil(
             [&] {
-                const QStringList heard = client.Signals();
-                return heard.contains(QStringList{"OnDeviceLocationResolved", kType, name, Location(0)}.join(' ')) &&
-                       heard.contains(QStringList{"OnDeviceLocationResolved", kType, name, Location(1)}.join(' '));
+                const QStringList heard = client.Signals().filter("DeviceChanged " + DevicePath(name) + " ");
+                return !heard.isEmpty() && heard.back().contains("(" + Location(0) + ",") &&
+                       heard.back().contains("(" + Location(1) + ",") && heard.back().count(",true,") >= 2;
             },
             kFound);
     }
@@ -127,54 +150,53 @@ protected:
     std::vector<std::unique_ptr<QProcess>> m_peers;
 };
 
-TEST_F(NetnsBusTest, ANewDevicesEventsComeInTheServicesOrder)
+TEST_F(NetnsBusTest, ANewDevicesSignalsComeInTheServicesOrder)
 {
     Watch(*m_client);
     Peer("avahi-publish", {"-s", kDevice, kType, "5000", "k=v"});
     ASSERT_TRUE(WaitForResolves(*m_client, kDevice)) << m_client->Signals().join('\n').toStdString();
     const QStringList heard = m_client->Signals();
-    const QString changed = "OnDeviceChanged " + kType + " " + kDevice;
-    ASSERT_GE(heard.size(), 10);
-    EXPECT_EQ(heard.mid(0, 2), (QStringList{"OnDevicesChanged", "OnDeviceAdded " + kType + " " + kDevice}));
+    const QString path = DevicePath(kDevice);
+    ASSERT_GE(heard.size(), 6);
+    // What the service knew when the browse began, then the device, then one
+    // change per location added and resolved.
+    EXPECT_EQ(heard.mid(0, 2), (QStringList{"AllForNow", "DeviceAdded " + path + " " + kType + " " + kDevice + " local"}));
+    const QStringList changes = heard.filter("DeviceChanged " + path + " " + kType + " " + kDevice + " local ");
+    EXPECT_EQ(changes.size(), 4) << heard.join('\n').toStdString();
+    EXPECT_EQ(heard.mid(2), changes);
     for (const int protocol : {0, 1}) {
-        const QString tail = " " + kType + " " + kDevice + " " + Location(protocol);
-        const qsizetype added = heard.indexOf("OnDeviceLocationAdded" + tail);
-        const qsizetype resolved = heard.indexOf("OnDeviceLocationResolved" + tail);
-        ASSERT_GT(added, 1) << tail.toStdString();
-        EXPECT_GT(resolved, added) << tail.toStdString();
-        // Each location event right after its device's change.
-        EXPECT_EQ(heard[added - 1], changed);
-        EXPECT_EQ(heard[resolved - 1], changed);
+        const QString added = "(" + Location(protocol) + "," + QString::number(m_indexB) + ",";
+        EXPECT_TRUE(changes.front().contains(added) || changes[1].contains(added)) << added.toStdString();
     }
-    EXPECT_EQ(heard.count(changed), 4);
+    EXPECT_TRUE(changes.back().endsWith(" {k=v}")) << changes.back().toStdString();
     // The device as busctl, another client, sees it.
     QString output;
     ASSERT_EQ(m_pair->Run(CNetnsPair::B, "busctl",
-                          {"--address=" + m_pair->BusAddress(CNetnsPair::B), "call", kServiceName, kObjectPath,
-                           kServiceInterface, "DeviceProperties", "ss", kType, kDevice},
+                          {"--address=" + m_pair->BusAddress(CNetnsPair::B), "get-property", kServiceName, path,
+                           "org.quarn.Discovery2.Device", "Txt"},
                           &output),
               0)
         << output.toStdString();
-    EXPECT_EQ(output.trimmed(), R"(is 0 "\"k=v\"")");
+    EXPECT_EQ(output.trimmed(), R"(a{say} 1 "k" 1 118)");
 }
 
 TEST_F(NetnsBusTest, OnlyTheClientThatAnnouncedCanWithdrawTheName)
 {
     QProcess& watcher = Peer("avahi-browse", {"-rp", "_qt._udp"});
     const QStringList announced = m_client->Call("Announce", "ssqi", {"_qt._udp", "inst", "4242", "-1"});
-    ASSERT_EQ(announced.value(3), "0") << announced.join(' ').toStdString();
-    const QString id = announced.value(4);
+    ASSERT_EQ(announced.value(2), "u") << announced.join(' ').toStdString();
+    const QString id = announced.value(3);
     ASSERT_GT(id.toUInt(), 0u);
     QString seen;
     ASSERT_TRUE(WaitForLineWith(watcher, seen, "=;vA;IPv6;inst;_qt._udp;local;", kFound)) << seen.toStdString();
 
     const auto other = NewClient();
-    EXPECT_EQ(other->Status("Revoke", "u", {id}), kOk);
+    EXPECT_EQ(other->Outcome("Revoke", "u", {id}), "ok");
     QString browsed;
     ASSERT_EQ(m_pair->Run(CNetnsPair::A, "avahi-browse", {"-rpt", "_qt._udp"}, &browsed), 0);
     EXPECT_TRUE(browsed.contains("=;vA;IPv6;inst;_qt._udp;local;")) << browsed.toStdString();
 
-    EXPECT_EQ(m_client->Status("Revoke", "u", {id}), kOk);
+    EXPECT_EQ(m_client->Outcome("Revoke", "u", {id}), "ok");
     EXPECT_TRUE(WaitForLineWith(watcher, seen, "-;vA;IPv6;inst;_qt._udp;local", kRemoved)) << seen.toStdString();
 }
 
@@ -183,10 +205,9 @@ TEST_F(NetnsBusTest, TxtBytesThatAreNotUtf8ReachTheClientRepaired)
     Watch(*m_client);
     Peer(QStringLiteral(QRN_TEST_PUBLISHER), {kType, "6001", "bad", "--txt-hex", "6b3dff"});
     ASSERT_TRUE(WaitForResolves(*m_client, "bad")) << m_client->Signals().join('\n').toStdString();
-    EXPECT_EQ(m_client->Call("DeviceProperties", "ss", {kType, "bad"}),
-              (QStringList{"reply", "DeviceProperties", "is", "0", QString::fromUtf8("\"k=\xEF\xBF\xBD\"")}));
+    EXPECT_EQ(Property("bad", "Txt"), QString::fromUtf8("{k=\xEF\xBF\xBD}"));
     // The connection stays up for the client and the service.
-    EXPECT_EQ(m_client->Call("DeviceAddresses", "ss", {kType, "bad"}).value(2), "ia(b(nqayi)s(ssua(ss)))");
+    EXPECT_EQ(m_client->Call("GetDevice", "ss", {kType, "bad"}).value(2), "o");
     EXPECT_EQ(m_service->state(), QProcess::Running);
 }
 
@@ -194,10 +215,7 @@ TEST_F(NetnsBusTest, TxtBytesThatAreNotUtf8ReachTheClientRepaired)
 class NetnsRecordsTest : public NetnsBusTest, public ::testing::WithParamInterface<bool> {
 protected:
     bool DaemonBesideTheService() const override { return GetParam(); }
-    QString Properties(const QString& name)
-    {
-        return m_client->Call("DeviceProperties", "ss", {kType, name}).mid(3).join(' ');
-    }
+    QString Properties(const QString& name) { return Property(name, "Txt"); }
 };
 
 TEST_P(NetnsRecordsTest, ADevicesNewTxtReachesTheClientsWithoutAResolve)
@@ -205,20 +223,49 @@ TEST_P(NetnsRecordsTest, ADevicesNewTxtReachesTheClientsWithoutAResolve)
     Watch(*m_client);
     QProcess& peer = Peer(QStringLiteral(QRN_TEST_PUBLISHER), {kType, "6002", "moving", "--txt-hex", "6b3d31"});
     ASSERT_TRUE(WaitForResolves(*m_client, "moving")) << m_client->Signals().join('\n').toStdString();
-    EXPECT_EQ(Properties("moving"), R"(0 "k=1")");
-    const QString resolved = QStringList{"OnDeviceLocationResolved", kType, "moving"}.join(' ');
+    EXPECT_EQ(Properties("moving"), "{k=1}");
+    const QString resolved = "DeviceChanged " + DevicePath("moving") + " ";
     const auto heard = [&] {
         return m_client->Signals().filter(resolved).size();
     };
     const qsizetype before = heard();
     // k=2, in place: the peer's new record flushes the caches.
     peer.write("txt-hex 6b3d32\n");
-    EXPECT_TRUE(WaitUntil([&] { return Properties("moving") == R"(0 "k=2")"; }, kFound)) << Properties("moving").toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return Properties("moving") == "{k=2}"; }, kFound)) << Properties("moving").toStdString();
     EXPECT_TRUE(WaitUntil([&] { return heard() > before; }, kFound)) << m_client->Signals().join('\n').toStdString();
-    EXPECT_EQ(m_client->Signals().filter("OnDeviceRemoved").size(), 0);
+    EXPECT_EQ(m_client->Signals().filter("DeviceRemoved").size(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, NetnsRecordsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Daemon" : "OwnServer"; });
+
+// A client from outside the project, GLib's bus library in Python written
+// against the interface file, with the system's avahi-daemon beside the
+// service.
+class OutsideClientTest : public NetnsBusTest {
+protected:
+    bool DaemonBesideTheService() const override { return true; }
+};
+
+TEST_F(OutsideClientTest, ListsWatchesReadsAndReceivesANamedError)
+{
+    Peer("avahi-publish", {"-s", kDevice, kType, "5000", "ser=1234"});
+    QString output;
+    const int status = m_pair->Run(CNetnsPair::B, "/usr/bin/python3",
+                                   {QStringLiteral(QRN_SOURCE_DIR "/tests/service/dbus/outside/outside_client.py"),
+                                    m_pair->BusAddress(CNetnsPair::B), kType, kDevice},
+                                   &output);
+    ASSERT_EQ(status, 0) << output.toStdString() << ServiceErrors();
+    const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("signal AllForNow")) << output.toStdString();
+    EXPECT_FALSE(lines.filter("signal DeviceAdded " + DevicePath(kDevice) + " " + kType + " " + kDevice).isEmpty())
+        << output.toStdString();
+    EXPECT_TRUE(lines.contains("property Name " + kDevice)) << output.toStdString();
+    EXPECT_TRUE(lines.contains("property Port 5000")) << output.toStdString();
+    EXPECT_TRUE(lines.contains("property Txt ser=1234")) << output.toStdString();
+    EXPECT_TRUE(lines.contains("error org.quarn.Discovery2.Error.NotFound No device nobody of type " + kType))
+        << output.toStdString();
+    EXPECT_EQ(lines.value(lines.size() - 1), "freed");
+}
 
 } // namespace

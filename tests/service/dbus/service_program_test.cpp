@@ -96,14 +96,13 @@ TEST_P(StopTest, WithClientsAttachedItEndsCleanly)
     for (int i = 0; i < 3; ++i) {
         clients.push_back(std::make_unique<CClientProcess>(m_bus.Address(), m_bus.ChildEnvironment()));
         ASSERT_FALSE(clients.back()->Name().isEmpty());
-        clients.back()->Listen(kEvents2);
-        ASSERT_EQ(clients.back()->Status("Advise", "s", {kEvents2}), kOk);
-        ASSERT_EQ(clients.back()->Status("AddServiceType", "s", {"_quarn-0E._udp"}), kOk);
+        clients.back()->Listen();
+        ASSERT_EQ(clients.back()->Outcome("AddServiceType", "s", {"_quarn-0E._udp"}), "ok");
     }
     Stop("with 3 clients attached");
     EXPECT_EQ(m_service->ExitCode(), 0) << m_service->StandardError().toStdString();
-    // Each client's service object ended with the service, none left behind.
-    EXPECT_EQ(m_service->CountInError("service object ends"), 3) << m_service->StandardError().toStdString();
+    // What each client changed went back with the service, none left behind.
+    EXPECT_EQ(m_service->CountInError("leaves; what it changed goes back"), 3) << m_service->StandardError().toStdString();
 }
 
 TEST_P(StopTest, DuringHugeCallsItEndsCleanly)
@@ -136,13 +135,13 @@ TEST(HugeCallsTest, EightHugeCallsAtOnceLeaveMemoryBoundedAndTheServiceAnswering
         const QStringList answer = client->Await();
         EXPECT_EQ(answer.value(0), "error") << answer.join(' ').toStdString() << "\n"
                                             << service.StandardError().right(3000).toStdString();
-        EXPECT_TRUE(answer.value(2) == "org.freedesktop.DBus.Error.InvalidArgs" ||
+        EXPECT_TRUE(answer.value(2) == "org.quarn.Discovery2.Error.InvalidArgs" ||
                     answer.value(2) == "org.freedesktop.DBus.Error.LimitsExceeded")
             << answer.join(' ').toStdString();
     }
     // A new client gets its answer.
     CClientProcess late(bus.Address(), bus.ChildEnvironment());
-    EXPECT_EQ(late.Status("Devices"), kOk);
+    EXPECT_EQ(late.Outcome("ListDevices"), "ok");
     const long peak = StatusMegabytes(service.ProcessId(), "VmHWM");
     const long now = StatusMegabytes(service.ProcessId(), "VmRSS");
     std::printf("memory through eight %d MB calls: peak %ld MB, after %ld MB (goal: under %ld MB)\n",

@@ -46,11 +46,11 @@ protected:
     {
         return OnEngine([&] { return m_fake->Resolved(name, interface, protocol, address, port, txt); });
     }
-    com::CRef<CQrnDiscoveryDevice> Device(const char* name)
+    CRef<CQrnDiscoveryDevice> Device(const char* name)
     {
         CQrnDiscoveryDevice* device = nullptr;
         m_engine->FindDevice(kType, name, &device);
-        return com::CRef<CQrnDiscoveryDevice>::Adopt(device);
+        return CRef<CQrnDiscoveryDevice>::Adopt(device);
     }
     CQrnDiscoveryDevice::CLocation Location(const char* name, const char* text)
     {
@@ -202,7 +202,7 @@ TEST_F(BrowsersTest, TheDevicesOfABrowserInOrderOfFirstSighting)
         Browse(mdns::kBrowseNew, name, 1, 0);
     CQrnDiscoveryBrowser* found = nullptr;
     ASSERT_TRUE(m_engine->FindBrowser(kType, &found));
-    const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(found);
+    const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(found);
     EXPECT_EQ(browser->GetDeviceCount(), 3);
     CQrnDiscoveryDevice* devices[3] = {};
     ASSERT_EQ(browser->GetDevices(devices, 2), 2u);
@@ -237,7 +237,7 @@ TEST_F(LimitedBrowsersTest, SightingsBeyondTheLimitsAreIgnoredWithOneWarningEach
     Browse(mdns::kBrowseNew, "a", 2, 1);
     CQrnDiscoveryBrowser* found = nullptr;
     ASSERT_TRUE(m_engine->FindBrowser(kType, &found));
-    const auto browser = com::CRef<CQrnDiscoveryBrowser>::Adopt(found);
+    const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(found);
     EXPECT_EQ(browser->GetDeviceCount(), 2);
     EXPECT_FALSE(Device("c"));
     EXPECT_EQ(Device("a")->GetLocationCount(), 1u);

@@ -149,7 +149,7 @@ TEST_F(LoopbackSmokeTest, TheEnginesOwnServerFindsResolvesAndLosesAnIPv4RecordOn
     ASSERT_TRUE(saw("location-resolved _qrn-smoke._udp smoke 1:0")) << ::testing::PrintToString(seen);
     CQrnDiscoveryDevice* found = nullptr;
     ASSERT_TRUE(m_engine->FindDevice(kType, "smoke", &found));
-    const auto device = com::CRef<CQrnDiscoveryDevice>::Adopt(found);
+    const auto device = CRef<CQrnDiscoveryDevice>::Adopt(found);
     CQrnDiscoveryDevice::CLocation location;
     ASSERT_TRUE(device->FindLocationByText("1:0", &location));
     EXPECT_TRUE(location.resolved);

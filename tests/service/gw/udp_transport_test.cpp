@@ -236,7 +236,6 @@ TEST(UdpTransportTest, IPv4NeverReachesAnIPv6Server)
 class BufferSettings : public qrn::ISettingsProvider {
 public:
     explicit BufferSettings(std::int32_t kilobytes) : m_kilobytes(kilobytes) {}
-    qrn::com::HRESULT QueryInterface(const qrn::com::IID&, void**) override { return qrn::com::E_NOINTERFACE; }
     std::uint32_t AddRef() override { return ++m_references; }
     std::uint32_t Release() override { return --m_references; }
     std::string MakeSettingKey(const char* name) override { return name; }

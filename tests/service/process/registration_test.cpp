@@ -15,12 +15,12 @@ namespace {
 TEST(RegistrationFilesTest, FollowTheProgramsPrefix)
 {
     const RegistrationFiles files = RegistrationFilesFor(QStringLiteral("/opt/q/libexec/quarn-discovery"));
-    EXPECT_EQ(files.sessionActivation, "/opt/q/share/dbus-1/services/org.quarn.Discovery1.service");
+    EXPECT_EQ(files.sessionActivation, "/opt/q/share/dbus-1/services/org.quarn.Discovery2.service");
     EXPECT_EQ(files.systemUnit, "/opt/q/lib/systemd/system/quarn-discovery.service");
-    EXPECT_EQ(files.systemActivation, "/opt/q/share/dbus-1/system-services/org.quarn.Discovery1.service");
-    EXPECT_EQ(files.busPolicy, "/opt/q/share/dbus-1/system.d/org.quarn.Discovery1.conf");
+    EXPECT_EQ(files.systemActivation, "/opt/q/share/dbus-1/system-services/org.quarn.Discovery2.service");
+    EXPECT_EQ(files.busPolicy, "/opt/q/share/dbus-1/system.d/org.quarn.Discovery2.conf");
     EXPECT_EQ(files.userActivation,
-              qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/org.quarn.Discovery1.service");
+              qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/org.quarn.Discovery2.service");
 }
 
 TEST(RegistrationFilesTest, TextsNameTheProgramAndTheUser)
@@ -28,7 +28,7 @@ TEST(RegistrationFilesTest, TextsNameTheProgramAndTheUser)
     const QString unit = MakeSystemUnit("/usr/libexec/quarn-discovery", "quarn-discovery");
     EXPECT_TRUE(unit.contains("\nExecStart=/usr/libexec/quarn-discovery --system\n"));
     EXPECT_TRUE(unit.contains("\nUser=quarn-discovery\n"));
-    EXPECT_TRUE(unit.contains("\nBusName=org.quarn.Discovery1\n"));
+    EXPECT_TRUE(unit.contains("\nBusName=org.quarn.Discovery2\n"));
     EXPECT_FALSE(unit.contains("[Install]"));
     const QString activation = MakeSystemActivation("/usr/libexec/quarn-discovery", "quarn-discovery");
     EXPECT_TRUE(activation.contains("\nExec=/usr/libexec/quarn-discovery --system\n"));

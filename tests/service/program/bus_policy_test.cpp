@@ -42,9 +42,9 @@ TEST(InstalledFilesTest, TheUnitPassesSystemdsOwnCheck)
     const QString unitPath = UnderPrefix(root, QRN_INSTALL_SYSTEMD_UNIT_DIR) + "/quarn-discovery.service";
     QString unit = ReadText(unitPath);
     ASSERT_TRUE(unit.contains("\nExecStart=/usr/libexec/quarn-discovery --system\n")) << unit.toStdString();
-    EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_POLICY_DIR) + "/org.quarn.Discovery1.conf")
+    EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_POLICY_DIR) + "/org.quarn.Discovery2.conf")
                     .contains("<policy user=\"quarn-discovery\">"));
-    EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_SYSTEM_SERVICES_DIR) + "/org.quarn.Discovery1.service")
+    EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_SYSTEM_SERVICES_DIR) + "/org.quarn.Discovery2.service")
                     .contains("\nSystemdService=quarn-discovery.service\n"));
     // A static user the policy can name before the service first runs; the
     // QCB interfaces reach it through their group.
@@ -59,11 +59,11 @@ TEST(InstalledFilesTest, TheUnitPassesSystemdsOwnCheck)
     for (const char* line : {"\ng quarn-qcb -\n", "\ng quarn -\n", "\nm quarn-discovery quarn-qcb\n"})
         EXPECT_TRUE(users.contains(line)) << line << " in " << users.toStdString();
     EXPECT_TRUE(users.contains("\nu quarn-discovery - ")) << users.toStdString();
-    EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_POLICY_DIR) + "/org.quarn.Discovery1.conf")
+    EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_POLICY_DIR) + "/org.quarn.Discovery2.conf")
                     .contains("<policy group=\"quarn\">"));
-    QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery1.xml"));
+    QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery2.xml"));
     ASSERT_TRUE(contract.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_INTERFACES_DIR) + "/org.quarn.Discovery1.xml"),
+    EXPECT_EQ(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_INTERFACES_DIR) + "/org.quarn.Discovery2.xml"),
               QString::fromUtf8(contract.readAll()));
 
     // systemd checks that the program is there: point it at the built one.
@@ -124,7 +124,7 @@ TEST(BusPolicyTest, AnotherUsersPolicyRefusesTheName)
     ASSERT_TRUE(service->WaitForExit(30s));
     EXPECT_EQ(service->ExitCode(), 1);
     const QString error = service->StandardError();
-    EXPECT_TRUE(error.contains("Quarn Discovery: Quarn Discovery may not own its bus name org.quarn.Discovery1: "))
+    EXPECT_TRUE(error.contains("Quarn Discovery: Quarn Discovery may not own its bus name org.quarn.Discovery2: "))
         << error.toStdString();
     EXPECT_TRUE(error.contains("not allowed to own")) << error.toStdString();
     EXPECT_FALSE(error.contains("Service started/resumed"));

@@ -41,8 +41,8 @@ CInstalledScene::CInstalledScene(const Options& options)
         return;
     const QString policies = m_scene.filePath("system.d");
     QDir().mkpath(policies);
-    QFile::copy(InstalledFile("share/dbus-1/system.d/org.quarn.Discovery1.conf"),
-                policies + "/org.quarn.Discovery1.conf");
+    QFile::copy(InstalledFile("share/dbus-1/system.d/org.quarn.Discovery2.conf"),
+                policies + "/org.quarn.Discovery2.conf");
     if (!options.extraPolicy.isEmpty())
         WriteText(policies + "/zz-local.conf", options.extraPolicy.toUtf8());
     m_bus = std::make_unique<CPrivateBus>(policies, m_launcher);
@@ -176,8 +176,9 @@ int CInstalledScene::Gdbus(const QString& user, const QString& member, const QSt
 {
     const QStringList command = m_launcher + As(user) +
                                 QStringList{"gdbus", "call", "--address", m_bus->Address(), "--dest",
-                                            "org.quarn.Discovery1", "--object-path", "/org/quarn/Discovery1",
-                                            "--method", "org.quarn.Discovery1.Service." + member} +
+                                            "org.quarn.Discovery2", "--object-path", "/org/quarn/Discovery2",
+                                            "--method",
+                                            member.contains('.') ? member : "org.quarn.Discovery2." + member} +
                                 arguments;
     const RunResult result = RunProgram(command.first(), command.mid(1), QProcessEnvironment::systemEnvironment());
     *output = result.output + result.error;

@@ -43,8 +43,9 @@ public:
     std::unique_ptr<CChildProcess> StartService(const QString& user, const QStringList& arguments = {"--system"});
     // busctl run by the given user; its exit status, the output in `output`.
     int Call(const QString& user, const QStringList& arguments, QString* output);
-    // gdbus's call of a member of the service's interface, run by the given
-    // user: its exit status; what it said (an error's name too) in `output`.
+    // gdbus's call of a member of the service's interface (or of the method
+    // named in full), run by the given user: its exit status; what it said
+    // (an error's name too) in `output`.
     int Gdbus(const QString& user, const QString& member, const QStringList& arguments, QString* output);
     // A user's id as the scene's user files have it, or -1.
     int UserId(const QString& user);

@@ -12,11 +12,17 @@ using namespace std::chrono_literals;
 namespace {
 
 const QStringList kOwnerUser{"call", "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                             "GetConnectionUnixUser", "s", "org.quarn.Discovery1"};
+                             "GetConnectionUnixUser", "s", "org.quarn.Discovery2"};
 
 QStringList Service(const QStringList& call)
 {
-    return QStringList{"call", "org.quarn.Discovery1", "/org/quarn/Discovery1", "org.quarn.Discovery1.Service"} + call;
+    return QStringList{"call", "org.quarn.Discovery2", "/org/quarn/Discovery2", "org.quarn.Discovery2"} + call;
+}
+
+// busctl's read of a property of the service.
+QStringList ServiceProperty(const QString& name)
+{
+    return QStringList{"get-property", "org.quarn.Discovery2", "/org/quarn/Discovery2", "org.quarn.Discovery2", name};
 }
 
 TEST(InstalledServiceTest, ItsStaticUserOwnsTheNameAndEveryUserReadsDevices)
@@ -32,8 +38,8 @@ TEST(InstalledServiceTest, ItsStaticUserOwnsTheNameAndEveryUserReadsDevices)
     ASSERT_EQ(scene.Call("", kOwnerUser, &output), 0) << output.toStdString();
     EXPECT_EQ(output.trimmed(), QStringLiteral("u %1").arg(serviceUser));
     for (const char* user : {CInstalledScene::kMember, CInstalledScene::kOutsider}) {
-        EXPECT_EQ(scene.Call(user, Service({"Devices"}), &output), 0) << user << ": " << output.toStdString();
-        EXPECT_EQ(output.trimmed(), "ia(sss) 0 0") << user;
+        EXPECT_EQ(scene.Call(user, Service({"ListDevices"}), &output), 0) << user << ": " << output.toStdString();
+        EXPECT_EQ(output.trimmed(), "a(ssso) 0") << user;
     }
     service->Signal(SIGTERM);
     ASSERT_TRUE(service->WaitForExit(10s));
@@ -52,7 +58,7 @@ TEST(InstalledServiceTest, WithoutItsUserTheBusSaysSoAndRefusesTheName)
     auto service = scene.StartService("");
     ASSERT_TRUE(service->WaitForExit(30s));
     EXPECT_EQ(service->ExitCode(), 1);
-    EXPECT_TRUE(service->StandardError().contains("Quarn Discovery may not own its bus name org.quarn.Discovery1: "))
+    EXPECT_TRUE(service->StandardError().contains("Quarn Discovery may not own its bus name org.quarn.Discovery2: "))
         << service->StandardError().toStdString();
     EXPECT_TRUE(scene.Bus().NameOwner(kBusName).isEmpty());
 }
@@ -61,19 +67,26 @@ TEST(InstalledServiceTest, WithoutItsUserTheBusSaysSoAndRefusesTheName)
 
 namespace {
 
-// The members that act for the whole machine, with gdbus's arguments.
-const std::vector<QStringList> kActingCalls = {
-    {"EnableQCBDiscovery", "1"},
-    {"SetQCBBitrate", "3"},
-    {"SetAutoResolveDevices", "_quarn-0E._udp", "true"},
-    {"Announce", "_quarn-0E._udp", "fake", "5000", "0"},
-    {"Revoke", "1"},
-    {"SetAnnounceProperties", "[('k', 'v')]"},
+// The members that act for the whole machine: the name the service's refusal
+// gives, gdbus's method and arguments, and the member's own answer to a
+// member of the group (empty: success).
+struct ActingCall {
+    QString name;
+    QStringList call;
+    QString memberAnswer;
+};
+const QString kSet = QStringLiteral("org.freedesktop.DBus.Properties.Set");
+const std::vector<ActingCall> kActingCalls = {
+    {"EnableQCBDiscovery", {"EnableQCBDiscovery", "true"}, {}},
+    {"QCBBitrate", {kSet, "org.quarn.Discovery2", "QCBBitrate", "<byte 3>"}, {}},
+    {"Announce", {"Announce", "_quarn-0E._udp", "fake", "5000", "0"}, {}},
+    {"Revoke", {"Revoke", "1"}, {}},
+    {"SetAnnounceProperties", {"SetAnnounceProperties", "{'k': [byte 0x76]}"}, "org.quarn.Discovery2.Error.NotSupported"},
 };
 
 // What the bus says when its policy refuses, and what the service says.
 const QString kPolicyRefuses = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied: Rejected send message");
-const QString kServiceRefuses = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied: %1 acts for the whole "
+const QString kServiceRefuses = QStringLiteral("org.quarn.Discovery2.Error.AccessDenied: %1 acts for the whole "
                                                "machine: only root and members of the group \"quarn\" may do this");
 
 // A service run by its user in a scene; the policy beside the installed one
@@ -97,6 +110,16 @@ protected:
     {
         return m_scene->Gdbus(user, call.first(), call.mid(1), output);
     }
+    // The member's call answers as the table says.
+    void ExpectMemberAnswer(const ActingCall& acting)
+    {
+        QString output;
+        const int status = Act(CInstalledScene::kMember, acting.call, &output);
+        if (acting.memberAnswer.isEmpty())
+            EXPECT_EQ(status, 0) << acting.name.toStdString() << ": " << output.toStdString();
+        else
+            EXPECT_TRUE(output.contains(acting.memberAnswer)) << acting.name.toStdString() << ": " << output.toStdString();
+    }
 
     std::unique_ptr<CInstalledScene> m_scene;
     std::unique_ptr<CChildProcess> m_service;
@@ -106,25 +129,26 @@ TEST_F(InstalledAccessTest, OnlyMembersActForTheMachineAndEveryUserReads)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     QString output;
-    for (const QStringList& call : kActingCalls) {
-        EXPECT_NE(Act(CInstalledScene::kOutsider, call, &output), 0) << call.join(' ').toStdString();
-        EXPECT_TRUE(output.contains(kPolicyRefuses)) << call.join(' ').toStdString() << ": " << output.toStdString();
-        EXPECT_EQ(Act(CInstalledScene::kMember, call, &output), 0)
-            << call.join(' ').toStdString() << ": " << output.toStdString();
+    for (const ActingCall& acting : kActingCalls) {
+        EXPECT_NE(Act(CInstalledScene::kOutsider, acting.call, &output), 0) << acting.name.toStdString();
+        EXPECT_TRUE(output.contains(kPolicyRefuses)) << acting.name.toStdString() << ": " << output.toStdString();
+        ExpectMemberAnswer(acting);
     }
-    ASSERT_EQ(Call(CInstalledScene::kMember, {"EnableQCBDiscovery", "i", "1"}, &output), 0) << output.toStdString();
-    EXPECT_EQ(output.trimmed(), "i 0");
+    ASSERT_EQ(Call(CInstalledScene::kMember, {"EnableQCBDiscovery", "b", "true"}, &output), 0) << output.toStdString();
+    EXPECT_EQ(output.trimmed(), "");
     // Root acts as members do.
-    ASSERT_EQ(m_scene->Call("", Service({"GetQCBBitrate"}), &output), 0) << output.toStdString();
-    // The members that only read stay open to the outsider.
-    for (const QStringList& call : std::vector<QStringList>{{"Devices"},
-                                                            {"GetQCBBitrate"},
-                                                            {"AddServiceType", "s", "_quarn-0E._udp"},
-                                                            {"RemoveServiceType", "s", "_quarn-0E._udp"},
-                                                            {"Advise", "s", "org.quarn.Discovery1.Events"},
-                                                            {"Release"}}) {
-        EXPECT_EQ(Call(CInstalledScene::kOutsider, call, &output), 0)
-            << call.join(' ').toStdString() << ": " << output.toStdString();
+    ASSERT_EQ(m_scene->Call("", ServiceProperty("QCBBitrate"), &output), 0) << output.toStdString();
+    // What only reads, and a browse of one's own, stay open to the outsider.
+    for (const QStringList& call : std::vector<QStringList>{Service({"ListDevices"}),
+                                                            ServiceProperty("QCBBitrate"),
+                                                            ServiceProperty("QCBEnabled"),
+                                                            Service({"AddServiceType", "s", "_quarn-0E._udp"}),
+                                                            Service({"GetDevice", "ss", "_quarn-0E._udp", "none"})}) {
+        const int status = m_scene->Call(CInstalledScene::kOutsider, call, &output);
+        // The unknown device is the service's answer, not the bus's refusal.
+        EXPECT_TRUE(status == 0 || output.contains("No device none")) << call.join(' ').toStdString() << ": "
+                                                                      << output.toStdString();
+        EXPECT_FALSE(output.contains(kPolicyRefuses)) << call.join(' ').toStdString();
     }
 }
 
@@ -132,21 +156,23 @@ TEST_F(InstalledAccessTest, WithThePolicyWidenedTheServiceStillRefusesOutsiders)
 {
     // An administrator's policy that lets everyone call everything.
     ASSERT_NO_FATAL_FAILURE(Start(QStringLiteral("<busconfig><policy context=\"default\">"
-                                                 "<allow send_destination=\"org.quarn.Discovery1\"/>"
+                                                 "<allow send_destination=\"org.quarn.Discovery2\"/>"
                                                  "</policy></busconfig>\n")));
     QString output;
-    for (const QStringList& call : kActingCalls) {
-        const std::string what = call.join(' ').toStdString();
-        EXPECT_NE(Act(CInstalledScene::kOutsider, call, &output), 0) << what;
-        EXPECT_TRUE(output.contains(kServiceRefuses.arg(call.first()))) << what << ": " << output.toStdString();
-        EXPECT_EQ(Act(CInstalledScene::kMember, call, &output), 0) << what << ": " << output.toStdString();
+    for (const ActingCall& acting : kActingCalls) {
+        const std::string what = acting.name.toStdString();
+        EXPECT_NE(Act(CInstalledScene::kOutsider, acting.call, &output), 0) << what;
+        EXPECT_TRUE(output.contains(kServiceRefuses.arg(acting.name))) << what << ": " << output.toStdString();
+        ExpectMemberAnswer(acting);
     }
     // The outsider's bitrate never took: the member's did.
-    ASSERT_EQ(Call(CInstalledScene::kOutsider, {"GetQCBBitrate"}, &output), 0) << output.toStdString();
-    EXPECT_EQ(output.trimmed(), "iy 0 3");
-    EXPECT_EQ(Act(CInstalledScene::kOutsider, {"SetQCBBitrate", "5"}, &output), 1);
-    ASSERT_EQ(Call(CInstalledScene::kOutsider, {"GetQCBBitrate"}, &output), 0) << output.toStdString();
-    EXPECT_EQ(output.trimmed(), "iy 0 3");
+    ASSERT_EQ(m_scene->Call(CInstalledScene::kOutsider, ServiceProperty("QCBBitrate"), &output), 0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), "y 3");
+    EXPECT_EQ(Act(CInstalledScene::kOutsider, {kSet, "org.quarn.Discovery2", "QCBBitrate", "<byte 5>"}, &output), 1);
+    ASSERT_EQ(m_scene->Call(CInstalledScene::kOutsider, ServiceProperty("QCBBitrate"), &output), 0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), "y 3");
 }
 
 } // namespace

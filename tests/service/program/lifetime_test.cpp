@@ -29,7 +29,7 @@ TEST_F(SessionServiceTest, AnIdleSessionServiceEndsAfterTheShutdownTimeout)
     EXPECT_EQ(service->ExitCode(), 0);
     const QString error = service->StandardError();
     EXPECT_TRUE(error.contains("CShutdownMonitor::Run: idle for 5000 ms, quitting")) << error.toStdString();
-    EXPECT_TRUE(error.contains("CDiscoveryService::PostMessageLoop: released org.quarn.Discovery1"));
+    EXPECT_TRUE(error.contains("CDiscoveryService::PostMessageLoop: released org.quarn.Discovery2"));
 }
 
 TEST_F(SessionServiceTest, ItEndsAfterTheShutdownTimeoutAndThePauseFromTheLastClientsGoing)
@@ -37,15 +37,15 @@ TEST_F(SessionServiceTest, ItEndsAfterTheShutdownTimeoutAndThePauseFromTheLastCl
     // Its own server on lo alone: a client's first call starts the engine.
     auto service = StartService(m_bus, {"--allow-interfaces=lo"});
     ASSERT_TRUE(m_bus.WaitForOwner(kBusName));
-    // busctl is a client for one call; its service object ends when it goes.
+    // busctl is a client for one call; what it changed goes back when it goes.
     QString output;
-    ASSERT_EQ(m_bus.Busctl({"call", kBusName, "/org/quarn/Discovery1", "org.quarn.Discovery1.Service", "Advise", "s",
-                            "org.quarn.Discovery1.Events"},
+    ASSERT_EQ(m_bus.Busctl({"call", kBusName, "/org/quarn/Discovery2", "org.quarn.Discovery2", "AddServiceType", "s",
+                            "_quarn-0E._udp"},
                            &output),
               0)
         << output.toStdString();
-    EXPECT_EQ(output.trimmed(), "iu 0 1");
-    ASSERT_TRUE(service->WaitForError("service object ends", 10s)) << service->StandardError().toStdString();
+    EXPECT_EQ(output.trimmed(), "o \"/org/quarn/Discovery2/browse/1\"");
+    ASSERT_TRUE(service->WaitForError("leaves; what it changed goes back", 10s)) << service->StandardError().toStdString();
     const auto gone = std::chrono::steady_clock::now();
     EXPECT_FALSE(service->WaitForExit(5000ms));
     ASSERT_TRUE(service->WaitForExit(LeftOf(gone + kEndBound)));

@@ -146,12 +146,12 @@ TEST_F(RegistrationContentsTest, TheFilesNameTheRunningProgram)
     ASSERT_TRUE(policy.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(policy.readAll()), qrn::MakeBusPolicy("quarn-discovery", "quarn"));
     // The bus contract as the source tree holds it.
-    QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery1.xml"));
+    QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery2.xml"));
     ASSERT_TRUE(contract.open(QIODevice::ReadOnly));
     QFile description(m_files.interfaceDescription);
     ASSERT_TRUE(description.open(QIODevice::ReadOnly));
     EXPECT_EQ(description.readAll(), contract.readAll());
-    EXPECT_TRUE(m_files.interfaceDescription.endsWith("/share/dbus-1/interfaces/org.quarn.Discovery1.xml"));
+    EXPECT_TRUE(m_files.interfaceDescription.endsWith("/share/dbus-1/interfaces/org.quarn.Discovery2.xml"));
 }
 
 TEST_F(RegistrationContentsTest, AnUnwritablePlaceFails)

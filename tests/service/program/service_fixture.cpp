@@ -12,7 +12,7 @@ namespace qrntest {
 
 QString WritePolicy(const QString& folder, const QString& user, const QString& group)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("org.quarn.Discovery1.conf"));
+    const QString path = QDir(folder).filePath(QStringLiteral("org.quarn.Discovery2.conf"));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(qrn::MakeBusPolicy(user, group).toUtf8());

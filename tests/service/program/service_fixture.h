@@ -9,7 +9,7 @@
 
 namespace qrntest {
 
-inline const QString kBusName = QStringLiteral("org.quarn.Discovery1");
+inline const QString kBusName = QStringLiteral("org.quarn.Discovery2");
 
 // The built program as a child of the test, on the test's own bus.
 inline std::unique_ptr<CChildProcess> StartService(const CPrivateBus& bus, const QStringList& arguments = {})

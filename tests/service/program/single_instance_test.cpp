@@ -37,7 +37,7 @@ TEST_F(SessionServiceTest, AfterTheFirstIsKilledANewCopyStartsAtOnce)
     ASSERT_TRUE(m_bus.WaitForNoOwner(kBusName));
 
     auto next = StartService(m_bus);
-    ASSERT_TRUE(next->WaitForError(kTry + " owns org.quarn.Discovery1", 20s)) << next->StandardError().toStdString();
+    ASSERT_TRUE(next->WaitForError(kTry + " owns org.quarn.Discovery2", 20s)) << next->StandardError().toStdString();
     EXPECT_EQ(next->CountInError(kTry), 1);
     EXPECT_FALSE(m_bus.NameOwner(kBusName).isEmpty());
 }

@@ -21,7 +21,7 @@ namespace {
 
 using namespace qrntest::netns;
 
-const QString kBusName = QStringLiteral("org.quarn.Discovery1");
+const QString kBusName = QStringLiteral("org.quarn.Discovery2");
 
 QString FileText(const QString& path)
 {
@@ -119,13 +119,11 @@ protected:
     int EnableQCBDiscovery(int enable)
     {
         QDBusConnection bus = QDBusConnection::connectToBus(m_pair->BusAddress(CNetnsPair::B), kEnabler);
-        QDBusMessage call = QDBusMessage::createMethodCall(kBusName, "/org/quarn/Discovery1",
-                                                           "org.quarn.Discovery1.Service", "EnableQCBDiscovery");
-        call << enable;
+        QDBusMessage call = QDBusMessage::createMethodCall(kBusName, "/org/quarn/Discovery2",
+                                                           "org.quarn.Discovery2", "EnableQCBDiscovery");
+        call << (enable == 1);
         const QDBusMessage reply = bus.call(call, QDBus::Block, 20000);
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return -1;
-        return reply.arguments().value(0).toInt();
+        return reply.type() == QDBusMessage::ReplyMessage ? 0 : -1;
     }
 
     inline static const QString kEnabler = QStringLiteral("road-qcb-enabler");

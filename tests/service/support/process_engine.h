@@ -46,7 +46,7 @@ public:
     qrn::CQrnDiscovery& Engine()
     {
         if (!m_engine) {
-            m_engine = qrn::com::CRef<qrn::CQrnDiscovery>::Adopt(qrn::GetDiscovery());
+            m_engine = qrn::CRef<qrn::CQrnDiscovery>::Adopt(qrn::GetDiscovery());
             OnEngine(*m_engine.Get(), [] { return true; });
         }
         return *m_engine.Get();
@@ -60,7 +60,7 @@ private:
     QByteArray m_previousTemp;
     bool m_hadTemp = false;
     CFakeBackend* m_fake = nullptr;
-    qrn::com::CRef<qrn::CQrnDiscovery> m_engine;
+    qrn::CRef<qrn::CQrnDiscovery> m_engine;
 };
 
 } // namespace qrntest

@@ -14,20 +14,10 @@
 namespace unitstest {
 
 // A message sink that keeps what it is told.
-class RecordingSink final : public qrn::com::CRefCounted<qrn::IMessageSink> {
+class RecordingSink final : public qrn::CRefCounted<qrn::IMessageSink> {
 public:
     static RecordingSink* Create() { return new RecordingSink; }
 
-    qrn::com::HRESULT QueryInterface(const qrn::com::IID& iid, void** object) override
-    {
-        if (iid != qrn::com::IID_IObject) {
-            *object = nullptr;
-            return qrn::com::E_NOINTERFACE;
-        }
-        AddRef();
-        *object = static_cast<qrn::com::IObject*>(this);
-        return qrn::com::S_OK;
-    }
     void ReportMessage(std::int32_t level, const std::wstring& text) override
     {
         std::lock_guard guard(m_lock);
@@ -51,7 +41,7 @@ class UnitsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_sink = qrn::com::CRef<RecordingSink>(RecordingSink::Create());
+        m_sink = qrn::CRef<RecordingSink>(RecordingSink::Create());
         qrn::GetAppContext()->SetMessageSink(m_sink.Get());
         m_manager = qrn::CQuantityMgr::Create();
     }
@@ -76,7 +66,7 @@ protected:
         return quantity;
     }
 
-    qrn::com::CRef<RecordingSink> m_sink;
+    qrn::CRef<RecordingSink> m_sink;
     qrn::CQuantityMgr* m_manager = nullptr;
 };
 

@@ -3,15 +3,22 @@
 // name>", then takes one command a line on its standard input:
 //   call MEMBER [SIGNATURE [ARGUMENT...]]  prints "reply MEMBER SIGNATURE VALUE..."
 //                                          or "error MEMBER ERROR-NAME"
-//   listen INTERFACE                       signals of the interface from now on
+//   listen                                 every browse's signals from now on
 //                                          print "signal MEMBER ARGUMENT..."
-//   resolve-when-added                     each OnDeviceAdded's handler calls
+//   resolve-when-added                     each DeviceAdded's handler calls
 //                                          Resolve for the device
 //   call-long MEMBER BYTES                 MEMBER with one string of BYTES bytes
-//   call-pairs COUNT VALUE-BYTES           SetAnnounceProperties with COUNT pairs
+//   call-pairs COUNT VALUE-BYTES           SetAnnounceProperties with COUNT items
 //                                          "kINDEX", a value of VALUE-BYTES bytes
-//   poll-devices PERIOD-MS COUNT           Devices COUNT times, PERIOD-MS apart;
+//   poll-devices PERIOD-MS COUNT           ListDevices COUNT times, PERIOD-MS apart;
 //                                          prints "slowest MS ANSWERED"
+//   target PATH INTERFACE                  calls go to the object and interface
+//                                          from now on
+//   listen-at PATH INTERFACE MEMBER...     those signals of the object ("any":
+//                                          of every object) print
+//                                          "signal MEMBER ARGUMENT..."
+// Structures print as (a,b), arrays as [a,b], dictionaries as {k=v,...},
+// byte arrays as their text.
 // Prints "done" after each command; ends when the input closes.
 #include "tests/service/dbus/helper_commands.h"
 
@@ -20,6 +27,8 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QObject>
@@ -28,41 +37,67 @@
 #include <algorithm>
 #include <cstdio>
 
-// (ss): one property, as the contract has it.
-struct Pair {
-    QString name;
-    QString value;
-};
-Q_DECLARE_METATYPE(Pair)
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Pair& pair)
-{
-    argument.beginStructure();
-    argument << pair.name << pair.value;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Pair& pair)
-{
-    argument.beginStructure();
-    argument >> pair.name >> pair.value;
-    argument.endStructure();
-    return argument;
-}
-
 namespace {
 
-const QString kService = QStringLiteral("org.quarn.Discovery1");
-const QString kPath = QStringLiteral("/org/quarn/Discovery1");
-const QString kInterface = QStringLiteral("org.quarn.Discovery1.Service");
+const QString kService = QStringLiteral("org.quarn.Discovery2");
+const QString kPath = QStringLiteral("/org/quarn/Discovery2");
+const QString kInterface = QStringLiteral("org.quarn.Discovery2");
+const QString kBrowser = QStringLiteral("org.quarn.Discovery2.Browser");
 
+
+QString Text(const QVariant& value);
+
+QString ArgumentText(const QDBusArgument& argument)
+{
+    QStringList items;
+    switch (argument.currentType()) {
+    case QDBusArgument::StructureType:
+        argument.beginStructure();
+        while (!argument.atEnd())
+            items << ArgumentText(argument);
+        argument.endStructure();
+        return QLatin1Char('(') + items.join(QLatin1Char(',')) + QLatin1Char(')');
+    case QDBusArgument::ArrayType:
+        if (argument.currentSignature() == QLatin1String("ay")) {
+            QByteArray bytes;
+            argument >> bytes;
+            return QString::fromUtf8(bytes);
+        }
+        argument.beginArray();
+        while (!argument.atEnd())
+            items << ArgumentText(argument);
+        argument.endArray();
+        return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    case QDBusArgument::MapType:
+        argument.beginMap();
+        while (!argument.atEnd()) {
+            argument.beginMapEntry();
+            const QString key = ArgumentText(argument);
+            items << key + QLatin1Char('=') + ArgumentText(argument);
+            argument.endMapEntry();
+        }
+        argument.endMap();
+        return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');
+    default:
+        return Text(argument.asVariant());
+    }
+}
 
 // Bytes as numbers, everything else as Qt writes it.
 QString Text(const QVariant& value)
 {
     if (value.metaType().id() == QMetaType::UChar)
         return QString::number(value.toUInt());
+    if (value.canConvert<QDBusArgument>())
+        return ArgumentText(value.value<QDBusArgument>());
+    if (value.canConvert<QDBusVariant>())
+        return Text(value.value<QDBusVariant>().variant());
+    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    if (value.metaType().id() == QMetaType::QStringList)
+        return QLatin1Char('[') + value.toStringList().join(QLatin1Char(',')) + QLatin1Char(']');
     return value.toString();
 }
 
@@ -79,6 +114,11 @@ QVariant Argument(QChar type, const QString& text)
         return QVariant::fromValue<uchar>(uchar(text.toUInt()));
     case 'b':
         return QVariant(text == QLatin1String("true"));
+    case 'o':
+        return QVariant::fromValue(QDBusObjectPath(text));
+    case 'v':
+        // "TYPE:VALUE", one basic type.
+        return QVariant::fromValue(QDBusVariant(Argument(text.front(), text.mid(2))));
     default:
         return QVariant(text);
     }
@@ -92,7 +132,7 @@ public:
 
     QString Call(const QString& member, const QString& signature, const QStringList& arguments)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, member);
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, m_path, m_interface, member);
         for (int i = 0; i < signature.size(); ++i)
             message << Argument(signature[i], arguments.value(i));
         return Send(message);
@@ -109,11 +149,10 @@ public:
     {
         QDBusMessage message =
             QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("SetAnnounceProperties"));
-        QList<Pair> pairs;
-        pairs.reserve(count);
+        QMap<QString, QByteArray> items;
         for (int i = 0; i < count; ++i)
-            pairs.append({QStringLiteral("k%1").arg(i), QString(valueBytes, QLatin1Char('v'))});
-        message << QVariant::fromValue(pairs);
+            items.insert(QStringLiteral("k%1").arg(i), QByteArray(valueBytes, 'v'));
+        message << QVariant::fromValue(items);
         return Send(message);
     }
 
@@ -126,7 +165,7 @@ public:
             QElapsedTimer timer;
             timer.start();
             const QDBusMessage reply = m_connection.call(
-                QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Devices")), QDBus::Block,
+                QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("ListDevices")), QDBus::Block,
                 30000);
             slowest = std::max(slowest, timer.elapsed());
             answered += reply.type() == QDBusMessage::ReplyMessage ? 1 : 0;
@@ -149,10 +188,18 @@ public:
         return values.join(QLatin1Char(' '));
     }
 
-    void Listen(const QString& interface, const QStringList& members)
+    void Target(const QString& path, const QString& interface)
     {
+        m_path = path;
+        m_interface = interface;
+    }
+
+    void ListenAt(const QString& path, const QString& interface, const QStringList& members)
+    {
+        // "any": every object's.
+        const QString object = path == QLatin1String("any") ? QString() : path;
         for (const QString& member : members)
-            m_connection.connect(QString(), kPath, interface, member, this, SLOT(OnSignal(QDBusMessage)));
+            m_connection.connect(QString(), object, interface, member, this, SLOT(OnSignal(QDBusMessage)));
     }
 
     bool resolveWhenAdded = false;
@@ -164,14 +211,18 @@ public slots:
         for (const QVariant& argument : signal.arguments())
             text << Text(argument);
         qrntest::PrintLine(text.join(QLatin1Char(' ')));
-        if (resolveWhenAdded && signal.member() == QLatin1String("OnDeviceAdded")) {
-            const QStringList device{signal.arguments().value(0).toString(), signal.arguments().value(1).toString()};
-            qrntest::PrintLine(Call(QStringLiteral("Resolve"), QStringLiteral("ss"), device));
+        if (resolveWhenAdded && signal.member() == QLatin1String("DeviceAdded")) {
+            const QStringList device{signal.arguments().value(1).toString(), signal.arguments().value(2).toString()};
+            QDBusMessage resolve = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Resolve"));
+            resolve << device[0] << device[1];
+            qrntest::PrintLine(Send(resolve));
         }
     }
 
 private:
     QDBusConnection m_connection;
+    QString m_path = kPath;
+    QString m_interface = kInterface;
 };
 
 } // namespace
@@ -188,8 +239,7 @@ int main(int argc, char** argv)
         qrntest::PrintLine(QStringLiteral("failed ") + connection.lastError().message());
         return 1;
     }
-    qDBusRegisterMetaType<Pair>();
-    qDBusRegisterMetaType<QList<Pair>>();
+    qDBusRegisterMetaType<QMap<QString, QByteArray>>();
     CClient client(connection);
     qrntest::PrintLine(QStringLiteral("name ") + connection.baseService());
 
@@ -197,19 +247,20 @@ int main(int argc, char** argv)
         const QString verb = words.value(0);
         if (verb == QLatin1String("call")) {
             qrntest::PrintLine(client.Call(words.value(1), words.value(2), words.mid(3)));
-        } else if (verb == QLatin1String("listen") && words.value(1) == QLatin1String("org.quarn.Discovery1.Events")) {
-            client.Listen(words[1], {QStringLiteral("OnDevicesChanged"), QStringLiteral("OnDeviceChanged")});
         } else if (verb == QLatin1String("listen")) {
-            client.Listen(words.value(1),
-                          {QStringLiteral("OnDeviceAdded"), QStringLiteral("OnDeviceRemoved"),
-                           QStringLiteral("OnDeviceLocationAdded"), QStringLiteral("OnDeviceLocationResolved"),
-                           QStringLiteral("OnDeviceLocationRemoved")});
+            client.ListenAt(QStringLiteral("any"), kBrowser,
+                            {QStringLiteral("DeviceAdded"), QStringLiteral("DeviceChanged"),
+                             QStringLiteral("DeviceRemoved"), QStringLiteral("AllForNow")});
         } else if (verb == QLatin1String("call-long")) {
             qrntest::PrintLine(client.CallLong(words.value(1), words.value(2).toLongLong()));
         } else if (verb == QLatin1String("call-pairs")) {
             qrntest::PrintLine(client.CallPairs(words.value(1).toInt(), words.value(2).toInt()));
         } else if (verb == QLatin1String("poll-devices")) {
             qrntest::PrintLine(client.PollDevices(words.value(1).toInt(), words.value(2).toInt()));
+        } else if (verb == QLatin1String("target") && words.size() == 3) {
+            client.Target(words[1], words[2]);
+        } else if (verb == QLatin1String("listen-at") && words.size() >= 4) {
+            client.ListenAt(words[1], words[2], words.mid(3));
         } else if (verb == QLatin1String("resolve-when-added")) {
             client.resolveWhenAdded = true;
         } else {

@@ -34,7 +34,7 @@ public:
             return backend;
         };
         qrn::SetDiscoveryOptions(std::move(options));
-        m_engine = qrn::com::CRef<qrn::CQrnDiscovery>::Adopt(qrn::GetDiscovery());
+        m_engine = qrn::CRef<qrn::CQrnDiscovery>::Adopt(qrn::GetDiscovery());
         if (!OnEngine([] { return true; }))
             return false;
         QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("host"));
@@ -98,7 +98,7 @@ private:
     bool OnEngine(std::function<bool()> function) { return qrntest::OnEngine(*m_engine, std::move(function)); }
 
     qrntest::CCountedManagers m_managers;
-    qrn::com::CRef<qrn::CQrnDiscovery> m_engine;
+    qrn::CRef<qrn::CQrnDiscovery> m_engine;
     qrntest::CFakeBackend* m_fake = nullptr; // the engine's; touched on the engine thread only
     std::unique_ptr<qrn::bus::CDiscoveryBusHost> m_host;
 };
