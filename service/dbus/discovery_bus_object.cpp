@@ -684,7 +684,7 @@ void CDiscoveryBusObject::OnWorker(const QDBusMessage& call, std::function<Done(
     });
 }
 
-void CDiscoveryBusObject::EndClient(const QString& client)
+void CDiscoveryBusObject::EndClient(QString client)
 {
     const auto found = m_clients.find(client);
     if (found == m_clients.end())

@@ -75,7 +75,8 @@ private:
     // The call's last copy ends on the connection's thread, which alone may
     // let the bus library read again.
     void Drop(QDBusMessage message);
-    void EndClient(const QString& client);
+    // By value: the caller may pass the key of the entry this erases.
+    void EndClient(QString client);
     void GiveBack(Client client);
     void StartBrowse(const QDBusMessage& call, const QString& type);
     static void LeaveBrowse(Client& client, const QString& type);
