@@ -103,16 +103,18 @@ function(kvr_add_benchmark name)
 endfunction()
 
 # A manual page, installed compressed as Debian's policy wants it; man reads
-# it as it is. Made at build time, so an install needs no gzip.
+# it as it is. Packed when the tree is configured (again when the page
+# changes), so that an install of a build of only some targets has it too.
 function(kvr_install_man_page source section)
   cmake_parse_arguments(ARG "" "COMPONENT" "" ${ARGN})
   get_filename_component(page ${source} NAME)
+  set(text ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   set(packed ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
-  add_custom_command(OUTPUT ${packed}
-    COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} > ${packed}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} VERBATIM)
-  string(MAKE_C_IDENTIFIER "man_${page}" target)
-  add_custom_target(${target} ALL DEPENDS ${packed})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${text})
+  execute_process(COMMAND gzip -9 -n -c ${text} OUTPUT_FILE ${packed} RESULT_VARIABLE packing)
+  if(NOT packing EQUAL 0)
+    message(FATAL_ERROR "gzip could not pack ${text}")
+  endif()
   if(ARG_COMPONENT)
     install(FILES ${packed} DESTINATION share/man/man${section} COMPONENT ${ARG_COMPONENT})
   else()
