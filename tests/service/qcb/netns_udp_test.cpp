@@ -4,6 +4,7 @@
 // with ip's reason, where namespaces are refused.
 #include "tests/netns/netns_pair.h"
 #include "tests/service/qcb/gateway_fixture.h"
+#include "tests/service/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,11 @@ TEST_F(NetnsUdpTest, AFloodFromManySourcesWritesNoMoreThanTheMinutesTenLines)
         ASSERT_TRUE(Ip(CNetnsPair::A, {"addr", "add", address + "/128", "dev", "vA", "nodad"}));
         ASSERT_TRUE(Send(OpenRequest(1, std::uint8_t(i)), address, "-", m_pair->Ipv6(CNetnsPair::B)));
     }
+    // The flood goes to B's global address, whose neighbour entry A may still
+    // be resolving when the link-local exchange below is answered.
+    EXPECT_TRUE(qrntest::WaitUntil([&] {
+        return m_probe->Command(QStringLiteral("refused"), QStringLiteral("refused ")) == QStringLiteral("refused 30");
+    }));
     const QStringList logs = LogsAfterAnExchange();
     EXPECT_EQ(logs.size(), 10) << logs.join('\n').toStdString();
     EXPECT_EQ(m_probe->Command(QStringLiteral("refused"), QStringLiteral("refused ")), QStringLiteral("refused 30"));
