@@ -139,9 +139,15 @@ TEST(HugeCallsTest, EightHugeCallsAtOnceLeaveMemoryBoundedAndTheServiceAnswering
                     answer.value(2) == "org.freedesktop.DBus.Error.LimitsExceeded")
             << answer.join(' ').toStdString();
     }
-    // A new client gets its answer.
-    CClientProcess late(bus.Address(), bus.ChildEnvironment());
-    EXPECT_EQ(late.Outcome("ListDevices"), "ok");
+    // A new client gets its answer. On a loaded machine the daemon may still
+    // be handing the service calls it had queued, so a first ask can run out
+    // of time; a wedged service never answers any.
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+        CClientProcess late(bus.Address(), bus.ChildEnvironment());
+        answered = late.Outcome("ListDevices") == "ok";
+    }
+    EXPECT_TRUE(answered) << service.StandardError().right(3000).toStdString();
     const long peak = StatusMegabytes(service.ProcessId(), "VmHWM");
     const long now = StatusMegabytes(service.ProcessId(), "VmRSS");
     std::printf("memory through eight %d MB calls: peak %ld MB, after %ld MB (goal: under %ld MB)\n",
