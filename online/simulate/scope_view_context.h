@@ -28,8 +28,10 @@ struct ScopeViewContext {
 
     ScopeViewContext();
 
-    // Colours, graticule, divisions, duration and the channel's range (0 to
-    // 100 unless its range words are in order); units and geometry stay.
+    // Colours, graticule, divisions, duration and the channel's range: its
+    // range words when they are in order, else the range of its data type
+    // (0 to 100 for a zeroed record, a channel the dictionary lacks); units
+    // and geometry stay.
     void SetDefaults(const CHANNEL_LIST_ENTRY& channel);
 
     std::int16_t Minimum = 0;

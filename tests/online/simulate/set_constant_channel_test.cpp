@@ -1,5 +1,7 @@
 // "Set Constant Channel": which constants it offers, what it refuses, and
 // its one live write into the running logger, against the simulated logger.
+#include "app/controls/field_click_selection.h"
+#include "channels/dictionary/channel_list.h"
 #include "channels/references/image_sections.h"
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cstring>
@@ -233,6 +236,69 @@ TEST(SetConstantChannel, AFailedWriteIsReportedAndTheNextApplyWrites)
     EXPECT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(WritesTo16(rig), 1);
     EXPECT_EQ(AreaWord(rig, 24), 26);
+}
+
+TEST(SetConstantChannel, APercentConstantShowsAndTakesTypedValuesInItsOwnSteps)
+{
+    // A whole-percent constant as the shipped list has it: raw 50 is 50 %,
+    // carried by a live slot no output of the configuration uses.
+    constexpr std::int16_t kBacklight = 2078;
+    constexpr int kSlot = 40;
+    // The logger holds the constant's value in its slot: no ramp over it.
+    simlogger::SimLoggerOptions options = LoggerOptions();
+    options.liveRamp = false;
+    SimulateRig rig({}, options);
+    CHANNEL_LIST_ENTRY backlight;
+    backlight.Id = kBacklight;
+    SetFixedFieldText(backlight.Name, CHANNEL_LIST_ENTRY::kNameSize, "Backlight");
+    SetFixedFieldText(backlight.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize, "Bklight");
+    backlight.DataType = 21;
+    backlight.Units = 0;
+    backlight.DecimalExponent = -2;
+    rig.Config.Document.GetChannelList()->AddChannel(backlight);
+    PutEntry(rig.Config, 0, kBacklight, kSlot, 50, 50);
+    rig.Config.Document.ClearChanDescList();
+    rig.Logger.Area(MemoryArea::LiveValues16)[2 * kSlot] = 0;
+    rig.Logger.Area(MemoryArea::LiveValues16)[2 * kSlot + 1] = 50;
+    InstallFieldClickSelection(*QCoreApplication::instance());
+    auto window = rig.Open();
+    rig.Tick(*window);
+
+    TFormRemoteControlChannel dialog(window->Pane().DeviceConfig(), nullptr, window->GetComms(true));
+    QObject::connect(&window->Pane().Session(), &CLiveSession::Sampled, &dialog,
+                     [&](const std::shared_ptr<const TelemetryValueStore>& store) { dialog.ShowSample(*store); });
+    dialog.ShowSlots(window->Pane().SlotIds());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_EQ(dialog.ListBoxChannels->count(), 1);
+    EXPECT_EQ(dialog.ListBoxChannels->item(0)->text(), QStringLiteral("Backlight"));
+    EXPECT_EQ(dialog.LabelInitialValue->text(), QStringLiteral("50 %"));
+    EXPECT_EQ(dialog.EditNewValue->text(), QStringLiteral("50 %"));
+    rig.Tick(*window);
+    EXPECT_EQ(dialog.LabelCurrentValue->text(), QStringLiteral("50 %"));
+
+    // A click into the field, 75 typed over it, Apply.
+    dialog.ListBoxChannels->setFocus();
+    QTest::mouseClick(dialog.EditNewValue, Qt::LeftButton, {},
+                      QPoint(dialog.EditNewValue->width() - 4, dialog.EditNewValue->height() / 2));
+    QTest::keyClicks(dialog.EditNewValue, QStringLiteral("75"));
+    EXPECT_EQ(dialog.EditNewValue->text(), QStringLiteral("75"));
+    ASSERT_TRUE(dialog.ButtonApply->isEnabled());
+    kvrtest::ScriptedPrompts prompts;
+    QTest::mouseClick(dialog.ButtonApply, Qt::LeftButton);
+    EXPECT_TRUE(prompts.Asked().empty()) << prompts.Last().Text.toStdString();
+    EXPECT_EQ(AreaWord(rig, 2 * kSlot), 75);
+    EXPECT_EQ(dialog.EditNewValue->text(), QStringLiteral("75 %"));
+    rig.Tick(*window);
+    EXPECT_EQ(dialog.LabelCurrentValue->text(), QStringLiteral("75 %"));
+
+    // Enter takes the default button: OK writes once more and closes.
+    dialog.EditNewValue->setFocus();
+    dialog.EditNewValue->selectAll();
+    QTest::keyClicks(dialog.EditNewValue, QStringLiteral("12"));
+    QTest::keyClick(dialog.EditNewValue, Qt::Key_Enter);
+    EXPECT_EQ(AreaWord(rig, 2 * kSlot), 12);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 } // namespace

@@ -325,23 +325,45 @@ TEST(ScopeView, TheRateCountsSamplesOfNewDrawingsOnly)
     EXPECT_EQ(view->RateText(), QStringLiteral("Samples/Sec =  0.0"));
 }
 
-TEST(ScopeView, TheRangeComesFromTheChannelOrIsZeroToHundred)
+TEST(ScopeView, TheRangeComesFromTheChannelOrItsDataType)
 {
     struct Case {
+        std::int16_t Id;
+        std::int16_t DataType;
+        std::int16_t Exponent;
         std::int16_t Min;
         std::int16_t Max;
         std::int16_t WantMin;
         std::int16_t WantMax;
     };
-    const Case cases[] = {{-50, 250, -50, 250}, {0, 0, 0, 100}, {5, 5, 0, 100}, {10, -10, 0, 100}, {-300, -200, -300, -200}};
+    const Case cases[] = {
+        {400, 22, 0, -50, 250, -50, 250},
+        {400, 22, 0, -300, -200, -300, -200},
+        // A zeroed record: the channel is not listed.
+        {0, 0, 0, 0, 0, 0, 100},
+        {0, 0, 0, 10, -10, 0, 100},
+        // Listed without range words: the whole of a 16-bit value, so none is outside.
+        {201, 4, 0, 0, 0, -32768, 32767},
+        {201, 0, -1, 5, 5, -32768, 32767},
+        {201, 22, 0, 10, -10, -32768, 32767},
+        // 0 to 100 % of a ratio, in its steps; off/on 0 or 1.
+        {2, 21, -3, 0, 0, 0, 1000},
+        {2078, 21, -2, 0, 0, 0, 100},
+        {2079, 21, 0, 0, 0, 0, 1},
+        {2080, 21, 1, 0, 0, -32768, 32767},
+        {50, 19, 0, 0, 0, 0, 1},
+    };
     for (const Case& c : cases) {
         CHANNEL_LIST_ENTRY entry;
+        entry.Id = c.Id;
+        entry.DataType = c.DataType;
+        entry.DecimalExponent = c.Exponent;
         entry.DisplayMin = c.Min;
         entry.DisplayMax = c.Max;
         ScopeViewContext context;
         context.SetDefaults(entry);
-        EXPECT_EQ(context.Minimum, c.WantMin) << c.Min << " " << c.Max;
-        EXPECT_EQ(context.Maximum, c.WantMax) << c.Min << " " << c.Max;
+        EXPECT_EQ(context.Minimum, c.WantMin) << c.Id << ": " << c.Min << " " << c.Max;
+        EXPECT_EQ(context.Maximum, c.WantMax) << c.Id << ": " << c.Min << " " << c.Max;
         EXPECT_EQ(context.Duration, 200);
     }
     ScopeRig rig;
@@ -354,6 +376,10 @@ TEST(ScopeView, TheRangeComesFromTheChannelOrIsZeroToHundred)
     EXPECT_EQ(ranged->windowTitle(), QStringLiteral("Oscilloscope View - Ranged"));
     EXPECT_EQ(ranged->Context().Minimum, -50);
     EXPECT_EQ(ranged->Context().Maximum, 250);
+    // A listed speed without range words shows values far beyond 0 to 100.
+    auto speed = rig.Open(kFirstLive, -1);
+    EXPECT_EQ(speed->Context().Minimum, -32768);
+    EXPECT_EQ(speed->Context().Maximum, 32767);
 }
 
 TEST(ScopeView, TheTraceStaysInsideThePlotArea)
