@@ -1,6 +1,7 @@
 // The long options the built program answers without a window: they need no
 // display, so the runs here have none.
 #include "app/program/program_options.h"
+#include "tests/app/program/program_run.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,11 +12,7 @@
 
 namespace {
 
-struct Answer {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Answer = kvrtest::ToolRun;
 
 Answer RunProgram(const QStringList& arguments)
 {
@@ -24,19 +21,7 @@ Answer RunProgram(const QStringList& arguments)
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     // A platform that cannot start here: a window would end the run in failure.
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KVR_MANAGER_PATH), arguments);
-    Answer answer;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return answer;
-    }
-    answer.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    answer.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    answer.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return answer;
+    return kvrtest::RunTool(QStringLiteral(KVR_MANAGER_PATH), arguments, environment, 30000);
 }
 
 TEST(ProgramInformationOptions, HelpPrintsTheUsageWithEverySwitchAndEndsWithZero)

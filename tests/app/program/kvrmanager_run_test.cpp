@@ -591,29 +591,8 @@ TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
     EXPECT_EQ(AnsiToUnicode(ReadVendorSetting("Master Channel List")), data + QStringLiteral("Master channels.chl"));
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun RunTool(const QString& tool, const QStringList& arguments,
-                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    ToolRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
+using kvrtest::RunTool;
+using kvrtest::ToolRun;
 
 // The desktop's own tools pass the installed entry, metainfo and man pages.
 TEST_F(InstalledProgram, TheDesktopsToolsAcceptItsEntryMetainfoAndManPages)

@@ -1,9 +1,11 @@
 #pragma once
 
 // What the whole-program tests share: the variables that give a run of the
-// built program a home of its own, and what it reports on its error output.
+// built program a home of its own, what it reports on its error output, and
+// a run of a program to its end.
 #include <QByteArray>
 #include <QLatin1Char>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -53,5 +55,32 @@ struct ProgramResult {
     }
     std::string Text() const { return trace.join(QLatin1Char('\n')).toStdString(); }
 };
+
+// What a program run to its end said; exit code -1 when it ran out of time,
+// -2 when it crashed.
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+inline ToolRun RunTool(const QString& tool, const QStringList& arguments,
+                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                       int boundMs = 60000)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(boundMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
 
 } // namespace kvrtest
