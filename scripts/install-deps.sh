@@ -31,8 +31,8 @@ packages=(
   # Tests only: the discovery service's private buses, systemd-analyze for its
   # unit and busctl as the independent bus peer.
   dbus-daemon systemd
-  # The discovery service: the bus library's own limits of its connection.
-  libdbus-1-dev
+  # The discovery service's own bus connection.
+  libsystemd-dev
   # Tests only: gdbus, a second bus peer that shows the errors' names.
   libglib2.0-bin
   # Tests only: outside clients of the discovery service's interface file:

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QList>
 #include <QMap>
 #include <QMetaType>
+#include <QPair>
 #include <QString>
 
-// The structures of the bus contract, written and read field by field in the
+// The structures of the bus contract, written field by field in the
 // contract's order.
 namespace qrn::bus {
 
@@ -32,16 +32,11 @@ struct AddressItem {
 
 // a{say}: TXT items by key.
 using TxtItems = QMap<QString, QByteArray>;
-
-// Makes the structures known to the bus marshalling; once per process.
-void RegisterBusTypes();
-
-QDBusArgument& operator<<(QDBusArgument& argument, const DeviceEntry& value);
-const QDBusArgument& operator>>(const QDBusArgument& argument, DeviceEntry& value);
-QDBusArgument& operator<<(QDBusArgument& argument, const AddressItem& value);
-const QDBusArgument& operator>>(const QDBusArgument& argument, AddressItem& value);
+// a{say} as a call carried it: every entry in its order, repeated keys too.
+using TxtPairs = QList<QPair<QString, QByteArray>>;
 
 } // namespace qrn::bus
 
 Q_DECLARE_METATYPE(qrn::bus::DeviceEntry)
 Q_DECLARE_METATYPE(qrn::bus::AddressItem)
+Q_DECLARE_METATYPE(qrn::bus::TxtPairs)

@@ -2,8 +2,6 @@
 
 #include "service/dbus/bus_types.h"
 
-#include <QDBusArgument>
-#include <QDBusMetaType>
 
 namespace qrn::bus {
 
@@ -63,34 +61,21 @@ QString CheckInstanceName(const QString& name)
 
 QString CheckProperties(const QVariant& properties)
 {
-    const auto argument = properties.value<QDBusArgument>();
+    if (properties.metaType() != QMetaType::fromType<TxtPairs>())
+        return QStringLiteral("announce properties are a{say}");
+    const TxtPairs pairs = properties.value<TxtPairs>();
+    if (pairs.size() > kMaxProperties)
+        return QStringLiteral("an announcement has at most %1 properties").arg(kMaxProperties);
     qsizetype total = 0;
-    int count = 0;
-    // Read one entry at a time: a call past the limits stops being read there.
-    argument.beginMap();
-    while (!argument.atEnd()) {
-        if (++count > kMaxProperties) {
-            argument.endMap();
-            return QStringLiteral("an announcement has at most %1 properties").arg(kMaxProperties);
-        }
-        QString key;
-        QByteArray value;
-        argument.beginMapEntry();
-        argument >> key >> value;
-        argument.endMapEntry();
+    for (const auto& [key, value] : pairs) {
         // "key=value", after its length byte.
         const qsizetype item = Utf8Bytes(key, kMaxTxtItemBytes) + 1 + value.size();
-        if (item > kMaxTxtItemBytes) {
-            argument.endMap();
+        if (item > kMaxTxtItemBytes)
             return QStringLiteral("a TXT item has at most %1 bytes").arg(kMaxTxtItemBytes);
-        }
         total += 1 + item;
-        if (total > kMaxTxtBytes) {
-            argument.endMap();
+        if (total > kMaxTxtBytes)
             return QStringLiteral("a TXT record has at most %1 bytes").arg(kMaxTxtBytes);
-        }
     }
-    argument.endMap();
     return {};
 }
 

@@ -2,8 +2,8 @@
 
 #include "service/common/debug_trace.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
+#include "service/dbus/bus_connection.h"
+
 #include <QVariantMap>
 
 #include <cerrno>
@@ -63,7 +63,7 @@ QList<uint> GroupsOfUser(uid_t user)
 
 } // namespace
 
-CCallerAccess::CCallerAccess(const QDBusConnection& connection, CallerRule rule)
+CCallerAccess::CCallerAccess(CBusConnection& connection, CallerRule rule)
     : m_connection(connection), m_rule(std::move(rule))
 {
 }
@@ -82,17 +82,15 @@ bool CCallerAccess::MayAct(const QString& client, QString* why)
 
 bool CCallerAccess::Ask(const QString& client) const
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("GetConnectionCredentials"));
-    call << client;
-    const QDBusMessage reply = m_connection.call(call, QDBus::Block, kDaemonBoundMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        DebugTrace("CCallerAccess: no credentials of %s: %s\n", qPrintable(client), qPrintable(reply.errorMessage()));
+    QVariantList reply;
+    QString why;
+    if (!m_connection.CallDaemon(QStringLiteral("GetConnectionCredentials"), {client}, kDaemonBoundMs, &reply,
+                                 &why) ||
+        reply.isEmpty()) {
+        DebugTrace("CCallerAccess: no credentials of %s: %s\n", qPrintable(client), qPrintable(why));
         return false;
     }
-    const QVariantMap credentials = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+    const QVariantMap credentials = reply.constFirst().toMap();
     const auto user = credentials.find(QStringLiteral("UnixUserID"));
     if (user == credentials.end())
         return false;
@@ -103,7 +101,7 @@ bool CCallerAccess::Ask(const QString& client) const
     if (!GroupId(m_rule.group, &wanted))
         return false;
     const auto groups = credentials.find(QStringLiteral("UnixGroupIDs"));
-    const QList<uint> ids = groups != credentials.end() ? qdbus_cast<QList<uint>>(*groups) : GroupsOfUser(uid_t(uid));
+    const QList<uint> ids = groups != credentials.end() ? groups->value<QList<uint>>() : GroupsOfUser(uid_t(uid));
     const bool member = ids.contains(uint(wanted));
     DebugTrace("CCallerAccess: %s (user %u) %s a member of %s\n", qPrintable(client), uid, member ? "is" : "is not",
                qPrintable(m_rule.group));

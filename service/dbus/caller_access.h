@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QString>
 
 #include <map>
 
 namespace qrn::bus {
+
+class CBusConnection;
 
 // Who may call the members that act for the whole machine (announcing,
 // QCB discovery, settings other clients see): anyone on a bus whose clients
@@ -20,7 +21,7 @@ struct CallerRule {
 // each client's answer is kept until it leaves. The owner's thread only.
 class CCallerAccess {
 public:
-    CCallerAccess(const QDBusConnection& connection, CallerRule rule);
+    CCallerAccess(CBusConnection& connection, CallerRule rule);
 
     // True when the client may act; else `why` says what it lacks.
     bool MayAct(const QString& client, QString* why);
@@ -29,7 +30,7 @@ public:
 private:
     bool Ask(const QString& client) const;
 
-    QDBusConnection m_connection;
+    CBusConnection& m_connection;
     CallerRule m_rule;
     std::map<QString, bool> m_answers;
 };

@@ -4,52 +4,60 @@
 #include "service/dbus/discovery_bus_object.h"
 #include "service/dbus/interface_description.h"
 
-#include <dbus/dbus.h>
-
 namespace qrn::bus {
 
-namespace {
-
-const QString kBusDaemon = QStringLiteral("org.freedesktop.DBus");
-const QString kBusDaemonPath = QStringLiteral("/org/freedesktop/DBus");
-// Received messages the connection keeps before it stops reading until
-// they are handled: beyond it a flood of calls waits in the bus daemon,
-// which refuses its senders once its own limit is reached.
-constexpr long kReceivedBytesBound = 4L * 1024 * 1024;
-
-} // namespace
-
-CDiscoveryBusHost::CDiscoveryBusHost(const QDBusConnection& connection, const CallerRule& rule)
-    : m_connection(connection)
+template <typename Work>
+void CDiscoveryBusHost::OnServingThread(Work work)
 {
-    if (auto* raw = static_cast<DBusConnection*>(m_connection.internalPointer()))
-        dbus_connection_set_max_received_size(raw, kReceivedBytesBound);
+    QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+}
+
+CDiscoveryBusHost::CDiscoveryBusHost(std::unique_ptr<CBusConnection> connection, const CallerRule& rule)
+    : m_connection(std::move(connection))
+{
     m_thread.setObjectName(QStringLiteral("CDiscoveryBusHost"));
-    m_object = new CDiscoveryBusObject(m_connection, rule);
-    // Before the object is served: a client that leaves after its first call
-    // is always seen leaving.
-    m_connection.connect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
-                         SLOT(OnNameOwnerChanged(QString, QString, QString)));
-    // Registered with its whole tree before it moves: the registration gives
-    // it a helper object of its own, which moves with it.
-    m_serving = m_connection.registerVirtualObject(QLatin1String(kObjectPath), m_object, QDBusConnection::SubPath);
-    m_object->moveToThread(&m_thread);
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    m_connection->moveToThread(&m_thread);
     m_thread.start();
+    OnServingThread([this, &rule] {
+        m_object = new CDiscoveryBusObject(*m_connection, rule);
+        // Before the object is served: a client that leaves after its first
+        // call is always seen leaving.
+        const bool watching =
+            m_connection->WatchLeaving([object = m_object](const QString& name) { object->OnNameLeft(name); });
+        m_serving = watching && m_connection->ServeTree(QLatin1String(kObjectPath), [object = m_object](
+                                                                                        const CBusMessage& call) {
+            return object->HandleCall(call);
+        });
+        m_connection->Attach();
+    });
     if (!m_serving)
         DebugTrace("CDiscoveryBusHost: the connection refused %s\n", kObjectPath);
 }
 
 CDiscoveryBusHost::~CDiscoveryBusHost()
 {
-    m_connection.unregisterObject(QLatin1String(kObjectPath), QDBusConnection::UnregisterTree);
-    m_connection.disconnect(kBusDaemon, kBusDaemonPath, kBusDaemon, QStringLiteral("NameOwnerChanged"), m_object,
-                            SLOT(OnNameOwnerChanged(QString, QString, QString)));
-    QMetaObject::invokeMethod(
-        m_object,
-        [this] { delete m_object; },
-        Qt::BlockingQueuedConnection);
+    OnServingThread([this] {
+        delete m_object;
+        m_object = nullptr;
+        m_connection.reset();
+    });
     m_thread.quit();
     m_thread.wait();
+    delete m_context;
+}
+
+NameRequestResult CDiscoveryBusHost::RequestName(const QString& name)
+{
+    NameRequestResult result;
+    OnServingThread([&] { result = m_connection->RequestName(name); });
+    return result;
+}
+
+void CDiscoveryBusHost::ReleaseName(const QString& name)
+{
+    OnServingThread([&] { m_connection->ReleaseName(name); });
 }
 
 } // namespace qrn::bus

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "service/dbus/bus_connection.h"
 #include "service/dbus/caller_access.h"
 
-#include <QDBusConnection>
 #include <QThread>
+
+#include <memory>
 
 namespace qrn::bus {
 
@@ -16,7 +18,7 @@ class CDiscoveryBusObject;
 class CDiscoveryBusHost {
 public:
     // The rule says who may call the members that act for the machine.
-    explicit CDiscoveryBusHost(const QDBusConnection& connection, const CallerRule& rule = {});
+    explicit CDiscoveryBusHost(std::unique_ptr<CBusConnection> connection, const CallerRule& rule = {});
     // Stops serving, gives back what every client changed and waits for the
     // calls in progress.
     ~CDiscoveryBusHost();
@@ -25,11 +27,19 @@ public:
 
     // False when the connection refused the object.
     bool IsServing() const { return m_serving; }
+    // Asks for the name without queueing behind its owner.
+    NameRequestResult RequestName(const QString& name);
+    void ReleaseName(const QString& name);
 
 private:
-    QDBusConnection m_connection;
+    // Runs the work on the serving thread and waits for it.
+    template <typename Work>
+    void OnServingThread(Work work);
+
     QThread m_thread;
-    CDiscoveryBusObject* m_object = nullptr; // owned; lives in m_thread
+    QObject* m_context = nullptr;               // lives in m_thread
+    std::unique_ptr<CBusConnection> m_connection; // the serving thread's only
+    CDiscoveryBusObject* m_object = nullptr;    // owned; lives in m_thread
     bool m_serving = false;
 };
 

@@ -6,8 +6,6 @@
 #include "service/dbus/interface_description.h"
 #include "service/engine/location_key.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QCoreApplication>
 
@@ -27,7 +25,7 @@ const QString kDevicePrefix = QStringLiteral("/org/quarn/Discovery2/device/");
 
 enum EventKind { kAdded, kChanged, kRemoved };
 
-QDBusMessage Error(const QDBusMessage& call, const char* name, const QString& text)
+CBusMessage Error(const CBusMessage& call, const char* name, const QString& text)
 {
     return call.createErrorReply(QLatin1String(kErrorPrefix) + QLatin1String(name), text);
 }
@@ -173,6 +171,40 @@ QString InterfaceElement(const QString& text, const QString& interface)
     return text.mid(first, last + end.size() - first) + QLatin1Char('\n');
 }
 
+// The whole answer to Introspect: the standard interfaces and the object's own.
+QString IntrospectDocument(const QString& element)
+{
+    QString text = QStringLiteral(
+        "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
+        "<node>\n"
+        "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+        "    <method name=\"Introspect\"><arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method>\n"
+        "  </interface>\n"
+        "  <interface name=\"org.freedesktop.DBus.Peer\">\n"
+        "    <method name=\"Ping\"/>\n"
+        "    <method name=\"GetMachineId\"><arg name=\"machine_uuid\" type=\"s\" direction=\"out\"/></method>\n"
+        "  </interface>\n");
+    if (!element.isEmpty()) {
+        text += QStringLiteral(
+            "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
+            "    <method name=\"Get\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"property_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"value\" type=\"v\" direction=\"out\"/></method>\n"
+            "    <method name=\"GetAll\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"values\" type=\"a{sv}\" direction=\"out\"/></method>\n"
+            "    <method name=\"Set\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"property_name\" type=\"s\" direction=\"in\"/>"
+            "<arg name=\"value\" type=\"v\" direction=\"in\"/></method>\n"
+            "    <signal name=\"PropertiesChanged\"><arg name=\"interface_name\" type=\"s\"/>"
+            "<arg name=\"changed_properties\" type=\"a{sv}\"/>"
+            "<arg name=\"invalidated_properties\" type=\"as\"/></signal>\n"
+            "  </interface>\n");
+        text += element;
+    }
+    return text + QStringLiteral("</node>\n");
+}
+
 } // namespace
 
 QString DevicePath(const QString& type, const QString& name)
@@ -220,14 +252,9 @@ private:
     CDiscoveryBusObject* m_object;
 };
 
-CDiscoveryBusObject::CDiscoveryBusObject(const QDBusConnection& connection, CallerRule rule, QObject* parent)
-    : QDBusVirtualObject(parent), m_connection(connection), m_access(connection, std::move(rule))
+CDiscoveryBusObject::CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, QObject* parent)
+    : QObject(parent), m_connection(connection), m_access(connection, std::move(rule))
 {
-    if (QDBusConnectionInterface* daemon = m_connection.interface())
-        m_connectionThread = daemon;
-    else
-        m_connectionThread = this;
-    RegisterBusTypes();
     m_workers.setMaxThreadCount(16);
 }
 
@@ -254,48 +281,44 @@ CQrnDiscovery& CDiscoveryBusObject::Engine()
     return *m_engine;
 }
 
-QString CDiscoveryBusObject::introspect(const QString& path) const
+QString CDiscoveryBusObject::Introspect(const QString& path) const
 {
     const QString text = InterfaceText();
-    if (path == QLatin1String(kObjectPath))
-        return InterfaceElement(text, QLatin1String(kServiceInterface));
-    if (path.startsWith(kBrowsePrefix))
-        return InterfaceElement(text, QLatin1String(kBrowserInterface));
+    QString element;
     QString type;
     QString name;
-    if (ParseDevicePath(path, &type, &name))
-        return InterfaceElement(text, QLatin1String(kDeviceInterface));
-    return {};
+    if (path == QLatin1String(kObjectPath))
+        element = InterfaceElement(text, QLatin1String(kServiceInterface));
+    else if (path.startsWith(kBrowsePrefix))
+        element = InterfaceElement(text, QLatin1String(kBrowserInterface));
+    else if (ParseDevicePath(path, &type, &name))
+        element = InterfaceElement(text, QLatin1String(kDeviceInterface));
+    return element;
 }
 
-bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBusConnection&)
+bool CDiscoveryBusObject::HandleCall(const CBusMessage& message)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage)
+    if (message.type() != CBusMessage::MethodCallMessage)
         return false;
     const QString interface = message.interface();
+    if (interface == QLatin1String("org.freedesktop.DBus.Introspectable")) {
+        if (message.member() != QLatin1String("Introspect"))
+            return false;
+        m_connection.Send(message.createReply(IntrospectDocument(Introspect(message.path()))));
+        return true;
+    }
     if (interface.startsWith(QLatin1String("org.freedesktop.DBus.")) && interface != kProperties)
         return false;
-    QDBusMessage reply = Serve(message);
-    if (reply.type() != QDBusMessage::InvalidMessage)
-        m_connection.send(reply);
-    Drop(message);
+    const CBusMessage reply = Serve(message);
+    if (reply.type() != CBusMessage::InvalidMessage)
+        m_connection.Send(reply);
     return true;
 }
 
-void CDiscoveryBusObject::Drop(QDBusMessage message)
+CBusMessage CDiscoveryBusObject::Serve(const CBusMessage& message)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, message = std::move(message)]() mutable {
-            QMetaObject::invokeMethod(
-                m_connectionThread, [message = std::move(message)]() mutable { message = QDBusMessage(); },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-}
-
-QDBusMessage CDiscoveryBusObject::Serve(const QDBusMessage& message)
-{
+    if (!message.unreadWhy().isEmpty())
+        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + message.unreadWhy());
     const QString path = message.path();
     if (message.interface() == kProperties)
         return ServeProperties(message);
@@ -309,14 +332,14 @@ QDBusMessage CDiscoveryBusObject::Serve(const QDBusMessage& message)
             return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
         return ServeBrowse(message, id);
     }
-    return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object %1").arg(path));
+    return message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
 }
 
-QDBusMessage CDiscoveryBusObject::ServeService(const QDBusMessage& message)
+CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
 {
     const Member* member = FindMember(message.member());
     if (!member || (!message.interface().isEmpty() && message.interface() != QLatin1String(kServiceInterface)))
-        return message.createErrorReply(QDBusError::UnknownMethod,
+        return message.createErrorReply(QLatin1String(kUnknownMethod),
                                         QStringLiteral("No member %1 in %2").arg(message.member(), kServiceInterface));
     if (message.signature() != QLatin1String(member->signature))
         return Error(message, "InvalidArgs",
@@ -380,7 +403,7 @@ QDBusMessage CDiscoveryBusObject::ServeService(const QDBusMessage& message)
         const bool all = name == QLatin1String("Resolve");
         OnWorker(message, [type, device, location, all](CQrnDiscovery& engine) -> Done {
             engine.Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
-            return [](const QDBusMessage& call) { return call.createReply(); };
+            return [](const CBusMessage& call) { return call.createReply(); };
         });
         return {};
     }
@@ -388,7 +411,7 @@ QDBusMessage CDiscoveryBusObject::ServeService(const QDBusMessage& message)
         const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
         OnWorker(message, [type, device, timeout](CQrnDiscovery& engine) -> Done {
             const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout);
-            return [answered, timeout](const QDBusMessage& call) {
+            return [answered, timeout](const CBusMessage& call) {
                 return answered ? call.createReply()
                                 : Error(call, "Timeout",
                                         QStringLiteral("No resolved location answered within %1 ms").arg(timeout));
@@ -419,7 +442,7 @@ QDBusMessage CDiscoveryBusObject::ServeService(const QDBusMessage& message)
         const int interface = arguments[3].toInt();
         OnWorker(message, [this, client, type, device, port, interface](CQrnDiscovery& engine) -> Done {
             const std::uint32_t id = engine.Announce(type.c_str(), device.c_str(), port, interface);
-            return [this, client, id](const QDBusMessage& call) {
+            return [this, client, id](const CBusMessage& call) {
                 if (id == 0)
                     return Error(call, "Failed", QStringLiteral("Announce: the service could not announce it"));
                 const auto found = m_clients.find(client);
@@ -443,7 +466,7 @@ QDBusMessage CDiscoveryBusObject::ServeService(const QDBusMessage& message)
             return message.createReply();
         OnWorker(message, [id](CQrnDiscovery& engine) -> Done {
             engine.Revoke(id);
-            return [](const QDBusMessage& call) { return call.createReply(); };
+            return [](const CBusMessage& call) { return call.createReply(); };
         });
         return {};
     }
@@ -459,7 +482,7 @@ void CDiscoveryBusObject::LeaveBrowse(Client& client, const QString& type)
         client.browseTypes.erase(found);
 }
 
-void CDiscoveryBusObject::StartBrowse(const QDBusMessage& call, const QString& type)
+void CDiscoveryBusObject::StartBrowse(const CBusMessage& call, const QString& type)
 {
     const QString client = call.service();
     Client& state = m_clients[client];
@@ -468,7 +491,7 @@ void CDiscoveryBusObject::StartBrowse(const QDBusMessage& call, const QString& t
     const std::string wanted = type.toStdString();
     OnWorker(call, [this, client, type, wanted](CQrnDiscovery& engine) -> Done {
         const bool added = engine.AddServiceType(wanted.c_str());
-        return [this, client, type, wanted, added](const QDBusMessage& call) {
+        return [this, client, type, wanted, added](const CBusMessage& call) {
             const auto found = m_clients.find(client);
             if (found == m_clients.end()) {
                 // The client left meanwhile: its add goes back.
@@ -477,7 +500,7 @@ void CDiscoveryBusObject::StartBrowse(const QDBusMessage& call, const QString& t
                     left.typeAdds[type] = 1;
                     GiveBack(std::move(left));
                 }
-                return QDBusMessage();
+                return CBusMessage();
             }
             if (!added) {
                 LeaveBrowse(found->second, type);
@@ -488,7 +511,7 @@ void CDiscoveryBusObject::StartBrowse(const QDBusMessage& call, const QString& t
             m_browses.emplace(id, Browse{client, type});
             const QString path = kBrowsePrefix + QString::number(id);
             // The reply goes first: the client knows the path when the first signal comes.
-            m_connection.send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+            m_connection.Send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
             CQrnDiscoveryBrowser* made = nullptr;
             if (m_engine->FindBrowser(wanted.c_str(), &made)) {
                 const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
@@ -498,25 +521,25 @@ void CDiscoveryBusObject::StartBrowse(const QDBusMessage& call, const QString& t
                 for (unsigned i = 0; i < count; ++i) {
                     const auto device = CRef<CQrnDiscoveryDevice>::Adopt(devices[i]);
                     const QString name = QString::fromStdString(device->GetName());
-                    QDBusMessage signal = QDBusMessage::createTargetedSignal(
+                    CBusMessage signal = CBusMessage::createTargetedSignal(
                         client, path, QLatin1String(kBrowserInterface), QStringLiteral("DeviceAdded"));
                     signal << QVariant::fromValue(QDBusObjectPath(DevicePath(type, name))) << type << name
                            << QString::fromStdString(device->GetDomain());
-                    m_connection.send(signal);
+                    m_connection.Send(signal);
                 }
             }
-            m_connection.send(QDBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface),
+            m_connection.Send(CBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface),
                                                                  QStringLiteral("AllForNow")));
-            return QDBusMessage();
+            return CBusMessage();
         };
     });
 }
 
-QDBusMessage CDiscoveryBusObject::ServeBrowse(const QDBusMessage& message, std::uint64_t id)
+CBusMessage CDiscoveryBusObject::ServeBrowse(const CBusMessage& message, std::uint64_t id)
 {
     if (message.member() != QLatin1String("Free") ||
         (!message.interface().isEmpty() && message.interface() != QLatin1String(kBrowserInterface)))
-        return message.createErrorReply(QDBusError::UnknownMethod,
+        return message.createErrorReply(QLatin1String(kUnknownMethod),
                                         QStringLiteral("No member %1 in %2").arg(message.member(), kBrowserInterface));
     if (!message.signature().isEmpty())
         return Error(message, "InvalidArgs", QStringLiteral("Free takes no arguments"));
@@ -531,12 +554,12 @@ QDBusMessage CDiscoveryBusObject::ServeBrowse(const QDBusMessage& message, std::
     const std::string wanted = type.toStdString();
     OnWorker(message, [wanted](CQrnDiscovery& engine) -> Done {
         engine.RemoveServiceType(wanted.c_str());
-        return [](const QDBusMessage& call) { return call.createReply(); };
+        return [](const CBusMessage& call) { return call.createReply(); };
     });
     return {};
 }
 
-QDBusMessage CDiscoveryBusObject::ServeProperties(const QDBusMessage& message)
+CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& message)
 {
     const QString member = message.member();
     const QVariantList arguments = message.arguments();
@@ -560,10 +583,10 @@ QDBusMessage CDiscoveryBusObject::ServeProperties(const QDBusMessage& message)
                         : path == QLatin1String(kObjectPath) ? QLatin1String(kServiceInterface)
                                                               : QString();
     if (own.isEmpty())
-        return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object %1").arg(path));
+        return message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
     const QString wanted = member == QLatin1String("GetAll") ? QStringLiteral("s") : member == QLatin1String("Get") ? QStringLiteral("ss") : QStringLiteral("ssv");
     if (member != QLatin1String("Get") && member != QLatin1String("GetAll") && member != QLatin1String("Set"))
-        return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No member %1 in %2").arg(member, kProperties));
+        return message.createErrorReply(QLatin1String(kUnknownMethod), QStringLiteral("No member %1 in %2").arg(member, kProperties));
     if (message.signature() != wanted)
         return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(member, wanted));
     if (!interface.isEmpty() && interface != own)
@@ -626,7 +649,7 @@ QVariantMap CDiscoveryBusObject::DeviceProperties(const QString& type, const QSt
             {QStringLiteral("Txt"), QVariant::fromValue(locations.empty() ? TxtItems() : ParseTxt(locations[0].txt))}};
 }
 
-QDBusMessage CDiscoveryBusObject::SetProperty(const QDBusMessage& message, const QString& path,
+CBusMessage CDiscoveryBusObject::SetProperty(const CBusMessage& message, const QString& path,
                                                const QString& interface, const QString& name, const QVariant& value)
 {
     const bool bitrate = name == QLatin1String("QCBBitrate");
@@ -660,9 +683,8 @@ QDBusMessage CDiscoveryBusObject::SetProperty(const QDBusMessage& message, const
     return message.createReply();
 }
 
-void CDiscoveryBusObject::OnWorker(const QDBusMessage& call, std::function<Done(CQrnDiscovery&)> work)
+void CDiscoveryBusObject::OnWorker(const CBusMessage& call, std::function<Done(CQrnDiscovery&)> work)
 {
-    call.setDelayedReply(true);
     const std::uint64_t id = ++m_lastHeld;
     m_held.emplace(id, call);
     CRef<CQrnDiscovery> engine(&Engine());
@@ -674,10 +696,9 @@ void CDiscoveryBusObject::OnWorker(const QDBusMessage& call, std::function<Done(
                 const auto found = m_held.find(id);
                 if (found == m_held.end())
                     return;
-                const QDBusMessage reply = done(found->second);
-                if (reply.type() != QDBusMessage::InvalidMessage)
-                    m_connection.send(reply);
-                Drop(std::move(found->second));
+                const CBusMessage reply = done(found->second);
+                if (reply.type() != CBusMessage::InvalidMessage)
+                    m_connection.Send(reply);
                 m_held.erase(found);
             },
             Qt::QueuedConnection);
@@ -719,10 +740,8 @@ void CDiscoveryBusObject::GiveBack(Client client)
     });
 }
 
-void CDiscoveryBusObject::OnNameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+void CDiscoveryBusObject::OnNameLeft(const QString& name)
 {
-    if (!newOwner.isEmpty())
-        return;
     m_access.Forget(name);
     EndClient(name);
 }
@@ -758,19 +777,19 @@ void CDiscoveryBusObject::SendToBrowses(const QString& type, const QString& memb
     for (const auto& [id, browse] : m_browses) {
         if (browse.type != type)
             continue;
-        QDBusMessage signal = QDBusMessage::createTargetedSignal(browse.owner, kBrowsePrefix + QString::number(id),
+        CBusMessage signal = CBusMessage::createTargetedSignal(browse.owner, kBrowsePrefix + QString::number(id),
                                                                  QLatin1String(kBrowserInterface), member);
         signal.setArguments(arguments);
-        m_connection.send(signal);
+        m_connection.Send(signal);
     }
 }
 
 void CDiscoveryBusObject::SendPropertiesChanged(const QString& path, const QString& interface,
                                                  const QVariantMap& changed)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(path, kProperties, QStringLiteral("PropertiesChanged"));
+    CBusMessage signal = CBusMessage::createSignal(path, kProperties, QStringLiteral("PropertiesChanged"));
     signal << interface << changed << QStringList();
-    m_connection.send(signal);
+    m_connection.Send(signal);
 }
 
 } // namespace qrn::bus

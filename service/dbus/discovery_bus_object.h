@@ -1,12 +1,13 @@
 #pragma once
 
 #include "service/dbus/caller_access.h"
+#include "service/dbus/bus_connection.h"
 #include "service/common/module_lock.h"
 #include "service/engine/discovery_engine.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
+#include "service/dbus/bus_message.h"
+
+#include <QObject>
 #include <QThreadPool>
 
 #include <cstdint>
@@ -27,19 +28,20 @@ bool ParseDevicePath(const QString& path, QString* type, QString* name);
 // engine directly and keeps, per client, what the client changed in it,
 // which it gives back when the client leaves. Members that wait for the
 // engine thread run on workers and reply from the object's thread.
-class CDiscoveryBusObject final : public QDBusVirtualObject {
+class CDiscoveryBusObject final : public QObject {
     Q_OBJECT
 
 public:
-    CDiscoveryBusObject(const QDBusConnection& connection, CallerRule rule, QObject* parent = nullptr);
+    // Serves on the connection, which the object's thread alone uses.
+    CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, QObject* parent = nullptr);
     // Gives back what every client changed and waits for the calls in progress.
     ~CDiscoveryBusObject() override;
 
-    QString introspect(const QString& path) const override;
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
-
-public slots:
-    void OnNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+    // The description of the object at the path; empty for none.
+    QString Introspect(const QString& path) const;
+    // False leaves the call to the bus library's own answer.
+    bool HandleCall(const CBusMessage& message);
+    void OnNameLeft(const QString& name);
 
 private:
     class CSink;
@@ -56,44 +58,40 @@ private:
         QString type;
     };
     // What a worker's work leaves for the object's thread: the reply to the call.
-    using Done = std::function<QDBusMessage(const QDBusMessage& call)>;
+    using Done = std::function<CBusMessage(const CBusMessage& call)>;
 
-    QDBusMessage Serve(const QDBusMessage& message);
-    QDBusMessage ServeService(const QDBusMessage& message);
-    QDBusMessage ServeBrowse(const QDBusMessage& message, std::uint64_t id);
-    QDBusMessage ServeProperties(const QDBusMessage& message);
+    CBusMessage Serve(const CBusMessage& message);
+    CBusMessage ServeService(const CBusMessage& message);
+    CBusMessage ServeBrowse(const CBusMessage& message, std::uint64_t id);
+    CBusMessage ServeProperties(const CBusMessage& message);
     QVariant ServiceProperty(const QString& name);
     QVariant DeviceProperty(const QString& type, const QString& name, const QString& property, bool* found);
     QVariantMap DeviceProperties(const QString& type, const QString& name, bool* found);
-    QDBusMessage SetProperty(const QDBusMessage& message, const QString& path, const QString& interface,
+    CBusMessage SetProperty(const CBusMessage& message, const QString& path, const QString& interface,
                              const QString& name, const QVariant& value);
 
     // The engine, made and started at the first call that needs it.
     CQrnDiscovery& Engine();
     // Runs the work on a worker; its result comes back to the object's thread.
-    void OnWorker(const QDBusMessage& call, std::function<Done(CQrnDiscovery&)> work);
-    // The call's last copy ends on the connection's thread, which alone may
-    // let the bus library read again.
-    void Drop(QDBusMessage message);
+    void OnWorker(const CBusMessage& call, std::function<Done(CQrnDiscovery&)> work);
     // By value: the caller may pass the key of the entry this erases.
     void EndClient(QString client);
     void GiveBack(Client client);
-    void StartBrowse(const QDBusMessage& call, const QString& type);
+    void StartBrowse(const CBusMessage& call, const QString& type);
     static void LeaveBrowse(Client& client, const QString& type);
     void OnDeviceEvent(int kind, const QString& type, const QString& name);
     void SendToBrowses(const QString& type, const QString& member, const QVariantList& arguments);
     void SendPropertiesChanged(const QString& path, const QString& interface, const QVariantMap& changed);
 
-    QDBusConnection m_connection;
+    CBusConnection& m_connection;
     CCallerAccess m_access; // the object's thread only
     CRef<CQrnDiscovery> m_engine;
     std::unique_ptr<CSink> m_sink;
     std::map<QString, Client> m_clients;     // the object's thread only
     std::map<std::uint64_t, Browse> m_browses; // the object's thread only
     std::uint64_t m_lastBrowse = 0;
-    std::map<std::uint64_t, QDBusMessage> m_held; // calls answered later; the object's thread only
+    std::map<std::uint64_t, CBusMessage> m_held; // calls answered later; the object's thread only
     std::uint64_t m_lastHeld = 0;
-    QObject* m_connectionThread = nullptr; // not owned
     QThreadPool m_workers;
 };
 

@@ -3,12 +3,12 @@
 #include "service/common/debug_trace.h"
 #include "service/common/module_lock.h"
 #include "service/context/machine_settings.h"
+#include "service/dbus/bus_connection.h"
 #include "service/dbus/discovery_bus_host.h"
 #include "service/dbus/interface_description.h"
 #include "service/engine/discovery_engine.h"
 #include "service/engine/discovery_log.h"
 #include "service/files/module_paths.h"
-#include "service/process/bus_name.h"
 #include "service/process/message_window.h"
 #include "service/process/registration.h"
 #include "service/process/shutdown_monitor.h"
@@ -16,7 +16,6 @@
 #include "service/process/stop_signals.h"
 
 #include <QApplication>
-#include <QDBusError>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -68,9 +67,7 @@ void LogEvent(const char* text)
 
 } // namespace
 
-CDiscoveryService::CDiscoveryService() : m_bus(QString())
-{
-}
+CDiscoveryService::CDiscoveryService() = default;
 
 CDiscoveryService::~CDiscoveryService() = default;
 
@@ -112,18 +109,19 @@ int CDiscoveryService::Run(int& argc, char** argv)
     const int status = RunOnBus(*application);
     // Windows and the bus connection end before the application does.
     m_window.reset();
-    m_bus = QDBusConnection(QString());
+    m_bus.reset();
     return status;
 }
 
 int CDiscoveryService::RunOnBus(QCoreApplication& application)
 {
     const bool system = m_mode == RunMode::System;
-    m_bus = system ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
-    if (!m_bus.isConnected()) {
+    QString why;
+    m_bus = bus::CBusConnection::Open(system, &why);
+    if (!m_bus) {
         ShowError(QStringLiteral("Quarn Discovery"),
                   QStringLiteral("Cannot connect to the %1 bus: %2")
-                      .arg(system ? QStringLiteral("system") : QStringLiteral("session"), m_bus.lastError().message()));
+                      .arg(system ? QStringLiteral("system") : QStringLiteral("session"), why));
         return 1;
     }
 
@@ -175,16 +173,16 @@ bool CDiscoveryService::TryLockInstance()
         return true;
     }
     const QString name = QLatin1String(kBusName);
-    const NameRequestResult request = RequestBusName(m_bus, name);
+    const bus::NameRequestResult request = m_busHost->RequestName(name);
     switch (request.outcome) {
-    case NameRequest::Acquired:
+    case bus::NameRequest::Acquired:
         DebugTrace("CDiscoveryService::TryLockInstance: owns %s\n", kBusName);
         m_nameOwned = true;
         return false;
-    case NameRequest::Exists:
+    case bus::NameRequest::Exists:
         DebugTrace("CDiscoveryService::TryLockInstance: %s has another owner\n", kBusName);
         break;
-    case NameRequest::Refused:
+    case bus::NameRequest::Refused:
         m_refusal = request.reason;
         break;
     }
@@ -201,7 +199,7 @@ bool CDiscoveryService::PreMessageLoop()
     bus::CallerRule rule;
     if (m_mode == RunMode::System)
         rule = {true, ClientGroup()};
-    m_busHost = std::make_unique<bus::CDiscoveryBusHost>(m_bus, rule);
+    m_busHost = std::make_unique<bus::CDiscoveryBusHost>(std::move(m_bus), rule);
     if (!m_busHost->IsServing()) {
         ShowError(QStringLiteral("Quarn Discovery"),
                   QStringLiteral("Cannot serve %1 on the bus").arg(QLatin1String(bus::kObjectPath)));
@@ -228,7 +226,7 @@ bool CDiscoveryService::PreMessageLoop()
 bool CDiscoveryService::PostMessageLoop()
 {
     if (m_nameOwned) {
-        ReleaseBusName(m_bus, QLatin1String(kBusName));
+        m_busHost->ReleaseName(QLatin1String(kBusName));
         m_nameOwned = false;
         DebugTrace("CDiscoveryService::PostMessageLoop: released %s\n", kBusName);
     }

@@ -5,7 +5,6 @@
 #include "service/process/instance_lock.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QString>
 
 #include <memory>
@@ -15,6 +14,7 @@ namespace qrn {
 class CDiscoveryMessageWindow;
 class CShutdownMonitor;
 namespace bus {
+class CBusConnection;
 class CDiscoveryBusHost;
 }
 
@@ -49,7 +49,7 @@ private:
 
     RunMode m_mode = RunMode::Session;
     bool m_windowed = false;
-    QDBusConnection m_bus;
+    std::unique_ptr<bus::CBusConnection> m_bus; // until the host takes it
     CInstanceLock m_instanceLock;
     bool m_nameOwned = false;
     QString m_refusal;

@@ -5,9 +5,14 @@
 #include "service/process/discovery_service.h"
 #include "service/qcb/interface_manager.h"
 
+#include <malloc.h>
+
 int main(int argc, char** argv)
 {
     qrn::SetCurrentThreadName("Main Thread");
+    // Large buffers (a refused huge call) go back to the system when freed,
+    // instead of raising the allocator's threshold and staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // Before anything else runs, so every fault of the process is reported.
     qrn::CQrnMiniDump::Instance().Install(qrn::kServiceSettingsKey);
     // QCB discovery, once a client enables it, brings up the USB-CAN interfaces.

@@ -153,11 +153,10 @@ TEST(HugeCallsTest, EightHugeCallsAtOnceLeaveMemoryBoundedAndTheServiceAnswering
     std::printf("memory through eight %d MB calls: peak %ld MB, after %ld MB (goal: under %ld MB)\n",
                 kFloodBytes / 1000000, peak, now, kMemoryGoalMb);
     if (kMemoryMeasured) {
+        // One call is read at a time, into the buffer its message keeps, and
+        // goes when it is refused: a flood held at once would be eight calls.
+        EXPECT_LT(peak, kMemoryGoalMb);
         EXPECT_LT(now, kMemoryGoalMb);
-        // The bus library and Qt each hold a copy of the call being read, and
-        // the next one comes in meanwhile; a flood held at once would be
-        // eight calls and their copies.
-        EXPECT_LT(peak, 6 * 31);
     }
     EXPECT_EQ(service.CountInError("QSocketNotifier"), 0) << service.StandardError().toStdString();
 }

@@ -16,7 +16,6 @@
 #include "tests/service/engine/fake_backend.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 
 #include <cstdio>
 #include <memory>
@@ -37,17 +36,20 @@ public:
         m_engine = qrn::CRef<qrn::CQrnDiscovery>::Adopt(qrn::GetDiscovery());
         if (!OnEngine([] { return true; }))
             return false;
-        QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("host"));
-        if (!connection.isConnected())
+        QString why;
+        auto connection = qrn::bus::CBusConnection::OpenAddress(address, &why);
+        if (!connection) {
+            std::fprintf(stderr, "qrn_test_bus_host: %s\n", qPrintable(why));
             return false;
-        m_host = std::make_unique<qrn::bus::CDiscoveryBusHost>(connection);
-        return m_host->IsServing() && connection.registerService(QLatin1String(qrn::bus::kBusName));
+        }
+        m_host = std::make_unique<qrn::bus::CDiscoveryBusHost>(std::move(connection));
+        return m_host->IsServing() &&
+               m_host->RequestName(QLatin1String(qrn::bus::kBusName)).outcome == qrn::bus::NameRequest::Acquired;
     }
 
     void Stop()
     {
         m_host.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("host"));
         qrn::ReleaseDiscovery();
         m_engine = {};
     }

@@ -1,0 +1,482 @@
+#include "service/dbus/bus_message.h"
+
+#include "service/dbus/bus_types.h"
+
+#include <QDBusVariant>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <systemd/sd-bus.h>
+
+#include <cstring>
+
+namespace qrn::bus {
+
+namespace {
+
+QString Text(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+struct Unref {
+    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+
+// Reads one complete value whose type the message shows next.
+bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why);
+
+bool ReadString(sd_bus_message* message, char type, QVariant* out, QString* why)
+{
+    const char* text = nullptr;
+    if (sd_bus_message_read_basic(message, type, &text) < 0) {
+        *why = QStringLiteral("a string is not valid UTF-8");
+        return false;
+    }
+    if (qsizetype(std::strlen(text)) > kMaxReceivedStringBytes) {
+        *why = QStringLiteral("a string has at most %1 bytes").arg(kMaxReceivedStringBytes);
+        return false;
+    }
+    if (type == SD_BUS_TYPE_OBJECT_PATH)
+        *out = QVariant::fromValue(QDBusObjectPath(QString::fromUtf8(text)));
+    else
+        *out = QString::fromUtf8(text);
+    return true;
+}
+
+template <typename Wire, typename Value>
+bool ReadBasic(sd_bus_message* message, char type, QVariant* out)
+{
+    Wire value{};
+    if (sd_bus_message_read_basic(message, type, &value) < 0)
+        return false;
+    *out = QVariant::fromValue(Value(value));
+    return true;
+}
+
+bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, QString* why)
+{
+    if (std::strcmp(contents, "y") == 0) {
+        const void* bytes = nullptr;
+        std::size_t size = 0;
+        if (sd_bus_message_read_array(message, SD_BUS_TYPE_BYTE, &bytes, &size) < 0)
+            return false;
+        if (qsizetype(size) > kMaxReceivedStringBytes) {
+            *why = QStringLiteral("a byte array has at most %1 bytes").arg(kMaxReceivedStringBytes);
+            return false;
+        }
+        *out = QByteArray(static_cast<const char*>(bytes), qsizetype(size));
+        return true;
+    }
+    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, contents) < 0)
+        return false;
+    const bool dictionary = contents[0] == SD_BUS_TYPE_DICT_ENTRY_BEGIN;
+    QVariantList items;
+    QVariantMap map;
+    TxtPairs pairs;
+    const bool txt = std::strcmp(contents, "{say}") == 0;
+    int count = 0;
+    for (;;) {
+        char type = 0;
+        const char* inner = nullptr;
+        const int more = sd_bus_message_peek_type(message, &type, &inner);
+        if (more < 0)
+            return false;
+        if (more == 0)
+            break;
+        // Stops reading at the bound: a call past it costs no more.
+        if (++count > kMaxReceivedItems) {
+            *why = QStringLiteral("an array has at most %1 items").arg(kMaxReceivedItems);
+            return false;
+        }
+        if (!dictionary) {
+            QVariant item;
+            if (!ReadValue(message, false, &item, why))
+                return false;
+            items.append(item);
+            continue;
+        }
+        if (sd_bus_message_enter_container(message, SD_BUS_TYPE_DICT_ENTRY, inner) < 0)
+            return false;
+        QVariant key;
+        QVariant value;
+        if (!ReadValue(message, false, &key, why) || !ReadValue(message, true, &value, why))
+            return false;
+        if (sd_bus_message_exit_container(message) < 0)
+            return false;
+        if (txt)
+            pairs.append({key.toString(), value.toByteArray()});
+        else
+            map.insert(key.toString(), value);
+    }
+    if (sd_bus_message_exit_container(message) < 0)
+        return false;
+    if (txt)
+        *out = QVariant::fromValue(pairs);
+    else if (dictionary)
+        *out = map;
+    else if (std::strcmp(contents, "s") == 0)
+        *out = QVariant(items).toStringList();
+    else if (std::strcmp(contents, "u") == 0) {
+        QList<uint> numbers;
+        for (const QVariant& item : items)
+            numbers.append(item.toUInt());
+        *out = QVariant::fromValue(numbers);
+    } else
+        *out = items;
+    return true;
+}
+
+bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why)
+{
+    char type = 0;
+    const char* contents = nullptr;
+    if (sd_bus_message_peek_type(message, &type, &contents) <= 0)
+        return false;
+    switch (type) {
+    case SD_BUS_TYPE_STRING:
+    case SD_BUS_TYPE_OBJECT_PATH:
+    case SD_BUS_TYPE_SIGNATURE:
+        return ReadString(message, type, out, why);
+    case SD_BUS_TYPE_BYTE:
+        return ReadBasic<std::uint8_t, uchar>(message, type, out);
+    case SD_BUS_TYPE_BOOLEAN:
+        return ReadBasic<int, bool>(message, type, out);
+    case SD_BUS_TYPE_INT16:
+        return ReadBasic<std::int16_t, short>(message, type, out);
+    case SD_BUS_TYPE_UINT16:
+        return ReadBasic<std::uint16_t, ushort>(message, type, out);
+    case SD_BUS_TYPE_INT32:
+        return ReadBasic<std::int32_t, int>(message, type, out);
+    case SD_BUS_TYPE_UINT32:
+        return ReadBasic<std::uint32_t, uint>(message, type, out);
+    case SD_BUS_TYPE_INT64:
+        return ReadBasic<std::int64_t, qlonglong>(message, type, out);
+    case SD_BUS_TYPE_UINT64:
+        return ReadBasic<std::uint64_t, qulonglong>(message, type, out);
+    case SD_BUS_TYPE_DOUBLE:
+        return ReadBasic<double, double>(message, type, out);
+    case SD_BUS_TYPE_ARRAY:
+        return ReadArray(message, contents, out, why);
+    case SD_BUS_TYPE_VARIANT: {
+        if (sd_bus_message_enter_container(message, SD_BUS_TYPE_VARIANT, contents) < 0)
+            return false;
+        QVariant inner;
+        if (!ReadValue(message, false, &inner, why) || sd_bus_message_exit_container(message) < 0)
+            return false;
+        *out = inMap ? inner : QVariant::fromValue(QDBusVariant(inner));
+        return true;
+    }
+    case SD_BUS_TYPE_STRUCT: {
+        if (sd_bus_message_enter_container(message, SD_BUS_TYPE_STRUCT, contents) < 0)
+            return false;
+        QVariantList fields;
+        for (;;) {
+            char inner = 0;
+            const int more = sd_bus_message_peek_type(message, &inner, nullptr);
+            if (more < 0)
+                return false;
+            if (more == 0)
+                break;
+            QVariant field;
+            if (!ReadValue(message, false, &field, why))
+                return false;
+            fields.append(field);
+        }
+        if (sd_bus_message_exit_container(message) < 0)
+            return false;
+        *out = fields;
+        return true;
+    }
+    default:
+        *why = QStringLiteral("the service takes no \"%1\"").arg(QLatin1Char(type));
+        return false;
+    }
+}
+
+// The bus signature of a value the service sends; empty for none.
+QByteArray SignatureOf(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return "s";
+    case QMetaType::Bool:
+        return "b";
+    case QMetaType::UChar:
+        return "y";
+    case QMetaType::UShort:
+        return "q";
+    case QMetaType::Int:
+        return "i";
+    case QMetaType::UInt:
+        return "u";
+    case QMetaType::QByteArray:
+        return "ay";
+    case QMetaType::QStringList:
+        return "as";
+    case QMetaType::QVariantMap:
+        return "a{sv}";
+    default:
+        break;
+    }
+    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return "o";
+    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        return "v";
+    if (value.metaType() == QMetaType::fromType<QList<DeviceEntry>>())
+        return "a(ssso)";
+    if (value.metaType() == QMetaType::fromType<QList<AddressItem>>())
+        return "a(sisbsq)";
+    if (value.metaType() == QMetaType::fromType<TxtItems>())
+        return "a{say}";
+    if (value.metaType() == QMetaType::fromType<QList<uint>>())
+        return "au";
+    return {};
+}
+
+bool AppendString(sd_bus_message* message, char type, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return sd_bus_message_append_basic(message, type, bytes.constData()) >= 0;
+}
+
+template <typename Wire>
+bool AppendBasic(sd_bus_message* message, char type, Wire value)
+{
+    return sd_bus_message_append_basic(message, type, &value) >= 0;
+}
+
+template <typename Items, typename Each>
+bool AppendArrayOf(sd_bus_message* message, const char* contents, const Items& items, Each each)
+{
+    if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, contents) < 0)
+        return false;
+    for (const auto& item : items) {
+        if (!each(item))
+            return false;
+    }
+    return sd_bus_message_close_container(message) >= 0;
+}
+
+bool AppendStructure(sd_bus_message* message, const DeviceEntry& entry)
+{
+    return sd_bus_message_open_container(message, SD_BUS_TYPE_STRUCT, "ssso") >= 0 &&
+           AppendString(message, 's', entry.type) && AppendString(message, 's', entry.name) &&
+           AppendString(message, 's', entry.domain) && AppendString(message, 'o', entry.object.path()) &&
+           sd_bus_message_close_container(message) >= 0;
+}
+
+bool AppendStructure(sd_bus_message* message, const AddressItem& item)
+{
+    return sd_bus_message_open_container(message, SD_BUS_TYPE_STRUCT, "sisbsq") >= 0 &&
+           AppendString(message, 's', item.location) && AppendBasic<std::int32_t>(message, 'i', item.interface) &&
+           AppendString(message, 's', item.interfaceName) && AppendBasic<int>(message, 'b', item.resolved) &&
+           AppendString(message, 's', item.address) && AppendBasic<std::uint16_t>(message, 'q', item.port) &&
+           sd_bus_message_close_container(message) >= 0;
+}
+
+bool AppendVariant(sd_bus_message* message, const QVariant& inner)
+{
+    const QByteArray signature = SignatureOf(inner);
+    return !signature.isEmpty() &&
+           sd_bus_message_open_container(message, SD_BUS_TYPE_VARIANT, signature.constData()) >= 0 &&
+           AppendArgument(message, inner) && sd_bus_message_close_container(message) >= 0;
+}
+
+} // namespace
+
+bool ReadArguments(sd_bus_message* message, QVariantList* arguments, QString* why)
+{
+    for (;;) {
+        char type = 0;
+        const int more = sd_bus_message_peek_type(message, &type, nullptr);
+        if (more < 0) {
+            *why = QStringLiteral("the call cannot be read");
+            return false;
+        }
+        if (more == 0)
+            return true;
+        QVariant value;
+        if (!ReadValue(message, false, &value, why)) {
+            if (why->isEmpty())
+                *why = QStringLiteral("the call cannot be read");
+            return false;
+        }
+        arguments->append(value);
+    }
+}
+
+bool AppendArgument(sd_bus_message* message, const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return AppendString(message, 's', value.toString());
+    case QMetaType::Bool:
+        return AppendBasic<int>(message, 'b', value.toBool());
+    case QMetaType::UChar:
+        return AppendBasic<std::uint8_t>(message, 'y', value.value<uchar>());
+    case QMetaType::UShort:
+        return AppendBasic<std::uint16_t>(message, 'q', value.value<ushort>());
+    case QMetaType::Int:
+        return AppendBasic<std::int32_t>(message, 'i', value.toInt());
+    case QMetaType::UInt:
+        return AppendBasic<std::uint32_t>(message, 'u', value.toUInt());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sd_bus_message_append_array(message, 'y', bytes.constData(), std::size_t(bytes.size())) >= 0;
+    }
+    case QMetaType::QStringList:
+        return AppendArrayOf(message, "s", value.toStringList(),
+                             [message](const QString& text) { return AppendString(message, 's', text); });
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{sv}") < 0)
+            return false;
+        for (auto entry = map.begin(); entry != map.end(); ++entry) {
+            const QVariant inner = entry->metaType() == QMetaType::fromType<QDBusVariant>()
+                                       ? entry->value<QDBusVariant>().variant()
+                                       : *entry;
+            if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "sv") < 0 ||
+                !AppendString(message, 's', entry.key()) || !AppendVariant(message, inner) ||
+                sd_bus_message_close_container(message) < 0)
+                return false;
+        }
+        return sd_bus_message_close_container(message) >= 0;
+    }
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return AppendString(message, 'o', value.value<QDBusObjectPath>().path());
+    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        return AppendVariant(message, value.value<QDBusVariant>().variant());
+    if (value.metaType() == QMetaType::fromType<QList<DeviceEntry>>())
+        return AppendArrayOf(message, "(ssso)", value.value<QList<DeviceEntry>>(),
+                             [message](const DeviceEntry& entry) { return AppendStructure(message, entry); });
+    if (value.metaType() == QMetaType::fromType<QList<AddressItem>>())
+        return AppendArrayOf(message, "(sisbsq)", value.value<QList<AddressItem>>(),
+                             [message](const AddressItem& item) { return AppendStructure(message, item); });
+    if (value.metaType() == QMetaType::fromType<QList<uint>>())
+        return AppendArrayOf(message, "u", value.value<QList<uint>>(),
+                             [message](uint number) { return AppendBasic<std::uint32_t>(message, 'u', number); });
+    if (value.metaType() == QMetaType::fromType<TxtItems>()) {
+        const TxtItems items = value.value<TxtItems>();
+        if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{say}") < 0)
+            return false;
+        for (auto item = items.begin(); item != items.end(); ++item) {
+            if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "say") < 0 ||
+                !AppendString(message, 's', item.key()) ||
+                sd_bus_message_append_array(message, 'y', item->constData(), std::size_t(item->size())) < 0 ||
+                sd_bus_message_close_container(message) < 0)
+                return false;
+        }
+        return sd_bus_message_close_container(message) >= 0;
+    }
+    return false;
+}
+
+CBusMessage CBusMessage::FromReceived(sd_bus_message* message)
+{
+    CBusMessage received;
+    received.m_call.reset(sd_bus_message_ref(message), Unref());
+    std::uint8_t type = 0;
+    sd_bus_message_get_type(message, &type);
+    received.m_type = type == SD_BUS_MESSAGE_METHOD_CALL ? MethodCallMessage
+                      : type == SD_BUS_MESSAGE_SIGNAL    ? SignalMessage
+                      : type == SD_BUS_MESSAGE_METHOD_ERROR ? ErrorMessage
+                                                            : ReplyMessage;
+    received.m_sender = Text(sd_bus_message_get_sender(message));
+    received.m_destination = Text(sd_bus_message_get_destination(message));
+    received.m_path = Text(sd_bus_message_get_path(message));
+    received.m_interface = Text(sd_bus_message_get_interface(message));
+    received.m_member = Text(sd_bus_message_get_member(message));
+    received.m_signature = Text(sd_bus_message_get_signature(message, 1));
+    if (!ReadArguments(message, &received.m_arguments, &received.m_unread))
+        received.m_arguments.clear();
+    return received;
+}
+
+CBusMessage CBusMessage::createSignal(const QString& path, const QString& interface, const QString& member)
+{
+    CBusMessage signal;
+    signal.m_type = SignalMessage;
+    signal.m_path = path;
+    signal.m_interface = interface;
+    signal.m_member = member;
+    return signal;
+}
+
+CBusMessage CBusMessage::createTargetedSignal(const QString& destination, const QString& path,
+                                              const QString& interface, const QString& member)
+{
+    CBusMessage signal = createSignal(path, interface, member);
+    signal.m_destination = destination;
+    return signal;
+}
+
+CBusMessage CBusMessage::createReply(const QVariantList& arguments) const
+{
+    CBusMessage reply;
+    reply.m_type = ReplyMessage;
+    reply.m_call = m_call;
+    reply.m_destination = m_sender;
+    reply.m_arguments = arguments;
+    return reply;
+}
+
+CBusMessage CBusMessage::createErrorReply(const QString& name, const QString& text) const
+{
+    CBusMessage reply;
+    reply.m_type = ErrorMessage;
+    reply.m_call = m_call;
+    reply.m_destination = m_sender;
+    reply.m_errorName = name;
+    reply.m_errorText = text;
+    return reply;
+}
+
+sd_bus_message* CBusMessage::Build(sd_bus* bus, QString* why) const
+{
+    sd_bus_message* built = nullptr;
+    int result = -EINVAL;
+    switch (m_type) {
+    case ReplyMessage:
+        if (m_call)
+            result = sd_bus_message_new_method_return(m_call.get(), &built);
+        break;
+    case ErrorMessage:
+        if (m_call) {
+            const QByteArray name = m_errorName.toUtf8();
+            const QByteArray text = m_errorText.toUtf8();
+            const sd_bus_error error{name.constData(), text.constData(), 0};
+            result = sd_bus_message_new_method_error(m_call.get(), &built, &error);
+        }
+        break;
+    case SignalMessage: {
+        const QByteArray path = m_path.toUtf8();
+        const QByteArray interface = m_interface.toUtf8();
+        const QByteArray member = m_member.toUtf8();
+        result = sd_bus_message_new_signal(bus, &built, path.constData(), interface.constData(), member.constData());
+        if (result >= 0 && !m_destination.isEmpty())
+            result = sd_bus_message_set_destination(built, m_destination.toUtf8().constData());
+        break;
+    }
+    default:
+        break;
+    }
+    if (result < 0) {
+        *why = QStringLiteral("the message cannot be made: %1").arg(QString::fromLocal8Bit(std::strerror(-result)));
+        sd_bus_message_unref(built);
+        return nullptr;
+    }
+    for (const QVariant& argument : m_arguments) {
+        if (!AppendArgument(built, argument)) {
+            *why = QStringLiteral("%1 has no bus form").arg(QString::fromLatin1(argument.typeName()));
+            sd_bus_message_unref(built);
+            return nullptr;
+        }
+    }
+    return built;
+}
+
+} // namespace qrn::bus
