@@ -278,6 +278,7 @@ QWidget* TFormKVRConnections::BuildPinPage(PinList list)
     connect(combo, &QComboBox::activated, this, [this, list] {
         RebuildFilters(list);
         FillList(list);
+        m_pinLists[list]->scrollToTop();
         if (list == OutputList)
             UpdateOutputButtons();
         else

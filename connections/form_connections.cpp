@@ -177,6 +177,10 @@ void TFormKVRConnections::BuildControls()
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
         UpdateDeviceMenus();
         FillAllLists();
+        // Another device's pins are shown from the first, not from where the
+        // last device's list was left.
+        for (QTreeWidget* view : m_pinLists)
+            view->scrollToTop();
         UpdateAllButtons();
     });
 }

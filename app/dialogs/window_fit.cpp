@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -36,6 +37,20 @@ QScreen* ScreenOf(const QWidget* window)
     if (QScreen* screen = window->screen())
         return screen;
     return QGuiApplication::primaryScreen();
+}
+
+// The frame width the title bar needs for the whole title beside the
+// window's icon and its buttons, the title in the bold face of the program's
+// font as window managers draw it; 0 for no title.
+int TitledFrameWidth(const QWidget* window)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty())
+        return 0;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kIconAndButtons = 128;
+    return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons;
 }
 
 } // namespace
@@ -74,7 +89,14 @@ void FitWindowToScreen(QWidget* window)
     // a usual one is allowed for.
     const QMargins frame = Larger(told, AssumedFrameMargins());
     const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint().boundedTo(window->size()));
-    const QRect fitted = FitFrameToArea(inner.marginsAdded(frame), least.grownBy(frame), area).marginsRemoved(frame);
+    // Wide enough for its title where its largest size allows, about the
+    // same centre (a window centred on its owner stays so); the area may
+    // cut that again.
+    QRect wanted = inner.marginsAdded(frame);
+    const int titled = std::min(TitledFrameWidth(window), window->maximumWidth() + frame.left() + frame.right());
+    if (const int extra = titled - wanted.width(); extra > 0)
+        wanted.adjust(-extra / 2, 0, extra - extra / 2, 0);
+    const QRect fitted = FitFrameToArea(wanted, least.grownBy(frame), area).marginsRemoved(frame);
     if (fitted.size() != window->size())
         window->resize(fitted.size());
     // A window's position is that of its frame.

@@ -10,7 +10,8 @@ class QWidget;
 // Keeps every top-level window of the program on its screen: a window that
 // would be larger than the screen's work area opens at a size that fits, as
 // far as its least size allows (windows designed larger than a small screen
-// scroll or shrink), and no window opens past the area's edges. Installed
+// scroll or shrink), no window opens past the area's edges, and a window
+// too narrow for its title opens wide enough for it where it may. Installed
 // once on the application, so that every window of the program is fitted
 // as it is first shown.
 class CWindowFitter : public QObject {

@@ -76,24 +76,59 @@ THtmlHelpViewer::THtmlHelpViewer(const QString& windowType)
 void THtmlHelpViewer::ShowPage(const QString& pagePath)
 {
     Browser->setSource(QUrl::fromLocalFile(pagePath));
+    // A window of its own would be blocked, and stacked behind, by a running modal box.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (SetOwner(modal != nullptr && modal != this ? modal : nullptr))
+        m_placed = false;
     if (!m_placed) {
         m_placed = true;
-        const QWidget* reference = ReferenceWindow();
-        if (reference && reference->screen()) {
-            // Not framed yet: the reference's frame stands in for its own.
-            const QRect outer = reference->frameGeometry();
-            const QRect inner = reference->geometry();
-            const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                                 outer.bottom() - inner.bottom());
-            const QRect placed = HelpWindowBeside(size().grownBy(frame), outer, reference->screen()->availableGeometry());
-            // The inside is placed, not the frame: an unframed window moved by
-            // its corner would have its title bar above the screen.
-            setGeometry(placed.marginsRemoved(frame));
-        }
+        Place();
     }
     show();
     raise();
     activateWindow();
+}
+
+bool THtmlHelpViewer::SetOwner(QWidget* owner)
+{
+    QWidget* previous = parentWidget();
+    if (owner == previous)
+        return false;
+    if (previous)
+        previous->removeEventFilter(this);
+    const bool shown = isVisible();
+    const QRect placed = geometry();
+    setParent(owner, windowFlags() | Qt::Window);
+    setGeometry(placed);
+    if (owner)
+        owner->installEventFilter(this);
+    else if (shown)
+        show();
+    return true;
+}
+
+bool THtmlHelpViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    // The box is done: the help stays open by itself (a box being destroyed hides first).
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous())
+        SetOwner(nullptr);
+    return QWidget::eventFilter(watched, event);
+}
+
+void THtmlHelpViewer::Place()
+{
+    const QWidget* reference = ReferenceWindow();
+    if (!reference || !reference->screen())
+        return;
+    // Not framed yet: the reference's frame stands in for its own.
+    const QRect outer = reference->frameGeometry();
+    const QRect inner = reference->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QRect placed = HelpWindowBeside(size().grownBy(frame), outer, reference->screen()->availableGeometry());
+    // The inside is placed, not the frame: an unframed window moved by
+    // its corner would have its title bar above the screen.
+    setGeometry(placed.marginsRemoved(frame));
 }
 
 QRect HelpWindowBeside(const QSize& size, const QRect& reference, const QRect& area)

@@ -11,7 +11,9 @@ class QTextBrowser;
 
 // One help window: the pages of the help folder in a browser, titled with the
 // page's title. It first opens beside the program's window in front, and
-// Escape closes it.
+// Escape closes it. Asked for while a modal box runs, it belongs to the box
+// for as long as the box is shown, so that the box neither blocks it nor
+// covers it; then it is a window of its own again.
 class THtmlHelpViewer : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +26,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes the window the modal box's, or its own again; false when it stays as it was.
+    bool SetOwner(QWidget* owner);
+    void Place();
+
     bool m_placed = false;
 };
 

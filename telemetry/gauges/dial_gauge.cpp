@@ -46,6 +46,40 @@ QRect Box(int left, int top, int right, int bottom)
     return QRect(left, top, right - left, bottom - top);
 }
 
+// Scale numbers that a small dial would draw over one another: the first
+// and the last, face to face across the gap at the bottom, move apart
+// sideways until they clear each other; then a number between them that
+// would touch one already kept is left out.
+void SeparateLabels(std::vector<PlacedText>& labels, const TTextMeasure& measure)
+{
+    constexpr int kGap = 2;
+    if (labels.size() < 2)
+        return;
+    std::vector<QRect> boxes;
+    for (const PlacedText& label : labels)
+        boxes.emplace_back(label.X, label.Y, measure.WidthOf(label.Text) + measure.Overhang, measure.Height);
+    QRect& first = boxes.front();
+    QRect& last = boxes.back();
+    const int overlap = first.right() + 1 + kGap - last.left();
+    if (overlap > 0 && first.intersects(last.adjusted(-kGap, 0, 0, 0))) {
+        first.translate(-(overlap + 1) / 2, 0);
+        last.translate(overlap / 2, 0);
+        labels.front().X = first.left();
+        labels.back().X = last.left();
+    }
+    std::vector<QRect> kept = {first, last};
+    std::vector<PlacedText> shown = {labels.front()};
+    for (std::size_t i = 1; i + 1 < labels.size(); ++i) {
+        const QRect grown = boxes[i].adjusted(-kGap, -kGap, kGap, kGap);
+        if (std::none_of(kept.begin(), kept.end(), [&](const QRect& box) { return box.intersects(grown); })) {
+            kept.push_back(boxes[i]);
+            shown.push_back(labels[i]);
+        }
+    }
+    shown.push_back(labels.back());
+    labels = std::move(shown);
+}
+
 } // namespace
 
 TDialGauge1::TDialGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TRangedGauge(owner, slotTableRef, 1000)
@@ -189,6 +223,7 @@ TDialGauge1::Geometry TDialGauge1::CalculateLayout(const TTextMeasure& measure, 
         }
         previous = v;
     }
+    SeparateLabels(g.Labels, measure);
     if (IsBarStyle()) {
         g.OuterMax = PointAt(cx, cy, outerRadius, AngleOf(max));
         g.InnerMax = PointAt(cx, cy, tickRadius, AngleOf(max));

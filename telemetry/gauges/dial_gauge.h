@@ -11,8 +11,9 @@
 #include <vector>
 
 // The dial gauge: the live value of a channel on a round scale of 270
-// degrees with major and minor ticks, a number at each major tick, the value
-// below the centre and a needle or a ring band growing from the minimum.
+// degrees with major and minor ticks, a number at each major tick that has
+// room for it (the two ends always), the value below the centre and a
+// needle or a ring band growing from the minimum.
 // Two markers can be set in the range.
 //
 // TDialGauge1 is the first version, read from older layouts only and

@@ -282,6 +282,7 @@ TFormChartRecorderOptions::TFormChartRecorderOptions(TChartRecorder2* gauge, Cha
     StringGridSecChannels->SetCell(0, 0, QStringLiteral("Number"));
     StringGridSecChannels->SetCell(kNameColumn, 0, QStringLiteral("Channel Name"));
     StringGridSecChannels->SetCell(kColourColumn, 0, QStringLiteral("Color"));
+    FitSecondaryColumnsToCaptions();
     for (int row = 1; row < 4; ++row)
         StringGridSecChannels->SetCell(0, row, QString::asprintf("%i", row));
     // A grid starts on its first data row.
@@ -465,6 +466,23 @@ void TFormChartRecorderOptions::UpdateSecondaryButtons()
 void TFormChartRecorderOptions::StringGridSecChannelsClick()
 {
     UpdateSecondaryButtons();
+}
+
+void TFormChartRecorderOptions::FitSecondaryColumnsToCaptions()
+{
+    // Each caption whole in its column, drawn at its inset and clear of the
+    // next one; the name column takes the rest of the grid's width.
+    constexpr int kCaptionInsetAndGap = 2 + 6;
+    TStringGridOwnerDraw& grid = *StringGridSecChannels;
+    int least = 2 * grid.frameWidth();
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        const int needs = grid.fontMetrics().horizontalAdvance(grid.Cells(column, 0)) + kCaptionInsetAndGap;
+        if (needs > grid.columnWidth(column))
+            grid.setColumnWidth(column, needs);
+        least += grid.columnWidth(column);
+    }
+    grid.horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+    grid.setMinimumWidth(least);
 }
 
 void TFormChartRecorderOptions::StringGridSecChannelsDrawCell(int column, int row, const QRect& rect, QPainter& canvas)

@@ -125,6 +125,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FitSecondaryColumnsToCaptions();
     TColourPanel* ColourChoice(QWidget* parent, TStdButton*& button, const QString& caption, const char* buttonName,
                                const char* panelName, TColor colour);
     void RunColourDialog(TColourPanel* panel);

@@ -1,5 +1,7 @@
 // The simulated logger's live value areas: their size, the ramp on its own
-// clock, and the simulated inputs it keeps while in simulation mode.
+// clock, the simulated inputs it keeps while in simulation mode, and the
+// slots of the constants of its configuration.
+#include "channels/references/image_sections.h"
 #include "comms/command_words.h"
 #include "comms/memory_areas.h"
 #include "tests/comms/pipe_fixture.h"
@@ -39,7 +41,35 @@ struct LiveLink : kvrtest::PipeLink {
     {
         WriteWord(MemoryArea::Control, SimulationControl::ControlOffset, on ? SimulationControl::Enable : 0);
     }
+    // The constants block of a configuration, sent as the program sends it:
+    // entries of channel, live slot, value and initial value.
+    struct Constant {
+        std::int16_t channel, slot, value, initial;
+    };
+    void SendConstants(const std::vector<Constant>& constants)
+    {
+        std::vector<std::int16_t> block(40 * 6, 0);
+        for (std::size_t i = 0; i < constants.size(); ++i) {
+            block[6 * i] = constants[i].channel;
+            block[6 * i + 1] = constants[i].slot;
+            block[6 * i + 2] = constants[i].value;
+            block[6 * i + 3] = constants[i].initial;
+        }
+        const int bytes = static_cast<int>(2 * block.size());
+        EXPECT_EQ(protocol.WriteSwapped(reinterpret_cast<const std::uint8_t*>(block.data()), bytes,
+                                        MemoryArea::Configuration, image_sections::kConstants),
+                  bytes);
+    }
+    void Restart() { WriteWord(MemoryArea::Control, ControlWord::Command, ControlCommand::Restart); }
 };
+
+SimLoggerOptions RestartingInPlace()
+{
+    SimLoggerOptions options;
+    options.gatewayKeepsHandles = true;
+    options.restartSilenceMs = 0;
+    return options;
+}
 
 TEST(SimLiveValues, TheAreasHoldEverySlotOfTheSlotCount)
 {
@@ -109,6 +139,58 @@ TEST(SimLiveValues, AValueWrittenInSimulationModeStaysUntilTheModeEnds)
     link.logger.AdvanceTime(200);
     EXPECT_EQ(link.Read16(10)[4], SimLogger::RampValue16(4, link.logger.Now()));
     EXPECT_EQ(link.Read32(6), SimLogger::RampValue32(6, link.logger.Now()));
+}
+
+// A constant's slot holds the constant, ramp or not: its initial value from
+// the configuration until something is written to it, and that value after.
+TEST(SimLiveValues, AConstantsSlotHoldsItsInitialValueAndWhatIsWrittenToIt)
+{
+    for (const bool ramp : {true, false}) {
+        SCOPED_TRACE(ramp ? "ramp" : "no ramp");
+        LiveLink link(RestartingInPlace());
+        link.logger.SetLiveRamp(ramp);
+        const std::vector<std::int16_t> before = link.Read16(20);
+        // Two constants, an unused entry and one past the logger's slots.
+        link.SendConstants({{2078, 5, 7, 50}, {2079, 9, 0, -3}, {0, 7, 1, 1}, {2080, 1000, 1, 1}});
+        link.Restart();
+        link.logger.AdvanceTime(700);
+        std::vector<std::int16_t> values = link.Read16(20);
+        EXPECT_EQ(values[5], 50);
+        EXPECT_EQ(values[9], -3);
+        const auto unheld = [&](int slot) {
+            return ramp ? SimLogger::RampValue16(slot, link.logger.Now()) : before[static_cast<std::size_t>(slot)];
+        };
+        EXPECT_EQ(values[7], unheld(7)) << "an unused entry names no slot";
+        EXPECT_EQ(values[6], unheld(6));
+        EXPECT_EQ(link.logger.LiveValue16(5), 50);
+
+        // Written outside simulation mode, the value stays.
+        link.WriteWord(MemoryArea::LiveValues16, 2 * 5, 75);
+        link.logger.AdvanceTime(5000);
+        values = link.Read16(20);
+        EXPECT_EQ(values[5], 75);
+        EXPECT_EQ(values[9], -3);
+        EXPECT_EQ(values[6], unheld(6));
+
+        // A restart takes the configuration afresh.
+        link.Restart();
+        EXPECT_EQ(link.Read16(20)[5], 50);
+
+        // A write that comes before any read is not overwritten by the start value.
+        link.Restart();
+        link.WriteWord(MemoryArea::LiveValues16, 2 * 9, 12);
+        EXPECT_EQ(link.Read16(20)[9], 12);
+
+        // A configuration without the constant gives the slot back to the ramp.
+        link.SendConstants({{2079, 9, 0, -3}});
+        link.Restart();
+        link.logger.AdvanceTime(300);
+        values = link.Read16(20);
+        if (ramp) {
+            EXPECT_EQ(values[5], SimLogger::RampValue16(5, link.logger.Now()));
+        }
+        EXPECT_EQ(values[9], -3);
+    }
 }
 
 } // namespace

@@ -654,6 +654,8 @@ void SimLogger::Restart(bool reset)
     ScriptHalt(0, 0);
     SetWord(MemoryArea::Control, ControlWord::HaltRequest, 0);
     WriteIdentity();
+    // The configuration is taken afresh: constants start at their initial values.
+    m_constantSlots.clear();
     // Behind a USB-to-CAN interface or a network gateway the gateway keeps
     // its handles and goes on answering while the logger restarts.
     if (m_options.usbToCan || m_options.gatewayKeepsHandles)

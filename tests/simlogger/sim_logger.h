@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,10 @@ public:
     // ramp value for the logger's clock, but for the slots written while the
     // simulation control word held the enable word: those keep what was
     // written until the word changes. Off, the areas keep what they hold.
+    // Either way the 16-bit slot of each constant channel of the held
+    // configuration is the constant's own: it starts at the constant's
+    // initial value once the logger has the constant (again after each
+    // restart) and keeps what is written to it.
     void SetLiveRamp(bool on) { m_liveRamp = on; }
     bool LiveRamp() const { return m_liveRamp; }
     int LiveSlots() const { return m_options.liveSlots; }
@@ -273,6 +278,9 @@ private:
     // The ramp and the simulated inputs of the live areas (sim_live_values.cpp).
     void AfterLiveWrite(int area, std::uint32_t offset, std::uint32_t length);
     void BeforeLiveRead(int area);
+    // Finds the constants of the held configuration; those it did not hold
+    // get their initial values, but for the area 17 bytes just written.
+    void TakeConstants(std::uint32_t writtenFrom = 0, std::uint32_t writtenLength = 0);
     bool SimulationEnabled() const;
     void DoClear(std::uint32_t offset);
     // The running-total command words (sim_running_totals.cpp).
@@ -334,6 +342,8 @@ private:
     bool m_liveRamp = false;
     // Live slots that hold a simulated input, per live area.
     std::map<int, std::vector<bool>> m_heldSlots;
+    // The 16-bit live slots of the constants the logger holds.
+    std::set<int> m_constantSlots;
 };
 
 } // namespace simlogger

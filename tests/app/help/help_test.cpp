@@ -1,8 +1,10 @@
 #include "app/help/html_help.h"
 #include "app/help/html_help_viewer.h"
 
+#include "app/controls/help_key.h"
 #include "foundation/os_version_info.h"
 #include "platform/ansi_text.h"
+#include "tests/support/modal_dialog_driver.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -10,12 +12,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
@@ -306,6 +313,76 @@ TEST_F(HelpViewerTest, OpensBesideTheProgramWindowAndEscapeClosesIt)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(viewer->Browser, &escape);
     EXPECT_TRUE(kvrtest::WaitFor([&] { return viewer.isNull(); }));
+}
+
+// F1 in a modal box shows the box's page in a help window the user can work
+// in while the box runs: keys typed into the help window reach it, and it
+// stays open after the box is gone. A help window already open from the main
+// window is brought to the box in the same way.
+TEST_F(HelpViewerTest, HelpFromAModalBoxIsInFrontOfItAndUsable)
+{
+    InstallHelpKey(*QCoreApplication::instance());
+    for (const bool openBefore : {false, true}) {
+        SCOPED_TRACE(openBefore ? "help already open" : "no help open");
+        QWidget program;
+        program.setObjectName(QStringLiteral("FormMain"));
+        program.show();
+        QPointer<THtmlHelpViewer> viewer;
+        if (openBefore) {
+            ASSERT_TRUE(ApplicationHelpCommand(HELP_FINDER, 0));
+            viewer = Viewer(QStringLiteral("HelpViewer"));
+            ASSERT_FALSE(viewer.isNull());
+        }
+
+        auto box = std::make_unique<QDialog>(&program);
+        box->setObjectName(QStringLiteral("FormConnectionSettings"));
+        auto* field = new QLineEdit(box.get());
+        auto* help = new QPushButton(QStringLiteral("&Help"), box.get());
+        help->setObjectName(QStringLiteral("ButtonHelp"));
+        auto* layout = new QVBoxLayout(box.get());
+        layout->addWidget(field);
+        layout->addWidget(help);
+        QObject::connect(help, &QPushButton::clicked, [openBefore] {
+            if (openBefore)
+                ApplicationHelpCommand(HELP_FINDER, 0);
+            else
+                ApplicationHelpContext(1114);
+        });
+
+        bool ran = false;
+        kvrtest::ModalDialogDriver driver;
+        driver.Then([&](QWidget& window) {
+            ran = true;
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_F1);
+            if (!openBefore)
+                viewer = Viewer(QStringLiteral("BHelp"));
+            ASSERT_FALSE(viewer.isNull()) << "F1 opened no help window";
+            EXPECT_TRUE(viewer->isVisible());
+            EXPECT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == viewer; }))
+                << "the help window is not in front";
+            EXPECT_EQ(QApplication::activeModalWidget(), &window) << "the box still runs";
+            // A key typed as the user does, through the window system, which
+            // holds back input from windows a modal box blocks.
+            ASSERT_NE(viewer->windowHandle(), nullptr);
+            QTest::keyClick(viewer->windowHandle(), Qt::Key_Escape);
+            EXPECT_TRUE(kvrtest::WaitFor([&] { return viewer.isNull() || !viewer->isVisible(); }))
+                << "the help window takes no keys while the box runs";
+            // Opened again, it outlives the box.
+            QTest::keyClick(field, Qt::Key_F1);
+            viewer = Viewer(openBefore ? QStringLiteral("HelpViewer") : QStringLiteral("BHelp"));
+            ASSERT_FALSE(viewer.isNull());
+            static_cast<QDialog&>(window).accept();
+        });
+        box->exec();
+        EXPECT_TRUE(ran);
+        box.reset();
+        ASSERT_FALSE(viewer.isNull()) << "the help window closed with the box";
+        EXPECT_TRUE(viewer->isVisible());
+        ASSERT_NE(viewer->windowHandle(), nullptr);
+        QTest::keyClick(viewer->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(kvrtest::WaitFor([&] { return viewer.isNull(); }));
+    }
 }
 
 TEST(HelpWindowPlacement, BesideTheReferenceWithinTheWorkArea)

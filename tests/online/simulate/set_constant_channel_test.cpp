@@ -241,13 +241,11 @@ TEST(SetConstantChannel, AFailedWriteIsReportedAndTheNextApplyWrites)
 TEST(SetConstantChannel, APercentConstantShowsAndTakesTypedValuesInItsOwnSteps)
 {
     // A whole-percent constant as the shipped list has it: raw 50 is 50 %,
-    // carried by a live slot no output of the configuration uses.
+    // carried by a live slot no output of the configuration uses. The
+    // logger's slots ramp, but for the constant's.
     constexpr std::int16_t kBacklight = 2078;
     constexpr int kSlot = 40;
-    // The logger holds the constant's value in its slot: no ramp over it.
-    simlogger::SimLoggerOptions options = LoggerOptions();
-    options.liveRamp = false;
-    SimulateRig rig({}, options);
+    SimulateRig rig;
     CHANNEL_LIST_ENTRY backlight;
     backlight.Id = kBacklight;
     SetFixedFieldText(backlight.Name, CHANNEL_LIST_ENTRY::kNameSize, "Backlight");
@@ -258,8 +256,11 @@ TEST(SetConstantChannel, APercentConstantShowsAndTakesTypedValuesInItsOwnSteps)
     rig.Config.Document.GetChannelList()->AddChannel(backlight);
     PutEntry(rig.Config, 0, kBacklight, kSlot, 50, 50);
     rig.Config.Document.ClearChanDescList();
-    rig.Logger.Area(MemoryArea::LiveValues16)[2 * kSlot] = 0;
-    rig.Logger.Area(MemoryArea::LiveValues16)[2 * kSlot + 1] = 50;
+    // The logger holds the configuration as a send leaves it, and so the
+    // constant at its initial value.
+    std::vector<std::uint8_t>& held = rig.Logger.Area(MemoryArea::Configuration);
+    for (std::int32_t i = 0; i < config_image::kImageSize; ++i)
+        held[static_cast<std::size_t>(i ^ 1)] = rig.Config.Document.GetImage()[i];
     InstallFieldClickSelection(*QCoreApplication::instance());
     auto window = rig.Open();
     rig.Tick(*window);

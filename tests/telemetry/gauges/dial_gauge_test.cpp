@@ -230,11 +230,19 @@ TEST_F(DialGauge, HugeTickCountsFromALayoutStayDrawable)
     Dial.SetMinorTicks(2000000000);
     const TDialGauge1::Geometry g = Layout();
     ASSERT_TRUE(g.HasScale);
-    EXPECT_EQ(g.Labels.size(), 100u);
     EXPECT_EQ(g.Ticks.size(), 100u + 99 * 100);
+    // Numbers that would be drawn over one another are left out, but for the ends.
+    EXPECT_LE(g.Labels.size(), 100u);
+    ASSERT_GE(g.Labels.size(), 2u);
+    EXPECT_EQ(g.Labels.front().Text, "0");
+    EXPECT_EQ(g.Labels.back().Text, "1000");
     // A short range keeps one major tick per raw step.
     Dial.SetMaxValue(40);
-    EXPECT_EQ(Layout().Labels.size(), 41u);
+    const TDialGauge1::Geometry shortRange = Layout();
+    EXPECT_EQ(shortRange.Ticks.size(), 41u + 40 * 100);
+    EXPECT_LE(shortRange.Labels.size(), 41u);
+    ASSERT_GE(shortRange.Labels.size(), 2u);
+    EXPECT_EQ(shortRange.Labels.back().Text, "40");
 }
 
 TEST_F(DialGauge, TheFirstVersionUpgradesWithItsSettings)

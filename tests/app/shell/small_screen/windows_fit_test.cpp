@@ -1,11 +1,15 @@
 // Every window on a 1366 x 768 screen (this executable's offscreen screen):
-// it opens within the screen's work area, its buttons can be seen, and a
-// screen reader has a name for each control a person works with.
+// it opens within the screen's work area wide enough for its title, its
+// buttons and texts can be seen whole, and a screen reader has a name for
+// each control a person works with.
 #include "app/channels/kvr_channel_services.h"
 #include "app/dialogs/window_fit.h"
 #include "app/shell/menu_windows.h"
 #include "app/shell/program_services.h"
+#include "app/controls/string_grid_owner_draw.h"
+#include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
+#include "channels/dictionary/channel_list_filers.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "device/interface_id.h"
@@ -18,6 +22,8 @@
 #include "commssetup/windows/form_comms_setup.h"
 #include "details/details_file.h"
 #include "details/windows/detail_edit.h"
+#include "online/simulate/form_simulate_bar_gauge_options.h"
+#include "online/simulate/simulate_gauge_bar.h"
 #include "setup/alarms/alarm_section.h"
 #include "setup/alarms/alarm_setup_detail.h"
 #include "setup/pid/pid_records.h"
@@ -28,6 +34,12 @@
 #include "setup/timers/timers.h"
 #include "shiftlights/shift_light_pattern.h"
 #include "shiftlights/shift_light_records.h"
+#include "telemetry/gauges/chart_recorder.h"
+#include "telemetry/gauges/dial_gauge.h"
+#include "telemetry/gauges/form_chart_recorder_options.h"
+#include "telemetry/gauges/form_track_map_options.h"
+#include "telemetry/gauges/gauge_face_items.h"
+#include "telemetry/gauges/track_map.h"
 #include "tests/support/accessible_names.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -35,12 +47,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -128,6 +142,15 @@ std::string Misfits(QWidget& window)
     if (!area.contains(frame))
         faults += "frame " + std::to_string(frame.width()) + " x " + std::to_string(frame.height()) + " at " +
             std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " is not within the screen; ";
+    // The title bar holds the title beside the window's icon and its buttons,
+    // in the bold face of the program's font, as window managers draw it.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    constexpr int kTitleBarIconAndButtons = 100;
+    const int title = QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + kTitleBarIconAndButtons;
+    if (title > frame.width())
+        faults += "title \"" + window.windowTitle().toStdString() + "\" needs " + std::to_string(title) +
+            " of the frame's " + std::to_string(frame.width()) + "; ";
     for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&window) || button->window() != &window || InsideScrolledArea(button, &window))
             continue;
@@ -183,6 +206,21 @@ std::string CutTexts(QWidget& window)
             if (texts[i]->parentWidget() != texts[j]->parentWidget() || !texts[i]->geometry().intersects(texts[j]->geometry()))
                 continue;
             faults += name(texts[i]) + " and " + name(texts[j]) + " overlap; ";
+        }
+    }
+    // A grid's fixed row is its header: each caption within its column, with
+    // the inset it is drawn at and a gap before the next.
+    for (const TStringGridOwnerDraw* grid : window.findChildren<TStringGridOwnerDraw*>()) {
+        if (!Shown(grid, window))
+            continue;
+        constexpr int kInsetAndGap = 2 + 3;
+        for (int row = 0; row < std::min(grid->FixedRows(), grid->rowCount()); ++row) {
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                const QString caption = grid->Cells(column, row);
+                if (!caption.isEmpty() && !grid->isColumnHidden(column)
+                    && grid->fontMetrics().horizontalAdvance(caption) + kInsetAndGap > grid->columnWidth(column))
+                    faults += name(grid) + " header \"" + caption.toStdString() + "\" runs past its column; ";
+            }
         }
     }
     for (const QTreeView* view : window.findChildren<QTreeView*>()) {
@@ -278,9 +316,20 @@ TEST_F(WindowsFit, TheConnectionsWindowShowsItsDevicesAndPinsWhole)
     ASSERT_NE(tree, nullptr);
     tree->expandAll();
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        // Every device in turn, its pins in the lists.
+        // Every device in turn, its pins in the lists, after the last
+        // device's lists were scrolled to their ends: a device's pins are
+        // shown from the first, with the scroll bar at the top.
         tree->setCurrentItem(*it);
         EXPECT_EQ(CutTexts(*window), "") << (*it)->text(0).toStdString();
+        for (QTreeWidget* pins : window->findChildren<QTreeWidget*>()) {
+            if (pins == tree)
+                continue;
+            const QScrollBar* bar = pins->verticalScrollBar();
+            EXPECT_EQ(bar->value(), bar->minimum())
+                << (*it)->text(0).toStdString() << ": " << pins->objectName().toStdString() << " starts from row "
+                << pins->indexAt(QPoint(1, 1)).row();
+            pins->scrollToBottom();
+        }
     }
     window->hide();
     EXPECT_TRUE(prompts.Asked().empty());
@@ -320,6 +369,86 @@ TEST_F(WindowsFit, DetailWindowsOpenWithinTheScreen)
         window->hide();
     }
     EXPECT_TRUE(prompts.Asked().empty());
+}
+
+// A channel in hundredths, 0.00 to 100.00 over its raw range, for the gauges.
+class GaugeWindowsFit : public WindowsFit {
+protected:
+    static constexpr std::int16_t kLateralG = 4242;
+    GaugeWindowsFit()
+    {
+        CHANNEL_LIST_ENTRY entry;
+        entry.Id = kLateralG;
+        SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, "Lateral G");
+        SetFixedFieldText(entry.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize, "LatG");
+        entry.DataType = 2;
+        entry.Units = 2;
+        entry.DecimalExponent = -2;
+        m_filer.GetChannelList()->AddChannel(entry);
+        SetChannelListFiler(&m_filer);
+    }
+    ~GaugeWindowsFit() override { SetChannelListFiler(nullptr); }
+
+    CChannelListFiler m_filer{nullptr};
+};
+
+// The gauges' option windows, titled with the gauge's caption.
+TEST_F(GaugeWindowsFit, GaugeOptionWindowsShowTheirTitlesAndTextsWhole)
+{
+    kvrtest::ScriptedPrompts prompts;
+    TChartRecorder2 chart(nullptr, nullptr);
+    chart.SetChannelId(kLateralG);
+    chart.SetCaption("Lateral G");
+    TTrackMap2 map(nullptr, nullptr);
+    TSimulateGaugeBar slider(nullptr, nullptr, nullptr);
+    slider.SetChannelId(kLateralG);
+    slider.SetCaption("Lateral G");
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QDialog>()>>> windows = {
+        {"ChartRecorderOptions", [&] { return std::make_unique<TFormChartRecorderOptions>(&chart, nullptr, nullptr); }},
+        {"TrackMapOptions", [&] { return std::make_unique<TFormTrackMapOptions>(&map, nullptr, nullptr); }},
+        {"SimulateSliderOptions", [&] { return std::make_unique<TFormSimulateBarGaugeOptions>(&slider, nullptr); }},
+    };
+    for (const auto& [name, make] : windows) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QDialog> window = make();
+        window->show();
+        EXPECT_EQ(Misfits(*window), "");
+        EXPECT_EQ(CutTexts(*window), "");
+        window->hide();
+    }
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
+// A dial's scale numbers in its own font, from its least size up: no two
+// drawn over one another, in either indicator style.
+TEST_F(GaugeWindowsFit, ADialsScaleLabelsStandApartAtEverySize)
+{
+    TDialGauge2 dial(nullptr, nullptr);
+    dial.SetChannelId(kLateralG);
+    dial.SetCaption("Lateral G");
+    dial.SetMinValue(0);
+    dial.SetMaxValue(10000);
+    const QFontMetrics metrics(dial.font());
+    const TTextMeasure measure = MeasureOf(metrics);
+    for (const auto style : {TDialGauge1::IS_POINTER, TDialGauge1::IS_BAR}) {
+        dial.SetIndicatorStyle(style);
+        for (int size = dial.minimumWidth(); size <= 400; size += 10) {
+            const TDialGauge1::Geometry g = dial.CalculateLayout(measure, size, size);
+            ASSERT_TRUE(g.HasScale);
+            ASSERT_GE(g.Labels.size(), 2u) << size;
+            EXPECT_EQ(g.Labels.front().Text, "0.00");
+            EXPECT_EQ(g.Labels.back().Text, "100.00");
+            std::vector<QRect> boxes;
+            for (const PlacedText& label : g.Labels)
+                boxes.emplace_back(label.X, label.Y, metrics.horizontalAdvance(QString::fromStdString(label.Text)),
+                                   metrics.height());
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(boxes[i].intersects(boxes[j]))
+                        << "style " << style << ", " << size << " pixels: \"" << g.Labels[i].Text << "\" and \""
+                        << g.Labels[j].Text << "\" overlap";
+        }
+    }
 }
 
 // The frame arithmetic: cut to the area, never below the least size, moved in.
