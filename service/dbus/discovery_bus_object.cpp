@@ -508,7 +508,7 @@ void CDiscoveryBusObject::StartBrowse(const CBusMessage& call, const QString& ty
             }
             ++found->second.typeAdds[type];
             const std::uint64_t id = ++m_lastBrowse;
-            m_browses.emplace(id, Browse{client, type});
+            Browse& browse = m_browses.emplace(id, Browse{client, type, {}}).first->second;
             const QString path = kBrowsePrefix + QString::number(id);
             // The reply goes first: the client knows the path when the first signal comes.
             m_connection.Send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
@@ -521,6 +521,8 @@ void CDiscoveryBusObject::StartBrowse(const CBusMessage& call, const QString& ty
                 for (unsigned i = 0; i < count; ++i) {
                     const auto device = CRef<CQrnDiscoveryDevice>::Adopt(devices[i]);
                     const QString name = QString::fromStdString(device->GetName());
+                    if (!browse.devices.insert(name).second)
+                        continue;
                     CBusMessage signal = CBusMessage::createTargetedSignal(
                         client, path, QLatin1String(kBrowserInterface), QStringLiteral("DeviceAdded"));
                     signal << QVariant::fromValue(QDBusObjectPath(DevicePath(type, name))) << type << name
@@ -750,7 +752,7 @@ void CDiscoveryBusObject::OnDeviceEvent(int kind, const QString& type, const QSt
 {
     const QDBusObjectPath path(DevicePath(type, name));
     if (kind == kRemoved) {
-        SendToBrowses(type, QStringLiteral("DeviceRemoved"), {QVariant::fromValue(path), type, name});
+        SendToBrowses(type, name, Heard::Removed, QStringLiteral("DeviceRemoved"), {QVariant::fromValue(path), type, name});
         return;
     }
     bool found = false;
@@ -759,10 +761,10 @@ void CDiscoveryBusObject::OnDeviceEvent(int kind, const QString& type, const QSt
         return;
     const QString domain = properties.value(QStringLiteral("Domain")).toString();
     if (kind == kAdded) {
-        SendToBrowses(type, QStringLiteral("DeviceAdded"), {QVariant::fromValue(path), type, name, domain});
+        SendToBrowses(type, name, Heard::Added, QStringLiteral("DeviceAdded"), {QVariant::fromValue(path), type, name, domain});
         return;
     }
-    SendToBrowses(type, QStringLiteral("DeviceChanged"),
+    SendToBrowses(type, name, Heard::Changed, QStringLiteral("DeviceChanged"),
                   {QVariant::fromValue(path), type, name, domain, properties.value(QStringLiteral("Addresses")),
                    properties.value(QStringLiteral("Txt"))});
     SendPropertiesChanged(path.path(), QLatin1String(kDeviceInterface),
@@ -772,11 +774,19 @@ void CDiscoveryBusObject::OnDeviceEvent(int kind, const QString& type, const QSt
                            {QStringLiteral("Txt"), properties.value(QStringLiteral("Txt"))}});
 }
 
-void CDiscoveryBusObject::SendToBrowses(const QString& type, const QString& member, const QVariantList& arguments)
+void CDiscoveryBusObject::SendToBrowses(const QString& type, const QString& name, Heard heard, const QString& member,
+                                        const QVariantList& arguments)
 {
-    for (const auto& [id, browse] : m_browses) {
+    for (auto& [id, browse] : m_browses) {
         if (browse.type != type)
             continue;
+        const bool known = browse.devices.count(name) != 0;
+        if (heard == Heard::Added ? known : !known)
+            continue;
+        if (heard == Heard::Added)
+            browse.devices.insert(name);
+        else if (heard == Heard::Removed)
+            browse.devices.erase(name);
         CBusMessage signal = CBusMessage::createTargetedSignal(browse.owner, kBrowsePrefix + QString::number(id),
                                                                  QLatin1String(kBrowserInterface), member);
         signal.setArguments(arguments);

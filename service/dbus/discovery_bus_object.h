@@ -56,6 +56,9 @@ private:
     struct Browse {
         QString owner;
         QString type;
+        // The devices the owner has heard of: each is added once, however
+        // the listing at the start and the engine's events interleave.
+        std::set<QString> devices;
     };
     // What a worker's work leaves for the object's thread: the reply to the call.
     using Done = std::function<CBusMessage(const CBusMessage& call)>;
@@ -80,7 +83,9 @@ private:
     void StartBrowse(const CBusMessage& call, const QString& type);
     static void LeaveBrowse(Client& client, const QString& type);
     void OnDeviceEvent(int kind, const QString& type, const QString& name);
-    void SendToBrowses(const QString& type, const QString& member, const QVariantList& arguments);
+    enum class Heard { Added, Changed, Removed };
+    void SendToBrowses(const QString& type, const QString& name, Heard heard, const QString& member,
+                       const QVariantList& arguments);
     void SendPropertiesChanged(const QString& path, const QString& interface, const QVariantMap& changed);
 
     CBusConnection& m_connection;
