@@ -8,7 +8,7 @@
 #include "app/shell/product_services.h"
 #include "app/dialogs/startup_trace.h"
 #include "app/controls/status_bar.h"
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "app/controls/window_message.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
@@ -33,8 +33,8 @@ QIcon TImageList::Icon(int index) const
     return m_icons[static_cast<std::size_t>(index)];
 }
 
-TFormMain::TFormMain(QWidget* owner)
-    : QMainWindow(owner)
+TFormMain::TFormMain(QWidget* owner, MonitorWindowMaker makeMonitor)
+    : QMainWindow(owner), m_makeMonitor(std::move(makeMonitor))
 {
     // 1. The designed window.
     FormMain = this;

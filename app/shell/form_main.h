@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "foundation/single_instance_check.h"
 #include "workflow/main_form_view.h"
 
@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,12 @@ private:
 class TFormMain : public QMainWindow, public IMainFormView {
     Q_OBJECT
 public:
-    explicit TFormMain(QWidget* owner = nullptr);
+    // Makes the Monitor Channels window over the connected logger; null when
+    // it cannot be made.
+    using MonitorWindowMaker = std::function<std::unique_ptr<ISimulationWindow>(QWidget* owner)>;
+    static std::unique_ptr<ISimulationWindow> MakeMonitorWindow(QWidget* owner);
+
+    explicit TFormMain(QWidget* owner = nullptr, MonitorWindowMaker makeMonitor = &MakeMonitorWindow);
     ~TFormMain() override;
 
     SingleInstanceCheck SingleInstance;
@@ -329,6 +335,7 @@ private:
     std::vector<ToolButtonLink> m_toolButtons;
     // The tool bar's buttons and dividers in their order.
     std::vector<QWidget*> m_toolBarOrder;
+    MonitorWindowMaker m_makeMonitor;
     bool m_closed = false;
 };
 

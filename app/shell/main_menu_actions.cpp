@@ -14,8 +14,9 @@
 #include "app/shell/options_window.h"
 #include "app/dialogs/progress_simple.h"
 #include "app/dialogs/startup_trace.h"
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "online/simulate/form_simulate_by_function.h"
+#include "online/simulate/form_telemetry_by_function.h"
 #include "app/channels/channel_options.h"
 #include "app/controls/status_bar.h"
 #include "app/shell/menu_windows.h"
@@ -217,10 +218,15 @@ void TFormMain::MenuItemReferenceLapClick()
     RunModal(&menuwindows::SetReferenceLap);
 }
 
+std::unique_ptr<ISimulationWindow> TFormMain::MakeMonitorWindow(QWidget* owner)
+{
+    return std::make_unique<TFormTelemetryByFunction>(owner);
+}
+
 void TFormMain::MenuItemMonitorChannelsClick()
 {
     try {
-        std::unique_ptr<ISimulationWindow> window = CreateTelemetryByFunction(this);
+        std::unique_ptr<ISimulationWindow> window = m_makeMonitor(this);
         if (!window)
             return;
         window->SetMainForm(this, DeviceConfigHelper.get());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "online/live_session.h"
 #include "online/simulate/live_channels_pane.h"
 #include "online/windows/start_on_show_dialog.h"

@@ -320,7 +320,6 @@ public:
     void HelpBClick();
     void CloseBClick();
     void TabChangedCB();
-    void NotYetAvailable(const QString& what);
     void HideShowChannels();
     void MenuItemCommonClick();
     void SetActionPanelPos();

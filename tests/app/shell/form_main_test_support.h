@@ -11,7 +11,7 @@
 #include "firmware/main_form_firmware_helper.h"
 #include "app/shell/main_form_services.h"
 #include "app/shell/product_services.h"
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "comms/dash_comms.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "online/simulate/form_simulate_by_function.h"
@@ -339,21 +339,21 @@ public:
         device.Pause = [this](int ms) { Logger.AdvanceTime(ms); };
         device.KeyState = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
         m_previousDevice = SetSimulateDevice(std::move(device));
-        m_previous = SetSimulationWindowMakers({[this](QWidget* owner) -> std::unique_ptr<ISimulationWindow> {
+    }
+    ~FakeSimulations() { SetSimulateDevice(std::move(m_previousDevice)); }
+    FakeSimulations(const FakeSimulations&) = delete;
+    FakeSimulations& operator=(const FakeSimulations&) = delete;
+
+    // The main window's Monitor Channels maker: none unless the test asks for the real window.
+    TFormMain::MonitorWindowMaker Monitor()
+    {
+        return [this](QWidget* owner) -> std::unique_ptr<ISimulationWindow> {
             Log.push_back("create monitor");
             if (!RealMonitor)
                 return nullptr;
             return std::make_unique<TFormTelemetryByFunction>(owner);
-        }});
+        };
     }
-    ~FakeSimulations()
-    {
-        SetSimulationWindowMakers(std::move(m_previous));
-        SetSimulateDevice(std::move(m_previousDevice));
-    }
-    FakeSimulations(const FakeSimulations&) = delete;
-    FakeSimulations& operator=(const FakeSimulations&) = delete;
-
     // The main window's Simulate window, or null.
     static TFormSimulateByFunction* Window(TFormMain& form)
     {
@@ -377,7 +377,6 @@ public:
 
 private:
     SimulateDevice m_previousDevice;
-    SimulationWindowMakers m_previous;
 };
 
 // Test processes that run side by side share the program's folder, where
@@ -452,7 +451,7 @@ protected:
     // A window whose batch decision and start-up run with these arguments.
     TFormMain& Create(const QStringList& arguments = {})
     {
-        Form = std::make_unique<TFormMain>(nullptr);
+        Form = std::make_unique<TFormMain>(nullptr, Simulations.Monitor());
         Form->Arguments = arguments;
         return *Form;
     }
