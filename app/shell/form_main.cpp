@@ -33,8 +33,8 @@ QIcon TImageList::Icon(int index) const
     return m_icons[static_cast<std::size_t>(index)];
 }
 
-TFormMain::TFormMain(QWidget* owner, MonitorWindowMaker makeMonitor)
-    : QMainWindow(owner), m_makeMonitor(std::move(makeMonitor))
+TFormMain::TFormMain(QWidget* owner, SimulateDevice simulateDevice, MonitorWindowMaker makeMonitor)
+    : QMainWindow(owner), m_simulateDevice(std::move(simulateDevice)), m_makeMonitor(std::move(makeMonitor))
 {
     // 1. The designed window.
     FormMain = this;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/simulate/simulate_device.h"
 #include "online/simulate/simulation_window.h"
 #include "foundation/single_instance_check.h"
 #include "workflow/main_form_view.h"
@@ -55,12 +56,16 @@ private:
 class TFormMain : public QMainWindow, public IMainFormView {
     Q_OBJECT
 public:
-    // Makes the Monitor Channels window over the connected logger; null when
-    // it cannot be made.
-    using MonitorWindowMaker = std::function<std::unique_ptr<ISimulationWindow>(QWidget* owner)>;
-    static std::unique_ptr<ISimulationWindow> MakeMonitorWindow(QWidget* owner);
+    // Makes the Monitor Channels window over the device; null when it cannot
+    // be made.
+    using MonitorWindowMaker =
+        std::function<std::unique_ptr<ISimulationWindow>(QWidget* owner, const SimulateDevice& device)>;
+    static std::unique_ptr<ISimulationWindow> MakeMonitorWindow(QWidget* owner, const SimulateDevice& device);
 
-    explicit TFormMain(QWidget* owner = nullptr, MonitorWindowMaker makeMonitor = &MakeMonitorWindow);
+    // The Simulate and Monitor Channels windows run over the device, whose
+    // empty members are the connected logger's.
+    explicit TFormMain(QWidget* owner = nullptr, SimulateDevice simulateDevice = {},
+                       MonitorWindowMaker makeMonitor = &MakeMonitorWindow);
     ~TFormMain() override;
 
     SingleInstanceCheck SingleInstance;
@@ -335,6 +340,7 @@ private:
     std::vector<ToolButtonLink> m_toolButtons;
     // The tool bar's buttons and dividers in their order.
     std::vector<QWidget*> m_toolBarOrder;
+    SimulateDevice m_simulateDevice;
     MonitorWindowMaker m_makeMonitor;
     bool m_closed = false;
 };

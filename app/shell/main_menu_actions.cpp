@@ -218,15 +218,15 @@ void TFormMain::MenuItemReferenceLapClick()
     RunModal(&menuwindows::SetReferenceLap);
 }
 
-std::unique_ptr<ISimulationWindow> TFormMain::MakeMonitorWindow(QWidget* owner)
+std::unique_ptr<ISimulationWindow> TFormMain::MakeMonitorWindow(QWidget* owner, const SimulateDevice& device)
 {
-    return std::make_unique<TFormTelemetryByFunction>(owner);
+    return std::make_unique<TFormTelemetryByFunction>(owner, device);
 }
 
 void TFormMain::MenuItemMonitorChannelsClick()
 {
     try {
-        std::unique_ptr<ISimulationWindow> window = m_makeMonitor(this);
+        std::unique_ptr<ISimulationWindow> window = m_makeMonitor(this, m_simulateDevice);
         if (!window)
             return;
         window->SetMainForm(this, DeviceConfigHelper.get());
@@ -246,7 +246,7 @@ void TFormMain::MenuItemSimulateClick()
     } else {
         try {
             SimulateForm.reset();
-            SimulateForm = std::make_unique<TFormSimulateByFunction>(nullptr);
+            SimulateForm = std::make_unique<TFormSimulateByFunction>(nullptr, m_simulateDevice);
             SimulateForm->SetMainForm(this, DeviceConfigHelper.get());
             if (SimulateForm->ReadDeviceConfiguration())
                 SimulateForm->Window()->show();

@@ -57,11 +57,12 @@ QString ListedText(int listed)
 
 } // namespace
 
-TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner)
-    : TStartOnShowDialog(owner, [this] { m_pane->Start(); }),
-      m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
+TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner, SimulateDevice device)
+    : TStartOnShowDialog(owner, [this] { m_pane->Start(); })
 {
-    m_pane = new TLiveChannelsPane(this, *this, *m_session);
+    device = CompleteSimulateDevice(std::move(device));
+    m_session = new CLiveSession(device, "Simulate", this);
+    m_pane = new TLiveChannelsPane(this, *this, *m_session, device.KeyState);
     setObjectName(QStringLiteral("FormTelemetryByFunction"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);

@@ -87,12 +87,13 @@ QVBoxLayout* Fill(QWidget* host, int margin = 0)
 
 } // namespace
 
-TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHost& host, CLiveSession& session)
+TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHost& host, CLiveSession& session,
+                                     std::function<Qt::KeyboardModifiers()> keyState)
     : QWidget(window),
       m_window(window),
       m_host(host),
       m_session(&session),
-      m_keyState(CurrentSimulateDevice().KeyState),
+      m_keyState(std::move(keyState)),
       m_modeWord(SimulationControl::Enable)
 {
     WireSession();

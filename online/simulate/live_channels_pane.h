@@ -87,7 +87,8 @@ public:
     static constexpr int kRetryLimit = 4;
     static constexpr int kBeaconChannel = 110;
 
-    TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHost& host, CLiveSession& session);
+    TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHost& host, CLiveSession& session,
+                      std::function<Qt::KeyboardModifiers()> keyState);
     ~TLiveChannelsPane() override;
 
     // The window's title, the common pane's file and the help topic.

@@ -534,7 +534,7 @@ TEST_F(MainWindow, SecondCopyBuildsItsWindowQuietlyAndDoesNoWorkOfItsOwn)
     prompts.Then(IDOK);
     formmaintest::FakeProduct secondProduct(Log);
     IProductServices* previous = SetProductServices(&secondProduct);
-    auto second = std::make_unique<TFormMain>(nullptr, Simulations.Monitor());
+    auto second = std::make_unique<TFormMain>(nullptr, Simulations.Device, Simulations.Monitor());
     SetProductServices(previous);
     second->Arguments = {QStringLiteral("car.K16"), QStringLiteral("/s"), QStringLiteral("/u"), QStringLiteral("/t")};
     EXPECT_FALSE(second->IsFirstInstance);

@@ -323,35 +323,32 @@ class FakeSimulations {
 public:
     explicit FakeSimulations(CallLog& log) : Log(log)
     {
-        SimulateDevice device;
-        device.Reader = [this](std::unique_ptr<CDeviceConfig>& read) {
+        Device.Reader = [this](std::unique_ptr<CDeviceConfig>& read) {
             Log.push_back("read simulation configuration");
             if (!SimulationReadsDevice)
                 return false;
             read = InLogger.Get()->Clone();
             return true;
         };
-        device.Comms = [this](const std::set<eHALT_REASON>& tolerated) {
+        Device.Comms = [this](const std::set<eHALT_REASON>& tolerated) {
             auto transport = std::make_unique<CGatewayToLocalCommsProtocol>(new UnpluggablePipe(Logger, Unplugged), 3);
             transport->SetPause([this](int ms) { Logger.AdvanceTime(ms); });
             return std::make_unique<CDashComms>(std::move(transport), kDashCommsRememberIdentity, nullptr, tolerated);
         };
-        device.Pause = [this](int ms) { Logger.AdvanceTime(ms); };
-        device.KeyState = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
-        m_previousDevice = SetSimulateDevice(std::move(device));
+        Device.Pause = [this](int ms) { Logger.AdvanceTime(ms); };
+        Device.KeyState = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
     }
-    ~FakeSimulations() { SetSimulateDevice(std::move(m_previousDevice)); }
     FakeSimulations(const FakeSimulations&) = delete;
     FakeSimulations& operator=(const FakeSimulations&) = delete;
 
     // The main window's Monitor Channels maker: none unless the test asks for the real window.
     TFormMain::MonitorWindowMaker Monitor()
     {
-        return [this](QWidget* owner) -> std::unique_ptr<ISimulationWindow> {
+        return [this](QWidget* owner, const SimulateDevice& over) -> std::unique_ptr<ISimulationWindow> {
             Log.push_back("create monitor");
             if (!RealMonitor)
                 return nullptr;
-            return std::make_unique<TFormTelemetryByFunction>(owner);
+            return std::make_unique<TFormTelemetryByFunction>(owner, over);
         };
     }
     // The main window's Simulate window, or null.
@@ -368,6 +365,8 @@ public:
     }
 
     CallLog& Log;
+    // What the main window's live windows run over.
+    SimulateDevice Device;
     bool SimulationReadsDevice = true;
     bool RealMonitor = false;
     BlankConfiguration InLogger;
@@ -375,8 +374,6 @@ public:
     // The cable is out: every read of the logger fails.
     bool Unplugged = false;
 
-private:
-    SimulateDevice m_previousDevice;
 };
 
 // Test processes that run side by side share the program's folder, where
@@ -451,7 +448,7 @@ protected:
     // A window whose batch decision and start-up run with these arguments.
     TFormMain& Create(const QStringList& arguments = {})
     {
-        Form = std::make_unique<TFormMain>(nullptr, Simulations.Monitor());
+        Form = std::make_unique<TFormMain>(nullptr, Simulations.Device, Simulations.Monitor());
         Form->Arguments = arguments;
         return *Form;
     }

@@ -87,9 +87,7 @@ protected:
     {
         SimulateDevice device;
         device.KeyState = [this] { return rig.Keys; };
-        SimulateDevice previous = SetSimulateDevice(device);
-        auto window = std::make_unique<TFormTelemetryByFunction>(nullptr);
-        SetSimulateDevice(previous);
+        auto window = std::make_unique<TFormTelemetryByFunction>(nullptr, device);
         rig.Attach(*window);
         return window;
     }
@@ -165,9 +163,7 @@ TEST(MonitorChannelsConstants, ConstantsCanBeSetWithoutSimulating)
     SimulateRig rig(shape);
     SimulateDevice device;
     device.KeyState = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
-    SimulateDevice previous = SetSimulateDevice(device);
-    auto window = std::make_unique<TFormTelemetryByFunction>(nullptr);
-    SetSimulateDevice(previous);
+    auto window = std::make_unique<TFormTelemetryByFunction>(nullptr, device);
     rig.Attach(*window);
     ASSERT_TRUE(window->ReadDeviceConfiguration());
     window->show();
