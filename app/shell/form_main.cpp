@@ -33,8 +33,8 @@ QIcon TImageList::Icon(int index) const
     return m_icons[static_cast<std::size_t>(index)];
 }
 
-TFormMain::TFormMain(QWidget* owner, SimulateDevice simulateDevice, MonitorWindowMaker makeMonitor)
-    : QMainWindow(owner), m_simulateDevice(std::move(simulateDevice)), m_makeMonitor(std::move(makeMonitor))
+TFormMain::TFormMain(QWidget* owner, MainFormWiring wiring)
+    : QMainWindow(owner), m_wiring(std::move(wiring))
 {
     // 1. The designed window.
     FormMain = this;
@@ -60,7 +60,7 @@ TFormMain::TFormMain(QWidget* owner, SimulateDevice simulateDevice, MonitorWindo
     QrnCompressionInit();
 
     // 6. and 7.
-    IProductServices& product = GetProductServices();
+    IProductServices& product = *m_wiring.Product;
     FirmwareHelper = product.CreateFirmwareHelper();
     DeviceConfigHelper = product.CreateDeviceConfigHelper(*this, FirmwareHelper.get());
 

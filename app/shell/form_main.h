@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/shell/logging_services.h"
+#include "app/shell/main_form_services.h"
+#include "app/shell/product_services.h"
 #include "online/simulate/simulate_device.h"
 #include "online/simulate/simulation_window.h"
 #include "foundation/single_instance_check.h"
@@ -48,6 +51,24 @@ private:
     std::vector<QIcon> m_icons;
 };
 
+// Makes the Monitor Channels window over the device; null when it cannot be made.
+using MonitorWindowMaker =
+    std::function<std::unique_ptr<ISimulationWindow>(QWidget* owner, const SimulateDevice& device)>;
+// The real one.
+std::unique_ptr<ISimulationWindow> MakeMonitorWindow(QWidget* owner, const SimulateDevice& device);
+
+// What the main window takes from outside itself: the program's own unless a
+// test of the main window gives fakes (none owned).
+struct MainFormWiring {
+    IProductServices* Product = &KvrProductServices();
+    IMainFormServices* Services = &ProgramMainFormServices();
+    ILoggingServices* Logging = &ProgramLoggingServices();
+    // What the Simulate and Monitor Channels windows run over; empty members
+    // are the connected logger's.
+    SimulateDevice Simulate;
+    MonitorWindowMaker Monitor = &MakeMonitorWindow;
+};
+
 // The program's one main window: the menus and tool bar through which all
 // work is reached, the branding panel and status bar, the start-up that
 // continues through its private messages, and the objects that carry the
@@ -56,16 +77,7 @@ private:
 class TFormMain : public QMainWindow, public IMainFormView {
     Q_OBJECT
 public:
-    // Makes the Monitor Channels window over the device; null when it cannot
-    // be made.
-    using MonitorWindowMaker =
-        std::function<std::unique_ptr<ISimulationWindow>(QWidget* owner, const SimulateDevice& device)>;
-    static std::unique_ptr<ISimulationWindow> MakeMonitorWindow(QWidget* owner, const SimulateDevice& device);
-
-    // The Simulate and Monitor Channels windows run over the device, whose
-    // empty members are the connected logger's.
-    explicit TFormMain(QWidget* owner = nullptr, SimulateDevice simulateDevice = {},
-                       MonitorWindowMaker makeMonitor = &MakeMonitorWindow);
+    explicit TFormMain(QWidget* owner = nullptr, MainFormWiring wiring = {});
     ~TFormMain() override;
 
     SingleInstanceCheck SingleInstance;
@@ -340,8 +352,7 @@ private:
     std::vector<ToolButtonLink> m_toolButtons;
     // The tool bar's buttons and dividers in their order.
     std::vector<QWidget*> m_toolBarOrder;
-    SimulateDevice m_simulateDevice;
-    MonitorWindowMaker m_makeMonitor;
+    MainFormWiring m_wiring;
     bool m_closed = false;
 };
 

@@ -342,7 +342,7 @@ public:
     FakeSimulations& operator=(const FakeSimulations&) = delete;
 
     // The main window's Monitor Channels maker: none unless the test asks for the real window.
-    TFormMain::MonitorWindowMaker Monitor()
+    MonitorWindowMaker Monitor()
     {
         return [this](QWidget* owner, const SimulateDevice& over) -> std::unique_ptr<ISimulationWindow> {
             Log.push_back("create monitor");
@@ -429,18 +429,17 @@ protected:
         Application().Reset();
         m_title = Application().Title();
         Application().SetTitle(QStringLiteral("Quarn KVR Manager"));
-        m_product = SetProductServices(&Product);
         m_connections = SetDeviceConnectionMgr(&Connections);
-        m_logging = SetLoggingServices(&Logging);
-        m_services = SetMainFormServices(&Services);
+        Wiring.Product = &Product;
+        Wiring.Logging = &Logging;
+        Wiring.Services = &Services;
+        Wiring.Simulate = Simulations.Device;
+        Wiring.Monitor = Simulations.Monitor();
     }
     ~MainFormFixture() override
     {
         Form.reset();
-        SetProductServices(m_product);
         SetDeviceConnectionMgr(m_connections);
-        SetLoggingServices(m_logging);
-        SetMainFormServices(m_services);
         Application().SetTitle(m_title);
         Application().Reset();
     }
@@ -448,7 +447,7 @@ protected:
     // A window whose batch decision and start-up run with these arguments.
     TFormMain& Create(const QStringList& arguments = {})
     {
-        Form = std::make_unique<TFormMain>(nullptr, Simulations.Device, Simulations.Monitor());
+        Form = std::make_unique<TFormMain>(nullptr, Wiring);
         Form->Arguments = arguments;
         return *Form;
     }
@@ -468,14 +467,13 @@ protected:
     FakeLogging Logging;
     FakeServices Services;
     FakeSimulations Simulations;
+    // What the windows Create makes run with: the fakes above.
+    MainFormWiring Wiring;
     std::unique_ptr<TFormMain> Form;
 
 private:
     QString m_title;
-    IProductServices* m_product;
     CDeviceConnectionMgr* m_connections;
-    ILoggingServices* m_logging;
-    IMainFormServices* m_services;
 };
 
 } // namespace formmaintest
