@@ -109,6 +109,7 @@ private:
     TLiveChannelsPane* m_pane = nullptr;
     // A child of the window: the logger's live values and the device writes.
     CLiveSession* m_session;
+    ScopeClock m_scopeClock;
     QPointer<TFormWarningsActive> m_warningsActive; // a child of WarningPanel
     CTelemetryWarningList m_warnings;
     std::int32_t m_lastActiveCount = -1;

@@ -36,5 +36,6 @@ SimulateDevice CompleteSimulateDevice(SimulateDevice device)
         device.TickCount = std::move(logger.TickCount);
     if (!device.KeyState)
         device.KeyState = std::move(logger.KeyState);
+    device.Scope = CompleteScopeClock(std::move(device.Scope));
     return device;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/live_device.h"
+#include "online/simulate/scope_read_thread.h"
 
 #include <Qt>
 
@@ -8,10 +9,12 @@
 #include <functional>
 
 // What a simulation window takes from outside the program, from its
-// creator: what its live session reads through, and the keyboard state.
-// Empty members are the connected logger's; tests give a simulated logger.
+// creator: what its live session reads through, the keyboard state and the
+// oscilloscope's clock. Empty members are the connected logger's and the
+// system's; tests give a simulated logger.
 struct SimulateDevice : LiveDevice {
     std::function<Qt::KeyboardModifiers()> KeyState;
+    ScopeClock Scope;
 };
 
 // The connected logger read with a progress window, a comms object that
