@@ -53,7 +53,7 @@ TFormMain::TFormMain(QWidget* owner, MainFormWiring wiring)
     Application().SetOnException([this](const Exception& exception) { AppException(exception); });
 
     // 4.
-    CQrnHtmlHelp::Open(DefaultHelpFilePath());
+    CQrnHtmlHelp::Open(DefaultHelpFilePath(), m_wiring.Help);
     CQrnHtmlHelp::SetWindowName("BHelp");
 
     // 5. Its result tells nothing the program acts on.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/help/html_help.h"
 #include "app/shell/logging_services.h"
 #include "app/shell/main_form_services.h"
 #include "app/shell/product_services.h"
@@ -67,6 +68,8 @@ struct MainFormWiring {
     // are the connected logger's.
     SimulateDevice Simulate;
     MonitorWindowMaker Monitor = &MakeMonitorWindow;
+    // The help viewer of the program-wide help the window opens.
+    HtmlHelpLoader Help = &LoadHtmlHelpViewer;
 };
 
 // The program's one main window: the menus and tool bar through which all
