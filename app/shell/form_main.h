@@ -4,9 +4,9 @@
 #include "app/shell/logging_services.h"
 #include "app/shell/main_form_services.h"
 #include "app/shell/product_services.h"
+#include "foundation/single_instance_check.h"
 #include "online/simulate/simulate_device.h"
 #include "online/simulate/simulation_window.h"
-#include "foundation/single_instance_check.h"
 #include "workflow/main_form_view.h"
 
 #include <QIcon>
