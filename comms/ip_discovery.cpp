@@ -2,7 +2,7 @@
 
 #include "foundation/string_utils.h"
 #include "platform/ip_address_text.h"
-#include "platform/quarn_discovery.h"
+#include "comms/quarn_discovery_device.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "comms/ip_discovery.h"
 #include "discovery/device_genre.h"
 #include "discovery/library_discovery_manager.h"
-#include "platform/quarn_discovery.h"
+#include "discovery/quarn_discovery.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comms/ip_discovery.h"
-#include "platform/quarn_discovery.h"
+#include "discovery/quarn_discovery.h"
 
 #include <QString>
 

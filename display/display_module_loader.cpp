@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <chrono>
 #include <climits>
 #include <istream>
 #include <memory>
@@ -46,19 +45,10 @@ constexpr int kCanBuses = 2;
 constexpr const char* kOperation = "Update Firmware (2 of 2)";
 constexpr const char* kNoConnection = "No connection type or invalid connection type is active.";
 
-std::function<std::int64_t()>& Clock()
-{
-    static std::function<std::int64_t()> clock;
-    return clock;
-}
-
+// The installation wait measures itself by the time its pauses move.
 std::int64_t Now()
 {
-    if (Clock())
-        return Clock()();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return GetFirmwareWaits().Ticks();
 }
 
 void Pause(int milliseconds)
@@ -106,11 +96,6 @@ DisplayModuleEstimates EstimateDisplayModuleUpdate(std::int64_t packageSize)
     estimates.installation = static_cast<int>(std::min<std::int64_t>(installation, INT_MAX / 2));
     estimates.timeout = static_cast<int>(std::min<std::int64_t>(timeout, INT_MAX));
     return estimates;
-}
-
-void SetDisplayModuleClock(std::function<std::int64_t()> now)
-{
-    Clock() = std::move(now);
 }
 
 CDisplayModuleFirmwareLoader::CDisplayModuleFirmwareLoader(std::uint8_t deviceType, int serialNumber)

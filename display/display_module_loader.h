@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,10 +28,6 @@ struct DisplayModuleEstimates {
     int timeout = 0;
 };
 DisplayModuleEstimates EstimateDisplayModuleUpdate(std::int64_t packageSize);
-
-// The tick count (ms) the installation wait measures itself by; tests
-// install their own. Null restores the steady clock.
-void SetDisplayModuleClock(std::function<std::int64_t()> now);
 
 // Installs the display module's firmware package over CAN: finds the
 // module by passive discovery, stores scripts and the package in its

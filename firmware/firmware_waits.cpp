@@ -25,6 +25,12 @@ IFirmwareWaits*& Installed()
 
 } // namespace
 
+std::int64_t IFirmwareWaits::Ticks()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 IFirmwareWaits& GetFirmwareWaits()
 {
     static ProgramWaits program;

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
 // How the firmware loaders wait for a device: let the program process its
-// pending messages, and sleep. Tests install their own so that nothing
-// waits for real.
+// pending messages, sleep, and tell the time the sleeps move. Tests install
+// their own so that nothing waits for real.
 class IFirmwareWaits {
 public:
     virtual ~IFirmwareWaits() = default;
     virtual void ProcessMessages() = 0;
     virtual void Sleep(int milliseconds) = 0;
+    // The tick count (ms) a wait measures itself by; the steady clock's
+    // unless the waits keep their own.
+    virtual std::int64_t Ticks();
 };
 
 // The installed waits, else the program's (the application's event loop and

@@ -153,6 +153,29 @@ long FileHandle::Read(void* buffer, std::size_t count)
     }
 }
 
+long FileHandle::ReadAt(void* buffer, std::size_t count, std::int64_t offset)
+{
+    for (;;) {
+        const ssize_t got = ::pread(m_fd, buffer, count, static_cast<off_t>(offset));
+        if (got >= 0)
+            return static_cast<long>(got);
+        if (errno != EINTR) {
+            Fail();
+            return -1;
+        }
+    }
+}
+
+std::int64_t FileHandle::Size()
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) {
+        Fail();
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
 bool FileHandle::Sync()
 {
     return ::fsync(m_fd) == 0 || Fail();

@@ -3,6 +3,7 @@
 #include "platform/file_status.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -49,6 +50,10 @@ public:
     bool WriteAll(const void* data, std::size_t count);
     // The bytes read, 0 at the end of the file, -1 on failure.
     long Read(void* buffer, std::size_t count);
+    // The same at an offset, leaving the file's position where it was.
+    long ReadAt(void* buffer, std::size_t count, std::int64_t offset);
+    // The file's size in bytes; -1 on failure.
+    std::int64_t Size();
     // Waits until the written bytes are on the disk.
     bool Sync();
     bool GetTimes(FileTimes& times);

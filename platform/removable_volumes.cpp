@@ -60,12 +60,6 @@ std::vector<MountedVolume> SystemVolumes()
     return volumes;
 }
 
-RemovableVolumeSource& Source()
-{
-    static RemovableVolumeSource source;
-    return source;
-}
-
 } // namespace
 
 std::vector<MountedVolume> ParseMountInfo(const QString& text)
@@ -98,12 +92,5 @@ bool IsRemovableBlockDevice(const QString& device, const QString& sysBlockFolder
 
 std::vector<MountedVolume> RemovableVolumes()
 {
-    return Source() ? Source()() : SystemVolumes();
-}
-
-RemovableVolumeSource SetRemovableVolumeSource(RemovableVolumeSource source)
-{
-    RemovableVolumeSource previous = std::move(Source());
-    Source() = std::move(source);
-    return previous;
+    return SystemVolumes();
 }

@@ -22,10 +22,8 @@ std::vector<MountedVolume> ParseMountInfo(const QString& text);
 // removable or sits on a USB bus, as the system's block folder tells.
 bool IsRemovableBlockDevice(const QString& device, const QString& sysBlockFolder = QStringLiteral("/sys/class/block"));
 
-// The removable volumes now mounted, from the installed source.
+// The removable volumes now mounted.
 std::vector<MountedVolume> RemovableVolumes();
 
-// Replaces the source of RemovableVolumes (tests); an empty function brings
-// back the system's. Returns the one replaced.
+// What lists the mounted removable volumes: RemovableVolumes, or a test's.
 using RemovableVolumeSource = std::function<std::vector<MountedVolume>()>;
-RemovableVolumeSource SetRemovableVolumeSource(RemovableVolumeSource source);

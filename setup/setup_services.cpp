@@ -4,12 +4,10 @@
 #include "setup/pullup/pullup_resistance.h"
 #include "setup/outputs/auxiliary_mode_factory.h"
 #include "setup/outputs/gen2_output_import.h"
-#include "setup/tables/table_graph_forms.h"
 
 void InstallSetupServices()
 {
     SetAuxiliaryModeMaker(&MakeAuxiliaryModeByName);
     InstallGen2OutputModeLoader();
     InstallPullupResistanceWindow();
-    InstallTableGraphViews();
 }

@@ -17,7 +17,6 @@ const char* const kHelpFolderName = "help";
 // nothing here is destroyed before what uses it. The help itself ends with
 // the main window that opened it, before the application object does.
 struct HelpState {
-    HtmlHelpLoader loader;
     ApplicationHelpHandler handler;
     std::unique_ptr<CQrnHtmlHelp> help; // last: its destructor clears the handler
 };
@@ -37,20 +36,13 @@ QString ActiveWindowCaption()
 
 } // namespace
 
-HtmlHelpLoader SetHtmlHelpLoader(HtmlHelpLoader loader)
-{
-    HtmlHelpLoader previous = std::move(State().loader);
-    State().loader = std::move(loader);
-    return previous;
-}
-
 std::string DefaultHelpFilePath()
 {
     return AppendPathName(ProgramDataFolder(), kHelpFolderName);
 }
 
-CQrnHtmlHelp::CQrnHtmlHelp(const std::string& helpFilePath)
-    : m_helpFile(helpFilePath)
+CQrnHtmlHelp::CQrnHtmlHelp(const std::string& helpFilePath, HtmlHelpLoader loader)
+    : m_loader(std::move(loader)), m_helpFile(helpFilePath)
 {
     SetApplicationHelpHandler(
         [this](unsigned command, std::intptr_t data) { return ApplicationHelp(command, data); });
@@ -65,11 +57,11 @@ CQrnHtmlHelp::~CQrnHtmlHelp()
     }
 }
 
-CQrnHtmlHelp& CQrnHtmlHelp::Open(const std::string& helpFilePath)
+CQrnHtmlHelp& CQrnHtmlHelp::Open(const std::string& helpFilePath, HtmlHelpLoader loader)
 {
     std::unique_ptr<CQrnHtmlHelp>& help = State().help;
     help.reset();
-    help.reset(new CQrnHtmlHelp(helpFilePath));
+    help.reset(new CQrnHtmlHelp(helpFilePath, std::move(loader)));
     return *help;
 }
 
@@ -123,8 +115,7 @@ bool CQrnHtmlHelp::EnsureLibraryLoaded()
     if (m_library)
         return true;
     QString error;
-    const HtmlHelpLoader& loader = State().loader;
-    m_library = loader ? loader(error) : LoadHtmlHelpViewer(error);
+    m_library = m_loader(error);
     if (m_library)
         return true;
     if (error.isEmpty())

@@ -50,9 +50,9 @@ public:
 
 // Makes the help viewer; null, with the reason, when it cannot.
 using HtmlHelpLoader = std::function<std::unique_ptr<IHtmlHelpLibrary>(QString& error)>;
-// Replaces the loader (an empty one brings back the program's own viewer)
-// and returns the one it replaces. For tests.
-HtmlHelpLoader SetHtmlHelpLoader(HtmlHelpLoader loader);
+// The program's own viewer (app/help/html_help_viewer.h); null, with the
+// reason, when the program has no windows.
+std::unique_ptr<IHtmlHelpLibrary> LoadHtmlHelpViewer(QString& error);
 
 // The folder of help pages installed beside the program.
 std::string DefaultHelpFilePath();
@@ -69,8 +69,10 @@ public:
     CQrnHtmlHelp(const CQrnHtmlHelp&) = delete;
     CQrnHtmlHelp& operator=(const CQrnHtmlHelp&) = delete;
 
-    // Makes the program-wide instance for the help file; a previous one is destroyed.
-    static CQrnHtmlHelp& Open(const std::string& helpFilePath);
+    // Makes the program-wide instance for the help file, whose viewer the
+    // loader makes (the program's own unless a test gives a fake); a
+    // previous one is destroyed.
+    static CQrnHtmlHelp& Open(const std::string& helpFilePath, HtmlHelpLoader loader = &LoadHtmlHelpViewer);
     // Destroys the program-wide instance, closing its help windows.
     static void Close();
     // The program-wide instance, null when none is open.
@@ -91,12 +93,13 @@ public:
     bool ApplicationHelp(unsigned command, std::intptr_t data);
 
 private:
-    explicit CQrnHtmlHelp(const std::string& helpFilePath);
+    CQrnHtmlHelp(const std::string& helpFilePath, HtmlHelpLoader loader);
     // Loads the viewer when it is not loaded yet; false, after telling the
     // user, when it cannot be. Every later request tries again.
     bool EnsureLibraryLoaded();
     void CallHtmlHelp(unsigned command, const std::string& file, std::intptr_t data);
 
+    HtmlHelpLoader m_loader;
     std::unique_ptr<IHtmlHelpLibrary> m_library;
     std::string m_helpFile;
     std::string m_windowType;

@@ -68,5 +68,3 @@ private:
     HH_LAST_ERROR m_lastError;
 };
 
-// The program's viewer; null, with the reason, when the program has no windows.
-std::unique_ptr<IHtmlHelpLibrary> LoadHtmlHelpViewer(QString& error);

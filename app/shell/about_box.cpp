@@ -79,10 +79,12 @@ std::string LoaderName(FirmwareLoaderKind kind)
 
 } // namespace
 
-TFormAbout::TFormAbout(QWidget* owner, IMainFormFirmwareHelper* firmwareHelper, UrlOpener openUrl)
+TFormAbout::TFormAbout(QWidget* owner, IMainFormFirmwareHelper* firmwareHelper, IFirmwareServices& firmware,
+                       UrlOpener openUrl)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint)
     , m_firmwareHelper(firmwareHelper)
+    , m_firmware(firmware)
     , m_openUrl(std::move(openUrl))
 {
     setObjectName(QStringLiteral("FormAbout"));
@@ -219,10 +221,9 @@ void TFormAbout::FormCreate()
 void TFormAbout::AddHexFirmwareRows(std::initializer_list<FirmwareLoaderKind> kinds)
 {
     for (FirmwareLoaderKind loader : kinds) {
-        AddRowOrReason(LoaderName(loader), [loader](std::string& caption, std::string& version) {
-            IFirmwareServices& firmware = GetFirmwareServices();
-            caption = firmware.GetHexFileName(loader);
-            if (!firmware.FindVersionInFile(loader, AppendPathName(GetApplicationDirectory(), caption), version))
+        AddRowOrReason(LoaderName(loader), [this, loader](std::string& caption, std::string& version) {
+            caption = m_firmware.GetHexFileName(loader);
+            if (!m_firmware.FindVersionInFile(loader, AppendPathName(GetApplicationDirectory(), caption), version))
                 version = kFileNotFound;
         });
     }

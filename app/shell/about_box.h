@@ -26,9 +26,12 @@ using UrlOpener = std::function<bool(const QUrl& url)>;
 class TFormAbout : public QDialog {
     Q_OBJECT
 public:
-    // The helper is not owned; the main window keeps it. The web link opens
-    // through openUrl, the desktop's browser unless a test gives its own.
+    // The helper is not owned; the main window keeps it. The HEX files are
+    // read through the firmware services (not owned), the program's loaders
+    // unless a test gives fakes. The web link opens through openUrl, the
+    // desktop's browser unless a test gives its own.
     TFormAbout(QWidget* owner, IMainFormFirmwareHelper* firmwareHelper,
+               IFirmwareServices& firmware = ProgramFirmwareServices(),
                UrlOpener openUrl = &QDesktopServices::openUrl);
 
     QFrame* PanelBorder;
@@ -70,5 +73,6 @@ private:
                         const std::function<void(std::string& caption, std::string& version)>& read);
 
     IMainFormFirmwareHelper* m_firmwareHelper;
+    IFirmwareServices& m_firmware;
     UrlOpener m_openUrl;
 };

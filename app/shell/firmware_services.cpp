@@ -26,12 +26,6 @@ std::unique_ptr<CFirmwareLoader> MakeLoader(FirmwareLoaderKind kind)
     throw Exception(QStringLiteral("Unknown firmware loader."));
 }
 
-IFirmwareServices*& Installed()
-{
-    static IFirmwareServices* services = nullptr;
-    return services;
-}
-
 } // namespace
 
 std::string CFirmwareLoaderServices::GetHexFileName(FirmwareLoaderKind kind)
@@ -45,15 +39,8 @@ bool CFirmwareLoaderServices::FindVersionInFile(FirmwareLoaderKind kind, const s
     return CFindVersion::FindInFile(*MakeLoader(kind), hexFilePath, version);
 }
 
-IFirmwareServices& GetFirmwareServices()
+IFirmwareServices& ProgramFirmwareServices()
 {
     static CFirmwareLoaderServices loaders;
-    return Installed() ? *Installed() : loaders;
-}
-
-IFirmwareServices* SetFirmwareServices(IFirmwareServices* services)
-{
-    IFirmwareServices* previous = Installed();
-    Installed() = services;
-    return previous;
+    return loaders;
 }

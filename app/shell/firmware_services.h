@@ -3,7 +3,7 @@
 #include <string>
 
 // The firmware loaders of the logger's peripherals, as the about box lists
-// them; tests may install fakes.
+// them; a test of the box gives fakes.
 
 enum class FirmwareLoaderKind { RQV3, RQV2, NQV, GEX, ZGEX };
 
@@ -26,7 +26,5 @@ public:
     bool FindVersionInFile(FirmwareLoaderKind kind, const std::string& hexFilePath, std::string& version) override;
 };
 
-// The services in use: the installed ones, else the program's loaders.
-IFirmwareServices& GetFirmwareServices();
-// Installs services (not owned; null brings back the program's loaders) and returns the previous ones.
-IFirmwareServices* SetFirmwareServices(IFirmwareServices* services);
+// The program's loaders.
+IFirmwareServices& ProgramFirmwareServices();

@@ -8,7 +8,7 @@
 #include "app/shell/product_services.h"
 #include "app/dialogs/startup_trace.h"
 #include "app/controls/status_bar.h"
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "app/controls/window_message.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
@@ -33,8 +33,8 @@ QIcon TImageList::Icon(int index) const
     return m_icons[static_cast<std::size_t>(index)];
 }
 
-TFormMain::TFormMain(QWidget* owner)
-    : QMainWindow(owner)
+TFormMain::TFormMain(QWidget* owner, MainFormWiring wiring)
+    : QMainWindow(owner), m_wiring(std::move(wiring))
 {
     // 1. The designed window.
     FormMain = this;
@@ -53,14 +53,14 @@ TFormMain::TFormMain(QWidget* owner)
     Application().SetOnException([this](const Exception& exception) { AppException(exception); });
 
     // 4.
-    CQrnHtmlHelp::Open(DefaultHelpFilePath());
+    CQrnHtmlHelp::Open(DefaultHelpFilePath(), m_wiring.Help);
     CQrnHtmlHelp::SetWindowName("BHelp");
 
     // 5. Its result tells nothing the program acts on.
     QrnCompressionInit();
 
     // 6. and 7.
-    IProductServices& product = GetProductServices();
+    IProductServices& product = *m_wiring.Product;
     FirmwareHelper = product.CreateFirmwareHelper();
     DeviceConfigHelper = product.CreateDeviceConfigHelper(*this, FirmwareHelper.get());
 

@@ -1,13 +1,19 @@
 #pragma once
 
-#include "app/dialogs/simulation_windows.h"
+#include "app/help/html_help.h"
+#include "app/shell/logging_services.h"
+#include "app/shell/main_form_services.h"
+#include "app/shell/product_services.h"
 #include "foundation/single_instance_check.h"
+#include "online/simulate/simulate_device.h"
+#include "online/simulate/simulation_window.h"
 #include "workflow/main_form_view.h"
 
 #include <QIcon>
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +52,26 @@ private:
     std::vector<QIcon> m_icons;
 };
 
+// Makes the Monitor Channels window over the device; null when it cannot be made.
+using MonitorWindowMaker =
+    std::function<std::unique_ptr<ISimulationWindow>(QWidget* owner, const SimulateDevice& device)>;
+// The real one.
+std::unique_ptr<ISimulationWindow> MakeMonitorWindow(QWidget* owner, const SimulateDevice& device);
+
+// What the main window takes from outside itself: the program's own unless a
+// test of the main window gives fakes (none owned).
+struct MainFormWiring {
+    IProductServices* Product = &KvrProductServices();
+    IMainFormServices* Services = &ProgramMainFormServices();
+    ILoggingServices* Logging = &ProgramLoggingServices();
+    // What the Simulate and Monitor Channels windows run over; empty members
+    // are the connected logger's.
+    SimulateDevice Simulate;
+    MonitorWindowMaker Monitor = &MakeMonitorWindow;
+    // The help viewer of the program-wide help the window opens.
+    HtmlHelpLoader Help = &LoadHtmlHelpViewer;
+};
+
 // The program's one main window: the menus and tool bar through which all
 // work is reached, the branding panel and status bar, the start-up that
 // continues through its private messages, and the objects that carry the
@@ -54,7 +80,7 @@ private:
 class TFormMain : public QMainWindow, public IMainFormView {
     Q_OBJECT
 public:
-    explicit TFormMain(QWidget* owner = nullptr);
+    explicit TFormMain(QWidget* owner = nullptr, MainFormWiring wiring = {});
     ~TFormMain() override;
 
     SingleInstanceCheck SingleInstance;
@@ -329,6 +355,7 @@ private:
     std::vector<ToolButtonLink> m_toolButtons;
     // The tool bar's buttons and dividers in their order.
     std::vector<QWidget*> m_toolBarOrder;
+    MainFormWiring m_wiring;
     bool m_closed = false;
 };
 

@@ -66,7 +66,7 @@ void TFormMain::HandleBatchArguments()
         Application().ExitCode = -1;
         bool unloaded = false;
         {
-            std::unique_ptr<CLoggingRetrieve> retrieve = GetLoggingServices().CreateLoggingRetrieve(RetrieveLoggedData);
+            std::unique_ptr<CLoggingRetrieve> retrieve = m_wiring.Logging->CreateLoggingRetrieve(RetrieveLoggedData);
             unloaded = retrieve->UnloadToFolder(reportFile);
         }
         Application().ExitCode = unloaded ? 0 : -1;
@@ -122,7 +122,7 @@ void TFormMain::ProcessStartup()
     std::optional<CUnattendedRun> unattended;
     if (start.EndAfterStartup)
         unattended.emplace();
-    IMainFormServices& services = GetMainFormServices();
+    IMainFormServices& services = *m_wiring.Services;
     if (!services.ChannelDictionaryLoaded()) {
         StartupTrace(QStringLiteral("channel dictionary not loaded: closing"));
         close();
@@ -256,7 +256,7 @@ int TFormMain::RunStartSwitches(const std::vector<std::string>& arguments)
     if (engineLogs || tellTales) {
         const int flags = (engineLogs ? RetrieveEngineLogs : 0) | (tellTales ? RetrieveTellTales : 0);
         StartupTrace(QStringLiteral("retrieve flags=%1").arg(flags));
-        std::unique_ptr<CLoggingRetrieve> retrieve = GetLoggingServices().CreateLoggingRetrieve(flags);
+        std::unique_ptr<CLoggingRetrieve> retrieve = m_wiring.Logging->CreateLoggingRetrieve(flags);
         auto window = std::make_unique<TFormProgressSimple>(nullptr, true);
         IProgress* progress = window->GetProgress();
         {
@@ -341,7 +341,7 @@ void TFormMain::PrintChannelSummary()
     ConfigTreePtr tree = MakeConfigTree(*config, 1);
     if (!tree)
         return;
-    SummaryPrintGeneratorPtr generator = GetMainFormServices().CreateChannelReportPrintGenerator(*tree);
+    SummaryPrintGeneratorPtr generator = m_wiring.Services->CreateChannelReportPrintGenerator(*tree);
     TFormPrintPreview preview(this, "Channel Summary", true, generator.get());
     preview.PrintWithoutPreview();
 }

@@ -8,27 +8,9 @@
 #include "foundation/nonblocking_modal_dlg_mgr.h"
 #include "foundation/prompt.h"
 
-namespace {
-
-ILoggingServices*& Installed()
-{
-    static ILoggingServices* services = nullptr;
-    return services;
-}
-
-} // namespace
-
-
-ILoggingServices* SetLoggingServices(ILoggingServices* services)
-{
-    ILoggingServices* previous = Installed();
-    Installed() = services;
-    return previous;
-}
-
 // The KVR logger's logging services with the shell's password checks,
 // retrieval options and messages.
-CKvrLoggingServices& ProgramLoggingServices()
+ILoggingServices& ProgramLoggingServices()
 {
     LoggingShell shell;
     shell.isPasswordSet = [](int index, const std::uint8_t* table) {
@@ -56,9 +38,4 @@ CKvrLoggingServices& ProgramLoggingServices()
     };
     static CKvrLoggingServices services(std::move(shell));
     return services;
-}
-
-ILoggingServices& GetLoggingServices()
-{
-    return Installed() ? *Installed() : ProgramLoggingServices();
 }

@@ -28,23 +28,10 @@ public:
     bool EventSettingsOutOfDate() override { return IsEventOutOfDate(); }
 };
 
-IMainFormServices*& Installed()
-{
-    static IMainFormServices* services = nullptr;
-    return services;
-}
-
 } // namespace
 
-IMainFormServices& GetMainFormServices()
+IMainFormServices& ProgramMainFormServices()
 {
-    static MainFormServices standIn;
-    return Installed() ? *Installed() : standIn;
-}
-
-IMainFormServices* SetMainFormServices(IMainFormServices* services)
-{
-    IMainFormServices* previous = Installed();
-    Installed() = services;
-    return previous;
+    static MainFormServices services;
+    return services;
 }

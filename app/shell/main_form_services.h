@@ -13,7 +13,8 @@ using SummaryPrintGeneratorPtr = std::unique_ptr<ISummaryPrintGenerator, std::fu
 
 // What the main window's start-up and menus use of the channel dictionary,
 // the configuration document, the configuration conversion, the comms setup
-// and the event details. The program installs its own; tests install fakes.
+// and the event details. The main window runs with the program's own unless
+// a test gives fakes.
 class IMainFormServices {
 public:
     virtual ~IMainFormServices() = default;
@@ -37,7 +38,5 @@ public:
     virtual bool EventSettingsOutOfDate() = 0;
 };
 
-// The services in use: the installed ones, else the stand-ins.
-IMainFormServices& GetMainFormServices();
-// Installs services (not owned; null brings back the stand-ins) and returns the previous ones.
-IMainFormServices* SetMainFormServices(IMainFormServices* services);
+// The program's own.
+IMainFormServices& ProgramMainFormServices();

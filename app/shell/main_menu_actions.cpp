@@ -14,8 +14,9 @@
 #include "app/shell/options_window.h"
 #include "app/dialogs/progress_simple.h"
 #include "app/dialogs/startup_trace.h"
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "online/simulate/form_simulate_by_function.h"
+#include "online/simulate/form_telemetry_by_function.h"
 #include "app/channels/channel_options.h"
 #include "app/controls/status_bar.h"
 #include "app/shell/menu_windows.h"
@@ -65,7 +66,7 @@ void TFormMain::RunModal(WindowMaker make)
 bool TFormMain::RunRetrieval(int flags, bool cancellable)
 {
     StartupTrace(QStringLiteral("retrieve flags=%1").arg(flags));
-    std::unique_ptr<CLoggingRetrieve> retrieve = GetLoggingServices().CreateLoggingRetrieve(flags);
+    std::unique_ptr<CLoggingRetrieve> retrieve = m_wiring.Logging->CreateLoggingRetrieve(flags);
     auto window = std::make_unique<TFormProgressSimple>(this, cancellable);
     IProgress* progress = window->GetProgress();
     {
@@ -134,7 +135,7 @@ void TFormMain::MenuItemImportFromUSBClick()
     TFormRetrieveUSBLog window(this);
     if (ExecDialog(window) != QDialog::Accepted)
         return;
-    GetLoggingServices().RetrieveUsbLog(this, window.DrivePath(), window.EraseAfterRetrieve());
+    m_wiring.Logging->RetrieveUsbLog(this, window.DrivePath(), window.EraseAfterRetrieve());
 }
 
 void TFormMain::MenuItemConvertLoggingImageClick()
@@ -151,7 +152,7 @@ void TFormMain::MenuItemConvertLoggingImageClick()
     const std::string fileName = PathFromNativeText(dialog.selectedFiles().first());
 
     std::unique_ptr<CLoggingRetrieve> retrieve =
-        GetLoggingServices().CreateLoggingRetrieve(RetrieveLoggedData | RetrieveEngineLogs | RetrieveTellTales);
+        m_wiring.Logging->CreateLoggingRetrieve(RetrieveLoggedData | RetrieveEngineLogs | RetrieveTellTales);
     auto window = std::make_unique<TFormProgressSimple>(this, true);
     IProgress* progress = window->GetProgress();
     std::optional<CNonBlockingModalDlgMgr> shown;
@@ -217,10 +218,15 @@ void TFormMain::MenuItemReferenceLapClick()
     RunModal(&menuwindows::SetReferenceLap);
 }
 
+std::unique_ptr<ISimulationWindow> MakeMonitorWindow(QWidget* owner, const SimulateDevice& device)
+{
+    return std::make_unique<TFormTelemetryByFunction>(owner, device);
+}
+
 void TFormMain::MenuItemMonitorChannelsClick()
 {
     try {
-        std::unique_ptr<ISimulationWindow> window = CreateTelemetryByFunction(this);
+        std::unique_ptr<ISimulationWindow> window = m_wiring.Monitor(this, m_wiring.Simulate);
         if (!window)
             return;
         window->SetMainForm(this, DeviceConfigHelper.get());
@@ -240,7 +246,7 @@ void TFormMain::MenuItemSimulateClick()
     } else {
         try {
             SimulateForm.reset();
-            SimulateForm = std::make_unique<TFormSimulateByFunction>(nullptr);
+            SimulateForm = std::make_unique<TFormSimulateByFunction>(nullptr, m_wiring.Simulate);
             SimulateForm->SetMainForm(this, DeviceConfigHelper.get());
             if (SimulateForm->ReadDeviceConfiguration())
                 SimulateForm->Window()->show();
@@ -290,7 +296,7 @@ void TFormMain::MenuItemClearLogNoDownloadClick()
     if (answer != IDYES)
         return;
     std::unique_ptr<CLoggingRetrieve> retrieve =
-        GetLoggingServices().CreateLoggingRetrieve(RetrieveLoggedData | RetrieveEngineLogs | RetrieveTellTales);
+        m_wiring.Logging->CreateLoggingRetrieve(RetrieveLoggedData | RetrieveEngineLogs | RetrieveTellTales);
     auto window = std::make_unique<TFormProgressSimple>(this, false);
     IProgress* progress = window->GetProgress();
     std::optional<CNonBlockingModalDlgMgr> shown;

@@ -2,7 +2,6 @@
 
 #include "app/channels/channel_options.h"
 #include "app/channels/view_channels.h"
-#include "app/dialogs/not_available.h"
 #include "comms/windows/form_dash_connections.h"
 #include "comms/windows/form_ip_discover.h"
 #include "commssetup/windows/form_comms_template.h"
@@ -49,17 +48,21 @@
 #include "shiftlights/form_shift_lights.h"
 #include "telemetry/form_telemetry_main.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 using KvrDocument = CDeviceConfigT<Dev_WFT>;
 
 // The windows bound to the KVR logger's image offsets serve its documents
-// only; for another document the function is not there.
+// only. The main window holds no other kind (imports of the dash loggers'
+// files become KVR documents), so another is a fault of the caller; never null.
 KvrDocument* KvrDocumentOf(const WindowArgs& args, const char* function)
 {
     auto* document = dynamic_cast<KvrDocument*>(args.Config);
     if (document == nullptr)
-        ShowNotAvailable(QString::fromLatin1(function));
+        throw std::invalid_argument(std::string(function) + " opens over a KVR logger's document only");
     return document;
 }
 
@@ -79,9 +82,7 @@ std::unique_ptr<QDialog> CanBusDiagnosticChannels(const WindowArgs& args)
 
 std::unique_ptr<QDialog> CommsTemplate(const WindowArgs& args)
 {
-    if (KvrDocumentOf(args, "Communications") == nullptr)
-        return nullptr;
-    return std::make_unique<TFormCommsTemplate>(args.Owner, args.Config);
+    return std::make_unique<TFormCommsTemplate>(args.Owner, KvrDocumentOf(args, "Communications"));
 }
 
 std::unique_ptr<QDialog> LapTimeNumber(const WindowArgs& args)
@@ -136,14 +137,12 @@ std::unique_ptr<QDialog> UserConditions(const WindowArgs& args)
 
 std::unique_ptr<QDialog> SetupChannelAssigns(const WindowArgs& args)
 {
-    KvrDocument* document = KvrDocumentOf(args, "Channel Maths");
-    return document ? std::make_unique<TFormSetupChannelAssigns>(document, args.Owner) : nullptr;
+    return std::make_unique<TFormSetupChannelAssigns>(KvrDocumentOf(args, "Channel Maths"), args.Owner);
 }
 
 std::unique_ptr<QDialog> AdvancedMathsChannelsEditor(const WindowArgs& args)
 {
-    KvrDocument* document = KvrDocumentOf(args, "Advanced Maths");
-    return document ? std::make_unique<TFormAdvancedMathsChannelsEditor>(document, args.Owner) : nullptr;
+    return std::make_unique<TFormAdvancedMathsChannelsEditor>(KvrDocumentOf(args, "Advanced Maths"), args.Owner);
 }
 
 std::unique_ptr<QDialog> BitCombine(const WindowArgs& args)
@@ -158,21 +157,17 @@ std::unique_ptr<QDialog> PIDSetup(const WindowArgs& args)
 
 std::unique_ptr<QDialog> RemoteControl(const WindowArgs& args)
 {
-    KvrDocument* document = KvrDocumentOf(args, "Constants");
-    return document ? std::make_unique<TFormRemoteControl>(document, args.Owner) : nullptr;
+    return std::make_unique<TFormRemoteControl>(KvrDocumentOf(args, "Constants"), args.Owner);
 }
 
 std::unique_ptr<QDialog> Logging(const WindowArgs& args)
 {
-    if (KvrDocumentOf(args, "Logging") == nullptr)
-        return nullptr;
-    return std::make_unique<TFormLogging>(args.Config, args.Owner);
+    return std::make_unique<TFormLogging>(KvrDocumentOf(args, "Logging"), args.Owner);
 }
 
 std::unique_ptr<QDialog> Display(const WindowArgs& args)
 {
-    KvrDocument* document = KvrDocumentOf(args, "Display");
-    return document ? std::make_unique<TFormDisplay>(document, args.Owner) : nullptr;
+    return std::make_unique<TFormDisplay>(KvrDocumentOf(args, "Display"), args.Owner);
 }
 
 std::unique_ptr<QDialog> AlarmSetup(const WindowArgs& args)
@@ -182,14 +177,12 @@ std::unique_ptr<QDialog> AlarmSetup(const WindowArgs& args)
 
 std::unique_ptr<QDialog> ShiftLights(const WindowArgs& args)
 {
-    KvrDocument* document = KvrDocumentOf(args, "Shift Lights");
-    return document ? std::make_unique<TFormShiftLights>(document, args.Owner) : nullptr;
+    return std::make_unique<TFormShiftLights>(KvrDocumentOf(args, "Shift Lights"), args.Owner);
 }
 
 std::unique_ptr<QDialog> ShiftLightModules(const WindowArgs& args)
 {
-    KvrDocument* document = KvrDocumentOf(args, "Shift Light Module");
-    return document ? std::make_unique<TFormShiftLightModules>(args.Owner, document) : nullptr;
+    return std::make_unique<TFormShiftLightModules>(args.Owner, KvrDocumentOf(args, "Shift Light Module"));
 }
 
 std::unique_ptr<QDialog> TelemetryMain(const WindowArgs& args)

@@ -27,23 +27,10 @@ public:
     }
 };
 
-IProductServices*& Installed()
-{
-    static IProductServices* services = nullptr;
-    return services;
-}
-
 } // namespace
 
-IProductServices& GetProductServices()
+IProductServices& KvrProductServices()
 {
     static KvrProduct kvr;
-    return Installed() ? *Installed() : kvr;
-}
-
-IProductServices* SetProductServices(IProductServices* services)
-{
-    IProductServices* previous = Installed();
-    Installed() = services;
-    return previous;
+    return kvr;
 }

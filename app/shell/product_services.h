@@ -29,8 +29,6 @@ public:
     virtual void RegisterDiscoveryServiceTypes() = 0;
 };
 
-// The services in use: the KVR logger's, unless a test of the main window has
-// put fakes of its helpers, which talk to the logger and the disk, in their place.
-IProductServices& GetProductServices();
-// Installs services (not owned; null brings back the KVR logger's) and returns the previous ones.
-IProductServices* SetProductServices(IProductServices* services);
+// The KVR logger's, which the main window runs with unless a test gives fakes
+// of its helpers, which talk to the logger and the disk.
+IProductServices& KvrProductServices();

@@ -10,7 +10,6 @@
 #include "display/panel_studio_dbc_export.h"
 #include "display/windows/form_hex_upgrade.h"
 #include "display/windows/panel_studio_view.h"
-#include "online/simulate/form_telemetry_by_function.h"
 #include "setup/outputs/aux_outputs_settings.h"
 #include "setup/setup_services.h"
 
@@ -65,10 +64,6 @@ void InstallProgramServices()
     SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
     // The channel windows work on the KVR documents and their trees.
     InstallKvrChannelServices();
-    // Monitor Channels over the connected logger.
-    SetSimulationWindowMakers({[](QWidget* owner) -> std::unique_ptr<ISimulationWindow> {
-        return std::make_unique<TFormTelemetryByFunction>(owner);
-    }});
     // Files whose pins carry calibrations open through the calibration model.
     InstallCalibrationServices();
     // The logger's maintenance windows run through the shell's modal seam.

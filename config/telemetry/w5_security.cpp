@@ -23,18 +23,28 @@ constexpr std::size_t kExportBufferSize = 1024;
 constexpr int kLargestKeySize = 28;
 constexpr int kKeyFileMode = 0600;
 
-RandomSource& InjectedSource()
-{
-    static RandomSource source;
-    return source;
-}
+// The source a call was given, for the library's callbacks on this thread
+// while the call runs; null for the library's own.
+thread_local const RandomSource* t_source = nullptr;
 
-// The library's random source, or the injected one in its place. The ECC
+// Gives the calling thread's library callbacks a call's source while it lives.
+class CSourceScope {
+public:
+    explicit CSourceScope(const RandomSource& random) : m_previous(t_source) { t_source = random ? &random : nullptr; }
+    ~CSourceScope() { t_source = m_previous; }
+    CSourceScope(const CSourceScope&) = delete;
+    CSourceScope& operator=(const CSourceScope&) = delete;
+
+private:
+    const RandomSource* m_previous;
+};
+
+// The library's random source, or the call's in its place. The ECC
 // operations reach it through this descriptor, so one source serves all.
 unsigned long ReadRandom(unsigned char* out, unsigned long length, prng_state* state)
 {
-    if (const RandomSource& source = InjectedSource())
-        return source(out, length) ? length : 0;
+    if (t_source != nullptr)
+        return (*t_source)(out, length) ? length : 0;
     return sprng_desc.read(out, length, state);
 }
 
@@ -93,13 +103,6 @@ void PrepareCryptoLibrary()
     });
 }
 
-RandomSource SetRandomSource(RandomSource source)
-{
-    RandomSource previous = std::move(InjectedSource());
-    InjectedSource() = std::move(source);
-    return previous;
-}
-
 std::array<std::uint8_t, 16> Md5OfBytes(const void* data, std::size_t length)
 {
     std::array<std::uint8_t, 16> digest {};
@@ -110,14 +113,13 @@ std::array<std::uint8_t, 16> Md5OfBytes(const void* data, std::size_t length)
     return digest;
 }
 
-CByteVector MakeRandomBytes(std::size_t count)
+CByteVector MakeRandomBytes(std::size_t count, const RandomSource& random)
 {
     CByteVector bytes(count);
     if (count == 0)
         return bytes;
-    const bool filled = InjectedSource()
-        ? InjectedSource()(bytes.data(), count)
-        : rng_get_bytes(bytes.data(), static_cast<unsigned long>(count), nullptr) == count;
+    const bool filled = random ? random(bytes.data(), count)
+                               : rng_get_bytes(bytes.data(), static_cast<unsigned long>(count), nullptr) == count;
     return filled ? bytes : CByteVector {};
 }
 
@@ -187,9 +189,10 @@ bool ExportKeyToBytes(const CEccKey& key, bool privateForm, CByteVector& bytes)
     return true;
 }
 
-bool CreateKeyFilePair(std::string& fileName, int keySize, CConfigFileLayer& layer)
+bool CreateKeyFilePair(std::string& fileName, int keySize, CConfigFileLayer& layer, const RandomSource& random)
 {
     PrepareCryptoLibrary();
+    const CSourceScope source(random);
     std::string privateTemp;
     std::string publicTemp;
     try {

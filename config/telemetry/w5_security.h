@@ -19,15 +19,13 @@ using CByteVector = std::vector<std::uint8_t>;
 // helpers use; safe to call more than once.
 void PrepareCryptoLibrary();
 
-// Fills the buffer; false when it cannot.
+// Fills the buffer; false when it cannot. Where one is taken, an empty one
+// is the library's own source (a test gives its own, to repeat a run).
 using RandomSource = std::function<bool(std::uint8_t* buffer, std::size_t count)>;
-// Puts a random source in place of the library's (tests, to repeat a run);
-// an empty one brings the library's back. Returns the one replaced.
-RandomSource SetRandomSource(RandomSource source);
 
 std::array<std::uint8_t, 16> Md5OfBytes(const void* data, std::size_t length);
 // n bytes from the random source; empty when it fails.
-CByteVector MakeRandomBytes(std::size_t count);
+CByteVector MakeRandomBytes(std::size_t count, const RandomSource& random = {});
 // PBKDF2 (PKCS #5 v2) with MD5, 128 rounds, the first 48 salt bytes, 16
 // bytes out. False for a salt shorter than 48 bytes or a library failure.
 bool DeriveKeyPbkdf2(const CByteVector& password, const CByteVector& salt, std::array<std::uint8_t, 16>& key);
@@ -68,7 +66,8 @@ bool ExportKeyToBytes(const CEccKey& key, bool privateForm, CByteVector& bytes);
 // <title>-Private<ext> and <title>-Public<ext>, readable by the user alone:
 // both are written whole and synced beside their names first, then renamed.
 // On success the name becomes the private file's; else it stays and false.
-bool CreateKeyFilePair(std::string& fileName, int keySize, CConfigFileLayer& layer = SystemConfigFileLayer());
+bool CreateKeyFilePair(std::string& fileName, int keySize, CConfigFileLayer& layer = SystemConfigFileLayer(),
+                       const RandomSource& random = {});
 // The key a file of 1 to 10,239 bytes holds; empty for any other file, and
 // for a key whose encrypted link key would not fit the stored key material.
 CEccKey ImportKeyFile(const std::string& fileName);

@@ -30,7 +30,8 @@ std::vector<QString> MountPaths(const std::vector<MountedVolume>& volumes)
 
 } // namespace
 
-TFormRetrieveUSBLog::TFormRetrieveUSBLog(QWidget* owner) : QDialog(owner)
+TFormRetrieveUSBLog::TFormRetrieveUSBLog(QWidget* owner, RemovableVolumeSource volumes)
+    : QDialog(owner), m_volumes(std::move(volumes))
 {
     setObjectName(QStringLiteral("TFormRetrieveUSBLog"));
     setWindowTitle(QStringLiteral("Retrieve USB Log"));
@@ -100,7 +101,7 @@ void TFormRetrieveUSBLog::FillDriveList()
     const QSignalBlocker quiet(ComboBoxUSBDevices);
     ComboBoxUSBDevices->clear();
     m_items.clear();
-    const std::vector<MountedVolume> volumes = RemovableVolumes();
+    const std::vector<MountedVolume> volumes = m_volumes();
     m_seenVolumes = MountPaths(volumes);
     int chosen = -1;
     for (const MountedVolume& volume : volumes) {
@@ -161,6 +162,6 @@ void TFormRetrieveUSBLog::ButtonHelpClick()
 
 void TFormRetrieveUSBLog::PollVolumes()
 {
-    if (MountPaths(RemovableVolumes()) != m_seenVolumes)
+    if (MountPaths(m_volumes()) != m_seenVolumes)
         FillDriveList();
 }

@@ -27,7 +27,8 @@ struct CDriveInfo {
 class TFormRetrieveUSBLog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormRetrieveUSBLog(QWidget* owner);
+    // The drives listed are the volumes' (the system's unless a test gives its own).
+    explicit TFormRetrieveUSBLog(QWidget* owner, RemovableVolumeSource volumes = &RemovableVolumes);
     ~TFormRetrieveUSBLog() override;
 
     QString DrivePath() const { return m_SelectedDrive; }
@@ -56,6 +57,7 @@ private:
     QString m_SelectedDrive;
     bool m_EraseLog = true;
     std::vector<std::unique_ptr<CDriveInfo>> m_items;
+    RemovableVolumeSource m_volumes;
     std::vector<QString> m_seenVolumes;
     QTimer* m_poll;
 };

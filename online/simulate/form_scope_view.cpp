@@ -83,8 +83,9 @@ void TScopeImage::mouseMoveEvent(QMouseEvent* event)
 }
 
 TFormScopeView::TFormScopeView(CDeviceComms* comms, std::int16_t channel, int slot, QWidget* owner,
-                               CDeviceConfig* config)
-    : QDialog(owner), m_comms(comms), m_config(config), m_channelId(channel), m_slot(slot)
+                               CDeviceConfig* config, ScopeClock clock)
+    : QDialog(owner), m_comms(comms), m_config(config), m_channelId(channel), m_slot(slot),
+      m_clock(CompleteScopeClock(std::move(clock)))
 {
     setObjectName(QStringLiteral("FormScopeView"));
     BuildControls();
@@ -213,11 +214,11 @@ void TFormScopeView::FormCreate()
     } catch (...) {
         // The defaults stay.
     }
-    m_startTick = CurrentScopeClock().TickCount();
+    m_startTick = m_clock.TickCount();
     m_hold = false;
     // A channel without a live slot has nothing to read: no thread, no samples.
     if (m_slot >= 0 && m_comms)
-        m_thread = std::make_unique<TScopeReadThread>(m_comms, m_slot, m_startTick, m_samples, m_mutex);
+        m_thread = std::make_unique<TScopeReadThread>(m_comms, m_slot, m_startTick, m_samples, m_mutex, m_clock);
     TimerRedraw->start();
     DrawView();
 }

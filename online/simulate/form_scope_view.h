@@ -46,7 +46,9 @@ public:
     static constexpr int kImageHeight = 320;
 
     // comms, config: not owned; config may be null (the program's channel list).
-    TFormScopeView(CDeviceComms* comms, std::int16_t channel, int slot, QWidget* owner, CDeviceConfig* config);
+    // The clock's empty members are the system's.
+    TFormScopeView(CDeviceComms* comms, std::int16_t channel, int slot, QWidget* owner, CDeviceConfig* config,
+                   ScopeClock clock = {});
     ~TFormScopeView() override;
 
     QPushButton* ButtonHold;
@@ -138,6 +140,7 @@ private:
     CDeviceConfig* m_config;
     const std::int16_t m_channelId;
     const int m_slot;
+    const ScopeClock m_clock;
     std::uint32_t m_startTick = 0;
     bool m_hold = false;
     CHANNEL_LIST_ENTRY m_channel {};

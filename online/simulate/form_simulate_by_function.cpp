@@ -23,11 +23,12 @@ std::map<std::int16_t, std::int32_t>& SimulatedValues()
 
 } // namespace
 
-TFormSimulateByFunction::TFormSimulateByFunction(QWidget* owner)
-    : TStartOnShowDialog(owner, [this] { m_pane->Start(); }),
-      m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
+TFormSimulateByFunction::TFormSimulateByFunction(QWidget* owner, SimulateDevice device)
+    : TStartOnShowDialog(owner, [this] { m_pane->Start(); })
 {
-    m_pane = new TLiveChannelsPane(this, *this, *m_session);
+    device = CompleteSimulateDevice(std::move(device));
+    m_session = new CLiveSession(device, "Simulate", this);
+    m_pane = new TLiveChannelsPane(this, *this, *m_session, device.KeyState);
     setObjectName(QStringLiteral("FormSimulateByFunction"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "online/live_session.h"
 #include "online/simulate/live_channels_pane.h"
+#include "online/simulate/simulate_device.h"
 #include "online/windows/start_on_show_dialog.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ public:
     static constexpr int kRetryLimit = TLiveChannelsPane::kRetryLimit;
     static constexpr int kBeaconChannel = TLiveChannelsPane::kBeaconChannel;
 
-    explicit TFormSimulateByFunction(QWidget* owner = nullptr);
+    // The device's empty members are the connected logger's.
+    explicit TFormSimulateByFunction(QWidget* owner = nullptr, SimulateDevice device = {});
     ~TFormSimulateByFunction() override;
 
     // ISimulationWindow
@@ -40,7 +42,7 @@ public:
     // main window, once.
     bool CloseQuery() override { return m_pane->CloseQuery(this); }
 
-    // Collaborators from outside the program, as CurrentSimulateDevice gave them.
+    // Collaborators from outside the program, in place of the device's.
     void SetConfigReader(OnlineConfigReader reader) { m_session->SetConfigReader(std::move(reader)); }
     COnlineDeviceAccess& DeviceAccess() { return m_session->Access(); }
     void SetTickClock(std::function<std::uint32_t()> clock) { m_session->SetTickClock(std::move(clock)); }

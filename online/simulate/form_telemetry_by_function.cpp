@@ -57,11 +57,13 @@ QString ListedText(int listed)
 
 } // namespace
 
-TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner)
-    : TStartOnShowDialog(owner, [this] { m_pane->Start(); }),
-      m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
+TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner, SimulateDevice device)
+    : TStartOnShowDialog(owner, [this] { m_pane->Start(); })
 {
-    m_pane = new TLiveChannelsPane(this, *this, *m_session);
+    device = CompleteSimulateDevice(std::move(device));
+    m_session = new CLiveSession(device, "Simulate", this);
+    m_scopeClock = device.Scope;
+    m_pane = new TLiveChannelsPane(this, *this, *m_session, device.KeyState);
     setObjectName(QStringLiteral("FormTelemetryByFunction"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -440,7 +442,8 @@ void TFormTelemetryByFunction::ShowOscilloscope()
     m_session->SetModeWord(m_pane->ModeWord());
     m_session->Lend(
         [&](CDashComms& comms) {
-            TFormScopeView view(&comms, channel, m_pane->FindChannelSlot(channel), this, m_pane->DeviceConfig());
+            TFormScopeView view(&comms, channel, m_pane->FindChannelSlot(channel), this, m_pane->DeviceConfig(),
+                                m_scopeClock);
             ExecDialog(view);
         },
         [this](const std::exception& e) {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "online/live_session.h"
 #include "online/simulate/live_channels_pane.h"
+#include "online/simulate/simulate_device.h"
 #include "online/windows/start_on_show_dialog.h"
 #include "telemetry/telemetry_warning_list.h"
 #include "telemetry/warnings/form_warnings_active.h"
@@ -33,7 +34,8 @@ public:
     static constexpr int kWarningsPanelWidth = 120;
     static constexpr std::uint32_t kBlinkInterval = 250;
 
-    explicit TFormTelemetryByFunction(QWidget* owner = nullptr);
+    // The device's empty members are the connected logger's.
+    explicit TFormTelemetryByFunction(QWidget* owner = nullptr, SimulateDevice device = {});
     ~TFormTelemetryByFunction() override;
 
     // ISimulationWindow
@@ -42,7 +44,7 @@ public:
     bool ReadDeviceConfiguration() override { return m_pane->ReadDeviceConfiguration(); }
     bool CloseQuery() override { return m_pane->CloseQuery(this); }
 
-    // The keyboard, as CurrentSimulateDevice gave it; the session has the rest.
+    // The keyboard in place of the device's; the session has the rest.
     void SetKeyState(std::function<Qt::KeyboardModifiers()> keys) { m_pane->SetKeyState(std::move(keys)); }
     CLiveSession& Session() const { return *m_session; }
     // The window's body: its controls, panes and gauges.
@@ -107,6 +109,7 @@ private:
     TLiveChannelsPane* m_pane = nullptr;
     // A child of the window: the logger's live values and the device writes.
     CLiveSession* m_session;
+    ScopeClock m_scopeClock;
     QPointer<TFormWarningsActive> m_warningsActive; // a child of WarningPanel
     CTelemetryWarningList m_warnings;
     std::int32_t m_lastActiveCount = -1;

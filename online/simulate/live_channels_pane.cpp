@@ -1,6 +1,6 @@
 #include "online/simulate/live_channels_pane.h"
 
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "online/simulate/simulate_device.h"
 #include "online/windows/start_on_show_dialog.h"
 #include "platform/registry.h"
@@ -10,7 +10,6 @@
 #include "app/controls/status_bar.h"
 #include "app/controls/window_message.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/dialogs/not_available.h"
 #include "app/help/html_help.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "comms/command_words.h"
@@ -88,12 +87,13 @@ QVBoxLayout* Fill(QWidget* host, int margin = 0)
 
 } // namespace
 
-TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHost& host, CLiveSession& session)
+TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHost& host, CLiveSession& session,
+                                     std::function<Qt::KeyboardModifiers()> keyState)
     : QWidget(window),
       m_window(window),
       m_host(host),
       m_session(&session),
-      m_keyState(CurrentSimulateDevice().KeyState),
+      m_keyState(std::move(keyState)),
       m_modeWord(SimulationControl::Enable)
 {
     WireSession();
@@ -444,11 +444,6 @@ void TLiveChannelsPane::FormCreate()
     };
     for (const auto& [item, tag] : tags)
         item->setData(tag);
-}
-
-void TLiveChannelsPane::NotYetAvailable(const QString& what)
-{
-    ShowNotAvailable(what);
 }
 
 void TLiveChannelsPane::HelpBClick()

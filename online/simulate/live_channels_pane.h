@@ -87,7 +87,8 @@ public:
     static constexpr int kRetryLimit = 4;
     static constexpr int kBeaconChannel = 110;
 
-    TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHost& host, CLiveSession& session);
+    TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHost& host, CLiveSession& session,
+                      std::function<Qt::KeyboardModifiers()> keyState);
     ~TLiveChannelsPane() override;
 
     // The window's title, the common pane's file and the help topic.
@@ -320,7 +321,6 @@ public:
     void HelpBClick();
     void CloseBClick();
     void TabChangedCB();
-    void NotYetAvailable(const QString& what);
     void HideShowChannels();
     void MenuItemCommonClick();
     void SetActionPanelPos();

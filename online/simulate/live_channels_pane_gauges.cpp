@@ -3,7 +3,7 @@
 // simulated and by which gauge, and the values entered by hand.
 #include "online/simulate/live_channels_pane.h"
 
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "online/simulate/simulate_device.h"
 #include "online/windows/start_on_show_dialog.h"
 #include "platform/registry.h"

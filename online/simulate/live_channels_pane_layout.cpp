@@ -2,7 +2,7 @@
 // area, splitters) and the settings in which that arrangement is kept.
 #include "online/simulate/live_channels_pane.h"
 
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "online/simulate/simulate_device.h"
 #include "online/windows/start_on_show_dialog.h"
 #include "platform/registry.h"

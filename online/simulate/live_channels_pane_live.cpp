@@ -2,7 +2,7 @@
 // views, the refresh requests and the configuration reload.
 #include "online/simulate/live_channels_pane.h"
 
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "online/simulate/simulate_device.h"
 #include "online/windows/start_on_show_dialog.h"
 #include "platform/registry.h"

@@ -6,9 +6,13 @@
 #include <chrono>
 #include <exception>
 
-namespace {
+bool LockScopeBuffer(std::timed_mutex& mutex)
+{
+    return mutex.try_lock_until(std::chrono::system_clock::now()
+                                + std::chrono::milliseconds(TScopeReadThread::kLockWaitMs));
+}
 
-ScopeClock SystemClock()
+ScopeClock SystemScopeClock()
 {
     ScopeClock clock;
     clock.Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
@@ -19,35 +23,14 @@ ScopeClock SystemClock()
     return clock;
 }
 
-ScopeClock& Installed()
+ScopeClock CompleteScopeClock(ScopeClock clock)
 {
-    static ScopeClock clock = SystemClock();
-    return clock;
-}
-
-} // namespace
-
-bool LockScopeBuffer(std::timed_mutex& mutex)
-{
-    return mutex.try_lock_until(std::chrono::system_clock::now()
-                                + std::chrono::milliseconds(TScopeReadThread::kLockWaitMs));
-}
-
-const ScopeClock& CurrentScopeClock()
-{
-    return Installed();
-}
-
-ScopeClock SetScopeClock(ScopeClock clock)
-{
-    const ScopeClock system = SystemClock();
+    ScopeClock system = SystemScopeClock();
     if (!clock.Sleep)
-        clock.Sleep = system.Sleep;
+        clock.Sleep = std::move(system.Sleep);
     if (!clock.TickCount)
-        clock.TickCount = system.TickCount;
-    ScopeClock previous = std::move(Installed());
-    Installed() = std::move(clock);
-    return previous;
+        clock.TickCount = std::move(system.TickCount);
+    return clock;
 }
 
 TScopeReadThread::TScopeReadThread(CDeviceComms* comms, int slot, std::uint32_t startTick, GraphPoints& buffer,

@@ -11,14 +11,14 @@
 class CDeviceComms;
 
 // The oscilloscope's sleeps and millisecond tick count: the system's unless a
-// test has put its own in place.
+// test gives its own.
 struct ScopeClock {
     std::function<void(int ms)> Sleep;
     std::function<std::uint32_t()> TickCount;
 };
-const ScopeClock& CurrentScopeClock();
-// Empty members mean the system's; returns the clock it replaces.
-ScopeClock SetScopeClock(ScopeClock clock);
+ScopeClock SystemScopeClock();
+// The clock with its empty members the system's.
+ScopeClock CompleteScopeClock(ScopeClock clock);
 
 // Takes the sample buffer's lock, waiting at most TScopeReadThread::kLockWaitMs.
 // The deadline is on the system clock: a wait on the steady clock goes through
@@ -38,7 +38,7 @@ public:
     static constexpr int kLockWaitMs = 1000;
 
     TScopeReadThread(CDeviceComms* comms, int slot, std::uint32_t startTick, GraphPoints& buffer,
-                     std::timed_mutex& mutex, ScopeClock clock = CurrentScopeClock());
+                     std::timed_mutex& mutex, ScopeClock clock = SystemScopeClock());
     ~TScopeReadThread();
     TScopeReadThread(const TScopeReadThread&) = delete;
     TScopeReadThread& operator=(const TScopeReadThread&) = delete;

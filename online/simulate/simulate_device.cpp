@@ -8,16 +8,6 @@
 #include <chrono>
 #include <utility>
 
-namespace {
-
-SimulateDevice& Installed()
-{
-    static SimulateDevice device = LoggerSimulateDevice();
-    return device;
-}
-
-} // namespace
-
 SimulateDevice LoggerSimulateDevice()
 {
     SimulateDevice device;
@@ -35,12 +25,7 @@ SimulateDevice LoggerSimulateDevice()
     return device;
 }
 
-const SimulateDevice& CurrentSimulateDevice()
-{
-    return Installed();
-}
-
-SimulateDevice SetSimulateDevice(SimulateDevice device)
+SimulateDevice CompleteSimulateDevice(SimulateDevice device)
 {
     SimulateDevice logger = LoggerSimulateDevice();
     if (!device.Reader)
@@ -51,5 +36,6 @@ SimulateDevice SetSimulateDevice(SimulateDevice device)
         device.TickCount = std::move(logger.TickCount);
     if (!device.KeyState)
         device.KeyState = std::move(logger.KeyState);
-    return std::exchange(Installed(), std::move(device));
+    device.Scope = CompleteScopeClock(std::move(device.Scope));
+    return device;
 }

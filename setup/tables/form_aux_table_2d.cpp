@@ -16,7 +16,7 @@
 #include "setup/minmax/min_max_controls.h"
 #include "setup/tables/aux_table_file.h"
 #include "setup/tables/table_entry.h"
-#include "setup/tables/table_graph_views.h"
+#include "setup/tables/table_graph_forms.h"
 #include "setup/tables/table_grid_events.h"
 
 #include <QApplication>
@@ -427,12 +427,10 @@ void TFormAuxTable2D::ButtonGraphClick()
 {
     if (!ValidateAndStore())
         return;
-    if (std::unique_ptr<QDialog> graph = GetTableGraphViews().CreateView2DGraph(
-            &m_table,
-            {MakeTableGraphAxis(EditSourceChannel->text(), m_inputUnits),
-             MakeTableGraphAxis(EditOutputChannel->text(), m_outputUnits), {}},
-            this))
-        ExecDialog(*graph);
+    TFormView2DGraph graph(&m_table, this,
+                           {MakeTableGraphAxis(EditSourceChannel->text(), m_inputUnits),
+                            MakeTableGraphAxis(EditOutputChannel->text(), m_outputUnits), {}});
+    ExecDialog(graph);
 }
 
 void TFormAuxTable2D::ButtonLoadClick()

@@ -18,7 +18,7 @@
 #include "setup/tables/aux_table_3d.h"
 #include "setup/tables/aux_table_file.h"
 #include "setup/tables/table_entry.h"
-#include "setup/tables/table_graph_views.h"
+#include "setup/tables/table_graph_forms.h"
 #include "setup/tables/table_grid_events.h"
 
 #include <QApplication>
@@ -627,13 +627,11 @@ void TFormAuxTable3D::ButtonGraphClick()
 {
     if (!ValidateAndStore())
         return;
-    if (std::unique_ptr<QDialog> graph = GetTableGraphViews().CreateView3DGraph(
-            &m_table,
-            {MakeTableGraphAxis(EditSourceChannelX->text(), m_x.AxisUnits),
-             MakeTableGraphAxis(EditSourceChannelY->text(), m_y.AxisUnits),
-             MakeTableGraphAxis(EditOutputChannel->text(), m_outputUnits)},
-            this))
-        ExecDialog(*graph);
+    TFormView3DGraph graph(&m_table, this,
+                           {MakeTableGraphAxis(EditSourceChannelX->text(), m_x.AxisUnits),
+                            MakeTableGraphAxis(EditSourceChannelY->text(), m_y.AxisUnits),
+                            MakeTableGraphAxis(EditOutputChannel->text(), m_outputUnits)});
+    ExecDialog(graph);
 }
 
 void TFormAuxTable3D::ButtonLoadClick()

@@ -57,20 +57,6 @@ int Pixel(double value)
     return static_cast<int>(std::llround(std::clamp(value, -1e8, 1e8)));
 }
 
-class CTableGraphViews : public ITableGraphViews {
-public:
-    std::unique_ptr<QDialog> CreateView2DGraph(const AUX_TABLE_2D* table, const TableGraphAxes& axes,
-                                               QWidget* owner) override
-    {
-        return std::make_unique<TFormView2DGraph>(table, owner, axes);
-    }
-    std::unique_ptr<QDialog> CreateView3DGraph(const AUX_TABLE_3D* table, const TableGraphAxes& axes,
-                                               QWidget* owner) override
-    {
-        return std::make_unique<TFormView3DGraph>(table, owner, axes);
-    }
-};
-
 } // namespace
 
 CTableGraphForm::CTableGraphForm(QWidget* owner, const QString& caption, const char* optionsName,
@@ -405,10 +391,4 @@ QString TFormView3DGraph::Paint(QPainter& painter, const GraphOptions& options, 
           [&](double value) { return onScreen(xmax, ymin, value); },
           [&](QPointF p, int tw) { return QRect(Pixel(p.x()) + 6, Pixel(p.y()) - th / 2, tw, th); }, Qt::Vertical);
     return {};
-}
-
-void InstallTableGraphViews()
-{
-    static CTableGraphViews views;
-    SetTableGraphViews(&views);
 }

@@ -3,7 +3,7 @@
 #include "app/controls/graph_interaction.h"
 #include "app/dialogs/graph_options.h"
 #include "setup/tables/aux_table_records.h"
-#include "setup/tables/table_graph_views.h"
+#include "setup/tables/table_graph_axes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -92,5 +92,3 @@ private:
     const AUX_TABLE_3D* m_table;
 };
 
-// Installs the two views for the table editors.
-void InstallTableGraphViews();

@@ -7,6 +7,7 @@
 #include "foundation/named_directories.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
+#include "platform/file_status.h"
 #include "telemetry/gauges/channel_pick.h"
 #include "telemetry/gauges/track_map.h"
 #include "telemetry/gauges/track_map_file.h"
@@ -23,7 +24,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -57,8 +57,7 @@ QSpinBox* UpDown(const char* name, QWidget* parent, QLineEdit* edit)
 
 bool FileExists(const std::string& name)
 {
-    struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return GetPathKind(name) == PathKind::Regular;
 }
 
 } // namespace

@@ -10,9 +10,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,17 +40,9 @@ public:
                 code = kind == PathKind::Folder ? EISDIR : ENODEV;
             throw Exception(std::string(std::strerror(code)));
         }
-        const int fd = m_file.Release();
-        m_fd = fd;
-        struct stat info {};
-        if (::fstat(m_fd, &info) != 0)
-            throw Exception(std::string(std::strerror(errno)));
-        m_size = static_cast<std::int64_t>(info.st_size);
-    }
-    ~CTrackMapInput()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        m_size = m_file.Size();
+        if (m_size < 0)
+            throw Exception(std::string(std::strerror(m_file.LastError())));
     }
     CTrackMapInput(const CTrackMapInput&) = delete;
     CTrackMapInput& operator=(const CTrackMapInput&) = delete;
@@ -66,23 +55,21 @@ public:
         return offset >= 0 && count >= 0 && offset <= m_size && count <= (m_size - offset) / itemSize;
     }
 
-    void ReadAt(std::int64_t offset, void* buffer, std::size_t count) const
+    void ReadAt(std::int64_t offset, void* buffer, std::size_t count)
     {
         if (!Holds(offset, static_cast<std::int64_t>(count), 1))
             throw EFileFormat();
         auto* out = static_cast<char*>(buffer);
         std::size_t done = 0;
         while (done < count) {
-            const ssize_t got = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
+            const long got = m_file.ReadAt(out + done, count - done, offset + static_cast<std::int64_t>(done));
             if (got <= 0)
                 throw EFileFormat();
             done += static_cast<std::size_t>(got);
         }
     }
 
-    std::int32_t ReadInt32(std::int64_t offset) const
+    std::int32_t ReadInt32(std::int64_t offset)
     {
         std::uint8_t bytes[4];
         ReadAt(offset, bytes, sizeof bytes);
@@ -91,7 +78,6 @@ public:
 
 private:
     FileHandle m_file;
-    int m_fd = -1;
     std::int64_t m_size = 0;
 };
 
@@ -130,7 +116,7 @@ std::string TrackMapFiler::TrackName() const
 void TrackMapFiler::Read(const std::string& fileName)
 {
     Loaded = false;
-    const CTrackMapInput input(fileName);
+    CTrackMapInput input(fileName);
     if (input.Size() < kHeaderSize)
         throw EFileFormat();
     input.ReadAt(0, Header.data(), Header.size());

@@ -2,7 +2,7 @@
 
 // A device object of the discovery library in the test's hands.
 
-#include "platform/quarn_discovery.h"
+#include "comms/quarn_discovery_device.h"
 
 #include <string>
 #include <utility>

@@ -4,7 +4,7 @@
 // was given, and the references still held on its objects.
 
 #include "discovery/library_discovery_manager.h"
-#include "platform/quarn_discovery.h"
+#include "discovery/quarn_discovery.h"
 #include "tests/discovery/fake_device.h"
 
 #include <cstring>

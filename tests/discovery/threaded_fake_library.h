@@ -5,7 +5,7 @@
 // the making of the object can be held back.
 
 #include "discovery/library_discovery_manager.h"
-#include "platform/quarn_discovery.h"
+#include "discovery/quarn_discovery.h"
 #include "tests/discovery/fake_device.h"
 
 #include <algorithm>

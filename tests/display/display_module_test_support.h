@@ -23,12 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
 // Waits that move a clock of their own instead of sleeping.
 class CountedWaits : public IFirmwareWaits {
 public:
-    CountedWaits() : m_previous(SetFirmwareWaits(this)) { SetDisplayModuleClock([this] { return Now.load(); }); }
-    ~CountedWaits() override
-    {
-        SetDisplayModuleClock(nullptr);
-        SetFirmwareWaits(m_previous);
-    }
+    CountedWaits() : m_previous(SetFirmwareWaits(this)) {}
+    ~CountedWaits() override { SetFirmwareWaits(m_previous); }
     CountedWaits(const CountedWaits&) = delete;
     CountedWaits& operator=(const CountedWaits&) = delete;
 
@@ -39,6 +35,7 @@ public:
         Sleeps.push_back(milliseconds);
         std::this_thread::yield();
     }
+    std::int64_t Ticks() override { return Now.load(); }
 
     std::atomic<std::int64_t> Now{0};
     // Only the calling thread waits.

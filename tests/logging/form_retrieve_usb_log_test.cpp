@@ -56,9 +56,13 @@ struct RetrieveUsbLogFormTest : ::testing::Test {
         reg.WriteBinaryData("UsbLogKeyMaterial", QByteArray(reinterpret_cast<const char*>(keys.fixedMaterial.data()), 12));
         reg.WriteBinaryData("UsbLogCheck", QByteArray(reinterpret_cast<const char*>(keys.check.data()), 16));
         reg.WriteInteger("UsbLogSerialOffset", static_cast<int>(keys.serialOffset));
-        previous = SetRemovableVolumeSource([this] { return volumes; });
     }
-    ~RetrieveUsbLogFormTest() override { SetRemovableVolumeSource(previous); }
+
+    // What the windows list: the volumes the test made.
+    RemovableVolumeSource Listed()
+    {
+        return [this] { return volumes; };
+    }
 
     QString Volume(const QString& name, const QString& label, bool withLog, std::uint32_t serial = 12345)
     {
@@ -74,12 +78,11 @@ struct RetrieveUsbLogFormTest : ::testing::Test {
     CScopedRegistryHives hives;
     FakeVehicles details;
     std::vector<MountedVolume> volumes;
-    RemovableVolumeSource previous;
 };
 
 TEST_F(RetrieveUsbLogFormTest, WithoutRemovableVolumesNothingCanBeChosen)
 {
-    TFormRetrieveUSBLog form(nullptr);
+    TFormRetrieveUSBLog form(nullptr, Listed());
     EXPECT_EQ(form.windowTitle(), "Retrieve USB Log");
     EXPECT_EQ(form.ComboBoxUSBDevices->count(), 0);
     EXPECT_EQ(form.LabelInfo->text(), "");
@@ -92,7 +95,7 @@ TEST_F(RetrieveUsbLogFormTest, DriveWithALogOfAKnownVehicleIsPreselectedAndNamed
     details.Add("Car A", 12345);
     const QString plain = Volume("a", "", false);
     const QString stick = Volume("b", "STICK", true);
-    TFormRetrieveUSBLog form(nullptr);
+    TFormRetrieveUSBLog form(nullptr, Listed());
     ASSERT_EQ(form.ComboBoxUSBDevices->count(), 2);
     EXPECT_EQ(form.ComboBoxUSBDevices->itemText(0), "Removable Disk (" + plain + ")");
     EXPECT_EQ(form.ComboBoxUSBDevices->itemText(1), "STICK (" + stick + ")");
@@ -118,14 +121,14 @@ TEST_F(RetrieveUsbLogFormTest, LogOfAnUnknownLoggerShowsItsSerialAlone)
 {
     details.Add("Car A", 999);
     Volume("a", "", true, 4321);
-    TFormRetrieveUSBLog form(nullptr);
+    TFormRetrieveUSBLog form(nullptr, Listed());
     EXPECT_EQ(form.LabelInfo->text(), "Log data from device 4321");
 }
 
 TEST_F(RetrieveUsbLogFormTest, ListFollowsVolumesAndKeepsTheSelectedDrive)
 {
     Volume("a", "A", true);
-    TFormRetrieveUSBLog form(nullptr);
+    TFormRetrieveUSBLog form(nullptr, Listed());
     ASSERT_EQ(form.ComboBoxUSBDevices->currentIndex(), 0);
 
     // Another drive with a log arrives before it: the selection stays.

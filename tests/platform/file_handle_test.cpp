@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,29 @@ TEST_F(FileHandleTest, TimesCarryOverToTheNanosecond)
 }
 
 // The owner closes exactly once, whoever it is by then.
+// Reads at an offset leave the position to the reads from start to end.
+TEST_F(FileHandleTest, ReadsAtAnOffsetKnowTheSizeAndKeepThePosition)
+{
+    std::ofstream(Path("map")) << "0123456789";
+    FileHandle file;
+    PathKind kind = PathKind::Missing;
+    ASSERT_TRUE(file.OpenRegularForRead(Path("map"), kind));
+    EXPECT_EQ(file.Size(), 10);
+    char buffer[8] = {};
+    ASSERT_EQ(file.ReadAt(buffer, 3, 6), 3);
+    EXPECT_EQ(std::string(buffer, 3), "678");
+    EXPECT_EQ(file.ReadAt(buffer, sizeof buffer, 8), 2) << "fewer at the end";
+    EXPECT_EQ(file.ReadAt(buffer, sizeof buffer, 10), 0);
+    ASSERT_EQ(file.Read(buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "01");
+    EXPECT_EQ(file.ReadAt(buffer, 1, -1), -1);
+    EXPECT_EQ(file.LastError(), EINVAL);
+
+    FileHandle closed;
+    EXPECT_EQ(closed.Size(), -1);
+    EXPECT_EQ(closed.LastError(), EBADF);
+}
+
 TEST_F(FileHandleTest, OwnershipMovesAndASecondCloseFails)
 {
     FileHandle first;

@@ -54,15 +54,4 @@ TEST(RemovableVolumes, PartitionsTakeTheRemovableMarkOfTheirDisk)
     EXPECT_FALSE(IsRemovableBlockDevice("proc", block));
 }
 
-TEST(RemovableVolumes, InstalledSourceReplacesTheSystem)
-{
-    RemovableVolumeSource previous = SetRemovableVolumeSource([] {
-        return std::vector<MountedVolume> {{"/media/a", "/dev/sdb1", "A"}};
-    });
-    const std::vector<MountedVolume> volumes = RemovableVolumes();
-    SetRemovableVolumeSource(previous);
-    ASSERT_EQ(volumes.size(), 1u);
-    EXPECT_EQ(volumes[0].label, "A");
-}
-
 } // namespace

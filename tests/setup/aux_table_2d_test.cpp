@@ -3,8 +3,10 @@
 #include "app/controls/clip_string_grid.h"
 #include "foundation/grid_helpers.h"
 #include "setup/tables/aux_table_file.h"
+#include "setup/tables/table_graph_forms.h"
 #include "tests/setup/aux_table_samples.h"
 #include "tests/setup/table_windows_support.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QLabel>
@@ -324,15 +326,23 @@ TEST_F(Table2DEditor, SaveAsWritesTheCheckedTable)
     EXPECT_EQ(prompts.Asked().size(), 1u);
 }
 
-TEST_F(Table2DEditor, TheGraphSaysItIsNotAvailableYet)
+TEST_F(Table2DEditor, TheGraphShowsTheCheckedEntriesOverTheEditorsChannels)
 {
     AUX_TABLE_2D table = Table();
     TFormAuxTable2D form(nullptr, &table, &Document);
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
+    Type(form, {{"5", "7"}, {"10", "9"}});
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs.ThenA<TFormView2DGraph>([&](TFormView2DGraph& graph) {
+        EXPECT_EQ(graph.parentWidget(), &form);
+        EXPECT_EQ(graph.Axes().X.Name, QStringLiteral("Water Temp"));
+        EXPECT_DOUBLE_EQ(graph.Axes().X.ValueOf(50), 5.0) << "the input in its display unit";
+        EXPECT_EQ(graph.Axes().Y.Name, form.findChild<QLineEdit*>(QStringLiteral("EditOutputChannel"))->text());
+        EXPECT_EQ(graph.Drawing().Message, QString());
+        EXPECT_EQ(graph.Drawing().Curve.size(), 2u) << "the two typed points, not the record's three";
+        return int(QDialog::Rejected);
+    });
     Button(form, "ButtonGraph")->click();
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The table graph is not available yet."));
-    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Change 2D Table"));
+    EXPECT_EQ(dialogs.Shown, 1);
     EXPECT_TRUE(SameBytes(table, Table()));
 }
 

@@ -5,8 +5,10 @@
 #include "app/controls/std_controls.h"
 #include "foundation/grid_helpers.h"
 #include "setup/tables/aux_table_file.h"
+#include "setup/tables/table_graph_forms.h"
 #include "tests/setup/aux_table_samples.h"
 #include "tests/setup/table_windows_support.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QApplication>
@@ -304,16 +306,24 @@ TEST_F(Table3DEditor, AFailedLoadIsToldAndChangesNothing)
     EXPECT_TRUE(Document.GetRemovedIdents(0).empty());
 }
 
-TEST_F(Table3DEditor, TheGraphSaysItIsNotAvailableYet)
+TEST_F(Table3DEditor, TheGraphShowsTheTableOverTheEditorsChannels)
 {
     AUX_TABLE_3D table = Table();
     CAuxTable3D_20x20 access(&table);
     TFormAuxTable3D form(nullptr, &access, &Document);
-    kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs.ThenA<TFormView3DGraph>([&](TFormView3DGraph& graph) {
+        EXPECT_EQ(graph.parentWidget(), &form);
+        EXPECT_EQ(graph.Axes().X.Name, QStringLiteral("Water Temp"));
+        EXPECT_DOUBLE_EQ(graph.Axes().X.ValueOf(50), 5.0) << "the input in its display unit";
+        EXPECT_EQ(graph.Axes().Y.Name, QStringLiteral("Engine Speed"));
+        EXPECT_EQ(graph.Axes().Z.Name, form.findChild<QLineEdit*>(QStringLiteral("EditOutputChannel"))->text());
+        EXPECT_EQ(graph.Drawing().Message, QString());
+        EXPECT_GT(graph.Drawing().Polylines, 0);
+        return int(QDialog::Rejected);
+    });
     Button(form, "ButtonGraph")->click();
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("The table graph is not available yet."));
-    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Change 3D Table"));
+    EXPECT_EQ(dialogs.Shown, 1);
 }
 
 TEST_F(Table3DEditor, ARecordOfFFBytesOpensOksAndCancels)

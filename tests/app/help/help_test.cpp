@@ -74,9 +74,10 @@ private:
 
 class HtmlHelpTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    // The fake viewer, counting its loads.
+    HtmlHelpLoader Loader()
     {
-        SetHtmlHelpLoader([this](QString& error) -> std::unique_ptr<IHtmlHelpLibrary> {
+        return [this](QString& error) -> std::unique_ptr<IHtmlHelpLibrary> {
             ++loads;
             if (failLoads > 0) {
                 --failLoads;
@@ -84,13 +85,9 @@ protected:
                 return nullptr;
             }
             return std::make_unique<FakeViewer>(viewer);
-        });
+        };
     }
-    void TearDown() override
-    {
-        CQrnHtmlHelp::Close();
-        SetHtmlHelpLoader({});
-    }
+    void TearDown() override { CQrnHtmlHelp::Close(); }
 
     FakeViewerState viewer;
     int loads = 0;
@@ -99,7 +96,7 @@ protected:
 
 TEST_F(HtmlHelpTest, ContextHelpOpensTheFileOrTheFileWithItsWindowType)
 {
-    CQrnHtmlHelp::Open("/opt/kvr/help");
+    CQrnHtmlHelp::Open("/opt/kvr/help", Loader());
     EXPECT_TRUE(ApplicationHelpContext(1114));
     EXPECT_TRUE(ApplicationHelpCommand(HELP_CONTEXTPOPUP, 1081));
     CQrnHtmlHelp::SetWindowName("BHelp");
@@ -119,7 +116,7 @@ TEST_F(HtmlHelpTest, ContextHelpOpensTheFileOrTheFileWithItsWindowType)
 
 TEST_F(HtmlHelpTest, HelpFinderShowsTheContentsWithoutTheContextWindowType)
 {
-    CQrnHtmlHelp::Open("/opt/kvr/help");
+    CQrnHtmlHelp::Open("/opt/kvr/help", Loader());
     CQrnHtmlHelp::SetWindowName("BHelp");
     EXPECT_TRUE(ApplicationHelpCommand(HELP_FINDER, 0));
     ASSERT_EQ(viewer.calls.size(), 1u);
@@ -129,7 +126,7 @@ TEST_F(HtmlHelpTest, HelpFinderShowsTheContentsWithoutTheContextWindowType)
 
 TEST_F(HtmlHelpTest, OtherCommandsDoNothingAndCountAsHandled)
 {
-    CQrnHtmlHelp::Open("/opt/kvr/help");
+    CQrnHtmlHelp::Open("/opt/kvr/help", Loader());
     for (unsigned command : {0u, 2u, 3u, 9u, 10u, 12u, 0x101u}) {
         SCOPED_TRACE(command);
         EXPECT_TRUE(ApplicationHelpCommand(command, 1114));
@@ -141,7 +138,7 @@ TEST_F(HtmlHelpTest, OtherCommandsDoNothingAndCountAsHandled)
 TEST_F(HtmlHelpTest, FailedLoadTellsTheUserAndTheNextRequestTriesAgain)
 {
     failLoads = 2;
-    CQrnHtmlHelp::Open("/opt/kvr/help");
+    CQrnHtmlHelp::Open("/opt/kvr/help", Loader());
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK).Then(IDOK);
 
@@ -164,7 +161,7 @@ TEST_F(HtmlHelpTest, FailedLoadTellsTheUserAndTheNextRequestTriesAgain)
 
 TEST_F(HtmlHelpTest, FailingCallShowsTheViewersDescription)
 {
-    CQrnHtmlHelp::Open("/opt/kvr/help");
+    CQrnHtmlHelp::Open("/opt/kvr/help", Loader());
     viewer.fail = true;
     viewer.lastError = {-2147467259, QStringLiteral("There is no help for topic 4242.")};
     kvrtest::ScriptedPrompts prompts;
@@ -177,7 +174,7 @@ TEST_F(HtmlHelpTest, FailingCallShowsTheViewersDescription)
 
 TEST_F(HtmlHelpTest, FailingCallWithoutAFailureToDescribeShowsNothing)
 {
-    CQrnHtmlHelp::Open("/opt/kvr/help");
+    CQrnHtmlHelp::Open("/opt/kvr/help", Loader());
     viewer.fail = true;
     kvrtest::ScriptedPrompts prompts; // nothing may be asked
     const struct {
@@ -195,12 +192,12 @@ TEST_F(HtmlHelpTest, FailingCallWithoutAFailureToDescribeShowsNothing)
 
 TEST_F(HtmlHelpTest, DestroyingTheHelpClosesItsWindowsUnloadsAndStopsHandling)
 {
-    CQrnHtmlHelp::Open("/opt/kvr/help");
+    CQrnHtmlHelp::Open("/opt/kvr/help", Loader());
     ApplicationHelpContext(1114);
     ASSERT_EQ(loads, 1);
 
     // Opening another help file destroys the first help object.
-    CQrnHtmlHelp::Open("/opt/kvr/other");
+    CQrnHtmlHelp::Open("/opt/kvr/other", Loader());
     EXPECT_EQ(viewer.closeAllCalls, 1);
     EXPECT_EQ(viewer.destroyed, 1);
     ApplicationHelpContext(1114);
@@ -219,7 +216,7 @@ TEST_F(HtmlHelpTest, DestroyingTheHelpClosesItsWindowsUnloadsAndStopsHandling)
 
 TEST_F(HtmlHelpTest, HelpObjectNotYetLoadedClosesNothing)
 {
-    CQrnHtmlHelp::Open("/opt/kvr/help");
+    CQrnHtmlHelp::Open("/opt/kvr/help", Loader());
     CQrnHtmlHelp::Close();
     EXPECT_EQ(viewer.closeAllCalls, 0);
     EXPECT_EQ(loads, 0);

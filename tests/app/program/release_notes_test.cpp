@@ -2,7 +2,6 @@
 #include "app/shell/form_main.h"
 #include "app/help/html_help.h"
 #include "app/help/html_help_viewer.h"
-#include "app/dialogs/shell_open.h"
 #include "foundation/file_utils.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
@@ -11,14 +10,30 @@
 #include "tests/support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <vector>
+
 namespace {
 
 class ReleaseNotes : public formmaintest::MainFormFixture {};
+
+// The local files handed to the desktop to open while it lives.
+class DesktopOpens : public QObject {
+    Q_OBJECT
+public:
+    DesktopOpens() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~DesktopOpens() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    std::vector<QUrl> Opened;
+
+public slots:
+    void Open(const QUrl& url) { Opened.push_back(url); }
+};
 
 // The page the build puts in the built program's data folder.
 QByteArray ShippedPage()
@@ -51,19 +66,12 @@ TEST_F(ReleaseNotes, TheMenuItemOpensTheShippedPage)
     } remove{copy.fileName()};
 
     // The notes open in the program's own help viewer: no outside browser.
-    std::vector<std::string> opened;
-    struct RestoreOpener {
-        ShellOpener previous;
-        ~RestoreOpener() { SetShellOpener(std::move(previous)); }
-    } restore{SetShellOpener([&](const std::string& file) {
-        opened.push_back(file);
-        return 42;
-    })};
+    DesktopOpens desktop;
 
     TFormMain& form = Create();
     kvrtest::ScriptedPrompts prompts;
     form.MenuItemReadMe->trigger();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(desktop.Opened.empty());
     EXPECT_TRUE(prompts.Asked().empty());
     THtmlHelpViewer* viewer = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -81,3 +89,5 @@ TEST(DataFolder, HelpPagesAreInTheDataFolder)
 }
 
 } // namespace
+
+#include "release_notes_test.moc"

@@ -47,10 +47,9 @@ std::string InProgramFolder(const std::string& name)
 // the firmware subsystem.
 class FakeFirmware : public IFirmwareServices, public IDisplayModuleFirmwareServices {
 public:
-    FakeFirmware() : m_previous(SetFirmwareServices(this)), m_previousDm(SetDisplayModuleFirmwareServices(this)) {}
+    FakeFirmware() : m_previousDm(SetDisplayModuleFirmwareServices(this)) {}
     ~FakeFirmware() override
     {
-        SetFirmwareServices(m_previous);
         SetDisplayModuleFirmwareServices(m_previousDm);
         for (const std::string& path : m_written)
             QFile::remove(AnsiToUnicode(path));
@@ -85,7 +84,6 @@ public:
     }
 
 private:
-    IFirmwareServices* m_previous;
     IDisplayModuleFirmwareServices* m_previousDm;
     std::vector<std::string> m_written;
 };
@@ -142,7 +140,7 @@ protected:
 
 TEST_F(AboutBoxTest, WithoutFirmwareFilesAllSevenRowsSayFileNotFound)
 {
-    TFormAbout form(nullptr, &helper);
+    TFormAbout form(nullptr, &helper, firmware);
     EXPECT_EQ(Column(form, 0), Captions());
     EXPECT_EQ(Column(form, 1), QStringList(7, QString::fromLatin1(kFileNotFound)));
     EXPECT_EQ(form.TLvSupportedDevices->headerItem()->text(0), QStringLiteral("Firmware"));
@@ -156,7 +154,7 @@ TEST_F(AboutBoxTest, FoundFirmwareShowsItsVersion)
     firmware.Write(ProcessFileName("rqv2.hex"), "RQV2 4.05\n:10000000\n");
     firmware.Write(ProcessFileName("zgex.hex"), "ZGEX 1.12\n");
     firmware.Write(ProcessFileName("nqv.hex"), ""); // holds no version
-    TFormAbout form(nullptr, &helper);
+    TFormAbout form(nullptr, &helper, firmware);
     EXPECT_EQ(Column(form, 1), (QStringList{"3.2.1", kFileNotFound, "RQV2 4.05", kFileNotFound, kFileNotFound,
                                             kFileNotFound, "ZGEX 1.12"}));
 }
@@ -165,24 +163,24 @@ TEST_F(AboutBoxTest, DisplayModuleFileWithoutAStoredVersionIsUnknown)
 {
     firmware.Write(ProcessFileName("dm.bin"), "binary");
     {
-        TFormAbout form(nullptr, &helper);
+        TFormAbout form(nullptr, &helper, firmware);
         EXPECT_EQ(Column(form, 1)[4], QStringLiteral("(Unknown)"));
     }
     WriteMachineAppString("Display Module Version", QStringLiteral("2.14"));
-    TFormAbout form(nullptr, &helper);
+    TFormAbout form(nullptr, &helper, firmware);
     EXPECT_EQ(Column(form, 1)[4], QStringLiteral("2.14"));
 }
 
 TEST_F(AboutBoxTest, StoredDisplayModuleVersionIsNotShownWithoutItsFile)
 {
     WriteMachineAppString("Display Module Version", QStringLiteral("2.14"));
-    TFormAbout form(nullptr, &helper);
+    TFormAbout form(nullptr, &helper, firmware);
     EXPECT_EQ(Column(form, 1)[4], QString::fromLatin1(kFileNotFound));
 }
 
 TEST_F(AboutBoxTest, LabelsShowTheProgramAndItsVersions)
 {
-    TFormAbout form(nullptr, &helper);
+    TFormAbout form(nullptr, &helper, firmware);
     form.show();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return form.isVisible(); }));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("About"));
@@ -224,7 +222,7 @@ TEST_F(AboutBoxTest, BuildTextFromTheVersionResourceWinsOverTheConfigurationVers
 
 TEST_F(AboutBoxTest, PictureIsCentredInItsPanelOfItsTopLeftColour)
 {
-    TFormAbout form(nullptr, &helper);
+    TFormAbout form(nullptr, &helper, firmware);
     const QImage logo = TFormAbout::BrandLogoAbout();
     EXPECT_EQ(form.Image1->size(), logo.size());
     const QSize panel = form.PanelBackground->size();
@@ -237,7 +235,7 @@ TEST_F(AboutBoxTest, PictureIsCentredInItsPanelOfItsTopLeftColour)
 TEST_F(AboutBoxTest, WebLinkOpensTheSiteInRedAndRestoresItsColour)
 {
     QList<QUrl> opened;
-    TFormAbout form(nullptr, &helper, [&](const QUrl& url) {
+    TFormAbout form(nullptr, &helper, firmware, [&](const QUrl& url) {
         opened << url;
         EXPECT_EQ(form.LabelWebLink->palette().color(QPalette::WindowText), QColor(Qt::red));
         return true;
@@ -250,7 +248,7 @@ TEST_F(AboutBoxTest, WebLinkOpensTheSiteInRedAndRestoresItsColour)
 
 TEST_F(AboutBoxTest, WebLinkThatCannotOpenTellsTheUser)
 {
-    TFormAbout form(nullptr, &helper, [](const QUrl&) { return false; });
+    TFormAbout form(nullptr, &helper, firmware, [](const QUrl&) { return false; });
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     form.LabelWebLinkClick();
@@ -262,7 +260,7 @@ TEST_F(AboutBoxTest, WebLinkThatCannotOpenTellsTheUser)
 TEST_F(AboutBoxTest, CloseAndEscapeEndWithOk)
 {
     for (bool escape : {false, true}) {
-        TFormAbout form(nullptr, &helper);
+        TFormAbout form(nullptr, &helper, firmware);
         form.show();
         ASSERT_TRUE(kvrtest::WaitFor([&] { return form.isVisible(); }));
         if (escape) {
@@ -280,7 +278,7 @@ TEST_F(AboutBoxTest, WithoutAMachineSettingsFileTheBoxOpensWithoutTheInstalledVe
 {
     QTemporaryDir other;
     CScopedRegistryHives empty({other.filePath("user.db"), other.filePath("machine.db")});
-    TFormAbout form(nullptr, &helper);
+    TFormAbout form(nullptr, &helper, firmware);
     EXPECT_EQ(form.LabelProductVersion->text(), QString());
     EXPECT_FALSE(QFileInfo::exists(other.filePath("machine.db")));
 }
@@ -295,7 +293,7 @@ TEST_F(AboutBoxTest, WithoutTheMachinesApplicationKeyTheVersionsAreUnknown)
         admin.SetRootKey(HKEY_LOCAL_MACHINE);
         ASSERT_TRUE(admin.OpenKey("\\Software\\Quarn", true));
     }
-    TFormAbout form(nullptr, &helper);
+    TFormAbout form(nullptr, &helper, firmware);
     EXPECT_EQ(form.LabelProductVersion->text(), QStringLiteral("(Unknown)"));
     EXPECT_FALSE(form.LabelBuildNumber->text().isEmpty());
     EXPECT_EQ(Column(form, 0), Captions());
@@ -303,7 +301,7 @@ TEST_F(AboutBoxTest, WithoutTheMachinesApplicationKeyTheVersionsAreUnknown)
 }
 
 // A row whose source raises says why in its place; the box still opens and
-// shows the rest, and with nothing installed the loaders are the program's own.
+// shows the rest, and without fakes the loaders are the program's own.
 TEST(AboutBoxFailingRowsTest, EachRowSaysWhyItHasNoVersion)
 {
     class RaisingHelper : public IMainFormFirmwareHelper {
@@ -347,7 +345,6 @@ TEST(AboutBoxFailingRowsTest, EachRowSaysWhyItHasNoVersion)
 // of this folder that writes these names there.
 TEST_F(AboutBoxTest, RealLoadersShowTheVersionsInTheHexFiles)
 {
-    IFirmwareServices* previous = SetFirmwareServices(nullptr);
     const std::map<std::string, std::string> files = {
         {"rqv3.hex", kvrtest::SRecordImage(0x100000, kvrtest::VersionedFirmware("RQV3 V", "5.21"))},
         {"rqv2.hex", kvrtest::SRecordImage(0x20000, kvrtest::VersionedFirmware("RQV2 V", "4.05"))},
@@ -359,10 +356,9 @@ TEST_F(AboutBoxTest, RealLoadersShowTheVersionsInTheHexFiles)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.c_str());
     }
-    TFormAbout form(nullptr, &helper);
+    TFormAbout form(nullptr, &helper, ProgramFirmwareServices());
     for (const auto& [name, text] : files)
         QFile::remove(AnsiToUnicode(InProgramFolder(name)));
-    SetFirmwareServices(previous);
     const QStringList captions = Column(form, 0);
     const QStringList versions = Column(form, 1);
     ASSERT_EQ(captions.size(), 7);

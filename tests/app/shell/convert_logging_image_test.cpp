@@ -117,7 +117,7 @@ TEST_F(ConvertLoggingImage, MenuItemTurnsAKeptImageIntoALoggedDataFile)
     ASSERT_TRUE(DataFiles().isEmpty());
 
     // The program's own logging services, in place of the fixture's fake.
-    SetLoggingServices(nullptr);
+    Wiring.Logging = &ProgramLoggingServices();
     TFormMain& form = Create({QStringLiteral("/x")});
     ImageFileWindow window(QString::fromStdString(image));
     form.MenuItemConvertLoggingImage->trigger();

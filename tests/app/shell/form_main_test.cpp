@@ -533,9 +533,9 @@ TEST_F(MainWindow, SecondCopyBuildsItsWindowQuietlyAndDoesNoWorkOfItsOwn)
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     formmaintest::FakeProduct secondProduct(Log);
-    IProductServices* previous = SetProductServices(&secondProduct);
-    auto second = std::make_unique<TFormMain>(nullptr);
-    SetProductServices(previous);
+    MainFormWiring secondWiring = Wiring;
+    secondWiring.Product = &secondProduct;
+    auto second = std::make_unique<TFormMain>(nullptr, secondWiring);
     second->Arguments = {QStringLiteral("car.K16"), QStringLiteral("/s"), QStringLiteral("/u"), QStringLiteral("/t")};
     EXPECT_FALSE(second->IsFirstInstance);
     for (const char* step : {"create firmware helper", "create config helper with firmware helper", "current file ''",

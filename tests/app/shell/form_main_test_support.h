@@ -11,7 +11,7 @@
 #include "firmware/main_form_firmware_helper.h"
 #include "app/shell/main_form_services.h"
 #include "app/shell/product_services.h"
-#include "app/dialogs/simulation_windows.h"
+#include "online/simulate/simulation_window.h"
 #include "comms/dash_comms.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "online/simulate/form_simulate_by_function.h"
@@ -323,37 +323,34 @@ class FakeSimulations {
 public:
     explicit FakeSimulations(CallLog& log) : Log(log)
     {
-        SimulateDevice device;
-        device.Reader = [this](std::unique_ptr<CDeviceConfig>& read) {
+        Device.Reader = [this](std::unique_ptr<CDeviceConfig>& read) {
             Log.push_back("read simulation configuration");
             if (!SimulationReadsDevice)
                 return false;
             read = InLogger.Get()->Clone();
             return true;
         };
-        device.Comms = [this](const std::set<eHALT_REASON>& tolerated) {
+        Device.Comms = [this](const std::set<eHALT_REASON>& tolerated) {
             auto transport = std::make_unique<CGatewayToLocalCommsProtocol>(new UnpluggablePipe(Logger, Unplugged), 3);
             transport->SetPause([this](int ms) { Logger.AdvanceTime(ms); });
             return std::make_unique<CDashComms>(std::move(transport), kDashCommsRememberIdentity, nullptr, tolerated);
         };
-        device.Pause = [this](int ms) { Logger.AdvanceTime(ms); };
-        device.KeyState = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
-        m_previousDevice = SetSimulateDevice(std::move(device));
-        m_previous = SetSimulationWindowMakers({[this](QWidget* owner) -> std::unique_ptr<ISimulationWindow> {
-            Log.push_back("create monitor");
-            if (!RealMonitor)
-                return nullptr;
-            return std::make_unique<TFormTelemetryByFunction>(owner);
-        }});
-    }
-    ~FakeSimulations()
-    {
-        SetSimulationWindowMakers(std::move(m_previous));
-        SetSimulateDevice(std::move(m_previousDevice));
+        Device.Pause = [this](int ms) { Logger.AdvanceTime(ms); };
+        Device.KeyState = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
     }
     FakeSimulations(const FakeSimulations&) = delete;
     FakeSimulations& operator=(const FakeSimulations&) = delete;
 
+    // The main window's Monitor Channels maker: none unless the test asks for the real window.
+    MonitorWindowMaker Monitor()
+    {
+        return [this](QWidget* owner, const SimulateDevice& over) -> std::unique_ptr<ISimulationWindow> {
+            Log.push_back("create monitor");
+            if (!RealMonitor)
+                return nullptr;
+            return std::make_unique<TFormTelemetryByFunction>(owner, over);
+        };
+    }
     // The main window's Simulate window, or null.
     static TFormSimulateByFunction* Window(TFormMain& form)
     {
@@ -368,6 +365,8 @@ public:
     }
 
     CallLog& Log;
+    // What the main window's live windows run over.
+    SimulateDevice Device;
     bool SimulationReadsDevice = true;
     bool RealMonitor = false;
     BlankConfiguration InLogger;
@@ -375,9 +374,6 @@ public:
     // The cable is out: every read of the logger fails.
     bool Unplugged = false;
 
-private:
-    SimulateDevice m_previousDevice;
-    SimulationWindowMakers m_previous;
 };
 
 // Test processes that run side by side share the program's folder, where
@@ -433,18 +429,17 @@ protected:
         Application().Reset();
         m_title = Application().Title();
         Application().SetTitle(QStringLiteral("Quarn KVR Manager"));
-        m_product = SetProductServices(&Product);
         m_connections = SetDeviceConnectionMgr(&Connections);
-        m_logging = SetLoggingServices(&Logging);
-        m_services = SetMainFormServices(&Services);
+        Wiring.Product = &Product;
+        Wiring.Logging = &Logging;
+        Wiring.Services = &Services;
+        Wiring.Simulate = Simulations.Device;
+        Wiring.Monitor = Simulations.Monitor();
     }
     ~MainFormFixture() override
     {
         Form.reset();
-        SetProductServices(m_product);
         SetDeviceConnectionMgr(m_connections);
-        SetLoggingServices(m_logging);
-        SetMainFormServices(m_services);
         Application().SetTitle(m_title);
         Application().Reset();
     }
@@ -452,7 +447,7 @@ protected:
     // A window whose batch decision and start-up run with these arguments.
     TFormMain& Create(const QStringList& arguments = {})
     {
-        Form = std::make_unique<TFormMain>(nullptr);
+        Form = std::make_unique<TFormMain>(nullptr, Wiring);
         Form->Arguments = arguments;
         return *Form;
     }
@@ -472,14 +467,13 @@ protected:
     FakeLogging Logging;
     FakeServices Services;
     FakeSimulations Simulations;
+    // What the windows Create makes run with: the fakes above.
+    MainFormWiring Wiring;
     std::unique_ptr<TFormMain> Form;
 
 private:
     QString m_title;
-    IProductServices* m_product;
     CDeviceConnectionMgr* m_connections;
-    ILoggingServices* m_logging;
-    IMainFormServices* m_services;
 };
 
 } // namespace formmaintest

@@ -134,7 +134,7 @@ class MainWindowWorkflow : public MainFormFixture {
 protected:
     MainWindowWorkflow() : Workflow(Log)
     {
-        SetProductServices(&Workflow);
+        Wiring.Product = &Workflow;
         SetFilerQuietMode(&AlwaysQuiet, &DropMessage);
         Folders.Set(KvrConfigFilesDir, Personal.path().toStdString());
         Folders.Set(KvrConfigSaveBackupsDir, Backups.path().toStdString());
@@ -145,7 +145,6 @@ protected:
     {
         Form.reset();
         SetFilerQuietMode(nullptr, nullptr);
-        SetProductServices(&Product);
     }
 
     std::string InPersonal(const std::string& name) const

@@ -152,7 +152,7 @@ TEST_F(MainMenu, WithoutAConfigurationOnlyTheItemsThatNeedOneAreDisabled)
 TEST_F(MainMenu, WhileSimulatingDeviceItemsAreDisabledAndSimulateBringsTheWindowForward)
 {
     std::vector<unsigned> helpCommands;
-    SetHtmlHelpLoader([&](QString&) -> std::unique_ptr<IHtmlHelpLibrary> {
+    Wiring.Help = [&](QString&) -> std::unique_ptr<IHtmlHelpLibrary> {
         struct Recorder : IHtmlHelpLibrary {
             std::vector<unsigned>* commands;
             QWidget* HtmlHelp(QWidget*, const std::string&, unsigned command, std::intptr_t) override
@@ -166,10 +166,7 @@ TEST_F(MainMenu, WhileSimulatingDeviceItemsAreDisabledAndSimulateBringsTheWindow
         auto recorder = std::make_unique<Recorder>();
         recorder->commands = &helpCommands;
         return recorder;
-    });
-    struct RestoreLoader {
-        ~RestoreLoader() { SetHtmlHelpLoader({}); }
-    } restoreLoader;
+    };
 
     Product.StartLoaded = true;
     TFormMain& form = Create();

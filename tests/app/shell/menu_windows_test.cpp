@@ -52,6 +52,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 template <class Form>
@@ -146,29 +149,32 @@ TEST_F(MenuWindows, EachMakerMakesItsWindowOverAKvrDocument)
     EXPECT_TRUE(prompts.Asked().empty());
 }
 
-TEST_F(MenuWindows, WindowsBoundToTheKvrImageSayTheyAreNotThereForOtherDocuments)
+TEST_F(MenuWindows, WindowsBoundToTheKvrImageRefuseOtherDocumentsWithoutAsking)
 {
     CDeviceConfigT<Dev_RQV3> other;
     const struct {
         WindowMaker make;
-        const char* text;
+        const char* function;
     } cases[] = {
-        {&menuwindows::CommsTemplate, "Communications is not available yet."},
-        {&menuwindows::SetupChannelAssigns, "Channel Maths is not available yet."},
-        {&menuwindows::AdvancedMathsChannelsEditor, "Advanced Maths is not available yet."},
-        {&menuwindows::Logging, "Logging is not available yet."},
-        {&menuwindows::Display, "Display is not available yet."},
-        {&menuwindows::ShiftLights, "Shift Lights is not available yet."},
-        {&menuwindows::ShiftLightModules, "Shift Light Module is not available yet."},
-        {&menuwindows::RemoteControl, "Constants is not available yet."},
+        {&menuwindows::CommsTemplate, "Communications"},
+        {&menuwindows::SetupChannelAssigns, "Channel Maths"},
+        {&menuwindows::AdvancedMathsChannelsEditor, "Advanced Maths"},
+        {&menuwindows::Logging, "Logging"},
+        {&menuwindows::Display, "Display"},
+        {&menuwindows::ShiftLights, "Shift Lights"},
+        {&menuwindows::ShiftLightModules, "Shift Light Module"},
+        {&menuwindows::RemoteControl, "Constants"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.function);
         kvrtest::ScriptedPrompts prompts;
-        prompts.Then(IDOK);
-        EXPECT_EQ(c.make({nullptr, &other, nullptr}), nullptr);
-        ASSERT_EQ(prompts.Asked().size(), 1u);
-        EXPECT_EQ(prompts.Last().Text, QString::fromLatin1(c.text));
+        try {
+            c.make({nullptr, &other, nullptr});
+            ADD_FAILURE() << "made a window over another document";
+        } catch (const std::invalid_argument& fault) {
+            EXPECT_EQ(std::string(fault.what()).rfind(c.function, 0), 0u) << fault.what();
+        }
+        EXPECT_TRUE(prompts.Asked().empty());
     }
     // The telemetry setup has nothing to say to another document.
     kvrtest::ScriptedPrompts prompts;

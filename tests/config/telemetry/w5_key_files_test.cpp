@@ -53,22 +53,20 @@ bool AllZero(const std::uint8_t* bytes, std::size_t count)
     return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b == 0; });
 }
 
-// A counter in place of the system's random source while it lives.
+// A counter in place of the system's random source, for the calls given it.
 class CRepeatableRandom {
 public:
-    CRepeatableRandom()
-        : m_previous(w5enc::SetRandomSource([this](std::uint8_t* buffer, std::size_t count) {
-              for (std::size_t i = 0; i < count; ++i)
-                  buffer[i] = static_cast<std::uint8_t>(m_next++ * 73 + 11);
-              return true;
-          }))
+    w5enc::RandomSource Source()
     {
+        return [this](std::uint8_t* buffer, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                buffer[i] = static_cast<std::uint8_t>(m_next++ * 73 + 11);
+            return true;
+        };
     }
-    ~CRepeatableRandom() { w5enc::SetRandomSource(std::move(m_previous)); }
 
 private:
     unsigned m_next = 0;
-    w5enc::RandomSource m_previous;
 };
 
 // An exported key of a curve of keySize bytes.
@@ -208,21 +206,21 @@ TEST(W5KeyFiles, AnInjectedRandomSourceRepeatsTheKeys)
     const std::string chosen = a;
     {
         CRepeatableRandom random;
-        ASSERT_TRUE(w5enc::CreateKeyFilePair(a, w5enc::kKeyFileKeySize));
+        ASSERT_TRUE(w5enc::CreateKeyFilePair(a, w5enc::kKeyFileKeySize, SystemConfigFileLayer(), random.Source()));
     }
     {
         CRepeatableRandom random;
-        ASSERT_TRUE(w5enc::CreateKeyFilePair(b, w5enc::kKeyFileKeySize));
+        ASSERT_TRUE(w5enc::CreateKeyFilePair(b, w5enc::kKeyFileKeySize, SystemConfigFileLayer(), random.Source()));
     }
     EXPECT_EQ(ReadAll(a), ReadAll(b));
     EXPECT_EQ(ReadAll(chosen).size(), 0u); // the chosen name itself is never written
     w5enc::CByteVector salt;
     {
         CRepeatableRandom random;
-        salt = w5enc::MakeRandomBytes(3);
+        salt = w5enc::MakeRandomBytes(3, random.Source());
     }
     EXPECT_EQ(salt, (w5enc::CByteVector {11, 84, 157}));
-    // Without it the system's source is back.
+    // Without one, the system's source.
     std::string c = PathIn(first, "other.w5key");
     ASSERT_TRUE(w5enc::CreateKeyFilePair(c, w5enc::kKeyFileKeySize));
     EXPECT_NE(ReadAll(c), ReadAll(a));

@@ -87,9 +87,8 @@ protected:
     {
         SimulateDevice device;
         device.KeyState = [this] { return rig.Keys; };
-        SimulateDevice previous = SetSimulateDevice(device);
-        auto window = std::make_unique<TFormTelemetryByFunction>(nullptr);
-        SetSimulateDevice(previous);
+        device.Scope = Scope;
+        auto window = std::make_unique<TFormTelemetryByFunction>(nullptr, device);
         rig.Attach(*window);
         return window;
     }
@@ -119,6 +118,8 @@ protected:
     }
 
     SimulateRig rig {ConfigShape {}};
+    // The oscilloscope's clock of the windows Make makes; empty members are the system's.
+    ScopeClock Scope;
     QTemporaryDir m_folder;
     std::string m_previousFolder;
 };
@@ -165,9 +166,7 @@ TEST(MonitorChannelsConstants, ConstantsCanBeSetWithoutSimulating)
     SimulateRig rig(shape);
     SimulateDevice device;
     device.KeyState = [] { return Qt::KeyboardModifiers(Qt::NoModifier); };
-    SimulateDevice previous = SetSimulateDevice(device);
-    auto window = std::make_unique<TFormTelemetryByFunction>(nullptr);
-    SetSimulateDevice(previous);
+    auto window = std::make_unique<TFormTelemetryByFunction>(nullptr, device);
     rig.Attach(*window);
     ASSERT_TRUE(window->ReadDeviceConfiguration());
     window->show();
@@ -435,9 +434,7 @@ TEST_F(MonitorChannels, EditWarningsWritesTheFileAndStoresItsName)
 TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBack)
 {
     // Sleeps that only yield: the view's thread shares nothing with the test.
-    ScopeClock clock;
-    clock.Sleep = [](int) { std::this_thread::yield(); };
-    const ScopeClock previous = SetScopeClock(clock);
+    Scope.Sleep = [](int) { std::this_thread::yield(); };
     rig.Keys = Qt::ControlModifier;
     auto window = Open();
     rig.Keys = Qt::NoModifier;
@@ -491,7 +488,6 @@ TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBa
         EXPECT_TRUE(window->Pane().Timer->isActive()) << c.How;
         EXPECT_GT(rig.Reads(MemoryArea::LiveValues16), 0) << c.How;
     }
-    SetScopeClock(previous);
 }
 
 } // namespace

@@ -61,19 +61,16 @@ public:
         transport->SetPause([this](int ms) { Logger.AdvanceTime(ms); });
         Comms = std::make_unique<CDashComms>(std::move(transport), kDashCommsRememberIdentity, nullptr,
                                              std::set<eHALT_REASON> {});
-        ScopeClock clock;
-        clock.Sleep = [this](int ms) {
+        Clock.Sleep = [this](int ms) {
             if (ms == TScopeReadThread::kFailurePauseMs)
                 ++FailurePauses;
             std::this_thread::yield();
         };
-        clock.TickCount = [this] { return Ticks.fetch_add(10) + 10; };
-        m_previous = SetScopeClock(clock);
+        Clock.TickCount = [this] { return Ticks.fetch_add(10) + 10; };
         TRegistry reg;
         OpenAppUserKey(reg);
         reg.DeleteKey(QStringLiteral("Oscilloscope View"));
     }
-    ~ScopeRig() { SetScopeClock(m_previous); }
 
     void PutLive(int slot, std::int16_t value)
     {
@@ -83,7 +80,7 @@ public:
     }
     std::unique_ptr<TFormScopeView> Open(std::int16_t channel = kFirstLive, int slot = kSlot)
     {
-        auto view = std::make_unique<TFormScopeView>(Comms.get(), channel, slot, nullptr, &Config.Document);
+        auto view = std::make_unique<TFormScopeView>(Comms.get(), channel, slot, nullptr, &Config.Document, Clock);
         // The tests draw when they choose.
         view->TimerRedraw->stop();
         return view;
@@ -101,9 +98,8 @@ public:
     std::unique_ptr<CDashComms> Comms;
     std::atomic<std::uint32_t> Ticks {1000};
     std::atomic<int> FailurePauses {0};
-
-private:
-    ScopeClock m_previous;
+    // The views' sleeps that only yield, and their ticks.
+    ScopeClock Clock;
 };
 
 // Samples every step ms from first, the value rising from value by one each

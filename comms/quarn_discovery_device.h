@@ -5,11 +5,12 @@
 #include <string>
 #include <utility>
 
-// The maker's discovery client library, in place of its outside copy: it
-// reaches the discovery service over the message bus and hands out the
-// service's devices. Objects are counted like COM objects: whoever gets a
-// pointer from the library holds one reference and gives it back with
-// Release. Results are HRESULT-like: 0 success, negative failure.
+// The objects the discovery client library (discovery/quarn_discovery.h)
+// hands out, as their readers see them: here because the device records of
+// the communications code read the library's devices. Objects are counted
+// like COM objects: whoever gets a pointer from the library holds one
+// reference and gives it back with Release. Results are HRESULT-like: 0
+// success, negative failure.
 
 constexpr std::int32_t kQrnOk = 0;
 constexpr std::int32_t kQrnFalse = 1;
@@ -50,53 +51,6 @@ public:
     // On failure the record is left unwritten.
     virtual std::int32_t get_Address(CQrnDiscoveryDeviceAddress* address) = 0;
 };
-
-// Events of one discovery object, delivered on the thread that created it
-// (its event loop must run). Texts are valid during the call only.
-class IDiscoveryEvents {
-public:
-    virtual void OnDevicesChanged() = 0;
-    virtual void OnDeviceChanged(const char* serviceType, const char* name) = 0;
-
-protected:
-    ~IDiscoveryEvents() = default;
-};
-
-// One client of the discovery service, to be used from one thread. Every
-// call waits at most 5 s for the service. When the service comes back after
-// it went away, the object advises again and adds its service types again.
-class IDiscovery : public IQrnUnknown {
-public:
-    // Null clears the sink.
-    virtual std::int32_t SetEventSink(IDiscoveryEvents* sink) = 0;
-    virtual std::int32_t Reserved() = 0;
-    // 1 when added; each add is matched by one remove.
-    virtual std::int32_t AddServiceType(const char* serviceType) = 0;
-    // Nonzero when removed.
-    virtual std::int32_t RemoveServiceType(const char* serviceType) = 0;
-    // No array and capacity 0: the device count. Otherwise fills at most
-    // capacity entries and answers how many; each carries one reference.
-    virtual std::int32_t GetDevices(IQrnDiscoveryServiceDevice** devices, std::int32_t capacity) = 0;
-    virtual std::int32_t GetServiceDevices(const char* serviceType, IQrnDiscoveryServiceDevice** devices,
-                                           std::int32_t capacity) = 0;
-    // Nonzero when found; *device then holds one reference.
-    virtual std::int32_t GetDevice(const char* serviceType, const char* name, IQrnDiscoveryServiceDevice** device) = 0;
-    // Asks for a fresh address, shown by later reads and events.
-    virtual std::int32_t Resolve(const char* serviceType, const char* name) = 0;
-};
-
-// Nonzero on success; *discovery then holds one reference. Fails only when
-// no message bus can be reached. Needs the application object.
-int QrnDiscoveryCreate(IDiscovery** discovery);
-// Ends the object's client at the service; the caller then releases what
-// the holder still holds.
-void QrnDiscoveryDestroy(IDiscovery** holder);
-// Whether the machine can open IPv6 sockets; the result is only logged.
-int QrnDiscoveryIPv6Check(const wchar_t* title);
-// Nonzero when the discovery service runs on the object's bus or the bus
-// can start it; an object of the library made on a bus without it finds
-// nothing until a service comes.
-int QrnDiscoveryServicePresent(IDiscovery* discovery);
 
 // A base for the library's objects (and the tests' fakes) that counts its
 // references and deletes itself at the last release.

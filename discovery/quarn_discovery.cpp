@@ -1,7 +1,10 @@
-#include "platform/quarn_discovery.h"
+#include "discovery/quarn_discovery.h"
 
+#include "discovery/quarn_discovery_client.h"
 #include "platform/ansi_text.h"
-#include "platform/quarn_discovery_client.h"
+#include "platform/ip_address_text.h"
+#include "platform/socket_api.h"
+#include "platform/winsock_errors.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -12,12 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <memory>
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcQrnDiscovery, "kvr.discovery", QtInfoMsg)
 
@@ -161,10 +159,10 @@ bool FirstAddress(const QVariant& value, CQrnDiscoveryDeviceAddress* address)
         argument->endStructure();
         found = true;
         *address = CQrnDiscoveryDeviceAddress();
-        const QByteArray numeric = text.toLatin1();
-        if (resolved && inet_pton(AF_INET, numeric.constData(), address->m_addr) == 1)
+        const std::string numeric = text.toStdString();
+        if (resolved && ParseIpV4Address(numeric, address->m_addr))
             address->m_family = 2;
-        else if (resolved && inet_pton(AF_INET6, numeric.constData(), address->m_addr) == 1)
+        else if (resolved && ParseIpV6Address(numeric, address->m_addr))
             address->m_family = 23;
         if (address->m_family != 0) {
             address->m_port = port;
@@ -607,14 +605,14 @@ void QrnDiscoveryDestroy(IDiscovery** holder)
 
 int QrnDiscoveryIPv6Check(const wchar_t* title)
 {
-    const int fd = ::socket(AF_INET6, SOCK_DGRAM, 0);
-    const int error = fd < 0 ? errno : 0;
+    const int fd = Sockets().Socket(AF_INET6, SOCK_DGRAM, 0);
+    const int error = fd < 0 ? Sockets().LastError() : 0;
     if (fd >= 0)
-        ::close(fd);
+        Sockets().Close(fd);
     const QString who = title ? QString::fromWCharArray(title) : QString();
     if (fd >= 0)
         qCDebug(lcQrnDiscovery, "%s: IPv6 sockets are available", qUtf8Printable(who));
     else
-        qCInfo(lcQrnDiscovery, "%s: IPv6 sockets are not available (%s)", qUtf8Printable(who), std::strerror(error));
+        qCInfo(lcQrnDiscovery, "%s: IPv6 sockets are not available (%s)", qUtf8Printable(who), GetWinsockErrorText(error).c_str());
     return fd >= 0 ? 1 : 0;
 }

@@ -4,7 +4,7 @@
 // client's state at the service, shared by a discovery object and the
 // device objects it handed out.
 
-#include "platform/quarn_discovery.h"
+#include "discovery/quarn_discovery.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

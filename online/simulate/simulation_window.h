@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 class CMainFormDeviceConfigHelper;
 class QWidget;
 
@@ -25,15 +22,3 @@ public:
     // Asks its own questions; true when it may close.
     virtual bool CloseQuery() = 0;
 };
-
-// The Monitor Channels window lives above this room: the program's wiring
-// installs its maker, tests of the main window one of their own. Without one,
-// asking for the window says it is not available and gives none.
-struct SimulationWindowMakers {
-    std::function<std::unique_ptr<ISimulationWindow>(QWidget* owner)> Monitor;
-};
-
-// The Monitor Channels window; null when it cannot be made.
-std::unique_ptr<ISimulationWindow> CreateTelemetryByFunction(QWidget* owner);
-// Installs makers (empty ones bring back "not available yet") and returns those replaced.
-SimulationWindowMakers SetSimulationWindowMakers(SimulationWindowMakers makers);
