@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 std::vector<int> PromptButtons(unsigned flags)
 {
     switch (flags & MB_TYPEMASK) {
@@ -72,25 +74,47 @@ QWidget* PromptOwner()
     return owner;
 }
 
-// Centred on the owner, or on the screen when there is none.
+// Centred on the owner, or on the screen when there is none, and kept on
+// the screen when the owner stands partly off it.
 void PlaceBox(QMessageBox& box, QWidget* owner)
 {
-    box.adjustSize();
-    QRect area;
-    if (owner != nullptr)
-        area = owner->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        box.move(area.center() - box.rect().center());
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect work = screen != nullptr ? screen->availableGeometry() : QRect();
+    const QRect area = owner != nullptr ? owner->frameGeometry() : work;
+    if (!area.isValid())
+        return;
+    // A window's place is its frame's: centre the frame, as far as it is known.
+    QRect frame(QPoint(), box.frameGeometry().size());
+    frame.moveCenter(area.center());
+    if (work.isValid()) {
+        frame.moveRight(std::min(frame.right(), work.right()));
+        frame.moveBottom(std::min(frame.bottom(), work.bottom()));
+        frame.moveLeft(std::max(frame.left(), work.left()));
+        frame.moveTop(std::max(frame.top(), work.top()));
+    }
+    box.move(frame.topLeft());
 }
+
+// A message box takes its size only as it is shown (a long text is wrapped
+// to half the screen then), so it is placed after that, before it appears:
+// placed earlier, a wrapped box stands off to the side and below the centre.
+class CPlacedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        PlaceBox(*this, parentWidget());
+    }
+};
 
 } // namespace
 
 int CMessageBoxPrompt::Ask(const PromptRequest& request)
 {
-    QWidget* owner = PromptOwner();
-    QMessageBox box(owner);
+    CPlacedMessageBox box(PromptOwner());
     box.setWindowTitle(request.Caption);
     // Messages quote file names and user entries: never read them as markup.
     box.setTextFormat(Qt::PlainText);
@@ -123,7 +147,6 @@ int CMessageBoxPrompt::Ask(const PromptRequest& request)
         QTimer::singleShot(request.Timeout, timeoutButton, [timeoutButton] { timeoutButton->click(); });
     }
 
-    PlaceBox(box, owner);
     box.exec();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (box.clickedButton() == buttons[i])

@@ -62,17 +62,19 @@ finish() {
   rm -rf "$room"
 }
 trap finish EXIT
-exec 3< <(dbus-daemon --config-file="$room/bus.conf" --print-address=1 --print-pid=1 --nofork)
+# The bus's own notes (activations, limits) go to the system log: the
+# terminal's first line after the build is the discovery line.
+exec 3< <(dbus-daemon --config-file="$room/bus.conf" --print-address=1 --print-pid=1 --nofork --syslog-only)
 read -r address <&3
 read -r bus_pid <&3
 export DBUS_SESSION_BUS_ADDRESS="$address"
+echo "Discovery: none on the system bus; the built service in session mode, on a bus of the program's own ($address)"
 # Started now, it has listed the network by the time the program first asks
 # (an unattended send right after start-up finds the logger); the program,
 # its client from start-up on, keeps it running.
 dbus-send --bus="$address" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.StartServiceByName "string:$name" uint32:0 >/dev/null ||
+  org.freedesktop.DBus.StartServiceByName "string:$name" uint32:0 >/dev/null 2>&1 ||
   echo "Discovery: the built service did not start; the program goes on without it"
-echo "Discovery: none on the system bus; the built service in session mode, on a bus of the program's own ($address)"
 status=0
 "$program" "$@" || status=$?
 exit "$status"

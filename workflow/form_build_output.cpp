@@ -5,6 +5,7 @@
 #include "platform/ansi_text.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,10 +76,9 @@ TFrmBuildOutput::TFrmBuildOutput(QWidget* owner, const CFeedbackCollector& colle
     // being cut.
     lvoutput->setWordWrap(true);
     lvoutput->setTextElideMode(Qt::ElideNone);
-    connect(lvoutput->header(), &QHeaderView::sectionResized, this, [this](int section) {
-        if (section == 1)
-            FitRowsToText();
-    });
+    // The message column stretches with the view, which the header does not
+    // signal: the rows are fitted again whenever the view's width changes.
+    lvoutput->viewport()->installEventFilter(this);
     layout->addWidget(lvoutput, 1);
 
     auto* panel = new QWidget(this);
@@ -121,7 +121,10 @@ void TFrmBuildOutput::FitRowsToText()
 {
     // The item's own margins, as the style draws them on either side.
     const int margin = 2 * (lvoutput->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvoutput) + 1);
-    const int width = std::max(1, lvoutput->header()->sectionSize(1) - margin);
+    // The message column takes what the icon column leaves of the view.
+    const QHeaderView* header = lvoutput->header();
+    const int column = std::max(lvoutput->viewport()->width() - header->sectionSize(0), header->minimumSectionSize());
+    const int width = std::max(1, column - margin);
     const QFontMetrics metrics = lvoutput->fontMetrics();
     const int iconHeight = lvoutput->iconSize().isValid() ? lvoutput->iconSize().height() : 16;
     for (int i = 0; i < lvoutput->topLevelItemCount(); ++i) {
@@ -159,4 +162,11 @@ void TFrmBuildOutput::showEvent(QShowEvent* event)
 {
     CenterFormOnOwner(this);
     QDialog::showEvent(event);
+}
+
+bool TFrmBuildOutput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvoutput->viewport() && event->type() == QEvent::Resize)
+        FitRowsToText();
+    return QDialog::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -178,11 +179,11 @@ struct Placement {
     QWidget* parent = nullptr;
 };
 
-Placement AskAndPlace()
+Placement AskAndPlace(const QString& text = QStringLiteral("The configuration was read."))
 {
     Placement seen;
     PromptRequest request;
-    request.Text = QStringLiteral("The configuration was read.");
+    request.Text = text;
     request.Caption = QStringLiteral("Get Configuration");
     request.Flags = MB_OK | MB_ICONINFORMATION;
     AskMessageBox(request, [&](QMessageBox& box) {
@@ -225,6 +226,47 @@ TEST(MessageBoxPrompt, ABoxIsCentredOnAWindowStillShown)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((alone.box.center() - screen.center()).manhattanLength(), 60)
         << "box at " << alone.box.x() << "," << alone.box.y();
+}
+
+// A text too long for one line is wrapped as the box is shown, which makes
+// the box narrower and taller than it was before: it still stands on the
+// centre of the window that asked, in both directions.
+TEST(MessageBoxPrompt, AWrappedBoxIsCentredOnTheWindowThatAsked)
+{
+    QWidget main;
+    main.setGeometry(40, 30, 700, 500);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    const QString shortText = QStringLiteral("Sent.");
+    const QString longText =
+        QStringLiteral("The configuration stored in the KVR was not sent from this installation of the manager.\n"
+                       "You should ensure that details editor settings have been entered correctly for this "
+                       "installation.\n\nAre you sure you want to send the new configuration ?");
+    for (const QString& text : {shortText, longText}) {
+        const Placement seen = AskAndPlace(text);
+        const QPoint offset = seen.box.center() - main.frameGeometry().center();
+        EXPECT_LE(std::abs(offset.x()), 1) << text.left(20).toStdString() << ": box at " << seen.box.x() << ","
+                                           << seen.box.y() << " size " << seen.box.width() << "x"
+                                           << seen.box.height();
+        EXPECT_LE(std::abs(offset.y()), 1) << text.left(20).toStdString() << ": box at " << seen.box.x() << ","
+                                           << seen.box.y() << " size " << seen.box.width() << "x"
+                                           << seen.box.height();
+    }
+}
+
+// A window that stands partly off the screen gets its box on the screen,
+// as near its centre as the screen allows.
+TEST(MessageBoxPrompt, ABoxStaysOnTheScreenBesideAWindowPartlyOffIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(screen.left() - 600, screen.top() + 40, 700, 400);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    const Placement seen = AskAndPlace();
+    EXPECT_EQ(seen.parent, &main);
+    EXPECT_EQ(seen.box.left(), screen.left()) << "box at " << seen.box.x() << "," << seen.box.y();
+    EXPECT_LE(std::abs(seen.box.center().y() - main.frameGeometry().center().y()), 1);
 }
 
 } // namespace

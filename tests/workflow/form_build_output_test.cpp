@@ -129,11 +129,22 @@ TEST(BuildOutputForm, ALongLineIsReadWhole)
     QTreeWidgetItem* row = form.lvoutput->topLevelItem(0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->toolTip(1), text);
-    const QModelIndex cell = form.lvoutput->model()->index(0, 1);
-    const QRect shown = form.lvoutput->visualRect(cell);
-    const QRect needed = form.lvoutput->fontMetrics().boundingRect(QRect(0, 0, shown.width(), 10000),
-                                                                   Qt::TextWordWrap, text);
-    EXPECT_GE(shown.height(), needed.height()) << "the row shows " << shown.height() << " of " << needed.height()
-                                               << " pixels of its text";
+    // As high as its lines, no higher, at the width shown and after the
+    // window is made narrower.
+    const auto rowFitsText = [&](const char* when) {
+        const QModelIndex cell = form.lvoutput->model()->index(0, 1);
+        const QRect shown = form.lvoutput->visualRect(cell);
+        const QRect needed = form.lvoutput->fontMetrics().boundingRect(QRect(0, 0, shown.width(), 10000),
+                                                                       Qt::TextWordWrap, text);
+        EXPECT_GE(shown.height(), needed.height()) << when << ": the row shows " << shown.height() << " of "
+                                                   << needed.height() << " pixels of its text";
+        EXPECT_LE(shown.height(), needed.height() + form.lvoutput->fontMetrics().lineSpacing())
+            << when << ": the row is " << shown.height() << " pixels high for " << needed.height()
+            << " pixels of text";
+    };
+    rowFitsText("shown");
+    form.resize(360, 300);
+    QApplication::processEvents();
+    rowFitsText("narrower");
     EXPECT_TRUE(form.grab().save(kvrtest::ArtefactPath("build_output_long_line.png")));
 }
