@@ -28,6 +28,9 @@ struct LogConversionSource {
     bool quiet = false;
     // The read-out stopped before the end: the file holds part of the data.
     bool partial = false;
+    // The channels decoded ahead while the image was written; taken when
+    // they fit the file, else stopped. Null: none.
+    CLogDecodeAhead* ahead = nullptr;
 };
 
 // The inputs of one conversion built from a configuration document (its image

@@ -22,9 +22,62 @@ struct SectorDecodeInputs {
     bool quiet = false;
 };
 
-// Decodes the image's sector records oldest first into the channels, then
-// copies each channel into the output at its place. Returns the fastest
-// header value; fills the video synchronisation record.
+class CLogFileVar;
+
+// The sector records of a log, oldest first, into its channels.
+class CSectorDecoder {
+public:
+    // The lists and the record outlive the decoder.
+    CSectorDecoder(const SectorDecodeInputs& inputs, const std::vector<ILogFileVar*>& normal,
+                   const std::vector<ILogFileVar*>& fastest, LdVideoSync& sync);
+    // One record: its 12-byte record header, then the sector. With last, no
+    // record follows: each channel's last buffer goes out as soon as it is in.
+    void Add(const std::uint8_t* record, bool last);
+    // Channels the last sector did not reach are whole too.
+    void SealAll();
+    std::uint32_t FastestValue() const { return m_fastestValue; }
+
+private:
+    const SectorDecodeInputs& m_in;
+    const std::vector<ILogFileVar*>& m_normal;
+    const std::vector<ILogFileVar*>& m_fastest;
+    LdVideoSync& m_sync;
+    std::uint32_t m_normalWords;
+    std::uint32_t m_fastestWords;
+    std::vector<std::uint16_t> m_normalMap;
+    std::vector<std::uint16_t> m_fastestMap;
+    std::vector<CLogFileVar*> m_ownNormal;
+    std::vector<CLogFileVar*> m_ownFastest;
+    std::vector<std::vector<std::uint32_t>> m_normalOwned;
+    std::vector<std::vector<std::uint32_t>> m_fastestOwned;
+    std::vector<std::uint8_t> m_normalLeads;
+    std::vector<std::uint8_t> m_fastestLeads;
+    // Where runs that do not fit in a channel's buffer wait.
+    std::vector<std::uint16_t> m_scratch;
+    std::uint32_t m_fastestValue = 0;
+    std::uint32_t m_added = 0;
+};
+
+// The sectors of the conversion decoded elsewhere into its channels.
+class IDecodeAhead {
+public:
+    virtual ~IDecodeAhead() = default;
+    virtual std::uint32_t Records() const = 0;
+    // Waits until more than done records are in, or the decode is over;
+    // the records in.
+    virtual std::uint32_t WaitPast(std::uint32_t done) = 0;
+    // The decode takes no more records.
+    virtual void Stop() = 0;
+    // Waits for the decode's end; its failure is raised here.
+    virtual void Finish() = 0;
+    virtual const LdVideoSync& Sync() const = 0;
+    virtual std::uint32_t FastestValue() const = 0;
+};
+
+// Decodes the image's sector records oldest first into the channels (or
+// follows the decode ahead, when given), then copies each channel into the
+// output at its place. Returns the fastest header value; fills the video
+// synchronisation record.
 std::uint32_t BuildChannels(const SectorDecodeInputs& inputs, const std::vector<ILogFileVar*>& normal,
                             const std::vector<ILogFileVar*>& fastest, LdVideoSync& sync, CSafeFileHandle& output,
-                            IProgress* progress);
+                            IProgress* progress, IDecodeAhead* ahead = nullptr);
