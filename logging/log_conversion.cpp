@@ -5,7 +5,6 @@
 #include "foundation/file_exceptions.h"
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
-#include "logging/log_decode_ahead.h"
 #include "logging/log_file_var.h"
 #include "logging/logging_rates.h"
 #include "logging/logging_readout.h"
@@ -247,7 +246,7 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     const std::uint64_t configLength = plan.configLength;
     // The channels were decoded ahead into the work file: the sections
     // before them go in beside them through a handle of their own.
-    CLogDecodeAhead* const ahead = loggedData ? in.ahead : nullptr;
+    IDecodeAhead* const ahead = loggedData ? in.ahead : nullptr;
 
     progress.BeginUpdate();
     progress.SetPercent(2);

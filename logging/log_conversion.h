@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class CLogDecodeAhead;
+class IDecodeAhead;
 class IProgress;
 
 // One tell-tale record as the configuration gives it.
@@ -65,7 +65,7 @@ struct LogConversionInputs {
     std::string time;
     // The channels decoded ahead, straight into the work file, for a file of
     // these inputs; null: decoded here from the image.
-    CLogDecodeAhead* ahead = nullptr;
+    IDecodeAhead* ahead = nullptr;
 };
 
 // What the inputs make of the file before its channel data: the logging

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDeviceConfig;
+class CLogDecodeAhead;
 
 // What a retrieval or an image read hands to the conversion besides the
 // configuration document.

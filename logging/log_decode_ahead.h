@@ -40,11 +40,6 @@ public:
     // failed so far.
     bool Fits(const LogConversionInputs& inputs);
     CLoggedDataOutput& Output() { return m_output; }
-    // The work file the channels write to; the conversion's once the
-    // decode is over.
-    CSafeFileHandle& File() { return m_file; }
-    const std::vector<ILogFileVar*>& Normal() const { return m_channels->normal; }
-    const std::vector<ILogFileVar*>& Fastest() const { return m_channels->fastest; }
 
     std::uint32_t Records() const override { return m_records; }
     std::uint32_t WaitPast(std::uint32_t done) override;
@@ -52,6 +47,9 @@ public:
     void Finish() override;
     const LdVideoSync& Sync() const override { return m_sync; }
     std::uint32_t FastestValue() const override { return m_fastestValue; }
+    CSafeFileHandle& File() override { return m_file; }
+    const std::vector<ILogFileVar*>& Normal() const override { return m_channels->normal; }
+    const std::vector<ILogFileVar*>& Fastest() const override { return m_channels->fastest; }
 
 private:
     void Run();

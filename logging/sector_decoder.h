@@ -72,6 +72,10 @@ public:
     virtual void Finish() = 0;
     virtual const LdVideoSync& Sync() const = 0;
     virtual std::uint32_t FastestValue() const = 0;
+    // The output the channels write to, the conversion's once the decode is over.
+    virtual CSafeFileHandle& File() = 0;
+    virtual const std::vector<ILogFileVar*>& Normal() const = 0;
+    virtual const std::vector<ILogFileVar*>& Fastest() const = 0;
 };
 
 // Decodes the image's sector records oldest first into the channels (or
