@@ -10,9 +10,15 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -413,23 +419,23 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
 // The same samples in the same order per channel as Decode, for channels
 // whose frame hooks do nothing: many frames at a time, one channel (or one
 // side-by-side group) after another, so that each channel's buffer is
-// written in one run rather than all of them a word at a time.
+// written in one run rather than all of them a word at a time. Channels
+// first to end - 1 only, of the words before limit (DecodedWords).
 // With last, the sector is the last one decoded: each channel is sealed as
 // soon as its share of the last pass is in, so that its last buffer goes
 // out while the channels after it decode.
-void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t words,
-                     std::uint32_t sectorSize, const std::vector<std::uint16_t>& map,
+void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t words,
                      const std::vector<std::vector<std::uint32_t>>& owned, const std::vector<std::uint8_t>& leads,
                      const std::vector<CLogFileVar*>& channels, const std::uint8_t* logging,
-                     std::vector<std::uint16_t>& scratch, bool last)
+                     std::vector<std::uint16_t>& scratch, bool last, std::size_t first, std::size_t end,
+                     std::uint64_t limit)
 {
-    const std::uint64_t limit = DecodedWords(frames, words, sectorSize, map, channels);
     const auto used = static_cast<std::uint32_t>((limit + words - 1) / words);
     const std::uint32_t step = std::max<std::uint32_t>(1, kPassWords / words);
     for (std::uint32_t k = 0; k < used; k += step) {
         const std::uint32_t to = std::min(used, k + step);
         const bool sealing = last && to == used;
-        for (std::size_t j = 0; j < channels.size(); ++j) {
+        for (std::size_t j = first; j < end; ++j) {
             std::size_t width = 1;
 #if defined(__SSE2__)
             if (leads[j] == kGroup)
@@ -448,6 +454,85 @@ void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::u
         }
     }
 }
+
+// Channels from this many on are decoded on two threads, each taking its
+// share of every sector: fewer are not worth the hand-over.
+constexpr std::size_t kSplitChannels = 16;
+
+// The first channel of the second half of the list, at the start of a group.
+std::size_t SplitPoint(const std::vector<std::uint8_t>& leads)
+{
+    std::size_t j = 0;
+    while (j < leads.size() / 2)
+        j += std::max<std::size_t>(1, leads[j]);
+    return j;
+}
+
+} // namespace
+
+// A second thread for a share of each sector's channels: the channels are
+// apart, each only ever touched by one of the two threads.
+class CSectorDecoder::Helper {
+public:
+    Helper() : m_thread([this] { Run(); }) {}
+    ~Helper()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void Start(std::function<void()> work)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_work = std::move(work);
+            m_error = nullptr;
+        }
+        m_wake.notify_all();
+    }
+    // Waits for the work started; its failure is raised here.
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_work; });
+        if (m_error)
+            std::rethrow_exception(std::exchange(m_error, nullptr));
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || m_work; });
+            if (m_quit)
+                return;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                m_work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            m_error = error;
+            m_work = nullptr;
+            m_wake.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_work;
+    std::exception_ptr m_error;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+namespace {
 
 // The program's own channels, when every one of them is.
 std::vector<CLogFileVar*> OwnChannels(const std::vector<ILogFileVar*>& channels)
@@ -513,6 +598,40 @@ CSectorDecoder::CSectorDecoder(const SectorDecodeInputs& in, const std::vector<I
       m_normalLeads(GroupLeaders(m_normalOwned, m_ownNormal)),
       m_fastestLeads(GroupLeaders(m_fastestOwned, m_ownFastest))
 {
+    if (std::thread::hardware_concurrency() > 1 &&
+        (m_ownNormal.size() >= kSplitChannels || m_ownFastest.size() >= kSplitChannels))
+        m_helper = std::make_unique<Helper>();
+}
+
+CSectorDecoder::~CSectorDecoder() = default;
+
+void CSectorDecoder::DecodeOwn(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t words,
+                               const std::vector<std::uint16_t>& map,
+                               const std::vector<std::vector<std::uint32_t>>& owned,
+                               const std::vector<std::uint8_t>& leads, const std::vector<CLogFileVar*>& channels,
+                               bool last)
+{
+    const std::uint64_t limit = DecodedWords(frames, words, m_in.sectorSize, map, channels);
+    const std::size_t split = m_helper && channels.size() >= kSplitChannels ? SplitPoint(leads) : channels.size();
+    if (split < channels.size())
+        m_helper->Start([&, split] {
+            DecodeByChannel(frameData, words, owned, leads, channels, m_in.logging, m_helperScratch, last, split,
+                            channels.size(), limit);
+        });
+    try {
+        DecodeByChannel(frameData, words, owned, leads, channels, m_in.logging, m_scratch, last, 0, split, limit);
+    } catch (...) {
+        // The other share ends before the record it reads goes.
+        if (split < channels.size()) {
+            try {
+                m_helper->Wait();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (split < channels.size())
+        m_helper->Wait();
 }
 
 void CSectorDecoder::Add(const std::uint8_t* record, bool last)
@@ -523,15 +642,14 @@ void CSectorDecoder::Add(const std::uint8_t* record, bool last)
     const std::uint8_t* frameData = header + kSectorHeaderBytes;
     if (kind == SectorKindNormal && m_normalWords > 0) {
         if (m_ownNormal.size() == m_normal.size())
-            DecodeByChannel(frameData, frames, m_normalWords, m_in.sectorSize, m_normalMap, m_normalOwned,
-                            m_normalLeads, m_ownNormal, m_in.logging, m_scratch, last);
+            DecodeOwn(frameData, frames, m_normalWords, m_normalMap, m_normalOwned, m_normalLeads, m_ownNormal, last);
         else
             Decode(frameData, frames, m_normalWords, m_in.sectorSize, m_normalMap, m_normal, m_in.logging, true);
     } else if (kind == SectorKindFastestLap) {
         m_fastestValue = Get<std::uint32_t>(header + 36);
         if (m_fastestWords > 0 && m_ownFastest.size() == m_fastest.size())
-            DecodeByChannel(frameData, frames, m_fastestWords, m_in.sectorSize, m_fastestMap, m_fastestOwned,
-                            m_fastestLeads, m_ownFastest, m_in.logging, m_scratch, last);
+            DecodeOwn(frameData, frames, m_fastestWords, m_fastestMap, m_fastestOwned, m_fastestLeads, m_ownFastest,
+                      last);
         else if (m_fastestWords > 0)
             Decode(frameData, frames, m_fastestWords, m_in.sectorSize, m_fastestMap, m_fastest, m_in.logging, false);
     }

@@ -4,6 +4,7 @@
 #include "logging/logged_data_format.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     // The lists and the record outlive the decoder.
     CSectorDecoder(const SectorDecodeInputs& inputs, const std::vector<ILogFileVar*>& normal,
                    const std::vector<ILogFileVar*>& fastest, LdVideoSync& sync);
+    ~CSectorDecoder();
+    CSectorDecoder(const CSectorDecoder&) = delete;
+    CSectorDecoder& operator=(const CSectorDecoder&) = delete;
     // One record: its 12-byte record header, then the sector. With last, no
     // record follows: each channel's last buffer goes out as soon as it is in.
     void Add(const std::uint8_t* record, bool last);
@@ -38,6 +42,11 @@ public:
     std::uint32_t FastestValue() const { return m_fastestValue; }
 
 private:
+    class Helper;
+    void DecodeOwn(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t words,
+                   const std::vector<std::uint16_t>& map, const std::vector<std::vector<std::uint32_t>>& owned,
+                   const std::vector<std::uint8_t>& leads, const std::vector<CLogFileVar*>& channels, bool last);
+
     const SectorDecodeInputs& m_in;
     const std::vector<ILogFileVar*>& m_normal;
     const std::vector<ILogFileVar*>& m_fastest;
@@ -54,6 +63,8 @@ private:
     std::vector<std::uint8_t> m_fastestLeads;
     // Where runs that do not fit in a channel's buffer wait.
     std::vector<std::uint16_t> m_scratch;
+    std::vector<std::uint16_t> m_helperScratch;
+    std::unique_ptr<Helper> m_helper;
     std::uint32_t m_fastestValue = 0;
     std::uint32_t m_added = 0;
 };

@@ -234,8 +234,9 @@ protected:
         }
         stoppedAt = progress.firstAt;
         sourceAsked = gate.Asked();
-        if (decode != Decode::FromImage)
+        if (decode != Decode::FromImage) {
             EXPECT_EQ(output.Commit(), in.outputPath);
+        }
         QFile file(QString::fromStdString(in.outputPath));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
