@@ -18,6 +18,7 @@
 #include "foundation/file_exceptions.h"
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
+#include "logging/log_decode_ahead.h"
 #include "logging/log_details_confirm.h"
 #include "logging/log_image_load.h"
 #include "logging/logged_data_output.h"
@@ -630,7 +631,14 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
         in.what &= ~LogWhatLoggedData;
     }
     CLoggedDataOutput output(in.outputPath);
-    if (!output.Create()) {
+    // The decode ahead is taken with its file when it is for this file;
+    // else it ends, and the image is decoded here.
+    CLogDecodeAhead* const ahead = source.ahead;
+    if (ahead != nullptr && ahead->Fits(in) && output.Adopt(ahead->Output()))
+        in.ahead = ahead;
+    else if (ahead != nullptr)
+        ahead->Stop();
+    if (in.ahead == nullptr && !output.Create()) {
         m_result = rr::OtherError;
         Report("Unable to create output file " + in.outputPath + "\n" + std::strerror(errno), MB_ICONERROR);
         return false;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -157,84 +158,142 @@ std::array<std::uint8_t, ld_format::kTellTaleRecordBytes> BuildTellTaleRecord(st
     return r;
 }
 
-bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNull)
+LdFilePlan PlanLoggedDataFile(const LogConversionInputs& in)
 {
-    CProgressNestedSection progress(0, 100, progressOrNull);
-    std::vector<std::uint8_t> logging = in.logging;
-    logging.resize(logging_block::kBytes, 0);
-    std::uint8_t* block = logging.data();
+    LdFilePlan plan;
+    plan.logging = in.logging;
+    plan.logging.resize(logging_block::kBytes, 0);
+    std::uint8_t* block = plan.logging.data();
     const bool loggedData = (in.what & LogWhatLoggedData) != 0;
     if (loggedData && (Get<std::uint16_t>(block + logging_block::kNormalCount) > kMaxNormal ||
                        Get<std::uint16_t>(block + logging_block::kFastestCount) > kMaxFastest)) {
-        ShowLoggingWarning(QString::fromUtf8(kInvalidLoggingText), QString::fromUtf8(kInvalidLoggingCaption),
-                           in.quiet);
+        plan.recounted = true;
         Put(block + logging_block::kNormalCount, CountLeading(block + logging_block::kNormalEntries, kMaxNormal));
         Put(block + logging_block::kFastestCount, CountLeading(block + logging_block::kFastestEntries, kMaxFastest));
     }
-    const std::int16_t normalCount = loggedData ? Get<std::int16_t>(block + logging_block::kNormalCount) : 0;
-    const std::int16_t fastestCount = loggedData ? Get<std::int16_t>(block + logging_block::kFastestCount) : 0;
-    const bool withFastest = fastestCount > 0 && in.fastestFrames > 0;
+    plan.normalCount = loggedData ? Get<std::int16_t>(block + logging_block::kNormalCount) : 0;
+    plan.fastestCount = loggedData ? Get<std::int16_t>(block + logging_block::kFastestCount) : 0;
+    const bool withFastest = plan.fastestCount > 0 && in.fastestFrames > 0;
 
     const bool withConfig = in.configImage != nullptr;
-    const std::uint64_t configLength = withConfig ? std::uint64_t {in.configImageSize} + in.customisations.size() : 0;
-    LdLayoutInputs layoutInputs;
+    plan.configLength = withConfig ? std::uint64_t {in.configImageSize} + in.customisations.size() : 0;
+    LdLayoutInputs& layoutInputs = plan.layoutInputs;
     layoutInputs.copyrightLength = static_cast<std::uint32_t>(std::min<std::size_t>(in.copyright.size(), 32767));
-    layoutInputs.configLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(configLength, 0xFFFFFFFFu));
+    layoutInputs.configLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(plan.configLength, 0xFFFFFFFFu));
     layoutInputs.engineLogs = (in.what & LogWhatEngineLogs) != 0;
     layoutInputs.tellTales = (in.what & LogWhatTellTales) ? static_cast<std::uint32_t>(in.tellTales.size()) : 0;
     layoutInputs.loggedData = loggedData;
-    layoutInputs.normalChannels = static_cast<std::uint32_t>(std::max<std::int16_t>(normalCount, 0));
-    layoutInputs.fastestChannels = withFastest ? static_cast<std::uint32_t>(fastestCount) : 0;
-    const auto planned = PlanLoggedDataLayout(layoutInputs);
-    if (!planned)
+    layoutInputs.normalChannels = static_cast<std::uint32_t>(std::max<std::int16_t>(plan.normalCount, 0));
+    layoutInputs.fastestChannels = withFastest ? static_cast<std::uint32_t>(plan.fastestCount) : 0;
+    const auto layout = PlanLoggedDataLayout(layoutInputs);
+    plan.fits = layout.has_value();
+    if (layout)
+        plan.layout = *layout;
+    return plan;
+}
+
+bool SamePlan(const LdFilePlan& a, const LdFilePlan& b)
+{
+    const LdLayout& x = a.layout;
+    const LdLayout& y = b.layout;
+    return a.fits && b.fits && a.logging == b.logging && a.recounted == b.recounted && a.normalCount == b.normalCount &&
+        a.fastestCount == b.fastestCount && a.configLength == b.configLength && x.headerEnd == y.headerEnd &&
+        x.eeData == y.eeData && x.eventHeader == y.eventHeader && x.engineLogs == y.engineLogs &&
+        x.tellTaleData == y.tellTaleData && x.normalDescriptors == y.normalDescriptors &&
+        x.fastestHeader == y.fastestHeader && x.data == y.data;
+}
+
+LdChannels::LdChannels(const LogConversionInputs& in, const LdFilePlan& plan, CSafeFileHandle& out)
+{
+    const std::uint8_t* block = plan.logging.data();
+    const std::uint32_t page = static_cast<std::uint32_t>(GetMemoryPageSize());
+    const std::size_t tempSector = GetFileSystemBlockSize(in.tempFolder);
+    const std::uint32_t budget = GetLogVarBudget(block, GetPhysicalMemorySize(), page);
+    memory = std::make_unique<CLogVarMemory>(
+        page, tempSector, budget,
+        static_cast<std::size_t>(std::max<int>(plan.normalCount, 0) + std::max<int>(plan.fastestCount, 0)));
+    end = plan.layout.data;
+    auto make = [&](const std::uint8_t* entries, int count, std::uint32_t frames, std::vector<ILogFileVar*>& list) {
+        for (int i = 0; i < count; ++i) {
+            auto var = std::make_unique<CLogFileVar>(static_cast<std::int16_t>(i), page, tempSector, budget,
+                                                     in.tempFolder, memory.get());
+            var->SetDirectOutput(&out);
+            end += var->Init(end, entries + i * logging_block::kEntryBytes, frames);
+            list.push_back(var.get());
+            owned.push_back(std::move(var));
+        }
+    };
+    make(block + logging_block::kNormalEntries, plan.normalCount, in.normalFrames, normal);
+    make(block + logging_block::kFastestEntries, plan.fastestCount, in.fastestFrames, fastest);
+}
+
+bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNull)
+{
+    CProgressNestedSection progress(0, 100, progressOrNull);
+    const LdFilePlan plan = PlanLoggedDataFile(in);
+    if (plan.recounted)
+        ShowLoggingWarning(QString::fromUtf8(kInvalidLoggingText), QString::fromUtf8(kInvalidLoggingCaption),
+                           in.quiet);
+    if (!plan.fits)
         throw EFileWrite("The logged-data file would pass the largest position it can hold", in.outputPath);
-    const LdLayout& layout = *planned;
+    const LdLayout& layout = plan.layout;
+    const LdLayoutInputs& layoutInputs = plan.layoutInputs;
+    const std::uint8_t* block = plan.logging.data();
+    const bool loggedData = (in.what & LogWhatLoggedData) != 0;
+    const std::int16_t normalCount = plan.normalCount;
+    const std::int16_t fastestCount = plan.fastestCount;
+    const bool withConfig = in.configImage != nullptr;
+    const std::uint64_t configLength = plan.configLength;
+    // The channels were decoded ahead into the work file: the sections
+    // before them go in beside them through a handle of their own.
+    IDecodeAhead* const ahead = loggedData ? in.ahead : nullptr;
 
     progress.BeginUpdate();
     progress.SetPercent(2);
     progress.SetOperation("Opening output file " + ShortenPathText(in.outputPath, 42));
     progress.EndUpdate();
-    CSafeFileHandle out;
+    CSafeFileHandle head;
     const bool atWork = !in.workPath.empty();
-    if (!out.Open(atWork ? in.workPath : in.outputPath,
-                  PositionedFile::OpenRead | PositionedFile::OpenWrite | (atWork ? 0u : PositionedFile::OpenCreate)))
+    if (!head.Open(atWork ? in.workPath : in.outputPath,
+                   PositionedFile::OpenRead | PositionedFile::OpenWrite | (atWork ? 0u : PositionedFile::OpenCreate)))
         return false;
+    CSafeFileHandle& out = ahead != nullptr ? ahead->File() : head;
 
     progress.SetOperation("Writing headers to output file");
     const auto pointers = BuildLogPointers(layout);
-    out.Write(pointers.data(), ld_format::kPointersBytes, "Writing logfile pointers");
-    Expect(out, ld_format::kHeaderPosition, "log_pointers.header");
-    out.WritePadding(layout.headerEnd - out.Tell(), "Padding logfile header");
-    Expect(out, layout.headerEnd, "header_end");
+    head.Write(pointers.data(), ld_format::kPointersBytes, "Writing logfile pointers");
+    Expect(head, ld_format::kHeaderPosition, "log_pointers.header");
+    head.WritePadding(layout.headerEnd - head.Tell(), "Padding logfile header");
+    Expect(head, layout.headerEnd, "header_end");
     if (withConfig) {
-        Expect(out, layout.eeData, "log_pointers.ee_data");
+        Expect(head, layout.eeData, "log_pointers.ee_data");
         progress.SetOperation("Writing configuration to output file");
-        out.Write(in.configImage, in.configImageSize, "Writing configuration to log file");
+        head.Write(in.configImage, in.configImageSize, "Writing configuration to log file");
         if (!in.customisations.empty())
-            out.Write(in.customisations.data(), static_cast<std::uint32_t>(in.customisations.size()),
+            head.Write(in.customisations.data(), static_cast<std::uint32_t>(in.customisations.size()),
                       "Writing user customisations to log file");
     }
     progress.SetOperation("Writing details to output file");
-    Expect(out, layout.eventHeader, "log_pointers.event_header");
-    const auto details = BuildLogDetailsBlocks(out.Tell(), in.event, in.venue, in.vehicle);
-    out.Write(details.data(), static_cast<std::uint32_t>(details.size()), "Writing details to log file");
+    Expect(head, layout.eventHeader, "log_pointers.event_header");
+    const auto details = BuildLogDetailsBlocks(head.Tell(), in.event, in.venue, in.vehicle);
+    head.Write(details.data(), static_cast<std::uint32_t>(details.size()), "Writing details to log file");
     if (layout.engineLogs != 0) {
         progress.SetOperation("Writing engine logs to output file");
-        Expect(out, layout.engineLogs, "log_pointers.engine_logs");
+        Expect(head, layout.engineLogs, "log_pointers.engine_logs");
         const std::vector<std::uint8_t> none(4 * ld_format::kEngineLogImageRecordBytes, 0);
         const auto records = BuildEngineLogRecords(layout.engineLogs, in.engineLogs ? in.engineLogs : none.data(),
                                                    in.engineConditions, in.familyConstant);
-        out.Write(records.data(), static_cast<std::uint32_t>(records.size()), "Writing engine logs");
+        head.Write(records.data(), static_cast<std::uint32_t>(records.size()), "Writing engine logs");
     }
     if (layout.tellTaleData != 0) {
         progress.SetOperation("Writing telltales to output file");
-        Expect(out, layout.tellTaleData, "log_pointers.telltale_data");
+        Expect(head, layout.tellTaleData, "log_pointers.telltale_data");
         for (std::size_t k = 0; k < in.tellTales.size(); ++k) {
             const std::uint32_t next =
-                k + 1 < in.tellTales.size() ? out.Tell() + ld_format::kTellTaleRecordBytes : 0;
+                k + 1 < in.tellTales.size() ? head.Tell() + ld_format::kTellTaleRecordBytes : 0;
             const LdChannelUnits units = in.units ? in.units(in.tellTales[k].channelId) : LdChannelUnits {};
             const auto record = BuildTellTaleRecord(next, in.tellTales[k], units);
-            out.Write(record.data(), ld_format::kTellTaleRecordBytes, "Writing telltales");
+            head.Write(record.data(), ld_format::kTellTaleRecordBytes, "Writing telltales");
         }
     }
 
@@ -244,40 +303,30 @@ bool WriteLoggedDataFile(const LogConversionInputs& in, IProgress* progressOrNul
     std::uint32_t fileEnd = 0;
     if (loggedData) {
         progress.SetOperation("Converting image to file " + ShortenPathText(in.outputPath, 42));
-        const std::uint32_t page = static_cast<std::uint32_t>(GetMemoryPageSize());
-        const std::size_t tempSector = GetFileSystemBlockSize(in.tempFolder);
-        const std::uint32_t budget = GetLogVarBudget(block, GetPhysicalMemorySize(), page);
         LdVideoSync sync;
         sync.framesPerSector = Get<std::uint16_t>(block + logging_block::kFramesPerSector);
-        if (out.Tell() < layout.data)
-            out.WritePadding(layout.data - out.Tell(), "Padding logfile header");
-        Expect(out, layout.data, "log_pointers.data");
+        if (head.Tell() < layout.data)
+            head.WritePadding(layout.data - head.Tell(), "Padding logfile header");
+        Expect(head, layout.data, "log_pointers.data");
 
-        CLogVarMemory memory(page, tempSector, budget,
-                             static_cast<std::size_t>(std::max<int>(normalCount, 0) + std::max<int>(fastestCount, 0)));
-        std::vector<std::unique_ptr<CLogFileVar>> owned;
-        std::vector<ILogFileVar*> normal, fastest;
-        std::uint32_t running = layout.data;
-        auto make = [&](const std::uint8_t* entries, int count, std::uint32_t frames, std::vector<ILogFileVar*>& list) {
-            for (int i = 0; i < count; ++i) {
-                auto var = std::make_unique<CLogFileVar>(static_cast<std::int16_t>(i), page, tempSector, budget,
-                                                         in.tempFolder, &memory);
-                var->SetDirectOutput(&out);
-                running += var->Init(running, entries + i * logging_block::kEntryBytes, frames);
-                list.push_back(var.get());
-                owned.push_back(std::move(var));
-            }
-        };
-        make(block + logging_block::kNormalEntries, normalCount, in.normalFrames, normal);
-        make(block + logging_block::kFastestEntries, fastestCount, in.fastestFrames, fastest);
-        // The channels' samples reach this far. Their writes, spread over
-        // the channels' places, cost the system far less in space set aside
-        // at once.
-        out.Reserve(running);
+        std::optional<LdChannels> made;
+        if (ahead == nullptr) {
+            made.emplace(in, plan, out);
+            // The channels' samples reach this far. Their writes, spread over
+            // the channels' places, cost the system far less in space set aside
+            // at once.
+            out.Reserve(made->end);
+        } else {
+            head.Close();
+            out.Seek(layout.data);
+        }
+        const std::vector<ILogFileVar*>& normal = ahead != nullptr ? ahead->Normal() : made->normal;
+        const std::vector<ILogFileVar*>& fastest = ahead != nullptr ? ahead->Fastest() : made->fastest;
 
         CProgressNestedSection decoding(10, 90, &progress);
-        const std::uint32_t fastestValue = BuildChannels(
-            {in.imagePath, in.sectorSize, block, in.recordCount, in.quiet}, normal, fastest, sync, out, &decoding);
+        const std::uint32_t fastestValue =
+            BuildChannels({in.imagePath, in.sectorSize, block, in.recordCount, in.quiet}, normal, fastest, sync, out,
+                          &decoding, ahead);
 
         for (const ILogFileVar* var : normal) {
             const auto& events = var->GetLogFileEvents();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logging/log_file_var.h"
 #include "logging/logged_data_format.h"
 
 #include <QString>
@@ -7,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class IDecodeAhead;
 class IProgress;
 
 // One tell-tale record as the configuration gives it.
@@ -60,6 +63,38 @@ struct LogConversionInputs {
     // Local date and time texts of the conversion.
     std::string date;
     std::string time;
+    // The channels decoded ahead, straight into the work file, for a file of
+    // these inputs; null: decoded here from the image.
+    IDecodeAhead* ahead = nullptr;
+};
+
+// What the inputs make of the file before its channel data: the logging
+// block (recounted when its counts are out of range) and the sections'
+// positions, which fits says stay within what the file can hold.
+struct LdFilePlan {
+    std::vector<std::uint8_t> logging;
+    bool recounted = false;
+    bool fits = false;
+    std::int16_t normalCount = 0;
+    std::int16_t fastestCount = 0;
+    std::uint64_t configLength = 0;
+    LdLayoutInputs layoutInputs;
+    LdLayout layout;
+};
+LdFilePlan PlanLoggedDataFile(const LogConversionInputs& inputs);
+// Both fit and put every section in the same place.
+bool SamePlan(const LdFilePlan& a, const LdFilePlan& b);
+
+// The channels of a plan, each at its place in out, where their samples go
+// straight when they fit. The plan and out outlive them.
+struct LdChannels {
+    LdChannels(const LogConversionInputs& inputs, const LdFilePlan& plan, CSafeFileHandle& out);
+    std::unique_ptr<CLogVarMemory> memory;
+    std::vector<std::unique_ptr<CLogFileVar>> owned;
+    std::vector<ILogFileVar*> normal;
+    std::vector<ILogFileVar*> fastest;
+    // Where the last channel's samples end.
+    std::uint32_t end = 0;
 };
 
 // The text and caption of the warning about a logging block whose counts

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDeviceConfig;
+class CLogDecodeAhead;
 
 // What a retrieval or an image read hands to the conversion besides the
 // configuration document.
@@ -28,6 +29,9 @@ struct LogConversionSource {
     bool quiet = false;
     // The read-out stopped before the end: the file holds part of the data.
     bool partial = false;
+    // The channels decoded ahead while the image was written; taken when
+    // they fit the file, else stopped. Null: none.
+    CLogDecodeAhead* ahead = nullptr;
 };
 
 // The inputs of one conversion built from a configuration document (its image

@@ -34,6 +34,13 @@ SplitName Split(const std::string& path)
     return split;
 }
 
+// A hidden name of its own beside the wanted one.
+std::string WorkName(const SplitName& split)
+{
+    return split.folder + "." + split.stem + split.extension +
+        FormatString(".%08x.part", QRandomGenerator::global()->generate());
+}
+
 } // namespace
 
 CLoggedDataOutput::CLoggedDataOutput(std::string wantedPath) : m_wanted(std::move(wantedPath)) {}
@@ -64,8 +71,7 @@ bool CLoggedDataOutput::Create()
     Discard();
     const SplitName split = Split(m_wanted);
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        const std::string work = split.folder + "." + split.stem + split.extension +
-            FormatString(".%08x.part", QRandomGenerator::global()->generate());
+        const std::string work = WorkName(split);
         PositionedFile file;
         if (file.Open(work, PositionedFile::OpenWrite | PositionedFile::OpenNew)) {
             m_work = work;
@@ -73,6 +79,31 @@ bool CLoggedDataOutput::Create()
         }
         if (file.LastError() != EEXIST) {
             errno = file.LastError();
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool CLoggedDataOutput::Adopt(CLoggedDataOutput& other)
+{
+    if (other.m_work.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    Discard();
+    const SplitName split = Split(m_wanted);
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const std::string work = WorkName(split);
+        int error = 0;
+        if (LinkWithoutReplacing(other.m_work, work, error)) {
+            other.Discard();
+            m_work = work;
+            return true;
+        }
+        if (error != EEXIST) {
+            errno = error;
             return false;
         }
     }

@@ -17,6 +17,10 @@ public:
     // Makes the empty work file; false, with errno set, when it cannot be.
     bool Create();
     const std::string& WorkPath() const { return m_work; }
+    // Takes the work file of another output over as its own, under a work
+    // name beside this one's; false (errno set, both as they were) when it
+    // cannot move there, as onto another file system.
+    bool Adopt(CLoggedDataOutput& other);
 
     // Gives the whole file its name: the wanted one, else the next free
     // number after it. The name taken, or "" (errno set) when none could be.

@@ -10,8 +10,15 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -412,23 +419,23 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
 // The same samples in the same order per channel as Decode, for channels
 // whose frame hooks do nothing: many frames at a time, one channel (or one
 // side-by-side group) after another, so that each channel's buffer is
-// written in one run rather than all of them a word at a time.
+// written in one run rather than all of them a word at a time. Channels
+// first to end - 1 only, of the words before limit (DecodedWords).
 // With last, the sector is the last one decoded: each channel is sealed as
 // soon as its share of the last pass is in, so that its last buffer goes
 // out while the channels after it decode.
-void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t words,
-                     std::uint32_t sectorSize, const std::vector<std::uint16_t>& map,
+void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t words,
                      const std::vector<std::vector<std::uint32_t>>& owned, const std::vector<std::uint8_t>& leads,
                      const std::vector<CLogFileVar*>& channels, const std::uint8_t* logging,
-                     std::vector<std::uint16_t>& scratch, bool last)
+                     std::vector<std::uint16_t>& scratch, bool last, std::size_t first, std::size_t end,
+                     std::uint64_t limit)
 {
-    const std::uint64_t limit = DecodedWords(frames, words, sectorSize, map, channels);
     const auto used = static_cast<std::uint32_t>((limit + words - 1) / words);
     const std::uint32_t step = std::max<std::uint32_t>(1, kPassWords / words);
     for (std::uint32_t k = 0; k < used; k += step) {
         const std::uint32_t to = std::min(used, k + step);
         const bool sealing = last && to == used;
-        for (std::size_t j = 0; j < channels.size(); ++j) {
+        for (std::size_t j = first; j < end; ++j) {
             std::size_t width = 1;
 #if defined(__SSE2__)
             if (leads[j] == kGroup)
@@ -447,6 +454,85 @@ void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t frames, std::u
         }
     }
 }
+
+// Channels from this many on are decoded on two threads, each taking its
+// share of every sector: fewer are not worth the hand-over.
+constexpr std::size_t kSplitChannels = 16;
+
+// The first channel of the second half of the list, at the start of a group.
+std::size_t SplitPoint(const std::vector<std::uint8_t>& leads)
+{
+    std::size_t j = 0;
+    while (j < leads.size() / 2)
+        j += std::max<std::size_t>(1, leads[j]);
+    return j;
+}
+
+} // namespace
+
+// A second thread for a share of each sector's channels: the channels are
+// apart, each only ever touched by one of the two threads.
+class CSectorDecoder::Helper {
+public:
+    Helper() : m_thread([this] { Run(); }) {}
+    ~Helper()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void Start(std::function<void()> work)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_work = std::move(work);
+            m_error = nullptr;
+        }
+        m_wake.notify_all();
+    }
+    // Waits for the work started; its failure is raised here.
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_work; });
+        if (m_error)
+            std::rethrow_exception(std::exchange(m_error, nullptr));
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || m_work; });
+            if (m_quit)
+                return;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                m_work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            m_error = error;
+            m_work = nullptr;
+            m_wake.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_work;
+    std::exception_ptr m_error;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+namespace {
 
 // The program's own channels, when every one of them is.
 std::vector<CLogFileVar*> OwnChannels(const std::vector<ILogFileVar*>& channels)
@@ -501,118 +587,210 @@ std::vector<std::uint16_t> BuildPacketMap(const std::vector<ILogFileVar*>& chann
     return map;
 }
 
+CSectorDecoder::CSectorDecoder(const SectorDecodeInputs& in, const std::vector<ILogFileVar*>& normal,
+                               const std::vector<ILogFileVar*>& fastest, LdVideoSync& sync)
+    : m_in(in), m_normal(normal), m_fastest(fastest), m_sync(sync),
+      m_normalWords(Get<std::uint32_t>(in.logging + logging_block::kNormalWordsPerFrame)),
+      m_fastestWords(Get<std::uint16_t>(in.logging + logging_block::kFastestWordsPerFrame)),
+      m_normalMap(BuildPacketMap(normal, m_normalWords)), m_fastestMap(BuildPacketMap(fastest, m_fastestWords)),
+      m_ownNormal(OwnChannels(normal)), m_ownFastest(OwnChannels(fastest)),
+      m_normalOwned(OwnedWords(m_normalMap, normal.size())), m_fastestOwned(OwnedWords(m_fastestMap, fastest.size())),
+      m_normalLeads(GroupLeaders(m_normalOwned, m_ownNormal)),
+      m_fastestLeads(GroupLeaders(m_fastestOwned, m_ownFastest))
+{
+    if (std::thread::hardware_concurrency() > 1 &&
+        (m_ownNormal.size() >= kSplitChannels || m_ownFastest.size() >= kSplitChannels))
+        m_helper = std::make_unique<Helper>();
+}
+
+CSectorDecoder::~CSectorDecoder() = default;
+
+void CSectorDecoder::DecodeOwn(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t words,
+                               const std::vector<std::uint16_t>& map,
+                               const std::vector<std::vector<std::uint32_t>>& owned,
+                               const std::vector<std::uint8_t>& leads, const std::vector<CLogFileVar*>& channels,
+                               bool last)
+{
+    const std::uint64_t limit = DecodedWords(frames, words, m_in.sectorSize, map, channels);
+    const std::size_t split = m_helper && channels.size() >= kSplitChannels ? SplitPoint(leads) : channels.size();
+    if (split < channels.size())
+        m_helper->Start([&, split] {
+            DecodeByChannel(frameData, words, owned, leads, channels, m_in.logging, m_helperScratch, last, split,
+                            channels.size(), limit);
+        });
+    try {
+        DecodeByChannel(frameData, words, owned, leads, channels, m_in.logging, m_scratch, last, 0, split, limit);
+    } catch (...) {
+        // The other share ends before the record it reads goes.
+        if (split < channels.size()) {
+            try {
+                m_helper->Wait();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (split < channels.size())
+        m_helper->Wait();
+}
+
+void CSectorDecoder::Add(const std::uint8_t* record, bool last)
+{
+    const std::uint32_t kind = Get<std::uint32_t>(record);
+    const std::uint32_t frames = Get<std::uint32_t>(record + 4);
+    const std::uint8_t* header = record + log_image::kRecordHeaderBytes;
+    const std::uint8_t* frameData = header + kSectorHeaderBytes;
+    if (kind == SectorKindNormal && m_normalWords > 0) {
+        if (m_ownNormal.size() == m_normal.size())
+            DecodeOwn(frameData, frames, m_normalWords, m_normalMap, m_normalOwned, m_normalLeads, m_ownNormal, last);
+        else
+            Decode(frameData, frames, m_normalWords, m_in.sectorSize, m_normalMap, m_normal, m_in.logging, true);
+    } else if (kind == SectorKindFastestLap) {
+        m_fastestValue = Get<std::uint32_t>(header + 36);
+        if (m_fastestWords > 0 && m_ownFastest.size() == m_fastest.size())
+            DecodeOwn(frameData, frames, m_fastestWords, m_fastestMap, m_fastestOwned, m_fastestLeads, m_ownFastest,
+                      last);
+        else if (m_fastestWords > 0)
+            Decode(frameData, frames, m_fastestWords, m_in.sectorSize, m_fastestMap, m_fastest, m_in.logging, false);
+    }
+    const std::uint32_t sequence = Get<std::uint32_t>(header + 8);
+    if (m_added == 0)
+        m_sync.firstSequence = sequence;
+    if (sequence >= m_sync.highestSequence) {
+        m_sync.highestSequence = sequence;
+        m_sync.framesOfHighest = frames;
+    }
+    ++m_added;
+}
+
+void CSectorDecoder::SealAll()
+{
+    for (const std::vector<CLogFileVar*>* own : {&m_ownNormal, &m_ownFastest})
+        for (CLogFileVar* var : *own)
+            var->Seal();
+}
+
+namespace {
+
+bool AskConvertStop()
+{
+    return AskStop("Warning: Not all logged data has been converted.\nStopping the convert at this time will "
+                   "create a log file that contains\npartial and/or corrupt logged data.\n\nAre you sure you "
+                   "want to stop the convert ?",
+                   "Convert Stopped");
+}
+
+} // namespace
+
 std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILogFileVar*>& normal,
                             const std::vector<ILogFileVar*>& fastest, LdVideoSync& sync, CSafeFileHandle& output,
-                            IProgress* progress)
+                            IProgress* progress, IDecodeAhead* ahead)
 {
     CProgressNestedSection section(0, 100, progress);
     if (in.sectorSize <= kSectorHeaderBytes)
         return 0;
     section.Reset();
-    const std::uint32_t normalWords = Get<std::uint32_t>(in.logging + logging_block::kNormalWordsPerFrame);
-    const std::uint32_t fastestWords = Get<std::uint16_t>(in.logging + logging_block::kFastestWordsPerFrame);
-    const auto normalMap = BuildPacketMap(normal, normalWords);
-    const auto fastestMap = BuildPacketMap(fastest, fastestWords);
-    const auto ownNormal = OwnChannels(normal);
-    const auto ownFastest = OwnChannels(fastest);
-    const auto normalOwned = OwnedWords(normalMap, normal.size());
-    const auto fastestOwned = OwnedWords(fastestMap, fastest.size());
-    const auto normalLeads = GroupLeaders(normalOwned, ownNormal);
-    const auto fastestLeads = GroupLeaders(fastestOwned, ownFastest);
+    std::optional<CSectorDecoder> decoder;
+    if (ahead == nullptr)
+        decoder.emplace(in, normal, fastest, sync);
     section.BeginUpdate();
     section.SetPercent(1);
     section.SetOperation("Preparing image file for convert step");
     section.EndUpdate();
 
-    CSafeFileHandle image;
-    if (!image.Open(in.imagePath, PositionedFile::OpenRead))
-        throw EFileRead("Unable to open image file for convert step");
-    const std::uint32_t recordSize = in.sectorSize + log_image::kRecordHeaderBytes;
-    const std::size_t page = GetMemoryPageSize();
-    const std::size_t block = GetFileSystemBlockSize(in.imagePath);
-    CAsyncRawSectorReadCtx a(page, block, recordSize);
-    CAsyncRawSectorReadCtx b(page, block, recordSize);
-    section.SetPercent(2);
-    const std::uint32_t size = image.GetSize();
-    // Never more records than the file holds.
-    const std::uint32_t records = std::min(in.recordCount, size / recordSize);
-    section.BeginUpdate();
-    section.BeginStage(50, static_cast<int>(records));
-    section.SetCancelCaption("Cancel");
-    section.SetCancelled(false);
-    section.EnableCancel(true);
-    section.EndUpdate();
-
-    // Where runs that do not fit in a channel's buffer wait.
-    std::vector<std::uint16_t> scratch;
-    std::uint32_t fastestValue = 0;
-    std::uint32_t reads = 0, done = 0;
-    CAsyncRawSectorReadCtx* pending = nullptr;
-    CAsyncRawSectorReadCtx* current = nullptr;
     bool cancelled = false;
-    while (done < records && !cancelled) {
-        if (pending != nullptr) {
-            if (image.WaitAsync(pending->Transfer()) < recordSize)
-                throw EFileRead("EOF error reading image file");
-            current = pending;
-            pending = nullptr;
-        }
-        if (reads < records) {
-            CAsyncRawSectorReadCtx* next = current == &a ? &b : &a;
-            ++reads;
-            image.ReadAsync(next->Buffer(), size - recordSize * reads, recordSize, next->Transfer(), nullptr);
-            pending = next;
-        }
-        if (current == nullptr)
-            continue;
-        section.SetOperation("Converting sector " + std::to_string(done + 1) + " of " + std::to_string(records));
-        if (progress == nullptr)
-            QCoreApplication::processEvents();
-        const std::uint32_t kind = Get<std::uint32_t>(current->RecordHeader());
-        const std::uint32_t frames = Get<std::uint32_t>(current->RecordHeader() + 4);
-        const std::uint8_t* header = current->SectorHeader();
-        if (kind == SectorKindNormal && normalWords > 0) {
-            if (ownNormal.size() == normal.size())
-                DecodeByChannel(current->FrameData(), frames, normalWords, in.sectorSize, normalMap, normalOwned,
-                                normalLeads, ownNormal, in.logging, scratch, done + 1 == records);
-            else
-                Decode(current->FrameData(), frames, normalWords, in.sectorSize, normalMap, normal, in.logging, true);
-        } else if (kind == SectorKindFastestLap) {
-            fastestValue = Get<std::uint32_t>(header + 36);
-            if (fastestWords > 0 && ownFastest.size() == fastest.size())
-                DecodeByChannel(current->FrameData(), frames, fastestWords, in.sectorSize, fastestMap, fastestOwned,
-                                fastestLeads, ownFastest, in.logging, scratch, done + 1 == records);
-            else if (fastestWords > 0)
-                Decode(current->FrameData(), frames, fastestWords, in.sectorSize, fastestMap, fastest, in.logging,
-                       false);
-        }
-        const std::uint32_t sequence = Get<std::uint32_t>(header + 8);
-        if (done == 0)
-            sync.firstSequence = sequence;
-        if (sequence >= sync.highestSequence) {
-            sync.highestSequence = sequence;
-            sync.framesOfHighest = frames;
-        }
-        ++done;
-        current->Reset();
+    std::uint32_t fastestValue = 0;
+    const auto beginStage = [&](std::uint32_t records) {
+        section.BeginUpdate();
+        section.BeginStage(50, static_cast<int>(records));
+        section.SetCancelCaption("Cancel");
+        section.SetCancelled(false);
+        section.EnableCancel(true);
+        section.EndUpdate();
+    };
+    const auto showSector = [&](std::uint32_t sector, std::uint32_t records) {
+        section.SetOperation("Converting sector " + std::to_string(sector) + " of " + std::to_string(records));
+    };
+    // After each sector: Cancel asks whether to stop.
+    const auto stepTo = [&](std::uint32_t done) {
         section.StageStep(static_cast<int>(done));
         if (!in.quiet && section.IsCancelled()) {
-            if (AskStop("Warning: Not all logged data has been converted.\nStopping the convert at this time will "
-                        "create a log file that contains\npartial and/or corrupt logged data.\n\nAre you sure you "
-                        "want to stop the convert ?",
-                        "Convert Stopped"))
+            if (AskConvertStop())
                 cancelled = true;
             else
                 section.SetCancelled(false);
         }
+    };
+    if (ahead != nullptr) {
+        // The sectors are decoded elsewhere: their progress is shown, and a
+        // stop ends the decode or drops the part of it past the stop.
+        const std::uint32_t records = ahead->Records();
+        section.SetPercent(2);
+        beginStage(records);
+        std::uint32_t done = 0;
+        while (done < records && !cancelled) {
+            const std::uint32_t now = ahead->WaitPast(done);
+            if (now == done)
+                break;
+            done = now;
+            showSector(done, records);
+            stepTo(done);
+        }
+        if (cancelled)
+            ahead->Stop();
+        ahead->Finish();
+        sync.firstSequence = ahead->Sync().firstSequence;
+        sync.highestSequence = ahead->Sync().highestSequence;
+        sync.framesOfHighest = ahead->Sync().framesOfHighest;
+        fastestValue = ahead->FastestValue();
+    } else {
+        CSafeFileHandle image;
+        if (!image.Open(in.imagePath, PositionedFile::OpenRead))
+            throw EFileRead("Unable to open image file for convert step");
+        const std::uint32_t recordSize = in.sectorSize + log_image::kRecordHeaderBytes;
+        const std::size_t page = GetMemoryPageSize();
+        const std::size_t block = GetFileSystemBlockSize(in.imagePath);
+        CAsyncRawSectorReadCtx a(page, block, recordSize);
+        CAsyncRawSectorReadCtx b(page, block, recordSize);
+        section.SetPercent(2);
+        const std::uint32_t size = image.GetSize();
+        // Never more records than the file holds.
+        const std::uint32_t records = std::min(in.recordCount, size / recordSize);
+        beginStage(records);
+
+        std::uint32_t reads = 0, done = 0;
+        CAsyncRawSectorReadCtx* pending = nullptr;
+        CAsyncRawSectorReadCtx* current = nullptr;
+        while (done < records && !cancelled) {
+            if (pending != nullptr) {
+                if (image.WaitAsync(pending->Transfer()) < recordSize)
+                    throw EFileRead("EOF error reading image file");
+                current = pending;
+                pending = nullptr;
+            }
+            if (reads < records) {
+                CAsyncRawSectorReadCtx* next = current == &a ? &b : &a;
+                ++reads;
+                image.ReadAsync(next->Buffer(), size - recordSize * reads, recordSize, next->Transfer(), nullptr);
+                pending = next;
+            }
+            if (current == nullptr)
+                continue;
+            showSector(done + 1, records);
+            if (progress == nullptr)
+                QCoreApplication::processEvents();
+            decoder->Add(current->RecordHeader(), done + 1 == records);
+            ++done;
+            current->Reset();
+            stepTo(done);
+        }
+        image.Close();
+        // Channels the last sector did not reach are whole too.
+        if (!cancelled)
+            decoder->SealAll();
+        fastestValue = decoder->FastestValue();
     }
     section.SetOperation("Convert step complete, building logfile...");
-    image.Close();
-    // Channels the last sector did not reach are whole too.
-    if (!cancelled)
-        for (const std::vector<CLogFileVar*>* own : {&ownNormal, &ownFastest})
-            for (CLogFileVar* var : *own)
-                var->Seal();
 
     auto copy = [&](const std::vector<ILogFileVar*>& list, int end, const char* what) {
         if (cancelled || list.empty())

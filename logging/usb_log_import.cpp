@@ -13,6 +13,7 @@
 #include "foundation/prompt.h"
 #include "logging/kvr_logging_retrieve.h"
 #include "logging/log_conversion_job.h"
+#include "logging/log_decode_ahead.h"
 #include "logging/log_image.h"
 #include "platform/quarn_compression.h"
 
@@ -285,7 +286,43 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
     if (imageName.empty() || !image.Create(imageName))
         return usb_result::WriteError;
     const std::uint32_t slotLength = family->LoggingBlockSize + log_image::kRecordHeaderBytes;
+    const std::uint32_t room = slotLength - log_image::kRecordHeaderBytes;
     std::uint32_t frames = 0;
+    for (const CSector& sector : log.sectors)
+        frames += sector.frames;
+    // A sector's record as the image holds it: a file longer than its slot
+    // is cut to it, a shorter one padded.
+    const auto fillRecord = [&](const CSector& sector, std::uint8_t* record, bool* whole) {
+        std::uint8_t* const slot = record + log_image::kRecordHeaderBytes;
+        std::uint32_t n = 0;
+        if (!LoadSector(sector, slot, room, &n, whole))
+            return false;
+        Put32(record, SectorKindNormal);
+        Put32(record + 4, sector.frames);
+        Put32(record + 8, static_cast<std::uint32_t>(sector.sequence) - static_cast<std::uint32_t>(log.oldest));
+        std::memset(slot + n, 0x5A, room - n);
+        return true;
+    };
+    // A configuration the document refuses cannot describe the log.
+    const bool described =
+        configuration.SetImage(config.image.data(), static_cast<std::int32_t>(config.image.size()), version10);
+    if (CDeviceConfigFiler* filer = configuration.GetFiler();
+        described && filer != nullptr && !config.customisations.empty())
+        filer->ReadCustomisationBlock(config.customisations.data(), config.customisations.size());
+    LogConversionSource source;
+    source.imagePath = imageName;
+    source.what = what;
+    source.serial = serial;
+    source.identification = ident;
+    source.includeConfig = includeConfiguration;
+    source.recordCount = static_cast<std::uint32_t>(log.sectors.size());
+    source.normalFrames = frames;
+    if (hasEngineLogs)
+        source.engineLogs = engineLogs;
+    if (hasTellTales)
+        source.tellTales = tellTales;
+    source.venue = GetDetailsRecords().GetCurrentVenueData();
+    std::optional<CLogDecodeAhead> ahead;
     try {
         const std::string custom(config.customisations.begin(), config.customisations.end());
         image.WriteHeader(what, serial, version10, includeConfiguration ? config.image.data() : nullptr, custom);
@@ -296,7 +333,25 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
         if (ConfirmCancel(progress))
             return usb_result::Cancelled;
 
-        const std::uint32_t room = slotLength - log_image::kRecordHeaderBytes;
+        // The conversion decodes the sectors, oldest first, from the drive
+        // while the copy writes them into the image newest first; it takes
+        // the decode up after the details window, or drops it.
+        if (described) {
+            const std::vector<CSector>& sectors = log.sectors;
+            try {
+                CLogConversionJob job(configuration, source);
+                ahead.emplace(job.Inputs(), [&fillRecord, &sectors](std::uint32_t index, std::uint8_t* record) {
+                    bool whole = true;
+                    return index < sectors.size() && fillRecord(sectors[sectors.size() - 1 - index], record, &whole);
+                });
+            } catch (const std::exception&) {
+                // The conversion decodes the image instead, and meets the fault there.
+                ahead.reset();
+            }
+            if (ahead && ahead->Running())
+                source.ahead = &*ahead;
+        }
+
         std::int64_t bytes = 0, lastBytes = 0;
         QElapsedTimer clock;
         clock.start();
@@ -319,19 +374,11 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
             if (next.Transfer().started)
                 image.FinishSectorRecord(next.Transfer(), slotLength);
             std::uint8_t* const record = next.Buffer() + recordAt;
-            std::uint8_t* const slot = record + log_image::kRecordHeaderBytes;
             bool whole = true;
-            std::uint32_t n = 0;
-            if (!LoadSector(sector, slot, room, &n, &whole))
+            if (!fillRecord(sector, record, &whole))
                 return usb_result::ReadError;
-            // A file longer than its slot is cut to it.
             if (!whole)
                 corrupt = true;
-            frames += sector.frames;
-            Put32(record, SectorKindNormal);
-            Put32(record + 4, sector.frames);
-            Put32(record + 8, static_cast<std::uint32_t>(sector.sequence) - static_cast<std::uint32_t>(log.oldest));
-            std::memset(slot + n, 0x5A, room - n);
             image.StartSectorRecord(record, slotLength, next.Transfer());
             ++done;
             bytes += static_cast<std::uint32_t>(sector.size);
@@ -361,27 +408,11 @@ int CLoggingRetrieve::Import(const LoggingShell& shell, bool includeConfiguratio
     c.BeginUpdate();
     c.SetOperation("Converting log image...");
     c.EndUpdate();
-    // A configuration the document refuses cannot describe the log.
-    if (!configuration.SetImage(config.image.data(), static_cast<std::int32_t>(config.image.size()), version10))
+    if (!described)
         return usb_result::NoFamily;
-    if (CDeviceConfigFiler* filer = configuration.GetFiler(); filer != nullptr && !config.customisations.empty())
-        filer->ReadCustomisationBlock(config.customisations.data(), config.customisations.size());
 
     try {
         CKvrLoggingRetrieve retrieval(static_cast<int>(what), shell);
-        LogConversionSource source;
-        source.imagePath = imageName;
-        source.what = what;
-        source.serial = serial;
-        source.identification = ident;
-        source.includeConfig = includeConfiguration;
-        source.recordCount = static_cast<std::uint32_t>(log.sectors.size());
-        source.normalFrames = frames;
-        if (hasEngineLogs)
-            source.engineLogs = engineLogs;
-        if (hasTellTales)
-            source.tellTales = tellTales;
-        source.venue = GetDetailsRecords().GetCurrentVenueData();
         const bool converted = retrieval.ConvertImage(configuration, source, &loggedDataName, &c);
         if (!converted || retrieval.GetResult() != 0)
             return usb_result::ConversionFailed;

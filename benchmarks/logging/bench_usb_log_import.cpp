@@ -6,7 +6,7 @@
 // turns at going first; the files of the iteration before are removed
 // beforehand, untimed.
 // "ratio" is the median of the import's time over the copies'; the goal is
-// at most 1.5.
+// at most 1.3 on a quiet machine, 1.5 on a loaded one.
 #include "benchmarks/bench_copy.h"
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_paired.h"
@@ -40,7 +40,11 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kSector = 524288;
 constexpr std::uint32_t kSectors = 128;
 constexpr int kChannels = 100;
-constexpr double kGoal = 1.5;
+
+double Goal()
+{
+    return benchgoals::MachineLoaded() ? 1.5 : 1.3;
+}
 
 // The configuration part: the image with 100 logged channels, as the logger writes it.
 std::vector<std::uint8_t> ConfigurationPart()
@@ -154,7 +158,7 @@ void BM_UsbLogImport(benchmark::State& state)
     SetPromptSeam(previous);
     if (!prompts.text.empty())
         state.SkipWithError(prompts.text.c_str());
-    pair.ReportTimes(state, kGoal);
+    pair.ReportTimes(state, Goal());
 }
 
 } // namespace
@@ -166,6 +170,6 @@ int main(int argc, char** argv)
     return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
         benchgoals::PrintLoad();
         benchgoals::PrintGoal("USB log import of 64 MB, times two copies by cp",
-                              reporter.Counter("BM_UsbLogImport", "", "ratio"), kGoal);
+                              reporter.Counter("BM_UsbLogImport", "", "ratio"), Goal());
     });
 }

@@ -1,7 +1,9 @@
 #include "foundation/crc.h"
 #include "foundation/progress.h"
 #include "logging/log_conversion.h"
+#include "logging/log_decode_ahead.h"
 #include "logging/log_image.h"
+#include "logging/logged_data_output.h"
 #include "logging/logging_rates.h"
 #include "platform/positioned_file.h"
 #include "tests/support/scripted_prompts.h"
@@ -11,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -27,7 +33,8 @@ T GetAt(const QByteArray& bytes, qsizetype at)
     return value;
 }
 
-// Stopped, when asked to, once the channels are decoded and being copied
+// Cancel pressed once, when asked to, at the first operation that begins
+// with the text: by default once the channels are decoded and being copied
 // into the file.
 class StoppingProgress final : public IProgress {
 public:
@@ -37,14 +44,17 @@ public:
     std::string GetTitle() override { return {}; }
     void SetOperation(const std::string& text) override
     {
-        if (text.rfind("Building normal channel", 0) == 0)
+        if (text.rfind(at, 0) == 0 && !building) {
             building = true;
+            firstAt = text;
+        }
     }
     void SetDetail(const std::string&) override {}
     void EnableCancel(bool) override {}
     void SetCancelCaption(const std::string&) override {}
-    bool IsCancelled() override { return stop && building; }
-    void SetCancelled(bool) override {}
+    bool IsCancelled() override { return stop && building && !answered; }
+    // A No to the question; a stage that begins sets no answer.
+    void SetCancelled(bool) override { answered = answered || building; }
     void Reset() override {}
     void Finish() override {}
     void SetPercent(int) override {}
@@ -52,9 +62,80 @@ public:
     void BeginStage(int, int) override {}
     void StageStep(int) override {}
 
+    std::string at = "Building normal channel";
     bool stop = false;
     bool building = false;
+    bool answered = false;
+    std::string firstAt;
 };
+
+// Records held back from a decode ahead until the test lets them go.
+class RecordGate {
+public:
+    // Records from held on wait until Open.
+    explicit RecordGate(std::uint32_t held) : m_held(held) {}
+    void Open()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_wake.notify_all();
+    }
+    // False when the record is still held after a bound far past any run.
+    bool Pass(std::uint32_t index)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++asked;
+        return m_wake.wait_for(lock, std::chrono::seconds(20), [&] { return m_open || index < m_held; });
+    }
+    std::uint32_t Asked()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return asked;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::uint32_t m_held;
+    bool m_open = false;
+    std::uint32_t asked = 0;
+};
+
+// The decode ahead as the conversion follows it; its stop lets held
+// records go, so that the decode can see it.
+class GatedAhead final : public IDecodeAhead {
+public:
+    GatedAhead(CLogDecodeAhead& ahead, RecordGate& gate) : m_ahead(ahead), m_gate(gate) {}
+    std::uint32_t Records() const override { return m_ahead.Records(); }
+    std::uint32_t WaitPast(std::uint32_t done) override { return m_ahead.WaitPast(done); }
+    void Stop() override
+    {
+        m_ahead.Stop();
+        m_gate.Open();
+    }
+    void Finish() override
+    {
+        // Without a stop, the records go once the conversion waits for the end.
+        m_gate.Open();
+        m_ahead.Finish();
+    }
+    const LdVideoSync& Sync() const override { return m_ahead.Sync(); }
+    std::uint32_t FastestValue() const override { return m_ahead.FastestValue(); }
+    CSafeFileHandle& File() override { return m_ahead.File(); }
+    const std::vector<ILogFileVar*>& Normal() const override { return m_ahead.Normal(); }
+    const std::vector<ILogFileVar*>& Fastest() const override { return m_ahead.Fastest(); }
+
+private:
+    CLogDecodeAhead& m_ahead;
+    RecordGate& m_gate;
+};
+
+// How the channels are decoded: from the image by the conversion, or ahead
+// of it from the records as they come (straight from the image file here),
+// the conversion following.
+enum class Decode { FromImage, Ahead, AheadDoneFirst, AheadHeldAtTheSecond };
 
 struct Channel {
     std::uint32_t dataStart = 0;
@@ -63,10 +144,11 @@ struct Channel {
 };
 
 // A log of two 100-per-second channels in so many records, converted; with
-// stop, the user stops the build after the first channel is copied.
+// stop, the user stops at the first operation that begins with stopAt.
 class LogConversionStop : public ::testing::TestWithParam<std::uint32_t> {
 protected:
-    QByteArray Convert(bool stop)
+    QByteArray Convert(bool stop, Decode decode = Decode::FromImage,
+                       const std::string& stopAt = "Building normal channel")
     {
         const std::uint32_t records = GetParam();
         std::vector<std::uint8_t> logging(logging_block::kBytes, 0);
@@ -110,16 +192,50 @@ protected:
         in.recordCount = records;
         in.normalFrames = records * frames;
         in.tempFolder = m_dir.path().toStdString();
+        // Each conversion makes its file afresh.
+        QFile::remove(QString::fromStdString(in.outputPath));
         channelBytes = in.normalFrames * 100 * 2;
+
+        RecordGate gate(decode == Decode::AheadHeldAtTheSecond ? 1 : records);
+        std::optional<CLogDecodeAhead> ahead;
+        std::optional<GatedAhead> gated;
+        CLoggedDataOutput output(in.outputPath);
+        if (decode != Decode::FromImage) {
+            // Oldest first: the image holds the newest first.
+            const auto source = [&gate, image, records](std::uint32_t index, std::uint8_t* into) {
+                if (!gate.Pass(index))
+                    return false;
+                PositionedFile file;
+                const std::int64_t bytes = kSector + 12;
+                return file.Open(image, PositionedFile::OpenRead) &&
+                    file.ReadAt(into, bytes, (records - 1 - index) * bytes) == bytes;
+            };
+            ahead.emplace(in, source);
+            EXPECT_TRUE(ahead->Running());
+            EXPECT_TRUE(ahead->Fits(in));
+            EXPECT_TRUE(output.Adopt(ahead->Output()));
+            in.workPath = output.WorkPath();
+            in.ahead = &gated.emplace(*ahead, gate);
+            if (decode == Decode::AheadDoneFirst)
+                for (std::uint32_t done = 0; done < records;)
+                    done = ahead->WaitPast(done);
+        }
 
         kvrtest::ScriptedPrompts prompts;
         if (stop)
             prompts.Then(IDYES);
         StoppingProgress progress;
         progress.stop = stop;
+        progress.at = stopAt;
         EXPECT_TRUE(WriteLoggedDataFile(in, &progress));
         if (stop) {
-            EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Build Stopped"));
+            EXPECT_EQ(prompts.Last().Caption,
+                      QString::fromStdString(stopAt.rfind("Building", 0) == 0 ? "Build Stopped" : "Convert Stopped"));
+        }
+        stoppedAt = progress.firstAt;
+        sourceAsked = gate.Asked();
+        if (decode != Decode::FromImage) {
+            EXPECT_EQ(output.Commit(), in.outputPath);
         }
         QFile file(QString::fromStdString(in.outputPath));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -135,6 +251,10 @@ protected:
 
     QTemporaryDir m_dir;
     std::uint32_t channelBytes = 0;
+    void ExpectStoppedBuild(const QByteArray& whole, const QByteArray& ld);
+
+    std::string stoppedAt;
+    std::uint32_t sourceAsked = 0;
 };
 
 } // namespace
@@ -147,9 +267,17 @@ protected:
 // them; with seven, more than one buffer holds, so that some went out.
 TEST_P(LogConversionStop, StoppedBuildEndsAtTheVideoSyncRecord)
 {
-    const QByteArray whole = Convert(false);
-    const QByteArray ld = Convert(true);
-    ASSERT_FALSE(HasFailure());
+    for (const Decode decode : {Decode::FromImage, Decode::Ahead}) {
+        SCOPED_TRACE(decode == Decode::Ahead ? "decoded ahead" : "decoded from the image");
+        const QByteArray whole = Convert(false, decode);
+        const QByteArray ld = Convert(true, decode);
+        ASSERT_FALSE(HasFailure());
+        ExpectStoppedBuild(whole, ld);
+    }
+}
+
+void LogConversionStop::ExpectStoppedBuild(const QByteArray& whole, const QByteArray& ld)
+{
     const auto data = GetAt<std::uint32_t>(ld, 12);
     const Channel first = ChannelOf(ld, 0), second = ChannelOf(ld, 1);
     EXPECT_EQ(first.dataStart, data);
@@ -171,6 +299,45 @@ TEST_P(LogConversionStop, StoppedBuildEndsAtTheVideoSyncRecord)
     EXPECT_EQ(second.crc, CalcCrc32(whole.constData() + wholeSecond.dataStart, static_cast<int>(second.samples * 2)));
     if (GetParam() > 1) {
         EXPECT_GT(second.samples, 0u);
+    }
+}
+
+// Decoded ahead, the file is the one the conversion makes from the image.
+TEST_P(LogConversionStop, DecodeAheadGivesTheFileOfTheImage)
+{
+    const QByteArray fromImage = Convert(false);
+    const QByteArray ahead = Convert(false, Decode::Ahead);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GT(ahead.size(), 0);
+    EXPECT_TRUE(ahead == fromImage);
+}
+
+// The convert's stop question while the decode ahead runs, and after it
+// ended: Yes stops the decode still running (no record past the one the
+// question came after is asked for but the one being read), or drops the
+// decode already done. Either way the file is what a stop leaves: no
+// channel copied, and the file ends at the video synchronisation record
+// just past the sections before the channels.
+TEST_P(LogConversionStop, StopWhileDecodingAheadEndsTheDecodeOrDropsIt)
+{
+    const std::uint32_t records = GetParam();
+    for (const Decode decode : {Decode::AheadHeldAtTheSecond, Decode::AheadDoneFirst}) {
+        const bool held = decode == Decode::AheadHeldAtTheSecond;
+        SCOPED_TRACE(held ? "decode running" : "decode done");
+        const QByteArray ld = Convert(true, decode, "Converting sector");
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(stoppedAt, "Converting sector " + std::to_string(held ? 1 : records) + " of " +
+                      std::to_string(records));
+        if (held) {
+            EXPECT_LE(sourceAsked, std::min(records, 2u)) << "the decode stopped";
+        } else {
+            EXPECT_EQ(sourceAsked, records);
+        }
+        const auto data = GetAt<std::uint32_t>(ld, 12);
+        EXPECT_EQ(ChannelOf(ld, 0).dataStart, 0u);
+        EXPECT_EQ(ChannelOf(ld, 1).dataStart, 0u);
+        EXPECT_EQ(GetAt<std::uint32_t>(ld, 64 + 1612), data);
+        EXPECT_EQ(static_cast<std::uint32_t>(ld.size()), data + 58);
     }
 }
 

@@ -637,127 +637,132 @@ TEST_F(DecoderTest, EngineLogsOnlyAndInvalidCounts)
 
 // Thirteen 16-bit channels at one rate sit side by side in every slot (a
 // group of eight, one of four and one alone), with a slower channel after
-// them in the first slot. The sector ends inside the last slot, between
-// channels of the group of eight, so the last frame keeps the first five
-// channels' samples of that slot only.
+// them in the first slot; then twenty-nine (three groups of eight, one of
+// four, one alone), enough for the channels to be decoded in two shares.
+// The sector ends inside the last slot, between channels of the first
+// group of eight, so the last frame keeps the first five channels' samples
+// of that slot only.
 TEST(SideBySideChannels, DecodeAsEachChannelAlone)
 {
-    constexpr int kSame = 13;
-    constexpr int kCount = kSame + 1;
-    constexpr std::uint32_t kFrameWords = kSame * 10 + 1;
-    constexpr std::uint32_t kFrames = 40;
-    // Up to word 123 of the last frame: slot 900 starts at word 118.
-    constexpr std::uint32_t kKept = (kFrames - 1) * kFrameWords + 123;
-    constexpr std::uint32_t kSectorBytes = 256 + 2 * kKept;
-    constexpr int kSectors = 3;
-    QTemporaryDir dir;
-    std::vector<std::uint8_t> logging(logging_block::kBytes, 0);
-    for (int i = 0; i < kCount; ++i) {
-        std::uint8_t* e = logging.data() + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
-        const std::int16_t id = static_cast<std::int16_t>(200 + i), code = i < kSame ? 3 : 0;
-        const std::uint16_t mask = LogRateMasks[static_cast<std::size_t>(code)];
-        std::memcpy(e + logging_block::kEntryChannel, &id, 2);
-        std::memcpy(e + logging_block::kEntryRateCode, &code, 2);
-        std::memcpy(e + logging_block::kEntryMask, &mask, 2);
-    }
-    const std::int32_t words = WordsPerFrame(logging.data() + logging_block::kNormalEntries, kCount);
-    ASSERT_EQ(words, static_cast<std::int32_t>(kFrameWords));
-    std::memcpy(logging.data() + logging_block::kNormalWordsPerFrame, &words, 4);
+    for (const int kSame : {13, 29}) {
+        SCOPED_TRACE(kSame);
+        const int kCount = kSame + 1;
+        const std::uint32_t kFrameWords = static_cast<std::uint32_t>(kSame) * 10 + 1;
+        constexpr std::uint32_t kFrames = 40;
+        // Five words into the last slot of the last frame (slot 900 starts at
+        // word 9 x kSame + 1).
+        const std::uint32_t kKept = (kFrames - 1) * kFrameWords + 9 * static_cast<std::uint32_t>(kSame) + 1 + 5;
+        const std::uint32_t kSectorBytes = 256 + 2 * kKept;
+        constexpr int kSectors = 3;
+        QTemporaryDir dir;
+        std::vector<std::uint8_t> logging(logging_block::kBytes, 0);
+        for (int i = 0; i < kCount; ++i) {
+            std::uint8_t* e = logging.data() + logging_block::kNormalEntries + i * logging_block::kEntryBytes;
+            const std::int16_t id = static_cast<std::int16_t>(200 + i), code = i < kSame ? 3 : 0;
+            const std::uint16_t mask = LogRateMasks[static_cast<std::size_t>(code)];
+            std::memcpy(e + logging_block::kEntryChannel, &id, 2);
+            std::memcpy(e + logging_block::kEntryRateCode, &code, 2);
+            std::memcpy(e + logging_block::kEntryMask, &mask, 2);
+        }
+        const std::int32_t words = WordsPerFrame(logging.data() + logging_block::kNormalEntries, kCount);
+        ASSERT_EQ(words, static_cast<std::int32_t>(kFrameWords));
+        std::memcpy(logging.data() + logging_block::kNormalWordsPerFrame, &words, 4);
 
-    // Each channel's samples in order, with missing ones. Only the even
-    // channels go negative, and channel 2 only so, so that a missing sample
-    // taken as -1 shows in either bound.
-    std::vector<std::vector<std::uint16_t>> expected(kCount);
-    const auto sample = [](int j, std::size_t n) -> std::uint16_t {
-        if (n % 17 == 5)
-            return 0xFFFF;
-        if (j == 2)
-            return static_cast<std::uint16_t>(0x8000 + n % 1000);
-        if (n % 13 == 3 && j % 2 == 0)
-            return static_cast<std::uint16_t>(0x8000 + j);
-        return static_cast<std::uint16_t>((j * 1000 + n * 7) % 0x7FFF);
-    };
-    std::vector<std::vector<std::uint8_t>> records;
-    for (int s = 0; s < kSectors; ++s) {
-        std::vector<std::uint8_t> record(kSectorBytes + 12, 0x5A);
-        const std::uint32_t kind = 0, frames = kFrames;
-        std::memcpy(record.data(), &kind, 4);
-        std::memcpy(record.data() + 4, &frames, 4);
-        std::vector<std::uint16_t> frameWords;
-        for (std::uint32_t f = 0; f < kFrames; ++f) {
-            for (std::uint32_t slot = 0; slot < 10; ++slot) {
-                for (int j = 0; j < kCount; ++j) {
-                    if (j == kSame && slot != 0)
-                        continue;
-                    const std::uint16_t v = sample(j, frameWords.size() * 31 + static_cast<std::size_t>(s));
-                    if (frameWords.size() < kKept)
-                        expected[static_cast<std::size_t>(j)].push_back(v);
-                    frameWords.push_back(v);
+        // Each channel's samples in order, with missing ones. Only the even
+        // channels go negative, and channel 2 only so, so that a missing sample
+        // taken as -1 shows in either bound.
+        std::vector<std::vector<std::uint16_t>> expected(kCount);
+        const auto sample = [](int j, std::size_t n) -> std::uint16_t {
+            if (n % 17 == 5)
+                return 0xFFFF;
+            if (j == 2)
+                return static_cast<std::uint16_t>(0x8000 + n % 1000);
+            if (n % 13 == 3 && j % 2 == 0)
+                return static_cast<std::uint16_t>(0x8000 + j);
+            return static_cast<std::uint16_t>((j * 1000 + n * 7) % 0x7FFF);
+        };
+        std::vector<std::vector<std::uint8_t>> records;
+        for (int s = 0; s < kSectors; ++s) {
+            std::vector<std::uint8_t> record(kSectorBytes + 12, 0x5A);
+            const std::uint32_t kind = 0, frames = kFrames;
+            std::memcpy(record.data(), &kind, 4);
+            std::memcpy(record.data() + 4, &frames, 4);
+            std::vector<std::uint16_t> frameWords;
+            for (std::uint32_t f = 0; f < kFrames; ++f) {
+                for (std::uint32_t slot = 0; slot < 10; ++slot) {
+                    for (int j = 0; j < kCount; ++j) {
+                        if (j == kSame && slot != 0)
+                            continue;
+                        const std::uint16_t v = sample(j, frameWords.size() * 31 + static_cast<std::size_t>(s));
+                        if (frameWords.size() < kKept)
+                            expected[static_cast<std::size_t>(j)].push_back(v);
+                        frameWords.push_back(v);
+                    }
                 }
             }
+            std::memcpy(record.data() + 12 + 256, frameWords.data(), 2 * kKept);
+            records.push_back(record);
         }
-        std::memcpy(record.data() + 12 + 256, frameWords.data(), 2 * kKept);
-        records.push_back(record);
-    }
-    ASSERT_EQ(expected[4].size(), kSectors * kFrames * 10);
-    ASSERT_EQ(expected[5].size(), kSectors * (kFrames * 10 - 1));
-    const std::string imagePath = dir.filePath("logimage.001").toStdString();
-    {
-        PositionedFile file;
-        ASSERT_TRUE(file.Open(imagePath, PositionedFile::OpenWrite | PositionedFile::OpenCreate));
-        std::int64_t at = 0;
-        for (int s = kSectors - 1; s >= 0; --s) {
-            const auto& record = records[static_cast<std::size_t>(s)];
-            file.WriteAt(record.data(), record.size(), at);
-            at += static_cast<std::int64_t>(record.size());
-        }
-    }
-
-    // Buffers that hold everything, buffers too small for a sector's run
-    // (spilled, and straight into the output).
-    const struct {
-        std::uint32_t budget;
-        bool direct;
-    } runs[] = {{4u << 20, true}, {8192u, false}, {8192u, true}};
-    for (const auto& run : runs) {
-        std::vector<std::unique_ptr<CLogFileVar>> vars;
-        std::vector<ILogFileVar*> normal;
-        const std::string outPath = dir.filePath(QString("s%1%2.ld").arg(run.budget).arg(run.direct)).toStdString();
-        CSafeFileHandle out;
-        ASSERT_TRUE(out.Open(outPath, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
-        std::uint32_t start = 0;
-        for (int j = 0; j < kCount; ++j) {
-            vars.push_back(std::make_unique<CLogFileVar>(static_cast<std::int16_t>(j), 4096, 512, run.budget,
-                                                         dir.path().toStdString()));
-            vars.back()->Init(start,
-                              logging.data() + logging_block::kNormalEntries + j * logging_block::kEntryBytes,
-                              kSectors * kFrames);
-            if (run.direct)
-                vars.back()->SetDirectOutput(&out);
-            start += static_cast<std::uint32_t>(2 * expected[static_cast<std::size_t>(j)].size());
-            normal.push_back(vars.back().get());
-        }
-        LdVideoSync sync;
-        BuildChannels({imagePath, kSectorBytes, logging.data(), kSectors, true}, normal, {}, sync, out, nullptr);
-        ASSERT_EQ(out.Tell(), start);
-        for (int j = 0; j < kCount; ++j) {
-            const auto& want = expected[static_cast<std::size_t>(j)];
-            const CLogFileVar& var = *vars[static_cast<std::size_t>(j)];
-            std::vector<std::uint16_t> got(want.size());
-            out.Seek(var.GetDataStart());
-            out.Read(got.data(), static_cast<std::uint32_t>(2 * got.size()), nullptr, true);
-            EXPECT_EQ(got, want) << "channel " << j << ", budget " << run.budget;
-            std::int32_t smallest = 32767, largest = -32768;
-            for (const std::uint16_t v : want) {
-                if (v == 0xFFFF)
-                    continue;
-                smallest = std::min<std::int32_t>(smallest, static_cast<std::int16_t>(v));
-                largest = std::max<std::int32_t>(largest, static_cast<std::int16_t>(v));
+        ASSERT_EQ(expected[4].size(), kSectors * kFrames * 10);
+        ASSERT_EQ(expected[5].size(), kSectors * (kFrames * 10 - 1));
+        const std::string imagePath = dir.filePath("logimage.001").toStdString();
+        {
+            PositionedFile file;
+            ASSERT_TRUE(file.Open(imagePath, PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+            std::int64_t at = 0;
+            for (int s = kSectors - 1; s >= 0; --s) {
+                const auto& record = records[static_cast<std::size_t>(s)];
+                file.WriteAt(record.data(), record.size(), at);
+                at += static_cast<std::int64_t>(record.size());
             }
-            EXPECT_EQ(var.GetMin(), smallest) << j;
-            EXPECT_EQ(var.GetMax(), largest) << j;
-            EXPECT_EQ(~var.GetCrc(), ReferenceCrc32(reinterpret_cast<const std::uint8_t*>(want.data()), 2 * want.size()))
-                << j;
+        }
+
+        // Buffers that hold everything, buffers too small for a sector's run
+        // (spilled, and straight into the output).
+        const struct {
+            std::uint32_t budget;
+            bool direct;
+        } runs[] = {{4u << 20, true}, {8192u, false}, {8192u, true}};
+        for (const auto& run : runs) {
+            std::vector<std::unique_ptr<CLogFileVar>> vars;
+            std::vector<ILogFileVar*> normal;
+            const std::string outPath = dir.filePath(QString("s%1%2.ld").arg(run.budget).arg(run.direct)).toStdString();
+            CSafeFileHandle out;
+            ASSERT_TRUE(out.Open(outPath, PositionedFile::OpenRead | PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+            std::uint32_t start = 0;
+            for (int j = 0; j < kCount; ++j) {
+                vars.push_back(std::make_unique<CLogFileVar>(static_cast<std::int16_t>(j), 4096, 512, run.budget,
+                                                             dir.path().toStdString()));
+                vars.back()->Init(start,
+                                  logging.data() + logging_block::kNormalEntries + j * logging_block::kEntryBytes,
+                                  kSectors * kFrames);
+                if (run.direct)
+                    vars.back()->SetDirectOutput(&out);
+                start += static_cast<std::uint32_t>(2 * expected[static_cast<std::size_t>(j)].size());
+                normal.push_back(vars.back().get());
+            }
+            LdVideoSync sync;
+            BuildChannels({imagePath, kSectorBytes, logging.data(), kSectors, true}, normal, {}, sync, out, nullptr);
+            ASSERT_EQ(out.Tell(), start);
+            for (int j = 0; j < kCount; ++j) {
+                const auto& want = expected[static_cast<std::size_t>(j)];
+                const CLogFileVar& var = *vars[static_cast<std::size_t>(j)];
+                std::vector<std::uint16_t> got(want.size());
+                out.Seek(var.GetDataStart());
+                out.Read(got.data(), static_cast<std::uint32_t>(2 * got.size()), nullptr, true);
+                EXPECT_EQ(got, want) << "channel " << j << ", budget " << run.budget;
+                std::int32_t smallest = 32767, largest = -32768;
+                for (const std::uint16_t v : want) {
+                    if (v == 0xFFFF)
+                        continue;
+                    smallest = std::min<std::int32_t>(smallest, static_cast<std::int16_t>(v));
+                    largest = std::max<std::int32_t>(largest, static_cast<std::int16_t>(v));
+                }
+                EXPECT_EQ(var.GetMin(), smallest) << j;
+                EXPECT_EQ(var.GetMax(), largest) << j;
+                EXPECT_EQ(~var.GetCrc(), ReferenceCrc32(reinterpret_cast<const std::uint8_t*>(want.data()), 2 * want.size()))
+                    << j;
+            }
         }
     }
 }

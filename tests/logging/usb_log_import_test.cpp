@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -395,36 +396,47 @@ TEST_F(UsbImportTest, LogInfoGivesTheSerialAndTheVehicleOfIt)
 
 } // namespace
 
-// The import's windows and questions in their order, with the user stopping
-// at each point where a question comes: the copy's cancel question, the
-// details window, the conversion's stop question while it decodes, and its
-// stop question while it builds the file. Each stop leaves what it leaves:
-// the image always; a logged-data file only when the conversion ran, and
-// then the partial one.
+// The import's windows and questions in their order, with the user pressing
+// Cancel at each point where a question comes: the copy's cancel question,
+// the details window, the conversion's stop question while it decodes (the
+// decode goes on behind the details window), and its stop question while it
+// builds the file. Each answer leaves what it leaves: the image always,
+// whole unless the copy stopped; a logged-data file only when the
+// conversion ran, partial after a stop, under its own name otherwise; and
+// no work file anywhere.
 TEST_F(UsbImportTest, EachWindowAndQuestionComesInItsOrderAndAStopAtEachLeavesItsFiles)
 {
     GiveThreeSectors();
+    enum class Ld { None, Whole, Partial };
     struct Case {
         const char* what;
         // The operation at which Cancel is pressed; empty: none.
         const char* cancelAt;
+        // The answer to every question.
+        int answer;
         bool confirmDetails;
         // The questions and messages, in order, by caption (a message
         // without one by its first sentence); the details window stands as
         // "details".
         QStringList sequence;
-        bool partialFile;
+        Ld ld;
+        std::uint32_t imageRecords;
     };
     const QString caption = QString::fromUtf8(usb_texts::kCaption);
     const Case cases[] = {
-        {"stopped in the copy", "Importing logged data", true, {caption}, false},
-        {"details not confirmed", "", false, {"details", caption}, false},
-        {"stopped while decoding", "Converting sector", true,
-         {"details", "Convert Stopped", "The convert was stopped", caption}, true},
-        {"stopped while building", "Building normal channel", true,
-         {"details", "Build Stopped", "The convert was stopped", caption}, true},
-        {"not stopped", "", true, {"details"}, false},
+        {"stopped in the copy", "Importing logged data", IDYES, true, {caption}, Ld::None, 1},
+        {"not stopped in the copy", "Importing logged data", IDNO, true, {caption, "details"}, Ld::Whole, 3},
+        {"details not confirmed", "", IDOK, false, {"details", caption}, Ld::None, 3},
+        {"stopped while decoding", "Converting sector", IDYES, true,
+         {"details", "Convert Stopped", "The convert was stopped", caption}, Ld::Partial, 3},
+        {"not stopped while decoding", "Converting sector", IDNO, true, {"details", "Convert Stopped"}, Ld::Whole, 3},
+        {"stopped while building", "Building normal channel", IDYES, true,
+         {"details", "Build Stopped", "The convert was stopped", caption}, Ld::Partial, 3},
+        {"not stopped while building", "Building normal channel", IDNO, true, {"details", "Build Stopped"},
+         Ld::Whole, 3},
+        {"not stopped", "", IDOK, true, {"details"}, Ld::Whole, 3},
     };
+    const QDir::Filters anyFile = QDir::Files | QDir::Hidden | QDir::System;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(dir.filePath("images")).removeRecursively();
@@ -435,10 +447,13 @@ TEST_F(UsbImportTest, EachWindowAndQuestionComesInItsOrderAndAStopAtEachLeavesIt
             void SetOperation(const std::string& text) override
             {
                 RecordingProgress::SetOperation(text);
-                if (!at.empty() && text.rfind(at, 0) == 0)
+                if (!at.empty() && text.rfind(at, 0) == 0 && !pressed) {
                     cancelled = true;
+                    pressed = true;
+                }
             }
             std::string at;
+            bool pressed = false;
         } stopping;
         stopping.at = c.cancelAt;
         shell.runWithProgress = [&stopping](QWidget*, const std::function<void(IProgress*)>& work) {
@@ -453,25 +468,66 @@ TEST_F(UsbImportTest, EachWindowAndQuestionComesInItsOrderAndAStopAtEachLeavesIt
                 sequence.push_back("details");
             sequence.push_back(what);
         };
-        // Yes to every question: each stop is taken.
         kvrtest::ScriptedPrompts asked;
         for (const QString& step : c.sequence)
             if (step != "details")
                 asked.Then([&](const PromptRequest& r) {
                     note(r.Caption.isEmpty() ? r.Text.section('.', 0, 0) : r.Caption);
-                    return IDYES;
+                    return c.answer;
                 });
         Retrieve();
         note("end");
         sequence.pop_back();
         EXPECT_EQ(sequence.join(" | ").toStdString(), c.sequence.join(" | ").toStdString());
-        EXPECT_FALSE(Image().empty()) << "the image is kept";
+
+        ASSERT_FALSE(Image().empty()) << "the image is kept";
+        EXPECT_EQ(static_cast<std::uint32_t>(ReadAll(Image()).size()), HeadBytes(true) + c.imageRecords * kSlot);
+        const QStringList images = QDir(dir.filePath("images")).entryList(anyFile);
+        EXPECT_EQ(images.join(" ").toStdString(), QFileInfo(QString::fromStdString(Image())).fileName().toStdString())
+            << "nothing but the image is left beside it";
+        const QStringList data = QDir(dir.filePath("data")).entryList(anyFile);
         const QStringList files = DataFiles();
-        if (c.partialFile) {
+        EXPECT_EQ(data.size(), files.size()) << "no work file is left: " << data.join(" ").toStdString();
+        switch (c.ld) {
+        case Ld::None:
+            EXPECT_TRUE(files.isEmpty()) << files.join(" ").toStdString();
+            break;
+        case Ld::Whole:
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_FALSE(files.first().endsWith("-partial.ld")) << files.first().toStdString();
+            EXPECT_TRUE(files.first().contains(QStringLiteral("-%1").arg(kSerial, 5, 10, QChar('0'))))
+                << files.first().toStdString();
+            break;
+        case Ld::Partial:
             ASSERT_EQ(files.size(), 1);
             EXPECT_TRUE(files.first().endsWith("-partial.ld")) << files.first().toStdString();
-        } else {
-            EXPECT_EQ(files.size(), c.cancelAt[0] == 0 && c.confirmDetails ? 1 : 0);
+            break;
         }
     }
+}
+
+// A name the details window gives, in a folder of its own, takes the file
+// the decode behind the window wrote; it is the same file as without the
+// window's name.
+TEST_F(UsbImportTest, TheFileNamedInTheDetailsWindowHoldsTheDecodedLog)
+{
+    GiveThreeSectors();
+    Retrieve();
+    ASSERT_EQ(DataFiles().size(), 1);
+    QByteArray plain = ReadAll(dir.filePath("data/" + DataFiles().first()).toStdString());
+    QDir(dir.filePath("data")).removeRecursively();
+    QDir(dir.filePath("images")).removeRecursively();
+    QDir(dir.path()).mkpath("images");
+
+    const QString chosen = dir.filePath("chosen/run 7.ld");
+    details.ChosenFileName = chosen.toStdString();
+    Retrieve();
+    QByteArray named = ReadAll(chosen.toStdString());
+    ASSERT_EQ(named.size(), plain.size());
+    // The date and time of the conversion are the day's.
+    plain.replace(64 + 30, 64, QByteArray(64, '\0'));
+    named.replace(64 + 30, 64, QByteArray(64, '\0'));
+    EXPECT_TRUE(named == plain);
+    EXPECT_EQ(QDir(dir.filePath("chosen")).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no work file is left beside it";
 }
