@@ -7,11 +7,13 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QEvent;
@@ -92,6 +94,10 @@ private:
     std::vector<std::string> m_registeredServiceTypes; // the owner's only
     IDiscovery* m_discovery = nullptr;                  // the worker's only
     bool m_saidUnreachable = false;                     // the worker's only
+    // Requests posted and not yet started, so that repeats are not queued.
+    std::atomic<bool> m_refreshAllPending{false};
+    std::mutex m_pendingLock;
+    std::unordered_set<std::uint32_t> m_pendingResolves;
     std::unique_ptr<CWorker> m_worker;
     std::unique_ptr<CReceiver> m_receiver;
 };
