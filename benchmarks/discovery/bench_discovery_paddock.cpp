@@ -264,7 +264,7 @@ GetRun RunGet(benchpaddock::CLoggerPaddock& paddock, unsigned serial)
         }
     };
     QObject::connect(program.get(), &QProcess::readyReadStandardError, program.get(), take);
-    const bool ended = WaitUntil([&] { return program->state() == QProcess::NotRunning; }, 120s);
+    const bool ended = WaitUntil([&] { return program->state() == QProcess::NotRunning; }, 60s);
     const Clock::time_point end = Clock::now();
     if (!ended)
         qrntest::netns::Stop(*program);
@@ -365,19 +365,27 @@ int Run(int loggerCount, int getCount)
         }
         std::printf("\n");
         const bool listed =
-            WaitUntil([&] { return HasAll(ListedSerials(*window.ListViewDevices), loggers, loggerCount); }, 60s);
+            WaitUntil([&] { return HasAll(ListedSerials(*window.ListViewDevices), loggers, loggerCount); }, 30s);
         const double listedSeconds = listed ? Seconds(Clock::now() - last) : std::numeric_limits<double>::infinity();
-        if (!listed)
-            std::printf("  the window listed %zu of %d loggers within 60 s of the last announcement\n",
-                        ListedSerials(*window.ListViewDevices).size(), loggerCount);
+        if (!listed) {
+            const std::set<std::string> shown = ListedSerials(*window.ListViewDevices);
+            const int missing = static_cast<int>(std::count_if(loggers.begin(), loggers.end(), [&](const auto& l) {
+                return !shown.count(std::to_string(l.serial));
+            }));
+            std::printf("  the window missed %d of %d loggers 30 s after the last announcement\n", missing,
+                        loggerCount);
+        }
         rows = window.ListViewDevices->topLevelItemCount();
         std::printf("the window's rows for %d loggers: %d\n", loggerCount, rows);
         benchgoals::PrintGoal("every logger listed after the last announcement (s)", listedSeconds,
                               kListedGoalSeconds);
     }
 
-    // The fill of a window whose cache already holds the paddock.
+    // The fill of a window whose cache already holds what the service lists.
+    std::size_t known = 0;
+    WholeSerials(keeper, false, &known);
     std::vector<double> fills;
+    int filledRows = 0;
     for (int i = 0; i < kFillWindows; ++i) {
         g_lastCache = nullptr;
         TFormDeviceConnectionIPDiscover window(nullptr, false);
@@ -386,25 +394,36 @@ int Run(int loggerCount, int getCount)
         window.Timer1->stop();
         CLibraryDiscoveryCache* cache = g_lastCache;
         std::size_t records = 0;
+        std::size_t seen = 0;
+        Clock::time_point steady = Clock::now();
         TickPace windowPace;
-        if (!cache || !WaitUntil([&] {
-                return HasAll(WholeSerials(*cache, windowPace.Due(), &records), loggers, loggerCount) &&
-                    records >= static_cast<std::size_t>(rows);
-            }, 30s)) {
-            std::printf("  window %d: its cache did not hold every logger within 30 s\n", i + 1);
+        // Until it holds what the service lists, or has held the same for 2 s.
+        WaitUntil([&] {
+            WholeSerials(*cache, windowPace.Due(), &records);
+            if (records != seen) {
+                seen = records;
+                steady = Clock::now();
+            }
+            return records >= known || (records > 0 && Clock::now() - steady >= 2s);
+        }, 30s);
+        if (!cache || records == 0) {
+            std::printf("  window %d: its cache held no record after 30 s\n", i + 1);
             fills.push_back(std::numeric_limits<double>::infinity());
-            continue;
+            break;
         }
+        if (records < known)
+            std::printf("  window %d: its cache holds %zu of the %zu records of the first client\n", i + 1, records,
+                        known);
         QCoreApplication::processEvents();
         const Clock::time_point start = Clock::now();
         window.Timer1Timer();
         window.repaint();
         const double ms = Seconds(Clock::now() - start) * 1000;
-        std::printf("  window %d: %d rows filled and painted in %.1f ms\n", i + 1,
-                    window.ListViewDevices->topLevelItemCount(), ms);
+        filledRows = window.ListViewDevices->topLevelItemCount();
+        std::printf("  window %d: %d rows filled and painted in %.1f ms\n", i + 1, filledRows, ms);
         fills.push_back(ms);
     }
-    benchgoals::PrintGoal("the Connected Devices window's fill of " + std::to_string(rows) + " rows (" +
+    benchgoals::PrintGoal("the Connected Devices window's fill of " + std::to_string(filledRows) + " rows (" +
                               std::to_string(loggerCount) + " loggers), median (ms)",
                           Median(fills), kFillGoalMs);
 
@@ -424,12 +443,20 @@ int Run(int loggerCount, int getCount)
     }
     benchgoals::PrintGoal("the service's processor time while idle (ms)", (after.cpuNs - before.cpuNs) / 1e6, 0.0);
 
-    // The Gets with the whole paddock on the network, spread over it.
+    // The Gets with the whole paddock on the network, from loggers spread
+    // over it that the service lists (one it missed is the listing's miss).
+    const std::set<std::string> listedNow = WholeSerials(keeper, false);
+    std::vector<unsigned> targets;
+    for (int k = 0; k < getCount; ++k) {
+        int index = 1 + static_cast<int>(static_cast<long long>(k) * (loggerCount - 1) / std::max(1, getCount));
+        index = std::min(index, loggerCount - 1);
+        while (index < loggerCount - 1 && !listedNow.count(std::to_string(loggers[static_cast<std::size_t>(index)].serial)))
+            ++index;
+        targets.push_back(loggers[static_cast<std::size_t>(index)].serial);
+    }
     int over = 0;
     double worst = 0;
-    for (int k = 0; k < getCount; ++k) {
-        const int index = 1 + static_cast<int>(static_cast<long long>(k) * (loggerCount - 1) / std::max(1, getCount));
-        const unsigned serial = loggers[static_cast<std::size_t>(std::min(index, loggerCount - 1))].serial;
+    for (const unsigned serial : targets) {
         const GetRun run = RunGet(paddock, serial);
         const double ratio = run.done ? run.getSeconds / baseline : std::numeric_limits<double>::infinity();
         std::printf("  Get Configuration from logger %u among %d: %.3f s, %.2f of one alone (the whole run %.3f s)%s\n",

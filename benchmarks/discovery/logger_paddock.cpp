@@ -204,11 +204,12 @@ QString CLoggerPaddock::LoggerScript(const PaddockLogger& logger, int index) con
         avahi.write(qrntest::netns::AvahiConfiguration(
                         logger.netns, {QStringLiteral("kvr-host-%1").arg(logger.serial), {QStringLiteral("eth0")}})
                         .toUtf8());
-    // In a mount namespace of its own, as the harness starts its daemons:
-    // its own runtime folder, the machine's static services hidden.
+    // IPv4 only on the bridge: one copy of every mDNS packet. In a mount
+    // namespace of its own, as the harness starts its daemons: its own
+    // runtime folder, the machine's static services hidden.
     return QStringLiteral(
                "set -e\n"
-               "sysctl -qw net.ipv6.conf.all.accept_dad=0 net.ipv6.conf.default.accept_dad=0\n"
+               "sysctl -qw net.ipv6.conf.eth0.disable_ipv6=1\n"
                "ip link set lo up\n"
                "ip addr add %1/24 dev eth0\n"
                "ip link set eth0 up\n"
