@@ -4,15 +4,17 @@
 // - every logger listed in an open "Connected Devices" window within 5 s of
 //   the last logger's announcement;
 // - the window's fill: the one tick that takes its list from empty to every
-//   row of the paddock, painted, at most 100 ms (median of 5 windows, each
-//   with a cache of its own that already holds every record, as one opened
-//   on a settled network soon does);
+//   row of the paddock (three a logger: itself, its CAN gateway and the
+//   peripheral behind it), painted, at most 100 ms; the median of 5 windows,
+//   each ticked once its cache of its own holds what the first client holds
+//   (or has held the same for 2 s), as one opened on a settled network is;
 // - the service's resident memory, at its peak over the run, at most 64 MB,
 //   and its processor time while nobody asks it anything once the network
 //   has settled: none;
 // - an unattended Get Configuration (kvrmanager with the one command, run in
-//   the pit) from 20 of the loggers one after another, each at most 1.2
-//   times the same Get with only one logger on the network (the median of 3).
+//   the pit; timed from its trace's "action" line to the next) from 20 of
+//   the listed loggers one after another, each at most 1.2 times the same
+//   Get with only one logger on the network (the median of 3).
 // Needs root for the namespaces; where they are refused it says so and skips.
 //   bench_discovery_paddock [--loggers N] [--gets N]
 
