@@ -27,7 +27,8 @@ class QThread;
 class CLibraryDiscoveryCache final : public CIpDeviceDiscoveryCache, public IDiscoveryEvents {
 public:
     // The worker's requests, posted as events of these types and handled in
-    // posting order.
+    // posting order; a refresh of all, or a resolve of a serial number, that
+    // is already waiting is not posted again.
     enum Request : int {
         kAddType = 0x8001,
         kRemoveType = 0x8002,
