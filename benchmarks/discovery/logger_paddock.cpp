@@ -52,6 +52,17 @@ QString SweepScript(const QString& pattern)
         .arg(pattern);
 }
 
+// Then the processes outside them that run from the folder (the harness's
+// buses), and the folder.
+QString FolderSweepScript(const QString& folder)
+{
+    return QStringLiteral("; for p in /proc/[0-9]*; do "
+                          "[ \"${p#/proc/}\" != $$ ] && grep -qF -- '%1/' \"$p/cmdline\" 2>/dev/null && "
+                          "kill -9 \"${p#/proc/}\" 2>/dev/null; "
+                          "done; rm -rf -- '%1'")
+        .arg(folder);
+}
+
 int RunQuietly(const QString& program, const QStringList& arguments, QString* output = nullptr)
 {
     QProcess process;
@@ -86,17 +97,31 @@ void StartJanitor()
         std::signal(SIGTERM, SIG_IGN);
         std::signal(SIGHUP, SIG_IGN);
         ::close(ends[1]);
-        char byte;
-        while (::read(ends[0], &byte, 1) > 0) {
-        }
-        const std::string script = SweepScript(OwnNamespacePattern(owner)).toStdString();
-        ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        // The folders it was told of, one a line, until the pipe ends.
+        std::string told;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+            told.append(buffer, static_cast<std::size_t>(got));
+        QString script = SweepScript(OwnNamespacePattern(owner));
+        for (const QString& folder : QString::fromStdString(told).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            script += FolderSweepScript(folder);
+        const std::string text = script.toStdString();
+        ::execl("/bin/sh", "sh", "-c", text.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     ::close(ends[0]);
     ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
     g_janitor = pid;
     g_janitorPipe = ends[1];
+}
+
+void TellJanitor(const QString& folder)
+{
+    if (g_janitorPipe < 0 || folder.isEmpty() || folder.contains(QLatin1Char('\'')))
+        return;
+    const QByteArray line = folder.toLocal8Bit() + '\n';
+    if (::write(g_janitorPipe, line.constData(), static_cast<std::size_t>(line.size())) < 0)
+        std::fprintf(stderr, "the janitor was not told of %s\n", line.constData());
 }
 
 void WaitForJanitor()
@@ -117,6 +142,7 @@ CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& sim
         m_error = m_pit->Error();
         return;
     }
+    TellJanitor(Pair().Folder());
     // The hub is no host on the network, only the bridge.
     Pair().StopAvahi(CNetnsPair::A);
     m_loggers.resize(static_cast<std::size_t>(loggers));

@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 // to end and then ends every process in this process's namespaces and
 // deletes them; WaitForJanitor lets it go at a normal end and waits for it.
 void StartJanitor();
+// The janitor also ends the processes run from the folder, and removes it.
+void TellJanitor(const QString& folder);
 void WaitForJanitor();
 
 struct PaddockLogger {
