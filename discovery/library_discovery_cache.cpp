@@ -139,13 +139,23 @@ bool CLibraryDiscoveryCache::RequestResolve(const std::string& serialNumber)
     std::uint32_t serial = 0;
     if (!ReadDecimalSerialNumber(serialNumber, serial))
         return false;
+    // One ask a serial number waits with at a time: a window asks at every
+    // tick, and on a busy network the asks would outrun the answers.
+    {
+        std::lock_guard<std::mutex> hold(m_pendingLock);
+        if (!m_pendingResolves.insert(serial).second)
+            return true;
+    }
     Post(kResolveSerial, {}, {}, serial);
     return true;
 }
 
 void CLibraryDiscoveryCache::OnDevicesChanged()
 {
-    Post(kRefreshAll);
+    // One refresh of all waiting is enough for any number of changes before
+    // it starts: a network coming up changes for each device.
+    if (!m_refreshAllPending.exchange(true))
+        Post(kRefreshAll);
 }
 
 void CLibraryDiscoveryCache::OnDeviceChanged(const char* serviceType, const char* name)
@@ -209,12 +219,17 @@ void CLibraryDiscoveryCache::Handle(const CRequest& request)
         OnRemoveServiceType(discovery.get(), request.Text);
         break;
     case kRefreshAll:
+        // A change from here on needs a refresh after this one.
+        m_refreshAllPending = false;
         OnRefreshAll(discovery.get());
         break;
     case kRefreshDevice:
         OnRefreshDevice(discovery.get(), request.Text, request.Name);
         break;
-    case kResolveSerial:
+    case kResolveSerial: {
+        std::lock_guard<std::mutex> hold(m_pendingLock);
+        m_pendingResolves.erase(request.Serial);
+    }
         OnResolveBySerial(discovery.get(), request.Serial);
         break;
     case kStop:
@@ -266,17 +281,20 @@ void CLibraryDiscoveryCache::OnRemoveServiceType(IDiscovery* discovery, const st
 
 void CLibraryDiscoveryCache::OnRefreshAll(IDiscovery* discovery)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (!discovery)
         return;
+    // Read from the service outside the lock: with many devices that takes
+    // a call or two each, and the owner's copies need not wait for them.
     const DeviceInterfaceList devices = HeldDevices(
         [&](IQrnDiscoveryServiceDevice** array, std::int32_t size) { return discovery->GetDevices(array, size); });
     if (devices.empty())
         CheckServiceReached(discovery);
+    std::vector<CEthernetDevice> records(devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        records[i].ReadFromServiceDevice(devices[i].get()); // kept even when an item was rejected
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     ClearGenres();
-    for (const auto& device : devices) {
-        CEthernetDevice record;
-        record.ReadFromServiceDevice(device.get()); // kept even when an item was rejected
+    for (const CEthernetDevice& record : records) {
         auto& genre = m_genres[record.GetServiceType()];
         if (!genre)
             genre = std::make_unique<CDeviceGenre>(record.GetServiceType());
@@ -286,7 +304,6 @@ void CLibraryDiscoveryCache::OnRefreshAll(IDiscovery* discovery)
 
 void CLibraryDiscoveryCache::OnRefreshDevice(IDiscovery* discovery, const std::string& type, const std::string& name)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (!discovery)
         return;
     IQrnDiscoveryServiceDevice* found = nullptr;
@@ -297,6 +314,7 @@ void CLibraryDiscoveryCache::OnRefreshDevice(IDiscovery* discovery, const std::s
     CEthernetDevice record;
     if (!record.ReadFromServiceDevice(device.get()))
         return;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     // A type without a genre stays without one until the next refresh of all.
     const auto genre = m_genres.find(record.GetServiceType());
     if (genre != m_genres.end())

@@ -7,11 +7,13 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QEvent;
@@ -25,7 +27,8 @@ class QThread;
 class CLibraryDiscoveryCache final : public CIpDeviceDiscoveryCache, public IDiscoveryEvents {
 public:
     // The worker's requests, posted as events of these types and handled in
-    // posting order.
+    // posting order; a refresh of all, or a resolve of a serial number, that
+    // is already waiting is not posted again.
     enum Request : int {
         kAddType = 0x8001,
         kRemoveType = 0x8002,
@@ -92,6 +95,10 @@ private:
     std::vector<std::string> m_registeredServiceTypes; // the owner's only
     IDiscovery* m_discovery = nullptr;                  // the worker's only
     bool m_saidUnreachable = false;                     // the worker's only
+    // Requests posted and not yet started, so that repeats are not queued.
+    std::atomic<bool> m_refreshAllPending{false};
+    std::mutex m_pendingLock;
+    std::unordered_set<std::uint32_t> m_pendingResolves;
     std::unique_ptr<CWorker> m_worker;
     std::unique_ptr<CReceiver> m_receiver;
 };

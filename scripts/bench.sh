@@ -6,6 +6,11 @@ bash scripts/install-deps.sh
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVR_BUILD_TESTS=OFF -DKVR_BUILD_BENCHMARKS=ON
 cmake --build "$build" -j "$(nproc)"
+# The paddock of simulated loggers goes last: its hundreds of processes load
+# the machine while they come up, and the load average lingers after them.
+paddock="$build/benchmarks/bench_discovery_paddock"
 for b in "$build"/benchmarks/bench_*; do
+  [ "$b" = "$paddock" ] && continue
   [ -x "$b" ] && "$b"
 done
+[ -x "$paddock" ] && "$paddock"

@@ -366,8 +366,17 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
         const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
         for (unsigned i = 0; i < count; ++i) {
             const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
-            CQrnDiscoveryDevice* devices[kMaxBrowsers] = {};
-            const unsigned found = browser->GetDevices(devices, kMaxBrowsers);
+            // Every device the browser holds: a paddock has hundreds of one type.
+            std::vector<CQrnDiscoveryDevice*> devices;
+            unsigned found = 0;
+            for (unsigned capacity = 256;; capacity *= 2) {
+                devices.assign(capacity, nullptr);
+                found = browser->GetDevices(devices.data(), capacity);
+                if (found < capacity)
+                    break;
+                for (unsigned j = 0; j < found; ++j)
+                    devices[j]->Release();
+            }
             for (unsigned j = 0; j < found; ++j) {
                 const auto held = CRef<CQrnDiscoveryDevice>::Adopt(devices[j]);
                 const QString deviceType = QString::fromStdString(held->GetServiceType());

@@ -288,6 +288,33 @@ TEST_F(CacheTest, RequestsWaitForTheLibraryObjectAndAllAreHandledBeforeTheStop)
     EXPECT_EQ(ThreadedLibrary::EntryCalls(), (std::vector<std::string>{"create", "destroy"}));
 }
 
+// A network coming up sends a change for each device, and an open window
+// asks again at every tick for what is still unresolved: what queues up
+// before the worker gets to it is done once, and done again when it comes
+// after that.
+TEST_F(CacheTest, RepeatsQueuedBeforeTheWorkerStartsOnThemAreHandledOnce)
+{
+    object.SetDevices({Device(kLogger, "0E:7", "ser=\"7\"")});
+    ThreadedLibrary::Hold(true);
+    auto cache = Make();
+    cache->AddServiceType(kLogger);
+    for (int i = 0; i < 50; ++i) {
+        cache->OnDevicesChanged();
+        EXPECT_TRUE(cache->RequestResolve("7"));
+    }
+    ThreadedLibrary::Hold(false);
+    Settle(*cache);
+    const std::string resolve = "resolve " + kLogger + " 0E:7";
+    EXPECT_EQ(Count(object.Calls(), "list"), 1);
+    EXPECT_EQ(Count(object.Calls(), resolve), 1);
+
+    cache->OnDevicesChanged();
+    EXPECT_TRUE(cache->RequestResolve("7"));
+    Settle(*cache);
+    EXPECT_EQ(Count(object.Calls(), "list"), 2);
+    EXPECT_EQ(Count(object.Calls(), resolve), 2);
+}
+
 TEST_F(CacheTest, WithoutALibraryObjectNothingIsFoundAndTheStopStillEnds)
 {
     ThreadedLibrary::Reset(nullptr);

@@ -62,6 +62,8 @@ public:
 
     const QString& Error() const { return m_error; }
     qrntest::netns::CNetnsPair& Pair() { return *m_pair; }
+    // The service's process, for what it uses; 0 when it is not running.
+    qint64 ServicePid() const { return m_service ? m_service->processId() : 0; }
 
     // avahi-publish in namespace A; its output merged for the test to read.
     QProcess& Publish(const QString& name, const QString& type, int port, const QStringList& txt)

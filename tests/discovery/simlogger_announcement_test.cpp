@@ -23,10 +23,17 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +94,35 @@ TEST(SimLoggerAnnouncement, CarriesTheTypesAndPropertiesTheProgramLooksFor)
     EXPECT_TRUE(Has(CLibraryDiscoveryManager::FamilyServiceTypes(), "_quarn-0E._udp"));
     // One name per type: the [::1] record is not announced a second time.
     EXPECT_EQ(announcements.size(), 4u);
+}
+
+// A logger in a network namespace of its own serves and announces the
+// address it was given, not loopback's first.
+TEST(SimLoggerAnnouncement, ServesAndAnnouncesTheAddressItWasGiven)
+{
+    simlogger::SimLoggerOptions options;
+    options.serial = 4321;
+    options.tcpAddress = "127.0.0.2";
+    simlogger::SimNetServer server(options);
+    const auto announcements =
+        simlogger::AnnouncementsOf(server.StaticDeviceRecords(), options.serial, options.tcpAddress);
+    ASSERT_EQ(announcements.size(), 4u);
+    EXPECT_EQ(announcements.front().arguments,
+              (std::vector<std::string>{"-a", "-R", simlogger::AnnouncedHostName(options.serial), "127.0.0.2"}));
+    EXPECT_NE(ServiceNamed(announcements, "KVR-4321"), nullptr);
+    EXPECT_EQ(server.StaticDeviceRecords().find("address=127.0.0.1 "), std::string::npos);
+
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server.TcpPort());
+    ::inet_pton(AF_INET, "127.0.0.2", &to.sin_addr);
+    EXPECT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0) << std::strerror(errno);
+    ::close(client);
+
+    options.tcpAddress = "logger.local";
+    EXPECT_THROW(simlogger::SimNetServer{options}, std::runtime_error);
 }
 
 // The whole road over mDNS: `kvr_simlogger_try --serve` in namespace A,

@@ -53,18 +53,18 @@ std::string AnnouncedHostName(unsigned serial)
     return "kvr-sim-" + std::to_string(serial) + ".local";
 }
 
-std::vector<Announcement> AnnouncementsOf(const std::string& records, unsigned serial)
+std::vector<Announcement> AnnouncementsOf(const std::string& records, unsigned serial, const std::string& tcpAddress)
 {
     const std::string host = AnnouncedHostName(serial);
     std::vector<Announcement> announcements;
-    // -R: loopback is not this machine's address on the network, so the
-    // reverse entry is not ours to publish.
-    announcements.push_back({{"-a", "-R", host, "127.0.0.1"}});
+    // -R: loopback is not this machine's address on the network, and the
+    // reverse entry of an address of its own is the daemon's host name's.
+    announcements.push_back({{"-a", "-R", host, tcpAddress}});
     std::istringstream lines(records);
     std::string line;
     while (std::getline(lines, line)) {
         const Record record = Parse(line);
-        if (record.service.empty() || record.address != "127.0.0.1")
+        if (record.service.empty() || record.address != tcpAddress)
             continue;
         Announcement announcement{{"-s", "-H", host, record.name, record.service, record.port}};
         announcement.arguments.insert(announcement.arguments.end(), record.txt.begin(), record.txt.end());

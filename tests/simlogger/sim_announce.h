@@ -11,14 +11,15 @@ struct Announcement {
     std::vector<std::string> arguments; // avahi-publish's, without the program name
 };
 
-// The host name the services are published under: it resolves to 127.0.0.1,
-// where the simulated logger serves TCP.
+// The host name the services are published under: it resolves to the
+// address the simulated logger serves TCP on.
 std::string AnnouncedHostName(unsigned serial);
 
 // From the server's device records (SimNetServer::StaticDeviceRecords()):
-// the host's address record first, then one service per IPv4 record. The
-// [::1] record is left out: one name serves one type once.
-std::vector<Announcement> AnnouncementsOf(const std::string& records, unsigned serial);
+// the host's address record first, then one service per record of the TCP
+// address. The [::1] record is left out: one name serves one type once.
+std::vector<Announcement> AnnouncementsOf(const std::string& records, unsigned serial,
+                                          const std::string& tcpAddress = "127.0.0.1");
 
 // Starts avahi-publish for each announcement; returns the started processes,
 // or none (with a line on stderr) when avahi-publish is missing or fails.

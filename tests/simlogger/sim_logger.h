@@ -89,6 +89,9 @@ struct SimLoggerOptions {
     // The gateway in front of the logger keeps its handles and goes on
     // answering while the logger restarts, as a network gateway does.
     bool gatewayKeepsHandles = false;
+    // The IPv4 address the TCP stream is served on (SimNetServer): loopback,
+    // or an address of a network namespace the logger has to itself.
+    std::string tcpAddress = "127.0.0.1";
     // Reads of a clear request word that still show the request; the next
     // read finds the memory cleared and the word back at 0. Negative: the
     // logger never clears.

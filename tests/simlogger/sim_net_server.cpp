@@ -43,10 +43,12 @@ SimNetServer::SimNetServer(SimLoggerOptions options) : m_logger(options)
     setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in v4{};
     v4.sin_family = AF_INET;
-    v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string& address = m_logger.Options().tcpAddress;
+    if (::inet_pton(AF_INET, address.c_str(), &v4.sin_addr) != 1)
+        throw std::runtime_error("the simulated logger's TCP address is no IPv4 address: " + address);
     socklen_t length = sizeof v4;
     if (::bind(m_listen, reinterpret_cast<sockaddr*>(&v4), sizeof v4) < 0 || ::listen(m_listen, 4) < 0)
-        throw std::runtime_error("the simulated logger cannot listen on 127.0.0.1");
+        throw std::runtime_error("the simulated logger cannot listen on " + address);
     getsockname(m_listen, reinterpret_cast<sockaddr*>(&v4), &length);
     m_tcpPort = ntohs(v4.sin_port);
 
@@ -172,6 +174,7 @@ void SimNetServer::Serve(std::int64_t& lastMs)
 
 std::string SimNetServer::StaticDeviceRecords() const
 {
+    const std::string& address = m_logger.Options().tcpAddress;
     const std::string serial = std::to_string(m_logger.Options().serial);
     char hardware[16];
     std::snprintf(hardware, sizeof hardware, "0x%08X", static_cast<unsigned>(m_logger.Options().deviceId));
@@ -180,14 +183,14 @@ std::string SimNetServer::StaticDeviceRecords() const
     std::string records;
     records += "service=_quarn-0E._udp name=KVR-" + serial + " address=::1 port=" + std::to_string(m_udpPort)
         + " ifindex=" + std::to_string(LoopbackIndex()) + gateway + "\n";
-    records += "service=_quarn-0E._udp name=KVR-" + serial + " address=127.0.0.1 port="
+    records += "service=_quarn-0E._udp name=KVR-" + serial + " address=" + address + " port="
         + std::to_string(m_tcpPort) + gateway + "\n";
     // A peripheral bridged behind the logger, named and described as the
     // service announces its bridged devices, and the logger's CAN gateway
     // for message mode over IP.
     records += "service=_quarn-0E._udp name=0C:" + std::to_string(m_logger.Options().serial + 1)
-        + " address=127.0.0.1 port=" + std::to_string(m_tcpPort) + " canif=0 comver=3 reqbase=0x700 resbase=0x710\n";
-    records += "service=_quarn-gw-can._udp name=KVR-" + serial + "-can address=127.0.0.1 port="
+        + " address=" + address + " port=" + std::to_string(m_tcpPort) + " canif=0 comver=3 reqbase=0x700 resbase=0x710\n";
+    records += "service=_quarn-gw-can._udp name=KVR-" + serial + "-can address=" + address + " port="
         + std::to_string(m_tcpPort) + " ser=" + serial + "\n";
     return records;
 }

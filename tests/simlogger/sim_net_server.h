@@ -10,8 +10,8 @@
 
 namespace simlogger {
 
-// Serves a simulated logger on loopback: a TCP stream on 127.0.0.1 and
-// UDP on [::1] with one frame per datagram. The logger's clock follows
+// Serves a simulated logger: a TCP stream on 127.0.0.1 (or the options'
+// tcpAddress) and UDP on [::1] with one frame per datagram. The logger's clock follows
 // real time while the server runs.
 class SimNetServer {
 public:

@@ -3,14 +3,14 @@
 // Without --serve: reads the logger's identity and state over an in-process
 // pipe, then writes, verifies and erases a block of its configuration area.
 //
-// With --serve: serves the logger on loopback (TCP on 127.0.0.1, UDP on
-// [::1]) until stopped, and prints the device line the program finds it by
+// With --serve: serves the logger on loopback (TCP on 127.0.0.1, or on the
+// --address given, UDP on [::1]) until stopped, and prints the device line the program finds it by
 // (a file of such lines is what the static discovery peer answers from), and
 // announces itself over DNS-SD through avahi-publish. Lines on standard
 // input: "log N" gives the logger N more sectors of logged data, "quit" ends.
 // --live-ramp makes its live values move on with time, for Online › Simulate.
 //   kvr_simlogger_try [--serial N] [--config-version 170|179] [--loader] [--halt REASON]
-//                     [--serve [--logged-sectors N] [--devices FILE] [--live-ramp]]
+//                     [--serve [--address IPV4] [--logged-sectors N] [--devices FILE] [--live-ramp]]
 #include "comms/commsexception.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
@@ -30,6 +30,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,12 +94,13 @@ int TryOverPipe(const simlogger::SimLoggerOptions& options, bool loader, int hal
 }
 
 // The logger's own line among the records, the one the program connects by.
-std::string DeviceLine(const simlogger::SimNetServer& server)
+std::string DeviceLine(const simlogger::SimNetServer& server, const std::string& tcpAddress)
 {
     std::istringstream lines(server.StaticDeviceRecords());
     std::string line;
     while (std::getline(lines, line))
-        if (line.find("_quarn-0E._udp") != std::string::npos && line.find("address=127.0.0.1") != std::string::npos)
+        if (line.find("_quarn-0E._udp") != std::string::npos &&
+            line.find(" address=" + tcpAddress + " ") != std::string::npos)
             return line;
     return std::string();
 }
@@ -133,7 +135,7 @@ int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, cons
         }
         return 0;
     });
-    const std::string line = DeviceLine(server);
+    const std::string line = DeviceLine(server, options.tcpAddress);
     if (!devicesFile.empty()) {
         std::ofstream file(devicesFile);
         file << "# the simulated logger, serial number " << options.serial << "\n" << line << "\n";
@@ -147,14 +149,14 @@ int Serve(simlogger::SimLoggerOptions options, std::uint32_t loggedSectors, cons
     // Announced as a logger on the network announces itself, so the program
     // finds it through the discovery service with no device file.
     g_announcers = simlogger::StartAnnouncements(
-        simlogger::AnnouncementsOf(server.StaticDeviceRecords(), options.serial));
+        simlogger::AnnouncementsOf(server.StaticDeviceRecords(), options.serial, options.tcpAddress));
     std::signal(SIGTERM, StopOnSignal);
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGHUP, StopOnSignal);
     if (!g_announcers.empty())
         std::fprintf(stderr, "announced over DNS-SD as KVR-%u (_quarn-0E._udp)\n", options.serial);
-    std::fprintf(stderr, "simulated logger, serial number %u, on 127.0.0.1 port %u (TCP) and [::1] port %u (UDP)\n",
-                 options.serial, server.TcpPort(), server.UdpPort());
+    std::fprintf(stderr, "simulated logger, serial number %u, on %s port %u (TCP) and [::1] port %u (UDP)\n",
+                 options.serial, options.tcpAddress.c_str(), server.TcpPort(), server.UdpPort());
     // Started in the background of a terminal it takes no commands: reading
     // the terminal would stop it.
     const bool background = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) != getpgrp();
@@ -212,6 +214,9 @@ int main(int argc, char** argv)
         } else if (arg == "--logged-sectors" && hasValue) {
             loggedSectors = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
             ++i;
+        } else if (arg == "--address" && hasValue) {
+            options.tcpAddress = value;
+            ++i;
         } else if (arg == "--devices" && hasValue) {
             devicesFile = value;
             ++i;
@@ -224,10 +229,19 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--serial N] [--config-version 170|179] [--loader] [--halt REASON]\n"
-                         "       %s --serve [--serial N] [--logged-sectors N] [--devices FILE] [--live-ramp]\n",
+                         "       %s --serve [--serial N] [--address IPV4] [--logged-sectors N] [--devices FILE]\n"
+                         "                  [--live-ramp]\n",
                          argv[0], argv[0]);
             return 2;
         }
     }
-    return serve ? Serve(options, loggedSectors, devicesFile) : TryOverPipe(options, loader, halt);
+    if (!serve)
+        return TryOverPipe(options, loader, halt);
+    try {
+        return Serve(options, loggedSectors, devicesFile);
+    } catch (const std::runtime_error& e) {
+        // An address it cannot serve on.
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

@@ -49,6 +49,23 @@ TEST_F(ClientsTest, ADeviceAndItsLocationsOverTheBus)
     EXPECT_EQ(client->Outcome("GetDevice", "ss", {kType, "nobody"}), "NotFound");
 }
 
+// A paddock holds hundreds of loggers of one type: the list has them all.
+TEST_F(ClientsTest, TheListHoldsEveryDeviceOfAType)
+{
+    constexpr int kDevices = 300;
+    const auto client = NewClient();
+    ASSERT_EQ(client->Outcome("AddServiceType", "s", {kType}), "ok");
+    for (int i = 0; i < kDevices; ++i)
+        Browse(kBrowseNew, QStringLiteral("logger%1").arg(i), 15, 0);
+    ASSERT_TRUE(WaitUntil([&] { return client->Outcome("GetDevice", "ss", {kType, "logger299"}) == "ok"; }));
+    const QStringList reply = client->Call("ListDevices");
+    ASSERT_EQ(reply.value(0), "reply");
+    const QString list = reply.mid(3).join(' ');
+    for (int i : {0, 127, 128, 255, 256, kDevices - 1})
+        EXPECT_TRUE(list.contains(QStringLiteral("(%1,logger%2,").arg(kType).arg(i))) << i;
+    EXPECT_EQ(list.count(QStringLiteral("(") + kType + QStringLiteral(",")), kDevices);
+}
+
 TEST_F(ClientsTest, AKilledClientLeavesNothingBehindAndTheOtherKeepsItsOwn)
 {
     const auto killed = NewClient();

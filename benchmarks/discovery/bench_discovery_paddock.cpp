@@ -1,0 +1,530 @@
+// A paddock of 200 simulated loggers, each in a network namespace of its
+// own on one bridge, announcing through its own avahi-daemon, and one
+// discovery service (benchmarks/discovery/logger_paddock.h). It measures:
+// - every logger listed in an open "Connected Devices" window within 5 s of
+//   the last logger's announcement;
+// - the window's fill: the one tick that takes its list from empty to every
+//   row of the paddock (three a logger: itself, its CAN gateway and the
+//   peripheral behind it), painted, at most 100 ms; the median of 5 windows,
+//   each ticked once its cache of its own holds what the first client holds
+//   (or has held the same for 2 s), as one opened on a settled network is;
+// - the service's resident memory, at its peak over the run, at most 64 MB,
+//   and its processor time while nobody asks it anything once the network
+//   has settled: none;
+// - an unattended Get Configuration (kvrmanager with the one command, run in
+//   the pit; timed from its trace's "action" line to the next) from 20 of
+//   the listed loggers one after another, each at most 1.2 times the same
+//   Get with only one logger on the network (the median of 3).
+// Needs root for the namespaces; where they are refused it says so and skips.
+//   bench_discovery_paddock [--loggers N] [--gets N]
+
+#include "benchmarks/bench_goals.h"
+#include "benchmarks/bench_home.h"
+#include "benchmarks/discovery/logger_paddock.h"
+#include "comms/windows/form_ip_discover.h"
+#include "device/kvr/dev_wft.h"
+#include "discovery/library_discovery_cache.h"
+#include "foundation/named_directories.h"
+#include "foundation/registry_keys.h"
+#include "platform/registry.h"
+#include "tests/app/program/program_run.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using benchpaddock::Clock;
+using namespace std::chrono_literals;
+
+constexpr double kListedGoalSeconds = 5.0;
+constexpr double kFillGoalMs = 100.0;
+constexpr double kRssGoalMb = 64.0;
+constexpr double kGetGoalRatio = 1.2;
+constexpr int kFillWindows = 5;
+constexpr int kBaselineGets = 3;
+constexpr auto kIdleSpell = 5s;
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Runs the event loop until the condition holds or the bound passes.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    QTimer wake;
+    wake.start(20);
+    const auto deadline = Clock::now() + bound;
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void Pause(std::chrono::milliseconds spell)
+{
+    const auto end = Clock::now() + spell;
+    WaitUntil([&] { return Clock::now() >= end; }, spell + 1s);
+}
+
+// The caches the windows make, so the benchmark can see what each holds.
+CLibraryDiscoveryCache* g_lastCache = nullptr;
+std::unique_ptr<CIpDeviceDiscoveryCache> MakeWatchedCache()
+{
+    auto cache = std::make_unique<CLibraryDiscoveryCache>();
+    g_lastCache = cache.get();
+    return cache;
+}
+
+// Says yes once per window tick, so that the benchmark asks for resolves
+// no more often than an open window does.
+class TickPace {
+public:
+    bool Due()
+    {
+        const Clock::time_point now = Clock::now();
+        if (now - m_last < std::chrono::milliseconds(TFormDeviceConnectionIPDiscover::kTickMs))
+            return false;
+        m_last = now;
+        return true;
+    }
+
+private:
+    Clock::time_point m_last{};
+};
+
+// Serial numbers with a whole record in the cache; the unresolved are
+// asked for when told, as the window does at its ticks.
+std::set<std::string> WholeSerials(CLibraryDiscoveryCache& cache, bool askUnresolved, std::size_t* records = nullptr)
+{
+    std::vector<CEthernetDevice> devices;
+    cache.GetDevices(devices);
+    std::set<std::string> whole;
+    for (const CEthernetDevice& device : devices) {
+        const std::string serial = device.GetSerialNumberText();
+        if (!device.HasProperties() || serial.empty())
+            continue;
+        if (!device.GetAddressText(false).empty())
+            whole.insert(serial);
+        else if (askUnresolved)
+            cache.RequestResolve(serial);
+    }
+    if (records)
+        *records = devices.size();
+    return whole;
+}
+
+// Serial numbers the window shows with an address.
+std::set<std::string> ListedSerials(const QTreeWidget& list)
+{
+    std::set<std::string> listed;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = list.topLevelItem(i);
+        if (!row->text(1).isEmpty() && !row->text(2).isEmpty())
+            listed.insert(row->text(1).toStdString());
+    }
+    return listed;
+}
+
+bool HasAll(const std::set<std::string>& listed, const std::vector<benchpaddock::PaddockLogger>& loggers, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!listed.count(std::to_string(loggers[static_cast<std::size_t>(i)].serial)))
+            return false;
+    return true;
+}
+
+// What the service holds and has used, from /proc.
+struct ServiceUse {
+    double rssMb = std::numeric_limits<double>::quiet_NaN();
+    double peakMb = std::numeric_limits<double>::quiet_NaN();
+    double cpuNs = 0;
+    long long wakeups = 0;
+};
+
+ServiceUse ReadServiceUse(qint64 pid)
+{
+    ServiceUse use;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() >= 2 && words[0] == "VmRSS:")
+                use.rssMb = words[1].toDouble() / 1024;
+            else if (words.size() >= 2 && words[0] == "VmHWM:")
+                use.peakMb = words[1].toDouble() / 1024;
+        }
+    }
+    // Every thread's time on a processor, in nanoseconds, and its sleeps.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            use.cpuNs += schedstat.readAll().split(' ').value(0).toDouble();
+        QFile taskStatus(tasks.filePath(task + QStringLiteral("/status")));
+        if (taskStatus.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : taskStatus.readAll().split('\n'))
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    use.wakeups += line.mid(24).trimmed().toLongLong();
+    }
+    return use;
+}
+
+// A user's home with one connection, to the logger by its serial number over
+// IP, and no question about the event details.
+class ProgramHome {
+public:
+    explicit ProgramHome(unsigned serial)
+    {
+        for (const char* sub : {"home", "config", "data", "cache", "runtime", "configs"})
+            QDir(m_root.path()).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::copy(QStringLiteral(KVR_MACHINE_SETTINGS_PATH), Path("machine.db"));
+        const QString hive = QDir(Path("config")).filePath(QStringLiteral("Quarn/registry.db"));
+        QDir().mkpath(QFileInfo(hive).path());
+        {
+            CScopedRegistryHives hives({hive, QString()});
+            SetNamedDirectory(KvrConfigFilesDir, Path("configs").toStdString());
+        }
+        TRegistry reg(RegistryHivePaths{hive, QString()});
+        reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\KVR Connections"), true);
+        reg.WriteInteger(QStringLiteral("Count"), 1);
+        reg.WriteInteger(QStringLiteral("CurrentConnection"), 0);
+        reg.WriteString(QStringLiteral("Connection_0"),
+                        QStringLiteral("NAME=Paddock,TYPE=IP,SERIAL_NUMBER=%1").arg(serial));
+        std::string appKey = GetAppKeyPath();
+        if (appKey.empty() || appKey[0] != '\\')
+            appKey.insert(0, "\\");
+        reg.OpenKey(QString::fromStdString(appKey), true);
+        reg.WriteInteger(QStringLiteral("DetailsConfirmOptions"), 0);
+    }
+    QString Path(const char* sub) const { return QDir(m_root.path()).filePath(QString::fromLatin1(sub)); }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env;
+        kvrtest::InsertProgramHome(env, [this](const char* sub) { return Path(sub); });
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("MenuItemGetDashConfiguration"));
+        return env;
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+struct GetRun {
+    bool done = false;
+    double getSeconds = std::numeric_limits<double>::quiet_NaN();
+    double wholeSeconds = std::numeric_limits<double>::quiet_NaN();
+    QString trace;
+};
+
+// One unattended Get Configuration in the pit: the program's whole run, and
+// the Get itself, from its trace's "action" line to the line after it.
+GetRun RunGet(benchpaddock::CLoggerPaddock& paddock, unsigned serial)
+{
+    using qrntest::netns::CNetnsPair;
+    ProgramHome home(serial);
+    GetRun run;
+    const Clock::time_point start = Clock::now();
+    auto program = paddock.Pair().Start(CNetnsPair::B, QStringLiteral(KVR_MANAGER_PATH), {}, home.Environment());
+    Clock::time_point action{};
+    Clock::time_point after{};
+    QByteArray pending;
+    const auto take = [&] {
+        pending += program->readAllStandardError();
+        for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            run.trace += QString::fromUtf8(line) + QLatin1Char('\n');
+            if (line.startsWith("kvr-trace: action MenuItemGetDashConfiguration"))
+                action = Clock::now();
+            else if (action != Clock::time_point{} && after == Clock::time_point{} && line.startsWith("kvr-trace: "))
+                after = Clock::now();
+        }
+    };
+    QObject::connect(program.get(), &QProcess::readyReadStandardError, program.get(), take);
+    const bool ended = WaitUntil([&] { return program->state() == QProcess::NotRunning; }, 60s);
+    const Clock::time_point end = Clock::now();
+    if (!ended)
+        qrntest::netns::Stop(*program);
+    take();
+    run.wholeSeconds = Seconds(end - start);
+    if (action != Clock::time_point{} && after != Clock::time_point{})
+        run.getSeconds = Seconds(after - action);
+    run.done = ended && program->exitStatus() == QProcess::NormalExit && program->exitCode() == 0 &&
+        run.trace.contains(QStringLiteral("running after MenuItemGetDashConfiguration"));
+    return run;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int Run(int loggerCount, int getCount)
+{
+    benchpaddock::CLoggerPaddock paddock(QStringLiteral(QRN_DISCOVERY_PROGRAM), QStringLiteral(KVR_SIMLOGGER_PROGRAM),
+                                         loggerCount);
+    if (!paddock.Error().isEmpty()) {
+        std::printf("bench_discovery_paddock: the paddock did not come up: %s\n", qPrintable(paddock.Error()));
+        return 1;
+    }
+    auto& loggers = paddock.Loggers();
+    benchgoals::PrintLoad();
+    const IpDeviceDiscoveryCacheFactory previous = SetIpDeviceDiscoveryCacheFactory(&MakeWatchedCache);
+    struct RestoreFactory {
+        IpDeviceDiscoveryCacheFactory previous;
+        ~RestoreFactory() { SetIpDeviceDiscoveryCacheFactory(previous); }
+    } restore{previous};
+    std::vector<std::string> types;
+    Dev_WFT::GetDiscoveryServiceTypes(types);
+    // A client that holds the listing throughout and asks nothing more: in
+    // session mode the service stays while it has one.
+    CLibraryDiscoveryCache keeper;
+    for (const std::string& type : types)
+        keeper.AddServiceType(type);
+
+    // One logger on the network, and the Get from it.
+    paddock.StartLoggers(0, 1);
+    if (!WaitUntil([&] { return paddock.AllSaid(0, 1); }, 30s) || loggers[0].failed) {
+        std::printf("bench_discovery_paddock: the first logger did not announce itself: %s\n",
+                    qPrintable(loggers[0].output));
+        return 1;
+    }
+    TickPace pace;
+    if (!WaitUntil([&] { return WholeSerials(keeper, pace.Due()).count(std::to_string(loggers[0].serial)) > 0; },
+                   20s)) {
+        std::printf("bench_discovery_paddock: the service did not list the first logger: %s\n",
+                    qPrintable(paddock.Pit().ServiceErrors()));
+        return 1;
+    }
+    std::vector<double> baselineGets;
+    std::vector<double> baselineWholes;
+    for (int i = 0; i < kBaselineGets; ++i) {
+        const GetRun run = RunGet(paddock, loggers[0].serial);
+        if (!run.done) {
+            std::printf("bench_discovery_paddock: the Get from the one logger failed:\n%s\n", qPrintable(run.trace));
+            return 1;
+        }
+        std::printf("  Get Configuration with one logger on the network: %.3f s (the whole run %.3f s)\n",
+                    run.getSeconds, run.wholeSeconds);
+        baselineGets.push_back(run.getSeconds);
+        baselineWholes.push_back(run.wholeSeconds);
+    }
+    const double baseline = Median(baselineGets);
+
+    // The rest of the paddock comes while a window is open.
+    int rows = 0;
+    {
+        TFormDeviceConnectionIPDiscover window(nullptr, false);
+        window.show();
+        const Clock::time_point started = Clock::now();
+        paddock.StartLoggers(1, loggerCount - 1);
+        if (!WaitUntil([&] { return paddock.AllSaid(0, loggerCount); }, 120s)) {
+            std::printf("bench_discovery_paddock: not every logger said it announces within 120 s\n");
+            return 1;
+        }
+        int failed = 0;
+        Clock::time_point last = started;
+        for (const auto& logger : loggers) {
+            failed += logger.failed ? 1 : 0;
+            last = std::max(last, logger.announced);
+        }
+        std::printf("%d loggers announced in %.2f s from the start of the paddock", loggerCount,
+                    Seconds(last - started));
+        if (failed > 0) {
+            std::printf("; %d did not: %s", failed,
+                        qPrintable(std::find_if(loggers.begin(), loggers.end(), [](const auto& l) {
+                                       return l.failed;
+                                   })->output));
+        }
+        std::printf("\n");
+        const bool listed =
+            WaitUntil([&] { return HasAll(ListedSerials(*window.ListViewDevices), loggers, loggerCount); }, 30s);
+        const double listedSeconds = listed ? Seconds(Clock::now() - last) : std::numeric_limits<double>::infinity();
+        if (!listed) {
+            const std::set<std::string> shown = ListedSerials(*window.ListViewDevices);
+            const int missing = static_cast<int>(std::count_if(loggers.begin(), loggers.end(), [&](const auto& l) {
+                return !shown.count(std::to_string(l.serial));
+            }));
+            std::printf("  the window missed %d of %d loggers 30 s after the last announcement\n", missing,
+                        loggerCount);
+        }
+        rows = window.ListViewDevices->topLevelItemCount();
+        std::printf("the window's rows for %d loggers: %d\n", loggerCount, rows);
+        benchgoals::PrintGoal("every logger listed after the last announcement (s)", listedSeconds,
+                              kListedGoalSeconds);
+    }
+
+    // The fill of a window whose cache already holds what the service lists.
+    std::size_t known = 0;
+    WholeSerials(keeper, false, &known);
+    std::vector<double> fills;
+    int filledRows = 0;
+    for (int i = 0; i < kFillWindows; ++i) {
+        g_lastCache = nullptr;
+        TFormDeviceConnectionIPDiscover window(nullptr, false);
+        window.show();
+        // The tick is the benchmark's to call.
+        window.Timer1->stop();
+        CLibraryDiscoveryCache* cache = g_lastCache;
+        std::size_t records = 0;
+        std::size_t seen = 0;
+        Clock::time_point steady = Clock::now();
+        TickPace windowPace;
+        // Until it holds what the service lists, or has held the same for 2 s.
+        WaitUntil([&] {
+            WholeSerials(*cache, windowPace.Due(), &records);
+            if (records != seen) {
+                seen = records;
+                steady = Clock::now();
+            }
+            return records >= known || (records > 0 && Clock::now() - steady >= 2s);
+        }, 30s);
+        if (!cache || records == 0) {
+            std::printf("  window %d: its cache held no record after 30 s\n", i + 1);
+            fills.push_back(std::numeric_limits<double>::infinity());
+            break;
+        }
+        if (records < known)
+            std::printf("  window %d: its cache holds %zu of the %zu records of the first client\n", i + 1, records,
+                        known);
+        QCoreApplication::processEvents();
+        const Clock::time_point start = Clock::now();
+        window.Timer1Timer();
+        window.repaint();
+        const double ms = Seconds(Clock::now() - start) * 1000;
+        filledRows = window.ListViewDevices->topLevelItemCount();
+        std::printf("  window %d: %d rows filled and painted in %.1f ms\n", i + 1, filledRows, ms);
+        fills.push_back(ms);
+    }
+    benchgoals::PrintGoal("the Connected Devices window's fill of " + std::to_string(filledRows) + " rows (" +
+                              std::to_string(loggerCount) + " loggers), median (ms)",
+                          Median(fills), kFillGoalMs);
+
+    // Nobody asks the service anything: it settles, then uses no time.
+    WaitUntil([&] { return HasAll(WholeSerials(keeper, pace.Due()), loggers, loggerCount); }, 30s);
+    Pause(3s);
+    const qint64 pid = paddock.Pit().ServicePid();
+    const ServiceUse before = ReadServiceUse(pid);
+    Pause(kIdleSpell);
+    const ServiceUse after = ReadServiceUse(pid);
+    std::printf("the service while idle over %lld s: %.3f ms on a processor, %lld wake-ups; resident %.1f MB\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kIdleSpell).count()),
+                (after.cpuNs - before.cpuNs) / 1e6, after.wakeups - before.wakeups, after.rssMb);
+    if (std::isnan(after.rssMb)) {
+        std::printf("bench_discovery_paddock: the service ended: %s\n", qPrintable(paddock.Pit().ServiceErrors()));
+        return 1;
+    }
+    benchgoals::PrintGoal("the service's processor time while idle (ms)", (after.cpuNs - before.cpuNs) / 1e6, 0.0);
+
+    // The Gets with the whole paddock on the network, from loggers spread
+    // over it that the service lists (one it missed is the listing's miss).
+    const std::set<std::string> listedNow = WholeSerials(keeper, false);
+    std::vector<unsigned> targets;
+    for (int k = 0; k < getCount; ++k) {
+        int index = 1 + static_cast<int>(static_cast<long long>(k) * (loggerCount - 1) / std::max(1, getCount));
+        index = std::min(index, loggerCount - 1);
+        while (index < loggerCount - 1 && !listedNow.count(std::to_string(loggers[static_cast<std::size_t>(index)].serial)))
+            ++index;
+        targets.push_back(loggers[static_cast<std::size_t>(index)].serial);
+    }
+    int over = 0;
+    double worst = 0;
+    for (const unsigned serial : targets) {
+        const GetRun run = RunGet(paddock, serial);
+        const double ratio = run.done ? run.getSeconds / baseline : std::numeric_limits<double>::infinity();
+        std::printf("  Get Configuration from logger %u among %d: %.3f s, %.2f of one alone (the whole run %.3f s)%s\n",
+                    serial, loggerCount, run.getSeconds, ratio, run.wholeSeconds, run.done ? "" : ", FAILED");
+        if (!run.done)
+            std::printf("%s\n", qPrintable(run.trace));
+        over += ratio > kGetGoalRatio ? 1 : 0;
+        worst = std::max(worst, ratio);
+    }
+    std::printf("Get Configuration with one logger: %.3f s (median of %d; the whole run %.3f s); "
+                "%d of %d Gets among %d loggers over %.1f of it\n",
+                baseline, kBaselineGets, Median(baselineWholes), over, getCount, loggerCount, kGetGoalRatio);
+    benchgoals::PrintGoal("the slowest Get among the paddock, to one alone", worst, kGetGoalRatio);
+
+    const ServiceUse end = ReadServiceUse(pid);
+    std::printf("the service's resident memory: %.1f MB now, %.1f MB at its peak\n", end.rssMb, end.peakMb);
+    benchgoals::PrintGoal("the service's resident memory at its peak (MB)", end.peakMb, kRssGoalMb);
+    return 0;
+}
+
+// The offscreen platform's remarks on what it cannot do to a window.
+void DropPlatformRemarks(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QStringLiteral("This plugin does not support")))
+        return;
+    qt_message_output(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int loggers = 200;
+    int gets = 20;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--loggers") == 0)
+            loggers = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--gets") == 0)
+            gets = std::max(0, std::atoi(argv[i + 1]));
+    }
+    if (loggers > 240) {
+        std::printf("bench_discovery_paddock: at most 240 loggers fit the paddock's network\n");
+        return 2;
+    }
+    // Its lines as they come, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Before any thread: whatever ends the benchmark, the janitor sweeps up.
+    benchpaddock::StartJanitor();
+    BenchHome home;
+    const QString runtime = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(&DropPlatformRemarks);
+    int code = 0;
+    {
+        QApplication application(argc, argv);
+        const QString refused = qrntest::netns::NamespacesRefused();
+        if (!refused.isEmpty())
+            std::printf("bench_discovery_paddock: skipped, network namespaces are refused here: %s\n",
+                        qPrintable(refused));
+        else
+            code = Run(loggers, gets);
+    }
+    std::fflush(stdout);
+    benchpaddock::WaitForJanitor();
+    return code;
+}

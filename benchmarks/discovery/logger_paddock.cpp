@@ -1,0 +1,309 @@
+#include "benchmarks/discovery/logger_paddock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace benchpaddock {
+
+namespace {
+
+using qrntest::netns::CNetnsPair;
+
+pid_t g_janitor = -1;
+int g_janitorPipe = -1;
+
+// The names of this process's namespaces: the harness's pair and the loggers'.
+QString OwnNamespacePattern(pid_t owner)
+{
+    return QStringLiteral("^qrn[ABL]-%1-").arg(owner);
+}
+
+QString LoggerNamespacePattern()
+{
+    return QStringLiteral("^qrnL-%1-").arg(::getpid());
+}
+
+QString LoggerNamespace(int index)
+{
+    return QStringLiteral("qrnL-%1-%2").arg(::getpid()).arg(index);
+}
+
+// The bridge's port of a logger's link; the logger's end is eth0.
+QString HubPort(int index)
+{
+    return QStringLiteral("pL%1").arg(index);
+}
+
+// Ends every process of the namespaces matching the pattern and deletes them.
+QString SweepScript(const QString& pattern)
+{
+    return QStringLiteral("for ns in $(ip netns list | awk '{print $1}' | grep -E '%1'); do "
+                          "ip netns pids \"$ns\" | xargs -r kill -9 2>/dev/null; "
+                          "ip netns del \"$ns\" 2>/dev/null; done")
+        .arg(pattern);
+}
+
+// Then the processes outside them that run from the folder (the harness's
+// buses), and the folder.
+QString FolderSweepScript(const QString& folder)
+{
+    return QStringLiteral("; for p in /proc/[0-9]*; do "
+                          "[ \"${p#/proc/}\" != $$ ] && grep -qF -- '%1/' \"$p/cmdline\" 2>/dev/null && "
+                          "kill -9 \"${p#/proc/}\" 2>/dev/null; "
+                          "done; rm -rf -- '%1'")
+        .arg(folder);
+}
+
+int RunQuietly(const QString& program, const QStringList& arguments, QString* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        qrntest::netns::Stop(process);
+        return -1;
+    }
+    if (output)
+        *output = QString::fromUtf8(process.readAll()).trimmed();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+void StartJanitor()
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return;
+    const pid_t owner = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return;
+    }
+    if (pid == 0) {
+        // A Ctrl-C meant for the benchmark leaves the sweep to be done.
+        std::signal(SIGINT, SIG_IGN);
+        std::signal(SIGTERM, SIG_IGN);
+        std::signal(SIGHUP, SIG_IGN);
+        ::close(ends[1]);
+        // The folders it was told of, one a line, until the pipe ends.
+        std::string told;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+            told.append(buffer, static_cast<std::size_t>(got));
+        QString script = SweepScript(OwnNamespacePattern(owner));
+        for (const QString& folder : QString::fromStdString(told).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            script += FolderSweepScript(folder);
+        const std::string text = script.toStdString();
+        ::execl("/bin/sh", "sh", "-c", text.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ::close(ends[0]);
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    g_janitor = pid;
+    g_janitorPipe = ends[1];
+}
+
+void TellJanitor(const QString& folder)
+{
+    if (g_janitorPipe < 0 || folder.isEmpty() || folder.contains(QLatin1Char('\'')))
+        return;
+    const QByteArray line = folder.toLocal8Bit() + '\n';
+    if (::write(g_janitorPipe, line.constData(), static_cast<std::size_t>(line.size())) < 0)
+        std::fprintf(stderr, "the janitor was not told of %s\n", line.constData());
+}
+
+void WaitForJanitor()
+{
+    if (g_janitor < 0)
+        return;
+    ::close(g_janitorPipe);
+    int status = 0;
+    ::waitpid(g_janitor, &status, 0);
+    g_janitor = -1;
+}
+
+CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& simloggerProgram, int loggers)
+    : m_simlogger(simloggerProgram)
+{
+    m_pit = std::make_unique<discoverytest::CServiceInNamespaceB>(serviceProgram);
+    if (!m_pit->Error().isEmpty()) {
+        m_error = m_pit->Error();
+        return;
+    }
+    TellJanitor(Pair().Folder());
+    // The hub is no host on the network, only the bridge.
+    Pair().StopAvahi(CNetnsPair::A);
+    m_loggers.resize(static_cast<std::size_t>(loggers));
+    for (int i = 0; i < loggers; ++i) {
+        PaddockLogger& logger = m_loggers[static_cast<std::size_t>(i)];
+        // Two apart: the peripheral a logger announces takes the next number.
+        logger.serial = 5000u + 2u * static_cast<unsigned>(i);
+        logger.netns = LoggerNamespace(i);
+        logger.address = QStringLiteral("192.0.2.%1").arg(10 + i);
+    }
+    if (!MakeHub() || !MakeLoggerNamespaces())
+        return;
+}
+
+CLoggerPaddock::~CLoggerPaddock()
+{
+    EndAll();
+}
+
+bool CLoggerPaddock::Batch(const QString& netns, const QStringList& commands)
+{
+    const QString file = QDir(Pair().Folder()).filePath(QStringLiteral("batch-%1").arg(netns.isEmpty() ? "root" : netns));
+    QFile batch(file);
+    if (!batch.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("cannot write ") + file;
+        return false;
+    }
+    batch.write((commands.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    batch.close();
+    QStringList arguments;
+    if (!netns.isEmpty())
+        arguments << QStringLiteral("-n") << netns;
+    arguments << QStringLiteral("-batch") << file;
+    QString output;
+    if (RunQuietly(QStringLiteral("ip"), arguments, &output) != 0) {
+        m_error = QStringLiteral("ip %1: %2").arg(arguments.join(QLatin1Char(' ')), output);
+        return false;
+    }
+    return true;
+}
+
+bool CLoggerPaddock::MakeHub()
+{
+    // No snooping: every port hears every mDNS packet, as on a switch that
+    // floods link-local multicast.
+    return Batch(Pair().Namespace(CNetnsPair::A),
+                 {QStringLiteral("link add br0 type bridge mcast_snooping 0"),
+                  QStringLiteral("addr flush dev ") + Pair().Interface(CNetnsPair::A),
+                  QStringLiteral("link set ") + Pair().Interface(CNetnsPair::A) + QStringLiteral(" master br0"),
+                  QStringLiteral("link set br0 up")});
+}
+
+bool CLoggerPaddock::MakeLoggerNamespaces()
+{
+    QStringList add;
+    QStringList links;
+    for (std::size_t i = 0; i < m_loggers.size(); ++i) {
+        add << QStringLiteral("netns add ") + m_loggers[i].netns;
+        const QString port = HubPort(static_cast<int>(i));
+        links << QStringLiteral("link add %1 type veth peer name eth0 netns %2").arg(port, m_loggers[i].netns)
+              << QStringLiteral("link set %1 master br0 up").arg(port);
+    }
+    // Some may be made when the batch fails: the sweep looks for them all.
+    m_madeNamespaces = static_cast<int>(m_loggers.size());
+    if (!Batch(QString(), add))
+        return false;
+    return Batch(Pair().Namespace(CNetnsPair::A), links);
+}
+
+QString CLoggerPaddock::LoggerScript(const PaddockLogger& logger, int index) const
+{
+    const QString folder = QDir(m_pit->Pair().Folder()).filePath(QStringLiteral("L%1").arg(index));
+    QDir().mkpath(folder);
+    const QString bus = QDir(folder).filePath(QStringLiteral("bus"));
+    QFile config(QDir(folder).filePath(QStringLiteral("bus.conf")));
+    if (config.open(QIODevice::WriteOnly))
+        config.write(QStringLiteral("<busconfig>\n<type>system</type>\n<listen>unix:path=%1</listen>\n"
+                                    "<auth>EXTERNAL</auth>\n<policy context=\"default\">\n"
+                                    "  <allow user=\"*\"/>\n  <allow own=\"*\"/>\n  <allow send_destination=\"*\"/>\n"
+                                    "  <allow receive_sender=\"*\"/>\n</policy>\n</busconfig>\n")
+                         .arg(bus)
+                         .toUtf8());
+    QFile avahi(QDir(folder).filePath(QStringLiteral("avahi.conf")));
+    if (avahi.open(QIODevice::WriteOnly))
+        avahi.write(qrntest::netns::AvahiConfiguration(
+                        logger.netns, {QStringLiteral("kvr-host-%1").arg(logger.serial), {QStringLiteral("eth0")}})
+                        .toUtf8());
+    // IPv4 only on the bridge: one copy of every mDNS packet. In a mount
+    // namespace of its own, as the harness starts its daemons: its own
+    // runtime folder, the machine's static services hidden.
+    return QStringLiteral(
+               "set -e\n"
+               "sysctl -qw net.ipv6.conf.eth0.disable_ipv6=1\n"
+               "ip link set lo up\n"
+               "ip addr add %1/24 dev eth0\n"
+               "ip link set eth0 up\n"
+               "mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && mount -t tmpfs tmpfs /etc/avahi/services\n"
+               "dbus-daemon --config-file='%2/bus.conf' --fork\n"
+               "export DBUS_SYSTEM_BUS_ADDRESS='unix:path=%3' DBUS_SESSION_BUS_ADDRESS='unix:path=%3'\n"
+               "avahi-daemon -f '%2/avahi.conf' --no-chroot --no-drop-root --no-rlimits >'%2/avahi.log' 2>&1 &\n"
+               "tries=0\n"
+               "until grep -q 'Server startup complete' '%2/avahi.log' 2>/dev/null; do\n"
+               "  tries=$((tries + 1))\n"
+               "  if [ $tries -gt 400 ]; then echo 'avahi-daemon did not start:'; cat '%2/avahi.log'; exit 1; fi\n"
+               "  sleep 0.05\n"
+               "done\n"
+               "exec '%4' --serve --serial %5 --address %1 --logged-sectors 1 </dev/null\n")
+        .arg(logger.address, folder, bus, m_simlogger)
+        .arg(logger.serial);
+}
+
+void CLoggerPaddock::StartLoggers(int first, int count)
+{
+    for (int i = first; i < first + count && i < static_cast<int>(m_loggers.size()); ++i) {
+        PaddockLogger& logger = m_loggers[static_cast<std::size_t>(i)];
+        logger.process = std::make_unique<QProcess>();
+        logger.process->setProcessChannelMode(QProcess::MergedChannels);
+        QProcess* process = logger.process.get();
+        QObject::connect(process, &QProcess::readyRead, process, [&logger] {
+            logger.output += QString::fromUtf8(logger.process->readAll());
+            if (logger.announced != Clock::time_point{})
+                return;
+            if (logger.output.contains(QStringLiteral("announced over DNS-SD as")))
+                logger.announced = Clock::now();
+            else if (logger.output.contains(QStringLiteral("not announced")) ||
+                     logger.output.contains(QStringLiteral("did not start")))
+                logger.failed = true, logger.announced = Clock::now();
+        });
+        QObject::connect(process, &QProcess::finished, process, [&logger] {
+            if (logger.announced == Clock::time_point{})
+                logger.failed = true, logger.announced = Clock::now();
+        });
+        process->start(QStringLiteral("ip"),
+                       {QStringLiteral("netns"), QStringLiteral("exec"), logger.netns, QStringLiteral("unshare"),
+                        QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                        QStringLiteral("sh"), QStringLiteral("-c"), LoggerScript(logger, i)});
+    }
+}
+
+bool CLoggerPaddock::AllSaid(int first, int count) const
+{
+    for (int i = first; i < first + count && i < static_cast<int>(m_loggers.size()); ++i)
+        if (m_loggers[static_cast<std::size_t>(i)].announced == Clock::time_point{})
+            return false;
+    return true;
+}
+
+void CLoggerPaddock::EndAll()
+{
+    // Every process of the loggers' namespaces, the daemons the scripts
+    // left behind them included, then the namespaces.
+    if (m_madeNamespaces > 0)
+        RunQuietly(QStringLiteral("sh"), {QStringLiteral("-c"), SweepScript(LoggerNamespacePattern())});
+    m_madeNamespaces = 0;
+    for (PaddockLogger& logger : m_loggers) {
+        if (logger.process) {
+            logger.process->disconnect();
+            qrntest::netns::Stop(*logger.process);
+        }
+    }
+    m_pit.reset();
+}
+
+} // namespace benchpaddock

@@ -1,0 +1,78 @@
+#pragma once
+
+// A paddock of simulated loggers for the discovery benchmarks: the namespace
+// harness's side B is the pit, with its private bus, its mDNS daemon and the
+// discovery service in session mode (this process reaches B's bus); side A
+// is the hub, its mDNS daemon stopped, holding a bridge that A's end of the
+// link to B and every logger's link are ports of. Each logger is a
+// network namespace of its own with a bus, an avahi-daemon and
+// `kvr_simlogger_try --serve` on its address, announcing itself through its
+// daemon. Everything lives in namespaces named after this process, so that
+// a janitor (StartJanitor) can end it all however the benchmark ends.
+
+#include "tests/discovery/netns_service.h"
+#include "tests/netns/netns_pair.h"
+
+#include <QProcess>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace benchpaddock {
+
+using Clock = std::chrono::steady_clock;
+
+// Forks, before any thread is started, a process that waits for this one
+// to end and then ends every process in this process's namespaces and
+// deletes them; WaitForJanitor lets it go at a normal end and waits for it.
+void StartJanitor();
+// The janitor also ends the processes run from the folder, and removes it.
+void TellJanitor(const QString& folder);
+void WaitForJanitor();
+
+struct PaddockLogger {
+    unsigned serial = 0;
+    QString netns;
+    QString address;
+    std::unique_ptr<QProcess> process;
+    QString output;
+    // When it said it announces, or that it could not.
+    Clock::time_point announced{};
+    bool failed = false;
+};
+
+class CLoggerPaddock {
+public:
+    CLoggerPaddock(const QString& serviceProgram, const QString& simloggerProgram, int loggers);
+    ~CLoggerPaddock();
+    CLoggerPaddock(const CLoggerPaddock&) = delete;
+    CLoggerPaddock& operator=(const CLoggerPaddock&) = delete;
+
+    // Empty once the pit, the bridge and every logger's namespace are up.
+    const QString& Error() const { return m_error; }
+    qrntest::netns::CNetnsPair& Pair() { return m_pit->Pair(); }
+    discoverytest::CServiceInNamespaceB& Pit() { return *m_pit; }
+
+    std::vector<PaddockLogger>& Loggers() { return m_loggers; }
+    // Starts loggers [first, first + count); their output is read as it comes.
+    void StartLoggers(int first, int count);
+    // True when each of them has said it announces (or failed to).
+    bool AllSaid(int first, int count) const;
+
+private:
+    bool MakeHub();
+    bool MakeLoggerNamespaces();
+    bool Batch(const QString& netns, const QStringList& commands);
+    QString LoggerScript(const PaddockLogger& logger, int index) const;
+    void EndAll();
+
+    QString m_simlogger;
+    std::unique_ptr<discoverytest::CServiceInNamespaceB> m_pit;
+    std::vector<PaddockLogger> m_loggers;
+    int m_madeNamespaces = 0;
+    QString m_error;
+};
+
+} // namespace benchpaddock
