@@ -78,6 +78,9 @@ private:
     // By value: the caller may pass the key of the entry this erases.
     void EndClient(QString client);
     void GiveBack(Client client);
+    // Tells the watchers of the service's properties when QCB discovery
+    // started or stopped since they were last told.
+    void SayQCBState();
     void StartBrowse(const QDBusMessage& call, const QString& type);
     static void LeaveBrowse(Client& client, const QString& type);
     void OnDeviceEvent(int kind, const QString& type, const QString& name);
@@ -94,6 +97,7 @@ private:
     std::map<std::uint64_t, QDBusMessage> m_held; // calls answered later; the object's thread only
     std::uint64_t m_lastHeld = 0;
     QObject* m_connectionThread = nullptr; // not owned
+    bool m_qcbRunning = false; // as the watchers were last told; the object's thread only
     QThreadPool m_workers;
 };
 
