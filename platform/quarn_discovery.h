@@ -15,6 +15,7 @@ constexpr std::int32_t kQrnOk = 0;
 constexpr std::int32_t kQrnFalse = 1;
 constexpr std::int32_t kQrnFail = static_cast<std::int32_t>(0x80004005u);
 constexpr std::int32_t kQrnNoInterface = static_cast<std::int32_t>(0x80004002u);
+constexpr std::int32_t kQrnAccessDenied = static_cast<std::int32_t>(0x80070005u);
 
 // Where a device is reached: the family (2 IPv4, 23 IPv6, 0 none), the port
 // in host order, 16 address bytes (IPv4 in the first 4, network order) and
@@ -97,6 +98,12 @@ int QrnDiscoveryIPv6Check(const wchar_t* title);
 // can start it; an object of the library made on a bus without it finds
 // nothing until a service comes.
 int QrnDiscoveryServicePresent(IDiscovery* discovery);
+// Nonzero adds one enable of QCB discovery (the service's search for USB-CAN
+// interfaces and the bridge to the CAN devices behind them), zero gives one
+// back. kQrnOk when done; kQrnAccessDenied when the bus or the service
+// refuses the caller (not root nor a member of the service's group);
+// kQrnFail otherwise, also for objects of other makes.
+std::int32_t QrnDiscoveryEnableQCB(IDiscovery* discovery, int enabled);
 
 // A base for the library's objects (and the tests' fakes) that counts its
 // references and deletes itself at the last release.
