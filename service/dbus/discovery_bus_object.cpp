@@ -284,11 +284,21 @@ bool CDiscoveryBusObject::handleMessage(const QDBusMessage& message, const QDBus
 
 void CDiscoveryBusObject::Drop(QDBusMessage message)
 {
+    // A message is not moved, only copied: the lambdas share one copy, which
+    // the last step empties on the connection's thread. A copy left in a
+    // step that ends on this thread after that could be the last one, and
+    // its end would not let the bus library read again.
+    auto held = std::make_shared<QDBusMessage>();
+    held->swap(message);
     QMetaObject::invokeMethod(
         this,
-        [this, message = std::move(message)]() mutable {
+        [this, held] {
             QMetaObject::invokeMethod(
-                m_connectionThread, [message = std::move(message)]() mutable { message = QDBusMessage(); },
+                m_connectionThread,
+                [held] {
+                    QDBusMessage last;
+                    last.swap(*held);
+                },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
