@@ -72,8 +72,8 @@ QString DevicePath()
 
 QString Host(QDBusConnection& bus)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(kBusName, DevicePath(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kBusName, DevicePath(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.quarn.Discovery2.Device") << QStringLiteral("Host");
     const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
@@ -114,9 +114,10 @@ int main(int argc, char** argv)
     if (!pair.Error().isEmpty() || !pair.StartAvahi(CNetnsPair::A))
         return Fail("the harness did not come up:", pair.Error());
     const QString errors = QDir(pair.Folder()).filePath(QStringLiteral("service.stderr"));
-    auto service = pair.Start(CNetnsPair::B, QStringLiteral(QRN_DISCOVERY_PROGRAM),
-                              {QStringLiteral("--system"), QStringLiteral("--allow-interfaces=") + pair.Interface(CNetnsPair::B)},
-                              {}, QProcess::SeparateChannels, errors);
+    const QStringList arguments{QStringLiteral("--system"),
+                                QStringLiteral("--allow-interfaces=") + pair.Interface(CNetnsPair::B)};
+    auto service = pair.Start(CNetnsPair::B, QStringLiteral(QRN_DISCOVERY_PROGRAM), arguments, {},
+                              QProcess::SeparateChannels, errors);
     std::unique_ptr<QProcess> peer;
     {
         QDBusConnection bus = QDBusConnection::connectToBus(pair.BusAddress(CNetnsPair::B), QStringLiteral("bench"));

@@ -116,7 +116,8 @@ void UpdateSrv(Publisher& publisher, std::uint16_t port, const std::string& targ
     const std::string data = SrvData(port, target);
     for (std::size_t i = 0; i < publisher.groups.size(); ++i) {
         char name[AVAHI_DOMAIN_NAME_MAX];
-        if (avahi_service_name_join(name, sizeof name, publisher.names[i].c_str(), publisher.type.c_str(), "local") < 0 ||
+        if (avahi_service_name_join(name, sizeof name, publisher.names[i].c_str(), publisher.type.c_str(),
+                                    "local") < 0 ||
             avahi_entry_group_add_record(publisher.groups[i], AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                                          AvahiPublishFlags(AVAHI_PUBLISH_UPDATE | AVAHI_PUBLISH_UNIQUE), name,
                                          AVAHI_DNS_CLASS_IN, AVAHI_DNS_TYPE_SRV, AVAHI_DEFAULT_TTL_HOST_NAME,

@@ -30,7 +30,8 @@ RoadHome::RoadHome()
     reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\KVR Connections"), true);
     reg.WriteInteger(QStringLiteral("Count"), 1);
     reg.WriteInteger(QStringLiteral("CurrentConnection"), 0);
-    reg.WriteString(QStringLiteral("Connection_0"), QStringLiteral("NAME=Simulated,TYPE=IP,SERIAL_NUMBER=") + kRoadSerial);
+    reg.WriteString(QStringLiteral("Connection_0"),
+                    QStringLiteral("NAME=Simulated,TYPE=IP,SERIAL_NUMBER=") + kRoadSerial);
     // Nobody is there to confirm the event details.
     std::string appKey = GetAppKeyPath();
     if (appKey.empty() || appKey[0] != '\\')

@@ -185,7 +185,8 @@ std::unique_ptr<CChildProcess> CInstalledScene::Start(const QString& user, const
 
 bool CInstalledScene::GiveTo(const QString& user, const QString& folder)
 {
-    const RunResult given = RunProgram(m_launcher.first(), m_launcher.mid(1) + QStringList{"chown", "-R", user + ":", folder},
+    const RunResult given = RunProgram(m_launcher.first(),
+                                       m_launcher.mid(1) + QStringList{"chown", "-R", user + ":", folder},
                                        QProcessEnvironment::systemEnvironment());
     return given.finished && given.exitCode == 0;
 }
