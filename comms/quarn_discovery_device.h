@@ -16,6 +16,7 @@ constexpr std::int32_t kQrnOk = 0;
 constexpr std::int32_t kQrnFalse = 1;
 constexpr std::int32_t kQrnFail = static_cast<std::int32_t>(0x80004005u);
 constexpr std::int32_t kQrnNoInterface = static_cast<std::int32_t>(0x80004002u);
+constexpr std::int32_t kQrnAccessDenied = static_cast<std::int32_t>(0x80070005u);
 
 // Where a device is reached: the family (2 IPv4, 23 IPv6, 0 none), the port
 // in host order, 16 address bytes (IPv4 in the first 4, network order) and

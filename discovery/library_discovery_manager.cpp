@@ -63,7 +63,8 @@ const std::vector<std::string>& CLibraryDiscoveryManager::FamilyServiceTypes()
 }
 
 CLibraryDiscoveryManager::CLibraryDiscoveryManager(const DiscoveryLibrary& library, Sleeper sleeper,
-                                                   const QString& applicationTitle, UnreachableReporter unreachable)
+                                                   const QString& applicationTitle, UnreachableReporter unreachable,
+                                                   BridgeRefusedReporter bridgeRefused)
     : m_library(library), m_sleeper(std::move(sleeper))
 {
     m_wsa.Startup();
@@ -78,6 +79,15 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(const DiscoveryLibrary& libra
         && (m_library.ServicePresent == nullptr || m_library.ServicePresent(m_discovery) != 0);
     if (!present && unreachable)
         unreachable();
+    // The program finds CAN devices behind USB-CAN interfaces as network
+    // devices while QCB discovery runs; a user the service refuses still
+    // lists the network's devices.
+    if (present && m_library.EnableQCB) {
+        const std::int32_t enabled = m_library.EnableQCB(m_discovery, 1);
+        m_qcbEnabled = enabled == kQrnOk;
+        if (enabled == kQrnAccessDenied && bridgeRefused)
+            bridgeRefused();
+    }
     for (const std::string& type : FamilyServiceTypes()) {
         m_deviceServiceTypes.push_back(type);
         AddServiceType(type);
@@ -87,6 +97,9 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(const DiscoveryLibrary& libra
 CLibraryDiscoveryManager::~CLibraryDiscoveryManager()
 {
     if (m_discovery) {
+        if (m_qcbEnabled)
+            m_library.EnableQCB(m_discovery, 0);
+        m_qcbEnabled = false;
         for (const std::string& type : m_registeredServiceTypes)
             m_discovery->RemoveServiceType(type.c_str());
         m_library.Destroy(&m_discovery);

@@ -16,6 +16,8 @@ struct DiscoveryLibrary {
     void (*Destroy)(IDiscovery** holder) = &QrnDiscoveryDestroy;
     int (*IPv6Check)(const wchar_t* title) = &QrnDiscoveryIPv6Check;
     int (*ServicePresent)(IDiscovery* discovery) = &QrnDiscoveryServicePresent;
+    // Null: the manager leaves QCB discovery as it is.
+    std::int32_t (*EnableQCB)(IDiscovery* discovery, int enabled) = &QrnDiscoveryEnableQCB;
 };
 
 using DeviceInterfaceList = std::vector<CQrnPtr<IQrnDiscoveryServiceDevice>>;
@@ -30,13 +32,18 @@ public:
     // Says once that the service cannot be reached: no library object (no
     // message bus), or none on the bus the object was made on.
     using UnreachableReporter = void (*)();
+    // Says that the service refused to search for USB-CAN interfaces for
+    // this user: the CAN bridge is not available, network devices are.
+    using BridgeRefusedReporter = void (*)();
 
-    // Makes the library object and registers the family's service types.
-    // Without a library object (no message bus) every search finds nothing;
-    // without the service, nothing until it comes.
+    // Makes the library object, enables QCB discovery at the service (given
+    // back at the end) and registers the family's service types. Without a
+    // library object (no message bus) every search finds nothing; without
+    // the service, nothing until it comes.
     explicit CLibraryDiscoveryManager(const DiscoveryLibrary& library = DiscoveryLibrary(), Sleeper sleeper = {},
                                       const QString& applicationTitle = DefaultApplicationTitle(),
-                                      UnreachableReporter unreachable = nullptr);
+                                      UnreachableReporter unreachable = nullptr,
+                                      BridgeRefusedReporter bridgeRefused = nullptr);
     ~CLibraryDiscoveryManager() override;
     CLibraryDiscoveryManager(const CLibraryDiscoveryManager&) = delete;
     CLibraryDiscoveryManager& operator=(const CLibraryDiscoveryManager&) = delete;
@@ -46,6 +53,8 @@ public:
     static const std::vector<std::string>& FamilyServiceTypes();
 
     bool HasLibraryObject() const { return m_discovery != nullptr; }
+    // The service took this manager's enable of QCB discovery.
+    bool EnabledQCB() const { return m_qcbEnabled; }
     // Every type given to the library, in order, repeats kept.
     const std::vector<std::string>& RegisteredServiceTypes() const { return m_registeredServiceTypes; }
 
@@ -79,6 +88,7 @@ private:
     DiscoveryLibrary m_library;
     Sleeper m_sleeper;
     IDiscovery* m_discovery = nullptr; // the one reference create handed over
+    bool m_qcbEnabled = false;
     std::vector<std::string> m_registeredServiceTypes;
     std::vector<std::string> m_deviceServiceTypes;
 };

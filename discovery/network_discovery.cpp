@@ -13,6 +13,8 @@ namespace {
 
 std::atomic<void (*)()> g_unreachable{nullptr};
 std::atomic<bool> g_said{false};
+std::atomic<void (*)()> g_bridgeRefused{nullptr};
+std::atomic<bool> g_bridgeSaid{false};
 
 void SayUnreachable()
 {
@@ -24,11 +26,21 @@ void SayUnreachable()
         std::fprintf(stderr, "kvrmanager: %s\n", kDiscoveryUnreachableText);
 }
 
+void SayBridgeRefused()
+{
+    if (g_bridgeSaid.exchange(true))
+        return;
+    if (void (*report)() = g_bridgeRefused.load())
+        report();
+    else
+        std::fprintf(stderr, "kvrmanager: %s\n", kBridgeRefusedText);
+}
+
 std::unique_ptr<CIpDeviceDiscoveryManager> MakeManager()
 {
     auto manager = std::make_unique<CLibraryDiscoveryManager>(DiscoveryLibrary(), CLibraryDiscoveryManager::Sleeper(),
                                                               CLibraryDiscoveryManager::DefaultApplicationTitle(),
-                                                              &SayUnreachable);
+                                                              &SayUnreachable, &SayBridgeRefused);
     // The library's bus connections must end before the application object.
     // Added once the bus layer is up, so that this runs before its own end.
     static std::atomic<bool> routineAdded{false};
@@ -46,9 +58,10 @@ std::unique_ptr<CIpDeviceDiscoveryCache> MakeCache()
 
 } // namespace
 
-void InstallNetworkDiscovery(void (*unreachable)())
+void InstallNetworkDiscovery(void (*unreachable)(), void (*bridgeRefused)())
 {
     g_unreachable.store(unreachable);
+    g_bridgeRefused.store(bridgeRefused);
     SetIpDeviceDiscoveryProvider(&MakeManager);
     SetIpDeviceDiscoveryCacheFactory(&MakeCache);
 }

@@ -325,6 +325,18 @@ public:
 
     void End() { m_client->End(); }
     bool ServicePresent() const { return m_client->ServicePresent(); }
+    std::int32_t EnableQCB(bool enable)
+    {
+        QDBusError error;
+        if (m_client->Call(QStringLiteral("EnableQCBDiscovery"), {enable}, nullptr, true, &error))
+            return kQrnOk;
+        // The bus's policy refuses before the service can.
+        const bool denied = error.type() == QDBusError::AccessDenied
+            || error.name() == QLatin1String("org.quarn.Discovery2.Error.AccessDenied");
+        qCInfo(lcQrnDiscovery, "QCB discovery %s: %s: %s", denied ? "refused" : "failed", qUtf8Printable(error.name()),
+               qUtf8Printable(error.message()));
+        return denied ? kQrnAccessDenied : kQrnFail;
+    }
 
 private:
     std::int32_t Fill(const QString* type, IQrnDiscoveryServiceDevice** devices, std::int32_t capacity)
@@ -430,13 +442,17 @@ QDBusMessage CClient::Send(const QString& method, const QVariantList& arguments)
     return m_connection.call(call, QDBus::Block, kCallTimeoutMs);
 }
 
-bool CClient::Call(const QString& method, const QVariantList& arguments, QVariantList* results, bool again)
+bool CClient::Call(const QString& method, const QVariantList& arguments, QVariantList* results, bool again,
+                   QDBusError* error)
 {
     if (m_ended || !EnsureConnected())
         return false;
     QDBusMessage reply = Send(method, arguments);
-    if (reply.type() != QDBusMessage::ReplyMessage)
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        if (error)
+            *error = QDBusError(reply);
         return false;
+    }
     // A reply from another instance than the one holding this client's state:
     // the service was restarted.
     if (!reply.service().isEmpty() && reply.service() != m_owner) {
@@ -593,6 +609,12 @@ int QrnDiscoveryServicePresent(IDiscovery* discovery)
     auto* own = dynamic_cast<qrn_discovery::CDiscovery*>(discovery);
     // Objects of other makes answer for themselves by answering calls.
     return own == nullptr || own->ServicePresent() ? 1 : 0;
+}
+
+std::int32_t QrnDiscoveryEnableQCB(IDiscovery* discovery, int enabled)
+{
+    auto* own = dynamic_cast<qrn_discovery::CDiscovery*>(discovery);
+    return own ? own->EnableQCB(enabled != 0) : kQrnFail;
 }
 
 void QrnDiscoveryDestroy(IDiscovery** holder)

@@ -54,3 +54,9 @@ int QrnDiscoveryIPv6Check(const wchar_t* title);
 // can start it; an object of the library made on a bus without it finds
 // nothing until a service comes.
 int QrnDiscoveryServicePresent(IDiscovery* discovery);
+// Nonzero adds one enable of QCB discovery (the service's search for USB-CAN
+// interfaces and the bridge to the CAN devices behind them), zero gives one
+// back. kQrnOk when done; kQrnAccessDenied when the bus or the service
+// refuses the caller (not root nor a member of the service's group);
+// kQrnFail otherwise, also for objects of other makes.
+std::int32_t QrnDiscoveryEnableQCB(IDiscovery* discovery, int enabled);

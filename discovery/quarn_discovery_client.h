@@ -7,6 +7,7 @@
 #include "discovery/quarn_discovery.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
@@ -34,9 +35,9 @@ public:
     // The service runs on the bus, or the bus can start it.
     bool ServicePresent() const;
     // A call to the service, bounded; the reply's arguments, or false when
-    // it failed or answered an error.
+    // it failed or answered an error (then in `error`, when given).
     bool Call(const QString& method, const QVariantList& arguments, QVariantList* results = nullptr,
-              bool again = true);
+              bool again = true, QDBusError* error = nullptr);
     // One property of one of the service's objects, bounded.
     bool Property(const QString& path, const QString& interface, const QString& name, QVariant* value);
 

@@ -52,6 +52,16 @@ void SayDiscoveryUnreachable()
         std::fprintf(stderr, "kvrmanager: %s\n", text.toUtf8().constData());
 }
 
+// Said once; the program goes on and lists the network's devices.
+void SayBridgeRefused()
+{
+    const QString text = QString::fromLatin1(kBridgeRefusedText);
+    if (StartupTraceEnabled())
+        StartupTrace(QStringLiteral("discovery: ") + text);
+    else
+        std::fprintf(stderr, "kvrmanager: %s\n", text.toUtf8().constData());
+}
+
 } // namespace
 
 void InstallProgramServices()
@@ -97,7 +107,7 @@ void InstallProgramServices()
     commsReporter.AddQuietMessage = &AddQuietMessage;
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
-    InstallNetworkDiscovery(&SayDiscoveryUnreachable);
+    InstallNetworkDiscovery(&SayDiscoveryUnreachable, &SayBridgeRefused);
     // The configuration and telemetry code reach the details collections,
     // whose dialogs run through the shell's modal seam.
     InstallDetailsServices();

@@ -438,11 +438,8 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
             --state.qcbEnables;
         else
             return message.createReply();
-        const bool before = Engine().IsQCBManagerRunning();
-        m_engine->EnableQCBDiscovery(enable);
-        if (m_engine->IsQCBManagerRunning() != before)
-            SendPropertiesChanged(QLatin1String(kObjectPath), QLatin1String(kServiceInterface),
-                                  {{QStringLiteral("QCBEnabled"), !before}});
+        Engine().EnableQCBDiscovery(enable);
+        SayQCBState();
         return message.createReply();
     }
     if (name == QLatin1String("Announce")) {
@@ -738,7 +735,7 @@ void CDiscoveryBusObject::GiveBack(Client client)
     if (client.typeAdds.empty() && client.qcbEnables == 0 && client.announced.empty())
         return;
     CRef<CQrnDiscovery> engine(&Engine());
-    m_workers.start([engine, client = std::move(client)] {
+    m_workers.start([this, engine, client = std::move(client)] {
         for (const auto& [type, count] : client.typeAdds) {
             const std::string narrow = type.toStdString();
             for (int i = 0; i < count; ++i)
@@ -746,9 +743,22 @@ void CDiscoveryBusObject::GiveBack(Client client)
         }
         for (int i = 0; i < client.qcbEnables; ++i)
             engine->EnableQCBDiscovery(false);
+        // Watchers hear QCB discovery stop when the last enable went with a client.
+        if (client.qcbEnables > 0)
+            QMetaObject::invokeMethod(this, [this] { SayQCBState(); }, Qt::QueuedConnection);
         for (const std::uint32_t id : client.announced)
             engine->Revoke(id);
     });
+}
+
+void CDiscoveryBusObject::SayQCBState()
+{
+    const bool running = Engine().IsQCBManagerRunning();
+    if (running == m_qcbRunning)
+        return;
+    m_qcbRunning = running;
+    SendPropertiesChanged(QLatin1String(kObjectPath), QLatin1String(kServiceInterface),
+                          {{QStringLiteral("QCBEnabled"), running}});
 }
 
 void CDiscoveryBusObject::OnNameLeft(const QString& name)

@@ -80,6 +80,9 @@ private:
     // By value: the caller may pass the key of the entry this erases.
     void EndClient(QString client);
     void GiveBack(Client client);
+    // Tells the watchers of the service's properties when QCB discovery
+    // started or stopped since they were last told.
+    void SayQCBState();
     void StartBrowse(const CBusMessage& call, const QString& type);
     static void LeaveBrowse(Client& client, const QString& type);
     void OnDeviceEvent(int kind, const QString& type, const QString& name);
@@ -97,6 +100,7 @@ private:
     std::uint64_t m_lastBrowse = 0;
     std::map<std::uint64_t, CBusMessage> m_held; // calls answered later; the object's thread only
     std::uint64_t m_lastHeld = 0;
+    bool m_qcbRunning = false; // as the watchers were last told; the object's thread only
     QThreadPool m_workers;
 };
 

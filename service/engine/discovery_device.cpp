@@ -32,11 +32,20 @@ class CQrnDiscoveryDevice::CPendingResolve : public mdns::IResolveHandler {
 public:
     CPendingResolve(CQrnDiscoveryDevice* device, const LocationKey& key) : m_device(device), m_key(key) {}
 
-    void OnResolve(int, int, int event, const char*, const char*, const char*, const char*,
+    void OnResolve(int, int, int event, const char*, const char*, const char*, const char* hostName,
                    const mdns::Address* address, std::uint16_t port, const std::vector<std::string>& txt) override
     {
         ResolveResult result;
         result.found = event == mdns::kResolveFound && address;
+        if (result.found && !m_starting) {
+            // The library keeps the first host's address when the records
+            // name another host: a resolve made anew reads the new host's.
+            // It replaces this one, which ends inside the call.
+            const std::string host = hostName ? hostName : "";
+            if (!m_host.empty() && host != m_host && m_device->ResolveNow(m_key))
+                return;
+            m_host = host;
+        }
         if (result.found) {
             result.address = *address;
             result.port = port;
@@ -63,6 +72,7 @@ public:
     std::unique_ptr<mdns::IResolver> m_resolver;
     bool m_starting = false;
     std::optional<ResolveResult> m_early;
+    std::string m_host; // of the last answer delivered
 };
 
 CQrnDiscoveryDevice::CQrnDiscoveryDevice()

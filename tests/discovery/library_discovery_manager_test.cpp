@@ -223,3 +223,89 @@ TEST_F(ManagerTest, ResolveMatchingAsksForEveryRecordWithTheSerial)
 }
 
 } // namespace
+
+namespace {
+
+// The service's answers to the manager's enable of QCB discovery.
+struct QcbEnableCase {
+    const char* what;
+    bool servicePresent;
+    std::int32_t answer;
+    std::vector<std::string> calls; // what the service was asked, start to end
+    int refusals;                   // times the manager said the bridge was refused
+};
+
+struct QcbEnableTest : ManagerTest, ::testing::WithParamInterface<QcbEnableCase> {
+    static std::int32_t& Answer()
+    {
+        static std::int32_t answer = kQrnOk;
+        return answer;
+    }
+    static bool& Present()
+    {
+        static bool present = true;
+        return present;
+    }
+    static int& Refusals()
+    {
+        static int refusals = 0;
+        return refusals;
+    }
+    static std::int32_t EnableQCB(IDiscovery* discovery, int enabled)
+    {
+        EXPECT_EQ(discovery, FakeLibrary::Object());
+        FakeLibrary::Calls().push_back(enabled ? "enable qcb" : "disable qcb");
+        return Answer();
+    }
+};
+
+TEST_P(QcbEnableTest, TheManagerEnablesQCBDiscoveryOnceAndGivesBackOnlyATakenEnable)
+{
+    const QcbEnableCase& c = GetParam();
+    Answer() = c.answer;
+    Present() = c.servicePresent;
+    Refusals() = 0;
+    DiscoveryLibrary library = FakeLibrary::Entries();
+    library.ServicePresent = [](IDiscovery*) { return Present() ? 1 : 0; };
+    library.EnableQCB = &QcbEnableTest::EnableQCB;
+    {
+        CLibraryDiscoveryManager manager(library, [](std::chrono::milliseconds) {}, QStringLiteral("t"), nullptr,
+                                         [] { ++Refusals(); });
+        EXPECT_EQ(manager.EnabledQCB(), c.servicePresent && c.answer == kQrnOk) << c.what;
+        // Devices are registered and listed whatever the answer.
+        EXPECT_EQ(object.added.size(), 23u) << c.what;
+        Add("_quarn-0E._udp", "KVR-4321", "ser=4321", Ipv4Address(7));
+        std::vector<CEthernetDevice> records;
+        EXPECT_TRUE(manager.GetEthernetDevices(records)) << c.what;
+    }
+    std::vector<std::string> expected{"ipv6 check", "create"};
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    expected.push_back("destroy");
+    EXPECT_EQ(FakeLibrary::Calls(), expected) << c.what;
+    EXPECT_EQ(Refusals(), c.refusals) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QcbEnableTest,
+    ::testing::Values(QcbEnableCase{"taken", true, kQrnOk, {"enable qcb", "disable qcb"}, 0},
+                      QcbEnableCase{"refused to this user", true, kQrnAccessDenied, {"enable qcb"}, 1},
+                      QcbEnableCase{"failed otherwise", true, kQrnFail, {"enable qcb"}, 0},
+                      QcbEnableCase{"no service", false, kQrnOk, {}, 0}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(ManagerTest, WithoutTheEntryPointQCBDiscoveryIsLeftAlone)
+{
+    DiscoveryLibrary library = FakeLibrary::Entries();
+    library.EnableQCB = nullptr;
+    {
+        CLibraryDiscoveryManager manager(library, [](std::chrono::milliseconds) {}, QStringLiteral("t"));
+        EXPECT_FALSE(manager.EnabledQCB());
+    }
+    EXPECT_EQ(FakeLibrary::Calls(), (std::vector<std::string>{"ipv6 check", "create", "destroy"}));
+}
+
+} // namespace

@@ -5,14 +5,9 @@
 // starts it on the first ask. All in one network namespace, which stands
 // for the user's machine; skipped, with ip's reason, where namespaces are
 // refused.
-#include "channels/dictionary/filer_messages.h"
-#include "config/file/device_config_filer.h"
 #include "discovery/library_discovery_manager.h"
-#include "foundation/named_directories.h"
-#include "foundation/registry_keys.h"
-#include "platform/registry.h"
-#include "tests/app/channels/kvr_channel_config.h"
 #include "tests/app/program/program_run.h"
+#include "tests/app/program/road_home.h"
 #include "tests/netns/netns_pair.h"
 #include "tests/support/test_support.h"
 
@@ -20,10 +15,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
@@ -33,7 +26,9 @@ namespace {
 using qrntest::netns::CNetnsPair;
 using namespace std::chrono_literals;
 
-const QString kSerial = QStringLiteral("4321");
+using kvrtest::kRoadSerial;
+using kvrtest::RoadHome;
+const QString kSerial = kRoadSerial;
 
 // Reads a process's merged output until the pattern matches, it ends, or the bound.
 QRegularExpressionMatch WaitForOutput(QProcess& process, QString& seen, const QRegularExpression& pattern,
@@ -101,58 +96,6 @@ private:
     std::unique_ptr<QProcess> m_bus;
     QString m_error;
     QString m_address;
-};
-
-// A user's home, with the simulated logger as the one connection, by serial
-// number over IP, and a configuration file in the configuration folder.
-class RoadHome {
-public:
-    RoadHome()
-    {
-        for (const char* sub : {"home", "config", "data", "cache", "runtime", "configs"})
-            QDir(m_root.path()).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::copy(QStringLiteral(KVR_MACHINE_SETTINGS_PATH), Path("machine.db"));
-        const QString hive = QDir(Path("config")).filePath(QStringLiteral("Quarn/registry.db"));
-        QDir().mkpath(QFileInfo(hive).path());
-        {
-            CScopedRegistryHives hives({hive, QString()});
-            SetNamedDirectory(KvrConfigFilesDir, Path("configs").toStdString());
-        }
-        TRegistry reg(RegistryHivePaths{hive, QString()});
-        reg.OpenKey(QStringLiteral("\\Software\\Quarn\\KVR Manager\\KVR Connections"), true);
-        reg.WriteInteger(QStringLiteral("Count"), 1);
-        reg.WriteInteger(QStringLiteral("CurrentConnection"), 0);
-        reg.WriteString(QStringLiteral("Connection_0"), QStringLiteral("NAME=Simulated,TYPE=IP,SERIAL_NUMBER=") + kSerial);
-        // Nobody is there to confirm the event details.
-        std::string appKey = GetAppKeyPath();
-        if (appKey.empty() || appKey[0] != '\\')
-            appKey.insert(0, "\\");
-        reg.OpenKey(QString::fromStdString(appKey), true);
-        reg.WriteInteger(QStringLiteral("DetailsConfirmOptions"), 0);
-
-        SetFilerQuietMode(&chanwin::AlwaysQuiet, &chanwin::DropMessage);
-        kvrchan::KvrDocument document;
-        const QString file = QDir(Path("configs")).filePath(QStringLiteral("car.K17"));
-        document.GetFiler()->Save(file.toStdString());
-        SetFilerQuietMode(nullptr, nullptr);
-        m_saved = QFileInfo::exists(file);
-    }
-    QString Path(const char* sub) const { return QDir(m_root.path()).filePath(QString::fromLatin1(sub)); }
-    bool Saved() const { return m_saved; }
-
-    QProcessEnvironment Environment(const QString& sessionBus) const
-    {
-        QProcessEnvironment env;
-        kvrtest::InsertProgramHome(env, [this](const char* sub) { return Path(sub); });
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
-        return env;
-    }
-
-private:
-    QTemporaryDir m_root;
-    bool m_saved = false;
 };
 
 using ProgramRun = kvrtest::ProgramResult;

@@ -113,7 +113,10 @@ std::string ReadThroughTheBridge(const CEthernetDevice& device)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("bridge road"));
+    // The test's own client alone starts and stops the bridge.
+    DiscoveryLibrary library;
+    library.EnableQCB = nullptr;
+    CLibraryDiscoveryManager manager(library, {}, QStringLiteral("bridge road"));
     if (!manager.HasLibraryObject()) {
         Say("failed: no discovery service");
         return 1;

@@ -298,9 +298,11 @@ TEST_F(ContractTest, SettingsAreProperties)
               (QStringList{"reply", "GetAll", "a{sv}", "{AutoResolve=true,ServiceType=_quarn-0E._udp}"}));
     EXPECT_EQ(client->Call("Set", "ssv", {kBrowser, "AutoResolve", "b:false"}), (QStringList{"reply", "Set", ""}));
     EXPECT_EQ(client->Call("Get", "ss", {kBrowser, "AutoResolve"}), (QStringList{"reply", "Get", "v", "false"}));
-    // The client's enable goes when it leaves.
+    // The client's enable goes when it leaves, and the watchers hear it.
     client->Kill();
     EXPECT_TRUE(WaitUntil([&] { return RunningManagers() == 0; }));
+    ASSERT_TRUE(watcher->WaitForSignals(1));
+    EXPECT_EQ(watcher->TakeSignals(), QStringList{"PropertiesChanged org.quarn.Discovery2 {QCBEnabled=false} []"});
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 
 using namespace qrntest;
 using namespace qrntest::netns;
@@ -22,6 +24,14 @@ namespace {
 
 const QString kType = QStringLiteral("_quarn-0E._udp");
 const QString kDevice = QStringLiteral("0E:1234");
+
+// A sanitizer's allocator keeps freed memory a while: its figures say
+// nothing of the service's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
 
 // Lines of a peer's output read so far, and more until one holds the text.
 bool WaitForLineWith(QProcess& peer, QString& seen, const QString& text, std::chrono::milliseconds bound)
@@ -216,6 +226,16 @@ class NetnsRecordsTest : public NetnsBusTest, public ::testing::WithParamInterfa
 protected:
     bool DaemonBesideTheService() const override { return GetParam(); }
     QString Properties(const QString& name) { return Property(name, "Txt"); }
+    // The service's resident memory, or -1.
+    long RssKilobytes() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_service->processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromUtf8(status.readAll()));
+        return match.hasMatch() ? match.captured(1).toLong() : -1;
+    }
 };
 
 TEST_P(NetnsRecordsTest, ADevicesNewTxtReachesTheClientsWithoutAResolve)
@@ -234,6 +254,68 @@ TEST_P(NetnsRecordsTest, ADevicesNewTxtReachesTheClientsWithoutAResolve)
     EXPECT_TRUE(WaitUntil([&] { return Properties("moving") == "{k=2}"; }, kFound)) << Properties("moving").toStdString();
     EXPECT_TRUE(WaitUntil([&] { return heard() > before; }, kFound)) << m_client->Signals().join('\n').toStdString();
     EXPECT_EQ(m_client->Signals().filter("DeviceRemoved").size(), 0);
+}
+
+// Each step a line to the peer, the device's property it changes, and the
+// value the clients then read.
+TEST_P(NetnsRecordsTest, ADevicesNewPortAndHostReachTheClientsInPlace)
+{
+    Watch(*m_client);
+    QProcess& peer = Peer(QStringLiteral(QRN_TEST_PUBLISHER),
+                          {kType, "6003", "porting", "--txt-hex", "6b3d31", "--host", "moved", "192.0.2.11"});
+    ASSERT_TRUE(WaitForResolves(*m_client, "porting")) << m_client->Signals().join('\n').toStdString();
+    EXPECT_EQ(Property("porting", "Port"), "6003");
+    EXPECT_EQ(Property("porting", "Host"), m_pair->Ipv4(CNetnsPair::A));
+    struct Step {
+        const char* line;
+        const char* property;
+        QString value;
+    };
+    const std::vector<Step> steps = {
+        {"port 6004\n", "Port", "6004"},
+        {"host moved\n", "Host", "192.0.2.11"},
+    };
+    const QString changed = "DeviceChanged " + DevicePath("porting") + " ";
+    for (const Step& step : steps) {
+        const qsizetype before = m_client->Signals().filter(changed).size();
+        peer.write(step.line);
+        EXPECT_TRUE(WaitUntil([&] { return Property("porting", step.property) == step.value; }, kFound))
+            << step.line << Property("porting", step.property).toStdString() << "\n" << ServiceErrors();
+        EXPECT_TRUE(WaitUntil([&] { return m_client->Signals().filter(changed).size() > before; }, kFound))
+            << step.line;
+    }
+    // The other records stay as they were, and the device was never gone.
+    EXPECT_EQ(Property("porting", "Port"), "6004");
+    EXPECT_EQ(Property("porting", "Txt"), "{k=1}");
+    EXPECT_EQ(m_client->Signals().filter("DeviceRemoved").size(), 0);
+}
+
+// One instance announced with two hosts in turn every 50 ms, for a few
+// seconds here (bench_flapping_records runs the minute): the clients read
+// the latest host, and the service's memory does not grow with the flaps.
+TEST_P(NetnsRecordsTest, FlappingHostsLeaveTheLatestListedAndMemoryFlat)
+{
+    Watch(*m_client);
+    QProcess& peer = Peer(QStringLiteral(QRN_TEST_PUBLISHER), {kType, "6005", "flapping", "--host", "flap-a",
+                                                               "192.0.2.21", "--host", "flap-b", "192.0.2.22"});
+    ASSERT_TRUE(WaitForResolves(*m_client, "flapping")) << m_client->Signals().join('\n').toStdString();
+    QString seen;
+    peer.write("flap flap-a flap-b 50 20\n");
+    ASSERT_TRUE(WaitForLineWith(peer, seen, "flapped", 10s)) << seen.toStdString();
+    const long warm = RssKilobytes();
+    peer.write("flap flap-a flap-b 50 81\n");
+    ASSERT_TRUE(WaitForLineWith(peer, seen, "flapped\nflapped", 20s)) << seen.toStdString();
+    // The last of the flaps named flap-a.
+    EXPECT_TRUE(WaitUntil([&] { return Property("flapping", "Host") == "192.0.2.21"; }, kFound))
+        << Property("flapping", "Host").toStdString() << "\n" << ServiceErrors();
+    EXPECT_EQ(Property("flapping", "Port"), "6005");
+    EXPECT_EQ(m_client->Signals().filter("DeviceRemoved").size(), 0);
+    const long after = RssKilobytes();
+    std::printf("service memory through 80 flaps: %ld kB before, %ld kB after\n", warm, after);
+    if (kMemoryMeasured) {
+        ASSERT_GT(warm, 0);
+        EXPECT_LT(after - warm, 2048);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, NetnsRecordsTest, ::testing::Values(false, true),

@@ -161,4 +161,34 @@ TEST(HugeCallsTest, EightHugeCallsAtOnceLeaveMemoryBoundedAndTheServiceAnswering
     EXPECT_EQ(service.CountInError("QSocketNotifier"), 0) << service.StandardError().toStdString();
 }
 
+// Rounds of eight large calls at once, each refused as it is read: a
+// connection that stopped reading after one of them, or kept one, would
+// leave a round unanswered.
+TEST(HugeCallsTest, RoundsOfLargeCallsAreAllAnswered)
+{
+    CPrivateBus bus(CPrivateBus::Type::Session);
+    ASSERT_TRUE(bus.IsRunning());
+    CChildProcess service(QStringLiteral(QRN_DISCOVERY_PROGRAM), {"--system", "--allow-interfaces=lo"},
+                          bus.ChildEnvironment(), bus.Folder());
+    ASSERT_TRUE(bus.WaitForOwner(kServiceName)) << service.StandardError().toStdString();
+    constexpr int kRounds = 10;
+    constexpr int kClients = 8;
+    constexpr int kCallBytes = 6000000;
+    std::vector<std::unique_ptr<CClientProcess>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<CClientProcess>(bus.Address(), bus.ChildEnvironment()));
+        ASSERT_FALSE(clients.back()->Name().isEmpty());
+    }
+    for (int round = 1; round <= kRounds; ++round) {
+        for (const auto& client : clients)
+            client->Send(QStringLiteral("call-long AddServiceType %1").arg(kCallBytes));
+        for (const auto& client : clients) {
+            const QStringList answer = client->Await();
+            ASSERT_EQ(answer.value(2), "org.quarn.Discovery2.Error.InvalidArgs")
+                << "round " << round << ": " << answer.join(' ').toStdString();
+        }
+    }
+    EXPECT_EQ(clients.front()->Outcome("ListDevices"), "ok");
+}
+
 } // namespace

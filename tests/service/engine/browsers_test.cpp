@@ -42,9 +42,19 @@ protected:
         return count;
     }
     bool Answer(const std::string& name, int interface, int protocol, const mdns::Address* address,
-                std::uint16_t port = 0, const std::vector<std::string>& txt = {})
+                std::uint16_t port = 0, const std::vector<std::string>& txt = {},
+                const std::string& host = "host.local")
     {
-        return OnEngine([&] { return m_fake->Resolved(name, interface, protocol, address, port, txt); });
+        return OnEngine([&] { return m_fake->Resolved(name, interface, protocol, address, port, txt, host); });
+    }
+    int ResolversMade()
+    {
+        int made = -1;
+        OnEngine([&] {
+            made = m_fake->resolversMade;
+            return true;
+        });
+        return made;
     }
     CRef<CQrnDiscoveryDevice> Device(const char* name)
     {
@@ -291,6 +301,35 @@ TEST_F(BrowsersTest, AResolvedLocationFollowsItsChangedRecords)
     EXPECT_TRUE(m_events.Take().empty());
     EXPECT_EQ(Location("dev", "7:0").port, 5001);
     EXPECT_EQ(RunningResolvers(), 0);
+}
+
+// The library's resolver keeps the first host's address when the records
+// name another host: the location is resolved anew, and only the new
+// resolve's answer is taken.
+TEST_F(BrowsersTest, AFollowedLocationOnAnotherHostIsResolvedAnew)
+{
+    Browse(mdns::kBrowseNew, "dev", 7, 0);
+    const mdns::Address first = Ipv4(192, 0, 2, 7);
+    const mdns::Address moved = Ipv4(192, 0, 2, 8);
+    ASSERT_TRUE(Answer("dev", 7, 0, &first, 5000, {"v=1"}, "first.local"));
+    m_events.Take();
+    const int made = ResolversMade();
+    // The same host again is followed as it is.
+    ASSERT_TRUE(Answer("dev", 7, 0, &first, 5001, {"v=1"}, "first.local"));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0"}));
+    EXPECT_EQ(ResolversMade(), made);
+    // Another host, with the first one's address still.
+    ASSERT_TRUE(Answer("dev", 7, 0, &first, 5001, {"v=1"}, "moved.local"));
+    EXPECT_TRUE(m_events.Take().empty());
+    EXPECT_EQ(ResolversMade(), made + 1);
+    EXPECT_EQ(RunningResolvers(), 1);
+    EXPECT_EQ(Location("dev", "7:0").address[3], 7);
+    ASSERT_TRUE(Answer("dev", 7, 0, &moved, 5001, {"v=1"}, "moved.local"));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0"}));
+    EXPECT_EQ(Location("dev", "7:0").address[3], 8);
+    // The new resolve is followed in turn.
+    EXPECT_EQ(RunningResolvers(), 1);
+    EXPECT_EQ(ResolversMade(), made + 1);
 }
 
 TEST_F(BrowsersTest, AFollowedLocationEndsWithTheLocationAndAResolveStartsAnew)

@@ -106,6 +106,7 @@ public:
     {
         if (refuseResolvers)
             return nullptr;
+        ++resolversMade;
         auto resolver = std::make_unique<Resolver>();
         resolver->owner = this;
         resolver->interface = interface;
@@ -143,20 +144,21 @@ public:
     }
     // True when a resolver of the location was running.
     bool Resolved(const std::string& name, int interface, int protocol, const qrn::mdns::Address* address,
-                  std::uint16_t port, const std::vector<std::string>& txt)
+                  std::uint16_t port, const std::vector<std::string>& txt, const std::string& host = "host.local")
     {
         Resolver* resolver = FindResolver(name, interface, protocol);
         if (!resolver)
             return false;
         resolver->handler->OnResolve(interface, protocol,
                                      address ? qrn::mdns::kResolveFound : qrn::mdns::kResolveFailure, name.c_str(),
-                                     "type", "local", "host.local", address, port, txt);
+                                     "type", "local", host.c_str(), address, port, txt);
         return true;
     }
 
     qrn::mdns::IBackendListener* listener;
     std::vector<Browser*> browsers;
     std::vector<Resolver*> resolvers;
+    int resolversMade = 0;
     std::vector<Group*> groups;
     bool refuseResolvers = false;
     // Names another service of the host has published: adding one collides.

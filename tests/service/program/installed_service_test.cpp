@@ -1,4 +1,4 @@
-#include "tests/service/program/installed_scene.h"
+#include "tests/service/support/installed_scene.h"
 #include "tests/service/program/service_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/service/program/installed_scene.h"
+#include "tests/service/support/installed_scene.h"
 
 #include "tests/service/support/wait.h"
 
@@ -37,7 +37,7 @@ CInstalledScene::CInstalledScene(const Options& options)
     }
     // The service's user walks to its program and the bus socket.
     QFile::setPermissions(m_scene.path(), kOpen);
-    if (!Install() || !MakeRoot(options.makeUsers) || !EnterNamespace())
+    if (!Install(options.installProgram) || !MakeRoot(options.makeUsers) || !EnterNamespace(options.netns))
         return;
     const QString policies = m_scene.filePath("system.d");
     QDir().mkpath(policies);
@@ -64,19 +64,25 @@ QString CInstalledScene::InstalledFile(const QString& underUsr) const
     return m_scene.filePath("dest/usr/" + underUsr);
 }
 
-bool CInstalledScene::Install()
+bool CInstalledScene::Install(bool withProgram)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DESTDIR", m_scene.filePath("dest"));
-    const RunResult install =
-        RunProgram(QStringLiteral(QRN_CMAKE),
-                   {"--install", QStringLiteral(QRN_BUILD_DIR), "--component", "quarn-discovery", "--prefix", "/usr"},
-                   environment, 120s);
-    if (!install.finished || install.exitCode != 0) {
-        m_failure = "the install failed, " + Describe(install);
-        return false;
+    QStringList components{"quarn-discovery"};
+    if (withProgram)
+        components << "kvrmanager";
+    for (const QString& component : components) {
+        const RunResult install =
+            RunProgram(QStringLiteral(QRN_CMAKE),
+                       {"--install", QStringLiteral(QRN_BUILD_DIR), "--component", component, "--prefix", "/usr"},
+                       environment, 120s);
+        if (!install.finished || install.exitCode != 0) {
+            m_failure = "the install of " + component + " failed, " + Describe(install);
+            return false;
+        }
     }
-    for (const QString& folder : {QString("dest"), QString("dest/usr"), QString("dest/usr/libexec")})
+    for (const QString& folder :
+         {QString("dest"), QString("dest/usr"), QString("dest/usr/libexec"), QString("dest/usr/bin")})
         QFile::setPermissions(m_scene.filePath(folder), kOpen);
     return true;
 }
@@ -113,7 +119,7 @@ bool CInstalledScene::MakeRoot(bool makeUsers)
     return true;
 }
 
-bool CInstalledScene::EnterNamespace()
+bool CInstalledScene::EnterNamespace(const QString& netns)
 {
     QString script = QStringLiteral("set -e\n");
     for (const QString& name : kUserFiles)
@@ -135,6 +141,9 @@ bool CInstalledScene::EnterNamespace()
         return false;
     }
     m_launcher = QStringList{"nsenter", QStringLiteral("--mount=/proc/%1/ns/mnt").arg(m_holder.processId()), "--"};
+    // ip's own entry, so that /sys shows the namespace's interfaces.
+    if (!netns.isEmpty())
+        m_launcher << "ip" << "netns" << "exec" << netns;
     return true;
 }
 
@@ -164,6 +173,22 @@ std::unique_ptr<CChildProcess> CInstalledScene::StartService(const QString& user
     const QStringList command = m_launcher + As(user) + (user.isEmpty() ? QStringList() : restrictions) +
                                 QStringList{InstalledFile("libexec/quarn-discovery")} + arguments;
     return std::make_unique<CChildProcess>(command.first(), command.mid(1), environment, run);
+}
+
+std::unique_ptr<CChildProcess> CInstalledScene::Start(const QString& user, const QString& program,
+                                                      const QStringList& arguments,
+                                                      const QProcessEnvironment& environment, const QString& folder)
+{
+    const QStringList command = m_launcher + As(user) + QStringList{program} + arguments;
+    return std::make_unique<CChildProcess>(command.first(), command.mid(1), environment, folder);
+}
+
+bool CInstalledScene::GiveTo(const QString& user, const QString& folder)
+{
+    const RunResult given = RunProgram(m_launcher.first(),
+                                       m_launcher.mid(1) + QStringList{"chown", "-R", user + ":", folder},
+                                       QProcessEnvironment::systemEnvironment());
+    return given.finished && given.exitCode == 0;
 }
 
 int CInstalledScene::Call(const QString& user, const QStringList& arguments, QString* output)

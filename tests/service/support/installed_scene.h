@@ -17,7 +17,8 @@ namespace qrntest {
 // sysusers.d file, made by systemd-sysusers in copies of the machine's user
 // files that a mount namespace of the scene's own puts over /etc. The bus,
 // the service and the clients all run in that namespace, so the machine's
-// own users stay as they are.
+// own users stay as they are; with a network namespace named, in that one
+// too.
 class CInstalledScene {
 public:
     // Local users the clients run as: one in the clients' group, one not.
@@ -27,6 +28,8 @@ public:
     struct Options {
         bool makeUsers = true;     // run the installed sysusers.d file
         QString extraPolicy;       // a second policy file beside the installed one
+        QString netns;             // the network namespace everything runs in
+        bool installProgram = false; // kvrmanager installed beside the service
     };
 
     explicit CInstalledScene(const Options& options);
@@ -41,6 +44,11 @@ public:
 
     // The installed program run by the given user, or root when empty.
     std::unique_ptr<CChildProcess> StartService(const QString& user, const QStringList& arguments = {"--system"});
+    // Any program run by the given user (root when empty) in the scene.
+    std::unique_ptr<CChildProcess> Start(const QString& user, const QString& program, const QStringList& arguments,
+                                         const QProcessEnvironment& environment, const QString& folder = {});
+    // The folder and everything in it made the user's own.
+    bool GiveTo(const QString& user, const QString& folder);
     // busctl run by the given user; its exit status, the output in `output`.
     int Call(const QString& user, const QStringList& arguments, QString* output);
     // gdbus's call of a member of the service's interface (or of the method
@@ -51,9 +59,9 @@ public:
     int UserId(const QString& user);
 
 private:
-    bool Install();
+    bool Install(bool withProgram);
     bool MakeRoot(bool makeUsers);
-    bool EnterNamespace();
+    bool EnterNamespace(const QString& netns);
     QStringList As(const QString& user) const;
 
     QTemporaryDir m_scene;
