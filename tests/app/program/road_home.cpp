@@ -35,7 +35,7 @@ RoadHome::RoadHome()
     // Nobody is there to confirm the event details.
     std::string appKey = GetAppKeyPath();
     if (appKey.empty() || appKey[0] != '\\')
-        appKey.insert(0, "\\");
+        appKey = "\\" + appKey;
     reg.OpenKey(QString::fromStdString(appKey), true);
     reg.WriteInteger(QStringLiteral("DetailsConfirmOptions"), 0);
 

@@ -49,7 +49,9 @@ TEST(InstalledServiceTest, ItsStaticUserOwnsTheNameAndEveryUserReadsDevices)
 
 TEST(InstalledServiceTest, WithoutItsUserTheBusSaysSoAndRefusesTheName)
 {
-    CInstalledScene scene({.makeUsers = false, .extraPolicy = {}});
+    CInstalledScene::Options options;
+    options.makeUsers = false;
+    CInstalledScene scene(options);
     ASSERT_TRUE(scene.Failure().isEmpty()) << scene.Failure().toStdString();
     ASSERT_EQ(scene.UserId("quarn-discovery"), -1);
     EXPECT_TRUE(scene.Bus().DaemonError().contains("Unknown username \"quarn-discovery\""))
@@ -95,8 +97,9 @@ class InstalledAccessTest : public ::testing::Test {
 protected:
     void Start(const QString& extraPolicy = {})
     {
-        m_scene = std::make_unique<CInstalledScene>(CInstalledScene::Options{.makeUsers = true,
-                                                                             .extraPolicy = extraPolicy});
+        CInstalledScene::Options options;
+        options.extraPolicy = extraPolicy;
+        m_scene = std::make_unique<CInstalledScene>(options);
         ASSERT_TRUE(m_scene->Failure().isEmpty()) << m_scene->Failure().toStdString();
         m_service = m_scene->StartService("quarn-discovery", {"--system", "--allow-interfaces=lo"});
         ASSERT_TRUE(m_scene->Bus().WaitForOwner(kBusName)) << m_service->StandardError().toStdString();
