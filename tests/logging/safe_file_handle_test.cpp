@@ -154,7 +154,8 @@ TEST_F(FreshFile, WriteTakesTheCrcOfTheBytesItNames)
 TEST_F(FreshFile, OverlappedWritesTakeOneCrcInTheOrderStarted)
 {
     CSafeFileHandle other;
-    ASSERT_TRUE(other.Open(dir.filePath("u.bin").toStdString(), PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    ASSERT_TRUE(
+        other.Open(dir.filePath("u.bin").toStdString(), PositionedFile::OpenWrite | PositionedFile::OpenCreate));
     // The first is long, so that it is still on its way when the later one
     // is waited for.
     CAsyncLogVarFlushCtx first(4096, 512, std::size_t {4} << 20);
