@@ -18,7 +18,9 @@ namespace {
 // started; a caller that waits for one before its thread took it up
 // carries it out itself. Transfers in flight at once never overlap in a
 // file, so their order does not change the file; apart, a conversion's
-// reads of the image need not wait behind its writes of the output.
+// reads of the image need not wait behind its writes of the output. A CRC
+// register, though, takes the writes that name it one at a time, in the
+// order they were started.
 class TransferThread {
 public:
     struct Job {
@@ -53,7 +55,8 @@ public:
     // A transfer the thread has not taken up yet is carried out by the
     // waiting caller itself, so that a wait never lasts longer than doing
     // the transfer there and then; not while the thread works on the same
-    // file, where the system would only make the two take turns.
+    // file, where the system would only make the two take turns, nor ahead
+    // of a transfer on the same CRC register.
     void WaitFor(const AsyncTransfer& transfer)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -101,6 +104,20 @@ private:
         job.transfer->pending = false;
         --*job.pending;
         m_done.notify_all();
+        // The thread may wait for the register this job had.
+        m_wake.notify_one();
+    }
+
+    // True when no transfer started before the one at `at` (queued, or
+    // carried out now) brings the same CRC register up to date.
+    bool RegisterFree(std::deque<Job>::const_iterator at) const
+    {
+        const std::uint32_t* crc = at->transfer->crc;
+        if (crc == nullptr)
+            return true;
+        if (crc == m_busyCrc || std::find(m_carried.begin(), m_carried.end(), crc) != m_carried.end())
+            return false;
+        return std::none_of(m_jobs.cbegin(), at, [&](const Job& job) { return job.transfer->crc == crc; });
     }
 
     // Takes the first queued job that matches out of the queue and carries
@@ -108,12 +125,16 @@ private:
     template <class Match>
     bool RunQueued(std::unique_lock<std::mutex>& lock, Match match)
     {
-        const auto found = std::find_if(m_jobs.begin(), m_jobs.end(), match);
-        if (found == m_jobs.end())
+        auto found = m_jobs.cbegin();
+        while (found != m_jobs.cend() && !(match(*found) && RegisterFree(found)))
+            ++found;
+        if (found == m_jobs.cend())
             return false;
         const Job job = *found;
         m_jobs.erase(found);
+        m_carried.push_back(job.transfer->crc);
         Carry(lock, job);
+        m_carried.erase(std::find(m_carried.begin(), m_carried.end(), job.transfer->crc));
         return true;
     }
 
@@ -121,14 +142,16 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            m_wake.wait(lock, [this] { return m_jobs.empty() ? m_stop : RegisterFree(m_jobs.cbegin()); });
             if (m_jobs.empty())
                 return;
             const Job job = m_jobs.front();
             m_jobs.pop_front();
             m_busy = job.file;
+            m_busyCrc = job.transfer->crc;
             Carry(lock, job);
             m_busy = nullptr;
+            m_busyCrc = nullptr;
         }
     }
 
@@ -136,8 +159,11 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<Job> m_jobs;
-    // The file of the transfer the thread is carrying out.
+    // The file and CRC register of the transfer the thread is carrying out.
     const PositionedFile* m_busy = nullptr;
+    const std::uint32_t* m_busyCrc = nullptr;
+    // The CRC registers of the transfers callers are carrying out.
+    std::vector<const std::uint32_t*> m_carried;
     bool m_stop = false;
     std::thread m_thread;
 };

@@ -62,7 +62,8 @@ public:
     void ReadAsync(void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer, const char* text);
     // With crc, the register takes the first crcBytes of the buffer on the
     // transfer's thread, while the buffer is at hand there; the caller
-    // leaves the register alone until the wait.
+    // leaves the register alone until the wait. Writes in flight on one
+    // register take it one at a time, in the order they were started.
     void WriteAsync(const void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer,
                     const char* text, std::uint32_t* crc = nullptr, std::uint32_t crcBytes = 0);
     // The bytes the transfer moved.

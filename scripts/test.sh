@@ -3,9 +3,11 @@
 # sanitizers, and optimised without them as the program ships, where other
 # faults show. A third pass builds and runs the discovery service's tests,
 # which are threads all through, the discovery client's and the
-# oscilloscope's and the live session's (their read threads), with
-# ThreadSanitizer. The optimised build also makes the Debian packages and
-# checks them. Every pass always runs; the script fails when any does.
+# oscilloscope's and the live session's (their read threads), and the
+# logging tests (overlapped transfers, decode-ahead, the retrieval's
+# conversion), with ThreadSanitizer. The optimised build also makes the
+# Debian packages and checks them. Every pass always runs; the script
+# fails when any does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
@@ -78,8 +80,8 @@ run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised "" "" \
   -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
 package_pass build/optimised
 clean_build build/optimised
-run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's and client's, the oscilloscope's and the live session's tests)" build/tsan \
-  "qrn_service_tests test_discovery test_online_simulate_scope test_online" "service|discovery|scope|live" \
+run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's and client's, the oscilloscope's, the live session's and the logging tests)" build/tsan \
+  "qrn_service_tests test_discovery test_online_simulate_scope test_online test_logging" "service|discovery|scope|live|logging" \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$link" -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON \
   -DKVR_BUILD_BENCHMARKS=OFF
 clean_build build/tsan

@@ -16,6 +16,7 @@
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
 #include "tests/simlogger/sim_logged_config.h"
+#include "tests/support/forked_child.h"
 #include "tests/support/golden_files.h"
 #include "tests/support/scoped_named_directories.h"
 #include "tests/support/scripted_prompts.h"
@@ -25,7 +26,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QFile>
@@ -938,40 +938,33 @@ TEST_F(RetrieveTest, TwoCopiesRetrieveIntoOneFolderAtOnce)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kSharedFolderVariable, shared.path());
 
-    QProcess first;
+    // Forked rather than through QProcess: the test's own transfer threads
+    // go on after it in the same process under ThreadSanitizer.
     QProcessEnvironment pausing = environment;
     pausing.insert(kPauseVariable, QStringLiteral("1"));
-    first.setProcessEnvironment(pausing);
-    first.start(QCoreApplication::applicationFilePath(), CopyArguments());
-    QByteArray firstOutput;
-    QElapsedTimer waited;
-    waited.start();
-    while (OutputLine(firstOutput, "converting ").isEmpty() && waited.elapsed() < kCopyBoundMs &&
-           first.state() != QProcess::NotRunning) {
-        first.waitForReadyRead(1000);
-        firstOutput += first.readAllStandardOutput();
-    }
-    const QString firstImage = OutputLine(firstOutput, "converting ");
-    ASSERT_FALSE(firstImage.isEmpty()) << firstOutput.toStdString();
+    kvrtest::CForkedChild first(QCoreApplication::applicationFilePath(), CopyArguments(), pausing);
+    ASSERT_TRUE(first.Started());
+    const QString firstImage = first.WaitForLine("converting ", std::chrono::milliseconds(kCopyBoundMs));
+    ASSERT_FALSE(firstImage.isEmpty()) << first.Output().toStdString();
     {
         QFile held(firstImage);
         ASSERT_TRUE(held.open(QIODevice::ReadWrite));
         ASSERT_TRUE(held.setFileTime(QDateTime(QDate(2000, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
     }
 
-    QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(QCoreApplication::applicationFilePath(), CopyArguments());
-    ASSERT_TRUE(second.waitForFinished(kCopyBoundMs));
-    const QByteArray secondOutput = second.readAllStandardOutput();
-    EXPECT_EQ(second.exitCode(), 0) << secondOutput.toStdString();
+    kvrtest::CForkedChild second(QCoreApplication::applicationFilePath(), CopyArguments(), environment);
+    ASSERT_TRUE(second.Started());
+    second.CloseInput();
+    ASSERT_TRUE(second.WaitForExit(std::chrono::milliseconds(kCopyBoundMs)));
+    const QByteArray secondOutput = second.Output();
+    EXPECT_EQ(second.ExitCode(), 0) << secondOutput.toStdString();
     EXPECT_TRUE(QFile::exists(firstImage)) << "an image in use was deleted";
 
-    first.write("go\n");
-    first.closeWriteChannel();
-    ASSERT_TRUE(first.waitForFinished(kCopyBoundMs));
-    firstOutput += first.readAllStandardOutput();
-    EXPECT_EQ(first.exitCode(), 0) << firstOutput.toStdString();
+    first.Write("go\n");
+    first.CloseInput();
+    ASSERT_TRUE(first.WaitForExit(std::chrono::milliseconds(kCopyBoundMs)));
+    const QByteArray firstOutput = first.Output();
+    EXPECT_EQ(first.ExitCode(), 0) << firstOutput.toStdString();
 
     const QString firstFile = OutputLine(firstOutput, "logged data ");
     const QString secondFile = OutputLine(secondOutput, "logged data ");

@@ -147,6 +147,39 @@ TEST_F(FreshFile, WriteTakesTheCrcOfTheBytesItNames)
     EXPECT_EQ(crc, expected);
 }
 
+// Writes in flight at once that bring one CRC register up to date give it
+// their bytes in the order they were started, one after the other, however
+// they are waited for: a later write waited for first, on the same file or
+// on another, does not go ahead of an earlier one.
+TEST_F(FreshFile, OverlappedWritesTakeOneCrcInTheOrderStarted)
+{
+    CSafeFileHandle other;
+    ASSERT_TRUE(
+        other.Open(dir.filePath("u.bin").toStdString(), PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    // The first is long, so that it is still on its way when the later one
+    // is waited for.
+    CAsyncLogVarFlushCtx first(4096, 512, std::size_t {4} << 20);
+    CAsyncLogVarFlushCtx second(4096, 512, 4096);
+    for (std::uint32_t i = 0; i < first.Size(); ++i)
+        first.Buffer()[i] = static_cast<std::uint8_t>(i * 7 + (i >> 12));
+    for (std::uint32_t i = 0; i < second.Size(); ++i)
+        second.Buffer()[i] = static_cast<std::uint8_t>(i * 31 + 5);
+    const std::uint32_t start = 0xFFFFFFFFu;
+    const std::uint32_t expected =
+        UpdateCrc32(UpdateCrc32(start, first.Buffer(), static_cast<int>(first.Size())), second.Buffer(), 1000);
+    for (CSafeFileHandle* secondFile : {&file, &other}) {
+        for (int round = 0; round < 4; ++round) {
+            std::uint32_t crc = start;
+            file.WriteAsync(first.Buffer(), 0, first.Size(), first.Transfer(), nullptr, &crc, first.Size());
+            secondFile->WriteAsync(second.Buffer(), first.Size(), second.Size(), second.Transfer(), nullptr, &crc,
+                                   1000);
+            EXPECT_EQ(secondFile->WaitAsync(second.Transfer()), second.Size());
+            EXPECT_EQ(file.WaitAsync(first.Transfer()), first.Size());
+            EXPECT_EQ(crc, expected) << (secondFile == &file ? "same file" : "other file") << ", round " << round;
+        }
+    }
+}
+
 // Space set aside for writes that did not all come (a stopped conversion, a
 // shorter log) is given back when the file closes, also when the file is
 // closed by its handle going away.
