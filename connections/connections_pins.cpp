@@ -393,19 +393,25 @@ void TFormKVRConnections::FillList(PinList list)
         }
     }
     view->setUpdatesEnabled(true);
-    // Device names and pin texts are the rows' own: a column narrower than
-    // its rows or its caption (with the sort image) grows to show them whole.
-    for (int column = 0; column < view->columnCount(); ++column) {
-        const int needs = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
-                                   view->header()->sectionSizeHint(column));
-        if (needs > view->columnWidth(column))
-            view->setColumnWidth(column, needs);
-    }
+    GrowColumnsToRows(list);
     SortList(list);
     view->clearSelection();
     for (int i = 0; i < view->topLevelItemCount(); ++i) {
         if (remembered.count(PinOf(view->topLevelItem(i))) != 0)
             view->topLevelItem(i)->setSelected(true);
+    }
+}
+
+void TFormKVRConnections::GrowColumnsToRows(PinList list)
+{
+    // Device names and pin texts are the rows' own: a column narrower than
+    // its rows or its caption (with the sort image) grows to show them whole.
+    QTreeWidget* view = m_pinLists[list];
+    for (int column = 0; column < view->columnCount(); ++column) {
+        const int needs = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                   view->header()->sectionSizeHint(column));
+        if (needs > view->columnWidth(column))
+            view->setColumnWidth(column, needs);
     }
 }
 

@@ -177,6 +177,8 @@ void TFormKVRConnections::RebuildTree()
         top->setExpanded(true);
         TreeView1->setCurrentItem(top);
     }
+    if (isVisible())
+        FitDevicePanel();
 }
 
 QTreeWidgetItem* TFormKVRConnections::FindNode(QTreeWidgetItem* from, const IQuarnDevice* device) const

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -29,6 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -174,6 +177,10 @@ void TFormKVRConnections::BuildControls()
     connect(ButtonEdit, &QToolButton::clicked, this,
             [this] { ShowDeviceMenu(ButtonEdit->mapToGlobal(ButtonEdit->rect().bottomLeft()), true); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { EditProperties(); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this] {
+        if (isVisible())
+            FitDevicePanel();
+    });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
         UpdateDeviceMenus();
         FillAllLists();
@@ -242,6 +249,33 @@ void TFormKVRConnections::FormShow()
         position = reg.ReadInteger(kSplitterValue);
     PanelSplitResize();
     SetDevicePanelWidth(position);
+    FitDevicePanel();
+}
+
+void TFormKVRConnections::FitDevicePanel()
+{
+    int needs = static_cast<QAbstractItemView*>(TreeView1)->sizeHintForColumn(0) + 2 * TreeView1->frameWidth();
+    if (TreeView1->verticalScrollBar()->isVisibleTo(TreeView1))
+        needs += TreeView1->verticalScrollBar()->sizeHint().width();
+    const int extra = needs - TreeView1->width();
+    // A panel the user made narrower than the layout's stays as narrow.
+    if (extra <= 0 || DevicePanelWidth() < kDefaultSplitterPosition)
+        return;
+    // The pin panel keeps its width (its buttons need it): the window grows
+    // by what the names need, as far as the screen lets it.
+    const QRect area = screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    const int grow = std::clamp(area.width() - frame.width(), 0, extra);
+    if (grow > 0) {
+        frame.setWidth(frame.width() + grow);
+        frame.moveLeft(frame.left() - grow / 2);
+        if (frame.right() > area.right())
+            frame.moveRight(area.right());
+        if (frame.left() < area.left())
+            frame.moveLeft(area.left());
+        setGeometry(geometry().translated(frame.topLeft() - frameGeometry().topLeft()).adjusted(0, 0, grow, 0));
+    }
+    SetDevicePanelWidth(DevicePanelWidth() + extra);
 }
 
 void TFormKVRConnections::ReadColumnWidths()
@@ -259,6 +293,10 @@ void TFormKVRConnections::ReadColumnWidths()
             list->setColumnWidth(i, reg.ReadInteger(name));
         }
     }
+    // A list shares its saved widths with another by caption (the output
+    // list's "Pin No." is the input list's too): its own rows still show whole.
+    for (PinList list : {InputList, OutputList, InternalList})
+        GrowColumnsToRows(list);
 }
 
 void TFormKVRConnections::SaveSettings()

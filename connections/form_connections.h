@@ -112,6 +112,9 @@ private:
     void FormShow();
     int SplitterRule(int width) const;
     void SetDevicePanelWidth(int width);
+    // Widens a device panel of at least the layout's width until the device
+    // names need no scrolling, the window with it where the screen has room.
+    void FitDevicePanel();
     void PanelSplitResize();
     void ReadColumnWidths();
     void SaveSettings();
@@ -134,6 +137,8 @@ private:
     void RebuildFilters(PinList list);
     void FillList(PinList list);
     void FillAllLists();
+    // Widens the columns narrower than their rows or their caption.
+    void GrowColumnsToRows(PinList list);
     void AddInputRow(PinList list, IInputPin* pin);
     void AddOutputRow(IOutputPin* pin);
     void UpdateInputRow(QTreeWidgetItem* item);

@@ -82,6 +82,8 @@ void CCurrentConfiguration::MarkModifiedIfChanged(const CDeviceConfig* snapshot)
     if (snapshot && Document)
         Modified = Modified || !snapshot->IsEqual(*Document);
     MainForm.RefreshChannelCheckStatus();
+    // The title marks unsaved changes.
+    UpdateCaption();
 }
 
 void CCurrentConfiguration::SelectConfigurationVehicle(CDeviceConfig& document)

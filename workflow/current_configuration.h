@@ -36,7 +36,7 @@ public:
     void RemoveFromHistory(const std::string& fileName);
     bool HasUnnamedConfiguration() const { return Document && FileName.empty(); }
     // Modified |= the document differs from the snapshot; then the channel
-    // check status is refreshed.
+    // check status and the caption are refreshed.
     void MarkModifiedIfChanged(const CDeviceConfig* snapshot);
     // The vehicle fitted with the configuration's logger becomes the current one.
     static void SelectConfigurationVehicle(CDeviceConfig& document);

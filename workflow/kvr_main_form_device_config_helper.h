@@ -50,7 +50,11 @@ public:
 
     void RunSetupForm(QDialog* form, bool force) override;
     void SetCurrentFileName(const std::string& fileName) override { m_current.SetCurrentFileName(fileName); }
-    void SetModified(bool modified) override { m_current.Modified = m_current.Modified || modified; }
+    void SetModified(bool modified) override
+    {
+        m_current.Modified = m_current.Modified || modified;
+        m_current.UpdateCaption();
+    }
     bool IsModified() const override { return m_current.Modified; }
     const std::string& GetCurrentFileName() const { return m_current.FileName; }
     bool HasUnnamedConfiguration() const { return m_current.HasUnnamedConfiguration(); }

@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -643,7 +644,23 @@ void TLiveChannelsPane::SetupForConfiguration(bool first)
         m_channelSelect->SetImages(&ImageList2);
         m_channelSelect->show();
         m_channelSelect->FillTree();
+        FitChannelPanelToPicker();
     }
+}
+
+void TLiveChannelsPane::FitChannelPanelToPicker()
+{
+    // The picker's page tabs are shown whole rather than behind scroll
+    // arrows: a narrower channel panel grows to them.
+    if (m_channelSelect == nullptr || ChannelPanel->isHidden())
+        return;
+    const int needs = m_channelSelect->PageControl1->tabBar()->sizeHint().width();
+    const QList<int> sizes = SplitterV->sizes();
+    if (sizes.size() < 2 || sizes[0] >= needs)
+        return;
+    const int total = sizes[0] + sizes[1];
+    SplitterV->setSizes({needs, std::max(0, total - needs)});
+    m_acceptedChannelWidth = SplitterV->sizes().front();
 }
 
 bool TLiveChannelsPane::eventFilter(QObject* watched, QEvent* event)

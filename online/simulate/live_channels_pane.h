@@ -327,6 +327,8 @@ public:
     void ButtonPopup(QToolButton* button);
     // A channel panel width w is accepted while the buttons still fit.
     bool CanSpliiterVResize(int width) const;
+    // Widens a channel panel narrower than the picker's page tabs to them.
+    void FitChannelPanelToPicker();
     // Fits the first form on a pane's host panel.
     void FormPanelResize(QWidget* panel);
 

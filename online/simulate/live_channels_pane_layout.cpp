@@ -121,6 +121,7 @@ void TLiveChannelsPane::LoadLayoutSettings(TRegistry& reg)
         const int width = std::max(reg.ReadInteger(QStringLiteral("ChannelWidth")), ChannelPanel->minimumWidth());
         const int total = SplitterV->width();
         SplitterV->setSizes({width, std::max(0, total - width)});
+        FitChannelPanelToPicker();
     }
     if (reg.ValueExists(QStringLiteral("ShowChannels"))) {
         // Set to the opposite, then toggled as the button does.

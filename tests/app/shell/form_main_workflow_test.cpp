@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -90,8 +91,13 @@ public:
             Names.pop_front();
             return QDialog::Accepted;
         }
+        if (Other)
+            return Other(dialog);
         return dialog.exec();
     }
+
+    // Answers the other windows when set.
+    std::function<int(QDialog&)> Other;
 
     std::deque<std::string> Names;
     std::vector<std::string> Shown;
@@ -233,13 +239,58 @@ TEST_F(MainWindowWorkflow, CloseOfAModifiedConfigurationAsksAndCancelKeepsTheWin
     }
     EXPECT_NE(form.GetDeviceConfig(), nullptr);
     EXPECT_TRUE(Workflow.Helper->IsModified());
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Monza"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Monza *"));
 
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDNO);
     EXPECT_TRUE(form.FormCloseQuery());
     // Closing leaves the file at the top of the recent files.
     EXPECT_EQ(Workflow.Helper->GetHistory()->GetNames().front(), fileName);
+}
+
+// The title follows the work a setup window does, as it closes: a window
+// that changed the configuration marks it, one that changed nothing does not,
+// and saving takes the mark away.
+TEST_F(MainWindowWorkflow, TheTitleMarksChangesMadeInTheSetupWindows)
+{
+    TFormMain& form = Create();
+    form.MenuItemFileNewClick();
+    Files.Names.push_back(InPersonal("Imola.K17"));
+    form.MenuItemFileSaveAsClick();
+    ASSERT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Imola"));
+
+    auto& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
+    const auto addDevice = [&] {
+        IQuarnDevice* root = form.GetDeviceConfig()->GetRootDevice();
+        IQuarnDevice* display = factory.CreateSlaveDevice(3, root);
+        display->SetCanBus(1);
+        InterfaceOf<ISlaveDevicesMgr>(root)->AddSlave(display);
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Work;
+        QString Title;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, QStringLiteral("Quarn KVR Manager - Imola")},
+        {"a device added", addDevice, QStringLiteral("Quarn KVR Manager - Imola *")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Files.Other = [&](QDialog&) {
+            c.Work();
+            return QDialog::Accepted;
+        };
+        QDialog window;
+        form.DeviceConfigHelper->RunSetupForm(&window, false);
+        Files.Other = nullptr;
+        EXPECT_EQ(form.windowTitle(), c.Title);
+    }
+    form.MenuItemFileSaveClick();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Imola"));
+    // The channel options window marks its changes whatever closed it.
+    form.DeviceConfigHelper->SetModified(true);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Imola *"));
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -578,3 +580,32 @@ TEST(SimulateSettings, TheArrangementRoundTripsAndTheLimitsHold)
 }
 
 } // namespace
+
+// The picker beside the panes shows its pages' tabs whole, with no scroll
+// arrows, as the window opens, also over a narrower width a window kept.
+TEST(SimulatePanes, ThePickersTabsFitWithoutScrollArrows)
+{
+    for (const int kept : {0, 194}) {
+        SCOPED_TRACE(kept);
+        ForgetSettings();
+        if (kept > 0) {
+            TRegistry reg;
+            OpenAppUserKey(reg);
+            ASSERT_TRUE(reg.OpenKey(QStringLiteral("Simulate Form Layout"), true));
+            reg.WriteInteger(QStringLiteral("ChannelWidth"), kept);
+        }
+        SimulateRig rig;
+        auto window = rig.Open();
+        window->show();
+        QApplication::processEvents();
+        QTabBar* bar = window->Pane().ChannelPicker()->PageControl1->tabBar();
+        int tabs = 0;
+        for (int i = 0; i < bar->count(); ++i)
+            tabs += bar->isTabVisible(i) ? 1 : 0;
+        ASSERT_GE(tabs, 2);
+        EXPECT_GE(bar->width(), bar->sizeHint().width()) << tabs << " tabs";
+        for (const QAbstractButton* arrow : bar->findChildren<QAbstractButton*>())
+            EXPECT_FALSE(arrow->isVisibleTo(bar));
+        window->close();
+    }
+}

@@ -290,7 +290,8 @@ TEST_F(WindowsFit, EveryMenuWindowOpensWithinTheScreen)
 }
 
 // The Connections window over a logger with peripherals, as a user's
-// configuration has them: every device name and pin text readable.
+// configuration has them: every device name and pin text readable, the first
+// time and when opened again over the layout the first closing kept.
 TEST_F(WindowsFit, TheConnectionsWindowShowsItsDevicesAndPinsWhole)
 {
     kvrtest::ScriptedPrompts prompts;
@@ -307,31 +308,37 @@ TEST_F(WindowsFit, TheConnectionsWindowShowsItsDevicesAndPinsWhole)
         expander->SetBaseAddress(static_cast<std::uint32_t>(244 + i));
         slaves.AddSlave(expander);
     }
-    std::unique_ptr<QDialog> window = menuwindows::KVRConnections({nullptr, &m_document, nullptr});
-    ASSERT_NE(window, nullptr);
-    window->show();
-    EXPECT_EQ(Misfits(*window), "");
-    EXPECT_EQ(CutTexts(*window), "");
-    auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
-    ASSERT_NE(tree, nullptr);
-    tree->expandAll();
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        // Every device in turn, its pins in the lists, after the last
-        // device's lists were scrolled to their ends: a device's pins are
-        // shown from the first, with the scroll bar at the top.
-        tree->setCurrentItem(*it);
-        EXPECT_EQ(CutTexts(*window), "") << (*it)->text(0).toStdString();
-        for (QTreeWidget* pins : window->findChildren<QTreeWidget*>()) {
-            if (pins == tree)
-                continue;
-            const QScrollBar* bar = pins->verticalScrollBar();
-            EXPECT_EQ(bar->value(), bar->minimum())
-                << (*it)->text(0).toStdString() << ": " << pins->objectName().toStdString() << " starts from row "
-                << pins->indexAt(QPoint(1, 1)).row();
-            pins->scrollToBottom();
+    for (const char* opening : {"first opening", "opened again"}) {
+        SCOPED_TRACE(opening);
+        std::unique_ptr<QDialog> window = menuwindows::KVRConnections({nullptr, &m_document, nullptr});
+        ASSERT_NE(window, nullptr);
+        window->show();
+        EXPECT_EQ(Misfits(*window), "");
+        EXPECT_EQ(CutTexts(*window), "");
+        auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+        ASSERT_NE(tree, nullptr);
+        tree->expandAll();
+        // The device panel is wide enough for the names: none is scrolled to.
+        EXPECT_LE(static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0), tree->viewport()->width());
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            // Every device in turn, its pins in the lists, after the last
+            // device's lists were scrolled to their ends: a device's pins are
+            // shown from the first, with the scroll bar at the top.
+            tree->setCurrentItem(*it);
+            EXPECT_EQ(CutTexts(*window), "") << (*it)->text(0).toStdString();
+            for (QTreeWidget* pins : window->findChildren<QTreeWidget*>()) {
+                if (pins == tree)
+                    continue;
+                const QScrollBar* bar = pins->verticalScrollBar();
+                EXPECT_EQ(bar->value(), bar->minimum())
+                    << (*it)->text(0).toStdString() << ": " << pins->objectName().toStdString() << " starts from row "
+                    << pins->indexAt(QPoint(1, 1)).row();
+                pins->scrollToBottom();
+            }
         }
+        // Closing keeps the layout the next opening starts from.
+        window->reject();
     }
-    window->hide();
     EXPECT_TRUE(prompts.Asked().empty());
 }
 
