@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
@@ -32,6 +33,9 @@ const QString kDeviceInterface = QStringLiteral("org.quarn.Discovery2.Device");
 constexpr int kCallTimeoutMs = 5000;
 // How often a client with a sink looks whether its bus has ended.
 constexpr int kBusCheckMs = 1000;
+// Reads of devices' properties in flight at once: far below the bus's bound
+// on a connection's pending replies.
+constexpr std::size_t kReadWindow = 64;
 
 std::atomic<int> g_clients{0};
 
@@ -221,8 +225,16 @@ public:
     std::int32_t get_Domain(std::string* domain) override { return Text(m_domain, domain); }
     std::int32_t get_Properties(std::string* properties) override
     {
+        if (!properties || !m_client->Usable())
+            return kQrnFail;
+        if (const KnownDevice* known = m_client->Known(m_path)) {
+            if (known->txt.empty())
+                return kQrnFail;
+            *properties = known->txt;
+            return kQrnOk;
+        }
         QVariant value;
-        if (!properties || !m_client->Property(m_path, kDeviceInterface, QStringLiteral("Txt"), &value))
+        if (!m_client->Property(m_path, kDeviceInterface, QStringLiteral("Txt"), &value))
             return kQrnFail;
         const std::string text = TxtText(value);
         if (text.empty())
@@ -232,8 +244,16 @@ public:
     }
     std::int32_t get_Address(CQrnDiscoveryDeviceAddress* address) override
     {
+        if (!address || !m_client->Usable())
+            return kQrnFail;
+        if (const KnownDevice* known = m_client->Known(m_path)) {
+            if (!known->hasLocation)
+                return kQrnFail;
+            *address = known->address;
+            return kQrnOk;
+        }
         QVariant value;
-        if (!address || !m_client->Property(m_path, kDeviceInterface, QStringLiteral("Addresses"), &value))
+        if (!m_client->Property(m_path, kDeviceInterface, QStringLiteral("Addresses"), &value))
             return kQrnFail;
         return FirstAddress(value, address) ? kQrnOk : kQrnFail;
     }
@@ -304,6 +324,15 @@ public:
         if (!device)
             return 0;
         *device = nullptr;
+        if (serviceType && name && m_client->Usable()) {
+            // A device of this client's browses: its copy answers.
+            m_client->Settle();
+            const QString path = m_client->KnownPath(Wide(serviceType), Wide(name));
+            if (const KnownDevice* known = path.isEmpty() ? nullptr : m_client->Known(path)) {
+                *device = new CDevice(m_client, DeviceName{known->type, known->name, known->domain, path});
+                return 1;
+            }
+        }
         QVariantList results;
         if (!serviceType || !name
             || !m_client->Call(QStringLiteral("GetDevice"), {Wide(serviceType), Wide(name)}, &results))
@@ -341,6 +370,11 @@ private:
         if (!devices || capacity <= 0)
             return static_cast<std::int32_t>(found.size());
         const std::size_t n = std::min(found.size(), static_cast<std::size_t>(capacity));
+        // The devices' TXT and addresses come from the client's copy: what
+        // the reply's signals brought, and one read of each it lacks.
+        for (std::size_t i = 0; i < n; ++i)
+            m_client->Adopt(found[i].path, found[i].type, found[i].name, found[i].domain);
+        m_client->Settle();
         for (std::size_t i = 0; i < n; ++i)
             devices[i] = new CDevice(m_client, found[i]);
         return static_cast<std::int32_t>(n);
@@ -403,6 +437,7 @@ void CClient::Disconnect()
     m_connection = QDBusConnection(QStringLiteral("qrn-discovery-none"));
     m_connected = false;
     m_owner.clear();
+    ForgetAll();
 }
 
 bool CClient::EnsureConnected()
@@ -477,8 +512,10 @@ QString CClient::Browse(const std::string& type)
 
 void CClient::Restore(const QString& owner, const QString&)
 {
-    // The browses ended with the instance that held them.
+    // The browses ended with the instance that held them; the new ones
+    // bring the new instance's devices, each read once.
     m_owner = owner;
+    ForgetAll();
     for (std::size_t i = 0; i < m_types.size(); ++i)
         m_browses[i] = Browse(m_types[i]);
 }
@@ -510,6 +547,12 @@ bool CClient::RemoveType(const std::string& type)
     const QString path = *browse;
     m_types.erase(found);
     m_browses.erase(browse);
+    // No browse of the type left: nothing keeps its devices' copies new.
+    const QString wide = Wide(type);
+    if (!Watches(wide)) {
+        for (auto known = m_known.begin(); known != m_known.end();)
+            known = known->second.type == wide ? m_known.erase(known) : std::next(known);
+    }
     if (!path.isEmpty() && m_connected && !m_ended)
         m_connection.call(QDBusMessage::createMethodCall(kBusName, path, kBrowserInterface, QStringLiteral("Free")),
                           QDBus::Block, kCallTimeoutMs);
@@ -530,19 +573,167 @@ void CClient::End()
     }
     m_busCheck->stop();
     m_ended = true;
+    ForgetAll();
 }
 
 void CClient::OnBrowseSignal(const QDBusMessage& signal)
 {
-    if (!m_sink || m_ended)
+    if (m_ended)
         return;
-    if (signal.member() != QLatin1String("DeviceChanged")) {
-        m_sink->OnDevicesChanged();
+    const QVariantList arguments = signal.arguments();
+    const QString path = arguments.value(0).value<QDBusObjectPath>().path();
+    // A signal still on its way from a browse this client has freed keeps nothing.
+    const bool watched = Watches(arguments.value(1).toString());
+    if (signal.member() == QLatin1String("DeviceAdded")) {
+        if (!watched) {
+            if (m_sink)
+                m_sink->OnDevicesChanged();
+            return;
+        }
+        const auto [entry, added] = m_known.try_emplace(path);
+        KnownDevice& known = entry->second;
+        known.type = arguments.value(1).toString();
+        known.name = arguments.value(2).toString();
+        known.domain = arguments.value(3).toString();
+        if (added)
+            m_waiting.push_back(path);
+        // The sink hears of it once it is read; a burst of adds is read together.
+        m_addedUnsaid = true;
+        if (!m_readScheduled) {
+            m_readScheduled = true;
+            QTimer::singleShot(0, this, &CClient::ReadAdded);
+        }
         return;
     }
-    const std::string type = Narrow(signal.arguments().value(1).toString());
-    const std::string device = Narrow(signal.arguments().value(2).toString());
+    if (signal.member() == QLatin1String("DeviceRemoved")) {
+        Forget(path);
+        if (m_sink)
+            m_sink->OnDevicesChanged();
+        return;
+    }
+    if (!watched) {
+        if (m_sink) {
+            const std::string type = Narrow(arguments.value(1).toString());
+            const std::string device = Narrow(arguments.value(2).toString());
+            m_sink->OnDeviceChanged(type.c_str(), device.c_str());
+        }
+        return;
+    }
+    KnownDevice& known = m_known[path];
+    known.type = arguments.value(1).toString();
+    known.name = arguments.value(2).toString();
+    known.domain = arguments.value(3).toString();
+    known.address = CQrnDiscoveryDeviceAddress();
+    known.hasLocation = FirstAddress(arguments.value(4), &known.address);
+    known.txt = TxtText(arguments.value(5));
+    known.read = true;
+    if (!m_sink)
+        return;
+    const std::string type = Narrow(known.type);
+    const std::string device = Narrow(known.name);
     m_sink->OnDeviceChanged(type.c_str(), device.c_str());
+}
+
+void CClient::ReadAdded()
+{
+    m_readScheduled = false;
+    ReadWaiting();
+    const bool say = m_addedUnsaid;
+    m_addedUnsaid = false;
+    if (say && m_sink && !m_ended)
+        m_sink->OnDevicesChanged();
+}
+
+void CClient::Settle()
+{
+    // The signals that came before the last reply wait as events of this object.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    ReadWaiting();
+}
+
+void CClient::Adopt(const QString& path, const QString& type, const QString& name, const QString& domain)
+{
+    if (path.isEmpty() || m_known.count(path) != 0 || !Watches(type))
+        return;
+    KnownDevice& known = m_known[path];
+    known.type = type;
+    known.name = name;
+    known.domain = domain;
+    m_waiting.push_back(path);
+}
+
+const KnownDevice* CClient::Known(const QString& path) const
+{
+    const auto found = m_known.find(path);
+    return found != m_known.end() && found->second.read ? &found->second : nullptr;
+}
+
+QString CClient::KnownPath(const QString& type, const QString& name) const
+{
+    for (const auto& [path, known] : m_known) {
+        if (known.read && known.type == type && known.name == name)
+            return path;
+    }
+    return {};
+}
+
+bool CClient::Watches(const QString& type) const
+{
+    for (std::size_t i = 0; i < m_types.size(); ++i) {
+        if (!m_browses[i].isEmpty() && Wide(m_types[i]) == type)
+            return true;
+    }
+    return false;
+}
+
+void CClient::ReadWaiting()
+{
+    // Sent a window at a time, then waited for: the service answers them
+    // back to back instead of one round trip each.
+    while (!m_waiting.empty() && Usable() && m_connection.isConnected()) {
+        std::vector<std::pair<QString, QDBusPendingCall>> reads;
+        while (!m_waiting.empty() && reads.size() < kReadWindow) {
+            const QString path = m_waiting.front();
+            m_waiting.pop_front();
+            const auto known = m_known.find(path);
+            if (known == m_known.end() || known->second.read)
+                continue;
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                kBusName, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+            call << kDeviceInterface;
+            reads.emplace_back(path, m_connection.asyncCall(call, kCallTimeoutMs));
+        }
+        for (auto& [path, pending] : reads) {
+            pending.waitForFinished();
+            const auto found = m_known.find(path);
+            if (found == m_known.end())
+                continue;
+            const QDBusMessage reply = pending.reply();
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                // Asked again at the service when a caller needs it.
+                m_known.erase(found);
+                continue;
+            }
+            const QVariantMap all = qdbus_cast<QVariantMap>(reply.arguments().front());
+            KnownDevice& known = found->second;
+            known.domain = all.value(QStringLiteral("Domain"), known.domain).toString();
+            known.address = CQrnDiscoveryDeviceAddress();
+            known.hasLocation = FirstAddress(all.value(QStringLiteral("Addresses")), &known.address);
+            known.txt = TxtText(all.value(QStringLiteral("Txt")));
+            known.read = true;
+        }
+    }
+}
+
+void CClient::Forget(const QString& path)
+{
+    m_known.erase(path);
+}
+
+void CClient::ForgetAll()
+{
+    m_known.clear();
+    m_waiting.clear();
 }
 
 bool CClient::ServicePresent() const

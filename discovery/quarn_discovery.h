@@ -22,6 +22,8 @@ protected:
 // One client of the discovery service, to be used from one thread. Every
 // call waits at most 5 s for the service. When the service comes back after
 // it went away, the object advises again and adds its service types again.
+// It keeps a copy of the devices of its types, from the service's signals
+// and one read of each device added, so listings make no call per device.
 class IDiscovery : public IQrnUnknown {
 public:
     // Null clears the sink.
