@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -227,10 +228,11 @@ public:
     {
         if (!properties || !m_client->Usable())
             return kQrnFail;
-        if (const KnownDevice* known = m_client->Known(m_path)) {
-            if (known->txt.empty())
+        KnownDevice known;
+        if (m_client->Known(m_path, &known)) {
+            if (known.txt.empty())
                 return kQrnFail;
-            *properties = known->txt;
+            *properties = known.txt;
             return kQrnOk;
         }
         QVariant value;
@@ -246,10 +248,11 @@ public:
     {
         if (!address || !m_client->Usable())
             return kQrnFail;
-        if (const KnownDevice* known = m_client->Known(m_path)) {
-            if (!known->hasLocation)
+        KnownDevice known;
+        if (m_client->Known(m_path, &known)) {
+            if (!known.hasLocation)
                 return kQrnFail;
-            *address = known->address;
+            *address = known.address;
             return kQrnOk;
         }
         QVariant value;
@@ -327,9 +330,10 @@ public:
         if (serviceType && name && m_client->Usable()) {
             // A device of this client's browses: its copy answers.
             m_client->Settle();
-            const QString path = m_client->KnownPath(Wide(serviceType), Wide(name));
-            if (const KnownDevice* known = path.isEmpty() ? nullptr : m_client->Known(path)) {
-                *device = new CDevice(m_client, DeviceName{known->type, known->name, known->domain, path});
+            KnownDevice known;
+            const QString path = m_client->KnownPath(Wide(serviceType), Wide(name), &known);
+            if (!path.isEmpty()) {
+                *device = new CDevice(m_client, DeviceName{known.type, known.name, known.domain, path});
                 return 1;
             }
         }
@@ -550,6 +554,7 @@ bool CClient::RemoveType(const std::string& type)
     // No browse of the type left: nothing keeps its devices' copies new.
     const QString wide = Wide(type);
     if (!Watches(wide)) {
+        const std::lock_guard<std::mutex> hold(m_copyLock);
         for (auto known = m_known.begin(); known != m_known.end();)
             known = known->second.type == wide ? m_known.erase(known) : std::next(known);
     }
@@ -590,13 +595,16 @@ void CClient::OnBrowseSignal(const QDBusMessage& signal)
                 m_sink->OnDevicesChanged();
             return;
         }
-        const auto [entry, added] = m_known.try_emplace(path);
-        KnownDevice& known = entry->second;
-        known.type = arguments.value(1).toString();
-        known.name = arguments.value(2).toString();
-        known.domain = arguments.value(3).toString();
-        if (added)
-            m_waiting.push_back(path);
+        {
+            const std::lock_guard<std::mutex> hold(m_copyLock);
+            const auto [entry, added] = m_known.try_emplace(path);
+            KnownDevice& known = entry->second;
+            known.type = arguments.value(1).toString();
+            known.name = arguments.value(2).toString();
+            known.domain = arguments.value(3).toString();
+            if (added)
+                m_waiting.push_back(path);
+        }
         // The sink hears of it once it is read; a burst of adds is read together.
         m_addedUnsaid = true;
         if (!m_readScheduled) {
@@ -619,19 +627,21 @@ void CClient::OnBrowseSignal(const QDBusMessage& signal)
         }
         return;
     }
-    KnownDevice& known = m_known[path];
-    known.type = arguments.value(1).toString();
-    known.name = arguments.value(2).toString();
-    known.domain = arguments.value(3).toString();
-    known.address = CQrnDiscoveryDeviceAddress();
-    known.hasLocation = FirstAddress(arguments.value(4), &known.address);
-    known.txt = TxtText(arguments.value(5));
-    known.read = true;
-    if (!m_sink)
-        return;
-    const std::string type = Narrow(known.type);
-    const std::string device = Narrow(known.name);
-    m_sink->OnDeviceChanged(type.c_str(), device.c_str());
+    KnownDevice changed;
+    changed.type = arguments.value(1).toString();
+    changed.name = arguments.value(2).toString();
+    changed.domain = arguments.value(3).toString();
+    changed.hasLocation = FirstAddress(arguments.value(4), &changed.address);
+    changed.txt = TxtText(arguments.value(5));
+    changed.read = true;
+    const std::string type = Narrow(changed.type);
+    const std::string device = Narrow(changed.name);
+    {
+        const std::lock_guard<std::mutex> hold(m_copyLock);
+        m_known[path] = std::move(changed);
+    }
+    if (m_sink)
+        m_sink->OnDeviceChanged(type.c_str(), device.c_str());
 }
 
 void CClient::ReadAdded()
@@ -647,13 +657,17 @@ void CClient::ReadAdded()
 void CClient::Settle()
 {
     // The signals that came before the last reply wait as events of this object.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (QThread::currentThread() == thread())
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     ReadWaiting();
 }
 
 void CClient::Adopt(const QString& path, const QString& type, const QString& name, const QString& domain)
 {
-    if (path.isEmpty() || m_known.count(path) != 0 || !Watches(type))
+    if (path.isEmpty() || !Watches(type))
+        return;
+    const std::lock_guard<std::mutex> hold(m_copyLock);
+    if (m_known.count(path) != 0)
         return;
     KnownDevice& known = m_known[path];
     known.type = type;
@@ -662,17 +676,24 @@ void CClient::Adopt(const QString& path, const QString& type, const QString& nam
     m_waiting.push_back(path);
 }
 
-const KnownDevice* CClient::Known(const QString& path) const
+bool CClient::Known(const QString& path, KnownDevice* copy) const
 {
+    const std::lock_guard<std::mutex> hold(m_copyLock);
     const auto found = m_known.find(path);
-    return found != m_known.end() && found->second.read ? &found->second : nullptr;
+    if (found == m_known.end() || !found->second.read)
+        return false;
+    *copy = found->second;
+    return true;
 }
 
-QString CClient::KnownPath(const QString& type, const QString& name) const
+QString CClient::KnownPath(const QString& type, const QString& name, KnownDevice* copy) const
 {
+    const std::lock_guard<std::mutex> hold(m_copyLock);
     for (const auto& [path, known] : m_known) {
-        if (known.read && known.type == type && known.name == name)
+        if (known.read && known.type == type && known.name == name) {
+            *copy = known;
             return path;
+        }
     }
     return {};
 }
@@ -690,36 +711,53 @@ void CClient::ReadWaiting()
 {
     // Sent a window at a time, then waited for: the service answers them
     // back to back instead of one round trip each.
-    while (!m_waiting.empty() && Usable() && m_connection.isConnected()) {
-        std::vector<std::pair<QString, QDBusPendingCall>> reads;
-        while (!m_waiting.empty() && reads.size() < kReadWindow) {
-            const QString path = m_waiting.front();
-            m_waiting.pop_front();
-            const auto known = m_known.find(path);
-            if (known == m_known.end() || known->second.read)
-                continue;
+    while (Usable() && m_connection.isConnected()) {
+        std::vector<QString> paths;
+        {
+            const std::lock_guard<std::mutex> hold(m_copyLock);
+            while (!m_waiting.empty() && paths.size() < kReadWindow) {
+                const auto known = m_known.find(m_waiting.front());
+                if (known != m_known.end() && !known->second.read)
+                    paths.push_back(m_waiting.front());
+                m_waiting.pop_front();
+            }
+        }
+        if (paths.empty())
+            return;
+        std::vector<QDBusPendingCall> reads;
+        reads.reserve(paths.size());
+        for (const QString& path : paths) {
             QDBusMessage call = QDBusMessage::createMethodCall(
                 kBusName, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
             call << kDeviceInterface;
-            reads.emplace_back(path, m_connection.asyncCall(call, kCallTimeoutMs));
+            reads.push_back(m_connection.asyncCall(call, kCallTimeoutMs));
         }
-        for (auto& [path, pending] : reads) {
-            pending.waitForFinished();
-            const auto found = m_known.find(path);
-            if (found == m_known.end())
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            reads[i].waitForFinished();
+            const QDBusMessage reply = reads[i].reply();
+            const bool answered = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+            KnownDevice read;
+            QVariantMap all;
+            if (answered) {
+                all = qdbus_cast<QVariantMap>(reply.arguments().front());
+                read.hasLocation = FirstAddress(all.value(QStringLiteral("Addresses")), &read.address);
+                read.txt = TxtText(all.value(QStringLiteral("Txt")));
+            }
+            const std::lock_guard<std::mutex> hold(m_copyLock);
+            const auto found = m_known.find(paths[i]);
+            // A signal that came meanwhile is newer than the read.
+            if (found == m_known.end() || found->second.read)
                 continue;
-            const QDBusMessage reply = pending.reply();
-            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            if (!answered) {
                 // Asked again at the service when a caller needs it.
                 m_known.erase(found);
                 continue;
             }
-            const QVariantMap all = qdbus_cast<QVariantMap>(reply.arguments().front());
             KnownDevice& known = found->second;
             known.domain = all.value(QStringLiteral("Domain"), known.domain).toString();
-            known.address = CQrnDiscoveryDeviceAddress();
-            known.hasLocation = FirstAddress(all.value(QStringLiteral("Addresses")), &known.address);
-            known.txt = TxtText(all.value(QStringLiteral("Txt")));
+            known.address = read.address;
+            known.hasLocation = read.hasLocation;
+            known.txt = std::move(read.txt);
             known.read = true;
         }
     }
@@ -727,11 +765,13 @@ void CClient::ReadWaiting()
 
 void CClient::Forget(const QString& path)
 {
+    const std::lock_guard<std::mutex> hold(m_copyLock);
     m_known.erase(path);
 }
 
 void CClient::ForgetAll()
 {
+    const std::lock_guard<std::mutex> hold(m_copyLock);
     m_known.clear();
     m_waiting.clear();
 }

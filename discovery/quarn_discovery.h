@@ -9,7 +9,8 @@
 // service's devices (comms/quarn_discovery_device.h).
 
 // Events of one discovery object, delivered on the thread that created it
-// (its event loop must run). Texts are valid during the call only.
+// (its event loop must run), also during a listing or GetDevice there, which
+// take in the signals already received. Texts are valid during the call only.
 class IDiscoveryEvents {
 public:
     virtual void OnDevicesChanged() = 0;

@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,18 +56,19 @@ public:
     // One property of one of the service's objects, bounded.
     bool Property(const QString& path, const QString& interface, const QString& name, QVariant* value);
 
-    // The signals already received are taken in and the devices waiting for
-    // their read are read: after a call, the client's copy is as new as its
-    // reply.
+    // The signals already received are taken in (on the client's own
+    // thread) and the devices waiting for their read are read: after a call,
+    // the client's copy is as new as its reply. Sinks may hear of changes
+    // meanwhile.
     void Settle();
     // A device the service listed: of a type browsed here and not in the
     // copy yet (its signal still on its way), it waits for a read.
     void Adopt(const QString& path, const QString& type, const QString& name, const QString& domain);
-    // The copy of a device of this client's browses, read; null when the
-    // client holds none (then the service is asked).
-    const KnownDevice* Known(const QString& path) const;
+    // The copy of a device of this client's browses, once read; false when
+    // the client holds none (then the service is asked).
+    bool Known(const QString& path, KnownDevice* copy) const;
     // The object path of the device in the copy, or empty.
-    QString KnownPath(const QString& type, const QString& name) const;
+    QString KnownPath(const QString& type, const QString& name, KnownDevice* copy) const;
     bool Usable() const { return m_connected && !m_ended; }
 
     void SetSink(IDiscoveryEvents* sink);
@@ -114,6 +116,8 @@ private:
     std::vector<std::string> m_types; // every add, in order
     IDiscoveryEvents* m_sink = nullptr;
     std::vector<QString> m_browses; // the browse of each add, in order; empty when none was made
+    // The copy: devices handed out may be read from other threads.
+    mutable std::mutex m_copyLock;
     std::map<QString, KnownDevice> m_known; // by object path
     std::deque<QString> m_waiting;          // paths to read, oldest first
     bool m_readScheduled = false;
