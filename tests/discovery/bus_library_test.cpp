@@ -220,6 +220,17 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     }
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(2 * kLoggers + 1));
+
+    // A new instance of the service: its devices are read once more, then
+    // looked up in the copy again.
+    peer.KillPeer();
+    ASSERT_TRUE(peer.StartPeer());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial(last, found, false); }));
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1));
+    const unsigned before = PeerCalls(peer, QString());
+    EXPECT_TRUE(manager.FindDeviceBySerial(first, found, false));
+    EXPECT_LE(PeerCalls(peer, QString()) - before, 2u);
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
 }
 
 // A bus with no service on it (none running, none the bus can start): the
