@@ -40,9 +40,10 @@ protected:
 };
 
 // One device of the service. Name, ServiceType and Domain always succeed;
-// Properties and Address ask the service at each call and fail when it no
-// longer knows the device (or, for Properties, its text is empty). Texts
-// are the program's 8-bit texts.
+// Properties and Address answer what the library holds of the device as
+// new as its last listing (or ask the service), and fail once the library's
+// client has ended, when the device is gone (or, for Properties, its text
+// is empty). Texts are the program's 8-bit texts.
 class IQrnDiscoveryServiceDevice : public IQrnUnknown {
 public:
     virtual std::int32_t get_Name(std::string* name) = 0;

@@ -283,8 +283,8 @@ void CLibraryDiscoveryCache::OnRefreshAll(IDiscovery* discovery)
 {
     if (!discovery)
         return;
-    // Read from the service outside the lock: with many devices that takes
-    // a call or two each, and the owner's copies need not wait for them.
+    // Read from the service outside the lock: a listing is a call to the
+    // service, and the owner's copies need not wait for it.
     const DeviceInterfaceList devices = HeldDevices(
         [&](IQrnDiscoveryServiceDevice** array, std::int32_t size) { return discovery->GetDevices(array, size); });
     if (devices.empty())

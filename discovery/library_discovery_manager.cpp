@@ -256,11 +256,15 @@ bool CLibraryDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const st
     CEthernetDevice reference;
     if (!ResolveDevices(deviceTypeCode, serialNumber, reference) || !reference.HasProperties())
         return false;
+    // One listing, taken type by type: a call per type would list every
+    // device again for each.
+    std::vector<CEthernetDevice> records;
+    GetEthernetDevices(records);
     bool appended = false;
     for (const std::string& type : serviceTypes) {
-        std::vector<CEthernetDevice> records;
-        GetServiceDevices(type, records);
         for (const CEthernetDevice& record : records) {
+            if (record.GetServiceType() != type)
+                continue;
             std::string serial;
             record.LookupSerialNumber(serial);
             if (SameAddress(record, reference) && record.HasProperties() && !serial.empty() && serial != serialNumber) {
@@ -278,10 +282,13 @@ bool CLibraryDiscoveryManager::FindDeviceBySerial(const std::string& serialNumbe
     if (!m_discovery)
         return false;
     for (int pass = 0; pass < kSerialPasses; ++pass) {
+        // One listing a pass, searched in the order of the types.
+        std::vector<CEthernetDevice> records;
+        GetEthernetDevices(records);
         for (const std::string& type : m_deviceServiceTypes) {
-            std::vector<CEthernetDevice> records;
-            GetServiceDevices(type, records);
             for (const CEthernetDevice& record : records) {
+                if (record.GetServiceType() != type)
+                    continue;
                 std::string serial;
                 if (record.HasProperties() && record.LookupSerialNumber(serial) && serial == serialNumber) {
                     device = record;

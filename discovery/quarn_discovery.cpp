@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,6 +34,9 @@ const QString kDeviceInterface = QStringLiteral("org.quarn.Discovery2.Device");
 constexpr int kCallTimeoutMs = 5000;
 // How often a client with a sink looks whether its bus has ended.
 constexpr int kBusCheckMs = 1000;
+// Reads of devices' properties in flight at once: far below the bus's bound
+// on a connection's pending replies.
+constexpr std::size_t kReadWindow = 64;
 
 std::atomic<int> g_clients{0};
 
@@ -221,8 +226,17 @@ public:
     std::int32_t get_Domain(std::string* domain) override { return Text(m_domain, domain); }
     std::int32_t get_Properties(std::string* properties) override
     {
+        if (!properties || !m_client->Usable())
+            return kQrnFail;
+        KnownDevice known;
+        if (m_client->Known(m_path, &known)) {
+            if (known.txt.empty())
+                return kQrnFail;
+            *properties = known.txt;
+            return kQrnOk;
+        }
         QVariant value;
-        if (!properties || !m_client->Property(m_path, kDeviceInterface, QStringLiteral("Txt"), &value))
+        if (!m_client->Property(m_path, kDeviceInterface, QStringLiteral("Txt"), &value))
             return kQrnFail;
         const std::string text = TxtText(value);
         if (text.empty())
@@ -232,8 +246,17 @@ public:
     }
     std::int32_t get_Address(CQrnDiscoveryDeviceAddress* address) override
     {
+        if (!address || !m_client->Usable())
+            return kQrnFail;
+        KnownDevice known;
+        if (m_client->Known(m_path, &known)) {
+            if (!known.hasLocation)
+                return kQrnFail;
+            *address = known.address;
+            return kQrnOk;
+        }
         QVariant value;
-        if (!address || !m_client->Property(m_path, kDeviceInterface, QStringLiteral("Addresses"), &value))
+        if (!m_client->Property(m_path, kDeviceInterface, QStringLiteral("Addresses"), &value))
             return kQrnFail;
         return FirstAddress(value, address) ? kQrnOk : kQrnFail;
     }
@@ -304,6 +327,16 @@ public:
         if (!device)
             return 0;
         *device = nullptr;
+        if (serviceType && name && m_client->Usable()) {
+            // A device of this client's browses: its copy answers.
+            m_client->Settle();
+            KnownDevice known;
+            const QString path = m_client->KnownPath(Wide(serviceType), Wide(name), &known);
+            if (!path.isEmpty()) {
+                *device = new CDevice(m_client, DeviceName{known.type, known.name, known.domain, path});
+                return 1;
+            }
+        }
         QVariantList results;
         if (!serviceType || !name
             || !m_client->Call(QStringLiteral("GetDevice"), {Wide(serviceType), Wide(name)}, &results))
@@ -353,6 +386,11 @@ private:
         if (!devices || capacity <= 0)
             return static_cast<std::int32_t>(found.size());
         const std::size_t n = std::min(found.size(), static_cast<std::size_t>(capacity));
+        // The devices' TXT and addresses come from the client's copy: what
+        // the reply's signals brought, and one read of each it lacks.
+        for (std::size_t i = 0; i < n; ++i)
+            m_client->Adopt(found[i].path, found[i].type, found[i].name, found[i].domain);
+        m_client->Settle();
         for (std::size_t i = 0; i < n; ++i)
             devices[i] = new CDevice(m_client, found[i]);
         return static_cast<std::int32_t>(n);
@@ -415,6 +453,7 @@ void CClient::Disconnect()
     m_connection = QDBusConnection(QStringLiteral("qrn-discovery-none"));
     m_connected = false;
     m_owner.clear();
+    ForgetAll();
 }
 
 bool CClient::EnsureConnected()
@@ -493,8 +532,10 @@ QString CClient::Browse(const std::string& type)
 
 void CClient::Restore(const QString& owner, const QString&)
 {
-    // The browses ended with the instance that held them.
+    // The browses ended with the instance that held them; the new ones
+    // bring the new instance's devices, each read once.
     m_owner = owner;
+    ForgetAll();
     for (std::size_t i = 0; i < m_types.size(); ++i)
         m_browses[i] = Browse(m_types[i]);
 }
@@ -526,6 +567,13 @@ bool CClient::RemoveType(const std::string& type)
     const QString path = *browse;
     m_types.erase(found);
     m_browses.erase(browse);
+    // No browse of the type left: nothing keeps its devices' copies new.
+    const QString wide = Wide(type);
+    if (!Watches(wide)) {
+        const std::lock_guard<std::mutex> hold(m_copyLock);
+        for (auto known = m_known.begin(); known != m_known.end();)
+            known = known->second.type == wide ? m_known.erase(known) : std::next(known);
+    }
     if (!path.isEmpty() && m_connected && !m_ended)
         m_connection.call(QDBusMessage::createMethodCall(kBusName, path, kBrowserInterface, QStringLiteral("Free")),
                           QDBus::Block, kCallTimeoutMs);
@@ -546,19 +594,202 @@ void CClient::End()
     }
     m_busCheck->stop();
     m_ended = true;
+    ForgetAll();
 }
 
 void CClient::OnBrowseSignal(const QDBusMessage& signal)
 {
-    if (!m_sink || m_ended)
+    if (m_ended)
         return;
-    if (signal.member() != QLatin1String("DeviceChanged")) {
-        m_sink->OnDevicesChanged();
+    const QVariantList arguments = signal.arguments();
+    const QString path = arguments.value(0).value<QDBusObjectPath>().path();
+    // A signal still on its way from a browse this client has freed keeps nothing.
+    const bool watched = Watches(arguments.value(1).toString());
+    if (signal.member() == QLatin1String("DeviceAdded")) {
+        if (!watched) {
+            if (m_sink)
+                m_sink->OnDevicesChanged();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> hold(m_copyLock);
+            const auto [entry, added] = m_known.try_emplace(path);
+            KnownDevice& known = entry->second;
+            known.type = arguments.value(1).toString();
+            known.name = arguments.value(2).toString();
+            known.domain = arguments.value(3).toString();
+            if (added)
+                m_waiting.push_back(path);
+        }
+        // The sink hears of it once it is read; a burst of adds is read together.
+        m_addedUnsaid = true;
+        if (!m_readScheduled) {
+            m_readScheduled = true;
+            QTimer::singleShot(0, this, &CClient::ReadAdded);
+        }
         return;
     }
-    const std::string type = Narrow(signal.arguments().value(1).toString());
-    const std::string device = Narrow(signal.arguments().value(2).toString());
-    m_sink->OnDeviceChanged(type.c_str(), device.c_str());
+    if (signal.member() == QLatin1String("DeviceRemoved")) {
+        Forget(path);
+        if (m_sink)
+            m_sink->OnDevicesChanged();
+        return;
+    }
+    if (!watched) {
+        if (m_sink) {
+            const std::string type = Narrow(arguments.value(1).toString());
+            const std::string device = Narrow(arguments.value(2).toString());
+            m_sink->OnDeviceChanged(type.c_str(), device.c_str());
+        }
+        return;
+    }
+    KnownDevice changed;
+    changed.type = arguments.value(1).toString();
+    changed.name = arguments.value(2).toString();
+    changed.domain = arguments.value(3).toString();
+    changed.hasLocation = FirstAddress(arguments.value(4), &changed.address);
+    changed.txt = TxtText(arguments.value(5));
+    changed.read = true;
+    const std::string type = Narrow(changed.type);
+    const std::string device = Narrow(changed.name);
+    {
+        const std::lock_guard<std::mutex> hold(m_copyLock);
+        m_known[path] = std::move(changed);
+    }
+    if (m_sink)
+        m_sink->OnDeviceChanged(type.c_str(), device.c_str());
+}
+
+void CClient::ReadAdded()
+{
+    m_readScheduled = false;
+    ReadWaiting();
+    const bool say = m_addedUnsaid;
+    m_addedUnsaid = false;
+    if (say && m_sink && !m_ended)
+        m_sink->OnDevicesChanged();
+}
+
+void CClient::Settle()
+{
+    // The signals that came before the last reply wait as events of this object.
+    if (QThread::currentThread() == thread())
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    ReadWaiting();
+}
+
+void CClient::Adopt(const QString& path, const QString& type, const QString& name, const QString& domain)
+{
+    if (path.isEmpty() || !Watches(type))
+        return;
+    const std::lock_guard<std::mutex> hold(m_copyLock);
+    if (m_known.count(path) != 0)
+        return;
+    KnownDevice& known = m_known[path];
+    known.type = type;
+    known.name = name;
+    known.domain = domain;
+    m_waiting.push_back(path);
+}
+
+bool CClient::Known(const QString& path, KnownDevice* copy) const
+{
+    const std::lock_guard<std::mutex> hold(m_copyLock);
+    const auto found = m_known.find(path);
+    if (found == m_known.end() || !found->second.read)
+        return false;
+    *copy = found->second;
+    return true;
+}
+
+QString CClient::KnownPath(const QString& type, const QString& name, KnownDevice* copy) const
+{
+    const std::lock_guard<std::mutex> hold(m_copyLock);
+    for (const auto& [path, known] : m_known) {
+        if (known.read && known.type == type && known.name == name) {
+            *copy = known;
+            return path;
+        }
+    }
+    return {};
+}
+
+bool CClient::Watches(const QString& type) const
+{
+    for (std::size_t i = 0; i < m_types.size(); ++i) {
+        if (!m_browses[i].isEmpty() && Wide(m_types[i]) == type)
+            return true;
+    }
+    return false;
+}
+
+void CClient::ReadWaiting()
+{
+    // Sent a window at a time, then waited for: the service answers them
+    // back to back instead of one round trip each.
+    while (Usable() && m_connection.isConnected()) {
+        std::vector<QString> paths;
+        {
+            const std::lock_guard<std::mutex> hold(m_copyLock);
+            while (!m_waiting.empty() && paths.size() < kReadWindow) {
+                const auto known = m_known.find(m_waiting.front());
+                if (known != m_known.end() && !known->second.read)
+                    paths.push_back(m_waiting.front());
+                m_waiting.pop_front();
+            }
+        }
+        if (paths.empty())
+            return;
+        std::vector<QDBusPendingCall> reads;
+        reads.reserve(paths.size());
+        for (const QString& path : paths) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                kBusName, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+            call << kDeviceInterface;
+            reads.push_back(m_connection.asyncCall(call, kCallTimeoutMs));
+        }
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            reads[i].waitForFinished();
+            const QDBusMessage reply = reads[i].reply();
+            const bool answered = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+            KnownDevice read;
+            QVariantMap all;
+            if (answered) {
+                all = qdbus_cast<QVariantMap>(reply.arguments().front());
+                read.hasLocation = FirstAddress(all.value(QStringLiteral("Addresses")), &read.address);
+                read.txt = TxtText(all.value(QStringLiteral("Txt")));
+            }
+            const std::lock_guard<std::mutex> hold(m_copyLock);
+            const auto found = m_known.find(paths[i]);
+            // A signal that came meanwhile is newer than the read.
+            if (found == m_known.end() || found->second.read)
+                continue;
+            if (!answered) {
+                // Asked again at the service when a caller needs it.
+                m_known.erase(found);
+                continue;
+            }
+            KnownDevice& known = found->second;
+            known.domain = all.value(QStringLiteral("Domain"), known.domain).toString();
+            known.address = read.address;
+            known.hasLocation = read.hasLocation;
+            known.txt = std::move(read.txt);
+            known.read = true;
+        }
+    }
+}
+
+void CClient::Forget(const QString& path)
+{
+    const std::lock_guard<std::mutex> hold(m_copyLock);
+    m_known.erase(path);
+}
+
+void CClient::ForgetAll()
+{
+    const std::lock_guard<std::mutex> hold(m_copyLock);
+    m_known.clear();
+    m_waiting.clear();
 }
 
 bool CClient::ServicePresent() const

@@ -9,7 +9,8 @@
 // service's devices (comms/quarn_discovery_device.h).
 
 // Events of one discovery object, delivered on the thread that created it
-// (its event loop must run). Texts are valid during the call only.
+// (its event loop must run), also during a listing or GetDevice there, which
+// take in the signals already received. Texts are valid during the call only.
 class IDiscoveryEvents {
 public:
     virtual void OnDevicesChanged() = 0;
@@ -22,6 +23,8 @@ protected:
 // One client of the discovery service, to be used from one thread. Every
 // call waits at most 5 s for the service. When the service comes back after
 // it went away, the object advises again and adds its service types again.
+// It keeps a copy of the devices of its types, from the service's signals
+// and one read of each device added, so listings make no call per device.
 class IDiscovery : public IQrnUnknown {
 public:
     // Null clears the sink.

@@ -13,6 +13,9 @@
 #include <QString>
 #include <QVariantList>
 
+#include <deque>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,19 @@ class QDBusServiceWatcher;
 class QTimer;
 
 namespace qrn_discovery {
+
+// What the client holds of one device of its browses: its names from the
+// browse's signals, its TXT and first location from DeviceChanged or from
+// one read of its properties.
+struct KnownDevice {
+    QString type;
+    QString name;
+    QString domain;
+    bool read = false;
+    std::string txt;           // "key=value" items as the program reads them; empty when none
+    bool hasLocation = false;  // address below is valid
+    CQrnDiscoveryDeviceAddress address;
+};
 
 class CClient final : public QObject {
     Q_OBJECT
@@ -41,6 +57,21 @@ public:
     // One property of one of the service's objects, bounded.
     bool Property(const QString& path, const QString& interface, const QString& name, QVariant* value);
 
+    // The signals already received are taken in (on the client's own
+    // thread) and the devices waiting for their read are read: after a call,
+    // the client's copy is as new as its reply. Sinks may hear of changes
+    // meanwhile.
+    void Settle();
+    // A device the service listed: of a type browsed here and not in the
+    // copy yet (its signal still on its way), it waits for a read.
+    void Adopt(const QString& path, const QString& type, const QString& name, const QString& domain);
+    // The copy of a device of this client's browses, once read; false when
+    // the client holds none (then the service is asked).
+    bool Known(const QString& path, KnownDevice* copy) const;
+    // The object path of the device in the copy, or empty.
+    QString KnownPath(const QString& type, const QString& name, KnownDevice* copy) const;
+    bool Usable() const { return m_connected && !m_ended; }
+
     void SetSink(IDiscoveryEvents* sink);
     void AddType(const std::string& type);
     bool RemoveType(const std::string& type);
@@ -52,6 +83,8 @@ private slots:
     void OnBrowseSignal(const QDBusMessage& signal);
     void OnOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
     void CheckBus();
+    // Devices added since the last time: read, then the sink is told.
+    void ReadAdded();
 
 private:
     // The system bus when the service is there, else the session bus, else
@@ -66,6 +99,12 @@ private:
     QString Browse(const std::string& type);
     // The service has a new owner: what this client set there is set again.
     void Restore(const QString& owner, const QString& during);
+    // A live browse of the type is kept here.
+    bool Watches(const QString& type) const;
+    // The devices waiting for a read are read, a window of them at a time.
+    void ReadWaiting();
+    void Forget(const QString& path);
+    void ForgetAll();
 
     QString m_name;
     QDBusConnection m_connection;
@@ -78,6 +117,12 @@ private:
     std::vector<std::string> m_types; // every add, in order
     IDiscoveryEvents* m_sink = nullptr;
     std::vector<QString> m_browses; // the browse of each add, in order; empty when none was made
+    // The copy: devices handed out may be read from other threads.
+    mutable std::mutex m_copyLock;
+    std::map<QString, KnownDevice> m_known; // by object path
+    std::deque<QString> m_waiting;          // paths to read, oldest first
+    bool m_readScheduled = false;
+    bool m_addedUnsaid = false; // devices were added that the sink has not heard of
 };
 
 } // namespace qrn_discovery

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -128,6 +132,105 @@ TEST(BusLibrary, DeviceObjectsAnswerNamesAlwaysAndAskForTheRest)
     EXPECT_LT(device->get_Address(&address), 0);
     device->Release();
     discovery->Release();
+}
+
+// Calls the peer has answered: of one member, or all for "".
+unsigned PeerCalls(const kvrtest::CStaticDiscoveryPeer& peer, const QString& member)
+{
+    const QString name = QStringLiteral("peer-calls");
+    unsigned calls = 0;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(peer.BusAddress(), name);
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.quarn.Discovery2"),
+                                                           QStringLiteral("/org/quarn/Discovery2"),
+                                                           QStringLiteral("org.quarn.StaticPeer"), QStringLiteral("Calls"));
+        call << member;
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        calls = reply.arguments().value(0).toUInt();
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return calls;
+}
+
+// Lookups by serial number among many devices read the client's own copy:
+// no call per listed device, and each device read once however often it is
+// looked for.
+TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
+{
+    constexpr int kLoggers = 120; // the last at fe80::1:78
+    constexpr int kFirstSerial = 5000;
+    std::string records;
+    for (int i = 0; i < kLoggers; ++i) {
+        const std::string serial = std::to_string(kFirstSerial + i);
+        char address[32];
+        std::snprintf(address, sizeof address, "fe80::1:%x", i + 1);
+        records += "service=_quarn-0E._udp name=KVR-" + serial + " address=" + address +
+            " port=5000 ifindex=3 ser=" + serial + " hw=0x0E000102\n";
+    }
+    // The last logger's bridged peripheral, at its address.
+    records += "service=_quarn-0C._udp name=0C:77 address=fe80::1:78 port=5001 ifindex=3 canif=0 comver=3\n";
+    kvrtest::CStaticDiscoveryPeer peer(records);
+    ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
+    const SessionBusAt bus(peer.BusAddress());
+    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
+    const std::string last = std::to_string(kFirstSerial + kLoggers - 1);
+    CEthernetDevice found;
+    // The first look reads what the client does not hold yet.
+    ASSERT_TRUE(manager.FindDeviceBySerial(last, found, false));
+    EXPECT_EQ(found.GetName(), "KVR-" + last);
+    EXPECT_EQ(found.GetAddressText(false), "fe80::1:78%3");
+
+    struct Lookup {
+        const char* what;
+        std::function<bool()> run;
+        unsigned calls; // a listing is two (the count, then the devices), and each resolve asked for one
+    };
+    const std::string first = std::to_string(kFirstSerial);
+    const Lookup lookups[] = {
+        {"FindDeviceBySerial", [&] { return manager.FindDeviceBySerial(first, found, false); }, 2},
+        {"ResolveDevices", [&] { return manager.ResolveDevices(14, last, found); }, 3},
+        {"FindCompanionDevices",
+         [&] {
+             std::vector<CEthernetDevice> companions;
+             return manager.FindCompanionDevices(14, last, companions) && companions.size() == 1;
+         },
+         5},
+    };
+    for (const Lookup& lookup : lookups) {
+        const unsigned before = PeerCalls(peer, QString());
+        EXPECT_TRUE(lookup.run()) << lookup.what;
+        const unsigned made = PeerCalls(peer, QString()) - before;
+        EXPECT_LE(made, lookup.calls) << lookup.what << " among " << kLoggers << " loggers made " << made << " calls";
+    }
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1));
+
+    // A Connected Devices cache over a client of its own: each device read
+    // once more, for that client, whatever its refreshes.
+    {
+        CLibraryDiscoveryCache cache;
+        cache.AddServiceType("_quarn-0E._udp");
+        std::vector<CEthernetDevice> devices;
+        ASSERT_TRUE(kvrtest::WaitFor([&] {
+            devices.clear();
+            cache.GetDevices(devices);
+            return devices.size() == std::size_t(kLoggers);
+        }));
+    }
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(2 * kLoggers + 1));
+
+    // A new instance of the service: its devices are read once more, then
+    // looked up in the copy again.
+    peer.KillPeer();
+    ASSERT_TRUE(peer.StartPeer());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial(last, found, false); }));
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1));
+    const unsigned before = PeerCalls(peer, QString());
+    EXPECT_TRUE(manager.FindDeviceBySerial(first, found, false));
+    EXPECT_LE(PeerCalls(peer, QString()) - before, 2u);
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
 }
 
 // A bus with no service on it (none running, none the bus can start): the

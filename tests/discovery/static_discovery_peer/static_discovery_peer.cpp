@@ -2,7 +2,9 @@
 // the service's bus name on the session bus and answers the members the
 // program calls from a file of device records (tests/discovery/STATIC_DEVICES.md).
 //   kvr_static_discovery_peer RECORDS_FILE
-// It writes "ready" on standard output once it owns the name.
+// It writes "ready" on standard output once it owns the name. For tests it
+// also answers org.quarn.StaticPeer.Calls(member): how many calls of that
+// member (all, for "") it has answered.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -28,6 +30,7 @@ const QString kInterface = QStringLiteral("org.quarn.Discovery2");
 const QString kBrowser = QStringLiteral("org.quarn.Discovery2.Browser");
 const QString kDevice = QStringLiteral("org.quarn.Discovery2.Device");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kPeerCounts = QStringLiteral("org.quarn.StaticPeer");
 const QString kBrowsePrefix = QStringLiteral("/org/quarn/Discovery2/browse/");
 const QString kDevicePrefix = QStringLiteral("/org/quarn/Discovery2/device/");
 
@@ -181,8 +184,16 @@ public:
         if (message.type() != QDBusMessage::MethodCallMessage)
             return false;
         const QString interface = message.interface();
+        if (interface == kPeerCounts && message.member() == QLatin1String("Calls")) {
+            const QString member = message.arguments().value(0).toString();
+            const auto counted = m_calls.find(member);
+            connection.send(message.createReply(QVariant::fromValue(counted == m_calls.end() ? 0u : counted->second)));
+            return true;
+        }
         if (interface != kInterface && interface != kBrowser && interface != kProperties)
             return false;
+        ++m_calls[QString()];
+        ++m_calls[message.member()];
         connection.send(Answer(message));
         // As the service does when a browse begins: the devices known, then
         // AllForNow; a cache that lists only on events then asks for them.
@@ -252,27 +263,39 @@ private:
             if (candidate.device.path.path() == message.path())
                 record = &candidate;
         }
+        if (record && message.member() == QLatin1String("GetAll") && in.value(0).toString() == kDevice) {
+            QVariantMap all;
+            for (const char* name : {"ServiceType", "Name", "Domain", "Host", "Port", "Addresses", "Txt"})
+                all.insert(QLatin1String(name), Property(*record, QLatin1String(name)));
+            return message.createReply(QVariant::fromValue(all));
+        }
         if (!record || message.member() != QLatin1String("Get") || in.value(0).toString() != kDevice)
             return Error(message, "NotFound", QStringLiteral("No such property"));
         const QString name = in.value(1).toString();
-        QVariant value;
-        if (name == QLatin1String("ServiceType"))
-            value = record->device.type;
-        else if (name == QLatin1String("Name"))
-            value = record->device.name;
-        else if (name == QLatin1String("Domain"))
-            value = record->device.domain;
-        else if (name == QLatin1String("Host"))
-            value = record->address.address;
-        else if (name == QLatin1String("Port"))
-            value = QVariant::fromValue(record->address.port);
-        else if (name == QLatin1String("Addresses"))
-            value = QVariant::fromValue(QList<PeerAddress>{record->address});
-        else if (name == QLatin1String("Txt"))
-            value = QVariant::fromValue(record->txt);
-        else
+        const QVariant value = Property(*record, name);
+        if (!value.isValid())
             return Error(message, "NotFound", QStringLiteral("No property %1").arg(name));
         return message.createReply(QVariant::fromValue(QDBusVariant(value)));
+    }
+
+    static QVariant Property(const Record& record, const QString& name)
+    {
+        QVariant value;
+        if (name == QLatin1String("ServiceType"))
+            value = record.device.type;
+        else if (name == QLatin1String("Name"))
+            value = record.device.name;
+        else if (name == QLatin1String("Domain"))
+            value = record.device.domain;
+        else if (name == QLatin1String("Host"))
+            value = record.address.address;
+        else if (name == QLatin1String("Port"))
+            value = QVariant::fromValue(record.address.port);
+        else if (name == QLatin1String("Addresses"))
+            value = QVariant::fromValue(QList<PeerAddress>{record.address});
+        else if (name == QLatin1String("Txt"))
+            value = QVariant::fromValue(record.txt);
+        return value;
     }
 
     const Record* Find(const QString& type, const QString& name) const
@@ -287,6 +310,7 @@ private:
     std::vector<Record> m_records;
     std::map<QString, std::map<QString, QString>> m_browses; // per client
     QString m_lastBrowse; // made by the call being answered
+    std::map<QString, unsigned> m_calls; // answered, by member; "" all
     unsigned m_browseCount = 0;
 };
 
