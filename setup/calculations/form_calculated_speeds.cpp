@@ -3,13 +3,11 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "setup/calculations/calculation_controls.h"
@@ -125,7 +123,7 @@ void SetEnabledPair(QWidget* field, QWidget* select, bool enabled)
 } // namespace
 
 TFormCalculatedSpeeds::TFormCalculatedSpeeds(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config)
+    : TSetupDialog(owner, 1024), m_config(config)
 {
     setObjectName(QStringLiteral("TFormCalculatedSpeeds"));
     setWindowTitle(QString::fromUtf8(kCaption));
@@ -201,7 +199,7 @@ TFormCalculatedSpeeds::TFormCalculatedSpeeds(CDeviceConfig* config, QWidget* own
 
 TFormCalculatedSpeeds::~TFormCalculatedSpeeds()
 {
-    FormClose();
+    CloseOnce(false);
 }
 
 void TFormCalculatedSpeeds::BuildGroundPage()
@@ -823,8 +821,7 @@ void TFormCalculatedSpeeds::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
 bool TFormCalculatedSpeeds::FormCloseQuery()
@@ -832,37 +829,8 @@ bool TFormCalculatedSpeeds::FormCloseQuery()
     return ChannelCountAllowsClose(m_config);
 }
 
-void TFormCalculatedSpeeds::FormClose()
+void TFormCalculatedSpeeds::FormClose(bool)
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     if (m_config != nullptr)
         m_config->ResetIdentChanges();
-}
-
-void TFormCalculatedSpeeds::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormCalculatedSpeeds::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormCalculatedSpeeds::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormCalculatedSpeeds::FormShow()
-{
-    CenterFormOnOwner(this);
 }

@@ -3,7 +3,6 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/units/display_units.h"
 #include "config/document/channel_count_check.h"
@@ -14,7 +13,6 @@
 #include "details/event_details.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
@@ -119,7 +117,7 @@ void AddOutputLine(QGroupBox* group, QCheckBox*& box, QLineEdit*& field, QPushBu
 
 } // namespace
 
-TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) : QDialog(owner), m_config(config)
+TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner, 1015), m_config(config)
 {
     setObjectName(QStringLiteral("TFormFuelPrediction"));
     setWindowTitle(QString::fromUtf8(kCaption));
@@ -206,7 +204,7 @@ TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) 
 
 TFormFuelPrediction::~TFormFuelPrediction()
 {
-    FormClose();
+    CloseOnce(false);
 }
 
 void TFormFuelPrediction::BuildCalculationPage()
@@ -957,8 +955,7 @@ void TFormFuelPrediction::ButtonOkClick()
         CVehicleVect::Instance().SetCurrent(vehicleBefore);
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
 bool TFormFuelPrediction::FormCloseQuery()
@@ -966,37 +963,8 @@ bool TFormFuelPrediction::FormCloseQuery()
     return ChannelCountAllowsClose(m_config);
 }
 
-void TFormFuelPrediction::FormClose()
+void TFormFuelPrediction::FormClose(bool)
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     if (m_config != nullptr)
         m_config->ResetIdentChanges();
-}
-
-void TFormFuelPrediction::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormFuelPrediction::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormFuelPrediction::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormFuelPrediction::FormShow()
-{
-    CenterFormOnOwner(this);
 }

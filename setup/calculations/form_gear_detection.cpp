@@ -5,7 +5,6 @@
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "calibration/measurement_methods.h"
 #include "calibration/pin_helpers.h"
 #include "calibration/test_input_value.h"
@@ -28,7 +27,6 @@
 #include "device/interface_id.h"
 #include "device/pin_calibration_check.h"
 #include "device/quarn_device.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -91,7 +89,7 @@ const DisplayUnits& TFormGearDetection::DelayUnits()
 }
 
 TFormGearDetection::TFormGearDetection(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_sourceUnits(22, 0, 0, -1)
+    : TSetupDialog(owner, 1017), m_config(config), m_sourceUnits(22, 0, 0, -1)
 {
     setObjectName(QStringLiteral("TFormGearDetection"));
     setWindowTitle(QString::fromUtf8(kCaption));
@@ -241,7 +239,7 @@ TFormGearDetection::TFormGearDetection(CDeviceConfig* config, QWidget* owner)
 
 TFormGearDetection::~TFormGearDetection()
 {
-    FormClose();
+    CloseOnce(false);
 }
 
 void TFormGearDetection::FormCreate()
@@ -706,8 +704,7 @@ void TFormGearDetection::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
 void TFormGearDetection::ButtonReadValueClick()
@@ -889,23 +886,10 @@ bool TFormGearDetection::FormCloseQuery()
     return ChannelCountAllowsClose(m_config);
 }
 
-void TFormGearDetection::FormClose()
+void TFormGearDetection::FormClose(bool)
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     if (m_config != nullptr)
         m_config->ResetIdentChanges();
-}
-
-void TFormGearDetection::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
 }
 
 bool TFormGearDetection::eventFilter(QObject* watched, QEvent* event)
@@ -921,20 +905,4 @@ bool TFormGearDetection::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFormGearDetection::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormGearDetection::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormGearDetection::FormShow()
-{
-    CenterFormOnOwner(this);
 }

@@ -3,14 +3,12 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "setup/calculations/calculation_controls.h"
 #include "setup/minmax/min_max_controls.h"
@@ -83,7 +81,7 @@ bool Generated(CDeviceConfig* config, std::int16_t id)
 
 } // namespace
 
-TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : QDialog(owner), m_config(config)
+TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner, 1018), m_config(config)
 {
     setObjectName(QStringLiteral("TFormLapGainLoss"));
     setWindowTitle(QString::fromUtf8(kCaption));
@@ -203,7 +201,7 @@ TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : QDia
 
 TFormLapGainLoss::~TFormLapGainLoss()
 {
-    FormClose();
+    CloseOnce(false);
 }
 
 void TFormLapGainLoss::FormCreate()
@@ -424,8 +422,7 @@ void TFormLapGainLoss::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
 bool TFormLapGainLoss::FormCloseQuery()
@@ -433,37 +430,8 @@ bool TFormLapGainLoss::FormCloseQuery()
     return ChannelCountAllowsClose(m_config);
 }
 
-void TFormLapGainLoss::FormClose()
+void TFormLapGainLoss::FormClose(bool)
 {
-    if (m_closed)
-        return;
-    m_closed = true;
     if (m_config != nullptr)
         m_config->ResetIdentChanges();
-}
-
-void TFormLapGainLoss::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormLapGainLoss::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormLapGainLoss::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormLapGainLoss::FormShow()
-{
-    CenterFormOnOwner(this);
 }

@@ -1,0 +1,92 @@
+#include "app/dialogs/setup_dialog.h"
+
+#include "app/controls/list_view_states.h"
+#include "app/help/html_help.h"
+#include "foundation/form_placement.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+TSetupDialog::TSetupDialog(QWidget* owner, int helpContext)
+    : QDialog(owner), HelpContext(helpContext)
+{
+}
+
+void TSetupDialog::ButtonHelpClick()
+{
+    ApplicationHelpContext(HelpContext);
+}
+
+void TSetupDialog::OkRequested()
+{
+    CloseAccepted();
+}
+
+void TSetupDialog::FormClose(bool)
+{
+}
+
+bool TSetupDialog::MayClose()
+{
+    return true;
+}
+
+void TSetupDialog::FormShow()
+{
+    PlaceWindow();
+}
+
+void TSetupDialog::PlaceWindow()
+{
+    if (m_rectState == nullptr || !m_rectState->RestoreWindowRect(this))
+        CenterFormOnOwner(this);
+}
+
+void TSetupDialog::CloseAccepted()
+{
+    CloseOnce(true);
+    m_shown = false;
+    QDialog::done(Accepted);
+}
+
+void TSetupDialog::CloseOnce(bool ok)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    FormClose(ok);
+}
+
+void TSetupDialog::done(int result)
+{
+    if (!MayClose())
+        return;
+    if (result == Accepted) {
+        OkRequested();
+        return;
+    }
+    CloseOnce(false);
+    m_shown = false;
+    QDialog::done(result);
+}
+
+void TSetupDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A show the window system makes (a minimised window restored) opens nothing.
+    if (event->spontaneous() || m_shown)
+        return;
+    // A window closed and shown again opens anew.
+    m_shown = true;
+    m_closed = false;
+    FormShow();
+}
+
+void TSetupDialog::closeEvent(QCloseEvent* event)
+{
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

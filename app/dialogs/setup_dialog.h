@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+
+class CListViewFormState;
+class QCloseEvent;
+class QShowEvent;
+
+// The lifecycle a setup window shares with the others. OK (done with
+// Accepted) goes to the window's own OK work, which ends with CloseAccepted;
+// every way of closing runs FormClose once per opening; the help button opens
+// the window's help page; and the first show of an opening places the window
+// on its stored rectangle where one is kept, else centred on its owner.
+class TSetupDialog : public QDialog {
+public:
+    int HelpContext = 0;
+
+    // Opens the help page of HelpContext.
+    void ButtonHelpClick();
+    void done(int result) override;
+
+protected:
+    explicit TSetupDialog(QWidget* owner, int helpContext = 0);
+
+    // The state whose window rectangle the window opens on (not owned; null:
+    // centred on the owner).
+    void KeepRectIn(CListViewFormState* state) { m_rectState = state; }
+    CListViewFormState* RectState() const { return m_rectState; }
+
+    // OK's work: commits, asks the close query and, when it may, calls
+    // CloseAccepted. By default OK closes at once.
+    virtual void OkRequested();
+    // The close work, with whether the window closes with OK.
+    virtual void FormClose(bool ok);
+    // Whether the window may close now at all; false keeps it open whichever
+    // way the close came.
+    virtual bool MayClose();
+    // The first show of each opening; by default only PlaceWindow.
+    virtual void FormShow();
+
+    // The stored rectangle, else centred on the owner.
+    void PlaceWindow();
+    // Ends OK's work: runs the close work and closes accepted.
+    void CloseAccepted();
+    // Runs the close work unless this opening has run it already; for
+    // destructors, where the base's own cannot reach the window's override.
+    void CloseOnce(bool ok);
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CListViewFormState* m_rectState = nullptr;
+    bool m_closed = false;
+    bool m_shown = false;
+};
