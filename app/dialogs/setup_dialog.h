@@ -45,6 +45,8 @@ protected:
     // Runs the close work unless this opening has run it already; for
     // destructors, where the base's own cannot reach the window's override.
     void CloseOnce(bool ok);
+    // Whether this opening's close work has run.
+    bool Closed() const { return m_closed; }
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

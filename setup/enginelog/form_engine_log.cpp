@@ -3,11 +3,9 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/exception.h"
 #include "setup/conditions/condition_panels.h"
@@ -42,7 +40,7 @@ QString Numbered(const char* name, int log)
 } // namespace
 
 TFormEngineLog::TFormEngineLog(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_config(config), m_section(engine_log::Read(config))
+    : TSetupDialog(owner, 1068), m_config(config), m_section(engine_log::Read(config))
 {
     setObjectName(QStringLiteral("TFormEngineLog"));
     setWindowTitle(QStringLiteral("Engine Log Setup"));
@@ -134,7 +132,7 @@ TFormEngineLog::TFormEngineLog(QWidget* owner, CDeviceConfig* config)
 
 TFormEngineLog::~TFormEngineLog()
 {
-    if (!m_closed && m_config != nullptr)
+    if (!Closed() && m_config != nullptr)
         m_config->ResetIdentChanges();
 }
 
@@ -300,40 +298,11 @@ void TFormEngineLog::ButtonOkClick()
         return;
     }
     m_section = saved;
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
-void TFormEngineLog::FormClose()
+void TFormEngineLog::FormClose(bool)
 {
-    m_closed = true;
     if (m_config != nullptr)
         m_config->ResetIdentChanges();
-}
-
-void TFormEngineLog::done(int result)
-{
-    // OK closes only through ButtonOkClick, which runs the close query.
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormEngineLog::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormEngineLog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormEngineLog::FormShow()
-{
-    CenterFormOnOwner(this);
 }

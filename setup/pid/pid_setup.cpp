@@ -4,12 +4,10 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -94,7 +92,7 @@ const DisplayUnits& PidSamplePeriodUnits()
 // ---- list window
 
 TFormPIDSetup::TFormPIDSetup(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_section(pid_section::Read(config))
+    : TSetupDialog(owner, 1021), m_config(config), m_section(pid_section::Read(config))
 {
     setObjectName(QStringLiteral("TFormPIDSetup"));
     setWindowTitle(QStringLiteral("PID Control Setup"));
@@ -150,7 +148,7 @@ TFormPIDSetup::TFormPIDSetup(CDeviceConfig* config, QWidget* owner)
 
 TFormPIDSetup::~TFormPIDSetup()
 {
-    if (!m_closed && m_config != nullptr)
+    if (!Closed() && m_config != nullptr)
         m_config->ResetIdentChanges();
 }
 
@@ -212,42 +210,19 @@ void TFormPIDSetup::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
-void TFormPIDSetup::FormClose()
+void TFormPIDSetup::FormClose(bool)
 {
-    m_closed = true;
     if (m_config != nullptr)
         m_config->ResetIdentChanges();
-}
-
-void TFormPIDSetup::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormPIDSetup::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormPIDSetup::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
 }
 
 // ---- editor
 
 TFormPIDSetupDetail::TFormPIDSetupDetail(CDeviceConfig* config, QWidget* owner, PID_CONTROLLER* record)
-    : QDialog(owner), m_config(config), m_record(record), m_entry(*record),
+    : TSetupDialog(owner, 1009), m_config(config), m_record(record), m_entry(*record),
       m_outputUnits(UnknownChannelUnits()), m_feedbackUnits(UnknownChannelUnits())
 {
     setObjectName(QStringLiteral("TFormPIDSetupDetail"));
@@ -736,19 +711,7 @@ bool TFormPIDSetupDetail::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormPIDSetupDetail::ButtonHelpClick()
+void TFormPIDSetupDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormPIDSetupDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
-}
-
-void TFormPIDSetupDetail::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

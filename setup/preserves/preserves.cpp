@@ -4,14 +4,12 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "setup/conditions/condition_panels.h"
@@ -41,7 +39,7 @@ void* RowData(int slot)
 } // namespace
 
 TFormPreserves::TFormPreserves(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_section(preserves::Read(config))
+    : TSetupDialog(owner, 1070), m_config(config), m_section(preserves::Read(config))
 {
     setObjectName(QStringLiteral("TFormPreserves"));
     setWindowTitle(QStringLiteral("Preserved Channels"));
@@ -207,31 +205,11 @@ void TFormPreserves::ButtonOKClick()
         before.Restore();
         return;
     }
-    QDialog::done(Accepted);
-}
-
-void TFormPreserves::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOKClick();
-        return;
-    }
-    QDialog::done(result);
-}
-
-void TFormPreserves::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormPreserves::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
+    CloseAccepted();
 }
 
 TFormPreservesDetail::TFormPreservesDetail(CDeviceConfig* config, QWidget* owner, PRESERVE_ENTRY* record)
-    : QDialog(owner), m_config(config), m_record(record), m_entry(*record)
+    : TSetupDialog(owner, 1062), m_config(config), m_record(record), m_entry(*record)
 {
     setObjectName(QStringLiteral("TFormPreservesDetail"));
     setWindowTitle(QStringLiteral("Change Preserved Channel"));
@@ -387,15 +365,4 @@ bool TFormPreservesDetail::eventFilter(QObject* watched, QEvent* event)
             EditSaveRateExit();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFormPreservesDetail::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormPreservesDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
 }
