@@ -7,8 +7,8 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
-TSetupDialog::TSetupDialog(QWidget* owner, int helpContext)
-    : QDialog(owner), HelpContext(helpContext)
+TSetupDialog::TSetupDialog(QWidget* owner, int helpContext, Qt::WindowFlags flags)
+    : QDialog(owner, flags), HelpContext(helpContext)
 {
 }
 

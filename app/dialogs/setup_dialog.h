@@ -20,7 +20,7 @@ public:
     void done(int result) override;
 
 protected:
-    explicit TSetupDialog(QWidget* owner, int helpContext = 0);
+    explicit TSetupDialog(QWidget* owner, int helpContext = 0, Qt::WindowFlags flags = {});
 
     // The state whose window rectangle the window opens on (not owned; null:
     // centred on the owner).

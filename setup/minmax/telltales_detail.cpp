@@ -27,7 +27,7 @@ QRadioButton* MakeRadio(const QString& caption, const char* name, QWidget* paren
 } // namespace
 
 TFormSetupTelltalesDetail::TFormSetupTelltalesDetail(TELLTALE_ENTRY* record, QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 0), m_record(record), m_entry(*record), m_config(config)
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config)
 {
     setObjectName(QStringLiteral("TFormSetupTelltalesDetail"));
     setWindowTitle(QStringLiteral("Change Tell-tale"));
