@@ -2,14 +2,12 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "commssetup/comms_setup_record.h"
 #include "commssetup/windows/frame_comms_template.h"
 #include "config/document/channel_count_check.h"
 #include "config/document/device_config_t.h"
 #include "device/quarn_device.h"
 #include "device/slave_devices_mgr.h"
-#include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"
 
 #include <QCheckBox>
@@ -43,7 +41,7 @@ std::uint8_t* CommsBlock(CDeviceConfig* config)
 } // namespace
 
 TFormCommsTemplate::TFormCommsTemplate(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_config(config), m_settings(kSettingsBytes, 0)
+    : TSetupDialog(owner, 1032), m_config(config), m_settings(kSettingsBytes, 0)
 {
     setObjectName(QStringLiteral("TFormCommsTemplate"));
     setWindowTitle(QStringLiteral("Communications Setup"));
@@ -151,7 +149,7 @@ TFormCommsTemplate::TFormCommsTemplate(QWidget* owner, CDeviceConfig* config)
 TFormCommsTemplate::~TFormCommsTemplate()
 {
     // Closed or not, the pending identifier changes served this window only.
-    if (!m_closed && m_config)
+    if (!Closed() && m_config)
         m_config->ResetIdentChanges();
 }
 
@@ -202,22 +200,8 @@ void TFormCommsTemplate::ButtonOkClick()
     accept();
 }
 
-void TFormCommsTemplate::ButtonHelpClick()
+void TFormCommsTemplate::FormClose(bool)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormCommsTemplate::done(int result)
-{
-    if (!m_closed && m_config) {
-        m_closed = true;
+    if (m_config)
         m_config->ResetIdentChanges();
-    }
-    QDialog::done(result);
-}
-
-void TFormCommsTemplate::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
 }

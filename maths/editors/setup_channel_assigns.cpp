@@ -3,7 +3,6 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view_states.h"
 #include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
@@ -37,11 +36,11 @@ QString ChannelText(const CDeviceConfig* config, std::int16_t id)
 } // namespace
 
 TFormSetupChannelAssigns::TFormSetupChannelAssigns(Document* document, QWidget* owner)
-    : QDialog(owner), m_document(document)
+    : TSetupDialog(owner, 1013), m_document(document)
 {
     setObjectName(QStringLiteral("TFormSetupChannelAssigns"));
     setWindowTitle(QStringLiteral("Channel Maths Setup"));
-    m_state = CListViewFormStates::Instance().GetState(QStringLiteral("Channel Maths"));
+    KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("Channel Maths")));
 
     auto* group = new QGroupBox(QStringLiteral("Maths Channels"), this);
     StringGrid1 = new QTableWidget(1 + channel_maths::kEntries, 4, group);
@@ -115,7 +114,7 @@ TFormSetupChannelAssigns::TFormSetupChannelAssigns(Document* document, QWidget* 
 
 TFormSetupChannelAssigns::~TFormSetupChannelAssigns()
 {
-    if (!m_closed && m_document != nullptr)
+    if (!Closed() && m_document != nullptr)
         m_document->ResetIdentChanges();
 }
 
@@ -179,8 +178,7 @@ void TFormSetupChannelAssigns::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
 bool TFormSetupChannelAssigns::FormCloseQuery()
@@ -188,34 +186,10 @@ bool TFormSetupChannelAssigns::FormCloseQuery()
     return ChannelCountAllowsClose(m_document);
 }
 
-void TFormSetupChannelAssigns::FormClose()
+void TFormSetupChannelAssigns::FormClose(bool)
 {
-    m_closed = true;
     if (m_document != nullptr)
         m_document->ResetIdentChanges();
-    if (m_state != nullptr)
-        m_state->SaveWindowRect(this);
-}
-
-void TFormSetupChannelAssigns::done(int result)
-{
-    // OK closes only through ButtonOkClick, which runs the close query.
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormSetupChannelAssigns::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormSetupChannelAssigns::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
+    if (RectState() != nullptr)
+        RectState()->SaveWindowRect(this);
 }
