@@ -2,7 +2,6 @@
 
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/telemetry/telemetry2_t.h"
@@ -40,7 +39,7 @@ constexpr std::size_t kSnapshotSize = std::max<std::size_t>(556772, layout::kAre
 } // namespace
 
 TFormTelemetryMain::TFormTelemetryMain(QWidget* owner, CMainFormDeviceConfigHelper* helper, CDeviceConfig* document)
-    : QDialog(owner), m_document(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(document)),
+    : TSetupDialog(owner, kHelpContext), m_document(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(document)),
       m_telemetry(m_document->GetTelemetry()), m_helper(helper)
 {
     setObjectName(QStringLiteral("FormTelemetryMain"));
@@ -163,36 +162,25 @@ void TFormTelemetryMain::ButtonOkClick()
     accept();
 }
 
-void TFormTelemetryMain::ButtonHelpClick()
+void TFormTelemetryMain::FormClose(bool ok)
 {
-    ApplicationHelpContext(kHelpContext);
-}
-
-void TFormTelemetryMain::done(int result)
-{
-    if (!m_closed) {
-        m_closed = true;
-        if (result != QDialog::Accepted) {
-            PutBack(m_opened);
-            m_telemetry->LoadFromImage();
-        }
-        FrameT2->SaveSortState();
-        try {
-            TRegistry reg;
-            OpenAppUserKey(reg);
-            if (reg.OpenKey(kRegistryKey, true))
-                SaveWindowPlacement(reg, this);
-        } catch (const Exception&) {
-            // The placement is simply not kept.
-        }
+    if (!ok) {
+        PutBack(m_opened);
+        m_telemetry->LoadFromImage();
     }
-    QDialog::done(result);
+    FrameT2->SaveSortState();
+    try {
+        TRegistry reg;
+        OpenAppUserKey(reg);
+        if (reg.OpenKey(kRegistryKey, true))
+            SaveWindowPlacement(reg, this);
+    } catch (const Exception&) {
+        // The placement is simply not kept.
+    }
 }
 
-void TFormTelemetryMain::showEvent(QShowEvent* event)
+void TFormTelemetryMain::FormShow()
 {
-    QDialog::showEvent(event);
-    m_closed = false;
     TRegistry reg;
     bool opened = false;
     try {
