@@ -24,8 +24,7 @@ std::map<std::int16_t, std::int32_t>& SimulatedValues()
 } // namespace
 
 TFormSimulateByFunction::TFormSimulateByFunction(QWidget* owner)
-    : TStartOnShowDialog(owner, [this] { m_pane->Start(); }),
-      m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
+    : TLiveChannelsWindow(owner), m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
 {
     m_pane = new TLiveChannelsPane(this, *this, *m_session);
     setObjectName(QStringLiteral("FormSimulateByFunction"));
@@ -44,11 +43,6 @@ TFormSimulateByFunction::~TFormSimulateByFunction()
     // The pane goes before the session it reads.
     m_pane->TearDown();
     delete std::exchange(m_pane, nullptr);
-}
-
-void TFormSimulateByFunction::SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper)
-{
-    m_pane->SetMainForm(mainForm, helper);
 }
 
 void TFormSimulateByFunction::CollectSimulatedValues()
@@ -86,32 +80,4 @@ void TFormSimulateByFunction::ReapplySimulatedValues()
         else
             WriteSimulatedValue(value, slot);
     }
-}
-
-bool TFormSimulateByFunction::event(QEvent* event)
-{
-    return (m_pane && m_pane->HandleMessage(event)) || TStartOnShowDialog::event(event);
-}
-
-void TFormSimulateByFunction::changeEvent(QEvent* event)
-{
-    TStartOnShowDialog::changeEvent(event);
-    if (m_pane && event->type() == QEvent::ActivationChange)
-        m_pane->WindowActivated();
-}
-
-void TFormSimulateByFunction::closeEvent(QCloseEvent* event)
-{
-    if (!CloseQuery()) {
-        event->ignore();
-        return;
-    }
-    TStartOnShowDialog::closeEvent(event);
-}
-
-void TFormSimulateByFunction::done(int result)
-{
-    if (!CloseQuery())
-        return;
-    TStartOnShowDialog::done(result);
 }

@@ -58,8 +58,7 @@ QString ListedText(int listed)
 } // namespace
 
 TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner)
-    : TStartOnShowDialog(owner, [this] { m_pane->Start(); }),
-      m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
+    : TLiveChannelsWindow(owner), m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
 {
     m_pane = new TLiveChannelsPane(this, *this, *m_session);
     setObjectName(QStringLiteral("FormTelemetryByFunction"));
@@ -91,39 +90,6 @@ TFormTelemetryByFunction::~TFormTelemetryByFunction()
     m_pane->TearDown();
     delete m_warningsActive;
     delete std::exchange(m_pane, nullptr);
-}
-
-void TFormTelemetryByFunction::SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper)
-{
-    m_pane->SetMainForm(mainForm, helper);
-}
-
-bool TFormTelemetryByFunction::event(QEvent* event)
-{
-    return (m_pane && m_pane->HandleMessage(event)) || TStartOnShowDialog::event(event);
-}
-
-void TFormTelemetryByFunction::changeEvent(QEvent* event)
-{
-    TStartOnShowDialog::changeEvent(event);
-    if (m_pane && event->type() == QEvent::ActivationChange)
-        m_pane->WindowActivated();
-}
-
-void TFormTelemetryByFunction::closeEvent(QCloseEvent* event)
-{
-    if (!CloseQuery()) {
-        event->ignore();
-        return;
-    }
-    TStartOnShowDialog::closeEvent(event);
-}
-
-void TFormTelemetryByFunction::done(int result)
-{
-    if (!CloseQuery())
-        return;
-    TStartOnShowDialog::done(result);
 }
 
 std::string TFormTelemetryByFunction::DefaultWarningsFile()
@@ -342,7 +308,7 @@ bool TFormTelemetryByFunction::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_pane && watched == m_pane->StatusBar && event->type() == QEvent::Resize)
         StatusBarResize();
-    return TStartOnShowDialog::eventFilter(watched, event);
+    return TLiveChannelsWindow::eventFilter(watched, event);
 }
 
 void TFormTelemetryByFunction::UpdateActivePane()
