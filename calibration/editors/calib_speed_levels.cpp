@@ -2,7 +2,6 @@
 
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "calibration/calibration_factory.h"
 #include "calibration/editors/calibrate_table_and_graph.h"
 #include "calibration/editors/speed_conversions.h"
@@ -98,7 +97,7 @@ QString Ansi(const std::string& text)
 } // namespace
 
 TFormKVRCalibSpeedLevels::TFormKVRCalibSpeedLevels(QWidget* owner, IInputPin* pin)
-    : QDialog(owner), m_pin(pin), m_speedCal(SpeedCalibrationOf(pin)), m_levelUnits(LevelUnits(pin)),
+    : TSetupDialog(owner, 1046), m_pin(pin), m_speedCal(SpeedCalibrationOf(pin)), m_levelUnits(LevelUnits(pin)),
       m_speedUnits(SpeedUnits(pin)), m_thresholdUnits(LevelUnits(pin))
 {
     setObjectName("FormKVRCalibSpeedLevels");
@@ -185,7 +184,7 @@ TFormKVRCalibSpeedLevels::TFormKVRCalibSpeedLevels(QWidget* owner, IInputPin* pi
         // Leaving toward Cancel, to a message of the window's own checks, out
         // of the program or as the window closes checks nothing.
         QWidget* next = QApplication::focusWidget();
-        if (m_checking || m_closed || !next || next == ButtonCancel)
+        if (m_checking || Closed() || !next || next == ButtonCancel)
             return;
         int column = 0;
         int row = 0;
@@ -224,6 +223,10 @@ double TFormKVRCalibSpeedLevels::SnapSpeed(double speed) const
 
 void TFormKVRCalibSpeedLevels::FormShow()
 {
+    // The window is built on its first show and kept for later ones.
+    if (m_shown)
+        return;
+    m_shown = true;
     m_updating = true;
     // Settings that cannot be read, or an application key that cannot be
     // opened, leave the designed place.
@@ -446,20 +449,6 @@ void TFormKVRCalibSpeedLevels::ButtonOKClick()
     accept();
 }
 
-void TFormKVRCalibSpeedLevels::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormKVRCalibSpeedLevels::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 void TFormKVRCalibSpeedLevels::SaveSettings()
 {
     try {
@@ -474,12 +463,8 @@ void TFormKVRCalibSpeedLevels::SaveSettings()
     }
 }
 
-void TFormKVRCalibSpeedLevels::done(int result)
+void TFormKVRCalibSpeedLevels::FormClose(bool)
 {
-    if (!m_closed) {
-        m_closed = true;
-        if (m_shown)
-            SaveSettings();
-    }
-    QDialog::done(result);
+    if (m_shown)
+        SaveSettings();
 }

@@ -2,7 +2,6 @@
 
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "calibration/editors/calibrate_table_and_graph.h"
 #include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
@@ -74,7 +73,7 @@ int TruncatedOr(const DisplayUnits& units, const char* text, int fallback)
 
 } // namespace
 
-TFormCalibDefault::TFormCalibDefault(QWidget* owner) : QDialog(owner)
+TFormCalibDefault::TFormCalibDefault(QWidget* owner) : TSetupDialog(owner, 1039)
 {
     setObjectName("FormCalibDefault");
     setWindowTitle("Calibration");
@@ -267,7 +266,7 @@ TFormCalibDefault::TFormCalibDefault(QWidget* owner) : QDialog(owner)
 TFormCalibDefault::~TFormCalibDefault()
 {
     // Focus moves while the window goes; the editor must not call back.
-    m_closed = true;
+    m_ending = true;
     TableEditor->OnGridExit = nullptr;
     TableEditor->OnGridSelectCell = nullptr;
     TableEditor->OnGridEnter = nullptr;
@@ -311,17 +310,12 @@ void TFormCalibDefault::ClearDetails()
             SetGridObject(grid, column, row, QVariant());
 }
 
-void TFormCalibDefault::showEvent(QShowEvent* event)
+void TFormCalibDefault::FormShow()
 {
-    QDialog::showEvent(event);
+    // The window is built on its first show and kept for later ones.
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
-}
-
-void TFormCalibDefault::FormShow()
-{
     TClipStringGrid& grid = Grid();
     auto* placeholder = new QVBoxLayout(PanelGraphPlaceholder);
     placeholder->setContentsMargins(0, 0, 0, 0);
@@ -638,7 +632,7 @@ void TFormCalibDefault::SortIfComplete()
 void TFormCalibDefault::GridExit()
 {
     QWidget* next = QApplication::focusWidget();
-    if (m_closed || next == ButtonCancel || next == ComboBoxMethod)
+    if (Closed() || m_ending || next == ButtonCancel || next == ComboBoxMethod)
         return;
     if (ParseGrid(false))
         SortIfComplete();
@@ -796,11 +790,6 @@ void TFormCalibDefault::ButtonOkClick()
         StoreAll();
         accept();
     }
-}
-
-void TFormCalibDefault::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }
 
 bool TFormCalibDefault::ValidateSettings()
@@ -969,12 +958,8 @@ void TFormCalibDefault::SaveSettings()
     }
 }
 
-void TFormCalibDefault::done(int result)
+void TFormCalibDefault::FormClose(bool)
 {
-    if (!m_closed) {
-        m_closed = true;
-        if (m_shown)
-            SaveSettings();
-    }
-    QDialog::done(result);
+    if (m_shown)
+        SaveSettings();
 }
