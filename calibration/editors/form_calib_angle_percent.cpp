@@ -2,7 +2,7 @@
 
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
+#include "calibration/editors/calib_editor_frame.h"
 #include "calibration/editors/field_exit_check.h"
 #include "calibration/editors/form_check_calibration.h"
 #include "foundation/clamped_rounding.h"
@@ -40,7 +40,7 @@ std::string Text(const QLineEdit* edit)
 
 } // namespace
 
-TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : QDialog(owner)
+TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : TSetupDialog(owner, 1049)
 {
     setObjectName("FormCalibAnglePercent");
     setWindowTitle("Angle Percent Calibration");
@@ -77,46 +77,26 @@ TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : QDialog(owner)
     settings->setColumnStretch(1, 1);
     settings->setColumnMinimumWidth(2, 24);
 
-    GroupBoxCustom = new QGroupBox(this);
-    GroupBoxCustom->setObjectName("GroupBoxCustom");
-    CheckBoxEnableCustom = new TStdCheckBox(GroupBoxCustom);
-    CheckBoxEnableCustom->setText("C&ustom Calibration");
-    CheckBoxEnableCustom->setObjectName("CheckBoxEnableCustom");
-    ButtonChangeCustom = new TStdButton("Ch&ange...", GroupBoxCustom);
-    ButtonChangeCustom->setObjectName("ButtonChangeCustom");
-    ButtonLoad = new TStdButton("&Load...", GroupBoxCustom);
-    ButtonLoad->setObjectName("ButtonLoad");
-    auto* custom = new QHBoxLayout(GroupBoxCustom);
-    custom->addWidget(CheckBoxEnableCustom, 1);
-    custom->addWidget(ButtonChangeCustom);
-    custom->addWidget(ButtonLoad);
+    CustomCalibrationControls custom {};
+    GroupBoxCustom = MakeCustomCalibrationBox(this, custom);
+    CheckBoxEnableCustom = custom.Enable;
+    ButtonChangeCustom = custom.Change;
+    ButtonLoad = custom.Load;
 
-    ButtonOk = new TStdButton("OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TStdButton("Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonCheck = new TStdButton("&Check", this);
-    ButtonCheck->setObjectName("ButtonCheck");
-    ButtonHelp = new TStdButton("&Help", this);
-    ButtonHelp->setObjectName("ButtonHelp");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonCheck);
-    buttons->addStretch();
-    buttons->addWidget(ButtonHelp);
+    const CalibButtonRow row = MakeCalibButtonRow(this, true);
+    ButtonOk = row.Ok;
+    ButtonCancel = row.Cancel;
+    ButtonCheck = row.Check;
+    ButtonHelp = row.Help;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxSettings);
     layout->addWidget(GroupBoxCustom);
-    layout->addLayout(buttons);
+    layout->addLayout(row.Layout);
     setMinimumWidth(400);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonCheck, &QPushButton::clicked, this, [this] { ButtonCheckClick(); });
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(ButtonRealTimeClosed, &QPushButton::clicked, this, [this] { ButtonRealTimeClosedClick(); });
     connect(ButtonRealTimeOpen, &QPushButton::clicked, this, [this] { ButtonRealTimeOpenClick(); });
     connect(CheckBoxEnableCustom, &QCheckBox::clicked, this, [this] { CheckBoxEnableCustomClick(); });
@@ -128,15 +108,11 @@ TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : QDialog(owner)
 
 TFormCalibAnglePercent::~TFormCalibAnglePercent() = default;
 
-void TFormCalibAnglePercent::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (Initialising)
-        FormShow();
-}
-
 void TFormCalibAnglePercent::FormShow()
 {
+    // Filled on the first show only.
+    if (!Initialising)
+        return;
     setWindowTitle(Ansi(GetCalibrationTitle() + " Calibration"));
     const QString abbreviation = Ansi(GetInputUnits().GetAbbreviation());
     LabelClosedUnits->setText(abbreviation);
@@ -315,9 +291,4 @@ void TFormCalibAnglePercent::ButtonLoadClick()
         return;
     CheckBoxEnableCustom->setChecked(true);
     UpdateEnabled();
-}
-
-void TFormCalibAnglePercent::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }

@@ -2,7 +2,7 @@
 
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
+#include "calibration/editors/calib_editor_frame.h"
 #include "calibration/editors/field_exit_check.h"
 #include "calibration/editors/form_check_calibration.h"
 #include "foundation/clamped_rounding.h"
@@ -40,7 +40,7 @@ std::string Text(const QLineEdit* edit)
 
 } // namespace
 
-TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : QDialog(owner)
+TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : TSetupDialog(owner, 1037)
 {
     setObjectName("FormCalibLinearAcc");
     setWindowTitle("Linear Acceleration Calibration");
@@ -81,46 +81,26 @@ TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : QDialog(owner)
     dimensions->setColumnStretch(1, 1);
     dimensions->setColumnMinimumWidth(2, 48);
 
-    GroupBoxCustom = new QGroupBox(this);
-    GroupBoxCustom->setObjectName("GroupBoxCustom");
-    CheckBoxEnableCustom = new TStdCheckBox(GroupBoxCustom);
-    CheckBoxEnableCustom->setText("C&ustom Calibration");
-    CheckBoxEnableCustom->setObjectName("CheckBoxEnableCustom");
-    ButtonChangeCustom = new TStdButton("Ch&ange...", GroupBoxCustom);
-    ButtonChangeCustom->setObjectName("ButtonChangeCustom");
-    ButtonLoad = new TStdButton("&Load...", GroupBoxCustom);
-    ButtonLoad->setObjectName("ButtonLoad");
-    auto* custom = new QHBoxLayout(GroupBoxCustom);
-    custom->addWidget(CheckBoxEnableCustom, 1);
-    custom->addWidget(ButtonChangeCustom);
-    custom->addWidget(ButtonLoad);
+    CustomCalibrationControls custom {};
+    GroupBoxCustom = MakeCustomCalibrationBox(this, custom);
+    CheckBoxEnableCustom = custom.Enable;
+    ButtonChangeCustom = custom.Change;
+    ButtonLoad = custom.Load;
 
-    ButtonOk = new TStdButton("OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TStdButton("Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonCheck = new TStdButton("&Check", this);
-    ButtonCheck->setObjectName("ButtonCheck");
-    ButtonHelp = new TStdButton("&Help", this);
-    ButtonHelp->setObjectName("ButtonHelp");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonCheck);
-    buttons->addStretch();
-    buttons->addWidget(ButtonHelp);
+    const CalibButtonRow row = MakeCalibButtonRow(this, true);
+    ButtonOk = row.Ok;
+    ButtonCancel = row.Cancel;
+    ButtonCheck = row.Check;
+    ButtonHelp = row.Help;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxDimensions);
     layout->addWidget(GroupBoxCustom);
-    layout->addLayout(buttons);
+    layout->addLayout(row.Layout);
     setMinimumWidth(420);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonCheck, &QPushButton::clicked, this, [this] { ButtonCheckClick(); });
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(ButtonZero, &QPushButton::clicked, this, [this] { ButtonZeroClick(); });
     connect(CheckBoxEnableCustom, &QCheckBox::clicked, this, [this] { CheckBoxEnableCustomClick(); });
     connect(ButtonChangeCustom, &QPushButton::clicked, this, [this] { ButtonChangeCustomClick(); });
@@ -135,15 +115,11 @@ TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : QDialog(owner)
 
 TFormCalibLinearAcc::~TFormCalibLinearAcc() = default;
 
-void TFormCalibLinearAcc::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (Initialising)
-        FormShow();
-}
-
 void TFormCalibLinearAcc::FormShow()
 {
+    // Filled on the first show only.
+    if (!Initialising)
+        return;
     setWindowTitle(Ansi(GetCalibrationTitle() + " Calibration"));
     FillMethodList(ComboBoxMethod);
     const std::string input = GetInputUnits().GetAbbreviation();
@@ -327,9 +303,4 @@ void TFormCalibLinearAcc::ButtonLoadClick()
         return;
     CheckBoxEnableCustom->setChecked(true);
     UpdateEnabled();
-}
-
-void TFormCalibLinearAcc::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }

@@ -1,7 +1,7 @@
 #include "calibration/editors/form_calib_switch.h"
 
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
+#include "calibration/editors/calib_editor_frame.h"
 #include "calibration/hot_keys.h"
 #include "foundation/form_placement.h"
 #include "platform/ansi_text.h"
@@ -14,7 +14,7 @@
 
 #include <set>
 
-TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : QDialog(owner)
+TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : TSetupDialog(owner, 1041)
 {
     setObjectName("FormCalibSwitch");
     setWindowTitle("Switch Calibration");
@@ -29,42 +29,27 @@ TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : QDialog(owner)
         items->addWidget(item);
     }
 
-    ButtonOk = new TStdButton("OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TStdButton("Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonHelp = new TStdButton("&Help", this);
-    ButtonHelp->setObjectName("ButtonHelp");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonHelp);
+    const CalibButtonRow row = MakeCalibButtonRow(this, false);
+    ButtonOk = row.Ok;
+    ButtonCancel = row.Cancel;
+    ButtonHelp = row.Help;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RadioGroupPolarity);
-    layout->addLayout(buttons);
+    layout->addLayout(row.Layout);
     setMinimumWidth(320);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 }
 
 TFormCalibSwitch::~TFormCalibSwitch() = default;
 
-void TFormCalibSwitch::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!Shown) {
-        Shown = true;
-        FormShow();
-    }
-}
-
 void TFormCalibSwitch::FormShow()
 {
+    // Filled on the first show only.
+    if (Shown)
+        return;
+    Shown = true;
     setWindowTitle(AnsiToUnicode(GetCalibrationTitle() + " Calibration"));
     std::set<char> used;
     RegisterCaptionHotKey(used, UnicodeToAnsi(ButtonOk->text()));
@@ -84,9 +69,4 @@ void TFormCalibSwitch::ButtonOkClick()
 {
     SetPolarity(PolarityItems->checkedId() == 1 ? 1 : 0);
     accept();
-}
-
-void TFormCalibSwitch::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }
