@@ -4,7 +4,6 @@
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
 #include "channels/dictionary/channel_list.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/tree/device_config_tree.h"
@@ -183,6 +182,7 @@ QString TFormShiftLights::OutputName(int output)
 TFormShiftLights::TFormShiftLights(CDeviceConfig* config, QWidget* owner)
     : TSetupDialog(owner, 1074), m_config(config), m_rpmUnits(kRotationalSpeed, 2, -1, -1), m_filterUnits(2, 1, -3, -1)
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("FormShiftLights"));
     setWindowTitle(QStringLiteral("Shift Lights Setup"));
 
@@ -419,7 +419,6 @@ TFormShiftLights::~TFormShiftLights()
 {
     qApp->removeEventFilter(this);
     disconnect(m_focusConnection);
-    CloseOnce(false);
 }
 
 std::int16_t& TFormShiftLights::OutputChannel(int output)
@@ -872,17 +871,6 @@ void TFormShiftLights::ButtonOkClick()
         return;
     }
     CloseAccepted();
-}
-
-bool TFormShiftLights::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormShiftLights::FormClose(bool)
-{
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
 }
 
 bool TFormShiftLights::eventFilter(QObject* watched, QEvent* event)

@@ -94,7 +94,6 @@ public:
 
 protected:
     void OkRequested() override { ButtonOkClick(); }
-    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -102,7 +101,6 @@ private:
     bool ValidateShiftLights(QObject* only);
     bool ValidateGrid(TClipStringGrid* grid, const QString& name, QWidget* page);
     bool ValidateInput(TStdChannelField* field, std::int16_t channel, const QString& name);
-    bool FormCloseQuery();
     void ShowChannelNames();
     void LayoutSettings();
     void EnableControls();

@@ -2,6 +2,8 @@
 
 #include "app/controls/list_view_states.h"
 #include "app/help/html_help.h"
+#include "config/document/channel_count_check.h"
+#include "device/device_config.h"
 #include "foundation/form_placement.h"
 
 #include <QCloseEvent>
@@ -10,6 +12,17 @@
 TSetupDialog::TSetupDialog(QWidget* owner, int helpContext, Qt::WindowFlags flags)
     : QDialog(owner, flags), HelpContext(helpContext)
 {
+}
+
+TSetupDialog::~TSetupDialog()
+{
+    if (!m_closed && m_editedConfig != nullptr)
+        m_editedConfig->ResetIdentChanges();
+}
+
+bool TSetupDialog::FormCloseQuery()
+{
+    return ChannelCountAllowsClose(m_editedConfig);
 }
 
 void TSetupDialog::ButtonHelpClick()
@@ -55,6 +68,8 @@ void TSetupDialog::CloseOnce(bool ok)
         return;
     m_closed = true;
     FormClose(ok);
+    if (m_editedConfig != nullptr)
+        m_editedConfig->ResetIdentChanges();
 }
 
 void TSetupDialog::done(int result)

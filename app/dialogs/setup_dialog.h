@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class CDeviceConfig;
 class CListViewFormState;
 class QCloseEvent;
 class QShowEvent;
@@ -13,10 +14,15 @@ class QShowEvent;
 // on its stored rectangle where one is kept, else centred on its owner.
 class TSetupDialog : public QDialog {
 public:
+    ~TSetupDialog() override;
+
     int HelpContext = 0;
 
     // Opens the help page of HelpContext.
     void ButtonHelpClick();
+    // Whether OK may close the window: by default, that the channel count of
+    // the edited configuration holds.
+    virtual bool FormCloseQuery();
     void done(int result) override;
 
 protected:
@@ -26,6 +32,10 @@ protected:
     // centred on the owner).
     void KeepRectIn(CListViewFormState* state) { m_rectState = state; }
     CListViewFormState* RectState() const { return m_rectState; }
+    // The configuration the window edits (not owned; null: none). Its
+    // identifier changes served this window only: every close drops them, and
+    // so does the window's end when it was not closed.
+    void EditConfiguration(CDeviceConfig* config) { m_editedConfig = config; }
 
     // OK's work: commits, asks the close query and, when it may, calls
     // CloseAccepted. By default OK closes at once.
@@ -53,6 +63,7 @@ protected:
 
 private:
     CListViewFormState* m_rectState = nullptr;
+    CDeviceConfig* m_editedConfig = nullptr;
     bool m_closed = false;
     bool m_shown = false;
 };

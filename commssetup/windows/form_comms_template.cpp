@@ -43,6 +43,7 @@ std::uint8_t* CommsBlock(CDeviceConfig* config)
 TFormCommsTemplate::TFormCommsTemplate(QWidget* owner, CDeviceConfig* config)
     : TSetupDialog(owner, 1032), m_config(config), m_settings(kSettingsBytes, 0)
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormCommsTemplate"));
     setWindowTitle(QStringLiteral("Communications Setup"));
     if (const std::uint8_t* block = CommsBlock(m_config))
@@ -146,12 +147,7 @@ TFormCommsTemplate::TFormCommsTemplate(QWidget* owner, CDeviceConfig* config)
     PageControl->setCurrentWidget(TabSheetInterface[0]);
 }
 
-TFormCommsTemplate::~TFormCommsTemplate()
-{
-    // Closed or not, the pending identifier changes served this window only.
-    if (!Closed() && m_config)
-        m_config->ResetIdentChanges();
-}
+TFormCommsTemplate::~TFormCommsTemplate() = default;
 
 int TFormCommsTemplate::BusCount() const
 {
@@ -198,10 +194,4 @@ void TFormCommsTemplate::ButtonOkClick()
         return;
     }
     accept();
-}
-
-void TFormCommsTemplate::FormClose(bool)
-{
-    if (m_config)
-        m_config->ResetIdentChanges();
 }

@@ -36,7 +36,6 @@ public:
     void ButtonOkClick();
     void CheckBoxVideoSyncClick();
     void ComboBoxCANBusChange();
-    void FormClose(bool ok) override;
 
     QTabWidget* PageControl;
     std::array<QWidget*, 6> TabSheetInterface {};

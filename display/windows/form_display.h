@@ -242,7 +242,7 @@ private:
     void CompactLines(int mode, QTableWidget* grid);
     void RecountUsed(std::uint8_t* setup) const;
 
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
 
     // Channels, backlight and pages.
     void BuildCommonPanels();

@@ -4,7 +4,6 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/controls/list_view_states.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "device/image_restore_point.h"
@@ -38,6 +37,7 @@ QString ChannelText(const CDeviceConfig* config, std::int16_t id)
 TFormSetupChannelAssigns::TFormSetupChannelAssigns(Document* document, QWidget* owner)
     : TSetupDialog(owner, 1013), m_document(document)
 {
+    EditConfiguration(m_document);
     setObjectName(QStringLiteral("TFormSetupChannelAssigns"));
     setWindowTitle(QStringLiteral("Channel Maths Setup"));
     KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("Channel Maths")));
@@ -112,11 +112,7 @@ TFormSetupChannelAssigns::TFormSetupChannelAssigns(Document* document, QWidget* 
     resize(width(), 560);
 }
 
-TFormSetupChannelAssigns::~TFormSetupChannelAssigns()
-{
-    if (!Closed() && m_document != nullptr)
-        m_document->ResetIdentChanges();
-}
+TFormSetupChannelAssigns::~TFormSetupChannelAssigns() = default;
 
 void TFormSetupChannelAssigns::FillRows()
 {
@@ -181,15 +177,8 @@ void TFormSetupChannelAssigns::ButtonOkClick()
     CloseAccepted();
 }
 
-bool TFormSetupChannelAssigns::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_document);
-}
-
 void TFormSetupChannelAssigns::FormClose(bool)
 {
-    if (m_document != nullptr)
-        m_document->ResetIdentChanges();
     if (RectState() != nullptr)
         RectState()->SaveWindowRect(this);
 }

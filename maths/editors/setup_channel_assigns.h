@@ -42,7 +42,6 @@ protected:
 private:
     void FillRows();
     int CurrentEntry() const;
-    bool FormCloseQuery();
 
     Document* m_document; // not owned
     CHANNEL_MATHS_SECTION m_section;

@@ -32,6 +32,7 @@ const QString kStateName = QStringLiteral("Constants");
 TFormRemoteControl::TFormRemoteControl(CDeviceConfig* config, QWidget* owner)
     : TSetupDialog(owner, 1014), m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config))
 {
+    EditConfiguration(m_config);
     KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("TFormRemoteControl"));
     setWindowTitle(QStringLiteral("Constants Setup"));
@@ -113,11 +114,7 @@ TFormRemoteControl::TFormRemoteControl(CDeviceConfig* config, QWidget* owner)
     UpdateButtons(StringGridChannels->currentRow());
 }
 
-TFormRemoteControl::~TFormRemoteControl()
-{
-    if (!Closed() && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormRemoteControl::~TFormRemoteControl() = default;
 
 void TFormRemoteControl::FillGrid()
 {
@@ -279,8 +276,6 @@ void TFormRemoteControl::ButtonOkClick()
 
 void TFormRemoteControl::FormClose(bool)
 {
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
     if (RectState() != nullptr)
         RectState()->SaveWindowRect(this);
 }

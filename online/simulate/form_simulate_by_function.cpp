@@ -6,7 +6,6 @@
 #include "telemetry/gauges/form_gauges.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 #include <map>
 #include <utility>
@@ -26,14 +25,8 @@ std::map<std::int16_t, std::int32_t>& SimulatedValues()
 TFormSimulateByFunction::TFormSimulateByFunction(QWidget* owner)
     : TLiveChannelsWindow(owner), m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
 {
-    m_pane = new TLiveChannelsPane(this, *this, *m_session);
+    TakePane(new TLiveChannelsPane(this, *this, *m_session));
     setObjectName(QStringLiteral("FormSimulateByFunction"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setMinimumSize(280, 280);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pane);
     m_pane->SetIdentity("Simulate", "Common Simulation.tvw2", kHelpContext);
     resize(610, 433);
 }

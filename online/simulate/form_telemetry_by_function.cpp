@@ -60,14 +60,8 @@ QString ListedText(int listed)
 TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner)
     : TLiveChannelsWindow(owner), m_session(new CLiveSession(CurrentSimulateDevice(), "Simulate", this))
 {
-    m_pane = new TLiveChannelsPane(this, *this, *m_session);
+    TakePane(new TLiveChannelsPane(this, *this, *m_session));
     setObjectName(QStringLiteral("FormTelemetryByFunction"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setMinimumSize(280, 280);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pane);
     m_pane->SetIdentity("Monitor Channels", "Common Telemetry.tvw2", kHelpContext);
     if (!(m_pane->KeysHeld() & Qt::ControlModifier))
         m_pane->SetModeWord(0);

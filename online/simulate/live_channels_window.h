@@ -29,6 +29,8 @@ public:
 
 protected:
     explicit TLiveChannelsWindow(QWidget* owner);
+    // Fills the window with its pane (owned by the window from here on).
+    void TakePane(TLiveChannelsPane* pane);
 
     int LiveSlotCount() const override { return m_pane->LiveSlotCount(); }
     void PlaceOnFirstShow() override { m_pane->PlaceOnFirstShow(); }

@@ -51,6 +51,7 @@ void* RowData(int alarm)
 TFormAlarmSetup::TFormAlarmSetup(CDeviceConfig* config, QWidget* owner)
     : TSetupDialog(owner, 1051), m_config(config), m_section(alarm_section::Read(config))
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormAlarmSetup"));
     setWindowTitle(QStringLiteral("Alarms Setup"));
     m_images.append(style()->standardIcon(QStyle::SP_MessageBoxWarning));
@@ -160,11 +161,7 @@ TFormAlarmSetup::TFormAlarmSetup(CDeviceConfig* config, QWidget* owner)
     UpdateStates();
 }
 
-TFormAlarmSetup::~TFormAlarmSetup()
-{
-    if (!Closed() && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormAlarmSetup::~TFormAlarmSetup() = default;
 
 void TFormAlarmSetup::Compact()
 {
@@ -488,8 +485,6 @@ void TFormAlarmSetup::FormShow()
 
 void TFormAlarmSetup::FormClose(bool)
 {
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
     if (RectState() != nullptr) {
         RectState()->SaveWindowRect(this);
         RectState()->SaveColumnWidths(ListViewAlarms);

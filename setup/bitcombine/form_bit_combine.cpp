@@ -44,6 +44,7 @@ QString OutputName(const CDeviceConfig* config, std::int16_t id)
 TFormBitCombine::TFormBitCombine(CDeviceConfig* config, QWidget* owner)
     : TSetupDialog(owner, 1003), m_config(config), m_block(bit_combine::Read(config))
 {
+    EditConfiguration(m_config);
     KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("TFormBitCombine"));
     setWindowTitle(QStringLiteral("Bit Combine"));
@@ -117,11 +118,7 @@ TFormBitCombine::TFormBitCombine(CDeviceConfig* config, QWidget* owner)
     UpdateBitCombineButtons();
 }
 
-TFormBitCombine::~TFormBitCombine()
-{
-    if (!Closed() && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormBitCombine::~TFormBitCombine() = default;
 
 void TFormBitCombine::FillBitCombineList()
 {
@@ -314,7 +311,5 @@ void TFormBitCombine::SaveBitCombineWindow()
 
 void TFormBitCombine::FormClose(bool)
 {
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
     SaveBitCombineWindow();
 }

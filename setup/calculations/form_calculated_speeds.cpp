@@ -4,7 +4,6 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "channels/dictionary/channel_list.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "device/device_config.h"
@@ -125,6 +124,7 @@ void SetEnabledPair(QWidget* field, QWidget* select, bool enabled)
 TFormCalculatedSpeeds::TFormCalculatedSpeeds(CDeviceConfig* config, QWidget* owner)
     : TSetupDialog(owner, 1024), m_config(config)
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormCalculatedSpeeds"));
     setWindowTitle(QString::fromUtf8(kCaption));
     PageControl1 = new QTabWidget(this);
@@ -197,10 +197,7 @@ TFormCalculatedSpeeds::TFormCalculatedSpeeds(CDeviceConfig* config, QWidget* own
         edit->installEventFilter(this);
 }
 
-TFormCalculatedSpeeds::~TFormCalculatedSpeeds()
-{
-    CloseOnce(false);
-}
+TFormCalculatedSpeeds::~TFormCalculatedSpeeds() = default;
 
 void TFormCalculatedSpeeds::BuildGroundPage()
 {
@@ -822,15 +819,4 @@ void TFormCalculatedSpeeds::ButtonOkClick()
         return;
     }
     CloseAccepted();
-}
-
-bool TFormCalculatedSpeeds::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormCalculatedSpeeds::FormClose(bool)
-{
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
 }

@@ -21,7 +21,6 @@ public:
     ~TFormCalculatedSpeeds() override;
 
     void ButtonOkClick();
-    bool FormCloseQuery();
     void ComboBoxGroundMethodChange();
     void ComboBoxDriveMethodChange();
     void ComboBoxSlipMethodChange();
@@ -98,7 +97,6 @@ public:
 
 protected:
     void OkRequested() override { ButtonOkClick(); }
-    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -5,7 +5,6 @@
 #include "app/controls/std_controls.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/units/display_units.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "details/details_collection.h"
@@ -119,6 +118,7 @@ void AddOutputLine(QGroupBox* group, QCheckBox*& box, QLineEdit*& field, QPushBu
 
 TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner, 1015), m_config(config)
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormFuelPrediction"));
     setWindowTitle(QString::fromUtf8(kCaption));
 
@@ -202,10 +202,7 @@ TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) 
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 }
 
-TFormFuelPrediction::~TFormFuelPrediction()
-{
-    CloseOnce(false);
-}
+TFormFuelPrediction::~TFormFuelPrediction() = default;
 
 void TFormFuelPrediction::BuildCalculationPage()
 {
@@ -956,15 +953,4 @@ void TFormFuelPrediction::ButtonOkClick()
         return;
     }
     CloseAccepted();
-}
-
-bool TFormFuelPrediction::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormFuelPrediction::FormClose(bool)
-{
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
 }

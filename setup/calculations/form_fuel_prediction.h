@@ -38,7 +38,6 @@ public:
     ~TFormFuelPrediction() override;
 
     void ButtonOkClick();
-    bool FormCloseQuery();
     void ComboBoxMethodChange();
     void ComboBoxFuelRemainMethodChange();
     void CheckBoxChecked(const QObject* sender);
@@ -117,7 +116,6 @@ public:
 
 protected:
     void OkRequested() override { ButtonOkClick(); }
-    void FormClose(bool ok) override;
 
 private:
     struct Output {

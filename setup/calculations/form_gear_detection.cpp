@@ -13,7 +13,6 @@
 #include "comms/dash_comms.h"
 #include "comms/dash_comms_exception_handler.h"
 #include "comms/memory_areas.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "device/device_config.h"
@@ -91,6 +90,7 @@ const DisplayUnits& TFormGearDetection::DelayUnits()
 TFormGearDetection::TFormGearDetection(CDeviceConfig* config, QWidget* owner)
     : TSetupDialog(owner, 1017), m_config(config), m_sourceUnits(22, 0, 0, -1)
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormGearDetection"));
     setWindowTitle(QString::fromUtf8(kCaption));
 
@@ -237,10 +237,7 @@ TFormGearDetection::TFormGearDetection(CDeviceConfig* config, QWidget* owner)
     });
 }
 
-TFormGearDetection::~TFormGearDetection()
-{
-    CloseOnce(false);
-}
+TFormGearDetection::~TFormGearDetection() = default;
 
 void TFormGearDetection::FormCreate()
 {
@@ -879,17 +876,6 @@ void TFormGearDetection::ButtonCalculateClick()
         }
         StringGridSource->SetCell(gear, 1, text);
     }
-}
-
-bool TFormGearDetection::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormGearDetection::FormClose(bool)
-{
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
 }
 
 bool TFormGearDetection::eventFilter(QObject* watched, QEvent* event)

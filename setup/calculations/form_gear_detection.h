@@ -31,7 +31,6 @@ public:
     ~TFormGearDetection() override;
 
     void ButtonOkClick();
-    bool FormCloseQuery();
     void ComboBoxMethodChange();
     void ButtonSelectOutputChannelClick();
     void ButtonSelectSourceChannel1Click();
@@ -70,7 +69,6 @@ public:
 
 protected:
     void OkRequested() override { ButtonOkClick(); }
-    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

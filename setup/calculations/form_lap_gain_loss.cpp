@@ -4,7 +4,6 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "channels/dictionary/channel_list.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "device/device_config.h"
@@ -83,6 +82,7 @@ bool Generated(CDeviceConfig* config, std::int16_t id)
 
 TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner, 1018), m_config(config)
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormLapGainLoss"));
     setWindowTitle(QString::fromUtf8(kCaption));
 
@@ -199,10 +199,7 @@ TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : TSet
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 }
 
-TFormLapGainLoss::~TFormLapGainLoss()
-{
-    CloseOnce(false);
-}
+TFormLapGainLoss::~TFormLapGainLoss() = default;
 
 void TFormLapGainLoss::FormCreate()
 {
@@ -423,15 +420,4 @@ void TFormLapGainLoss::ButtonOkClick()
         return;
     }
     CloseAccepted();
-}
-
-bool TFormLapGainLoss::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormLapGainLoss::FormClose(bool)
-{
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
 }

@@ -22,7 +22,6 @@ public:
     void CheckBoxChecked(const QObject* sender);
     void ButtonSelectClick(const QObject* sender);
     void ButtonOkClick();
-    bool FormCloseQuery();
 
     const LAP_GAIN_LOSS& Section() const { return m_section; }
 
@@ -57,7 +56,6 @@ public:
 
 protected:
     void OkRequested() override { ButtonOkClick(); }
-    void FormClose(bool ok) override;
 
 private:
     // One channel field with the record's channel it shows.

@@ -27,7 +27,7 @@ public:
     TFormLapTimeNumber(QWidget* owner, CDeviceConfig* config);
     ~TFormLapTimeNumber() override;
 
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
     void ButtonOkClick();
     void ComboBeaconTypeChange();
     void CheckBoxClick(const QObject* sender);

@@ -53,6 +53,7 @@ const DisplayUnits& SeparationDelayUnits()
 TFormDiagnosticLogs::TFormDiagnosticLogs(QWidget* owner, CDeviceConfig* config)
     : TSetupDialog(owner, 1065), m_config(config), m_section(diag_log::Read(config))
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormDiagnosticLogs"));
     setWindowTitle(QStringLiteral("Diagnostic Log Setup"));
 
@@ -138,11 +139,7 @@ TFormDiagnosticLogs::TFormDiagnosticLogs(QWidget* owner, CDeviceConfig* config)
     PageControl1->setCurrentWidget(TabSheetConditions);
 }
 
-TFormDiagnosticLogs::~TFormDiagnosticLogs()
-{
-    if (!Closed() && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormDiagnosticLogs::~TFormDiagnosticLogs() = default;
 
 void TFormDiagnosticLogs::ShowNames()
 {
@@ -348,12 +345,6 @@ void TFormDiagnosticLogs::ButtonOKClick()
         return;
     }
     CloseAccepted();
-}
-
-void TFormDiagnosticLogs::FormClose(bool)
-{
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
 }
 
 TFormDiagnosticLogsDetail::TFormDiagnosticLogsDetail(QWidget* owner, CDeviceConfig* config, bool viewOnly,

@@ -54,7 +54,6 @@ public:
 
 protected:
     void OkRequested() override { ButtonOKClick(); }
-    void FormClose(bool ok) override;
 
 private:
     void FillList();

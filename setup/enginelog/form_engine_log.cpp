@@ -42,6 +42,7 @@ QString Numbered(const char* name, int log)
 TFormEngineLog::TFormEngineLog(QWidget* owner, CDeviceConfig* config)
     : TSetupDialog(owner, 1068), m_config(config), m_section(engine_log::Read(config))
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormEngineLog"));
     setWindowTitle(QStringLiteral("Engine Log Setup"));
     m_busy = true;
@@ -130,11 +131,7 @@ TFormEngineLog::TFormEngineLog(QWidget* owner, CDeviceConfig* config)
     UpdateControls();
 }
 
-TFormEngineLog::~TFormEngineLog()
-{
-    if (!Closed() && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormEngineLog::~TFormEngineLog() = default;
 
 int TFormEngineLog::CheckLogNumber(int log, const char* file, int line)
 {
@@ -299,10 +296,4 @@ void TFormEngineLog::ButtonOkClick()
     }
     m_section = saved;
     CloseAccepted();
-}
-
-void TFormEngineLog::FormClose(bool)
-{
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
 }

@@ -53,7 +53,6 @@ public:
 
 protected:
     void OkRequested() override { ButtonOkClick(); }
-    void FormClose(bool ok) override;
 
 private:
     void UpdateControls();

@@ -3,7 +3,6 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/dialogs/dialog_seam.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
@@ -35,6 +34,7 @@ CMinMaxListForm::CMinMaxListForm(QWidget* owner, CDeviceConfig* config, const QS
     : TSetupDialog(owner, helpContext), m_config(config), m_section(minmax_section::Read(config)),
       m_entries(entries)
 {
+    EditConfiguration(m_config);
     setWindowTitle(caption);
     StringGrid = new QTableWidget(entries + 1, 4, this);
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
@@ -86,11 +86,7 @@ CMinMaxListForm::CMinMaxListForm(QWidget* owner, CDeviceConfig* config, const QS
     SelectRow(1);
 }
 
-CMinMaxListForm::~CMinMaxListForm()
-{
-    if (!Closed() && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+CMinMaxListForm::~CMinMaxListForm() = default;
 
 void CMinMaxListForm::FillGrid()
 {
@@ -146,17 +142,6 @@ void CMinMaxListForm::ButtonOkClick()
         return;
     }
     CloseAccepted();
-}
-
-void CMinMaxListForm::FormClose(bool)
-{
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
-
-bool CMinMaxListForm::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
 }
 
 TFormMinMax::TFormMinMax(QWidget* owner, CDeviceConfig* config)

@@ -18,7 +18,6 @@ public:
     void ButtonChangeClick();
     void ButtonClearClick();
     void ButtonOkClick();
-    bool FormCloseQuery();
     void FillGrid();
 
     // The grid row (1 to the number of entries) Change and Clear act on.
@@ -49,7 +48,6 @@ protected:
     virtual bool EditEntry(int entry) = 0;
 
     void OkRequested() override { ButtonOkClick(); }
-    void FormClose(bool ok) override;
 
     CDeviceConfig* m_config; // not owned
     MIN_MAX_SECTION m_section;

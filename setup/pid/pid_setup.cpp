@@ -94,6 +94,7 @@ const DisplayUnits& PidSamplePeriodUnits()
 TFormPIDSetup::TFormPIDSetup(CDeviceConfig* config, QWidget* owner)
     : TSetupDialog(owner, 1021), m_config(config), m_section(pid_section::Read(config))
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormPIDSetup"));
     setWindowTitle(QStringLiteral("PID Control Setup"));
     StringGridPIDs = new QTableWidget(pid_section::kControllers + 1, 3, this);
@@ -146,11 +147,7 @@ TFormPIDSetup::TFormPIDSetup(CDeviceConfig* config, QWidget* owner)
     SelectController(0);
 }
 
-TFormPIDSetup::~TFormPIDSetup()
-{
-    if (!Closed() && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormPIDSetup::~TFormPIDSetup() = default;
 
 void TFormPIDSetup::FillRows()
 {
@@ -211,12 +208,6 @@ void TFormPIDSetup::ButtonOkClick()
         return;
     }
     CloseAccepted();
-}
-
-void TFormPIDSetup::FormClose(bool)
-{
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
 }
 
 // ---- editor

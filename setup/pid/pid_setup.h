@@ -40,7 +40,6 @@ public:
 
 protected:
     void OkRequested() override { ButtonOkClick(); }
-    void FormClose(bool ok) override;
 
 private:
     void FillRows();

@@ -23,7 +23,7 @@ public:
     TFormAuxTable(QWidget* owner, CDeviceConfig* config);
     ~TFormAuxTable() override;
 
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
     void ButtonOkClick();
     void ButtonAdd2DClick() { Add(m_kinds[0]); }
     void ButtonAdd3DClick() { Add(m_kinds[1]); }

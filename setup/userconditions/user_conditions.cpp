@@ -46,6 +46,7 @@ QString ChannelText(CDeviceConfig* config, std::int16_t id)
 
 TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner, 1027), m_config(config)
 {
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormUserConditions"));
     setWindowTitle(QStringLiteral("User Conditions Setup"));
     resize(420, 688);
@@ -113,11 +114,7 @@ TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) 
     SelectSlot(0);
 }
 
-TFormUserConditions::~TFormUserConditions()
-{
-    if (!Closed() && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormUserConditions::~TFormUserConditions() = default;
 
 void TFormUserConditions::Fill()
 {
@@ -196,8 +193,6 @@ void TFormUserConditions::ButtonOkClick()
 
 void TFormUserConditions::FormClose(bool)
 {
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
     if (RectState() != nullptr) {
         RectState()->SaveWindowRect(this);
         RectState()->Save();
