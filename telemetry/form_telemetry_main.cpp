@@ -7,10 +7,6 @@
 #include "config/telemetry/telemetry2_t.h"
 #include "config/telemetry/telemetry_image_io.h"
 #include "config/telemetry/w5_layout.h"
-#include "foundation/form_placement.h"
-#include "foundation/registry_keys.h"
-#include "platform/exception.h"
-#include "platform/registry.h"
 #include "telemetry/frame_telemetry.h"
 #include "telemetry/frame_telemetry_v2.h"
 
@@ -169,28 +165,10 @@ void TFormTelemetryMain::FormClose(bool ok)
         m_telemetry->LoadFromImage();
     }
     FrameT2->SaveSortState();
-    try {
-        TRegistry reg;
-        OpenAppUserKey(reg);
-        if (reg.OpenKey(kRegistryKey, true))
-            SaveWindowPlacement(reg, this);
-    } catch (const Exception&) {
-        // The placement is simply not kept.
-    }
+    KeepPlacementInSettings(kRegistryKey);
 }
 
 void TFormTelemetryMain::FormShow()
 {
-    TRegistry reg;
-    bool opened = false;
-    try {
-        OpenAppUserKey(reg);
-        opened = reg.OpenKey(kRegistryKey, false);
-    } catch (const Exception&) {
-    }
-    try {
-        PlaceFormWindow(kDesignedWidth, kDesignedHeight, opened ? &reg : nullptr, this);
-    } catch (const Exception&) {
-        PlaceFormWindow(kDesignedWidth, kDesignedHeight, nullptr, this);
-    }
+    PlaceFromSettings(kRegistryKey, kDesignedWidth, kDesignedHeight);
 }

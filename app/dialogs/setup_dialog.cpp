@@ -5,6 +5,9 @@
 #include "config/document/channel_count_check.h"
 #include "device/device_config.h"
 #include "foundation/form_placement.h"
+#include "foundation/registry_keys.h"
+#include "platform/exception.h"
+#include "platform/registry.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>
@@ -53,6 +56,44 @@ void TSetupDialog::PlaceWindow()
 {
     if (m_rectState == nullptr || !m_rectState->RestoreWindowRect(this))
         CenterFormOnOwner(this);
+}
+
+void TSetupDialog::PlaceFromSettings(const QString& key, int width, int height,
+                                     const std::function<void(TRegistry*)>& read)
+{
+    TRegistry reg;
+    bool opened = false;
+    try {
+        OpenAppUserKey(reg);
+        opened = reg.OpenKey(key, false);
+    } catch (const Exception&) {
+    }
+    try {
+        PlaceFormWindow(width, height, opened ? &reg : nullptr, this);
+    } catch (const Exception&) {
+        PlaceFormWindow(width, height, nullptr, this);
+    }
+    if (!read)
+        return;
+    try {
+        read(opened ? &reg : nullptr);
+    } catch (const Exception&) {
+    }
+}
+
+void TSetupDialog::KeepPlacementInSettings(const QString& key, const std::function<void(TRegistry&)>& write)
+{
+    try {
+        TRegistry reg;
+        OpenAppUserKey(reg);
+        if (!reg.OpenKey(key, true))
+            return;
+        SaveWindowPlacement(reg, this);
+        if (write)
+            write(reg);
+    } catch (const Exception&) {
+        // The placement is simply not kept.
+    }
 }
 
 void TSetupDialog::CloseAccepted()

@@ -2,10 +2,13 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class CDeviceConfig;
 class CListViewFormState;
 class QCloseEvent;
 class QShowEvent;
+class TRegistry;
 
 // The lifecycle a setup window shares with the others. OK (done with
 // Accepted) goes to the window's own OK work, which ends with CloseAccepted;
@@ -50,6 +53,15 @@ protected:
 
     // The stored rectangle, else centred on the owner.
     void PlaceWindow();
+    // The placement kept under the key of the user's settings, else that size
+    // centred on the owner; settings that cannot be read leave it there.
+    // `read` then gets the open key (null without one) for what the window
+    // keeps beside its placement.
+    void PlaceFromSettings(const QString& key, int width, int height,
+                           const std::function<void(TRegistry*)>& read = {});
+    // Keeps the placement under the key, with what `write` adds; settings that
+    // cannot be written keep nothing.
+    void KeepPlacementInSettings(const QString& key, const std::function<void(TRegistry&)>& write = {});
     // Ends OK's work: runs the close work and closes accepted.
     void CloseAccepted();
     // Runs the close work unless this opening has run it already; for

@@ -279,16 +279,8 @@ void TFormPrintPreview::ScrollPreview(int key)
 
 void TFormPrintPreview::CloseForm()
 {
-    if (m_printOnly)
-        return;
-    try {
-        TRegistry reg;
-        OpenAppUserKey(reg);
-        if (reg.OpenKey(AnsiToUnicode(m_placementKey), true))
-            SaveWindowPlacement(reg, this);
-    } catch (const Exception&) {
-        // The placement is simply not kept.
-    }
+    if (!m_printOnly)
+        KeepPlacementInSettings(AnsiToUnicode(m_placementKey));
 }
 
 void TFormPrintPreview::SummaryChange()

@@ -10,9 +10,7 @@
 #include "device/calibration_interfaces.h"
 #include "device/device_pin.h"
 #include "device/interface_id.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
-#include "foundation/registry_keys.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
@@ -230,24 +228,11 @@ void TFormKVRCalibSpeedLevels::FormShow()
     m_updating = true;
     // Settings that cannot be read, or an application key that cannot be
     // opened, leave the designed place.
-    TRegistry reg;
-    bool opened = false;
-    try {
-        OpenAppUserKey(reg);
-        opened = reg.OpenKey(kRegistryKey, false);
-    } catch (const Exception&) {
-    }
-    try {
-        PlaceFormWindow(kDesignedWidth, kDesignedHeight, opened ? &reg : nullptr, this);
-    } catch (const Exception&) {
-        PlaceFormWindow(kDesignedWidth, kDesignedHeight, nullptr, this);
-    }
     int splitter = -1;
-    try {
-        if (opened && reg.ValueExists(kSplitterValue))
-            splitter = reg.ReadInteger(kSplitterValue);
-    } catch (const Exception&) {
-    }
+    PlaceFromSettings(kRegistryKey, kDesignedWidth, kDesignedHeight, [&splitter](TRegistry* reg) {
+        if (reg != nullptr && reg->ValueExists(kSplitterValue))
+            splitter = reg->ReadInteger(kSplitterValue);
+    });
     if (splitter >= 0)
         Table->SetLeftPanelWidth(splitter);
 
@@ -451,16 +436,8 @@ void TFormKVRCalibSpeedLevels::ButtonOKClick()
 
 void TFormKVRCalibSpeedLevels::SaveSettings()
 {
-    try {
-        TRegistry reg;
-        OpenAppUserKey(reg);
-        if (!reg.OpenKey(kRegistryKey, true))
-            return;
-        SaveWindowPlacement(reg, this);
-        reg.WriteInteger(kSplitterValue, Table->GetLeftPanelWidth());
-    } catch (const Exception&) {
-        // The layout is simply not kept.
-    }
+    KeepPlacementInSettings(kRegistryKey,
+                            [this](TRegistry& reg) { reg.WriteInteger(kSplitterValue, Table->GetLeftPanelWidth()); });
 }
 
 void TFormKVRCalibSpeedLevels::FormClose(bool)

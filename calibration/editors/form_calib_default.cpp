@@ -3,10 +3,8 @@
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
 #include "calibration/editors/calibrate_table_and_graph.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
-#include "foundation/registry_keys.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
@@ -356,19 +354,10 @@ void TFormCalibDefault::FormShow()
     UpDownSamples->setMaximum(100);
     grid.setFocus();
 
-    TRegistry reg;
-    bool opened = false;
-    try {
-        OpenAppUserKey(reg);
-        opened = reg.OpenKey(kRegistryKey, false);
-    } catch (const Exception&) {
-    }
-    try {
-        PlaceFormWindow(800, 600, opened ? &reg : nullptr, this);
-        if (opened && reg.ValueExists(kSplitterValue))
-            TableEditor->SetLeftPanelWidth(reg.ReadInteger(kSplitterValue));
-    } catch (const Exception&) {
-    }
+    PlaceFromSettings(kRegistryKey, 800, 600, [this](TRegistry* reg) {
+        if (reg != nullptr && reg->ValueExists(kSplitterValue))
+            TableEditor->SetLeftPanelWidth(reg->ReadInteger(kSplitterValue));
+    });
 
     setWindowTitle(Ansi(GetCalibrationTitle() + " Calibration"));
     // The table's checks caption their messages with the window's caption.
@@ -947,15 +936,8 @@ void TFormCalibDefault::StoreGrid()
 
 void TFormCalibDefault::SaveSettings()
 {
-    try {
-        TRegistry reg;
-        OpenAppUserKey(reg);
-        if (reg.OpenKey(kRegistryKey, true)) {
-            SaveWindowPlacement(reg, this);
-            reg.WriteInteger(kSplitterValue, TableEditor->GetLeftPanelWidth());
-        }
-    } catch (const Exception&) {
-    }
+    KeepPlacementInSettings(kRegistryKey,
+                            [this](TRegistry& reg) { reg.WriteInteger(kSplitterValue, TableEditor->GetLeftPanelWidth()); });
 }
 
 void TFormCalibDefault::FormClose(bool)
