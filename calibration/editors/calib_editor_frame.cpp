@@ -2,6 +2,7 @@
 
 #include "app/controls/std_controls.h"
 #include "app/dialogs/setup_dialog.h"
+#include "foundation/prompt.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,6 +39,15 @@ QGroupBox* MakeCustomCalibrationBox(QWidget* window, CustomCalibrationControls& 
     row->addWidget(controls.Change);
     row->addWidget(controls.Load);
     return box;
+}
+
+bool ConfirmChangeToCustom(QWidget* window, bool custom)
+{
+    return custom
+           || ShowMessageBox("Changing to a custom calibration will lose the current settings.\n\nAre you sure you want "
+                             "to change to a custom calibration ?",
+                             window->windowTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+                  == IDYES;
 }
 
 CalibButtonRow MakeCalibButtonRow(TSetupDialog* window, bool withCheck)

@@ -22,6 +22,9 @@ CustomCalibrationControls MakeCustomCalibrationControls(QWidget* box,
                                                         const QString& caption = QStringLiteral("C&ustom Calibration"));
 // The same controls as a box of their own (GroupBoxCustom), in a row.
 QGroupBox* MakeCustomCalibrationBox(QWidget* window, CustomCalibrationControls& controls);
+// Whether Change goes on to the custom table: at once when the calibration
+// is custom already, else when the user agrees to lose the current settings.
+bool ConfirmChangeToCustom(QWidget* window, bool custom);
 
 // The row under the settings. With Check, OK, Cancel and Check stand on the
 // left and Help on the right; without, the row stands on the right. OK is the

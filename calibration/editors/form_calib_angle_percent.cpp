@@ -25,8 +25,6 @@ namespace {
 
 const char* const kSameValuesText =
     "The 0% and 100% values may not be the same.\nYou should change one or both of the values";
-const char* const kChangeToCustomText = "Changing to a custom calibration will lose the current settings.\n\nAre "
-                                        "you sure you want to change to a custom calibration ?";
 
 QString Ansi(const std::string& text)
 {
@@ -278,8 +276,7 @@ void TFormCalibAnglePercent::ButtonCheckClick()
 
 void TFormCalibAnglePercent::ButtonChangeCustomClick()
 {
-    if (!IsCustomCalibration()
-        && ShowMessageBox(kChangeToCustomText, windowTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (!ConfirmChangeToCustom(this, IsCustomCalibration()))
         return;
     if (EditCustomCalibration())
         UpdateEnabled();

@@ -25,8 +25,6 @@ namespace {
 
 const char* const kZeroScaleText =
     "The scale factor must not be zero.\n\nPlease enter a non-zero scale factor to continue.";
-const char* const kChangeToCustomText = "Changing to a custom calibration will lose the current settings.\n\nAre "
-                                        "you sure you want to change to a custom calibration ?";
 
 QString Ansi(const std::string& text)
 {
@@ -290,8 +288,7 @@ void TFormCalibLinearAcc::ButtonCheckClick()
 
 void TFormCalibLinearAcc::ButtonChangeCustomClick()
 {
-    if (!IsCustomCalibration()
-        && ShowMessageBox(kChangeToCustomText, windowTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (!ConfirmChangeToCustom(this, IsCustomCalibration()))
         return;
     if (EditCustomCalibration())
         UpdateEnabled();

@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const kChangeToCustomText = "Changing to a custom calibration will lose the current settings.\n\nAre "
-                                        "you sure you want to change to a custom calibration ?";
 
 QSpinBox* NewUpDown(QLineEdit* edit, const char* name, QWidget* parent)
 {
@@ -192,8 +190,7 @@ void TFormCalibRotation::CheckBoxTimeoutClick()
 
 void TFormCalibRotation::ButtonChangeCustomClick()
 {
-    if (!IsCustomCalibration()
-        && ShowMessageBox(kChangeToCustomText, windowTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (!ConfirmChangeToCustom(this, IsCustomCalibration()))
         return;
     if (!EditCustomCalibration())
         return;

@@ -22,8 +22,6 @@
 
 namespace {
 
-const char* const kChangeToCustomText = "Changing to a custom calibration will lose the current settings.\n\nAre "
-                                        "you sure you want to change to a custom calibration ?";
 const char* const kOutOfRangeText = "The values for Pulses per Rev and Wheel Circumference are out of range.\nYou "
                                     "should change one or both of the values";
 constexpr std::int32_t kLengthType = 3;
@@ -258,8 +256,7 @@ void TFormCalibWheel::ComboBoxUnitsChange()
 
 void TFormCalibWheel::ButtonChangeCustomClick()
 {
-    if (!IsCustomCalibration()
-        && ShowMessageBox(kChangeToCustomText, windowTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (!ConfirmChangeToCustom(this, IsCustomCalibration()))
         return;
     if (!EditCustomCalibration())
         return;
