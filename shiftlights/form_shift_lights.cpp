@@ -180,8 +180,9 @@ QString TFormShiftLights::OutputName(int output)
 }
 
 TFormShiftLights::TFormShiftLights(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1074), m_config(config), m_rpmUnits(kRotationalSpeed, 2, -1, -1), m_filterUnits(2, 1, -3, -1)
+    : TSetupDialog(owner), m_config(config), m_rpmUnits(kRotationalSpeed, 2, -1, -1), m_filterUnits(2, 1, -3, -1)
 {
+    HelpContext = 1074;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("FormShiftLights"));
     setWindowTitle(QStringLiteral("Shift Lights Setup"));

@@ -95,8 +95,9 @@ TStdChannelField* ChannelField(const char* name)
 } // namespace
 
 TFormShiftLightModules::TFormShiftLightModules(QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1073), m_config(config)
+    : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1073;
     KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("FormShiftLightModules"));
     setWindowTitle(QStringLiteral("Shift Light Module Setup"));

@@ -95,9 +95,10 @@ QString Ansi(const std::string& text)
 } // namespace
 
 TFormKVRCalibSpeedLevels::TFormKVRCalibSpeedLevels(QWidget* owner, IInputPin* pin)
-    : TSetupDialog(owner, 1046), m_pin(pin), m_speedCal(SpeedCalibrationOf(pin)), m_levelUnits(LevelUnits(pin)),
+    : TSetupDialog(owner), m_pin(pin), m_speedCal(SpeedCalibrationOf(pin)), m_levelUnits(LevelUnits(pin)),
       m_speedUnits(SpeedUnits(pin)), m_thresholdUnits(LevelUnits(pin))
 {
+    HelpContext = 1046;
     setObjectName("FormKVRCalibSpeedLevels");
     setWindowTitle("Speed sensor calibration");
 

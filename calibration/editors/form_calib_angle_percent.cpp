@@ -38,8 +38,9 @@ std::string Text(const QLineEdit* edit)
 
 } // namespace
 
-TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : TSetupDialog(owner, 1049)
+TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1049;
     setObjectName("FormCalibAnglePercent");
     setWindowTitle("Angle Percent Calibration");
 

@@ -31,8 +31,9 @@ std::string Text(const QLineEdit* edit)
 
 } // namespace
 
-TFormCalibBoolAnalog::TFormCalibBoolAnalog(QWidget* owner) : TSetupDialog(owner, 1042)
+TFormCalibBoolAnalog::TFormCalibBoolAnalog(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1042;
     setObjectName("FormCalibBoolAnalog");
     setWindowTitle("Boolean Analog Input Calibration");
 

@@ -71,8 +71,9 @@ int TruncatedOr(const DisplayUnits& units, const char* text, int fallback)
 
 } // namespace
 
-TFormCalibDefault::TFormCalibDefault(QWidget* owner) : TSetupDialog(owner, 1039)
+TFormCalibDefault::TFormCalibDefault(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1039;
     setObjectName("FormCalibDefault");
     setWindowTitle("Calibration");
 

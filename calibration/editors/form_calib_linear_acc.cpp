@@ -38,8 +38,9 @@ std::string Text(const QLineEdit* edit)
 
 } // namespace
 
-TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : TSetupDialog(owner, 1037)
+TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1037;
     setObjectName("FormCalibLinearAcc");
     setWindowTitle("Linear Acceleration Calibration");
 

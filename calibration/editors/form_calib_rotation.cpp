@@ -36,8 +36,9 @@ const DisplayUnits& TFormCalibRotation::TimeoutUnits()
     return units;
 }
 
-TFormCalibRotation::TFormCalibRotation(QWidget* owner) : TSetupDialog(owner, 1043)
+TFormCalibRotation::TFormCalibRotation(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1043;
     setObjectName("FormCalibRotation");
     setWindowTitle("Rotational Speed Calibration");
 

@@ -14,8 +14,9 @@
 
 #include <set>
 
-TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : TSetupDialog(owner, 1041)
+TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1041;
     setObjectName("FormCalibSwitch");
     setWindowTitle("Switch Calibration");
 

@@ -43,8 +43,9 @@ const DisplayUnits& TimeoutUnits()
 
 } // namespace
 
-TFormCalibWheel::TFormCalibWheel(QWidget* owner) : TSetupDialog(owner, 1050), CircumferenceUnits(22, 0, 0, -1)
+TFormCalibWheel::TFormCalibWheel(QWidget* owner) : TSetupDialog(owner), CircumferenceUnits(22, 0, 0, -1)
 {
+    HelpContext = 1050;
     setObjectName("FormCalibWheel");
     setWindowTitle("Wheel Speed Calibration");
 

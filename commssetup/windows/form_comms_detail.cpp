@@ -90,9 +90,10 @@ const DecimalFormat kDecimalFormats[] = {
 
 TFormCommsDetail::TFormCommsDetail(QWidget* owner, CDeviceConfig* config, DATA_INFO* entry, bool transmit,
                                    int format)
-    : TSetupDialog(owner, 1031), m_config(config), m_callerEntry(entry), m_entry(*entry), m_transmit(transmit),
+    : TSetupDialog(owner), m_config(config), m_callerEntry(entry), m_entry(*entry), m_transmit(transmit),
       m_format(format), m_units(22, 0, 0, -1)
 {
+    HelpContext = 1031;
     setObjectName(QStringLiteral("TFormCommsDetail"));
     setWindowTitle(QStringLiteral("Change Comms Channel"));
     BuildControls();

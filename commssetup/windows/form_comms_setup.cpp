@@ -76,9 +76,10 @@ QString DelimiterText(std::int16_t code)
 
 TFormCommsSetup::TFormCommsSetup(RS232_COMMS_SETUP* rs232, QWidget* owner, CDeviceConfig* config, int index,
                                  CAN_COMMS_SETUP* can)
-    : TSetupDialog(owner, 1031), m_config(config), m_callerRs232(rs232), m_callerCan(can), m_index(index),
+    : TSetupDialog(owner), m_config(config), m_callerRs232(rs232), m_callerCan(can), m_index(index),
       m_serial(rs232 != nullptr)
 {
+    HelpContext = 1031;
     setObjectName(QStringLiteral("TFormCommsSetup"));
     setWindowTitle(QStringLiteral("Communications Setup"));
     // Filling the lists is no change of device.

@@ -41,8 +41,9 @@ std::uint8_t* CommsBlock(CDeviceConfig* config)
 } // namespace
 
 TFormCommsTemplate::TFormCommsTemplate(QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1032), m_config(config), m_settings(kSettingsBytes, 0)
+    : TSetupDialog(owner), m_config(config), m_settings(kSettingsBytes, 0)
 {
+    HelpContext = 1032;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormCommsTemplate"));
     setWindowTitle(QStringLiteral("Communications Setup"));

@@ -44,8 +44,9 @@ const DisplayUnits& GetTimeoutUnits()
 }
 
 TFormDisplaySettings::TFormDisplaySettings(CDeviceConfig* config, QWidget* owner, int mode)
-    : TSetupDialog(owner, 1066), m_mode(mode), m_modeRecord(nullptr, 0)
+    : TSetupDialog(owner), m_mode(mode), m_modeRecord(nullptr, 0)
 {
+    HelpContext = 1066;
     setObjectName(QStringLiteral("TFormDisplaySettings"));
     if (config != nullptr && mode >= 0 && mode < kModeCount
         && CDeviceConfigT<Dev_WFT>::GetDisplaySettings(config->GetImage(), m_section))

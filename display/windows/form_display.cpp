@@ -96,8 +96,9 @@ void SwapBytes(CDisplayBytes a, CDisplayBytes b)
 TFormDisplay::TFormDisplay(QWidget* owner) : TFormDisplay(nullptr, owner) {}
 
 TFormDisplay::TFormDisplay(CDeviceConfigT<Dev_WFT>* config, QWidget* owner)
-    : TSetupDialog(owner, 1067), m_config(config), m_clipboard(kModeSize, 0), m_undo(kSetupSize, 0), m_snapshot(kSetupSize, 0)
+    : TSetupDialog(owner), m_config(config), m_clipboard(kModeSize, 0), m_undo(kSetupSize, 0), m_snapshot(kSetupSize, 0)
 {
+    HelpContext = 1067;
     setObjectName(QStringLiteral("TFormDisplay"));
     setWindowTitle(QStringLiteral("Display Setup"));
     if (m_config != nullptr) {

@@ -96,9 +96,10 @@ const std::array<TFormLogging::StatusOutput, TFormLogging::kStatusOutputs> TForm
 }};
 
 TFormLogging::TFormLogging(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1069), m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config)),
+    : TSetupDialog(owner), m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config)),
       m_block(static_cast<std::size_t>(logging_block::kBytes), 0)
 {
+    HelpContext = 1069;
     setObjectName(QStringLiteral("TFormLogging"));
     setWindowTitle(QStringLiteral("Logging Setup"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -43,8 +43,9 @@ std::uint8_t* AdvancedMathsBlock(TFormAdvancedMathsChannelsEditor::Document* con
 } // namespace
 
 TFormAdvancedMathsChannelsEditor::TFormAdvancedMathsChannelsEditor(Document* configuration, QWidget* owner)
-    : TSetupDialog(owner, 1000), m_configuration(configuration)
+    : TSetupDialog(owner), m_configuration(configuration)
 {
+    HelpContext = 1000;
     setObjectName(QStringLiteral("FormAdvancedMathsChannelsEditor"));
     setWindowTitle(QStringLiteral("Advanced Channel Maths Setup"));
     setMinimumSize(610, 400);

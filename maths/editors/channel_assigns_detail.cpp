@@ -95,9 +95,10 @@ QLineEdit* MakeValueEdit(const char* name, QWidget* parent)
 } // namespace
 
 TFormChannelAssignsDetail::TFormChannelAssignsDetail(CHANNEL_MATHS_ENTRY* entry, QWidget* owner, Document* document)
-    : TSetupDialog(owner, 1012), m_target(entry), m_entry(*entry), m_document(document), m_units1(UnknownChannelUnits()),
+    : TSetupDialog(owner), m_target(entry), m_entry(*entry), m_document(document), m_units1(UnknownChannelUnits()),
       m_units2(UnknownChannelUnits())
 {
+    HelpContext = 1012;
     setObjectName(QStringLiteral("TFormChannelAssignsDetail"));
     setWindowTitle(QStringLiteral("Change Channel Maths"));
     BuildControls();

@@ -35,8 +35,9 @@ QString ChannelText(const CDeviceConfig* config, std::int16_t id)
 } // namespace
 
 TFormSetupChannelAssigns::TFormSetupChannelAssigns(Document* document, QWidget* owner)
-    : TSetupDialog(owner, 1013), m_document(document)
+    : TSetupDialog(owner), m_document(document)
 {
+    HelpContext = 1013;
     EditConfiguration(m_document);
     setObjectName(QStringLiteral("TFormSetupChannelAssigns"));
     setWindowTitle(QStringLiteral("Channel Maths Setup"));

@@ -30,8 +30,9 @@ const QString kStateName = QStringLiteral("Constants");
 } // namespace
 
 TFormRemoteControl::TFormRemoteControl(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1014), m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config))
+    : TSetupDialog(owner), m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config))
 {
+    HelpContext = 1014;
     EditConfiguration(m_config);
     KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("TFormRemoteControl"));

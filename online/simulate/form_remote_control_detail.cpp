@@ -19,8 +19,9 @@
 
 TFormRemoteControlDetail::TFormRemoteControlDetail(CONSTANT_CHANNEL* entry, QWidget* owner, CDeviceConfig* config,
                                                    bool addMode)
-    : TSetupDialog(owner, 1008), m_entry(entry), m_working(*entry), m_config(config)
+    : TSetupDialog(owner), m_entry(entry), m_working(*entry), m_config(config)
 {
+    HelpContext = 1008;
     setObjectName(QStringLiteral("TFormRemoteControlDetail"));
     setWindowTitle(addMode ? QStringLiteral("Add Constant Channel") : QStringLiteral("Change Constant Channel"));
 

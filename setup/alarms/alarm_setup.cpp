@@ -49,8 +49,9 @@ void* RowData(int alarm)
 } // namespace
 
 TFormAlarmSetup::TFormAlarmSetup(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1051), m_config(config), m_section(alarm_section::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(alarm_section::Read(config))
 {
+    HelpContext = 1051;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormAlarmSetup"));
     setWindowTitle(QStringLiteral("Alarms Setup"));

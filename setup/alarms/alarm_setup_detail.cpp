@@ -67,8 +67,9 @@ Control* Named(Control* control, const char* name)
 } // namespace
 
 TFormAlarmSetupDetail::TFormAlarmSetupDetail(ALARM_SETUP* record, QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1054), m_record(record), m_entry(*record), m_config(config), m_ackUnits(2, 2, 0, -1)
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config), m_ackUnits(2, 2, 0, -1)
 {
+    HelpContext = 1054;
     setObjectName(QStringLiteral("TFormAlarmSetupDetail"));
     setWindowTitle(QStringLiteral("Change Alarm"));
 

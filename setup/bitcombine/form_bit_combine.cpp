@@ -42,8 +42,9 @@ QString OutputName(const CDeviceConfig* config, std::int16_t id)
 } // namespace
 
 TFormBitCombine::TFormBitCombine(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1003), m_config(config), m_block(bit_combine::Read(config))
+    : TSetupDialog(owner), m_config(config), m_block(bit_combine::Read(config))
 {
+    HelpContext = 1003;
     EditConfiguration(m_config);
     KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("TFormBitCombine"));

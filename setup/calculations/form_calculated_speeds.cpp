@@ -122,8 +122,9 @@ void SetEnabledPair(QWidget* field, QWidget* select, bool enabled)
 } // namespace
 
 TFormCalculatedSpeeds::TFormCalculatedSpeeds(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1024), m_config(config)
+    : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1024;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormCalculatedSpeeds"));
     setWindowTitle(QString::fromUtf8(kCaption));

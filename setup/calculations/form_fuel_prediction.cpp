@@ -116,8 +116,9 @@ void AddOutputLine(QGroupBox* group, QCheckBox*& box, QLineEdit*& field, QPushBu
 
 } // namespace
 
-TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner, 1015), m_config(config)
+TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1015;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormFuelPrediction"));
     setWindowTitle(QString::fromUtf8(kCaption));

@@ -88,8 +88,9 @@ const DisplayUnits& TFormGearDetection::DelayUnits()
 }
 
 TFormGearDetection::TFormGearDetection(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1017), m_config(config), m_sourceUnits(22, 0, 0, -1)
+    : TSetupDialog(owner), m_config(config), m_sourceUnits(22, 0, 0, -1)
 {
+    HelpContext = 1017;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormGearDetection"));
     setWindowTitle(QString::fromUtf8(kCaption));

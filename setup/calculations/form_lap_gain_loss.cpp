@@ -80,8 +80,9 @@ bool Generated(CDeviceConfig* config, std::int16_t id)
 
 } // namespace
 
-TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner, 1018), m_config(config)
+TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1018;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormLapGainLoss"));
     setWindowTitle(QString::fromUtf8(kCaption));

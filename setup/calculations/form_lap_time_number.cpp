@@ -96,8 +96,9 @@ int NumberIn(const QLineEdit* edit)
 
 } // namespace
 
-TFormLapTimeNumber::TFormLapTimeNumber(QWidget* owner, CDeviceConfig* config) : TSetupDialog(owner, 1019), m_config(config)
+TFormLapTimeNumber::TFormLapTimeNumber(QWidget* owner, CDeviceConfig* config) : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1019;
     setObjectName(QStringLiteral("TFormLapTimeNumber"));
     setWindowTitle(QString::fromUtf8(kCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

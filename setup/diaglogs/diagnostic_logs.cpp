@@ -51,8 +51,9 @@ const DisplayUnits& SeparationDelayUnits()
 }
 
 TFormDiagnosticLogs::TFormDiagnosticLogs(QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1065), m_config(config), m_section(diag_log::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(diag_log::Read(config))
 {
+    HelpContext = 1065;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormDiagnosticLogs"));
     setWindowTitle(QStringLiteral("Diagnostic Log Setup"));
@@ -349,8 +350,9 @@ void TFormDiagnosticLogs::ButtonOKClick()
 
 TFormDiagnosticLogsDetail::TFormDiagnosticLogsDetail(QWidget* owner, CDeviceConfig* config, bool viewOnly,
                                                      DIAG_LOG_CONDITION* record)
-    : TSetupDialog(owner, 1058), m_config(config), m_record(record), m_entry(*record), m_viewOnly(viewOnly)
+    : TSetupDialog(owner), m_config(config), m_record(record), m_entry(*record), m_viewOnly(viewOnly)
 {
+    HelpContext = 1058;
     setObjectName(QStringLiteral("TFormDiagnosticLogsDetail"));
     setWindowTitle(QStringLiteral("Change Diagnostic Log"));
 

@@ -40,8 +40,9 @@ QString Numbered(const char* name, int log)
 } // namespace
 
 TFormEngineLog::TFormEngineLog(QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1068), m_config(config), m_section(engine_log::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(engine_log::Read(config))
 {
+    HelpContext = 1068;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormEngineLog"));
     setWindowTitle(QStringLiteral("Engine Log Setup"));

@@ -24,8 +24,9 @@
 #include <cstring>
 
 TFormMinMaxDetail::TFormMinMaxDetail(MIN_MAX_ENTRY* record, QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1022), m_record(record), m_entry(*record), m_config(config), m_units(UnknownChannelUnits())
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config), m_units(UnknownChannelUnits())
 {
+    HelpContext = 1022;
     setObjectName(QStringLiteral("TFormMinMaxDetail"));
     setWindowTitle(QStringLiteral("Change Running Min / Max"));
 

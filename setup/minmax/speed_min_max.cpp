@@ -50,8 +50,9 @@ bool TryUnits(const CDeviceConfig* config, std::int16_t id, DisplayUnits& units)
 } // namespace
 
 TFormSpeedMinMax::TFormSpeedMinMax(QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1020), m_config(config), m_section(minmax_section::Read(config)), m_inputUnits(UnknownChannelUnits())
+    : TSetupDialog(owner), m_config(config), m_section(minmax_section::Read(config)), m_inputUnits(UnknownChannelUnits())
 {
+    HelpContext = 1020;
     setObjectName(QStringLiteral("TFormSpeedMinMax"));
     setWindowTitle(QStringLiteral("Min / Max Speed"));
 

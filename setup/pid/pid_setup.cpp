@@ -92,8 +92,9 @@ const DisplayUnits& PidSamplePeriodUnits()
 // ---- list window
 
 TFormPIDSetup::TFormPIDSetup(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1021), m_config(config), m_section(pid_section::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(pid_section::Read(config))
 {
+    HelpContext = 1021;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormPIDSetup"));
     setWindowTitle(QStringLiteral("PID Control Setup"));
@@ -213,9 +214,10 @@ void TFormPIDSetup::ButtonOkClick()
 // ---- editor
 
 TFormPIDSetupDetail::TFormPIDSetupDetail(CDeviceConfig* config, QWidget* owner, PID_CONTROLLER* record)
-    : TSetupDialog(owner, 1009), m_config(config), m_record(record), m_entry(*record),
+    : TSetupDialog(owner), m_config(config), m_record(record), m_entry(*record),
       m_outputUnits(UnknownChannelUnits()), m_feedbackUnits(UnknownChannelUnits())
 {
+    HelpContext = 1009;
     setObjectName(QStringLiteral("TFormPIDSetupDetail"));
     setWindowTitle(QStringLiteral("Change PID Control"));
     PageControl1 = new TStdTabControl(this);

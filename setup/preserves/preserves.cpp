@@ -39,8 +39,9 @@ void* RowData(int slot)
 } // namespace
 
 TFormPreserves::TFormPreserves(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1070), m_config(config), m_section(preserves::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(preserves::Read(config))
 {
+    HelpContext = 1070;
     setObjectName(QStringLiteral("TFormPreserves"));
     setWindowTitle(QStringLiteral("Preserved Channels"));
     ListView1 = MakeReportListView(this, "ListView1", {QStringLiteral("Channel"), QStringLiteral("Condition")}, 160);
@@ -209,8 +210,9 @@ void TFormPreserves::ButtonOKClick()
 }
 
 TFormPreservesDetail::TFormPreservesDetail(CDeviceConfig* config, QWidget* owner, PRESERVE_ENTRY* record)
-    : TSetupDialog(owner, 1062), m_config(config), m_record(record), m_entry(*record)
+    : TSetupDialog(owner), m_config(config), m_record(record), m_entry(*record)
 {
+    HelpContext = 1062;
     setObjectName(QStringLiteral("TFormPreservesDetail"));
     setWindowTitle(QStringLiteral("Change Preserved Channel"));
     auto* channel = new QGroupBox(QStringLiteral("Channel"), this);

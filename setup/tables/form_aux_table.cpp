@@ -62,8 +62,9 @@ QIcon TableIcon(bool is3D)
 } // namespace
 
 TFormAuxTable::TFormAuxTable(QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1025), m_config(config), m_section(aux_tables::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(aux_tables::Read(config))
 {
+    HelpContext = 1025;
     KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("TFormAuxTable"));
     setWindowTitle(QStringLiteral("Tables Setup"));

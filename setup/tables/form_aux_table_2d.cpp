@@ -46,9 +46,10 @@ QString UnitsHeader(const DisplayUnits& units)
 } // namespace
 
 TFormAuxTable2D::TFormAuxTable2D(QWidget* owner, AUX_TABLE_2D* table, CDeviceConfig* config)
-    : TSetupDialog(owner, 1004), m_target(table), m_config(config), m_table(*table), m_inputUnits(UnknownChannelUnits()),
+    : TSetupDialog(owner), m_target(table), m_config(config), m_table(*table), m_inputUnits(UnknownChannelUnits()),
       m_outputUnits(UnknownChannelUnits())
 {
+    HelpContext = 1004;
     setObjectName(QStringLiteral("TFormAuxTable2D"));
     setWindowTitle(QStringLiteral("Change 2D Table"));
 

@@ -66,8 +66,9 @@ int UsedPoints(std::int16_t count, int room)
 } // namespace
 
 TFormAuxTable3D::TFormAuxTable3D(QWidget* owner, IAuxTable3D* table, CDeviceConfig* config)
-    : TSetupDialog(owner, 1005), m_tableAccess(table), m_config(config), m_outputUnits(UnknownChannelUnits())
+    : TSetupDialog(owner), m_tableAccess(table), m_config(config), m_outputUnits(UnknownChannelUnits())
 {
+    HelpContext = 1005;
     setObjectName(QStringLiteral("TFormAuxTable3D"));
     setWindowTitle(QStringLiteral("Change 3D Table"));
 

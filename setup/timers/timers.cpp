@@ -55,8 +55,9 @@ void* ItemData(int slot)
 } // namespace
 
 TFormTimers::TFormTimers(CDeviceConfig* config, QWidget* owner)
-    : TSetupDialog(owner, 1026), m_config(config), m_section(timer_section::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(timer_section::Read(config))
 {
+    HelpContext = 1026;
     setObjectName(QStringLiteral("TFormTimers"));
     setWindowTitle(QStringLiteral("Timers Setup"));
     m_images.append(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -327,8 +328,9 @@ void TFormTimers::FormShow()
 }
 
 TFormTimerDetail::TFormTimerDetail(TIMER_SETUP* record, QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1010), m_record(record), m_entry(*record), m_config(config), m_units(UnknownChannelUnits())
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config), m_units(UnknownChannelUnits())
 {
+    HelpContext = 1010;
     setObjectName(QStringLiteral("TFormTimerDetail"));
     setWindowTitle(QStringLiteral("Change Timer"));
 

@@ -44,8 +44,9 @@ QString ChannelText(CDeviceConfig* config, std::int16_t id)
 
 } // namespace
 
-TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner, 1027), m_config(config)
+TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1027;
     EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormUserConditions"));
     setWindowTitle(QStringLiteral("User Conditions Setup"));
@@ -205,8 +206,9 @@ void TFormUserConditions::FormShow()
 }
 
 TFormUserConditionDetail::TFormUserConditionDetail(USER_CONDITION_SETUP* record, QWidget* owner, CDeviceConfig* config)
-    : TSetupDialog(owner, 1011), m_record(record), m_entry(*record), m_config(config)
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config)
 {
+    HelpContext = 1011;
     setObjectName(QStringLiteral("TFormUserConditionDetail"));
     setWindowTitle(QStringLiteral("Change User Condition"));
 
