@@ -18,26 +18,24 @@ TStdButton* MakeButton(const char* caption, const char* name, QWidget* parent)
 
 } // namespace
 
-CustomCalibrationControls MakeCustomCalibrationControls(QWidget* box, const QString& caption)
+void MakeCustomCalibrationControls(QWidget* box, QCheckBox*& enable, TStdButton*& change, TStdButton*& load,
+                                   const QString& caption)
 {
-    CustomCalibrationControls controls {};
-    controls.Enable = new TStdCheckBox(box);
-    controls.Enable->setText(caption);
-    controls.Enable->setObjectName("CheckBoxEnableCustom");
-    controls.Change = MakeButton("Ch&ange...", "ButtonChangeCustom", box);
-    controls.Load = MakeButton("&Load...", "ButtonLoad", box);
-    return controls;
+    enable = new TStdCheckBox(caption, box);
+    enable->setObjectName("CheckBoxEnableCustom");
+    change = MakeButton("Ch&ange...", "ButtonChangeCustom", box);
+    load = MakeButton("&Load...", "ButtonLoad", box);
 }
 
-QGroupBox* MakeCustomCalibrationBox(QWidget* window, CustomCalibrationControls& controls)
+QGroupBox* MakeCustomCalibrationBox(QWidget* window, QCheckBox*& enable, TStdButton*& change, TStdButton*& load)
 {
     auto* box = new QGroupBox(window);
     box->setObjectName("GroupBoxCustom");
-    controls = MakeCustomCalibrationControls(box);
+    MakeCustomCalibrationControls(box, enable, change, load);
     auto* row = new QHBoxLayout(box);
-    row->addWidget(controls.Enable, 1);
-    row->addWidget(controls.Change);
-    row->addWidget(controls.Load);
+    row->addWidget(enable, 1);
+    row->addWidget(change);
+    row->addWidget(load);
     return box;
 }
 
@@ -50,25 +48,26 @@ bool ConfirmChangeToCustom(QWidget* window, bool custom)
                   == IDYES;
 }
 
-CalibButtonRow MakeCalibButtonRow(TSetupDialog* window, bool withCheck)
+QHBoxLayout* MakeCalibButtonRow(TSetupDialog* window, TStdButton*& ok, TStdButton*& cancel, TStdButton** check,
+                                TStdButton*& help)
 {
-    CalibButtonRow row {};
-    row.Ok = MakeButton("OK", "ButtonOk", window);
-    row.Ok->setDefault(true);
-    row.Cancel = MakeButton("Cancel", "ButtonCancel", window);
-    row.Check = withCheck ? MakeButton("&Check", "ButtonCheck", window) : nullptr;
-    row.Help = MakeButton("&Help", "ButtonHelp", window);
-    row.Layout = new QHBoxLayout;
-    if (!withCheck)
-        row.Layout->addStretch();
-    row.Layout->addWidget(row.Ok);
-    row.Layout->addWidget(row.Cancel);
-    if (withCheck) {
-        row.Layout->addWidget(row.Check);
-        row.Layout->addStretch();
+    ok = MakeButton("OK", "ButtonOk", window);
+    ok->setDefault(true);
+    cancel = MakeButton("Cancel", "ButtonCancel", window);
+    if (check != nullptr)
+        *check = MakeButton("&Check", "ButtonCheck", window);
+    help = MakeButton("&Help", "ButtonHelp", window);
+    auto* row = new QHBoxLayout;
+    if (check == nullptr)
+        row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    if (check != nullptr) {
+        row->addWidget(*check);
+        row->addStretch();
     }
-    row.Layout->addWidget(row.Help);
-    QObject::connect(row.Cancel, &QPushButton::clicked, window, &QDialog::reject);
-    QObject::connect(row.Help, &QPushButton::clicked, window, [window] { window->ButtonHelpClick(); });
+    row->addWidget(help);
+    QObject::connect(cancel, &QPushButton::clicked, window, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, window, [window] { window->ButtonHelpClick(); });
     return row;
 }

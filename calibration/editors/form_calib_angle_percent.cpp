@@ -76,22 +76,14 @@ TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : TSetupDialog(ow
     settings->setColumnStretch(1, 1);
     settings->setColumnMinimumWidth(2, 24);
 
-    CustomCalibrationControls custom {};
-    GroupBoxCustom = MakeCustomCalibrationBox(this, custom);
-    CheckBoxEnableCustom = custom.Enable;
-    ButtonChangeCustom = custom.Change;
-    ButtonLoad = custom.Load;
+    GroupBoxCustom = MakeCustomCalibrationBox(this, CheckBoxEnableCustom, ButtonChangeCustom, ButtonLoad);
 
-    const CalibButtonRow row = MakeCalibButtonRow(this, true);
-    ButtonOk = row.Ok;
-    ButtonCancel = row.Cancel;
-    ButtonCheck = row.Check;
-    ButtonHelp = row.Help;
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, &ButtonCheck, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxSettings);
     layout->addWidget(GroupBoxCustom);
-    layout->addLayout(row.Layout);
+    layout->addLayout(buttons);
     setMinimumWidth(400);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });

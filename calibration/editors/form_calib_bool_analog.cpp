@@ -64,14 +64,11 @@ TFormCalibBoolAnalog::TFormCalibBoolAnalog(QWidget* owner) : TSetupDialog(owner)
     settings->addWidget(LabelActiveUnits, 1, 2);
     settings->setColumnStretch(1, 1);
 
-    const CalibButtonRow row = MakeCalibButtonRow(this, false);
-    ButtonOk = row.Ok;
-    ButtonCancel = row.Cancel;
-    ButtonHelp = row.Help;
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, nullptr, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxSettings);
-    layout->addLayout(row.Layout);
+    layout->addLayout(buttons);
     setMinimumWidth(320);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });

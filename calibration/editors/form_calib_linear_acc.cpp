@@ -80,22 +80,14 @@ TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : TSetupDialog(owner)
     dimensions->setColumnStretch(1, 1);
     dimensions->setColumnMinimumWidth(2, 48);
 
-    CustomCalibrationControls custom {};
-    GroupBoxCustom = MakeCustomCalibrationBox(this, custom);
-    CheckBoxEnableCustom = custom.Enable;
-    ButtonChangeCustom = custom.Change;
-    ButtonLoad = custom.Load;
+    GroupBoxCustom = MakeCustomCalibrationBox(this, CheckBoxEnableCustom, ButtonChangeCustom, ButtonLoad);
 
-    const CalibButtonRow row = MakeCalibButtonRow(this, true);
-    ButtonOk = row.Ok;
-    ButtonCancel = row.Cancel;
-    ButtonCheck = row.Check;
-    ButtonHelp = row.Help;
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, &ButtonCheck, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxDimensions);
     layout->addWidget(GroupBoxCustom);
-    layout->addLayout(row.Layout);
+    layout->addLayout(buttons);
     setMinimumWidth(420);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });

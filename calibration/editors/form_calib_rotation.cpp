@@ -83,10 +83,7 @@ TFormCalibRotation::TFormCalibRotation(QWidget* owner) : TSetupDialog(owner)
     EditPulsesPerRev->setText("1");
     LabelPulsesPerRev->setBuddy(EditPulsesPerRev);
     UpDownPulsesPerRev = NewUpDown(EditPulsesPerRev, "UpDownPulsesPerRev", GroupBoxCalibration);
-    const CustomCalibrationControls custom = MakeCustomCalibrationControls(GroupBoxCalibration);
-    CheckBoxEnableCustom = custom.Enable;
-    ButtonChangeCustom = custom.Change;
-    ButtonLoad = custom.Load;
+    MakeCustomCalibrationControls(GroupBoxCalibration, CheckBoxEnableCustom, ButtonChangeCustom, ButtonLoad);
     auto* calibration = new QGridLayout(GroupBoxCalibration);
     calibration->addWidget(LabelPulsesPerRev, 0, 0);
     auto* pulses = new QHBoxLayout;
@@ -99,15 +96,12 @@ TFormCalibRotation::TFormCalibRotation(QWidget* owner) : TSetupDialog(owner)
     calibration->addWidget(ButtonLoad, 1, 2);
     calibration->setColumnStretch(1, 1);
 
-    const CalibButtonRow row = MakeCalibButtonRow(this, false);
-    ButtonOk = row.Ok;
-    ButtonCancel = row.Cancel;
-    ButtonHelp = row.Help;
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, nullptr, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxSensor);
     layout->addWidget(GroupBoxCalibration);
-    layout->addLayout(row.Layout);
+    layout->addLayout(buttons);
     setMinimumWidth(360);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });

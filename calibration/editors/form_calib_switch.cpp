@@ -30,14 +30,11 @@ TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : TSetupDialog(owner)
         items->addWidget(item);
     }
 
-    const CalibButtonRow row = MakeCalibButtonRow(this, false);
-    ButtonOk = row.Ok;
-    ButtonCancel = row.Cancel;
-    ButtonHelp = row.Help;
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, nullptr, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RadioGroupPolarity);
-    layout->addLayout(row.Layout);
+    layout->addLayout(buttons);
     setMinimumWidth(320);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });

@@ -98,11 +98,8 @@ TFormCalibWheel::TFormCalibWheel(QWidget* owner) : TSetupDialog(owner), Circumfe
     ComboBoxUnits = new TStdComboBox(GroupBoxCalibration);
     ComboBoxUnits->setObjectName("ComboBoxUnits");
     LabelUnits->setBuddy(ComboBoxUnits);
-    const CustomCalibrationControls custom =
-        MakeCustomCalibrationControls(GroupBoxCalibration, QStringLiteral("Cust&om Calibration"));
-    CheckBoxEnableCustom = custom.Enable;
-    ButtonChangeCustom = custom.Change;
-    ButtonLoad = custom.Load;
+    MakeCustomCalibrationControls(GroupBoxCalibration, CheckBoxEnableCustom, ButtonChangeCustom, ButtonLoad,
+                                  QStringLiteral("Cust&om Calibration"));
     auto* calibration = new QGridLayout(GroupBoxCalibration);
     calibration->addWidget(LabelPulsesPerRev, 0, 0);
     auto* pulses = new QHBoxLayout;
@@ -119,10 +116,7 @@ TFormCalibWheel::TFormCalibWheel(QWidget* owner) : TSetupDialog(owner), Circumfe
     calibration->addWidget(ButtonLoad, 3, 2);
     calibration->setColumnStretch(1, 1);
 
-    const CalibButtonRow row = MakeCalibButtonRow(this, false);
-    ButtonOk = row.Ok;
-    ButtonCancel = row.Cancel;
-    ButtonHelp = row.Help;
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, nullptr, ButtonHelp);
     // Help, Cancel, OK is the order the keyboard goes.
     setTabOrder(ButtonHelp, ButtonCancel);
     setTabOrder(ButtonCancel, ButtonOk);
@@ -130,7 +124,7 @@ TFormCalibWheel::TFormCalibWheel(QWidget* owner) : TSetupDialog(owner), Circumfe
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxSensor);
     layout->addWidget(GroupBoxCalibration);
-    layout->addLayout(row.Layout);
+    layout->addLayout(buttons);
     setMinimumWidth(380);
 
     // The up-downs would rewrite their empty fields while their limits change.
