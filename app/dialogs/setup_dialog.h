@@ -12,9 +12,10 @@ class TRegistry;
 
 // The lifecycle a setup window shares with the others. OK (done with
 // Accepted) goes to the window's own OK work, which ends with CloseAccepted;
-// every way of closing runs FormClose once per opening; the help button opens
-// the window's help page; and the first show of an opening places the window
-// on its stored rectangle where one is kept, else centred on its owner.
+// every way of closing runs FormClose once per opening and drops the edited
+// configuration's identifier changes; the help button opens the window's help
+// page; and the first show of an opening places the window on its stored
+// rectangle where one is kept, else centred on its owner.
 class TSetupDialog : public QDialog {
 public:
     ~TSetupDialog() override;
