@@ -2,14 +2,12 @@
 
 #include "app/channels/channel_assignment.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/device_config_tree.h"
 #include "device/device_config.h"
 #include "device/kvr/dev_wft.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 
@@ -72,7 +70,7 @@ std::int16_t TTCanBusDiagnosticChannels::DefaultChannel(Output output, int bus)
 }
 
 TTCanBusDiagnosticChannels::TTCanBusDiagnosticChannels(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_block(kBlockSize, 0)
+    : TSetupDialog(owner, kHelpContext), m_config(config), m_block(kBlockSize, 0)
 {
     setObjectName(QStringLiteral("TCanBusDiagnosticChannels"));
     setWindowTitle(QStringLiteral("CAN Bus Channels"));
@@ -130,7 +128,7 @@ TTCanBusDiagnosticChannels::TTCanBusDiagnosticChannels(CDeviceConfig* config, QW
     ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [] { ApplicationHelpContext(kHelpContext); });
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(LbxCanBuses, &QListWidget::currentRowChanged, this, [this] { LbxCanBusesClick(); });
 
     auto* top = new QHBoxLayout;
@@ -288,18 +286,8 @@ void TTCanBusDiagnosticChannels::ButtonOkClick()
     accept();
 }
 
-void TTCanBusDiagnosticChannels::showEvent(QShowEvent* event)
+void TTCanBusDiagnosticChannels::FormClose(bool)
 {
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
-}
-
-void TTCanBusDiagnosticChannels::done(int result)
-{
-    if (!m_closed) {
-        m_closed = true;
-        if (m_config)
-            m_config->ResetIdentChanges();
-    }
-    QDialog::done(result);
+    if (m_config)
+        m_config->ResetIdentChanges();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/dialogs/setup_dialog.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +19,7 @@ class TStdButton;
 // and into which channels. Edits a copy of the part of the configuration
 // image that holds them; only OK writes it back. The channels it assigns or
 // frees are recorded at an identifier change level of its own while it is open.
-class TTCanBusDiagnosticChannels : public QDialog {
+class TTCanBusDiagnosticChannels : public TSetupDialog {
 public:
     static constexpr int kHelpContext = 1127;
     static constexpr int kBusCount = 6;
@@ -65,8 +65,7 @@ public:
     void ButtonOkClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     struct Row {
@@ -83,5 +82,4 @@ private:
     CDeviceConfig* m_config;
     std::vector<std::uint8_t> m_block;
     std::array<Row, kOutputCount> m_rows {};
-    bool m_closed = false;
 };

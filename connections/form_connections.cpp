@@ -1,6 +1,5 @@
 #include "connections/form_connections.h"
 
-#include "app/help/html_help.h"
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "connections/build_output.h"
@@ -57,7 +56,7 @@ private:
 } // namespace
 
 TFormKVRConnections::TFormKVRConnections(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_config(config), m_savedDisplayMode(DisplayModuleMode)
+    : TSetupDialog(owner, kHelpContext), m_config(config), m_savedDisplayMode(DisplayModuleMode)
 {
     if (m_config && m_config->GetRootDevice())
         m_workingCopy = m_config->GetRootDevice()->Clone(nullptr);
@@ -111,7 +110,7 @@ void TFormKVRConnections::BuildControls()
     ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [] { ApplicationHelpContext(kHelpContext); });
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 
     PanelSplit = new QWidget(this);
     PanelSplit->setObjectName(QStringLiteral("PanelSplit"));
@@ -318,12 +317,6 @@ void TFormKVRConnections::SaveSettings()
     }
 }
 
-void TFormKVRConnections::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TFormKVRConnections::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
@@ -380,15 +373,11 @@ void TFormKVRConnections::ButtonOKClick()
     accept();
 }
 
-void TFormKVRConnections::done(int result)
+void TFormKVRConnections::FormClose(bool ok)
 {
-    if (!m_closed) {
-        m_closed = true;
-        if (result != QDialog::Accepted)
-            DisplayModuleMode = m_savedDisplayMode;
-        if (m_config)
-            m_config->ResetIdentChanges();
-        SaveSettings();
-    }
-    QDialog::done(result);
+    if (!ok)
+        DisplayModuleMode = m_savedDisplayMode;
+    if (m_config)
+        m_config->ResetIdentChanges();
+    SaveSettings();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/references/ident_set.h"
 #include "connections/pin_filters.h"
-
-#include <QDialog>
 
 #include <array>
 #include <cstdint>
@@ -31,7 +30,7 @@ class QVBoxLayout;
 // Every change goes to a private copy of the whole tree; only OK writes it
 // back. The channel identifiers it assigns or frees are recorded at an
 // identifier change level of its own while it is open.
-class TFormKVRConnections : public QDialog {
+class TFormKVRConnections : public TSetupDialog {
 public:
     static constexpr int kHelpContext = 1034;
     static constexpr int kDefaultSplitterPosition = 163;
@@ -101,15 +100,14 @@ public:
     void LoadSetupTemplate();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     QWidget* BuildPinPage(PinList list);
-    void FormShow();
+    void FormShow() override;
     int SplitterRule(int width) const;
     void SetDevicePanelWidth(int width);
     // Widens a device panel of at least the layout's width until the device
@@ -157,7 +155,6 @@ private:
     CDeviceConfig* m_config;
     IQuarnDevice* m_workingCopy = nullptr; // owned
     bool m_savedDisplayMode;
-    bool m_closed = false;
 
     QWidget* PanelButtons;
     QLabel* Image1;

@@ -3,9 +3,7 @@
 #include "app/channels/channel_assignment.h"
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/tree/device_config_tree.h"
@@ -13,7 +11,6 @@
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
 #include "foundation/enabled_colour.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -183,8 +180,10 @@ QString TFormShiftLights::OutputName(int output)
 }
 
 TFormShiftLights::TFormShiftLights(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_rpmUnits(kRotationalSpeed, 2, -1, -1), m_filterUnits(2, 1, -3, -1)
+    : TSetupDialog(owner), m_config(config), m_rpmUnits(kRotationalSpeed, 2, -1, -1), m_filterUnits(2, 1, -3, -1)
 {
+    HelpContext = 1074;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("FormShiftLights"));
     setWindowTitle(QStringLiteral("Shift Lights Setup"));
 
@@ -421,8 +420,6 @@ TFormShiftLights::~TFormShiftLights()
 {
     qApp->removeEventFilter(this);
     disconnect(m_focusConnection);
-    if (!m_closed)
-        FormClose();
 }
 
 std::int16_t& TFormShiftLights::OutputChannel(int output)
@@ -864,8 +861,7 @@ void TFormShiftLights::ButtonOkClick()
 
     std::uint8_t* section = nullptr;
     if (m_config == nullptr || !GetShiftLightSettings(m_config->GetImage(), section) || section == nullptr) {
-        m_okPassed = true;
-        done(Accepted);
+        CloseAccepted();
         return;
     }
     // The channel-limit check counts the image, so the record goes in first.
@@ -875,47 +871,7 @@ void TFormShiftLights::ButtonOkClick()
         before.Restore();
         return;
     }
-    m_okPassed = true;
-    done(Accepted);
-}
-
-bool TFormShiftLights::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormShiftLights::FormClose()
-{
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
-
-void TFormShiftLights::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormShiftLights::FormShow()
-{
-    CenterFormOnOwner(this);
-}
-
-void TFormShiftLights::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormShiftLights::done(int result)
-{
-    // OK closes only through ButtonOkClick, which writes and runs the close query.
-    if (result == Accepted && !m_okPassed) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
+    CloseAccepted();
 }
 
 bool TFormShiftLights::eventFilter(QObject* watched, QEvent* event)

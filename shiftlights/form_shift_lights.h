@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "shiftlights/shift_light_records.h"
-
-#include <QDialog>
 
 #include <array>
 #include <cstdint>
@@ -24,10 +23,9 @@ class TStdChannelField;
 // RPM and gear inputs, filter and hysteresis, the up and down methods with
 // their RPM tables and the generated outputs. The image is written only by an
 // OK that passes every check and the channel-limit check.
-class TFormShiftLights : public QDialog {
+class TFormShiftLights : public TSetupDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContext = 1074;
     static constexpr int kOutputCount = 7;
     static constexpr int kUpLightOutputs = 4;
     static constexpr int kFirstDownOutput = 5;
@@ -37,7 +35,6 @@ public:
 
     // Handlers.
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonSelectRPMChannelClick();
     void ButtonSelectGearChannelClick();
     void ButtonSelectClick(int output);
@@ -96,8 +93,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -105,9 +101,6 @@ private:
     bool ValidateShiftLights(QObject* only);
     bool ValidateGrid(TClipStringGrid* grid, const QString& name, QWidget* page);
     bool ValidateInput(TStdChannelField* field, std::int16_t channel, const QString& name);
-    bool FormCloseQuery();
-    void FormClose();
-    void FormShow();
     void ShowChannelNames();
     void LayoutSettings();
     void EnableControls();
@@ -123,7 +116,5 @@ private:
     DisplayUnits m_rpmUnits;
     DisplayUnits m_filterUnits;
     QMetaObject::Connection m_focusConnection;
-    bool m_okPassed = false;
-    bool m_closed = false;
     bool m_selecting = false;
 };

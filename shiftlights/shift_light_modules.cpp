@@ -3,7 +3,6 @@
 #include "app/channels/channel_assignment.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "app/controls/list_view_states.h"
@@ -96,8 +95,10 @@ TStdChannelField* ChannelField(const char* name)
 } // namespace
 
 TFormShiftLightModules::TFormShiftLightModules(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_config(config)
+    : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1073;
+    KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("FormShiftLightModules"));
     setWindowTitle(QStringLiteral("Shift Light Module Setup"));
 
@@ -782,33 +783,24 @@ void TFormShiftLightModules::ButtonOKClick()
     accept();
 }
 
-void TFormShiftLightModules::ButtonHelpClick()
+void TFormShiftLightModules::FormShow()
 {
-    ApplicationHelpContext(HelpContext);
+    PlaceWindow();
+    if (RectState() != nullptr)
+        RectState()->RestoreColumnWidths(ListViewPatterns);
 }
 
-void TFormShiftLightModules::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CListViewFormState* state = CListViewFormStates::Instance().GetState(kStateName);
-    if (!state || !state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
-    if (state)
-        state->RestoreColumnWidths(ListViewPatterns);
-}
-
-void TFormShiftLightModules::done(int result)
+void TFormShiftLightModules::FormClose(bool ok)
 {
     TimerRefresh->stop();
-    if (result == QDialog::Accepted)
+    if (ok)
         m_config->CommitIdentChanges();
     else
         m_config->DiscardIdentChanges();
-    if (CListViewFormState* state = CListViewFormStates::Instance().GetState(kStateName)) {
-        state->SaveWindowRect(this);
-        state->SaveColumnWidths(ListViewPatterns);
+    if (RectState() != nullptr) {
+        RectState()->SaveWindowRect(this);
+        RectState()->SaveColumnWidths(ListViewPatterns);
     }
-    QDialog::done(result);
 }
 
 bool TFormShiftLightModules::eventFilter(QObject* watched, QEvent* event)

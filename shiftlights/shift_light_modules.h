@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "shiftlights/light_renderers.h"
-
-#include <QDialog>
 
 #include <array>
 #include <memory>
@@ -24,10 +23,9 @@ class TStdChannelField;
 // type, CAN bus and id, brightness, active-patterns channel and the ordered
 // pattern list, each row with a live picture of its lights. The image is
 // written only by OK; channel changes are committed or discarded on close.
-class TFormShiftLightModules : public QDialog {
+class TFormShiftLightModules : public TSetupDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContext = 1073;
     static constexpr std::int16_t kDefaultBrightnessChannel = 8123;
     static constexpr std::int16_t kDefaultDualChannel = 9149;
     static constexpr std::int16_t kActivePatternsChannel = 8127;
@@ -53,7 +51,6 @@ public:
     void TimerRefreshTimer();
     void ButtonPreviewClick();
     void ButtonOKClick();
-    void ButtonHelpClick();
 
     const SHIFT_LIGHT_MODULES& WorkingCopy() const { return m_record; }
     // Draws row's true (column 1) or false (column 2) picture.
@@ -96,8 +93,8 @@ public:
     QTimer* TimerRefresh;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormShow() override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

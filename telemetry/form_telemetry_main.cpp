@@ -2,16 +2,11 @@
 
 #include "app/controls/quarn_label.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "config/telemetry/telemetry2_t.h"
 #include "config/telemetry/telemetry_image_io.h"
 #include "config/telemetry/w5_layout.h"
-#include "foundation/form_placement.h"
-#include "foundation/registry_keys.h"
-#include "platform/exception.h"
-#include "platform/registry.h"
 #include "telemetry/frame_telemetry.h"
 #include "telemetry/frame_telemetry_v2.h"
 
@@ -40,7 +35,7 @@ constexpr std::size_t kSnapshotSize = std::max<std::size_t>(556772, layout::kAre
 } // namespace
 
 TFormTelemetryMain::TFormTelemetryMain(QWidget* owner, CMainFormDeviceConfigHelper* helper, CDeviceConfig* document)
-    : QDialog(owner), m_document(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(document)),
+    : TSetupDialog(owner, kHelpContext), m_document(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(document)),
       m_telemetry(m_document->GetTelemetry()), m_helper(helper)
 {
     setObjectName(QStringLiteral("FormTelemetryMain"));
@@ -163,46 +158,17 @@ void TFormTelemetryMain::ButtonOkClick()
     accept();
 }
 
-void TFormTelemetryMain::ButtonHelpClick()
+void TFormTelemetryMain::FormClose(bool ok)
 {
-    ApplicationHelpContext(kHelpContext);
+    if (!ok) {
+        PutBack(m_opened);
+        m_telemetry->LoadFromImage();
+    }
+    FrameT2->SaveSortState();
+    KeepPlacementInSettings(kRegistryKey);
 }
 
-void TFormTelemetryMain::done(int result)
+void TFormTelemetryMain::FormShow()
 {
-    if (!m_closed) {
-        m_closed = true;
-        if (result != QDialog::Accepted) {
-            PutBack(m_opened);
-            m_telemetry->LoadFromImage();
-        }
-        FrameT2->SaveSortState();
-        try {
-            TRegistry reg;
-            OpenAppUserKey(reg);
-            if (reg.OpenKey(kRegistryKey, true))
-                SaveWindowPlacement(reg, this);
-        } catch (const Exception&) {
-            // The placement is simply not kept.
-        }
-    }
-    QDialog::done(result);
-}
-
-void TFormTelemetryMain::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    m_closed = false;
-    TRegistry reg;
-    bool opened = false;
-    try {
-        OpenAppUserKey(reg);
-        opened = reg.OpenKey(kRegistryKey, false);
-    } catch (const Exception&) {
-    }
-    try {
-        PlaceFormWindow(kDesignedWidth, kDesignedHeight, opened ? &reg : nullptr, this);
-    } catch (const Exception&) {
-        PlaceFormWindow(kDesignedWidth, kDesignedHeight, nullptr, this);
-    }
+    PlaceFromSettings(kRegistryKey, kDesignedWidth, kDesignedHeight);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "config/telemetry/telemetry2.h"
 #include "telemetry/telemetry_setup_host.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +23,7 @@ class TStdButton;
 // "Telemetry Setup": the telemetry server of a KVR logger configuration and
 // its setup, on the W5 frame or the first-generation frame. Edits go into the
 // document at once; Cancel puts back everything the dialog found.
-class TFormTelemetryMain : public QDialog, public ITelemetrySetupHost {
+class TFormTelemetryMain : public TSetupDialog, public ITelemetrySetupHost {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 1075;
@@ -47,11 +46,10 @@ public:
 
     void ButtonOkClick();
     void ComboBoxTelemetryServerChange();
-    void ButtonHelpClick();
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FormShow() override;
 
 private:
     // What the dialog's edits can change in the document.
@@ -70,5 +68,4 @@ private:
     CMainFormDeviceConfigHelper* m_helper;
     int m_server = 2;
     Snapshot m_opened;
-    bool m_closed = false;
 };

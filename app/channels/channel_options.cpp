@@ -5,11 +5,9 @@
 #include "app/channels/channel_settings.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "channels/dictionary/channel_list_entry.h"
 #include "platform/ansi_text.h"
@@ -35,7 +33,7 @@ IdentSet PickerIds(CDeviceConfig* config, bool availableOnly)
 } // namespace
 
 TFormChannelOptions::TFormChannelOptions(CDeviceConfig* config, QWidget* owner, bool availableOnly)
-    : QDialog(owner)
+    : TSetupDialog(owner)
     , m_config(config)
 {
     setObjectName(QStringLiteral("FormChannelOptions"));
@@ -186,29 +184,7 @@ void TFormChannelOptions::RestoreAllDefaults()
     ChannelSelect->Refresh();
 }
 
-void TFormChannelOptions::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormChannelOptions::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormChannelOptions::FormShow()
-{
-    CenterFormOnOwner(this);
-}
-
-void TFormChannelOptions::FormClose()
+void TFormChannelOptions::FormClose(bool)
 {
     ChannelSelect->FormClose();
-}
-
-void TFormChannelOptions::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-
-#include <QDialog>
+#include "app/dialogs/setup_dialog.h"
 
 class CChannelListFiler;
 class CDeviceConfig;
@@ -14,13 +13,12 @@ class TStdButton;
 // it, with every channel and category that differs from the layer below in
 // bold; edits one channel at a time or restores the defaults of all.
 // Changes go straight into the filer's list; the caller reads Changed.
-class TFormChannelOptions : public QDialog {
+class TFormChannelOptions : public TSetupDialog {
     Q_OBJECT
 public:
     TFormChannelOptions(CDeviceConfig* config, QWidget* owner, bool availableOnly);
     ~TFormChannelOptions() override;
 
-    int HelpContext = 1112;
     bool Changed = false;
 
     QWidget* ChannelPanel;
@@ -35,22 +33,17 @@ public:
     bool ChangesMade() const { return Changed; }
 
     void FormCreate();
-    void FormShow();
-    void FormClose();
+    void FormClose(bool ok) override;
     void UpdateEditButton();
     void ButtonChangeClick();
     void ButtonRestoreDefaultsClick();
     void RestoreAllDefaults();
-    void ButtonHelpClick();
 
     bool IsChannelBold(std::int16_t id) const;
     bool IsCategoryBold(std::int16_t id) const;
     void InvalidUnits(std::int16_t id, QTreeWidgetItem* categoryNode);
 
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     CDeviceConfig* m_config;       // not owned

@@ -6,10 +6,8 @@
 #include "app/channels/report_failures.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/units/data_types.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 
@@ -19,7 +17,7 @@
 
 TFormChannelSelect::TFormChannelSelect(QWidget* owner, CChannelListFiler* filer, bool allowEdit,
                                        const IdentSet& channelIds, bool availableOnly, std::int16_t currentChannel)
-    : QDialog(owner)
+    : TSetupDialog(owner)
     , m_filer(filer)
     , m_currentChannel(currentChannel)
     , m_availableOnly(availableOnly)
@@ -31,7 +29,7 @@ TFormChannelSelect::TFormChannelSelect(QWidget* owner, CChannelListFiler* filer,
 
 TFormChannelSelect::TFormChannelSelect(QWidget* owner, CDeviceConfig* config, bool allowEdit,
                                        const IdentSet& channelIds, bool availableOnly, std::int16_t currentChannel)
-    : QDialog(owner)
+    : TSetupDialog(owner)
     , m_filer(config != nullptr ? config->GetChannelListFiler() : nullptr)
     , m_currentChannel(currentChannel)
     , m_availableOnly(availableOnly)
@@ -192,11 +190,6 @@ void TFormChannelSelect::ButtonOkClick()
         accept();
 }
 
-void TFormChannelSelect::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
 void TFormChannelSelect::ButtonSettingsClick()
 {
     const std::int16_t id = GetSelectedChannel();
@@ -210,20 +203,7 @@ void TFormChannelSelect::ButtonSettingsClick()
     }
 }
 
-void TFormChannelSelect::FormClose()
+void TFormChannelSelect::FormClose(bool)
 {
     ChannelSelect->FormClose();
-}
-
-void TFormChannelSelect::done(int result)
-{
-    // Every way of closing passes here: the next picker opens on this page.
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormChannelSelect::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
 }

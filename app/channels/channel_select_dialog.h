@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/references/ident_set.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +21,7 @@ using ChannelValidator = std::function<bool(std::int16_t id, int context)>;
 // The modal dialog that returns one channel id, picked in the channel
 // picker panel. In all-channels mode it refuses a channel that something
 // else already generates. "Edit..." opens the channel's settings.
-class TFormChannelSelect : public QDialog {
+class TFormChannelSelect : public TSetupDialog {
     Q_OBJECT
 public:
     // The picker over the filer (not owned).
@@ -32,8 +31,6 @@ public:
     TFormChannelSelect(QWidget* owner, CDeviceConfig* config, bool allowEdit, const IdentSet& channelIds,
                        bool availableOnly, std::int16_t currentChannel);
     ~TFormChannelSelect() override;
-
-    int HelpContext = 0;
 
     QWidget* ButtonPanel;
     TStdButton* ButtonOk;
@@ -70,14 +67,10 @@ public:
     void PageChange();
     void EnableButtons();
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonSettingsClick();
-    void FormClose();
-
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     TChannelSelect* Build(std::unique_ptr<TChannelSelect> picker);

@@ -31,7 +31,7 @@ CQrnOpenDialog::CQrnOpenDialog(QWidget* owner, const QString& typeName, int shar
     : TFormFileManager(owner, typeName, sharedKind, personalKind, extension, extraPattern)
 {
     setWindowTitle(QStringLiteral("Select ") + typeName);
-    m_helpContext = 1140;
+    HelpContext = 1140;
     EditName->setReadOnly(true);
 }
 
@@ -90,7 +90,7 @@ CQrnSaveDialog::CQrnSaveDialog(QWidget* owner, const QString& typeName, int shar
     : TFormFileManager(owner, typeName, sharedKind, personalKind, extension, QString())
 {
     setWindowTitle(QStringLiteral("Save ") + typeName);
-    m_helpContext = 1146;
+    HelpContext = 1146;
     LabelName->setText(QStringLiteral("Save as :"));
     ButtonOk->setText(QStringLiteral("Save"));
     MenuItemSelect->setVisible(false);

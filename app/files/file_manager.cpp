@@ -3,7 +3,6 @@
 #include "app/dialogs/dialog_seam.h"
 #include "app/files/file_manager_settings.h"
 #include "app/files/file_transfer.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "app/controls/list_view_states.h"
@@ -96,7 +95,7 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const QString& text)
 
 TFormFileManager::TFormFileManager(QWidget* owner, const QString& typeName, int sharedKind, int personalKind,
                                    const std::string& extension, const QString& extraPattern)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : TSetupDialog(owner, 0, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_extraPattern(extraPattern),
       m_sharedKind(sharedKind),
       m_personalKind(personalKind),
@@ -246,19 +245,6 @@ void TFormFileManager::SetCompatibleFormatFilter(const QString& description, con
 
 // ---- events ---------------------------------------------------------------------
 
-void TFormFileManager::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TFormFileManager::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
 bool TFormFileManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ListView && event->type() == QEvent::KeyPress)
@@ -279,7 +265,7 @@ void TFormFileManager::FormShow()
     UpdateButtons();
 }
 
-void TFormFileManager::FormClose()
+void TFormFileManager::FormClose(bool)
 {
     SaveState();
 }
@@ -373,11 +359,6 @@ void TFormFileManager::EditNameChange()
 void TFormFileManager::ButtonOkClick()
 {
     Accept();
-}
-
-void TFormFileManager::ButtonHelpClick()
-{
-    ApplicationHelpContext(m_helpContext);
 }
 
 // ---- list -----------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "foundation/named_directories.h"
 
 #include <QDateTime>
-#include <QDialog>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -39,7 +39,7 @@ bool IsInFileManagerFolders(const std::string& path, int sharedKind, int persona
 // folder and (for opening) the shared read-only folder, with search, sorting,
 // import, export, duplicate, rename, delete and the choice of the personal
 // folder. It never reads or writes the chosen file itself.
-class TFormFileManager : public QDialog {
+class TFormFileManager : public TSetupDialog {
     Q_OBJECT
 public:
     // One folder of the window; its path always ends in a delimiter, or is
@@ -153,8 +153,8 @@ public:
     QAction* MenuItemRename;
     QAction* MenuItemDelete;
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose(bool ok) override;
     void ListViewColumnClick(int column);
     void ListViewCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2, int& Compare) const;
     void ListViewContextPopup(const QPoint& pos);
@@ -165,7 +165,6 @@ public:
     void EditNameEnter();
     void EditNameChange();
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonSettingsClick();
     void Import();
     void ExportSelected();
@@ -202,8 +201,6 @@ protected:
     int SelectedRow() const;
     static CFile* RowFile(const QTreeWidgetItem* item);
 
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     CSharedPath m_sharedFolder;
@@ -224,5 +221,4 @@ protected:
     CListViewFormState* m_formState;
     QString m_typeName;
     std::string m_extension;
-    int m_helpContext = 0;
 };

@@ -6,7 +6,6 @@
 #include "app/printing/report_printer.h"
 #include "app/printing/report_text_file.h"
 #include "app/printing/summary_print_generator.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/registry_keys.h"
 #include "foundation/string_utils.h"
@@ -91,8 +90,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 TFormPrintPreview::TFormPrintPreview(QWidget* owner, const std::string& reportName, bool printOnly,
                                      ISummaryPrintGenerator* generator)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+    : TSetupDialog(owner, 0,
+                   Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                       | Qt::WindowCloseButtonHint),
       m_generator(generator), m_printFont(QStringLiteral("Courier New"), 10), m_reportName(reportName),
       m_placementKey(reportName + " Print Form Position"), m_printOnly(printOnly)
 {
@@ -233,23 +233,10 @@ bool TFormPrintPreview::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormPrintPreview::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFormPrintPreview::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     ResizePreview();
-}
-
-void TFormPrintPreview::done(int)
-{
-    CloseForm();
-    QDialog::done(QDialog::Accepted);
 }
 
 void TFormPrintPreview::PopulateForm()
@@ -263,11 +250,6 @@ void TFormPrintPreview::PopulateForm()
     if (!options)
         ButtonSaveToFile->move(8, ButtonSaveToFile->y());
     SummaryChange();
-}
-
-void TFormPrintPreview::FormShow()
-{
-    CenterFormOnOwner(this);
 }
 
 void TFormPrintPreview::ResizePreview()
@@ -297,16 +279,8 @@ void TFormPrintPreview::ScrollPreview(int key)
 
 void TFormPrintPreview::CloseForm()
 {
-    if (m_printOnly)
-        return;
-    try {
-        TRegistry reg;
-        OpenAppUserKey(reg);
-        if (reg.OpenKey(AnsiToUnicode(m_placementKey), true))
-            SaveWindowPlacement(reg, this);
-    } catch (const Exception&) {
-        // The placement is simply not kept.
-    }
+    if (!m_printOnly)
+        KeepPlacementInSettings(AnsiToUnicode(m_placementKey));
 }
 
 void TFormPrintPreview::SummaryChange()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "app/dialogs/setup_dialog.h"
+
 #include <QFont>
 #include <QImage>
 
@@ -24,7 +25,7 @@ inline constexpr int WM_PREVIEW_RESTORE_PLACEMENT = 2029;
 // Shows a report page by page as it prints, with zoom, the report's options,
 // printing through the printer dialog and saving as a text file. Every page
 // shown, print and save runs the generator over the whole report.
-class TFormPrintPreview : public QDialog {
+class TFormPrintPreview : public TSetupDialog {
     Q_OBJECT
 public:
     // The generator is not owned and may be null. A print-only window is
@@ -57,7 +58,6 @@ public:
     QFileDialog* SaveDialog1;
 
     void PopulateForm();
-    void FormShow();
     void ResizePreview();
     void ScrollPreview(int key);
     void CloseForm();
@@ -84,12 +84,13 @@ public:
     // The main window's caption, the report name and " Report".
     std::string ReportTitle() const;
 
-    void done(int result) override;
+    // Every close answers Accepted.
+    void done(int) override { TSetupDialog::done(Accepted); }
 
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FormClose(bool) override { CloseForm(); }
     void resizeEvent(QResizeEvent* event) override;
 
 private:

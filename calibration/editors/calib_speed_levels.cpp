@@ -2,7 +2,6 @@
 
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "calibration/calibration_factory.h"
 #include "calibration/editors/calibrate_table_and_graph.h"
 #include "calibration/editors/speed_conversions.h"
@@ -11,9 +10,7 @@
 #include "device/calibration_interfaces.h"
 #include "device/device_pin.h"
 #include "device/interface_id.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
-#include "foundation/registry_keys.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
@@ -98,9 +95,10 @@ QString Ansi(const std::string& text)
 } // namespace
 
 TFormKVRCalibSpeedLevels::TFormKVRCalibSpeedLevels(QWidget* owner, IInputPin* pin)
-    : QDialog(owner), m_pin(pin), m_speedCal(SpeedCalibrationOf(pin)), m_levelUnits(LevelUnits(pin)),
+    : TSetupDialog(owner), m_pin(pin), m_speedCal(SpeedCalibrationOf(pin)), m_levelUnits(LevelUnits(pin)),
       m_speedUnits(SpeedUnits(pin)), m_thresholdUnits(LevelUnits(pin))
 {
+    HelpContext = 1046;
     setObjectName("FormKVRCalibSpeedLevels");
     setWindowTitle("Speed sensor calibration");
 
@@ -185,7 +183,7 @@ TFormKVRCalibSpeedLevels::TFormKVRCalibSpeedLevels(QWidget* owner, IInputPin* pi
         // Leaving toward Cancel, to a message of the window's own checks, out
         // of the program or as the window closes checks nothing.
         QWidget* next = QApplication::focusWidget();
-        if (m_checking || m_closed || !next || next == ButtonCancel)
+        if (m_checking || Closed() || !next || next == ButtonCancel)
             return;
         int column = 0;
         int row = 0;
@@ -224,27 +222,18 @@ double TFormKVRCalibSpeedLevels::SnapSpeed(double speed) const
 
 void TFormKVRCalibSpeedLevels::FormShow()
 {
+    // The window is built on its first show and kept for later ones.
+    if (m_shown)
+        return;
+    m_shown = true;
     m_updating = true;
     // Settings that cannot be read, or an application key that cannot be
     // opened, leave the designed place.
-    TRegistry reg;
-    bool opened = false;
-    try {
-        OpenAppUserKey(reg);
-        opened = reg.OpenKey(kRegistryKey, false);
-    } catch (const Exception&) {
-    }
-    try {
-        PlaceFormWindow(kDesignedWidth, kDesignedHeight, opened ? &reg : nullptr, this);
-    } catch (const Exception&) {
-        PlaceFormWindow(kDesignedWidth, kDesignedHeight, nullptr, this);
-    }
     int splitter = -1;
-    try {
-        if (opened && reg.ValueExists(kSplitterValue))
-            splitter = reg.ReadInteger(kSplitterValue);
-    } catch (const Exception&) {
-    }
+    PlaceFromSettings(kRegistryKey, kDesignedWidth, kDesignedHeight, [&splitter](TRegistry* reg) {
+        if (reg != nullptr && reg->ValueExists(kSplitterValue))
+            splitter = reg->ReadInteger(kSplitterValue);
+    });
     if (splitter >= 0)
         Table->SetLeftPanelWidth(splitter);
 
@@ -446,40 +435,14 @@ void TFormKVRCalibSpeedLevels::ButtonOKClick()
     accept();
 }
 
-void TFormKVRCalibSpeedLevels::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormKVRCalibSpeedLevels::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 void TFormKVRCalibSpeedLevels::SaveSettings()
 {
-    try {
-        TRegistry reg;
-        OpenAppUserKey(reg);
-        if (!reg.OpenKey(kRegistryKey, true))
-            return;
-        SaveWindowPlacement(reg, this);
-        reg.WriteInteger(kSplitterValue, Table->GetLeftPanelWidth());
-    } catch (const Exception&) {
-        // The layout is simply not kept.
-    }
+    KeepPlacementInSettings(kRegistryKey,
+                            [this](TRegistry& reg) { reg.WriteInteger(kSplitterValue, Table->GetLeftPanelWidth()); });
 }
 
-void TFormKVRCalibSpeedLevels::done(int result)
+void TFormKVRCalibSpeedLevels::FormClose(bool)
 {
-    if (!m_closed) {
-        m_closed = true;
-        if (m_shown)
-            SaveSettings();
-    }
-    QDialog::done(result);
+    if (m_shown)
+        SaveSettings();
 }

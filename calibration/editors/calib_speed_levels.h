@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
-
-#include <QDialog>
 
 #include <array>
 #include <string>
@@ -20,7 +19,7 @@ class TStdButton;
 // one Hall voltage threshold or at magnetic trigger levels that depend on the
 // speed. Edits the speed calibration of one pin, giving the pin its default
 // calibration first when it has none; only OK changes the calibration.
-class TFormKVRCalibSpeedLevels : public QDialog {
+class TFormKVRCalibSpeedLevels : public TSetupDialog {
     Q_OBJECT
 public:
     // The pin is not owned and outlives the window.
@@ -55,20 +54,16 @@ public:
     TStdButton* ButtonCancel;
     TStdButton* ButtonHelp;
 
-    int HelpContext = 1046;
-
-    void FormShow();
+    void FormShow() override;
     void ComboBoxTypeChange();
     void ButtonOKClick();
-    void ButtonHelpClick();
     // True when the table's cells are within range; rewrites each changed
     // cell as the value that will be stored.
     bool ValidateLevelTable();
     bool ValidateSpeedLevels();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     int SelectedType() const;
@@ -89,7 +84,6 @@ private:
     // Set while the window's own checks move the grid's current cell.
     bool m_checking = false;
     bool m_shown = false;
-    bool m_closed = false;
     DisplayUnits m_levelUnits;
     DisplayUnits m_speedUnits;
     DisplayUnits m_thresholdUnits;

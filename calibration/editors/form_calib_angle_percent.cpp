@@ -2,7 +2,7 @@
 
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
+#include "calibration/editors/calib_editor_frame.h"
 #include "calibration/editors/field_exit_check.h"
 #include "calibration/editors/form_check_calibration.h"
 #include "foundation/clamped_rounding.h"
@@ -25,8 +25,6 @@ namespace {
 
 const char* const kSameValuesText =
     "The 0% and 100% values may not be the same.\nYou should change one or both of the values";
-const char* const kChangeToCustomText = "Changing to a custom calibration will lose the current settings.\n\nAre "
-                                        "you sure you want to change to a custom calibration ?";
 
 QString Ansi(const std::string& text)
 {
@@ -40,8 +38,9 @@ std::string Text(const QLineEdit* edit)
 
 } // namespace
 
-TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : QDialog(owner)
+TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1049;
     setObjectName("FormCalibAnglePercent");
     setWindowTitle("Angle Percent Calibration");
 
@@ -77,35 +76,9 @@ TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : QDialog(owner)
     settings->setColumnStretch(1, 1);
     settings->setColumnMinimumWidth(2, 24);
 
-    GroupBoxCustom = new QGroupBox(this);
-    GroupBoxCustom->setObjectName("GroupBoxCustom");
-    CheckBoxEnableCustom = new TStdCheckBox(GroupBoxCustom);
-    CheckBoxEnableCustom->setText("C&ustom Calibration");
-    CheckBoxEnableCustom->setObjectName("CheckBoxEnableCustom");
-    ButtonChangeCustom = new TStdButton("Ch&ange...", GroupBoxCustom);
-    ButtonChangeCustom->setObjectName("ButtonChangeCustom");
-    ButtonLoad = new TStdButton("&Load...", GroupBoxCustom);
-    ButtonLoad->setObjectName("ButtonLoad");
-    auto* custom = new QHBoxLayout(GroupBoxCustom);
-    custom->addWidget(CheckBoxEnableCustom, 1);
-    custom->addWidget(ButtonChangeCustom);
-    custom->addWidget(ButtonLoad);
+    GroupBoxCustom = MakeCustomCalibrationBox(this, CheckBoxEnableCustom, ButtonChangeCustom, ButtonLoad);
 
-    ButtonOk = new TStdButton("OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TStdButton("Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonCheck = new TStdButton("&Check", this);
-    ButtonCheck->setObjectName("ButtonCheck");
-    ButtonHelp = new TStdButton("&Help", this);
-    ButtonHelp->setObjectName("ButtonHelp");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonCheck);
-    buttons->addStretch();
-    buttons->addWidget(ButtonHelp);
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, &ButtonCheck, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxSettings);
@@ -114,9 +87,7 @@ TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : QDialog(owner)
     setMinimumWidth(400);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonCheck, &QPushButton::clicked, this, [this] { ButtonCheckClick(); });
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(ButtonRealTimeClosed, &QPushButton::clicked, this, [this] { ButtonRealTimeClosedClick(); });
     connect(ButtonRealTimeOpen, &QPushButton::clicked, this, [this] { ButtonRealTimeOpenClick(); });
     connect(CheckBoxEnableCustom, &QCheckBox::clicked, this, [this] { CheckBoxEnableCustomClick(); });
@@ -128,15 +99,11 @@ TFormCalibAnglePercent::TFormCalibAnglePercent(QWidget* owner) : QDialog(owner)
 
 TFormCalibAnglePercent::~TFormCalibAnglePercent() = default;
 
-void TFormCalibAnglePercent::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (Initialising)
-        FormShow();
-}
-
 void TFormCalibAnglePercent::FormShow()
 {
+    // Filled on the first show only.
+    if (!Initialising)
+        return;
     setWindowTitle(Ansi(GetCalibrationTitle() + " Calibration"));
     const QString abbreviation = Ansi(GetInputUnits().GetAbbreviation());
     LabelClosedUnits->setText(abbreviation);
@@ -302,8 +269,7 @@ void TFormCalibAnglePercent::ButtonCheckClick()
 
 void TFormCalibAnglePercent::ButtonChangeCustomClick()
 {
-    if (!IsCustomCalibration()
-        && ShowMessageBox(kChangeToCustomText, windowTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (!ConfirmChangeToCustom(this, IsCustomCalibration()))
         return;
     if (EditCustomCalibration())
         UpdateEnabled();
@@ -315,9 +281,4 @@ void TFormCalibAnglePercent::ButtonLoadClick()
         return;
     CheckBoxEnableCustom->setChecked(true);
     UpdateEnabled();
-}
-
-void TFormCalibAnglePercent::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }

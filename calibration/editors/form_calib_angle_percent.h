@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
-
-#include <QDialog>
 
 #include <string>
 
@@ -17,7 +16,7 @@ struct CheckCalResult;
 // "Angle Percent Calibration": the input values at 0 % and at 100 % of a
 // position sensor, or a custom table instead. The window reaches its pin only
 // through the operations below.
-class TFormCalibAnglePercent : public QDialog {
+class TFormCalibAnglePercent : public TSetupDialog {
     Q_OBJECT
 public:
     explicit TFormCalibAnglePercent(QWidget* owner);
@@ -41,9 +40,7 @@ public:
     TStdButton* ButtonCheck;
     TStdButton* ButtonHelp;
 
-    int HelpContext = 1049;
-
-    void FormShow();
+    void FormShow() override;
     void ButtonOkClick();
     // A field left for anything but Cancel; false when it was refused.
     bool ValidateOnExit(QLineEdit* edit);
@@ -53,7 +50,6 @@ public:
     void CheckBoxEnableCustomClick();
     void ButtonChangeCustomClick();
     void ButtonLoadClick();
-    void ButtonHelpClick();
 
     // One round of the check window over its connection.
     void MeasureCheckValue(CDashComms* comms, CheckCalResult* result);
@@ -80,8 +76,6 @@ protected:
     virtual bool ReadDeviceValue(double&) { return false; }
     // comms is the check window's open connection.
     virtual bool ReadDeviceValueOver(CDashComms*, double&) { return false; }
-
-    void showEvent(QShowEvent* event) override;
 
     std::string ClosedText;
     std::string OpenText;

@@ -1,7 +1,7 @@
 #include "calibration/editors/form_calib_bool_analog.h"
 
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
+#include "calibration/editors/calib_editor_frame.h"
 #include "calibration/editors/field_exit_check.h"
 #include "calibration/hot_keys.h"
 #include "foundation/form_placement.h"
@@ -31,8 +31,9 @@ std::string Text(const QLineEdit* edit)
 
 } // namespace
 
-TFormCalibBoolAnalog::TFormCalibBoolAnalog(QWidget* owner) : QDialog(owner)
+TFormCalibBoolAnalog::TFormCalibBoolAnalog(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1042;
     setObjectName("FormCalibBoolAnalog");
     setWindowTitle("Boolean Analog Input Calibration");
 
@@ -63,18 +64,7 @@ TFormCalibBoolAnalog::TFormCalibBoolAnalog(QWidget* owner) : QDialog(owner)
     settings->addWidget(LabelActiveUnits, 1, 2);
     settings->setColumnStretch(1, 1);
 
-    ButtonOk = new TStdButton("OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TStdButton("Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonHelp = new TStdButton("&Help", this);
-    ButtonHelp->setObjectName("ButtonHelp");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonHelp);
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, nullptr, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxSettings);
@@ -82,25 +72,18 @@ TFormCalibBoolAnalog::TFormCalibBoolAnalog(QWidget* owner) : QDialog(owner)
     setMinimumWidth(320);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     OnFieldExit(this, {EditInactiveValue, EditActiveValue}, ButtonCancel,
                 [this](QLineEdit* edit) { ValidateOnExit(edit); });
 }
 
 TFormCalibBoolAnalog::~TFormCalibBoolAnalog() = default;
 
-void TFormCalibBoolAnalog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!Shown) {
-        Shown = true;
-        FormShow();
-    }
-}
-
 void TFormCalibBoolAnalog::FormShow()
 {
+    // Filled on the first show only.
+    if (Shown)
+        return;
+    Shown = true;
     setWindowTitle(Ansi(GetCalibrationTitle() + " Calibration"));
     std::set<char> used;
     RegisterCaptionHotKey(used, UnicodeToAnsi(ButtonOk->text()));
@@ -165,9 +148,4 @@ void TFormCalibBoolAnalog::ButtonOkClick()
         return;
     StoreValues(InactiveValue, ActiveValue);
     accept();
-}
-
-void TFormCalibBoolAnalog::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
-
-#include <QDialog>
 
 #include <string>
 
@@ -14,7 +13,7 @@ class TStdButton;
 // "Boolean Analog Input Calibration": the input values of the inactive and
 // the active level of an analog input used as an on/off signal. The window
 // reaches its pin only through the operations below.
-class TFormCalibBoolAnalog : public QDialog {
+class TFormCalibBoolAnalog : public TSetupDialog {
     Q_OBJECT
 public:
     explicit TFormCalibBoolAnalog(QWidget* owner);
@@ -31,13 +30,10 @@ public:
     TStdButton* ButtonCancel;
     TStdButton* ButtonHelp;
 
-    int HelpContext = 1042;
-
-    void FormShow();
+    void FormShow() override;
     void ButtonOkClick();
     // A field left for anything but Cancel; false when it was refused.
     bool ValidateOnExit(QLineEdit* edit);
-    void ButtonHelpClick();
 
 protected:
     virtual std::string GetCalibrationTitle() = 0;
@@ -53,8 +49,6 @@ protected:
     virtual double GetDefaultActiveValue() = 0;
     virtual double SnapInputValue(double value) { return value; }
     virtual bool StoreValues(double inactive, double active) = 0;
-
-    void showEvent(QShowEvent* event) override;
 
     std::string InactiveText;
     std::string ActiveText;

@@ -2,12 +2,9 @@
 
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "calibration/editors/calibrate_table_and_graph.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
-#include "foundation/registry_keys.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
@@ -74,8 +71,9 @@ int TruncatedOr(const DisplayUnits& units, const char* text, int fallback)
 
 } // namespace
 
-TFormCalibDefault::TFormCalibDefault(QWidget* owner) : QDialog(owner)
+TFormCalibDefault::TFormCalibDefault(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1039;
     setObjectName("FormCalibDefault");
     setWindowTitle("Calibration");
 
@@ -267,7 +265,7 @@ TFormCalibDefault::TFormCalibDefault(QWidget* owner) : QDialog(owner)
 TFormCalibDefault::~TFormCalibDefault()
 {
     // Focus moves while the window goes; the editor must not call back.
-    m_closed = true;
+    m_ending = true;
     TableEditor->OnGridExit = nullptr;
     TableEditor->OnGridSelectCell = nullptr;
     TableEditor->OnGridEnter = nullptr;
@@ -311,17 +309,12 @@ void TFormCalibDefault::ClearDetails()
             SetGridObject(grid, column, row, QVariant());
 }
 
-void TFormCalibDefault::showEvent(QShowEvent* event)
+void TFormCalibDefault::FormShow()
 {
-    QDialog::showEvent(event);
+    // The window is built on its first show and kept for later ones.
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
-}
-
-void TFormCalibDefault::FormShow()
-{
     TClipStringGrid& grid = Grid();
     auto* placeholder = new QVBoxLayout(PanelGraphPlaceholder);
     placeholder->setContentsMargins(0, 0, 0, 0);
@@ -362,19 +355,10 @@ void TFormCalibDefault::FormShow()
     UpDownSamples->setMaximum(100);
     grid.setFocus();
 
-    TRegistry reg;
-    bool opened = false;
-    try {
-        OpenAppUserKey(reg);
-        opened = reg.OpenKey(kRegistryKey, false);
-    } catch (const Exception&) {
-    }
-    try {
-        PlaceFormWindow(800, 600, opened ? &reg : nullptr, this);
-        if (opened && reg.ValueExists(kSplitterValue))
-            TableEditor->SetLeftPanelWidth(reg.ReadInteger(kSplitterValue));
-    } catch (const Exception&) {
-    }
+    PlaceFromSettings(kRegistryKey, 800, 600, [this](TRegistry* reg) {
+        if (reg != nullptr && reg->ValueExists(kSplitterValue))
+            TableEditor->SetLeftPanelWidth(reg->ReadInteger(kSplitterValue));
+    });
 
     setWindowTitle(Ansi(GetCalibrationTitle() + " Calibration"));
     // The table's checks caption their messages with the window's caption.
@@ -638,7 +622,7 @@ void TFormCalibDefault::SortIfComplete()
 void TFormCalibDefault::GridExit()
 {
     QWidget* next = QApplication::focusWidget();
-    if (m_closed || next == ButtonCancel || next == ComboBoxMethod)
+    if (Closed() || m_ending || next == ButtonCancel || next == ComboBoxMethod)
         return;
     if (ParseGrid(false))
         SortIfComplete();
@@ -798,11 +782,6 @@ void TFormCalibDefault::ButtonOkClick()
     }
 }
 
-void TFormCalibDefault::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
 bool TFormCalibDefault::ValidateSettings()
 {
     TClipStringGrid& grid = Grid();
@@ -958,23 +937,12 @@ void TFormCalibDefault::StoreGrid()
 
 void TFormCalibDefault::SaveSettings()
 {
-    try {
-        TRegistry reg;
-        OpenAppUserKey(reg);
-        if (reg.OpenKey(kRegistryKey, true)) {
-            SaveWindowPlacement(reg, this);
-            reg.WriteInteger(kSplitterValue, TableEditor->GetLeftPanelWidth());
-        }
-    } catch (const Exception&) {
-    }
+    KeepPlacementInSettings(kRegistryKey,
+                            [this](TRegistry& reg) { reg.WriteInteger(kSplitterValue, TableEditor->GetLeftPanelWidth()); });
 }
 
-void TFormCalibDefault::done(int result)
+void TFormCalibDefault::FormClose(bool)
 {
-    if (!m_closed) {
-        m_closed = true;
-        if (m_shown)
-            SaveSettings();
-    }
-    QDialog::done(result);
+    if (m_shown)
+        SaveSettings();
 }

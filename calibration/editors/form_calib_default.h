@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 
-#include <QDialog>
 #include <QMetaType>
 
 #include <cstdint>
@@ -26,7 +26,7 @@ class TStdButton;
 // fact about the pin and every change to it goes through the abstract
 // operations, which a product-family window supplies. OK and Save As store
 // everything; Cancel stores nothing the window itself holds.
-class TFormCalibDefault : public QDialog {
+class TFormCalibDefault : public TSetupDialog {
     Q_OBJECT
 public:
     explicit TFormCalibDefault(QWidget* owner);
@@ -87,11 +87,9 @@ public:
     // Set once the grid shows the calibration's table.
     bool GridLoaded = false;
     std::vector<QGroupBox*> VisibleGroupBoxes;
-    int HelpContext = 1039;
 
-    void FormShow();
+    void FormShow() override;
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonOpenTableClick();
     void ButtonSaveTableClick();
     void ComboBoxMethodChange();
@@ -181,8 +179,7 @@ protected:
     // The text of the units' value, as the window shows it.
     static QString UnitsText(const DisplayUnits& units, double value, bool withAbbreviation);
 
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -199,7 +196,7 @@ private:
     void SaveSettings();
 
     bool m_shown = false;
-    bool m_closed = false;
+    bool m_ending = false; // the destructor has begun
     bool m_baseTimingBound = false;
     bool m_parsing = false;
 };

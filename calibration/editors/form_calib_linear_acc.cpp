@@ -2,7 +2,7 @@
 
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
+#include "calibration/editors/calib_editor_frame.h"
 #include "calibration/editors/field_exit_check.h"
 #include "calibration/editors/form_check_calibration.h"
 #include "foundation/clamped_rounding.h"
@@ -25,8 +25,6 @@ namespace {
 
 const char* const kZeroScaleText =
     "The scale factor must not be zero.\n\nPlease enter a non-zero scale factor to continue.";
-const char* const kChangeToCustomText = "Changing to a custom calibration will lose the current settings.\n\nAre "
-                                        "you sure you want to change to a custom calibration ?";
 
 QString Ansi(const std::string& text)
 {
@@ -40,8 +38,9 @@ std::string Text(const QLineEdit* edit)
 
 } // namespace
 
-TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : QDialog(owner)
+TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1037;
     setObjectName("FormCalibLinearAcc");
     setWindowTitle("Linear Acceleration Calibration");
 
@@ -81,35 +80,9 @@ TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : QDialog(owner)
     dimensions->setColumnStretch(1, 1);
     dimensions->setColumnMinimumWidth(2, 48);
 
-    GroupBoxCustom = new QGroupBox(this);
-    GroupBoxCustom->setObjectName("GroupBoxCustom");
-    CheckBoxEnableCustom = new TStdCheckBox(GroupBoxCustom);
-    CheckBoxEnableCustom->setText("C&ustom Calibration");
-    CheckBoxEnableCustom->setObjectName("CheckBoxEnableCustom");
-    ButtonChangeCustom = new TStdButton("Ch&ange...", GroupBoxCustom);
-    ButtonChangeCustom->setObjectName("ButtonChangeCustom");
-    ButtonLoad = new TStdButton("&Load...", GroupBoxCustom);
-    ButtonLoad->setObjectName("ButtonLoad");
-    auto* custom = new QHBoxLayout(GroupBoxCustom);
-    custom->addWidget(CheckBoxEnableCustom, 1);
-    custom->addWidget(ButtonChangeCustom);
-    custom->addWidget(ButtonLoad);
+    GroupBoxCustom = MakeCustomCalibrationBox(this, CheckBoxEnableCustom, ButtonChangeCustom, ButtonLoad);
 
-    ButtonOk = new TStdButton("OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TStdButton("Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonCheck = new TStdButton("&Check", this);
-    ButtonCheck->setObjectName("ButtonCheck");
-    ButtonHelp = new TStdButton("&Help", this);
-    ButtonHelp->setObjectName("ButtonHelp");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonCheck);
-    buttons->addStretch();
-    buttons->addWidget(ButtonHelp);
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, &ButtonCheck, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxDimensions);
@@ -118,9 +91,7 @@ TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : QDialog(owner)
     setMinimumWidth(420);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonCheck, &QPushButton::clicked, this, [this] { ButtonCheckClick(); });
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(ButtonZero, &QPushButton::clicked, this, [this] { ButtonZeroClick(); });
     connect(CheckBoxEnableCustom, &QCheckBox::clicked, this, [this] { CheckBoxEnableCustomClick(); });
     connect(ButtonChangeCustom, &QPushButton::clicked, this, [this] { ButtonChangeCustomClick(); });
@@ -135,15 +106,11 @@ TFormCalibLinearAcc::TFormCalibLinearAcc(QWidget* owner) : QDialog(owner)
 
 TFormCalibLinearAcc::~TFormCalibLinearAcc() = default;
 
-void TFormCalibLinearAcc::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (Initialising)
-        FormShow();
-}
-
 void TFormCalibLinearAcc::FormShow()
 {
+    // Filled on the first show only.
+    if (!Initialising)
+        return;
     setWindowTitle(Ansi(GetCalibrationTitle() + " Calibration"));
     FillMethodList(ComboBoxMethod);
     const std::string input = GetInputUnits().GetAbbreviation();
@@ -314,8 +281,7 @@ void TFormCalibLinearAcc::ButtonCheckClick()
 
 void TFormCalibLinearAcc::ButtonChangeCustomClick()
 {
-    if (!IsCustomCalibration()
-        && ShowMessageBox(kChangeToCustomText, windowTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (!ConfirmChangeToCustom(this, IsCustomCalibration()))
         return;
     if (EditCustomCalibration())
         UpdateEnabled();
@@ -327,9 +293,4 @@ void TFormCalibLinearAcc::ButtonLoadClick()
         return;
     CheckBoxEnableCustom->setChecked(true);
     UpdateEnabled();
-}
-
-void TFormCalibLinearAcc::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <string>
@@ -19,7 +18,7 @@ struct CheckCalResult;
 // "Linear Acceleration Calibration": the input value at zero and its change
 // per channel unit, with the pin's method, or a custom table instead. The
 // window reaches its pin only through the operations below.
-class TFormCalibLinearAcc : public QDialog {
+class TFormCalibLinearAcc : public TSetupDialog {
     Q_OBJECT
 public:
     explicit TFormCalibLinearAcc(QWidget* owner);
@@ -44,9 +43,7 @@ public:
     TStdButton* ButtonCheck;
     TStdButton* ButtonHelp;
 
-    int HelpContext = 1037;
-
-    void FormShow();
+    void FormShow() override;
     // The fields left for anything but Cancel; false when refused.
     bool EditZeroValueExit();
     bool EditScaleFactorExit();
@@ -56,7 +53,6 @@ public:
     void CheckBoxEnableCustomClick();
     void ButtonChangeCustomClick();
     void ButtonLoadClick();
-    void ButtonHelpClick();
 
     // One round of the check window over its connection.
     void MeasureCheckValue(CDashComms* comms, CheckCalResult* result);
@@ -88,8 +84,6 @@ protected:
     virtual bool ReadDeviceValue(std::uint16_t, double&) { return false; }
     // comms is the check window's open connection.
     virtual bool ReadDeviceValueOver(CDashComms*, std::uint16_t, double&) { return false; }
-
-    void showEvent(QShowEvent* event) override;
 
     double ZeroValue = 0.0;
     double ScaleFactor = 0.0;

@@ -1,7 +1,7 @@
 #include "calibration/editors/form_calib_rotation.h"
 
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
+#include "calibration/editors/calib_editor_frame.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const kChangeToCustomText = "Changing to a custom calibration will lose the current settings.\n\nAre "
-                                        "you sure you want to change to a custom calibration ?";
 
 QSpinBox* NewUpDown(QLineEdit* edit, const char* name, QWidget* parent)
 {
@@ -38,8 +36,9 @@ const DisplayUnits& TFormCalibRotation::TimeoutUnits()
     return units;
 }
 
-TFormCalibRotation::TFormCalibRotation(QWidget* owner) : QDialog(owner)
+TFormCalibRotation::TFormCalibRotation(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1043;
     setObjectName("FormCalibRotation");
     setWindowTitle("Rotational Speed Calibration");
 
@@ -84,13 +83,7 @@ TFormCalibRotation::TFormCalibRotation(QWidget* owner) : QDialog(owner)
     EditPulsesPerRev->setText("1");
     LabelPulsesPerRev->setBuddy(EditPulsesPerRev);
     UpDownPulsesPerRev = NewUpDown(EditPulsesPerRev, "UpDownPulsesPerRev", GroupBoxCalibration);
-    CheckBoxEnableCustom = new TStdCheckBox(GroupBoxCalibration);
-    CheckBoxEnableCustom->setText("C&ustom Calibration");
-    CheckBoxEnableCustom->setObjectName("CheckBoxEnableCustom");
-    ButtonChangeCustom = new TStdButton("Ch&ange...", GroupBoxCalibration);
-    ButtonChangeCustom->setObjectName("ButtonChangeCustom");
-    ButtonLoad = new TStdButton("&Load...", GroupBoxCalibration);
-    ButtonLoad->setObjectName("ButtonLoad");
+    MakeCustomCalibrationControls(GroupBoxCalibration, CheckBoxEnableCustom, ButtonChangeCustom, ButtonLoad);
     auto* calibration = new QGridLayout(GroupBoxCalibration);
     calibration->addWidget(LabelPulsesPerRev, 0, 0);
     auto* pulses = new QHBoxLayout;
@@ -103,18 +96,7 @@ TFormCalibRotation::TFormCalibRotation(QWidget* owner) : QDialog(owner)
     calibration->addWidget(ButtonLoad, 1, 2);
     calibration->setColumnStretch(1, 1);
 
-    ButtonOk = new TStdButton("OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TStdButton("Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonHelp = new TStdButton("&Help", this);
-    ButtonHelp->setObjectName("ButtonHelp");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonHelp);
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, nullptr, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxSensor);
@@ -123,8 +105,6 @@ TFormCalibRotation::TFormCalibRotation(QWidget* owner) : QDialog(owner)
     setMinimumWidth(360);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(CheckBoxEnableCustom, &QCheckBox::clicked, this, [this] { CheckBoxEnableCustomClick(); });
     connect(CheckBoxTimeout, &QCheckBox::clicked, this, [this] { CheckBoxTimeoutClick(); });
     connect(ButtonChangeCustom, &QPushButton::clicked, this, [this] { ButtonChangeCustomClick(); });
@@ -133,17 +113,12 @@ TFormCalibRotation::TFormCalibRotation(QWidget* owner) : QDialog(owner)
 
 TFormCalibRotation::~TFormCalibRotation() = default;
 
-void TFormCalibRotation::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!Shown) {
-        Shown = true;
-        FormShow();
-    }
-}
-
 void TFormCalibRotation::FormShow()
 {
+    // Filled on the first show only.
+    if (Shown)
+        return;
+    Shown = true;
     HelpContext = IsSpeedInput() ? 1044 : 1043;
     // The up-downs would rewrite their fields while their limits change.
     const QString pulses = EditPulsesPerRev->text();
@@ -210,8 +185,7 @@ void TFormCalibRotation::CheckBoxTimeoutClick()
 
 void TFormCalibRotation::ButtonChangeCustomClick()
 {
-    if (!IsCustomCalibration()
-        && ShowMessageBox(kChangeToCustomText, windowTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (!ConfirmChangeToCustom(this, IsCustomCalibration()))
         return;
     if (!EditCustomCalibration())
         return;
@@ -250,9 +224,4 @@ void TFormCalibRotation::ButtonOkClick()
     setResult(0);
     if (CheckBoxEnableCustom->isChecked() || Store())
         accept();
-}
-
-void TFormCalibRotation::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }

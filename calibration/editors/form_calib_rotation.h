@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <string>
@@ -18,7 +17,7 @@ class TStdButton;
 // input, the teeth sampled for one measurement and an optional timeout, or a
 // custom table instead. The window reaches its pin only through the
 // operations below.
-class TFormCalibRotation : public QDialog {
+class TFormCalibRotation : public TSetupDialog {
     Q_OBJECT
 public:
     explicit TFormCalibRotation(QWidget* owner);
@@ -43,15 +42,12 @@ public:
     TStdButton* ButtonCancel;
     TStdButton* ButtonHelp;
 
-    int HelpContext = 1043;
-
-    void FormShow();
+    void FormShow() override;
     void ButtonOkClick();
     void CheckBoxEnableCustomClick();
     void ButtonChangeCustomClick();
     void CheckBoxTimeoutClick();
     void ButtonLoadClick();
-    void ButtonHelpClick();
 
     // Seconds with two decimals; a raw value counts hundredths.
     static const DisplayUnits& TimeoutUnits();
@@ -69,8 +65,6 @@ protected:
     virtual void SetSampleTeeth(int teeth) = 0;
     virtual void SetTimeoutOverride(int hundredths) = 0;
     virtual bool EditCustomCalibration() = 0;
-
-    void showEvent(QShowEvent* event) override;
 
 private:
     void LoadValues();

@@ -1,7 +1,7 @@
 #include "calibration/editors/form_calib_switch.h"
 
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
+#include "calibration/editors/calib_editor_frame.h"
 #include "calibration/hot_keys.h"
 #include "foundation/form_placement.h"
 #include "platform/ansi_text.h"
@@ -14,8 +14,9 @@
 
 #include <set>
 
-TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : QDialog(owner)
+TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : TSetupDialog(owner)
 {
+    HelpContext = 1041;
     setObjectName("FormCalibSwitch");
     setWindowTitle("Switch Calibration");
 
@@ -29,18 +30,7 @@ TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : QDialog(owner)
         items->addWidget(item);
     }
 
-    ButtonOk = new TStdButton("OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    ButtonCancel = new TStdButton("Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonHelp = new TStdButton("&Help", this);
-    ButtonHelp->setObjectName("ButtonHelp");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonHelp);
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, nullptr, ButtonHelp);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RadioGroupPolarity);
@@ -48,23 +38,16 @@ TFormCalibSwitch::TFormCalibSwitch(QWidget* owner) : QDialog(owner)
     setMinimumWidth(320);
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 }
 
 TFormCalibSwitch::~TFormCalibSwitch() = default;
 
-void TFormCalibSwitch::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!Shown) {
-        Shown = true;
-        FormShow();
-    }
-}
-
 void TFormCalibSwitch::FormShow()
 {
+    // Filled on the first show only.
+    if (Shown)
+        return;
+    Shown = true;
     setWindowTitle(AnsiToUnicode(GetCalibrationTitle() + " Calibration"));
     std::set<char> used;
     RegisterCaptionHotKey(used, UnicodeToAnsi(ButtonOk->text()));
@@ -84,9 +67,4 @@ void TFormCalibSwitch::ButtonOkClick()
 {
     SetPolarity(PolarityItems->checkedId() == 1 ? 1 : 0);
     accept();
-}
-
-void TFormCalibSwitch::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/dialogs/setup_dialog.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@ class TStdButton;
 // "Switch Calibration": which input level of a digital on/off input means
 // the channel's active state. The window reaches its pin only through the
 // operations below.
-class TFormCalibSwitch : public QDialog {
+class TFormCalibSwitch : public TSetupDialog {
     Q_OBJECT
 public:
     explicit TFormCalibSwitch(QWidget* owner);
@@ -25,11 +25,8 @@ public:
     TStdButton* ButtonCancel;
     TStdButton* ButtonHelp;
 
-    int HelpContext = 1041;
-
-    void FormShow();
+    void FormShow() override;
     void ButtonOkClick();
-    void ButtonHelpClick();
 
 protected:
     virtual std::string GetCalibrationTitle() = 0;
@@ -37,8 +34,6 @@ protected:
     virtual bool IsCalibrated() = 0;
     virtual int GetPolarity() = 0;
     virtual void SetPolarity(int index) = 0;
-
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool Shown = false;

@@ -1,7 +1,7 @@
 #include "calibration/editors/form_calib_wheel.h"
 
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
+#include "calibration/editors/calib_editor_frame.h"
 #include "calibration/editors/field_exit_check.h"
 #include "calibration/editors/form_calib_rotation.h"
 #include "foundation/form_placement.h"
@@ -22,8 +22,6 @@
 
 namespace {
 
-const char* const kChangeToCustomText = "Changing to a custom calibration will lose the current settings.\n\nAre "
-                                        "you sure you want to change to a custom calibration ?";
 const char* const kOutOfRangeText = "The values for Pulses per Rev and Wheel Circumference are out of range.\nYou "
                                     "should change one or both of the values";
 constexpr std::int32_t kLengthType = 3;
@@ -45,8 +43,9 @@ const DisplayUnits& TimeoutUnits()
 
 } // namespace
 
-TFormCalibWheel::TFormCalibWheel(QWidget* owner) : QDialog(owner), CircumferenceUnits(22, 0, 0, -1)
+TFormCalibWheel::TFormCalibWheel(QWidget* owner) : TSetupDialog(owner), CircumferenceUnits(22, 0, 0, -1)
 {
+    HelpContext = 1050;
     setObjectName("FormCalibWheel");
     setWindowTitle("Wheel Speed Calibration");
 
@@ -99,12 +98,8 @@ TFormCalibWheel::TFormCalibWheel(QWidget* owner) : QDialog(owner), Circumference
     ComboBoxUnits = new TStdComboBox(GroupBoxCalibration);
     ComboBoxUnits->setObjectName("ComboBoxUnits");
     LabelUnits->setBuddy(ComboBoxUnits);
-    CheckBoxEnableCustom = new TStdCheckBox("Cust&om Calibration", GroupBoxCalibration);
-    CheckBoxEnableCustom->setObjectName("CheckBoxEnableCustom");
-    ButtonChangeCustom = new TStdButton("Ch&ange...", GroupBoxCalibration);
-    ButtonChangeCustom->setObjectName("ButtonChangeCustom");
-    ButtonLoad = new TStdButton("&Load...", GroupBoxCalibration);
-    ButtonLoad->setObjectName("ButtonLoad");
+    MakeCustomCalibrationControls(GroupBoxCalibration, CheckBoxEnableCustom, ButtonChangeCustom, ButtonLoad,
+                                  QStringLiteral("Cust&om Calibration"));
     auto* calibration = new QGridLayout(GroupBoxCalibration);
     calibration->addWidget(LabelPulsesPerRev, 0, 0);
     auto* pulses = new QHBoxLayout;
@@ -121,18 +116,10 @@ TFormCalibWheel::TFormCalibWheel(QWidget* owner) : QDialog(owner), Circumference
     calibration->addWidget(ButtonLoad, 3, 2);
     calibration->setColumnStretch(1, 1);
 
-    ButtonHelp = new TStdButton("&Help", this);
-    ButtonHelp->setObjectName("ButtonHelp");
-    ButtonCancel = new TStdButton("Cancel", this);
-    ButtonCancel->setObjectName("ButtonCancel");
-    ButtonOk = new TStdButton("OK", this);
-    ButtonOk->setObjectName("ButtonOk");
-    ButtonOk->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOk);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonHelp);
+    QHBoxLayout* buttons = MakeCalibButtonRow(this, ButtonOk, ButtonCancel, nullptr, ButtonHelp);
+    // Help, Cancel, OK is the order the keyboard goes.
+    setTabOrder(ButtonHelp, ButtonCancel);
+    setTabOrder(ButtonCancel, ButtonOk);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxSensor);
@@ -147,8 +134,6 @@ TFormCalibWheel::TFormCalibWheel(QWidget* owner) : QDialog(owner), Circumference
     EditSampleTeeth->setText("0");
 
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(CheckBoxEnableCustom, &QCheckBox::clicked, this, [this] { CheckBoxEnableCustomClick(); });
     connect(CheckBoxTimeout, &QCheckBox::clicked, this, [this] { CheckBoxTimeoutClick(); });
     connect(ButtonChangeCustom, &QPushButton::clicked, this, [this] { ButtonChangeCustomClick(); });
@@ -159,17 +144,12 @@ TFormCalibWheel::TFormCalibWheel(QWidget* owner) : QDialog(owner), Circumference
 
 TFormCalibWheel::~TFormCalibWheel() = default;
 
-void TFormCalibWheel::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!Shown) {
-        Shown = true;
-        FormShow();
-    }
-}
-
 void TFormCalibWheel::FormShow()
 {
+    // Filled on the first show only.
+    if (Shown)
+        return;
+    Shown = true;
     CircumferenceUnits = GetCircumferenceUnits();
     setWindowTitle(AnsiToUnicode(GetCalibrationTitle() + " Calibration"));
     ComboBoxUnits->clear();
@@ -271,8 +251,7 @@ void TFormCalibWheel::ComboBoxUnitsChange()
 
 void TFormCalibWheel::ButtonChangeCustomClick()
 {
-    if (!IsCustomCalibration()
-        && ShowMessageBox(kChangeToCustomText, windowTitle(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (!ConfirmChangeToCustom(this, IsCustomCalibration()))
         return;
     if (!EditCustomCalibration())
         return;
@@ -327,9 +306,4 @@ void TFormCalibWheel::ButtonOkClick()
     setResult(0);
     if (CheckBoxEnableCustom->isChecked() || Store())
         accept();
-}
-
-void TFormCalibWheel::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <string>
@@ -19,7 +18,7 @@ class TStdButton;
 // rolling circumference and its length unit added; the timeout goes to the
 // calibration with the other values. The window reaches its pin only
 // through the operations below.
-class TFormCalibWheel : public QDialog {
+class TFormCalibWheel : public TSetupDialog {
     Q_OBJECT
 public:
     explicit TFormCalibWheel(QWidget* owner);
@@ -50,9 +49,8 @@ public:
 
     // The units the circumference is shown and typed in.
     DisplayUnits CircumferenceUnits;
-    int HelpContext = 1050;
 
-    void FormShow();
+    void FormShow() override;
     void ButtonOkClick();
     void EditCircumferenceExit();
     void ComboBoxUnitsChange();
@@ -60,7 +58,6 @@ public:
     void ButtonChangeCustomClick();
     void CheckBoxTimeoutClick();
     void ButtonLoadClick();
-    void ButtonHelpClick();
 
 protected:
     virtual std::string GetCalibrationTitle() = 0;
@@ -78,8 +75,6 @@ protected:
     virtual void SetSampleTeeth(int teeth) = 0;
     virtual void SetTimeoutOverride(int hundredths) = 0;
     virtual bool EditCustomCalibration() = 0;
-
-    void showEvent(QShowEvent* event) override;
 
 private:
     void LoadValues();

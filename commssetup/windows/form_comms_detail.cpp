@@ -3,11 +3,9 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "commssetup/windows/field_exit.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
@@ -92,9 +90,10 @@ const DecimalFormat kDecimalFormats[] = {
 
 TFormCommsDetail::TFormCommsDetail(QWidget* owner, CDeviceConfig* config, DATA_INFO* entry, bool transmit,
                                    int format)
-    : QDialog(owner), m_config(config), m_callerEntry(entry), m_entry(*entry), m_transmit(transmit),
+    : TSetupDialog(owner), m_config(config), m_callerEntry(entry), m_entry(*entry), m_transmit(transmit),
       m_format(format), m_units(22, 0, 0, -1)
 {
+    HelpContext = 1031;
     setObjectName(QStringLiteral("TFormCommsDetail"));
     setWindowTitle(QStringLiteral("Change Comms Channel"));
     BuildControls();
@@ -577,26 +576,14 @@ void TFormCommsDetail::ButtonSelectClick()
         m_dictionaryEdited = true;
 }
 
-void TFormCommsDetail::ButtonHelpClick()
+void TFormCommsDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormCommsDetail::done(int result)
-{
-    m_identChanges.End(result == QDialog::Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }
 
 void TFormCommsDetail::Inform(const QString& text, unsigned icon)
 {
     ShowMessageBox(text, windowTitle(), MB_OK | icon);
-}
-
-void TFormCommsDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
 }
 
 bool TFormCommsDetail::eventFilter(QObject* watched, QEvent* event)

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "commssetup/comms_setup_record.h"
 #include "device/ident_change_scope.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QCheckBox;
@@ -18,7 +17,7 @@ class QPushButton;
 // are shown and how they are checked follow the message format and the
 // template's direction. The caller's entry changes only on OK; the channel
 // identifier changes of the window are committed on OK, discarded otherwise.
-class TFormCommsDetail : public QDialog {
+class TFormCommsDetail : public TSetupDialog {
     Q_OBJECT
 public:
     // The entry and the configuration are not owned and outlive the window.
@@ -32,10 +31,7 @@ public:
 
     void ButtonOkClick();
     void ButtonSelectClick();
-    void ButtonHelpClick();
-    void done(int result) override;
-
-    int HelpContext = 1031;
+    void FormClose(bool ok) override;
 
     QGroupBox* GroupBox;
     QLabel* LabelChannel;
@@ -70,7 +66,6 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

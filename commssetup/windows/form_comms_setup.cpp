@@ -3,7 +3,6 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "app/dialogs/request_filename.h"
 #include "commssetup/windows/baud_rate_entry.h"
 #include "commssetup/windows/comms_device_choices.h"
@@ -12,7 +11,6 @@
 #include "config/comms_device_type_list.h"
 #include "device/device_config.h"
 #include "foundation/device_family.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
@@ -78,9 +76,10 @@ QString DelimiterText(std::int16_t code)
 
 TFormCommsSetup::TFormCommsSetup(RS232_COMMS_SETUP* rs232, QWidget* owner, CDeviceConfig* config, int index,
                                  CAN_COMMS_SETUP* can)
-    : QDialog(owner), m_config(config), m_callerRs232(rs232), m_callerCan(can), m_index(index),
+    : TSetupDialog(owner), m_config(config), m_callerRs232(rs232), m_callerCan(can), m_index(index),
       m_serial(rs232 != nullptr)
 {
+    HelpContext = 1031;
     setObjectName(QStringLiteral("TFormCommsSetup"));
     setWindowTitle(QStringLiteral("Communications Setup"));
     // Filling the lists is no change of device.
@@ -885,27 +884,15 @@ void TFormCommsSetup::ButtonLoadClick()
     UpdateCaption();
 }
 
-void TFormCommsSetup::ButtonHelpClick()
+void TFormCommsSetup::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormCommsSetup::done(int result)
-{
-    m_identChanges.End(result == QDialog::Accepted);
-    m_renames.End(result == QDialog::Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
+    m_renames.End(ok);
 }
 
 void TFormCommsSetup::Inform(const QString& text, unsigned icon)
 {
     ShowMessageBox(text, windowTitle(), MB_OK | icon);
-}
-
-void TFormCommsSetup::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
 }
 
 bool TFormCommsSetup::eventFilter(QObject* watched, QEvent* event)

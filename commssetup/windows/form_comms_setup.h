@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "commssetup/comms_setup_record.h"
 #include "commssetup/windows/channel_rename_scope.h"
 #include "device/ident_change_scope.h"
-
-#include <QDialog>
 
 #include <array>
 #include <map>
@@ -28,7 +27,7 @@ class TToggleListBox;
 // copy of the record; the caller's record changes only on OK, and the
 // channel identifier changes of the window and the channels a CAN database
 // import renamed are kept on OK only.
-class TFormCommsSetup : public QDialog {
+class TFormCommsSetup : public TSetupDialog {
     Q_OBJECT
 public:
     // One of the two records is given; it and the configuration are not owned.
@@ -53,16 +52,13 @@ public:
     // only), and the template out as one.
     void ButtonImportDatabaseClick();
     void ButtonExportDatabaseClick();
-    void ButtonHelpClick();
     void ButtonAddClick();
     void ButtonChangeClick();
     void ButtonRemoveClick();
     void ButtonIdChangeClick();
     void ButtonIdClearClick();
     void SelectMessage(int message);
-    void done(int result) override;
-
-    int HelpContext = 1031;
+    void FormClose(bool ok) override;
 
     QTabWidget* PageControl;
     QWidget* TabSheetParameters;
@@ -138,7 +134,6 @@ public:
     QPushButton* ButtonRemove;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,14 +2,12 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "commssetup/comms_setup_record.h"
 #include "commssetup/windows/frame_comms_template.h"
 #include "config/document/channel_count_check.h"
 #include "config/document/device_config_t.h"
 #include "device/quarn_device.h"
 #include "device/slave_devices_mgr.h"
-#include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"
 
 #include <QCheckBox>
@@ -43,8 +41,10 @@ std::uint8_t* CommsBlock(CDeviceConfig* config)
 } // namespace
 
 TFormCommsTemplate::TFormCommsTemplate(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_config(config), m_settings(kSettingsBytes, 0)
+    : TSetupDialog(owner), m_config(config), m_settings(kSettingsBytes, 0)
 {
+    HelpContext = 1032;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormCommsTemplate"));
     setWindowTitle(QStringLiteral("Communications Setup"));
     if (const std::uint8_t* block = CommsBlock(m_config))
@@ -148,12 +148,7 @@ TFormCommsTemplate::TFormCommsTemplate(QWidget* owner, CDeviceConfig* config)
     PageControl->setCurrentWidget(TabSheetInterface[0]);
 }
 
-TFormCommsTemplate::~TFormCommsTemplate()
-{
-    // Closed or not, the pending identifier changes served this window only.
-    if (!m_closed && m_config)
-        m_config->ResetIdentChanges();
-}
+TFormCommsTemplate::~TFormCommsTemplate() = default;
 
 int TFormCommsTemplate::BusCount() const
 {
@@ -200,24 +195,4 @@ void TFormCommsTemplate::ButtonOkClick()
         return;
     }
     accept();
-}
-
-void TFormCommsTemplate::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormCommsTemplate::done(int result)
-{
-    if (!m_closed && m_config) {
-        m_closed = true;
-        m_config->ResetIdentChanges();
-    }
-    QDialog::done(result);
-}
-
-void TFormCommsTemplate::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
 }

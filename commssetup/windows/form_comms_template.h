@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/dialogs/setup_dialog.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +19,7 @@ class TFrameCommsTemplate;
 // logger and the video synchronisation messages, over a private copy of the
 // configuration's communications settings block that reaches the image only
 // on OK.
-class TFormCommsTemplate : public QDialog {
+class TFormCommsTemplate : public TSetupDialog {
     Q_OBJECT
 public:
     // The whole block: the templates, the video synchronisation word and the bus rates.
@@ -34,12 +34,8 @@ public:
     std::int16_t VideoSyncWord() const;
 
     void ButtonOkClick();
-    void ButtonHelpClick();
     void CheckBoxVideoSyncClick();
     void ComboBoxCANBusChange();
-    void done(int result) override;
-
-    int HelpContext = 1032;
 
     QTabWidget* PageControl;
     std::array<QWidget*, 6> TabSheetInterface {};
@@ -62,7 +58,6 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void SetVideoSyncWord(std::int16_t word);
@@ -70,5 +65,4 @@ private:
 
     CDeviceConfig* m_config;
     std::vector<std::uint8_t> m_settings;
-    bool m_closed = false;
 };

@@ -2,7 +2,6 @@
 
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "app/controls/list_view_states.h"
@@ -107,7 +106,7 @@ TStdButton* Button(QWidget* parent, const char* caption, const char* name)
 
 } // namespace
 
-TFormDetailsFileManager::TFormDetailsFileManager(QWidget* owner, int kind) : QDialog(owner), m_kind(kind)
+TFormDetailsFileManager::TFormDetailsFileManager(QWidget* owner, int kind) : TSetupDialog(owner), m_kind(kind)
 {
     Build();
 }
@@ -117,7 +116,7 @@ TFormDetailsFileManager::TFormDetailsFileManager(QWidget* owner, CVenue* venue)
 {
     HelpContext = 1128;
     setWindowTitle(QStringLiteral("Venue Manager"));
-    m_state = CListViewFormStates::Instance().GetState(QStringLiteral("Venues"));
+    KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("Venues")));
     m_venues = std::make_unique<CVenueVect>(CVenueVect::Instance());
     m_selection = venue != nullptr ? venue->WorkingCopy : nullptr;
 }
@@ -127,7 +126,7 @@ TFormDetailsFileManager::TFormDetailsFileManager(QWidget* owner, CVehicle* vehic
 {
     HelpContext = 1129;
     setWindowTitle(QStringLiteral("Vehicle Manager"));
-    m_state = CListViewFormStates::Instance().GetState(QStringLiteral("Vehicles"));
+    KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("Vehicles")));
     m_vehicles = std::make_unique<CVehicleVect>(CVehicleVect::Instance());
     m_selection = vehicle != nullptr ? vehicle->WorkingCopy : nullptr;
     m_serialNumber = serialNumber;
@@ -181,28 +180,18 @@ void TFormDetailsFileManager::Build()
     connect(ListView->header(), &QHeaderView::sectionClicked, this, &TFormDetailsFileManager::ListViewColumnClick);
     connect(ButtonOk, &QPushButton::clicked, this, &TFormDetailsFileManager::ButtonOkClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ApplicationHelpContext(HelpContext); });
-}
-
-void TFormDetailsFileManager::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous() || m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 }
 
 void TFormDetailsFileManager::FormShow()
 {
     FillList();
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
-    if (m_state != nullptr) {
-        m_state->RestoreColumnWidths(ListView);
+    PlaceWindow();
+    if (RectState() != nullptr) {
+        RectState()->RestoreColumnWidths(ListView);
         std::int32_t column = 0;
         bool descending = false;
-        if (m_state->GetSort(column, descending)) {
+        if (RectState()->GetSort(column, descending)) {
             // A stored column this list does not have sorts by the first.
             if (column < 0 || column >= ListView->columnCount())
                 column = 0;
@@ -540,13 +529,12 @@ CVenue* TFormDetailsFileManager::GetSelectedVenue() const
     return static_cast<CVenue*>(m_selection->CopySource);
 }
 
-void TFormDetailsFileManager::done(int result)
+void TFormDetailsFileManager::FormClose(bool)
 {
-    if (m_state != nullptr) {
-        m_state->SaveWindowRect(this);
-        m_state->SaveColumnWidths(ListView);
-        m_state->SetSort(m_sortColumn, m_sortDescending[std::size_t(m_sortColumn)]);
-        m_state->Save();
+    if (RectState() != nullptr) {
+        RectState()->SaveWindowRect(this);
+        RectState()->SaveColumnWidths(ListView);
+        RectState()->SetSort(m_sortColumn, m_sortDescending[std::size_t(m_sortColumn)]);
+        RectState()->Save();
     }
-    QDialog::done(result);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "details/details_collection.h"
-
-#include <QDialog>
 
 #include <array>
 #include <cstdint>
@@ -18,7 +17,7 @@ class TStdButton;
 // Lists every stored venue or vehicle and lets the user add, import, edit
 // and remove them. All changes go to a working copy of the stored collection
 // and reach the records and their files only at OK.
-class TFormDetailsFileManager : public QDialog {
+class TFormDetailsFileManager : public TSetupDialog {
     Q_OBJECT
 public:
     // The venue manager; the venue (may be null) is selected.
@@ -29,8 +28,6 @@ public:
 
     // After OK in venue mode: the stored venue of the row selected then, or null.
     CVenue* GetSelectedVenue() const;
-
-    int HelpContext = 0;
 
     TListView* ListView;
     TStdButton* ButtonNew;
@@ -59,17 +56,16 @@ public:
     static constexpr int kVehicles = 2;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 public:
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     TFormDetailsFileManager(QWidget* owner, int kind);
     void Build();
-    void FormShow();
+    void FormShow() override;
     void Layout();
     void RunSetup();
     void FillList();
@@ -90,6 +86,4 @@ private:
     std::uint32_t m_serialNumber = 0;
     int m_sortColumn = 0;
     std::array<bool, 6> m_sortDescending{};
-    CListViewFormState* m_state = nullptr;
-    bool m_shown = false;
 };

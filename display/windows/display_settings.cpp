@@ -2,12 +2,10 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/references/image_sections.h"
 #include "channels/units/display_units.h"
 #include "config/checks/condition_list.h"
 #include "config/document/device_config_t.h"
-#include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
@@ -46,8 +44,9 @@ const DisplayUnits& GetTimeoutUnits()
 }
 
 TFormDisplaySettings::TFormDisplaySettings(CDeviceConfig* config, QWidget* owner, int mode)
-    : QDialog(owner), m_mode(mode), m_modeRecord(nullptr, 0)
+    : TSetupDialog(owner), m_mode(mode), m_modeRecord(nullptr, 0)
 {
+    HelpContext = 1066;
     setObjectName(QStringLiteral("TFormDisplaySettings"));
     if (config != nullptr && mode >= 0 && mode < kModeCount
         && CDeviceConfigT<Dev_WFT>::GetDisplaySettings(config->GetImage(), m_section))
@@ -189,19 +188,13 @@ void TFormDisplaySettings::CloseButtonClick()
     accept();
 }
 
-void TFormDisplaySettings::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormDisplaySettings::done(int result)
+void TFormDisplaySettings::FormClose(bool)
 {
     // Any edit of the list counts, not only one that edited channels.
     std::array<COMPARISON, kModeComparisons> shown {};
     ConditionPanel->Box->SaveComparisons(shown.data(), nullptr);
     if (std::memcmp(m_shownAtStart.data(), shown.data(), sizeof shown) != 0)
         RefreshNeeded = 1;
-    QDialog::done(result);
 }
 
 bool TFormDisplaySettings::eventFilter(QObject* watched, QEvent* event)
@@ -209,11 +202,4 @@ bool TFormDisplaySettings::eventFilter(QObject* watched, QEvent* event)
     if (watched == AfterEdit && event->type() == QEvent::FocusOut)
         AfterEditExit();
     return QDialog::eventFilter(watched, event);
-}
-
-void TFormDisplaySettings::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        CenterFormOnOwner(this);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "config/checks/condition_list.h"
 #include "display/display_records.h"
-
-#include <QDialog>
 
 #include <array>
 #include <cstdint>
@@ -24,7 +23,7 @@ const DisplayUnits& GetTimeoutUnits();
 // first line, the conditions that select the mode, and the page label. Close
 // stores the timeout and the conditions; the page label option is written
 // the moment it is clicked.
-class TFormDisplaySettings : public QDialog {
+class TFormDisplaySettings : public TSetupDialog {
     Q_OBJECT
 public:
     TFormDisplaySettings(CDeviceConfig* config, QWidget* owner, int mode);
@@ -35,12 +34,10 @@ public:
     void ConditionsChanged();
     void AfterEditExit();
     void CloseButtonClick();
-    void ButtonHelpClick();
 
     // Set when the condition list changed; the display setup window then
     // refreshes the mode.
     std::uint8_t RefreshNeeded = 0;
-    int HelpContext = 1066;
 
     QRadioButton* NoTimeoutRadioButton;
     QRadioButton* AfterRadioButton;
@@ -54,8 +51,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

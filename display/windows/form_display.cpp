@@ -2,7 +2,6 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "channels/references/image_sections.h"
 #include "config/document/channel_count_check.h"
@@ -18,7 +17,6 @@
 #include "display/windows/display_numeric.h"
 #include "display/windows/display_pictures.h"
 #include "display/windows/display_settings.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 
@@ -98,8 +96,9 @@ void SwapBytes(CDisplayBytes a, CDisplayBytes b)
 TFormDisplay::TFormDisplay(QWidget* owner) : TFormDisplay(nullptr, owner) {}
 
 TFormDisplay::TFormDisplay(CDeviceConfigT<Dev_WFT>* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_clipboard(kModeSize, 0), m_undo(kSetupSize, 0), m_snapshot(kSetupSize, 0)
+    : TSetupDialog(owner), m_config(config), m_clipboard(kModeSize, 0), m_undo(kSetupSize, 0), m_snapshot(kSetupSize, 0)
 {
+    HelpContext = 1067;
     setObjectName(QStringLiteral("TFormDisplay"));
     setWindowTitle(QStringLiteral("Display Setup"));
     if (m_config != nullptr) {
@@ -1126,8 +1125,7 @@ void TFormDisplay::RecountUsed(std::uint8_t* setup) const
 void TFormDisplay::OkButtonClick()
 {
     if (m_config == nullptr || m_section == nullptr) {
-        m_okPassed = true;
-        done(Accepted);
+        CloseAccepted();
         return;
     }
     if (m_panelStudio && (m_panelStudio->CheckReservedRange() || m_panelStudio->CheckDuplicateChannels()))
@@ -1153,8 +1151,7 @@ void TFormDisplay::OkButtonClick()
         ShowMode();
         return;
     }
-    m_okPassed = true;
-    done(Accepted);
+    CloseAccepted();
 }
 
 bool TFormDisplay::FormCloseQuery()
@@ -1162,26 +1159,10 @@ bool TFormDisplay::FormCloseQuery()
     return ChannelCountAllowsClose(m_config);
 }
 
-void TFormDisplay::HelpButtonClick()
+void TFormDisplay::FormShow()
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormDisplay::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
+    PlaceWindow();
     ShowMode();
-}
-
-void TFormDisplay::done(int result)
-{
-    // OK closes only through OkButtonClick, which commits and runs the close query.
-    if (result == Accepted && !m_okPassed) {
-        OkButtonClick();
-        return;
-    }
-    QDialog::done(result);
 }
 
 bool TFormDisplay::eventFilter(QObject* watched, QEvent* event)

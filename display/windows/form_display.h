@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "display/display_records.h"
 #include "display/panel_studio_channels.h"
-
-#include <QDialog>
 
 #include <array>
 #include <cstdint>
@@ -36,10 +35,9 @@ struct Dev_WFT;
 // the buttons and outputs common to the modes, the backlight and the Panel
 // Studio channels. Works on a clone of the configuration; the display
 // section is copied back only by an OK that passes every check.
-class TFormDisplay : public QDialog {
+class TFormDisplay : public TSetupDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContext = 1067;
     static constexpr int kModeTabCount = 3;
     static constexpr int kChannelsTab = 3;
     static constexpr int kBacklightTab = 4;
@@ -77,7 +75,7 @@ public:
     void OptionButtonClick();
     void CopyButtonClick();
     void OkButtonClick();
-    void HelpButtonClick();
+    void HelpButtonClick() { ButtonHelpClick(); }
 
     // The channel fields of the Channels and Panel Studio Settings tabs.
     enum ChannelField {
@@ -192,8 +190,8 @@ public:
     QPushButton* HelpButton;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { OkButtonClick(); }
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -244,7 +242,7 @@ private:
     void CompactLines(int mode, QTableWidget* grid);
     void RecountUsed(std::uint8_t* setup) const;
 
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
 
     // Channels, backlight and pages.
     void BuildCommonPanels();
@@ -291,7 +289,6 @@ private:
     int m_picture = -1;
     QTableWidget* m_currentGrid = nullptr;
     QWidget* m_lastFocused = nullptr;
-    bool m_okPassed = false;
     std::int16_t m_backlightChannel = 2078;
     std::int16_t m_dualChannel = 9148;
     int m_brightness = 0;

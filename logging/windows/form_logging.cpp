@@ -3,7 +3,6 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "app/controls/list_view_states.h"
@@ -97,9 +96,10 @@ const std::array<TFormLogging::StatusOutput, TFormLogging::kStatusOutputs> TForm
 }};
 
 TFormLogging::TFormLogging(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config)),
+    : TSetupDialog(owner), m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config)),
       m_block(static_cast<std::size_t>(logging_block::kBytes), 0)
 {
+    HelpContext = 1069;
     setObjectName(QStringLiteral("TFormLogging"));
     setWindowTitle(QStringLiteral("Logging Setup"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -375,12 +375,6 @@ void TFormLogging::FormCreate()
     UpdateSummary();
     UpdateFilterCheckBox();
     m_state = CListViewFormStates::Instance().GetState(QStringLiteral("Logging"));
-}
-
-void TFormLogging::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFormLogging::FormShow()
@@ -750,8 +744,7 @@ void TFormLogging::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose(true);
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
 void TFormLogging::FormClose(bool ok)
@@ -761,22 +754,6 @@ void TFormLogging::FormClose(bool ok)
     if (ok)
         SaveMemorySetting();
     SaveListState();
-}
-
-void TFormLogging::done(int result)
-{
-    // OK closes only through ButtonOkClick, which runs the close query.
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose(false);
-    QDialog::done(result);
-}
-
-void TFormLogging::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
 }
 
 bool TFormLogging::FindStatusOutput(QObject* control, int& index) const

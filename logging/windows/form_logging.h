@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "device/ident_change_scope.h"
 #include "logging/logging_rates.h"
 
-#include <QDialog>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -36,7 +36,7 @@ struct Dev_WFT;
 // logging, memory cycling and the eight status outputs, with an estimate of
 // how long the logging memory lasts. Works on a copy of the logging block
 // that only a fully checked OK writes back.
-class TFormLogging : public QDialog {
+class TFormLogging : public TSetupDialog {
     Q_OBJECT
 public:
     static constexpr int kStatusOutputs = 8;
@@ -49,7 +49,6 @@ public:
 
     // The window's events.
     void ButtonOkClick();
-    void ButtonHelpClick();
     void LogMemEditChange();
     void StdCbBxLogRatesScaleChange();
     void CheckBoxOutChannelClick(QObject* sender);
@@ -83,7 +82,6 @@ public:
     // The list edits, with the most channels the list may then hold.
     void AddChannels(int limit);
     void LoadChannels(int limit);
-    int HelpContext = 1069;
 
     QWidget* ButtonBottomPanel;
     QLineEdit* LogMemEdit;
@@ -122,8 +120,7 @@ public:
     QComboBox* StdCbBxLogRatesScale;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -143,8 +140,8 @@ private:
     void BuildOptionsPage();
     void BuildBottomPanel();
     void FormCreate();
-    void FormShow();
-    void FormClose(bool ok);
+    void FormShow() override;
+    void FormClose(bool ok) override;
 
     void FillBaseRateCombo();
     void RefreshOutputsAndConditions();

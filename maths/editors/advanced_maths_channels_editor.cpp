@@ -43,12 +43,13 @@ std::uint8_t* AdvancedMathsBlock(TFormAdvancedMathsChannelsEditor::Document* con
 } // namespace
 
 TFormAdvancedMathsChannelsEditor::TFormAdvancedMathsChannelsEditor(Document* configuration, QWidget* owner)
-    : QDialog(owner), m_configuration(configuration)
+    : TSetupDialog(owner), m_configuration(configuration)
 {
+    HelpContext = 1000;
     setObjectName(QStringLiteral("FormAdvancedMathsChannelsEditor"));
     setWindowTitle(QStringLiteral("Advanced Channel Maths Setup"));
     setMinimumSize(610, 400);
-    m_state = CListViewFormStates::Instance().GetState(QStringLiteral("Advanced Maths"));
+    KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("Advanced Maths")));
     if (std::uint8_t* block = AdvancedMathsBlock(configuration)) {
         m_capacity = kAdvancedMathsCodeWords;
         m_openedBlock.assign(block, block + calc_sections::kAdvancedMathsBytes);
@@ -134,23 +135,20 @@ bool TFormAdvancedMathsChannelsEditor::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void TFormAdvancedMathsChannelsEditor::showEvent(QShowEvent* event)
+void TFormAdvancedMathsChannelsEditor::FormShow()
 {
-    QDialog::showEvent(event);
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
-    if (m_state != nullptr)
-        m_state->RestoreColumnWidths(ListViewExpressions);
+    PlaceWindow();
+    if (RectState() != nullptr)
+        RectState()->RestoreColumnWidths(ListViewExpressions);
 }
 
-void TFormAdvancedMathsChannelsEditor::done(int result)
+void TFormAdvancedMathsChannelsEditor::FormClose(bool)
 {
-    if (m_state != nullptr) {
-        m_state->SaveWindowRect(this);
-        m_state->SaveColumnWidths(ListViewExpressions);
-        m_state->Save();
+    if (RectState() != nullptr) {
+        RectState()->SaveWindowRect(this);
+        RectState()->SaveColumnWidths(ListViewExpressions);
+        RectState()->Save();
     }
-    QDialog::done(result);
 }
 
 void TFormAdvancedMathsChannelsEditor::Refresh(int mode)

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "config/records/math_expression_ext.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <list>
@@ -22,7 +21,7 @@ class CDeviceConfigT;
 // configuration; Cancel, Escape and a close from the title bar put the list
 // and the code block back as they were when the window opened. Its rectangle
 // and column widths are kept for the next opening.
-class TFormAdvancedMathsChannelsEditor : public QDialog {
+class TFormAdvancedMathsChannelsEditor : public TSetupDialog {
     Q_OBJECT
 public:
     using Document = CDeviceConfigT<Dev_WFT>;
@@ -47,12 +46,11 @@ public:
     TStdButton* ButtonCancel;
     TStdButton* ButtonHelp;
     TStdButton* DebugButton;
-    int HelpContext = 1000;
 
 protected:
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormShow() override;
+    void FormClose(bool ok) override;
 
 private:
     void BuildControls();
@@ -74,7 +72,6 @@ private:
     void ShowDebugWindow();
 
     Document* m_configuration;
-    CListViewFormState* m_state = nullptr; // the program's
     std::list<Expression> m_expressions;
     int m_selected = -1;
     std::int32_t m_capacity = 0;

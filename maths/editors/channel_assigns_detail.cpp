@@ -3,12 +3,10 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "device/kvr/dev_wft.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
@@ -97,9 +95,10 @@ QLineEdit* MakeValueEdit(const char* name, QWidget* parent)
 } // namespace
 
 TFormChannelAssignsDetail::TFormChannelAssignsDetail(CHANNEL_MATHS_ENTRY* entry, QWidget* owner, Document* document)
-    : QDialog(owner), m_target(entry), m_entry(*entry), m_document(document), m_units1(UnknownChannelUnits()),
+    : TSetupDialog(owner), m_target(entry), m_entry(*entry), m_document(document), m_units1(UnknownChannelUnits()),
       m_units2(UnknownChannelUnits())
 {
+    HelpContext = 1012;
     setObjectName(QStringLiteral("TFormChannelAssignsDetail"));
     setWindowTitle(QStringLiteral("Change Channel Maths"));
     BuildControls();
@@ -592,19 +591,7 @@ void TFormChannelAssignsDetail::ButtonOkClick()
     accept();
 }
 
-void TFormChannelAssignsDetail::ButtonHelpClick()
+void TFormChannelAssignsDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormChannelAssignsDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
-}
-
-void TFormChannelAssignsDetail::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "device/ident_change_scope.h"
 #include "maths/editors/channel_maths_section.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +22,7 @@ class CDeviceConfigT;
 // a whole number), the scale of multiply and divide, the output, the
 // condition and the condition result channel. The caller's entry is
 // overwritten on OK only.
-class TFormChannelAssignsDetail : public QDialog {
+class TFormChannelAssignsDetail : public TSetupDialog {
     Q_OBJECT
 public:
     using Document = CDeviceConfigT<Dev_WFT>;
@@ -32,7 +31,6 @@ public:
     ~TFormChannelAssignsDetail() override;
 
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ComboBoxOperationChange();
     void ComboBoxMultDivScaleChange();
     void RadioButtonSource1Click();
@@ -48,7 +46,6 @@ public:
     const CHANNEL_MATHS_ENTRY& Entry() const { return m_entry; }
     // Set when channel data changed while the editor was open.
     bool ChannelListChanged = false;
-    int HelpContext = 1012;
 
     QTabWidget* PageControl1;
     QWidget* TabSheetInputs;
@@ -86,8 +83,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -3,9 +3,7 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view_states.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "device/image_restore_point.h"
@@ -37,11 +35,13 @@ QString ChannelText(const CDeviceConfig* config, std::int16_t id)
 } // namespace
 
 TFormSetupChannelAssigns::TFormSetupChannelAssigns(Document* document, QWidget* owner)
-    : QDialog(owner), m_document(document)
+    : TSetupDialog(owner), m_document(document)
 {
+    HelpContext = 1013;
+    EditConfiguration(m_document);
     setObjectName(QStringLiteral("TFormSetupChannelAssigns"));
     setWindowTitle(QStringLiteral("Channel Maths Setup"));
-    m_state = CListViewFormStates::Instance().GetState(QStringLiteral("Channel Maths"));
+    KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("Channel Maths")));
 
     auto* group = new QGroupBox(QStringLiteral("Maths Channels"), this);
     StringGrid1 = new QTableWidget(1 + channel_maths::kEntries, 4, group);
@@ -113,11 +113,7 @@ TFormSetupChannelAssigns::TFormSetupChannelAssigns(Document* document, QWidget* 
     resize(width(), 560);
 }
 
-TFormSetupChannelAssigns::~TFormSetupChannelAssigns()
-{
-    if (!m_closed && m_document != nullptr)
-        m_document->ResetIdentChanges();
-}
+TFormSetupChannelAssigns::~TFormSetupChannelAssigns() = default;
 
 void TFormSetupChannelAssigns::FillRows()
 {
@@ -179,43 +175,11 @@ void TFormSetupChannelAssigns::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
-bool TFormSetupChannelAssigns::FormCloseQuery()
+void TFormSetupChannelAssigns::FormClose(bool)
 {
-    return ChannelCountAllowsClose(m_document);
-}
-
-void TFormSetupChannelAssigns::FormClose()
-{
-    m_closed = true;
-    if (m_document != nullptr)
-        m_document->ResetIdentChanges();
-    if (m_state != nullptr)
-        m_state->SaveWindowRect(this);
-}
-
-void TFormSetupChannelAssigns::done(int result)
-{
-    // OK closes only through ButtonOkClick, which runs the close query.
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormSetupChannelAssigns::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormSetupChannelAssigns::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
+    if (RectState() != nullptr)
+        RectState()->SaveWindowRect(this);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "maths/editors/channel_maths_section.h"
-
-#include <QDialog>
 
 class CListViewFormState;
 class QPushButton;
@@ -13,7 +12,7 @@ class CDeviceConfigT;
 
 // The fifty channel maths entries of the configuration, edited in a copy of
 // the whole section that OK writes back.
-class TFormSetupChannelAssigns : public QDialog {
+class TFormSetupChannelAssigns : public TSetupDialog {
     Q_OBJECT
 public:
     using Document = CDeviceConfigT<Dev_WFT>;
@@ -24,12 +23,10 @@ public:
     void ButtonChangeClick();
     void ButtonClearClick();
     void ButtonOkClick();
-    void ButtonHelpClick();
     // The grid row (1 to 50) Change and Clear act on.
     void SelectRow(int row);
 
     const CHANNEL_MATHS_SECTION& Section() const { return m_section; }
-    int HelpContext = 1013;
 
     QTableWidget* StringGrid1;
     QPushButton* ButtonChange;
@@ -39,17 +36,13 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
+    void FormClose(bool ok) override;
 
 private:
     void FillRows();
     int CurrentEntry() const;
-    bool FormCloseQuery();
-    void FormClose();
 
     Document* m_document; // not owned
     CHANNEL_MATHS_SECTION m_section;
-    CListViewFormState* m_state = nullptr; // the program's
-    bool m_closed = false;
 };

@@ -4,7 +4,6 @@
 #include "app/controls/list_view_states.h"
 #include "app/controls/string_grid_owner_draw.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
@@ -31,9 +30,11 @@ const QString kStateName = QStringLiteral("Constants");
 } // namespace
 
 TFormRemoteControl::TFormRemoteControl(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config)),
-      m_state(CListViewFormStates::Instance().GetState(kStateName))
+    : TSetupDialog(owner), m_config(dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config))
 {
+    HelpContext = 1014;
+    EditConfiguration(m_config);
+    KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("TFormRemoteControl"));
     setWindowTitle(QStringLiteral("Constants Setup"));
     if (m_config != nullptr)
@@ -114,11 +115,7 @@ TFormRemoteControl::TFormRemoteControl(CDeviceConfig* config, QWidget* owner)
     UpdateButtons(StringGridChannels->currentRow());
 }
 
-TFormRemoteControl::~TFormRemoteControl()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormRemoteControl::~TFormRemoteControl() = default;
 
 void TFormRemoteControl::FillGrid()
 {
@@ -278,31 +275,8 @@ void TFormRemoteControl::ButtonOkClick()
     accept();
 }
 
-void TFormRemoteControl::ButtonHelpClick()
+void TFormRemoteControl::FormClose(bool)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormRemoteControl::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormRemoteControl::FormShow()
-{
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
-}
-
-void TFormRemoteControl::done(int result)
-{
-    if (!m_closed) {
-        m_closed = true;
-        if (m_config != nullptr)
-            m_config->ResetIdentChanges();
-        if (m_state != nullptr)
-            m_state->SaveWindowRect(this);
-    }
-    QDialog::done(result);
+    if (RectState() != nullptr)
+        RectState()->SaveWindowRect(this);
 }

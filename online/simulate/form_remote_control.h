@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "config/document/device_config_t.h"
 #include "online/simulate/constants_block.h"
-
-#include <QDialog>
 
 class CListViewFormState;
 class QPushButton;
@@ -12,15 +11,13 @@ class TStringGridOwnerDraw;
 // "Constants Setup": the constant channels of a KVR configuration and their
 // initial values, edited in a working list that OK writes into the
 // configuration's constants block, packed from the first entry.
-class TFormRemoteControl : public QDialog {
+class TFormRemoteControl : public TSetupDialog {
     Q_OBJECT
 public:
     TFormRemoteControl(CDeviceConfig* config, QWidget* owner);
     ~TFormRemoteControl() override;
 
-    void FormShow();
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonAddChannelClick();
     void ButtonChangeChannelClick();
     void ButtonRemoveChannelClick();
@@ -30,7 +27,6 @@ public:
     void UpdateButtons(int row);
 
     const ConstantEntries& Entries() const { return m_entries; }
-    int HelpContext = 1014;
 
     TStringGridOwnerDraw* StringGridChannels;
     QPushButton* ButtonAddChannel;
@@ -43,8 +39,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     void ShowEntryRow(int index);
@@ -54,6 +49,4 @@ private:
 
     CDeviceConfigT<Dev_WFT>* m_config; // not owned
     ConstantEntries m_entries;
-    CListViewFormState* m_state;
-    bool m_closed = false;
 };

@@ -2,10 +2,8 @@
 
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "online/simulate/channel_field.h"
@@ -21,8 +19,9 @@
 
 TFormRemoteControlDetail::TFormRemoteControlDetail(CONSTANT_CHANNEL* entry, QWidget* owner, CDeviceConfig* config,
                                                    bool addMode)
-    : QDialog(owner), m_entry(entry), m_working(*entry), m_config(config)
+    : TSetupDialog(owner), m_entry(entry), m_working(*entry), m_config(config)
 {
+    HelpContext = 1008;
     setObjectName(QStringLiteral("TFormRemoteControlDetail"));
     setWindowTitle(addMode ? QStringLiteral("Add Constant Channel") : QStringLiteral("Change Constant Channel"));
 
@@ -154,30 +153,12 @@ void TFormRemoteControlDetail::ButtonOkClick()
     accept();
 }
 
-void TFormRemoteControlDetail::ButtonHelpClick()
+void TFormRemoteControlDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormRemoteControlDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormRemoteControlDetail::FormShow()
-{
-    CenterFormOnOwner(this);
-}
-
-void TFormRemoteControlDetail::done(int result)
-{
-    if (!m_closed && m_config != nullptr) {
-        m_closed = true;
-        if (result == QDialog::Accepted)
+    if (m_config != nullptr) {
+        if (ok)
             m_config->CommitIdentChanges();
         else
             m_config->DiscardIdentChanges();
     }
-    QDialog::done(result);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "online/simulate/constant_channel.h"
-
-#include <QDialog>
 
 #include <optional>
 
@@ -15,15 +14,13 @@ class QPushButton;
 // Adds or changes one constant channel. The entry is written only on OK; the
 // dialog opens a nested level of identifier changes, kept on OK and dropped
 // otherwise.
-class TFormRemoteControlDetail : public QDialog {
+class TFormRemoteControlDetail : public TSetupDialog {
     Q_OBJECT
 public:
     TFormRemoteControlDetail(CONSTANT_CHANNEL* entry, QWidget* owner, CDeviceConfig* config, bool addMode);
 
     void FormCreate();
-    void FormShow();
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonSelectChannelClick();
     bool ValidateInitialValue();
     // Leaving the initial value checks it, unless the focus goes to Cancel.
@@ -31,7 +28,6 @@ public:
 
     // Channel settings were edited inside the channel picker.
     bool SettingsEdited() const { return m_settingsEdited; }
-    int HelpContext = 1008;
 
     QLineEdit* EditChannel;
     QPushButton* ButtonSelectChannel;
@@ -42,8 +38,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -54,5 +49,4 @@ private:
     CDeviceConfig* m_config; // not owned
     std::optional<DisplayUnits> m_units; // none until a listed channel is known
     bool m_settingsEdited = false;
-    bool m_closed = false;
 };

@@ -6,7 +6,6 @@
 #include "telemetry/gauges/form_gauges.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 #include <map>
 #include <utility>
@@ -23,19 +22,12 @@ std::map<std::int16_t, std::int32_t>& SimulatedValues()
 
 } // namespace
 
-TFormSimulateByFunction::TFormSimulateByFunction(QWidget* owner, SimulateDevice device)
-    : TStartOnShowDialog(owner, [this] { m_pane->Start(); })
+TFormSimulateByFunction::TFormSimulateByFunction(QWidget* owner, SimulateDevice device) : TLiveChannelsWindow(owner)
 {
     device = CompleteSimulateDevice(std::move(device));
     m_session = new CLiveSession(device, "Simulate", this);
-    m_pane = new TLiveChannelsPane(this, *this, *m_session, device.KeyState);
+    TakePane(new TLiveChannelsPane(this, *this, *m_session, device.KeyState));
     setObjectName(QStringLiteral("FormSimulateByFunction"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setMinimumSize(280, 280);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pane);
     m_pane->SetIdentity("Simulate", "Common Simulation.tvw2", kHelpContext);
     resize(610, 433);
 }
@@ -45,11 +37,6 @@ TFormSimulateByFunction::~TFormSimulateByFunction()
     // The pane goes before the session it reads.
     m_pane->TearDown();
     delete std::exchange(m_pane, nullptr);
-}
-
-void TFormSimulateByFunction::SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper)
-{
-    m_pane->SetMainForm(mainForm, helper);
 }
 
 void TFormSimulateByFunction::CollectSimulatedValues()
@@ -87,32 +74,4 @@ void TFormSimulateByFunction::ReapplySimulatedValues()
         else
             WriteSimulatedValue(value, slot);
     }
-}
-
-bool TFormSimulateByFunction::event(QEvent* event)
-{
-    return (m_pane && m_pane->HandleMessage(event)) || TStartOnShowDialog::event(event);
-}
-
-void TFormSimulateByFunction::changeEvent(QEvent* event)
-{
-    TStartOnShowDialog::changeEvent(event);
-    if (m_pane && event->type() == QEvent::ActivationChange)
-        m_pane->WindowActivated();
-}
-
-void TFormSimulateByFunction::closeEvent(QCloseEvent* event)
-{
-    if (!CloseQuery()) {
-        event->ignore();
-        return;
-    }
-    TStartOnShowDialog::closeEvent(event);
-}
-
-void TFormSimulateByFunction::done(int result)
-{
-    if (!CloseQuery())
-        return;
-    TStartOnShowDialog::done(result);
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "online/simulate/simulation_window.h"
 #include "online/live_session.h"
-#include "online/simulate/live_channels_pane.h"
+#include "online/simulate/live_channels_window.h"
 #include "online/simulate/simulate_device.h"
-#include "online/windows/start_on_show_dialog.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +18,7 @@ class QRect;
 // its pane hands each sample to what is shown; its device writes stop the
 // passes while they run. The main window shows it modeless and deletes it
 // after message 2030.
-class TFormSimulateByFunction : public TStartOnShowDialog, public ISimulationWindow, public ILiveChannelsHost {
+class TFormSimulateByFunction : public TLiveChannelsWindow {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 1103;
@@ -32,15 +30,6 @@ public:
     explicit TFormSimulateByFunction(QWidget* owner = nullptr, SimulateDevice device = {});
     ~TFormSimulateByFunction() override;
 
-    // ISimulationWindow
-    QWidget* Window() override { return this; }
-    void SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper) override;
-    // True once the configuration is in place; a configuration that cannot
-    // be used raises EAbort, after the message when it could not be read.
-    bool ReadDeviceConfiguration() override { return m_pane->ReadDeviceConfiguration(); }
-    // Asks the panes; when all agree, flushes the queue and posts 2030 to the
-    // main window, once.
-    bool CloseQuery() override { return m_pane->CloseQuery(this); }
 
     // Collaborators from outside the program, in place of the device's.
     void SetConfigReader(OnlineConfigReader reader) { m_session->SetConfigReader(std::move(reader)); }
@@ -48,8 +37,6 @@ public:
     void SetTickClock(std::function<std::uint32_t()> clock) { m_session->SetTickClock(std::move(clock)); }
     void SetKeyState(std::function<Qt::KeyboardModifiers()> keys) { m_pane->SetKeyState(std::move(keys)); }
     CLiveSession& Session() const { return *m_session; }
-    // The window's body: its controls, panes and gauges.
-    TLiveChannelsPane& Pane() const { return *m_pane; }
 
     // ILiveChannelsHost
     std::string GetPositionKey() const override { return "Simulate Form Position"; }
@@ -89,21 +76,10 @@ public:
     void ShutDownForm() { m_pane->ShutDownForm(); }
     const std::string& GetTitleText() const { return m_pane->GetTitleText(); }
 
-    // Handlers.
-    void HelpBClick() { m_pane->HelpBClick(); }
-    void CloseBClick() { close(); }
 
 protected:
-    int LiveSlotCount() const override { return m_pane->LiveSlotCount(); }
-    void PlaceOnFirstShow() override { m_pane->PlaceOnFirstShow(); }
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    // Null until made: the window has events while its children are made.
-    TLiveChannelsPane* m_pane = nullptr;
     // A child of the window: the logger's live values and the device writes.
     CLiveSession* m_session;
 };

@@ -1,7 +1,6 @@
 #include "online/simulate/form_simulate_value.h"
 
 #include "app/controls/std_controls.h"
-#include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
 
@@ -12,7 +11,7 @@
 
 #include <limits>
 
-TFormSimulateValue::TFormSimulateValue(QWidget* owner) : QDialog(owner), Units(22, 0, 0, -1)
+TFormSimulateValue::TFormSimulateValue(QWidget* owner) : TSetupDialog(owner), Units(22, 0, 0, -1)
 {
     setObjectName(QStringLiteral("FormSimulateValue"));
     setWindowTitle(QStringLiteral("Enter Channel Value"));
@@ -76,15 +75,13 @@ void TFormSimulateValue::PopulateResults()
     ValueText = UnicodeToAnsi(EditValue->text());
 }
 
-void TFormSimulateValue::showEvent(QShowEvent* event)
+void TFormSimulateValue::FormShow()
 {
     PopulateForm();
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
+    PlaceWindow();
 }
 
-void TFormSimulateValue::done(int result)
+void TFormSimulateValue::FormClose(bool)
 {
     PopulateResults();
-    QDialog::done(result);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
-
-#include <QDialog>
 
 #include <string>
 
@@ -12,7 +11,7 @@ class TStdEdit;
 
 // "Enter Channel Value": one value of a channel in its units, for a simulate
 // gauge or a row of the window's value grid.
-class TFormSimulateValue : public QDialog {
+class TFormSimulateValue : public TSetupDialog {
     Q_OBJECT
 public:
     explicit TFormSimulateValue(QWidget* owner);
@@ -35,6 +34,6 @@ public:
     void PopulateResults();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormShow() override;
+    void FormClose(bool ok) override;
 };

@@ -57,20 +57,13 @@ QString ListedText(int listed)
 
 } // namespace
 
-TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner, SimulateDevice device)
-    : TStartOnShowDialog(owner, [this] { m_pane->Start(); })
+TFormTelemetryByFunction::TFormTelemetryByFunction(QWidget* owner, SimulateDevice device) : TLiveChannelsWindow(owner)
 {
     device = CompleteSimulateDevice(std::move(device));
     m_session = new CLiveSession(device, "Simulate", this);
     m_scopeClock = device.Scope;
-    m_pane = new TLiveChannelsPane(this, *this, *m_session, device.KeyState);
+    TakePane(new TLiveChannelsPane(this, *this, *m_session, device.KeyState));
     setObjectName(QStringLiteral("FormTelemetryByFunction"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setMinimumSize(280, 280);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pane);
     m_pane->SetIdentity("Monitor Channels", "Common Telemetry.tvw2", kHelpContext);
     if (!(m_pane->KeysHeld() & Qt::ControlModifier))
         m_pane->SetModeWord(0);
@@ -93,39 +86,6 @@ TFormTelemetryByFunction::~TFormTelemetryByFunction()
     m_pane->TearDown();
     delete m_warningsActive;
     delete std::exchange(m_pane, nullptr);
-}
-
-void TFormTelemetryByFunction::SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper)
-{
-    m_pane->SetMainForm(mainForm, helper);
-}
-
-bool TFormTelemetryByFunction::event(QEvent* event)
-{
-    return (m_pane && m_pane->HandleMessage(event)) || TStartOnShowDialog::event(event);
-}
-
-void TFormTelemetryByFunction::changeEvent(QEvent* event)
-{
-    TStartOnShowDialog::changeEvent(event);
-    if (m_pane && event->type() == QEvent::ActivationChange)
-        m_pane->WindowActivated();
-}
-
-void TFormTelemetryByFunction::closeEvent(QCloseEvent* event)
-{
-    if (!CloseQuery()) {
-        event->ignore();
-        return;
-    }
-    TStartOnShowDialog::closeEvent(event);
-}
-
-void TFormTelemetryByFunction::done(int result)
-{
-    if (!CloseQuery())
-        return;
-    TStartOnShowDialog::done(result);
 }
 
 std::string TFormTelemetryByFunction::DefaultWarningsFile()
@@ -344,7 +304,7 @@ bool TFormTelemetryByFunction::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_pane && watched == m_pane->StatusBar && event->type() == QEvent::Resize)
         StatusBarResize();
-    return TStartOnShowDialog::eventFilter(watched, event);
+    return TLiveChannelsWindow::eventFilter(watched, event);
 }
 
 void TFormTelemetryByFunction::UpdateActivePane()

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "online/simulate/simulation_window.h"
 #include "online/live_session.h"
-#include "online/simulate/live_channels_pane.h"
+#include "online/simulate/live_channels_window.h"
 #include "online/simulate/simulate_device.h"
-#include "online/windows/start_on_show_dialog.h"
 #include "telemetry/telemetry_warning_list.h"
 #include "telemetry/warnings/form_warnings_active.h"
 
@@ -26,7 +24,7 @@ class TFormWarningsActive;
 // values, lists them on the "Warnings" page and signals them in a blinking
 // status panel, and opens the oscilloscope for a channel. The main window
 // shows it modally.
-class TFormTelemetryByFunction : public TStartOnShowDialog, public ISimulationWindow, public ILiveChannelsHost {
+class TFormTelemetryByFunction : public TLiveChannelsWindow {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 1094;
@@ -38,17 +36,10 @@ public:
     explicit TFormTelemetryByFunction(QWidget* owner = nullptr, SimulateDevice device = {});
     ~TFormTelemetryByFunction() override;
 
-    // ISimulationWindow
-    QWidget* Window() override { return this; }
-    void SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper) override;
-    bool ReadDeviceConfiguration() override { return m_pane->ReadDeviceConfiguration(); }
-    bool CloseQuery() override { return m_pane->CloseQuery(this); }
 
     // The keyboard in place of the device's; the session has the rest.
     void SetKeyState(std::function<Qt::KeyboardModifiers()> keys) { m_pane->SetKeyState(std::move(keys)); }
     CLiveSession& Session() const { return *m_session; }
-    // The window's body: its controls, panes and gauges.
-    TLiveChannelsPane& Pane() const { return *m_pane; }
 
     // ILiveChannelsHost
     std::string GetPositionKey() const override { return "Telemetry View Form Position"; }
@@ -68,8 +59,6 @@ public:
 
     // One pass of the session, as its timer runs it.
     void UpdateTelemetry() { m_session->Poll(); }
-    void HelpBClick() { m_pane->HelpBClick(); }
-    void CloseBClick() { close(); }
 
     void LoadWarnings();
     void EditWarnings();
@@ -93,20 +82,12 @@ public:
     int LastListedCount() const { return m_lastListedCount; }
 
 protected:
-    int LiveSlotCount() const override { return m_pane->LiveSlotCount(); }
-    void PlaceOnFirstShow() override { m_pane->PlaceOnFirstShow(); }
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void RepaintWarningsPanel();
     void RouteGrid();
 
-    // Null until made: the window has events while its children are made.
-    TLiveChannelsPane* m_pane = nullptr;
     // A child of the window: the logger's live values and the device writes.
     CLiveSession* m_session;
     ScopeClock m_scopeClock;

@@ -230,13 +230,10 @@ bool TFormKVRTestInputs::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormKVRTestInputs::done(int result)
+void TFormKVRTestInputs::FormClose(bool)
 {
     TimerGrabValues->stop();
-    if (!m_closing)
-        SaveLayout();
-    m_closing = true;
-    QDialog::done(result);
+    SaveLayout();
 }
 
 void TFormKVRTestInputs::Start()
@@ -247,7 +244,7 @@ void TFormKVRTestInputs::Start()
     }
     BuildTree();
     RebuildShownList();
-    if (!m_closing)
+    if (!Closed())
         TimerGrabValues->start();
 }
 
@@ -350,7 +347,7 @@ void TFormKVRTestInputs::TimerGrabValuesTimer()
     const bool read = GrabValues();
     m_model->Repaint();
     if (!read) {
-        if (!m_closing)
+        if (!Closed())
             reject();
         return;
     }

@@ -62,7 +62,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void PlaceOnFirstShow() override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     void Start();
@@ -87,7 +87,6 @@ private:
     std::vector<ITestInputsPin*> m_shown;
     int m_sortColumn = 0;
     bool m_descending = false;
-    bool m_closing = false;
     TestInputsModel* m_model;
     QWidget* m_panelSplit;
     QWidget* m_panelLeft;

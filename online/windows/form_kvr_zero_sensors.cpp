@@ -73,11 +73,10 @@ TFormKVRZeroSensors::~TFormKVRZeroSensors()
     delete CustomTab;
 }
 
-void TFormKVRZeroSensors::done(int result)
+void TFormKVRZeroSensors::FormClose(bool)
 {
     TimerRefresh->stop();
     m_closing = true;
-    QDialog::done(result);
 }
 
 void TFormKVRZeroSensors::Start()

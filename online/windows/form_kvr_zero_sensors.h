@@ -49,7 +49,7 @@ public:
     void TimerRefreshTimer();
 
 protected:
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     void Start();

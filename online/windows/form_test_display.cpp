@@ -2,7 +2,6 @@
 
 #include "app/help/html_help.h"
 #include "comms/dash_comms.h"
-#include "foundation/form_placement.h"
 #include "foundation/vclfunc.h"
 
 #include <QCheckBox>
@@ -25,7 +24,7 @@ QCheckBox* Element(const char* caption, const char* name, QWidget* parent)
 } // namespace
 
 TFormTestDisplay::TFormTestDisplay(QWidget* owner)
-    : QDialog(owner), m_access(kCaption.toStdString(), ConfigAndDisabledHaltReasons())
+    : TSetupDialog(owner), m_access(kCaption.toStdString(), ConfigAndDisabledHaltReasons())
 {
     setObjectName("FormTestDisplay");
     setWindowTitle(kCaption);
@@ -78,15 +77,6 @@ std::array<QCheckBox*, TFormTestDisplay::kElementCount> TFormTestDisplay::Elemen
             CheckBoxRightNum, CheckBoxTopNum,        CheckBoxGear,  CheckBoxMode};
 }
 
-void TFormTestDisplay::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    CenterFormOnOwner(this);
-}
-
 void TFormTestDisplay::FillTestBlock(TestBlock& block) const
 {
     block = TestBlock {};
@@ -133,13 +123,9 @@ void TFormTestDisplay::CheckBoxClick()
         m_written = true;
 }
 
-void TFormTestDisplay::done(int result)
+void TFormTestDisplay::FormClose(bool)
 {
-    if (!m_closing) {
-        m_closing = true;
-        // Ends a test still running; written again after a Stop as well.
-        if (m_written)
-            WriteTestBlock(TestBlock {});
-    }
-    QDialog::done(result);
+    // Ends a test still running; written again after a Stop as well.
+    if (m_written)
+        WriteTestBlock(TestBlock {});
 }

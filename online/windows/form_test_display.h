@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "online/online_device_access.h"
 #include "online/test_block.h"
-
-#include <QDialog>
 
 #include <array>
 
@@ -14,7 +13,7 @@ class QPushButton;
 // "Test Display": lights the chosen elements of the logger's dash display
 // through the display part of the test control block, so that every segment
 // can be checked. Needs no configuration.
-class TFormTestDisplay : public QDialog {
+class TFormTestDisplay : public TSetupDialog {
 public:
     static constexpr int kHelpTopic = 1106;
     static constexpr std::uint16_t kBarGraphLevel = 100;
@@ -50,8 +49,7 @@ public:
     void CheckBoxClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     // In block order, from offset 70.
@@ -60,6 +58,4 @@ private:
     COnlineDeviceAccess m_access;
     bool m_running = false;
     bool m_written = false;
-    bool m_shown = false;
-    bool m_closing = false;
 };

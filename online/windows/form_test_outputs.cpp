@@ -171,14 +171,10 @@ QWidget* TFormTestOutputs::MakeTab(const QString& caption, const char* name, con
     return sheet;
 }
 
-void TFormTestOutputs::done(int result)
+void TFormTestOutputs::FormClose(bool)
 {
-    if (!m_closing) {
-        m_closing = true;
-        Timer1->stop();
-        EndDeviceWork();
-    }
-    QDialog::done(result);
+    Timer1->stop();
+    EndDeviceWork();
 }
 
 void TFormTestOutputs::Start()

@@ -63,7 +63,7 @@ public:
     void Timer1Timer();
 
 protected:
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     QWidget* MakeTab(const QString& caption, const char* name, const char* suffix, OutputTestControls& controls,
@@ -88,7 +88,6 @@ private:
     TestBlock m_block;
     bool m_keepAlive = false;
     bool m_written = false;
-    bool m_closing = false;
     std::map<QWidget*, std::unique_ptr<CDataBinder>> m_binders;
 };
 

@@ -138,11 +138,10 @@ TFormViewRunningTotals::~TFormViewRunningTotals()
     Timer1->stop();
 }
 
-void TFormViewRunningTotals::done(int result)
+void TFormViewRunningTotals::FormClose(bool)
 {
     Timer1->stop();
     m_closing = true;
-    QDialog::done(result);
 }
 
 void TFormViewRunningTotals::StartRefresh()

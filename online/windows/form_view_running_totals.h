@@ -57,7 +57,7 @@ public:
     void ButtonResetClick(Total total);
 
 protected:
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     void Start();

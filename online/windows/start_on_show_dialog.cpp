@@ -1,23 +1,21 @@
 #include "online/windows/start_on_show_dialog.h"
 
 #include "app/controls/window_message.h"
-#include "foundation/form_placement.h"
 
 #include <utility>
 
 TStartOnShowDialog::TStartOnShowDialog(QWidget* owner, std::function<void()> start)
-    : QDialog(owner), m_start(std::move(start))
+    : TSetupDialog(owner), m_start(std::move(start))
 {
 }
 
 void TStartOnShowDialog::PlaceOnFirstShow()
 {
-    CenterFormOnOwner(this);
+    PlaceWindow();
 }
 
-void TStartOnShowDialog::showEvent(QShowEvent* event)
+void TStartOnShowDialog::FormShow()
 {
-    QDialog::showEvent(event);
     if (m_started)
         return;
     m_started = true;
@@ -31,5 +29,5 @@ bool TStartOnShowDialog::event(QEvent* event)
         m_start();
         return true;
     }
-    return QDialog::event(event);
+    return TSetupDialog::event(event);
 }

@@ -4,7 +4,6 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "app/controls/list_view_states.h"
@@ -50,8 +49,10 @@ void* RowData(int alarm)
 } // namespace
 
 TFormAlarmSetup::TFormAlarmSetup(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_section(alarm_section::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(alarm_section::Read(config))
 {
+    HelpContext = 1051;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormAlarmSetup"));
     setWindowTitle(QStringLiteral("Alarms Setup"));
     m_images.append(style()->standardIcon(QStyle::SP_MessageBoxWarning));
@@ -152,7 +153,7 @@ TFormAlarmSetup::TFormAlarmSetup(CDeviceConfig* config, QWidget* owner)
 
     if (m_config != nullptr)
         m_config->BeginIdentChanges();
-    m_state = CListViewFormStates::Instance().GetState(QStringLiteral("Alarm Setup"));
+    KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("Alarm Setup")));
     Compact();
     FillList();
     ShowNames();
@@ -161,11 +162,7 @@ TFormAlarmSetup::TFormAlarmSetup(CDeviceConfig* config, QWidget* owner)
     UpdateStates();
 }
 
-TFormAlarmSetup::~TFormAlarmSetup()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormAlarmSetup::~TFormAlarmSetup() = default;
 
 void TFormAlarmSetup::Compact()
 {
@@ -477,48 +474,21 @@ void TFormAlarmSetup::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
-}
-
-void TFormAlarmSetup::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormAlarmSetup::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
+    CloseAccepted();
 }
 
 void TFormAlarmSetup::FormShow()
 {
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
-    if (m_state != nullptr)
-        m_state->RestoreColumnWidths(ListViewAlarms);
+    PlaceWindow();
+    if (RectState() != nullptr)
+        RectState()->RestoreColumnWidths(ListViewAlarms);
 }
 
-void TFormAlarmSetup::FormClose()
+void TFormAlarmSetup::FormClose(bool)
 {
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-    if (m_state != nullptr) {
-        m_state->SaveWindowRect(this);
-        m_state->SaveColumnWidths(ListViewAlarms);
-        m_state->Save();
+    if (RectState() != nullptr) {
+        RectState()->SaveWindowRect(this);
+        RectState()->SaveColumnWidths(ListViewAlarms);
+        RectState()->Save();
     }
-}
-
-void TFormAlarmSetup::done(int result)
-{
-    // OK closes only through ButtonOkClick, which runs the close query.
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
 }

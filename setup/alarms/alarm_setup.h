@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "setup/alarms/alarm_section.h"
 
-#include <QDialog>
 #include <QIcon>
 #include <QList>
 
@@ -17,7 +17,7 @@ class TListView;
 // The configuration's alarms, listed in the order the logger checks them,
 // with the warning light output and the acknowledge button input they share.
 // Edits a copy of the whole section that OK writes back.
-class TFormAlarmSetup : public QDialog {
+class TFormAlarmSetup : public TSetupDialog {
     Q_OBJECT
 public:
     TFormAlarmSetup(CDeviceConfig* config, QWidget* owner);
@@ -34,13 +34,11 @@ public:
     void CheckBoxChanAcknowledgeClick();
     void ButtonSelectAcknowledgeChanClick();
     void ButtonOkClick();
-    void ButtonHelpClick();
-    void FormShow();
+    void FormShow() override;
     // The list row (0 upwards) the buttons act on.
     void SelectRow(int row);
 
     const ALARM_SECTION& Section() const { return m_section; }
-    int HelpContext = 1051;
 
     QLabel* LabelTableSpace;
     TListView* ListViewAlarms;
@@ -61,8 +59,8 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
+    void FormClose(bool ok) override;
 
 private:
     void Compact();
@@ -72,11 +70,8 @@ private:
     void ShowNames();
     // The record index of the selected row; -1 when none.
     int SelectedAlarm() const;
-    void FormClose();
 
     CDeviceConfig* m_config; // not owned
     ALARM_SECTION m_section;
-    CListViewFormState* m_state = nullptr; // the program's
     QList<QIcon> m_images;
-    bool m_closed = false;
 };

@@ -3,12 +3,10 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper_t.h"
 #include "config/document/device_config_t.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
@@ -69,8 +67,9 @@ Control* Named(Control* control, const char* name)
 } // namespace
 
 TFormAlarmSetupDetail::TFormAlarmSetupDetail(ALARM_SETUP* record, QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_record(record), m_entry(*record), m_config(config), m_ackUnits(2, 2, 0, -1)
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config), m_ackUnits(2, 2, 0, -1)
 {
+    HelpContext = 1054;
     setObjectName(QStringLiteral("TFormAlarmSetupDetail"));
     setWindowTitle(QStringLiteral("Change Alarm"));
 
@@ -589,11 +588,6 @@ void TFormAlarmSetupDetail::ButtonOkClick()
     accept();
 }
 
-void TFormAlarmSetupDetail::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
 bool TFormAlarmSetupDetail::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == EditAckTime || watched == EditRedisplayTime) && event->type() == QEvent::FocusOut) {
@@ -608,14 +602,7 @@ bool TFormAlarmSetupDetail::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormAlarmSetupDetail::showEvent(QShowEvent* event)
+void TFormAlarmSetupDetail::FormClose(bool ok)
 {
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
-}
-
-void TFormAlarmSetupDetail::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "device/ident_change_scope.h"
 #include "setup/alarms/alarm_section.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QCheckBox;
@@ -21,7 +20,7 @@ class TFormConditionPanel;
 // with an optional live value, the warning light, acknowledgement and
 // redisplay, and a status output channel. The caller's record is overwritten
 // on OK only.
-class TFormAlarmSetupDetail : public QDialog {
+class TFormAlarmSetupDetail : public TSetupDialog {
     Q_OBJECT
 public:
     TFormAlarmSetupDetail(ALARM_SETUP* record, QWidget* owner, CDeviceConfig* config);
@@ -35,13 +34,11 @@ public:
     void CheckBoxOutputChannelClick();
     void ButtonSelectOutputChannelClick();
     void ButtonOkClick();
-    void ButtonHelpClick();
 
     const ALARM_SETUP& Entry() const { return m_entry; }
     // Set when a picker of this window or of its condition list changed the
     // channel list; the alarm list then fills its rows again.
     bool ChannelListChanged = false;
-    int HelpContext = 1054;
 
     QTabWidget* PageControl;
     QWidget* TabSheetConditions;
@@ -80,8 +77,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

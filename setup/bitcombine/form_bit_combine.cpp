@@ -2,7 +2,6 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "app/controls/list_view_states.h"
@@ -43,9 +42,11 @@ QString OutputName(const CDeviceConfig* config, std::int16_t id)
 } // namespace
 
 TFormBitCombine::TFormBitCombine(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_block(bit_combine::Read(config)),
-      m_state(CListViewFormStates::Instance().GetState(kStateName))
+    : TSetupDialog(owner), m_config(config), m_block(bit_combine::Read(config))
 {
+    HelpContext = 1003;
+    EditConfiguration(m_config);
+    KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("TFormBitCombine"));
     setWindowTitle(QStringLiteral("Bit Combine"));
     setMinimumSize(500, 400);
@@ -118,11 +119,7 @@ TFormBitCombine::TFormBitCombine(CDeviceConfig* config, QWidget* owner)
     UpdateBitCombineButtons();
 }
 
-TFormBitCombine::~TFormBitCombine()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormBitCombine::~TFormBitCombine() = default;
 
 void TFormBitCombine::FillBitCombineList()
 {
@@ -302,34 +299,18 @@ void TFormBitCombine::ButtonOKClick()
     accept();
 }
 
-void TFormBitCombine::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormBitCombine::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    RestoreBitCombineWindow();
-}
-
 void TFormBitCombine::RestoreBitCombineWindow()
 {
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
+    PlaceWindow();
 }
 
 void TFormBitCombine::SaveBitCombineWindow()
 {
-    if (m_state != nullptr)
-        m_state->SaveWindowRect(this);
+    if (RectState() != nullptr)
+        RectState()->SaveWindowRect(this);
 }
 
-void TFormBitCombine::done(int result)
+void TFormBitCombine::FormClose(bool)
 {
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
     SaveBitCombineWindow();
-    QDialog::done(result);
 }

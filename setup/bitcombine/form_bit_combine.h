@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "setup/bitcombine/bit_combine_records.h"
 
-#include <QDialog>
 #include <QIcon>
 #include <QList>
 
@@ -15,7 +15,7 @@ class TListView;
 // The bit combines of the configuration in list order, over a private copy
 // of the whole block that OK writes back. Every level of identifier changes
 // is dropped when the window closes, after OK as after Cancel.
-class TFormBitCombine : public QDialog {
+class TFormBitCombine : public TSetupDialog {
     Q_OBJECT
 public:
     TFormBitCombine(CDeviceConfig* config, QWidget* owner);
@@ -31,10 +31,8 @@ public:
     void ButtonMoveDownClick();
     void ButtonMoveUpClick();
     void ButtonOKClick();
-    void ButtonHelpClick();
 
     const BIT_COMBINE_BLOCK& Block() const { return m_block; }
-    int HelpContext = 1003;
 
     TListView* ListViewBitCombine;
     QLabel* LabelTableSpace;
@@ -49,8 +47,8 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormShow() override { RestoreBitCombineWindow(); }
+    void FormClose(bool ok) override;
 
 private:
     void AddBitCombineItem(int index);
@@ -64,7 +62,5 @@ private:
 
     CDeviceConfig* m_config; // not owned
     BIT_COMBINE_BLOCK m_block;
-    CListViewFormState* m_state;
     QList<QIcon> m_images;
-    bool m_closed = false;
 };

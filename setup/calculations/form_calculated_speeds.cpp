@@ -3,13 +3,10 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "setup/calculations/calculation_controls.h"
@@ -125,8 +122,10 @@ void SetEnabledPair(QWidget* field, QWidget* select, bool enabled)
 } // namespace
 
 TFormCalculatedSpeeds::TFormCalculatedSpeeds(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config)
+    : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1024;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormCalculatedSpeeds"));
     setWindowTitle(QString::fromUtf8(kCaption));
     PageControl1 = new QTabWidget(this);
@@ -199,10 +198,7 @@ TFormCalculatedSpeeds::TFormCalculatedSpeeds(CDeviceConfig* config, QWidget* own
         edit->installEventFilter(this);
 }
 
-TFormCalculatedSpeeds::~TFormCalculatedSpeeds()
-{
-    FormClose();
-}
+TFormCalculatedSpeeds::~TFormCalculatedSpeeds() = default;
 
 void TFormCalculatedSpeeds::BuildGroundPage()
 {
@@ -823,46 +819,5 @@ void TFormCalculatedSpeeds::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
-}
-
-bool TFormCalculatedSpeeds::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormCalculatedSpeeds::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
-
-void TFormCalculatedSpeeds::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormCalculatedSpeeds::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormCalculatedSpeeds::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormCalculatedSpeeds::FormShow()
-{
-    CenterFormOnOwner(this);
+    CloseAccepted();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "setup/calculations/calculated_speeds_section.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QCheckBox;
@@ -15,16 +14,13 @@ class TFormConditionPanel;
 // Ground speed, drive speed and wheel slip from wheel speeds, and the lap
 // distance, trip distance and odometer from the ground speed. Edits a copy of
 // the section and writes it back on OK.
-class TFormCalculatedSpeeds : public QDialog {
+class TFormCalculatedSpeeds : public TSetupDialog {
     Q_OBJECT
 public:
     TFormCalculatedSpeeds(CDeviceConfig* config, QWidget* owner);
     ~TFormCalculatedSpeeds() override;
 
-    void FormShow();
-    void ButtonHelpClick();
     void ButtonOkClick();
-    bool FormCloseQuery();
     void ComboBoxGroundMethodChange();
     void ComboBoxDriveMethodChange();
     void ComboBoxSlipMethodChange();
@@ -39,7 +35,6 @@ public:
     void UpdateEnables();
 
     const CALCULATED_SPEEDS& Section() const { return m_section; }
-    int HelpContext = 1024;
 
     QTabWidget* PageControl1;
     QWidget* TabSheetGround;
@@ -101,8 +96,7 @@ public:
     TFormConditionPanel* BeaconConditions = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -140,11 +134,9 @@ private:
                     bool mustBeSet, QCheckBox* box = nullptr);
     bool Ask(const QString& text);
     void StoreSection();
-    void FormClose();
 
     CDeviceConfig* m_config; // not owned
     CALCULATED_SPEEDS m_section {};
     ChannelRow m_rows[11];
     bool m_busy = false;
-    bool m_closed = false;
 };

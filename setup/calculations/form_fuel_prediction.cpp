@@ -3,10 +3,8 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/units/display_units.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "details/details_collection.h"
@@ -14,7 +12,6 @@
 #include "details/event_details.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
@@ -119,8 +116,10 @@ void AddOutputLine(QGroupBox* group, QCheckBox*& box, QLineEdit*& field, QPushBu
 
 } // namespace
 
-TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) : QDialog(owner), m_config(config)
+TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1015;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormFuelPrediction"));
     setWindowTitle(QString::fromUtf8(kCaption));
 
@@ -204,10 +203,7 @@ TFormFuelPrediction::TFormFuelPrediction(CDeviceConfig* config, QWidget* owner) 
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 }
 
-TFormFuelPrediction::~TFormFuelPrediction()
-{
-    FormClose();
-}
+TFormFuelPrediction::~TFormFuelPrediction() = default;
 
 void TFormFuelPrediction::BuildCalculationPage()
 {
@@ -957,46 +953,5 @@ void TFormFuelPrediction::ButtonOkClick()
         CVehicleVect::Instance().SetCurrent(vehicleBefore);
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
-}
-
-bool TFormFuelPrediction::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormFuelPrediction::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
-
-void TFormFuelPrediction::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormFuelPrediction::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormFuelPrediction::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormFuelPrediction::FormShow()
-{
-    CenterFormOnOwner(this);
+    CloseAccepted();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "setup/calculations/fuel_prediction_section.h"
-
-#include <QDialog>
 
 #include <cstdint>
 
@@ -20,7 +19,7 @@ class TFormConditionPanel;
 // calculations, with the current vehicle and venue whose tank capacity and
 // laps per tank they need. Edits a copy of the record and writes it back on
 // OK, with the chosen vehicle and venue made current.
-class TFormFuelPrediction : public QDialog {
+class TFormFuelPrediction : public TSetupDialog {
     Q_OBJECT
 public:
     // The outputs, in the order of the window's output table.
@@ -38,10 +37,7 @@ public:
     TFormFuelPrediction(CDeviceConfig* config, QWidget* owner);
     ~TFormFuelPrediction() override;
 
-    void FormShow();
-    void ButtonHelpClick();
     void ButtonOkClick();
-    bool FormCloseQuery();
     void ComboBoxMethodChange();
     void ComboBoxFuelRemainMethodChange();
     void CheckBoxChecked(const QObject* sender);
@@ -54,7 +50,6 @@ public:
     bool ValidateSettings();
 
     const FUEL_PREDICTION& Section() const { return m_section; }
-    int HelpContext = 1015;
 
     QTabWidget* PageControl1;
     QWidget* TabSheetCalculation;
@@ -120,8 +115,7 @@ public:
     TFormConditionPanel* SaveFuelUsedPanel = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
 
 private:
     struct Output {
@@ -159,11 +153,9 @@ private:
     bool NeedsFuelRemaining(const Output& row);
     bool NonZeroChecked(QLineEdit* edit, const char* name);
     void StoreSection();
-    void FormClose();
 
     CDeviceConfig* m_config; // not owned
     FUEL_PREDICTION m_section {};
     Output m_outputs[kOutputRows];
     bool m_busy = false;
-    bool m_closed = false;
 };

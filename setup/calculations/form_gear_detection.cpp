@@ -5,7 +5,6 @@
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "calibration/measurement_methods.h"
 #include "calibration/pin_helpers.h"
 #include "calibration/test_input_value.h"
@@ -14,7 +13,6 @@
 #include "comms/dash_comms.h"
 #include "comms/dash_comms_exception_handler.h"
 #include "comms/memory_areas.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/tree/calc_sections.h"
 #include "device/device_config.h"
@@ -28,7 +26,6 @@
 #include "device/interface_id.h"
 #include "device/pin_calibration_check.h"
 #include "device/quarn_device.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -91,8 +88,10 @@ const DisplayUnits& TFormGearDetection::DelayUnits()
 }
 
 TFormGearDetection::TFormGearDetection(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_sourceUnits(22, 0, 0, -1)
+    : TSetupDialog(owner), m_config(config), m_sourceUnits(22, 0, 0, -1)
 {
+    HelpContext = 1017;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormGearDetection"));
     setWindowTitle(QString::fromUtf8(kCaption));
 
@@ -239,10 +238,7 @@ TFormGearDetection::TFormGearDetection(CDeviceConfig* config, QWidget* owner)
     });
 }
 
-TFormGearDetection::~TFormGearDetection()
-{
-    FormClose();
-}
+TFormGearDetection::~TFormGearDetection() = default;
 
 void TFormGearDetection::FormCreate()
 {
@@ -706,8 +702,7 @@ void TFormGearDetection::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
 void TFormGearDetection::ButtonReadValueClick()
@@ -884,30 +879,6 @@ void TFormGearDetection::ButtonCalculateClick()
     }
 }
 
-bool TFormGearDetection::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormGearDetection::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
-
-void TFormGearDetection::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
 bool TFormGearDetection::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StringGridSource && event->type() == QEvent::KeyPress) {
@@ -921,20 +892,4 @@ bool TFormGearDetection::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFormGearDetection::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormGearDetection::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormGearDetection::FormShow()
-{
-    CenterFormOnOwner(this);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "setup/calculations/gear_detection_section.h"
-
-#include <QDialog>
 
 #include <array>
 #include <cstdint>
@@ -22,7 +21,7 @@ class TClipStringGrid;
 // The engaged gear from a gear position sensor's bands or from the speed per
 // 1000 engine RPM. Edits a copy of the record and writes it back on OK; a
 // sensor value can be read live from the connected logger.
-class TFormGearDetection : public QDialog {
+class TFormGearDetection : public TSetupDialog {
     Q_OBJECT
 public:
     static constexpr int kRawInputs = 456;
@@ -31,10 +30,7 @@ public:
     TFormGearDetection(CDeviceConfig* config, QWidget* owner);
     ~TFormGearDetection() override;
 
-    void FormShow();
-    void ButtonHelpClick();
     void ButtonOkClick();
-    bool FormCloseQuery();
     void ComboBoxMethodChange();
     void ButtonSelectOutputChannelClick();
     void ButtonSelectSourceChannel1Click();
@@ -48,7 +44,6 @@ public:
     const GEAR_DETECTION& Section() const { return m_section; }
     const DisplayUnits& SourceUnits() const { return m_sourceUnits; }
     bool SourceValid() const { return m_sourceValid; }
-    int HelpContext = 1017;
 
     QGroupBox* GroupBoxMethod;
     QComboBox* ComboBoxMethod;
@@ -73,8 +68,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -93,7 +87,6 @@ private:
     bool ReadInputValue(int column);
     bool ReadRawInputTable();
     void StoreTable();
-    void FormClose();
     std::string SourceChannelCaption(bool accelerator) const;
     static std::string RpmChannelCaption(bool accelerator);
     static const DisplayUnits& DelayUnits();
@@ -108,5 +101,4 @@ private:
     std::array<std::int32_t, kRawInputs> m_rawInputs {};
     bool m_closeAfterRead = false;
     bool m_validatingGrid = false;
-    bool m_closed = false;
 };

@@ -3,14 +3,11 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "setup/calculations/calculation_controls.h"
 #include "setup/minmax/min_max_controls.h"
@@ -83,8 +80,10 @@ bool Generated(CDeviceConfig* config, std::int16_t id)
 
 } // namespace
 
-TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : QDialog(owner), m_config(config)
+TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1018;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormLapGainLoss"));
     setWindowTitle(QString::fromUtf8(kCaption));
 
@@ -201,10 +200,7 @@ TFormLapGainLoss::TFormLapGainLoss(CDeviceConfig* config, QWidget* owner) : QDia
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 }
 
-TFormLapGainLoss::~TFormLapGainLoss()
-{
-    FormClose();
-}
+TFormLapGainLoss::~TFormLapGainLoss() = default;
 
 void TFormLapGainLoss::FormCreate()
 {
@@ -424,46 +420,5 @@ void TFormLapGainLoss::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
-}
-
-bool TFormLapGainLoss::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void TFormLapGainLoss::FormClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
-
-void TFormLapGainLoss::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormLapGainLoss::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormLapGainLoss::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormLapGainLoss::FormShow()
-{
-    CenterFormOnOwner(this);
+    CloseAccepted();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "setup/calculations/lap_gain_loss_section.h"
-
-#include <QDialog>
 
 #include <cstdint>
 
@@ -14,21 +13,17 @@ class QRadioButton;
 
 // The running lap compared with the reference lap the logger holds. Edits a
 // copy of the record and writes it back on OK.
-class TFormLapGainLoss : public QDialog {
+class TFormLapGainLoss : public TSetupDialog {
     Q_OBJECT
 public:
     TFormLapGainLoss(CDeviceConfig* config, QWidget* owner);
     ~TFormLapGainLoss() override;
 
-    void FormShow();
     void CheckBoxChecked(const QObject* sender);
     void ButtonSelectClick(const QObject* sender);
     void ButtonOkClick();
-    void ButtonHelpClick();
-    bool FormCloseQuery();
 
     const LAP_GAIN_LOSS& Section() const { return m_section; }
-    int HelpContext = 1018;
 
     QLineEdit* EditLapDistanceChannel;
     QPushButton* ButtonSelectLapDistanceChannel;
@@ -60,8 +55,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
 
 private:
     // One channel field with the record's channel it shows.
@@ -87,10 +81,8 @@ private:
     bool OutputMissing(const Row& row, const char* name);
     bool InputsMissing(const Row& row, const std::string& name);
     bool NotGenerated(const Row& row, const char* name);
-    void FormClose();
 
     CDeviceConfig* m_config; // not owned
     LAP_GAIN_LOSS m_section {};
     Row m_rows[8];
-    bool m_closed = false;
 };

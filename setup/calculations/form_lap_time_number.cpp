@@ -3,9 +3,7 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/exception.h"
@@ -98,8 +96,9 @@ int NumberIn(const QLineEdit* edit)
 
 } // namespace
 
-TFormLapTimeNumber::TFormLapTimeNumber(QWidget* owner, CDeviceConfig* config) : QDialog(owner), m_config(config)
+TFormLapTimeNumber::TFormLapTimeNumber(QWidget* owner, CDeviceConfig* config) : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1019;
     setObjectName(QStringLiteral("TFormLapTimeNumber"));
     setWindowTitle(QString::fromUtf8(kCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -882,35 +881,10 @@ void TFormLapTimeNumber::ButtonOkClick()
         before.Restore();
         return;
     }
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
 bool TFormLapTimeNumber::FormCloseQuery()
 {
     return m_helper->CheckChannelLimit();
-}
-
-void TFormLapTimeNumber::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    QDialog::done(result);
-}
-
-void TFormLapTimeNumber::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormLapTimeNumber::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormLapTimeNumber::FormShow()
-{
-    CenterFormOnOwner(this);
 }

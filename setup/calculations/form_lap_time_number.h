@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "setup/calculations/lap_time_number_helper.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -22,16 +21,14 @@ class TFormConditionPanel;
 // time and GPS trigger, the lap outputs, the lap time reset conditions, the
 // split time reference and the two lap counters. Works on its helper's copy
 // of the lap settings and commits it on OK.
-class TFormLapTimeNumber : public QDialog {
+class TFormLapTimeNumber : public TSetupDialog {
     Q_OBJECT
 public:
     TFormLapTimeNumber(QWidget* owner, CDeviceConfig* config);
     ~TFormLapTimeNumber() override;
 
-    void FormShow();
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ComboBeaconTypeChange();
     void CheckBoxClick(const QObject* sender);
     void SelectOutputChannelClick(const QObject* sender);
@@ -45,7 +42,6 @@ public:
     bool ValidateFields(const QWidget* control);
 
     CLapTimeNumberHelper& Helper() { return *m_helper; }
-    int HelpContext = 1019;
 
     QTabWidget* PageControl1;
     QWidget* TabSheetBeacon;
@@ -113,8 +109,7 @@ public:
     TFormConditionPanel* Lap2PresetConditions = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

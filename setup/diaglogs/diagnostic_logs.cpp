@@ -4,13 +4,11 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "platform/ansi_text.h"
@@ -53,8 +51,10 @@ const DisplayUnits& SeparationDelayUnits()
 }
 
 TFormDiagnosticLogs::TFormDiagnosticLogs(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_config(config), m_section(diag_log::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(diag_log::Read(config))
 {
+    HelpContext = 1065;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormDiagnosticLogs"));
     setWindowTitle(QStringLiteral("Diagnostic Log Setup"));
 
@@ -140,11 +140,7 @@ TFormDiagnosticLogs::TFormDiagnosticLogs(QWidget* owner, CDeviceConfig* config)
     PageControl1->setCurrentWidget(TabSheetConditions);
 }
 
-TFormDiagnosticLogs::~TFormDiagnosticLogs()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormDiagnosticLogs::~TFormDiagnosticLogs() = default;
 
 void TFormDiagnosticLogs::ShowNames()
 {
@@ -349,42 +345,14 @@ void TFormDiagnosticLogs::ButtonOKClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
-}
-
-void TFormDiagnosticLogs::FormClose()
-{
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
-
-void TFormDiagnosticLogs::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOKClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormDiagnosticLogs::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormDiagnosticLogs::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
+    CloseAccepted();
 }
 
 TFormDiagnosticLogsDetail::TFormDiagnosticLogsDetail(QWidget* owner, CDeviceConfig* config, bool viewOnly,
                                                      DIAG_LOG_CONDITION* record)
-    : QDialog(owner), m_config(config), m_record(record), m_entry(*record), m_viewOnly(viewOnly)
+    : TSetupDialog(owner), m_config(config), m_record(record), m_entry(*record), m_viewOnly(viewOnly)
 {
+    HelpContext = 1058;
     setObjectName(QStringLiteral("TFormDiagnosticLogsDetail"));
     setWindowTitle(QStringLiteral("Change Diagnostic Log"));
 
@@ -473,7 +441,7 @@ bool TFormDiagnosticLogsDetail::Validate(QWidget* control)
 void TFormDiagnosticLogsDetail::ButtonOKClick()
 {
     if (m_viewOnly) {
-        QDialog::done(Accepted);
+        CloseAccepted();
         return;
     }
     if (!Validate(nullptr))
@@ -503,19 +471,7 @@ bool TFormDiagnosticLogsDetail::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormDiagnosticLogsDetail::ButtonHelpClick()
+void TFormDiagnosticLogsDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormDiagnosticLogsDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
-}
-
-void TFormDiagnosticLogsDetail::done(int result)
-{
-    m_identChanges.End(result == Accepted && !m_viewOnly);
-    QDialog::done(result);
+    m_identChanges.End(ok && !m_viewOnly);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "device/ident_change_scope.h"
 #include "config/records/diag_log_records.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QCheckBox;
@@ -17,7 +16,7 @@ class TListView;
 // The diagnostic conditions of the configuration with the engine RPM input
 // and the engine hours output, edited in a copy of the whole section that OK
 // writes back.
-class TFormDiagnosticLogs : public QDialog {
+class TFormDiagnosticLogs : public TSetupDialog {
     Q_OBJECT
 public:
     static constexpr std::int16_t kEngineHoursChannel = 8080;
@@ -32,12 +31,10 @@ public:
     void CheckBoxEngHrsClick();
     void ButtonSelectEngHoursClick();
     void ButtonOKClick();
-    void ButtonHelpClick();
     // The list row (condition index) the buttons act on.
     void SelectRow(int row);
 
     const DIAG_LOG_SECTION& Section() const { return m_section; }
-    int HelpContext = 1065;
 
     QTabWidget* PageControl1;
     QWidget* TabSheetConditions;
@@ -56,24 +53,21 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOKClick(); }
 
 private:
     void FillList();
     void UpdateButtons();
     int SelectedCondition() const;
     void ShowNames();
-    void FormClose();
 
     CDeviceConfig* m_config; // not owned
     DIAG_LOG_SECTION m_section;
-    bool m_closed = false;
 };
 
 // One diagnostic condition; view-only for the diagnostic log viewer, where it
 // writes nothing. In edit mode the caller's record is overwritten on OK only.
-class TFormDiagnosticLogsDetail : public QDialog {
+class TFormDiagnosticLogsDetail : public TSetupDialog {
     Q_OBJECT
 public:
     TFormDiagnosticLogsDetail(QWidget* owner, CDeviceConfig* config, bool viewOnly, DIAG_LOG_CONDITION* record);
@@ -81,11 +75,9 @@ public:
 
     void ButtonOKClick();
     void EditSepDelayExit();
-    void ButtonHelpClick();
 
     // Set when channel data changed while the window was open.
     bool ChannelsChanged = false;
-    int HelpContext = 1058;
 
     QWidget* PanelConditions;
     TFormConditionPanel* ConditionPanel;
@@ -95,8 +87,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -3,11 +3,9 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/exception.h"
 #include "setup/conditions/condition_panels.h"
@@ -42,8 +40,10 @@ QString Numbered(const char* name, int log)
 } // namespace
 
 TFormEngineLog::TFormEngineLog(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_config(config), m_section(engine_log::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(engine_log::Read(config))
 {
+    HelpContext = 1068;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormEngineLog"));
     setWindowTitle(QStringLiteral("Engine Log Setup"));
     m_busy = true;
@@ -132,11 +132,7 @@ TFormEngineLog::TFormEngineLog(QWidget* owner, CDeviceConfig* config)
     UpdateControls();
 }
 
-TFormEngineLog::~TFormEngineLog()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormEngineLog::~TFormEngineLog() = default;
 
 int TFormEngineLog::CheckLogNumber(int log, const char* file, int line)
 {
@@ -300,40 +296,5 @@ void TFormEngineLog::ButtonOkClick()
         return;
     }
     m_section = saved;
-    FormClose();
-    QDialog::done(Accepted);
-}
-
-void TFormEngineLog::FormClose()
-{
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
-
-void TFormEngineLog::done(int result)
-{
-    // OK closes only through ButtonOkClick, which runs the close query.
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormEngineLog::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormEngineLog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormEngineLog::FormShow()
-{
-    CenterFormOnOwner(this);
+    CloseAccepted();
 }

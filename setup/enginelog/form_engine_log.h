@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "config/records/engine_log_records.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QCheckBox;
@@ -14,7 +13,7 @@ class TFormConditionPanel;
 // The four engine logs of the configuration: each one's condition list, RPM
 // input and engine hours output, edited in a copy of the whole section that
 // OK writes back.
-class TFormEngineLog : public QDialog {
+class TFormEngineLog : public TSetupDialog {
     Q_OBJECT
 public:
     static constexpr std::int16_t kFirstHoursChannel = 8076;
@@ -28,8 +27,6 @@ public:
     void SelectRPMChanClick(QObject* sender);
     void SelectHrsChanClick(QObject* sender);
     void ButtonOkClick();
-    void ButtonHelpClick();
-    void FormShow();
 
     // The engine log (0 to 3) a control belongs to; raises Exception for a
     // control of none. The fault names the caller's file and line (builtins,
@@ -39,7 +36,6 @@ public:
     static int CheckLogNumber(int log, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
     const ENGINE_LOG_SECTION& Section() const { return m_section; }
-    int HelpContext = 1068;
 
     QTabWidget* PageControl1;
     QWidget* TabSheet[engine_log::kLogs];
@@ -56,18 +52,15 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
 
 private:
     void UpdateControls();
     void RefreshConditions();
     bool Ask(const QString& question, int log, QPushButton* focus);
-    void FormClose();
 
     CDeviceConfig* m_config; // not owned
     ENGINE_LOG_SECTION m_section;
     bool m_busy = false;
     bool m_refreshing = false;
-    bool m_closed = false;
 };

@@ -3,12 +3,9 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
-#include "config/document/channel_count_check.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "setup/minmax/min_max_detail.h"
@@ -34,9 +31,10 @@ QString ChannelText(CDeviceConfig* config, std::int16_t id)
 
 CMinMaxListForm::CMinMaxListForm(QWidget* owner, CDeviceConfig* config, const QString& caption, int helpContext,
                                  int entries)
-    : QDialog(owner), HelpContext(helpContext), m_config(config), m_section(minmax_section::Read(config)),
+    : TSetupDialog(owner, helpContext), m_config(config), m_section(minmax_section::Read(config)),
       m_entries(entries)
 {
+    EditConfiguration(m_config);
     setWindowTitle(caption);
     StringGrid = new QTableWidget(entries + 1, 4, this);
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
@@ -88,11 +86,7 @@ CMinMaxListForm::CMinMaxListForm(QWidget* owner, CDeviceConfig* config, const QS
     SelectRow(1);
 }
 
-CMinMaxListForm::~CMinMaxListForm()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+CMinMaxListForm::~CMinMaxListForm() = default;
 
 void CMinMaxListForm::FillGrid()
 {
@@ -147,44 +141,7 @@ void CMinMaxListForm::ButtonOkClick()
         before.Restore();
         return;
     }
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-    QDialog::done(Accepted);
-}
-
-bool CMinMaxListForm::FormCloseQuery()
-{
-    return ChannelCountAllowsClose(m_config);
-}
-
-void CMinMaxListForm::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void CMinMaxListForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void CMinMaxListForm::FormShow()
-{
-    CenterFormOnOwner(this);
-}
-
-void CMinMaxListForm::done(int result)
-{
-    // OK closes only through ButtonOkClick, which runs the close query.
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-    QDialog::done(result);
+    CloseAccepted();
 }
 
 TFormMinMax::TFormMinMax(QWidget* owner, CDeviceConfig* config)

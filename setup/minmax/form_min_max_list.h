@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "setup/minmax/min_max_section.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QPushButton;
@@ -11,24 +10,20 @@ class QTableWidget;
 // The list window of the running min/max entries or of the tell-tales: a
 // grid of numbered rows over a copy of the whole section, Change and Clear
 // on the current row, and OK writing the copy back.
-class CMinMaxListForm : public QDialog {
+class CMinMaxListForm : public TSetupDialog {
     Q_OBJECT
 public:
     ~CMinMaxListForm() override;
 
-    void FormShow();
     void ButtonChangeClick();
     void ButtonClearClick();
     void ButtonOkClick();
-    void ButtonHelpClick();
-    bool FormCloseQuery();
     void FillGrid();
 
     // The grid row (1 to the number of entries) Change and Clear act on.
     void SelectRow(int row);
 
     const MIN_MAX_SECTION& Section() const { return m_section; }
-    int HelpContext;
 
     QTableWidget* StringGrid;
     QPushButton* ButtonChange;
@@ -52,8 +47,7 @@ protected:
     // Runs the detail window on the entry; true when the grid needs refilling.
     virtual bool EditEntry(int entry) = 0;
 
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
 
     CDeviceConfig* m_config; // not owned
     MIN_MAX_SECTION m_section;
@@ -62,7 +56,6 @@ private:
     int CurrentEntry() const;
 
     int m_entries;
-    bool m_closed = false;
 };
 
 class TFormMinMax : public CMinMaxListForm {

@@ -3,11 +3,9 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "setup/field_units.h"
@@ -26,8 +24,9 @@
 #include <cstring>
 
 TFormMinMaxDetail::TFormMinMaxDetail(MIN_MAX_ENTRY* record, QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_record(record), m_entry(*record), m_config(config), m_units(UnknownChannelUnits())
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config), m_units(UnknownChannelUnits())
 {
+    HelpContext = 1022;
     setObjectName(QStringLiteral("TFormMinMaxDetail"));
     setWindowTitle(QStringLiteral("Change Running Min / Max"));
 
@@ -271,24 +270,7 @@ void TFormMinMaxDetail::ButtonOkClick()
     accept();
 }
 
-void TFormMinMaxDetail::ButtonHelpClick()
+void TFormMinMaxDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormMinMaxDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormMinMaxDetail::FormShow()
-{
-    CenterFormOnOwner(this);
-}
-
-void TFormMinMaxDetail::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "device/ident_change_scope.h"
 
 #include "channels/units/display_units.h"
 #include "setup/minmax/min_max_section.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QCheckBox;
@@ -19,24 +18,21 @@ class TFormConditionPanel;
 // One running min/max entry: its channels, the conditions under which it is
 // checked, the type, the hysteresis in the input channel's units and the
 // start option. The caller's record is overwritten on OK only.
-class TFormMinMaxDetail : public QDialog {
+class TFormMinMaxDetail : public TSetupDialog {
     Q_OBJECT
 public:
     TFormMinMaxDetail(MIN_MAX_ENTRY* record, QWidget* owner, CDeviceConfig* config);
     ~TFormMinMaxDetail() override;
 
-    void FormShow();
     void ButtonOkClick();
     void ButtonSelectSourceClick();
     void ButtonSelectOutputClick();
     void EditHysteresisExit();
     void StdCheckBoxChannelStartClick();
-    void ButtonHelpClick();
 
     const MIN_MAX_ENTRY& Entry() const { return m_entry; }
     // Set when channel data changed while the window was open.
     bool ChannelListChanged = false;
-    int HelpContext = 1022;
 
     QGroupBox* GroupBoxChannels;
     QLineEdit* EditSource;
@@ -58,8 +54,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

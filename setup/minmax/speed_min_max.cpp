@@ -3,11 +3,9 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
 #include "setup/field_units.h"
@@ -52,8 +50,9 @@ bool TryUnits(const CDeviceConfig* config, std::int16_t id, DisplayUnits& units)
 } // namespace
 
 TFormSpeedMinMax::TFormSpeedMinMax(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_config(config), m_section(minmax_section::Read(config)), m_inputUnits(UnknownChannelUnits())
+    : TSetupDialog(owner), m_config(config), m_section(minmax_section::Read(config)), m_inputUnits(UnknownChannelUnits())
 {
+    HelpContext = 1020;
     setObjectName(QStringLiteral("TFormSpeedMinMax"));
     setWindowTitle(QStringLiteral("Min / Max Speed"));
 
@@ -321,24 +320,7 @@ bool TFormSpeedMinMax::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormSpeedMinMax::ButtonHelpClick()
+void TFormSpeedMinMax::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormSpeedMinMax::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormSpeedMinMax::FormShow()
-{
-    CenterFormOnOwner(this);
-}
-
-void TFormSpeedMinMax::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

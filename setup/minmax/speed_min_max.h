@@ -1,11 +1,10 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "device/ident_change_scope.h"
 
 #include "channels/units/display_units.h"
 #include "setup/minmax/min_max_section.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QCheckBox;
@@ -16,7 +15,7 @@ class QPushButton;
 // The minimum corner speed and maximum straight speed channels made from the
 // vehicle speed, each with its hysteresis in the speed channel's units. Edits
 // a copy of the whole min/max section and writes it all back on OK.
-class TFormSpeedMinMax : public QDialog {
+class TFormSpeedMinMax : public TSetupDialog {
     Q_OBJECT
 public:
     static constexpr std::int16_t kGroundSpeed = 121;
@@ -27,9 +26,7 @@ public:
     TFormSpeedMinMax(QWidget* owner, CDeviceConfig* config);
     ~TFormSpeedMinMax() override;
 
-    void FormShow();
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonSelectMinMaxOutClick();
     void ButtonSelectMinHysteresisOutClick();
     void ButtonSelectMaxHysteresisOutClick();
@@ -41,7 +38,6 @@ public:
 
     const SPEED_MIN_MAX& Settings() const { return m_section.Speed; }
     bool ChannelDataChanged = false;
-    int HelpContext = 1020;
 
     QLabel* LabelInput;
     QLineEdit* EditInput;
@@ -63,8 +59,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -3,10 +3,8 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
-#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "setup/conditions/condition_panels.h"
 #include "setup/minmax/min_max_controls.h"
@@ -29,7 +27,7 @@ QRadioButton* MakeRadio(const QString& caption, const char* name, QWidget* paren
 } // namespace
 
 TFormSetupTelltalesDetail::TFormSetupTelltalesDetail(TELLTALE_ENTRY* record, QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_record(record), m_entry(*record), m_config(config)
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config)
 {
     setObjectName(QStringLiteral("TFormSetupTelltalesDetail"));
     setWindowTitle(QStringLiteral("Change Tell-tale"));
@@ -332,24 +330,7 @@ void TFormSetupTelltalesDetail::ButtonOkClick()
     accept();
 }
 
-void TFormSetupTelltalesDetail::ButtonHelpClick()
+void TFormSetupTelltalesDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormSetupTelltalesDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormSetupTelltalesDetail::FormShow()
-{
-    CenterFormOnOwner(this);
-}
-
-void TFormSetupTelltalesDetail::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "device/ident_change_scope.h"
 
 #include "setup/minmax/min_max_section.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QCheckBox;
@@ -16,13 +15,12 @@ class TFormConditionPanel;
 
 // One tell-tale: its input, type and conditions, and the optional output
 // channel with its reset. The caller's record is overwritten on OK only.
-class TFormSetupTelltalesDetail : public QDialog {
+class TFormSetupTelltalesDetail : public TSetupDialog {
     Q_OBJECT
 public:
     TFormSetupTelltalesDetail(TELLTALE_ENTRY* record, QWidget* owner, CDeviceConfig* config);
     ~TFormSetupTelltalesDetail() override;
 
-    void FormShow();
     void ButtonOkClick();
     void ButtonSelectSourceClick();
     void ButtonSelectOutputClick();
@@ -33,11 +31,9 @@ public:
     void RadioButtonOnChannelTrueClick();
     void RadioButtonResetTelemetryClick();
     void StdCheckBoxChannelStartClick();
-    void ButtonHelpClick();
 
     const TELLTALE_ENTRY& Entry() const { return m_entry; }
     bool ChannelListChanged = false;
-    int HelpContext = 0;
 
     QLineEdit* EditSource;
     QPushButton* ButtonSelectSource;
@@ -63,8 +59,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     void ShowNames();

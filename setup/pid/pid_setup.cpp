@@ -4,12 +4,10 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -94,8 +92,10 @@ const DisplayUnits& PidSamplePeriodUnits()
 // ---- list window
 
 TFormPIDSetup::TFormPIDSetup(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_section(pid_section::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(pid_section::Read(config))
 {
+    HelpContext = 1021;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormPIDSetup"));
     setWindowTitle(QStringLiteral("PID Control Setup"));
     StringGridPIDs = new QTableWidget(pid_section::kControllers + 1, 3, this);
@@ -148,11 +148,7 @@ TFormPIDSetup::TFormPIDSetup(CDeviceConfig* config, QWidget* owner)
     SelectController(0);
 }
 
-TFormPIDSetup::~TFormPIDSetup()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormPIDSetup::~TFormPIDSetup() = default;
 
 void TFormPIDSetup::FillRows()
 {
@@ -212,44 +208,16 @@ void TFormPIDSetup::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
-}
-
-void TFormPIDSetup::FormClose()
-{
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
-
-void TFormPIDSetup::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormPIDSetup::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormPIDSetup::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
+    CloseAccepted();
 }
 
 // ---- editor
 
 TFormPIDSetupDetail::TFormPIDSetupDetail(CDeviceConfig* config, QWidget* owner, PID_CONTROLLER* record)
-    : QDialog(owner), m_config(config), m_record(record), m_entry(*record),
+    : TSetupDialog(owner), m_config(config), m_record(record), m_entry(*record),
       m_outputUnits(UnknownChannelUnits()), m_feedbackUnits(UnknownChannelUnits())
 {
+    HelpContext = 1009;
     setObjectName(QStringLiteral("TFormPIDSetupDetail"));
     setWindowTitle(QStringLiteral("Change PID Control"));
     PageControl1 = new TStdTabControl(this);
@@ -736,19 +704,7 @@ bool TFormPIDSetupDetail::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormPIDSetupDetail::ButtonHelpClick()
+void TFormPIDSetupDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormPIDSetupDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
-}
-
-void TFormPIDSetupDetail::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

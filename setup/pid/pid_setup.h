@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "device/ident_change_scope.h"
 #include "setup/pid/pid_records.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QCheckBox;
@@ -18,7 +17,7 @@ class TFramePIDComponent;
 
 // The four PID controllers of the configuration, edited in a copy of the
 // whole section that OK writes back.
-class TFormPIDSetup : public QDialog {
+class TFormPIDSetup : public TSetupDialog {
     Q_OBJECT
 public:
     TFormPIDSetup(CDeviceConfig* config, QWidget* owner);
@@ -27,12 +26,10 @@ public:
     void ButtonChangeClick();
     void ButtonClearClick();
     void ButtonOkClick();
-    void ButtonHelpClick();
     // Controller 0 to 3.
     void SelectController(int index);
 
     const PID_SECTION& Section() const { return m_section; }
-    int HelpContext = 1021;
 
     QTableWidget* StringGridPIDs;
     QPushButton* ButtonChange;
@@ -42,21 +39,18 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
 
 private:
     void FillRows();
     int SelectedController() const;
-    void FormClose();
 
     CDeviceConfig* m_config; // not owned
     PID_SECTION m_section;
-    bool m_closed = false;
 };
 
 // One controller; the caller's record is overwritten on OK only.
-class TFormPIDSetupDetail : public QDialog {
+class TFormPIDSetupDetail : public TSetupDialog {
     Q_OBJECT
 public:
     TFormPIDSetupDetail(CDeviceConfig* config, QWidget* owner, PID_CONTROLLER* record);
@@ -69,11 +63,9 @@ public:
     void ButtonSelectLinearisationChannelClick();
     void CheckBoxLinearisationChannelClick();
     void CheckedChanged();
-    void ButtonHelpClick();
     void RefreshForm();
 
     const PID_CONTROLLER& Entry() const { return m_entry; }
-    int HelpContext = 1009;
 
     QTabWidget* PageControl1;
     QWidget* TabSheetFeedback;
@@ -113,8 +105,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -4,14 +4,12 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "channels/dictionary/channel_list.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "setup/conditions/condition_panels.h"
@@ -41,8 +39,9 @@ void* RowData(int slot)
 } // namespace
 
 TFormPreserves::TFormPreserves(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_section(preserves::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(preserves::Read(config))
 {
+    HelpContext = 1070;
     setObjectName(QStringLiteral("TFormPreserves"));
     setWindowTitle(QStringLiteral("Preserved Channels"));
     ListView1 = MakeReportListView(this, "ListView1", {QStringLiteral("Channel"), QStringLiteral("Condition")}, 160);
@@ -207,32 +206,13 @@ void TFormPreserves::ButtonOKClick()
         before.Restore();
         return;
     }
-    QDialog::done(Accepted);
-}
-
-void TFormPreserves::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOKClick();
-        return;
-    }
-    QDialog::done(result);
-}
-
-void TFormPreserves::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormPreserves::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
+    CloseAccepted();
 }
 
 TFormPreservesDetail::TFormPreservesDetail(CDeviceConfig* config, QWidget* owner, PRESERVE_ENTRY* record)
-    : QDialog(owner), m_config(config), m_record(record), m_entry(*record)
+    : TSetupDialog(owner), m_config(config), m_record(record), m_entry(*record)
 {
+    HelpContext = 1062;
     setObjectName(QStringLiteral("TFormPreservesDetail"));
     setWindowTitle(QStringLiteral("Change Preserved Channel"));
     auto* channel = new QGroupBox(QStringLiteral("Channel"), this);
@@ -387,15 +367,4 @@ bool TFormPreservesDetail::eventFilter(QObject* watched, QEvent* event)
             EditSaveRateExit();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFormPreservesDetail::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormPreservesDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "setup/preserves/preserve_records.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class QLabel;
@@ -14,7 +13,7 @@ class TListView;
 // The preserved channels of the configuration, edited in a copy of the whole
 // section that OK writes back. A preserved channel is an input, so neither
 // window records channel changes.
-class TFormPreserves : public QDialog {
+class TFormPreserves : public TSetupDialog {
     Q_OBJECT
 public:
     TFormPreserves(CDeviceConfig* config, QWidget* owner);
@@ -23,12 +22,10 @@ public:
     void ButtonChangeClick();
     void ButtonRemoveClick();
     void ButtonOKClick();
-    void ButtonHelpClick();
     // The list row the buttons act on.
     void SelectRow(int row);
 
     const PRESERVES_SECTION& Section() const { return m_section; }
-    int HelpContext = 1070;
 
     TListView* ListView1;
     QPushButton* ButtonAdd;
@@ -39,8 +36,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOKClick(); }
 
 private:
     void FillList();
@@ -53,7 +49,7 @@ private:
 };
 
 // One preserved channel; the caller's record is overwritten on OK only.
-class TFormPreservesDetail : public QDialog {
+class TFormPreservesDetail : public TSetupDialog {
     Q_OBJECT
 public:
     TFormPreservesDetail(CDeviceConfig* config, QWidget* owner, PRESERVE_ENTRY* record);
@@ -61,12 +57,10 @@ public:
     void ButtonOKClick();
     void ButtonSelectChanClick();
     void EditSaveRateExit();
-    void ButtonHelpClick();
 
     const PRESERVE_ENTRY& Entry() const { return m_entry; }
     // Set when the channel dictionary may have changed while the window was open.
     bool DictionaryChanged = false;
-    int HelpContext = 1062;
 
     QLineEdit* PreserveChanEdit;
     QPushButton* ButtonSelectChan;
@@ -80,7 +74,6 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

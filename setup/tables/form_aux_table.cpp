@@ -3,7 +3,6 @@
 #include "app/channels/channel_assignment.h"
 #include "app/channels/dialog_buttons.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "app/controls/list_view_states.h"
@@ -63,9 +62,10 @@ QIcon TableIcon(bool is3D)
 } // namespace
 
 TFormAuxTable::TFormAuxTable(QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_config(config), m_section(aux_tables::Read(config)),
-      m_state(CListViewFormStates::Instance().GetState(kStateName))
+    : TSetupDialog(owner), m_config(config), m_section(aux_tables::Read(config))
 {
+    HelpContext = 1025;
+    KeepRectIn(CListViewFormStates::Instance().GetState(kStateName));
     setObjectName(QStringLiteral("TFormAuxTable"));
     setWindowTitle(QStringLiteral("Tables Setup"));
     m_images = {TableIcon(false), TableIcon(true)};
@@ -422,43 +422,17 @@ void TFormAuxTable::ButtonOkClick()
         before.Restore();
         return;
     }
-    m_identChanges.End(true);
-    if (m_state != nullptr)
-        m_state->SaveWindowRect(this);
-    QDialog::done(Accepted);
+    CloseAccepted();
+}
+
+void TFormAuxTable::FormClose(bool ok)
+{
+    m_identChanges.End(ok);
+    if (RectState() != nullptr)
+        RectState()->SaveWindowRect(this);
 }
 
 bool TFormAuxTable::FormCloseQuery()
 {
     return ChannelCountAllowsClose(m_config);
-}
-
-void TFormAuxTable::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormAuxTable::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormAuxTable::FormShow()
-{
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
-}
-
-void TFormAuxTable::done(int result)
-{
-    // OK closes only through ButtonOkClick, which runs the close query.
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    m_identChanges.End(false);
-    if (m_state != nullptr)
-        m_state->SaveWindowRect(this);
-    QDialog::done(result);
 }

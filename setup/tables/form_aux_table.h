@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "device/ident_change_scope.h"
 #include "setup/tables/aux_table_records.h"
 
-#include <QDialog>
 #include <QIcon>
 #include <QList>
 
@@ -17,16 +17,14 @@ class TListView;
 // The 2D and 3D auxiliary tables of the configuration on two tabs, over a
 // private copy of the whole section that OK writes back. Table slots are kept
 // packed from the first one; the counts are computed from the slots.
-class TFormAuxTable : public QDialog {
+class TFormAuxTable : public TSetupDialog {
     Q_OBJECT
 public:
     TFormAuxTable(QWidget* owner, CDeviceConfig* config);
     ~TFormAuxTable() override;
 
-    void FormShow();
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonAdd2DClick() { Add(m_kinds[0]); }
     void ButtonAdd3DClick() { Add(m_kinds[1]); }
     void ButtonEdit2DClick() { Edit(m_kinds[0]); }
@@ -41,7 +39,6 @@ public:
     void ButtonMoveDown3DClick() { Move(m_kinds[1], 1); }
 
     const AUX_TABLES& Section() const { return m_section; }
-    int HelpContext = 1025;
 
     QTabWidget* PageControl1;
     QWidget* TabSheet2D;
@@ -67,8 +64,8 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
+    void FormClose(bool ok) override;
 
 private:
     // The controls of one kind's tab; Is3D tells which slots they show.
@@ -112,7 +109,6 @@ private:
     CDeviceConfig* m_config; // not owned
     AUX_TABLES m_section;
     Kind m_kinds[2];
-    CListViewFormState* m_state;
     QList<QIcon> m_images;
     CIdentChangeScope m_identChanges;
 };

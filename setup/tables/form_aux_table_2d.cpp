@@ -4,11 +4,9 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/clip_string_grid.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "foundation/enabled_colour.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -48,9 +46,10 @@ QString UnitsHeader(const DisplayUnits& units)
 } // namespace
 
 TFormAuxTable2D::TFormAuxTable2D(QWidget* owner, AUX_TABLE_2D* table, CDeviceConfig* config)
-    : QDialog(owner), m_target(table), m_config(config), m_table(*table), m_inputUnits(UnknownChannelUnits()),
+    : TSetupDialog(owner), m_target(table), m_config(config), m_table(*table), m_inputUnits(UnknownChannelUnits()),
       m_outputUnits(UnknownChannelUnits())
 {
+    HelpContext = 1004;
     setObjectName(QStringLiteral("TFormAuxTable2D"));
     setWindowTitle(QStringLiteral("Change 2D Table"));
 
@@ -453,24 +452,7 @@ void TFormAuxTable2D::ButtonSaveAsClick()
                   [this](std::ostream& out) { WriteAuxTable2D(m_table, out); });
 }
 
-void TFormAuxTable2D::ButtonHelpClick()
+void TFormAuxTable2D::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormAuxTable2D::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormAuxTable2D::FormShow()
-{
-    CenterFormOnOwner(this);
-}
-
-void TFormAuxTable2D::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

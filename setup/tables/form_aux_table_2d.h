@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "device/ident_change_scope.h"
 #include "setup/tables/aux_table_records.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -19,15 +18,13 @@ class TClipStringGrid;
 // to 20 points, typed in the channels' units and stored raw. The caller's
 // record is written on OK only; the output's channel changes live in the
 // window's own identifier-change level until it closes.
-class TFormAuxTable2D : public QDialog {
+class TFormAuxTable2D : public TSetupDialog {
     Q_OBJECT
 public:
     TFormAuxTable2D(QWidget* owner, AUX_TABLE_2D* table, CDeviceConfig* config);
     ~TFormAuxTable2D() override;
 
-    void FormShow();
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonGraphClick();
     void ButtonLoadClick();
     void ButtonSaveAsClick();
@@ -51,7 +48,6 @@ public:
     const AUX_TABLE_2D& Table() const { return m_table; }
     // Set when the channel dictionary was edited from a channel picker.
     bool ChannelsChanged = false;
-    int HelpContext = 1004;
 
     QLineEdit* EditSourceChannel;
     QPushButton* ButtonSelectSourceChannel;
@@ -69,8 +65,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

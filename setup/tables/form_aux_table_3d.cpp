@@ -5,11 +5,9 @@
 #include "app/controls/clip_string_grid.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "foundation/enabled_colour.h"
-#include "foundation/form_placement.h"
 #include "foundation/grid_helpers.h"
 #include "foundation/prompt.h"
 #include "foundation/vclfunc.h"
@@ -68,8 +66,9 @@ int UsedPoints(std::int16_t count, int room)
 } // namespace
 
 TFormAuxTable3D::TFormAuxTable3D(QWidget* owner, IAuxTable3D* table, CDeviceConfig* config)
-    : QDialog(owner), m_tableAccess(table), m_config(config), m_outputUnits(UnknownChannelUnits())
+    : TSetupDialog(owner), m_tableAccess(table), m_config(config), m_outputUnits(UnknownChannelUnits())
 {
+    HelpContext = 1005;
     setObjectName(QStringLiteral("TFormAuxTable3D"));
     setWindowTitle(QStringLiteral("Change 3D Table"));
 
@@ -662,24 +661,7 @@ void TFormAuxTable3D::ButtonSaveAsClick()
                   [this](std::ostream& out) { WriteAuxTable3D(m_table, out); });
 }
 
-void TFormAuxTable3D::ButtonHelpClick()
+void TFormAuxTable3D::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormAuxTable3D::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormAuxTable3D::FormShow()
-{
-    CenterFormOnOwner(this);
-}
-
-void TFormAuxTable3D::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

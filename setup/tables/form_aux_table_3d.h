@@ -1,11 +1,10 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "device/ident_change_scope.h"
 #include "setup/field_units.h"
 #include "setup/tables/aux_table_records.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class CTableGridEvents;
@@ -21,16 +20,14 @@ class TStdTabControl;
 // units. It edits a private copy and writes it back through the table
 // interface on OK only; the output's channel changes live in its own
 // identifier-change level until it closes.
-class TFormAuxTable3D : public QDialog {
+class TFormAuxTable3D : public TSetupDialog {
     Q_OBJECT
 public:
     // The caller keeps the table alive until the window is gone.
     TFormAuxTable3D(QWidget* owner, IAuxTable3D* table, CDeviceConfig* config);
     ~TFormAuxTable3D() override;
 
-    void FormShow();
     void ButtonOkClick();
-    void ButtonHelpClick();
     void ButtonGraphClick();
     void ButtonLoadClick();
     void ButtonSaveAsClick();
@@ -55,7 +52,6 @@ public:
     const AUX_TABLE_3D& Table() const { return m_table; }
     // Set when the channel dictionary was edited from a channel picker.
     bool ChannelsChanged = false;
-    int HelpContext = 1005;
 
     TStdTabControl* PageControl1;
     QWidget* TabSheetAxisX;
@@ -86,8 +82,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

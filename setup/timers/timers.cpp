@@ -4,7 +4,6 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
 #include "app/controls/list_view_states.h"
@@ -56,8 +55,9 @@ void* ItemData(int slot)
 } // namespace
 
 TFormTimers::TFormTimers(CDeviceConfig* config, QWidget* owner)
-    : QDialog(owner), m_config(config), m_section(timer_section::Read(config))
+    : TSetupDialog(owner), m_config(config), m_section(timer_section::Read(config))
 {
+    HelpContext = 1026;
     setObjectName(QStringLiteral("TFormTimers"));
     setWindowTitle(QStringLiteral("Timers Setup"));
     m_images.append(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -114,7 +114,7 @@ TFormTimers::TFormTimers(CDeviceConfig* config, QWidget* owner)
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 
     m_identChanges.Begin(m_config);
-    m_state = CListViewFormStates::Instance().GetState(QStringLiteral("Timers"));
+    KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("Timers")));
     Compact();
     FillList();
     UpdateButtons();
@@ -307,53 +307,30 @@ void TFormTimers::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose(true);
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
 void TFormTimers::FormClose(bool ok)
 {
     m_identChanges.End(ok);
-    if (m_state != nullptr) {
-        m_state->SaveWindowRect(this);
-        m_state->SaveColumnWidths(ListViewTimers);
-        m_state->Save();
+    if (RectState() != nullptr) {
+        RectState()->SaveWindowRect(this);
+        RectState()->SaveColumnWidths(ListViewTimers);
+        RectState()->Save();
     }
-}
-
-void TFormTimers::done(int result)
-{
-    // OK closes only through ButtonOkClick, which runs the close query.
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose(false);
-    QDialog::done(result);
-}
-
-void TFormTimers::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormTimers::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFormTimers::FormShow()
 {
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
-    if (m_state != nullptr)
-        m_state->RestoreColumnWidths(ListViewTimers);
+    PlaceWindow();
+    if (RectState() != nullptr)
+        RectState()->RestoreColumnWidths(ListViewTimers);
 }
 
 TFormTimerDetail::TFormTimerDetail(TIMER_SETUP* record, QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_record(record), m_entry(*record), m_config(config), m_units(UnknownChannelUnits())
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config), m_units(UnknownChannelUnits())
 {
+    HelpContext = 1010;
     setObjectName(QStringLiteral("TFormTimerDetail"));
     setWindowTitle(QStringLiteral("Change Timer"));
 
@@ -630,19 +607,7 @@ void TFormTimerDetail::ButtonOkClick()
     accept();
 }
 
-void TFormTimerDetail::ButtonHelpClick()
+void TFormTimerDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormTimerDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
-}
-
-void TFormTimerDetail::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "channels/units/display_units.h"
 #include "device/ident_change_scope.h"
 #include "setup/timers/timer_section.h"
 
-#include <QDialog>
 #include <QIcon>
 #include <QList>
 
@@ -22,7 +22,7 @@ class TListView;
 
 // The configuration's timers, used slots first, edited in a copy of the
 // whole section that OK writes back.
-class TFormTimers : public QDialog {
+class TFormTimers : public TSetupDialog {
     Q_OBJECT
 public:
     TFormTimers(CDeviceConfig* config, QWidget* owner);
@@ -35,13 +35,11 @@ public:
     void ButtonMoveUpClick();
     void ButtonMoveDownClick();
     void ButtonOkClick();
-    void ButtonHelpClick();
-    void FormShow();
+    void FormShow() override;
     // The list item (slot) the buttons act on.
     void SelectItem(int index);
 
     const TIMERS_SECTION& Section() const { return m_section; }
-    int HelpContext = 1026;
 
     QLabel* LabelTableSpace;
     TListView* ListViewTimers;
@@ -56,8 +54,8 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
+    void FormClose(bool ok) override;
 
 private:
     void Compact();
@@ -65,11 +63,9 @@ private:
     void SetItem(int slot);
     void UpdateButtons();
     bool HasUsers(std::int16_t id) const;
-    void FormClose(bool ok);
 
     CDeviceConfig* m_config; // not owned
     TIMERS_SECTION m_section;
-    CListViewFormState* m_state = nullptr; // the program's
     QList<QIcon> m_images;
     CIdentChangeScope m_identChanges;
 };
@@ -77,7 +73,7 @@ private:
 // One timer: its Time output channel, the conditions that start and stop
 // it, the count direction and limit, and the values set on start and stop.
 // The caller's record is overwritten on OK only.
-class TFormTimerDetail : public QDialog {
+class TFormTimerDetail : public TSetupDialog {
     Q_OBJECT
 public:
     TFormTimerDetail(TIMER_SETUP* record, QWidget* owner, CDeviceConfig* config);
@@ -86,12 +82,10 @@ public:
     void RefreshUnits();
     void ButtonSelectOutputChannelClick();
     void ButtonOkClick();
-    void ButtonHelpClick();
 
     const TIMER_SETUP& Entry() const { return m_entry; }
     // Set when channel data changed while the window was open.
     bool ChannelsChanged = false;
-    int HelpContext = 1010;
 
     QTabWidget* PageControl1;
     QWidget* TabSheetStartStop;
@@ -122,8 +116,7 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     void RefreshNames();

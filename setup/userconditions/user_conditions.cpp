@@ -4,7 +4,6 @@
 #include "app/channels/dialog_buttons.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "app/help/html_help.h"
 #include "app/controls/list_view_states.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
@@ -45,8 +44,10 @@ QString ChannelText(CDeviceConfig* config, std::int16_t id)
 
 } // namespace
 
-TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) : QDialog(owner), m_config(config)
+TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) : TSetupDialog(owner), m_config(config)
 {
+    HelpContext = 1027;
+    EditConfiguration(m_config);
     setObjectName(QStringLiteral("TFormUserConditions"));
     setWindowTitle(QStringLiteral("User Conditions Setup"));
     resize(420, 688);
@@ -102,7 +103,7 @@ TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) 
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
 
-    m_state = CListViewFormStates::Instance().GetState(QStringLiteral("User Conditions"));
+    KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("User Conditions")));
     if (m_config != nullptr)
         m_config->BeginIdentChanges();
     ScaleAndFitGrid(*StringGridConditions, false);
@@ -114,11 +115,7 @@ TFormUserConditions::TFormUserConditions(CDeviceConfig* config, QWidget* owner) 
     SelectSlot(0);
 }
 
-TFormUserConditions::~TFormUserConditions()
-{
-    if (!m_closed && m_config != nullptr)
-        m_config->ResetIdentChanges();
-}
+TFormUserConditions::~TFormUserConditions() = default;
 
 void TFormUserConditions::Fill()
 {
@@ -192,51 +189,26 @@ void TFormUserConditions::ButtonOkClick()
         before.Restore();
         return;
     }
-    FormClose();
-    QDialog::done(Accepted);
+    CloseAccepted();
 }
 
-void TFormUserConditions::FormClose()
+void TFormUserConditions::FormClose(bool)
 {
-    m_closed = true;
-    if (m_config != nullptr)
-        m_config->ResetIdentChanges();
-    if (m_state != nullptr) {
-        m_state->SaveWindowRect(this);
-        m_state->Save();
+    if (RectState() != nullptr) {
+        RectState()->SaveWindowRect(this);
+        RectState()->Save();
     }
-}
-
-void TFormUserConditions::done(int result)
-{
-    if (result == Accepted) {
-        ButtonOkClick();
-        return;
-    }
-    FormClose();
-    QDialog::done(result);
-}
-
-void TFormUserConditions::ButtonHelpClick()
-{
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormUserConditions::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFormUserConditions::FormShow()
 {
-    if (m_state == nullptr || !m_state->RestoreWindowRect(this))
-        CenterFormOnOwner(this);
+    PlaceWindow();
 }
 
 TFormUserConditionDetail::TFormUserConditionDetail(USER_CONDITION_SETUP* record, QWidget* owner, CDeviceConfig* config)
-    : QDialog(owner), m_record(record), m_entry(*record), m_config(config)
+    : TSetupDialog(owner), m_record(record), m_entry(*record), m_config(config)
 {
+    HelpContext = 1011;
     setObjectName(QStringLiteral("TFormUserConditionDetail"));
     setWindowTitle(QStringLiteral("Change User Condition"));
 
@@ -384,19 +356,7 @@ void TFormUserConditionDetail::ButtonOkClick()
     accept();
 }
 
-void TFormUserConditionDetail::ButtonHelpClick()
+void TFormUserConditionDetail::FormClose(bool ok)
 {
-    ApplicationHelpContext(HelpContext);
-}
-
-void TFormUserConditionDetail::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
-}
-
-void TFormUserConditionDetail::done(int result)
-{
-    m_identChanges.End(result == Accepted);
-    QDialog::done(result);
+    m_identChanges.End(ok);
 }

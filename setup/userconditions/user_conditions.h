@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "device/ident_change_scope.h"
 
 #include "setup/userconditions/user_conditions_section.h"
-
-#include <QDialog>
 
 class CDeviceConfig;
 class CListViewFormState;
@@ -18,7 +17,7 @@ class QLineEdit;
 
 // The fifty user condition slots of the configuration, edited in a copy of
 // the whole section that OK writes back.
-class TFormUserConditions : public QDialog {
+class TFormUserConditions : public TSetupDialog {
     Q_OBJECT
 public:
     static constexpr int kSlots = static_cast<int>(calc_sections::kUserConditionRoom);
@@ -29,13 +28,11 @@ public:
     void ButtonChangeClick();
     void ButtonClearClick();
     void ButtonOkClick();
-    void ButtonHelpClick();
-    void FormShow();
+    void FormShow() override;
     // Slot index 0 to 49.
     void SelectSlot(int slot);
 
     const USER_CONDITIONS_SECTION& Section() const { return m_section; }
-    int HelpContext = 1027;
 
     QLabel* SummaryLabel;
     QTableWidget* StringGridConditions;
@@ -46,23 +43,20 @@ public:
     QPushButton* ButtonHelp;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void OkRequested() override { ButtonOkClick(); }
+    void FormClose(bool ok) override;
 
 private:
     void Fill();
     int CurrentSlot() const;
-    void FormClose();
 
     CDeviceConfig* m_config; // not owned
     USER_CONDITIONS_SECTION m_section;
-    CListViewFormState* m_state = nullptr; // the program's
-    bool m_closed = false;
 };
 
 // One user condition: momentary or activate-deactivate comparisons driving
 // an output channel. The caller's record is overwritten on OK only.
-class TFormUserConditionDetail : public QDialog {
+class TFormUserConditionDetail : public TSetupDialog {
     Q_OBJECT
 public:
     TFormUserConditionDetail(USER_CONDITION_SETUP* record, QWidget* owner, CDeviceConfig* config);
@@ -71,9 +65,6 @@ public:
     void RadioButtonClick();
     void ButtonSelectOutputChannelClick();
     void ButtonOkClick();
-    void ButtonHelpClick();
-
-    int HelpContext = 1011;
 
     QRadioButton* RadioButtonMomentary;
     QRadioButton* RadioButtonSetReset;
@@ -92,8 +83,7 @@ public:
     TFormConditionPanel* DummyPanel;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     void RefreshNames();

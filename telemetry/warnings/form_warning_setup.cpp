@@ -2,7 +2,6 @@
 
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
-#include "foundation/form_placement.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "online/live_values.h"
@@ -52,7 +51,7 @@ QLabel* LegendImage(const QIcon& icon, QWidget* parent, const char* name)
 
 TFormWarningSetup::TFormWarningSetup(CTelemetryWarningList* list, const TelemetryValueStore* store,
                                      TelemetrySlotIds** slotIds, QWidget* owner)
-    : QDialog(owner), m_list(list), m_store(store), m_slotIds(slotIds)
+    : TSetupDialog(owner), m_list(list), m_store(store), m_slotIds(slotIds)
 {
     if (m_list != nullptr)
         m_working.Assign(*m_list);
@@ -151,16 +150,9 @@ void TFormWarningSetup::BuildControls()
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFormWarningSetup::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    CenterFormOnOwner(this);
-}
-
-void TFormWarningSetup::done(int result)
+void TFormWarningSetup::FormClose(bool)
 {
     Timer1->stop();
-    QDialog::done(result);
 }
 
 int TFormWarningSetup::StateImageOf(const QTreeWidgetItem* item)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/dialogs/setup_dialog.h"
 #include "telemetry/telemetry_warning_list.h"
 
-#include <QDialog>
 #include <QIcon>
 
 #include <cstdint>
@@ -18,7 +18,7 @@ class TStdButton;
 
 // "Warnings Setup": edits a copy of the monitoring window's warnings; OK
 // copies it back into the caller's list.
-class TFormWarningSetup : public QDialog {
+class TFormWarningSetup : public TSetupDialog {
     Q_OBJECT
 public:
     // list, store: not owned. slotIds: the address of the caller's
@@ -51,8 +51,7 @@ public:
     void UpdateAllStateIcons();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void FormClose(bool ok) override;
 
 private:
     void BuildControls();
