@@ -22,12 +22,12 @@ namespace {
 struct InstantClock : IpClock {
     std::uint32_t now = 1000;
     std::uint32_t Ticks() override { return now; }
-    int WaitReadable(int fd, int ms) override
+    ssize_t ReceiveWithin(int fd, void* buffer, std::size_t count, int ms) override
     {
-        if (Sockets().Poll(fd, POLLIN, 0) != 0)
-            return 1;
-        now += static_cast<std::uint32_t>(ms);
-        return 0;
+        const ssize_t got = Sockets().RecvNow(fd, buffer, count);
+        if (got < 0 && Sockets().LastError() == 10035)
+            now += static_cast<std::uint32_t>(ms);
+        return got;
     }
 };
 
@@ -219,6 +219,12 @@ struct FailingReceives : SocketApi {
     {
         if (!armed.load())
             return SocketApi::Recv(fd, buffer, count);
+        return -1;
+    }
+    ssize_t RecvNow(int fd, void* buffer, std::size_t count) override
+    {
+        if (!armed.load())
+            return SocketApi::RecvNow(fd, buffer, count);
         return -1;
     }
     int LastError() override { return armed.load() ? 10054 : SocketApi::LastError(); }
