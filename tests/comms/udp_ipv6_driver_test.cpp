@@ -116,6 +116,22 @@ TEST_F(UdpDriverTest, SilenceGivesNothingAfterTheReadLimit)
     EXPECT_EQ(clock.now, 3000u + 5000u);
 }
 
+// The wait is the receive's own: on the system's clock a silent read still
+// ends at its limit.
+TEST_F(UdpDriverTest, ASilentReadOnTheSystemClockEndsAtItsLimit)
+{
+    Introduce();
+    std::uint8_t buffer[8];
+    int received = -1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(driver.Read(8, buffer, received));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(received, 0);
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::milliseconds(2000 + 1500));
+    EXPECT_TRUE(driver.IsOpen());
+}
+
 TEST_F(UdpDriverTest, ManyDatagramsGrowThePoolsAndAreAllQueued)
 {
     Introduce();
