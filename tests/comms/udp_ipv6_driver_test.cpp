@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
