@@ -29,8 +29,7 @@ CUdpIpV6Driver::~CUdpIpV6Driver()
 
 bool CUdpIpV6Driver::IsSocketOpen()
 {
-    std::lock_guard<std::mutex> hold(m_driverLock);
-    return m_socket >= 0;
+    return m_socket.load() >= 0;
 }
 
 std::size_t CUdpIpV6Driver::PendingPackets()
@@ -148,8 +147,7 @@ bool CUdpIpV6Driver::ReceiveOne()
 
 int CUdpIpV6Driver::SocketHandle()
 {
-    std::lock_guard<std::mutex> hold(m_driverLock);
-    return m_socket;
+    return m_socket.load();
 }
 
 CUdpIpV6Driver::Taken CUdpIpV6Driver::QueueDatagram(int fd, int waitMs)

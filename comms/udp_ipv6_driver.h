@@ -71,9 +71,10 @@ private:
     void InternalCloseSocket();
     bool IsSocketOpen();
 
-    int m_socket = -1;
+    // Changed only under the driver lock; read without it.
+    std::atomic<int> m_socket{-1};
     int m_receiveWait = -1; // the socket's SO_RCVTIMEO in milliseconds
-    std::mutex m_driverLock; // every use of the socket handle
+    std::mutex m_driverLock; // making, sending on and closing the socket
     std::atomic<bool> m_stopReceiver{false};
     std::thread m_receiver;
     // A failure of the receiver thread, raised by the next Read.
