@@ -38,14 +38,12 @@ void CIpBaseDriver::RecomputeReadTimeLimit()
 
 void CIpBaseDriver::SetState(int state)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_state = state;
+    m_state.store(state);
 }
 
 int CIpBaseDriver::GetState() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_state;
+    return m_state.load();
 }
 
 timeval CIpBaseDriver::MsToTimeval(std::uint32_t milliseconds)

@@ -5,6 +5,7 @@
 #include "comms/ip_discovery.h"
 #include "platform/socket_api.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,7 +57,8 @@ private:
 
     std::uint32_t m_readTimeLimit;
     std::uint32_t m_writeTimeLimit = 1000;
-    mutable std::mutex m_lock;
-    int m_state = Idle;
+    // Read on every operation, by the reader and the receiver threads: an
+    // atomic, not a lock.
+    std::atomic<int> m_state{Idle};
     std::string m_description = "No IP";
 };

@@ -10,9 +10,9 @@ std::uint32_t IpClock::Ticks()
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-int IpClock::WaitReadable(int fd, int ms)
+ssize_t IpClock::ReceiveWithin(int fd, void* buffer, std::size_t count, int)
 {
-    return Sockets().Poll(fd, POLLIN, ms);
+    return Sockets().Recv(fd, buffer, count);
 }
 
 IpClock& SystemIpClock()

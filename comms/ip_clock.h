@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/socket_api.h"
+
+#include <cstddef>
 #include <cstdint>
 
 // Time as the socket drivers see it: a millisecond tick count and a bounded
@@ -8,9 +11,10 @@ class IpClock {
 public:
     virtual ~IpClock() = default;
     virtual std::uint32_t Ticks();
-    // Waits at most ms for the socket to have something to read: 1 when it
-    // has, 0 when the time ran out, -1 when the wait failed.
-    virtual int WaitReadable(int fd, int ms);
+    // Receives from a blocking socket whose own receive time-out
+    // (SO_RCVTIMEO) the caller set to ms: waiting and taking are one call.
+    // What Recv gives; a time-out fails with WSAEWOULDBLOCK.
+    virtual ssize_t ReceiveWithin(int fd, void* buffer, std::size_t count, int ms);
 };
 
 // The steady clock of the system.

@@ -14,6 +14,8 @@ namespace {
 constexpr int kReceiveBufferBytes = 0x820000;
 // How often the receiver thread looks whether it is to stop.
 constexpr int kReceiverPollMs = 20;
+// How long one send on the blocking socket waits for room.
+constexpr std::uint32_t kSendWaitMs = 10;
 
 } // namespace
 
@@ -27,8 +29,7 @@ CUdpIpV6Driver::~CUdpIpV6Driver()
 
 bool CUdpIpV6Driver::IsSocketOpen()
 {
-    std::lock_guard<std::mutex> hold(m_driverLock);
-    return m_socket >= 0;
+    return m_socket.load() >= 0;
 }
 
 std::size_t CUdpIpV6Driver::PendingPackets()
@@ -55,8 +56,15 @@ void CUdpIpV6Driver::Connect()
                 m_socket = Sockets().Socket(AF_INET6, SOCK_DGRAM, IPPROTO_UDP);
                 if (m_socket < 0)
                     Raise(4, "Unable to create UDP/IP6 socket");
-                Sockets().SetBlocking(m_socket, false);
+                // Blocking, so that a read waits inside its receive: one
+                // call per datagram, as a plain loop makes. The receiver
+                // thread never waits in a receive, and a send waits for room
+                // only briefly.
+                Sockets().SetBlocking(m_socket, true);
                 Sockets().SetOption(m_socket, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
+                const timeval sendWait = MsToTimeval(kSendWaitMs);
+                Sockets().SetOption(m_socket, SOL_SOCKET, SO_SNDTIMEO, &sendWait, sizeof sendWait);
+                m_receiveWait = -1;
                 sockaddr_in6 address{};
                 address.sin6_family = AF_INET6;
                 address.sin6_port = htons(m_device.GetPort());
@@ -133,17 +141,16 @@ bool CUdpIpV6Driver::ReceiveOne()
         return true;
     std::lock_guard<std::mutex> turn(m_turnLock);
     if (!m_readerTakes)
-        QueueDatagram(fd);
+        QueueDatagram(fd, -1);
     return true;
 }
 
 int CUdpIpV6Driver::SocketHandle()
 {
-    std::lock_guard<std::mutex> hold(m_driverLock);
-    return m_socket;
+    return m_socket.load();
 }
 
-bool CUdpIpV6Driver::QueueDatagram(int fd)
+CUdpIpV6Driver::Taken CUdpIpV6Driver::QueueDatagram(int fd, int waitMs)
 {
     unsigned char* buffer = m_bufferPool.Alloc();
     if (!buffer) {
@@ -151,12 +158,15 @@ bool CUdpIpV6Driver::QueueDatagram(int fd)
             Raise(13, "Unable to allocate data buffer pool");
         buffer = m_bufferPool.Alloc();
     }
-    const ssize_t got = Sockets().Recv(fd, buffer, kBufferSize);
+    const ssize_t got = waitMs < 0 ? Sockets().RecvNow(fd, buffer, kBufferSize)
+                                   : m_clock->ReceiveWithin(fd, buffer, kBufferSize, waitMs);
     if (got <= 0) {
         m_bufferPool.Free(buffer);
-        const int error = Sockets().LastError();
-        if (got == 0 || error == kWsaEwouldblock || IsTransientWinsockError(error))
-            return false; // an empty datagram, or nothing after all
+        const int error = got == 0 ? 0 : Sockets().LastError();
+        if (error == kWsaEwouldblock)
+            return waitMs < 0 ? Taken::Nothing : Taken::TimedOut;
+        if (got == 0 || IsTransientWinsockError(error))
+            return Taken::Nothing; // an empty datagram, or nothing after all
         Raise(13, "Error allocating IO buffer " + GetWinsockErrorText(error));
     }
     CPendingPacket* packet = m_packetPool.Alloc();
@@ -170,18 +180,20 @@ bool CUdpIpV6Driver::QueueDatagram(int fd)
     packet->Init(buffer, static_cast<std::uint32_t>(got));
     std::lock_guard<std::mutex> hold(m_queueLock);
     m_pending.push_back(packet);
-    return true;
+    return Taken::Queued;
 }
 
 bool CUdpIpV6Driver::TakeOrWait(int fd)
 {
     try {
-        const int ready = m_clock->WaitReadable(fd, static_cast<int>(ReadTimeLimit()));
-        if (ready < 0 && !IsTransientWinsockError(Sockets().LastError()))
-            Raise(13, "Error allocating IO buffer " + GetWinsockErrorText(Sockets().LastError()));
-        if (ready <= 0)
-            return ready < 0;
-        QueueDatagram(fd);
+        const int limit = static_cast<int>(ReadTimeLimit());
+        if (limit != m_receiveWait) {
+            const timeval bound = MsToTimeval(static_cast<std::uint32_t>(std::max(limit, 1)));
+            if (Sockets().SetOption(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound) < 0)
+                Raise(13, "Error allocating IO buffer " + GetWinsockErrorText(Sockets().LastError()));
+            m_receiveWait = limit;
+        }
+        return QueueDatagram(fd, limit) != Taken::TimedOut;
     } catch (const CCommsException& failure) {
         // Reported as a failure of the receiver thread would be.
         std::lock_guard<std::mutex> hold(m_queueLock);
@@ -280,10 +292,8 @@ void CUdpIpV6Driver::Write(int count, const std::uint8_t* data)
         }
         if (sent >= 0)
             return;
-        if (error == kWsaEwouldblock) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
+        if (error == kWsaEwouldblock)
+            continue; // the send waited for room already
         if (!IsTransientWinsockError(error))
             Close();
         Raise(7, GetWinsockErrorText(error));

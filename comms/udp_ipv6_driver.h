@@ -59,18 +59,22 @@ private:
     // unless a read is taking them itself; false to end the thread.
     bool ReceiveOne();
     int SocketHandle();
-    // Queues the datagram the socket holds; false when it holds none.
-    bool QueueDatagram(int fd);
+    enum class Taken { Queued, Nothing, TimedOut };
+    // Queues a datagram: the one the socket holds when waitMs is negative,
+    // else the first within waitMs.
+    Taken QueueDatagram(int fd, int waitMs);
     // For the reader: queues a datagram, waiting for one at most the read
-    // time limit; false when none came. A failure is kept for the read to
-    // report, as the receiver thread's are.
+    // time limit in the receive itself; false when none came. A failure is
+    // kept for the read to report, as the receiver thread's are.
     bool TakeOrWait(int fd);
     void ConsumePendingData(int count, std::uint8_t* buffer, int& received);
     void InternalCloseSocket();
     bool IsSocketOpen();
 
-    int m_socket = -1;
-    std::mutex m_driverLock; // every use of the socket handle
+    // Changed only under the driver lock; read without it.
+    std::atomic<int> m_socket{-1};
+    int m_receiveWait = -1; // the socket's SO_RCVTIMEO in milliseconds
+    std::mutex m_driverLock; // making, sending on and closing the socket
     std::atomic<bool> m_stopReceiver{false};
     std::thread m_receiver;
     // A failure of the receiver thread, raised by the next Read.

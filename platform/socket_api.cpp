@@ -80,6 +80,12 @@ ssize_t SocketApi::Recv(int fd, void* buffer, std::size_t count)
     return got < 0 ? Fail() : got;
 }
 
+ssize_t SocketApi::RecvNow(int fd, void* buffer, std::size_t count)
+{
+    const ssize_t got = ::recv(fd, buffer, count, MSG_DONTWAIT);
+    return got < 0 ? Fail() : got;
+}
+
 ssize_t SocketApi::Send(int fd, const void* data, std::size_t count)
 {
     const ssize_t sent = ::send(fd, data, count, MSG_NOSIGNAL);

@@ -24,6 +24,8 @@ public:
     // Waits for POLLIN or POLLOUT: 1 ready, 0 timed out, -1 failed.
     virtual int Poll(int fd, short events, int timeoutMs);
     virtual ssize_t Recv(int fd, void* buffer, std::size_t count);
+    // Recv that never waits, even on a blocking socket.
+    virtual ssize_t RecvNow(int fd, void* buffer, std::size_t count);
     virtual ssize_t Send(int fd, const void* data, std::size_t count);
     virtual int SetOption(int fd, int level, int name, const void* value, socklen_t length);
     virtual int SetBlocking(int fd, bool blocking);

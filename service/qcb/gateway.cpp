@@ -384,12 +384,10 @@ bool CGateway::ReadOne()
             const std::uint32_t whole = total + payload + (payloadCrc ? 2 : 0);
             if (whole > kMaxResponseFrame)
                 return false;
-            if (m_handle->Read(buffer + total, std::int32_t(payload)) != std::int32_t(payload))
+            // The payload and its CRC in one read.
+            const std::int32_t tail = std::int32_t(whole - total);
+            if (m_handle->Read(buffer + total, tail) != tail || (payloadCrc && !CrcMatches(buffer + total, payload)))
                 return false;
-            if (payloadCrc) {
-                if (m_handle->Read(buffer + total + payload, 2) != 2 || !CrcMatches(buffer + total, payload))
-                    return false;
-            }
             total = whole;
         }
     }

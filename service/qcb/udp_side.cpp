@@ -92,9 +92,6 @@ std::int32_t CUDP::SendTo(const qrn::CQrnDiscoveryDeviceAddress& to, const std::
 
 void CUDP::ThreadProc(std::shared_ptr<ThreadState> state, CUDP* self)
 {
-    // Datagrams taken before the stop is looked at again: a peer that
-    // floods the socket cannot keep the side from ending.
-    constexpr int kBatch = 64;
     const int socket = self->m_transport->Handle();
     if (socket < 0)
         return;
@@ -105,13 +102,15 @@ void CUDP::ThreadProc(std::shared_ptr<ThreadState> state, CUDP* self)
             continue;
         if (ready <= 0 || watches[1].revents || !(watches[0].revents & (POLLIN | POLLERR)))
             return;
-        for (int taken = 0; taken < kBatch; ++taken) {
-            if (!self->ReceiveOne())
-                break;
-            // The side may have ended on this thread, within the forward.
-            if (state->ended.load() || state->stopping.load())
-                return;
-        }
+        // One datagram a turn, as a plain loop takes them: the next poll
+        // finds the one after it at once, so that no receive is spent on
+        // learning that none waits, and the stop is looked at before each,
+        // so that a peer that floods the socket cannot keep the side from
+        // ending.
+        self->ReceiveOne();
+        // The side may have ended on this thread, within the forward.
+        if (state->ended.load() || state->stopping.load())
+            return;
     }
 }
 

@@ -12,8 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,44 @@ TEST_F(TcpDriverTest, ShortReadReturnsWhatCameOnceTheLimitIsReached)
     EXPECT_GE(took, std::chrono::milliseconds(5000));
     EXPECT_LT(took, std::chrono::milliseconds(5000 + 5000 / 4 + 1000));
     EXPECT_TRUE(driver.IsOpen());
+}
+
+// A short read takes what came beyond it in the same receive: those bytes
+// come first and in order in the next reads, small and large, and none of
+// them outlives the connection.
+TEST_F(TcpDriverTest, BytesBeyondAShortReadComeFirstAndGoWithTheConnection)
+{
+    ASSERT_TRUE(driver.Open());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return server.TcpAccepts() == 1; }));
+    simlogger::Bytes sent(20000);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    server.SendRawTcp(sent);
+    std::vector<std::uint8_t> got(sent.size());
+    int at = 0;
+    for (int ask : {5, 10, 1, 12000, 3, 7981}) {
+        int received = 0;
+        driver.Read(ask, got.data() + at, received);
+        ASSERT_EQ(received, ask) << "after " << at;
+        at += received;
+    }
+    EXPECT_EQ(at, 20000);
+    EXPECT_TRUE(std::equal(sent.begin(), sent.end(), got.begin()));
+
+    server.SendRawTcp({1, 2, 3, 4, 5, 6, 7, 8});
+    std::uint8_t first[2] = {};
+    int received = 0;
+    driver.Read(2, first, received);
+    ASSERT_EQ(received, 2);
+    EXPECT_EQ(first[1], 2);
+    driver.Close();
+    ASSERT_TRUE(driver.Open());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return server.TcpAccepts() == 2; }));
+    server.SendRawTcp({0xAA});
+    std::uint8_t next = 0;
+    driver.Read(1, &next, received);
+    ASSERT_EQ(received, 1);
+    EXPECT_EQ(next, 0xAA) << "a byte of the old connection";
 }
 
 TEST_F(TcpDriverTest, PeerCloseRaisesThenTheNextReadReconnects)

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -22,12 +20,12 @@ namespace {
 struct InstantClock : IpClock {
     std::uint32_t now = 1000;
     std::uint32_t Ticks() override { return now; }
-    int WaitReadable(int fd, int ms) override
+    ssize_t ReceiveWithin(int fd, void* buffer, std::size_t count, int ms) override
     {
-        if (Sockets().Poll(fd, POLLIN, 0) != 0)
-            return 1;
-        now += static_cast<std::uint32_t>(ms);
-        return 0;
+        const ssize_t got = Sockets().RecvNow(fd, buffer, count);
+        if (got < 0 && Sockets().LastError() == 10035)
+            now += static_cast<std::uint32_t>(ms);
+        return got;
     }
 };
 
@@ -114,6 +112,22 @@ TEST_F(UdpDriverTest, SilenceGivesNothingAfterTheReadLimit)
     driver.PushTimeout(3000);
     driver.Read(8, buffer, received);
     EXPECT_EQ(clock.now, 3000u + 5000u);
+}
+
+// The wait is the receive's own: on the system's clock a silent read still
+// ends at its limit.
+TEST_F(UdpDriverTest, ASilentReadOnTheSystemClockEndsAtItsLimit)
+{
+    Introduce();
+    std::uint8_t buffer[8];
+    int received = -1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(driver.Read(8, buffer, received));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(received, 0);
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::milliseconds(2000 + 1500));
+    EXPECT_TRUE(driver.IsOpen());
 }
 
 TEST_F(UdpDriverTest, ManyDatagramsGrowThePoolsAndAreAllQueued)
@@ -219,6 +233,12 @@ struct FailingReceives : SocketApi {
     {
         if (!armed.load())
             return SocketApi::Recv(fd, buffer, count);
+        return -1;
+    }
+    ssize_t RecvNow(int fd, void* buffer, std::size_t count) override
+    {
+        if (!armed.load())
+            return SocketApi::RecvNow(fd, buffer, count);
         return -1;
     }
     int LastError() override { return armed.load() ? 10054 : SocketApi::LastError(); }

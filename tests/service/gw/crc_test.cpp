@@ -25,7 +25,7 @@ TEST(GatewayCrcTest, CheckValues)
 TEST(GatewayCrcTest, AgreesWithTheDeviceSideAndContinues)
 {
     std::mt19937 random(7);
-    for (std::size_t length : {1u, 2u, 17u, 1024u, 1451u}) {
+    for (std::size_t length : {1u, 2u, 7u, 8u, 9u, 17u, 1024u, 1451u}) {
         std::vector<std::uint8_t> bytes(length);
         for (auto& byte : bytes)
             byte = static_cast<std::uint8_t>(random());
