@@ -298,10 +298,15 @@ CDeviceConnectionInfo* CDeviceConnectionMgr::FindByName(const std::string& name)
     return nullptr;
 }
 
-CDeviceConnectionMgr& GetDeviceConnectionMgr()
+CDeviceConnectionMgr& ProcessDeviceConnectionMgr()
 {
     static CDeviceConnectionMgr processList;
-    return Installed() ? *Installed() : processList;
+    return processList;
+}
+
+CDeviceConnectionMgr& GetDeviceConnectionMgr()
+{
+    return Installed() ? *Installed() : ProcessDeviceConnectionMgr();
 }
 
 CDeviceConnectionMgr* SetDeviceConnectionMgr(CDeviceConnectionMgr* manager)

@@ -54,6 +54,8 @@ private:
 
 // The list in use: the installed one, else the process-wide list.
 CDeviceConnectionMgr& GetDeviceConnectionMgr();
+// The process-wide list, whatever is installed.
+CDeviceConnectionMgr& ProcessDeviceConnectionMgr();
 // Installs a list (not owned; null brings back the process-wide one) and
 // returns the one it replaces.
 CDeviceConnectionMgr* SetDeviceConnectionMgr(CDeviceConnectionMgr* manager);

@@ -1,5 +1,6 @@
 #include "comms/ip_discovery.h"
 
+#include "foundation/missing_wiring.h"
 #include "foundation/string_utils.h"
 #include "platform/ip_address_text.h"
 #include "comms/quarn_discovery_device.h"
@@ -36,18 +37,6 @@ bool HexProperty(const CEthernetDevice& device, const char* key, std::uint16_t& 
     value = static_cast<std::uint16_t>(number);
     return true;
 }
-
-// Finds nothing: the process has no discovery client.
-class CNoDiscovery final : public CIpDeviceDiscoveryManager {
-public:
-    void AddServiceType(const std::string&) override {}
-    bool GetEthernetDevices(std::vector<CEthernetDevice>&) override { return false; }
-    bool GetServiceDevices(const std::string&, std::vector<CEthernetDevice>&) override { return false; }
-    void ResolveMatching(const std::string&) override {}
-    bool ResolveDevices(int, const std::string&, CEthernetDevice&) override { return false; }
-    bool FindCompanionDevices(int, const std::string&, std::vector<CEthernetDevice>&) override { return false; }
-    bool FindDeviceBySerial(const std::string&, CEthernetDevice&, bool) override { return false; }
-};
 
 // Until the discovery client installs its own: the process-wide manager,
 // asked at each call as the window asked it before it had a cache.
@@ -250,10 +239,9 @@ CIpDeviceDiscoveryManager& GetIpDeviceDiscoveryManager()
     std::lock_guard<std::mutex> lock(g_madeLock);
     if (!g_made && g_provider)
         g_made = g_provider();
-    if (g_made)
-        return *g_made;
-    static CNoDiscovery none;
-    return none;
+    if (!g_made)
+        throw EMissingWiring("SetIpDeviceDiscoveryProvider");
+    return *g_made;
 }
 
 void SetIpDeviceDiscoveryManager(CIpDeviceDiscoveryManager* manager)

@@ -151,7 +151,7 @@ IpDeviceDiscoveryCacheFactory SetIpDeviceDiscoveryCacheFactory(IpDeviceDiscovery
 
 // The process-wide manager: the one installed, else the provider's, made at
 // the first call (a failure to make it reaches that caller, and the next call
-// tries again), else one that finds nothing.
+// tries again); with neither, EMissingWiring.
 CIpDeviceDiscoveryManager& GetIpDeviceDiscoveryManager();
 // Wins over the provider's; null takes it back.
 void SetIpDeviceDiscoveryManager(CIpDeviceDiscoveryManager* manager);

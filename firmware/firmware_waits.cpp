@@ -7,16 +7,6 @@
 
 namespace {
 
-class ProgramWaits : public IFirmwareWaits {
-public:
-    void ProcessMessages() override
-    {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    }
-    void Sleep(int milliseconds) override { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-};
-
 IFirmwareWaits*& Installed()
 {
     static IFirmwareWaits* waits = nullptr;
@@ -24,6 +14,17 @@ IFirmwareWaits*& Installed()
 }
 
 } // namespace
+
+void CProgramFirmwareWaits::ProcessMessages()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void CProgramFirmwareWaits::Sleep(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 std::int64_t IFirmwareWaits::Ticks()
 {
@@ -33,7 +34,7 @@ std::int64_t IFirmwareWaits::Ticks()
 
 IFirmwareWaits& GetFirmwareWaits()
 {
-    static ProgramWaits program;
+    static CProgramFirmwareWaits program;
     return Installed() ? *Installed() : program;
 }
 

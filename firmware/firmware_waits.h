@@ -15,8 +15,14 @@ public:
     virtual std::int64_t Ticks();
 };
 
-// The installed waits, else the program's (the application's event loop and
-// the thread's sleep).
+// The program's: the application's event loop and the thread's sleep.
+class CProgramFirmwareWaits : public IFirmwareWaits {
+public:
+    void ProcessMessages() override;
+    void Sleep(int milliseconds) override;
+};
+
+// The installed waits, else a CProgramFirmwareWaits.
 IFirmwareWaits& GetFirmwareWaits();
 // Installs waits (not owned; null brings back the program's) and returns the
 // previous ones.

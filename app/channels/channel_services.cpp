@@ -6,24 +6,6 @@
 
 namespace {
 
-// The locale file setting of the channel dictionary's locale layer and the
-// shell's channel summary frame.
-class ChannelServices : public IChannelServices {
-public:
-    std::string GetLocaleChannelFileName() override { return CLocaleChanListFiler::GetStoredLocaleFileName(); }
-    void SetLocaleChannelFileName(const std::string& name) override { CLocaleChanListFiler::StoreLocaleFileName(name); }
-    std::string SelectLocaleChannelFile(QWidget*) override
-    {
-        // Asked for by the user, so the dialog shows even when the locale
-        // folder holds one file or none.
-        return SelectChannelListFile(kLocaleFileLayer, false);
-    }
-    std::unique_ptr<IChannelSummaryFrame> CreateChannelSummaryFrame(QWidget* parent) override
-    {
-        return std::make_unique<TChannelSummaryFrame>(parent);
-    }
-};
-
 IChannelServices*& Installed()
 {
     static IChannelServices* services = nullptr;
@@ -32,9 +14,31 @@ IChannelServices*& Installed()
 
 } // namespace
 
+std::string CProgramChannelServices::GetLocaleChannelFileName()
+{
+    return CLocaleChanListFiler::GetStoredLocaleFileName();
+}
+
+void CProgramChannelServices::SetLocaleChannelFileName(const std::string& name)
+{
+    CLocaleChanListFiler::StoreLocaleFileName(name);
+}
+
+std::string CProgramChannelServices::SelectLocaleChannelFile(QWidget*)
+{
+    // Asked for by the user, so the dialog shows even when the locale
+    // folder holds one file or none.
+    return SelectChannelListFile(kLocaleFileLayer, false);
+}
+
+std::unique_ptr<IChannelSummaryFrame> CProgramChannelServices::CreateChannelSummaryFrame(QWidget* parent)
+{
+    return std::make_unique<TChannelSummaryFrame>(parent);
+}
+
 IChannelServices& GetChannelServices()
 {
-    static ChannelServices services;
+    static CProgramChannelServices services;
     return Installed() ? *Installed() : services;
 }
 

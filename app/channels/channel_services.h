@@ -43,7 +43,17 @@ public:
 
 inline constexpr const char* NoLocaleChannelFile = "<<none>>";
 
-// The services in use: the installed ones, else the program's own.
+// The program's own: the locale file setting of the channel dictionary's
+// locale layer and the shell's channel summary frame.
+class CProgramChannelServices : public IChannelServices {
+public:
+    std::string GetLocaleChannelFileName() override;
+    void SetLocaleChannelFileName(const std::string& name) override;
+    std::string SelectLocaleChannelFile(QWidget* owner) override;
+    std::unique_ptr<IChannelSummaryFrame> CreateChannelSummaryFrame(QWidget* parent) override;
+};
+
+// The services in use: the installed ones, else a CProgramChannelServices.
 IChannelServices& GetChannelServices();
 // Installs services (not owned; null brings back the program's own) and returns the previous ones.
 IChannelServices* SetChannelServices(IChannelServices* services);

@@ -152,18 +152,18 @@ void CGraphInteraction::CopyData() const
     QGuiApplication::clipboard()->setText(DataText(QLatin1Char('\t')));
 }
 
-void CGraphInteraction::SaveImageAs()
+void CGraphInteraction::SaveImageAs(ISaveFileSeam& chooser)
 {
-    const QString path = GetSaveFileSeam().ChooseSaveFile(
+    const QString path = chooser.ChooseSaveFile(
         {QStringLiteral("Save Image"), QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), QStringLiteral("png")});
     QString error;
     if (!path.isEmpty() && !SaveImage(path, &error))
         ShowMessageBox(error, QStringLiteral("Save Image"), MB_OK | MB_ICONERROR);
 }
 
-void CGraphInteraction::SaveDataAs()
+void CGraphInteraction::SaveDataAs(ISaveFileSeam& chooser)
 {
-    const QString path = GetSaveFileSeam().ChooseSaveFile(
+    const QString path = chooser.ChooseSaveFile(
         {QStringLiteral("Save Data"), QStringLiteral("CSV file (*.csv)"), QStringLiteral("csv")});
     QString error;
     if (!path.isEmpty() && !SaveData(path, &error))

@@ -1,5 +1,6 @@
 #include "app/controls/graph_interaction.h"
 
+#include "app/controls/save_file_seam.h"
 #include "foundation/prompt.h"
 
 #include <QAction>
@@ -23,6 +24,13 @@ constexpr double kNotchFactor = 0.8;
 constexpr double kSpanLimit = 1e6;
 constexpr int kTickLength = 4;
 constexpr int kLabelGap = 4;
+
+// Where the context menu's saves ask for their file.
+CSaveFileDialog& FileDialog()
+{
+    static CSaveFileDialog dialog;
+    return dialog;
+}
 
 // Lies above the graph, lets every mouse event through to it, and draws the
 // axis values and the readout.
@@ -67,9 +75,9 @@ CGraphInteraction::CGraphInteraction(QWidget* target)
     m_menu->setObjectName(QStringLiteral("GraphMenu"));
     QAction* copy = m_menu->addAction(QStringLiteral("Copy Image"), this, [this] { CopyImage(); });
     copy->setObjectName(QStringLiteral("ActionCopyImage"));
-    QAction* image = m_menu->addAction(QStringLiteral("Save Image..."), this, [this] { SaveImageAs(); });
+    QAction* image = m_menu->addAction(QStringLiteral("Save Image..."), this, [this] { SaveImageAs(FileDialog()); });
     image->setObjectName(QStringLiteral("ActionSaveImage"));
-    QAction* data = m_menu->addAction(QStringLiteral("Save Data..."), this, [this] { SaveDataAs(); });
+    QAction* data = m_menu->addAction(QStringLiteral("Save Data..."), this, [this] { SaveDataAs(FileDialog()); });
     data->setObjectName(QStringLiteral("ActionSaveData"));
     m_overlay->setGeometry(target->rect());
     m_target->setMouseTracking(true);

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class ISaveFileSeam;
+
 class QFontMetrics;
 class QImage;
 class QMenu;
@@ -156,10 +158,10 @@ public:
     bool SaveData(const QString& path, QString* error = nullptr) const;
     void CopyImage() const;
     void CopyData() const;
-    // Ask for a file through the save-file seam, then save; a failure is
-    // told through the prompt seam.
-    void SaveImageAs();
-    void SaveDataAs();
+    // Ask the chooser for a file, then save; a failure is told through the
+    // prompt seam. The context menu asks through a CSaveFileDialog.
+    void SaveImageAs(ISaveFileSeam& chooser);
+    void SaveDataAs(ISaveFileSeam& chooser);
 
     // The context menu: "Copy Image", "Save Image...", "Save Data...".
     QMenu* Menu() const { return m_menu; }

@@ -3,12 +3,6 @@
 #include <QApplication>
 #include <QFileDialog>
 
-namespace {
-
-ISaveFileSeam* g_seam = nullptr;
-
-} // namespace
-
 QString CSaveFileDialog::ChooseSaveFile(const SaveFileRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.Title);
@@ -19,17 +13,4 @@ QString CSaveFileDialog::ChooseSaveFile(const SaveFileRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
-}
-
-ISaveFileSeam& GetSaveFileSeam()
-{
-    static CSaveFileDialog dialog;
-    return g_seam != nullptr ? *g_seam : dialog;
-}
-
-ISaveFileSeam* SetSaveFileSeam(ISaveFileSeam* seam)
-{
-    ISaveFileSeam* previous = g_seam;
-    g_seam = seam;
-    return previous;
 }

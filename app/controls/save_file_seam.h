@@ -10,8 +10,8 @@ struct SaveFileRequest {
     QString DefaultSuffix;
 };
 
-// The one way the controls ask where to save. Tests replace it with scripted
-// answers; the program uses CSaveFileDialog.
+// How the controls ask where to save: the program passes a CSaveFileDialog,
+// tests their scripted answers.
 class ISaveFileSeam {
 public:
     virtual ~ISaveFileSeam() = default;
@@ -24,9 +24,3 @@ class CSaveFileDialog : public ISaveFileSeam {
 public:
     QString ChooseSaveFile(const SaveFileRequest& request) override;
 };
-
-// The seam in use: the one installed, else the process's CSaveFileDialog.
-ISaveFileSeam& GetSaveFileSeam();
-// Installs a seam (not owned; null brings back the dialog) and returns the
-// one it replaces.
-ISaveFileSeam* SetSaveFileSeam(ISaveFileSeam* seam);

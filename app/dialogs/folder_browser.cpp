@@ -13,15 +13,21 @@ IFolderBrowserSeam*& Installed()
 
 } // namespace
 
-bool BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder, QString& folder)
+bool CFolderDialog::BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder,
+                                    QString& folder)
 {
-    if (IFolderBrowserSeam* seam = Installed())
-        return seam->BrowseForFolder(owner, title, startFolder, folder);
     const QString chosen = QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return false;
     folder = QDir::toNativeSeparators(chosen);
     return true;
+}
+
+bool BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder, QString& folder)
+{
+    static CFolderDialog dialog;
+    IFolderBrowserSeam* seam = Installed();
+    return (seam != nullptr ? *seam : dialog).BrowseForFolder(owner, title, startFolder, folder);
 }
 
 IFolderBrowserSeam* SetFolderBrowserSeam(IFolderBrowserSeam* seam)

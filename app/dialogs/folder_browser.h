@@ -15,7 +15,13 @@ public:
                                  QString& folder) = 0;
 };
 
-// Through the installed seam, else the toolkit's folder dialog.
+// The toolkit's folder dialog.
+class CFolderDialog : public IFolderBrowserSeam {
+public:
+    bool BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder, QString& folder) override;
+};
+
+// Through the installed seam, else a CFolderDialog.
 bool BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder, QString& folder);
 // Installs a seam (not owned; null brings back the dialog) and returns the one it replaces.
 IFolderBrowserSeam* SetFolderBrowserSeam(IFolderBrowserSeam* seam);

@@ -14,15 +14,19 @@
 #include "setup/setup_services.h"
 
 #include "app/shell/calibration_services.h"
+#include "app/channels/channel_services.h"
 #include "app/channels/kvr_channel_services.h"
 #include "app/shell/config_check_reporter.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/dialogs/error_handler.h"
+#include "app/dialogs/folder_browser.h"
 #include "app/shell/memo_message_window.h"
 #include "app/dialogs/odometer_password.h"
 #include "app/shell/option_records.h"
 #include "channels/dictionary/filer_messages.h"
+#include "channels/dictionary/open_file_seam.h"
 #include "comms/comms_messages.h"
+#include "comms/connection_manager.h"
 #include "comms/ip_discovery.h"
 #include "config/document/config_messages.h"
 #include "config/memo_message_seam.h"
@@ -32,8 +36,10 @@
 #include "details/details_collection.h"
 #include "details/details_services.h"
 #include "discovery/network_discovery.h"
+#include "firmware/firmware_waits.h"
 #include "firmware/memo_close.h"
 #include "logging/log_image.h"
+#include "platform/socket_api.h"
 #include "workflow/config_sender.h"
 #include "workflow/dash_import_services.h"
 #include "workflow/log_status_check.h"
@@ -68,6 +74,27 @@ void InstallProgramServices()
 {
     // With the start-up trace on, prompts are answered and logged from the first.
     InstallStartupTracePrompts();
+    // Process-wide objects many users share; each installer also lets a test
+    // put its fake in their place for its own lifetime.
+    // The IP drivers and the discovery client make their calls on the system's sockets.
+    static SocketApi systemSockets;
+    SetSocketApi(&systemSockets);
+    // The options, the file manager's settings and the event details choose folders in the toolkit's dialog.
+    static CFolderDialog folderDialog;
+    SetFolderBrowserSeam(&folderDialog);
+    // Channel files, firmware and dash configurations to import are chosen in the toolkit's dialog.
+    static COpenFileDialog openFileDialog;
+    SetOpenFileSeam(&openFileDialog);
+    // The connection windows, the comms code, the sends and the firmware loaders share one list.
+    SetDeviceConnectionMgr(&ProcessDeviceConnectionMgr());
+    // The firmware and display module loaders wait on the event loop and the thread's sleep.
+    static CProgramFirmwareWaits firmwareWaits;
+    SetFirmwareWaits(&firmwareWaits);
+    // The shell's dialogs read the locale channel file setting and show the channel summary frame.
+    static CProgramChannelServices channelServices;
+    SetChannelServices(&channelServices);
+    // Printing: the process's own printer, made at the first print because
+    // opening it asks the print system (SetPrinter is only for a test's printer).
     // Every window opens on its screen, at a size that fits it.
     CWindowFitter::Install();
     // The channel files report through the error reporter's quiet mode too.
@@ -107,6 +134,8 @@ void InstallProgramServices()
     commsReporter.AddQuietMessage = &AddQuietMessage;
     SetCommsErrorReporter(commsReporter);
     InstallDiscoveryServiceRegistry();
+    // The discovery manager is the client library's, made at the first browse
+    // (a test puts its own over it with SetIpDeviceDiscoveryManager).
     InstallNetworkDiscovery(&SayDiscoveryUnreachable, &SayBridgeRefused);
     // The configuration and telemetry code reach the details collections,
     // whose dialogs run through the shell's modal seam.

@@ -1,6 +1,7 @@
 #include "config/telemetry/telemetry_services.h"
 
 #include "config/comms_device_type_list.h"
+#include "foundation/missing_wiring.h"
 
 namespace {
 
@@ -18,20 +19,7 @@ public:
     }
 };
 
-// No venue, vehicle or event, as before the program installs the details
-// collections: the description carries the device entries only.
-class CNoEventDetails : public ITelemetryEventDetails {
-public:
-    std::optional<TelemetryVenueDetails> GetCurrentVenue() const override { return std::nullopt; }
-    std::optional<TelemetryEventDetails> GetCurrentEvent() const override { return std::nullopt; }
-    std::optional<TelemetryVehicleDetails> FindVehicleByDashSerial(std::uint16_t) const override
-    {
-        return std::nullopt;
-    }
-};
-
 CProgramDeviceTypes g_programDeviceTypes;
-CNoEventDetails g_noEventDetails;
 ITelemetryDeviceTypes* g_deviceTypes = nullptr;
 ITelemetryEventDetails* g_eventDetails = nullptr;
 
@@ -51,7 +39,9 @@ ITelemetryDeviceTypes* SetTelemetryDeviceTypes(ITelemetryDeviceTypes* types)
 
 ITelemetryEventDetails& GetTelemetryEventDetails()
 {
-    return g_eventDetails != nullptr ? *g_eventDetails : g_noEventDetails;
+    if (g_eventDetails == nullptr)
+        throw EMissingWiring("SetTelemetryEventDetails");
+    return *g_eventDetails;
 }
 
 ITelemetryEventDetails* SetTelemetryEventDetails(ITelemetryEventDetails* details)

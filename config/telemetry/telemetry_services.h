@@ -8,8 +8,7 @@
 // device type lists and the event details (venue, vehicle, event). The
 // device types come from the program-wide lists of comms_device_type_list.h
 // unless another source is installed, and say when those are not filled yet;
-// the program installs the details collections, without which there are no
-// details to describe.
+// the event details are the details collections' (InstallDetailsServices).
 
 class ITelemetryDeviceTypes {
 public:
@@ -64,8 +63,9 @@ public:
     virtual std::optional<TelemetryVehicleDetails> FindVehicleByDashSerial(std::uint16_t serial) const = 0;
 };
 
-// The ones in use: the installed ones, else the stand-ins. Setting returns
-// the one replaced; null brings back the stand-in.
+// The ones in use. The device types are the program-wide lists unless others
+// are installed (null brings those back); the event details with none
+// installed raise EMissingWiring. Setting returns the one replaced.
 ITelemetryDeviceTypes& GetTelemetryDeviceTypes();
 ITelemetryDeviceTypes* SetTelemetryDeviceTypes(ITelemetryDeviceTypes* types);
 ITelemetryEventDetails& GetTelemetryEventDetails();

@@ -1,9 +1,11 @@
 #include "comms/ip_discovery.h"
+#include "foundation/missing_wiring.h"
 #include "tests/comms/fake_discovery.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -48,11 +50,16 @@ TEST(DiscoveryProvider, MadeOnFirstUseRetriedAfterAFailureAndReleased)
     GetIpDeviceDiscoveryManager();
     EXPECT_EQ(g_made, 2);
     ReleaseIpDeviceDiscoveryManager();
-    SetIpDeviceDiscoveryProvider(previous);
-    // Without a provider a manager that finds nothing answers.
-    std::vector<CEthernetDevice> devices;
-    EXPECT_FALSE(GetIpDeviceDiscoveryManager().GetEthernetDevices(devices));
     EXPECT_EQ(g_destroyed, 2);
+    // Without a provider the program's wiring is at fault, and says which.
+    SetIpDeviceDiscoveryProvider(nullptr);
+    try {
+        GetIpDeviceDiscoveryManager();
+        ADD_FAILURE() << "no exception";
+    } catch (const EMissingWiring& e) {
+        EXPECT_NE(std::string(e.what()).find("SetIpDeviceDiscoveryProvider"), std::string::npos) << e.what();
+    }
+    SetIpDeviceDiscoveryProvider(previous);
 }
 
 } // namespace

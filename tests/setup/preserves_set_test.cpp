@@ -57,9 +57,10 @@ protected:
         options.restartSilenceMs = 0;
         return options;
     }
+    // Before the fixture's fakes, which it would replace.
+    static void SetUpTestSuite() { InstallProgramServices(); }
     PreservesSetWindow() : logger(Options())
     {
-        InstallProgramServices();
         SetFilerQuietMode([] { return true; }, [](const QString&) {});
         usb.Devices = {{"56536", "KVR Gateway", &logger}};
         connections.Use(std::make_unique<CCANDeviceConnectionInfo>(true));

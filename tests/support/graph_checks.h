@@ -31,8 +31,6 @@ namespace kvrtest {
 // Answers save-file questions with the paths given, in order.
 class ScriptedSaveFiles : public ISaveFileSeam {
 public:
-    ScriptedSaveFiles() : m_previous(SetSaveFileSeam(this)) {}
-    ~ScriptedSaveFiles() override { SetSaveFileSeam(m_previous); }
     QString ChooseSaveFile(const SaveFileRequest& request) override
     {
         Requests.push_back(request);
@@ -44,9 +42,6 @@ public:
     }
     std::deque<QString> Paths;
     std::vector<SaveFileRequest> Requests;
-
-private:
-    ISaveFileSeam* m_previous;
 };
 
 inline CGraphInteraction* GraphOf(QWidget* widget)
@@ -142,7 +137,7 @@ inline void ExpectCsvMatchesSeries(CGraphInteraction& graph, const QStringList& 
     const QString path = ArtefactPath(fileName);
     QFile::remove(path);
     files.Paths.push_back(path);
-    graph.SaveDataAs();
+    graph.SaveDataAs(files);
     ASSERT_EQ(files.Requests.size(), 1u);
     EXPECT_EQ(files.Requests[0].DefaultSuffix, QStringLiteral("csv"));
     const std::vector<QStringList> rows = ReadCsv(path);
@@ -189,8 +184,8 @@ inline void ExpectImagesSaved(CGraphInteraction& graph, const QString& baseName,
     QFile::remove(png);
     QFile::remove(svg);
     files.Paths = {png, svg};
-    graph.SaveImageAs();
-    graph.SaveImageAs();
+    graph.SaveImageAs(files);
+    graph.SaveImageAs(files);
     const QImage image(png);
     ASSERT_FALSE(image.isNull()) << png.toStdString();
     EXPECT_EQ(image.size(), graph.Target()->size());

@@ -189,10 +189,10 @@ TEST_F(GraphInteractionTest, AFileThatCannotBeWrittenIsTold)
     files.Paths = {QStringLiteral("/nonexistent-folder/graph.csv"), QString()};
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
-    graph.SaveDataAs();
+    graph.SaveDataAs(files);
     ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("/nonexistent-folder/graph.csv")));
-    graph.SaveImageAs();
+    graph.SaveImageAs(files);
     EXPECT_EQ(prompts.Asked().size(), 1u) << "a cancelled question saves nothing and tells nothing";
 }
 

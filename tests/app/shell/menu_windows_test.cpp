@@ -48,6 +48,7 @@
 #include "shiftlights/shift_light_modules.h"
 #include "shiftlights/form_shift_lights.h"
 #include "telemetry/form_telemetry_main.h"
+#include "tests/comms/fake_discovery.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,8 @@ protected:
     }
 
     QuietFilers m_quiet;
+    // The network discovery window lists what discovery finds.
+    kvrtest::FakeDiscovery m_discovery;
     KvrChannelWindowsScope m_channels;
     CChannelListFiler m_defaults;
     CDeviceConfigT<Dev_WFT> m_document;

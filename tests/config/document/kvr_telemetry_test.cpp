@@ -2,6 +2,7 @@
 
 #include "config/telemetry/telemetry2_t.h"
 #include "config/telemetry/telemetry_image_io.h"
+#include "config/telemetry/telemetry_services.h"
 #include "tests/config/document/document_test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace w5_layout;
@@ -18,15 +20,28 @@ using Channel = CTelemetry2::CChannel;
 
 namespace {
 
+// No venue, vehicle or event is current: the description carries the device entries only.
+class CNoCurrentDetails : public ITelemetryEventDetails {
+public:
+    std::optional<TelemetryVenueDetails> GetCurrentVenue() const override { return std::nullopt; }
+    std::optional<TelemetryEventDetails> GetCurrentEvent() const override { return std::nullopt; }
+    std::optional<TelemetryVehicleDetails> FindVehicleByDashSerial(std::uint16_t) const override
+    {
+        return std::nullopt;
+    }
+};
+
 class KvrTelemetry : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_previousDetails = SetTelemetryEventDetails(&m_details);
         doctest_support::QuietChannelFilers();
         Document = std::make_unique<CDeviceConfigT<Dev_WFT>>();
         Telemetry = Document->GetTelemetry();
         ASSERT_NE(Telemetry, nullptr);
     }
+    void TearDown() override { SetTelemetryEventDetails(m_previousDetails); }
 
     std::uint8_t* Area() { return Document->GetImage() + kAreaOffset; }
     std::vector<std::uint8_t> AreaBytes() { return {Area(), Area() + kAreaSize}; }
@@ -43,6 +58,10 @@ protected:
 
     std::unique_ptr<CDeviceConfigT<Dev_WFT>> Document;
     CTelemetry2T<Dev_WFT>* Telemetry = nullptr;
+
+private:
+    CNoCurrentDetails m_details;
+    ITelemetryEventDetails* m_previousDetails = nullptr;
 };
 
 } // namespace

@@ -125,6 +125,7 @@ TEST_F(TelemetryOfADocument, LinkSettingsFromTheCommsBlock)
 
 TEST_F(TelemetryOfADocument, DescriptionStampsTheImage)
 {
+    telemetrytest::CScriptedDetails details;
     Add(110, 0, 0);
     QTemporaryDir temp;
     const std::string folder = QDir(temp.path()).filePath(QStringLiteral("metadata")).toStdString();

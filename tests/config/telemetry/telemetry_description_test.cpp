@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 
+using telemetrytest::CScriptedDetails;
 using telemetrytest::CTestTelemetry;
 using namespace w5_layout;
 
@@ -72,23 +73,6 @@ void FillSetup(CTestTelemetry& telemetry)
     telemetry.CreateChannel(30, 2, 0)->SetFilter(48);
     telemetry.CreateChannel(4321, 0, 0)->SetPhase(1);
 }
-
-// Venue, vehicle and event answered while it lives.
-class CScriptedDetails : public ITelemetryEventDetails {
-public:
-    CScriptedDetails() : m_previous(SetTelemetryEventDetails(this)) {}
-    ~CScriptedDetails() override { SetTelemetryEventDetails(m_previous); }
-    std::optional<TelemetryVenueDetails> GetCurrentVenue() const override { return Venue; }
-    std::optional<TelemetryEventDetails> GetCurrentEvent() const override { return Event; }
-    std::optional<TelemetryVehicleDetails> FindVehicleByDashSerial(std::uint16_t) const override { return Vehicle; }
-
-    std::optional<TelemetryVenueDetails> Venue;
-    std::optional<TelemetryEventDetails> Event;
-    std::optional<TelemetryVehicleDetails> Vehicle;
-
-private:
-    ITelemetryEventDetails* m_previous;
-};
 
 QByteArray Golden(const char* name)
 {
@@ -181,6 +165,7 @@ TEST(TelemetryDescription, MatchesTheGoldenDocument)
 
 TEST(TelemetryDescription, PacketsOfSlowAndFastChannels)
 {
+    CScriptedDetails details;
     CTestTelemetry telemetry;
     telemetry.CreateChannel(1, 0, 0);
     telemetry.CreateChannel(2, 0, 0)->SetPhase(1);
@@ -219,6 +204,7 @@ TEST(TelemetryDescription, PacketsOfSlowAndFastChannels)
 
 TEST(TelemetryDescription, DetailsWithoutVenueVehicleOrEvent)
 {
+    CScriptedDetails details;
     CTestTelemetry telemetry;
     telemetry.CreateChannel(1, 0, 0);
     std::memset(telemetry.Area() + kKeyOffset, 0x33, 40);
@@ -230,7 +216,6 @@ TEST(TelemetryDescription, DetailsWithoutVenueVehicleOrEvent)
     EXPECT_FALSE(xml.contains("<Security"));
 
     // A logger of serial 0 has no vehicle.
-    CScriptedDetails details;
     details.Vehicle = TelemetryVehicleDetails {};
     const DevicePtr root = MainUnit(0);
     CTelemetryDescriptionWriter withDevice(telemetry, nullptr, root.get(), telemetry.Area());
@@ -245,6 +230,7 @@ TEST(TelemetryDescription, WriteNamesTheFileByItsDigestAndCountsTheRevision)
 {
     QTemporaryDir temp;
     const std::string folder = QDir(temp.path()).filePath(QStringLiteral("meta/deeper")).toStdString();
+    CScriptedDetails details;
     CTestTelemetry telemetry;
     telemetry.CreateChannel(1, 0, 0);
     w5io::WriteUInt16(telemetry.Area() + kRevisionOffset, 41);
@@ -279,6 +265,7 @@ TEST(TelemetryDescription, FailedSaveKeepsTheDigestButNotTheRevision)
     ASSERT_TRUE(block.open(QIODevice::WriteOnly));
     block.close();
 
+    CScriptedDetails details;
     CTestTelemetry telemetry;
     telemetry.CreateChannel(1, 0, 0);
     CTelemetryDescriptionWriter writer(telemetry, nullptr, nullptr, telemetry.Area());

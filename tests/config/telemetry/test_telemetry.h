@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +88,23 @@ private:
     std::set<std::uint16_t> m_serial;
     std::set<std::uint16_t> m_can;
     ITelemetryDeviceTypes* m_previous;
+};
+
+// Venue, vehicle and event answered while it lives; none unless set.
+class CScriptedDetails : public ITelemetryEventDetails {
+public:
+    CScriptedDetails() : m_previous(SetTelemetryEventDetails(this)) {}
+    ~CScriptedDetails() override { SetTelemetryEventDetails(m_previous); }
+    std::optional<TelemetryVenueDetails> GetCurrentVenue() const override { return Venue; }
+    std::optional<TelemetryEventDetails> GetCurrentEvent() const override { return Event; }
+    std::optional<TelemetryVehicleDetails> FindVehicleByDashSerial(std::uint16_t) const override { return Vehicle; }
+
+    std::optional<TelemetryVenueDetails> Venue;
+    std::optional<TelemetryEventDetails> Event;
+    std::optional<TelemetryVehicleDetails> Vehicle;
+
+private:
+    ITelemetryEventDetails* m_previous;
 };
 
 } // namespace telemetrytest
