@@ -163,4 +163,11 @@ void InstallProgramServices()
     InstallEventDetailsWindows();
     // The communications window asks the display setup's Panel Studio channels.
     InstallPanelStudioSeam();
+    // Left at the program's own defaults, their installers only for tests'
+    // fakes: the CAN interface opener and the USB-to-CAN library loader
+    // (SetCanInterfaceOpener, SetLibraryLoader), the passive CAN search's
+    // clock (SetDiscoveryClock), the display module's step channel list
+    // (SetRqvStepChannelList), the telemetry device types
+    // (SetTelemetryDeviceTypes) and the active channel dictionary
+    // (SetChannelListFiler, which Simulate switches while it runs).
 }
