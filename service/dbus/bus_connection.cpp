@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <climits>
+#include <utility>
 #include <cstring>
 
 namespace qrn::bus {
@@ -140,6 +141,8 @@ void CBusConnection::Process()
     if (result < 0) {
         DebugTrace("CBusConnection: the bus connection ended: %s\n", qPrintable(ErrorText(result)));
         Detach();
+        if (auto ended = std::exchange(m_ended, nullptr))
+            ended();
         return;
     }
     if (handled == kMessagesPerTurn)

@@ -55,6 +55,8 @@ public:
     bool ServeTree(const QString& path, CallHandler handler);
     // The unique names that leave the bus.
     bool WatchLeaving(std::function<void(const QString& name)> handler);
+    // Called once when the bus ends the connection (the daemon went away).
+    void OnEnded(std::function<void()> handler) { m_ended = std::move(handler); }
     // A call to the bus daemon that waits for its answer, at most timeoutMs.
     bool CallDaemon(const QString& member, const QVariantList& arguments, int timeoutMs, QVariantList* reply,
                     QString* why);
@@ -77,6 +79,7 @@ private:
     std::vector<std::unique_ptr<Served>> m_served;
     sd_bus_slot* m_leavingSlot = nullptr;
     std::function<void(const QString&)> m_leaving;
+    std::function<void()> m_ended;
 };
 
 } // namespace qrn::bus

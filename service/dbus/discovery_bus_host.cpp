@@ -55,6 +55,11 @@ NameRequestResult CDiscoveryBusHost::RequestName(const QString& name)
     return result;
 }
 
+void CDiscoveryBusHost::OnBusEnded(std::function<void()> handler)
+{
+    OnServingThread([&] { m_connection->OnEnded(std::move(handler)); });
+}
+
 void CDiscoveryBusHost::ReleaseName(const QString& name)
 {
     OnServingThread([&] { m_connection->ReleaseName(name); });

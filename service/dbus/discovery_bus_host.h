@@ -5,6 +5,7 @@
 
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace qrn::bus {
@@ -30,6 +31,8 @@ public:
     // Asks for the name without queueing behind its owner.
     NameRequestResult RequestName(const QString& name);
     void ReleaseName(const QString& name);
+    // Called once, on the serving thread, when the bus ends the connection.
+    void OnBusEnded(std::function<void()> handler);
 
 private:
     // Runs the work on the serving thread and waits for it.

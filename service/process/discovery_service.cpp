@@ -136,10 +136,14 @@ int CDiscoveryService::RunOnBus(QCoreApplication& application)
     if (!PreMessageLoop())
         return 1;
     application.exec();
+    // A service without its bus serves nobody: it ends with a failure, so a
+    // system manager that restarts failed services brings it back.
+    if (m_busLost)
+        std::fprintf(stderr, "Quarn Discovery: the bus connection ended\n");
     const bool result = PostMessageLoop();
     if (system)
         LogEvent("Service stopped");
-    return result ? 0 : 1;
+    return result && !m_busLost ? 0 : 1;
 }
 
 bool CDiscoveryService::CheckSingleInstance(int tries)
@@ -206,6 +210,10 @@ bool CDiscoveryService::PreMessageLoop()
         m_busHost.reset();
         return false;
     }
+    m_busHost->OnBusEnded([this] {
+        m_busLost = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    });
     if (CheckSingleInstance(kInstanceTries)) {
         m_busHost.reset();
         return false;

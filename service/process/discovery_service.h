@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace qrn {
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<bus::CBusConnection> m_bus; // until the host takes it
     CInstanceLock m_instanceLock;
     bool m_nameOwned = false;
+    std::atomic<bool> m_busLost{false}; // set from the bus host's thread
     QString m_refusal;
     std::unique_ptr<CDiscoveryMessageWindow> m_window;
     std::unique_ptr<CShutdownMonitor> m_monitor;

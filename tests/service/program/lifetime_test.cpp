@@ -97,4 +97,14 @@ TEST_F(SystemServiceTest, StaysUntilStopped)
     EXPECT_TRUE(m_bus->NameOwner(kBusName).isEmpty());
 }
 
+TEST_F(SystemServiceTest, EndsWithAFailureWhenItsBusEnds)
+{
+    auto service = StartService(*m_bus, {"--system"});
+    ASSERT_TRUE(m_bus->WaitForOwner(kBusName)) << service->StandardError().toStdString();
+    m_bus.reset();
+    ASSERT_TRUE(service->WaitForExit(10s)) << service->StandardError().toStdString();
+    EXPECT_EQ(service->ExitCode(), 1);
+    EXPECT_TRUE(service->StandardError().contains("the bus connection ended")) << service->StandardError().toStdString();
+}
+
 } // namespace
