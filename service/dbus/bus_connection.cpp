@@ -41,7 +41,6 @@ struct ErrorHolder {
 } // namespace
 
 struct CBusConnection::Served {
-    CBusConnection* connection = nullptr;
     CallHandler handler;
     sd_bus_slot* slot = nullptr;
 };
@@ -130,14 +129,12 @@ void CBusConnection::Detach()
 
 void CBusConnection::Process()
 {
-    if (m_processing || !m_read)
+    if (!m_read)
         return;
-    m_processing = true;
     int result = 0;
     int handled = 0;
     while (handled < kMessagesPerTurn && (result = sd_bus_process(m_bus, nullptr)) > 0)
         ++handled;
-    m_processing = false;
     if (result < 0) {
         DebugTrace("CBusConnection: the bus connection ended: %s\n", qPrintable(ErrorText(result)));
         Detach();
@@ -201,7 +198,6 @@ int CBusCallbacks::OnCall(sd_bus_message* message, void* userdata, sd_bus_error*
 bool CBusConnection::ServeTree(const QString& path, CallHandler handler)
 {
     auto served = std::make_unique<Served>();
-    served->connection = this;
     served->handler = std::move(handler);
     const int result = sd_bus_add_fallback(m_bus, &served->slot, path.toUtf8().constData(), &CBusCallbacks::OnCall,
                                            served.get());

@@ -74,7 +74,6 @@ private:
     QSocketNotifier* m_read = nullptr;  // owned, from Attach
     QSocketNotifier* m_write = nullptr; // owned, from Attach
     QTimer* m_timer = nullptr;          // owned, from Attach
-    bool m_processing = false;
     struct Served;
     std::vector<std::unique_ptr<Served>> m_served;
     sd_bus_slot* m_leavingSlot = nullptr;

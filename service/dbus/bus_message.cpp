@@ -219,7 +219,7 @@ QByteArray SignatureOf(const QVariant& value)
     default:
         break;
     }
-    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
         return "o";
     if (value.metaType() == QMetaType::fromType<QDBusVariant>())
         return "v";

@@ -49,14 +49,11 @@ public:
     Type type() const { return m_type; }
     // The sender of a received message.
     QString service() const { return m_sender; }
-    QString destination() const { return m_destination; }
     QString path() const { return m_path; }
     QString interface() const { return m_interface; }
     QString member() const { return m_member; }
     QString signature() const { return m_signature; }
     QVariantList arguments() const { return m_arguments; }
-    QString errorName() const { return m_errorName; }
-    QString errorMessage() const { return m_errorText; }
     // Why a received call's arguments were not read; empty when they were.
     QString unreadWhy() const { return m_unread; }
 
