@@ -16,13 +16,13 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -55,25 +55,25 @@ long RssKilobytes(qint64 pid)
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
-QString DevicePath()
+// The device's object, as the service names it; empty while it has none.
+QString DevicePath(QDBusConnection& bus)
 {
-    QString path = QStringLiteral("/org/quarn/Discovery2/device");
-    for (const QString& text : {kType, kName}) {
-        path += QLatin1Char('/');
-        for (const char c : text.toUtf8()) {
-            if (std::isalnum(static_cast<unsigned char>(c)))
-                path += QLatin1Char(c);
-            else
-                path += QStringLiteral("_%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
-        }
-    }
-    return path;
+    QDBusMessage get = QDBusMessage::createMethodCall(kBusName, QStringLiteral("/org/quarn/Discovery2"), kBusName,
+                                                      QStringLiteral("GetDevice"));
+    get << kType << kName;
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+               ? reply.arguments().front().value<QDBusObjectPath>().path()
+               : QString();
 }
 
 QString Host(QDBusConnection& bus)
 {
+    const QString path = DevicePath(bus);
+    if (path.isEmpty())
+        return {};
     QDBusMessage get = QDBusMessage::createMethodCall(
-        kBusName, DevicePath(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        kBusName, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.quarn.Discovery2.Device") << QStringLiteral("Host");
     const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
