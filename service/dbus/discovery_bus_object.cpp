@@ -123,6 +123,27 @@ QVariant Unwrapped(const QVariant& value)
     return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
 }
 
+// Every device the browser holds, each held once: a paddock has hundreds of
+// one type, so the array grows until the browser fills it no more.
+std::vector<CRef<CQrnDiscoveryDevice>> AllDevices(CQrnDiscoveryBrowser& browser)
+{
+    std::vector<CQrnDiscoveryDevice*> devices;
+    unsigned found = 0;
+    for (unsigned capacity = 256;; capacity *= 2) {
+        devices.assign(capacity, nullptr);
+        found = browser.GetDevices(devices.data(), capacity);
+        if (found < capacity)
+            break;
+        for (unsigned i = 0; i < found; ++i)
+            devices[i]->Release();
+    }
+    std::vector<CRef<CQrnDiscoveryDevice>> held;
+    held.reserve(found);
+    for (unsigned i = 0; i < found; ++i)
+        held.push_back(CRef<CQrnDiscoveryDevice>::Adopt(devices[i]));
+    return held;
+}
+
 // A member of the service's interface: the signature of its arguments,
 // their kinds for the bounds, and whether it acts for the whole machine.
 struct Member {
@@ -325,14 +346,20 @@ CBusMessage CDiscoveryBusObject::Serve(const CBusMessage& message)
     if (path == QLatin1String(kObjectPath))
         return ServeService(message);
     if (path.startsWith(kBrowsePrefix)) {
-        bool ok = false;
-        const std::uint64_t id = path.mid(kBrowsePrefix.size()).toULongLong(&ok);
-        const auto found = m_browses.find(id);
-        if (!ok || found == m_browses.end() || found->second.owner != message.service())
+        const std::uint64_t id = CallersBrowse(message);
+        if (id == 0)
             return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
         return ServeBrowse(message, id);
     }
     return message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
+}
+
+std::uint64_t CDiscoveryBusObject::CallersBrowse(const CBusMessage& message) const
+{
+    bool ok = false;
+    const std::uint64_t id = message.path().mid(kBrowsePrefix.size()).toULongLong(&ok);
+    const auto found = m_browses.find(id);
+    return ok && found != m_browses.end() && found->second.owner == message.service() ? id : 0;
 }
 
 CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
@@ -366,19 +393,7 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
         const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
         for (unsigned i = 0; i < count; ++i) {
             const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
-            // Every device the browser holds: a paddock has hundreds of one type.
-            std::vector<CQrnDiscoveryDevice*> devices;
-            unsigned found = 0;
-            for (unsigned capacity = 256;; capacity *= 2) {
-                devices.assign(capacity, nullptr);
-                found = browser->GetDevices(devices.data(), capacity);
-                if (found < capacity)
-                    break;
-                for (unsigned j = 0; j < found; ++j)
-                    devices[j]->Release();
-            }
-            for (unsigned j = 0; j < found; ++j) {
-                const auto held = CRef<CQrnDiscoveryDevice>::Adopt(devices[j]);
+            for (const auto& held : AllDevices(*browser)) {
                 const QString deviceType = QString::fromStdString(held->GetServiceType());
                 const QString deviceName = QString::fromStdString(held->GetName());
                 entries.append({deviceType, deviceName, QString::fromStdString(held->GetDomain()),
@@ -521,11 +536,7 @@ void CDiscoveryBusObject::StartBrowse(const CBusMessage& call, const QString& ty
             CQrnDiscoveryBrowser* made = nullptr;
             if (m_engine->FindBrowser(wanted.c_str(), &made)) {
                 const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
-                constexpr unsigned kMaxDevices = 4096;
-                std::vector<CQrnDiscoveryDevice*> devices(kMaxDevices);
-                const unsigned count = browser->GetDevices(devices.data(), kMaxDevices);
-                for (unsigned i = 0; i < count; ++i) {
-                    const auto device = CRef<CQrnDiscoveryDevice>::Adopt(devices[i]);
+                for (const auto& device : AllDevices(*browser)) {
                     const QString name = QString::fromStdString(device->GetName());
                     if (!browse.devices.insert(name).second)
                         continue;
@@ -579,12 +590,10 @@ CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& message)
     const bool browse = path.startsWith(kBrowsePrefix);
     std::uint64_t id = 0;
     if (browse) {
-        bool ok = false;
-        id = path.mid(kBrowsePrefix.size()).toULongLong(&ok);
-        const auto found = m_browses.find(id);
-        if (!ok || found == m_browses.end() || found->second.owner != message.service())
+        id = CallersBrowse(message);
+        if (id == 0)
             return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
-        type = found->second.type;
+        type = m_browses.at(id).type;
     }
     const QString own = device   ? QLatin1String(kDeviceInterface)
                         : browse ? QLatin1String(kBrowserInterface)
@@ -678,7 +687,7 @@ CBusMessage CDiscoveryBusObject::SetProperty(const CBusMessage& message, const Q
             SendPropertiesChanged(path, interface, {{name, QVariant::fromValue<uchar>(code)}});
         return message.createReply();
     }
-    const QString type = m_browses.at(path.mid(kBrowsePrefix.size()).toULongLong()).type;
+    const QString type = m_browses.at(CallersBrowse(message)).type;
     const bool changed = Engine().GetAutoResolve(type.toStdString().c_str()) != value.toBool();
     if (!m_engine->SetAutoResolve(type.toStdString().c_str(), value.toBool()))
         return Error(message, "Failed", QStringLiteral("The service no longer browses %1").arg(type));

@@ -65,6 +65,8 @@ private:
 
     CBusMessage Serve(const CBusMessage& message);
     CBusMessage ServeService(const CBusMessage& message);
+    // The browse at the call's path when it is the caller's; 0 for none.
+    std::uint64_t CallersBrowse(const CBusMessage& message) const;
     CBusMessage ServeBrowse(const CBusMessage& message, std::uint64_t id);
     CBusMessage ServeProperties(const CBusMessage& message);
     QVariant ServiceProperty(const QString& name);
