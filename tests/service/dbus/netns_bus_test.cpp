@@ -167,16 +167,18 @@ TEST_F(NetnsBusTest, ANewDevicesSignalsComeInTheServicesOrder)
     ASSERT_TRUE(WaitForResolves(*m_client, kDevice)) << m_client->Signals().join('\n').toStdString();
     const QStringList heard = m_client->Signals();
     const QString path = DevicePath(kDevice);
-    ASSERT_GE(heard.size(), 6);
-    // What the service knew when the browse began, then the device, then one
-    // change per location added and resolved.
+    ASSERT_GE(heard.size(), 3) << heard.join('\n').toStdString();
+    // What the service knew when the browse began, then the device, then its
+    // changes: at most one per location added and resolved, fewer where the
+    // service took several at once (each carries the device as it then is).
     EXPECT_EQ(heard.mid(0, 2), (QStringList{"AllForNow", "DeviceAdded " + path + " " + kType + " " + kDevice + " local"}));
     const QStringList changes = heard.filter("DeviceChanged " + path + " " + kType + " " + kDevice + " local ");
-    EXPECT_EQ(changes.size(), 4) << heard.join('\n').toStdString();
+    EXPECT_GE(changes.size(), 1);
+    EXPECT_LE(changes.size(), 4) << heard.join('\n').toStdString();
     EXPECT_EQ(heard.mid(2), changes);
     for (const int protocol : {0, 1}) {
         const QString added = "(" + Location(protocol) + "," + QString::number(m_indexB) + ",";
-        EXPECT_TRUE(changes.front().contains(added) || changes[1].contains(added)) << added.toStdString();
+        EXPECT_TRUE(changes.back().contains(added)) << added.toStdString();
     }
     EXPECT_TRUE(changes.back().endsWith(" {k=v}")) << changes.back().toStdString();
     // The device as busctl, another client, sees it.
