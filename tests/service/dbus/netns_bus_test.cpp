@@ -33,12 +33,14 @@ constexpr bool kMemoryMeasured = false;
 constexpr bool kMemoryMeasured = true;
 #endif
 
-// Lines of a peer's output read so far, and more until one holds the text.
-bool WaitForLineWith(QProcess& peer, QString& seen, const QString& text, std::chrono::milliseconds bound)
+// Lines of a peer's output read so far, and more until one holds the text
+// (false at once where the output holds the failure instead).
+bool WaitForLineWith(QProcess& peer, QString& seen, const QString& text, std::chrono::milliseconds bound,
+                     const QString& failure = QString())
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!seen.contains(text)) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline || (!failure.isEmpty() && seen.contains(failure)))
             return false;
         peer.waitForReadyRead(100);
         seen += QString::fromUtf8(peer.readAll());
@@ -298,20 +300,37 @@ TEST_P(NetnsRecordsTest, ADevicesNewPortAndHostReachTheClientsInPlace)
 TEST_P(NetnsRecordsTest, FlappingHostsLeaveTheLatestListedAndMemoryFlat)
 {
     Watch(*m_client);
-    QProcess& peer = Peer(QStringLiteral(QRN_TEST_PUBLISHER), {kType, "6005", "flapping", "--host", "flap-a",
-                                                               "192.0.2.21", "--host", "flap-b", "192.0.2.22"});
-    ASSERT_TRUE(WaitForResolves(*m_client, "flapping")) << m_client->Signals().join('\n').toStdString();
+    // On a loaded machine the peer's own daemon can take its updates for a
+    // rival's and give the name up: the peer then tries once more under a
+    // new name, since the service saw nothing wrong.
+    QString name;
     QString seen;
-    peer.write("flap flap-a flap-b 50 20\n");
-    ASSERT_TRUE(WaitForLineWith(peer, seen, "flapped", 10s)) << seen.toStdString();
-    const long warm = RssKilobytes();
-    peer.write("flap flap-a flap-b 50 81\n");
-    ASSERT_TRUE(WaitForLineWith(peer, seen, "flapped\nflapped", 20s)) << seen.toStdString();
+    long warm = 0;
+    bool flapped = false;
+    for (const QString& candidate : {QStringLiteral("flapping"), QStringLiteral("flapping-again")}) {
+        name = candidate;
+        seen.clear();
+        QProcess& peer = Peer(QStringLiteral(QRN_TEST_PUBLISHER), {kType, "6005", name, "--host", "flap-a",
+                                                                   "192.0.2.21", "--host", "flap-b", "192.0.2.22"});
+        ASSERT_TRUE(WaitForResolves(*m_client, name)) << m_client->Signals().join('\n').toStdString();
+        const QString collision = "failed " + name + " Local name collision";
+        peer.write("flap flap-a flap-b 50 20\n");
+        flapped = WaitForLineWith(peer, seen, "flapped", 10s, collision);
+        warm = RssKilobytes();
+        if (flapped) {
+            peer.write("flap flap-a flap-b 50 81\n");
+            flapped = WaitForLineWith(peer, seen, "flapped\nflapped", 20s, collision);
+        }
+        if (flapped || !seen.contains(collision))
+            break;
+        Stop(peer);
+    }
+    ASSERT_TRUE(flapped) << seen.toStdString();
     // The last of the flaps named flap-a.
-    EXPECT_TRUE(WaitUntil([&] { return Property("flapping", "Host") == "192.0.2.21"; }, kFound))
-        << Property("flapping", "Host").toStdString() << "\n" << ServiceErrors();
-    EXPECT_EQ(Property("flapping", "Port"), "6005");
-    EXPECT_EQ(m_client->Signals().filter("DeviceRemoved").size(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Property(name, "Host") == "192.0.2.21"; }, kFound))
+        << Property(name, "Host").toStdString() << "\n" << ServiceErrors();
+    EXPECT_EQ(Property(name, "Port"), "6005");
+    EXPECT_EQ(m_client->Signals().filter("DeviceRemoved " + DevicePath(name) + " ").size(), 0);
     const long after = RssKilobytes();
     std::printf("service memory through 80 flaps: %ld kB before, %ld kB after\n", warm, after);
     if (kMemoryMeasured) {
