@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -160,6 +161,9 @@ void Udp(Input& in)
     static const bool introduced = [&server] {
         if (!driver.Open())
             return false;
+        // Its receiver thread uses the socket calls, which go with the
+        // process's statics: it ends first.
+        std::atexit([] { driver.Close(); });
         // The peer sends to whoever sent last.
         const std::uint8_t hello = 0;
         driver.Write(1, &hello);
