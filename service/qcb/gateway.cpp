@@ -93,8 +93,6 @@ struct Pending {
     RequestCopy request;
     Connection requester;
     Clock::time_point since;
-    // On the steady clock whatever the settings: how soon the answer came.
-    Clock::time_point written;
 };
 
 // Who reads the interface's answers: nobody while none is awaited, the
@@ -242,11 +240,13 @@ private:
     enum class Got { kNothing, kSome, kFailed };
     // By the turn's holder: one read towards the answer, which is handled
     // once whole.
-    Got ReadStep(std::chrono::milliseconds wait);
+    Got ReadStep(std::chrono::milliseconds wait, Turn holder);
     // The answer's header is in: its request found and its length known.
     // False when the link is out of step.
     bool HeaderIn();
-    bool AnswerIn();
+    // The whole answer handed out and the next one begun; the reader gives
+    // the turn up with it once senders can take the answers.
+    bool AnswerIn(Turn holder);
     // Under the lock; false for a response without an owner.
     bool Deliver(const RequestCopy& request, const Connection& requester, std::uint32_t total, Graveyard& dropped);
 
@@ -371,7 +371,6 @@ CGateway::Step CGateway::Forward(const Connection& from, const std::uint8_t* fra
     std::memcpy(pending.request.header.data(), h, pending.request.length);
     pending.requester = from;
     pending.since = now;
-    pending.written = Clock::now();
     m_pending.push_back(std::move(pending));
     return Step::kWrite;
 }
@@ -424,7 +423,7 @@ void CGateway::ReaderLoop()
             }
         }
         for (;;) {
-            const Got got = ReadStep(kReaderWait);
+            const Got got = ReadStep(kReaderWait, Turn::kReader);
             std::lock_guard hold(m_lock);
             if (got == Got::kFailed) {
                 m_failed = true;
@@ -432,10 +431,8 @@ void CGateway::ReaderLoop()
                 return;
             }
             // Answers that come at once are left to their senders from now.
-            if (got == Got::kSome && m_quickAnswers && m_answer.have == 0 && m_pending.empty()) {
-                GiveTurn(Turn::kNobody);
+            if (m_turn != Turn::kReader)
                 break;
-            }
         }
     }
 }
@@ -451,7 +448,7 @@ void CGateway::AnswerHere(const Connection& from)
         m_turn = Turn::kSender;
     }
     for (;;) {
-        const Got got = ReadStep(kSenderWait);
+        const Got got = ReadStep(kSenderWait, Turn::kSender);
         std::lock_guard hold(m_lock);
         if (got == Got::kFailed) {
             m_failed = true;
@@ -471,7 +468,7 @@ void CGateway::AnswerHere(const Connection& from)
     }
 }
 
-CGateway::Got CGateway::ReadStep(std::chrono::milliseconds wait)
+CGateway::Got CGateway::ReadStep(std::chrono::milliseconds wait, Turn holder)
 {
     Answer& answer = m_answer;
     const std::int32_t n = m_handle->ReadWithin(m_receive + answer.have, std::int32_t(answer.need - answer.have), wait);
@@ -497,10 +494,7 @@ CGateway::Got CGateway::ReadStep(std::chrono::milliseconds wait)
         if (answer.have < answer.need)
             return Got::kSome;
     }
-    const bool kept = AnswerIn();
-    // The requester goes outside the lock, as every dropped party does.
-    m_answer = Answer{};
-    return kept ? Got::kSome : Got::kFailed;
+    return AnswerIn(holder) ? Got::kSome : Got::kFailed;
 }
 
 bool CGateway::HeaderIn()
@@ -528,7 +522,7 @@ bool CGateway::HeaderIn()
             answer.request = found->request;
             answer.requester = std::move(found->requester);
             answer.matched = true;
-            m_quickAnswers = Clock::now() - found->written <= kQuickAnswer;
+            m_quickAnswers = Now() - found->since <= kQuickAnswer;
             m_pending.erase(found);
         } else {
             const auto late = std::find_if(m_retired.begin(), m_retired.end(),
@@ -562,19 +556,26 @@ bool CGateway::HeaderIn()
     return true;
 }
 
-bool CGateway::AnswerIn()
+bool CGateway::AnswerIn(Turn holder)
 {
     Answer& answer = m_answer;
     if (answer.payloadCrc && !CrcMatches(m_receive + answer.need - answer.payload - 2, answer.payload))
         return false;
+    // Gone once the lock is released, as every dropped party.
+    Connection requester = std::move(answer.requester);
     Graveyard dropped;
     std::lock_guard hold(m_lock);
-    if (!answer.matched) {
+    bool kept = true;
+    if (answer.matched) {
+        kept = Deliver(answer.request, requester, answer.need, dropped);
+    } else {
         // The late answer to a flushed or expired request, or a stray one.
         ++m_counters.unmatchedResponses;
-        return true;
     }
-    return Deliver(answer.request, answer.requester, answer.need, dropped);
+    answer = Answer{};
+    if (holder == Turn::kReader && m_turn == Turn::kReader && m_quickAnswers && m_pending.empty())
+        GiveTurn(Turn::kNobody);
+    return kept;
 }
 
 bool CGateway::Deliver(const RequestCopy& request, const Connection& requester, std::uint32_t total,
