@@ -288,17 +288,25 @@ bool CGateway::SendFrames(const Connection& from, const std::uint8_t* data, std:
         if (left < 4)
             return wrote;
         const std::uint8_t headerLength = h[0];
-        if (headerLength < 4 || headerLength > kMaxRequestHeader)
-            return ErrorReply(from, h, status::kBadHeaderLength), wrote;
+        if (headerLength < 4 || headerLength > kMaxRequestHeader) {
+            ErrorReply(from, h, status::kBadHeaderLength);
+            return wrote;
+        }
         if (left < std::size_t(headerLength) + 2)
             return wrote;
-        if (!CrcMatches(h, headerLength))
-            return ErrorReply(from, h, status::kBadCrc), wrote;
-        if (h[1] & kResponseFlag)
-            return ErrorReply(from, h, status::kNotARequest), wrote;
+        if (!CrcMatches(h, headerLength)) {
+            ErrorReply(from, h, status::kBadCrc);
+            return wrote;
+        }
+        if (h[1] & kResponseFlag) {
+            ErrorReply(from, h, status::kNotARequest);
+            return wrote;
+        }
         const std::uint8_t code = h[1] & 0x0F;
-        if ((code == command::kSet && headerLength != 12) || (code == command::kTransmit && headerLength != 7))
-            return ErrorReply(from, h, status::kWrongLength), wrote;
+        if ((code == command::kSet && headerLength != 12) || (code == command::kTransmit && headerLength != 7)) {
+            ErrorReply(from, h, status::kWrongLength);
+            return wrote;
+        }
         std::size_t payload = 0;
         bool payloadCrc = false;
         if (code == command::kSet) {
@@ -313,8 +321,10 @@ bool CGateway::SendFrames(const Connection& from, const std::uint8_t* data, std:
         const std::size_t total = 3 + headerLength + 2 + payload + (payloadCrc ? 2 : 0);
         if (length - at < total)
             return wrote;
-        if (payloadCrc && !CrcMatches(h + headerLength + 2, payload))
-            return ErrorReply(from, h, status::kBadCrc), wrote;
+        if (payloadCrc && !CrcMatches(h + headerLength + 2, payload)) {
+            ErrorReply(from, h, status::kBadCrc);
+            return wrote;
+        }
         Graveyard dropped;
         Step step;
         {

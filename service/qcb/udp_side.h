@@ -26,8 +26,9 @@ struct UdpSettings {
 
 // The UDP server of one interface's gateway: one socket and one thread
 // serve every peer on the link; the thread reads the socket itself and
-// forwards each datagram on the spot. Lives while the gateway keeps it or
-// any of its peers.
+// forwards each datagram on the spot, and sends back the answers of an
+// interface that gives them at once within the forward. Lives while the
+// gateway keeps it or any of its peers.
 class CUDP : public GW::IService, public std::enable_shared_from_this<CUDP> {
 public:
     // Bound to any address of the family on a port the system picks, and
