@@ -18,9 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Connection = std::shared_ptr<IConnection>;
-// Owners dropped only once the lock is released: the last reference to a
-// peer may end the UDP side, which waits for a thread that may be waiting
-// for this lock.
+// Owners dropped only once the lock is released: a party's last reference
+// may end what it belongs to, which may wait for a thread that waits for
+// this lock.
 using Graveyard = std::vector<Connection>;
 
 constexpr std::uint8_t kSync[3] = {0x80, 0x81, 0x86};

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -122,6 +123,18 @@ TEST_F(UdpSideTest, TheMemoryModeClientReadsThroughTheBridgeFromAnInterfaceThatR
     EXPECT_EQ(client.Close(), 0);
 }
 
+// The parties of the take-over test number their requests apart, so that an
+// answer never matches another party's open, whose handle matches any: the
+// taker's from 1, the reader's and the party inside the process's here.
+using Sequences = std::pair<std::uint8_t, std::uint8_t>;
+constexpr Sequences kReaderSequences{100, 199};
+constexpr Sequences kOwnSequences{200, 255};
+
+std::uint8_t NextSequence(std::uint8_t at, Sequences range)
+{
+    return at == range.second ? range.first : std::uint8_t(at + 1);
+}
+
 // A party inside the process, as the CAN-side discovery is: it reads on a
 // handle of its own on the other bus from its own thread, so that two
 // senders take answers at once; it ends with the gateway's services.
@@ -149,12 +162,13 @@ private:
     }
     void Run()
     {
-        std::uint8_t seq = 1;
+        std::uint8_t seq = kOwnSequences.first;
         std::size_t seen = 0;
         int handle = -1;
         while (!m_stop.load()) {
             const Bytes request =
-                handle < 0 ? OpenRequest(2, seq++) : ShortRequest(kVersion, 2, std::uint8_t(handle), seq++);
+                handle < 0 ? OpenRequest(2, seq) : ShortRequest(kVersion, 2, std::uint8_t(handle), seq);
+            seq = NextSequence(seq, kOwnSequences);
             m_gateway->Send(m_party, request.data(), std::uint32_t(request.size()));
             if (!Next(seen))
                 continue;
@@ -205,11 +219,12 @@ TEST_F(UdpSideTest, TakeOversAndTheEndDuringReadsEndEveryThreadWithinBounds)
         std::atomic<bool> stop{false};
         std::atomic<int> answered{0}, refused{0}, reopened{0};
         std::thread reads([&] {
-            std::uint8_t seq = 100;
+            std::uint8_t seq = kReaderSequences.first;
             int handle = -1;
             while (!stop.load()) {
                 if (handle < 0) {
-                    reader.SendTo(port, OpenRequest(1, seq++));
+                    reader.SendTo(port, OpenRequest(1, seq));
+                    seq = NextSequence(seq, kReaderSequences);
                     const Bytes answer = reader.Receive(std::chrono::milliseconds(200));
                     if (answer.size() >= 8 && answer[7] == 0) {
                         handle = answer[5];
@@ -217,7 +232,8 @@ TEST_F(UdpSideTest, TakeOversAndTheEndDuringReadsEndEveryThreadWithinBounds)
                     }
                     continue;
                 }
-                reader.SendTo(port, ShortRequest(kVersion, 1, std::uint8_t(handle), seq++));
+                reader.SendTo(port, ShortRequest(kVersion, 1, std::uint8_t(handle), seq));
+                seq = NextSequence(seq, kReaderSequences);
                 const Bytes answer = reader.Receive(std::chrono::milliseconds(200));
                 if (answer.size() < 8)
                     continue;
@@ -247,6 +263,7 @@ TEST_F(UdpSideTest, TakeOversAndTheEndDuringReadsEndEveryThreadWithinBounds)
             const auto party = watched.lock();
             return party && party->answered.load() > 0;
         })) << "the party inside the process is answered too";
+        EXPECT_FALSE(gateway->IsFailed());
 
         // The end, while the reads go on: the side and the gateway's reader
         // end within the bound.
