@@ -257,9 +257,10 @@ void BM_QcbBridgeThroughput(benchmark::State& state)
 
 // The median time a thread takes to wake another and be woken back, halved:
 // what each hand-off between threads costs on this machine. Between a
-// request leaving the client and its answer going back, the bridge wakes
-// two threads in turn (the UDP side's and the gateway's reader), the plain
-// loop one.
+// request leaving the client and its answer going back, the plain loop
+// wakes one thread, and so does the bridge with an interface that answers
+// at once (the UDP side's takes the answer); with a slower one it wakes the
+// gateway's reader as well.
 double HandOffMicroseconds()
 {
     constexpr int kRounds = 2000;

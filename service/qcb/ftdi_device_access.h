@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@ inline constexpr std::uint32_t kQcbUsbId = 0x0403DCD8;
 inline constexpr std::int32_t kInvalidParameter = -6;
 // The negated status of a failed transfer or a closed handle.
 inline constexpr std::int32_t kIoError = -4;
+// The negated status of a bulk transfer that found nothing within its
+// time-out.
+inline constexpr std::int32_t kTimedOut = -7;
 
 struct DeviceListEntry {
     // Held by this process.
@@ -32,6 +36,11 @@ public:
     // Blocks until the length has come; fewer, or a negated error code, when
     // the link failed or the handle was closed.
     virtual std::int32_t Read(std::uint8_t* buffer, std::int32_t length) = 0;
+    // At most the length: what is there, or what comes first within the
+    // wait (the library counts whole milliseconds, at least one); 0 when
+    // nothing came, a negated error code when the link failed or the
+    // handle was closed.
+    virtual std::int32_t ReadWithin(std::uint8_t* buffer, std::int32_t length, std::chrono::milliseconds wait) = 0;
     // Bytes written, or a negated error code. After a failed write every
     // later one fails.
     virtual std::int32_t Write(const std::uint8_t* buffer, std::int32_t length) = 0;

@@ -1,5 +1,6 @@
 #include "service/qcb/ftdi_handle.h"
 
+#include <algorithm>
 #include <set>
 
 namespace USB::FTDI {
@@ -63,6 +64,22 @@ std::int32_t CHandle::Read(std::uint8_t* buffer, std::int32_t length)
         got += n;
     }
     return got;
+}
+
+std::int32_t CHandle::ReadWithin(std::uint8_t* buffer, std::int32_t length, std::chrono::milliseconds wait)
+{
+    std::lock_guard hold(m_readLock);
+    if (m_closing.load())
+        return kIoError;
+    // The bulk time-out is read at each transfer: this one's, then the
+    // usual one back for Read.
+    const int waitMs = int(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 1, kUsbReadTimeoutMs));
+    m_context->usb_read_timeout = waitMs;
+    const int n = detail::Bound().ftdi_read_data(m_context, buffer, length);
+    m_context->usb_read_timeout = kUsbReadTimeoutMs;
+    if (n == kTimedOut)
+        return 0;
+    return n < 0 ? kIoError : n;
 }
 
 std::int32_t CHandle::Write(const std::uint8_t* buffer, std::int32_t length)

@@ -18,6 +18,7 @@ class CHandle : public IHandle {
 public:
     CHandle(std::uint32_t locationId, detail::ftdi_context* context);
     std::int32_t Read(std::uint8_t* buffer, std::int32_t length) override;
+    std::int32_t ReadWithin(std::uint8_t* buffer, std::int32_t length, std::chrono::milliseconds wait) override;
     std::int32_t Write(const std::uint8_t* buffer, std::int32_t length) override;
     std::uint32_t GetLocationId() override { return m_locationId; }
     void Close() override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -17,9 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Connection = std::shared_ptr<IConnection>;
-// Owners dropped only once the lock is released: the last reference to a
-// peer may end the UDP side, which waits for a thread that may be waiting
-// for this lock.
+// Owners dropped only once the lock is released: a party's last reference
+// may end what it belongs to, which may wait for a thread that waits for
+// this lock.
 using Graveyard = std::vector<Connection>;
 
 constexpr std::uint8_t kSync[3] = {0x80, 0x81, 0x86};
@@ -31,6 +32,20 @@ constexpr std::uint8_t kTakeOver = 0xFF;
 // Requests given up (flushed or timed out) whose late answers are still
 // recognised, so that they are dropped at their true length.
 constexpr std::size_t kMaxRetired = 256;
+// An interface whose answers come within a USB microframe of their request
+// is answered on the sender's thread, which waits for them at most the
+// library's shortest bulk time-out: the reader's wake-up would cost more
+// than the wait. Slower ones are left to the reader, so that the sender's
+// socket is not held up.
+constexpr auto kQuickAnswer = std::chrono::microseconds(125);
+constexpr auto kSenderWait = std::chrono::milliseconds(1);
+// The reader's bulk time-out, so that a closed handle is seen soon.
+constexpr auto kReaderWait = std::chrono::milliseconds(40);
+// While senders take the answers, the reader reads again after this much
+// of nobody reading, so that an interface unplugged while idle still fails
+// the gateway.
+constexpr auto kReaderBack = std::chrono::milliseconds(20);
+constexpr std::uint32_t kFrameStart = 8;
 
 namespace status {
 constexpr std::uint8_t kBadHeaderLength = 2;
@@ -80,6 +95,23 @@ struct Pending {
     Clock::time_point since;
 };
 
+// Who reads the interface's answers: nobody while none is awaited, the
+// reader thread, or a sender on its own thread; only the one that holds
+// the turn touches the answer being read.
+enum class Turn { kNobody, kReader, kSender };
+
+// The answer being read, kept across reads and turns.
+struct Answer {
+    std::uint32_t have = 0;
+    std::uint32_t need = kFrameStart;
+    bool headerChecked = false;
+    bool matched = false;
+    std::uint32_t payload = 0;
+    bool payloadCrc = false;
+    RequestCopy request;
+    Connection requester;
+};
+
 struct Retired {
     RequestCopy request;
     Clock::time_point since;
@@ -101,6 +133,14 @@ public:
     {
         m_services.clear();
         m_handle->Close();
+        {
+            // Reads now fail at once: a sender that holds the turn gives it
+            // back within its short wait.
+            std::unique_lock hold(m_lock);
+            m_ending = true;
+            m_readerWake.notify_all();
+            m_senderDone.wait(hold, [this] { return m_turn != Turn::kSender; });
+        }
         if (m_reader.joinable())
             m_reader.join();
         m_failed = true;
@@ -117,12 +157,17 @@ public:
             for (Pending& pending : m_pending)
                 dropped.push_back(std::move(pending.requester));
             m_pending.clear();
+            dropped.push_back(std::move(m_answer.requester));
         }
         dropped.clear();
         delete this;
     }
 
-    void Send(const Connection& from, const std::uint8_t* data, std::uint32_t length) override;
+    void Send(const Connection& from, const std::uint8_t* data, std::uint32_t length) override
+    {
+        if (SendFrames(from, data, length))
+            AnswerHere(from);
+    }
 
     bool IsFailed() override { return m_failed.load(); }
 
@@ -169,6 +214,9 @@ private:
             m_retired.pop_front();
     }
 
+    // True when a request went out.
+    bool SendFrames(const Connection& from, const std::uint8_t* data, std::uint32_t length);
+
     enum class Step { kFailed, kAnswered, kWrite };
     // Under the lock: the checks, and the request remembered before it goes
     // out (kWrite), so that its answer is matched as soon as it comes.
@@ -177,13 +225,28 @@ private:
     // interface takes the write. False when the gateway failed.
     bool WriteFrame(const Connection& from, const std::uint8_t* frame, std::size_t total);
 
-    void ReaderLoop()
+    void ReaderLoop();
+    // On the sender's thread, once its requests are out: their answers, if
+    // the interface gives them at once.
+    void AnswerHere(const Connection& from);
+    // Under the lock.
+    bool Awaits(const Connection& from) const
     {
-        while (ReadOne()) {
-        }
-        m_failed = true;
+        return std::any_of(m_pending.begin(), m_pending.end(),
+                           [&](const Pending& pending) { return pending.requester == from; });
     }
-    bool ReadOne();
+    // Under the lock: the turn passed on; to nobody once the gateway ends.
+    void GiveTurn(Turn to);
+    enum class Got { kNothing, kSome, kFailed };
+    // By the turn's holder: one read towards the answer, which is handled
+    // once whole.
+    Got ReadStep(std::chrono::milliseconds wait, Turn holder);
+    // The answer's header is in: its request found and its length known.
+    // False when the link is out of step.
+    bool HeaderIn();
+    // The whole answer handed out and the next one begun; the reader gives
+    // the turn up with it once senders can take the answers.
+    bool AnswerIn(Turn holder);
     // Under the lock; false for a response without an owner.
     bool Deliver(const RequestCopy& request, const Connection& requester, std::uint32_t total, Graveyard& dropped);
 
@@ -195,39 +258,55 @@ private:
     // handle goes. Never taken under m_lock.
     std::mutex m_writeLock;
     std::atomic<bool> m_failed{false};
+    std::condition_variable m_readerWake;
+    std::condition_variable m_senderDone;
+    // Guarded by m_lock. The reader reads until it sees answers come at once.
+    Turn m_turn = Turn::kReader;
+    bool m_quickAnswers = false;
+    bool m_ending = false;
     std::deque<std::shared_ptr<IService>> m_services;
     // Guarded by m_lock.
     std::array<Slot, kSlots> m_slots;
     std::deque<Pending> m_pending;
     std::deque<Retired> m_retired;
     GatewayCounters m_counters;
-    // The reader's own.
+    // The turn holder's.
+    Answer m_answer;
     std::uint8_t m_receive[kMaxResponseFrame] = {};
 };
 
-void CGateway::Send(const Connection& from, const std::uint8_t* data, std::uint32_t length)
+bool CGateway::SendFrames(const Connection& from, const std::uint8_t* data, std::uint32_t length)
 {
+    bool wrote = false;
     if (m_failed.load() || !from)
-        return;
+        return wrote;
     std::size_t at = 0;
     while (length - at >= 3 && std::memcmp(data + at, kSync, 3) == 0) {
         const std::uint8_t* frame = data + at;
         const std::uint8_t* h = frame + 3;
         const std::size_t left = length - at - 3;
         if (left < 4)
-            return;
+            return wrote;
         const std::uint8_t headerLength = h[0];
-        if (headerLength < 4 || headerLength > kMaxRequestHeader)
-            return ErrorReply(from, h, status::kBadHeaderLength);
+        if (headerLength < 4 || headerLength > kMaxRequestHeader) {
+            ErrorReply(from, h, status::kBadHeaderLength);
+            return wrote;
+        }
         if (left < std::size_t(headerLength) + 2)
-            return;
-        if (!CrcMatches(h, headerLength))
-            return ErrorReply(from, h, status::kBadCrc);
-        if (h[1] & kResponseFlag)
-            return ErrorReply(from, h, status::kNotARequest);
+            return wrote;
+        if (!CrcMatches(h, headerLength)) {
+            ErrorReply(from, h, status::kBadCrc);
+            return wrote;
+        }
+        if (h[1] & kResponseFlag) {
+            ErrorReply(from, h, status::kNotARequest);
+            return wrote;
+        }
         const std::uint8_t code = h[1] & 0x0F;
-        if ((code == command::kSet && headerLength != 12) || (code == command::kTransmit && headerLength != 7))
-            return ErrorReply(from, h, status::kWrongLength);
+        if ((code == command::kSet && headerLength != 12) || (code == command::kTransmit && headerLength != 7)) {
+            ErrorReply(from, h, status::kWrongLength);
+            return wrote;
+        }
         std::size_t payload = 0;
         bool payloadCrc = false;
         if (code == command::kSet) {
@@ -241,9 +320,11 @@ void CGateway::Send(const Connection& from, const std::uint8_t* data, std::uint3
             payloadCrc = false;
         const std::size_t total = 3 + headerLength + 2 + payload + (payloadCrc ? 2 : 0);
         if (length - at < total)
-            return;
-        if (payloadCrc && !CrcMatches(h + headerLength + 2, payload))
-            return ErrorReply(from, h, status::kBadCrc);
+            return wrote;
+        if (payloadCrc && !CrcMatches(h + headerLength + 2, payload)) {
+            ErrorReply(from, h, status::kBadCrc);
+            return wrote;
+        }
         Graveyard dropped;
         Step step;
         {
@@ -251,9 +332,11 @@ void CGateway::Send(const Connection& from, const std::uint8_t* data, std::uint3
             step = Forward(from, frame, dropped);
         }
         if (step == Step::kFailed || (step == Step::kWrite && !WriteFrame(from, frame, total)))
-            return;
+            return false;
+        wrote = wrote || step == Step::kWrite;
         at += total;
     }
+    return wrote;
 }
 
 CGateway::Step CGateway::Forward(const Connection& from, const std::uint8_t* frame, Graveyard& dropped)
@@ -325,17 +408,110 @@ bool CGateway::WriteFrame(const Connection& from, const std::uint8_t* frame, std
     return false;
 }
 
-bool CGateway::ReadOne()
+void CGateway::GiveTurn(Turn to)
 {
-    std::uint8_t* const buffer = m_receive;
-    if (m_handle->Read(buffer, 8) != 8 || std::memcmp(buffer, kSync, 3) != 0)
-        return false;
-    const std::uint8_t* h = buffer + 3;
+    m_turn = m_ending || m_failed.load() ? Turn::kNobody : to;
+    if (m_turn == Turn::kReader || m_ending || m_failed.load())
+        m_readerWake.notify_one();
+    if (m_ending)
+        m_senderDone.notify_all();
+}
+
+void CGateway::ReaderLoop()
+{
+    for (;;) {
+        {
+            std::unique_lock hold(m_lock);
+            while (m_turn != Turn::kReader) {
+                if (m_ending || m_failed.load())
+                    return;
+                // Nobody read for a while: the reader looks at the link.
+                if (!m_readerWake.wait_for(hold, kReaderBack, [this] {
+                        return m_turn == Turn::kReader || m_ending || m_failed.load();
+                    }) && m_turn == Turn::kNobody)
+                    m_turn = Turn::kReader;
+            }
+        }
+        for (;;) {
+            const Got got = ReadStep(kReaderWait, Turn::kReader);
+            std::lock_guard hold(m_lock);
+            if (got == Got::kFailed) {
+                m_failed = true;
+                GiveTurn(Turn::kNobody);
+                return;
+            }
+            // Answers that come at once are left to their senders from now.
+            if (m_turn != Turn::kReader)
+                break;
+        }
+    }
+}
+
+void CGateway::AnswerHere(const Connection& from)
+{
+    {
+        std::lock_guard hold(m_lock);
+        if (m_turn != Turn::kNobody || m_ending || m_pending.empty())
+            return;
+        if (!m_quickAnswers)
+            return GiveTurn(Turn::kReader);
+        m_turn = Turn::kSender;
+    }
+    for (;;) {
+        const Got got = ReadStep(kSenderWait, Turn::kSender);
+        std::lock_guard hold(m_lock);
+        if (got == Got::kFailed) {
+            m_failed = true;
+            return GiveTurn(Turn::kNobody);
+        }
+        if (got == Got::kNothing) {
+            // Not there within the wait: the reader waits for it instead.
+            m_quickAnswers = false;
+            return GiveTurn(Turn::kReader);
+        }
+        // Done with its own answers, so that a busy interface does not keep
+        // the sender from its socket; answers to others go to the reader.
+        if (m_answer.have == 0 && !Awaits(from))
+            return GiveTurn(m_pending.empty() ? Turn::kNobody : Turn::kReader);
+        if (m_ending)
+            return GiveTurn(Turn::kNobody);
+    }
+}
+
+CGateway::Got CGateway::ReadStep(std::chrono::milliseconds wait, Turn holder)
+{
+    Answer& answer = m_answer;
+    const std::int32_t n = m_handle->ReadWithin(m_receive + answer.have, std::int32_t(answer.need - answer.have), wait);
+    if (n < 0)
+        return Got::kFailed;
+    if (n == 0)
+        return Got::kNothing;
+    answer.have += std::uint32_t(n);
+    if (answer.have < answer.need)
+        return Got::kSome;
+    if (answer.need == kFrameStart) {
+        const std::uint8_t headerLength = m_receive[3];
+        if (std::memcmp(m_receive, kSync, 3) != 0 || headerLength < 4 || headerLength > kMaxResponseHeader)
+            return Got::kFailed;
+        // The rest of the header and its CRC.
+        answer.need = 3 + headerLength + 2;
+        return Got::kSome;
+    }
+    if (!answer.headerChecked) {
+        if (!HeaderIn())
+            return Got::kFailed;
+        answer.headerChecked = true;
+        if (answer.have < answer.need)
+            return Got::kSome;
+    }
+    return AnswerIn(holder) ? Got::kSome : Got::kFailed;
+}
+
+bool CGateway::HeaderIn()
+{
+    const std::uint8_t* h = m_receive + 3;
     const std::uint8_t headerLength = h[0];
-    if (headerLength < 4 || headerLength > kMaxResponseHeader)
-        return false;
-    const std::int32_t rest = headerLength - 3;
-    if (m_handle->Read(buffer + 8, rest) != rest || !CrcMatches(h, headerLength) || !(h[1] & kResponseFlag))
+    if (!CrcMatches(h, headerLength) || !(h[1] & kResponseFlag))
         return false;
     const std::uint8_t code = h[1] & 0x0F;
     const std::uint8_t statusCode = headerLength >= 5 ? h[4] : 0;
@@ -344,9 +520,7 @@ bool CGateway::ReadOne()
         return request.At(3) == h[3] && (handle == 0 || handle == kTakeOver || handle == h[2]);
     };
 
-    RequestCopy request;
-    Connection requester;
-    bool matched = false;
+    Answer& answer = m_answer;
     bool retired = false;
     Graveyard dropped;
     {
@@ -355,54 +529,63 @@ bool CGateway::ReadOne()
         const auto found = std::find_if(m_pending.begin(), m_pending.end(),
                                         [&](const Pending& pending) { return matches(pending.request); });
         if (found != m_pending.end()) {
-            request = found->request;
-            requester = std::move(found->requester);
+            answer.request = found->request;
+            answer.requester = std::move(found->requester);
+            answer.matched = true;
+            m_quickAnswers = Now() - found->since <= kQuickAnswer;
             m_pending.erase(found);
-            matched = true;
         } else {
             const auto late = std::find_if(m_retired.begin(), m_retired.end(),
                                            [&](const Retired& entry) { return matches(entry.request); });
             if (late != m_retired.end()) {
-                request = late->request;
+                answer.request = late->request;
                 m_retired.erase(late);
                 retired = true;
             }
         }
     }
     dropped.clear();
-    if ((matched || retired) && request.At(1) != (h[1] & ~kResponseFlag))
+    if ((answer.matched || retired) && answer.request.At(1) != (h[1] & ~kResponseFlag))
         return false;
 
-    std::uint32_t total = 3 + headerLength + 2;
     if (statusCode == 0 && (code == command::kExamine || code == command::kReceive)) {
         if (headerLength != 7)
             return false;
         const std::uint32_t payload = Word(h + 5);
         // An answer to nothing known is taken to carry its CRC.
-        const bool payloadCrc = payload != 0 && (code == command::kReceive || !(request.At(11) & 1));
+        const bool payloadCrc = payload != 0 && (code == command::kReceive || !(answer.request.At(11) & 1));
         if (payload != 0) {
-            const std::uint32_t whole = total + payload + (payloadCrc ? 2 : 0);
+            const std::uint32_t whole = answer.need + payload + (payloadCrc ? 2 : 0);
             if (whole > kMaxResponseFrame)
                 return false;
-            // The payload and its CRC in one read.
-            const std::int32_t tail = std::int32_t(whole - total);
-            if (m_handle->Read(buffer + total, tail) != tail || (payloadCrc && !CrcMatches(buffer + total, payload)))
-                return false;
-            total = whole;
+            answer.need = whole;
+            answer.payload = payload;
+            answer.payloadCrc = payloadCrc;
         }
     }
-    if (!matched) {
+    return true;
+}
+
+bool CGateway::AnswerIn(Turn holder)
+{
+    Answer& answer = m_answer;
+    if (answer.payloadCrc && !CrcMatches(m_receive + answer.need - answer.payload - 2, answer.payload))
+        return false;
+    // Gone once the lock is released, as every dropped party.
+    Connection requester = std::move(answer.requester);
+    Graveyard dropped;
+    std::lock_guard hold(m_lock);
+    bool kept = true;
+    if (answer.matched) {
+        kept = Deliver(answer.request, requester, answer.need, dropped);
+    } else {
         // The late answer to a flushed or expired request, or a stray one.
-        std::lock_guard hold(m_lock);
         ++m_counters.unmatchedResponses;
-        return true;
     }
-    bool delivered;
-    {
-        std::lock_guard hold(m_lock);
-        delivered = Deliver(request, requester, total, dropped);
-    }
-    return delivered;
+    answer = Answer{};
+    if (holder == Turn::kReader && m_turn == Turn::kReader && m_quickAnswers && m_pending.empty())
+        GiveTurn(Turn::kNobody);
+    return kept;
 }
 
 bool CGateway::Deliver(const RequestCopy& request, const Connection& requester, std::uint32_t total,

@@ -13,9 +13,10 @@ namespace QCB::GW {
 class IConnection {
 public:
     // A whole response frame or a 10-byte error reply. Called on the
-    // gateway's reader thread, or on the sender's own thread for error
-    // replies, possibly with the gateway's lock held: it returns promptly
-    // and never calls back into the gateway.
+    // gateway's reader thread or on the thread of any party's Send (which
+    // takes the answers of an interface that answers at once), possibly
+    // with the gateway's lock held: it returns promptly and never calls
+    // back into the gateway.
     virtual std::int32_t Send(const std::uint8_t* data, std::int32_t length) = 0;
     // True when the other stands for the same party.
     virtual bool IsSameConnection(const std::shared_ptr<IConnection>& other) = 0;
@@ -40,7 +41,9 @@ class IGateway {
 public:
     // Ends the gateway; only the deleter of CreateGateway's pointer calls it.
     virtual void Release() = 0;
-    // One or more whole request frames from the connection.
+    // One or more whole request frames from the connection. With an
+    // interface that answers at once, their answers are read and handed
+    // out before it returns, waiting for them only briefly.
     virtual void Send(const std::shared_ptr<IConnection>& from, const std::uint8_t* data, std::uint32_t length) = 0;
     virtual bool IsFailed() = 0;
     // Only while the interface is being set up.

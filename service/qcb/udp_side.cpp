@@ -42,8 +42,8 @@ CUDP::CUDP(GW::IGateway* gateway, UdpSettings settings)
 std::shared_ptr<CUDP> CUDP::Create(GW::IGateway* gateway, std::uint16_t family, UdpSettings settings)
 {
     std::shared_ptr<CUDP> side(new CUDP(gateway, std::move(settings)));
-    side->m_transport = side->m_settings.makeTransport ? side->m_settings.makeTransport()
-                                                       : std::make_unique<CSideTransport>();
+    side->m_transport = side->m_settings.makeTransport ? std::shared_ptr<CSideTransport>(side->m_settings.makeTransport())
+                                                       : std::make_shared<CSideTransport>();
     side->m_state = std::make_shared<ThreadState>();
     qrn::CQrnDiscoveryDeviceAddress local;
     local.m_family = std::int16_t(family);
@@ -69,8 +69,7 @@ CUDP::~CUDP()
             }
         }
     }
-    if (m_transport)
-        m_transport->Close();
+    // The socket closes with its last peer.
 }
 
 std::uint16_t CUDP::GetPort() const
@@ -81,13 +80,6 @@ std::uint16_t CUDP::GetPort() const
 std::chrono::steady_clock::time_point CUDP::Now() const
 {
     return m_settings.now ? m_settings.now() : std::chrono::steady_clock::now();
-}
-
-std::int32_t CUDP::SendTo(const qrn::CQrnDiscoveryDeviceAddress& to, const std::uint8_t* data, std::int32_t length)
-{
-    if (length < 0)
-        return -1;
-    return m_transport->WriteTo(data, std::uint32_t(length), to) ? length : -1;
 }
 
 void CUDP::ThreadProc(std::shared_ptr<ThreadState> state, CUDP* self)
@@ -132,20 +124,19 @@ bool CUDP::ReceiveOne()
         m_refusalLog.Refused(source, RefusalText(refusal), now);
         return true;
     }
-    std::shared_ptr<CUDP> self = weak_from_this().lock();
-    if (!self)
-        return false;
     GW::IGateway* const gateway = m_gateway;
-    auto peer = std::make_shared<CPeer>(source, std::move(self));
+    auto peer = std::make_shared<CPeer>(source, m_transport);
+    // The side may end on this thread within the forward: nothing of it is
+    // touched after.
     gateway->Send(peer, buffer, count);
-    // Dropping the peer may end this side: nothing of it is touched after.
-    peer.reset();
     return true;
 }
 
 std::int32_t CPeer::Send(const std::uint8_t* data, std::int32_t length)
 {
-    return m_owner->SendTo(m_remote, data, length);
+    if (length < 0)
+        return -1;
+    return m_socket->WriteTo(data, std::uint32_t(length), m_remote) ? length : -1;
 }
 
 bool CPeer::IsSameConnection(const std::shared_ptr<GW::IConnection>& other)

@@ -26,9 +26,11 @@ struct UdpSettings {
 
 // The UDP server of one interface's gateway: one socket and one thread
 // serve every peer on the link; the thread reads the socket itself and
-// forwards each datagram on the spot. Lives while the gateway keeps it or
-// any of its peers.
-class CUDP : public GW::IService, public std::enable_shared_from_this<CUDP> {
+// forwards each datagram on the spot, and sends back the answers of an
+// interface that gives them at once within the forward. Lives while the
+// gateway keeps it, so that its thread has ended before the gateway goes;
+// its peers keep only the socket, for the answers still to come.
+class CUDP : public GW::IService {
 public:
     // Bound to any address of the family on a port the system picks, and
     // serving. A port that cannot be bound gives a side that reports port 0.
@@ -42,8 +44,6 @@ public:
     // Datagrams dropped for their source.
     std::uint64_t RefusedDatagrams() const { return m_refused.load(); }
 
-    std::int32_t SendTo(const qrn::CQrnDiscoveryDeviceAddress& to, const std::uint8_t* data, std::int32_t length);
-
 private:
     struct ThreadState;
 
@@ -53,7 +53,7 @@ private:
     // False when no datagram waited.
     bool ReceiveOne();
 
-    std::unique_ptr<CSideTransport> m_transport;
+    std::shared_ptr<CSideTransport> m_transport;
     GW::IGateway* const m_gateway;
     const UdpSettings m_settings;
     std::shared_ptr<ThreadState> m_state;
@@ -64,11 +64,12 @@ private:
 };
 
 // A remote address as a connection of the gateway: the whole address
-// record, interface included, is the party.
+// record, interface included, is the party; its answers go out of the side's
+// socket.
 class CPeer : public GW::IConnection {
 public:
-    CPeer(const qrn::CQrnDiscoveryDeviceAddress& remote, std::shared_ptr<CUDP> owner)
-        : m_remote(remote), m_owner(std::move(owner))
+    CPeer(const qrn::CQrnDiscoveryDeviceAddress& remote, std::shared_ptr<CSideTransport> socket)
+        : m_remote(remote), m_socket(std::move(socket))
     {
     }
     std::int32_t Send(const std::uint8_t* data, std::int32_t length) override;
@@ -77,7 +78,7 @@ public:
 
 private:
     const qrn::CQrnDiscoveryDeviceAddress m_remote;
-    const std::shared_ptr<CUDP> m_owner;
+    const std::shared_ptr<CSideTransport> m_socket;
 };
 
 // Makes the UDP side, hands it to the gateway and gives its port.

@@ -157,6 +157,31 @@ TEST_F(FtdiAccessTest, ReadGathersTheWholeLengthOverSeveralTransfers)
     handle->Release();
 }
 
+TEST_F(FtdiAccessTest, ReadWithinGivesWhatIsThereAndNothingOnceItsWaitIsOut)
+{
+    ASSERT_TRUE(Load());
+    const auto device = usb.Attach();
+    IHandle* handle = Open(0x01010000);
+    ASSERT_NE(handle, nullptr);
+    std::uint8_t buffer[8] = {};
+    EXPECT_EQ(handle->ReadWithin(buffer, 8, std::chrono::milliseconds(1)), 0) << "a silent device";
+    EXPECT_EQ(usb.lastReadTimeout, 1);
+    usb.With(device, [](qrntest::qcb::CQcbDevice& side) {
+        side.Inject({1, 2, 3, 4, 5});
+        return 0;
+    });
+    EXPECT_EQ(handle->ReadWithin(buffer, 3, std::chrono::milliseconds(1)), 3) << "never more than asked";
+    EXPECT_EQ(handle->ReadWithin(buffer + 3, 5, std::chrono::milliseconds(1)), 2) << "what is there, at once";
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 5), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
+    // A plain read has its usual time-out again.
+    std::thread reader([&] { handle->Read(buffer, 1); });
+    ASSERT_TRUE(qrntest::WaitUntil([&] { return usb.With(device, [&](auto&) { return usb.lastReadTimeout > 1; }); }));
+    handle->Close();
+    reader.join();
+    EXPECT_LT(handle->ReadWithin(buffer, 8, std::chrono::milliseconds(1)), 0) << "closed";
+    handle->Release();
+}
+
 TEST_F(FtdiAccessTest, CloseEndsAReadBlockedOnASilentDevice)
 {
     ASSERT_TRUE(Load());

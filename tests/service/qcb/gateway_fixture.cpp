@@ -28,8 +28,13 @@ std::vector<Bytes> CTestConnection::Frames()
 
 bool CTestConnection::WaitFrames(std::size_t count)
 {
+    return WaitFramesWithin(count, std::chrono::seconds(10));
+}
+
+bool CTestConnection::WaitFramesWithin(std::size_t count, std::chrono::milliseconds bound)
+{
     std::unique_lock hold(m_lock);
-    return m_changed.wait_for(hold, std::chrono::seconds(10), [&] { return m_frames.size() >= count; });
+    return m_changed.wait_for(hold, bound, [&] { return m_frames.size() >= count; });
 }
 
 int CTestConnection::LastStatus()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@ public:
     std::vector<Bytes> Frames();
     // True once that many frames came within the bound.
     bool WaitFrames(std::size_t count);
+    bool WaitFramesWithin(std::size_t count, std::chrono::milliseconds bound);
     // The newest frame's status byte, or -1.
     int LastStatus();
 

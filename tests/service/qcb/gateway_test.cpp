@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -432,3 +434,63 @@ TEST_F(GatewayClockTest, APendingRequestExpiresAfterThirtySeconds)
 }
 
 } // namespace
+
+// A party that also notes the thread each frame came on.
+class CThreadNotingConnection : public CTestConnection {
+public:
+    using CTestConnection::CTestConnection;
+    std::int32_t Send(const std::uint8_t* data, std::int32_t length) override
+    {
+        {
+            std::lock_guard hold(m_threadLock);
+            m_lastThread = std::this_thread::get_id();
+        }
+        return CTestConnection::Send(data, length);
+    }
+    std::thread::id LastThread()
+    {
+        std::lock_guard hold(m_threadLock);
+        return m_lastThread;
+    }
+
+private:
+    std::mutex m_threadLock;
+    std::thread::id m_lastThread;
+};
+
+// The clock stands still, so every answer counts as coming at once: a Send
+// hands its answers out before it returns, on the sender's own thread; one
+// the interface keeps does not keep the sender, and comes on the reader's
+// thread once there; answers come within Send again after it.
+TEST_F(GatewayClockTest, AnswersThatComeAtOnceComeWithinSendAndAKeptOneIsLeftToTheReader)
+{
+    const auto a = std::make_shared<CThreadNotingConnection>(1);
+    const int handle = OpenFor(a, 1);
+    ASSERT_GE(handle, 0);
+    const std::uint8_t h = std::uint8_t(handle);
+    // Now and then the reader reads again to watch the link, and takes an
+    // answer itself.
+    const auto answeredWithinSend = [&] {
+        int within = 0;
+        for (int i = 0; i < 20; ++i) {
+            const std::size_t before = a->Frames().size();
+            Send(a, ShortRequest(kVersion, 1, h, sequence++));
+            within += a->Frames().size() == before + 1 && a->LastThread() == std::this_thread::get_id();
+            EXPECT_TRUE(a->WaitFrames(before + 1));
+        }
+        return within;
+    };
+    EXPECT_GT(answeredWithinSend(), 0);
+
+    Hold([](const Bytes& frame) { return IsCode(frame, 4); });
+    const std::size_t before = a->Frames().size();
+    Send(a, ExamineRequest(1, h, sequence, 2));
+    EXPECT_EQ(a->Frames().size(), before) << "the sender is back before its answer";
+    Inject(Response(4, 1, h, sequence++, 0, {1, 2}));
+    ASSERT_TRUE(a->WaitFrames(before + 1));
+    EXPECT_NE(a->LastThread(), std::this_thread::get_id());
+
+    Hold([](const Bytes&) { return false; });
+    EXPECT_GT(answeredWithinSend(), 0);
+    EXPECT_FALSE(gateway->IsFailed());
+}

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,10 @@ protected:
     void SetUp() override
     {
         GatewayTest::SetUp();
+        MakeSide();
+    }
+    void MakeSide()
+    {
         UdpSettings settings;
         settings.log = [this](const std::string& line) {
             std::lock_guard hold(lock);
@@ -118,73 +123,162 @@ TEST_F(UdpSideTest, TheMemoryModeClientReadsThroughTheBridgeFromAnInterfaceThatR
     EXPECT_EQ(client.Close(), 0);
 }
 
+// The parties of the take-over test number their requests apart, so that an
+// answer never matches another party's open, whose handle matches any: the
+// taker's from 1, the reader's and the party inside the process's here.
+using Sequences = std::pair<std::uint8_t, std::uint8_t>;
+constexpr Sequences kReaderSequences{100, 199};
+constexpr Sequences kOwnSequences{200, 255};
+
+std::uint8_t NextSequence(std::uint8_t at, Sequences range)
+{
+    return at == range.second ? range.first : std::uint8_t(at + 1);
+}
+
+// A party inside the process, as the CAN-side discovery is: it reads on a
+// handle of its own on the other bus from its own thread, so that two
+// senders take answers at once; it ends with the gateway's services.
+class CInProcessReader : public QCB::GW::IService {
+public:
+    explicit CInProcessReader(QCB::GW::IGateway* gateway) : m_gateway(gateway)
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CInProcessReader() override
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::atomic<int> answered{0};
+
+private:
+    // The next frame within a short bound, so that the end is seen.
+    bool Next(std::size_t& seen)
+    {
+        for (int i = 0; i < 20 && !m_stop.load(); ++i)
+            if (m_party->WaitFramesWithin(seen + 1, std::chrono::milliseconds(10)))
+                return ++seen, true;
+        return false;
+    }
+    void Run()
+    {
+        std::uint8_t seq = kOwnSequences.first;
+        std::size_t seen = 0;
+        int handle = -1;
+        while (!m_stop.load()) {
+            const Bytes request =
+                handle < 0 ? OpenRequest(2, seq) : ShortRequest(kVersion, 2, std::uint8_t(handle), seq);
+            seq = NextSequence(seq, kOwnSequences);
+            m_gateway->Send(m_party, request.data(), std::uint32_t(request.size()));
+            if (!Next(seen))
+                continue;
+            const Bytes answer = m_party->Frames()[seen - 1];
+            if (answer.size() < 8 || answer[7] != 0)
+                handle = -1;
+            else if (handle < 0)
+                handle = answer[5];
+            else
+                ++answered;
+        }
+    }
+
+    QCB::GW::IGateway* const m_gateway;
+    const std::shared_ptr<CTestConnection> m_party = std::make_shared<CTestConnection>(99);
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 // A peer reads on its handle while another takes its bus over again and
-// again, and then the interface goes (its gateway released) in the middle
-// of the reads: the peer is answered or refused and opens again, every take-
-// over is granted, the end comes within its bound, and nothing answers
-// after it.
+// again and a party inside the process reads on the other bus, and then the
+// interface goes (its gateway released) in the middle of the reads: the
+// peer is answered or refused and opens again, every take-over is granted,
+// the end comes within its bound, and nothing answers after it. Once with
+// an interface that answers at once (its senders take the answers), once
+// with one that answers only after the senders' short wait (its reader
+// does).
 TEST_F(UdpSideTest, TakeOversAndTheEndDuringReadsEndEveryThreadWithinBounds)
 {
     constexpr int kTakeOvers = 20;
-    const std::uint16_t port = side->GetPort();
-    UdpPeer reader;
-    UdpPeer taker;
-    ASSERT_TRUE(reader.IsBound());
-    ASSERT_TRUE(taker.IsBound());
-    std::atomic<bool> stop{false};
-    std::atomic<int> answered{0}, refused{0}, reopened{0};
-    std::thread reads([&] {
-        std::uint8_t seq = 100;
-        int handle = -1;
-        while (!stop.load()) {
-            if (handle < 0) {
-                reader.SendTo(port, OpenRequest(1, seq++));
-                const Bytes answer = reader.Receive(std::chrono::milliseconds(200));
-                if (answer.size() >= 8 && answer[7] == 0) {
-                    handle = answer[5];
-                    ++reopened;
-                }
-                continue;
-            }
-            reader.SendTo(port, ShortRequest(kVersion, 1, std::uint8_t(handle), seq++));
-            const Bytes answer = reader.Receive(std::chrono::milliseconds(200));
-            if (answer.size() < 8)
-                continue;
-            if (answer[7] == 0) {
-                ++answered;
-            } else {
-                // Taken over: the handle is gone.
-                ++refused;
-                handle = -1;
-            }
+    for (const auto delay : {std::chrono::microseconds(0), std::chrono::microseconds(2000)}) {
+        SCOPED_TRACE(delay.count());
+        // A fresh interface, gateway and side for the next case.
+        if (!side)
+            Restart();
+        {
+            std::lock_guard hold(usb.lock);
+            device->answerDelay = delay;
         }
-    });
-    ASSERT_TRUE(WaitUntil([&] { return answered.load() > 0; }));
-    int granted = 0;
-    for (int i = 0; i < kTakeOvers; ++i) {
-        const int before = reopened.load();
-        taker.SendTo(port, OpenRequest(1, sequence++, 0xFF));
-        const Bytes answer = taker.Receive();
-        if (answer.size() >= 8 && answer[7] == 0)
-            ++granted;
-        // The reader is back on its own handle before the next take-over.
-        EXPECT_TRUE(WaitUntil([&] { return reopened.load() > before; }));
-    }
-    EXPECT_EQ(granted, kTakeOvers);
-    EXPECT_GT(refused.load(), 0);
+        auto inProcess = std::make_shared<CInProcessReader>(gateway.get());
+        std::weak_ptr<CInProcessReader> watched = inProcess;
+        gateway->AddService(std::move(inProcess));
+        const std::uint16_t port = side->GetPort();
+        UdpPeer reader;
+        UdpPeer taker;
+        ASSERT_TRUE(reader.IsBound());
+        ASSERT_TRUE(taker.IsBound());
+        std::atomic<bool> stop{false};
+        std::atomic<int> answered{0}, refused{0}, reopened{0};
+        std::thread reads([&] {
+            std::uint8_t seq = kReaderSequences.first;
+            int handle = -1;
+            while (!stop.load()) {
+                if (handle < 0) {
+                    reader.SendTo(port, OpenRequest(1, seq));
+                    seq = NextSequence(seq, kReaderSequences);
+                    const Bytes answer = reader.Receive(std::chrono::milliseconds(200));
+                    if (answer.size() >= 8 && answer[7] == 0) {
+                        handle = answer[5];
+                        ++reopened;
+                    }
+                    continue;
+                }
+                reader.SendTo(port, ShortRequest(kVersion, 1, std::uint8_t(handle), seq));
+                seq = NextSequence(seq, kReaderSequences);
+                const Bytes answer = reader.Receive(std::chrono::milliseconds(200));
+                if (answer.size() < 8)
+                    continue;
+                if (answer[7] == 0) {
+                    ++answered;
+                } else {
+                    // Taken over: the handle is gone.
+                    ++refused;
+                    handle = -1;
+                }
+            }
+        });
+        ASSERT_TRUE(WaitUntil([&] { return answered.load() > 0; }));
+        int granted = 0;
+        for (int i = 0; i < kTakeOvers; ++i) {
+            const int before = reopened.load();
+            taker.SendTo(port, OpenRequest(1, sequence++, 0xFF));
+            const Bytes answer = taker.Receive();
+            if (answer.size() >= 8 && answer[7] == 0)
+                ++granted;
+            // The reader is back on its own handle before the next take-over.
+            EXPECT_TRUE(WaitUntil([&] { return reopened.load() > before; }));
+        }
+        EXPECT_EQ(granted, kTakeOvers);
+        EXPECT_GT(refused.load(), 0);
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto party = watched.lock();
+            return party && party->answered.load() > 0;
+        })) << "the party inside the process is answered too";
+        EXPECT_FALSE(gateway->IsFailed());
 
-    // The end, while the reads go on: the side and the gateway's reader end
-    // within the bound.
-    auto ending = std::async(std::launch::async, [&] {
-        side.reset();
-        gateway.reset();
-    });
-    EXPECT_EQ(ending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    ending.wait();
-    stop = true;
-    reads.join();
-    ASSERT_TRUE(taker.SendTo(port, OpenRequest(1, sequence++, 0xFF)));
-    EXPECT_FALSE(qrntest::WaitReadable(taker.Socket(), std::chrono::milliseconds(200)));
+        // The end, while the reads go on: the side and the gateway's reader
+        // end within the bound.
+        auto ending = std::async(std::launch::async, [&] {
+            side.reset();
+            gateway.reset();
+        });
+        EXPECT_EQ(ending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        ending.wait();
+        EXPECT_TRUE(watched.expired());
+        stop = true;
+        reads.join();
+        ASSERT_TRUE(taker.SendTo(port, OpenRequest(1, sequence++, 0xFF)));
+        EXPECT_FALSE(qrntest::WaitReadable(taker.Socket(), std::chrono::milliseconds(200)));
+    }
 }
 
 TEST_F(UdpSideTest, AnEmptyDatagramTakesNothing)

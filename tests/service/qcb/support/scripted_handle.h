@@ -2,6 +2,8 @@
 
 #include "service/qcb/ftdi_device_access.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +52,19 @@ public:
         std::memcpy(buffer, m_input.data() + m_position, std::size_t(length));
         m_position += std::size_t(length);
         return length;
+    }
+    std::int32_t ReadWithin(std::uint8_t* buffer, std::int32_t length, std::chrono::milliseconds wait) override
+    {
+        std::unique_lock hold(m_lock);
+        m_starved = m_waitForMore && m_input.size() == m_position;
+        m_changed.wait_for(hold, wait, [&] { return m_closed || !m_waitForMore || m_input.size() > m_position; });
+        m_starved = false;
+        if (m_closed || (!m_waitForMore && m_input.size() == m_position))
+            return USB::FTDI::kIoError;
+        const std::size_t count = std::min(m_input.size() - m_position, std::size_t(length));
+        std::memcpy(buffer, m_input.data() + m_position, count);
+        m_position += count;
+        return std::int32_t(count);
     }
     std::int32_t Write(const std::uint8_t*, std::int32_t length) override
     {
