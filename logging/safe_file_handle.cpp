@@ -57,13 +57,15 @@ public:
     // the transfer there and then; not while the thread works on the same
     // file, where the system would only make the two take turns, nor ahead
     // of a transfer on the same CRC register.
-    void WaitFor(const AsyncTransfer& transfer)
+    void WaitFor(AsyncTransfer& transfer)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!transfer.pending)
             return;
-        if (!RunQueued(lock, [&](const Job& job) { return job.transfer == &transfer && job.file != m_busy; }))
+        if (!RunQueued(lock, [&](const Job& job) { return job.transfer == &transfer && job.file != m_busy; })) {
+            transfer.awaited = true;
             m_done.wait(lock, [&] { return !transfer.pending; });
+        }
     }
     void WaitForAll(const int& pending)
     {
@@ -103,7 +105,11 @@ private:
         job.transfer->error = error;
         job.transfer->pending = false;
         --*job.pending;
-        m_done.notify_all();
+        // Only those waiting for this transfer, or for the last of its
+        // file's, are woken: a wait for all of a file's transfers is woken
+        // once rather than at each.
+        if (job.transfer->awaited || *job.pending == 0)
+            m_done.notify_all();
         // The thread may wait for the register this job had.
         m_wake.notify_one();
     }

@@ -22,6 +22,8 @@ struct AsyncTransfer {
     // write's buffer just before the buffer goes out; null for none.
     std::uint32_t* crc = nullptr;
     std::uint32_t crcBytes = 0;
+    // Someone waits for this transfer's end: it is told when it ends.
+    bool awaited = false;
 };
 
 // A file whose every failure raises a file exception with a fixed text.
@@ -58,6 +60,8 @@ public:
     // nothing changes.
     void Reserve(std::uint64_t length);
     std::uint32_t Tell() const { return m_position; }
+    // The system reads that part of the file ahead (PositionedFile::WillRead).
+    void WillRead(std::uint32_t offset, std::uint32_t count) { m_file.WillRead(offset, count); }
 
     void ReadAsync(void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer, const char* text);
     // With crc, the register takes the first crcBytes of the buffer on the
@@ -68,12 +72,12 @@ public:
                     const char* text, std::uint32_t* crc = nullptr, std::uint32_t crcBytes = 0);
     // The bytes the transfer moved.
     std::uint32_t WaitAsync(AsyncTransfer& transfer);
+    // Waits for every transfer started on the file, all at once.
+    void WaitForTransfers();
 
 private:
     void Start(bool write, void* buffer, std::uint32_t offset, std::uint32_t count, AsyncTransfer& transfer,
                std::uint32_t* crc = nullptr, std::uint32_t crcBytes = 0);
-    // The synchronous operations come after the transfers started before them.
-    void WaitForTransfers();
 
     PositionedFile m_file;
     std::string m_name;

@@ -10,14 +10,9 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +24,8 @@ namespace {
 
 constexpr std::uint32_t kSlots = 1000;
 constexpr std::uint32_t kSectorHeaderBytes = 256;
+// Where a record's frame data starts.
+constexpr std::uint32_t kFrameDataAt = log_image::kRecordHeaderBytes + kSectorHeaderBytes;
 
 template <class T>
 T Get(const std::uint8_t* p)
@@ -419,23 +416,25 @@ void AddGroup(const std::vector<CLogFileVar*>& channels, std::size_t j, const st
 // The same samples in the same order per channel as Decode, for channels
 // whose frame hooks do nothing: many frames at a time, one channel (or one
 // side-by-side group) after another, so that each channel's buffer is
-// written in one run rather than all of them a word at a time. Channels
-// first to end - 1 only, of the words before limit (DecodedWords).
+// written in one run rather than all of them a word at a time; the words
+// before limit only (DecodedWords).
 // With last, the sector is the last one decoded: each channel is sealed as
 // soon as its share of the last pass is in, so that its last buffer goes
-// out while the channels after it decode.
+// out while the channels after it decode. With pieces, each pass's frames
+// are brought in just before it.
 void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t words,
                      const std::vector<std::vector<std::uint32_t>>& owned, const std::vector<std::uint8_t>& leads,
                      const std::vector<CLogFileVar*>& channels, const std::uint8_t* logging,
-                     std::vector<std::uint16_t>& scratch, bool last, std::size_t first, std::size_t end,
-                     std::uint64_t limit)
+                     std::vector<std::uint16_t>& scratch, bool last, std::uint64_t limit, IRecordPieces* pieces)
 {
     const auto used = static_cast<std::uint32_t>((limit + words - 1) / words);
     const std::uint32_t step = std::max<std::uint32_t>(1, kPassWords / words);
     for (std::uint32_t k = 0; k < used; k += step) {
         const std::uint32_t to = std::min(used, k + step);
         const bool sealing = last && to == used;
-        for (std::size_t j = first; j < end; ++j) {
+        if (pieces != nullptr)
+            pieces->Upto(kFrameDataAt + 2 * (std::uint64_t {to} * words));
+        for (std::size_t j = 0; j < channels.size(); ++j) {
             std::size_t width = 1;
 #if defined(__SSE2__)
             if (leads[j] == kGroup)
@@ -455,82 +454,7 @@ void DecodeByChannel(const std::uint8_t* frameData, std::uint32_t words,
     }
 }
 
-// Channels from this many on are decoded on two threads, each taking its
-// share of every sector: fewer are not worth the hand-over.
-constexpr std::size_t kSplitChannels = 16;
-
-// The first channel of the second half of the list, at the start of a group.
-std::size_t SplitPoint(const std::vector<std::uint8_t>& leads)
-{
-    std::size_t j = 0;
-    while (j < leads.size() / 2)
-        j += std::max<std::size_t>(1, leads[j]);
-    return j;
-}
-
 } // namespace
-
-// A second thread for a share of each sector's channels: the channels are
-// apart, each only ever touched by one of the two threads.
-class CSectorDecoder::Helper {
-public:
-    Helper() : m_thread([this] { Run(); }) {}
-    ~Helper()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    void Start(std::function<void()> work)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_work = std::move(work);
-            m_error = nullptr;
-        }
-        m_wake.notify_all();
-    }
-    // Waits for the work started; its failure is raised here.
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait(lock, [this] { return !m_work; });
-        if (m_error)
-            std::rethrow_exception(std::exchange(m_error, nullptr));
-    }
-
-private:
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_quit || m_work; });
-            if (m_quit)
-                return;
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-                m_work();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            lock.lock();
-            m_error = error;
-            m_work = nullptr;
-            m_wake.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::function<void()> m_work;
-    std::exception_ptr m_error;
-    bool m_quit = false;
-    std::thread m_thread;
-};
 
 namespace {
 
@@ -598,9 +522,6 @@ CSectorDecoder::CSectorDecoder(const SectorDecodeInputs& in, const std::vector<I
       m_normalLeads(GroupLeaders(m_normalOwned, m_ownNormal)),
       m_fastestLeads(GroupLeaders(m_fastestOwned, m_ownFastest))
 {
-    if (std::thread::hardware_concurrency() > 1 &&
-        (m_ownNormal.size() >= kSplitChannels || m_ownFastest.size() >= kSplitChannels))
-        m_helper = std::make_unique<Helper>();
 }
 
 CSectorDecoder::~CSectorDecoder() = default;
@@ -609,49 +530,43 @@ void CSectorDecoder::DecodeOwn(const std::uint8_t* frameData, std::uint32_t fram
                                const std::vector<std::uint16_t>& map,
                                const std::vector<std::vector<std::uint32_t>>& owned,
                                const std::vector<std::uint8_t>& leads, const std::vector<CLogFileVar*>& channels,
-                               bool last)
+                               bool last, IRecordPieces* pieces)
 {
-    const std::uint64_t limit = DecodedWords(frames, words, m_in.sectorSize, map, channels);
-    const std::size_t split = m_helper && channels.size() >= kSplitChannels ? SplitPoint(leads) : channels.size();
-    if (split < channels.size())
-        m_helper->Start([&, split] {
-            DecodeByChannel(frameData, words, owned, leads, channels, m_in.logging, m_helperScratch, last, split,
-                            channels.size(), limit);
-        });
-    try {
-        DecodeByChannel(frameData, words, owned, leads, channels, m_in.logging, m_scratch, last, 0, split, limit);
-    } catch (...) {
-        // The other share ends before the record it reads goes.
-        if (split < channels.size()) {
-            try {
-                m_helper->Wait();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
-    if (split < channels.size())
-        m_helper->Wait();
+    DecodeByChannel(frameData, words, owned, leads, channels, m_in.logging, m_scratch, last,
+                    DecodedWords(frames, words, m_in.sectorSize, map, channels), pieces);
 }
 
-void CSectorDecoder::Add(const std::uint8_t* record, bool last)
+void CSectorDecoder::Add(const std::uint8_t* record, bool last, IRecordPieces* pieces)
 {
+    // The frame-by-frame walk reads wherever the map sends it: it has the
+    // whole record first.
+    const auto whole = [&] {
+        if (pieces != nullptr)
+            pieces->Upto(std::uint64_t {m_in.sectorSize} + log_image::kRecordHeaderBytes);
+    };
+    if (pieces != nullptr)
+        pieces->Upto(kFrameDataAt);
     const std::uint32_t kind = Get<std::uint32_t>(record);
     const std::uint32_t frames = Get<std::uint32_t>(record + 4);
     const std::uint8_t* header = record + log_image::kRecordHeaderBytes;
     const std::uint8_t* frameData = header + kSectorHeaderBytes;
     if (kind == SectorKindNormal && m_normalWords > 0) {
-        if (m_ownNormal.size() == m_normal.size())
-            DecodeOwn(frameData, frames, m_normalWords, m_normalMap, m_normalOwned, m_normalLeads, m_ownNormal, last);
-        else
+        if (m_ownNormal.size() == m_normal.size()) {
+            DecodeOwn(frameData, frames, m_normalWords, m_normalMap, m_normalOwned, m_normalLeads, m_ownNormal, last,
+                      pieces);
+        } else {
+            whole();
             Decode(frameData, frames, m_normalWords, m_in.sectorSize, m_normalMap, m_normal, m_in.logging, true);
+        }
     } else if (kind == SectorKindFastestLap) {
         m_fastestValue = Get<std::uint32_t>(header + 36);
-        if (m_fastestWords > 0 && m_ownFastest.size() == m_fastest.size())
+        if (m_fastestWords > 0 && m_ownFastest.size() == m_fastest.size()) {
             DecodeOwn(frameData, frames, m_fastestWords, m_fastestMap, m_fastestOwned, m_fastestLeads, m_ownFastest,
-                      last);
-        else if (m_fastestWords > 0)
+                      last, pieces);
+        } else if (m_fastestWords > 0) {
+            whole();
             Decode(frameData, frames, m_fastestWords, m_in.sectorSize, m_fastestMap, m_fastest, m_in.logging, false);
+        }
     }
     const std::uint32_t sequence = Get<std::uint32_t>(header + 8);
     if (m_added == 0)
@@ -671,6 +586,50 @@ void CSectorDecoder::SealAll()
 }
 
 namespace {
+
+// A record of the image read in pieces into one buffer on the decoding
+// thread itself, each piece just before its frames are decoded: the system
+// copies it into this processor's cache, where the decode finds it, and no
+// other thread is woken for it.
+class ImageRecord final : public IRecordPieces {
+public:
+    ImageRecord(CSafeFileHandle& image, std::uint8_t* buffer, std::uint32_t size)
+        : m_image(image), m_buffer(buffer), m_size(size)
+    {
+    }
+    // The record at the offset of the image, none of it read yet.
+    void Begin(std::uint32_t offset)
+    {
+        m_offset = offset;
+        m_have = 0;
+    }
+    void Upto(std::uint64_t end) override
+    {
+        if (end <= m_have)
+            return;
+        std::uint64_t to = std::max<std::uint64_t>(end, std::uint64_t {m_have} + kPieceBytes);
+        // A short rest of the record comes with this piece.
+        if (to + kPieceBytes / 4 >= m_size)
+            to = m_size;
+        to = std::min<std::uint64_t>(to, m_size);
+        const auto count = static_cast<std::uint32_t>(to - m_have);
+        m_image.Seek(m_offset + m_have);
+        // A failed read says what the overlapped read of a record said.
+        if (m_image.Read(m_buffer + m_have, count, "Error waiting for asynchronous file read operation", false) <
+            count)
+            throw EFileRead("EOF error reading image file");
+        m_have += count;
+    }
+
+private:
+    // Pieces no smaller than this keep the reads few.
+    static constexpr std::uint32_t kPieceBytes = 131072;
+    CSafeFileHandle& m_image;
+    std::uint8_t* m_buffer;
+    std::uint32_t m_size;
+    std::uint32_t m_offset = 0;
+    std::uint32_t m_have = 0;
+};
 
 bool AskConvertStop()
 {
@@ -748,40 +707,30 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
         if (!image.Open(in.imagePath, PositionedFile::OpenRead))
             throw EFileRead("Unable to open image file for convert step");
         const std::uint32_t recordSize = in.sectorSize + log_image::kRecordHeaderBytes;
-        const std::size_t page = GetMemoryPageSize();
-        const std::size_t block = GetFileSystemBlockSize(in.imagePath);
-        CAsyncRawSectorReadCtx a(page, block, recordSize);
-        CAsyncRawSectorReadCtx b(page, block, recordSize);
+        CAsyncRawSectorReadCtx record(GetMemoryPageSize(), GetFileSystemBlockSize(in.imagePath), recordSize);
+        ImageRecord pieces(image, record.Buffer(), recordSize);
         section.SetPercent(2);
         const std::uint32_t size = image.GetSize();
         // Never more records than the file holds.
         const std::uint32_t records = std::min(in.recordCount, size / recordSize);
         beginStage(records);
 
-        std::uint32_t reads = 0, done = 0;
-        CAsyncRawSectorReadCtx* pending = nullptr;
-        CAsyncRawSectorReadCtx* current = nullptr;
-        while (done < records && !cancelled) {
-            if (pending != nullptr) {
-                if (image.WaitAsync(pending->Transfer()) < recordSize)
-                    throw EFileRead("EOF error reading image file");
-                current = pending;
-                pending = nullptr;
-            }
-            if (reads < records) {
-                CAsyncRawSectorReadCtx* next = current == &a ? &b : &a;
-                ++reads;
-                image.ReadAsync(next->Buffer(), size - recordSize * reads, recordSize, next->Transfer(), nullptr);
-                pending = next;
-            }
-            if (current == nullptr)
-                continue;
+        // From the last record of the file to the first: the image keeps the
+        // newest sector first, so the decode runs oldest first.
+        for (std::uint32_t done = 0; done < records && !cancelled;) {
+            const std::uint32_t at = size - recordSize * (done + 1);
+            pieces.Begin(at);
+            // The system reads the next record from the disk meanwhile.
+            if (done + 1 < records)
+                image.WillRead(at - recordSize, recordSize);
             showSector(done + 1, records);
             if (progress == nullptr)
                 QCoreApplication::processEvents();
-            decoder->Add(current->RecordHeader(), done + 1 == records);
+            decoder->Add(record.RecordHeader(), done + 1 == records, &pieces);
+            // The rest of the record too, decoded or not: a record the file
+            // cannot give whole fails as it did.
+            pieces.Upto(recordSize);
             ++done;
-            current->Reset();
             stepTo(done);
         }
         image.Close();
@@ -813,6 +762,9 @@ std::uint32_t BuildChannels(const SectorDecodeInputs& in, const std::vector<ILog
             }
         }
     };
+    // The writes still under way end here all at once, not one wait (and
+    // one wake) for each channel.
+    output.WaitForTransfers();
     copy(normal, 90, "normal");
     copy(fastest, 100, "fastest");
     // After a stop, a channel not copied may still be writing to its

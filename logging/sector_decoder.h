@@ -25,6 +25,16 @@ struct SectorDecodeInputs {
 
 class CLogFileVar;
 
+// Brings a record into its buffer piece by piece as the decode comes to
+// the pieces, on the decoding thread: no other thread is woken for a read,
+// and each piece is in this processor's cache when it is decoded.
+class IRecordPieces {
+public:
+    virtual ~IRecordPieces() = default;
+    // The record's bytes before end (counted from its start) are in its buffer.
+    virtual void Upto(std::uint64_t end) = 0;
+};
+
 // The sector records of a log, oldest first, into its channels.
 class CSectorDecoder {
 public:
@@ -36,16 +46,18 @@ public:
     CSectorDecoder& operator=(const CSectorDecoder&) = delete;
     // One record: its 12-byte record header, then the sector. With last, no
     // record follows: each channel's last buffer goes out as soon as it is in.
-    void Add(const std::uint8_t* record, bool last);
+    // With pieces, the record's buffer is filled through it as the decode
+    // goes; without, the whole record is there.
+    void Add(const std::uint8_t* record, bool last, IRecordPieces* pieces = nullptr);
     // Channels the last sector did not reach are whole too.
     void SealAll();
     std::uint32_t FastestValue() const { return m_fastestValue; }
 
 private:
-    class Helper;
     void DecodeOwn(const std::uint8_t* frameData, std::uint32_t frames, std::uint32_t words,
                    const std::vector<std::uint16_t>& map, const std::vector<std::vector<std::uint32_t>>& owned,
-                   const std::vector<std::uint8_t>& leads, const std::vector<CLogFileVar*>& channels, bool last);
+                   const std::vector<std::uint8_t>& leads, const std::vector<CLogFileVar*>& channels, bool last,
+                   IRecordPieces* pieces);
 
     const SectorDecodeInputs& m_in;
     const std::vector<ILogFileVar*>& m_normal;
@@ -63,8 +75,6 @@ private:
     std::vector<std::uint8_t> m_fastestLeads;
     // Where runs that do not fit in a channel's buffer wait.
     std::vector<std::uint16_t> m_scratch;
-    std::vector<std::uint16_t> m_helperScratch;
-    std::unique_ptr<Helper> m_helper;
     std::uint32_t m_fastestValue = 0;
     std::uint32_t m_added = 0;
 };

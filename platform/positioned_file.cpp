@@ -92,6 +92,12 @@ bool PositionedFile::Sync()
     return false;
 }
 
+void PositionedFile::WillRead(std::int64_t offset, std::size_t count)
+{
+    if (m_fd >= 0 && offset >= 0)
+        ::posix_fadvise(m_fd, static_cast<off_t>(offset), static_cast<off_t>(count), POSIX_FADV_WILLNEED);
+}
+
 void PositionedFile::DropCache(std::int64_t offset, std::size_t count)
 {
     if (m_flags & OpenUncached)

@@ -52,6 +52,9 @@ public:
     // cannot; the file is then as it was. Space past the end stays set
     // aside until the file is cut (Resize) or removed.
     bool Reserve(std::int64_t length);
+    // The system starts reading that part of the file into its cache and
+    // returns at once, so that a read of it later finds it there.
+    void WillRead(std::int64_t offset, std::size_t count);
     // Waits until the file's data is on the disk; false on failure.
     bool Sync();
     // The system's error code of the last failure.

@@ -638,17 +638,23 @@ TEST_F(DecoderTest, EngineLogsOnlyAndInvalidCounts)
 // Thirteen 16-bit channels at one rate sit side by side in every slot (a
 // group of eight, one of four and one alone), with a slower channel after
 // them in the first slot; then twenty-nine (three groups of eight, one of
-// four, one alone), enough for the channels to be decoded in two shares.
-// The sector ends inside the last slot, between channels of the first
-// group of eight, so the last frame keeps the first five channels' samples
-// of that slot only.
+// four, one alone), in sectors small enough to be read in one piece and in
+// sectors the decode reads in several, a pass needing more than the piece
+// before it. The sector ends inside the last slot, between channels of the
+// first group of eight, so the last frame keeps the first five channels'
+// samples of that slot only.
 TEST(SideBySideChannels, DecodeAsEachChannelAlone)
 {
-    for (const int kSame : {13, 29}) {
-        SCOPED_TRACE(kSame);
+    const struct {
+        int same;
+        std::uint32_t frames;
+    } shapes[] = {{13, 40}, {29, 40}, {29, 300}};
+    for (const auto& shape : shapes) {
+        const int kSame = shape.same;
+        SCOPED_TRACE(testing::Message() << kSame << " channels, " << shape.frames << " frames");
         const int kCount = kSame + 1;
         const std::uint32_t kFrameWords = static_cast<std::uint32_t>(kSame) * 10 + 1;
-        constexpr std::uint32_t kFrames = 40;
+        const std::uint32_t kFrames = shape.frames;
         // Five words into the last slot of the last frame (slot 900 starts at
         // word 9 x kSame + 1).
         const std::uint32_t kKept = (kFrames - 1) * kFrameWords + 9 * static_cast<std::uint32_t>(kSame) + 1 + 5;
