@@ -7,7 +7,9 @@
 // "ratio" is the protocol's throughput over the plain socket's, the median
 // over the iterations; the goal is at least 0.8 on a quiet machine and 0.7
 // on a loaded one. "cpu_ratio" is the protocol's processor time over the
-// plain socket's for the same bytes; the goal is at most 1.2. The simulated
+// plain socket's for the same bytes; the goal is at most 1.2. Beside them
+// the times the reading thread slept per request on each side, for a
+// sleep and its wake-up are a large part of a request's processor time. The simulated
 // loggers run in a process of their own, so that the processor time of this
 // one is the reading side's alone.
 #include "benchmarks/bench_goals.h"
@@ -25,11 +27,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -107,6 +111,14 @@ private:
     bool m_ready = false;
     Ports m_ports {};
 };
+
+// The times the reading thread slept: its voluntary context switches.
+long ThreadSleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 // Started before the benchmarks start any thread.
 LoggerProcess* g_loggers = nullptr;
@@ -213,19 +225,25 @@ void ReadOverIp(benchmark::State& state, bool stream)
     std::vector<std::uint8_t> plainBuffer(kLength);
 
     benchpair::PairedRatio pair;
+    long sleeps = 0, plainSleeps = 0, steps = 0;
     for (auto _ : state) {
         int read = 0;
         const bool ran = pair.Step(
             state,
             [&] {
+                const long slept = ThreadSleeps();
                 const auto start = Clock::now();
                 read = protocol.Read(buffer.data(), kLength, MemoryArea::VenueGps, 0);
+                sleeps += ThreadSleeps() - slept;
                 return read == kLength ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
             },
             [&] {
+                const long slept = ThreadSleeps();
                 const double seconds = PlainSeconds(plain, stream, plainHandle, plainBuffer);
+                plainSleeps += ThreadSleeps() - slept;
                 return seconds > 0 ? seconds : -1.0;
             });
+        ++steps;
         benchmark::DoNotOptimize(read);
         if (!ran || plainBuffer != buffer) {
             state.SkipWithError("the two reads differ");
@@ -234,6 +252,9 @@ void ReadOverIp(benchmark::State& state, bool stream)
     }
     close(plain);
     pair.Report(state, kLength, WallGoal());
+    const double requests = static_cast<double>(steps) * (kLength / kBlock);
+    state.counters["sleeps/req"] = requests > 0 ? static_cast<double>(sleeps) / requests : 0;
+    state.counters["plain_sleeps/req"] = requests > 0 ? static_cast<double>(plainSleeps) / requests : 0;
 }
 
 void BM_GatewayReadOverTcp(benchmark::State& state) { ReadOverIp(state, true); }
@@ -257,6 +278,9 @@ int main(int argc, char** argv)
                                          reporter.Counter(function, "", "ratio"), WallGoal());
             benchgoals::PrintGoal(what + ", processor time against a plain socket",
                                   reporter.Counter(function, "", "cpu_ratio"), kCpuGoal);
+            std::printf("  %s, times the reading thread slept per request: %.2f (plain socket %.2f)\n",
+                        what.c_str(), reporter.Counter(function, "", "sleeps/req"),
+                        reporter.Counter(function, "", "plain_sleeps/req"));
         }
     });
     g_loggers = nullptr;
