@@ -120,6 +120,14 @@ long ThreadSleeps()
     return usage.ru_nvcsw;
 }
 
+// Those of all the process's threads.
+long ProcessSleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
 // Started before the benchmarks start any thread.
 LoggerProcess* g_loggers = nullptr;
 
@@ -225,22 +233,24 @@ void ReadOverIp(benchmark::State& state, bool stream)
     std::vector<std::uint8_t> plainBuffer(kLength);
 
     benchpair::PairedRatio pair;
-    long sleeps = 0, plainSleeps = 0, steps = 0;
+    long sleeps = 0, plainSleeps = 0, processSleeps = 0, plainProcessSleeps = 0, steps = 0;
     for (auto _ : state) {
         int read = 0;
         const bool ran = pair.Step(
             state,
             [&] {
-                const long slept = ThreadSleeps();
+                const long slept = ThreadSleeps(), processSlept = ProcessSleeps();
                 const auto start = Clock::now();
                 read = protocol.Read(buffer.data(), kLength, MemoryArea::VenueGps, 0);
                 sleeps += ThreadSleeps() - slept;
+                processSleeps += ProcessSleeps() - processSlept;
                 return read == kLength ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
             },
             [&] {
-                const long slept = ThreadSleeps();
+                const long slept = ThreadSleeps(), processSlept = ProcessSleeps();
                 const double seconds = PlainSeconds(plain, stream, plainHandle, plainBuffer);
                 plainSleeps += ThreadSleeps() - slept;
+                plainProcessSleeps += ProcessSleeps() - processSlept;
                 return seconds > 0 ? seconds : -1.0;
             });
         ++steps;
@@ -255,6 +265,8 @@ void ReadOverIp(benchmark::State& state, bool stream)
     const double requests = static_cast<double>(steps) * (kLength / kBlock);
     state.counters["sleeps/req"] = requests > 0 ? static_cast<double>(sleeps) / requests : 0;
     state.counters["plain_sleeps/req"] = requests > 0 ? static_cast<double>(plainSleeps) / requests : 0;
+    state.counters["all_sleeps/req"] = requests > 0 ? static_cast<double>(processSleeps) / requests : 0;
+    state.counters["plain_all_sleeps/req"] = requests > 0 ? static_cast<double>(plainProcessSleeps) / requests : 0;
 }
 
 void BM_GatewayReadOverTcp(benchmark::State& state) { ReadOverIp(state, true); }
@@ -278,9 +290,12 @@ int main(int argc, char** argv)
                                          reporter.Counter(function, "", "ratio"), WallGoal());
             benchgoals::PrintGoal(what + ", processor time against a plain socket",
                                   reporter.Counter(function, "", "cpu_ratio"), kCpuGoal);
-            std::printf("  %s, times the reading thread slept per request: %.2f (plain socket %.2f)\n",
+            std::printf("  %s, sleeps per request of the reading thread: %.2f (plain socket %.2f), of all "
+                        "threads: %.2f (plain socket %.2f)\n",
                         what.c_str(), reporter.Counter(function, "", "sleeps/req"),
-                        reporter.Counter(function, "", "plain_sleeps/req"));
+                        reporter.Counter(function, "", "plain_sleeps/req"),
+                        reporter.Counter(function, "", "all_sleeps/req"),
+                        reporter.Counter(function, "", "plain_all_sleeps/req"));
         }
     });
     g_loggers = nullptr;
