@@ -341,7 +341,6 @@ void CUdpIpV6Driver::InternalCloseSocket()
             Sockets().Close(m_socket);
             m_socket = -1;
         }
-        m_heldStart = m_heldEnd = 0;
         ResetDescription();
     }
     if (m_receiver.joinable())
