@@ -130,11 +130,13 @@ bool CUdpIpV6Driver::ReceiveOne()
 {
     const int fd = SocketHandle();
     {
-        // While a read takes the datagrams itself, the socket is its own.
+        // While a read takes the datagrams itself, or another may soon, the
+        // socket is the reads' own.
         std::unique_lock<std::mutex> turn(m_turnLock);
-        if (m_readerTakes) {
+        if (m_readerTakes || m_turns != m_turnsSeen) {
+            m_turnsSeen = m_turns;
             m_readerDone.wait_for(turn, std::chrono::milliseconds(kReceiverPollMs),
-                                  [this] { return !m_readerTakes || m_stopReceiver.load(); });
+                                  [this] { return m_stopReceiver.load(); });
             return true;
         }
     }
@@ -275,6 +277,7 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
         {
             std::lock_guard<std::mutex> turn(driver.m_turnLock);
             driver.m_readerTakes = takes;
+            driver.m_turns += takes ? 1 : 0;
         }
     } turn(*this);
     const std::uint32_t start = m_clock->Ticks();

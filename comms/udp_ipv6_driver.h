@@ -101,9 +101,12 @@ private:
     int m_heldStart = 0;
     int m_heldEnd = 0;
     // Whether a read takes the datagrams itself; the receiver thread takes
-    // one only under the lock and while no read does, and looks again
-    // within its poll slice once the read is over.
+    // one only under the lock and while no read does. It polls the socket
+    // only after a whole slice in which no read took its turn, so that it
+    // is not woken by the datagrams of a transfer, which its reads take.
     std::mutex m_turnLock;
     std::condition_variable m_readerDone;
     bool m_readerTakes = false;
+    unsigned m_turns = 0;     // the reads' turns so far, under the lock
+    unsigned m_turnsSeen = 0; // those the receiver thread saw
 };
