@@ -51,13 +51,17 @@ double WallGoal()
     return benchgoals::MachineLoaded() ? 0.7 : 0.8;
 }
 
-// The simulated loggers, for each transport one for the protocol and one
-// for the plain socket, served by a child process until this object goes.
+// The simulated loggers, served by a child process until this object goes:
+// over TCP one for the protocol and one for the plain socket, for a logger
+// takes one connection at a time; over UDP one for both, answering whoever
+// sent last, so that both sides wait on the wake-ups of the same thread
+// (each on a thread of its own, one side could get the better placed
+// thread for a whole run of a quiet machine).
 class LoggerProcess {
 public:
     struct Ports {
         std::uint16_t tcp[2];
-        std::uint16_t udp[2];
+        std::uint16_t udp;
         std::uint32_t loopback;
     };
 
@@ -71,12 +75,8 @@ public:
             close(ports[0]);
             close(hold[1]);
             {
-                // A pair for each transport: a logger keeps what the session
-                // before it left.
-                simlogger::SimNetServer tcp[2], udp[2];
-                const Ports served {{tcp[0].TcpPort(), tcp[1].TcpPort()},
-                                    {udp[0].UdpPort(), udp[1].UdpPort()},
-                                    udp[0].LoopbackIndex()};
+                simlogger::SimNetServer tcp[2], udp;
+                const Ports served {{tcp[0].TcpPort(), tcp[1].TcpPort()}, udp.UdpPort(), udp.LoopbackIndex()};
                 if (write(ports[1], &served, sizeof served) != sizeof served)
                     _exit(1);
                 // Serves until the parent closes its end.
@@ -161,7 +161,7 @@ int PlainConnect(const LoggerProcess::Ports& ports, bool stream)
         fd = socket(AF_INET6, SOCK_DGRAM, 0);
         sockaddr_in6 address{};
         address.sin6_family = AF_INET6;
-        address.sin6_port = htons(ports.udp[1]);
+        address.sin6_port = htons(ports.udp);
         address.sin6_addr = in6addr_loopback;
         connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
@@ -219,7 +219,7 @@ void ReadOverIp(benchmark::State& state, bool stream)
     const LoggerProcess::Ports& ports = g_loggers->Served();
     kvrtest::FakeDiscovery discovery;
     discovery.devices = {stream ? kvrtest::Ipv4Device("127.0.0.1", ports.tcp[0])
-                                : kvrtest::Ipv6Device("::1", ports.udp[0], ports.loopback)};
+                                : kvrtest::Ipv6Device("::1", ports.udp, ports.loopback)};
     CIPDiscoverySettings settings;
     settings.ServiceTypes = {"_quarn-0E._udp"};
     settings.Key = "4321";
