@@ -179,6 +179,16 @@ std::uint8_t PlainOpen(int fd, bool stream)
     return reply[5];
 }
 
+// Gives the handle back: both sides of UDP share one logger, whose handles
+// run out when a plain session leaves its own behind.
+void PlainClose(int fd, bool stream, std::uint8_t handle)
+{
+    const simlogger::Bytes close = simlogger::EncodeFrame({4, 1, handle, 0xAB});
+    send(fd, close.data(), close.size(), 0);
+    std::uint8_t reply[3 + 5 + 2] = {};
+    Take(fd, stream, reply, sizeof reply);
+}
+
 double PlainSeconds(int fd, bool stream, std::uint8_t handle, std::vector<std::uint8_t>& buffer)
 {
     const int blocks = kLength / kBlock;
@@ -260,6 +270,7 @@ void ReadOverIp(benchmark::State& state, bool stream)
             break;
         }
     }
+    PlainClose(plain, stream, plainHandle);
     close(plain);
     pair.Report(state, kLength, WallGoal());
     const double requests = static_cast<double>(steps) * (kLength / kBlock);
