@@ -8,10 +8,10 @@
 // over the iterations; the goal is at least 0.8 on a quiet machine and 0.7
 // on a loaded one. "cpu_ratio" is the protocol's processor time over the
 // plain socket's for the same bytes; the goal is at most 1.2. Beside them
-// the times the reading thread slept per request on each side, for a
-// sleep and its wake-up are a large part of a request's processor time. The simulated
-// loggers run in a process of their own, so that the processor time of this
-// one is the reading side's alone.
+// the times the threads slept per request on each side, for a sleep and
+// its wake-up are a large part of a request's processor time. The
+// simulated loggers run in a process of their own, so that the processor
+// time of this one is the reading side's alone.
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_paired.h"
 #include "comms/gateway_to_local_comms_protocol.h"
