@@ -97,7 +97,9 @@ void CUdpIpV6Driver::StartReceiver()
     {
         std::lock_guard<std::mutex> hold(m_queueLock);
         m_receiverFailure.reset();
+        m_failed = false;
     }
+    m_heldStart = m_heldEnd = 0; // bytes of an earlier connection
     m_receiver = std::thread([this] { ReceiveLoop(); });
 }
 
@@ -111,23 +113,30 @@ void CUdpIpV6Driver::ReceiveLoop()
                 break;
         }
     } catch (const CCommsException& failure) {
-        std::lock_guard<std::mutex> hold(m_queueLock);
-        m_receiverFailure = std::make_unique<CCommsException>(failure);
+        KeepFailure(failure);
     } catch (const std::exception& failure) {
-        std::lock_guard<std::mutex> hold(m_queueLock);
-        m_receiverFailure = std::make_unique<CCommsException>(kIpDriverKind, 13, failure.what());
+        KeepFailure(CCommsException(kIpDriverKind, 13, failure.what()));
     }
+}
+
+void CUdpIpV6Driver::KeepFailure(const CCommsException& failure)
+{
+    std::lock_guard<std::mutex> hold(m_queueLock);
+    m_receiverFailure = std::make_unique<CCommsException>(failure);
+    m_failed = true;
 }
 
 bool CUdpIpV6Driver::ReceiveOne()
 {
     const int fd = SocketHandle();
     {
-        // While a read takes the datagrams itself, the socket is its own.
+        // While a read takes the datagrams itself, or another may soon, the
+        // socket is the reads' own.
         std::unique_lock<std::mutex> turn(m_turnLock);
-        if (m_readerTakes) {
+        if (m_readerTakes || m_turns != m_turnsSeen) {
+            m_turnsSeen = m_turns;
             m_readerDone.wait_for(turn, std::chrono::milliseconds(kReceiverPollMs),
-                                  [this] { return !m_readerTakes || m_stopReceiver.load(); });
+                                  [this] { return m_stopReceiver.load(); });
             return true;
         }
     }
@@ -141,7 +150,7 @@ bool CUdpIpV6Driver::ReceiveOne()
         return true;
     std::lock_guard<std::mutex> turn(m_turnLock);
     if (!m_readerTakes)
-        QueueDatagram(fd, -1);
+        QueueDatagram(fd);
     return true;
 }
 
@@ -150,7 +159,7 @@ int CUdpIpV6Driver::SocketHandle()
     return m_socket.load();
 }
 
-CUdpIpV6Driver::Taken CUdpIpV6Driver::QueueDatagram(int fd, int waitMs)
+CUdpIpV6Driver::Taken CUdpIpV6Driver::QueueDatagram(int fd)
 {
     unsigned char* buffer = m_bufferPool.Alloc();
     if (!buffer) {
@@ -158,16 +167,10 @@ CUdpIpV6Driver::Taken CUdpIpV6Driver::QueueDatagram(int fd, int waitMs)
             Raise(13, "Unable to allocate data buffer pool");
         buffer = m_bufferPool.Alloc();
     }
-    const ssize_t got = waitMs < 0 ? Sockets().RecvNow(fd, buffer, kBufferSize)
-                                   : m_clock->ReceiveWithin(fd, buffer, kBufferSize, waitMs);
+    const ssize_t got = Sockets().RecvNow(fd, buffer, kBufferSize);
     if (got <= 0) {
         m_bufferPool.Free(buffer);
-        const int error = got == 0 ? 0 : Sockets().LastError();
-        if (error == kWsaEwouldblock)
-            return waitMs < 0 ? Taken::Nothing : Taken::TimedOut;
-        if (got == 0 || IsTransientWinsockError(error))
-            return Taken::Nothing; // an empty datagram, or nothing after all
-        Raise(13, "Error allocating IO buffer " + GetWinsockErrorText(error));
+        return Outcome(got, false);
     }
     CPendingPacket* packet = m_packetPool.Alloc();
     if (!packet) {
@@ -183,6 +186,18 @@ CUdpIpV6Driver::Taken CUdpIpV6Driver::QueueDatagram(int fd, int waitMs)
     return Taken::Queued;
 }
 
+CUdpIpV6Driver::Taken CUdpIpV6Driver::Outcome(ssize_t got, bool waited)
+{
+    if (got > 0)
+        return Taken::Queued;
+    const int error = got == 0 ? 0 : Sockets().LastError();
+    if (error == kWsaEwouldblock)
+        return waited ? Taken::TimedOut : Taken::Nothing;
+    if (got == 0 || IsTransientWinsockError(error))
+        return Taken::Nothing; // an empty datagram, or nothing after all
+    Raise(13, "Error allocating IO buffer " + GetWinsockErrorText(error));
+}
+
 bool CUdpIpV6Driver::TakeOrWait(int fd)
 {
     try {
@@ -193,13 +208,26 @@ bool CUdpIpV6Driver::TakeOrWait(int fd)
                 Raise(13, "Error allocating IO buffer " + GetWinsockErrorText(Sockets().LastError()));
             m_receiveWait = limit;
         }
-        return QueueDatagram(fd, limit) != Taken::TimedOut;
+        if (!m_held)
+            m_held = std::make_unique<unsigned char[]>(kBufferSize);
+        const ssize_t got = m_clock->ReceiveWithin(fd, m_held.get(), kBufferSize, limit);
+        m_heldStart = 0;
+        m_heldEnd = got > 0 ? static_cast<int>(got) : 0;
+        return Outcome(got, true) != Taken::TimedOut;
     } catch (const CCommsException& failure) {
-        // Reported as a failure of the receiver thread would be.
-        std::lock_guard<std::mutex> hold(m_queueLock);
-        m_receiverFailure = std::make_unique<CCommsException>(failure);
+        KeepFailure(failure); // reported as a failure of the receiver thread would be
     }
     return true;
+}
+
+int CUdpIpV6Driver::TakeHeld(int count, std::uint8_t* buffer)
+{
+    const int take = std::min(count, m_heldEnd - m_heldStart);
+    if (take <= 0)
+        return 0;
+    std::memcpy(buffer, m_held.get() + m_heldStart, static_cast<std::size_t>(take));
+    m_heldStart += take;
+    return take;
 }
 
 void CUdpIpV6Driver::ConsumePendingData(int count, std::uint8_t* buffer, int& received)
@@ -234,6 +262,7 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
     received = 0;
     if (!Open())
         return;
+    received = TakeHeld(count, buffer);
     ConsumePendingData(count, buffer, received);
     if (received >= count)
         return;
@@ -248,6 +277,7 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
         {
             std::lock_guard<std::mutex> turn(driver.m_turnLock);
             driver.m_readerTakes = takes;
+            driver.m_turns += takes ? 1 : 0;
         }
     } turn(*this);
     const std::uint32_t start = m_clock->Ticks();
@@ -257,7 +287,7 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
         if (received >= count)
             break;
         bool failed = false;
-        {
+        if (m_failed.load()) {
             std::lock_guard<std::mutex> hold(m_queueLock);
             failed = m_pending.empty() && m_receiverFailure;
         }
@@ -268,10 +298,10 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
             Close();
             throw failure;
         }
-        if (!TakeOrWait(SocketHandle()) || m_clock->Ticks() - start > ReadTimeLimit()) {
-            ConsumePendingData(count, buffer, received);
+        const bool came = TakeOrWait(SocketHandle());
+        received += TakeHeld(count - received, buffer + received);
+        if (received >= count || !came || m_clock->Ticks() - start > ReadTimeLimit())
             break;
-        }
     }
 }
 

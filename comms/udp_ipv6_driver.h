@@ -13,7 +13,8 @@
 
 // The gateway protocol over UDP on IPv6: each Write is one datagram on a
 // connected socket; Read serves the bytes of all datagrams received so far
-// as one stream. A receiver thread queues the datagrams in pooled buffers.
+// as one stream. A receiver thread queues the datagrams in pooled buffers
+// while no read waits; a read that waits receives them itself.
 class CUdpIpV6Driver : public CIpBaseDriver {
 public:
     static constexpr std::uint32_t kBufferSize = 0x8400;
@@ -60,13 +61,20 @@ private:
     bool ReceiveOne();
     int SocketHandle();
     enum class Taken { Queued, Nothing, TimedOut };
-    // Queues a datagram: the one the socket holds when waitMs is negative,
-    // else the first within waitMs.
-    Taken QueueDatagram(int fd, int waitMs);
-    // For the reader: queues a datagram, waiting for one at most the read
-    // time limit in the receive itself; false when none came. A failure is
-    // kept for the read to report, as the receiver thread's are.
+    // Queues the datagram the socket holds, if any.
+    Taken QueueDatagram(int fd);
+    // What a receive's result means: a datagram of got bytes (Queued),
+    // nothing to take, or the wait's end; raises on a real failure.
+    Taken Outcome(ssize_t got, bool waited);
+    // For the reader: receives a datagram into its own buffer, waiting for
+    // one at most the read time limit in the receive itself; false when none
+    // came. A failure is kept for the read to report, as the receiver
+    // thread's are.
     bool TakeOrWait(int fd);
+    // Bytes of the reader's own datagram not yet served: they came before
+    // anything the receiver thread queued since.
+    int TakeHeld(int count, std::uint8_t* buffer);
+    void KeepFailure(const CCommsException& failure);
     void ConsumePendingData(int count, std::uint8_t* buffer, int& received);
     void InternalCloseSocket();
     bool IsSocketOpen();
@@ -83,10 +91,22 @@ private:
     QrnMemoryPool::CPointerPoolNewDeleteStructT<CPendingPacket> m_packetPool;
     std::deque<CPendingPacket*> m_pending;
     std::mutex m_queueLock; // the pending queue and the receiver failure
+    // Set with the receiver failure, so that a read looks for one without
+    // the lock.
+    std::atomic<bool> m_failed{false};
+    // The datagram a waiting read took itself, used by the reading thread
+    // alone: no pool, no queue and no lock between the socket and the
+    // caller.
+    std::unique_ptr<unsigned char[]> m_held;
+    int m_heldStart = 0;
+    int m_heldEnd = 0;
     // Whether a read takes the datagrams itself; the receiver thread takes
-    // one only under the lock and while no read does, and looks again
-    // within its poll slice once the read is over.
+    // one only under the lock and while no read does. It polls the socket
+    // only after a whole slice in which no read took its turn, so that it
+    // is not woken by the datagrams of a transfer, which its reads take.
     std::mutex m_turnLock;
     std::condition_variable m_readerDone;
     bool m_readerTakes = false;
+    unsigned m_turns = 0;     // the reads' turns so far, under the lock
+    unsigned m_turnsSeen = 0; // those the receiver thread saw
 };

@@ -7,9 +7,11 @@
 // "ratio" is the protocol's throughput over the plain socket's, the median
 // over the iterations; the goal is at least 0.8 on a quiet machine and 0.7
 // on a loaded one. "cpu_ratio" is the protocol's processor time over the
-// plain socket's for the same bytes; the goal is at most 1.2. The simulated
-// loggers run in a process of their own, so that the processor time of this
-// one is the reading side's alone.
+// plain socket's for the same bytes; the goal is at most 1.2. Beside them
+// the times the threads slept per request on each side, for a sleep and
+// its wake-up are a large part of a request's processor time. The
+// simulated loggers run in a process of their own, so that the processor
+// time of this one is the reading side's alone.
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_paired.h"
 #include "comms/gateway_to_local_comms_protocol.h"
@@ -25,11 +27,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -47,13 +51,17 @@ double WallGoal()
     return benchgoals::MachineLoaded() ? 0.7 : 0.8;
 }
 
-// The simulated loggers, for each transport one for the protocol and one
-// for the plain socket, served by a child process until this object goes.
+// The simulated loggers, served by a child process until this object goes:
+// over TCP one for the protocol and one for the plain socket, for a logger
+// takes one connection at a time; over UDP one for both, answering whoever
+// sent last, so that both sides wait on the wake-ups of the same thread
+// (each on a thread of its own, one side could get the better placed
+// thread for a whole run of a quiet machine).
 class LoggerProcess {
 public:
     struct Ports {
         std::uint16_t tcp[2];
-        std::uint16_t udp[2];
+        std::uint16_t udp;
         std::uint32_t loopback;
     };
 
@@ -67,12 +75,8 @@ public:
             close(ports[0]);
             close(hold[1]);
             {
-                // A pair for each transport: a logger keeps what the session
-                // before it left.
-                simlogger::SimNetServer tcp[2], udp[2];
-                const Ports served {{tcp[0].TcpPort(), tcp[1].TcpPort()},
-                                    {udp[0].UdpPort(), udp[1].UdpPort()},
-                                    udp[0].LoopbackIndex()};
+                simlogger::SimNetServer tcp[2], udp;
+                const Ports served {{tcp[0].TcpPort(), tcp[1].TcpPort()}, udp.UdpPort(), udp.LoopbackIndex()};
                 if (write(ports[1], &served, sizeof served) != sizeof served)
                     _exit(1);
                 // Serves until the parent closes its end.
@@ -108,6 +112,22 @@ private:
     Ports m_ports {};
 };
 
+// The times the reading thread slept: its voluntary context switches.
+long ThreadSleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// Those of all the process's threads.
+long ProcessSleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
 // Started before the benchmarks start any thread.
 LoggerProcess* g_loggers = nullptr;
 
@@ -141,7 +161,7 @@ int PlainConnect(const LoggerProcess::Ports& ports, bool stream)
         fd = socket(AF_INET6, SOCK_DGRAM, 0);
         sockaddr_in6 address{};
         address.sin6_family = AF_INET6;
-        address.sin6_port = htons(ports.udp[1]);
+        address.sin6_port = htons(ports.udp);
         address.sin6_addr = in6addr_loopback;
         connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
@@ -157,6 +177,16 @@ std::uint8_t PlainOpen(int fd, bool stream)
     std::uint8_t reply[3 + 5 + 2] = {};
     Take(fd, stream, reply, sizeof reply);
     return reply[5];
+}
+
+// Gives the handle back: both sides of UDP share one logger, whose handles
+// run out when a plain session leaves its own behind.
+void PlainClose(int fd, bool stream, std::uint8_t handle)
+{
+    const simlogger::Bytes close = simlogger::EncodeFrame({4, 1, handle, 0xAB});
+    send(fd, close.data(), close.size(), 0);
+    std::uint8_t reply[3 + 5 + 2] = {};
+    Take(fd, stream, reply, sizeof reply);
 }
 
 double PlainSeconds(int fd, bool stream, std::uint8_t handle, std::vector<std::uint8_t>& buffer)
@@ -199,7 +229,7 @@ void ReadOverIp(benchmark::State& state, bool stream)
     const LoggerProcess::Ports& ports = g_loggers->Served();
     kvrtest::FakeDiscovery discovery;
     discovery.devices = {stream ? kvrtest::Ipv4Device("127.0.0.1", ports.tcp[0])
-                                : kvrtest::Ipv6Device("::1", ports.udp[0], ports.loopback)};
+                                : kvrtest::Ipv6Device("::1", ports.udp, ports.loopback)};
     CIPDiscoverySettings settings;
     settings.ServiceTypes = {"_quarn-0E._udp"};
     settings.Key = "4321";
@@ -213,27 +243,41 @@ void ReadOverIp(benchmark::State& state, bool stream)
     std::vector<std::uint8_t> plainBuffer(kLength);
 
     benchpair::PairedRatio pair;
+    long sleeps = 0, plainSleeps = 0, processSleeps = 0, plainProcessSleeps = 0, steps = 0;
     for (auto _ : state) {
         int read = 0;
         const bool ran = pair.Step(
             state,
             [&] {
+                const long slept = ThreadSleeps(), processSlept = ProcessSleeps();
                 const auto start = Clock::now();
                 read = protocol.Read(buffer.data(), kLength, MemoryArea::VenueGps, 0);
+                sleeps += ThreadSleeps() - slept;
+                processSleeps += ProcessSleeps() - processSlept;
                 return read == kLength ? std::chrono::duration<double>(Clock::now() - start).count() : -1.0;
             },
             [&] {
+                const long slept = ThreadSleeps(), processSlept = ProcessSleeps();
                 const double seconds = PlainSeconds(plain, stream, plainHandle, plainBuffer);
+                plainSleeps += ThreadSleeps() - slept;
+                plainProcessSleeps += ProcessSleeps() - processSlept;
                 return seconds > 0 ? seconds : -1.0;
             });
+        ++steps;
         benchmark::DoNotOptimize(read);
         if (!ran || plainBuffer != buffer) {
             state.SkipWithError("the two reads differ");
             break;
         }
     }
+    PlainClose(plain, stream, plainHandle);
     close(plain);
     pair.Report(state, kLength, WallGoal());
+    const double requests = static_cast<double>(steps) * (kLength / kBlock);
+    state.counters["sleeps/req"] = requests > 0 ? static_cast<double>(sleeps) / requests : 0;
+    state.counters["plain_sleeps/req"] = requests > 0 ? static_cast<double>(plainSleeps) / requests : 0;
+    state.counters["all_sleeps/req"] = requests > 0 ? static_cast<double>(processSleeps) / requests : 0;
+    state.counters["plain_all_sleeps/req"] = requests > 0 ? static_cast<double>(plainProcessSleeps) / requests : 0;
 }
 
 void BM_GatewayReadOverTcp(benchmark::State& state) { ReadOverIp(state, true); }
@@ -257,6 +301,12 @@ int main(int argc, char** argv)
                                          reporter.Counter(function, "", "ratio"), WallGoal());
             benchgoals::PrintGoal(what + ", processor time against a plain socket",
                                   reporter.Counter(function, "", "cpu_ratio"), kCpuGoal);
+            std::printf("  %s, sleeps per request of the reading thread: %.2f (plain socket %.2f), of all "
+                        "threads: %.2f (plain socket %.2f)\n",
+                        what.c_str(), reporter.Counter(function, "", "sleeps/req"),
+                        reporter.Counter(function, "", "plain_sleeps/req"),
+                        reporter.Counter(function, "", "all_sleeps/req"),
+                        reporter.Counter(function, "", "plain_all_sleeps/req"));
         }
     });
     g_loggers = nullptr;

@@ -213,6 +213,7 @@ BENCHMARK(BM_GetConfigurationOverTcp)->Unit(benchmark::kMillisecond)->UseRealTim
 int main(int argc, char** argv)
 {
     return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
+        benchgoals::PrintLoad();
         for (const char* operation : {"Send", "Get"})
             benchgoals::PrintGoalAtLeast(std::string(operation) +
                                              " Configuration over TCP, throughput against a plain transfer",

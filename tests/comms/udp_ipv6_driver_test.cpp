@@ -37,10 +37,11 @@ struct UdpDriverTest : ::testing::Test {
     // The logger answers whoever sent last: introduce the driver.
     void Introduce()
     {
+        const auto before = server.UdpDatagramsReceived();
         ASSERT_TRUE(driver.Open());
         const std::uint8_t hello = 0;
         driver.Write(1, &hello);
-        ASSERT_TRUE(kvrtest::WaitFor([&] { return server.UdpDatagramsReceived() >= 1; }));
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return server.UdpDatagramsReceived() > before; }));
     }
 };
 
@@ -96,6 +97,60 @@ TEST_F(UdpDriverTest, DatagramsArrivingDuringAReadEndItInOrder)
     server.SendRawUdp({10});
     EXPECT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() == 1; }));
     EXPECT_EQ(driver.BufferFree() + 1, driver.BufferTotal());
+}
+
+// A datagram longer than a waiting read asks for: the rest is served
+// first by the next read, before a datagram the receiver thread queued
+// since.
+TEST_F(UdpDriverTest, TheRestOfAWaitingReadsDatagramComesBeforeLaterOnes)
+{
+    // The datagram goes out once the read waits in its receive, so that
+    // the read and not the receiver thread takes it.
+    struct SendsOnWait : IpClock {
+        simlogger::SimNetServer* server = nullptr;
+        simlogger::Bytes next;
+        int waits = 0;
+        ssize_t ReceiveWithin(int fd, void* buffer, std::size_t count, int ms) override
+        {
+            ++waits;
+            if (!next.empty())
+                server->SendRawUdp(next);
+            next.clear();
+            return IpClock::ReceiveWithin(fd, buffer, count, ms);
+        }
+    } clock;
+    clock.server = &server;
+    clock.next = {1, 2, 3, 4, 5};
+    driver.SetClock(clock);
+    Introduce();
+    std::uint8_t buffer[7] = {};
+    int received = 0;
+    driver.Read(2, buffer, received);
+    ASSERT_EQ(received, 2);
+    ASSERT_EQ(clock.waits, 1);
+    EXPECT_EQ(driver.PendingPackets(), 0u);
+
+    server.SendRawUdp({6, 7});
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() == 1; }));
+    driver.Read(5, buffer + 2, received);
+    ASSERT_EQ(received, 5);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(buffer[i], i + 1) << i;
+    EXPECT_EQ(clock.waits, 1) << "the held bytes and the queue were enough";
+    EXPECT_EQ(driver.BufferFree(), driver.BufferTotal());
+
+    // A new connection starts with nothing held.
+    clock.next = {8, 9};
+    driver.Read(1, buffer, received);
+    ASSERT_EQ(received, 1);
+    ASSERT_EQ(clock.waits, 2);
+    driver.Close();
+    Introduce();
+    server.SendRawUdp({10});
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return driver.PendingPackets() == 1; }));
+    driver.Read(1, buffer, received);
+    ASSERT_EQ(received, 1);
+    EXPECT_EQ(buffer[0], 10);
 }
 
 TEST_F(UdpDriverTest, SilenceGivesNothingAfterTheReadLimit)
