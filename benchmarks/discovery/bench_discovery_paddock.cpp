@@ -2,7 +2,9 @@
 // own on one bridge, announcing through its own avahi-daemon, and one
 // discovery service (benchmarks/discovery/logger_paddock.h). It measures:
 // - every logger listed in an open "Connected Devices" window within 5 s of
-//   the last logger's announcement;
+//   the last logger's announcement: when the last of its announcers says its
+//   daemon has established its records (after probing for them), not the
+//   earlier moment the logger says it has started them;
 // - the window's fill: the one tick that takes its list from empty to every
 //   row of the paddock (three a logger: itself, its CAN gateway and the
 //   peripheral behind it), painted, at most 100 ms; the median of 5 windows,
@@ -215,7 +217,7 @@ public:
                         QStringLiteral("NAME=Paddock,TYPE=IP,SERIAL_NUMBER=%1").arg(serial));
         std::string appKey = GetAppKeyPath();
         if (appKey.empty() || appKey[0] != '\\')
-            appKey.insert(0, "\\");
+            appKey.insert(appKey.begin(), '\\');
         reg.OpenKey(QString::fromStdString(appKey), true);
         reg.WriteInteger(QStringLiteral("DetailsConfirmOptions"), 0);
     }
@@ -345,6 +347,7 @@ int Run(int loggerCount, int getCount)
     {
         TFormDeviceConnectionIPDiscover window(nullptr, false);
         window.show();
+        const long long dropsBefore = paddock.PitReceiveBufferDrops();
         const Clock::time_point started = Clock::now();
         paddock.StartLoggers(1, loggerCount - 1);
         if (!WaitUntil([&] { return paddock.AllSaid(0, loggerCount); }, 120s)) {
@@ -353,12 +356,14 @@ int Run(int loggerCount, int getCount)
         }
         int failed = 0;
         Clock::time_point last = started;
+        Clock::time_point lastSaid = started;
         for (const auto& logger : loggers) {
             failed += logger.failed ? 1 : 0;
             last = std::max(last, logger.announced);
+            lastSaid = std::max(lastSaid, logger.said);
         }
-        std::printf("%d loggers announced in %.2f s from the start of the paddock", loggerCount,
-                    Seconds(last - started));
+        std::printf("%d loggers announced in %.2f s from the start of the paddock (said they announce in %.2f s)",
+                    loggerCount, Seconds(last - started), Seconds(lastSaid - started));
         if (failed > 0) {
             std::printf("; %d did not: %s", failed,
                         qPrintable(std::find_if(loggers.begin(), loggers.end(), [](const auto& l) {
@@ -377,6 +382,10 @@ int Run(int loggerCount, int getCount)
             std::printf("  the window missed %d of %d loggers 30 s after the last announcement\n", missing,
                         loggerCount);
         }
+        const long long dropsAfter = paddock.PitReceiveBufferDrops();
+        if (dropsBefore >= 0 && dropsAfter >= 0)
+            std::printf("  datagrams the pit's mDNS daemon lost to a full receive buffer meanwhile: %lld\n",
+                        dropsAfter - dropsBefore);
         rows = window.ListViewDevices->topLevelItemCount();
         std::printf("the window's rows for %d loggers: %d\n", loggerCount, rows);
         benchgoals::PrintGoal("every logger listed after the last announcement (s)", listedSeconds,
