@@ -16,7 +16,9 @@
 // - an unattended Get Configuration (kvrmanager with the one command, run in
 //   the pit; timed from its trace's "action" line to the next) from 20 of
 //   the listed loggers one after another, each at most 1.2 times the same
-//   Get with only one logger on the network (the median of 3).
+//   Get with only one logger on the network (the median of 3). Beside it, its
+//   first step alone: the lookup of the logger by its serial number by a new
+//   discovery manager, as the program's, in this process (the median of 3).
 // Needs root for the namespaces; where they are refused it says so and skips.
 //   bench_discovery_paddock [--loggers N] [--gets N]
 
@@ -26,6 +28,7 @@
 #include "comms/windows/form_ip_discover.h"
 #include "device/kvr/dev_wft.h"
 #include "discovery/library_discovery_cache.h"
+#include "discovery/library_discovery_manager.h"
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
@@ -281,6 +284,28 @@ GetRun RunGet(benchpaddock::CLoggerPaddock& paddock, unsigned serial)
     return run;
 }
 
+double Median(std::vector<double> values);
+
+// The Get's lookup, as the program makes it: a new discovery manager (its
+// family's service types registered at the service), then the logger found
+// by its serial number. In milliseconds; infinite when it is not found.
+double LookupMs(unsigned serial)
+{
+    const Clock::time_point start = Clock::now();
+    CLibraryDiscoveryManager manager;
+    CEthernetDevice device;
+    const bool found = manager.FindDeviceBySerial(std::to_string(serial), device, true);
+    return found ? Seconds(Clock::now() - start) * 1000 : std::numeric_limits<double>::infinity();
+}
+
+double MedianLookupMs(unsigned serial)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kBaselineGets; ++i)
+        times.push_back(LookupMs(serial));
+    return Median(times);
+}
+
 double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -341,6 +366,7 @@ int Run(int loggerCount, int getCount)
         baselineWholes.push_back(run.wholeSeconds);
     }
     const double baseline = Median(baselineGets);
+    const double baselineLookupMs = MedianLookupMs(loggers[0].serial);
 
     // The rest of the paddock comes while a window is open.
     int rows = 0;
@@ -480,6 +506,10 @@ int Run(int loggerCount, int getCount)
     std::printf("Get Configuration with one logger: %.3f s (median of %d; the whole run %.3f s); "
                 "%d of %d Gets among %d loggers over %.1f of it\n",
                 baseline, kBaselineGets, Median(baselineWholes), over, getCount, loggerCount, kGetGoalRatio);
+    if (!targets.empty())
+        std::printf("  its lookup by serial number, a new discovery manager's: %.1f ms with one logger, "
+                    "%.1f ms among %d (medians of %d)\n",
+                    baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kBaselineGets);
     benchgoals::PrintGoal("the slowest Get among the paddock, to one alone", worst, kGetGoalRatio);
 
     const ServiceUse end = ReadServiceUse(pid);
