@@ -507,8 +507,8 @@ int Run(int loggerCount, int getCount)
                 "%d of %d Gets among %d loggers over %.1f of it\n",
                 baseline, kBaselineGets, Median(baselineWholes), over, getCount, loggerCount, kGetGoalRatio);
     if (!targets.empty())
-        std::printf("  its lookup by serial number, a new discovery manager's: %.1f ms with one logger, "
-                    "%.1f ms among %d (medians of %d)\n",
+        std::printf("  its lookup by serial number, a new discovery manager's in this process (which also holds "
+                    "the windows' listings): %.1f ms with one logger, %.1f ms among %d (medians of %d)\n",
                     baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kBaselineGets);
     benchgoals::PrintGoal("the slowest Get among the paddock, to one alone", worst, kGetGoalRatio);
 
