@@ -2,7 +2,9 @@
 // own on one bridge, announcing through its own avahi-daemon, and one
 // discovery service (benchmarks/discovery/logger_paddock.h). It measures:
 // - every logger listed in an open "Connected Devices" window within 5 s of
-//   the last logger's announcement;
+//   the last logger's announcement: when the last of its announcers says its
+//   daemon has established its records (after probing for them), not the
+//   earlier moment the logger says it has started them;
 // - the window's fill: the one tick that takes its list from empty to every
 //   row of the paddock (three a logger: itself, its CAN gateway and the
 //   peripheral behind it), painted, at most 100 ms; the median of 5 windows,
@@ -14,7 +16,9 @@
 // - an unattended Get Configuration (kvrmanager with the one command, run in
 //   the pit; timed from its trace's "action" line to the next) from 20 of
 //   the listed loggers one after another, each at most 1.2 times the same
-//   Get with only one logger on the network (the median of 3).
+//   Get with only one logger on the network (the median of 3). Beside it, its
+//   first step alone: the lookup of the logger by its serial number by a new
+//   discovery manager, as the program's, in this process (the median of 3).
 // Needs root for the namespaces; where they are refused it says so and skips.
 //   bench_discovery_paddock [--loggers N] [--gets N]
 
@@ -24,6 +28,7 @@
 #include "comms/windows/form_ip_discover.h"
 #include "device/kvr/dev_wft.h"
 #include "discovery/library_discovery_cache.h"
+#include "discovery/library_discovery_manager.h"
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
@@ -215,7 +220,7 @@ public:
                         QStringLiteral("NAME=Paddock,TYPE=IP,SERIAL_NUMBER=%1").arg(serial));
         std::string appKey = GetAppKeyPath();
         if (appKey.empty() || appKey[0] != '\\')
-            appKey.insert(0, "\\");
+            appKey.insert(appKey.begin(), '\\');
         reg.OpenKey(QString::fromStdString(appKey), true);
         reg.WriteInteger(QStringLiteral("DetailsConfirmOptions"), 0);
     }
@@ -279,6 +284,28 @@ GetRun RunGet(benchpaddock::CLoggerPaddock& paddock, unsigned serial)
     return run;
 }
 
+double Median(std::vector<double> values);
+
+// The Get's lookup, as the program makes it: a new discovery manager (its
+// family's service types registered at the service), then the logger found
+// by its serial number. In milliseconds; infinite when it is not found.
+double LookupMs(unsigned serial)
+{
+    const Clock::time_point start = Clock::now();
+    CLibraryDiscoveryManager manager;
+    CEthernetDevice device;
+    const bool found = manager.FindDeviceBySerial(std::to_string(serial), device, true);
+    return found ? Seconds(Clock::now() - start) * 1000 : std::numeric_limits<double>::infinity();
+}
+
+double MedianLookupMs(unsigned serial)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kBaselineGets; ++i)
+        times.push_back(LookupMs(serial));
+    return Median(times);
+}
+
 double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -339,12 +366,14 @@ int Run(int loggerCount, int getCount)
         baselineWholes.push_back(run.wholeSeconds);
     }
     const double baseline = Median(baselineGets);
+    const double baselineLookupMs = MedianLookupMs(loggers[0].serial);
 
     // The rest of the paddock comes while a window is open.
     int rows = 0;
     {
         TFormDeviceConnectionIPDiscover window(nullptr, false);
         window.show();
+        const long long dropsBefore = paddock.PitReceiveBufferDrops();
         const Clock::time_point started = Clock::now();
         paddock.StartLoggers(1, loggerCount - 1);
         if (!WaitUntil([&] { return paddock.AllSaid(0, loggerCount); }, 120s)) {
@@ -353,12 +382,14 @@ int Run(int loggerCount, int getCount)
         }
         int failed = 0;
         Clock::time_point last = started;
+        Clock::time_point lastSaid = started;
         for (const auto& logger : loggers) {
             failed += logger.failed ? 1 : 0;
             last = std::max(last, logger.announced);
+            lastSaid = std::max(lastSaid, logger.said);
         }
-        std::printf("%d loggers announced in %.2f s from the start of the paddock", loggerCount,
-                    Seconds(last - started));
+        std::printf("%d loggers announced in %.2f s from the start of the paddock (said they announce in %.2f s)",
+                    loggerCount, Seconds(last - started), Seconds(lastSaid - started));
         if (failed > 0) {
             std::printf("; %d did not: %s", failed,
                         qPrintable(std::find_if(loggers.begin(), loggers.end(), [](const auto& l) {
@@ -377,6 +408,10 @@ int Run(int loggerCount, int getCount)
             std::printf("  the window missed %d of %d loggers 30 s after the last announcement\n", missing,
                         loggerCount);
         }
+        const long long dropsAfter = paddock.PitReceiveBufferDrops();
+        if (dropsBefore >= 0 && dropsAfter >= 0)
+            std::printf("  datagrams the pit's mDNS daemon lost to a full receive buffer meanwhile: %lld\n",
+                        dropsAfter - dropsBefore);
         rows = window.ListViewDevices->topLevelItemCount();
         std::printf("the window's rows for %d loggers: %d\n", loggerCount, rows);
         benchgoals::PrintGoal("every logger listed after the last announcement (s)", listedSeconds,
@@ -471,6 +506,10 @@ int Run(int loggerCount, int getCount)
     std::printf("Get Configuration with one logger: %.3f s (median of %d; the whole run %.3f s); "
                 "%d of %d Gets among %d loggers over %.1f of it\n",
                 baseline, kBaselineGets, Median(baselineWholes), over, getCount, loggerCount, kGetGoalRatio);
+    if (!targets.empty())
+        std::printf("  its lookup by serial number, a new discovery manager's in this process (which also holds "
+                    "the windows' listings): %.1f ms with one logger, %.1f ms among %d (medians of %d)\n",
+                    baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kBaselineGets);
     benchgoals::PrintGoal("the slowest Get among the paddock, to one alone", worst, kGetGoalRatio);
 
     const ServiceUse end = ReadServiceUse(pid);

@@ -63,6 +63,24 @@ QString FolderSweepScript(const QString& folder)
         .arg(folder);
 }
 
+// The announcing processes a logger has started: its children but the mDNS
+// daemon its start-up script left behind it.
+int CountAnnouncers(qint64 logger)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(logger));
+    if (logger <= 0 || !file.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray& child : file.readAll().simplified().split(' ')) {
+        if (child.isEmpty())
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child)));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() != "avahi-daemon")
+            ++count;
+    }
+    return count;
+}
+
 int RunQuietly(const QString& program, const QStringList& arguments, QString* output = nullptr)
 {
     QProcess process;
@@ -261,15 +279,32 @@ void CLoggerPaddock::StartLoggers(int first, int count)
         logger.process = std::make_unique<QProcess>();
         logger.process->setProcessChannelMode(QProcess::MergedChannels);
         QProcess* process = logger.process.get();
+        // The logger says it announces once it has started an announcer per
+        // record; each announcer says so when the daemon has established its
+        // records, after probing the network for them, which takes long
+        // when hundreds of daemons start at once.
         QObject::connect(process, &QProcess::readyRead, process, [&logger] {
+            const Clock::time_point now = Clock::now();
             logger.output += QString::fromUtf8(logger.process->readAll());
             if (logger.announced != Clock::time_point{})
                 return;
-            if (logger.output.contains(QStringLiteral("announced over DNS-SD as")))
-                logger.announced = Clock::now();
-            else if (logger.output.contains(QStringLiteral("not announced")) ||
-                     logger.output.contains(QStringLiteral("did not start")))
-                logger.failed = true, logger.announced = Clock::now();
+            if (logger.output.contains(QStringLiteral("not announced")) ||
+                logger.output.contains(QStringLiteral("did not start")) ||
+                logger.output.contains(QStringLiteral("Failed to "))) {
+                logger.failed = true, logger.announced = now;
+                return;
+            }
+            if (logger.said == Clock::time_point{} &&
+                logger.output.contains(QStringLiteral("announced over DNS-SD as"))) {
+                logger.said = now;
+                logger.announcers = CountAnnouncers(logger.process->processId());
+            }
+            logger.established = static_cast<int>(logger.output.count(QStringLiteral("Established under name")));
+            if (logger.said == Clock::time_point{})
+                return;
+            // Uncounted, the logger's own word is all there is.
+            if (logger.announcers <= 0 || logger.established >= logger.announcers)
+                logger.announced = now;
         });
         QObject::connect(process, &QProcess::finished, process, [&logger] {
             if (logger.announced == Clock::time_point{})
@@ -288,6 +323,27 @@ bool CLoggerPaddock::AllSaid(int first, int count) const
         if (m_loggers[static_cast<std::size_t>(i)].announced == Clock::time_point{})
             return false;
     return true;
+}
+
+long long CLoggerPaddock::PitReceiveBufferDrops()
+{
+    // The service's process is in the pit: its view of the network is the pit's.
+    QFile snmp(QStringLiteral("/proc/%1/net/snmp").arg(m_pit->ServicePid()));
+    if (m_pit->ServicePid() <= 0 || !snmp.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> names;
+    for (const QByteArray& line : snmp.readAll().split('\n')) {
+        if (!line.startsWith("Udp: "))
+            continue;
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (names.isEmpty()) {
+            names = words;
+            continue;
+        }
+        const qsizetype at = names.indexOf("RcvbufErrors");
+        return at > 0 && at < words.size() ? words[at].toLongLong() : -1;
+    }
+    return -1;
 }
 
 void CLoggerPaddock::EndAll()

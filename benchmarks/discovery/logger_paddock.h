@@ -38,7 +38,15 @@ struct PaddockLogger {
     QString address;
     std::unique_ptr<QProcess> process;
     QString output;
-    // When it said it announces, or that it could not.
+    // When the logger said it announces: it has started its announcers then,
+    // not yet announced anything.
+    Clock::time_point said{};
+    // The announcing processes it started, counted when it said so (-1: not
+    // counted), and how many of them have said their records are established.
+    int announcers = -1;
+    int established = 0;
+    // When its last announcer said its records are established, which is
+    // when the daemon sends their first announcement; or that it could not.
     Clock::time_point announced{};
     bool failed = false;
 };
@@ -58,8 +66,11 @@ public:
     std::vector<PaddockLogger>& Loggers() { return m_loggers; }
     // Starts loggers [first, first + count); their output is read as it comes.
     void StartLoggers(int first, int count);
-    // True when each of them has said it announces (or failed to).
+    // True when each of them has announced (or failed to).
     bool AllSaid(int first, int count) const;
+    // UDP datagrams the pit's sockets (its mDNS daemon's, while no program
+    // runs there) dropped with their receive buffers full; -1 when unknown.
+    long long PitReceiveBufferDrops();
 
 private:
     bool MakeHub();

@@ -90,14 +90,16 @@ bool CQrnDiscoveryBrowser::FindDevice(const char* name, CQrnDiscoveryDevice** ou
 
 bool CQrnDiscoveryBrowser::ResolveDevice(const char* name, const char* locationText)
 {
-    if (!name)
-        return false;
-    std::lock_guard guard(m_lock);
-    for (const auto& device : m_devices) {
-        if (device->GetName() == name)
-            return device->Resolve(locationText);
+    // Resolved outside the list's lock: starting a resolve may wait for a
+    // round trip to the mDNS daemon, which the list's readers need not.
+    CRef<CQrnDiscoveryDevice> device;
+    {
+        CQrnDiscoveryDevice* found = nullptr;
+        if (!FindDevice(name, &found))
+            return false;
+        device = CRef<CQrnDiscoveryDevice>::Adopt(found);
     }
-    return false;
+    return device->Resolve(locationText);
 }
 
 bool CQrnDiscoveryBrowser::PingDevice(const char* name, int timeoutMs)

@@ -326,12 +326,20 @@ bool CQrnDiscovery::Resolve(const char* type, const char* name, const char* loca
     const bool all = location == nullptr;
     const std::string wantedLocation = location ? location : "";
     CFunctionAction resolve([=](CQrnDiscovery* engine) {
-        std::lock_guard guard(engine->m_browserListLock);
-        bool any = false;
-        for (const BrowserEntry& entry : engine->m_browsers) {
-            if (entry.browser->IsServiceType(wantedType.c_str()))
-                any = entry.browser->ResolveDevice(wantedName.c_str(), all ? nullptr : wantedLocation.c_str()) || any;
+        // Taken from the list under its lock, resolved outside it: starting a
+        // resolve may wait for a round trip to the mDNS daemon, which the
+        // list's readers (every bus call about a device) need not.
+        std::vector<CRef<CQrnDiscoveryBrowser>> browsers;
+        {
+            std::lock_guard guard(engine->m_browserListLock);
+            for (const BrowserEntry& entry : engine->m_browsers) {
+                if (entry.browser->IsServiceType(wantedType.c_str()))
+                    browsers.push_back(entry.browser);
+            }
         }
+        bool any = false;
+        for (const auto& browser : browsers)
+            any = browser->ResolveDevice(wantedName.c_str(), all ? nullptr : wantedLocation.c_str()) || any;
         return any;
     });
     return PostAction(resolve);

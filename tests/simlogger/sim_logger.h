@@ -160,6 +160,8 @@ public:
     // Reply bytes whose time has come, at most max.
     std::size_t Transmit(std::uint8_t* out, std::size_t max);
     std::size_t Available() const;
+    // Reply bytes queued, their time come or not.
+    bool HasOutput() const { return !m_output.empty(); }
     // The rest of the next reply whose time has come, whole; empty if none.
     // Links that carry one frame per datagram send replies this way.
     Bytes TransmitFrame();

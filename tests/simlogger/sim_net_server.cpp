@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +17,11 @@
 namespace simlogger {
 
 namespace {
+
+// A logger with replies queued is looked at this often, for the replies that
+// are due later; one with none waits for a request, a wake or this long.
+constexpr int kBusyWaitMs = 5;
+constexpr int kIdleWaitMs = 1000;
 
 std::int64_t NowMs()
 {
@@ -62,14 +68,16 @@ SimNetServer::SimNetServer(SimLoggerOptions options) : m_logger(options)
     getsockname(m_udp, reinterpret_cast<sockaddr*>(&v6), &length);
     m_udpPort = ntohs(v6.sin6_port);
 
+    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_thread = std::thread([this] { Run(); });
 }
 
 SimNetServer::~SimNetServer()
 {
     m_stop = true;
+    Wake();
     m_thread.join();
-    for (int fd : {m_client, m_listen, m_udp}) {
+    for (int fd : {m_client, m_listen, m_udp, m_wake}) {
         if (fd >= 0)
             ::close(fd);
     }
@@ -97,10 +105,22 @@ void SimNetServer::SendRawUdp(const Bytes& bytes)
 
 void SimNetServer::DropTcpConnection()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (m_client >= 0) {
-        ::close(m_client);
-        m_client = -1;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_client >= 0) {
+            ::close(m_client);
+            m_client = -1;
+        }
+    }
+    // A wait on the closed connection ends.
+    Wake();
+}
+
+void SimNetServer::Wake()
+{
+    const std::uint64_t one = 1;
+    if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0) {
+        // A counter that full has rung already.
     }
 }
 
@@ -113,12 +133,22 @@ void SimNetServer::Run()
 
 void SimNetServer::Serve(std::int64_t& lastMs)
 {
-    pollfd fds[3] = {{m_listen, POLLIN, 0}, {m_udp, POLLIN, 0}, {-1, POLLIN, 0}};
+    pollfd fds[4] = {{m_listen, POLLIN, 0}, {m_udp, POLLIN, 0}, {-1, POLLIN, 0}, {m_wake, POLLIN, 0}};
+    int waitMs = kBusyWaitMs;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         fds[2].fd = m_client;
+        // With no wake to ring (no eventfd), every wait stays short.
+        if (m_wake >= 0 && !m_logger.HasOutput())
+            waitMs = kIdleWaitMs;
     }
-    ::poll(fds, 3, 5);
+    ::poll(fds, 4, waitMs);
+    if (fds[3].revents & POLLIN) {
+        std::uint64_t rung = 0;
+        if (::read(m_wake, &rung, sizeof rung) < 0) {
+            // Nothing to take: the turn looks at the logger all the same.
+        }
+    }
     std::lock_guard<std::mutex> hold(m_lock);
     const std::int64_t now = NowMs();
     m_logger.AdvanceTime(static_cast<int>(now - lastMs));

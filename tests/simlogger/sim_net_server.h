@@ -25,10 +25,12 @@ public:
     // The interface index of ::1, the scope of the UDP records.
     std::uint32_t LoopbackIndex() const;
 
-    // Runs f on the logger while the server leaves it alone.
+    // Runs f on the logger while the server leaves it alone; the server then
+    // looks at the logger again at once.
     template <typename F>
     auto WithLogger(F f)
     {
+        const WakeOnReturn wake(*this);
         std::lock_guard<std::mutex> hold(m_lock);
         return f(m_logger);
     }
@@ -45,14 +47,23 @@ public:
     std::string StaticDeviceRecords() const;
 
 private:
+    // Wakes the serving thread once the caller's lock is let go.
+    struct WakeOnReturn {
+        SimNetServer& server;
+        ~WakeOnReturn() { server.Wake(); }
+    };
+
     void Run();
     void Serve(std::int64_t& lastMs);
+    void Wake();
 
     SimLogger m_logger;
     std::mutex m_lock;
     int m_listen = -1;
     int m_client = -1;
     int m_udp = -1;
+    // Rings when the server should look at the logger before its wait ends.
+    int m_wake = -1;
     std::uint16_t m_tcpPort = 0;
     std::uint16_t m_udpPort = 0;
     unsigned char m_udpPeer[28] = {}; // sockaddr_in6 of the last sender

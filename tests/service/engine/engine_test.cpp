@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <thread>
 
 using namespace qrn;
@@ -295,6 +297,42 @@ TEST_F(FakeEngineTest, ALostRouteIsMadeAgainWithItsBrowsersResolvesAndAnnounceme
     EXPECT_EQ(std::count(events.begin(), events.end(), "removed _quarn-0E._udp goes"), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), "removed _quarn-0E._udp stays"), 0);
     EXPECT_TRUE(m_engine->FindDevice(kType, "stays", nullptr));
+}
+
+// Starting a resolve may wait for the mDNS daemon, which answers late when
+// it is busy: the devices are found meanwhile, as every bus call about a
+// device finds it.
+TEST_F(FakeEngineTest, DevicesAreFoundWhileAResolveWaitsForTheDaemon)
+{
+    constexpr const char* kType = "_quarn-0E._udp";
+    ASSERT_TRUE(m_engine->AddServiceType(kType));
+    ASSERT_TRUE(m_engine->SetAutoResolve(kType, false));
+    std::promise<void> entered;
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    OnEngine([&] {
+        m_fake->Browse(kType, mdns::kBrowseNew, "dev", 1, 0);
+        m_fake->beforeResolver = [&entered, answered] {
+            entered.set_value();
+            answered.wait();
+        };
+        return true;
+    });
+    std::thread asker([&] { m_engine->Resolve(kType, "dev", nullptr); });
+    const bool waiting = entered.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    auto found = std::async(std::launch::async, [&] { return m_engine->FindDevice(kType, "dev", nullptr); });
+    const bool foundMeanwhile = waiting && found.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    answer.set_value();
+    asker.join();
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(foundMeanwhile);
+    EXPECT_TRUE(found.get());
+    bool made = false;
+    OnEngine([&] {
+        made = m_fake->resolversMade == 1;
+        return true;
+    });
+    EXPECT_TRUE(made);
 }
 
 TEST_F(FakeEngineTest, TheEngineEndRemovesEveryDeviceOnce)

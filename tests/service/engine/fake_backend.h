@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qrntest {
@@ -106,6 +107,9 @@ public:
     {
         if (refuseResolvers)
             return nullptr;
+        // Taken once: the daemon's slow answer to this one request.
+        if (const std::function<void()> wait = std::exchange(beforeResolver, {}))
+            wait();
         ++resolversMade;
         auto resolver = std::make_unique<Resolver>();
         resolver->owner = this;
@@ -161,6 +165,8 @@ public:
     int resolversMade = 0;
     std::vector<Group*> groups;
     bool refuseResolvers = false;
+    // Runs in the next resolver's making, before it is made.
+    std::function<void()> beforeResolver;
     // Names another service of the host has published: adding one collides.
     std::set<std::string> takenNames;
 };
