@@ -17,7 +17,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcQrnDiscovery, "kvr.discovery", QtInfoMsg)
 
@@ -317,11 +321,13 @@ public:
     {
         if (!serviceType)
             return 0;
+        ForgetCounted();
         m_client->AddType(serviceType);
         return 1;
     }
     std::int32_t RemoveServiceType(const char* serviceType) override
     {
+        ForgetCounted();
         return serviceType && m_client->RemoveType(serviceType) ? 1 : 0;
     }
     std::int32_t GetDevices(IQrnDiscoveryServiceDevice** devices, std::int32_t capacity) override
@@ -388,17 +394,23 @@ public:
 private:
     std::int32_t Fill(const QString* type, IQrnDiscoveryServiceDevice** devices, std::int32_t capacity)
     {
-        QVariantList results;
-        if (!m_client->Call(QStringLiteral("ListDevices"), {}, &results))
-            return 0;
-        std::vector<DeviceName> found = ReadDevices(results.value(0));
-        if (type) {
-            found.erase(std::remove_if(found.begin(), found.end(),
-                                       [&](const DeviceName& device) { return device.type != *type; }),
-                        found.end());
+        const bool counting = !devices || capacity <= 0;
+        std::vector<DeviceName> found;
+        if (counting || !TakeCounted(type, &found)) {
+            QVariantList results;
+            if (!m_client->Call(QStringLiteral("ListDevices"), {}, &results))
+                return 0;
+            found = ReadDevices(results.value(0));
+            if (type) {
+                found.erase(std::remove_if(found.begin(), found.end(),
+                                           [&](const DeviceName& device) { return device.type != *type; }),
+                            found.end());
+            }
         }
-        if (!devices || capacity <= 0)
+        if (counting) {
+            KeepCounted(type, found);
             return static_cast<std::int32_t>(found.size());
+        }
         const std::size_t n = std::min(found.size(), static_cast<std::size_t>(capacity));
         // The devices' TXT and addresses come from the client's copy: what
         // the reply's signals brought, and one read of each it lacks. Those
@@ -422,7 +434,47 @@ private:
         return static_cast<std::int32_t>(n);
     }
 
+    // The library's callers count, then list with room for what the count
+    // said: the listing a count was made from serves the list that follows
+    // it at once on the same thread, instead of a second listing call (each
+    // carries every browsed device, thousands of them in a paddock).
+    struct CountedListing {
+        std::thread::id thread;
+        bool typed = false;
+        QString type;
+        std::chrono::steady_clock::time_point at;
+        std::vector<DeviceName> devices;
+    };
+    static constexpr std::chrono::milliseconds kCountedListingKept{100};
+
+    void KeepCounted(const QString* type, const std::vector<DeviceName>& devices)
+    {
+        const std::lock_guard<std::mutex> hold(m_countedLock);
+        m_counted = CountedListing{std::this_thread::get_id(), type != nullptr, type ? *type : QString(),
+                                   std::chrono::steady_clock::now(), devices};
+    }
+    bool TakeCounted(const QString* type, std::vector<DeviceName>* devices)
+    {
+        const std::lock_guard<std::mutex> hold(m_countedLock);
+        if (!m_counted)
+            return false;
+        CountedListing counted = std::move(*m_counted);
+        m_counted.reset();
+        if (counted.thread != std::this_thread::get_id() || counted.typed != (type != nullptr)
+            || (type && counted.type != *type) || std::chrono::steady_clock::now() - counted.at > kCountedListingKept)
+            return false;
+        *devices = std::move(counted.devices);
+        return true;
+    }
+    void ForgetCounted()
+    {
+        const std::lock_guard<std::mutex> hold(m_countedLock);
+        m_counted.reset();
+    }
+
     std::shared_ptr<CClient> m_client;
+    std::mutex m_countedLock;
+    std::optional<CountedListing> m_counted;
 };
 
 } // namespace

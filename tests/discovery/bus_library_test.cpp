@@ -185,18 +185,20 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     struct Lookup {
         const char* what;
         std::function<bool()> run;
-        unsigned calls; // a listing is two (the count, then the devices), and each resolve asked for one
+        // A listing is one call (the count's listing serves the devices that
+        // follow it), and each resolve asked for one.
+        unsigned calls;
     };
     const std::string first = std::to_string(kFirstSerial);
     const Lookup lookups[] = {
-        {"FindDeviceBySerial", [&] { return manager.FindDeviceBySerial(first, found, false); }, 2},
-        {"ResolveDevices", [&] { return manager.ResolveDevices(14, last, found); }, 3},
+        {"FindDeviceBySerial", [&] { return manager.FindDeviceBySerial(first, found, false); }, 1},
+        {"ResolveDevices", [&] { return manager.ResolveDevices(14, last, found); }, 2},
         {"FindCompanionDevices",
          [&] {
              std::vector<CEthernetDevice> companions;
              return manager.FindCompanionDevices(14, last, companions) && companions.size() == 1;
          },
-         5},
+         3},
     };
     for (const Lookup& lookup : lookups) {
         const unsigned before = PeerCalls(peer, QString());
@@ -238,7 +240,7 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1));
     const unsigned before = PeerCalls(peer, QString());
     EXPECT_TRUE(manager.FindDeviceBySerial(first, found, false));
-    EXPECT_LE(PeerCalls(peer, QString()) - before, 2u);
+    EXPECT_LE(PeerCalls(peer, QString()) - before, 1u);
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
 }
 
