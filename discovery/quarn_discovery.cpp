@@ -17,7 +17,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcQrnDiscovery, "kvr.discovery", QtInfoMsg)
 
@@ -202,9 +206,11 @@ std::vector<DeviceName> ReadDevices(const QVariant& value)
 
 class CDevice final : public CQrnCounted<IQrnDiscoveryServiceDevice> {
 public:
-    CDevice(std::shared_ptr<CClient> client, const DeviceName& device)
+    // `listed`: for a device of a type not browsed here, its properties as
+    // they were read with the listing that made this object.
+    CDevice(std::shared_ptr<CClient> client, const DeviceName& device, KnownDevice listed = {})
         : m_client(std::move(client)), m_type(device.type), m_name(device.name), m_domain(device.domain),
-          m_path(device.path)
+          m_path(device.path), m_listed(std::move(listed))
     {
     }
 
@@ -229,7 +235,7 @@ public:
         if (!properties || !m_client->Usable())
             return kQrnFail;
         KnownDevice known;
-        if (m_client->Known(m_path, &known)) {
+        if (Copy(&known)) {
             if (known.txt.empty())
                 return kQrnFail;
             *properties = known.txt;
@@ -249,7 +255,7 @@ public:
         if (!address || !m_client->Usable())
             return kQrnFail;
         KnownDevice known;
-        if (m_client->Known(m_path, &known)) {
+        if (Copy(&known)) {
             if (!known.hasLocation)
                 return kQrnFail;
             *address = known.address;
@@ -262,6 +268,17 @@ public:
     }
 
 private:
+    // The client's copy, else what the listing read; false when neither
+    // holds the device (then the service is asked).
+    bool Copy(KnownDevice* copy) const
+    {
+        if (m_client->Known(m_path, copy))
+            return true;
+        if (!m_listed.read)
+            return false;
+        *copy = m_listed;
+        return true;
+    }
     static std::int32_t Text(const QString& value, std::string* out)
     {
         if (!out)
@@ -275,6 +292,7 @@ private:
     QString m_name;
     QString m_domain;
     QString m_path;
+    const KnownDevice m_listed;
 };
 
 class CDiscovery final : public CQrnCounted<IDiscovery> {
@@ -303,11 +321,13 @@ public:
     {
         if (!serviceType)
             return 0;
+        ForgetCounted();
         m_client->AddType(serviceType);
         return 1;
     }
     std::int32_t RemoveServiceType(const char* serviceType) override
     {
+        ForgetCounted();
         return serviceType && m_client->RemoveType(serviceType) ? 1 : 0;
     }
     std::int32_t GetDevices(IQrnDiscoveryServiceDevice** devices, std::int32_t capacity) override
@@ -374,29 +394,87 @@ public:
 private:
     std::int32_t Fill(const QString* type, IQrnDiscoveryServiceDevice** devices, std::int32_t capacity)
     {
-        QVariantList results;
-        if (!m_client->Call(QStringLiteral("ListDevices"), {}, &results))
-            return 0;
-        std::vector<DeviceName> found = ReadDevices(results.value(0));
-        if (type) {
-            found.erase(std::remove_if(found.begin(), found.end(),
-                                       [&](const DeviceName& device) { return device.type != *type; }),
-                        found.end());
+        const bool counting = !devices || capacity <= 0;
+        std::vector<DeviceName> found;
+        if (counting || !TakeCounted(type, &found)) {
+            QVariantList results;
+            if (!m_client->Call(QStringLiteral("ListDevices"), {}, &results))
+                return 0;
+            found = ReadDevices(results.value(0));
+            if (type) {
+                found.erase(std::remove_if(found.begin(), found.end(),
+                                           [&](const DeviceName& device) { return device.type != *type; }),
+                            found.end());
+            }
         }
-        if (!devices || capacity <= 0)
+        if (counting) {
+            KeepCounted(type, found);
             return static_cast<std::int32_t>(found.size());
+        }
         const std::size_t n = std::min(found.size(), static_cast<std::size_t>(capacity));
         // The devices' TXT and addresses come from the client's copy: what
-        // the reply's signals brought, and one read of each it lacks.
-        for (std::size_t i = 0; i < n; ++i)
-            m_client->Adopt(found[i].path, found[i].type, found[i].name, found[i].domain);
+        // the reply's signals brought, and one read of each it lacks. Those
+        // of types other clients browse, which the copy never holds, are
+        // read with the listing, all together, not a call per property.
+        std::vector<std::size_t> outside;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!m_client->Adopt(found[i].path, found[i].type, found[i].name, found[i].domain))
+                outside.push_back(i);
+        }
         m_client->Settle();
-        for (std::size_t i = 0; i < n; ++i)
-            devices[i] = new CDevice(m_client, found[i]);
+        std::vector<QString> paths;
+        paths.reserve(outside.size());
+        for (const std::size_t i : outside)
+            paths.push_back(found[i].path);
+        std::vector<KnownDevice> listed = m_client->ReadNow(paths);
+        for (std::size_t i = 0, next = 0; i < n; ++i) {
+            const bool read = next < outside.size() && outside[next] == i;
+            devices[i] = new CDevice(m_client, found[i], read ? std::move(listed[next++]) : KnownDevice());
+        }
         return static_cast<std::int32_t>(n);
     }
 
+    // The library's callers count, then list with room for what the count
+    // said: the listing a count was made from serves the list that follows
+    // it at once on the same thread, instead of a second listing call (each
+    // carries every browsed device, thousands of them in a paddock).
+    struct CountedListing {
+        std::thread::id thread;
+        bool typed = false;
+        QString type;
+        std::chrono::steady_clock::time_point at;
+        std::vector<DeviceName> devices;
+    };
+    static constexpr std::chrono::milliseconds kCountedListingKept{100};
+
+    void KeepCounted(const QString* type, const std::vector<DeviceName>& devices)
+    {
+        const std::lock_guard<std::mutex> hold(m_countedLock);
+        m_counted = CountedListing{std::this_thread::get_id(), type != nullptr, type ? *type : QString(),
+                                   std::chrono::steady_clock::now(), devices};
+    }
+    bool TakeCounted(const QString* type, std::vector<DeviceName>* devices)
+    {
+        const std::lock_guard<std::mutex> hold(m_countedLock);
+        if (!m_counted)
+            return false;
+        CountedListing counted = std::move(*m_counted);
+        m_counted.reset();
+        if (counted.thread != std::this_thread::get_id() || counted.typed != (type != nullptr)
+            || (type && counted.type != *type) || std::chrono::steady_clock::now() - counted.at > kCountedListingKept)
+            return false;
+        *devices = std::move(counted.devices);
+        return true;
+    }
+    void ForgetCounted()
+    {
+        const std::lock_guard<std::mutex> hold(m_countedLock);
+        m_counted.reset();
+    }
+
     std::shared_ptr<CClient> m_client;
+    std::mutex m_countedLock;
+    std::optional<CountedListing> m_counted;
 };
 
 } // namespace
@@ -678,18 +756,35 @@ void CClient::Settle()
     ReadWaiting();
 }
 
-void CClient::Adopt(const QString& path, const QString& type, const QString& name, const QString& domain)
+bool CClient::Adopt(const QString& path, const QString& type, const QString& name, const QString& domain)
 {
     if (path.isEmpty() || !Watches(type))
-        return;
+        return false;
     const std::lock_guard<std::mutex> hold(m_copyLock);
     if (m_known.count(path) != 0)
-        return;
+        return true;
     KnownDevice& known = m_known[path];
     known.type = type;
     known.name = name;
     known.domain = domain;
     m_waiting.push_back(path);
+    return true;
+}
+
+std::vector<KnownDevice> CClient::ReadNow(const std::vector<QString>& paths)
+{
+    if (!Usable() || !m_connection.isConnected())
+        return std::vector<KnownDevice>(paths.size());
+    std::vector<KnownDevice> copies(paths.size());
+    std::vector<PropertiesRead> reads = ReadProperties(paths);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        copies[i].read = reads[i].answered;
+        copies[i].domain = reads[i].domain;
+        copies[i].txt = std::move(reads[i].txt);
+        copies[i].hasLocation = reads[i].hasLocation;
+        copies[i].address = reads[i].address;
+    }
+    return copies;
 }
 
 bool CClient::Known(const QString& path, KnownDevice* copy) const
@@ -725,8 +820,6 @@ bool CClient::Watches(const QString& type) const
 
 void CClient::ReadWaiting()
 {
-    // Sent a window at a time, then waited for: the service answers them
-    // back to back instead of one round trip each.
     while (Usable() && m_connection.isConnected()) {
         std::vector<QString> paths;
         {
@@ -740,43 +833,60 @@ void CClient::ReadWaiting()
         }
         if (paths.empty())
             return;
-        std::vector<QDBusPendingCall> reads;
-        reads.reserve(paths.size());
-        for (const QString& path : paths) {
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                kBusName, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-            call << kDeviceInterface;
-            reads.push_back(m_connection.asyncCall(call, kCallTimeoutMs));
-        }
+        std::vector<PropertiesRead> reads = ReadProperties(paths);
+        const std::lock_guard<std::mutex> hold(m_copyLock);
         for (std::size_t i = 0; i < reads.size(); ++i) {
-            reads[i].waitForFinished();
-            const QDBusMessage reply = reads[i].reply();
-            const bool answered = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
-            KnownDevice read;
-            QVariantMap all;
-            if (answered) {
-                all = qdbus_cast<QVariantMap>(reply.arguments().front());
-                read.hasLocation = FirstAddress(all.value(QStringLiteral("Addresses")), &read.address);
-                read.txt = TxtText(all.value(QStringLiteral("Txt")));
-            }
-            const std::lock_guard<std::mutex> hold(m_copyLock);
             const auto found = m_known.find(paths[i]);
             // A signal that came meanwhile is newer than the read.
             if (found == m_known.end() || found->second.read)
                 continue;
-            if (!answered) {
+            if (!reads[i].answered) {
                 // Asked again at the service when a caller needs it.
                 m_known.erase(found);
                 continue;
             }
             KnownDevice& known = found->second;
-            known.domain = all.value(QStringLiteral("Domain"), known.domain).toString();
-            known.address = read.address;
-            known.hasLocation = read.hasLocation;
-            known.txt = std::move(read.txt);
+            if (reads[i].hasDomain)
+                known.domain = reads[i].domain;
+            known.address = reads[i].address;
+            known.hasLocation = reads[i].hasLocation;
+            known.txt = std::move(reads[i].txt);
             known.read = true;
         }
     }
+}
+
+std::vector<CClient::PropertiesRead> CClient::ReadProperties(const std::vector<QString>& paths)
+{
+    // Sent a window at a time, then waited for: the service answers them
+    // back to back instead of one round trip each.
+    std::vector<PropertiesRead> reads(paths.size());
+    for (std::size_t first = 0; first < paths.size(); first += kReadWindow) {
+        const std::size_t last = std::min(paths.size(), first + kReadWindow);
+        std::vector<QDBusPendingCall> calls;
+        calls.reserve(last - first);
+        for (std::size_t i = first; i < last; ++i) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                kBusName, paths[i], QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+            call << kDeviceInterface;
+            calls.push_back(m_connection.asyncCall(call, kCallTimeoutMs));
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            QDBusPendingCall& pending = calls[i - first];
+            pending.waitForFinished();
+            const QDBusMessage reply = pending.reply();
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                continue;
+            const QVariantMap all = qdbus_cast<QVariantMap>(reply.arguments().front());
+            PropertiesRead& read = reads[i];
+            read.hasLocation = FirstAddress(all.value(QStringLiteral("Addresses")), &read.address);
+            read.txt = TxtText(all.value(QStringLiteral("Txt")));
+            read.hasDomain = all.contains(QStringLiteral("Domain"));
+            read.domain = all.value(QStringLiteral("Domain")).toString();
+            read.answered = true;
+        }
+    }
+    return reads;
 }
 
 void CClient::Forget(const QString& path)

@@ -63,8 +63,12 @@ public:
     // meanwhile.
     void Settle();
     // A device the service listed: of a type browsed here and not in the
-    // copy yet (its signal still on its way), it waits for a read.
-    void Adopt(const QString& path, const QString& type, const QString& name, const QString& domain);
+    // copy yet (its signal still on its way), it waits for a read. False for
+    // a type not browsed here, which the copy never holds.
+    bool Adopt(const QString& path, const QString& type, const QString& name, const QString& domain);
+    // The properties of devices the copy does not hold, read now, a window
+    // at a time; an unread entry where a read failed.
+    std::vector<KnownDevice> ReadNow(const std::vector<QString>& paths);
     // The copy of a device of this client's browses, once read; false when
     // the client holds none (then the service is asked).
     bool Known(const QString& path, KnownDevice* copy) const;
@@ -103,6 +107,18 @@ private:
     bool Watches(const QString& type) const;
     // The devices waiting for a read are read, a window of them at a time.
     void ReadWaiting();
+    // What one read of a device's properties brought.
+    struct PropertiesRead {
+        bool answered = false;
+        bool hasDomain = false;
+        QString domain;
+        std::string txt;
+        bool hasLocation = false;
+        CQrnDiscoveryDeviceAddress address;
+    };
+    // Each path's properties, the reads sent a window at a time and then
+    // waited for.
+    std::vector<PropertiesRead> ReadProperties(const std::vector<QString>& paths);
     void Forget(const QString& path);
     void ForgetAll();
 

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -184,18 +185,20 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     struct Lookup {
         const char* what;
         std::function<bool()> run;
-        unsigned calls; // a listing is two (the count, then the devices), and each resolve asked for one
+        // A listing is one call (the count's listing serves the devices that
+        // follow it), and each resolve asked for one.
+        unsigned calls;
     };
     const std::string first = std::to_string(kFirstSerial);
     const Lookup lookups[] = {
-        {"FindDeviceBySerial", [&] { return manager.FindDeviceBySerial(first, found, false); }, 2},
-        {"ResolveDevices", [&] { return manager.ResolveDevices(14, last, found); }, 3},
+        {"FindDeviceBySerial", [&] { return manager.FindDeviceBySerial(first, found, false); }, 1},
+        {"ResolveDevices", [&] { return manager.ResolveDevices(14, last, found); }, 2},
         {"FindCompanionDevices",
          [&] {
              std::vector<CEthernetDevice> companions;
              return manager.FindCompanionDevices(14, last, companions) && companions.size() == 1;
          },
-         5},
+         3},
     };
     for (const Lookup& lookup : lookups) {
         const unsigned before = PeerCalls(peer, QString());
@@ -207,19 +210,27 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1));
 
     // A Connected Devices cache over a client of its own: each device read
-    // once more, for that client, whatever its refreshes.
+    // once more, for that client, whatever its refreshes; the manager's
+    // peripheral, of a type the cache does not browse, with each of its few
+    // listings. (Counted while the cache lives: a refresh can still come
+    // between its type's removal and its end.)
     {
         CLibraryDiscoveryCache cache;
         cache.AddServiceType("_quarn-0E._udp");
         std::vector<CEthernetDevice> devices;
+        // Its refreshes list the manager's peripheral too.
         ASSERT_TRUE(kvrtest::WaitFor([&] {
             devices.clear();
             cache.GetDevices(devices);
-            return devices.size() == std::size_t(kLoggers);
+            return std::count_if(devices.begin(), devices.end(), [](const CEthernetDevice& d) {
+                       return d.GetServiceType() == "_quarn-0E._udp";
+                   }) == kLoggers;
         }));
+        const unsigned reads = PeerCalls(peer, QStringLiteral("GetAll"));
+        EXPECT_GE(reads, unsigned(2 * kLoggers + 1));
+        EXPECT_LE(reads, unsigned(2 * kLoggers + 1 + 4));
     }
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
-    EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(2 * kLoggers + 1));
 
     // A new instance of the service: its devices are read once more, then
     // looked up in the copy again.
@@ -229,8 +240,61 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1));
     const unsigned before = PeerCalls(peer, QString());
     EXPECT_TRUE(manager.FindDeviceBySerial(first, found, false));
-    EXPECT_LE(PeerCalls(peer, QString()) - before, 2u);
+    EXPECT_LE(PeerCalls(peer, QString()) - before, 1u);
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
+}
+
+// The service lists the devices of every client's browses. Those of a type
+// another client browses, which this client's copy never holds, are read with
+// the listing, all together: before, each made two calls of its own, so a
+// listing among many loggers' CAN gateways took a round trip per property.
+TEST(BusLibrary, DevicesOfAnotherClientsTypesAreReadWithTheListing)
+{
+    constexpr int kGateways = 100;
+    std::string records = "service=_quarn-0E._udp name=KVR-4999 address=fe80::1 port=5000 ifindex=3 ser=4999\n";
+    for (int i = 0; i < kGateways; ++i) {
+        const std::string serial = std::to_string(5000 + i);
+        records += "service=_quarn-gw-can._udp name=KVR-" + serial + "-can address=192.168.1." +
+            std::to_string(i + 1) + " port=5002 ser=" + serial + "\n";
+    }
+    kvrtest::CStaticDiscoveryPeer peer(records);
+    ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
+    const SessionBusAt bus(peer.BusAddress());
+    // Another client browses the gateways' type; the manager does not.
+    IDiscovery* other = nullptr;
+    ASSERT_NE(QrnDiscoveryCreate(&other), 0);
+    ASSERT_EQ(other->AddServiceType("_quarn-gw-can._udp"), 1);
+    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
+
+    for (int listing = 0; listing < 2; ++listing) {
+        const unsigned gets = PeerCalls(peer, QStringLiteral("Get"));
+        std::vector<CEthernetDevice> all;
+        ASSERT_TRUE(manager.GetEthernetDevices(all));
+        ASSERT_EQ(all.size(), std::size_t(kGateways + 1));
+        // Each gateway whole, at its own address.
+        for (int i = 0; i < kGateways; ++i) {
+            const std::string serial = std::to_string(5000 + i);
+            const auto found = std::find_if(all.begin(), all.end(),
+                                            [&](const CEthernetDevice& d) { return d.GetName() == "KVR-" + serial + "-can"; });
+            ASSERT_NE(found, all.end()) << serial;
+            EXPECT_EQ(found->GetSerialNumberText(), serial);
+            EXPECT_EQ(found->GetAddressText(false), "192.168.1." + std::to_string(i + 1));
+        }
+        EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), gets) << "listing " << listing;
+    }
+    // The manager's own logger read once; the gateways once per listing.
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(1 + 2 * kGateways));
+
+    // Once the other client has gone, nothing of its type is listed or kept.
+    QrnDiscoveryDestroy(&other);
+    other->Release();
+    std::vector<CEthernetDevice> mine;
+    ASSERT_TRUE(kvrtest::WaitFor([&] {
+        mine.clear();
+        manager.GetEthernetDevices(mine);
+        return mine.size() == 1u;
+    }));
+    EXPECT_EQ(mine[0].GetName(), "KVR-4999");
 }
 
 // A bus with no service on it (none running, none the bus can start): the

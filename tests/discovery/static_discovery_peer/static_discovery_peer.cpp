@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -194,7 +196,7 @@ public:
             return false;
         ++m_calls[QString()];
         ++m_calls[message.member()];
-        connection.send(Answer(message));
+        connection.send(Answer(message, connection));
         // As the service does when a browse begins: the devices known, then
         // AllForNow; a cache that lists only on events then asks for them.
         if (message.member() == QLatin1String("AddServiceType") && !m_lastBrowse.isEmpty()) {
@@ -215,7 +217,19 @@ public:
     }
 
 private:
-    QDBusMessage Answer(const QDBusMessage& message)
+    // A client's browses end when it leaves the bus, as at the service.
+    void Watch(const QString& client, const QDBusConnection& connection)
+    {
+        if (!m_watcher) {
+            m_watcher = new QDBusServiceWatcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration, this);
+            QObject::connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+                             [this](const QString& gone) { m_browses.erase(gone); });
+        }
+        if (!m_watcher->watchedServices().contains(client))
+            m_watcher->addWatchedService(client);
+    }
+
+    QDBusMessage Answer(const QDBusMessage& message, const QDBusConnection& connection)
     {
         const QString member = message.member();
         const QVariantList in = message.arguments();
@@ -229,19 +243,22 @@ private:
             return message.createReply();
         }
         if (member == QLatin1String("AddServiceType")) {
+            Watch(client, connection);
             m_lastBrowse = kBrowsePrefix + QString::number(++m_browseCount);
             browses.emplace(m_lastBrowse, in.value(0).toString());
             return message.createReply(QVariant::fromValue(QDBusObjectPath(m_lastBrowse)));
         }
         if (member == QLatin1String("ListDevices")) {
+            // As the service: the devices of every client's browses.
+            std::set<QString> types;
+            for (const auto& [owner, held] : m_browses) {
+                for (const auto& [path, type] : held)
+                    types.insert(type);
+            }
             QList<PeerDevice> devices;
             for (const Record& record : m_records) {
-                for (const auto& [path, type] : browses) {
-                    if (type == record.device.type) {
-                        devices << record.device;
-                        break;
-                    }
-                }
+                if (types.count(record.device.type) != 0)
+                    devices << record.device;
             }
             return message.createReply(QVariant::fromValue(devices));
         }
@@ -309,6 +326,7 @@ private:
 
     std::vector<Record> m_records;
     std::map<QString, std::map<QString, QString>> m_browses; // per client
+    QDBusServiceWatcher* m_watcher = nullptr;
     QString m_lastBrowse; // made by the call being answered
     std::map<QString, unsigned> m_calls; // answered, by member; "" all
     unsigned m_browseCount = 0;
