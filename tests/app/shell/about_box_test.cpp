@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLockFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -42,6 +43,20 @@ std::string InProgramFolder(const std::string& name)
 {
     return AppendPathName(GetApplicationDirectory(), name);
 }
+
+// The loaders' own file names beside the program, which ctest's processes
+// share: the tests that write them and the one that needs them absent take
+// turns.
+class HexNamesBesideProgram {
+public:
+    HexNamesBesideProgram() : m_lock(AnsiToUnicode(InProgramFolder("about-box-hex-names.lock")))
+    {
+        EXPECT_TRUE(m_lock.tryLock(60000));
+    }
+
+private:
+    QLockFile m_lock;
+};
 
 // The loaders' HEX files read as their first line of text, standing in for
 // the firmware subsystem.
@@ -313,6 +328,7 @@ TEST(AboutBoxFailingRowsTest, EachRowSaysWhyItHasNoVersion)
         std::string GetPackageVersion() override { return "1.0"; }
         bool UpgradeFirmware(QWidget*) override { return false; }
     };
+    const HexNamesBesideProgram turn;
     QTemporaryDir dir;
     CScopedRegistryHives hives({dir.filePath("user.db"), dir.filePath("machine.db")});
     WriteMachineAppString("Install Version", QStringLiteral("1.7.3"));
@@ -345,6 +361,7 @@ TEST(AboutBoxFailingRowsTest, EachRowSaysWhyItHasNoVersion)
 // of this folder that writes these names there.
 TEST_F(AboutBoxTest, RealLoadersShowTheVersionsInTheHexFiles)
 {
+    const HexNamesBesideProgram turn;
     const std::map<std::string, std::string> files = {
         {"rqv3.hex", kvrtest::SRecordImage(0x100000, kvrtest::VersionedFirmware("RQV3 V", "5.21"))},
         {"rqv2.hex", kvrtest::SRecordImage(0x20000, kvrtest::VersionedFirmware("RQV2 V", "4.05"))},
