@@ -408,8 +408,9 @@ private:
             }
         }
         if (counting) {
-            KeepCounted(type, found);
-            return static_cast<std::int32_t>(found.size());
+            const auto count = static_cast<std::int32_t>(found.size());
+            KeepCounted(type, std::move(found));
+            return count;
         }
         const std::size_t n = std::min(found.size(), static_cast<std::size_t>(capacity));
         // The devices' TXT and addresses come from the client's copy: what
@@ -417,20 +418,20 @@ private:
         // of types other clients browse, which the copy never holds, are
         // read with the listing, all together, not a call per property.
         std::vector<std::size_t> outside;
+        std::vector<QString> paths;
         for (std::size_t i = 0; i < n; ++i) {
-            if (!m_client->Adopt(found[i].path, found[i].type, found[i].name, found[i].domain))
+            if (!m_client->Adopt(found[i].path, found[i].type, found[i].name, found[i].domain)) {
                 outside.push_back(i);
+                paths.push_back(found[i].path);
+            }
         }
         m_client->Settle();
-        std::vector<QString> paths;
-        paths.reserve(outside.size());
-        for (const std::size_t i : outside)
-            paths.push_back(found[i].path);
-        std::vector<KnownDevice> listed = m_client->ReadNow(paths);
-        for (std::size_t i = 0, next = 0; i < n; ++i) {
-            const bool read = next < outside.size() && outside[next] == i;
-            devices[i] = new CDevice(m_client, found[i], read ? std::move(listed[next++]) : KnownDevice());
-        }
+        std::vector<KnownDevice> listed(n);
+        std::vector<KnownDevice> read = m_client->ReadNow(paths);
+        for (std::size_t k = 0; k < outside.size(); ++k)
+            listed[outside[k]] = std::move(read[k]);
+        for (std::size_t i = 0; i < n; ++i)
+            devices[i] = new CDevice(m_client, found[i], std::move(listed[i]));
         return static_cast<std::int32_t>(n);
     }
 
@@ -440,18 +441,17 @@ private:
     // carries every browsed device, thousands of them in a paddock).
     struct CountedListing {
         std::thread::id thread;
-        bool typed = false;
-        QString type;
+        std::optional<QString> type; // none for every type
         std::chrono::steady_clock::time_point at;
         std::vector<DeviceName> devices;
     };
     static constexpr std::chrono::milliseconds kCountedListingKept{100};
 
-    void KeepCounted(const QString* type, const std::vector<DeviceName>& devices)
+    void KeepCounted(const QString* type, std::vector<DeviceName> devices)
     {
         const std::lock_guard<std::mutex> hold(m_countedLock);
-        m_counted = CountedListing{std::this_thread::get_id(), type != nullptr, type ? *type : QString(),
-                                   std::chrono::steady_clock::now(), devices};
+        m_counted = CountedListing{std::this_thread::get_id(), type ? std::optional<QString>(*type) : std::nullopt,
+                                   std::chrono::steady_clock::now(), std::move(devices)};
     }
     bool TakeCounted(const QString* type, std::vector<DeviceName>* devices)
     {
@@ -460,8 +460,9 @@ private:
             return false;
         CountedListing counted = std::move(*m_counted);
         m_counted.reset();
-        if (counted.thread != std::this_thread::get_id() || counted.typed != (type != nullptr)
-            || (type && counted.type != *type) || std::chrono::steady_clock::now() - counted.at > kCountedListingKept)
+        const std::optional<QString> wanted = type ? std::optional<QString>(*type) : std::nullopt;
+        if (counted.thread != std::this_thread::get_id() || counted.type != wanted
+            || std::chrono::steady_clock::now() - counted.at > kCountedListingKept)
             return false;
         *devices = std::move(counted.devices);
         return true;
@@ -773,17 +774,9 @@ bool CClient::Adopt(const QString& path, const QString& type, const QString& nam
 
 std::vector<KnownDevice> CClient::ReadNow(const std::vector<QString>& paths)
 {
-    if (!Usable() || !m_connection.isConnected())
-        return std::vector<KnownDevice>(paths.size());
     std::vector<KnownDevice> copies(paths.size());
-    std::vector<PropertiesRead> reads = ReadProperties(paths);
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        copies[i].read = reads[i].answered;
-        copies[i].domain = reads[i].domain;
-        copies[i].txt = std::move(reads[i].txt);
-        copies[i].hasLocation = reads[i].hasLocation;
-        copies[i].address = reads[i].address;
-    }
+    if (Usable() && m_connection.isConnected())
+        ReadProperties(paths, copies);
     return copies;
 }
 
@@ -822,45 +815,41 @@ void CClient::ReadWaiting()
 {
     while (Usable() && m_connection.isConnected()) {
         std::vector<QString> paths;
+        std::vector<KnownDevice> reads;
         {
             const std::lock_guard<std::mutex> hold(m_copyLock);
             while (!m_waiting.empty() && paths.size() < kReadWindow) {
                 const auto known = m_known.find(m_waiting.front());
-                if (known != m_known.end() && !known->second.read)
+                if (known != m_known.end() && !known->second.read) {
                     paths.push_back(m_waiting.front());
+                    reads.push_back(known->second);
+                }
                 m_waiting.pop_front();
             }
         }
         if (paths.empty())
             return;
-        std::vector<PropertiesRead> reads = ReadProperties(paths);
+        ReadProperties(paths, reads);
         const std::lock_guard<std::mutex> hold(m_copyLock);
         for (std::size_t i = 0; i < reads.size(); ++i) {
             const auto found = m_known.find(paths[i]);
             // A signal that came meanwhile is newer than the read.
             if (found == m_known.end() || found->second.read)
                 continue;
-            if (!reads[i].answered) {
+            if (!reads[i].read) {
                 // Asked again at the service when a caller needs it.
                 m_known.erase(found);
                 continue;
             }
-            KnownDevice& known = found->second;
-            if (reads[i].hasDomain)
-                known.domain = reads[i].domain;
-            known.address = reads[i].address;
-            known.hasLocation = reads[i].hasLocation;
-            known.txt = std::move(reads[i].txt);
-            known.read = true;
+            found->second = std::move(reads[i]);
         }
     }
 }
 
-std::vector<CClient::PropertiesRead> CClient::ReadProperties(const std::vector<QString>& paths)
+void CClient::ReadProperties(const std::vector<QString>& paths, std::vector<KnownDevice>& copies)
 {
     // Sent a window at a time, then waited for: the service answers them
     // back to back instead of one round trip each.
-    std::vector<PropertiesRead> reads(paths.size());
     for (std::size_t first = 0; first < paths.size(); first += kReadWindow) {
         const std::size_t last = std::min(paths.size(), first + kReadWindow);
         std::vector<QDBusPendingCall> calls;
@@ -878,15 +867,13 @@ std::vector<CClient::PropertiesRead> CClient::ReadProperties(const std::vector<Q
             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
                 continue;
             const QVariantMap all = qdbus_cast<QVariantMap>(reply.arguments().front());
-            PropertiesRead& read = reads[i];
-            read.hasLocation = FirstAddress(all.value(QStringLiteral("Addresses")), &read.address);
-            read.txt = TxtText(all.value(QStringLiteral("Txt")));
-            read.hasDomain = all.contains(QStringLiteral("Domain"));
-            read.domain = all.value(QStringLiteral("Domain")).toString();
-            read.answered = true;
+            KnownDevice& copy = copies[i];
+            copy.hasLocation = FirstAddress(all.value(QStringLiteral("Addresses")), &copy.address);
+            copy.txt = TxtText(all.value(QStringLiteral("Txt")));
+            copy.domain = all.value(QStringLiteral("Domain"), copy.domain).toString();
+            copy.read = true;
         }
     }
-    return reads;
 }
 
 void CClient::Forget(const QString& path)

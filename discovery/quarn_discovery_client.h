@@ -107,18 +107,10 @@ private:
     bool Watches(const QString& type) const;
     // The devices waiting for a read are read, a window of them at a time.
     void ReadWaiting();
-    // What one read of a device's properties brought.
-    struct PropertiesRead {
-        bool answered = false;
-        bool hasDomain = false;
-        QString domain;
-        std::string txt;
-        bool hasLocation = false;
-        CQrnDiscoveryDeviceAddress address;
-    };
-    // Each path's properties, the reads sent a window at a time and then
-    // waited for.
-    std::vector<PropertiesRead> ReadProperties(const std::vector<QString>& paths);
+    // Each path's properties into its copy, the reads sent a window at a
+    // time and then waited for; `read` set where one was answered (the
+    // domain kept where the answer has none).
+    void ReadProperties(const std::vector<QString>& paths, std::vector<KnownDevice>& copies);
     void Forget(const QString& path);
     void ForgetAll();
 

@@ -88,30 +88,24 @@ bool CQrnDiscoveryBrowser::FindDevice(const char* name, CQrnDiscoveryDevice** ou
     return false;
 }
 
+CRef<CQrnDiscoveryDevice> CQrnDiscoveryBrowser::HeldDevice(const char* name)
+{
+    CQrnDiscoveryDevice* found = nullptr;
+    return FindDevice(name, &found) ? CRef<CQrnDiscoveryDevice>::Adopt(found) : CRef<CQrnDiscoveryDevice>();
+}
+
 bool CQrnDiscoveryBrowser::ResolveDevice(const char* name, const char* locationText)
 {
     // Resolved outside the list's lock: starting a resolve may wait for a
     // round trip to the mDNS daemon, which the list's readers need not.
-    CRef<CQrnDiscoveryDevice> device;
-    {
-        CQrnDiscoveryDevice* found = nullptr;
-        if (!FindDevice(name, &found))
-            return false;
-        device = CRef<CQrnDiscoveryDevice>::Adopt(found);
-    }
-    return device->Resolve(locationText);
+    const CRef<CQrnDiscoveryDevice> device = HeldDevice(name);
+    return device && device->Resolve(locationText);
 }
 
 bool CQrnDiscoveryBrowser::PingDevice(const char* name, int timeoutMs)
 {
-    CRef<CQrnDiscoveryDevice> device;
-    {
-        CQrnDiscoveryDevice* found = nullptr;
-        if (!FindDevice(name, &found))
-            return false;
-        device = CRef<CQrnDiscoveryDevice>::Adopt(found);
-    }
-    return device->Ping(timeoutMs);
+    const CRef<CQrnDiscoveryDevice> device = HeldDevice(name);
+    return device && device->Ping(timeoutMs);
 }
 
 void CQrnDiscoveryBrowser::DetachBackend()

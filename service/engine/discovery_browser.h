@@ -55,6 +55,9 @@ public:
                   const char* domain) override;
 
 private:
+    // The named device with a reference of the caller's, outside the list's
+    // lock; empty when there is none.
+    CRef<CQrnDiscoveryDevice> HeldDevice(const char* name);
     void ServiceAdded(const std::string& name, const std::string& type, const std::string& domain,
                       std::int32_t interface, std::int32_t protocol);
     void ServiceRemoved(const std::string& name, std::int32_t interface, std::int32_t protocol);
