@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kSerialPasses = 5;
 constexpr std::chrono::milliseconds kSerialPause{500};
+// How long lookups share a listing. The library tells of every change of the
+// devices of the manager's types; those of types only other clients browse
+// are at most this old.
+constexpr std::chrono::milliseconds kListingShared{250};
 
 bool SameAddress(const CEthernetDevice& a, const CEthernetDevice& b)
 {
@@ -23,6 +27,22 @@ bool SameAddress(const CEthernetDevice& a, const CEthernetDevice& b)
 }
 
 } // namespace
+
+// Devices added or removed end the shared listing; a device changed is read
+// again from its object when the listing is next shared.
+class CLibraryDiscoveryManager::CListingSink final : public IDiscoveryEvents {
+public:
+    explicit CListingSink(std::optional<Listing>& listing) : m_listing(listing) {}
+    void OnDevicesChanged() override { m_listing.reset(); }
+    void OnDeviceChanged(const char* serviceType, const char* name) override
+    {
+        if (m_listing && serviceType && name)
+            m_listing->changed.emplace(serviceType, name);
+    }
+
+private:
+    std::optional<Listing>& m_listing;
+};
 
 int HardwareTypeCode(const std::string& hardware)
 {
@@ -88,6 +108,10 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(const DiscoveryLibrary& libra
         if (enabled == kQrnAccessDenied && bridgeRefused)
             bridgeRefused();
     }
+    if (m_discovery && m_library.CatchUp) {
+        m_sink = std::make_unique<CListingSink>(m_listing);
+        m_discovery->SetEventSink(m_sink.get());
+    }
     for (const std::string& type : FamilyServiceTypes()) {
         m_deviceServiceTypes.push_back(type);
         AddServiceType(type);
@@ -97,6 +121,8 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(const DiscoveryLibrary& libra
 CLibraryDiscoveryManager::~CLibraryDiscoveryManager()
 {
     if (m_discovery) {
+        if (m_sink)
+            m_discovery->SetEventSink(nullptr);
         if (m_qcbEnabled)
             m_library.EnableQCB(m_discovery, 0);
         m_qcbEnabled = false;
@@ -113,6 +139,7 @@ CLibraryDiscoveryManager::~CLibraryDiscoveryManager()
 
 void CLibraryDiscoveryManager::AddServiceType(const std::string& serviceType)
 {
+    m_listing.reset();
     if (const CQrnPtr<IDiscovery> discovery = GetDiscovery())
         discovery->AddServiceType(serviceType.c_str());
     m_registeredServiceTypes.push_back(serviceType);
@@ -166,12 +193,53 @@ bool CLibraryDiscoveryManager::MakeEthernetDevices(const DeviceInterfaceList& in
     return !records.empty();
 }
 
+const std::vector<CEthernetDevice>& CLibraryDiscoveryManager::ListedRecords()
+{
+    if (SharedListingGood())
+        return m_listing->records;
+    m_listing.reset();
+    DeviceInterfaceList found;
+    GetDevices(found);
+    std::vector<CEthernetDevice> records;
+    MakeEthernetDevices(found, records);
+    if (!m_sink || std::this_thread::get_id() != m_thread) {
+        m_unshared = std::move(records);
+        return m_unshared;
+    }
+    m_listing = Listing{std::chrono::steady_clock::now(), std::move(found), std::move(records), {}};
+    return m_listing->records;
+}
+
+bool CLibraryDiscoveryManager::SharedListingGood()
+{
+    if (!m_listing || std::this_thread::get_id() != m_thread
+        || std::chrono::steady_clock::now() - m_listing->at > kListingShared)
+        return false;
+    // What changed since comes in to the sink before the answer.
+    if (m_library.CatchUp(m_discovery) == 0)
+        m_listing.reset();
+    if (!m_listing)
+        return false;
+    Listing& listing = *m_listing;
+    if (!listing.changed.empty()) {
+        for (std::size_t i = 0; i < listing.records.size(); ++i) {
+            const CEthernetDevice& record = listing.records[i];
+            if (listing.changed.count({record.GetServiceType(), record.GetName()}) != 0) {
+                CEthernetDevice fresh;
+                fresh.ReadFromServiceDevice(listing.devices[i].get());
+                listing.records[i] = std::move(fresh);
+            }
+        }
+        listing.changed.clear();
+    }
+    return true;
+}
+
 bool CLibraryDiscoveryManager::GetEthernetDevices(std::vector<CEthernetDevice>& devices)
 {
-    DeviceInterfaceList found;
-    if (!GetDevices(found))
-        return false;
-    return MakeEthernetDevices(found, devices);
+    const std::vector<CEthernetDevice>& records = ListedRecords();
+    devices.insert(devices.end(), records.begin(), records.end());
+    return !records.empty();
 }
 
 bool CLibraryDiscoveryManager::GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices)
@@ -185,11 +253,7 @@ bool CLibraryDiscoveryManager::GetServiceDevices(const std::string& serviceType,
 bool CLibraryDiscoveryManager::FindDevicesBySerial(const std::string& serialNumber,
                                                    std::vector<CEthernetDevice>& devices)
 {
-    DeviceInterfaceList found;
-    GetDevices(found);
-    for (const auto& device : found) {
-        CEthernetDevice record;
-        record.ReadFromServiceDevice(device.get());
+    for (const CEthernetDevice& record : ListedRecords()) {
         std::string serial;
         if (record.LookupSerialNumber(serial) && serial == serialNumber)
             devices.push_back(record);
@@ -258,8 +322,7 @@ bool CLibraryDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const st
         return false;
     // One listing, taken type by type: a call per type would list every
     // device again for each.
-    std::vector<CEthernetDevice> records;
-    GetEthernetDevices(records);
+    const std::vector<CEthernetDevice>& records = ListedRecords();
     bool appended = false;
     for (const std::string& type : serviceTypes) {
         for (const CEthernetDevice& record : records) {
@@ -282,9 +345,11 @@ bool CLibraryDiscoveryManager::FindDeviceBySerial(const std::string& serialNumbe
     if (!m_discovery)
         return false;
     for (int pass = 0; pass < kSerialPasses; ++pass) {
-        // One listing a pass, searched in the order of the types.
-        std::vector<CEthernetDevice> records;
-        GetEthernetDevices(records);
+        // One listing a pass, searched in the order of the types; a pass
+        // after a pause lists again.
+        if (pass > 0)
+            m_listing.reset();
+        const std::vector<CEthernetDevice>& records = ListedRecords();
         for (const std::string& type : m_deviceServiceTypes) {
             for (const CEthernetDevice& record : records) {
                 if (record.GetServiceType() != type)

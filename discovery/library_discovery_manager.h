@@ -7,7 +7,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <thread>
 #include <vector>
 
 // The discovery library's three entry points; tests hand in their own.
@@ -18,12 +23,17 @@ struct DiscoveryLibrary {
     int (*ServicePresent)(IDiscovery* discovery) = &QrnDiscoveryServicePresent;
     // Null: the manager leaves QCB discovery as it is.
     std::int32_t (*EnableQCB)(IDiscovery* discovery, int enabled) = &QrnDiscoveryEnableQCB;
+    // Null, or zero for an object: its lookups never share a listing.
+    int (*CatchUp)(IDiscovery* discovery) = &QrnDiscoveryCatchUp;
 };
 
 using DeviceInterfaceList = std::vector<CQrnPtr<IQrnDiscoveryServiceDevice>>;
 
 // The program's discovery manager over its own object of the discovery
-// library. It keeps no device data: every question goes to the library.
+// library. Every question goes to the library, but lookups that follow one
+// another within a moment share one listing while the library says nothing
+// changed (a connection's road looks its logger up four times in a few
+// milliseconds, and each listing carries every device on the network).
 // Used on the thread that made it. The peer chosen by serial number is not
 // authenticated: whoever announces the serial number is taken.
 class CLibraryDiscoveryManager final : public CIpDeviceDiscoveryManager {
@@ -79,6 +89,20 @@ public:
                               const std::string& serialNumber, std::vector<CEthernetDevice>& devices);
 
 private:
+    class CListingSink;
+    struct Listing {
+        std::chrono::steady_clock::time_point at;
+        DeviceInterfaceList devices; // records[i] was read from devices[i]
+        std::vector<CEthernetDevice> records;
+        // Devices the library said changed since: read again from their
+        // objects, which answer from the library's copy.
+        std::set<std::pair<std::string, std::string>> changed; // type, name
+    };
+    // Every device, from the listing the lookups before took if it is still
+    // good, else from a new one. Valid until the next call to the library.
+    const std::vector<CEthernetDevice>& ListedRecords();
+    bool SharedListingGood();
+
     // A new reference to the library object, or null.
     CQrnPtr<IDiscovery> GetDiscovery() const { return CQrnPtr<IDiscovery>(m_discovery); }
     bool Collect(const std::string* serviceType, DeviceInterfaceList& devices);
@@ -91,6 +115,10 @@ private:
     bool m_qcbEnabled = false;
     std::vector<std::string> m_registeredServiceTypes;
     std::vector<std::string> m_deviceServiceTypes;
+    std::thread::id m_thread = std::this_thread::get_id();
+    std::unique_ptr<CListingSink> m_sink; // set when the library says its changes
+    std::optional<Listing> m_listing;
+    std::vector<CEthernetDevice> m_unshared; // a listing on another thread
 };
 
 // The device-type code of a "hw" text: its first four characters as a

@@ -378,6 +378,7 @@ public:
 
     void End() { m_client->End(); }
     bool ServicePresent() const { return m_client->ServicePresent(); }
+    bool CatchUp() { return m_client->CatchUp(); }
     std::int32_t EnableQCB(bool enable)
     {
         QDBusError error;
@@ -757,6 +758,25 @@ void CClient::Settle()
     ReadWaiting();
 }
 
+bool CClient::CatchUp()
+{
+    if (!Usable() || m_owner.isEmpty() || !m_connection.isConnected())
+        return false;
+    // Messages from one connection to another keep their order: the
+    // signals sent before the answer are in before it.
+    const QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kPath, QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                             QStringLiteral("Ping"));
+    const QDBusMessage reply = m_connection.call(call, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return false;
+    if (reply.service() != m_owner) {
+        Restore(reply.service(), QString());
+        return false;
+    }
+    Settle();
+    return true;
+}
+
 bool CClient::Adopt(const QString& path, const QString& type, const QString& name, const QString& domain)
 {
     if (path.isEmpty() || !Watches(type))
@@ -937,6 +957,12 @@ int QrnDiscoveryServicePresent(IDiscovery* discovery)
     auto* own = dynamic_cast<qrn_discovery::CDiscovery*>(discovery);
     // Objects of other makes answer for themselves by answering calls.
     return own == nullptr || own->ServicePresent() ? 1 : 0;
+}
+
+int QrnDiscoveryCatchUp(IDiscovery* discovery)
+{
+    auto* own = dynamic_cast<qrn_discovery::CDiscovery*>(discovery);
+    return own && own->CatchUp() ? 1 : 0;
 }
 
 std::int32_t QrnDiscoveryEnableQCB(IDiscovery* discovery, int enabled)

@@ -57,6 +57,11 @@ int QrnDiscoveryIPv6Check(const wchar_t* title);
 // can start it; an object of the library made on a bus without it finds
 // nothing until a service comes.
 int QrnDiscoveryServicePresent(IDiscovery* discovery);
+// Nonzero once the object has heard all the service said before the call:
+// a round trip to the service, then the sink told of the signals that came
+// before its answer. Zero without the service, when a new instance of it
+// answered (the object then advises again), and for objects of other makes.
+int QrnDiscoveryCatchUp(IDiscovery* discovery);
 // Nonzero adds one enable of QCB discovery (the service's search for USB-CAN
 // interfaces and the bridge to the CAN devices behind them), zero gives one
 // back. kQrnOk when done; kQrnAccessDenied when the bus or the service

@@ -62,6 +62,10 @@ public:
     // the client's copy is as new as its reply. Sinks may hear of changes
     // meanwhile.
     void Settle();
+    // A round trip to the service's instance that holds this client's
+    // browses, then Settle: the sink has heard all the service said before.
+    // False without the service or when another instance answered.
+    bool CatchUp();
     // A device the service listed: of a type browsed here and not in the
     // copy yet (its signal still on its way), it waits for a read. False for
     // a type not browsed here, which the copy never holds.

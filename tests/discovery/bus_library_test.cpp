@@ -244,6 +244,77 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
 }
 
+// Gives a device of the peer a new port; the peer says so to its browses.
+void MovePeerDevice(const kvrtest::CStaticDiscoveryPeer& peer, const QString& type, const QString& name, unsigned port)
+{
+    const QString connection = QStringLiteral("peer-move");
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(peer.BusAddress(), connection);
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.quarn.Discovery2"),
+                                                           QStringLiteral("/org/quarn/Discovery2"),
+                                                           QStringLiteral("org.quarn.StaticPeer"), QStringLiteral("Move"));
+        call << type << name << port;
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+    QDBusConnection::disconnectFromBus(connection);
+}
+
+// A connection's road looks its logger up several times within a few
+// milliseconds, and each listing carries every device on the network: the
+// lookups share one listing, yet each sees what the service has said since.
+TEST(BusLibrary, LookupsInAMomentShareAListingAndSeeWhatChanged)
+{
+    constexpr int kLoggers = 40;
+    std::string records;
+    for (int i = 0; i < kLoggers; ++i) {
+        const std::string serial = std::to_string(5000 + i);
+        records += "service=_quarn-0E._udp name=KVR-" + serial + " address=fe80::1:" + std::to_string(i + 1) +
+            " port=5000 ifindex=3 ser=" + serial + " hw=0x0E000102\n";
+    }
+    records += "service=_quarn-0C._udp name=0C:77 address=fe80::1:1 port=5001 ifindex=3 canif=0 comver=3\n";
+    kvrtest::CStaticDiscoveryPeer peer(records);
+    ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
+    const SessionBusAt bus(peer.BusAddress());
+    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
+    CEthernetDevice found;
+    ASSERT_TRUE(manager.FindDeviceBySerial("5000", found, false));
+    EXPECT_EQ(found.GetPort(), 5000);
+
+    // The road's lookups: five listings before.
+    const unsigned listings = PeerCalls(peer, QStringLiteral("ListDevices"));
+    CEthernetDevice resolved;
+    EXPECT_TRUE(manager.ResolveDevices(14, "5000", resolved));
+    std::vector<CEthernetDevice> companions;
+    EXPECT_TRUE(manager.FindCompanionDevices(14, "5000", companions));
+    EXPECT_EQ(companions.size(), 1u);
+    std::vector<CEthernetDevice> all;
+    EXPECT_TRUE(manager.GetEthernetDevices(all));
+    EXPECT_EQ(all.size(), std::size_t(kLoggers + 1));
+    // One more at most, for a machine slow enough to let the moment pass.
+    EXPECT_LE(PeerCalls(peer, QStringLiteral("ListDevices")) - listings, 1u);
+
+    // A device the service says has changed is read again from the copy,
+    // shared listing or not; the others stay as listed.
+    ASSERT_TRUE(manager.FindDeviceBySerial("5001", found, false));
+    MovePeerDevice(peer, QStringLiteral("_quarn-0E._udp"), QStringLiteral("KVR-5001"), 6001);
+    ASSERT_TRUE(manager.FindDeviceBySerial("5001", found, false));
+    EXPECT_EQ(found.GetPort(), 6001);
+    ASSERT_TRUE(manager.FindDeviceBySerial("5002", found, false));
+    EXPECT_EQ(found.GetPort(), 5000);
+    all.clear();
+    manager.GetEthernetDevices(all);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const CEthernetDevice& d) { return d.GetPort() == 6001; }), 1);
+
+    // A new instance of the service: listed anew, not shared.
+    peer.KillPeer();
+    ASSERT_TRUE(peer.StartPeer());
+    const unsigned before = PeerCalls(peer, QStringLiteral("ListDevices"));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("5001", found, false); }));
+    EXPECT_GE(PeerCalls(peer, QStringLiteral("ListDevices")) - before, 1u);
+    EXPECT_EQ(found.GetPort(), 5000);
+}
+
 // The service lists the devices of every client's browses. Those of a type
 // another client browses, which this client's copy never holds, are read with
 // the listing, all together: before, each made two calls of its own, so a

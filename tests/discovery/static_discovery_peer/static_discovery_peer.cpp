@@ -4,7 +4,8 @@
 //   kvr_static_discovery_peer RECORDS_FILE
 // It writes "ready" on standard output once it owns the name. For tests it
 // also answers org.quarn.StaticPeer.Calls(member): how many calls of that
-// member (all, for "") it has answered.
+// member (all, for "") it has answered, and Move(type, name, port), which
+// gives a device a new port and says so to its browses.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -192,6 +193,10 @@ public:
             connection.send(message.createReply(QVariant::fromValue(counted == m_calls.end() ? 0u : counted->second)));
             return true;
         }
+        if (interface == kPeerCounts && message.member() == QLatin1String("Move")) {
+            Move(message, connection);
+            return true;
+        }
         if (interface != kInterface && interface != kBrowser && interface != kProperties)
             return false;
         ++m_calls[QString()];
@@ -217,6 +222,38 @@ public:
     }
 
 private:
+    // Move(type, name, port): the device's records get the port, and each
+    // client browsing the type hears DeviceChanged, as from the service.
+    void Move(const QDBusMessage& message, const QDBusConnection& connection)
+    {
+        const QVariantList in = message.arguments();
+        const QString type = in.value(0).toString();
+        const QString name = in.value(1).toString();
+        const Record* moved = nullptr;
+        for (Record& record : m_records) {
+            if (record.device.type == type && record.device.name == name) {
+                record.address.port = static_cast<quint16>(in.value(2).toUInt());
+                moved = &record;
+            }
+        }
+        if (!moved) {
+            connection.send(Error(message, "NotFound", QStringLiteral("No such device")));
+            return;
+        }
+        connection.send(message.createReply());
+        for (const auto& [client, held] : m_browses) {
+            for (const auto& [path, browsed] : held) {
+                if (browsed != type)
+                    continue;
+                QDBusMessage changed =
+                    QDBusMessage::createTargetedSignal(client, path, kBrowser, QStringLiteral("DeviceChanged"));
+                changed << QVariant::fromValue(moved->device.path) << type << name << moved->device.domain
+                        << Property(*moved, QStringLiteral("Addresses")) << Property(*moved, QStringLiteral("Txt"));
+                connection.send(changed);
+            }
+        }
+    }
+
     // A client's browses end when it leaves the bus, as at the service.
     void Watch(const QString& client, const QDBusConnection& connection)
     {
