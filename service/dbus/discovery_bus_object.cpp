@@ -425,11 +425,15 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
     if (name == QLatin1String("Resolve") || name == QLatin1String("ResolveLocation")) {
         const std::string location = arguments.value(2).toString().toStdString();
         const bool all = name == QLatin1String("Resolve");
-        OnWorker(message, [type, device, location, all](CQrnDiscovery& engine) -> Done {
-            engine.Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
-            return [](const CBusMessage& call) { return call.createReply(); };
+        // The reply says nothing of the outcome (the address comes with
+        // DeviceChanged), so it goes at once: starting a resolve waits for the
+        // engine's turn and a round trip to the mDNS daemon, which a busy
+        // network makes long, and callers look their device up meanwhile.
+        CRef<CQrnDiscovery> engine(&Engine());
+        m_workers.start([engine, type, device, location, all] {
+            engine->Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
         });
-        return {};
+        return message.createReply();
     }
     if (name == QLatin1String("Ping")) {
         const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
