@@ -16,7 +16,8 @@
 // - an unattended Get Configuration (kvrmanager with the one command, run in
 //   the pit; timed from its trace's "action" line to the next) from 20 of
 //   the listed loggers one after another, each at most 1.2 times the same
-//   Get with only one logger on the network (the median of 3). Beside it, its
+//   Get with only one logger on the network (each the median of 3 tries, the
+//   one logger's as the paddock's). Beside it, its
 //   first step alone: the lookup of the logger by its serial number by a new
 //   discovery manager, as the program's, in this process (the median of 3).
 // Needs root for the namespaces; where they are refused it says so and skips.
@@ -491,15 +492,31 @@ int Run(int loggerCount, int getCount)
             ++index;
         targets.push_back(loggers[static_cast<std::size_t>(index)].serial);
     }
+    // Each logger's Get is timed as the one logger's is, the median of its
+    // tries: a single Get varies by a third from one run to the next, alone too.
     int over = 0;
     double worst = 0;
+    double slowestTry = 0;
     for (const unsigned serial : targets) {
-        const GetRun run = RunGet(paddock, serial);
-        const double ratio = run.done ? run.getSeconds / baseline : std::numeric_limits<double>::infinity();
-        std::printf("  Get Configuration from logger %u among %d: %.3f s, %.2f of one alone (the whole run %.3f s)%s\n",
-                    serial, loggerCount, run.getSeconds, ratio, run.wholeSeconds, run.done ? "" : ", FAILED");
-        if (!run.done)
-            std::printf("%s\n", qPrintable(run.trace));
+        std::vector<double> tries;
+        QString failed;
+        for (int i = 0; i < kBaselineGets && failed.isEmpty(); ++i) {
+            const GetRun run = RunGet(paddock, serial);
+            if (!run.done)
+                failed = run.trace;
+            tries.push_back(run.done ? run.getSeconds : std::numeric_limits<double>::infinity());
+            slowestTry = std::max(slowestTry, tries.back() / baseline);
+        }
+        const double seconds = failed.isEmpty() ? Median(tries) : std::numeric_limits<double>::infinity();
+        const double ratio = seconds / baseline;
+        QStringList each;
+        for (const double t : tries)
+            each << QString::number(t, 'f', 3);
+        std::printf("  Get Configuration from logger %u among %d: %.3f s, %.2f of one alone (tries %s)%s\n", serial,
+                    loggerCount, seconds, ratio, qPrintable(each.join(QStringLiteral(", "))),
+                    failed.isEmpty() ? "" : ", FAILED");
+        if (!failed.isEmpty())
+            std::printf("%s\n", qPrintable(failed));
         over += ratio > kGetGoalRatio ? 1 : 0;
         worst = std::max(worst, ratio);
     }
@@ -510,6 +527,7 @@ int Run(int loggerCount, int getCount)
         std::printf("  its lookup by serial number, a new discovery manager's in this process (which also holds "
                     "the windows' listings): %.1f ms with one logger, %.1f ms among %d (medians of %d)\n",
                     baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kBaselineGets);
+    std::printf("  the slowest single try among the paddock: %.2f of one alone\n", slowestTry);
     benchgoals::PrintGoal("the slowest Get among the paddock, to one alone", worst, kGetGoalRatio);
 
     const ServiceUse end = ReadServiceUse(pid);
