@@ -203,8 +203,10 @@ const std::vector<CEthernetDevice>& CLibraryDiscoveryManager::ListedRecords()
     std::vector<CEthernetDevice> records;
     MakeEthernetDevices(found, records);
     if (!m_sink || std::this_thread::get_id() != m_thread) {
-        m_unshared = std::move(records);
-        return m_unshared;
+        // Kept for the caller on its own thread.
+        thread_local std::vector<CEthernetDevice> unshared;
+        unshared = std::move(records);
+        return unshared;
     }
     m_listing = Listing{std::chrono::steady_clock::now(), std::move(found), std::move(records), {}};
     return m_listing->records;

@@ -118,7 +118,6 @@ private:
     std::thread::id m_thread = std::this_thread::get_id();
     std::unique_ptr<CListingSink> m_sink; // set when the library says its changes
     std::optional<Listing> m_listing;
-    std::vector<CEthernetDevice> m_unshared; // a listing on another thread
 };
 
 // The device-type code of a "hw" text: its first four characters as a
