@@ -135,23 +135,28 @@ TEST(BusLibrary, DeviceObjectsAnswerNamesAlwaysAndAskForTheRest)
     discovery->Release();
 }
 
-// Calls the peer has answered: of one member, or all for "".
-unsigned PeerCalls(const kvrtest::CStaticDiscoveryPeer& peer, const QString& member)
+// A call to the peer's own test members, over a connection of its own.
+QDBusMessage AskPeer(const kvrtest::CStaticDiscoveryPeer& peer, const QString& member, const QVariantList& arguments)
 {
-    const QString name = QStringLiteral("peer-calls");
-    unsigned calls = 0;
+    const QString name = QStringLiteral("peer-test");
+    QDBusMessage reply;
     {
         QDBusConnection bus = QDBusConnection::connectToBus(peer.BusAddress(), name);
         QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.quarn.Discovery2"),
                                                            QStringLiteral("/org/quarn/Discovery2"),
-                                                           QStringLiteral("org.quarn.StaticPeer"), QStringLiteral("Calls"));
-        call << member;
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+                                                           QStringLiteral("org.quarn.StaticPeer"), member);
+        call.setArguments(arguments);
+        reply = bus.call(call, QDBus::Block, 5000);
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        calls = reply.arguments().value(0).toUInt();
     }
     QDBusConnection::disconnectFromBus(name);
-    return calls;
+    return reply;
+}
+
+// Calls the peer has answered: of one member, or all for "".
+unsigned PeerCalls(const kvrtest::CStaticDiscoveryPeer& peer, const QString& member)
+{
+    return AskPeer(peer, QStringLiteral("Calls"), {member}).arguments().value(0).toUInt();
 }
 
 // Lookups by serial number among many devices read the client's own copy:
@@ -247,17 +252,7 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
 // Gives a device of the peer a new port; the peer says so to its browses.
 void MovePeerDevice(const kvrtest::CStaticDiscoveryPeer& peer, const QString& type, const QString& name, unsigned port)
 {
-    const QString connection = QStringLiteral("peer-move");
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(peer.BusAddress(), connection);
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.quarn.Discovery2"),
-                                                           QStringLiteral("/org/quarn/Discovery2"),
-                                                           QStringLiteral("org.quarn.StaticPeer"), QStringLiteral("Move"));
-        call << type << name << port;
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    }
-    QDBusConnection::disconnectFromBus(connection);
+    AskPeer(peer, QStringLiteral("Move"), {type, name, port});
 }
 
 // A connection's road looks its logger up several times within a few
