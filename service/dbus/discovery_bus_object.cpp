@@ -22,6 +22,8 @@ namespace {
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kBrowsePrefix = QStringLiteral("/org/quarn/Discovery2/browse/");
 const QString kDevicePrefix = QStringLiteral("/org/quarn/Discovery2/device/");
+// Resolves answered before they have started, at most.
+constexpr int kMaxResolvesAhead = 64;
 
 enum EventKind { kAdded, kChanged, kRemoved };
 
@@ -429,11 +431,23 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
         // DeviceChanged), so it goes at once: starting a resolve waits for the
         // engine's turn and a round trip to the mDNS daemon, which a busy
         // network makes long, and callers look their device up meanwhile.
-        CRef<CQrnDiscovery> engine(&Engine());
-        m_workers.start([engine, type, device, location, all] {
-            engine->Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
+        // Past a bound of resolves answered and not yet started, the answer
+        // waits for the start again, and with it the bus's bound on a
+        // connection's calls in progress holds a flood of them back.
+        if (m_resolvesAhead.load() < kMaxResolvesAhead) {
+            ++m_resolvesAhead;
+            CRef<CQrnDiscovery> engine(&Engine());
+            m_workers.start([this, engine, type, device, location, all] {
+                engine->Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
+                --m_resolvesAhead;
+            });
+            return message.createReply();
+        }
+        OnWorker(message, [type, device, location, all](CQrnDiscovery& engine) -> Done {
+            engine.Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
+            return [](const CBusMessage& call) { return call.createReply(); };
         });
-        return message.createReply();
+        return {};
     }
     if (name == QLatin1String("Ping")) {
         const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,6 +103,7 @@ private:
     std::uint64_t m_lastBrowse = 0;
     std::map<std::uint64_t, CBusMessage> m_held; // calls answered later; the object's thread only
     std::uint64_t m_lastHeld = 0;
+    std::atomic<int> m_resolvesAhead{0}; // answered, not yet started
     bool m_qcbRunning = false; // as the watchers were last told; the object's thread only
     QThreadPool m_workers;
 };

@@ -84,7 +84,7 @@ QStringList CClientProcess::Await()
         if (!answer.isEmpty())
             Take(answer.join(QLatin1Char(' ')));
         if (line.startsWith(QLatin1String("reply ")) || line.startsWith(QLatin1String("error ")) ||
-            line.startsWith(QLatin1String("slowest ")))
+            line.startsWith(QLatin1String("slowest ")) || line.startsWith(QLatin1String("answered ")))
             answer = line.split(QLatin1Char(' '));
         else
             Take(line);

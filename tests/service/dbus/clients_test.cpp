@@ -111,6 +111,24 @@ TEST_F(ClientsTest, AClientCallingAWaitingMemberFromItsHandlerGetsItsReply)
     EXPECT_EQ(client->Outcome("Ping", "ssu", {kType, "dev-0", "10"}), "Timeout");
 }
 
+// A resolve is answered before it starts, which waits for the engine: while
+// the engine is busy the first 64 are answered at once, the rest only once
+// theirs start, so the bus's bound on a caller's calls in progress still
+// holds a flood of them back. Each is carried out in the end.
+TEST_F(ClientsTest, ResolvesAreAnsweredBeforeTheyStartUpToABound)
+{
+    const auto client = NewClient();
+    ASSERT_EQ(client->Outcome("AddServiceType", "s", {kType}), "ok");
+    Browse(kBrowseNew, kDevice, 4, 0);
+    ASSERT_EQ(Host("hold"), "1");
+    EXPECT_EQ(client->Command(QStringLiteral("resolves 70 1000 %1 %2").arg(kType, kDevice)),
+              QStringList({"answered", "64"}));
+    ASSERT_EQ(Host("release"), "");
+    EXPECT_EQ(client->Command(QStringLiteral("answered 20000")), QStringList({"answered", "70"}));
+    // The engine takes calls again.
+    EXPECT_EQ(client->Outcome("Resolve", "ss", {kType, kDevice}), "ok");
+}
+
 TEST_F(ClientsTest, EachClientKeepsTheProcessFromItsFirstCallUntilItLeaves)
 {
     const long before = LiveObjects();

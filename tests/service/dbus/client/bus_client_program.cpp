@@ -17,6 +17,11 @@
 //   listen-at PATH INTERFACE MEMBER...     those signals of the object ("any":
 //                                          of every object) print
 //                                          "signal MEMBER ARGUMENT..."
+//   resolves COUNT WAIT-MS TYPE NAME       COUNT resolves sent at once, then as
+//                                          answered
+//   answered WAIT-MS                       "answered COUNT": the resolves sent so
+//                                          far with their answer, once all have
+//                                          one or the wait has passed
 // Structures print as (a,b), arrays as [a,b], dictionaries as {k=v,...},
 // byte arrays as their text.
 // Prints "done" after each command; ends when the input closes.
@@ -26,16 +31,20 @@
 #include <QDBusConnection>
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -176,6 +185,38 @@ public:
         return QStringLiteral("slowest %1 %2").arg(slowest).arg(answered);
     }
 
+    // Sends `count` resolves of the device at once, then says as Answered.
+    QString Resolves(int count, int waitMs, const QString& type, const QString& name)
+    {
+        for (int i = 0; i < count; ++i) {
+            QDBusMessage resolve = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Resolve"));
+            resolve << type << name;
+            m_resolves.push_back(m_connection.asyncCall(resolve, 30000));
+        }
+        return Answered(waitMs);
+    }
+
+    // How many of the resolves sent have their answer, once all have or
+    // the wait has passed.
+    QString Answered(int waitMs)
+    {
+        const auto answered = [&] {
+            return std::count_if(m_resolves.begin(), m_resolves.end(),
+                                 [](const QDBusPendingCall& call) { return call.isFinished(); });
+        };
+        QElapsedTimer timer;
+        timer.start();
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (answered() == qsizetype(m_resolves.size()) || timer.elapsed() >= waitMs)
+                loop.quit();
+        });
+        look.start(10);
+        loop.exec();
+        return QStringLiteral("answered %1").arg(answered());
+    }
+
     QString Send(const QDBusMessage& message)
     {
         const QString member = message.member();
@@ -221,6 +262,7 @@ public slots:
 
 private:
     QDBusConnection m_connection;
+    std::vector<QDBusPendingCall> m_resolves;
     QString m_path = kPath;
     QString m_interface = kInterface;
 };
@@ -261,6 +303,10 @@ int main(int argc, char** argv)
             client.Target(words[1], words[2]);
         } else if (verb == QLatin1String("listen-at") && words.size() >= 4) {
             client.ListenAt(words[1], words[2], words.mid(3));
+        } else if (verb == QLatin1String("resolves") && words.size() == 5) {
+            qrntest::PrintLine(client.Resolves(words[1].toInt(), words[2].toInt(), words[3], words[4]));
+        } else if (verb == QLatin1String("answered") && words.size() == 2) {
+            qrntest::PrintLine(client.Answered(words[1].toInt()));
         } else if (verb == QLatin1String("resolve-when-added")) {
             client.resolveWhenAdded = true;
         } else {

@@ -8,6 +8,8 @@
 //   browser TYPE                                 1 while the engine browses TYPE
 //   managers                                     QCB managers running
 //   live                                         the live-object count
+//   hold                                         the engine's thread waits...
+//   release                                      ...until this
 #include "service/common/module_lock.h"
 #include "service/dbus/discovery_bus_host.h"
 #include "service/dbus/interface_description.h"
@@ -17,8 +19,11 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -49,6 +54,7 @@ public:
 
     void Stop()
     {
+        Release();
         m_host.reset();
         qrn::ReleaseDiscovery();
         m_engine = {};
@@ -93,16 +99,44 @@ public:
             return QStringLiteral("ok %1").arg(m_managers.Running());
         if (verb == QLatin1String("live"))
             return QStringLiteral("ok %1").arg(qrn::GetModuleLock().GetLockCount());
+        if (verb == QLatin1String("hold") && !m_holder.joinable()) {
+            auto entered = std::make_shared<std::promise<void>>();
+            std::future<void> inside = entered->get_future();
+            m_release = std::promise<void>();
+            std::shared_future<void> released = m_release.get_future().share();
+            m_holder = std::thread([this, entered, released] {
+                OnEngine([&] {
+                    entered->set_value();
+                    released.wait();
+                    return true;
+                });
+            });
+            const bool held = inside.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+            return QStringLiteral("ok %1").arg(held ? 1 : 0);
+        }
+        if (verb == QLatin1String("release")) {
+            Release();
+            return QStringLiteral("ok");
+        }
         return QStringLiteral("unknown ") + command.join(QLatin1Char(' '));
     }
 
 private:
     bool OnEngine(std::function<bool()> function) { return qrntest::OnEngine(*m_engine, std::move(function)); }
+    void Release()
+    {
+        if (!m_holder.joinable())
+            return;
+        m_release.set_value();
+        m_holder.join();
+    }
 
     qrntest::CCountedManagers m_managers;
     qrn::CRef<qrn::CQrnDiscovery> m_engine;
     qrntest::CFakeBackend* m_fake = nullptr; // the engine's; touched on the engine thread only
     std::unique_ptr<qrn::bus::CDiscoveryBusHost> m_host;
+    std::thread m_holder; // holds the engine's thread while joinable
+    std::promise<void> m_release;
 };
 
 } // namespace
