@@ -42,7 +42,7 @@ bool CTcpIpV4Driver::GetIPV4AddressInfo(const std::string& hostText, std::string
 
 void CTcpIpV4Driver::Connect()
 {
-    m_aheadStart = m_aheadEnd = 0;
+    m_ahead.Clear();
     m_winsock->Startup();
     const std::string hostText = m_device.GetAddressText(true);
     const std::uint16_t port = m_device.GetPort();
@@ -95,7 +95,7 @@ void CTcpIpV4Driver::Read(int count, std::uint8_t* buffer, int& received)
     received = 0;
     if (!Open())
         return;
-    received = TakeAhead(count, buffer);
+    received = m_ahead.Take(count, buffer);
     if (received >= count)
         return;
     const std::uint32_t start = m_clock->Ticks();
@@ -104,11 +104,9 @@ void CTcpIpV4Driver::Read(int count, std::uint8_t* buffer, int& received)
         // The receive itself waits, at most one slice: no separate wait
         // for the bytes before each receive.
         const int wanted = count - received;
-        const bool ahead = wanted < kAheadSize;
-        if (ahead && !m_ahead)
-            m_ahead = std::make_unique<std::uint8_t[]>(kAheadSize);
-        std::uint8_t* into = ahead ? m_ahead.get() : buffer + received;
-        const ssize_t got = Sockets().Recv(m_socket, into, static_cast<std::size_t>(ahead ? kAheadSize : wanted));
+        const bool ahead = wanted < m_ahead.Size();
+        std::uint8_t* into = ahead ? m_ahead.Space() : buffer + received;
+        const ssize_t got = Sockets().Recv(m_socket, into, static_cast<std::size_t>(ahead ? m_ahead.Size() : wanted));
         if (got < 0 && Sockets().LastError() != kWsaEwouldblock)
             RaiseSocketError(8, "Receive Error ", Sockets().LastError());
         if (got == 0) {
@@ -116,25 +114,14 @@ void CTcpIpV4Driver::Read(int count, std::uint8_t* buffer, int& received)
             Raise(11, "The remote host has closed the connection");
         }
         if (got > 0 && ahead) {
-            m_aheadStart = 0;
-            m_aheadEnd = static_cast<int>(got);
-            received += TakeAhead(wanted, buffer + received);
+            m_ahead.Hold(got);
+            received += m_ahead.Take(wanted, buffer + received);
         } else if (got > 0) {
             received += static_cast<int>(got);
         }
         if (m_clock->Ticks() - start > ReadTimeLimit())
             break;
     }
-}
-
-int CTcpIpV4Driver::TakeAhead(int count, std::uint8_t* buffer)
-{
-    const int take = std::min(count, m_aheadEnd - m_aheadStart);
-    if (take <= 0)
-        return 0;
-    std::memcpy(buffer, m_ahead.get() + m_aheadStart, static_cast<std::size_t>(take));
-    m_aheadStart += take;
-    return take;
 }
 
 void CTcpIpV4Driver::SetSocketWait(int option, int milliseconds, int& current, const char* failure)
@@ -198,7 +185,7 @@ void CTcpIpV4Driver::InternalCloseNoShutDown()
         Sockets().Close(m_socket);
         m_socket = -1;
         m_receiveWait = m_sendWait = -1;
-        m_aheadStart = m_aheadEnd = 0; // bytes of the old connection
+        m_ahead.Clear(); // bytes of the old connection
         ResetDescription();
     }
     SetState(Idle);

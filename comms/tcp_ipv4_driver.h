@@ -1,9 +1,9 @@
 #pragma once
 
+#include "comms/held_bytes.h"
 #include "comms/ip_base_driver.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 // The gateway protocol's byte stream over one TCP connection to a device
@@ -35,15 +35,10 @@ private:
     // bytes or room; set on the socket when it changes.
     void SetSocketWait(int option, int milliseconds, int& current, const char* failure);
 
-    // Bytes received before they were asked for, served first: a short ask
-    // (a frame's header) takes what has come beyond it in the same receive.
-    int TakeAhead(int count, std::uint8_t* buffer);
-
-    static constexpr int kAheadSize = 8192;
     int m_socket = -1;
     int m_receiveWait = -1;
     int m_sendWait = -1;
-    std::unique_ptr<std::uint8_t[]> m_ahead;
-    int m_aheadStart = 0;
-    int m_aheadEnd = 0;
+    // Bytes received before they were asked for, served first: a short ask
+    // (a frame's header) takes what has come beyond it in the same receive.
+    CHeldBytes m_ahead{8192};
 };

@@ -99,7 +99,7 @@ void CUdpIpV6Driver::StartReceiver()
         m_receiverFailure.reset();
         m_failed = false;
     }
-    m_heldStart = m_heldEnd = 0; // bytes of an earlier connection
+    m_held.Clear(); // bytes of an earlier connection
     m_receiver = std::thread([this] { ReceiveLoop(); });
 }
 
@@ -208,26 +208,13 @@ bool CUdpIpV6Driver::TakeOrWait(int fd)
                 Raise(13, "Error allocating IO buffer " + GetWinsockErrorText(Sockets().LastError()));
             m_receiveWait = limit;
         }
-        if (!m_held)
-            m_held = std::make_unique<unsigned char[]>(kBufferSize);
-        const ssize_t got = m_clock->ReceiveWithin(fd, m_held.get(), kBufferSize, limit);
-        m_heldStart = 0;
-        m_heldEnd = got > 0 ? static_cast<int>(got) : 0;
+        const ssize_t got = m_clock->ReceiveWithin(fd, m_held.Space(), static_cast<std::size_t>(m_held.Size()), limit);
+        m_held.Hold(got);
         return Outcome(got, true) != Taken::TimedOut;
     } catch (const CCommsException& failure) {
         KeepFailure(failure); // reported as a failure of the receiver thread would be
     }
     return true;
-}
-
-int CUdpIpV6Driver::TakeHeld(int count, std::uint8_t* buffer)
-{
-    const int take = std::min(count, m_heldEnd - m_heldStart);
-    if (take <= 0)
-        return 0;
-    std::memcpy(buffer, m_held.get() + m_heldStart, static_cast<std::size_t>(take));
-    m_heldStart += take;
-    return take;
 }
 
 void CUdpIpV6Driver::ConsumePendingData(int count, std::uint8_t* buffer, int& received)
@@ -262,7 +249,7 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
     received = 0;
     if (!Open())
         return;
-    received = TakeHeld(count, buffer);
+    received = m_held.Take(count, buffer);
     ConsumePendingData(count, buffer, received);
     if (received >= count)
         return;
@@ -299,7 +286,7 @@ void CUdpIpV6Driver::Read(int count, std::uint8_t* buffer, int& received)
             throw failure;
         }
         const bool came = TakeOrWait(SocketHandle());
-        received += TakeHeld(count - received, buffer + received);
+        received += m_held.Take(count - received, buffer + received);
         if (received >= count || !came || m_clock->Ticks() - start > ReadTimeLimit())
             break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comms/commsexception.h"
+#include "comms/held_bytes.h"
 #include "comms/ip_base_driver.h"
 #include "comms/memory_pool.h"
 
@@ -71,9 +72,6 @@ private:
     // came. A failure is kept for the read to report, as the receiver
     // thread's are.
     bool TakeOrWait(int fd);
-    // Bytes of the reader's own datagram not yet served: they came before
-    // anything the receiver thread queued since.
-    int TakeHeld(int count, std::uint8_t* buffer);
     void KeepFailure(const CCommsException& failure);
     void ConsumePendingData(int count, std::uint8_t* buffer, int& received);
     void InternalCloseSocket();
@@ -96,10 +94,9 @@ private:
     std::atomic<bool> m_failed{false};
     // The datagram a waiting read took itself, used by the reading thread
     // alone: no pool, no queue and no lock between the socket and the
-    // caller.
-    std::unique_ptr<unsigned char[]> m_held;
-    int m_heldStart = 0;
-    int m_heldEnd = 0;
+    // caller. Its bytes not yet served came before anything the receiver
+    // thread queued since.
+    CHeldBytes m_held{static_cast<int>(kBufferSize)};
     // Whether a read takes the datagrams itself; the receiver thread takes
     // one only under the lock and while no read does. It polls the socket
     // only after a whole slice in which no read took its turn, so that it

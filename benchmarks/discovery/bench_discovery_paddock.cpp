@@ -287,6 +287,28 @@ GetRun RunGet(benchpaddock::CLoggerPaddock& paddock, unsigned serial)
 
 double Median(std::vector<double> values);
 
+// One logger's Get timed as the median of its tries; infinite once a try
+// failed (its trace kept, no more tries).
+struct TimedGets {
+    std::vector<double> tries;  // the Gets' own times
+    std::vector<double> wholes; // the program's whole runs
+    QString failure;
+    double Seconds() const { return failure.isEmpty() ? Median(tries) : std::numeric_limits<double>::infinity(); }
+};
+
+TimedGets TimeGets(benchpaddock::CLoggerPaddock& paddock, unsigned serial)
+{
+    TimedGets timed;
+    for (int i = 0; i < kBaselineGets && timed.failure.isEmpty(); ++i) {
+        const GetRun run = RunGet(paddock, serial);
+        if (!run.done)
+            timed.failure = run.trace;
+        timed.tries.push_back(run.done ? run.getSeconds : std::numeric_limits<double>::infinity());
+        timed.wholes.push_back(run.wholeSeconds);
+    }
+    return timed;
+}
+
 // The Get's lookup, as the program makes it: a new discovery manager (its
 // family's service types registered at the service), then the logger found
 // by its serial number. In milliseconds; infinite when it is not found.
@@ -353,20 +375,15 @@ int Run(int loggerCount, int getCount)
                     qPrintable(paddock.Pit().ServiceErrors()));
         return 1;
     }
-    std::vector<double> baselineGets;
-    std::vector<double> baselineWholes;
-    for (int i = 0; i < kBaselineGets; ++i) {
-        const GetRun run = RunGet(paddock, loggers[0].serial);
-        if (!run.done) {
-            std::printf("bench_discovery_paddock: the Get from the one logger failed:\n%s\n", qPrintable(run.trace));
-            return 1;
-        }
+    const TimedGets alone = TimeGets(paddock, loggers[0].serial);
+    for (std::size_t i = 0; i < alone.tries.size(); ++i)
         std::printf("  Get Configuration with one logger on the network: %.3f s (the whole run %.3f s)\n",
-                    run.getSeconds, run.wholeSeconds);
-        baselineGets.push_back(run.getSeconds);
-        baselineWholes.push_back(run.wholeSeconds);
+                    alone.tries[i], alone.wholes[i]);
+    if (!alone.failure.isEmpty()) {
+        std::printf("bench_discovery_paddock: the Get from the one logger failed:\n%s\n", qPrintable(alone.failure));
+        return 1;
     }
-    const double baseline = Median(baselineGets);
+    const double baseline = alone.Seconds();
     const double baselineLookupMs = MedianLookupMs(loggers[0].serial);
 
     // The rest of the paddock comes while a window is open.
@@ -498,31 +515,24 @@ int Run(int loggerCount, int getCount)
     double worst = 0;
     double slowestTry = 0;
     for (const unsigned serial : targets) {
-        std::vector<double> tries;
-        QString failed;
-        for (int i = 0; i < kBaselineGets && failed.isEmpty(); ++i) {
-            const GetRun run = RunGet(paddock, serial);
-            if (!run.done)
-                failed = run.trace;
-            tries.push_back(run.done ? run.getSeconds : std::numeric_limits<double>::infinity());
-            slowestTry = std::max(slowestTry, tries.back() / baseline);
-        }
-        const double seconds = failed.isEmpty() ? Median(tries) : std::numeric_limits<double>::infinity();
-        const double ratio = seconds / baseline;
+        const TimedGets timed = TimeGets(paddock, serial);
+        const double ratio = timed.Seconds() / baseline;
         QStringList each;
-        for (const double t : tries)
+        for (const double t : timed.tries) {
             each << QString::number(t, 'f', 3);
+            slowestTry = std::max(slowestTry, t / baseline);
+        }
         std::printf("  Get Configuration from logger %u among %d: %.3f s, %.2f of one alone (tries %s)%s\n", serial,
-                    loggerCount, seconds, ratio, qPrintable(each.join(QStringLiteral(", "))),
-                    failed.isEmpty() ? "" : ", FAILED");
-        if (!failed.isEmpty())
-            std::printf("%s\n", qPrintable(failed));
+                    loggerCount, timed.Seconds(), ratio, qPrintable(each.join(QStringLiteral(", "))),
+                    timed.failure.isEmpty() ? "" : ", FAILED");
+        if (!timed.failure.isEmpty())
+            std::printf("%s\n", qPrintable(timed.failure));
         over += ratio > kGetGoalRatio ? 1 : 0;
         worst = std::max(worst, ratio);
     }
     std::printf("Get Configuration with one logger: %.3f s (median of %d; the whole run %.3f s); "
                 "%d of %d Gets among %d loggers over %.1f of it\n",
-                baseline, kBaselineGets, Median(baselineWholes), over, getCount, loggerCount, kGetGoalRatio);
+                baseline, kBaselineGets, Median(alone.wholes), over, getCount, loggerCount, kGetGoalRatio);
     if (!targets.empty())
         std::printf("  its lookup by serial number, a new discovery manager's in this process (which also holds "
                     "the windows' listings): %.1f ms with one logger, %.1f ms among %d (medians of %d)\n",

@@ -237,6 +237,12 @@ private:
     }
     // Under the lock: the turn passed on; to nobody once the gateway ends.
     void GiveTurn(Turn to);
+    // Under the lock: the link failed, so nobody reads any more.
+    void Fail()
+    {
+        m_failed = true;
+        GiveTurn(Turn::kNobody);
+    }
     enum class Got { kNothing, kSome, kFailed };
     // By the turn's holder: one read towards the answer, which is handled
     // once whole.
@@ -435,11 +441,8 @@ void CGateway::ReaderLoop()
         for (;;) {
             const Got got = ReadStep(kReaderWait, Turn::kReader);
             std::lock_guard hold(m_lock);
-            if (got == Got::kFailed) {
-                m_failed = true;
-                GiveTurn(Turn::kNobody);
-                return;
-            }
+            if (got == Got::kFailed)
+                return Fail();
             // Answers that come at once are left to their senders from now.
             if (m_turn != Turn::kReader)
                 break;
@@ -460,10 +463,8 @@ void CGateway::AnswerHere(const Connection& from)
     for (;;) {
         const Got got = ReadStep(kSenderWait, Turn::kSender);
         std::lock_guard hold(m_lock);
-        if (got == Got::kFailed) {
-            m_failed = true;
-            return GiveTurn(Turn::kNobody);
-        }
+        if (got == Got::kFailed)
+            return Fail();
         if (got == Got::kNothing) {
             // Not there within the wait: the reader waits for it instead.
             m_quickAnswers = false;

@@ -153,6 +153,21 @@ QDBusMessage AskPeer(const kvrtest::CStaticDiscoveryPeer& peer, const QString& m
     return reply;
 }
 
+// Loggers KVR-<serial> from the first serial on, the i-th at fe80::1:<i + 1
+// in hexadecimal>, port 5000.
+std::string LoggerRecords(int count, int firstSerial)
+{
+    std::string records;
+    for (int i = 0; i < count; ++i) {
+        const std::string serial = std::to_string(firstSerial + i);
+        char address[32];
+        std::snprintf(address, sizeof address, "fe80::1:%x", i + 1);
+        records += "service=_quarn-0E._udp name=KVR-" + serial + " address=" + address +
+            " port=5000 ifindex=3 ser=" + serial + " hw=0x0E000102\n";
+    }
+    return records;
+}
+
 // Calls the peer has answered: of one member, or all for "".
 unsigned PeerCalls(const kvrtest::CStaticDiscoveryPeer& peer, const QString& member)
 {
@@ -166,14 +181,7 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
 {
     constexpr int kLoggers = 120; // the last at fe80::1:78
     constexpr int kFirstSerial = 5000;
-    std::string records;
-    for (int i = 0; i < kLoggers; ++i) {
-        const std::string serial = std::to_string(kFirstSerial + i);
-        char address[32];
-        std::snprintf(address, sizeof address, "fe80::1:%x", i + 1);
-        records += "service=_quarn-0E._udp name=KVR-" + serial + " address=" + address +
-            " port=5000 ifindex=3 ser=" + serial + " hw=0x0E000102\n";
-    }
+    std::string records = LoggerRecords(kLoggers, kFirstSerial);
     // The last logger's bridged peripheral, at its address.
     records += "service=_quarn-0C._udp name=0C:77 address=fe80::1:78 port=5001 ifindex=3 canif=0 comver=3\n";
     kvrtest::CStaticDiscoveryPeer peer(records);
@@ -261,12 +269,8 @@ void MovePeerDevice(const kvrtest::CStaticDiscoveryPeer& peer, const QString& ty
 TEST(BusLibrary, LookupsInAMomentShareAListingAndSeeWhatChanged)
 {
     constexpr int kLoggers = 40;
-    std::string records;
-    for (int i = 0; i < kLoggers; ++i) {
-        const std::string serial = std::to_string(5000 + i);
-        records += "service=_quarn-0E._udp name=KVR-" + serial + " address=fe80::1:" + std::to_string(i + 1) +
-            " port=5000 ifindex=3 ser=" + serial + " hw=0x0E000102\n";
-    }
+    std::string records = LoggerRecords(kLoggers, 5000);
+    // The first logger's bridged peripheral, at its address.
     records += "service=_quarn-0C._udp name=0C:77 address=fe80::1:1 port=5001 ifindex=3 canif=0 comver=3\n";
     kvrtest::CStaticDiscoveryPeer peer(records);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
