@@ -1,5 +1,7 @@
 #include "platform/registry_hive.h"
 
+#include "platform/registry_hold.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -282,6 +284,11 @@ CRegistryHive::~CRegistryHive()
 {
     if (!m_db)
         return;
+    if (m_shared) {
+        // The hold's reads are never kept: its file has a -wal beside it.
+        m_shared.reset();
+        return;
+    }
     sqlite3_close(m_db);
     // Closed first: a close that leaves the file as it was opened shows that
     // nothing changed it while these reads were made.
@@ -334,6 +341,14 @@ bool CRegistryHive::Ready()
 
 bool CRegistryHive::OpenForWriting()
 {
+    if (m_userHive) {
+        m_shared = CRegistryHold::Shared(m_file);
+        if (m_shared) {
+            m_db = m_shared.get();
+            m_openedAs.reset();
+            return true;
+        }
+    }
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     const bool existed = QFileInfo::exists(m_file);
     const QByteArray nativePath = QFile::encodeName(m_file);
@@ -377,8 +392,25 @@ bool CRegistryHive::OpenForWriting()
     if (!ok) {
         sqlite3_close(m_db);
         m_db = nullptr;
+        return false;
     }
-    return ok;
+    // Closing the file writes its commits back and syncs them. A shared
+    // connection closes when its hold ends, so it syncs its first change as
+    // it is made: a mark of what follows is on the disk before that begins.
+    if (m_userHive && CRegistryHold::Wants(m_file) && Exec("PRAGMA synchronous=FULL")) {
+        m_shared = std::shared_ptr<sqlite3>(m_db, sqlite3_close);
+        m_openedAs.reset();
+        CRegistryHold::Share(m_file, m_shared);
+    }
+    return true;
+}
+
+bool CRegistryHive::Committed(bool committed)
+{
+    // The rest are synced as the hold's end writes them back.
+    if (committed && m_shared && sqlite3_total_changes(m_db) > 0)
+        Exec("PRAGMA synchronous=NORMAL");
+    return committed;
 }
 
 HiveFileCheck CRegistryHive::Inspect(const QString& file, bool userHive)
@@ -455,7 +487,7 @@ bool CRegistryHive::CreateKey(const QStringList& key)
         if (insert.Step() != SQLITE_DONE)
             return false;
     }
-    if (!transaction.Commit())
+    if (!Committed(transaction.Commit()))
         return false;
     // Kept only if nothing was added: an addition changes the file.
     if (m_openedAs) {
@@ -515,7 +547,7 @@ bool CRegistryHive::DeleteKey(const QStringList& key)
     values.Bind(3, beyond);
     if (values.Step() != SQLITE_DONE)
         return false;
-    return transaction.Commit();
+    return Committed(transaction.Commit());
 }
 
 bool CRegistryHive::DeleteValue(const QStringList& key, const QString& name)
@@ -530,7 +562,7 @@ bool CRegistryHive::DeleteValue(const QStringList& key, const QString& name)
     erase.Bind(2, Fold(name));
     if (erase.Step() != SQLITE_DONE || sqlite3_changes(m_db) == 0)
         return false;
-    return transaction.Commit();
+    return Committed(transaction.Commit());
 }
 
 std::optional<RegistryValue> CRegistryHive::ReadValue(const QStringList& key, const QString& name)
@@ -602,5 +634,5 @@ bool CRegistryHive::WriteValue(const QStringList& key, const QString& name, cons
         upsert.BindBlob(5, value.bytes);
     if (upsert.Step() != SQLITE_DONE)
         return false;
-    return transaction.Commit();
+    return Committed(transaction.Commit());
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -70,6 +71,8 @@ private:
     bool Ready();
     bool OpenForWriting();
     bool Exec(const char* sql);
+    // Passes a commit's outcome on, after the shared connection's first change.
+    bool Committed(bool committed);
     // Only the user's hive, opened for writing, keeps what it reads.
     bool Memoised() const { return m_userHive && m_writable; }
 
@@ -77,6 +80,8 @@ private:
     bool m_writable;
     bool m_userHive;
     sqlite3* m_db = nullptr;
+    // Set when m_db is the connection a CRegistryHold shares.
+    std::shared_ptr<sqlite3> m_shared;
     // The file as it was when the connection opened, when it was quiet then.
     std::optional<CRegistryReadMemo::Signature> m_openedAs;
     CRegistryReadMemo::Reads m_reads;

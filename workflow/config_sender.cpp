@@ -16,6 +16,7 @@
 #include "platform/ansi_text.h"
 #include "platform/quarn_compression.h"
 #include "platform/registry.h"
+#include "platform/registry_hold.h"
 #include "workflow/transfer_support.h"
 
 #include <cstdio>
@@ -121,6 +122,9 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
                 p.StageStep(2);
             });
             SendGpsCoordinates(*comms);
+            // The marks, a setting read for the image and the CRC sent open
+            // the settings file once.
+            CRegistryHold settings;
             MarkConfigurationSendStarted();
             WriteConfiguration(*comms, progress);
             MarkConfigurationSendFinished();

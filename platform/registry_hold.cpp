@@ -1,0 +1,39 @@
+#include "platform/registry_hold.h"
+
+namespace {
+
+thread_local CRegistryHold* t_hold = nullptr;
+
+} // namespace
+
+CRegistryHold::CRegistryHold() : m_outer(t_hold)
+{
+    if (!m_outer)
+        t_hold = this;
+}
+
+CRegistryHold::~CRegistryHold()
+{
+    if (t_hold == this)
+        t_hold = nullptr;
+}
+
+std::shared_ptr<sqlite3> CRegistryHold::Shared(const QString& file)
+{
+    if (!t_hold || t_hold->m_file != file)
+        return nullptr;
+    return t_hold->m_db;
+}
+
+bool CRegistryHold::Wants(const QString& file)
+{
+    return t_hold && !t_hold->m_db && !file.isEmpty();
+}
+
+void CRegistryHold::Share(const QString& file, std::shared_ptr<sqlite3> db)
+{
+    if (!Wants(file))
+        return;
+    t_hold->m_file = file;
+    t_hold->m_db = std::move(db);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+// While alive, the accessors of the user's settings that this thread opens
+// for writing share one connection to the file: a run of writes close
+// together (the marks around a Send) opens the file, makes its side files
+// and writes them back into it once, instead of once per accessor. The
+// first change through the shared connection is on the disk when its write
+// returns, as when its accessor closed the file (a mark that a Send has
+// begun must be there before the Send begins); the rest are synced when
+// the hold ends.
+// Holds nest; the outermost one shares. Other threads open their own.
+class CRegistryHold {
+public:
+    CRegistryHold();
+    ~CRegistryHold();
+    CRegistryHold(const CRegistryHold&) = delete;
+    CRegistryHold& operator=(const CRegistryHold&) = delete;
+
+    // For the hive: the connection this thread's hold shares for the file.
+    static std::shared_ptr<sqlite3> Shared(const QString& file);
+    // For the hive: whether this thread's hold would share a connection to
+    // the file, having none yet; then Share hands it one.
+    static bool Wants(const QString& file);
+    static void Share(const QString& file, std::shared_ptr<sqlite3> db);
+
+private:
+    CRegistryHold* m_outer;
+    QString m_file;
+    std::shared_ptr<sqlite3> m_db;
+};
