@@ -240,7 +240,8 @@ private:
             connection.send(Error(message, "NotFound", QStringLiteral("No such device")));
             return;
         }
-        connection.send(message.createReply());
+        // Said before the answer: whoever asked for the move, and any call
+        // answered after it, comes after what the browses hear.
         for (const auto& [client, held] : m_browses) {
             for (const auto& [path, browsed] : held) {
                 if (browsed != type)
@@ -252,6 +253,7 @@ private:
                 connection.send(changed);
             }
         }
+        connection.send(message.createReply());
     }
 
     // A client's browses end when it leaves the bus, as at the service.
