@@ -395,22 +395,14 @@ bool CRegistryHive::OpenForWriting()
         return false;
     }
     // Closing the file writes its commits back and syncs them. A shared
-    // connection closes when its hold ends, so it syncs its first change as
-    // it is made: a mark of what follows is on the disk before that begins.
+    // connection closes when its hold ends, so it syncs each commit as it
+    // is made: a mark of what follows is on the disk before that begins.
     if (m_userHive && CRegistryHold::Wants(m_file) && Exec("PRAGMA synchronous=FULL")) {
         m_shared = std::shared_ptr<sqlite3>(m_db, sqlite3_close);
         m_openedAs.reset();
         CRegistryHold::Share(m_file, m_shared);
     }
     return true;
-}
-
-bool CRegistryHive::Committed(bool committed)
-{
-    // The rest are synced as the hold's end writes them back.
-    if (committed && m_shared && sqlite3_total_changes(m_db) > 0)
-        Exec("PRAGMA synchronous=NORMAL");
-    return committed;
 }
 
 HiveFileCheck CRegistryHive::Inspect(const QString& file, bool userHive)
@@ -487,7 +479,7 @@ bool CRegistryHive::CreateKey(const QStringList& key)
         if (insert.Step() != SQLITE_DONE)
             return false;
     }
-    if (!Committed(transaction.Commit()))
+    if (!transaction.Commit())
         return false;
     // Kept only if nothing was added: an addition changes the file.
     if (m_openedAs) {
@@ -547,7 +539,7 @@ bool CRegistryHive::DeleteKey(const QStringList& key)
     values.Bind(3, beyond);
     if (values.Step() != SQLITE_DONE)
         return false;
-    return Committed(transaction.Commit());
+    return transaction.Commit();
 }
 
 bool CRegistryHive::DeleteValue(const QStringList& key, const QString& name)
@@ -562,7 +554,7 @@ bool CRegistryHive::DeleteValue(const QStringList& key, const QString& name)
     erase.Bind(2, Fold(name));
     if (erase.Step() != SQLITE_DONE || sqlite3_changes(m_db) == 0)
         return false;
-    return Committed(transaction.Commit());
+    return transaction.Commit();
 }
 
 std::optional<RegistryValue> CRegistryHive::ReadValue(const QStringList& key, const QString& name)
@@ -634,5 +626,5 @@ bool CRegistryHive::WriteValue(const QStringList& key, const QString& name, cons
         upsert.BindBlob(5, value.bytes);
     if (upsert.Step() != SQLITE_DONE)
         return false;
-    return Committed(transaction.Commit());
+    return transaction.Commit();
 }

@@ -71,8 +71,6 @@ private:
     bool Ready();
     bool OpenForWriting();
     bool Exec(const char* sql);
-    // Passes a commit's outcome on, after the shared connection's first change.
-    bool Committed(bool committed);
     // Only the user's hive, opened for writing, keeps what it reads.
     bool Memoised() const { return m_userHive && m_writable; }
 

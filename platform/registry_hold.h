@@ -9,11 +9,10 @@ struct sqlite3;
 // While alive, the accessors of the user's settings that this thread opens
 // for writing share one connection to the file: a run of writes close
 // together (the marks around a Send) opens the file, makes its side files
-// and writes them back into it once, instead of once per accessor. The
-// first change through the shared connection is on the disk when its write
+// and writes them back into it once, instead of once per accessor. Each
+// change through the shared connection is on the disk when its write
 // returns, as when its accessor closed the file (a mark that a Send has
-// begun must be there before the Send begins); the rest are synced when
-// the hold ends.
+// begun must be there before the Send begins).
 // Holds nest; the outermost one shares. Other threads open their own.
 class CRegistryHold {
 public:

@@ -180,9 +180,9 @@ TEST_F(RegistryHold, AccessorsOnTheThreadShareOneOpeningAndItsWritesReachTheFile
     EXPECT_EQ(kvrtest::IntegrityOf(file), QStringLiteral("ok"));
 }
 
-// What is written before the hold's first change returns is on the disk; the
-// rest goes there when the hold ends.
-TEST_F(RegistryHold, TheFirstChangeIsSyncedAsItIsMadeAndTheRestAtTheEnd)
+// Each change under a hold is on the disk when its write returns, as when
+// its accessor closed the file.
+TEST_F(RegistryHold, EachChangeIsSyncedAsItIsMade)
 {
     Write(QStringLiteral("Before"), 0);
     CountedSyncs counted;
@@ -190,13 +190,10 @@ TEST_F(RegistryHold, TheFirstChangeIsSyncedAsItIsMadeAndTheRestAtTheEnd)
     EXPECT_EQ(CountedSyncs::Unsynced(), 0) << "an accessor's close syncs what it wrote";
     {
         CRegistryHold hold;
-        Write(QStringLiteral("Mark"), 2);
-        EXPECT_EQ(CountedSyncs::Unsynced(), 0) << "the first change was not synced as it was made";
-        const int synced = CountedSyncs::Count();
-        Write(QStringLiteral("Later"), 3);
-        Write(QStringLiteral("Mark"), 4);
-        EXPECT_EQ(CountedSyncs::Count(), synced) << "later changes were synced one by one";
-        EXPECT_GT(CountedSyncs::Unsynced(), 0);
+        for (const auto& [name, value] : {std::pair{"Mark", 2}, {"Later", 3}, {"Mark", 4}}) {
+            Write(QString::fromLatin1(name), value);
+            EXPECT_EQ(CountedSyncs::Unsynced(), 0) << name << " " << value << " was not synced as it was made";
+        }
     }
     EXPECT_EQ(CountedSyncs::Unsynced(), 0) << "the end of the hold left writes unsynced";
     EXPECT_EQ(Read(QStringLiteral("Later")), 3);
