@@ -397,7 +397,7 @@ bool CRegistryHive::OpenForWriting()
     // Closing the file writes its commits back and syncs them. A shared
     // connection closes when its hold ends, so it syncs each commit as it
     // is made: a mark of what follows is on the disk before that begins.
-    if (m_userHive && CRegistryHold::Wants(m_file) && Exec("PRAGMA synchronous=FULL")) {
+    if (m_userHive && CRegistryHold::Wants() && Exec("PRAGMA synchronous=FULL")) {
         m_shared = std::shared_ptr<sqlite3>(m_db, sqlite3_close);
         m_openedAs.reset();
         CRegistryHold::Share(m_file, m_shared);

@@ -6,9 +6,9 @@ thread_local CRegistryHold* t_hold = nullptr;
 
 } // namespace
 
-CRegistryHold::CRegistryHold() : m_outer(t_hold)
+CRegistryHold::CRegistryHold()
 {
-    if (!m_outer)
+    if (!t_hold)
         t_hold = this;
 }
 
@@ -25,14 +25,14 @@ std::shared_ptr<sqlite3> CRegistryHold::Shared(const QString& file)
     return t_hold->m_db;
 }
 
-bool CRegistryHold::Wants(const QString& file)
+bool CRegistryHold::Wants()
 {
-    return t_hold && !t_hold->m_db && !file.isEmpty();
+    return t_hold && !t_hold->m_db;
 }
 
 void CRegistryHold::Share(const QString& file, std::shared_ptr<sqlite3> db)
 {
-    if (!Wants(file))
+    if (!Wants())
         return;
     t_hold->m_file = file;
     t_hold->m_db = std::move(db);

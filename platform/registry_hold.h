@@ -23,13 +23,12 @@ public:
 
     // For the hive: the connection this thread's hold shares for the file.
     static std::shared_ptr<sqlite3> Shared(const QString& file);
-    // For the hive: whether this thread's hold would share a connection to
-    // the file, having none yet; then Share hands it one.
-    static bool Wants(const QString& file);
+    // For the hive: whether this thread's hold would share a connection,
+    // having none yet; then Share hands it one.
+    static bool Wants();
     static void Share(const QString& file, std::shared_ptr<sqlite3> db);
 
 private:
-    CRegistryHold* m_outer;
     QString m_file;
     std::shared_ptr<sqlite3> m_db;
 };

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -49,29 +48,27 @@ std::optional<ino_t> SideFile(const QString& file)
 class RegistryHold : public FreshHives {};
 
 // While alive, SQLite's files are opened through a layer over its default
-// one that counts the syncs asked of them and the files written since
-// their last sync.
-class CountedSyncs {
+// one that counts the files written since their last sync.
+class UnsyncedWrites {
 public:
-    CountedSyncs() : m_real(sqlite3_vfs_find(nullptr))
+    UnsyncedWrites()
     {
-        s_real = m_real;
-        m_vfs = *m_real;
-        m_vfs.zName = "counted-syncs";
-        m_vfs.szOsFile = int(sizeof(File)) + m_real->szOsFile;
+        s_real = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_real;
+        m_vfs.zName = "unsynced-writes";
+        m_vfs.szOsFile = int(sizeof(File)) + s_real->szOsFile;
         m_vfs.xOpen = &Open;
         sqlite3_vfs_register(&m_vfs, 1);
     }
-    ~CountedSyncs()
+    ~UnsyncedWrites()
     {
-        sqlite3_vfs_register(m_real, 1);
+        sqlite3_vfs_register(s_real, 1);
         sqlite3_vfs_unregister(&m_vfs);
     }
-    CountedSyncs(const CountedSyncs&) = delete;
-    CountedSyncs& operator=(const CountedSyncs&) = delete;
+    UnsyncedWrites(const UnsyncedWrites&) = delete;
+    UnsyncedWrites& operator=(const UnsyncedWrites&) = delete;
 
-    static int Count() { return s_syncs; }
-    static int Unsynced() { return s_unsynced; }
+    static int Files() { return s_unsynced; }
 
 private:
     struct File {
@@ -117,7 +114,6 @@ private:
         };
         m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); };
         m.xSync = [](sqlite3_file* f, int flags) {
-            ++s_syncs;
             Synced(f);
             return Real(f)->pMethods->xSync(Real(f), flags);
         };
@@ -139,11 +135,9 @@ private:
         return m;
     }
 
-    sqlite3_vfs* m_real;
     sqlite3_vfs m_vfs{};
     static inline sqlite3_vfs* s_real = nullptr;
     static inline sqlite3_io_methods s_methods{};
-    static inline std::atomic<int> s_syncs{0};
     static inline std::atomic<int> s_unsynced{0};
 };
 
@@ -185,17 +179,17 @@ TEST_F(RegistryHold, AccessorsOnTheThreadShareOneOpeningAndItsWritesReachTheFile
 TEST_F(RegistryHold, EachChangeIsSyncedAsItIsMade)
 {
     Write(QStringLiteral("Before"), 0);
-    CountedSyncs counted;
+    UnsyncedWrites unsynced;
     Write(QStringLiteral("Alone"), 1);
-    EXPECT_EQ(CountedSyncs::Unsynced(), 0) << "an accessor's close syncs what it wrote";
+    EXPECT_EQ(UnsyncedWrites::Files(), 0) << "an accessor's close syncs what it wrote";
     {
         CRegistryHold hold;
         for (const auto& [name, value] : {std::pair{"Mark", 2}, {"Later", 3}, {"Mark", 4}}) {
             Write(QString::fromLatin1(name), value);
-            EXPECT_EQ(CountedSyncs::Unsynced(), 0) << name << " " << value << " was not synced as it was made";
+            EXPECT_EQ(UnsyncedWrites::Files(), 0) << name << " " << value << " was not synced as it was made";
         }
     }
-    EXPECT_EQ(CountedSyncs::Unsynced(), 0) << "the end of the hold left writes unsynced";
+    EXPECT_EQ(UnsyncedWrites::Files(), 0) << "the end of the hold left writes unsynced";
     EXPECT_EQ(Read(QStringLiteral("Later")), 3);
     EXPECT_EQ(Read(QStringLiteral("Mark")), 4);
 }
@@ -204,11 +198,7 @@ TEST_F(RegistryHold, WhatWasKeptOfAReadBeforeTheHoldGivesWayToItsWrites)
 {
     const QString file = Paths().user;
     Write(QStringLiteral("Value"), 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!CRegistryReadMemo::Quiet(file)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the file never became quiet";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(kvrtest::WaitUntilQuiet(file)) << "the file never became quiet";
     ASSERT_EQ(Read(QStringLiteral("Value")), 1);
     const std::uint64_t answered = CRegistryReadMemo::Instance().Answered();
     ASSERT_EQ(Read(QStringLiteral("Value")), 1);

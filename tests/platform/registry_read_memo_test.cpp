@@ -12,6 +12,7 @@
 
 using kvrtest::FreshHives;
 using kvrtest::RunSql;
+using kvrtest::WaitUntilQuiet;
 
 namespace {
 
@@ -41,19 +42,6 @@ int Read()
     if (!reg.OpenKey(kKey, true) || !reg.ValueExists(kName))
         return -1;
     return reg.ReadInteger(kName);
-}
-
-// Until nothing has changed the file for long enough that what is read of
-// it may be kept.
-bool WaitUntilQuiet(const QString& file)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!CRegistryReadMemo::Quiet(file)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // A connection of another program's, writing the value as the store does.

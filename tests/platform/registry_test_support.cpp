@@ -1,5 +1,10 @@
 #include "tests/platform/registry_test_support.h"
 
+#include "platform/registry_read_memo.h"
+
+#include <chrono>
+#include <thread>
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -40,6 +45,17 @@ WithoutFileOverride::~WithoutFileOverride()
         data[1].effective = m_effective[1];
         Capabilities(data, true);
     }
+}
+
+bool WaitUntilQuiet(const QString& file)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!CRegistryReadMemo::Quiet(file)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace kvrtest

@@ -82,6 +82,10 @@ inline QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Until nothing has changed the file for long enough that what is read of
+// it may be kept; false when that has not come within a few seconds.
+bool WaitUntilQuiet(const QString& file);
+
 // While alive, the calling thread obeys file permissions even when the tests
 // run as root, so read-only and unreadable files are what they say.
 class WithoutFileOverride {
