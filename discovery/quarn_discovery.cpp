@@ -824,8 +824,11 @@ QString CClient::KnownPath(const QString& type, const QString& name, KnownDevice
 
 bool CClient::Watches(const QString& type) const
 {
+    // Asked for each device of every listing: one conversion, not one a
+    // type (a type the code page lacks narrows to '?': the wide text decides).
+    const std::string narrow = Narrow(type);
     for (std::size_t i = 0; i < m_types.size(); ++i) {
-        if (!m_browses[i].isEmpty() && Wide(m_types[i]) == type)
+        if (!m_browses[i].isEmpty() && m_types[i] == narrow && Wide(m_types[i]) == type)
             return true;
     }
     return false;

@@ -262,7 +262,7 @@ bool AppendStructure(sd_bus_message* message, const DeviceEntry& entry)
 {
     return sd_bus_message_open_container(message, SD_BUS_TYPE_STRUCT, "ssso") >= 0 &&
            AppendString(message, 's', entry.type) && AppendString(message, 's', entry.name) &&
-           AppendString(message, 's', entry.domain) && AppendString(message, 'o', entry.object.path()) &&
+           AppendString(message, 's', entry.domain) && AppendString(message, 'o', entry.object) &&
            sd_bus_message_close_container(message) >= 0;
 }
 

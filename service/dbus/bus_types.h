@@ -12,12 +12,13 @@
 // contract's order.
 namespace qrn::bus {
 
-// (ssso): a device and its object.
+// (ssso): a device and its object's path, as DevicePath makes it (valid by
+// construction: every listing carries one for each device).
 struct DeviceEntry {
     QString type;
     QString name;
     QString domain;
-    QDBusObjectPath object;
+    QString object;
 };
 
 // (sisbsq): one location.

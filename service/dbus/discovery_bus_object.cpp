@@ -32,19 +32,24 @@ CBusMessage Error(const CBusMessage& call, const char* name, const QString& text
     return call.createErrorReply(QLatin1String(kErrorPrefix) + QLatin1String(name), text);
 }
 
-QString Escape(const QString& text)
+// Every listing escapes every device's path: byte by byte, no formatting.
+void AppendEscaped(const QString& text, QByteArray& out)
 {
-    if (text.isEmpty())
-        return QStringLiteral("_");
-    QString escaped;
+    if (text.isEmpty()) {
+        out += '_';
+        return;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
     for (const char c : text.toUtf8()) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'))
-            escaped += QLatin1Char(c);
-        else
-            escaped += QStringLiteral("_%1").arg(byte, 2, 16, QLatin1Char('0'));
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
+            out += c;
+        } else {
+            out += '_';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
     }
-    return escaped;
 }
 
 bool Unescape(QStringView text, QString* out)
@@ -232,7 +237,13 @@ QString IntrospectDocument(const QString& element)
 
 QString DevicePath(const QString& type, const QString& name)
 {
-    return kDevicePrefix + Escape(type) + QLatin1Char('/') + Escape(name);
+    static const QByteArray prefix = kDevicePrefix.toLatin1();
+    QByteArray path = prefix;
+    path.reserve(path.size() + 3 * (type.size() + name.size()) + 1);
+    AppendEscaped(type, path);
+    path += '/';
+    AppendEscaped(name, path);
+    return QString::fromLatin1(path);
 }
 
 bool ParseDevicePath(const QString& path, QString* type, QString* name)
@@ -399,7 +410,7 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
                 const QString deviceType = QString::fromStdString(held->GetServiceType());
                 const QString deviceName = QString::fromStdString(held->GetName());
                 entries.append({deviceType, deviceName, QString::fromStdString(held->GetDomain()),
-                                QDBusObjectPath(DevicePath(deviceType, deviceName))});
+                                DevicePath(deviceType, deviceName)});
             }
         }
         return message.createReply(QVariant::fromValue(entries));
