@@ -16,10 +16,13 @@
 // - an unattended Get Configuration (kvrmanager with the one command, run in
 //   the pit; timed from its trace's "action" line to the next) from 20 of
 //   the listed loggers one after another, each at most 1.2 times the same
-//   Get with only one logger on the network (each the median of 3 tries, the
+//   Get with only one logger on the network (each the median of 5 tries, the
 //   one logger's as the paddock's). Beside it, its
 //   first step alone: the lookup of the logger by its serial number by a new
-//   discovery manager, as the program's, in this process (the median of 3).
+//   discovery manager, as the program's, in this process (the median of 5).
+// The loggers' mDNS daemons run at idle priority, and once every logger is
+// listed on a quarter of the processors only: here they share the pit's
+// processors, on a real paddock each logger has its own.
 // Needs root for the namespaces; where they are refused it says so and skips.
 //   bench_discovery_paddock [--loggers N] [--gets N]
 
@@ -66,7 +69,8 @@ constexpr double kFillGoalMs = 100.0;
 constexpr double kRssGoalMb = 64.0;
 constexpr double kGetGoalRatio = 1.2;
 constexpr int kFillWindows = 5;
-constexpr int kBaselineGets = 3;
+// Tries of each timed Get, the one logger's and each of the paddock's.
+constexpr int kGetTries = 5;
 constexpr auto kIdleSpell = 5s;
 
 double Seconds(Clock::duration d)
@@ -299,7 +303,7 @@ struct TimedGets {
 TimedGets TimeGets(benchpaddock::CLoggerPaddock& paddock, unsigned serial)
 {
     TimedGets timed;
-    for (int i = 0; i < kBaselineGets && timed.failure.isEmpty(); ++i) {
+    for (int i = 0; i < kGetTries && timed.failure.isEmpty(); ++i) {
         const GetRun run = RunGet(paddock, serial);
         if (!run.done)
             timed.failure = run.trace;
@@ -324,7 +328,7 @@ double LookupMs(unsigned serial)
 double MedianLookupMs(unsigned serial)
 {
     std::vector<double> times;
-    for (int i = 0; i < kBaselineGets; ++i)
+    for (int i = 0; i < kGetTries; ++i)
         times.push_back(LookupMs(serial));
     return Median(times);
 }
@@ -436,6 +440,10 @@ int Run(int loggerCount, int getCount)
                               kListedGoalSeconds);
     }
 
+    // From here on the loggers' daemons stand apart from the pit's processors.
+    std::printf("the loggers' mDNS daemons, at idle priority, from here on: %s\n",
+                qPrintable(paddock.ConfineLoggerDaemons()));
+
     // The fill of a window whose cache already holds what the service lists.
     std::size_t known = 0;
     WholeSerials(keeper, false, &known);
@@ -532,11 +540,11 @@ int Run(int loggerCount, int getCount)
     }
     std::printf("Get Configuration with one logger: %.3f s (median of %d; the whole run %.3f s); "
                 "%d of %d Gets among %d loggers over %.1f of it\n",
-                baseline, kBaselineGets, Median(alone.wholes), over, getCount, loggerCount, kGetGoalRatio);
+                baseline, kGetTries, Median(alone.wholes), over, getCount, loggerCount, kGetGoalRatio);
     if (!targets.empty())
         std::printf("  its lookup by serial number, a new discovery manager's in this process (which also holds "
                     "the windows' listings): %.1f ms with one logger, %.1f ms among %d (medians of %d)\n",
-                    baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kBaselineGets);
+                    baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kGetTries);
     std::printf("  the slowest single try among the paddock: %.2f of one alone\n", slowestTry);
     benchgoals::PrintGoal("the slowest Get among the paddock, to one alone", worst, kGetGoalRatio);
 

@@ -3,12 +3,16 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +41,23 @@ QString LoggerNamespace(int index)
     return QStringLiteral("qrnL-%1-%2").arg(::getpid()).arg(index);
 }
 
+// The processors the loggers' mDNS daemons are kept to once the paddock has
+// settled: the last quarter of those this process may use.
+std::vector<int> LoggerDaemonProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            cpus.push_back(cpu);
+    const std::size_t quarter = std::max<std::size_t>(1, cpus.size() / 4);
+    cpus.erase(cpus.begin(), cpus.end() - static_cast<std::ptrdiff_t>(std::min(quarter, cpus.size())));
+    return cpus;
+}
+
 // The bridge's port of a logger's link; the logger's end is eth0.
 QString HubPort(int index)
 {
@@ -63,22 +84,36 @@ QString FolderSweepScript(const QString& folder)
         .arg(folder);
 }
 
-// The announcing processes a logger has started: its children but the mDNS
-// daemon its start-up script left behind it.
-int CountAnnouncers(qint64 logger)
+// A logger's children: its announcing processes and the mDNS daemon its
+// start-up script left behind it. Empty when it is gone.
+std::optional<QStringList> LoggerChildren(qint64 logger)
 {
     QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(logger));
     if (logger <= 0 || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringList children;
+    for (const QByteArray& child : file.readAll().simplified().split(' '))
+        if (!child.isEmpty())
+            children << QString::fromLatin1(child);
+    return children;
+}
+
+bool IsMdnsDaemon(const QString& pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "avahi-daemon";
+}
+
+// The announcing processes a logger has started.
+int CountAnnouncers(qint64 logger)
+{
+    const std::optional<QStringList> children = LoggerChildren(logger);
+    if (!children)
         return -1;
-    int count = 0;
-    for (const QByteArray& child : file.readAll().simplified().split(' ')) {
-        if (child.isEmpty())
-            continue;
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child)));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() != "avahi-daemon")
-            ++count;
-    }
-    return count;
+    return static_cast<int>(std::count_if(children->begin(), children->end(), [](const QString& child) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+        return comm.open(QIODevice::ReadOnly) && !IsMdnsDaemon(child);
+    }));
 }
 
 int RunQuietly(const QString& program, const QStringList& arguments, QString* output = nullptr)
@@ -250,7 +285,9 @@ QString CLoggerPaddock::LoggerScript(const PaddockLogger& logger, int index) con
                         .toUtf8());
     // IPv4 only on the bridge: one copy of every mDNS packet. In a mount
     // namespace of its own, as the harness starts its daemons: its own
-    // runtime folder, the machine's static services hidden.
+    // runtime folder, the machine's static services hidden. Its daemon at
+    // idle priority: on a real paddock each logger parses the pit's queries
+    // on a processor of its own (see ConfineLoggerDaemons).
     return QStringLiteral(
                "set -e\n"
                "sysctl -qw net.ipv6.conf.eth0.disable_ipv6=1\n"
@@ -260,7 +297,7 @@ QString CLoggerPaddock::LoggerScript(const PaddockLogger& logger, int index) con
                "mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && mount -t tmpfs tmpfs /etc/avahi/services\n"
                "dbus-daemon --config-file='%2/bus.conf' --fork\n"
                "export DBUS_SYSTEM_BUS_ADDRESS='unix:path=%3' DBUS_SESSION_BUS_ADDRESS='unix:path=%3'\n"
-               "avahi-daemon -f '%2/avahi.conf' --no-chroot --no-drop-root --no-rlimits >'%2/avahi.log' 2>&1 &\n"
+               "chrt --idle 0 avahi-daemon -f '%2/avahi.conf' --no-chroot --no-drop-root --no-rlimits >'%2/avahi.log' 2>&1 &\n"
                "tries=0\n"
                "until grep -q 'Server startup complete' '%2/avahi.log' 2>/dev/null; do\n"
                "  tries=$((tries + 1))\n"
@@ -323,6 +360,38 @@ bool CLoggerPaddock::AllSaid(int first, int count) const
         if (m_loggers[static_cast<std::size_t>(i)].announced == Clock::time_point{})
             return false;
     return true;
+}
+
+QString CLoggerPaddock::ConfineLoggerDaemons()
+{
+    const std::vector<int> cpus = LoggerDaemonProcessors();
+    if (cpus.empty())
+        return QStringLiteral("nowhere: this process's processors are unknown");
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    QStringList names;
+    for (const int cpu : cpus) {
+        CPU_SET(cpu, &set);
+        names << QString::number(cpu);
+    }
+    int confined = 0;
+    int daemons = 0;
+    for (const PaddockLogger& logger : m_loggers) {
+        const qint64 pid = logger.process ? logger.process->processId() : 0;
+        for (const QString& child : LoggerChildren(pid).value_or(QStringList())) {
+            if (!IsMdnsDaemon(child))
+                continue;
+            ++daemons;
+            // Every thread of it: a process's affinity is its threads'.
+            bool all = true;
+            const QDir tasks(QStringLiteral("/proc/%1/task").arg(child));
+            for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                all = sched_setaffinity(task.toInt(), sizeof set, &set) == 0 && all;
+            confined += all ? 1 : 0;
+        }
+    }
+    return QStringLiteral("%1 of %2 on processor%3 %4").arg(confined).arg(daemons)
+        .arg(cpus.size() == 1 ? QString() : QStringLiteral("s"), names.join(QLatin1Char(',')));
 }
 
 long long CLoggerPaddock::PitReceiveBufferDrops()

@@ -68,6 +68,13 @@ public:
     void StartLoggers(int first, int count);
     // True when each of them has announced (or failed to).
     bool AllSaid(int first, int count) const;
+    // Keeps the loggers' mDNS daemons (at idle priority from their start) to
+    // the last quarter of the processors from now on: once the paddock has
+    // settled, every query of the pit's makes two hundred of them parse it
+    // at once, which took ten and more processors from the pit at each
+    // burst here, and none from it on a real paddock, where each logger has
+    // a processor of its own. Says how many it kept where.
+    QString ConfineLoggerDaemons();
     // UDP datagrams the pit's sockets (its mDNS daemon's, while no program
     // runs there) dropped with their receive buffers full; -1 when unknown.
     long long PitReceiveBufferDrops();
