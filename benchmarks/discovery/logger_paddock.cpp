@@ -53,8 +53,9 @@ std::vector<int> LoggerDaemonProcessors()
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &allowed))
             cpus.push_back(cpu);
-    const std::size_t quarter = std::max<std::size_t>(1, cpus.size() / 4);
-    cpus.erase(cpus.begin(), cpus.end() - static_cast<std::ptrdiff_t>(std::min(quarter, cpus.size())));
+    const std::size_t kept = std::max<std::size_t>(1, cpus.size() / 4);
+    if (cpus.size() > kept)
+        cpus.erase(cpus.begin(), cpus.end() - static_cast<std::ptrdiff_t>(kept));
     return cpus;
 }
 
@@ -98,10 +99,14 @@ std::optional<QStringList> LoggerChildren(qint64 logger)
     return children;
 }
 
-bool IsMdnsDaemon(const QString& pid)
+// The name of a logger's mDNS daemon among its children.
+constexpr const char* kMdnsDaemon = "avahi-daemon";
+
+// A process's name; empty once it is gone.
+QByteArray ProcessName(const QString& pid)
 {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "avahi-daemon";
+    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
 }
 
 // The announcing processes a logger has started.
@@ -111,8 +116,8 @@ int CountAnnouncers(qint64 logger)
     if (!children)
         return -1;
     return static_cast<int>(std::count_if(children->begin(), children->end(), [](const QString& child) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
-        return comm.open(QIODevice::ReadOnly) && !IsMdnsDaemon(child);
+        const QByteArray name = ProcessName(child);
+        return !name.isEmpty() && name != kMdnsDaemon;
     }));
 }
 
@@ -379,7 +384,7 @@ QString CLoggerPaddock::ConfineLoggerDaemons()
     for (const PaddockLogger& logger : m_loggers) {
         const qint64 pid = logger.process ? logger.process->processId() : 0;
         for (const QString& child : LoggerChildren(pid).value_or(QStringList())) {
-            if (!IsMdnsDaemon(child))
+            if (ProcessName(child) != kMdnsDaemon)
                 continue;
             ++daemons;
             // Every thread of it: a process's affinity is its threads'.

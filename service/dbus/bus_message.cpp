@@ -2,6 +2,7 @@
 
 #include "service/dbus/bus_types.h"
 
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QStringList>
 #include <QVariantMap>

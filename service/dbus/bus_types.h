@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDBusObjectPath>
 #include <QList>
 #include <QMap>
 #include <QMetaType>
@@ -12,8 +11,8 @@
 // contract's order.
 namespace qrn::bus {
 
-// (ssso): a device and its object's path, as DevicePath makes it (valid by
-// construction: every listing carries one for each device).
+// (ssso): a device and its object's path as DevicePath makes it, valid by
+// construction, so not checked again for every device of a listing.
 struct DeviceEntry {
     QString type;
     QString name;

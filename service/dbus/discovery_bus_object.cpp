@@ -6,6 +6,7 @@
 #include "service/dbus/interface_description.h"
 #include "service/engine/location_key.h"
 
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QCoreApplication>
 
