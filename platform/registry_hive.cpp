@@ -396,8 +396,11 @@ bool CRegistryHive::OpenForWriting()
     }
     // Closing the file writes its commits back and syncs them. A shared
     // connection closes when its hold ends, so it syncs each commit as it
-    // is made: a mark of what follows is on the disk before that begins.
-    if (m_userHive && CRegistryHold::Wants() && Exec("PRAGMA synchronous=FULL")) {
+    // is made (a mark of what follows is on the disk before that begins)
+    // unless the hold leaves that to its end.
+    const bool shares = m_userHive && CRegistryHold::Wants()
+                        && (!CRegistryHold::SyncsEachChange() || Exec("PRAGMA synchronous=FULL"));
+    if (shares) {
         m_shared = std::shared_ptr<sqlite3>(m_db, sqlite3_close);
         m_openedAs.reset();
         CRegistryHold::Share(m_file, m_shared);

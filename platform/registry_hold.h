@@ -12,7 +12,7 @@ struct sqlite3;
 // and writes them back into it once, instead of once per accessor. Each
 // change through the shared connection is on the disk when its write
 // returns, as when its accessor closed the file (a mark that a Send has
-// begun must be there before the Send begins).
+// begun must be there before the Send begins), until SyncAtEnd.
 // Holds nest; the outermost one shares. Other threads open their own.
 class CRegistryHold {
 public:
@@ -27,8 +27,19 @@ public:
     // having none yet; then Share hands it one.
     static bool Wants();
     static void Share(const QString& file, std::shared_ptr<sqlite3> db);
+    // For the hive: whether a change through the shared connection is synced
+    // as it is made.
+    static bool SyncsEachChange();
+
+    // What this thread's hold writes from now on is on the disk when the hold
+    // ends rather than when each write returns: a run of writes with nothing
+    // between them that needs them there (the CRC sent and the finished mark)
+    // costs the one sync of the end. Order stays: a later change is never on
+    // the disk without an earlier one.
+    void SyncAtEnd();
 
 private:
     QString m_file;
     std::shared_ptr<sqlite3> m_db;
+    bool m_syncEach = true;
 };

@@ -126,6 +126,10 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
             // the settings file once.
             CRegistryHold settings;
             MarkConfigurationSendStarted();
+            // The mark is on the disk before the Send begins; the CRC sent
+            // and the finished mark, written one after the other, once the
+            // hold ends.
+            settings.SyncAtEnd();
             WriteConfiguration(*comms, progress);
             MarkConfigurationSendFinished();
             UpdateProgress(progress, [](IProgress& p) {

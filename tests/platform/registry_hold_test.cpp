@@ -194,6 +194,39 @@ TEST_F(RegistryHold, EachChangeIsSyncedAsItIsMade)
     EXPECT_EQ(Read(QStringLiteral("Mark")), 4);
 }
 
+// After SyncAtEnd the writes wait for the hold's end to reach the disk; what
+// was written before stays synced, and the end leaves nothing unsynced.
+TEST_F(RegistryHold, ChangesAfterSyncAtEndAreSyncedWhenTheHoldEnds)
+{
+    Write(QStringLiteral("Before"), 0);
+    UnsyncedWrites unsynced;
+    int value = 0;
+    for (const bool openedFirst : {true, false}) {
+        // New values each time: a write of the value there changes nothing.
+        value += 10;
+        SCOPED_TRACE(openedFirst ? "file opened before" : "file opened after");
+        {
+            CRegistryHold hold;
+            if (openedFirst) {
+                Write(QStringLiteral("Mark"), value + 1);
+                EXPECT_EQ(UnsyncedWrites::Files(), 0) << "the mark was not synced as it was made";
+            }
+            hold.SyncAtEnd();
+            Write(QStringLiteral("Crc"), value + 2);
+            Write(QStringLiteral("Finished"), value + 3);
+            EXPECT_GT(UnsyncedWrites::Files(), 0) << "the writes after SyncAtEnd were synced each";
+            EXPECT_EQ(Read(QStringLiteral("Crc")), value + 2);
+        }
+        EXPECT_EQ(UnsyncedWrites::Files(), 0) << "the end of the hold left writes unsynced";
+        EXPECT_EQ(Read(QStringLiteral("Finished")), value + 3);
+    }
+    // The next hold syncs each change again.
+    CRegistryHold hold;
+    Write(QStringLiteral("Mark"), value + 4);
+    EXPECT_EQ(UnsyncedWrites::Files(), 0) << "the next hold did not sync its change";
+    EXPECT_EQ(kvrtest::IntegrityOf(Paths().user), QStringLiteral("ok"));
+}
+
 TEST_F(RegistryHold, WhatWasKeptOfAReadBeforeTheHoldGivesWayToItsWrites)
 {
     const QString file = Paths().user;
