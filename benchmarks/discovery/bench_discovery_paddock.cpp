@@ -22,7 +22,10 @@
 //   discovery manager, as the program's, in this process (the median of 5).
 // The loggers' mDNS daemons run at idle priority, and once every logger is
 // listed on a quarter of the processors only: here they share the pit's
-// processors, on a real paddock each logger has its own.
+// processors, on a real paddock each logger has its own. The pit (this
+// process, the service, its daemon and bus, kvrmanager, the loggers' own
+// programs) keeps to the other three quarters throughout, so that the one
+// logger's Get and the paddock's run on the same processors.
 // Needs root for the namespaces; where they are refused it says so and skips.
 //   bench_discovery_paddock [--loggers N] [--gets N]
 
@@ -352,6 +355,7 @@ int Run(int loggerCount, int getCount)
     }
     auto& loggers = paddock.Loggers();
     benchgoals::PrintLoad();
+    std::printf("the pit's processes, from here on: %s\n", qPrintable(paddock.KeepPitApart()));
     const IpDeviceDiscoveryCacheFactory previous = SetIpDeviceDiscoveryCacheFactory(&MakeWatchedCache);
     struct RestoreFactory {
         IpDeviceDiscoveryCacheFactory previous;

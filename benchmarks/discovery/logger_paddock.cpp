@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <csignal>
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,22 +43,73 @@ QString LoggerNamespace(int index)
     return QStringLiteral("qrnL-%1-%2").arg(::getpid()).arg(index);
 }
 
-// The processors the loggers' mDNS daemons are kept to once the paddock has
-// settled: the last quarter of those this process may use.
-std::vector<int> LoggerDaemonProcessors()
+// The processors this process may use, split in two: the last quarter for
+// the loggers' mDNS daemons, the rest for everything else of the paddock.
+void SplitProcessors(std::vector<int>& pit, std::vector<int>& daemons)
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    std::vector<int> cpus;
+    pit.clear();
+    daemons.clear();
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return cpus;
+        return;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &allowed))
-            cpus.push_back(cpu);
-    const std::size_t kept = std::max<std::size_t>(1, cpus.size() / 4);
-    if (cpus.size() > kept)
-        cpus.erase(cpus.begin(), cpus.end() - static_cast<std::ptrdiff_t>(kept));
-    return cpus;
+            pit.push_back(cpu);
+    if (pit.size() < 2)
+        return;
+    const auto kept = static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, pit.size() / 4));
+    daemons.assign(pit.end() - kept, pit.end());
+    pit.erase(pit.end() - kept, pit.end());
+}
+
+cpu_set_t SetOf(const std::vector<int>& cpus)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int cpu : cpus)
+        CPU_SET(cpu, &set);
+    return set;
+}
+
+// Every thread of the process: a process's affinity is its threads'.
+bool KeepTo(const QString& pid, const cpu_set_t& set)
+{
+    bool all = true;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        all = sched_setaffinity(task.toInt(), sizeof set, &set) == 0 && all;
+    return all;
+}
+
+QString Names(const std::vector<int>& cpus)
+{
+    QStringList names;
+    for (const int cpu : cpus)
+        names << QString::number(cpu);
+    return QStringLiteral("processor%1 %2").arg(cpus.size() == 1 ? QString() : QStringLiteral("s"),
+                                                names.join(QLatin1Char(',')));
+}
+
+// Whether the process's command line names something in the folder.
+bool RunsFrom(const QString& pid, const QByteArray& folder)
+{
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return !folder.isEmpty() && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(folder);
+}
+
+// The network namespaces of this process's paddock, by their inodes.
+std::vector<ino_t> OwnNamespaces()
+{
+    std::vector<ino_t> inodes;
+    const QRegularExpression own(OwnNamespacePattern(::getpid()));
+    const QDir folder(QStringLiteral("/run/netns"));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::System)) {
+        struct stat info {};
+        if (own.match(name).hasMatch() && ::stat(QFile::encodeName(folder.filePath(name)).constData(), &info) == 0)
+            inodes.push_back(info.st_ino);
+    }
+    return inodes;
 }
 
 // The bridge's port of a logger's link; the logger's end is eth0.
@@ -195,6 +248,7 @@ void WaitForJanitor()
 CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& simloggerProgram, int loggers)
     : m_simlogger(simloggerProgram)
 {
+    SplitProcessors(m_pitProcessors, m_daemonProcessors);
     m_pit = std::make_unique<discoverytest::CServiceInNamespaceB>(serviceProgram);
     if (!m_pit->Error().isEmpty()) {
         m_error = m_pit->Error();
@@ -367,18 +421,40 @@ bool CLoggerPaddock::AllSaid(int first, int count) const
     return true;
 }
 
+QString CLoggerPaddock::KeepPitApart()
+{
+    if (m_daemonProcessors.empty())
+        return QStringLiteral("anywhere: this process's processors are unknown or too few");
+    const cpu_set_t pitSet = SetOf(m_pitProcessors);
+    // This process, and what it starts from here on; the processes already
+    // in the paddock's namespaces and those run from its folder (the pit's
+    // bus).
+    int kept = KeepTo(QString::number(::getpid()), pitSet) ? 1 : 0;
+    int processes = 1;
+    const std::vector<ino_t> namespaces = OwnNamespaces();
+    const QByteArray folder =
+        Pair().Folder().isEmpty() ? QByteArray() : QFile::encodeName(Pair().Folder() + QLatin1Char('/'));
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit() || pid.toInt() == ::getpid())
+            continue;
+        struct stat info {};
+        const bool inside =
+            ::stat(QFile::encodeName(QStringLiteral("/proc/%1/ns/net").arg(pid)).constData(), &info) == 0
+            && std::find(namespaces.begin(), namespaces.end(), info.st_ino) != namespaces.end();
+        if (!inside && !RunsFrom(pid, folder))
+            continue;
+        ++processes;
+        kept += KeepTo(pid, pitSet) ? 1 : 0;
+    }
+    return QStringLiteral("%1 of %2 on %3").arg(kept).arg(processes).arg(Names(m_pitProcessors));
+}
+
 QString CLoggerPaddock::ConfineLoggerDaemons()
 {
-    const std::vector<int> cpus = LoggerDaemonProcessors();
-    if (cpus.empty())
-        return QStringLiteral("nowhere: this process's processors are unknown");
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    QStringList names;
-    for (const int cpu : cpus) {
-        CPU_SET(cpu, &set);
-        names << QString::number(cpu);
-    }
+    if (m_daemonProcessors.empty())
+        return QStringLiteral("nowhere: this process's processors are unknown or too few");
+    const cpu_set_t set = SetOf(m_daemonProcessors);
     int confined = 0;
     int daemons = 0;
     for (const PaddockLogger& logger : m_loggers) {
@@ -387,16 +463,10 @@ QString CLoggerPaddock::ConfineLoggerDaemons()
             if (ProcessName(child) != kMdnsDaemon)
                 continue;
             ++daemons;
-            // Every thread of it: a process's affinity is its threads'.
-            bool all = true;
-            const QDir tasks(QStringLiteral("/proc/%1/task").arg(child));
-            for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                all = sched_setaffinity(task.toInt(), sizeof set, &set) == 0 && all;
-            confined += all ? 1 : 0;
+            confined += KeepTo(child, set) ? 1 : 0;
         }
     }
-    return QStringLiteral("%1 of %2 on processor%3 %4").arg(confined).arg(daemons)
-        .arg(cpus.size() == 1 ? QString() : QStringLiteral("s"), names.join(QLatin1Char(',')));
+    return QStringLiteral("%1 of %2 on %3").arg(confined).arg(daemons).arg(Names(m_daemonProcessors));
 }
 
 long long CLoggerPaddock::PitReceiveBufferDrops()

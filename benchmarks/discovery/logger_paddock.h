@@ -68,6 +68,12 @@ public:
     void StartLoggers(int first, int count);
     // True when each of them has announced (or failed to).
     bool AllSaid(int first, int count) const;
+    // Keeps this process (and all it starts from now on, the loggers among
+    // them), the pit and its bus to the first three quarters of the
+    // processors, those the loggers' daemons are not kept to: the one
+    // logger's Get and the paddock's run on the same processors. Says how
+    // many it kept where.
+    QString KeepPitApart();
     // Keeps the loggers' mDNS daemons (at idle priority from their start) to
     // the last quarter of the processors from now on: once the paddock has
     // settled, every query of the pit's makes two hundred of them parse it
@@ -89,6 +95,8 @@ private:
     QString m_simlogger;
     std::unique_ptr<discoverytest::CServiceInNamespaceB> m_pit;
     std::vector<PaddockLogger> m_loggers;
+    std::vector<int> m_pitProcessors;
+    std::vector<int> m_daemonProcessors;
     int m_madeNamespaces = 0;
     QString m_error;
 };
