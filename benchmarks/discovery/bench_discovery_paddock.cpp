@@ -16,18 +16,27 @@
 // - an unattended Get Configuration (kvrmanager with the one command, run in
 //   the pit; timed from its trace's "action" line to the next) from 20 of
 //   the listed loggers one after another, each at most 1.2 times the same
-//   Get with only one logger on the network (each the median of 5 tries, the
-//   one logger's as the paddock's). Beside it, its
-//   first step alone: the lookup of the logger by its serial number by a new
+//   Get with only one logger on the network. That one is a second pit's,
+//   made as the paddock's (its service, its daemon, a client that holds its
+//   listing, one logger behind its own bridge), and its Gets take turns with
+//   the paddock's, try by try: a Get's time here changes by a third from one
+//   spell of the machine to the next, for tens of seconds at a time, and so
+//   both sides of each ratio see the same spells. Each side is the median of
+//   5 tries. Beside it, the same ratio to the paddock's own pit with its
+//   first logger alone, before the rest came (measured in turns with the
+//   second pit, which shows how alike the two pits are), and the Get's first
+//   step alone: the lookup of the logger by its serial number by a new
 //   discovery manager, as the program's, in this process (the median of 5).
 // The loggers' mDNS daemons run at idle priority, and once every logger is
 // listed on a quarter of the processors only: here they share the pit's
 // processors, on a real paddock each logger has its own. The pit (this
 // process, the service, its daemon and bus, kvrmanager, the loggers' own
-// programs) keeps to the other three quarters throughout, so that the one
-// logger's Get and the paddock's run on the same processors.
+// programs, and the second pit) keeps to the other three quarters
+// throughout, so that the one logger's Get and the paddock's run on the same
+// processors.
 // Needs root for the namespaces; where they are refused it says so and skips.
 //   bench_discovery_paddock [--loggers N] [--gets N]
+// (Run with --keep-listing SERIAL, it is the second pit's client.)
 
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_home.h"
@@ -303,17 +312,51 @@ struct TimedGets {
     double Seconds() const { return failure.isEmpty() ? Median(tries) : std::numeric_limits<double>::infinity(); }
 };
 
-TimedGets TimeGets(benchpaddock::CLoggerPaddock& paddock, unsigned serial)
+void Try(TimedGets& timed, benchpaddock::CLoggerPaddock& pit, unsigned serial)
 {
-    TimedGets timed;
-    for (int i = 0; i < kGetTries && timed.failure.isEmpty(); ++i) {
-        const GetRun run = RunGet(paddock, serial);
-        if (!run.done)
-            timed.failure = run.trace;
-        timed.tries.push_back(run.done ? run.getSeconds : std::numeric_limits<double>::infinity());
-        timed.wholes.push_back(run.wholeSeconds);
+    const GetRun run = RunGet(pit, serial);
+    if (!run.done)
+        timed.failure = run.trace;
+    timed.tries.push_back(run.done ? run.getSeconds : std::numeric_limits<double>::infinity());
+    timed.wholes.push_back(run.wholeSeconds);
+}
+
+// A logger's Get and the second pit's one logger's, try by try, each first
+// every other time.
+struct PairedGets {
+    TimedGets get;
+    TimedGets reference;
+    // Infinite when either failed.
+    double Ratio() const
+    {
+        return reference.failure.isEmpty() ? get.Seconds() / reference.Seconds()
+                                           : std::numeric_limits<double>::infinity();
+    }
+};
+
+PairedGets TimeGetsBeside(benchpaddock::CLoggerPaddock& pit, unsigned serial,
+                          benchpaddock::CLoggerPaddock& reference)
+{
+    PairedGets timed;
+    const unsigned referenceSerial = reference.Loggers().front().serial;
+    for (int i = 0; i < kGetTries && timed.get.failure.isEmpty() && timed.reference.failure.isEmpty(); ++i) {
+        if (i % 2 == 0) {
+            Try(timed.reference, reference, referenceSerial);
+            Try(timed.get, pit, serial);
+        } else {
+            Try(timed.get, pit, serial);
+            Try(timed.reference, reference, referenceSerial);
+        }
     }
     return timed;
+}
+
+QString TriesText(const TimedGets& timed)
+{
+    QStringList each;
+    for (const double t : timed.tries)
+        each << QString::number(t, 'f', 3);
+    return each.join(QStringLiteral(", "));
 }
 
 // The Get's lookup, as the program makes it: a new discovery manager (its
@@ -345,8 +388,49 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The second pit's client: it holds the listing of the family's types, as
+// this process's keeper holds the paddock's, says "listed" once the logger
+// is, and stays until it is ended.
+int KeepListing(int argc, char** argv, const std::string& serial)
+{
+    QCoreApplication application(argc, argv);
+    std::vector<std::string> types;
+    Dev_WFT::GetDiscoveryServiceTypes(types);
+    CLibraryDiscoveryCache keeper;
+    for (const std::string& type : types)
+        keeper.AddServiceType(type);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &application, [&] {
+        if (WholeSerials(keeper, true).count(serial) == 0)
+            return;
+        std::printf("listed %s\n", serial.c_str());
+        std::fflush(stdout);
+        tick.stop();
+    });
+    tick.start(TFormDeviceConnectionIPDiscover::kTickMs);
+    return application.exec();
+}
+
+struct StopOnExit {
+    std::unique_ptr<QProcess> process;
+    ~StopOnExit()
+    {
+        if (process)
+            qrntest::netns::Stop(*process);
+    }
+};
+
 int Run(int loggerCount, int getCount)
 {
+    using qrntest::netns::CNetnsPair;
+    // The second pit first: this process's own clients reach the bus of the
+    // pit made last.
+    benchpaddock::CLoggerPaddock reference(QStringLiteral(QRN_DISCOVERY_PROGRAM),
+                                           QStringLiteral(KVR_SIMLOGGER_PROGRAM), 1, QStringLiteral("R"), 4000);
+    if (!reference.Error().isEmpty()) {
+        std::printf("bench_discovery_paddock: the second pit did not come up: %s\n", qPrintable(reference.Error()));
+        return 1;
+    }
     benchpaddock::CLoggerPaddock paddock(QStringLiteral(QRN_DISCOVERY_PROGRAM), QStringLiteral(KVR_SIMLOGGER_PROGRAM),
                                          loggerCount);
     if (!paddock.Error().isEmpty()) {
@@ -354,8 +438,13 @@ int Run(int loggerCount, int getCount)
         return 1;
     }
     auto& loggers = paddock.Loggers();
+    const unsigned referenceSerial = reference.Loggers().front().serial;
     benchgoals::PrintLoad();
     std::printf("the pit's processes, from here on: %s\n", qPrintable(paddock.KeepPitApart()));
+    std::printf("the second pit's: %s\n", qPrintable(reference.KeepPitApart()));
+    StopOnExit referenceKeeper{
+        reference.Pair().Start(CNetnsPair::B, QCoreApplication::applicationFilePath(),
+                               {QStringLiteral("--keep-listing"), QString::number(referenceSerial)})};
     const IpDeviceDiscoveryCacheFactory previous = SetIpDeviceDiscoveryCacheFactory(&MakeWatchedCache);
     struct RestoreFactory {
         IpDeviceDiscoveryCacheFactory previous;
@@ -369,11 +458,13 @@ int Run(int loggerCount, int getCount)
     for (const std::string& type : types)
         keeper.AddServiceType(type);
 
-    // One logger on the network, and the Get from it.
+    // One logger on each pit's network, and the Gets from them.
+    reference.StartLoggers(0, 1);
     paddock.StartLoggers(0, 1);
-    if (!WaitUntil([&] { return paddock.AllSaid(0, 1); }, 30s) || loggers[0].failed) {
-        std::printf("bench_discovery_paddock: the first logger did not announce itself: %s\n",
-                    qPrintable(loggers[0].output));
+    if (!WaitUntil([&] { return paddock.AllSaid(0, 1) && reference.AllSaid(0, 1); }, 30s) || loggers[0].failed
+        || reference.Loggers().front().failed) {
+        std::printf("bench_discovery_paddock: the first logger did not announce itself: %s%s\n",
+                    qPrintable(loggers[0].output), qPrintable(reference.Loggers().front().output));
         return 1;
     }
     TickPace pace;
@@ -383,15 +474,26 @@ int Run(int loggerCount, int getCount)
                     qPrintable(paddock.Pit().ServiceErrors()));
         return 1;
     }
-    const TimedGets alone = TimeGets(paddock, loggers[0].serial);
-    for (std::size_t i = 0; i < alone.tries.size(); ++i)
-        std::printf("  Get Configuration with one logger on the network: %.3f s (the whole run %.3f s)\n",
-                    alone.tries[i], alone.wholes[i]);
-    if (!alone.failure.isEmpty()) {
-        std::printf("bench_discovery_paddock: the Get from the one logger failed:\n%s\n", qPrintable(alone.failure));
+    QString keeperSaid;
+    if (qrntest::netns::WaitForLine(*referenceKeeper.process, keeperSaid, QStringLiteral("listed"), 20s).isEmpty()) {
+        std::printf("bench_discovery_paddock: the second pit's service did not list its logger: %s%s\n",
+                    qPrintable(keeperSaid), qPrintable(reference.Pit().ServiceErrors()));
         return 1;
     }
-    const double baseline = alone.Seconds();
+    const PairedGets alone = TimeGetsBeside(paddock, loggers[0].serial, reference);
+    for (std::size_t i = 0; i < alone.get.tries.size(); ++i)
+        std::printf("  Get Configuration with one logger on the network: %.3f s (the whole run %.3f s)\n",
+                    alone.get.tries[i], alone.get.wholes[i]);
+    for (const TimedGets* side : {&alone.get, &alone.reference}) {
+        if (!side->failure.isEmpty()) {
+            std::printf("bench_discovery_paddock: the Get from the one logger failed:\n%s\n",
+                        qPrintable(side->failure));
+            return 1;
+        }
+    }
+    const double baseline = alone.get.Seconds();
+    std::printf("  the second pit's, in turns with them: %s s; the paddock's pit with one logger at %.2f of it\n",
+                qPrintable(TriesText(alone.reference)), alone.Ratio());
     const double baselineLookupMs = MedianLookupMs(loggers[0].serial);
 
     // The rest of the paddock comes while a window is open.
@@ -447,6 +549,7 @@ int Run(int loggerCount, int getCount)
     // From here on the loggers' daemons stand apart from the pit's processors.
     std::printf("the loggers' mDNS daemons, at idle priority, from here on: %s\n",
                 qPrintable(paddock.ConfineLoggerDaemons()));
+    std::printf("the second pit's logger's: %s\n", qPrintable(reference.ConfineLoggerDaemons()));
 
     // The fill of a window whose cache already holds what the service lists.
     std::size_t known = 0;
@@ -521,36 +624,44 @@ int Run(int loggerCount, int getCount)
             ++index;
         targets.push_back(loggers[static_cast<std::size_t>(index)].serial);
     }
-    // Each logger's Get is timed as the one logger's is, the median of its
-    // tries: a single Get varies by a third from one run to the next, alone too.
+    // Each logger's Get in turns with the second pit's one logger's, the
+    // median of the tries of each.
     int over = 0;
+    int overAlone = 0;
     double worst = 0;
+    double worstAlone = 0;
     double slowestTry = 0;
     for (const unsigned serial : targets) {
-        const TimedGets timed = TimeGets(paddock, serial);
-        const double ratio = timed.Seconds() / baseline;
-        QStringList each;
-        for (const double t : timed.tries) {
-            each << QString::number(t, 'f', 3);
-            slowestTry = std::max(slowestTry, t / baseline);
-        }
-        std::printf("  Get Configuration from logger %u among %d: %.3f s, %.2f of one alone (tries %s)%s\n", serial,
-                    loggerCount, timed.Seconds(), ratio, qPrintable(each.join(QStringLiteral(", "))),
-                    timed.failure.isEmpty() ? "" : ", FAILED");
-        if (!timed.failure.isEmpty())
-            std::printf("%s\n", qPrintable(timed.failure));
+        const PairedGets timed = TimeGetsBeside(paddock, serial, reference);
+        const double ratio = timed.Ratio();
+        const double ofAlone = timed.get.Seconds() / baseline;
+        for (const double t : timed.get.tries)
+            slowestTry = std::max(slowestTry, t / timed.reference.Seconds());
+        const bool failed = !timed.get.failure.isEmpty() || !timed.reference.failure.isEmpty();
+        std::printf("  Get Configuration from logger %u among %d: %.3f s, %.2f of the second pit's beside it "
+                    "(%.3f s), %.2f of one alone before (tries %s; beside them %s)%s\n",
+                    serial, loggerCount, timed.get.Seconds(), ratio, timed.reference.Seconds(), ofAlone,
+                    qPrintable(TriesText(timed.get)), qPrintable(TriesText(timed.reference)),
+                    failed ? ", FAILED" : "");
+        for (const TimedGets* side : {&timed.get, &timed.reference})
+            if (!side->failure.isEmpty())
+                std::printf("%s\n", qPrintable(side->failure));
         over += ratio > kGetGoalRatio ? 1 : 0;
+        overAlone += ofAlone > kGetGoalRatio ? 1 : 0;
         worst = std::max(worst, ratio);
+        worstAlone = std::max(worstAlone, ofAlone);
     }
     std::printf("Get Configuration with one logger: %.3f s (median of %d; the whole run %.3f s); "
-                "%d of %d Gets among %d loggers over %.1f of it\n",
-                baseline, kGetTries, Median(alone.wholes), over, getCount, loggerCount, kGetGoalRatio);
+                "%d of %d Gets among %d loggers over %.1f of the second pit's beside them; "
+                "%d over %.1f of one alone before, the slowest at %.2f\n",
+                baseline, kGetTries, Median(alone.get.wholes), over, getCount, loggerCount, kGetGoalRatio,
+                overAlone, kGetGoalRatio, worstAlone);
     if (!targets.empty())
         std::printf("  its lookup by serial number, a new discovery manager's in this process (which also holds "
                     "the windows' listings): %.1f ms with one logger, %.1f ms among %d (medians of %d)\n",
                     baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kGetTries);
-    std::printf("  the slowest single try among the paddock: %.2f of one alone\n", slowestTry);
-    benchgoals::PrintGoal("the slowest Get among the paddock, to one alone", worst, kGetGoalRatio);
+    std::printf("  the slowest single try among the paddock: %.2f of the second pit's beside it\n", slowestTry);
+    benchgoals::PrintGoal("the slowest Get among the paddock, to one logger's beside it", worst, kGetGoalRatio);
 
     const ServiceUse end = ReadServiceUse(pid);
     std::printf("the service's resident memory: %.1f MB now, %.1f MB at its peak\n", end.rssMb, end.peakMb);
@@ -570,6 +681,8 @@ void DropPlatformRemarks(QtMsgType type, const QMessageLogContext& context, cons
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--keep-listing") == 0)
+        return KeepListing(argc, argv, argv[2]);
     int loggers = 200;
     int gets = 20;
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -33,14 +33,15 @@ QString OwnNamespacePattern(pid_t owner)
     return QStringLiteral("^qrn[ABL]-%1-").arg(owner);
 }
 
-QString LoggerNamespacePattern()
+// A paddock's loggers, apart from another paddock's of this process.
+QString LoggerNamespacePattern(const QString& tag)
 {
-    return QStringLiteral("^qrnL-%1-").arg(::getpid());
+    return QStringLiteral("^qrnL-%1-%2").arg(::getpid()).arg(tag);
 }
 
-QString LoggerNamespace(int index)
+QString LoggerNamespace(const QString& tag, int index)
 {
-    return QStringLiteral("qrnL-%1-%2").arg(::getpid()).arg(index);
+    return QStringLiteral("qrnL-%1-%2%3").arg(::getpid()).arg(tag).arg(index);
 }
 
 // The processors this process may use, split in two: the last quarter for
@@ -245,8 +246,9 @@ void WaitForJanitor()
     g_janitor = -1;
 }
 
-CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& simloggerProgram, int loggers)
-    : m_simlogger(simloggerProgram)
+CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& simloggerProgram, int loggers,
+                               const QString& tag, unsigned firstSerial)
+    : m_simlogger(simloggerProgram), m_tag(tag)
 {
     SplitProcessors(m_pitProcessors, m_daemonProcessors);
     m_pit = std::make_unique<discoverytest::CServiceInNamespaceB>(serviceProgram);
@@ -261,8 +263,8 @@ CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& sim
     for (int i = 0; i < loggers; ++i) {
         PaddockLogger& logger = m_loggers[static_cast<std::size_t>(i)];
         // Two apart: the peripheral a logger announces takes the next number.
-        logger.serial = 5000u + 2u * static_cast<unsigned>(i);
-        logger.netns = LoggerNamespace(i);
+        logger.serial = firstSerial + 2u * static_cast<unsigned>(i);
+        logger.netns = LoggerNamespace(m_tag, i);
         logger.address = QStringLiteral("192.0.2.%1").arg(10 + i);
     }
     if (!MakeHub() || !MakeLoggerNamespaces())
@@ -495,7 +497,7 @@ void CLoggerPaddock::EndAll()
     // Every process of the loggers' namespaces, the daemons the scripts
     // left behind them included, then the namespaces.
     if (m_madeNamespaces > 0)
-        RunQuietly(QStringLiteral("sh"), {QStringLiteral("-c"), SweepScript(LoggerNamespacePattern())});
+        RunQuietly(QStringLiteral("sh"), {QStringLiteral("-c"), SweepScript(LoggerNamespacePattern(m_tag))});
     m_madeNamespaces = 0;
     for (PaddockLogger& logger : m_loggers) {
         if (logger.process) {

@@ -53,7 +53,10 @@ struct PaddockLogger {
 
 class CLoggerPaddock {
 public:
-    CLoggerPaddock(const QString& serviceProgram, const QString& simloggerProgram, int loggers);
+    // The tag tells its loggers' namespaces from another paddock's of this
+    // process; their serial numbers go up by two from the first.
+    CLoggerPaddock(const QString& serviceProgram, const QString& simloggerProgram, int loggers,
+                   const QString& tag = QStringLiteral("P"), unsigned firstSerial = 5000);
     ~CLoggerPaddock();
     CLoggerPaddock(const CLoggerPaddock&) = delete;
     CLoggerPaddock& operator=(const CLoggerPaddock&) = delete;
@@ -93,6 +96,7 @@ private:
     void EndAll();
 
     QString m_simlogger;
+    QString m_tag;
     std::unique_ptr<discoverytest::CServiceInNamespaceB> m_pit;
     std::vector<PaddockLogger> m_loggers;
     std::vector<int> m_pitProcessors;
