@@ -104,17 +104,36 @@ bool CEthernetDevice::ReadFromServiceDevice(IQrnDiscoveryServiceDevice* device)
 
 bool CEthernetDevice::ParseProperties(const std::string& text)
 {
+    // Items split at runs of blanks; in each, with its quotes taken out, the
+    // key and the value are the first two pieces between runs of "=". Read
+    // for every device of every listing, so without a tokenizer's copies.
     bool whole = true;
-    CStringTokenizer items(text, " ");
-    while (items.HasMoreTokens()) {
-        CStringTokenizer parts(ReplaceAllString(items.NextToken(), "\"", ""), "=");
-        if (parts.CountTokens() < 2) {
+    std::string item;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        item.clear();
+        for (std::size_t i = at; i < end; ++i) {
+            if (text[i] != '"')
+                item += text[i];
+        }
+        at = end;
+        constexpr std::size_t kNone = std::string::npos;
+        const std::size_t keyStart = item.find_first_not_of('=');
+        const std::size_t keyEnd = keyStart == kNone ? kNone : item.find('=', keyStart);
+        const std::size_t valueStart = keyEnd == kNone ? kNone : item.find_first_not_of('=', keyEnd);
+        if (valueStart == kNone) {
             whole = false;
             continue;
         }
-        const std::string key = parts.NextToken();
-        const std::string value = parts.NextToken();
-        properties.emplace(key, value);
+        const std::size_t valueEnd = std::min(item.find('=', valueStart), item.size());
+        properties.emplace(item.substr(keyStart, keyEnd - keyStart), item.substr(valueStart, valueEnd - valueStart));
     }
     return whole;
 }

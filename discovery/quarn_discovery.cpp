@@ -107,11 +107,11 @@ struct DeviceName {
 
 bool ReadDevice(const QDBusArgument& argument, DeviceName& device)
 {
-    QDBusObjectPath path;
+    // The path read as the text it is: the bus library checked every path
+    // of the reply when it came, and a listing carries thousands.
     argument.beginStructure();
-    argument >> device.type >> device.name >> device.domain >> path;
+    argument >> device.type >> device.name >> device.domain >> device.path;
     argument.endStructure();
-    device.path = path.path();
     return true;
 }
 
@@ -636,6 +636,10 @@ void CClient::AddType(const std::string& type)
     // Kept even when the service is away: it gets the type when it comes.
     m_browses.push_back(m_connected && !m_ended ? Browse(type) : QString());
     m_types.push_back(type);
+    // A type the code page lacks does not come back to itself: no device's
+    // type is taken for it.
+    const QString wide = Wide(type);
+    m_wideTypes.push_back(Narrow(wide) == type ? std::optional<QString>(wide) : std::nullopt);
 }
 
 bool CClient::RemoveType(const std::string& type)
@@ -643,10 +647,12 @@ bool CClient::RemoveType(const std::string& type)
     const auto found = std::find(m_types.begin(), m_types.end(), type);
     if (found == m_types.end())
         return false;
-    const auto browse = m_browses.begin() + (found - m_types.begin());
+    const auto index = found - m_types.begin();
+    const auto browse = m_browses.begin() + index;
     const QString path = *browse;
     m_types.erase(found);
     m_browses.erase(browse);
+    m_wideTypes.erase(m_wideTypes.begin() + index);
     // No browse of the type left: nothing keeps its devices' copies new.
     const QString wide = Wide(type);
     if (!Watches(wide)) {
@@ -824,11 +830,9 @@ QString CClient::KnownPath(const QString& type, const QString& name, KnownDevice
 
 bool CClient::Watches(const QString& type) const
 {
-    // Asked for each device of every listing: one conversion, not one a
-    // type (a type the code page lacks narrows to '?': the wide text decides).
-    const std::string narrow = Narrow(type);
+    // Asked for each device of every listing: no conversions.
     for (std::size_t i = 0; i < m_types.size(); ++i) {
-        if (!m_browses[i].isEmpty() && m_types[i] == narrow && Wide(m_types[i]) == type)
+        if (!m_browses[i].isEmpty() && m_wideTypes[i] == type)
             return true;
     }
     return false;

@@ -14,9 +14,10 @@
 #include <QVariantList>
 
 #include <deque>
-#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QDBusServiceWatcher;
@@ -127,11 +128,14 @@ private:
     QTimer* m_busCheck = nullptr;
     QString m_owner; // the service instance that holds this client's state
     std::vector<std::string> m_types; // every add, in order
+    std::vector<std::optional<QString>> m_wideTypes; // each add's type as the bus's text; none when it is not one
     IDiscoveryEvents* m_sink = nullptr;
     std::vector<QString> m_browses; // the browse of each add, in order; empty when none was made
     // The copy: devices handed out may be read from other threads.
     mutable std::mutex m_copyLock;
-    std::map<QString, KnownDevice> m_known; // by object path
+    // By object path: the paths share a long beginning, which a hash reads
+    // once and an ordered map at each of its comparisons.
+    std::unordered_map<QString, KnownDevice> m_known;
     std::deque<QString> m_waiting;          // paths to read, oldest first
     bool m_readScheduled = false;
     bool m_addedUnsaid = false; // devices were added that the sink has not heard of
