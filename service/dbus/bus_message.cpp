@@ -259,11 +259,16 @@ bool AppendArrayOf(sd_bus_message* message, const char* contents, const Items& i
     return sd_bus_message_close_container(message) >= 0;
 }
 
+bool AppendBytes(sd_bus_message* message, char type, const std::string& text)
+{
+    return sd_bus_message_append_basic(message, type, text.c_str()) >= 0;
+}
+
 bool AppendStructure(sd_bus_message* message, const DeviceEntry& entry)
 {
     return sd_bus_message_open_container(message, SD_BUS_TYPE_STRUCT, "ssso") >= 0 &&
-           AppendString(message, 's', entry.type) && AppendString(message, 's', entry.name) &&
-           AppendString(message, 's', entry.domain) && AppendString(message, 'o', entry.object) &&
+           AppendBytes(message, 's', entry.type) && AppendBytes(message, 's', entry.name) &&
+           AppendBytes(message, 's', entry.domain) && AppendBytes(message, 'o', entry.object) &&
            sd_bus_message_close_container(message) >= 0;
 }
 

@@ -7,17 +7,20 @@
 #include <QPair>
 #include <QString>
 
+#include <string>
+
 // The structures of the bus contract, written field by field in the
 // contract's order.
 namespace qrn::bus {
 
 // (ssso): a device and its object's path as DevicePath makes it, valid by
-// construction, so not checked again for every device of a listing.
+// construction, so not checked again for every device of a listing. Each
+// field is its UTF-8 text, as the bus carries it.
 struct DeviceEntry {
-    QString type;
-    QString name;
-    QString domain;
-    QString object;
+    std::string type;
+    std::string name;
+    std::string domain;
+    std::string object;
 };
 
 // (sisbsq): one location.

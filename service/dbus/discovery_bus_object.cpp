@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace qrn::bus {
@@ -33,24 +35,51 @@ CBusMessage Error(const CBusMessage& call, const char* name, const QString& text
     return call.createErrorReply(QLatin1String(kErrorPrefix) + QLatin1String(name), text);
 }
 
-// Every listing escapes every device's path: byte by byte, no formatting.
-void AppendEscaped(const QString& text, QByteArray& out)
+// Every listing escapes every device's path: byte by byte into room made
+// once, no formatting.
+void AppendEscaped(std::string_view bytes, std::string& out)
 {
-    if (text.isEmpty()) {
+    if (bytes.empty()) {
         out += '_';
         return;
     }
     static constexpr char kHex[] = "0123456789abcdef";
-    for (const char c : text.toUtf8()) {
+    const auto start = out.size();
+    out.resize(start + 3 * bytes.size());
+    char* at = out.data() + start;
+    for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
-            out += c;
+            *at++ = c;
         } else {
-            out += '_';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+            *at++ = '_';
+            *at++ = kHex[byte >> 4];
+            *at++ = kHex[byte & 0xF];
         }
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+// The path of the device of that type and name, given as UTF-8.
+std::string DevicePathOf(std::string_view type, std::string_view name)
+{
+    static const std::string prefix = kDevicePrefix.toStdString();
+    std::string path;
+    path.reserve(prefix.size() + 3 * (type.size() + name.size()) + 2);
+    path += prefix;
+    AppendEscaped(type, path);
+    path += '/';
+    AppendEscaped(name, path);
+    return path;
+}
+
+// An engine's text as the bus carries it: its bytes when they are UTF-8
+// (short ones held without an allocation), else the text read from them.
+std::string BusText(const std::string& text)
+{
+    return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8()
+        ? text
+        : QString::fromStdString(text).toStdString();
 }
 
 bool Unescape(QStringView text, QString* out)
@@ -238,13 +267,8 @@ QString IntrospectDocument(const QString& element)
 
 QString DevicePath(const QString& type, const QString& name)
 {
-    static const QByteArray prefix = kDevicePrefix.toLatin1();
-    QByteArray path = prefix;
-    path.reserve(path.size() + 3 * (type.size() + name.size()) + 1);
-    AppendEscaped(type, path);
-    path += '/';
-    AppendEscaped(name, path);
-    return QString::fromLatin1(path);
+    const std::string path = DevicePathOf(type.toStdString(), name.toStdString());
+    return QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()));
 }
 
 bool ParseDevicePath(const QString& path, QString* type, QString* name)
@@ -407,11 +431,14 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
         const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
         for (unsigned i = 0; i < count; ++i) {
             const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
-            for (const auto& held : AllDevices(*browser)) {
-                const QString deviceType = QString::fromStdString(held->GetServiceType());
-                const QString deviceName = QString::fromStdString(held->GetName());
-                entries.append({deviceType, deviceName, QString::fromStdString(held->GetDomain()),
-                                DevicePath(deviceType, deviceName)});
+            // Thousands of devices in a paddock: their texts go to the
+            // reply as the bytes they are, not through wide text and back.
+            for (const auto& device : AllDevices(*browser)) {
+                std::string deviceType = BusText(device->GetServiceType());
+                std::string deviceName = BusText(device->GetName());
+                std::string path = DevicePathOf(deviceType, deviceName);
+                entries.append({std::move(deviceType), std::move(deviceName), BusText(device->GetDomain()),
+                                std::move(path)});
             }
         }
         return message.createReply(QVariant::fromValue(entries));

@@ -66,6 +66,25 @@ TEST_F(ClientsTest, TheListHoldsEveryDeviceOfAType)
     EXPECT_EQ(list.count(QStringLiteral("(") + kType + QStringLiteral(",")), kDevices);
 }
 
+// The list carries the engine's names as UTF-8; a name whose bytes are not
+// UTF-8 goes out as the text read from them, its path escaping that text.
+TEST_F(ClientsTest, TheListCarriesNamesAsUtf8)
+{
+    const auto client = NewClient();
+    ASSERT_EQ(client->Outcome("AddServiceType", "s", {kType}), "ok");
+    Browse(kBrowseNew, QStringLiteral("caf%C3%A9"), 15, 0);
+    Browse(kBrowseNew, QStringLiteral("bad%FF"), 15, 0);
+    const QString cafe = QStringLiteral("caf\u00e9");
+    ASSERT_TRUE(WaitUntil([&] { return client->Outcome("GetDevice", "ss", {kType, cafe}) == "ok"; }));
+    const QStringList reply = client->Call("ListDevices");
+    ASSERT_EQ(reply.value(0), "reply");
+    const QString list = reply.mid(3).join(' ');
+    const QString prefix = QStringLiteral("/org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/");
+    EXPECT_TRUE(list.contains("(" + kType + "," + cafe + ",local," + prefix + "caf_c3_a9)")) << qPrintable(list);
+    EXPECT_TRUE(list.contains("(" + kType + QStringLiteral(",bad\ufffd,local,") + prefix + "bad_ef_bf_bd)"))
+        << qPrintable(list);
+}
+
 TEST_F(ClientsTest, AKilledClientLeavesNothingBehindAndTheOtherKeepsItsOwn)
 {
     const auto killed = NewClient();

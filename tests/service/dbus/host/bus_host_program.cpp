@@ -3,6 +3,7 @@
 // the service's bus name. Prints "ready", then answers one line per command
 // on its standard input, and ends at "quit" or when the input closes:
 //   browse TYPE EVENT NAME INTERFACE PROTOCOL    the library's browse callback
+//                                                (NAME's bytes percent-encoded)
 //   answer NAME INTERFACE PROTOCOL PORT [TXT]... a resolve of 192.0.2.INTERFACE
 //   published                                    services the announcements hold
 //   browser TYPE                                 1 while the engine browses TYPE
@@ -65,8 +66,9 @@ public:
         const QString& verb = command.value(0);
         if (verb == QLatin1String("browse") && command.size() == 6) {
             OnEngine([&] {
-                m_fake->Browse(command[1].toStdString(), command[2].toInt(), command[3].toStdString(),
-                               command[4].toInt(), command[5].toInt());
+                m_fake->Browse(command[1].toStdString(), command[2].toInt(),
+                               QByteArray::fromPercentEncoding(command[3].toUtf8()).toStdString(), command[4].toInt(),
+                               command[5].toInt());
                 return true;
             });
             return QStringLiteral("ok");
