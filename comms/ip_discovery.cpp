@@ -70,6 +70,18 @@ std::unique_ptr<CIpDeviceDiscoveryManager> g_made;
 
 } // namespace
 
+bool CIpDeviceDiscoveryManager::GetEthernetDevicesWhere(const std::function<bool(const CEthernetDevice&)>& keep,
+                                                        std::vector<CEthernetDevice>& devices)
+{
+    std::vector<CEthernetDevice> all;
+    const bool found = GetEthernetDevices(all);
+    for (CEthernetDevice& device : all) {
+        if (keep(device))
+            devices.push_back(std::move(device));
+    }
+    return found;
+}
+
 bool CEthernetDevice::ReadFromServiceDevice(IQrnDiscoveryServiceDevice* device)
 {
     if (!device)

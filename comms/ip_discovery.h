@@ -6,6 +6,7 @@
 #include "device/discovery_service_registry.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,6 +105,10 @@ public:
     void AddServiceType(const std::string& serviceType) override = 0;
     // Every device of the registered service types; true when any was found.
     virtual bool GetEthernetDevices(std::vector<CEthernetDevice>& devices) = 0;
+    // The devices of GetEthernetDevices that `keep` keeps, in its order; true
+    // when it found any. A lookup among hundreds copies only what it keeps.
+    virtual bool GetEthernetDevicesWhere(const std::function<bool(const CEthernetDevice&)>& keep,
+                                         std::vector<CEthernetDevice>& devices);
     // True when at least one device of that type was found.
     virtual bool GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices) = 0;
     // Asks for the devices with that serial number to be resolved anew.

@@ -17,14 +17,13 @@ bool CGatewayDriver_WinSock::FindDevices(std::vector<CEthernetDevice>& devices)
     if (m_settings.SearchMode == 0) {
         found = manager.GetServiceDevices(m_settings.Key, devices);
     } else if (m_settings.SearchMode == 1) {
-        std::vector<CEthernetDevice> all;
-        found = manager.GetEthernetDevices(all);
-        for (const auto& device : all) {
-            const auto& types = m_settings.ServiceTypes;
-            if (device.GetSerialNumberText() == m_settings.Key
-                && std::find(types.begin(), types.end(), device.serviceType) != types.end())
-                devices.push_back(device);
-        }
+        const auto& types = m_settings.ServiceTypes;
+        found = manager.GetEthernetDevicesWhere(
+            [&](const CEthernetDevice& device) {
+                return device.GetSerialNumberText() == m_settings.Key
+                    && std::find(types.begin(), types.end(), device.serviceType) != types.end();
+            },
+            devices);
     } else {
         return false;
     }

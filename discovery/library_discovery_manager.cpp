@@ -3,8 +3,10 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -241,6 +243,14 @@ bool CLibraryDiscoveryManager::GetEthernetDevices(std::vector<CEthernetDevice>& 
 {
     const std::vector<CEthernetDevice>& records = ListedRecords();
     devices.insert(devices.end(), records.begin(), records.end());
+    return !records.empty();
+}
+
+bool CLibraryDiscoveryManager::GetEthernetDevicesWhere(const std::function<bool(const CEthernetDevice&)>& keep,
+                                                       std::vector<CEthernetDevice>& devices)
+{
+    const std::vector<CEthernetDevice>& records = ListedRecords();
+    std::copy_if(records.begin(), records.end(), std::back_inserter(devices), keep);
     return !records.empty();
 }
 

@@ -70,6 +70,8 @@ public:
 
     void AddServiceType(const std::string& serviceType) override;
     bool GetEthernetDevices(std::vector<CEthernetDevice>& devices) override;
+    bool GetEthernetDevicesWhere(const std::function<bool(const CEthernetDevice&)>& keep,
+                                 std::vector<CEthernetDevice>& devices) override;
     bool GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices) override;
     void ResolveMatching(const std::string& serialNumber) override;
     bool ResolveDevices(int deviceTypeCode, const std::string& serialNumber, CEthernetDevice& device) override;

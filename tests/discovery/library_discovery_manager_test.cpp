@@ -96,6 +96,33 @@ TEST_F(ManagerTest, ReferencesBalanceWhenTheCountChangesBetweenTheTwoCalls)
     EXPECT_EQ(records.size(), 1u);
 }
 
+TEST_F(ManagerTest, AFilteredListingKeepsTheListingsOrderAndSaysWhetherAnyDeviceWasListed)
+{
+    auto manager = Make();
+    const auto serial = [](const std::string& wanted) {
+        return [wanted](const CEthernetDevice& device) { return device.GetSerialNumberText() == wanted; };
+    };
+    std::vector<CEthernetDevice> kept;
+    EXPECT_FALSE(manager->GetEthernetDevicesWhere(serial("7"), kept));
+    Add("_quarn-0E._udp", "KVR-7", "ser=7", Ipv4Address(1));
+    Add("_quarn-0C._udp", "0C:8", "", Ipv6Address(2));
+    Add("_quarn-gw-can._udp", "KVR-7", "ser=7", Ipv6Address(3));
+    EXPECT_TRUE(manager->GetEthernetDevicesWhere(serial("9"), kept));
+    EXPECT_TRUE(kept.empty());
+    kept.resize(1);
+    EXPECT_TRUE(manager->GetEthernetDevicesWhere(serial("7"), kept));
+    ASSERT_EQ(kept.size(), 3u) << "appended to what the list held";
+    EXPECT_EQ(kept[1].GetServiceType(), "_quarn-0E._udp");
+    EXPECT_EQ(kept[2].GetServiceType(), "_quarn-gw-can._udp");
+    // The same devices as the whole listing, filtered.
+    std::vector<CEthernetDevice> all;
+    manager->GetEthernetDevices(all);
+    std::erase_if(all, [](const CEthernetDevice& device) { return device.GetSerialNumberText() != "7"; });
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].GetName(), kept[1].GetName());
+    EXPECT_EQ(all[1].GetAddressText(false), kept[2].GetAddressText(false));
+}
+
 TEST_F(ManagerTest, ResolveDevicesPicksTheFirstIpv6RecordOfTheTypeCode)
 {
     auto manager = Make();
