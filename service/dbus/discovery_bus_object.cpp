@@ -73,15 +73,6 @@ std::string DevicePathOf(std::string_view type, std::string_view name)
     return path;
 }
 
-// An engine's text as the bus carries it: its bytes when they are UTF-8
-// (short ones held without an allocation), else the text read from them.
-std::string BusText(const std::string& text)
-{
-    return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8()
-        ? text
-        : QString::fromStdString(text).toStdString();
-}
-
 bool Unescape(QStringView text, QString* out)
 {
     if (text == QLatin1String("_")) {
@@ -431,14 +422,14 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
         const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
         for (unsigned i = 0; i < count; ++i) {
             const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
-            // Thousands of devices in a paddock: their texts go to the
-            // reply as the bytes they are, not through wide text and back.
+            // Thousands of devices in a paddock: their texts, which the
+            // engine keeps as valid UTF-8, go to the reply as the bytes they
+            // are, not through wide text and back.
             for (const auto& device : AllDevices(*browser)) {
-                std::string deviceType = BusText(device->GetServiceType());
-                std::string deviceName = BusText(device->GetName());
-                std::string path = DevicePathOf(deviceType, deviceName);
-                entries.append({std::move(deviceType), std::move(deviceName), BusText(device->GetDomain()),
-                                std::move(path)});
+                const std::string& deviceType = device->GetServiceType();
+                const std::string& deviceName = device->GetName();
+                entries.append(
+                    {deviceType, deviceName, device->GetDomain(), DevicePathOf(deviceType, deviceName)});
             }
         }
         return message.createReply(QVariant::fromValue(entries));

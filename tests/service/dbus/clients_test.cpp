@@ -66,8 +66,8 @@ TEST_F(ClientsTest, TheListHoldsEveryDeviceOfAType)
     EXPECT_EQ(list.count(QStringLiteral("(") + kType + QStringLiteral(",")), kDevices);
 }
 
-// The list carries the engine's names as UTF-8; a name whose bytes are not
-// UTF-8 goes out as the text read from them, its path escaping that text.
+// The list carries the names as UTF-8; a name whose bytes are not UTF-8
+// goes out as the engine repaired it, its path escaping the repaired text.
 TEST_F(ClientsTest, TheListCarriesNamesAsUtf8)
 {
     const auto client = NewClient();
