@@ -471,19 +471,23 @@ bool CRegistryHive::CreateKey(const QStringList& key)
     }
     if (!Ready())
         return false;
-    Transaction transaction(m_db);
-    if (!transaction.Begun())
-        return false;
-    for (qsizetype i = 1; i <= key.size(); ++i) {
-        Statement insert(m_db, "INSERT OR IGNORE INTO keys(path, parent, name) VALUES(?1, ?2, ?3)");
-        insert.Bind(1, FoldedPath(key, i));
-        insert.Bind(2, FoldedPath(key, i - 1));
-        insert.Bind(3, key[i - 1]);
-        if (insert.Step() != SQLITE_DONE)
+    // Nor does one found there: taking the write lock for it would make a
+    // writer elsewhere (another thread's mark, another copy) wait.
+    if (!KeyExists(key)) {
+        Transaction transaction(m_db);
+        if (!transaction.Begun())
+            return false;
+        for (qsizetype i = 1; i <= key.size(); ++i) {
+            Statement insert(m_db, "INSERT OR IGNORE INTO keys(path, parent, name) VALUES(?1, ?2, ?3)");
+            insert.Bind(1, FoldedPath(key, i));
+            insert.Bind(2, FoldedPath(key, i - 1));
+            insert.Bind(3, key[i - 1]);
+            if (insert.Step() != SQLITE_DONE)
+                return false;
+        }
+        if (!transaction.Commit())
             return false;
     }
-    if (!transaction.Commit())
-        return false;
     // Kept only if nothing was added: an addition changes the file.
     if (m_openedAs) {
         for (qsizetype i = 0; i <= key.size(); ++i)

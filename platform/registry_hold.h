@@ -38,8 +38,18 @@ public:
     // the disk without an earlier one.
     void SyncAtEnd();
 
+    // The file's close at the hold's end, which writes its commits back into
+    // it and syncs them, is left to a thread of its own: when the hold ends
+    // every change is committed and seen by every reader, and it is on the
+    // disk soon after. For a hold whose end a caller waits on (a Send's).
+    void CloseAfterEnd();
+    // Returns once every close left by a hold's end is done; the process
+    // waits for them as it exits.
+    static void WaitForCloses();
+
 private:
     QString m_file;
     std::shared_ptr<sqlite3> m_db;
     bool m_syncEach = true;
+    bool m_closeAfter = false;
 };

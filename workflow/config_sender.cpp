@@ -121,16 +121,21 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
                 p.StageStep(1);
                 p.StageStep(2);
             });
-            SendGpsCoordinates(*comms);
-            // The marks, a setting read for the image and the CRC sent open
-            // the settings file once.
+            // The CRC sent and the finished mark, written one after the
+            // other, share one opening of the settings file and are on the
+            // disk soon after the Send ends, without it waiting for them.
             CRegistryHold settings;
-            MarkConfigurationSendStarted();
-            // The mark is on the disk before the Send begins; the CRC sent
-            // and the finished mark, written one after the other, once the
-            // hold ends.
             settings.SyncAtEnd();
-            WriteConfiguration(*comms, progress);
+            settings.CloseAfterEnd();
+            // Written while the GPS area goes and the image is prepared; on
+            // the disk before the configuration is erased.
+            CSendStartedMark started;
+            SendGpsCoordinates(*comms);
+            started.Keep();
+            WriteConfiguration(*comms, progress, &started);
+            // Also where there was nothing to write: the finished mark goes
+            // after the started one.
+            started.Wait();
             MarkConfigurationSendFinished();
             UpdateProgress(progress, [](IProgress& p) {
                 p.Finish();
@@ -144,7 +149,7 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
     }
 }
 
-void CDeviceConfigSender::WriteConfiguration(CDeviceComms& comms, IProgress* progress)
+void CDeviceConfigSender::WriteConfiguration(CDeviceComms& comms, IProgress* progress, CSendStartedMark* started)
 {
     const DeviceFamilyInfo* family = m_document ? m_document->GetFamilyInfo() : nullptr;
     std::uint8_t* image = m_document ? m_document->GetImage() : nullptr;
@@ -200,6 +205,8 @@ void CDeviceConfigSender::WriteConfiguration(CDeviceComms& comms, IProgress* pro
         p.BeginStage(50, 1);
         p.SetOperation("Erasing Config Block");
     });
+    if (started)
+        started->Wait();
     if (comms.EraseFlash(MemoryArea::Configuration, 0, erase) < erase)
         RequireWholeTransfer(0, erase);
     UpdateProgress(progress, [](IProgress& p) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+class CSendStartedMark;
+
 // Puts a finished KVR configuration into the logger: the venue GPS
 // coordinates, then the stamped image and, behind it in the same area, the
 // PC customisation block (the sections only the configuration file holds),
@@ -21,8 +23,9 @@ public:
     // written and verified. progress may be null.
     bool SendOwnerToDevice(IProgress* progress);
     // Builds the block, stamps, erases, writes and verifies on an open
-    // connection; comms failures are exceptions.
-    void WriteConfiguration(CDeviceComms& comms, IProgress* progress);
+    // connection; comms failures are exceptions. The erase waits for the
+    // started mark, when there is one, to be on the disk.
+    void WriteConfiguration(CDeviceComms& comms, IProgress* progress, CSendStartedMark* started = nullptr);
     // Writes the venue GPS coordinates; its own failures are reported here
     // and do not stop the send.
     void SendGpsCoordinates(CDeviceComms& comms);

@@ -227,6 +227,49 @@ TEST_F(RegistryHold, ChangesAfterSyncAtEndAreSyncedWhenTheHoldEnds)
     EXPECT_EQ(kvrtest::IntegrityOf(Paths().user), QStringLiteral("ok"));
 }
 
+// A hold whose close is left to a thread of its own ends with its changes
+// committed, seen by a reader at once; once the close is done they are on
+// the disk, also when a reader kept the file open through it (the close
+// then leaves the -wal for the reader's side).
+TEST_F(RegistryHold, AClosingLeftToItsOwnThreadSyncsEveryChange)
+{
+    const QString file = Paths().user;
+    Write(QStringLiteral("Before"), 0);
+    UnsyncedWrites unsynced;
+    for (const bool readerOpen : {false, true}) {
+        SCOPED_TRACE(readerOpen ? "a reader open through the close" : "no reader");
+        const int value = readerOpen ? 20 : 10;
+        sqlite3* reader = nullptr;
+        {
+            CRegistryHold hold;
+            hold.SyncAtEnd();
+            hold.CloseAfterEnd();
+            Write(QStringLiteral("Crc"), value + 1);
+            Write(QStringLiteral("Finished"), value + 2);
+            if (readerOpen) {
+                ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                          SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(reader, "SELECT count(*) FROM keys", nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+        }
+        EXPECT_EQ(Read(QStringLiteral("Crc")), value + 1);
+        EXPECT_EQ(Read(QStringLiteral("Finished")), value + 2);
+        CRegistryHold::WaitForCloses();
+        EXPECT_EQ(UnsyncedWrites::Files(), 0) << "the close left writes unsynced";
+        if (reader) {
+            EXPECT_TRUE(SideFile(file)) << "the reader did not keep the file open";
+            sqlite3_close(reader);
+        }
+    }
+    // The next writer's close writes back what the reader's kept.
+    Write(QStringLiteral("After"), 30);
+    EXPECT_FALSE(SideFile(file));
+    EXPECT_EQ(UnsyncedWrites::Files(), 0);
+    for (const auto& [name, value] : {std::pair{"Crc", 21}, {"Finished", 22}, {"After", 30}})
+        EXPECT_EQ(Read(QString::fromLatin1(name)), value) << name;
+    EXPECT_EQ(kvrtest::IntegrityOf(file), QStringLiteral("ok"));
+}
+
 TEST_F(RegistryHold, WhatWasKeptOfAReadBeforeTheHoldGivesWayToItsWrites)
 {
     const QString file = Paths().user;

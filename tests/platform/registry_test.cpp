@@ -344,6 +344,33 @@ TEST_F(RegistryAccessor, WriteIntoAKeyDeletedMeanwhileFails)
     EXPECT_FALSE(other.KeyExists("\\Software\\Quarn\\Gone")) << "the write brought the key back";
 }
 
+// Opening a key that is there, for writing, takes no write lock: it goes on
+// while another connection holds one (a Send's mark written on its own
+// thread), where taking one would wait for it.
+TEST_F(RegistryAccessor, OpeningAKeyThatIsThereWaitsForNoWriter)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quarn\\There", true));
+        reg.WriteInteger("Value", 7);
+    }
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Paths().user).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        TRegistry reg;
+        EXPECT_TRUE(reg.OpenKey("\\Software\\Quarn\\There", true));
+        EXPECT_EQ(reg.ReadInteger("Value"), 7);
+    }
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    // A key that is not there is still made.
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quarn\\There\\New", true));
+    TRegistry other;
+    EXPECT_TRUE(other.KeyExists("\\Software\\Quarn\\There\\New"));
+}
+
 TEST_F(RegistryAccessor, ExplicitHivesIgnoreTheDefaults)
 {
     QTemporaryDir dir;

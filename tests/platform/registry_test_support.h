@@ -2,6 +2,7 @@
 
 // Fresh settings hives and raw files for the settings-store tests.
 #include "platform/registry.h"
+#include "platform/registry_hold.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -26,6 +27,9 @@ protected:
           m_scope(m_paths)
     {
     }
+
+    // A close left to its own thread is done before the folder goes.
+    ~FreshHives() override { CRegistryHold::WaitForCloses(); }
 
     const RegistryHivePaths& Paths() const { return m_paths; }
 

@@ -346,6 +346,8 @@ void SimLogger::Handle(const Request& request)
         record.area = h[12];
     }
     m_requests.push_back(record);
+    if (m_watcher)
+        m_watcher(record);
 
     if (h[1] & 0x10)
         return Reply(Header(request, kResponseBit, -1));

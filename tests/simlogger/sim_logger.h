@@ -255,6 +255,8 @@ public:
 
     const std::vector<RequestRecord>& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
+    // Sees each request as it arrives, before it is answered.
+    void WatchRequests(std::function<void(const RequestRecord&)> watcher) { m_watcher = std::move(watcher); }
     // Every write to the test control block (area 15), in order.
     const AreaWrites& TestBlockWrites() const { return m_testBlockWrites; }
 
@@ -308,6 +310,7 @@ private:
     std::map<int, FaultSpec> m_faults;
     int m_memoryRequests = 0;
     std::vector<RequestRecord> m_requests;
+    std::function<void(const RequestRecord&)> m_watcher;
     AreaWrites m_testBlockWrites;
     std::int64_t m_now = 0;
     std::int64_t m_silentUntil = 0;

@@ -11,7 +11,13 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/workflow/transfer_test_support.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -103,6 +109,52 @@ TEST_F(SenderTest, WritesTheImageThenTheBlockBehindItAndRemembersTheImage)
                                                "Verifying User Customisations", "Verify OK", "Done"};
     EXPECT_EQ(progress.Operations, expected);
     EXPECT_EQ(progress.Depth, 0);
+}
+
+// The started mark, written on its own thread, is in the settings when the
+// erase its Send begins with goes out, even when its write had to wait for
+// another writer until just before; a Send that ends before the point the
+// mark stands for takes it back.
+TEST_F(SenderTest, TheStartedMarkIsThereBeforeTheEraseAndTakenBackIfUnkept)
+{
+    MarkConfigurationSendFinished();
+    // Another writer holds the settings until the erase is announced.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(DefaultRegistryHivePaths().user).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    struct ReleasingProgress : RecordingProgress {
+        void SetOperation(const std::string& text) override
+        {
+            RecordingProgress::SetOperation(text);
+            if (text == "Erasing Config Block" && writer) {
+                sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(std::exchange(writer, nullptr));
+            }
+        }
+        sqlite3* writer = nullptr;
+    } releasing;
+    releasing.writer = writer;
+    std::optional<bool> markedAtErase;
+    logger.WatchRequests([&](const simlogger::RequestRecord& request) {
+        if (request.command == 5 && request.area == MemoryArea::Configuration && !markedAtErase)
+            markedAtErase = ConfigurationSendWasInterrupted();
+    });
+    {
+        CSendStartedMark started;
+        started.Keep();
+        sender.WriteConfiguration(comms, &releasing, &started);
+    }
+    if (releasing.writer)
+        sqlite3_close(releasing.writer);
+    EXPECT_EQ(markedAtErase, std::optional<bool>(true));
+    EXPECT_TRUE(ConfigurationSendWasInterrupted()) << "a kept mark went before the Send finished";
+    MarkConfigurationSendFinished();
+    {
+        CSendStartedMark started;
+        started.Wait();
+        EXPECT_TRUE(ConfigurationSendWasInterrupted());
+    }
+    EXPECT_FALSE(ConfigurationSendWasInterrupted()) << "a mark not kept stayed";
 }
 
 // A worn cell makes the verify fail: nothing after it happens, and the
