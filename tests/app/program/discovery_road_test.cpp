@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -177,6 +178,11 @@ TEST(DiscoveryRoad, TheProgramFindsTheServedLoggerAndGetsItsConfigurationUnatten
     EXPECT_TRUE(send.Has(QStringLiteral("switch s: send configuration"))) << send.Text();
     for (const QString& line : send.trace)
         EXPECT_FALSE(line.startsWith(QStringLiteral("prompt"))) << line.toStdString();
+    // The settings file the Send wrote was closed, its commits written back
+    // into it, before the program ended.
+    const QString hive = QDir(home.Path("config")).filePath(QStringLiteral("Quarn/registry.db"));
+    EXPECT_TRUE(QFileInfo::exists(hive));
+    EXPECT_FALSE(QFileInfo::exists(hive + QStringLiteral("-wal")));
 
     QProcessEnvironment get = environment;
     get.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("MenuItemGetDashConfiguration"));
