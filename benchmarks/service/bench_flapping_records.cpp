@@ -5,8 +5,11 @@
 // own; the peer publishes through A's daemon. Figures: the growth of the
 // service's resident memory over the minute (goal: under 2 MB, flat), and
 // the time from the last flap to the client reading the last host (goal:
-// at most 5 s). The tests run a few seconds of it. Needs root for the
-// namespaces; where they are refused it says so and skips.
+// at most 5 s). The tests run a few seconds of it. On a loaded machine the
+// peer's own daemon can take its updates for a rival's and give the name up,
+// after which nothing more is announced: the minute then starts again under
+// a new name, and says so. Needs root for the namespaces; where they are
+// refused it says so and skips.
 
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_home.h"
@@ -40,7 +43,8 @@ constexpr int kPeriodMs = 50;
 constexpr double kGrowthGoalMb = 2.0;
 constexpr double kSettleGoalSeconds = 5.0;
 const QString kType = QStringLiteral("_quarn-0E._udp");
-const QString kName = QStringLiteral("flapping");
+const QStringList kNames{QStringLiteral("flapping"), QStringLiteral("flapping-2"), QStringLiteral("flapping-3"),
+                         QStringLiteral("flapping-4")};
 const QString kBusName = QStringLiteral("org.quarn.Discovery2");
 // The last flap's host, flap-a (the flaps start with it and their count is odd).
 const QString kLastHost = QStringLiteral("192.0.2.21");
@@ -56,20 +60,20 @@ long RssKilobytes(qint64 pid)
 }
 
 // The device's object, as the service names it; empty while it has none.
-QString DevicePath(QDBusConnection& bus)
+QString DevicePath(QDBusConnection& bus, const QString& name)
 {
     QDBusMessage get = QDBusMessage::createMethodCall(kBusName, QStringLiteral("/org/quarn/Discovery2"), kBusName,
                                                       QStringLiteral("GetDevice"));
-    get << kType << kName;
+    get << kType << name;
     const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
                ? reply.arguments().front().value<QDBusObjectPath>().path()
                : QString();
 }
 
-QString Host(QDBusConnection& bus)
+QString Host(QDBusConnection& bus, const QString& name)
 {
-    const QString path = DevicePath(bus);
+    const QString path = DevicePath(bus, name);
     if (path.isEmpty())
         return {};
     QDBusMessage get = QDBusMessage::createMethodCall(
@@ -131,31 +135,58 @@ int main(int argc, char** argv)
             QDBus::Block, 5000);
         if (browse.type() != QDBusMessage::ReplyMessage)
             return Fail("no browse:", browse.errorMessage());
-        peer = pair.Start(CNetnsPair::A, QStringLiteral(QRN_TEST_PUBLISHER),
-                          {kType, QStringLiteral("6005"), kName, QStringLiteral("--host"), QStringLiteral("flap-a"),
-                           kLastHost, QStringLiteral("--host"), QStringLiteral("flap-b"), QStringLiteral("192.0.2.22")},
-                          {}, QProcess::MergedChannels);
-        if (!WaitUntil([&] { return !Host(bus).isEmpty(); }, 20s))
-            return Fail("the device was not resolved", QString());
-        benchgoals::PrintLoad();
+        QString name;
         QString seen;
-        // Warmed up by a few seconds of flaps first.
-        peer->write("flap flap-a flap-b 50 41\n");
-        if (qrntest::netns::WaitForLine(*peer, seen, QStringLiteral("flapped"), 20s).isEmpty())
-            return Fail("the warm-up flaps did not end:", seen);
-        const long before = RssKilobytes(service->processId());
-        long peak = before;
-        peer->write(QStringLiteral("flap flap-a flap-b %1 %2\n").arg(kPeriodMs).arg(kFlaps + 1).toUtf8());
-        const Clock::time_point start = Clock::now();
-        QString line;
-        while (line.isEmpty() && Clock::now() - start < 120s) {
-            line = qrntest::netns::WaitForLine(*peer, seen, QStringLiteral("flapped"), 1s);
-            peak = std::max(peak, RssKilobytes(service->processId()));
+        long before = 0;
+        long peak = 0;
+        Clock::time_point start;
+        Clock::time_point ended;
+        for (const QString& candidate : kNames) {
+            name = candidate;
+            if (peer)
+                qrntest::netns::Stop(*peer);
+            peer = pair.Start(CNetnsPair::A, QStringLiteral(QRN_TEST_PUBLISHER),
+                              {kType, QStringLiteral("6005"), name, QStringLiteral("--host"), QStringLiteral("flap-a"),
+                               kLastHost, QStringLiteral("--host"), QStringLiteral("flap-b"),
+                               QStringLiteral("192.0.2.22")},
+                              {}, QProcess::MergedChannels);
+            if (!WaitUntil([&] { return !Host(bus, name).isEmpty(); }, 20s))
+                return Fail("the device was not resolved", QString());
+            if (name == kNames.front())
+                benchgoals::PrintLoad();
+            seen.clear();
+            const QString collision = QStringLiteral("failed ") + name + QStringLiteral(" Local name collision");
+            const auto flappedOrGivenUp = [&](const QString& line) {
+                return line.contains(QStringLiteral("flapped")) || line.contains(collision);
+            };
+            // Warmed up by a few seconds of flaps first.
+            peer->write("flap flap-a flap-b 50 41\n");
+            QString line = qrntest::netns::WaitForLine(*peer, seen, flappedOrGivenUp, 20s);
+            if (line.isEmpty())
+                return Fail("the warm-up flaps did not end:", seen);
+            if (!line.contains(collision)) {
+                before = RssKilobytes(service->processId());
+                peak = before;
+                peer->write(QStringLiteral("flap flap-a flap-b %1 %2\n").arg(kPeriodMs).arg(kFlaps + 1).toUtf8());
+                start = Clock::now();
+                line.clear();
+                while (line.isEmpty() && Clock::now() - start < 120s) {
+                    line = qrntest::netns::WaitForLine(*peer, seen, flappedOrGivenUp, 1s);
+                    peak = std::max(peak, RssKilobytes(service->processId()));
+                }
+                if (line.isEmpty())
+                    return Fail("the flaps did not end:", seen.right(2000));
+                ended = Clock::now();
+            }
+            if (!line.contains(collision))
+                break;
+            // After it the peer announces nothing more: the figure would be its own.
+            std::printf("the peer's daemon gave the name %s up (\"Local name collision\") during the flaps%s\n",
+                        qPrintable(name), name == kNames.back() ? "" : "; the minute again under a new name");
+            if (name == kNames.back())
+                return Fail("the peer's daemon gave every name up:", seen.right(2000));
         }
-        if (line.isEmpty())
-            return Fail("the flaps did not end:", seen.right(2000));
-        const Clock::time_point ended = Clock::now();
-        const bool settled = WaitUntil([&] { return Host(bus) == kLastHost; }, 30s);
+        const bool settled = WaitUntil([&] { return Host(bus, name) == kLastHost; }, 30s);
         const double settle = settled ? std::chrono::duration<double>(Clock::now() - ended).count() : 1e9;
         const long after = RssKilobytes(service->processId());
         std::printf("%d flaps every %d ms in %.1f s: service memory %ld kB before, %ld kB after, peak %ld kB; "
