@@ -137,10 +137,11 @@ int main(int argc, char** argv)
             return Fail("no browse:", browse.errorMessage());
         QString name;
         QString seen;
-        long before = 0;
-        long peak = 0;
-        Clock::time_point start;
-        Clock::time_point ended;
+        long before = RssKilobytes(service->processId());
+        long peak = before;
+        Clock::time_point start = Clock::now();
+        Clock::time_point ended = start;
+        bool givenUp = false;
         for (const QString& candidate : kNames) {
             name = candidate;
             if (peer)
@@ -183,10 +184,13 @@ int main(int argc, char** argv)
             // After it the peer announces nothing more: the figure would be its own.
             std::printf("the peer's daemon gave the name %s up (\"Local name collision\") during the flaps%s\n",
                         qPrintable(name), name == kNames.back() ? "" : "; the minute again under a new name");
-            if (name == kNames.back())
-                return Fail("the peer's daemon gave every name up:", seen.right(2000));
+            // The other benchmarks still run: the figure is missed, for this reason.
+            givenUp = name == kNames.back();
         }
-        const bool settled = WaitUntil([&] { return Host(bus, name) == kLastHost; }, 30s);
+        if (givenUp)
+            std::printf("bench_flapping_records: the peer's daemon gave every name up; its last host was never "
+                        "announced\n");
+        const bool settled = !givenUp && WaitUntil([&] { return Host(bus, name) == kLastHost; }, 30s);
         const double settle = settled ? std::chrono::duration<double>(Clock::now() - ended).count() : 1e9;
         const long after = RssKilobytes(service->processId());
         std::printf("%d flaps every %d ms in %.1f s: service memory %ld kB before, %ld kB after, peak %ld kB; "
