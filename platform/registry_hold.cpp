@@ -60,8 +60,7 @@ private:
             // connection open (a reader the caller opened meanwhile) leaves
             // the -wal as it is, unsynced, where a checkpoint syncs it and
             // writes back what no reader still needs.
-            if (db)
-                sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             db.reset();
             lock.lock();
         }
