@@ -21,12 +21,17 @@
 //   listing, one logger behind its own bridge), and its Gets take turns with
 //   the paddock's, try by try: a Get's time here changes by a third from one
 //   spell of the machine to the next, for tens of seconds at a time, and so
-//   both sides of each ratio see the same spells. Each side is the median of
-//   5 tries. Beside it, the same ratio to the paddock's own pit with its
-//   first logger alone, before the rest came (measured in turns with the
-//   second pit, which shows how alike the two pits are), and the Get's first
-//   step alone: the lookup of the logger by its serial number by a new
-//   discovery manager, as the program's, in this process (the median of 5).
+//   both sides of each ratio see the same spells. Each ratio is the median
+//   of 15 tries' own ratios, each of the logger's Gets against the second
+//   pit's taken just before or after it: single tries here spread by half,
+//   and with 5 tries a side a Get that did not grow at all put the slowest
+//   of the 20 ratios over 1.2 in up to half of the runs. Beside it, the
+//   median of the 20 ratios, the same ratio to the paddock's own pit with
+//   its first logger alone, before the rest came (measured in turns with
+//   the second pit, which shows how alike the two pits are), and the Get's
+//   first step alone: the lookup of the logger by its serial number by a
+//   new discovery manager, as the program's, in this process (the median of
+//   5).
 // The loggers' mDNS daemons run at idle priority, and once every logger is
 // listed on a quarter of the processors only: here they share the pit's
 // processors, on a real paddock each logger has its own. The pit (this
@@ -82,7 +87,8 @@ constexpr double kRssGoalMb = 64.0;
 constexpr double kGetGoalRatio = 1.2;
 constexpr int kFillWindows = 5;
 // Tries of each timed Get, the one logger's and each of the paddock's.
-constexpr int kGetTries = 5;
+constexpr int kGetTries = 15;
+constexpr int kLookupTries = 5;
 constexpr auto kIdleSpell = 5s;
 
 double Seconds(Clock::duration d)
@@ -326,11 +332,16 @@ void Try(TimedGets& timed, benchpaddock::CLoggerPaddock& pit, unsigned serial)
 struct PairedGets {
     TimedGets get;
     TimedGets reference;
-    // Infinite when either failed.
+    // The median of the tries' own ratios, each try against the one taken
+    // beside it; infinite when either failed.
     double Ratio() const
     {
-        return reference.failure.isEmpty() ? get.Seconds() / reference.Seconds()
-                                           : std::numeric_limits<double>::infinity();
+        if (!get.failure.isEmpty() || !reference.failure.isEmpty() || get.tries.size() != reference.tries.size())
+            return std::numeric_limits<double>::infinity();
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < get.tries.size(); ++i)
+            ratios.push_back(get.tries[i] / reference.tries[i]);
+        return Median(ratios);
     }
 };
 
@@ -374,7 +385,7 @@ double LookupMs(unsigned serial)
 double MedianLookupMs(unsigned serial)
 {
     std::vector<double> times;
-    for (int i = 0; i < kGetTries; ++i)
+    for (int i = 0; i < kLookupTries; ++i)
         times.push_back(LookupMs(serial));
     return Median(times);
 }
@@ -624,8 +635,8 @@ int Run(int loggerCount, int getCount)
             ++index;
         targets.push_back(loggers[static_cast<std::size_t>(index)].serial);
     }
-    // Each logger's Get in turns with the second pit's one logger's, the
-    // median of the tries of each.
+    // Each logger's Get in turns with the second pit's one logger's.
+    std::vector<double> ratios;
     int over = 0;
     int overAlone = 0;
     double worst = 0;
@@ -639,13 +650,14 @@ int Run(int loggerCount, int getCount)
             slowestTry = std::max(slowestTry, t / timed.reference.Seconds());
         const bool failed = !timed.get.failure.isEmpty() || !timed.reference.failure.isEmpty();
         std::printf("  Get Configuration from logger %u among %d: %.3f s, %.2f of the second pit's beside it "
-                    "(%.3f s), %.2f of one alone before (tries %s; beside them %s)%s\n",
+                    "try by try (its %.3f s), %.2f of one alone before (tries %s; beside them %s)%s\n",
                     serial, loggerCount, timed.get.Seconds(), ratio, timed.reference.Seconds(), ofAlone,
                     qPrintable(TriesText(timed.get)), qPrintable(TriesText(timed.reference)),
                     failed ? ", FAILED" : "");
         for (const TimedGets* side : {&timed.get, &timed.reference})
             if (!side->failure.isEmpty())
                 std::printf("%s\n", qPrintable(side->failure));
+        ratios.push_back(ratio);
         over += ratio > kGetGoalRatio ? 1 : 0;
         overAlone += ofAlone > kGetGoalRatio ? 1 : 0;
         worst = std::max(worst, ratio);
@@ -659,7 +671,10 @@ int Run(int loggerCount, int getCount)
     if (!targets.empty())
         std::printf("  its lookup by serial number, a new discovery manager's in this process (which also holds "
                     "the windows' listings): %.1f ms with one logger, %.1f ms among %d (medians of %d)\n",
-                    baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kGetTries);
+                    baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kLookupTries);
+    if (!ratios.empty())
+        std::printf("  the median of the %zu Gets among the paddock: %.2f of the second pit's beside them\n",
+                    ratios.size(), Median(ratios));
     std::printf("  the slowest single try among the paddock: %.2f of the second pit's beside it\n", slowestTry);
     benchgoals::PrintGoal("the slowest Get among the paddock, to one logger's beside it", worst, kGetGoalRatio);
 
