@@ -1,5 +1,6 @@
 #include "platform/system_memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,4 +26,11 @@ void FreeLockedPages(void* start, std::size_t bytes)
 {
     ::munlock(start, bytes);
     ::munmap(start, bytes);
+}
+
+void KeepFreedHeapMemory()
+{
+    constexpr int kMapped = 32 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMapped);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMapped);
 }

@@ -14,3 +14,11 @@ std::uint64_t GetPhysicalMemorySize();
 void* AllocateLockedPages(std::size_t bytes);
 // Unlocks and returns pages AllocateLockedPages gave.
 void FreeLockedPages(void* start, std::size_t bytes);
+
+// The heap keeps what the process frees for its next use, as the allocator
+// sets itself on its own once it has freed its first buffer of 32 MB: blocks
+// below that come from the heap, and up to 64 MB freed at its end stay there.
+// Until then every block of 128 kB or more is mapped and faulted in afresh,
+// and so is the heap's end whenever nothing lasting lies above it: each Get's
+// image buffers, some 800 kB, went back to the system and came again.
+void KeepFreedHeapMemory();

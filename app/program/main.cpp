@@ -13,6 +13,7 @@
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
 #include "platform/registry_check.h"
+#include "platform/system_memory.h"
 #include "platform/system_folders.h"
 
 #include <iostream>
@@ -22,6 +23,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepFreedHeapMemory();
     // Answered before the toolkit starts, so they need no display.
     if (const auto answered = AnswerProgramOptions(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr))
         return *answered;

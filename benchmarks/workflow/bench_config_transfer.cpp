@@ -19,6 +19,7 @@
 #include "foundation/named_directories.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
+#include "platform/system_memory.h"
 #include "tests/comms/fake_discovery.h"
 #include "tests/discovery/static_device_records.h"
 #include "tests/simlogger/sim_net_server.h"
@@ -212,6 +213,8 @@ BENCHMARK(BM_GetConfigurationOverTcp)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char** argv)
 {
+    // As the program's own process does.
+    KeepFreedHeapMemory();
     return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
         benchgoals::PrintLoad();
         for (const char* operation : {"Send", "Get"})
