@@ -17,7 +17,7 @@ inline constexpr int kMaxLocationBytes = 64;
 inline constexpr int kMaxServiceTypesPerClient = 64;
 // Browses of one client, of every type together.
 inline constexpr int kMaxBrowsesPerClient = 1024;
-// A ping holds the engine thread for its whole time-out.
+// A ping holds a thread for its whole time-out.
 inline constexpr std::uint32_t kMaxPingTimeoutMs = 10000;
 
 // Checks a call's arguments against what each one is, a letter per

@@ -313,6 +313,7 @@ CDiscoveryBusObject::~CDiscoveryBusObject()
     // The calls in progress end first, and their results are applied: what
     // they added is then given back with the rest.
     m_workers.waitForDone();
+    m_pings.WaitForDone();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     while (!m_clients.empty())
         EndClient(m_clients.begin()->first);
@@ -481,14 +482,20 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
     }
     if (name == QLatin1String("Ping")) {
         const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
-        OnWorker(message, [type, device, timeout](CQrnDiscovery& engine) -> Done {
+        if (!m_pings.Take(client))
+            return Error(message, "Busy",
+                         QStringLiteral("Ping: at most %1 pings of a client and %2 in all are in progress at once")
+                             .arg(CPingCalls::kPerClient)
+                             .arg(CPingCalls::kInAll));
+        m_pings.Run(Held(message, [this, client, type, device, timeout](CQrnDiscovery& engine) -> Done {
             const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout);
-            return [answered, timeout](const CBusMessage& call) {
+            return [this, client, answered, timeout](const CBusMessage& call) {
+                m_pings.Ended(client);
                 return answered ? call.createReply()
                                 : Error(call, "Timeout",
                                         QStringLiteral("No resolved location answered within %1 ms").arg(timeout));
             };
-        });
+        }));
         return {};
     }
     if (name == QLatin1String("EnableQCBDiscovery")) {
@@ -750,10 +757,15 @@ CBusMessage CDiscoveryBusObject::SetProperty(const CBusMessage& message, const Q
 
 void CDiscoveryBusObject::OnWorker(const CBusMessage& call, std::function<Done(CQrnDiscovery&)> work)
 {
+    m_workers.start(Held(call, std::move(work)));
+}
+
+std::function<void()> CDiscoveryBusObject::Held(const CBusMessage& call, std::function<Done(CQrnDiscovery&)> work)
+{
     const std::uint64_t id = ++m_lastHeld;
     m_held.emplace(id, call);
     CRef<CQrnDiscovery> engine(&Engine());
-    m_workers.start([this, id, engine, work = std::move(work)] {
+    return [this, id, engine, work = std::move(work)] {
         Done done = work(*engine);
         QMetaObject::invokeMethod(
             this,
@@ -767,7 +779,7 @@ void CDiscoveryBusObject::OnWorker(const CBusMessage& call, std::function<Done(C
                 m_held.erase(found);
             },
             Qt::QueuedConnection);
-    });
+    };
 }
 
 void CDiscoveryBusObject::EndClient(QString client)

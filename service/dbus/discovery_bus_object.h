@@ -6,6 +6,7 @@
 #include "service/engine/discovery_engine.h"
 
 #include "service/dbus/bus_message.h"
+#include "service/dbus/ping_calls.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -80,6 +81,8 @@ private:
     CQrnDiscovery& Engine();
     // Runs the work on a worker; its result comes back to the object's thread.
     void OnWorker(const CBusMessage& call, std::function<Done(CQrnDiscovery&)> work);
+    // The call held, and what a thread runs for it.
+    std::function<void()> Held(const CBusMessage& call, std::function<Done(CQrnDiscovery&)> work);
     // By value: the caller may pass the key of the entry this erases.
     void EndClient(QString client);
     void GiveBack(Client client);
@@ -105,6 +108,7 @@ private:
     std::uint64_t m_lastHeld = 0;
     std::atomic<int> m_resolvesAhead{0}; // answered, not yet started
     bool m_qcbRunning = false; // as the watchers were last told; the object's thread only
+    CPingCalls m_pings;
     QThreadPool m_workers;
 };
 

@@ -102,12 +102,6 @@ bool CQrnDiscoveryBrowser::ResolveDevice(const char* name, const char* locationT
     return device && device->Resolve(locationText);
 }
 
-bool CQrnDiscoveryBrowser::PingDevice(const char* name, int timeoutMs)
-{
-    const CRef<CQrnDiscoveryDevice> device = HeldDevice(name);
-    return device && device->Ping(timeoutMs);
-}
-
 void CQrnDiscoveryBrowser::DetachBackend()
 {
     m_libraryBrowser.reset();

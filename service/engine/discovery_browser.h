@@ -37,7 +37,6 @@ public:
     bool FindDevice(const char* name, CQrnDiscoveryDevice** out);
     bool ResolveDevice(const char* name, const char* locationText);
     // Engine thread.
-    bool PingDevice(const char* name, int timeoutMs);
     bool GetAutoResolve() const { return m_autoResolve; }
     void SetAutoResolve(bool autoResolve) { m_autoResolve = autoResolve; }
 

@@ -7,8 +7,6 @@
 #include "service/engine/discovery_log.h"
 #include "service/engine/txt_record.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -148,27 +146,6 @@ bool CQrnDiscoveryDevice::Resolve(const char* locationText)
     if (!FindLocationByText(locationText, &location))
         return false;
     return ResolveNow(location.key);
-}
-
-bool CQrnDiscoveryDevice::Ping(int timeoutMs)
-{
-    CQrnDiscovery* engine = Engine();
-    if (!engine)
-        return false;
-    const int bounded = std::clamp(timeoutMs, 0, CIcmpPinger::kMaxTimeoutMs);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounded);
-    std::lock_guard guard(m_lock);
-    bool answered = false;
-    for (const auto& [key, location] : m_locations) {
-        if (!location.resolved)
-            continue;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (engine->GetPinger().Echo(location.family, location.address, location.interface,
-                                     int(std::max<std::int64_t>(left.count(), 0))))
-            answered = true;
-    }
-    return answered;
 }
 
 bool CQrnDiscoveryDevice::AddLocation(std::int32_t interface, std::int32_t protocol, std::uint32_t generation)

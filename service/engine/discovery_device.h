@@ -55,9 +55,6 @@ public:
     // One location by its text, or every location (null); true when a
     // resolve started.
     bool Resolve(const char* locationText);
-    // Engine thread: an echo to every resolved location, all of them within
-    // the time-out (at most 10 s in all); true when one answered.
-    bool Ping(int timeoutMs);
 
     // Engine thread. False when the location limit refused a new location.
     bool AddLocation(std::int32_t interface, std::int32_t protocol, std::uint32_t generation);

@@ -6,6 +6,7 @@
 #include "service/engine/discovery_log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -347,19 +348,27 @@ bool CQrnDiscovery::Resolve(const char* type, const char* name, const char* loca
 
 bool CQrnDiscovery::Ping(const char* type, const char* name, int timeoutMs)
 {
-    if (!type || !name)
+    // On the caller's thread, not the engine's: an echo may wait its whole
+    // time-out, and every other action would wait behind it. The locations
+    // are copied under the device's lock and pinged outside it.
+    CQrnDiscoveryDevice* found = nullptr;
+    if (!type || !name || !FindDevice(type, name, &found))
         return false;
-    const std::string wantedType = type;
-    const std::string wantedName = name;
-    CFunctionAction ping([=](CQrnDiscovery* engine) {
-        CQrnDiscoveryBrowser* found = nullptr;
-        if (!engine->FindBrowser(wantedType.c_str(), &found))
-            return false;
-        // Pinged outside the list lock: it may take the whole time-out.
-        const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(found);
-        return browser->PingDevice(wantedName.c_str(), timeoutMs);
-    });
-    return PostAction(ping);
+    std::vector<CQrnDiscoveryDevice::CLocation> locations;
+    CRef<CQrnDiscoveryDevice>::Adopt(found)->GetLocations(locations);
+    const int bounded = std::clamp(timeoutMs, 0, CIcmpPinger::kMaxTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounded);
+    bool answered = false;
+    for (const auto& location : locations) {
+        if (!location.resolved)
+            continue;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (m_pinger.Echo(location.family, location.address, location.interface,
+                          int(std::max<std::int64_t>(left.count(), 0))))
+            answered = true;
+    }
+    return answered;
 }
 
 void CQrnDiscovery::EnableQCBDiscovery(bool enable)

@@ -38,8 +38,8 @@ struct EngineOptions {
 // The discovery engine: the mDNS route, its thread, the browsers of the
 // service types clients asked for, client announcements, the QCB enable
 // count and the pinger. Work that changes the mDNS state runs on the engine
-// thread as posted actions; queries take the locks instead (action lock,
-// then browser list, then a browser, then a device).
+// thread as posted actions; queries and pings take the locks instead (action
+// lock, then browser list, then a browser, then a device).
 class CQrnDiscovery : public CRefObject, private mdns::IBackendListener {
 public:
     explicit CQrnDiscovery(EngineOptions options = {});
@@ -59,6 +59,9 @@ public:
     bool FindDevice(const char* type, const char* name, CQrnDiscoveryDevice** out);
     // Null location: every location.
     bool Resolve(const char* type, const char* name, const char* location);
+    // An echo to every resolved location of the device, all within the
+    // time-out (at most 10 s in all); true when one answered. Runs on the
+    // caller's thread, beside the engine's actions; any thread but the engine's.
     bool Ping(const char* type, const char* name, int timeoutMs);
 
     // Runs the action on the engine thread and returns its result; false at

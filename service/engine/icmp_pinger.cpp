@@ -20,66 +20,132 @@ namespace {
 
 constexpr char kPayload[] = "Quarn-PING"; // sent with its zero: 11 bytes
 
-int OpenPingSocket(int domain, int protocol)
+// A raw IPv4 socket's filter of ICMP types (<linux/icmp.h>, whose other
+// declarations clash with the C library's): a set bit blocks that type.
+constexpr int kIcmpFilter = 1;
+struct IcmpFilter {
+    std::uint32_t blocked;
+};
+
+class CSocket {
+public:
+    explicit CSocket(int fd) : m_fd(fd) {}
+    ~CSocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CSocket(const CSocket&) = delete;
+    CSocket& operator=(const CSocket&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int OpenSocket(bool v4, CIcmpPinger::Means means)
 {
-    return ::socket(domain, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, protocol);
+    const int type = means == CIcmpPinger::Means::Raw ? int(SOCK_RAW) : int(SOCK_DGRAM);
+    const int protocol = v4 ? int(IPPROTO_ICMP) : int(IPPROTO_ICMPV6);
+    const int fd = ::socket(v4 ? AF_INET : AF_INET6, type | SOCK_CLOEXEC | SOCK_NONBLOCK, protocol);
+    if (fd < 0)
+        return -1;
+    if (!v4) {
+        const int hops = 255;
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_UNICAST_HOPS, &hops, sizeof hops);
+    }
+    // A raw socket sees every ICMP message of the host: echo replies alone
+    // are let through.
+    if (means == CIcmpPinger::Means::Raw && v4) {
+        const IcmpFilter filter{~(1u << ICMP_ECHOREPLY)};
+        ::setsockopt(fd, SOL_RAW, kIcmpFilter, &filter, sizeof filter);
+    } else if (means == CIcmpPinger::Means::Raw) {
+        icmp6_filter filter;
+        ICMP6_FILTER_SETBLOCKALL(&filter);
+        ICMP6_FILTER_SETPASS(ICMP6_ECHO_REPLY, &filter);
+        ::setsockopt(fd, IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof filter);
+    }
+    return fd;
 }
 
-// Replies to earlier echoes that came after their time-out.
-void DrainStaleReplies(int fd)
+// Datagram first, else raw; `refused` gets the datagram socket's error.
+CIcmpPinger::Means Probe(bool v4, int* refused)
 {
-    char buffer[512];
-    while (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    for (const CIcmpPinger::Means means : {CIcmpPinger::Means::Datagram, CIcmpPinger::Means::Raw}) {
+        const int fd = OpenSocket(v4, means);
+        if (fd >= 0) {
+            ::close(fd);
+            return means;
+        }
+        if (means == CIcmpPinger::Means::Datagram)
+            *refused = errno;
     }
+    return CIcmpPinger::Means::None;
+}
+
+std::uint16_t Checksum(const std::uint8_t* bytes, std::size_t length)
+{
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 1 < length; i += 2)
+        sum += std::uint32_t(bytes[i] << 8 | bytes[i + 1]);
+    if (length % 2)
+        sum += std::uint32_t(bytes[length - 1] << 8);
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return std::uint16_t(~sum);
 }
 
 } // namespace
 
 CIcmpPinger::CIcmpPinger()
 {
-    m_socket4 = OpenPingSocket(AF_INET, IPPROTO_ICMP);
-    const int error4 = m_socket4 < 0 ? errno : 0;
-    m_socket6 = OpenPingSocket(AF_INET6, IPPROTO_ICMPV6);
-    const int error6 = m_socket6 < 0 ? errno : 0;
-    if (m_socket6 >= 0) {
-        const int hops = 255;
-        ::setsockopt(m_socket6, IPPROTO_IPV6, IPV6_UNICAST_HOPS, &hops, sizeof hops);
-    }
-    if (error4 || error6) {
+    int error4 = 0;
+    int error6 = 0;
+    m_means4 = Probe(true, &error4);
+    m_means6 = Probe(false, &error6);
+    m_identifier = std::uint16_t(::getpid());
+    const bool none4 = m_means4 == Means::None;
+    const bool none6 = m_means6 == Means::None;
+    if (none4 || none6) {
         DiscoveryWarning("Pings are not available for%s%s (%s): this process's group must be within "
-                         "net.ipv4.ping_group_range",
-                         error4 ? " IPv4" : "", error6 ? " IPv6" : "", std::strerror(error4 ? error4 : error6));
+                         "net.ipv4.ping_group_range, or the process needs CAP_NET_RAW",
+                         none4 ? " IPv4" : "", none6 ? " IPv6" : "", std::strerror(none4 ? error4 : error6));
     }
 }
 
-CIcmpPinger::~CIcmpPinger()
+CIcmpPinger::Means CIcmpPinger::MeansOf(std::int16_t family) const
 {
-    if (m_socket4 >= 0)
-        ::close(m_socket4);
-    if (m_socket6 >= 0)
-        ::close(m_socket6);
-}
-
-bool CIcmpPinger::IsAvailable(std::int16_t family) const
-{
-    return family == kFamilyIPv4 ? m_socket4 >= 0 : family == kFamilyIPv6 ? m_socket6 >= 0 : false;
+    return family == kFamilyIPv4 ? m_means4 : family == kFamilyIPv6 ? m_means6 : Means::None;
 }
 
 bool CIcmpPinger::Echo(std::int16_t family, const std::uint8_t address[16], std::int32_t interface, int timeoutMs)
 {
-    if (!IsAvailable(family))
+    const Means means = MeansOf(family);
+    if (means == Means::None)
         return false;
     const bool v4 = family == kFamilyIPv4;
-    const int fd = v4 ? m_socket4 : m_socket6;
-    DrainStaleReplies(fd);
+    const bool raw = means == Means::Raw;
+    const CSocket socket(OpenSocket(v4, means));
+    if (socket.Get() < 0)
+        return false;
 
-    // The system fills in the identifier of a ping socket and checks the sum.
+    // A datagram socket's identifier is the system's, which also checks the
+    // sum; a raw socket's is ours, and so is an IPv4 sum (the system makes
+    // every ICMPv6 one).
     const std::uint16_t sequence = ++m_sequence;
+    const std::uint16_t identifier = m_identifier;
     std::uint8_t request[8 + sizeof kPayload] = {};
     request[0] = v4 ? ICMP_ECHO : ICMP6_ECHO_REQUEST;
+    request[4] = std::uint8_t(identifier >> 8);
+    request[5] = std::uint8_t(identifier);
     request[6] = std::uint8_t(sequence >> 8);
     request[7] = std::uint8_t(sequence);
     std::memcpy(request + 8, kPayload, sizeof kPayload);
+    if (raw && v4) {
+        const std::uint16_t sum = Checksum(request, sizeof request);
+        request[2] = std::uint8_t(sum >> 8);
+        request[3] = std::uint8_t(sum);
+    }
 
     sockaddr_storage destination{};
     socklen_t length = 0;
@@ -95,29 +161,42 @@ bool CIcmpPinger::Echo(std::int16_t family, const std::uint8_t address[16], std:
         to->sin6_scope_id = std::uint32_t(interface);
         length = sizeof *to;
     }
-    if (::sendto(fd, request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&destination), length) < 0)
+    if (::sendto(socket.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&destination), length) < 0)
         return false;
 
-    // A client's time-out would otherwise hold the engine thread for every client.
+    // A client's time-out would otherwise hold a thread for as long as it likes.
     const int bounded = std::clamp(timeoutMs, 0, kMaxTimeoutMs);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounded);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() < 0)
             return false;
-        pollfd wait{fd, POLLIN, 0};
+        pollfd wait{socket.Get(), POLLIN, 0};
         const int ready = ::poll(&wait, 1, int(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             return false;
         std::uint8_t reply[512];
-        const ssize_t got = ::recv(fd, reply, sizeof reply, MSG_DONTWAIT);
-        if (got < 8)
+        sockaddr_storage from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t got =
+            ::recvfrom(socket.Get(), reply, sizeof reply, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        // A raw IPv4 socket hands over the IP header too.
+        const std::size_t header = raw && v4 && got > 0 ? std::size_t(reply[0] & 0x0F) * 4 : 0;
+        if (got < 0 || std::size_t(got) < header + 8)
             continue;
+        const std::uint8_t* icmp = reply + header;
+        const bool fromThere =
+            v4 ? from.ss_family == AF_INET &&
+                     std::memcmp(&reinterpret_cast<const sockaddr_in*>(&from)->sin_addr, address, 4) == 0
+               : from.ss_family == AF_INET6 &&
+                     std::memcmp(&reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr, address, 16) == 0;
         const std::uint8_t expectedType = v4 ? ICMP_ECHOREPLY : ICMP6_ECHO_REPLY;
-        const std::uint16_t replySequence = std::uint16_t((reply[6] << 8) | reply[7]);
-        if (reply[0] == expectedType && replySequence == sequence)
+        const std::uint16_t replyIdentifier = std::uint16_t((icmp[4] << 8) | icmp[5]);
+        const std::uint16_t replySequence = std::uint16_t((icmp[6] << 8) | icmp[7]);
+        // Every raw socket of the host sees every reply: ours carry our identifier.
+        if (fromThere && icmp[0] == expectedType && replySequence == sequence && (!raw || replyIdentifier == identifier))
             return true;
     }
 }

@@ -1,33 +1,42 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace qrn {
 
-// ICMP echo over the system's datagram ping sockets, which need no special
-// privilege: only membership of net.ipv4.ping_group_range. A family whose
-// socket the system refuses answers every echo with false.
+// ICMP echo, one socket per echo so that any number of threads ping at once
+// and no echo sees another's replies. The system's datagram ping sockets come
+// first: they need no privilege, only membership of
+// net.ipv4.ping_group_range. Where that range leaves the process out (Debian
+// keeps it empty), a raw ICMP socket, which needs CAP_NET_RAW (the unit
+// grants it and nothing else). A family with neither answers every echo with
+// false.
 class CIcmpPinger {
 public:
     static constexpr int kMaxTimeoutMs = 10000;
 
+    enum class Means { None, Datagram, Raw };
+
     CIcmpPinger();
-    ~CIcmpPinger();
     CIcmpPinger(const CIcmpPinger&) = delete;
     CIcmpPinger& operator=(const CIcmpPinger&) = delete;
 
     // Family 2 or 23.
-    bool IsAvailable(std::int16_t family) const;
+    bool IsAvailable(std::int16_t family) const { return MeansOf(family) != Means::None; }
+    Means MeansOf(std::int16_t family) const;
 
     // One echo with the payload "Quarn-PING" and its zero; true when a
-    // matching reply came within the time-out (at most kMaxTimeoutMs). An
-    // IPv6 echo leaves with hop limit 255 and the interface as its scope.
+    // matching reply came from the address within the time-out (at most
+    // kMaxTimeoutMs). An IPv6 echo leaves with hop limit 255 and the interface
+    // as its scope. Any thread.
     bool Echo(std::int16_t family, const std::uint8_t address[16], std::int32_t interface, int timeoutMs);
 
 private:
-    int m_socket4 = -1;
-    int m_socket6 = -1;
-    std::uint16_t m_sequence = 0;
+    Means m_means4 = Means::None;
+    Means m_means6 = Means::None;
+    std::atomic<std::uint16_t> m_sequence{0};
+    std::atomic<std::uint16_t> m_identifier{0}; // of raw echoes
 };
 
 } // namespace qrn

@@ -18,7 +18,11 @@ void BusServiceTest::SetUp()
     m_host = std::make_unique<QProcess>();
     m_host->setProcessEnvironment(ChildEnvironment(m_bus.Folder()));
     m_host->setStandardErrorFile(m_bus.Folder() + "/host.stderr");
-    m_host->start(QStringLiteral(QRN_TEST_BUS_HOST), {m_bus.Address()});
+    const QStringList host{QStringLiteral(QRN_TEST_BUS_HOST), m_bus.Address()};
+    if (m_hostLauncher.isEmpty())
+        m_host->start(host[0], host.mid(1));
+    else
+        m_host->start(m_hostLauncher[0], m_hostLauncher.mid(1) + host);
     ASSERT_TRUE(m_host->waitForStarted(kHostBound));
     ASSERT_EQ(Host(QString()), "ready");
 }

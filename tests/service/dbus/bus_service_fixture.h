@@ -46,6 +46,9 @@ protected:
     QJsonObject Busctl(const QString& member, const QStringList& signatureAndArguments = {});
 
     CPrivateBus m_bus{CPrivateBus::Type::Session};
+    // What the host runs under (a network namespace of its own, say): the
+    // host program and its arguments follow it.
+    QStringList m_hostLauncher;
     std::unique_ptr<QProcess> m_host;
     QByteArray m_hostOutput;
 };

@@ -84,7 +84,8 @@ QStringList CClientProcess::Await()
         if (!answer.isEmpty())
             Take(answer.join(QLatin1Char(' ')));
         if (line.startsWith(QLatin1String("reply ")) || line.startsWith(QLatin1String("error ")) ||
-            line.startsWith(QLatin1String("slowest ")) || line.startsWith(QLatin1String("answered ")))
+            line.startsWith(QLatin1String("slowest ")) || line.startsWith(QLatin1String("answered ")) ||
+            line.startsWith(QLatin1String("outcomes ")))
             answer = line.split(QLatin1Char(' '));
         else
             Take(line);

@@ -22,6 +22,12 @@
 //   answered WAIT-MS                       "answered COUNT": the resolves sent so
 //                                          far with their answer, once all have
 //                                          one or the wait has passed
+//   send COUNT MEMBER [SIGNATURE [ARGUMENT...]]
+//                                          COUNT calls sent at once, not waited for
+//   outcomes WAIT-MS                       "outcomes OUTCOME...": of each call sent
+//                                          so far "ok", "pending" or the last part
+//                                          of its error's name, once all have
+//                                          their answer or the wait has passed
 // Structures print as (a,b), arrays as [a,b], dictionaries as {k=v,...},
 // byte arrays as their text.
 // Prints "done" after each command; ends when the input closes.
@@ -44,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -217,6 +224,49 @@ public:
         return QStringLiteral("answered %1").arg(answered());
     }
 
+    void SendAtOnce(int count, const QString& member, const QString& signature, const QStringList& arguments)
+    {
+        for (int i = 0; i < count; ++i) {
+            QDBusMessage message = QDBusMessage::createMethodCall(kService, m_path, m_interface, member);
+            for (int j = 0; j < signature.size(); ++j)
+                message << Argument(signature[j], arguments.value(j));
+            m_sent.push_back(m_connection.asyncCall(message, 30000));
+        }
+    }
+
+    QString Outcomes(int waitMs)
+    {
+        WaitUntil(waitMs, [&] {
+            return std::all_of(m_sent.begin(), m_sent.end(), [](const QDBusPendingCall& call) { return call.isFinished(); });
+        });
+        QStringList outcomes{QStringLiteral("outcomes")};
+        for (const QDBusPendingCall& call : m_sent) {
+            if (!call.isFinished())
+                outcomes << QStringLiteral("pending");
+            else if (call.isError())
+                outcomes << call.error().name().section(QLatin1Char('.'), -1);
+            else
+                outcomes << QStringLiteral("ok");
+        }
+        return outcomes.join(QLatin1Char(' '));
+    }
+
+    // Runs the event loop until the condition holds or the wait has passed.
+    static void WaitUntil(int waitMs, const std::function<bool()>& done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (done() || timer.elapsed() >= waitMs)
+                loop.quit();
+        });
+        look.start(10);
+        if (!done())
+            loop.exec();
+    }
+
     QString Send(const QDBusMessage& message)
     {
         const QString member = message.member();
@@ -263,6 +313,7 @@ public slots:
 private:
     QDBusConnection m_connection;
     std::vector<QDBusPendingCall> m_resolves;
+    std::vector<QDBusPendingCall> m_sent;
     QString m_path = kPath;
     QString m_interface = kInterface;
 };
@@ -307,6 +358,10 @@ int main(int argc, char** argv)
             qrntest::PrintLine(client.Resolves(words[1].toInt(), words[2].toInt(), words[3], words[4]));
         } else if (verb == QLatin1String("answered") && words.size() == 2) {
             qrntest::PrintLine(client.Answered(words[1].toInt()));
+        } else if (verb == QLatin1String("send") && words.size() >= 3) {
+            client.SendAtOnce(words[1].toInt(), words[2], words.value(3), words.mid(4));
+        } else if (verb == QLatin1String("outcomes") && words.size() == 2) {
+            qrntest::PrintLine(client.Outcomes(words[1].toInt()));
         } else if (verb == QLatin1String("resolve-when-added")) {
             client.resolveWhenAdded = true;
         } else {

@@ -11,9 +11,12 @@
 //   live                                         the live-object count
 //   hold                                         the engine's thread waits...
 //   release                                      ...until this
+//   pinger                                       how pings go out, IPv4 then IPv6:
+//                                                datagram, raw or none
 #include "service/common/module_lock.h"
 #include "service/dbus/discovery_bus_host.h"
 #include "service/dbus/interface_description.h"
+#include "service/engine/location_key.h"
 #include "tests/service/dbus/helper_commands.h"
 #include "tests/service/engine/counted_qcb_manager.h"
 #include "tests/service/engine/fake_backend.h"
@@ -115,6 +118,20 @@ public:
             });
             const bool held = inside.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
             return QStringLiteral("ok %1").arg(held ? 1 : 0);
+        }
+        if (verb == QLatin1String("pinger")) {
+            const auto name = [&](std::int16_t family) {
+                switch (m_engine->GetPinger().MeansOf(family)) {
+                case qrn::CIcmpPinger::Means::Datagram:
+                    return QStringLiteral("datagram");
+                case qrn::CIcmpPinger::Means::Raw:
+                    return QStringLiteral("raw");
+                case qrn::CIcmpPinger::Means::None:
+                    break;
+                }
+                return QStringLiteral("none");
+            };
+            return QStringLiteral("ok %1 %2").arg(name(qrn::kFamilyIPv4), name(qrn::kFamilyIPv6));
         }
         if (verb == QLatin1String("release")) {
             Release();
