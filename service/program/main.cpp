@@ -1,6 +1,5 @@
 // quarn-discovery: the discovery service's program.
 #include "service/crash/mini_dump.h"
-#include "service/common/thread_name.h"
 #include "service/context/machine_settings.h"
 #include "service/process/discovery_service.h"
 #include "service/qcb/interface_manager.h"
@@ -9,7 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    qrn::SetCurrentThreadName("Main Thread");
+    // The main thread keeps the program's name, which the process tables
+    // (pgrep, ps -C, systemd) show for the process; the other threads name
+    // themselves.
     // Large buffers (a refused huge call) go back to the system when freed,
     // instead of raising the allocator's threshold and staying in the heap.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);

@@ -1,5 +1,8 @@
 #include "tests/service/program/service_fixture.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -66,6 +69,34 @@ TEST_F(SessionServiceTest, StopSignalsEndItCleanly)
         EXPECT_EQ(service->ExitCode(), 0) << signal;
         EXPECT_TRUE(service->StandardError().contains("CDiscoveryService::PostMessageLoop: released")) << signal;
     }
+}
+
+QString ThreadName(qint64 process, const QString& thread)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%2/comm").arg(process).arg(thread));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+// The process tables find it by its program's name (pgrep, ps -C, the
+// journal): the main thread keeps it; the engine's thread has its own.
+TEST_F(SessionServiceTest, TheMainThreadKeepsTheProgramsNameAndTheEnginesThreadItsOwn)
+{
+    auto service = StartService(m_bus, {"--allow-interfaces=lo"});
+    ASSERT_TRUE(m_bus.WaitForOwner(kBusName));
+    const qint64 id = service->ProcessId();
+    EXPECT_EQ(ThreadName(id, QString::number(id)), "quarn-discovery");
+    QString output;
+    // Its first browse waits for the engine's thread.
+    ASSERT_EQ(m_bus.Busctl({"call", kBusName, "/org/quarn/Discovery2", "org.quarn.Discovery2", "AddServiceType", "s",
+                            "_quarn-0E._udp"},
+                           &output),
+              0)
+        << output.toStdString();
+    QStringList names;
+    for (const QString& thread : QDir(QStringLiteral("/proc/%1/task").arg(id)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        names << ThreadName(id, thread);
+    EXPECT_TRUE(names.contains("CQrnDiscovery::")) << names.join(", ").toStdString();
+    EXPECT_EQ(ThreadName(id, QString::number(id)), "quarn-discovery");
 }
 
 class SystemServiceTest : public ::testing::Test {
