@@ -1,6 +1,7 @@
 #include "service/process/registration.h"
 
 #include "service/dbus/interface_description.h"
+#include "service/process/package_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,10 +142,48 @@ QString ClientGroup()
     return QStringLiteral(QRN_CLIENT_GROUP);
 }
 
-bool Register(RegistrationToken token, const QString& program, QString* error)
+namespace {
+
+// The files the token writes (or, removing, removes).
+QStringList TouchedFiles(RegistrationToken token, const RegistrationFiles& files, bool* removing)
+{
+    *removing = token == RegistrationToken::UnregServer || token == RegistrationToken::UnregServerPerUser;
+    switch (token) {
+    case RegistrationToken::None:
+        break;
+    case RegistrationToken::RegServer:
+        return {files.sessionActivation, files.interfaceDescription};
+    case RegistrationToken::RegServerPerUser:
+    case RegistrationToken::UnregServerPerUser:
+        return {files.userActivation, files.userInterfaceDescription};
+    case RegistrationToken::UnregServer:
+        return {files.sessionActivation, files.systemUnit, files.systemActivation, files.busPolicy,
+                files.interfaceDescription};
+    case RegistrationToken::Service:
+        return {files.systemUnit, files.systemActivation, files.busPolicy, files.interfaceDescription};
+    }
+    return {};
+}
+
+} // namespace
+
+bool Register(RegistrationToken token, const QString& program, QString* error, const QString& packageDatabase)
 {
     const RegistrationFiles files = RegistrationFilesFor(program);
     const QString description = QString::fromUtf8(bus::kInterfaceDescription);
+    // A package's files are its own: the switches act on an install of
+    // their own prefix, never on what dpkg put there, and change nothing
+    // when any file is a package's.
+    bool removing = false;
+    const std::map<QString, QString> packaged = PackagedFiles(TouchedFiles(token, files, &removing), packageDatabase);
+    if (!packaged.empty()) {
+        QStringList named;
+        for (const auto& [path, package] : packaged)
+            named << QStringLiteral("%1 (of %2)").arg(path, package);
+        *error = QStringLiteral("Refusing to %1 files of an installed package, which are its own: %2")
+                     .arg(removing ? QStringLiteral("remove") : QStringLiteral("write"), named.join(QStringLiteral(", ")));
+        return false;
+    }
     switch (token) {
     case RegistrationToken::None:
         return true;

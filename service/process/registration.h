@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/process/command_line.h"
+#include "service/process/package_files.h"
 
 #include <QString>
 
@@ -37,8 +38,10 @@ QString ServiceUser();
 QString ClientGroup();
 
 // Carries out the token; false, with the reason in `error`, when a file
-// cannot be written or removed.
-bool Register(RegistrationToken token, const QString& program, QString* error);
+// cannot be written or removed, or when any of its files belongs to a
+// package installed in the dpkg database given (then nothing is touched).
+bool Register(RegistrationToken token, const QString& program, QString* error,
+              const QString& packageDatabase = QString::fromLatin1(kPackageDatabase));
 
 namespace templates {
 extern const char* const kSystemUnit;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace qrn;
@@ -60,6 +61,116 @@ TEST(RegistrationFilesTest, AnAwkwardProgramPathStillMakesAValidUnit)
     ASSERT_TRUE(verify.finished);
     EXPECT_EQ(verify.exitCode, 0) << verify.error.toStdString();
     EXPECT_EQ(verify.output + verify.error, "");
+}
+
+// A prefix whose bus and unit files an installed package holds, in a dpkg
+// database of the test's own: the switches that would remove or rewrite
+// them refuse and touch none of them; files of the same names elsewhere do
+// not hold them back.
+class PackagedFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_program = m_root.filePath("usr/libexec/quarn-discovery");
+        m_files = RegistrationFilesFor(m_program);
+        for (const QString& path : Packaged())
+            ASSERT_TRUE(Write(path, "packaged")) << path.toStdString();
+        // The folder under another name, as /lib is /usr/lib on a merged /usr.
+        ASSERT_TRUE(QFile::link(m_root.filePath("usr/lib"), m_root.filePath("lib")));
+        ASSERT_TRUE(QDir().mkpath(m_root.filePath("dpkg/info")));
+    }
+
+    QStringList Packaged() const
+    {
+        return {m_files.systemUnit, m_files.systemActivation, m_files.busPolicy, m_files.interfaceDescription};
+    }
+
+    static bool Write(const QString& path, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    }
+
+    // The package's list in the database, the paths as dpkg keeps them.
+    void List(const QString& package, const QStringList& paths)
+    {
+        ASSERT_TRUE(Write(m_root.filePath("dpkg/info/" + package + ".list"), ("/.\n" + paths.join('\n') + '\n').toUtf8()));
+    }
+
+    // The same paths through the other name of their folder.
+    QStringList Aliased(const QStringList& paths) const
+    {
+        QStringList aliased;
+        for (QString path : paths)
+            aliased << path.replace(m_root.filePath("usr/lib/"), m_root.filePath("lib/"));
+        return aliased;
+    }
+
+    QString Text(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(none)");
+    }
+
+    bool Run(RegistrationToken token, QString* error)
+    {
+        return Register(token, m_program, error, m_root.filePath("dpkg"));
+    }
+
+    QTemporaryDir m_root;
+    QString m_program;
+    RegistrationFiles m_files;
+};
+
+TEST_F(PackagedFilesTest, UnregServerAndServiceLeaveAPackagesFilesAlone)
+{
+    for (const bool aliased : {false, true}) {
+        List("quarn-discovery:amd64", aliased ? Aliased(Packaged()) : Packaged());
+        for (const RegistrationToken token : {RegistrationToken::UnregServer, RegistrationToken::Service}) {
+            QString error;
+            EXPECT_FALSE(Run(token, &error)) << aliased;
+            const QString verb = token == RegistrationToken::UnregServer ? "remove" : "write";
+            EXPECT_TRUE(error.startsWith("Refusing to " + verb + " files of an installed package")) << error.toStdString();
+            EXPECT_TRUE(error.contains(m_files.systemUnit + " (of quarn-discovery)")) << error.toStdString();
+            EXPECT_TRUE(error.contains(m_files.interfaceDescription + " (of quarn-discovery)")) << error.toStdString();
+            for (const QString& path : Packaged())
+                EXPECT_EQ(Text(path), "packaged") << path.toStdString() << " " << aliased;
+        }
+    }
+}
+
+// A package's file gone from its place (removed by hand) is still the
+// package's: it is not written there anew.
+TEST_F(PackagedFilesTest, AMissingFileOfAPackageIsNotWrittenAnew)
+{
+    List("quarn-discovery", Aliased(Packaged()));
+    ASSERT_TRUE(QFile::remove(m_files.busPolicy));
+    QString error;
+    EXPECT_FALSE(Run(RegistrationToken::Service, &error));
+    EXPECT_TRUE(error.contains(m_files.busPolicy + " (of quarn-discovery)")) << error.toStdString();
+    EXPECT_EQ(Text(m_files.busPolicy), "(none)");
+    EXPECT_EQ(Text(m_files.systemUnit), "packaged");
+}
+
+TEST_F(PackagedFilesTest, AnInstallOfItsOwnPrefixIsItsToRemove)
+{
+    // Another package's files of the same names, in another prefix.
+    QStringList elsewhere;
+    for (const QString& path : Packaged())
+        elsewhere << QString(path).replace(m_root.filePath("usr/"), m_root.filePath("opt/"));
+    for (const QString& path : elsewhere)
+        ASSERT_TRUE(Write(path, "theirs"));
+    List("other", elsewhere);
+    QString error;
+    ASSERT_TRUE(Run(RegistrationToken::Service, &error)) << error.toStdString();
+    EXPECT_TRUE(Text(m_files.systemUnit).contains("ExecStart=" + m_program + " --system"));
+    ASSERT_TRUE(Run(RegistrationToken::UnregServer, &error)) << error.toStdString();
+    for (const QString& path : Packaged())
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : elsewhere)
+        EXPECT_EQ(Text(path), "theirs");
 }
 
 } // namespace
