@@ -6,7 +6,7 @@
 #include "service/engine/discovery_log.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 
@@ -356,19 +356,15 @@ bool CQrnDiscovery::Ping(const char* type, const char* name, int timeoutMs)
         return false;
     std::vector<CQrnDiscoveryDevice::CLocation> locations;
     CRef<CQrnDiscoveryDevice>::Adopt(found)->GetLocations(locations);
-    const int bounded = std::clamp(timeoutMs, 0, CIcmpPinger::kMaxTimeoutMs);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounded);
-    bool answered = false;
+    std::vector<CIcmpPinger::Target> targets;
     for (const auto& location : locations) {
         if (!location.resolved)
             continue;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (m_pinger.Echo(location.family, location.address, location.interface,
-                          int(std::max<std::int64_t>(left.count(), 0))))
-            answered = true;
+        CIcmpPinger::Target target{location.family, {}, location.interface};
+        std::memcpy(target.address, location.address, sizeof target.address);
+        targets.push_back(target);
     }
-    return answered;
+    return !targets.empty() && m_pinger.EchoAny(targets, timeoutMs);
 }
 
 void CQrnDiscovery::EnableQCBDiscovery(bool enable)

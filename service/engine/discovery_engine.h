@@ -59,8 +59,8 @@ public:
     bool FindDevice(const char* type, const char* name, CQrnDiscoveryDevice** out);
     // Null location: every location.
     bool Resolve(const char* type, const char* name, const char* location);
-    // An echo to every resolved location of the device, all within the
-    // time-out (at most 10 s in all); true when one answered. Runs on the
+    // An echo to every resolved location of the device at once, all within
+    // the time-out (at most 10 s); true when one answered. Runs on the
     // caller's thread, beside the engine's actions; any thread but the engine's.
     bool Ping(const char* type, const char* name, int timeoutMs);
 

@@ -14,6 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
+#include <vector>
+
 namespace qrn {
 
 namespace {
@@ -120,63 +123,25 @@ CIcmpPinger::Means CIcmpPinger::MeansOf(std::int16_t family) const
 
 bool CIcmpPinger::Echo(std::int16_t family, const std::uint8_t address[16], std::int32_t interface, int timeoutMs)
 {
-    const Means means = MeansOf(family);
-    if (means == Means::None)
-        return false;
-    const bool v4 = family == kFamilyIPv4;
-    const bool raw = means == Means::Raw;
-    const CSocket socket(OpenSocket(v4, means));
-    if (socket.Get() < 0)
-        return false;
+    Target target{family, {}, interface};
+    std::memcpy(target.address, address, 16);
+    return EchoAny({target}, timeoutMs);
+}
 
-    // A datagram socket's identifier is the system's, which also checks the
-    // sum; a raw socket's is ours, and so is an IPv4 sum (the system makes
-    // every ICMPv6 one).
-    const std::uint16_t sequence = ++m_sequence;
-    const std::uint16_t identifier = m_identifier;
-    std::uint8_t request[8 + sizeof kPayload] = {};
-    request[0] = v4 ? ICMP_ECHO : ICMP6_ECHO_REQUEST;
-    request[4] = std::uint8_t(identifier >> 8);
-    request[5] = std::uint8_t(identifier);
-    request[6] = std::uint8_t(sequence >> 8);
-    request[7] = std::uint8_t(sequence);
-    std::memcpy(request + 8, kPayload, sizeof kPayload);
-    if (raw && v4) {
-        const std::uint16_t sum = Checksum(request, sizeof request);
-        request[2] = std::uint8_t(sum >> 8);
-        request[3] = std::uint8_t(sum);
-    }
+namespace {
 
-    sockaddr_storage destination{};
-    socklen_t length = 0;
-    if (v4) {
-        auto* to = reinterpret_cast<sockaddr_in*>(&destination);
-        to->sin_family = AF_INET;
-        std::memcpy(&to->sin_addr, address, 4);
-        length = sizeof *to;
-    } else {
-        auto* to = reinterpret_cast<sockaddr_in6*>(&destination);
-        to->sin6_family = AF_INET6;
-        std::memcpy(&to->sin6_addr, address, 16);
-        to->sin6_scope_id = std::uint32_t(interface);
-        length = sizeof *to;
-    }
-    if (::sendto(socket.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&destination), length) < 0)
-        return false;
+// One echo sent, and what its reply must match.
+struct CSent {
+    CSocket socket;
+    bool v4;
+    bool raw;
+    std::uint16_t identifier;
+    std::uint16_t sequence;
+    std::uint8_t address[16];
 
-    // A client's time-out would otherwise hold a thread for as long as it likes.
-    const int bounded = std::clamp(timeoutMs, 0, kMaxTimeoutMs);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounded);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() < 0)
-            return false;
-        pollfd wait{socket.Get(), POLLIN, 0};
-        const int ready = ::poll(&wait, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
+    // Reads what came; true when it is the reply.
+    bool TakeReply() const
+    {
         std::uint8_t reply[512];
         sockaddr_storage from{};
         socklen_t fromLength = sizeof from;
@@ -185,7 +150,7 @@ bool CIcmpPinger::Echo(std::int16_t family, const std::uint8_t address[16], std:
         // A raw IPv4 socket hands over the IP header too.
         const std::size_t header = raw && v4 && got > 0 ? std::size_t(reply[0] & 0x0F) * 4 : 0;
         if (got < 0 || std::size_t(got) < header + 8)
-            continue;
+            return false;
         const std::uint8_t* icmp = reply + header;
         const bool fromThere =
             v4 ? from.ss_family == AF_INET &&
@@ -196,8 +161,87 @@ bool CIcmpPinger::Echo(std::int16_t family, const std::uint8_t address[16], std:
         const std::uint16_t replyIdentifier = std::uint16_t((icmp[4] << 8) | icmp[5]);
         const std::uint16_t replySequence = std::uint16_t((icmp[6] << 8) | icmp[7]);
         // Every raw socket of the host sees every reply: ours carry our identifier.
-        if (fromThere && icmp[0] == expectedType && replySequence == sequence && (!raw || replyIdentifier == identifier))
-            return true;
+        return fromThere && icmp[0] == expectedType && replySequence == sequence &&
+               (!raw || replyIdentifier == identifier);
+    }
+};
+
+} // namespace
+
+bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs)
+{
+    // Every echo leaves first, so each has the whole time-out.
+    std::vector<std::unique_ptr<CSent>> sent;
+    for (const Target& target : targets) {
+        const Means means = MeansOf(target.family);
+        if (means == Means::None)
+            continue;
+        const bool v4 = target.family == kFamilyIPv4;
+        const bool raw = means == Means::Raw;
+        auto echo = std::unique_ptr<CSent>(
+            new CSent{CSocket(OpenSocket(v4, means)), v4, raw, m_identifier, ++m_sequence, {}});
+        std::memcpy(echo->address, target.address, 16);
+        if (echo->socket.Get() < 0)
+            continue;
+
+        // A datagram socket's identifier is the system's, which also checks
+        // the sum; a raw socket's is ours, and so is an IPv4 sum (the system
+        // makes every ICMPv6 one).
+        std::uint8_t request[8 + sizeof kPayload] = {};
+        request[0] = v4 ? ICMP_ECHO : ICMP6_ECHO_REQUEST;
+        request[4] = std::uint8_t(echo->identifier >> 8);
+        request[5] = std::uint8_t(echo->identifier);
+        request[6] = std::uint8_t(echo->sequence >> 8);
+        request[7] = std::uint8_t(echo->sequence);
+        std::memcpy(request + 8, kPayload, sizeof kPayload);
+        if (raw && v4) {
+            const std::uint16_t sum = Checksum(request, sizeof request);
+            request[2] = std::uint8_t(sum >> 8);
+            request[3] = std::uint8_t(sum);
+        }
+
+        sockaddr_storage destination{};
+        socklen_t length = 0;
+        if (v4) {
+            auto* to = reinterpret_cast<sockaddr_in*>(&destination);
+            to->sin_family = AF_INET;
+            std::memcpy(&to->sin_addr, target.address, 4);
+            length = sizeof *to;
+        } else {
+            auto* to = reinterpret_cast<sockaddr_in6*>(&destination);
+            to->sin6_family = AF_INET6;
+            std::memcpy(&to->sin6_addr, target.address, 16);
+            to->sin6_scope_id = std::uint32_t(target.interface);
+            length = sizeof *to;
+        }
+        if (::sendto(echo->socket.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&destination),
+                     length) >= 0)
+            sent.push_back(std::move(echo));
+    }
+    if (sent.empty())
+        return false;
+
+    // A client's time-out would otherwise hold a thread for as long as it likes.
+    const int bounded = std::clamp(timeoutMs, 0, kMaxTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounded);
+    std::vector<pollfd> waits;
+    for (const auto& echo : sent)
+        waits.push_back({echo->socket.Get(), POLLIN, 0});
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() < 0)
+            return false;
+        const int ready = ::poll(waits.data(), nfds_t(waits.size()), int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        for (std::size_t i = 0; i < waits.size(); ++i) {
+            // Reading also clears an error the socket reports (an ICMP
+            // unreachable), which would otherwise wake every poll at once.
+            if (waits[i].revents != 0 && sent[i]->TakeReply())
+                return true;
+        }
     }
 }
 

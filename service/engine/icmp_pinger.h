@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace qrn {
 
@@ -31,6 +32,15 @@ public:
     // kMaxTimeoutMs). An IPv6 echo leaves with hop limit 255 and the interface
     // as its scope. Any thread.
     bool Echo(std::int16_t family, const std::uint8_t address[16], std::int32_t interface, int timeoutMs);
+
+    struct Target {
+        std::int16_t family;
+        std::uint8_t address[16];
+        std::int32_t interface;
+    };
+    // An echo to each target at once, all within the one time-out; true as
+    // soon as one is answered. Targets of a family without a means are skipped.
+    bool EchoAny(const std::vector<Target>& targets, int timeoutMs);
 
 private:
     Means m_means4 = Means::None;

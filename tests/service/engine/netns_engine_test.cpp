@@ -238,6 +238,28 @@ TEST_F(NetnsEngineTest, PingsTheResolvedDeviceAndBoundsTheWait)
     EXPECT_LT(ignored.value(3).toInt(), 11000);
 }
 
+// Where the ping socket is refused (Debian's empty ping_group_range), a raw
+// socket: each family's echo is answered while the peer ignores the other's.
+TEST_F(NetnsEngineTest, PingsGoThroughARawSocketWhereThePingSocketIsRefused)
+{
+    ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::B, "net.ipv4.ping_group_range", "1 0"));
+    StartEngine(true);
+    ASSERT_EQ(m_probe->Command({"add", kType}).value(2), "1");
+    Publish(kDevice, 5000);
+    m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
+    for (const int protocol : {0, 1})
+        ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(protocol)}, kFound), 0);
+    EXPECT_FALSE(m_probe->StandardError().contains("Pings are not available")) << m_probe->StandardError().toStdString();
+
+    ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv4.icmp_echo_ignore_all", "1"));
+    EXPECT_EQ(m_probe->Command({"ping", kType, kDevice, "3000"}).value(2), "1") << "over IPv6";
+    ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv4.icmp_echo_ignore_all", "0"));
+    ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv6.icmp.echo_ignore_all", "1"));
+    EXPECT_EQ(m_probe->Command({"ping", kType, kDevice, "3000"}).value(2), "1") << "over IPv4";
+    ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv4.icmp_echo_ignore_all", "1"));
+    EXPECT_EQ(m_probe->Command({"ping", kType, kDevice, "500"}).value(2), "0") << "both ignored";
+}
+
 TEST_F(NetnsEngineTest, AnAnnouncementReachesThePeerOverIPv6AndGoesWhenRevoked)
 {
     StartEngine(true);
