@@ -26,12 +26,12 @@ constexpr int kSilent = 15;
 constexpr int kAnswering = 1;
 
 // Sets the namespace up, then runs the rest of its arguments: the range of
-// groups that may open ping sockets, and "raw" or "no-raw" for whether
-// CAP_NET_RAW stays.
+// groups that may open ping sockets ("default": a new namespace's, none),
+// and "raw" or "no-raw" for whether CAP_NET_RAW stays.
 const QString kNamespaceScript = QStringLiteral(
     "range=$1; raw=$2; shift 2\n"
     "ip link set lo up && ip addr add 192.0.2.1/32 dev lo && ip route add 192.0.2.0/24 dev lo || exit 1\n"
-    "echo \"$range\" > /proc/sys/net/ipv4/ping_group_range || exit 1\n"
+    "if [ \"$range\" != default ]; then echo \"$range\" > /proc/sys/net/ipv4/ping_group_range || exit 1; fi\n"
     "if [ \"$raw\" = raw ]; then exec \"$@\"; fi\n"
     "exec setpriv --bounding-set=-net_raw --inh-caps=-net_raw -- \"$@\"\n");
 
@@ -62,7 +62,7 @@ std::string OutcomesOf(CClientProcess& client, int waitMs)
 
 class PingsTest : public BusServiceTest {
 protected:
-    void SetUp() override { StartHost(QStringLiteral("1 0"), true); }
+    void SetUp() override { StartHost(QStringLiteral("default"), true); }
 
     void StartHost(const QString& range, bool raw)
     {
@@ -154,7 +154,7 @@ TEST_F(PingsTest, AClientHasEightPingsInProgressAndTheServiceThirtyTwo)
 
 struct MeansCase {
     const char* name;
-    const char* range; // the namespace's net.ipv4.ping_group_range
+    const char* range; // the namespace's net.ipv4.ping_group_range, or "default"
     bool raw;          // CAP_NET_RAW kept
     const char* means; // IPv4 then IPv6
     const char* answering;
@@ -186,8 +186,8 @@ TEST_P(PingMeansTest, PingSocketsFirstThenARawSocket)
 INSTANTIATE_TEST_SUITE_P(
     Means, PingMeansTest,
     ::testing::Values(MeansCase{"PingSocketsWhereTheGroupIsInTheRange", "0 0", true, "datagram datagram", "ok"},
-                      MeansCase{"ARawSocketWhereItIsNot", "1 0", true, "raw raw", "ok"},
-                      MeansCase{"NoneWithoutCapNetRawEither", "1 0", false, "none none", "Timeout"}),
+                      MeansCase{"ARawSocketWhereItIsNot", "default", true, "raw raw", "ok"},
+                      MeansCase{"NoneWithoutCapNetRawEither", "default", false, "none none", "Timeout"}),
     [](const ::testing::TestParamInfo<MeansCase>& info) { return std::string(info.param.name); });
 
 } // namespace
