@@ -121,13 +121,6 @@ CIcmpPinger::Means CIcmpPinger::MeansOf(std::int16_t family) const
     return family == kFamilyIPv4 ? m_means4 : family == kFamilyIPv6 ? m_means6 : Means::None;
 }
 
-bool CIcmpPinger::Echo(std::int16_t family, const std::uint8_t address[16], std::int32_t interface, int timeoutMs)
-{
-    Target target{family, {}, interface};
-    std::memcpy(target.address, address, 16);
-    return EchoAny({target}, timeoutMs);
-}
-
 namespace {
 
 // One echo sent, and what its reply must match.

@@ -24,22 +24,18 @@ public:
     CIcmpPinger& operator=(const CIcmpPinger&) = delete;
 
     // Family 2 or 23.
-    bool IsAvailable(std::int16_t family) const { return MeansOf(family) != Means::None; }
     Means MeansOf(std::int16_t family) const;
-
-    // One echo with the payload "Quarn-PING" and its zero; true when a
-    // matching reply came from the address within the time-out (at most
-    // kMaxTimeoutMs). An IPv6 echo leaves with hop limit 255 and the interface
-    // as its scope. Any thread.
-    bool Echo(std::int16_t family, const std::uint8_t address[16], std::int32_t interface, int timeoutMs);
 
     struct Target {
         std::int16_t family;
         std::uint8_t address[16];
         std::int32_t interface;
     };
-    // An echo to each target at once, all within the one time-out; true as
-    // soon as one is answered. Targets of a family without a means are skipped.
+    // An echo to each target at once, with the payload "Quarn-PING" and its
+    // zero, all within the one time-out (at most kMaxTimeoutMs); true as soon
+    // as a matching reply came from one. An IPv6 echo leaves with hop limit
+    // 255 and the interface as its scope. Targets of a family without a means
+    // are skipped. Any thread.
     bool EchoAny(const std::vector<Target>& targets, int timeoutMs);
 
 private:
