@@ -6,7 +6,8 @@
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/units/display_units.h"
 #include "device/device_pin.h"
-#include "device/interface_id.h"
+
+#include <optional>
 
 namespace {
 
@@ -25,12 +26,31 @@ bool ChannelOf(const IInputPin* pin, CHANNEL_LIST_ENTRY& entry)
     return pin && pin->GetChannelEntry(&entry);
 }
 
+// The units of the pin's channel; none without a pin or a found channel.
+std::optional<DisplayUnits> ChannelUnitsOf(const IInputPin* pin)
+{
+    CHANNEL_LIST_ENTRY entry {};
+    if (!ChannelOf(pin, entry))
+        return std::nullopt;
+    return ChannelUnits(entry);
+}
+
 // The pin's measured quantity, shown with its measurement decimals.
 DisplayUnits InputUnits(const IInputPin* pin, std::int32_t dataType, std::int32_t unit)
 {
     std::int32_t decimals = 0;
     GetMeasurementDecimals(pin, decimals);
     return DisplayUnits(dataType, static_cast<std::int16_t>(unit), 0, decimals);
+}
+
+// The units of the pin's table inputs by its method.
+DisplayUnits TableInputUnits(const IInputPin* pin)
+{
+    std::int32_t dataType = 0;
+    std::int32_t unit = 0;
+    std::int16_t exponent = 0;
+    GetCalTableFormat(pin, pin->GetMethod(), dataType, unit, exponent);
+    return InputUnits(pin, dataType, unit);
 }
 
 std::string MeasuredText(const IInputPin* pin, const DisplayUnits& units, std::int32_t device)
@@ -42,47 +62,7 @@ std::string MeasuredText(const IInputPin* pin, const DisplayUnits& units, std::i
 
 } // namespace
 
-CAvAnglePercentCalibration::CAvAnglePercentCalibration(IInputPin* pin)
-{
-    SetInputPin(pin);
-}
-
-CAvAnglePercentCalibration::CAvAnglePercentCalibration(const CAvAnglePercentCalibration& other)
-    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), CCalTableStyleCalibrationBase(other),
-      IAvAnglePercentCalibration()
-{
-}
-
-void CAvAnglePercentCalibration::Load(std::istream& stream, int)
-{
-    LoadTable(stream);
-}
-
-void CAvAnglePercentCalibration::Save(std::ostream& stream, int)
-{
-    SaveTable(stream);
-}
-
-ICalibration* CAvAnglePercentCalibration::Clone(IInputPin* pin) const
-{
-    return CloneFor(*this, pin);
-}
-
-void* CAvAnglePercentCalibration::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IAvAnglePercentCalibration::IID))
-        return static_cast<IAvAnglePercentCalibration*>(this);
-    return QueryTableInterface(iid);
-}
-
-bool CAvAnglePercentCalibration::IsEqual(const ICalibration* other) const
-{
-    if (other == static_cast<const ICalibration*>(this))
-        return true;
-    return dynamic_cast<const CAvAnglePercentCalibration*>(other) && CCalTableStyleCalibrationBase::IsEqual(other);
-}
-
-bool CAvAnglePercentCalibration::IsValid() const
+bool CAvAnglePercentCalibrationPart::IsValid() const
 {
     const IInputPin* pin = GetInputPin();
     CHANNEL_LIST_ENTRY entry {};
@@ -93,40 +73,30 @@ bool CAvAnglePercentCalibration::IsValid() const
         && pin->GetMethod() == method::kRatiometric;
 }
 
-std::string CAvAnglePercentCalibration::GetDescription() const
+std::string CAvAnglePercentCalibrationPart::GetDescription() const
 {
     const IInputPin* pin = GetInputPin();
-    CHANNEL_LIST_ENTRY entry {};
-    if (!ChannelOf(pin, entry))
+    const std::optional<DisplayUnits> channel = ChannelUnitsOf(pin);
+    if (!channel)
         return {};
-    std::int32_t dataType = 0;
-    std::int32_t unit = 0;
-    std::int16_t exponent = 0;
-    GetCalTableFormat(pin, pin->GetMethod(), dataType, unit, exponent);
-    const DisplayUnits input = InputUnits(pin, dataType, unit);
-    const DisplayUnits channel = ChannelUnits(entry);
-    return FormatDescription("%s = %s, %s = %s", channel.Raw16ToText(RawOf(channel, 0), true).c_str(),
+    const DisplayUnits input = TableInputUnits(pin);
+    return FormatDescription("%s = %s, %s = %s", channel->Raw16ToText(RawOf(*channel, 0), true).c_str(),
                              MeasuredText(pin, input, GetClosedValue()).c_str(),
-                             channel.Raw16ToText(RawOf(channel, 100), true).c_str(),
+                             channel->Raw16ToText(RawOf(*channel, 100), true).c_str(),
                              MeasuredText(pin, input, GetOpenValue()).c_str());
 }
 
-bool CAvAnglePercentCalibration::Edit(QWidget* owner)
-{
-    return OpenWindow(CalibrationWindow::AnglePercent, owner);
-}
-
-std::int32_t CAvAnglePercentCalibration::GetClosedValue() const
+std::int32_t CAvAnglePercentCalibrationPart::GetClosedValue() const
 {
     return GetRowCount() >= 1 ? GetDeviceValue(0) : 0;
 }
 
-std::int32_t CAvAnglePercentCalibration::GetOpenValue() const
+std::int32_t CAvAnglePercentCalibrationPart::GetOpenValue() const
 {
     return GetRowCount() >= 2 ? GetDeviceValue(1) : 0;
 }
 
-void CAvAnglePercentCalibration::SetClosedOpenValues(std::int32_t closedValue, std::int32_t openValue)
+void CAvAnglePercentCalibrationPart::SetClosedOpenValues(std::int32_t closedValue, std::int32_t openValue)
 {
     IInputPin* pin = GetInputPin();
     CHANNEL_LIST_ENTRY entry {};
@@ -146,47 +116,7 @@ void CAvAnglePercentCalibration::SetClosedOpenValues(std::int32_t closedValue, s
     pin->SetRange(0);
 }
 
-CAvLinearAccCalibration::CAvLinearAccCalibration(IInputPin* pin)
-{
-    SetInputPin(pin);
-}
-
-CAvLinearAccCalibration::CAvLinearAccCalibration(const CAvLinearAccCalibration& other)
-    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), CCalTableStyleCalibrationBase(other),
-      IAvLinearAccCalibration()
-{
-}
-
-void CAvLinearAccCalibration::Load(std::istream& stream, int)
-{
-    LoadTable(stream);
-}
-
-void CAvLinearAccCalibration::Save(std::ostream& stream, int)
-{
-    SaveTable(stream);
-}
-
-ICalibration* CAvLinearAccCalibration::Clone(IInputPin* pin) const
-{
-    return CloneFor(*this, pin);
-}
-
-void* CAvLinearAccCalibration::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IAvLinearAccCalibration::IID))
-        return static_cast<IAvLinearAccCalibration*>(this);
-    return QueryTableInterface(iid);
-}
-
-bool CAvLinearAccCalibration::IsEqual(const ICalibration* other) const
-{
-    if (other == static_cast<const ICalibration*>(this))
-        return true;
-    return dynamic_cast<const CAvLinearAccCalibration*>(other) && CCalTableStyleCalibrationBase::IsEqual(other);
-}
-
-bool CAvLinearAccCalibration::IsValid() const
+bool CAvLinearAccCalibrationPart::IsValid() const
 {
     const IInputPin* pin = GetInputPin();
     CHANNEL_LIST_ENTRY entry {};
@@ -198,40 +128,35 @@ bool CAvLinearAccCalibration::IsValid() const
         && GetChannelValue(2) == RawOf(units, 1) && (m == method::kAbsoluteVoltage || m == method::kRatiometric);
 }
 
-std::string CAvLinearAccCalibration::GetDescription() const
+std::string CAvLinearAccCalibrationPart::GetDescription() const
 {
     const IInputPin* pin = GetInputPin();
-    CHANNEL_LIST_ENTRY entry {};
-    if (!ChannelOf(pin, entry))
+    const std::optional<DisplayUnits> channel = ChannelUnitsOf(pin);
+    if (!channel)
         return {};
     std::int32_t dataType = 0;
     std::int32_t unit = 0;
     std::int16_t exponent = 0;
     GetScaleFactorUnits(dataType, unit, exponent);
-    const DisplayUnits scale = InputUnits(pin, dataType, unit);
-    const DisplayUnits channel = ChannelUnits(entry);
-    return FormatDescription("%s / %s Zero Value = %s", MeasuredText(pin, scale, GetScaleFactor()).c_str(),
-                             channel.GetAbbreviation().c_str(), MeasuredText(pin, scale, GetZeroValue()).c_str());
+    return FormatDescription("%s / %s Zero Value = %s",
+                             MeasuredText(pin, InputUnits(pin, dataType, unit), GetScaleFactor()).c_str(),
+                             channel->GetAbbreviation().c_str(),
+                             MeasuredText(pin, InputUnits(pin, dataType, unit), GetZeroValue()).c_str());
 }
 
-bool CAvLinearAccCalibration::Edit(QWidget* owner)
-{
-    return OpenWindow(CalibrationWindow::LinearAcc, owner);
-}
-
-std::int32_t CAvLinearAccCalibration::GetZeroValue() const
+std::int32_t CAvLinearAccCalibrationPart::GetZeroValue() const
 {
     return GetRowCount() >= 2 ? GetDeviceValue(1) : 0;
 }
 
-std::int32_t CAvLinearAccCalibration::GetScaleFactor() const
+std::int32_t CAvLinearAccCalibrationPart::GetScaleFactor() const
 {
     return GetRowCount() >= 3 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(GetDeviceValue(2))
                                                           - static_cast<std::uint32_t>(GetDeviceValue(1)))
                               : 0;
 }
 
-void CAvLinearAccCalibration::GetScaleFactorUnits(std::int32_t& dataType, std::int32_t& unit,
+void CAvLinearAccCalibrationPart::GetScaleFactorUnits(std::int32_t& dataType, std::int32_t& unit,
                                                   std::int16_t& exponent) const
 {
     dataType = caldata::kVoltage;
@@ -239,7 +164,7 @@ void CAvLinearAccCalibration::GetScaleFactorUnits(std::int32_t& dataType, std::i
     exponent = -3;
 }
 
-void CAvLinearAccCalibration::SetZeroAndScale(std::int16_t measurementMethod, std::int32_t zeroValue,
+void CAvLinearAccCalibrationPart::SetZeroAndScale(std::int16_t measurementMethod, std::int32_t zeroValue,
                                               std::int32_t scaleFactor)
 {
     IInputPin* pin = GetInputPin();

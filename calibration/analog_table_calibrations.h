@@ -4,22 +4,14 @@
 #include "calibration/table_style_calibration.h"
 
 // A sensor whose travel is shown from 0 % (closed) to 100 % (open).
-class CAvAnglePercentCalibration : public CCalTableStyleCalibrationBase, public IAvAnglePercentCalibration {
+class CAvAnglePercentCalibrationPart : public CCalTableStyleCalibrationBase, public IAvAnglePercentCalibration {
 public:
-    CAvAnglePercentCalibration() = default;
-    explicit CAvAnglePercentCalibration(IInputPin* pin);
-    CAvAnglePercentCalibration(const CAvAnglePercentCalibration& other);
+    static constexpr const char* kClassName = "CAvAnglePercentCalibration";
+    static constexpr CalibrationWindow kWindow = CalibrationWindow::AnglePercent;
+    using Interfaces = CalibrationInterfaces<IAvAnglePercentCalibration, ICalibration, ICalTableStyleCalibration>;
 
-    void Load(std::istream& stream, int version) override;
-    void Save(std::ostream& stream, int version) override;
-    int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return "CAvAnglePercentCalibration"; }
-    ICalibration* Clone(IInputPin* pin) const override;
-    void* QueryInterface(const Guid& iid) override;
-    bool IsEqual(const ICalibration* other) const override;
     bool IsValid() const override;
     std::string GetDescription() const override;
-    bool Edit(QWidget* owner) override;
 
     std::int32_t GetClosedValue() const override;
     std::int32_t GetOpenValue() const override;
@@ -27,27 +19,21 @@ public:
     // the first gain. Nothing changes without a pin or channel.
     void SetClosedOpenValues(std::int32_t closedValue, std::int32_t openValue) override;
 };
+using CAvAnglePercentCalibration = CCalibrationKind<CAvAnglePercentCalibrationPart>;
 
 // A linear accelerometer: rows at the channel's -1, 0 and +1.
-class CAvLinearAccCalibration : public CCalTableStyleCalibrationBase, public IAvLinearAccCalibration {
+class CAvLinearAccCalibrationPart : public CCalTableStyleCalibrationBase, public IAvLinearAccCalibration {
 public:
-    CAvLinearAccCalibration() = default;
-    explicit CAvLinearAccCalibration(IInputPin* pin);
-    CAvLinearAccCalibration(const CAvLinearAccCalibration& other);
+    static constexpr const char* kClassName = "CAvLinearAccCalibration";
+    static constexpr CalibrationWindow kWindow = CalibrationWindow::LinearAcc;
+    using Interfaces = CalibrationInterfaces<IAvLinearAccCalibration, ICalibration, ICalTableStyleCalibration>;
 
-    void Load(std::istream& stream, int version) override;
-    void Save(std::ostream& stream, int version) override;
-    int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return "CAvLinearAccCalibration"; }
-    ICalibration* Clone(IInputPin* pin) const override;
-    void* QueryInterface(const Guid& iid) override;
-    bool IsEqual(const ICalibration* other) const override;
     bool IsValid() const override;
     std::string GetDescription() const override;
-    bool Edit(QWidget* owner) override;
 
     std::int32_t GetZeroValue() const override;
     std::int32_t GetScaleFactor() const override;
     void GetScaleFactorUnits(std::int32_t& dataType, std::int32_t& unit, std::int16_t& exponent) const override;
     void SetZeroAndScale(std::int16_t measurementMethod, std::int32_t zeroValue, std::int32_t scaleFactor) override;
 };
+using CAvLinearAccCalibration = CCalibrationKind<CAvLinearAccCalibrationPart>;

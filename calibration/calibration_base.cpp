@@ -63,47 +63,13 @@ void CCalibrationBase::SaveCommon(std::ostream& stream)
     WriteStreamByte(stream, m_fileLoadable ? 1 : 0);
 }
 
-CBasicCalibration::CBasicCalibration(IInputPin* pin)
-{
-    SetInputPin(pin);
-}
-
-CBasicCalibration::CBasicCalibration(const CBasicCalibration& other) : ICalibration(), CCalibrationBase(other) {}
-
-void CBasicCalibration::Load(std::istream& stream, int)
-{
-    LoadCommon(stream);
-}
-
-void CBasicCalibration::Save(std::ostream& stream, int)
-{
-    SaveCommon(stream);
-}
-
-ICalibration* CBasicCalibration::Clone(IInputPin* pin) const
-{
-    return CloneFor(*this, pin);
-}
-
-void* CBasicCalibration::QueryInterface(const Guid& iid)
-{
-    return SameInterfaceId(iid, ICalibration::IID) ? static_cast<ICalibration*>(this) : nullptr;
-}
-
-bool CBasicCalibration::IsEqual(const ICalibration* other) const
-{
-    if (other == static_cast<const ICalibration*>(this))
-        return true;
-    return dynamic_cast<const CBasicCalibration*>(other) && CCalibrationBase::IsEqual(other);
-}
-
-bool CBasicCalibration::IsValid() const
+bool CBasicCalibrationPart::IsValid() const
 {
     const IInputPin* pin = GetInputPin();
     return pin && pin->IsLambda() && pin->GetMethod() == 7;
 }
 
-std::string CBasicCalibration::GetDescription() const
+std::string CBasicCalibrationPart::GetDescription() const
 {
     return "Quarn wide band lambda sensor";
 }

@@ -2,8 +2,10 @@
 
 #include "calibration/calibration_windows.h"
 #include "device/calibration.h"
+#include "device/interface_id.h"
 
-#include <iosfwd>
+#include <istream>
+#include <ostream>
 #include <string>
 
 // The common part of every calibration: the owning pin, the name and the
@@ -53,27 +55,6 @@ private:
     bool m_fileLoadable = true;
 };
 
-// The calibration of a lambda input measured with the maker's wide band
-// sensor, whose characteristic is fixed; also the one for inputs of an
-// unknown type.
-class CBasicCalibration : public CCalibrationBase {
-public:
-    CBasicCalibration() = default;
-    explicit CBasicCalibration(IInputPin* pin);
-    CBasicCalibration(const CBasicCalibration& other);
-
-    void Load(std::istream& stream, int version) override;
-    void Save(std::ostream& stream, int version) override;
-    int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return "CBasicCalibration"; }
-    ICalibration* Clone(IInputPin* pin) const override;
-    void* QueryInterface(const Guid& iid) override;
-    bool IsEqual(const ICalibration* other) const override;
-    // A lambda input measuring with method 7.
-    bool IsValid() const override;
-    std::string GetDescription() const override;
-};
-
 // For the concrete classes: a copy of source bound to pin.
 template <class C>
 ICalibration* CloneFor(const C& source, IInputPin* pin)
@@ -82,3 +63,66 @@ ICalibration* CloneFor(const C& source, IInputPin* pin)
     copy->SetInputPin(pin);
     return copy;
 }
+
+// The interfaces a calibration kind answers a query for.
+template <class... Interfaces>
+struct CalibrationInterfaces {};
+
+// A calibration kind: Part holds what the kind does (its checks, its
+// description, its window and any settings of its own), derives from the
+// style base that keeps its body (the common part, the table, the levels or
+// the wheel table, each with LoadBody and SaveBody) and names its class
+// (kClassName), its window (kWindow) and the interfaces it answers
+// (Interfaces). What every kind does alike is here: made for a pin, its body
+// stored by its style, cloned as its own class, equal only to another of its
+// own class whose body is equal, edited in its window.
+template <class Part>
+class CCalibrationKind : public Part {
+public:
+    CCalibrationKind() = default;
+    explicit CCalibrationKind(IInputPin* pin) { this->SetInputPin(pin); }
+    // A new id; the common part and the kind's own settings copied.
+    CCalibrationKind(const CCalibrationKind& other) : ICalibration(), CCalibrationBase(other), Part(other) {}
+
+    void Load(std::istream& stream, int) override { this->LoadBody(stream); }
+    void Save(std::ostream& stream, int) override { this->SaveBody(stream); }
+    int GetVersion() override { return 1; }
+    std::string GetClassName() const override { return Part::kClassName; }
+    ICalibration* Clone(IInputPin* pin) const override { return CloneFor(*this, pin); }
+    bool Edit(QWidget* owner) override { return this->OpenWindow(Part::kWindow, owner); }
+    void* QueryInterface(const Guid& iid) override { return Query(iid, typename Part::Interfaces {}); }
+    bool IsEqual(const ICalibration* other) const override
+    {
+        if (other == static_cast<const ICalibration*>(this))
+            return true;
+        return dynamic_cast<const CCalibrationKind*>(other) && Part::IsEqual(other);
+    }
+
+private:
+    template <class... I>
+    void* Query(const Guid& iid, CalibrationInterfaces<I...>)
+    {
+        void* found = nullptr;
+        ((found = found != nullptr ? found : SameInterfaceId(iid, I::IID) ? static_cast<I*>(this) : nullptr), ...);
+        return found;
+    }
+};
+
+// The calibration of a lambda input measured with the maker's wide band
+// sensor, whose characteristic is fixed; also the one for inputs of an
+// unknown type.
+class CBasicCalibrationPart : public virtual CCalibrationBase {
+public:
+    static constexpr const char* kClassName = "CBasicCalibration";
+    static constexpr CalibrationWindow kWindow = CalibrationWindow::Default;
+    using Interfaces = CalibrationInterfaces<ICalibration>;
+
+    // A lambda input measuring with method 7.
+    bool IsValid() const override;
+    std::string GetDescription() const override;
+
+protected:
+    void LoadBody(std::istream& stream) { LoadCommon(stream); }
+    void SaveBody(std::ostream& stream) { SaveCommon(stream); }
+};
+using CBasicCalibration = CCalibrationKind<CBasicCalibrationPart>;

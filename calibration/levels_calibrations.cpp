@@ -6,7 +6,6 @@
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/units/display_units.h"
 #include "device/device_pin.h"
-#include "device/interface_id.h"
 #include "foundation/stream_io.h"
 
 CLevelsStyleCalibrationBase::CLevelsStyleCalibrationBase(const CLevelsStyleCalibrationBase& other)
@@ -31,14 +30,14 @@ void CLevelsStyleCalibrationBase::Reset()
     m_inactiveLevel = 1;
 }
 
-void CLevelsStyleCalibrationBase::LoadLevels(std::istream& stream)
+void CLevelsStyleCalibrationBase::LoadBody(std::istream& stream)
 {
     LoadCommon(stream);
     ReadStreamInt(stream, m_activeLevel);
     ReadStreamInt(stream, m_inactiveLevel);
 }
 
-void CLevelsStyleCalibrationBase::SaveLevels(std::ostream& stream)
+void CLevelsStyleCalibrationBase::SaveBody(std::ostream& stream)
 {
     SaveCommon(stream);
     WriteStreamInt(stream, m_activeLevel);
@@ -52,56 +51,12 @@ bool CLevelsStyleCalibrationBase::HasMethodAndChannel() const
     return pin && pin->GetMethod() != method::kOff && pin->GetChannelEntry(&entry);
 }
 
-CAvBoolCalibration::CAvBoolCalibration(IInputPin* pin)
-{
-    SetInputPin(pin);
-}
-
-CAvBoolCalibration::CAvBoolCalibration(const CAvBoolCalibration& other)
-    : ICalibration(), CCalibrationBase(other), ILevelsStyleCalibration(), CLevelsStyleCalibrationBase(other),
-      IAvBoolCalibration()
-{
-}
-
-void CAvBoolCalibration::Load(std::istream& stream, int)
-{
-    LoadLevels(stream);
-}
-
-void CAvBoolCalibration::Save(std::ostream& stream, int)
-{
-    SaveLevels(stream);
-}
-
-ICalibration* CAvBoolCalibration::Clone(IInputPin* pin) const
-{
-    return CloneFor(*this, pin);
-}
-
-void* CAvBoolCalibration::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, ICalibration::IID))
-        return static_cast<ICalibration*>(this);
-    if (SameInterfaceId(iid, IAvBoolCalibration::IID))
-        return static_cast<IAvBoolCalibration*>(this);
-    if (SameInterfaceId(iid, ILevelsStyleCalibration::IID))
-        return static_cast<ILevelsStyleCalibration*>(this);
-    return nullptr;
-}
-
-bool CAvBoolCalibration::IsEqual(const ICalibration* other) const
-{
-    if (other == static_cast<const ICalibration*>(this))
-        return true;
-    return dynamic_cast<const CAvBoolCalibration*>(other) && CLevelsStyleCalibrationBase::IsEqual(other);
-}
-
-bool CAvBoolCalibration::IsValid() const
+bool CAvBoolCalibrationPart::IsValid() const
 {
     return HasMethodAndChannel() && GetInputPin()->GetMethod() == method::kLogic;
 }
 
-std::string CAvBoolCalibration::GetDescription() const
+std::string CAvBoolCalibrationPart::GetDescription() const
 {
     const IInputPin* pin = GetInputPin();
     CHANNEL_LIST_ENTRY entry {};
@@ -123,17 +78,12 @@ std::string CAvBoolCalibration::GetDescription() const
                              units.ValueToText(active, true).c_str());
 }
 
-bool CAvBoolCalibration::Edit(QWidget* owner)
-{
-    return OpenWindow(CalibrationWindow::BoolAnalog, owner);
-}
-
-void CAvBoolCalibration::GetLevelUnits(std::int32_t& dataType, std::int32_t& unit, std::int16_t& exponent) const
+void CAvBoolCalibrationPart::GetLevelUnits(std::int32_t& dataType, std::int32_t& unit, std::int16_t& exponent) const
 {
     GetCalTableFormat(GetInputPin(), method::kLogic, dataType, unit, exponent);
 }
 
-void CAvBoolCalibration::SetLevels(std::int32_t inactive, std::int32_t active)
+void CAvBoolCalibrationPart::SetLevels(std::int32_t inactive, std::int32_t active)
 {
     Reset();
     SetCustom(false);
@@ -145,51 +95,7 @@ void CAvBoolCalibration::SetLevels(std::int32_t inactive, std::int32_t active)
     }
 }
 
-CDigBoolCalibration::CDigBoolCalibration(IInputPin* pin)
-{
-    SetInputPin(pin);
-}
-
-CDigBoolCalibration::CDigBoolCalibration(const CDigBoolCalibration& other)
-    : ICalibration(), CCalibrationBase(other), ILevelsStyleCalibration(), CLevelsStyleCalibrationBase(other),
-      IDigBoolCalibration()
-{
-}
-
-void CDigBoolCalibration::Load(std::istream& stream, int)
-{
-    LoadLevels(stream);
-}
-
-void CDigBoolCalibration::Save(std::ostream& stream, int)
-{
-    SaveLevels(stream);
-}
-
-ICalibration* CDigBoolCalibration::Clone(IInputPin* pin) const
-{
-    return CloneFor(*this, pin);
-}
-
-void* CDigBoolCalibration::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, ICalibration::IID))
-        return static_cast<ICalibration*>(this);
-    if (SameInterfaceId(iid, IDigBoolCalibration::IID))
-        return static_cast<IDigBoolCalibration*>(this);
-    if (SameInterfaceId(iid, ILevelsStyleCalibration::IID))
-        return static_cast<ILevelsStyleCalibration*>(this);
-    return nullptr;
-}
-
-bool CDigBoolCalibration::IsEqual(const ICalibration* other) const
-{
-    if (other == static_cast<const ICalibration*>(this))
-        return true;
-    return dynamic_cast<const CDigBoolCalibration*>(other) && CLevelsStyleCalibrationBase::IsEqual(other);
-}
-
-bool CDigBoolCalibration::IsValid() const
+bool CDigBoolCalibrationPart::IsValid() const
 {
     if (!HasMethodAndChannel())
         return false;
@@ -197,25 +103,20 @@ bool CDigBoolCalibration::IsValid() const
     return m == method::kLogic || m == method::kBeacon;
 }
 
-bool CDigBoolCalibration::Edit(QWidget* owner)
-{
-    return OpenWindow(CalibrationWindow::Switch, owner);
-}
-
-std::string CDigBoolCalibration::GetPolarityTextFor(bool activeHigh) const
+std::string CDigBoolCalibrationPart::GetPolarityTextFor(bool activeHigh) const
 {
     const IInputPin* pin = GetInputPin();
     return FormatDescription(activeHigh ? "High volts = %s (Low volts = %s)" : "Low volts = %s (High volts = %s)",
                              FormatCalibrationLevel(pin).c_str(), FormatCalibrationInactiveLevel(pin).c_str());
 }
 
-std::string CDigBoolCalibration::GetActiveLevelTextFor(bool activeHigh) const
+std::string CDigBoolCalibrationPart::GetActiveLevelTextFor(bool activeHigh) const
 {
     return FormatDescription(activeHigh ? "High volts = %s" : "Low volts = %s",
                              FormatCalibrationLevel(GetInputPin()).c_str());
 }
 
-void CDigBoolCalibration::SetActiveHigh(bool activeHigh)
+void CDigBoolCalibrationPart::SetActiveHigh(bool activeHigh)
 {
     Reset();
     SetCustom(false);

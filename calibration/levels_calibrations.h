@@ -21,8 +21,8 @@ protected:
     ~CLevelsStyleCalibrationBase() override = default;
 
     // The common block, then active and inactive level.
-    void LoadLevels(std::istream& stream);
-    void SaveLevels(std::ostream& stream);
+    void LoadBody(std::istream& stream);
+    void SaveBody(std::ostream& stream);
     // A method other than Off and a channel that is found.
     bool HasMethodAndChannel() const;
 
@@ -32,44 +32,29 @@ private:
 };
 
 // An analog voltage input used as an on/off input (method Logic).
-class CAvBoolCalibration : public CLevelsStyleCalibrationBase, public IAvBoolCalibration {
+class CAvBoolCalibrationPart : public CLevelsStyleCalibrationBase, public IAvBoolCalibration {
 public:
-    CAvBoolCalibration() = default;
-    explicit CAvBoolCalibration(IInputPin* pin);
-    CAvBoolCalibration(const CAvBoolCalibration& other);
+    static constexpr const char* kClassName = "CAvBoolCalibration";
+    static constexpr CalibrationWindow kWindow = CalibrationWindow::BoolAnalog;
+    using Interfaces = CalibrationInterfaces<ICalibration, IAvBoolCalibration, ILevelsStyleCalibration>;
 
-    void Load(std::istream& stream, int version) override;
-    void Save(std::ostream& stream, int version) override;
-    int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return "CAvBoolCalibration"; }
-    ICalibration* Clone(IInputPin* pin) const override;
-    void* QueryInterface(const Guid& iid) override;
-    bool IsEqual(const ICalibration* other) const override;
     bool IsValid() const override;
     std::string GetDescription() const override;
-    bool Edit(QWidget* owner) override;
 
     void GetLevelUnits(std::int32_t& dataType, std::int32_t& unit, std::int16_t& exponent) const override;
     void SetLevels(std::int32_t inactive, std::int32_t active) override;
 };
+using CAvBoolCalibration = CCalibrationKind<CAvBoolCalibrationPart>;
 
 // A switch input, whose device value is 1 for a high input and 0 for a low one.
-class CDigBoolCalibration : public CLevelsStyleCalibrationBase, public IDigBoolCalibration {
+class CDigBoolCalibrationPart : public CLevelsStyleCalibrationBase, public IDigBoolCalibration {
 public:
-    CDigBoolCalibration() = default;
-    explicit CDigBoolCalibration(IInputPin* pin);
-    CDigBoolCalibration(const CDigBoolCalibration& other);
+    static constexpr const char* kClassName = "CDigBoolCalibration";
+    static constexpr CalibrationWindow kWindow = CalibrationWindow::Switch;
+    using Interfaces = CalibrationInterfaces<ICalibration, IDigBoolCalibration, ILevelsStyleCalibration>;
 
-    void Load(std::istream& stream, int version) override;
-    void Save(std::ostream& stream, int version) override;
-    int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return "CDigBoolCalibration"; }
-    ICalibration* Clone(IInputPin* pin) const override;
-    void* QueryInterface(const Guid& iid) override;
-    bool IsEqual(const ICalibration* other) const override;
     bool IsValid() const override;
     std::string GetDescription() const override { return GetActiveLevelText(); }
-    bool Edit(QWidget* owner) override;
 
     bool IsActiveHigh() const override { return GetActiveLevel() > GetInactiveLevel(); }
     std::string GetPolarityTextFor(bool activeHigh) const override;
@@ -77,5 +62,5 @@ public:
     std::string GetActiveLevelTextFor(bool activeHigh) const override;
     std::string GetActiveLevelText() const override { return GetActiveLevelTextFor(IsActiveHigh()); }
     void SetActiveHigh(bool activeHigh) override;
-
 };
+using CDigBoolCalibration = CCalibrationKind<CDigBoolCalibrationPart>;

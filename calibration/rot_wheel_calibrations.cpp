@@ -5,7 +5,6 @@
 #include "channels/dictionary/channel_list_entry.h"
 #include "channels/units/display_units.h"
 #include "device/device_pin.h"
-#include "device/interface_id.h"
 #include "foundation/stream_io.h"
 #include "foundation/support_routines.h"
 
@@ -94,25 +93,18 @@ bool CRotWheelStyleCalibrationBase::Edit(QWidget* owner)
     return OpenWindow(CalibrationWindow::Wheel, owner);
 }
 
-void CRotWheelStyleCalibrationBase::LoadRotWheel(std::istream& stream)
+void CRotWheelStyleCalibrationBase::LoadBody(std::istream& stream)
 {
-    LoadTable(stream);
+    CCalTableStyleCalibrationBase::LoadBody(stream);
     ReadStreamUShort(stream, m_sampleTeeth);
     ReadStreamShort(stream, m_pulsesPerRev);
 }
 
-void CRotWheelStyleCalibrationBase::SaveRotWheel(std::ostream& stream)
+void CRotWheelStyleCalibrationBase::SaveBody(std::ostream& stream)
 {
-    SaveTable(stream);
+    CCalTableStyleCalibrationBase::SaveBody(stream);
     WriteStreamUShort(stream, m_sampleTeeth);
     WriteStreamShort(stream, m_pulsesPerRev);
-}
-
-void* CRotWheelStyleCalibrationBase::QueryRotWheelInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IRotWheelStyleCalibration::IID))
-        return static_cast<IRotWheelStyleCalibration*>(this);
-    return QueryTableInterface(iid);
 }
 
 bool CRotWheelStyleCalibrationBase::IsValidTwoRowFrequency() const
@@ -123,105 +115,17 @@ bool CRotWheelStyleCalibrationBase::IsValidTwoRowFrequency() const
         && pin->GetMethod() == method::kFrequency;
 }
 
-CBasicRotWheelStyleCalibration::CBasicRotWheelStyleCalibration(IInputPin* pin)
-{
-    SetInputPin(pin);
-}
-
-CBasicRotWheelStyleCalibration::CBasicRotWheelStyleCalibration(const CBasicRotWheelStyleCalibration& other)
-    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), IRotWheelStyleCalibration(),
-      CRotWheelStyleCalibrationBase(other)
-{
-}
-
-void CBasicRotWheelStyleCalibration::Load(std::istream& stream, int)
-{
-    LoadRotWheel(stream);
-}
-
-void CBasicRotWheelStyleCalibration::Save(std::ostream& stream, int)
-{
-    SaveRotWheel(stream);
-}
-
-ICalibration* CBasicRotWheelStyleCalibration::Clone(IInputPin* pin) const
-{
-    return CloneFor(*this, pin);
-}
-
-void* CBasicRotWheelStyleCalibration::QueryInterface(const Guid& iid)
-{
-    return QueryRotWheelInterface(iid);
-}
-
-bool CBasicRotWheelStyleCalibration::IsEqual(const ICalibration* other) const
-{
-    if (other == static_cast<const ICalibration*>(this))
-        return true;
-    return dynamic_cast<const CBasicRotWheelStyleCalibration*>(other) && CRotWheelStyleCalibrationBase::IsEqual(other);
-}
-
-bool CBasicRotWheelStyleCalibration::Edit(QWidget* owner)
-{
-    return OpenWindow(CalibrationWindow::Default, owner);
-}
-
-CDigRotSpeedCalibration::CDigRotSpeedCalibration(IInputPin* pin)
-{
-    SetInputPin(pin);
-}
-
-CDigRotSpeedCalibration::CDigRotSpeedCalibration(const CDigRotSpeedCalibration& other)
-    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), IRotWheelStyleCalibration(),
-      CRotWheelStyleCalibrationBase(other), IDigRotSpeedCalibration()
-{
-}
-
-void CDigRotSpeedCalibration::Load(std::istream& stream, int)
-{
-    LoadRotWheel(stream);
-}
-
-void CDigRotSpeedCalibration::Save(std::ostream& stream, int)
-{
-    SaveRotWheel(stream);
-}
-
-ICalibration* CDigRotSpeedCalibration::Clone(IInputPin* pin) const
-{
-    return CloneFor(*this, pin);
-}
-
-void* CDigRotSpeedCalibration::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IDigRotSpeedCalibration::IID))
-        return static_cast<IDigRotSpeedCalibration*>(this);
-    return QueryRotWheelInterface(iid);
-}
-
-bool CDigRotSpeedCalibration::IsEqual(const ICalibration* other) const
-{
-    if (other == static_cast<const ICalibration*>(this))
-        return true;
-    return dynamic_cast<const CDigRotSpeedCalibration*>(other) && CRotWheelStyleCalibrationBase::IsEqual(other);
-}
-
-bool CDigRotSpeedCalibration::IsValid() const
+bool CDigRotSpeedCalibrationPart::IsValid() const
 {
     return IsValidTwoRowFrequency() && GetChannelValue(0) == 0 && GetDeviceValue(0) == 0;
 }
 
-std::string CDigRotSpeedCalibration::GetDescription() const
+std::string CDigRotSpeedCalibrationPart::GetDescription() const
 {
     return FormatDescription("%d pulses/rev", GetPulsesPerRev());
 }
 
-bool CDigRotSpeedCalibration::Edit(QWidget* owner)
-{
-    return OpenWindow(CalibrationWindow::Rotation, owner);
-}
-
-void CDigRotSpeedCalibration::SetTeethAndPulses(std::uint16_t sampleTeeth, std::int16_t pulsesPerRev)
+void CDigRotSpeedCalibrationPart::SetTeethAndPulses(std::uint16_t sampleTeeth, std::int16_t pulsesPerRev)
 {
     if (pulsesPerRev < 1)
         return;
@@ -241,45 +145,21 @@ void CDigRotSpeedCalibration::SetTeethAndPulses(std::uint16_t sampleTeeth, std::
     SetChannelValue(1, top);
 }
 
-CDigWheelCalibration::CDigWheelCalibration(IInputPin* pin)
+void CDigWheelCalibrationPart::LoadBody(std::istream& stream)
 {
-    SetInputPin(pin);
-}
-
-CDigWheelCalibration::CDigWheelCalibration(const CDigWheelCalibration& other)
-    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), IRotWheelStyleCalibration(),
-      CRotWheelStyleCalibrationBase(other), IDigWheelCalibration(), m_circumference(other.m_circumference),
-      m_circumferenceUnit(other.GetCircumferenceUnit())
-{
-}
-
-void CDigWheelCalibration::Load(std::istream& stream, int)
-{
-    LoadRotWheel(stream);
+    CRotWheelStyleCalibrationBase::LoadBody(stream);
     ReadStreamShort(stream, m_circumference);
     ReadStreamShort(stream, m_circumferenceUnit);
 }
 
-void CDigWheelCalibration::Save(std::ostream& stream, int)
+void CDigWheelCalibrationPart::SaveBody(std::ostream& stream)
 {
-    SaveRotWheel(stream);
+    CRotWheelStyleCalibrationBase::SaveBody(stream);
     WriteStreamShort(stream, m_circumference);
     WriteStreamShort(stream, m_circumferenceUnit);
 }
 
-ICalibration* CDigWheelCalibration::Clone(IInputPin* pin) const
-{
-    return CloneFor(*this, pin);
-}
-
-void* CDigWheelCalibration::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IDigWheelCalibration::IID))
-        return static_cast<IDigWheelCalibration*>(this);
-    return QueryRotWheelInterface(iid);
-}
-
-bool CDigWheelCalibration::IsEqual(const ICalibration* other) const
+bool CDigWheelCalibrationPart::IsEqual(const ICalibration* other) const
 {
     if (other == static_cast<const ICalibration*>(this))
         return true;
@@ -288,18 +168,18 @@ bool CDigWheelCalibration::IsEqual(const ICalibration* other) const
         && GetCircumferenceUnit() == wheel->GetCircumferenceUnit();
 }
 
-void CDigWheelCalibration::Reset()
+void CDigWheelCalibrationPart::Reset()
 {
     CRotWheelStyleCalibrationBase::Reset();
     m_circumference = 0;
 }
 
-bool CDigWheelCalibration::IsValid() const
+bool CDigWheelCalibrationPart::IsValid() const
 {
     return IsValidTwoRowFrequency();
 }
 
-std::string CDigWheelCalibration::GetDescription() const
+std::string CDigWheelCalibrationPart::GetDescription() const
 {
     std::int32_t dataType = caldata::kUnitless;
     std::int32_t unit = 0;
@@ -310,7 +190,7 @@ std::string CDigWheelCalibration::GetDescription() const
                              units.ValueToText(static_cast<double>(GetCircumference()), true).c_str());
 }
 
-void CDigWheelCalibration::GetCircumferenceFormat(std::int32_t& dataType, std::int32_t& unit,
+void CDigWheelCalibrationPart::GetCircumferenceFormat(std::int32_t& dataType, std::int32_t& unit,
                                                   std::int16_t& exponent) const
 {
     dataType = caldata::kLength;
@@ -318,7 +198,7 @@ void CDigWheelCalibration::GetCircumferenceFormat(std::int32_t& dataType, std::i
     exponent = -4;
 }
 
-bool CDigWheelCalibration::SetWheel(std::int16_t sampleTeeth, std::int16_t pulsesPerRev, std::int16_t circumference,
+bool CDigWheelCalibrationPart::SetWheel(std::int16_t sampleTeeth, std::int16_t pulsesPerRev, std::int16_t circumference,
                                     std::int16_t timeout, bool reset)
 {
     std::int32_t dataType = 0;

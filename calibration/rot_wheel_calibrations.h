@@ -23,9 +23,8 @@ protected:
     ~CRotWheelStyleCalibrationBase() override = default;
 
     // The table body, then teeth and pulses.
-    void LoadRotWheel(std::istream& stream);
-    void SaveRotWheel(std::ostream& stream);
-    void* QueryRotWheelInterface(const Guid& iid);
+    void LoadBody(std::istream& stream);
+    void SaveBody(std::ostream& stream);
     // A method, a found channel, two rows and the method Frequency.
     bool IsValidTwoRowFrequency() const;
 
@@ -35,59 +34,42 @@ private:
 };
 
 // A rotation or wheel input whose table the user edits point by point.
-class CBasicRotWheelStyleCalibration : public CRotWheelStyleCalibrationBase {
+class CBasicRotWheelStyleCalibrationPart : public CRotWheelStyleCalibrationBase {
 public:
-    CBasicRotWheelStyleCalibration() = default;
-    explicit CBasicRotWheelStyleCalibration(IInputPin* pin);
-    CBasicRotWheelStyleCalibration(const CBasicRotWheelStyleCalibration& other);
+    static constexpr const char* kClassName = "CBasicRotWheelStyleCalibration";
+    static constexpr CalibrationWindow kWindow = CalibrationWindow::Default;
+    using Interfaces = CalibrationInterfaces<IRotWheelStyleCalibration, ICalibration, ICalTableStyleCalibration>;
 
-    void Load(std::istream& stream, int version) override;
-    void Save(std::ostream& stream, int version) override;
-    int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return "CBasicRotWheelStyleCalibration"; }
-    ICalibration* Clone(IInputPin* pin) const override;
-    void* QueryInterface(const Guid& iid) override;
-    bool IsEqual(const ICalibration* other) const override;
     bool IsValid() const override { return CCalibrationBase::IsValid(); }
     std::string GetDescription() const override { return "Calibrated"; }
-    bool Edit(QWidget* owner) override;
 };
+using CBasicRotWheelStyleCalibration = CCalibrationKind<CBasicRotWheelStyleCalibrationPart>;
 
 // Rotational speed of a shaft: a straight line through (0, 0).
-class CDigRotSpeedCalibration : public CRotWheelStyleCalibrationBase, public IDigRotSpeedCalibration {
+class CDigRotSpeedCalibrationPart : public CRotWheelStyleCalibrationBase, public IDigRotSpeedCalibration {
 public:
-    CDigRotSpeedCalibration() = default;
-    explicit CDigRotSpeedCalibration(IInputPin* pin);
-    CDigRotSpeedCalibration(const CDigRotSpeedCalibration& other);
+    static constexpr const char* kClassName = "CDigRotSpeedCalibration";
+    static constexpr CalibrationWindow kWindow = CalibrationWindow::Rotation;
+    using Interfaces =
+        CalibrationInterfaces<IDigRotSpeedCalibration, IRotWheelStyleCalibration, ICalibration, ICalTableStyleCalibration>;
 
-    void Load(std::istream& stream, int version) override;
-    void Save(std::ostream& stream, int version) override;
-    int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return "CDigRotSpeedCalibration"; }
-    ICalibration* Clone(IInputPin* pin) const override;
-    void* QueryInterface(const Guid& iid) override;
-    bool IsEqual(const ICalibration* other) const override;
     bool IsValid() const override;
     std::string GetDescription() const override;
-    bool Edit(QWidget* owner) override;
 
     // Pulses below 1 change nothing.
     void SetTeethAndPulses(std::uint16_t sampleTeeth, std::int16_t pulsesPerRev) override;
 };
+using CDigRotSpeedCalibration = CCalibrationKind<CDigRotSpeedCalibrationPart>;
 
 // Road speed of a wheel from its circumference.
-class CDigWheelCalibration : public CRotWheelStyleCalibrationBase, public IDigWheelCalibration {
+class CDigWheelCalibrationPart : public CRotWheelStyleCalibrationBase, public IDigWheelCalibration {
 public:
-    CDigWheelCalibration() = default;
-    explicit CDigWheelCalibration(IInputPin* pin);
-    CDigWheelCalibration(const CDigWheelCalibration& other);
+    static constexpr const char* kClassName = "CDigWheelCalibration";
+    static constexpr CalibrationWindow kWindow = CalibrationWindow::Wheel;
+    using Interfaces =
+        CalibrationInterfaces<IDigWheelCalibration, IRotWheelStyleCalibration, ICalibration, ICalTableStyleCalibration>;
 
-    void Load(std::istream& stream, int version) override;
-    void Save(std::ostream& stream, int version) override;
-    int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return "CDigWheelCalibration"; }
-    ICalibration* Clone(IInputPin* pin) const override;
-    void* QueryInterface(const Guid& iid) override;
+    // The wheel's body and comparison with its circumference and unit.
     bool IsEqual(const ICalibration* other) const override;
     // Keeps the circumference unit.
     void Reset() override;
@@ -104,7 +86,12 @@ public:
     bool SetWheel(std::int16_t sampleTeeth, std::int16_t pulsesPerRev, std::int16_t circumference,
                   std::int16_t timeout, bool reset) override;
 
+protected:
+    void LoadBody(std::istream& stream);
+    void SaveBody(std::ostream& stream);
+
 private:
     std::int16_t m_circumference = 0;
     std::int16_t m_circumferenceUnit = 0;
 };
+using CDigWheelCalibration = CCalibrationKind<CDigWheelCalibrationPart>;

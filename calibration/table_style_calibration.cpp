@@ -95,7 +95,7 @@ void CCalTableStyleCalibrationBase::GetTable(CalibrationTableValues& deviceValue
     channelValues = m_channelValues;
 }
 
-void CCalTableStyleCalibrationBase::LoadTable(std::istream& stream)
+void CCalTableStyleCalibrationBase::LoadBody(std::istream& stream)
 {
     LoadCommon(stream);
     for (std::int32_t& value : m_deviceValues)
@@ -105,7 +105,7 @@ void CCalTableStyleCalibrationBase::LoadTable(std::istream& stream)
     ReadStreamShort(stream, m_rowCount);
 }
 
-void CCalTableStyleCalibrationBase::SaveTable(std::ostream& stream)
+void CCalTableStyleCalibrationBase::SaveBody(std::ostream& stream)
 {
     SaveCommon(stream);
     for (std::int32_t value : m_deviceValues)
@@ -113,50 +113,4 @@ void CCalTableStyleCalibrationBase::SaveTable(std::ostream& stream)
     for (std::int32_t value : m_channelValues)
         WriteStreamInt(stream, value);
     WriteStreamShort(stream, m_rowCount);
-}
-
-void* CCalTableStyleCalibrationBase::QueryTableInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, ICalibration::IID))
-        return static_cast<ICalibration*>(this);
-    if (SameInterfaceId(iid, ICalTableStyleCalibration::IID))
-        return static_cast<ICalTableStyleCalibration*>(this);
-    return nullptr;
-}
-
-CBasicCalTableStyleCalibration::CBasicCalTableStyleCalibration(IInputPin* pin)
-{
-    SetInputPin(pin);
-}
-
-CBasicCalTableStyleCalibration::CBasicCalTableStyleCalibration(const CBasicCalTableStyleCalibration& other)
-    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), CCalTableStyleCalibrationBase(other)
-{
-}
-
-void CBasicCalTableStyleCalibration::Load(std::istream& stream, int)
-{
-    LoadTable(stream);
-}
-
-void CBasicCalTableStyleCalibration::Save(std::ostream& stream, int)
-{
-    SaveTable(stream);
-}
-
-ICalibration* CBasicCalTableStyleCalibration::Clone(IInputPin* pin) const
-{
-    return CloneFor(*this, pin);
-}
-
-void* CBasicCalTableStyleCalibration::QueryInterface(const Guid& iid)
-{
-    return QueryTableInterface(iid);
-}
-
-bool CBasicCalTableStyleCalibration::IsEqual(const ICalibration* other) const
-{
-    if (other == static_cast<const ICalibration*>(this))
-        return true;
-    return dynamic_cast<const CBasicCalTableStyleCalibration*>(other) && CCalTableStyleCalibrationBase::IsEqual(other);
 }

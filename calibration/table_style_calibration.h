@@ -30,12 +30,10 @@ protected:
     ~CCalTableStyleCalibrationBase() override = default;
 
     // The common block, both columns and the stored row count.
-    void LoadTable(std::istream& stream);
-    void SaveTable(std::ostream& stream);
+    void LoadBody(std::istream& stream);
+    void SaveBody(std::ostream& stream);
     // Row count and the rows in use.
     bool IsEqualTable(const CCalTableStyleCalibrationBase& other) const;
-    // The table-style interfaces for a query, else null.
-    void* QueryTableInterface(const Guid& iid);
 
 private:
     CalibrationTableValues m_deviceValues {};
@@ -44,18 +42,12 @@ private:
 };
 
 // A table the user edits point by point.
-class CBasicCalTableStyleCalibration : public CCalTableStyleCalibrationBase {
+class CBasicCalTableStyleCalibrationPart : public CCalTableStyleCalibrationBase {
 public:
-    CBasicCalTableStyleCalibration() = default;
-    explicit CBasicCalTableStyleCalibration(IInputPin* pin);
-    CBasicCalTableStyleCalibration(const CBasicCalTableStyleCalibration& other);
+    static constexpr const char* kClassName = "CBasicCalTableStyleCalibration";
+    static constexpr CalibrationWindow kWindow = CalibrationWindow::Default;
+    using Interfaces = CalibrationInterfaces<ICalibration, ICalTableStyleCalibration>;
 
-    void Load(std::istream& stream, int version) override;
-    void Save(std::ostream& stream, int version) override;
-    int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return "CBasicCalTableStyleCalibration"; }
-    ICalibration* Clone(IInputPin* pin) const override;
-    void* QueryInterface(const Guid& iid) override;
-    bool IsEqual(const ICalibration* other) const override;
     std::string GetDescription() const override { return "Calibrated"; }
 };
+using CBasicCalTableStyleCalibration = CCalibrationKind<CBasicCalTableStyleCalibrationPart>;

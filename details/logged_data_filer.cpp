@@ -262,7 +262,7 @@ std::vector<std::uint8_t> BuildLogDetailsBlocks(std::uint32_t start, const std::
     if (event != nullptr) {
         PutText(e + 0, event + 0, 64, 63);        // EventName
         PutText(e + 64, event + 96, 64, 63);      // Session
-        PutText(e + 128, event + 224, 2048, 1023); // LongComment
+        PutText(e + 128, event + 224, 2048, kLoggedLongCommentChars); // LongComment
     }
     PutInt32(e + 1152, static_cast<std::int32_t>(start + kEventBlockBytes));
 

@@ -42,6 +42,8 @@ inline constexpr std::int32_t kEventBlockBytes = 3156;
 inline constexpr std::int32_t kVenueBlockBytes = 3102;
 inline constexpr std::int32_t kVehicleBlockBytes = 3316;
 inline constexpr std::int32_t kLogDetailsBytes = kEventBlockBytes + kVenueBlockBytes + kVehicleBlockBytes;
+// Characters of the event's long comment the event block keeps.
+inline constexpr std::size_t kLoggedLongCommentChars = 1023;
 
 // The event, venue and vehicle blocks as a logged-data file holds them at
 // the start offset.

@@ -117,7 +117,10 @@ std::string ConfigVersionMismatchText(std::uint16_t version10, const DeviceFamil
 
 constexpr const char* kPartialComment = "Partial retrieval: not all logged data was read";
 
-// The event's short comment tells a partial file from a whole one, once.
+// A partial file says so in its event's long comment, on a line of its own,
+// when the line fits beside what the user wrote there; the comments are the
+// user's and are never cut for it (the file's name and the retrieval's
+// message say it in any case).
 void MarkPartialEvent(CLogConversionJob& job)
 {
     std::optional<std::vector<std::uint8_t>> event = job.Event();
@@ -125,13 +128,14 @@ void MarkPartialEvent(CLogConversionJob& job)
         return;
     EVENT_DETAILS details;
     std::memcpy(&details, event->data(), sizeof details);
-    const std::string comment(details.ShortComment, strnlen(details.ShortComment, sizeof details.ShortComment));
+    const std::string comment(details.LongComment, strnlen(details.LongComment, sizeof details.LongComment));
     if (comment.find(kPartialComment) != std::string::npos)
         return;
-    std::string marked = comment.empty() ? std::string(kPartialComment) : std::string(kPartialComment) + " - " + comment;
-    marked.resize(std::min(marked.size(), sizeof details.ShortComment - 1));
-    std::memset(details.ShortComment, 0, sizeof details.ShortComment);
-    std::memcpy(details.ShortComment, marked.data(), marked.size());
+    const std::string marked = comment.empty() ? std::string(kPartialComment) : comment + "\n" + kPartialComment;
+    if (marked.size() > std::min(kLoggedLongCommentChars, sizeof details.LongComment - 1))
+        return;
+    std::memset(details.LongComment, 0, sizeof details.LongComment);
+    std::memcpy(details.LongComment, marked.data(), marked.size());
     std::memcpy(event->data(), &details, sizeof details);
     job.SetDetails(std::move(event), job.Venue(), job.Vehicle());
 }

@@ -400,6 +400,8 @@ bool CGraphInteraction::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton || !PanByDrag || (PlotGesturesOnly && !m_plot.contains(mouse->position())))
             break;
+        if (PanOnceZoomed && AtHome() && !mouse->modifiers().testFlag(Qt::ShiftModifier))
+            break;
         m_target->setFocus(Qt::MouseFocusReason);
         m_dragFrom = mouse->position();
         return true;

@@ -114,6 +114,9 @@ public:
     // Mouse gestures only over the plot; elsewhere the widget keeps its own
     // (a gauge moves, sizes and shows its menu there).
     bool PlotGesturesOnly = false;
+    // A plain drag pans only once the view has left the graph's own range;
+    // before, the widget keeps it (a gauge moves). Shift+drag pans at any time.
+    bool PanOnceZoomed = false;
     // The colours of the axis values and the readout.
     QColor Ink = Qt::black;
     QColor Paper = Qt::white;

@@ -97,6 +97,7 @@ TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHo
       m_keyState(std::move(keyState)),
       m_modeWord(SimulationControl::Enable)
 {
+    m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
     WireSession();
     setObjectName(QStringLiteral("LiveChannelsPane"));
     ImageList2 = MakeChannelSelectImages();

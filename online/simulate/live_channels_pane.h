@@ -93,7 +93,13 @@ public:
 
     // The window's title, the common pane's file and the help topic.
     void SetIdentity(const std::string& title, const std::string& commonLayoutFile, int helpContext);
-    void SetModeWord(std::uint32_t word) { m_modeWord = word; }
+    // The session writes the word whenever it switches simulation on, the
+    // first write of a new window too.
+    void SetModeWord(std::uint32_t word)
+    {
+        m_modeWord = word;
+        m_session->SetModeWord(static_cast<std::uint16_t>(word));
+    }
     void SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHelper* helper);
     void SetKeyState(std::function<Qt::KeyboardModifiers()> keys) { m_keyState = std::move(keys); }
     Qt::KeyboardModifiers KeysHeld() const { return m_keyState ? m_keyState() : Qt::KeyboardModifiers(); }

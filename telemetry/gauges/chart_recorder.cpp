@@ -68,6 +68,7 @@ TChartRecorder1::TChartRecorder1(QWidget* owner, TelemetrySlotIds** slotTableRef
     m_graph->FixedX = true;
     m_graph->WheelAxis = GraphZoomAxis::Y;
     m_graph->PlotGesturesOnly = true;
+    m_graph->PanOnceZoomed = true;
     m_graph->SeriesSource = [this] { return GraphData(); };
     ResetFields();
 }

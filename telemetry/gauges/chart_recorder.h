@@ -87,9 +87,9 @@ public:
     // The lap marks and reference stretches of the last paint.
     const ChartWalk& LastWalk() const { return m_walk; }
     const std::string& TraceName(int trace) const { return m_names[static_cast<std::size_t>(trace)]; }
-    // Over the plot the wheel zooms the values about the pointer and a drag
-    // pans them, while time keeps scrolling; elsewhere the gauge moves as
-    // every gauge does.
+    // Over the plot the wheel zooms the values about the pointer and, once
+    // zoomed (or with Shift), a drag pans them, while time keeps scrolling;
+    // otherwise a drag moves the gauge as every gauge does.
     CGraphInteraction& Graph() const { return *m_graph; }
 
 protected:

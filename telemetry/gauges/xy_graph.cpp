@@ -52,6 +52,7 @@ TXYGraph::TXYGraph(QWidget* owner, TelemetrySlotIds** slotTableRef)
     : TCaptionedGauge(owner, slotTableRef), m_xUnits(22, 0, 0, -1), m_graph(new CGraphInteraction(this))
 {
     m_graph->PlotGesturesOnly = true;
+    m_graph->PanOnceZoomed = true;
     m_graph->SeriesSource = [this] { return GraphData(); };
     SetMinimumSize(90, 90);
     TTelemetryGauge::SetCaption(GetCaptionText());

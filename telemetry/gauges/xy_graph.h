@@ -113,7 +113,8 @@ public:
     const Geometry& CurrentGeometry() const { return m_geometry; }
     const Axes& CurrentAxes() const { return m_axes; }
     // Over the plot the wheel zooms about the pointer (Ctrl the other axis)
-    // and a drag pans; elsewhere the gauge moves as every gauge does.
+    // and, once zoomed (or with Shift), a drag pans; otherwise a drag moves
+    // the gauge as every gauge does.
     CGraphInteraction& Graph() const { return *m_graph; }
     // The raw limits drawn: the options' ones unless zoomed.
     const Axes& ViewAxes() const { return m_view; }

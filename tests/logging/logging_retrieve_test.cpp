@@ -12,6 +12,7 @@
 #include "config/file/device_config_filer.h"
 #include "foundation/crc.h"
 #include "foundation/named_directories.h"
+#include "logging/logged_data_format.h"
 #include "logging/logging_rates.h"
 #include "tests/logging/logged_data_logger.h"
 #include "tests/logging/scripted_details.h"
@@ -60,6 +61,30 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The event's short comment as the file's header holds it.
+std::string HeaderShortComment(const QByteArray& file)
+{
+    constexpr qsizetype kAt = ld_format::kHeaderPosition + 1508;
+    if (file.size() < kAt + 64)
+        return "<no header>";
+    const char* text = file.constData() + kAt;
+    return std::string(text, strnlen(text, 64));
+}
+
+// The event's long comment as the file's event block holds it.
+std::string EventBlockLongComment(const QByteArray& file)
+{
+    // The pointer to the event block.
+    constexpr qsizetype kDetailsOffsetAt = 36;
+    if (file.size() < kDetailsOffsetAt + 4)
+        return "<no header>";
+    const qsizetype block = GetAt<std::int32_t>(file, kDetailsOffsetAt);
+    if (block <= 0 || file.size() < block + 128 + 1024)
+        return "<no event block>";
+    const char* text = file.constData() + block + 128;
+    return std::string(text, strnlen(text, 1024));
 }
 
 // Quiet mode of the error reporter as the program has it: while on, the
@@ -507,8 +532,9 @@ TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheDat
     EXPECT_EQ(std::count(operations.begin(), operations.end(), "Logging data incomplete"), 1);
     EXPECT_NE(retrieve.GetLoggedDataFileName().find("-partial.ld"), std::string::npos)
         << retrieve.GetLoggedDataFileName();
-    EXPECT_TRUE(ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName()))
-                    .contains("Partial retrieval: not all logged data was read - Dry"));
+    const QByteArray partialFile = ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName()));
+    EXPECT_EQ(HeaderShortComment(partialFile), "Dry") << "the user's comment is kept as written";
+    EXPECT_TRUE(partialFile.contains("Partial retrieval: not all logged data was read"));
     ASSERT_EQ(prompts.Asked().size(), 1u) << "one message for the failure";
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("Not all data was retrieved.\nThe logging memory has not been cleared."));
     EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << "no acknowledgement";
@@ -518,6 +544,50 @@ TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheDat
     EXPECT_EQ(DataFiles().size(), 2);
     EXPECT_NE(retrieve.GetLoggedDataFileName(), first.GetLoggedDataFileName());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(retrieve.GetLoggedDataFileName())));
+}
+
+TEST_F(RetrieveTest, APartialFileMarksItsLongCommentOnlyWhereTheMarkFitsWhole)
+{
+    GiveLoggedData();
+    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+    logger.ClearRequests();
+    CKvrLoggingRetrieve first(1, shell);
+    first.Run(nullptr, 0);
+    ASSERT_EQ(first.GetResult(), rr::Completed);
+    const std::vector<int> reads = SectorReads();
+    ASSERT_GE(reads.size(), 2u);
+
+    const std::string mark = "Partial retrieval: not all logged data was read";
+    const std::string fullShort(63, 's');
+    // What the event block keeps of a long comment, less one: no room for the mark.
+    const std::string nearlyFullLong(1000, 'l');
+    struct Case {
+        std::string shortComment;
+        std::string longComment;
+        std::string storedLong;
+    };
+    const Case cases[] = {
+        {"Dry", "", mark},
+        {fullShort, "Wet later", "Wet later\n" + mark},
+        {"", nearlyFullLong, nearlyFullLong},
+        {"Dry", "Wet\n" + mark, "Wet\n" + mark},
+    };
+    for (const Case& c : cases) {
+        ClearControlWords();
+        logger.ScheduleFault(reads[reads.size() * 3 / 4], {simlogger::Fault::Status, 67});
+        prompts.Then(IDOK);
+        std::vector<std::uint8_t> event(4096, 0);
+        std::memcpy(event.data(), "Club Race", 9);
+        std::memcpy(event.data() + offsetof(EVENT_DETAILS, ShortComment), c.shortComment.data(), c.shortComment.size());
+        std::memcpy(event.data() + offsetof(EVENT_DETAILS, LongComment), c.longComment.data(), c.longComment.size());
+        details.ChosenEvent = event;
+        CKvrLoggingRetrieve retrieve(1, shell);
+        retrieve.Run(nullptr, 0);
+        ASSERT_EQ(retrieve.GetResult(), rr::NotAllRetrieved) << c.longComment;
+        const QByteArray file = ReadAll(QString::fromStdString(retrieve.GetLoggedDataFileName()));
+        EXPECT_EQ(HeaderShortComment(file), c.shortComment);
+        EXPECT_EQ(EventBlockLongComment(file), c.storedLong) << c.longComment;
+    }
 }
 
 TEST_F(RetrieveTest, ClearsComeOnlyOnceTheLoggedDataFileIsWritten)

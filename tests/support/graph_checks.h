@@ -56,11 +56,58 @@ inline void SendWheel(QWidget* target, QPointF at, int notches, Qt::KeyboardModi
     QApplication::sendEvent(target, &wheel);
 }
 
-inline void SendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+inline void SendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers = {})
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent mouse(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QMouseEvent mouse(type, at, target->mapToGlobal(at), button, buttons, modifiers);
     QApplication::sendEvent(target, &mouse);
+}
+
+// A left drag from the point by the travel, the pointer's screen position
+// taken where the press was, as a widget that moves under it sees it.
+inline void SendDrag(QWidget* target, QPointF at, QPointF travel, Qt::KeyboardModifiers modifiers = {})
+{
+    const QPointF global = target->mapToGlobal(at);
+    const auto send = [&](QEvent::Type type, QPointF screen, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent mouse(type, target->mapFromGlobal(screen), screen, button, buttons, modifiers);
+        QApplication::sendEvent(target, &mouse);
+    };
+    send(QEvent::MouseButtonPress, global, Qt::LeftButton);
+    send(QEvent::MouseMove, global + travel / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, global + travel, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, global + travel, Qt::NoButton);
+}
+
+// A gauge's graph: while it shows its own range a drag over the plot moves
+// the gauge and leaves the view; Shift+drag pans at any time; once zoomed a
+// plain drag pans and the gauge stays. The gauge must sit on a parent at a
+// place it can move right and down from, with its graph at home.
+inline void ExpectDragMovesTheGaugeUntilZoomed(QWidget* gauge, CGraphInteraction& graph)
+{
+    ASSERT_TRUE(graph.AtHome());
+    const QRect bounds = gauge->geometry();
+    const QPointF at = graph.Plot().center();
+    ASSERT_TRUE(graph.Plot().contains(at + QPointF(1, 1)));
+
+    SendDrag(gauge, at, QPointF(30, 20));
+    EXPECT_EQ(gauge->geometry(), bounds.translated(30, 20)) << "at home a drag over the plot moves the gauge";
+    EXPECT_TRUE(graph.AtHome());
+
+    gauge->setGeometry(bounds);
+    SendDrag(gauge, at, QPointF(30, 20), Qt::ShiftModifier);
+    EXPECT_EQ(gauge->geometry(), bounds);
+    EXPECT_FALSE(graph.AtHome()) << "Shift+drag pans at home";
+    graph.Reset();
+
+    SendWheel(gauge, at, 1);
+    ASSERT_FALSE(graph.AtHome());
+    const GraphRange zoomed = graph.View();
+    SendDrag(gauge, at, QPointF(30, 20));
+    EXPECT_EQ(gauge->geometry(), bounds) << "zoomed, a drag pans";
+    EXPECT_NE(graph.View(), zoomed);
+    graph.Reset();
 }
 
 inline void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {})

@@ -158,6 +158,18 @@ TEST_F(MonitorChannels, OpensAsAMonitorUnlessCtrlIsHeld)
     EXPECT_TRUE(gauge->GetInputEnabled());
 }
 
+TEST_F(MonitorChannels, WithCtrlHeldTheFirstWriteSwitchesSimulationOnBeforeAnyTick)
+{
+    rig.Keys = Qt::ControlModifier;
+    auto window = Open();
+    rig.Keys = Qt::NoModifier;
+    window->Pane().WriteSimulatedValue(7, kFirstLiveSlot);
+    ASSERT_EQ(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 1);
+    EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable);
+    EXPECT_EQ(rig.Logger.LiveValue16(kFirstLiveSlot), 7);
+    EXPECT_TRUE(window->Pane().IsSimulationOn());
+}
+
 TEST(MonitorChannelsConstants, ConstantsCanBeSetWithoutSimulating)
 {
     QTemporaryDir folder;

@@ -210,6 +210,38 @@ TEST(SimulatePolling, TheFirstTickSwitchesSimulationOnAndClosingSwitchesItOff)
     EXPECT_EQ(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 2);
 }
 
+// The writes of a memory area and offset, in the order the logger saw them.
+std::vector<std::pair<int, std::uint32_t>> WritesInOrder(const SimulateRig& rig)
+{
+    std::vector<std::pair<int, std::uint32_t>> writes;
+    for (const simlogger::RequestRecord& r : rig.Logger.Requests())
+        if (r.command == gc_WRITE)
+            writes.emplace_back(r.area, r.offset);
+    return writes;
+}
+
+TEST(SimulatePolling, TheFirstWriteOfANewWindowSwitchesSimulationOnBeforeTheValue)
+{
+    for (const bool configured : {false, true}) {
+        SimulateRig rig;
+        auto window = configured ? rig.Open() : rig.Make();
+        rig.Logger.ClearRequests();
+        window->WriteSimulatedValue(5, kFirstLiveSlot);
+        const std::vector<std::pair<int, std::uint32_t>> expected {
+            {MemoryArea::Control, SimulationControl::ControlOffset},
+            {MemoryArea::LiveValues16, 2 * kFirstLiveSlot}};
+        EXPECT_EQ(WritesInOrder(rig), expected) << configured;
+        EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable) << configured;
+        EXPECT_TRUE(window->Pane().IsSimulationOn()) << configured;
+        EXPECT_EQ(rig.Logger.LiveValue16(kFirstLiveSlot), 5) << configured;
+        // The next tick finds simulation on and writes no mode word again.
+        if (configured) {
+            rig.Tick(*window);
+            EXPECT_EQ(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 1);
+        }
+    }
+}
+
 TEST(SimulatePolling, AFailedWriteSwitchesSimulationOffUntilTheNextTick)
 {
     SimulateRig rig;

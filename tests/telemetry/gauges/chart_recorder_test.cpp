@@ -535,6 +535,8 @@ TEST_F(ChartGauge, OverThePlotValuesZoomAndPanWhileTimeScrollsOn)
     const ChartPlot plot = chart->Layout().Plot;
     // Throttle in tenths of a percent, the last 10 s of time.
     EXPECT_EQ(graph.Home(), (GraphRange {-10, 0, 0, 100}));
+    // Unzoomed, the plot is the gauge's to move.
+    kvrtest::ExpectDragMovesTheGaugeUntilZoomed(chart, graph);
     // Round values on both axes between the gauge's own labels, none on them.
     const QFontMetrics metrics(chart->font());
     const QRect span(plot.Left, plot.Bottom + metrics.height() / 2,

@@ -281,6 +281,7 @@ TEST_F(XYGraph, OverThePlotBothAxesZoomAndPanAndThePointsReadOutAndSave)
         for (const GraphLabel& label : labels)
             EXPECT_FALSE(label.Box.intersects(xMin)) << label.Text.toStdString();
     }
+    kvrtest::ExpectDragMovesTheGaugeUntilZoomed(gauge, graph);
     kvrtest::ExpectZoomPanAndReset(graph);
 
     // Zoomed about the latest point it stays put and the others move off.
