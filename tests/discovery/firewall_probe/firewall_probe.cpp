@@ -2,6 +2,7 @@
 // firewall tests can run it as a user without the right to change the
 // firewall: firewall_probe <title> <bus address> <service program>.
 #include "discovery/disc_win_fw_config.h"
+#include "tests/support/sanitizer_settings.h"
 
 #include <QCoreApplication>
 
