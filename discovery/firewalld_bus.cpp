@@ -17,6 +17,8 @@ const QString kZoneInterface = QStringLiteral("org.fedoraproject.FirewallD1.zone
 const QString kConfigPath = QStringLiteral("/org/fedoraproject/FirewallD1/config");
 const QString kConfigInterface = QStringLiteral("org.fedoraproject.FirewallD1.config");
 const QString kConfigZoneInterface = QStringLiteral("org.fedoraproject.FirewallD1.config.zone");
+// What polkit must allow for any change, and for the reads of the settings.
+const QString kConfigAction = QStringLiteral("org.fedoraproject.FirewallD1.config");
 // Applying a zone's rules takes firewalld a moment; a firewall that does not
 // answer within this is taken for none.
 constexpr int kCallTimeoutMs = 5000;
@@ -89,6 +91,33 @@ std::optional<QVariantList> CFirewalldBus::Call(const QString& path, const QStri
         return std::nullopt;
     }
     return reply.arguments();
+}
+
+bool CFirewalldBus::MayConfigure()
+{
+    QDBusArgument subject;
+    subject.beginStructure();
+    subject << QStringLiteral("system-bus-name") << QVariantMap{{QStringLiteral("name"), m_connection.baseService()}};
+    subject.endStructure();
+    QDBusArgument details;
+    details.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+    details.endMap();
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.PolicyKit1"), QStringLiteral("/org/freedesktop/PolicyKit1/Authority"),
+        QStringLiteral("org.freedesktop.PolicyKit1.Authority"), QStringLiteral("CheckAuthorization"));
+    // Flags 0: no interaction.
+    ask << QVariant::fromValue(subject) << kConfigAction << QVariant::fromValue(details) << 0u << QString();
+    const QDBusMessage reply = m_connection.call(ask, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_error = QDBusError(reply);
+        return m_error.type() == QDBusError::ServiceUnknown;
+    }
+    const QDBusArgument result = reply.arguments().value(0).value<QDBusArgument>();
+    bool authorized = false;
+    result.beginStructure();
+    result >> authorized;
+    result.endStructure();
+    return authorized;
 }
 
 std::optional<QString> CFirewalldBus::State()

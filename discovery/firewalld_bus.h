@@ -26,6 +26,11 @@ public:
 
     // Connected, and firewalld holds its name there.
     bool IsPresent();
+    // Whether polkit lets this caller change firewalld's settings without
+    // asking the user, asked without letting it ask: firewalld lets polkit
+    // ask for a password at any call it refuses. True without polkit, where
+    // firewalld itself refuses every caller but root at once.
+    bool MayConfigure();
     // "RUNNING" once firewalld has applied its settings.
     std::optional<QString> State();
     std::optional<QString> DefaultZone();

@@ -68,6 +68,10 @@ CWindowsFirewall::CWindowsFirewall(const QString& busAddress) : m_bus(std::make_
     try {
         if (!m_bus->IsPresent())
             throw CWindowsFirewallConfigurationException(kNoManager);
+        // A caller without the right would be asked for a password at the
+        // first call; it goes no further instead.
+        if (!m_bus->MayConfigure())
+            throw CWindowsFirewallConfigurationException(kNoPolicy);
         // Until firewalld has applied its settings its zones are not yet the machine's.
         if (m_bus->State().value_or(QString()) != QLatin1String("RUNNING"))
             throw CWindowsFirewallConfigurationException(kNoPolicy);

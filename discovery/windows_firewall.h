@@ -29,7 +29,8 @@ private:
 class CWindowsFirewall {
 public:
     // On the system bus. Leaves the object without a profile when firewalld
-    // is not there or its default zone cannot be had.
+    // is not there, polkit would not let this caller change it without
+    // asking, or its default zone cannot be had.
     CWindowsFirewall();
     explicit CWindowsFirewall(const QString& busAddress);
     ~CWindowsFirewall();

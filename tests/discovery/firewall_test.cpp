@@ -253,6 +253,43 @@ TEST_F(FirewalldTest, ACallerWithoutTheRightChangesNothingAndSaysNothing)
     }
 }
 
+TEST_F(FirewalldTest, ACallerPolkitRefusesIsNeverAskedForAPasswordAndChangesNothing)
+{
+    // firewalld asks polkit from its next call on once polkit is there. The
+    // system's Python, whose bus module firewalld itself runs on.
+    std::unique_ptr<QProcess> polkit =
+        pair->Start(CNetnsPair::A, QStringLiteral("/usr/bin/python3"),
+                    {kvrtest::SourcePath(QStringLiteral("tests/discovery/firewall_probe/refusing_polkit.py"))}, {},
+                    QProcess::MergedChannels);
+    QString said;
+    ASSERT_FALSE(WaitForLine(*polkit, said, QStringLiteral("ready"), 10s).isEmpty()) << said.toStdString();
+
+    CWindowsFirewall wall(Address());
+    EXPECT_EQ(StepCode([&] { wall.IsFirewallOn(); }), 1);
+    EXPECT_NO_THROW(CDiscWinFWConfig(kTitle, Address(), servicePath));
+    // Asked only without interaction: firewalld, which lets polkit ask, was
+    // never called for anything but what every user may.
+    WaitForLine(*polkit, said, QStringLiteral("no such line"), 0ms);
+    Stop(*polkit);
+    said += QString::fromUtf8(polkit->readAll());
+    EXPECT_TRUE(said.contains(QStringLiteral("check org.fedoraproject.FirewallD1.config 0\n"))) << said.toStdString();
+    for (const QString& line : said.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("check ")) && !line.startsWith(QLatin1String("check org.fedoraproject.FirewallD1.info ")))
+            EXPECT_TRUE(line.endsWith(QLatin1String(" 0"))) << line.toStdString();
+    }
+    // Without polkit firewalld answers root again, once it has seen polkit go.
+    int state = -1;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while ((state = FirewallCmd({QStringLiteral("--query-service=quarn-discovery")})) > 1
+           && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_EQ(state, 1) << "firewall-cmd ended with " << state;
+    for (const QString& name : {ProgramService(), QStringLiteral("quarn-discovery")}) {
+        EXPECT_FALSE(Enabled(name, false)) << name.toStdString();
+        EXPECT_FALSE(Enabled(name, true)) << name.toStdString();
+    }
+}
+
 TEST(FirewallTest, WithoutFirewalldEveryStepEndsSilently)
 {
     std::vector<QString> buses{QStringLiteral("unix:path=/nonexistent/kvr-firewall-bus")};
