@@ -74,13 +74,17 @@ protected:
         ASSERT_FALSE(service.isEmpty());
         for (const auto& [name, text] : {std::pair{ProgramService(), program},
                                          std::pair{QStringLiteral("kvr_firewall_probe"), program},
+                                         std::pair{QStringLiteral("kvrmanager"), program},
                                          std::pair{QStringLiteral("quarn-discovery"), service}}) {
             QFile file(etc + QStringLiteral("/services/") + name + QStringLiteral(".xml"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(text);
         }
         servicePath = MakeProgramFile(QStringLiteral("quarn-discovery"));
-        StartFirewalld();
+        const QString state = StartFirewalld();
+        if (state != QLatin1String("running"))
+            GTEST_SKIP() << "firewalld did not start: " << state.toStdString()
+                         << QString::fromUtf8(firewalld->readAll()).toStdString();
     }
 
     void TearDown() override
@@ -99,8 +103,10 @@ protected:
         return path.toStdString();
     }
 
-    // In a mount namespace of its own, so that nothing it keeps lands in the machine's /run.
-    void StartFirewalld()
+    // In a mount namespace of its own, so that nothing it keeps lands in the
+    // machine's /run. Its state once it has one: "running", or "failed"
+    // when it could not load its settings; empty when it did not come.
+    QString StartFirewalld()
     {
         const QString script = QStringLiteral("mount -t tmpfs tmpfs /run && exec firewalld --nofork --nopid "
                                               "--system-config '%1' --log-target console")
@@ -113,11 +119,12 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         QString state;
         while (firewalld->state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline) {
-            if (FirewallCmd({QStringLiteral("--state")}, &state) == 0)
-                return;
+            FirewallCmd({QStringLiteral("--state")}, &state);
+            state = state.trimmed();
+            if (state == QLatin1String("running") || state == QLatin1String("failed"))
+                return state;
         }
-        const QString log = QString::fromUtf8(firewalld->readAll());
-        GTEST_SKIP() << "firewalld did not start: " << state.toStdString() << log.toStdString();
+        return QString();
     }
 
     int FirewallCmd(const QStringList& arguments, QString* output = nullptr)
@@ -288,6 +295,42 @@ TEST_F(FirewalldTest, ACallerPolkitRefusesIsNeverAskedForAPasswordAndChangesNoth
         EXPECT_FALSE(Enabled(name, false)) << name.toStdString();
         EXPECT_FALSE(Enabled(name, true)) << name.toStdString();
     }
+}
+
+TEST_F(FirewalldTest, ThePackagesTakeTheirServicesOutOfEveryZoneBeforeTheirDefinitionsGo)
+{
+    for (const QString& zone : {QStringLiteral("public"), QStringLiteral("work")}) {
+        const QStringList add{QStringLiteral("--zone=") + zone, QStringLiteral("--add-service=kvrmanager"),
+                              QStringLiteral("--add-service=quarn-discovery")};
+        ASSERT_EQ(FirewallCmd(add), 0);
+        ASSERT_EQ(FirewallCmd(QStringList{QStringLiteral("--permanent")} + add), 0);
+    }
+    // The staged maintainer scripts, with a /run of their own, so that they
+    // see no systemd and stop no service of the machine.
+    for (const QString& package : {QStringLiteral("kvrmanager"), QStringLiteral("quarn-discovery")}) {
+        const QString script = QStringLiteral(KVR_PACKAGING_SCRIPTS "/%1/prerm").arg(package);
+        QString output;
+        ASSERT_EQ(pair->Run(CNetnsPair::A, QStringLiteral("unshare"),
+                            {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                             QStringLiteral("sh"), QStringLiteral("-c"),
+                             QStringLiteral("mount -t tmpfs tmpfs /run && exec sh '%1' remove").arg(script)},
+                            &output, 60s),
+                  0)
+            << output.toStdString();
+    }
+    for (const QString& service : {QStringLiteral("kvrmanager"), QStringLiteral("quarn-discovery")}) {
+        for (const QString& zone : {QStringLiteral("public"), QStringLiteral("work")}) {
+            EXPECT_FALSE(Enabled(service, false, zone)) << service.toStdString() << " in " << zone.toStdString();
+            EXPECT_FALSE(Enabled(service, true, zone)) << service.toStdString() << " in " << zone.toStdString();
+        }
+    }
+    // The definitions gone, firewalld still loads the settings.
+    ASSERT_EQ(FirewallCmd({QStringLiteral("--permanent"), QStringLiteral("--add-port=4000/tcp")}), 0);
+    Stop(*firewalld);
+    for (const QString& name : {QStringLiteral("kvrmanager"), QStringLiteral("quarn-discovery")})
+        ASSERT_TRUE(QFile::remove(etc + QStringLiteral("/services/") + name + QStringLiteral(".xml")));
+    EXPECT_EQ(StartFirewalld(), QStringLiteral("running")) << QString::fromUtf8(firewalld->readAll()).toStdString();
+    EXPECT_EQ(FirewallCmd({QStringLiteral("--query-port=4000/tcp")}), 0);
 }
 
 TEST(FirewallTest, WithoutFirewalldEveryStepEndsSilently)
