@@ -142,13 +142,10 @@ std::optional<QString> CFirewalldBus::ZoneTarget(const QString& zone)
     const auto reply = Call(kPath, kZoneInterface, QStringLiteral("getZoneSettings2"), {zone});
     if (!reply || reply->isEmpty())
         return std::nullopt;
+    // a{sv}: the map's values come out of their variants.
     QVariantMap settings;
     reply->front().value<QDBusArgument>() >> settings;
-    const QVariant target = settings.value(QStringLiteral("target"));
-    if (!target.isValid())
-        return QStringLiteral("default");
-    return target.value<QDBusVariant>().variant().isValid() ? target.value<QDBusVariant>().variant().toString()
-                                                            : target.toString();
+    return settings.value(QStringLiteral("target"), QStringLiteral("default")).toString();
 }
 
 std::optional<QStringList> CFirewalldBus::Services()
