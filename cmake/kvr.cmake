@@ -121,3 +121,20 @@ function(kvr_install_man_page source section)
     install(FILES ${packed} DESTINATION share/man/man${section})
   endif()
 endfunction()
+
+# A program's firewall rules from the folder: its firewalld service
+# (<name>.xml) in the prefix's lib/firewalld/services, and its ufw application
+# profile (<name>.ufw), which ufw reads only from /etc/ufw/applications.d:
+# there for the prefix /usr, else in the prefix's etc/ufw/applications.d.
+function(kvr_install_firewall_rules folder name)
+  cmake_parse_arguments(ARG "" "COMPONENT" "" ${ARGN})
+  install(FILES ${folder}/${name}.xml DESTINATION lib/firewalld/services COMPONENT ${ARG_COMPONENT})
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+      set(kvr_ufw_folder /etc/ufw/applications.d)
+    else()
+      set(kvr_ufw_folder \"\${CMAKE_INSTALL_PREFIX}/etc/ufw/applications.d\")
+    endif()
+    file(INSTALL DESTINATION \"\${kvr_ufw_folder}\" TYPE FILE RENAME ${name} FILES \"${folder}/${name}.ufw\")
+  " COMPONENT ${ARG_COMPONENT})
+endfunction()

@@ -1,5 +1,6 @@
 #include "discovery/library_discovery_cache.h"
 
+#include "discovery/disc_win_fw_config.h"
 #include "platform/exception.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,9 @@ CLibraryDiscoveryCache::CLibraryDiscoveryCache() : CLibraryDiscoveryCache(Option
 
 CLibraryDiscoveryCache::CLibraryDiscoveryCache(Options options) : m_options(std::move(options))
 {
+    {
+        const CDiscWinFWConfig firewall(m_options.applicationTitle);
+    }
     m_worker = std::make_unique<CWorker>(*this);
     m_worker->setObjectName(QStringLiteral("discovery cache"));
     if (m_options.workerStackSize != 0)

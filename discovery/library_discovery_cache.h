@@ -40,6 +40,8 @@ public:
 
     struct Options {
         DiscoveryLibrary library;
+        // The program's name in the firewall.
+        QString applicationTitle = CLibraryDiscoveryManager::DefaultApplicationTitle();
         // 0: the system's default.
         std::size_t workerStackSize = 0;
         // Said on the worker, once, when no service can be reached: no bus,
@@ -47,7 +49,8 @@ public:
         CLibraryDiscoveryManager::UnreachableReporter unreachable = nullptr;
     };
 
-    // Starts the worker; raises when it cannot be started.
+    // Authorises the program and the service in the firewall on this thread,
+    // then starts the worker; raises when it cannot be started.
     CLibraryDiscoveryCache();
     explicit CLibraryDiscoveryCache(Options options);
     // Handles every queued request, the removal of the added types and then

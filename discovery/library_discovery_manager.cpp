@@ -1,5 +1,6 @@
 #include "discovery/library_discovery_manager.h"
 
+#include "discovery/disc_win_fw_config.h"
 
 #include <QGuiApplication>
 
@@ -94,6 +95,9 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(const DiscoveryLibrary& libra
         m_sleeper = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
     const std::wstring title = applicationTitle.toStdWString();
     m_library.IPv6Check(title.c_str());
+    {
+        const CDiscWinFWConfig firewall(applicationTitle);
+    }
     IDiscovery* created = nullptr;
     if (m_library.Create(&created) != 0)
         m_discovery = created;

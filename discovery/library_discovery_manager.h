@@ -46,7 +46,8 @@ public:
     // this user: the CAN bridge is not available, network devices are.
     using BridgeRefusedReporter = void (*)();
 
-    // Makes the library object, enables QCB discovery at the service (given
+    // Authorises the program and the service in the firewall, makes the
+    // library object, enables QCB discovery at the service (given
     // back at the end) and registers the family's service types. Without a
     // library object (no message bus) every search finds nothing; without
     // the service, nothing until it comes.

@@ -43,6 +43,11 @@ packages=(
   # which announces the simulated logger; for the tests also the discovery
   # service's network namespaces and their mDNS peers.
   avahi-daemon avahi-utils iproute2
+  # Tests only: the firewall the program authorises itself and the discovery
+  # service in, run in a network namespace on a private bus (firewall-cmd as
+  # its outside client), and the bus module of the system's Python, which the
+  # tests' stand-in for polkit runs on (firewalld needs it too).
+  firewalld python3-dbus
   # The desktop's file types and software-centre entry the install refreshes
   # and the tests check: update-mime-database, xdg-mime with the MIME
   # database reader it falls back on, appstreamcli, and groff and man for the

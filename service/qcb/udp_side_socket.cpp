@@ -27,15 +27,34 @@ std::int32_t ArrivalInterface(msghdr& message)
 
 } // namespace
 
+bool CSideTransport::BindSidePort()
+{
+    const auto bind = [this](std::uint16_t port) {
+        qrn::CQrnDiscoveryDeviceAddress address = m_address;
+        address.m_port = port;
+        sockaddr_storage local;
+        unsigned length = 0;
+        return qrn::DeviceAddressToSockAddr(address, local, length)
+            && ::bind(Socket(), reinterpret_cast<const sockaddr*>(&local), length) == 0;
+    };
+    if (m_address.m_port != 0)
+        return bind(m_address.m_port);
+    for (std::uint32_t port = kFirstSidePort; port <= kLastSidePort; ++port) {
+        if (bind(std::uint16_t(port)))
+            return true;
+        if (errno != EADDRINUSE && errno != EACCES)
+            break;
+    }
+    return bind(0);
+}
+
 bool CSideTransport::Open()
 {
     if (Socket() >= 0)
         return true;
     bool open = false;
     sockaddr_storage local;
-    unsigned length = 0;
-    if (CreateSocket() && qrn::DeviceAddressToSockAddr(m_address, local, length)
-        && ::bind(Socket(), reinterpret_cast<const sockaddr*>(&local), length) == 0) {
+    if (CreateSocket() && BindSidePort()) {
         socklen_t bound = sizeof local;
         qrn::CQrnDiscoveryDeviceAddress address;
         if (::getsockname(Socket(), reinterpret_cast<sockaddr*>(&local), &bound) == 0

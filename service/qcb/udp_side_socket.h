@@ -6,6 +6,12 @@
 
 namespace QCB::UDP {
 
+// The ports the sides take first, one an interface, so that a firewall rule
+// (the package's firewalld service and ufw profile) can name them; a side
+// finds one of the system's own when every one is taken.
+inline constexpr std::uint16_t kFirstSidePort = 61600;
+inline constexpr std::uint16_t kLastSidePort = 61615;
+
 // The UDP side's server socket, read on the side's own thread as datagrams
 // come: no receive thread and no queue between the socket and the gateway,
 // so that a request costs one wake-up on the way in. The system's receive
@@ -13,8 +19,8 @@ namespace QCB::UDP {
 // interface. Writes are the server transport's.
 class CSideTransport : public qrn::CUDPServerTransport {
 public:
-    // Binds (port 0 gives an ephemeral port) and stores the bound address;
-    // starts no thread.
+    // Binds and stores the bound address; starts no thread. Port 0 takes the
+    // first free side port, else one the system picks.
     bool Open() override;
     // Readable while datagrams wait; -1 when not open.
     int Handle() const { return Socket(); }
@@ -24,6 +30,9 @@ public:
     // Empty datagrams are passed over. False when none waits.
     virtual bool ReceiveNow(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count,
                             qrn::CQrnDiscoveryDeviceAddress& source, std::int32_t& arrival);
+
+private:
+    bool BindSidePort();
 };
 
 } // namespace QCB::UDP

@@ -1,3 +1,4 @@
+#include "service/qcb/udp_side_socket.h"
 #include "tests/service/program/service_fixture.h"
 
 #include <QDir>
@@ -59,6 +60,16 @@ TEST(InstalledFilesTest, TheUnitPassesSystemdsOwnCheck)
     for (const char* line : {"\ng quarn-qcb -\n", "\ng quarn -\n", "\nm quarn-discovery quarn-qcb\n"})
         EXPECT_TRUE(users.contains(line)) << line << " in " << users.toStdString();
     EXPECT_TRUE(users.contains("\nu quarn-discovery - ")) << users.toStdString();
+    // The firewall rules name the ports the service receives on: mDNS and
+    // the bridge's side ports.
+    const QString firstPort = QString::number(QCB::UDP::kFirstSidePort);
+    const QString lastPort = QString::number(QCB::UDP::kLastSidePort);
+    const QString firewalld = ReadText(root + "/usr/lib/firewalld/services/quarn-discovery.xml");
+    EXPECT_TRUE(firewalld.contains("<port protocol=\"udp\" port=\"5353\"/>")) << firewalld.toStdString();
+    EXPECT_TRUE(firewalld.contains("<port protocol=\"udp\" port=\"" + firstPort + "-" + lastPort + "\"/>"))
+        << firewalld.toStdString();
+    const QString ufw = ReadText(root + "/etc/ufw/applications.d/quarn-discovery");
+    EXPECT_TRUE(ufw.contains("\nports=5353/udp|" + firstPort + ":" + lastPort + "/udp\n")) << ufw.toStdString();
     EXPECT_TRUE(ReadText(UnderPrefix(root, QRN_INSTALL_DBUS_POLICY_DIR) + "/org.quarn.Discovery2.conf")
                     .contains("<policy group=\"quarn\">"));
     QFile contract(QStringLiteral(QRN_SOURCE_DIR "/service/dbus/org.quarn.Discovery2.xml"));

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -314,6 +318,37 @@ TEST_F(UdpSideTest, ASideWhosePortCannotBeBoundIsStillMadeAndReportsPortZero)
     const auto unbound = CUDP::Create(gateway.get(), 23, settings);
     ASSERT_NE(unbound, nullptr);
     EXPECT_EQ(unbound->GetPort(), 0);
+}
+
+TEST_F(UdpSideTest, ASideTakesAFreeSidePortElseOneOfTheSystems)
+{
+    // Every side port no one else holds, held here as a side would hold it.
+    std::vector<std::pair<int, std::uint16_t>> held;
+    for (std::uint32_t port = kFirstSidePort; port <= kLastSidePort; ++port) {
+        const int fd = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+        ASSERT_GE(fd, 0);
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        sockaddr_in6 local{};
+        local.sin6_family = AF_INET6;
+        local.sin6_port = htons(std::uint16_t(port));
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0)
+            held.emplace_back(fd, std::uint16_t(port));
+        else
+            ::close(fd);
+    }
+    const auto full = CUDP::Create(gateway.get(), 23);
+    EXPECT_NE(full->GetPort(), 0);
+    EXPECT_TRUE(full->GetPort() < kFirstSidePort || full->GetPort() > kLastSidePort) << full->GetPort();
+    if (!held.empty()) {
+        const auto [fd, port] = held.back();
+        held.pop_back();
+        ::close(fd);
+        const auto freed = CUDP::Create(gateway.get(), 23);
+        EXPECT_EQ(freed->GetPort(), port);
+    }
+    for (const auto& [fd, port] : held)
+        ::close(fd);
 }
 
 // A gateway that drops the test's hold on the side while it forwards, so

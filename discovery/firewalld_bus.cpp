@@ -1,0 +1,200 @@
+#include "discovery/firewalld_bus.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QVariantMap>
+
+#include <atomic>
+
+namespace {
+
+const QString kName = QStringLiteral("org.fedoraproject.FirewallD1");
+const QString kPath = QStringLiteral("/org/fedoraproject/FirewallD1");
+const QString kInterface = QStringLiteral("org.fedoraproject.FirewallD1");
+const QString kZoneInterface = QStringLiteral("org.fedoraproject.FirewallD1.zone");
+const QString kConfigPath = QStringLiteral("/org/fedoraproject/FirewallD1/config");
+const QString kConfigInterface = QStringLiteral("org.fedoraproject.FirewallD1.config");
+const QString kConfigZoneInterface = QStringLiteral("org.fedoraproject.FirewallD1.config.zone");
+// What polkit must allow for any change, and for the reads of the settings.
+const QString kConfigAction = QStringLiteral("org.fedoraproject.FirewallD1.config");
+// Applying a zone's rules takes firewalld a moment; a firewall that does not
+// answer within this is taken for none.
+constexpr int kCallTimeoutMs = 5000;
+
+std::atomic<int> g_connections{0};
+
+// firewalld's error for a change that is already made.
+bool AlreadyEnabled(const QDBusError& error)
+{
+    return error.message().startsWith(QLatin1String("ALREADY_ENABLED"));
+}
+
+} // namespace
+
+QString CFirewalldBus::SystemBusAddress()
+{
+    const QByteArray address = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    return address.isEmpty() ? QStringLiteral("unix:path=/run/dbus/system_bus_socket") : QString::fromLocal8Bit(address);
+}
+
+CFirewalldBus::CFirewalldBus(const QString& busAddress)
+    : m_name(QStringLiteral("kvr-firewall-%1").arg(++g_connections)),
+      m_connection(QDBusConnection::connectToBus(busAddress, m_name))
+{
+}
+
+CFirewalldBus::~CFirewalldBus()
+{
+    QDBusConnection::disconnectFromBus(m_name);
+}
+
+bool CFirewalldBus::LastErrorIsUnknownService() const
+{
+    return m_error.message().startsWith(QLatin1String("INVALID_SERVICE"));
+}
+
+bool CFirewalldBus::IsPresent()
+{
+    if (!m_connection.isConnected()) {
+        m_error = m_connection.lastError();
+        return false;
+    }
+    // Asked of the bus itself, which starts nothing.
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("NameHasOwner"));
+    ask << kName;
+    const QDBusMessage reply = m_connection.call(ask, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_error = QDBusError(reply);
+        return false;
+    }
+    if (!reply.arguments().value(0).toBool()) {
+        m_error = QDBusError(QDBusError::ServiceUnknown, QStringLiteral("firewalld is not on the bus"));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QVariantList> CFirewalldBus::Call(const QString& path, const QString& interface, const QString& method,
+                                                const QVariantList& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kName, path, interface, method);
+    call.setArguments(arguments);
+    call.setAutoStartService(false);
+    const QDBusMessage reply = m_connection.call(call, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_error = QDBusError(reply);
+        return std::nullopt;
+    }
+    return reply.arguments();
+}
+
+bool CFirewalldBus::MayConfigure()
+{
+    QDBusArgument subject;
+    subject.beginStructure();
+    subject << QStringLiteral("system-bus-name") << QVariantMap{{QStringLiteral("name"), m_connection.baseService()}};
+    subject.endStructure();
+    QDBusArgument details;
+    details.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+    details.endMap();
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.PolicyKit1"), QStringLiteral("/org/freedesktop/PolicyKit1/Authority"),
+        QStringLiteral("org.freedesktop.PolicyKit1.Authority"), QStringLiteral("CheckAuthorization"));
+    // Flags 0: no interaction.
+    ask << QVariant::fromValue(subject) << kConfigAction << QVariant::fromValue(details) << 0u << QString();
+    const QDBusMessage reply = m_connection.call(ask, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_error = QDBusError(reply);
+        return m_error.type() == QDBusError::ServiceUnknown;
+    }
+    const QDBusArgument result = reply.arguments().value(0).value<QDBusArgument>();
+    bool authorized = false;
+    result.beginStructure();
+    result >> authorized;
+    result.endStructure();
+    return authorized;
+}
+
+std::optional<QString> CFirewalldBus::State()
+{
+    const auto reply = Call(kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                            {kInterface, QStringLiteral("state")});
+    if (!reply || reply->isEmpty())
+        return std::nullopt;
+    return reply->front().value<QDBusVariant>().variant().toString();
+}
+
+std::optional<QString> CFirewalldBus::DefaultZone()
+{
+    const auto reply = Call(kPath, kInterface, QStringLiteral("getDefaultZone"), {});
+    if (!reply || reply->isEmpty())
+        return std::nullopt;
+    return reply->front().toString();
+}
+
+std::optional<QString> CFirewalldBus::ZoneTarget(const QString& zone)
+{
+    const auto reply = Call(kPath, kZoneInterface, QStringLiteral("getZoneSettings2"), {zone});
+    if (!reply || reply->isEmpty())
+        return std::nullopt;
+    // a{sv}: the map's values come out of their variants.
+    QVariantMap settings;
+    reply->front().value<QDBusArgument>() >> settings;
+    return settings.value(QStringLiteral("target"), QStringLiteral("default")).toString();
+}
+
+std::optional<QStringList> CFirewalldBus::Services()
+{
+    const auto reply = Call(kPath, kInterface, QStringLiteral("listServices"), {});
+    if (!reply || reply->isEmpty())
+        return std::nullopt;
+    return reply->front().toStringList();
+}
+
+std::optional<bool> CFirewalldBus::QueryService(const QString& zone, const QString& service)
+{
+    const auto reply = Call(kPath, kZoneInterface, QStringLiteral("queryService"), {zone, service});
+    if (!reply || reply->isEmpty())
+        return std::nullopt;
+    return reply->front().toBool();
+}
+
+std::optional<QString> CFirewalldBus::PermanentZonePath(const QString& zone)
+{
+    const auto reply = Call(kConfigPath, kConfigInterface, QStringLiteral("getZoneByName"), {zone});
+    if (!reply || reply->isEmpty())
+        return std::nullopt;
+    return reply->front().value<QDBusObjectPath>().path();
+}
+
+std::optional<bool> CFirewalldBus::QueryPermanentService(const QString& zone, const QString& service)
+{
+    const auto path = PermanentZonePath(zone);
+    if (!path)
+        return std::nullopt;
+    const auto reply = Call(*path, kConfigZoneInterface, QStringLiteral("queryService"), {service});
+    if (!reply || reply->isEmpty())
+        return std::nullopt;
+    return reply->front().toBool();
+}
+
+bool CFirewalldBus::AddService(const QString& zone, const QString& service)
+{
+    // 0: for as long as firewalld runs.
+    return Call(kPath, kZoneInterface, QStringLiteral("addService"), {zone, service, 0}).has_value()
+        || AlreadyEnabled(m_error);
+}
+
+bool CFirewalldBus::AddPermanentService(const QString& zone, const QString& service)
+{
+    const auto path = PermanentZonePath(zone);
+    if (!path)
+        return false;
+    return Call(*path, kConfigZoneInterface, QStringLiteral("addService"), {service}).has_value()
+        || AlreadyEnabled(m_error);
+}

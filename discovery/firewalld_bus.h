@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// firewalld's own interface on a bus connection: its state, the default
+// zone, and the services of a zone in the runtime and the permanent
+// settings. Each call waits a bounded time and never starts firewalld: a
+// firewall the administrator left stopped stays stopped. Used on the thread
+// that made it.
+class CFirewalldBus {
+public:
+    // A connection of its own to the bus at that address, let go at the end.
+    explicit CFirewalldBus(const QString& busAddress);
+    ~CFirewalldBus();
+    CFirewalldBus(const CFirewalldBus&) = delete;
+    CFirewalldBus& operator=(const CFirewalldBus&) = delete;
+
+    // The system bus's address as the bus library would take it, read anew
+    // at each call.
+    static QString SystemBusAddress();
+
+    // Connected, and firewalld holds its name there.
+    bool IsPresent();
+    // Whether polkit lets this caller change firewalld's settings without
+    // asking the user, asked without letting it ask: firewalld lets polkit
+    // ask for a password at any call it refuses. True without polkit, where
+    // firewalld itself refuses every caller but root at once.
+    bool MayConfigure();
+    // "RUNNING" once firewalld has applied its settings.
+    std::optional<QString> State();
+    std::optional<QString> DefaultZone();
+    // The zone's target: "default", "ACCEPT", "DROP" or "%%REJECT%%".
+    std::optional<QString> ZoneTarget(const QString& zone);
+    // The names of the services firewalld has a definition of.
+    std::optional<QStringList> Services();
+    std::optional<bool> QueryService(const QString& zone, const QString& service);
+    std::optional<bool> QueryPermanentService(const QString& zone, const QString& service);
+    bool AddService(const QString& zone, const QString& service);
+    bool AddPermanentService(const QString& zone, const QString& service);
+
+    // The failure of the last call that failed.
+    const QDBusError& LastError() const { return m_error; }
+    // That failure was firewalld's for a service it has no definition of.
+    bool LastErrorIsUnknownService() const;
+
+private:
+    std::optional<QVariantList> Call(const QString& path, const QString& interface, const QString& method,
+                                     const QVariantList& arguments);
+    std::optional<QString> PermanentZonePath(const QString& zone);
+
+    QString m_name;
+    QDBusConnection m_connection;
+    QDBusError m_error;
+};
