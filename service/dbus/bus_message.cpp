@@ -211,6 +211,8 @@ QByteArray SignatureOf(const QVariant& value)
         return "i";
     case QMetaType::UInt:
         return "u";
+    case QMetaType::Double:
+        return "d";
     case QMetaType::QByteArray:
         return "ay";
     case QMetaType::QStringList:
@@ -228,6 +230,8 @@ QByteArray SignatureOf(const QVariant& value)
         return "a(ssso)";
     if (value.metaType() == QMetaType::fromType<QList<AddressItem>>())
         return "a(sisbsq)";
+    if (value.metaType() == QMetaType::fromType<QList<LocationItem>>())
+        return "a(sisbsqa{say}ua{ss})";
     if (value.metaType() == QMetaType::fromType<TxtItems>())
         return "a{say}";
     if (value.metaType() == QMetaType::fromType<QList<uint>>())
@@ -272,12 +276,47 @@ bool AppendStructure(sd_bus_message* message, const DeviceEntry& entry)
            sd_bus_message_close_container(message) >= 0;
 }
 
+bool AppendAddressFields(sd_bus_message* message, const AddressItem& item)
+{
+    return AppendString(message, 's', item.location) && AppendBasic<std::int32_t>(message, 'i', item.interface) &&
+           AppendString(message, 's', item.interfaceName) && AppendBasic<int>(message, 'b', item.resolved) &&
+           AppendString(message, 's', item.address) && AppendBasic<std::uint16_t>(message, 'q', item.port);
+}
+
 bool AppendStructure(sd_bus_message* message, const AddressItem& item)
 {
     return sd_bus_message_open_container(message, SD_BUS_TYPE_STRUCT, "sisbsq") >= 0 &&
-           AppendString(message, 's', item.location) && AppendBasic<std::int32_t>(message, 'i', item.interface) &&
-           AppendString(message, 's', item.interfaceName) && AppendBasic<int>(message, 'b', item.resolved) &&
-           AppendString(message, 's', item.address) && AppendBasic<std::uint16_t>(message, 'q', item.port) &&
+           AppendAddressFields(message, item) && sd_bus_message_close_container(message) >= 0;
+}
+
+bool AppendTxt(sd_bus_message* message, const TxtItems& items)
+{
+    if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{say}") < 0)
+        return false;
+    for (auto item = items.begin(); item != items.end(); ++item) {
+        if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "say") < 0 ||
+            !AppendString(message, 's', item.key()) ||
+            sd_bus_message_append_array(message, 'y', item->constData(), std::size_t(item->size())) < 0 ||
+            sd_bus_message_close_container(message) < 0)
+            return false;
+    }
+    return sd_bus_message_close_container(message) >= 0;
+}
+
+bool AppendTextPairs(sd_bus_message* message, const TextPairs& pairs)
+{
+    return AppendArrayOf(message, "{ss}", pairs, [message](const QPair<QString, QString>& pair) {
+        return sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "ss") >= 0 &&
+               AppendString(message, 's', pair.first) && AppendString(message, 's', pair.second) &&
+               sd_bus_message_close_container(message) >= 0;
+    });
+}
+
+bool AppendStructure(sd_bus_message* message, const LocationItem& item)
+{
+    return sd_bus_message_open_container(message, SD_BUS_TYPE_STRUCT, "sisbsqa{say}ua{ss}") >= 0 &&
+           AppendAddressFields(message, item.address) && AppendTxt(message, item.txt) &&
+           AppendBasic<std::uint32_t>(message, 'u', item.metric) && AppendTextPairs(message, item.properties) &&
            sd_bus_message_close_container(message) >= 0;
 }
 
@@ -327,6 +366,8 @@ bool AppendArgument(sd_bus_message* message, const QVariant& value)
         return AppendBasic<std::int32_t>(message, 'i', value.toInt());
     case QMetaType::UInt:
         return AppendBasic<std::uint32_t>(message, 'u', value.toUInt());
+    case QMetaType::Double:
+        return AppendBasic<double>(message, 'd', value.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return sd_bus_message_append_array(message, 'y', bytes.constData(), std::size_t(bytes.size())) >= 0;
@@ -365,19 +406,11 @@ bool AppendArgument(sd_bus_message* message, const QVariant& value)
     if (value.metaType() == QMetaType::fromType<QList<uint>>())
         return AppendArrayOf(message, "u", value.value<QList<uint>>(),
                              [message](uint number) { return AppendBasic<std::uint32_t>(message, 'u', number); });
-    if (value.metaType() == QMetaType::fromType<TxtItems>()) {
-        const TxtItems items = value.value<TxtItems>();
-        if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{say}") < 0)
-            return false;
-        for (auto item = items.begin(); item != items.end(); ++item) {
-            if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "say") < 0 ||
-                !AppendString(message, 's', item.key()) ||
-                sd_bus_message_append_array(message, 'y', item->constData(), std::size_t(item->size())) < 0 ||
-                sd_bus_message_close_container(message) < 0)
-                return false;
-        }
-        return sd_bus_message_close_container(message) >= 0;
-    }
+    if (value.metaType() == QMetaType::fromType<QList<LocationItem>>())
+        return AppendArrayOf(message, "(sisbsqa{say}ua{ss})", value.value<QList<LocationItem>>(),
+                             [message](const LocationItem& item) { return AppendStructure(message, item); });
+    if (value.metaType() == QMetaType::fromType<TxtItems>())
+        return AppendTxt(message, value.value<TxtItems>());
     return false;
 }
 

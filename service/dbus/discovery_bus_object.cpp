@@ -146,6 +146,32 @@ QList<AddressItem> AddressesOf(CQrnDiscoveryDevice& device)
     return items;
 }
 
+// Each property once, the first of a name kept, as a collection by name would.
+TextPairs InterfacePropertiesOf(const CQrnDiscoveryDevice::CLocation& location)
+{
+    TextPairs pairs;
+    std::set<std::wstring> seen;
+    for (const auto& [name, value] : location.properties) {
+        if (seen.insert(name).second)
+            pairs.append({QString::fromStdWString(name), QString::fromStdWString(value)});
+    }
+    return pairs;
+}
+
+QList<LocationItem> LocationsOf(CQrnDiscoveryDevice& device)
+{
+    std::vector<CQrnDiscoveryDevice::CLocation> locations;
+    device.GetLocations(locations);
+    QList<LocationItem> items;
+    for (const auto& location : locations) {
+        const AddressItem address{QString::fromStdString(FormatLocationText(location.key)), location.key.interface,
+                                  InterfaceName(location), location.resolved, AddressText(location), location.port};
+        items.append({address, ParseTxt(location.txt), quint32(std::max(location.metric, 0)),
+                      InterfacePropertiesOf(location)});
+    }
+    return items;
+}
+
 QVariant Unwrapped(const QVariant& value)
 {
     return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
@@ -220,8 +246,9 @@ QString InterfaceElement(const QString& text, const QString& interface)
     return text.mid(first, last + end.size() - first) + QLatin1Char('\n');
 }
 
-// The whole answer to Introspect: the standard interfaces and the object's own.
-QString IntrospectDocument(const QString& element)
+// The whole answer to Introspect: the standard interfaces, the object's own
+// and its child nodes.
+QString IntrospectDocument(const QString& element, const QStringList& children = {})
 {
     QString text = QStringLiteral(
         "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
@@ -251,7 +278,19 @@ QString IntrospectDocument(const QString& element)
             "  </interface>\n");
         text += element;
     }
+    for (const QString& child : children)
+        text += QStringLiteral("  <node name=\"%1\"/>\n").arg(child);
     return text + QStringLiteral("</node>\n");
+}
+
+const QString kBrowseFolder = kBrowsePrefix.chopped(1);
+const QString kDeviceFolder = kDevicePrefix.chopped(1);
+
+QString Escaped(const std::string& bytes)
+{
+    std::string out;
+    AppendEscaped(bytes, out);
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 } // namespace
@@ -302,8 +341,9 @@ private:
     CDiscoveryBusObject* m_object;
 };
 
-CDiscoveryBusObject::CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, QObject* parent)
-    : QObject(parent), m_connection(connection), m_access(connection, std::move(rule))
+CDiscoveryBusObject::CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, CQuantityMgr& units,
+                                         QObject* parent)
+    : QObject(parent), m_connection(connection), m_access(connection, std::move(rule)), m_units(units)
 {
     m_workers.setMaxThreadCount(16);
 }
@@ -331,19 +371,64 @@ CQrnDiscovery& CDiscoveryBusObject::Engine()
     return *m_engine;
 }
 
-QString CDiscoveryBusObject::Introspect(const QString& path) const
+// The escaped types of the devices the engine holds, or the escaped names of
+// one type's (when `type` is given), each once, in order.
+QStringList CDiscoveryBusObject::DeviceNodes(const QString* type) const
+{
+    std::set<QString> nodes;
+    constexpr unsigned kMaxBrowsers = 128;
+    CQrnDiscoveryBrowser* browsers[kMaxBrowsers] = {};
+    const unsigned count = m_engine ? m_engine->GetBrowsers(browsers, kMaxBrowsers) : 0;
+    const std::string wanted = type ? type->toStdString() : std::string();
+    for (unsigned i = 0; i < count; ++i) {
+        const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
+        for (const auto& device : AllDevices(*browser)) {
+            if (!type)
+                nodes.insert(Escaped(device->GetServiceType()));
+            else if (device->GetServiceType() == wanted)
+                nodes.insert(Escaped(device->GetName()));
+        }
+    }
+    return QStringList(nodes.begin(), nodes.end());
+}
+
+bool CDiscoveryBusObject::Introspect(const QString& path, QString* document) const
 {
     const QString text = InterfaceText();
-    QString element;
     QString type;
     QString name;
-    if (path == QLatin1String(kObjectPath))
-        element = InterfaceElement(text, QLatin1String(kServiceInterface));
-    else if (path.startsWith(kBrowsePrefix))
-        element = InterfaceElement(text, QLatin1String(kBrowserInterface));
-    else if (ParseDevicePath(path, &type, &name))
-        element = InterfaceElement(text, QLatin1String(kDeviceInterface));
-    return element;
+    if (path == QLatin1String(kObjectPath)) {
+        *document = IntrospectDocument(InterfaceElement(text, QLatin1String(kServiceInterface)),
+                                       {QStringLiteral("browse"), QStringLiteral("device"), QStringLiteral("units")});
+    } else if (path == kBrowseFolder) {
+        QStringList browses;
+        for (const auto& entry : m_browses)
+            browses << QString::number(entry.first);
+        *document = IntrospectDocument({}, browses);
+    } else if (path.startsWith(kBrowsePrefix)) {
+        bool number = false;
+        const std::uint64_t id = path.mid(kBrowsePrefix.size()).toULongLong(&number);
+        if (!number || !m_browses.count(id))
+            return false;
+        *document = IntrospectDocument(InterfaceElement(text, QLatin1String(kBrowserInterface)));
+    } else if (path == kDeviceFolder) {
+        *document = IntrospectDocument({}, DeviceNodes(nullptr));
+    } else if (ParseDevicePath(path, &type, &name)) {
+        if (!m_engine || !m_engine->FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), nullptr))
+            return false;
+        *document = IntrospectDocument(InterfaceElement(text, QLatin1String(kDeviceInterface)));
+    } else if (path.startsWith(kDevicePrefix) && !path.mid(kDevicePrefix.size()).contains(QLatin1Char('/')) &&
+               Unescape(QStringView(path).mid(kDevicePrefix.size()), &type)) {
+        const QStringList names = DeviceNodes(&type);
+        if (names.isEmpty())
+            return false;
+        *document = IntrospectDocument({}, names);
+    } else if (path == QLatin1String(kUnitsPath)) {
+        *document = IntrospectDocument(InterfaceElement(text, QLatin1String(kUnitsInterface)));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool CDiscoveryBusObject::HandleCall(const CBusMessage& message)
@@ -354,7 +439,12 @@ bool CDiscoveryBusObject::HandleCall(const CBusMessage& message)
     if (interface == QLatin1String("org.freedesktop.DBus.Introspectable")) {
         if (message.member() != QLatin1String("Introspect"))
             return false;
-        m_connection.Send(message.createReply(IntrospectDocument(Introspect(message.path()))));
+        QString document;
+        if (!Introspect(message.path(), &document))
+            m_connection.Send(message.createErrorReply(QLatin1String(kUnknownObject),
+                                                       QStringLiteral("No object %1").arg(message.path())));
+        else
+            m_connection.Send(message.createReply(document));
         return true;
     }
     if (interface.startsWith(QLatin1String("org.freedesktop.DBus.")) && interface != kProperties)
@@ -380,6 +470,12 @@ CBusMessage CDiscoveryBusObject::Serve(const CBusMessage& message)
             return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
         return ServeBrowse(message, id);
     }
+    QString type;
+    QString name;
+    if (ParseDevicePath(path, &type, &name))
+        return ServeDevice(message, type, name);
+    if (path == QLatin1String(kUnitsPath))
+        return ServeUnits(message);
     return message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
 }
 
@@ -624,6 +720,33 @@ CBusMessage CDiscoveryBusObject::ServeBrowse(const CBusMessage& message, std::ui
         return [](const CBusMessage& call) { return call.createReply(); };
     });
     return {};
+}
+
+CBusMessage CDiscoveryBusObject::ServeDevice(const CBusMessage& message, const QString& type, const QString& name)
+{
+    if (message.member() != QLatin1String("GetAddresses") ||
+        (!message.interface().isEmpty() && message.interface() != QLatin1String(kDeviceInterface)))
+        return message.createErrorReply(QLatin1String(kUnknownMethod),
+                                        QStringLiteral("No member %1 in %2").arg(message.member(), kDeviceInterface));
+    if (!message.signature().isEmpty())
+        return Error(message, "InvalidArgs", QStringLiteral("GetAddresses takes no arguments"));
+    CQrnDiscoveryDevice* made = nullptr;
+    if (!Engine().FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), &made))
+        return Error(message, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
+    const auto device = CRef<CQrnDiscoveryDevice>::Adopt(made);
+    return message.createReply(QVariant::fromValue(LocationsOf(*device)));
+}
+
+CBusMessage CDiscoveryBusObject::ServeUnits(const CBusMessage& message)
+{
+    const char* signature = CUnitsBusObject::Signature(message.member());
+    if (!signature || (!message.interface().isEmpty() && message.interface() != QLatin1String(kUnitsInterface)))
+        return message.createErrorReply(QLatin1String(kUnknownMethod),
+                                        QStringLiteral("No member %1 in %2").arg(message.member(), kUnitsInterface));
+    if (message.signature() != QLatin1String(signature))
+        return Error(message, "InvalidArgs",
+                     QStringLiteral("%1 takes \"%2\", not \"%3\"").arg(message.member(), signature, message.signature()));
+    return m_units.Serve(message, message.arguments());
 }
 
 CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& message)

@@ -6,6 +6,7 @@
 #include "service/engine/discovery_engine.h"
 
 #include "service/dbus/bus_message.h"
+#include "service/dbus/units_bus_object.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -33,13 +34,15 @@ class CDiscoveryBusObject final : public QObject {
     Q_OBJECT
 
 public:
-    // Serves on the connection, which the object's thread alone uses.
-    CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, QObject* parent = nullptr);
+    // Serves on the connection, which the object's thread alone uses, and
+    // shows the units model, which it alone uses while it exists.
+    CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, CQuantityMgr& units, QObject* parent = nullptr);
     // Gives back what every client changed and waits for the calls in progress.
     ~CDiscoveryBusObject() override;
 
-    // The description of the object at the path; empty for none.
-    QString Introspect(const QString& path) const;
+    // The description of the object at the path, with its child nodes;
+    // false when there is no object there.
+    bool Introspect(const QString& path, QString* document) const;
     // False leaves the call to the bus library's own answer.
     bool HandleCall(const CBusMessage& message);
     void OnNameLeft(const QString& name);
@@ -69,7 +72,10 @@ private:
     // The browse at the call's path when it is the caller's; 0 for none.
     std::uint64_t CallersBrowse(const CBusMessage& message) const;
     CBusMessage ServeBrowse(const CBusMessage& message, std::uint64_t id);
+    CBusMessage ServeDevice(const CBusMessage& message, const QString& type, const QString& name);
+    CBusMessage ServeUnits(const CBusMessage& message);
     CBusMessage ServeProperties(const CBusMessage& message);
+    QStringList DeviceNodes(const QString* type) const;
     QVariant ServiceProperty(const QString& name);
     QVariant DeviceProperty(const QString& type, const QString& name, const QString& property, bool* found);
     QVariantMap DeviceProperties(const QString& type, const QString& name, bool* found);
@@ -105,6 +111,7 @@ private:
     std::uint64_t m_lastHeld = 0;
     std::atomic<int> m_resolvesAhead{0}; // answered, not yet started
     bool m_qcbRunning = false; // as the watchers were last told; the object's thread only
+    CUnitsBusObject m_units;
     QThreadPool m_workers;
 };
 

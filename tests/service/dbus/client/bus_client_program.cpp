@@ -121,6 +121,8 @@ QVariant Argument(QChar type, const QString& text)
         return QVariant::fromValue<quint16>(text.toUShort());
     case 'y':
         return QVariant::fromValue<uchar>(uchar(text.toUInt()));
+    case 'd':
+        return QVariant(text.toDouble());
     case 'b':
         return QVariant(text == QLatin1String("true"));
     case 'o':
