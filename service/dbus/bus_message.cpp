@@ -24,20 +24,42 @@ struct Unref {
     void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
 };
 
-// Reads one complete value whose type the message shows next.
-bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why);
+// What is left of a call's bounds while its arguments are read.
+struct Budget {
+    int items = kMaxReceivedItems;
+    qsizetype bytes = kMaxReceivedStringBytes;
+    QString* why;
 
-bool ReadString(sd_bus_message* message, char type, QVariant* out, QString* why)
+    // One more value; false past the bound, which stops the reading there.
+    bool TakeItem()
+    {
+        if (--items >= 0)
+            return true;
+        *why = QStringLiteral("a call carries at most %1 values").arg(kMaxReceivedItems);
+        return false;
+    }
+    bool TakeBytes(qsizetype size)
+    {
+        bytes -= size;
+        if (bytes >= 0)
+            return true;
+        *why = QStringLiteral("a call carries at most %1 bytes of text").arg(kMaxReceivedStringBytes);
+        return false;
+    }
+};
+
+// Reads one complete value whose type the message shows next.
+bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, Budget& budget);
+
+bool ReadString(sd_bus_message* message, char type, QVariant* out, Budget& budget)
 {
     const char* text = nullptr;
     if (sd_bus_message_read_basic(message, type, &text) < 0) {
-        *why = QStringLiteral("a string is not valid UTF-8");
+        *budget.why = QStringLiteral("a string is not valid UTF-8");
         return false;
     }
-    if (qsizetype(std::strlen(text)) > kMaxReceivedStringBytes) {
-        *why = QStringLiteral("a string has at most %1 bytes").arg(kMaxReceivedStringBytes);
+    if (!budget.TakeBytes(qsizetype(std::strlen(text))))
         return false;
-    }
     if (type == SD_BUS_TYPE_OBJECT_PATH)
         *out = QVariant::fromValue(QDBusObjectPath(QString::fromUtf8(text)));
     else
@@ -55,17 +77,15 @@ bool ReadBasic(sd_bus_message* message, char type, QVariant* out)
     return true;
 }
 
-bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, QString* why)
+bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, Budget& budget)
 {
     if (std::strcmp(contents, "y") == 0) {
         const void* bytes = nullptr;
         std::size_t size = 0;
         if (sd_bus_message_read_array(message, SD_BUS_TYPE_BYTE, &bytes, &size) < 0)
             return false;
-        if (qsizetype(size) > kMaxReceivedStringBytes) {
-            *why = QStringLiteral("a byte array has at most %1 bytes").arg(kMaxReceivedStringBytes);
+        if (!budget.TakeBytes(qsizetype(size)))
             return false;
-        }
         *out = QByteArray(static_cast<const char*>(bytes), qsizetype(size));
         return true;
     }
@@ -76,7 +96,6 @@ bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, QSt
     QVariantMap map;
     TxtPairs pairs;
     const bool txt = std::strcmp(contents, "{say}") == 0;
-    int count = 0;
     for (;;) {
         char type = 0;
         const char* inner = nullptr;
@@ -85,23 +104,19 @@ bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, QSt
             return false;
         if (more == 0)
             break;
-        // Stops reading at the bound: a call past it costs no more.
-        if (++count > kMaxReceivedItems) {
-            *why = QStringLiteral("an array has at most %1 items").arg(kMaxReceivedItems);
-            return false;
-        }
         if (!dictionary) {
             QVariant item;
-            if (!ReadValue(message, false, &item, why))
+            if (!ReadValue(message, false, &item, budget))
                 return false;
             items.append(item);
             continue;
         }
-        if (sd_bus_message_enter_container(message, SD_BUS_TYPE_DICT_ENTRY, inner) < 0)
+        // An entry counts as a value of its own: an empty one costs too.
+        if (!budget.TakeItem() || sd_bus_message_enter_container(message, SD_BUS_TYPE_DICT_ENTRY, inner) < 0)
             return false;
         QVariant key;
         QVariant value;
-        if (!ReadValue(message, false, &key, why) || !ReadValue(message, true, &value, why))
+        if (!ReadValue(message, false, &key, budget) || !ReadValue(message, true, &value, budget))
             return false;
         if (sd_bus_message_exit_container(message) < 0)
             return false;
@@ -128,8 +143,12 @@ bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, QSt
     return true;
 }
 
-bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why)
+bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, Budget& budget)
 {
+    // Stops reading at the bound: a call past it costs no more, however
+    // its arrays nest.
+    if (!budget.TakeItem())
+        return false;
     char type = 0;
     const char* contents = nullptr;
     if (sd_bus_message_peek_type(message, &type, &contents) <= 0)
@@ -138,7 +157,7 @@ bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why)
     case SD_BUS_TYPE_STRING:
     case SD_BUS_TYPE_OBJECT_PATH:
     case SD_BUS_TYPE_SIGNATURE:
-        return ReadString(message, type, out, why);
+        return ReadString(message, type, out, budget);
     case SD_BUS_TYPE_BYTE:
         return ReadBasic<std::uint8_t, uchar>(message, type, out);
     case SD_BUS_TYPE_BOOLEAN:
@@ -158,12 +177,12 @@ bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why)
     case SD_BUS_TYPE_DOUBLE:
         return ReadBasic<double, double>(message, type, out);
     case SD_BUS_TYPE_ARRAY:
-        return ReadArray(message, contents, out, why);
+        return ReadArray(message, contents, out, budget);
     case SD_BUS_TYPE_VARIANT: {
         if (sd_bus_message_enter_container(message, SD_BUS_TYPE_VARIANT, contents) < 0)
             return false;
         QVariant inner;
-        if (!ReadValue(message, false, &inner, why) || sd_bus_message_exit_container(message) < 0)
+        if (!ReadValue(message, false, &inner, budget) || sd_bus_message_exit_container(message) < 0)
             return false;
         *out = inMap ? inner : QVariant::fromValue(QDBusVariant(inner));
         return true;
@@ -180,7 +199,7 @@ bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why)
             if (more == 0)
                 break;
             QVariant field;
-            if (!ReadValue(message, false, &field, why))
+            if (!ReadValue(message, false, &field, budget))
                 return false;
             fields.append(field);
         }
@@ -190,7 +209,7 @@ bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why)
         return true;
     }
     default:
-        *why = QStringLiteral("the service takes no \"%1\"").arg(QLatin1Char(type));
+        *budget.why = QStringLiteral("the service takes no \"%1\"").arg(QLatin1Char(type));
         return false;
     }
 }
@@ -332,6 +351,7 @@ bool AppendVariant(sd_bus_message* message, const QVariant& inner)
 
 bool ReadArguments(sd_bus_message* message, QVariantList* arguments, QString* why)
 {
+    Budget budget{kMaxReceivedItems, kMaxReceivedStringBytes, why};
     for (;;) {
         char type = 0;
         const int more = sd_bus_message_peek_type(message, &type, nullptr);
@@ -342,7 +362,7 @@ bool ReadArguments(sd_bus_message* message, QVariantList* arguments, QString* wh
         if (more == 0)
             return true;
         QVariant value;
-        if (!ReadValue(message, false, &value, why)) {
+        if (!ReadValue(message, false, &value, budget)) {
             if (why->isEmpty())
                 *why = QStringLiteral("the call cannot be read");
             return false;
@@ -430,9 +450,18 @@ CBusMessage CBusMessage::FromReceived(sd_bus_message* message)
     received.m_interface = Text(sd_bus_message_get_interface(message));
     received.m_member = Text(sd_bus_message_get_member(message));
     received.m_signature = Text(sd_bus_message_get_signature(message, 1));
-    if (!ReadArguments(message, &received.m_arguments, &received.m_unread))
-        received.m_arguments.clear();
     return received;
+}
+
+QString CBusMessage::ReadArguments()
+{
+    m_arguments.clear();
+    QString why;
+    if (!m_call || sd_bus_message_rewind(m_call.get(), 1) < 0)
+        return QStringLiteral("the call cannot be read");
+    if (!qrn::bus::ReadArguments(m_call.get(), &m_arguments, &why))
+        m_arguments.clear();
+    return why;
 }
 
 CBusMessage CBusMessage::createSignal(const QString& path, const QString& interface, const QString& member)

@@ -30,7 +30,8 @@ CDiscoveryBusHost::CDiscoveryBusHost(std::unique_ptr<CBusConnection> connection,
         // Before the object is served: a client that leaves after its first
         // call is always seen leaving.
         const bool watching =
-            m_connection->WatchLeaving([object = m_object](const QString& name) { object->OnNameLeft(name); });
+            m_connection->WatchLeaving([object = m_object](const QString& name) { object->OnNameLeft(name); }) &&
+            m_connection->FilterCalls([object = m_object](const CBusMessage& call) { return object->FilterCall(call); });
         m_serving = watching && m_connection->ServeTree(QLatin1String(kObjectPath), [object = m_object](
                                                                                         const CBusMessage& call) {
             return object->HandleCall(call);

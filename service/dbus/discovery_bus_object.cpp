@@ -23,6 +23,8 @@ namespace qrn::bus {
 namespace {
 
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+const QString kPeer = QStringLiteral("org.freedesktop.DBus.Peer");
 const QString kBrowsePrefix = QStringLiteral("/org/quarn/Discovery2/browse/");
 const QString kDevicePrefix = QStringLiteral("/org/quarn/Discovery2/device/");
 // Resolves answered before they have started, at most.
@@ -436,17 +438,8 @@ bool CDiscoveryBusObject::HandleCall(const CBusMessage& message)
     if (message.type() != CBusMessage::MethodCallMessage)
         return false;
     const QString interface = message.interface();
-    if (interface == QLatin1String("org.freedesktop.DBus.Introspectable")) {
-        if (message.member() != QLatin1String("Introspect"))
-            return false;
-        QString document;
-        if (!Introspect(message.path(), &document))
-            m_connection.Send(message.createErrorReply(QLatin1String(kUnknownObject),
-                                                       QStringLiteral("No object %1").arg(message.path())));
-        else
-            m_connection.Send(message.createReply(document));
-        return true;
-    }
+    if (interface == kIntrospectable)
+        return ServeIntrospect(message);
     if (interface.startsWith(QLatin1String("org.freedesktop.DBus.")) && interface != kProperties)
         return false;
     const CBusMessage reply = Serve(message);
@@ -455,10 +448,34 @@ bool CDiscoveryBusObject::HandleCall(const CBusMessage& message)
     return true;
 }
 
+bool CDiscoveryBusObject::FilterCall(const CBusMessage& message)
+{
+    // The library answers Peer's two members, which take nothing, whatever
+    // a call carries.
+    if (message.interface() != kPeer || message.signature().isEmpty() ||
+        (message.member() != QLatin1String("Ping") && message.member() != QLatin1String("GetMachineId")))
+        return false;
+    m_connection.Send(Error(message, "InvalidArgs", QStringLiteral("%1 takes no arguments").arg(message.member())));
+    return true;
+}
+
+bool CDiscoveryBusObject::ServeIntrospect(const CBusMessage& message)
+{
+    if (message.member() != QLatin1String("Introspect"))
+        return false;
+    QString document;
+    if (!message.signature().isEmpty())
+        m_connection.Send(Error(message, "InvalidArgs", QStringLiteral("Introspect takes no arguments")));
+    else if (Introspect(message.path(), &document))
+        m_connection.Send(message.createReply(document));
+    else
+        m_connection.Send(
+            message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(message.path())));
+    return true;
+}
+
 CBusMessage CDiscoveryBusObject::Serve(const CBusMessage& message)
 {
-    if (!message.unreadWhy().isEmpty())
-        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + message.unreadWhy());
     const QString path = message.path();
     if (message.interface() == kProperties)
         return ServeProperties(message);
@@ -487,18 +504,22 @@ std::uint64_t CDiscoveryBusObject::CallersBrowse(const CBusMessage& message) con
     return ok && found != m_browses.end() && found->second.owner == message.service() ? id : 0;
 }
 
-CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
+CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& received)
 {
-    const Member* member = FindMember(message.member());
-    if (!member || (!message.interface().isEmpty() && message.interface() != QLatin1String(kServiceInterface)))
-        return message.createErrorReply(QLatin1String(kUnknownMethod),
-                                        QStringLiteral("No member %1 in %2").arg(message.member(), kServiceInterface));
-    if (message.signature() != QLatin1String(member->signature))
-        return Error(message, "InvalidArgs",
+    const Member* member = FindMember(received.member());
+    if (!member || (!received.interface().isEmpty() && received.interface() != QLatin1String(kServiceInterface)))
+        return received.createErrorReply(QLatin1String(kUnknownMethod),
+                                         QStringLiteral("No member %1 in %2").arg(received.member(), kServiceInterface));
+    if (received.signature() != QLatin1String(member->signature))
+        return Error(received, "InvalidArgs",
                      QStringLiteral("%1 takes \"%2\", not \"%3\"")
-                         .arg(message.member(), member->signature, message.signature()));
+                         .arg(received.member(), member->signature, received.signature()));
+    CBusMessage message = received;
+    QString why = message.ReadArguments();
+    if (!why.isEmpty())
+        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
     const QVariantList arguments = message.arguments();
-    QString why = CheckArguments(member->kinds, arguments);
+    why = CheckArguments(member->kinds, arguments);
     if (!why.isEmpty())
         return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
     const QString client = message.service();
@@ -746,15 +767,18 @@ CBusMessage CDiscoveryBusObject::ServeUnits(const CBusMessage& message)
     if (message.signature() != QLatin1String(signature))
         return Error(message, "InvalidArgs",
                      QStringLiteral("%1 takes \"%2\", not \"%3\"").arg(message.member(), signature, message.signature()));
-    return m_units.Serve(message, message.arguments());
+    CBusMessage read = message;
+    const QString why = read.ReadArguments();
+    if (!why.isEmpty())
+        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
+    return m_units.Serve(read, read.arguments());
 }
 
-CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& message)
+CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& received)
 {
+    CBusMessage message = received;
     const QString member = message.member();
-    const QVariantList arguments = message.arguments();
     const QString path = message.path();
-    const QString interface = arguments.value(0).toString();
     QString type;
     QString name;
     const bool device = ParseDevicePath(path, &type, &name);
@@ -777,6 +801,11 @@ CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& message)
         return message.createErrorReply(QLatin1String(kUnknownMethod), QStringLiteral("No member %1 in %2").arg(member, kProperties));
     if (message.signature() != wanted)
         return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(member, wanted));
+    const QString unread = message.ReadArguments();
+    if (!unread.isEmpty())
+        return Error(message, "InvalidArgs", member + QStringLiteral(": ") + unread);
+    const QVariantList arguments = message.arguments();
+    const QString interface = arguments.value(0).toString();
     if (!interface.isEmpty() && interface != own)
         return Error(message, "NotFound", QStringLiteral("No interface %1 at %2").arg(interface, path));
 

@@ -45,6 +45,8 @@ public:
     bool Introspect(const QString& path, QString* document) const;
     // False leaves the call to the bus library's own answer.
     bool HandleCall(const CBusMessage& message);
+    // Sees every call first; true when it answered in the library's stead.
+    bool FilterCall(const CBusMessage& message);
     void OnNameLeft(const QString& name);
 
 private:
@@ -67,6 +69,7 @@ private:
     // What a worker's work leaves for the object's thread: the reply to the call.
     using Done = std::function<CBusMessage(const CBusMessage& call)>;
 
+    bool ServeIntrospect(const CBusMessage& message);
     CBusMessage Serve(const CBusMessage& message);
     CBusMessage ServeService(const CBusMessage& message);
     // The browse at the call's path when it is the caller's; 0 for none.

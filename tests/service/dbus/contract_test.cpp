@@ -145,12 +145,22 @@ TEST_F(ContractTest, EveryFailureIsANamedErrorWithAMessage)
         {kUnitsPath, kUnits, "ToBase", "ssd", {"Nothing", "m", "1"}, "NotFound"},
         {kUnitsPath, kUnits, "ToBase", "ssi", {"Length", "m", "1"}, "InvalidArgs"},
         {kUnitsPath, kUnits, "ListQuantities", "s", {"x"}, "InvalidArgs"},
+        // A member that takes nothing refuses any argument.
+        {{}, kInterface, "ListDevices", "s", {"x"}, "InvalidArgs"},
+        {{}, "org.freedesktop.DBus.Introspectable", "Introspect", "s", {"x"}, "InvalidArgs"},
+        {{}, "org.freedesktop.DBus.Peer", "Ping", "s", {"x"}, "InvalidArgs"},
+        {{}, "org.freedesktop.DBus.Peer", "GetMachineId", "u", {"1"}, "InvalidArgs"},
+        {kDevicePath, "org.freedesktop.DBus.Peer", "Ping", "b", {"true"}, "InvalidArgs"},
+        {browse, kBrowser, "Free", "s", {"x"}, "InvalidArgs"},
     };
     for (const Case& c : cases) {
         Target(*client, c.path.isEmpty() ? kPath : c.path, c.interface);
         EXPECT_EQ(client->Call(c.member, c.signature, c.arguments), (QStringList{"error", c.member, kError + c.error}))
             << c.member.toStdString() << " " << c.arguments.join(' ').toStdString();
     }
+    // Without arguments they answer.
+    Target(*client, kPath, "org.freedesktop.DBus.Peer");
+    EXPECT_EQ(client->Call("Ping"), (QStringList{"reply", "Ping", ""}));
     // The browse and the connection go on; another client cannot end the browse.
     const auto other = Client(browse, kBrowser);
     EXPECT_EQ(other->Call("Free"), (QStringList{"error", "Free", kError + "NotFound"}));

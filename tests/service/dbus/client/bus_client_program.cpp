@@ -8,6 +8,9 @@
 //   resolve-when-added                     each DeviceAdded's handler calls
 //                                          Resolve for the device
 //   call-long MEMBER BYTES                 MEMBER with one string of BYTES bytes
+//   call-nested MEMBER OUTER INNER         MEMBER of the target with OUTER arrays
+//                                          of INNER numbers (aau); for Set, as the
+//                                          value of QCBBitrate
 //   call-pairs COUNT VALUE-BYTES           SetAnnounceProperties with COUNT items
 //                                          "kINDEX", a value of VALUE-BYTES bytes
 //   poll-devices PERIOD-MS COUNT           ListDevices COUNT times, PERIOD-MS apart;
@@ -156,6 +159,17 @@ public:
         return Send(message);
     }
 
+    QString CallNested(const QString& member, int outer, int inner)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, m_path, m_interface, member);
+        const QList<QList<uint>> items(outer, QList<uint>(inner, 7u));
+        if (member == QLatin1String("Set"))
+            message << kInterface << QStringLiteral("QCBBitrate") << QVariant::fromValue(QDBusVariant(QVariant::fromValue(items)));
+        else
+            message << QVariant::fromValue(items);
+        return Send(message);
+    }
+
     QString CallPairs(int count, int valueBytes)
     {
         QDBusMessage message =
@@ -284,6 +298,7 @@ int main(int argc, char** argv)
         return 1;
     }
     qDBusRegisterMetaType<QMap<QString, QByteArray>>();
+    qDBusRegisterMetaType<QList<QList<uint>>>();
     CClient client(connection);
     qrntest::PrintLine(QStringLiteral("name ") + connection.baseService());
 
@@ -297,6 +312,8 @@ int main(int argc, char** argv)
                              QStringLiteral("DeviceRemoved"), QStringLiteral("AllForNow")});
         } else if (verb == QLatin1String("call-long")) {
             qrntest::PrintLine(client.CallLong(words.value(1), words.value(2).toLongLong()));
+        } else if (verb == QLatin1String("call-nested") && words.size() == 4) {
+            qrntest::PrintLine(client.CallNested(words[1], words[2].toInt(), words[3].toInt()));
         } else if (verb == QLatin1String("call-pairs")) {
             qrntest::PrintLine(client.CallPairs(words.value(1).toInt(), words.value(2).toInt()));
         } else if (verb == QLatin1String("poll-devices")) {
