@@ -77,25 +77,68 @@ bool ReadBasic(sd_bus_message* message, char type, QVariant* out)
     return true;
 }
 
-bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, Budget& budget)
+bool ReadBytes(sd_bus_message* message, QVariant* out, Budget& budget)
 {
-    if (std::strcmp(contents, "y") == 0) {
-        const void* bytes = nullptr;
-        std::size_t size = 0;
-        if (sd_bus_message_read_array(message, SD_BUS_TYPE_BYTE, &bytes, &size) < 0)
-            return false;
-        if (!budget.TakeBytes(qsizetype(size)))
-            return false;
-        *out = QByteArray(static_cast<const char*>(bytes), qsizetype(size));
-        return true;
-    }
-    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, contents) < 0)
+    const void* bytes = nullptr;
+    std::size_t size = 0;
+    if (sd_bus_message_read_array(message, SD_BUS_TYPE_BYTE, &bytes, &size) < 0 || !budget.TakeBytes(qsizetype(size)))
         return false;
-    const bool dictionary = contents[0] == SD_BUS_TYPE_DICT_ENTRY_BEGIN;
-    QVariantList items;
+    *out = QByteArray(static_cast<const char*>(bytes), qsizetype(size));
+    return true;
+}
+
+// One dictionary entry, the array entered; a{say} keeps every entry in order.
+bool ReadEntry(sd_bus_message* message, const char* inner, bool txt, QVariantMap* map, TxtPairs* pairs, Budget& budget)
+{
+    // An entry counts as a value of its own: an empty one costs too.
+    if (!budget.TakeItem() || sd_bus_message_enter_container(message, SD_BUS_TYPE_DICT_ENTRY, inner) < 0)
+        return false;
+    QVariant key;
+    QVariant value;
+    if (!ReadValue(message, false, &key, budget) || !ReadValue(message, true, &value, budget) ||
+        sd_bus_message_exit_container(message) < 0)
+        return false;
+    if (txt)
+        pairs->append({key.toString(), value.toByteArray()});
+    else
+        map->insert(key.toString(), value);
+    return true;
+}
+
+// The items of a container entered, each read as a value.
+bool ReadItems(sd_bus_message* message, QVariantList* items, Budget& budget)
+{
+    for (;;) {
+        char type = 0;
+        const int more = sd_bus_message_peek_type(message, &type, nullptr);
+        if (more <= 0)
+            return more == 0;
+        QVariant item;
+        if (!ReadValue(message, false, &item, budget))
+            return false;
+        items->append(item);
+    }
+}
+
+// An array of other items as the value the service reads: strings as a
+// list of texts, numbers as QList<uint>.
+QVariant ListOf(const char* contents, const QVariantList& items)
+{
+    if (std::strcmp(contents, "s") == 0)
+        return QVariant(items).toStringList();
+    if (std::strcmp(contents, "u") != 0)
+        return items;
+    QList<uint> numbers;
+    for (const QVariant& item : items)
+        numbers.append(item.toUInt());
+    return QVariant::fromValue(numbers);
+}
+
+bool ReadDictionary(sd_bus_message* message, const char* contents, QVariant* out, Budget& budget)
+{
+    const bool txt = std::strcmp(contents, "{say}") == 0;
     QVariantMap map;
     TxtPairs pairs;
-    const bool txt = std::strcmp(contents, "{say}") == 0;
     for (;;) {
         char type = 0;
         const char* inner = nullptr;
@@ -104,60 +147,55 @@ bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, Bud
             return false;
         if (more == 0)
             break;
-        if (!dictionary) {
-            QVariant item;
-            if (!ReadValue(message, false, &item, budget))
-                return false;
-            items.append(item);
-            continue;
-        }
-        // An entry counts as a value of its own: an empty one costs too.
-        if (!budget.TakeItem() || sd_bus_message_enter_container(message, SD_BUS_TYPE_DICT_ENTRY, inner) < 0)
+        if (!ReadEntry(message, inner, txt, &map, &pairs, budget))
             return false;
-        QVariant key;
-        QVariant value;
-        if (!ReadValue(message, false, &key, budget) || !ReadValue(message, true, &value, budget))
-            return false;
-        if (sd_bus_message_exit_container(message) < 0)
-            return false;
-        if (txt)
-            pairs.append({key.toString(), value.toByteArray()});
-        else
-            map.insert(key.toString(), value);
     }
-    if (sd_bus_message_exit_container(message) < 0)
-        return false;
-    if (txt)
-        *out = QVariant::fromValue(pairs);
-    else if (dictionary)
-        *out = map;
-    else if (std::strcmp(contents, "s") == 0)
-        *out = QVariant(items).toStringList();
-    else if (std::strcmp(contents, "u") == 0) {
-        QList<uint> numbers;
-        for (const QVariant& item : items)
-            numbers.append(item.toUInt());
-        *out = QVariant::fromValue(numbers);
-    } else
-        *out = items;
+    *out = txt ? QVariant::fromValue(pairs) : QVariant(map);
     return true;
 }
 
-bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, Budget& budget)
+bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, Budget& budget)
 {
-    // Stops reading at the bound: a call past it costs no more, however
-    // its arrays nest.
-    if (!budget.TakeItem())
+    if (std::strcmp(contents, "y") == 0)
+        return ReadBytes(message, out, budget);
+    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, contents) < 0)
         return false;
-    char type = 0;
-    const char* contents = nullptr;
-    if (sd_bus_message_peek_type(message, &type, &contents) <= 0)
+    if (contents[0] == SD_BUS_TYPE_DICT_ENTRY_BEGIN) {
+        if (!ReadDictionary(message, contents, out, budget))
+            return false;
+    } else {
+        QVariantList items;
+        if (!ReadItems(message, &items, budget))
+            return false;
+        *out = ListOf(contents, items);
+    }
+    return sd_bus_message_exit_container(message) >= 0;
+}
+
+bool ReadVariant(sd_bus_message* message, const char* contents, bool inMap, QVariant* out, Budget& budget)
+{
+    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_VARIANT, contents) < 0)
         return false;
+    QVariant inner;
+    if (!ReadValue(message, false, &inner, budget) || sd_bus_message_exit_container(message) < 0)
+        return false;
+    *out = inMap ? inner : QVariant::fromValue(QDBusVariant(inner));
+    return true;
+}
+
+bool ReadStruct(sd_bus_message* message, const char* contents, QVariant* out, Budget& budget)
+{
+    QVariantList fields;
+    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_STRUCT, contents) < 0 ||
+        !ReadItems(message, &fields, budget) || sd_bus_message_exit_container(message) < 0)
+        return false;
+    *out = fields;
+    return true;
+}
+
+bool ReadNumber(sd_bus_message* message, char type, QVariant* out, Budget& budget)
+{
     switch (type) {
-    case SD_BUS_TYPE_STRING:
-    case SD_BUS_TYPE_OBJECT_PATH:
-    case SD_BUS_TYPE_SIGNATURE:
-        return ReadString(message, type, out, budget);
     case SD_BUS_TYPE_BYTE:
         return ReadBasic<std::uint8_t, uchar>(message, type, out);
     case SD_BUS_TYPE_BOOLEAN:
@@ -176,41 +214,35 @@ bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, Budget& budge
         return ReadBasic<std::uint64_t, qulonglong>(message, type, out);
     case SD_BUS_TYPE_DOUBLE:
         return ReadBasic<double, double>(message, type, out);
-    case SD_BUS_TYPE_ARRAY:
-        return ReadArray(message, contents, out, budget);
-    case SD_BUS_TYPE_VARIANT: {
-        if (sd_bus_message_enter_container(message, SD_BUS_TYPE_VARIANT, contents) < 0)
-            return false;
-        QVariant inner;
-        if (!ReadValue(message, false, &inner, budget) || sd_bus_message_exit_container(message) < 0)
-            return false;
-        *out = inMap ? inner : QVariant::fromValue(QDBusVariant(inner));
-        return true;
-    }
-    case SD_BUS_TYPE_STRUCT: {
-        if (sd_bus_message_enter_container(message, SD_BUS_TYPE_STRUCT, contents) < 0)
-            return false;
-        QVariantList fields;
-        for (;;) {
-            char inner = 0;
-            const int more = sd_bus_message_peek_type(message, &inner, nullptr);
-            if (more < 0)
-                return false;
-            if (more == 0)
-                break;
-            QVariant field;
-            if (!ReadValue(message, false, &field, budget))
-                return false;
-            fields.append(field);
-        }
-        if (sd_bus_message_exit_container(message) < 0)
-            return false;
-        *out = fields;
-        return true;
-    }
     default:
         *budget.why = QStringLiteral("the service takes no \"%1\"").arg(QLatin1Char(type));
         return false;
+    }
+}
+
+bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, Budget& budget)
+{
+    // Stops reading at the bound: a call past it costs no more, however
+    // its arrays nest.
+    if (!budget.TakeItem())
+        return false;
+    char type = 0;
+    const char* contents = nullptr;
+    if (sd_bus_message_peek_type(message, &type, &contents) <= 0)
+        return false;
+    switch (type) {
+    case SD_BUS_TYPE_STRING:
+    case SD_BUS_TYPE_OBJECT_PATH:
+    case SD_BUS_TYPE_SIGNATURE:
+        return ReadString(message, type, out, budget);
+    case SD_BUS_TYPE_ARRAY:
+        return ReadArray(message, contents, out, budget);
+    case SD_BUS_TYPE_VARIANT:
+        return ReadVariant(message, contents, inMap, out, budget);
+    case SD_BUS_TYPE_STRUCT:
+        return ReadStruct(message, contents, out, budget);
+    default:
+        return ReadNumber(message, type, out, budget);
     }
 }
 
@@ -371,7 +403,25 @@ bool ReadArguments(sd_bus_message* message, QVariantList* arguments, QString* wh
     }
 }
 
-bool AppendArgument(sd_bus_message* message, const QVariant& value)
+namespace {
+
+bool AppendMap(sd_bus_message* message, const QVariantMap& map)
+{
+    if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{sv}") < 0)
+        return false;
+    for (auto entry = map.begin(); entry != map.end(); ++entry) {
+        const QVariant inner =
+            entry->metaType() == QMetaType::fromType<QDBusVariant>() ? entry->value<QDBusVariant>().variant() : *entry;
+        if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "sv") < 0 ||
+            !AppendString(message, 's', entry.key()) || !AppendVariant(message, inner) ||
+            sd_bus_message_close_container(message) < 0)
+            return false;
+    }
+    return sd_bus_message_close_container(message) >= 0;
+}
+
+// A value of one of Qt's own types; false with `known` false for another.
+bool AppendQtValue(sd_bus_message* message, const QVariant& value, bool* known)
 {
     switch (value.metaType().id()) {
     case QMetaType::QString:
@@ -395,41 +445,39 @@ bool AppendArgument(sd_bus_message* message, const QVariant& value)
     case QMetaType::QStringList:
         return AppendArrayOf(message, "s", value.toStringList(),
                              [message](const QString& text) { return AppendString(message, 's', text); });
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{sv}") < 0)
-            return false;
-        for (auto entry = map.begin(); entry != map.end(); ++entry) {
-            const QVariant inner = entry->metaType() == QMetaType::fromType<QDBusVariant>()
-                                       ? entry->value<QDBusVariant>().variant()
-                                       : *entry;
-            if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "sv") < 0 ||
-                !AppendString(message, 's', entry.key()) || !AppendVariant(message, inner) ||
-                sd_bus_message_close_container(message) < 0)
-                return false;
-        }
-        return sd_bus_message_close_container(message) >= 0;
-    }
+    case QMetaType::QVariantMap:
+        return AppendMap(message, value.toMap());
     default:
-        break;
+        *known = false;
+        return false;
     }
-    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+}
+
+} // namespace
+
+bool AppendArgument(sd_bus_message* message, const QVariant& value)
+{
+    bool known = true;
+    if (const bool appended = AppendQtValue(message, value, &known); known)
+        return appended;
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<QDBusObjectPath>())
         return AppendString(message, 'o', value.value<QDBusObjectPath>().path());
-    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+    if (type == QMetaType::fromType<QDBusVariant>())
         return AppendVariant(message, value.value<QDBusVariant>().variant());
-    if (value.metaType() == QMetaType::fromType<QList<DeviceEntry>>())
+    if (type == QMetaType::fromType<QList<DeviceEntry>>())
         return AppendArrayOf(message, "(ssso)", value.value<QList<DeviceEntry>>(),
                              [message](const DeviceEntry& entry) { return AppendStructure(message, entry); });
-    if (value.metaType() == QMetaType::fromType<QList<AddressItem>>())
+    if (type == QMetaType::fromType<QList<AddressItem>>())
         return AppendArrayOf(message, "(sisbsq)", value.value<QList<AddressItem>>(),
                              [message](const AddressItem& item) { return AppendStructure(message, item); });
-    if (value.metaType() == QMetaType::fromType<QList<uint>>())
-        return AppendArrayOf(message, "u", value.value<QList<uint>>(),
-                             [message](uint number) { return AppendBasic<std::uint32_t>(message, 'u', number); });
-    if (value.metaType() == QMetaType::fromType<QList<LocationItem>>())
+    if (type == QMetaType::fromType<QList<LocationItem>>())
         return AppendArrayOf(message, "(sisbsqa{say}ua{ss})", value.value<QList<LocationItem>>(),
                              [message](const LocationItem& item) { return AppendStructure(message, item); });
-    if (value.metaType() == QMetaType::fromType<TxtItems>())
+    if (type == QMetaType::fromType<QList<uint>>())
+        return AppendArrayOf(message, "u", value.value<QList<uint>>(),
+                             [message](uint number) { return AppendBasic<std::uint32_t>(message, 'u', number); });
+    if (type == QMetaType::fromType<TxtItems>())
         return AppendTxt(message, value.value<TxtItems>());
     return false;
 }

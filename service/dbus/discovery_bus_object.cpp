@@ -200,37 +200,6 @@ std::vector<CRef<CQrnDiscoveryDevice>> AllDevices(CQrnDiscoveryBrowser& browser)
     return held;
 }
 
-// A member of the service's interface: the signature of its arguments,
-// their kinds for the bounds, and whether it acts for the whole machine.
-struct Member {
-    const char* name;
-    const char* signature;
-    const char* kinds;
-    bool acts;
-};
-
-const Member kMembers[] = {
-    {"ListDevices", "", "", false},
-    {"GetDevice", "ss", "TN", false},
-    {"AddServiceType", "s", "T", false},
-    {"Resolve", "ss", "TN", false},
-    {"ResolveLocation", "sss", "TNL", false},
-    {"Ping", "ssu", "TNP", false},
-    {"EnableQCBDiscovery", "b", ".", true},
-    {"Announce", "ssqi", "TN..", true},
-    {"Revoke", "u", ".", true},
-    {"SetAnnounceProperties", "a{say}", "X", true},
-};
-
-const Member* FindMember(const QString& name)
-{
-    for (const Member& member : kMembers) {
-        if (name == QLatin1String(member.name))
-            return &member;
-    }
-    return nullptr;
-}
-
 QString InterfaceText()
 {
     return QString::fromUtf8(kInterfaceDescription);
@@ -504,6 +473,39 @@ std::uint64_t CDiscoveryBusObject::CallersBrowse(const CBusMessage& message) con
     return ok && found != m_browses.end() && found->second.owner == message.service() ? id : 0;
 }
 
+// A member of the service's interface: the signature of its arguments,
+// their kinds for the bounds, whether it acts for the whole machine, and
+// the function that serves it once all of that is checked.
+struct CDiscoveryBusObject::Member {
+    const char* name;
+    const char* signature;
+    const char* kinds;
+    bool acts;
+    CBusMessage (CDiscoveryBusObject::*serve)(const CBusMessage& call, const QVariantList& arguments);
+};
+
+const CDiscoveryBusObject::Member CDiscoveryBusObject::kMembers[] = {
+    {"ListDevices", "", "", false, &CDiscoveryBusObject::ListDevices},
+    {"GetDevice", "ss", "TN", false, &CDiscoveryBusObject::GetDevice},
+    {"AddServiceType", "s", "T", false, &CDiscoveryBusObject::AddServiceType},
+    {"Resolve", "ss", "TN", false, &CDiscoveryBusObject::Resolve},
+    {"ResolveLocation", "sss", "TNL", false, &CDiscoveryBusObject::ResolveLocation},
+    {"Ping", "ssu", "TNP", false, &CDiscoveryBusObject::Ping},
+    {"EnableQCBDiscovery", "b", ".", true, &CDiscoveryBusObject::EnableQCBDiscovery},
+    {"Announce", "ssqi", "TN..", true, &CDiscoveryBusObject::Announce},
+    {"Revoke", "u", ".", true, &CDiscoveryBusObject::Revoke},
+    {"SetAnnounceProperties", "a{say}", "X", true, &CDiscoveryBusObject::SetAnnounceProperties},
+};
+
+const CDiscoveryBusObject::Member* CDiscoveryBusObject::FindMember(const QString& wanted)
+{
+    for (const Member& member : kMembers) {
+        if (QLatin1String(member.name) == wanted)
+            return &member;
+    }
+    return nullptr;
+}
+
 CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& received)
 {
     const Member* member = FindMember(received.member());
@@ -516,10 +518,8 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& received)
                          .arg(received.member(), member->signature, received.signature()));
     CBusMessage message = received;
     QString why = message.ReadArguments();
-    if (!why.isEmpty())
-        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
-    const QVariantList arguments = message.arguments();
-    why = CheckArguments(member->kinds, arguments);
+    if (why.isEmpty())
+        why = CheckArguments(member->kinds, message.arguments());
     if (!why.isEmpty())
         return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
     const QString client = message.service();
@@ -528,136 +528,167 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& received)
                      QStringLiteral("%1 acts for the whole machine: %2").arg(message.member(), why));
     // The client holds the process from its first call until it leaves.
     m_clients[client];
-    const QString name = message.member();
-    const std::string type = arguments.value(0).toString().toStdString();
-    const std::string device = arguments.value(1).toString().toStdString();
+    return (this->*member->serve)(message, message.arguments());
+}
 
-    if (name == QLatin1String("ListDevices")) {
-        QList<DeviceEntry> entries;
-        constexpr unsigned kMaxBrowsers = 128;
-        CQrnDiscoveryBrowser* browsers[kMaxBrowsers] = {};
-        const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
-        for (unsigned i = 0; i < count; ++i) {
-            const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
-            // Thousands of devices in a paddock: their texts, which the
-            // engine keeps as valid UTF-8, go to the reply as the bytes they
-            // are, not through wide text and back.
-            for (const auto& device : AllDevices(*browser)) {
-                const std::string& deviceType = device->GetServiceType();
-                const std::string& deviceName = device->GetName();
-                entries.append(
-                    {deviceType, deviceName, device->GetDomain(), DevicePathOf(deviceType, deviceName)});
+CBusMessage CDiscoveryBusObject::ListDevices(const CBusMessage& call, const QVariantList&)
+{
+    QList<DeviceEntry> entries;
+    constexpr unsigned kMaxBrowsers = 128;
+    CQrnDiscoveryBrowser* browsers[kMaxBrowsers] = {};
+    const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
+    for (unsigned i = 0; i < count; ++i) {
+        const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
+        // Thousands of devices in a paddock: their texts, which the engine
+        // keeps as valid UTF-8, go to the reply as the bytes they are, not
+        // through wide text and back.
+        for (const auto& device : AllDevices(*browser)) {
+            const std::string& deviceType = device->GetServiceType();
+            const std::string& deviceName = device->GetName();
+            entries.append({deviceType, deviceName, device->GetDomain(), DevicePathOf(deviceType, deviceName)});
+        }
+    }
+    return call.createReply(QVariant::fromValue(entries));
+}
+
+CBusMessage CDiscoveryBusObject::GetDevice(const CBusMessage& call, const QVariantList& arguments)
+{
+    const QString type = arguments[0].toString();
+    const QString name = arguments[1].toString();
+    if (!Engine().FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), nullptr))
+        return Error(call, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
+    return call.createReply(QVariant::fromValue(QDBusObjectPath(DevicePath(type, name))));
+}
+
+CBusMessage CDiscoveryBusObject::AddServiceType(const CBusMessage& call, const QVariantList& arguments)
+{
+    const QString type = arguments[0].toString();
+    const Client& state = m_clients[call.service()];
+    const bool newType = !state.browseTypes.count(type);
+    if (newType && state.browseTypes.size() >= std::size_t(kMaxServiceTypesPerClient))
+        return Error(call, "Failed",
+                     QStringLiteral("AddServiceType: a client looks for at most %1 service types")
+                         .arg(kMaxServiceTypesPerClient));
+    if (state.browses >= kMaxBrowsesPerClient)
+        return Error(call, "Failed",
+                     QStringLiteral("AddServiceType: a client has at most %1 browses").arg(kMaxBrowsesPerClient));
+    StartBrowse(call, type);
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::Resolve(const CBusMessage& call, const QVariantList& arguments)
+{
+    return StartResolve(call, arguments[0].toString().toStdString(), arguments[1].toString().toStdString(), nullptr);
+}
+
+CBusMessage CDiscoveryBusObject::ResolveLocation(const CBusMessage& call, const QVariantList& arguments)
+{
+    const std::string location = arguments[2].toString().toStdString();
+    return StartResolve(call, arguments[0].toString().toStdString(), arguments[1].toString().toStdString(), &location);
+}
+
+CBusMessage CDiscoveryBusObject::StartResolve(const CBusMessage& call, const std::string& type,
+                                               const std::string& device, const std::string* location)
+{
+    const bool all = location == nullptr;
+    const std::string at = all ? std::string() : *location;
+    // The reply says nothing of the outcome (the address comes with
+    // DeviceChanged), so it goes at once: starting a resolve waits for the
+    // engine's turn and a round trip to the mDNS daemon, which a busy
+    // network makes long, and callers look their device up meanwhile. Past
+    // a bound of resolves answered and not yet started, the answer waits for
+    // the start again, and with it the bus's bound on a connection's calls
+    // in progress holds a flood of them back.
+    if (m_resolvesAhead.load() < kMaxResolvesAhead) {
+        ++m_resolvesAhead;
+        CRef<CQrnDiscovery> engine(&Engine());
+        m_workers.start([this, engine, type, device, at, all] {
+            engine->Resolve(type.c_str(), device.c_str(), all ? nullptr : at.c_str());
+            --m_resolvesAhead;
+        });
+        return call.createReply();
+    }
+    OnWorker(call, [type, device, at, all](CQrnDiscovery& engine) -> Done {
+        engine.Resolve(type.c_str(), device.c_str(), all ? nullptr : at.c_str());
+        return [](const CBusMessage& answered) { return answered.createReply(); };
+    });
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::Ping(const CBusMessage& call, const QVariantList& arguments)
+{
+    const std::string type = arguments[0].toString().toStdString();
+    const std::string device = arguments[1].toString().toStdString();
+    const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
+    OnWorker(call, [type, device, timeout](CQrnDiscovery& engine) -> Done {
+        const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout);
+        return [answered, timeout](const CBusMessage& pinged) {
+            return answered ? pinged.createReply()
+                            : Error(pinged, "Timeout",
+                                    QStringLiteral("No resolved location answered within %1 ms").arg(timeout));
+        };
+    });
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::EnableQCBDiscovery(const CBusMessage& call, const QVariantList& arguments)
+{
+    const bool enable = arguments[0].toBool();
+    Client& state = m_clients[call.service()];
+    // Only the caller's own enables are given back.
+    if (enable)
+        ++state.qcbEnables;
+    else if (state.qcbEnables > 0)
+        --state.qcbEnables;
+    else
+        return call.createReply();
+    Engine().EnableQCBDiscovery(enable);
+    SayQCBState();
+    return call.createReply();
+}
+
+CBusMessage CDiscoveryBusObject::Announce(const CBusMessage& call, const QVariantList& arguments)
+{
+    const QString client = call.service();
+    const std::string type = arguments[0].toString().toStdString();
+    const std::string name = arguments[1].toString().toStdString();
+    const auto port = arguments[2].value<ushort>();
+    const int interface = arguments[3].toInt();
+    OnWorker(call, [this, client, type, name, port, interface](CQrnDiscovery& engine) -> Done {
+        const std::uint32_t id = engine.Announce(type.c_str(), name.c_str(), port, interface);
+        return [this, client, id](const CBusMessage& announced) {
+            if (id == 0)
+                return Error(announced, "Failed", QStringLiteral("Announce: the service could not announce it"));
+            const auto found = m_clients.find(client);
+            if (found == m_clients.end()) {
+                // The client left meanwhile.
+                Client left;
+                left.announced.insert(id);
+                GiveBack(std::move(left));
+            } else {
+                found->second.announced.insert(id);
             }
-        }
-        return message.createReply(QVariant::fromValue(entries));
-    }
-    if (name == QLatin1String("GetDevice")) {
-        if (!Engine().FindDevice(type.c_str(), device.c_str(), nullptr))
-            return Error(message, "NotFound",
-                         QStringLiteral("No device %1 of type %2").arg(arguments[1].toString(), arguments[0].toString()));
-        return message.createReply(
-            QVariant::fromValue(QDBusObjectPath(DevicePath(arguments[0].toString(), arguments[1].toString()))));
-    }
-    if (name == QLatin1String("AddServiceType")) {
-        Client& state = m_clients[client];
-        const bool newType = !state.browseTypes.count(arguments[0].toString());
-        if (newType && state.browseTypes.size() >= std::size_t(kMaxServiceTypesPerClient))
-            return Error(message, "Failed",
-                         QStringLiteral("AddServiceType: a client looks for at most %1 service types")
-                             .arg(kMaxServiceTypesPerClient));
-        if (state.browses >= kMaxBrowsesPerClient)
-            return Error(message, "Failed",
-                         QStringLiteral("AddServiceType: a client has at most %1 browses").arg(kMaxBrowsesPerClient));
-        StartBrowse(message, arguments[0].toString());
-        return {};
-    }
-    if (name == QLatin1String("Resolve") || name == QLatin1String("ResolveLocation")) {
-        const std::string location = arguments.value(2).toString().toStdString();
-        const bool all = name == QLatin1String("Resolve");
-        // The reply says nothing of the outcome (the address comes with
-        // DeviceChanged), so it goes at once: starting a resolve waits for the
-        // engine's turn and a round trip to the mDNS daemon, which a busy
-        // network makes long, and callers look their device up meanwhile.
-        // Past a bound of resolves answered and not yet started, the answer
-        // waits for the start again, and with it the bus's bound on a
-        // connection's calls in progress holds a flood of them back.
-        if (m_resolvesAhead.load() < kMaxResolvesAhead) {
-            ++m_resolvesAhead;
-            CRef<CQrnDiscovery> engine(&Engine());
-            m_workers.start([this, engine, type, device, location, all] {
-                engine->Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
-                --m_resolvesAhead;
-            });
-            return message.createReply();
-        }
-        OnWorker(message, [type, device, location, all](CQrnDiscovery& engine) -> Done {
-            engine.Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
-            return [](const CBusMessage& call) { return call.createReply(); };
-        });
-        return {};
-    }
-    if (name == QLatin1String("Ping")) {
-        const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
-        OnWorker(message, [type, device, timeout](CQrnDiscovery& engine) -> Done {
-            const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout);
-            return [answered, timeout](const CBusMessage& call) {
-                return answered ? call.createReply()
-                                : Error(call, "Timeout",
-                                        QStringLiteral("No resolved location answered within %1 ms").arg(timeout));
-            };
-        });
-        return {};
-    }
-    if (name == QLatin1String("EnableQCBDiscovery")) {
-        const bool enable = arguments[0].toBool();
-        Client& state = m_clients[client];
-        // Only the caller's own enables are given back.
-        if (enable)
-            ++state.qcbEnables;
-        else if (state.qcbEnables > 0)
-            --state.qcbEnables;
-        else
-            return message.createReply();
-        Engine().EnableQCBDiscovery(enable);
-        SayQCBState();
-        return message.createReply();
-    }
-    if (name == QLatin1String("Announce")) {
-        m_clients[client];
-        const auto port = arguments[2].value<ushort>();
-        const int interface = arguments[3].toInt();
-        OnWorker(message, [this, client, type, device, port, interface](CQrnDiscovery& engine) -> Done {
-            const std::uint32_t id = engine.Announce(type.c_str(), device.c_str(), port, interface);
-            return [this, client, id](const CBusMessage& call) {
-                if (id == 0)
-                    return Error(call, "Failed", QStringLiteral("Announce: the service could not announce it"));
-                const auto found = m_clients.find(client);
-                if (found == m_clients.end()) {
-                    // The client left meanwhile.
-                    Client left;
-                    left.announced.insert(id);
-                    GiveBack(std::move(left));
-                } else {
-                    found->second.announced.insert(id);
-                }
-                return call.createReply(QVariant::fromValue<uint>(id));
-            };
-        });
-        return {};
-    }
-    if (name == QLatin1String("Revoke")) {
-        const std::uint32_t id = arguments[0].toUInt();
-        Client& state = m_clients[client];
-        if (state.announced.erase(id) == 0)
-            return message.createReply();
-        OnWorker(message, [id](CQrnDiscovery& engine) -> Done {
-            engine.Revoke(id);
-            return [](const CBusMessage& call) { return call.createReply(); };
-        });
-        return {};
-    }
-    // SetAnnounceProperties
-    return Error(message, "NotSupported", QStringLiteral("Announcements carry no TXT data"));
+            return announced.createReply(QVariant::fromValue<uint>(id));
+        };
+    });
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::Revoke(const CBusMessage& call, const QVariantList& arguments)
+{
+    const std::uint32_t id = arguments[0].toUInt();
+    if (m_clients[call.service()].announced.erase(id) == 0)
+        return call.createReply();
+    OnWorker(call, [id](CQrnDiscovery& engine) -> Done {
+        engine.Revoke(id);
+        return [](const CBusMessage& revoked) { return revoked.createReply(); };
+    });
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::SetAnnounceProperties(const CBusMessage& call, const QVariantList&)
+{
+    return Error(call, "NotSupported", QStringLiteral("Announcements carry no TXT data"));
 }
 
 void CDiscoveryBusObject::LeaveBrowse(Client& client, const QString& type)
@@ -677,46 +708,59 @@ void CDiscoveryBusObject::StartBrowse(const CBusMessage& call, const QString& ty
     const std::string wanted = type.toStdString();
     OnWorker(call, [this, client, type, wanted](CQrnDiscovery& engine) -> Done {
         const bool added = engine.AddServiceType(wanted.c_str());
-        return [this, client, type, wanted, added](const CBusMessage& call) {
-            const auto found = m_clients.find(client);
-            if (found == m_clients.end()) {
-                // The client left meanwhile: its add goes back.
-                if (added) {
-                    Client left;
-                    left.typeAdds[type] = 1;
-                    GiveBack(std::move(left));
-                }
-                return CBusMessage();
-            }
-            if (!added) {
-                LeaveBrowse(found->second, type);
-                return Error(call, "Failed", QStringLiteral("AddServiceType: the service is stopping"));
-            }
-            ++found->second.typeAdds[type];
-            const std::uint64_t id = ++m_lastBrowse;
-            Browse& browse = m_browses.emplace(id, Browse{client, type, {}}).first->second;
-            const QString path = kBrowsePrefix + QString::number(id);
-            // The reply goes first: the client knows the path when the first signal comes.
-            m_connection.Send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-            CQrnDiscoveryBrowser* made = nullptr;
-            if (m_engine->FindBrowser(wanted.c_str(), &made)) {
-                const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
-                for (const auto& device : AllDevices(*browser)) {
-                    const QString name = QString::fromStdString(device->GetName());
-                    if (!browse.devices.insert(name).second)
-                        continue;
-                    CBusMessage signal = CBusMessage::createTargetedSignal(
-                        client, path, QLatin1String(kBrowserInterface), QStringLiteral("DeviceAdded"));
-                    signal << QVariant::fromValue(QDBusObjectPath(DevicePath(type, name))) << type << name
-                           << QString::fromStdString(device->GetDomain());
-                    m_connection.Send(signal);
-                }
-            }
-            m_connection.Send(CBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface),
-                                                                 QStringLiteral("AllForNow")));
-            return CBusMessage();
+        return [this, client, type, added](const CBusMessage& started) {
+            return OpenBrowse(started, client, type, added);
         };
     });
+}
+
+CBusMessage CDiscoveryBusObject::OpenBrowse(const CBusMessage& call, const QString& client, const QString& type,
+                                            bool added)
+{
+    const auto found = m_clients.find(client);
+    if (found == m_clients.end()) {
+        // The client left meanwhile: its add goes back.
+        if (added) {
+            Client left;
+            left.typeAdds[type] = 1;
+            GiveBack(std::move(left));
+        }
+        return CBusMessage();
+    }
+    if (!added) {
+        LeaveBrowse(found->second, type);
+        return Error(call, "Failed", QStringLiteral("AddServiceType: the service is stopping"));
+    }
+    ++found->second.typeAdds[type];
+    const std::uint64_t id = ++m_lastBrowse;
+    m_browses.emplace(id, Browse{client, type, {}});
+    // The reply goes first: the client knows the path when the first signal comes.
+    const QString path = kBrowsePrefix + QString::number(id);
+    m_connection.Send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+    TellKnownDevices(id);
+    m_connection.Send(
+        CBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface), QStringLiteral("AllForNow")));
+    return CBusMessage();
+}
+
+void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id)
+{
+    Browse& browse = m_browses.at(id);
+    const QString path = kBrowsePrefix + QString::number(id);
+    CQrnDiscoveryBrowser* made = nullptr;
+    if (!m_engine->FindBrowser(browse.type.toStdString().c_str(), &made))
+        return;
+    const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
+    for (const auto& device : AllDevices(*browser)) {
+        const QString name = QString::fromStdString(device->GetName());
+        if (!browse.devices.insert(name).second)
+            continue;
+        CBusMessage signal = CBusMessage::createTargetedSignal(browse.owner, path, QLatin1String(kBrowserInterface),
+                                                               QStringLiteral("DeviceAdded"));
+        signal << QVariant::fromValue(QDBusObjectPath(DevicePath(browse.type, name))) << browse.type << name
+               << QString::fromStdString(device->GetDomain());
+        m_connection.Send(signal);
+    }
 }
 
 CBusMessage CDiscoveryBusObject::ServeBrowse(const CBusMessage& message, std::uint64_t id)
@@ -774,69 +818,108 @@ CBusMessage CDiscoveryBusObject::ServeUnits(const CBusMessage& message)
     return m_units.Serve(read, read.arguments());
 }
 
-CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& received)
-{
-    CBusMessage message = received;
-    const QString member = message.member();
-    const QString path = message.path();
+// The object a Properties call is about: its own interface and, for a
+// browse or a device, its type (and name).
+struct CDiscoveryBusObject::PropertyTarget {
+    QString own;
     QString type;
     QString name;
-    const bool device = ParseDevicePath(path, &type, &name);
-    const bool browse = path.startsWith(kBrowsePrefix);
-    std::uint64_t id = 0;
-    if (browse) {
-        id = CallersBrowse(message);
-        if (id == 0)
-            return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
-        type = m_browses.at(id).type;
-    }
-    const QString own = device   ? QLatin1String(kDeviceInterface)
-                        : browse ? QLatin1String(kBrowserInterface)
-                        : path == QLatin1String(kObjectPath) ? QLatin1String(kServiceInterface)
-                                                              : QString();
-    if (own.isEmpty())
-        return message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
-    const QString wanted = member == QLatin1String("GetAll") ? QStringLiteral("s") : member == QLatin1String("Get") ? QStringLiteral("ss") : QStringLiteral("ssv");
-    if (member != QLatin1String("Get") && member != QLatin1String("GetAll") && member != QLatin1String("Set"))
-        return message.createErrorReply(QLatin1String(kUnknownMethod), QStringLiteral("No member %1 in %2").arg(member, kProperties));
-    if (message.signature() != wanted)
-        return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(member, wanted));
-    const QString unread = message.ReadArguments();
-    if (!unread.isEmpty())
-        return Error(message, "InvalidArgs", member + QStringLiteral(": ") + unread);
-    const QVariantList arguments = message.arguments();
-    const QString interface = arguments.value(0).toString();
-    if (!interface.isEmpty() && interface != own)
-        return Error(message, "NotFound", QStringLiteral("No interface %1 at %2").arg(interface, path));
+    bool device = false;
+    bool browse = false;
+};
 
-    QVariantMap all;
-    if (device) {
-        bool found = false;
-        all = DeviceProperties(type, name, &found);
-        if (!found)
-            return Error(message, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
-    } else if (browse) {
-        all = {{QStringLiteral("ServiceType"), type},
-               {QStringLiteral("AutoResolve"), Engine().GetAutoResolve(type.toStdString().c_str())}};
+// A member of the Properties interface and the function that serves it, the
+// object's values read.
+struct CDiscoveryBusObject::PropertiesMember {
+    const char* name;
+    const char* signature;
+    CBusMessage (CDiscoveryBusObject::*serve)(const CBusMessage& call, const QVariantList& arguments,
+                                              const PropertyTarget& target, const QVariantMap& all);
+};
+
+const CDiscoveryBusObject::PropertiesMember CDiscoveryBusObject::kPropertiesMembers[] = {
+    {"Get", "ss", &CDiscoveryBusObject::GetProperty},
+    {"GetAll", "s", &CDiscoveryBusObject::GetAllProperties},
+    {"Set", "ssv", &CDiscoveryBusObject::SetProperty},
+};
+
+bool CDiscoveryBusObject::FindPropertyTarget(const CBusMessage& message, PropertyTarget* target,
+                                             CBusMessage* error) const
+{
+    const QString path = message.path();
+    if (ParseDevicePath(path, &target->type, &target->name)) {
+        target->own = QLatin1String(kDeviceInterface);
+        target->device = true;
+    } else if (path.startsWith(kBrowsePrefix)) {
+        const std::uint64_t id = CallersBrowse(message);
+        if (id == 0) {
+            *error = Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
+            return false;
+        }
+        target->own = QLatin1String(kBrowserInterface);
+        target->type = m_browses.at(id).type;
+        target->browse = true;
+    } else if (path == QLatin1String(kObjectPath)) {
+        target->own = QLatin1String(kServiceInterface);
     } else {
-        all = {{QStringLiteral("QCBEnabled"), ServiceProperty(QStringLiteral("QCBEnabled"))},
-               {QStringLiteral("QCBBitrate"), ServiceProperty(QStringLiteral("QCBBitrate"))}};
+        *error = message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
+        return false;
     }
-    if (member == QLatin1String("GetAll"))
-        return message.createReply(QVariant::fromValue(all));
-    const QString property = arguments.value(1).toString();
-    if (!all.contains(property))
-        return Error(message, "NotFound", QStringLiteral("No property %1 in %2").arg(property, own));
-    if (member == QLatin1String("Get"))
-        return message.createReply(QVariant::fromValue(QDBusVariant(all.value(property))));
-    return SetProperty(message, path, own, property, Unwrapped(arguments.value(2)));
+    return true;
 }
 
-QVariant CDiscoveryBusObject::ServiceProperty(const QString& name)
+CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& received)
 {
-    if (name == QLatin1String("QCBEnabled"))
-        return Engine().IsQCBManagerRunning();
-    return QVariant::fromValue<uchar>(Engine().GetQCBBitrate());
+    PropertyTarget target;
+    CBusMessage error;
+    if (!FindPropertyTarget(received, &target, &error))
+        return error;
+    const auto member = std::find_if(std::begin(kPropertiesMembers), std::end(kPropertiesMembers),
+                                     [&](const PropertiesMember& each) { return QLatin1String(each.name) == received.member(); });
+    if (member == std::end(kPropertiesMembers))
+        return received.createErrorReply(QLatin1String(kUnknownMethod),
+                                         QStringLiteral("No member %1 in %2").arg(received.member(), kProperties));
+    if (received.signature() != QLatin1String(member->signature))
+        return Error(received, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(received.member(), member->signature));
+    CBusMessage message = received;
+    const QString why = message.ReadArguments();
+    if (!why.isEmpty())
+        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
+    const QVariantList arguments = message.arguments();
+    const QString interface = arguments.value(0).toString();
+    if (!interface.isEmpty() && interface != target.own)
+        return Error(message, "NotFound", QStringLiteral("No interface %1 at %2").arg(interface, message.path()));
+    bool found = true;
+    const QVariantMap all = PropertiesOf(target, &found);
+    if (!found)
+        return Error(message, "NotFound", QStringLiteral("No device %1 of type %2").arg(target.name, target.type));
+    return (this->*member->serve)(message, arguments, target, all);
+}
+
+QVariantMap CDiscoveryBusObject::PropertiesOf(const PropertyTarget& target, bool* found)
+{
+    if (target.device)
+        return DeviceProperties(target.type, target.name, found);
+    if (target.browse)
+        return {{QStringLiteral("ServiceType"), target.type},
+                {QStringLiteral("AutoResolve"), Engine().GetAutoResolve(target.type.toStdString().c_str())}};
+    return {{QStringLiteral("QCBEnabled"), Engine().IsQCBManagerRunning()},
+            {QStringLiteral("QCBBitrate"), QVariant::fromValue<uchar>(Engine().GetQCBBitrate())}};
+}
+
+CBusMessage CDiscoveryBusObject::GetAllProperties(const CBusMessage& call, const QVariantList&, const PropertyTarget&,
+                                                  const QVariantMap& all)
+{
+    return call.createReply(QVariant::fromValue(all));
+}
+
+CBusMessage CDiscoveryBusObject::GetProperty(const CBusMessage& call, const QVariantList& arguments,
+                                             const PropertyTarget& target, const QVariantMap& all)
+{
+    const QString property = arguments.value(1).toString();
+    if (!all.contains(property))
+        return Error(call, "NotFound", QStringLiteral("No property %1 in %2").arg(property, target.own));
+    return call.createReply(QVariant::fromValue(QDBusVariant(all.value(property))));
 }
 
 QVariantMap CDiscoveryBusObject::DeviceProperties(const QString& type, const QString& name, bool* found)
@@ -866,38 +949,66 @@ QVariantMap CDiscoveryBusObject::DeviceProperties(const QString& type, const QSt
             {QStringLiteral("Txt"), QVariant::fromValue(locations.empty() ? TxtItems() : ParseTxt(locations[0].txt))}};
 }
 
-CBusMessage CDiscoveryBusObject::SetProperty(const CBusMessage& message, const QString& path,
-                                               const QString& interface, const QString& name, const QVariant& value)
+// A property clients may set: its value's type, and the function that sets it.
+struct CDiscoveryBusObject::Writable {
+    const char* name;
+    int type;
+    const char* signature;
+    CBusMessage (CDiscoveryBusObject::*set)(const CBusMessage& call, const PropertyTarget& target,
+                                            const QVariant& value);
+};
+
+const CDiscoveryBusObject::Writable CDiscoveryBusObject::kWritable[] = {
+    {"QCBBitrate", QMetaType::UChar, "y", &CDiscoveryBusObject::SetQCBBitrate},
+    {"AutoResolve", QMetaType::Bool, "b", &CDiscoveryBusObject::SetAutoResolve},
+};
+
+CBusMessage CDiscoveryBusObject::SetProperty(const CBusMessage& call, const QVariantList& arguments,
+                                             const PropertyTarget& target, const QVariantMap& all)
 {
-    const bool bitrate = name == QLatin1String("QCBBitrate");
-    const bool autoResolve = name == QLatin1String("AutoResolve");
-    if (!bitrate && !autoResolve)
-        return Error(message, "AccessDenied", QStringLiteral("%1 is read-only").arg(name));
-    if ((bitrate && value.metaType().id() != QMetaType::UChar) || (autoResolve && value.metaType().id() != QMetaType::Bool))
-        return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(name, bitrate ? "y" : "b"));
+    const QString property = arguments.value(1).toString();
+    if (!all.contains(property))
+        return Error(call, "NotFound", QStringLiteral("No property %1 in %2").arg(property, target.own));
+    const auto writable = std::find_if(std::begin(kWritable), std::end(kWritable),
+                                       [&](const Writable& each) { return QLatin1String(each.name) == property; });
+    if (writable == std::end(kWritable))
+        return Error(call, "AccessDenied", QStringLiteral("%1 is read-only").arg(property));
+    const QVariant value = Unwrapped(arguments.value(2));
+    if (value.metaType().id() != writable->type)
+        return Error(call, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(property, writable->signature));
     QString why;
-    if (!m_access.MayAct(message.service(), &why))
-        return Error(message, "AccessDenied", QStringLiteral("%1 acts for the whole machine: %2").arg(name, why));
-    if (bitrate) {
-        const auto code = value.value<uchar>();
-        const bool changed = Engine().GetQCBBitrate() != code;
-        if (!m_engine->SetQCBBitrate(code))
-            return Error(message, "Failed", QStringLiteral("While QCB discovery runs only its bitrate code is accepted"));
-        if (changed)
-            SendPropertiesChanged(path, interface, {{name, QVariant::fromValue<uchar>(code)}});
-        return message.createReply();
-    }
-    const QString type = m_browses.at(CallersBrowse(message)).type;
-    const bool changed = Engine().GetAutoResolve(type.toStdString().c_str()) != value.toBool();
-    if (!m_engine->SetAutoResolve(type.toStdString().c_str(), value.toBool()))
-        return Error(message, "Failed", QStringLiteral("The service no longer browses %1").arg(type));
+    if (!m_access.MayAct(call.service(), &why))
+        return Error(call, "AccessDenied", QStringLiteral("%1 acts for the whole machine: %2").arg(property, why));
+    return (this->*writable->set)(call, target, value);
+}
+
+CBusMessage CDiscoveryBusObject::SetQCBBitrate(const CBusMessage& call, const PropertyTarget& target,
+                                               const QVariant& value)
+{
+    const auto code = value.value<uchar>();
+    const bool changed = Engine().GetQCBBitrate() != code;
+    if (!m_engine->SetQCBBitrate(code))
+        return Error(call, "Failed", QStringLiteral("While QCB discovery runs only its bitrate code is accepted"));
+    if (changed)
+        SendPropertiesChanged(call.path(), target.own, {{QStringLiteral("QCBBitrate"), QVariant::fromValue<uchar>(code)}});
+    return call.createReply();
+}
+
+CBusMessage CDiscoveryBusObject::SetAutoResolve(const CBusMessage& call, const PropertyTarget& target,
+                                                const QVariant& value)
+{
+    const std::string type = target.type.toStdString();
+    const bool changed = Engine().GetAutoResolve(type.c_str()) != value.toBool();
+    if (!m_engine->SetAutoResolve(type.c_str(), value.toBool()))
+        return Error(call, "Failed", QStringLiteral("The service no longer browses %1").arg(target.type));
     if (changed) {
         for (const auto& [id, browse] : m_browses) {
-            if (browse.type == type)
-                SendPropertiesChanged(kBrowsePrefix + QString::number(id), interface, {{name, value.toBool()}});
+            if (browse.type == target.type)
+                SendPropertiesChanged(kBrowsePrefix + QString::number(id), target.own,
+                                      {{QStringLiteral("AutoResolve"), value.toBool()}});
         }
     }
-    return message.createReply();
+    return call.createReply();
 }
 
 void CDiscoveryBusObject::OnWorker(const CBusMessage& call, std::function<Done(CQrnDiscovery&)> work)

@@ -71,19 +71,56 @@ private:
 
     bool ServeIntrospect(const CBusMessage& message);
     CBusMessage Serve(const CBusMessage& message);
+    struct Member;
+    static const Member kMembers[];
+    static const Member* FindMember(const QString& wanted);
+    // The service's interface: the call's member, signature and bounds
+    // checked, then the member's own function.
     CBusMessage ServeService(const CBusMessage& message);
+    CBusMessage ListDevices(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage GetDevice(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage AddServiceType(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage Resolve(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage ResolveLocation(const CBusMessage& call, const QVariantList& arguments);
+    // Every location's when `location` is null.
+    CBusMessage StartResolve(const CBusMessage& call, const std::string& type, const std::string& device,
+                             const std::string* location);
+    CBusMessage Ping(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage EnableQCBDiscovery(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage Announce(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage Revoke(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage SetAnnounceProperties(const CBusMessage& call, const QVariantList& arguments);
     // The browse at the call's path when it is the caller's; 0 for none.
     std::uint64_t CallersBrowse(const CBusMessage& message) const;
     CBusMessage ServeBrowse(const CBusMessage& message, std::uint64_t id);
     CBusMessage ServeDevice(const CBusMessage& message, const QString& type, const QString& name);
     CBusMessage ServeUnits(const CBusMessage& message);
+    struct PropertyTarget;
+    struct PropertiesMember;
+    struct Writable;
+    static const PropertiesMember kPropertiesMembers[];
+    static const Writable kWritable[];
+    // The Properties interface: the object and the call checked, then the
+    // member's own function with the object's values.
     CBusMessage ServeProperties(const CBusMessage& message);
+    // False with the error to answer when the call's path holds no object
+    // the caller may ask.
+    bool FindPropertyTarget(const CBusMessage& message, PropertyTarget* target, CBusMessage* error) const;
+    QVariantMap PropertiesOf(const PropertyTarget& target, bool* found);
+    CBusMessage GetProperty(const CBusMessage& call, const QVariantList& arguments, const PropertyTarget& target,
+                            const QVariantMap& all);
+    CBusMessage GetAllProperties(const CBusMessage& call, const QVariantList& arguments, const PropertyTarget& target,
+                                 const QVariantMap& all);
+    CBusMessage SetProperty(const CBusMessage& call, const QVariantList& arguments, const PropertyTarget& target,
+                            const QVariantMap& all);
+    CBusMessage SetQCBBitrate(const CBusMessage& call, const PropertyTarget& target, const QVariant& value);
+    CBusMessage SetAutoResolve(const CBusMessage& call, const PropertyTarget& target, const QVariant& value);
+    // A browse made once the engine browses its type: its reply, the
+    // devices known, AllForNow.
+    CBusMessage OpenBrowse(const CBusMessage& call, const QString& client, const QString& type, bool added);
+    void TellKnownDevices(std::uint64_t id);
     QStringList DeviceNodes(const QString* type) const;
-    QVariant ServiceProperty(const QString& name);
-    QVariant DeviceProperty(const QString& type, const QString& name, const QString& property, bool* found);
     QVariantMap DeviceProperties(const QString& type, const QString& name, bool* found);
-    CBusMessage SetProperty(const CBusMessage& message, const QString& path, const QString& interface,
-                             const QString& name, const QVariant& value);
 
     // The engine, made and started at the first call that needs it.
     CQrnDiscovery& Engine();
