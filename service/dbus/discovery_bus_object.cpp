@@ -826,6 +826,7 @@ struct CDiscoveryBusObject::PropertyTarget {
     QString name;
     bool device = false;
     bool browse = false;
+    bool units = false; // which has no properties
 };
 
 // A member of the Properties interface and the function that serves it, the
@@ -861,6 +862,9 @@ bool CDiscoveryBusObject::FindPropertyTarget(const CBusMessage& message, Propert
         target->browse = true;
     } else if (path == QLatin1String(kObjectPath)) {
         target->own = QLatin1String(kServiceInterface);
+    } else if (path == QLatin1String(kUnitsPath)) {
+        target->own = QLatin1String(kUnitsInterface);
+        target->units = true;
     } else {
         *error = message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
         return false;
@@ -900,6 +904,8 @@ QVariantMap CDiscoveryBusObject::PropertiesOf(const PropertyTarget& target, bool
 {
     if (target.device)
         return DeviceProperties(target.type, target.name, found);
+    if (target.units)
+        return {};
     if (target.browse)
         return {{QStringLiteral("ServiceType"), target.type},
                 {QStringLiteral("AutoResolve"), Engine().GetAutoResolve(target.type.toStdString().c_str())}};

@@ -145,6 +145,7 @@ TEST_F(ContractTest, EveryFailureIsANamedErrorWithAMessage)
         {kUnitsPath, kUnits, "ToBase", "ssd", {"Nothing", "m", "1"}, "NotFound"},
         {kUnitsPath, kUnits, "ToBase", "ssi", {"Length", "m", "1"}, "InvalidArgs"},
         {kUnitsPath, kUnits, "ListQuantities", "s", {"x"}, "InvalidArgs"},
+        {kUnitsPath, kProperties, "Get", "ss", {kUnits, "Length"}, "NotFound"},
         // A member that takes nothing refuses any argument.
         {{}, kInterface, "ListDevices", "s", {"x"}, "InvalidArgs"},
         {{}, "org.freedesktop.DBus.Introspectable", "Introspect", "s", {"x"}, "InvalidArgs"},
