@@ -1,6 +1,8 @@
 // qrn_test_bus_client: a client of the discovery service in a process of its
-// own, written against the bus contract alone. It prints "name <unique
-// name>", then takes one command a line on its standard input:
+// own, written against the bus contract alone.
+//   qrn_test_bus_client ADDRESS [COMMAND...]
+// It prints "name <unique name>", runs each COMMAND given (one argument a
+// command line), then takes one command a line on its standard input:
 //   call MEMBER [SIGNATURE [ARGUMENT...]]  prints "reply MEMBER SIGNATURE VALUE..."
 //                                          or "error MEMBER ERROR-NAME"
 //   listen                                 every browse's signals from now on
@@ -288,8 +290,8 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    if (application.arguments().size() != 2) {
-        std::fputs("usage: qrn_test_bus_client ADDRESS\n", stderr);
+    if (application.arguments().size() < 2) {
+        std::fputs("usage: qrn_test_bus_client ADDRESS [COMMAND...]\n", stderr);
         return 2;
     }
     QDBusConnection connection = QDBusConnection::connectToBus(application.arguments()[1], QStringLiteral("client"));
@@ -302,7 +304,7 @@ int main(int argc, char** argv)
     CClient client(connection);
     qrntest::PrintLine(QStringLiteral("name ") + connection.baseService());
 
-    return qrntest::RunCommands(application, [&](const QStringList& words) {
+    const auto command = [&](const QStringList& words) {
         const QString verb = words.value(0);
         if (verb == QLatin1String("call")) {
             qrntest::PrintLine(client.Call(words.value(1), words.value(2), words.mid(3)));
@@ -333,7 +335,10 @@ int main(int argc, char** argv)
         }
         qrntest::PrintLine(QStringLiteral("done"));
         return true;
-    });
+    };
+    for (const QString& line : application.arguments().mid(2))
+        command(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    return qrntest::RunCommands(application, command);
 }
 
 #include "bus_client_program.moc"
