@@ -93,6 +93,7 @@ CBusConnection::~CBusConnection()
     for (const auto& served : m_served)
         sd_bus_slot_unref(served->slot);
     sd_bus_slot_unref(m_leavingSlot);
+    sd_bus_slot_unref(m_filterSlot);
     sd_bus_flush_close_unref(m_bus);
 }
 
@@ -186,6 +187,7 @@ bool CBusConnection::Send(const CBusMessage& message)
 struct CBusCallbacks {
     static int OnCall(sd_bus_message* message, void* userdata, sd_bus_error* error);
     static int OnLeaving(sd_bus_message* message, void* userdata, sd_bus_error* error);
+    static int OnFilter(sd_bus_message* message, void* userdata, sd_bus_error* error);
 };
 
 int CBusCallbacks::OnCall(sd_bus_message* message, void* userdata, sd_bus_error*)
@@ -209,8 +211,28 @@ bool CBusConnection::ServeTree(const QString& path, CallHandler handler)
     return true;
 }
 
+int CBusCallbacks::OnFilter(sd_bus_message* message, void* userdata, sd_bus_error*)
+{
+    if (sd_bus_message_is_method_call(message, nullptr, nullptr) <= 0)
+        return 0;
+    auto* connection = static_cast<CBusConnection*>(userdata);
+    return connection->m_filter(CBusMessage::FromReceived(message)) ? 1 : 0;
+}
+
+bool CBusConnection::FilterCalls(CallHandler handler)
+{
+    m_filter = std::move(handler);
+    return sd_bus_add_filter(m_bus, &m_filterSlot, &CBusCallbacks::OnFilter, this) >= 0;
+}
+
 int CBusCallbacks::OnLeaving(sd_bus_message* message, void* userdata, sd_bus_error*)
 {
+    // The match's sender is a well-known name, which the library cannot
+    // check, and any peer may send this signal to the service alone: only
+    // the daemon's own is the bus speaking.
+    const char* sender = sd_bus_message_get_sender(message);
+    if (!sender || std::strcmp(sender, kDaemon) != 0)
+        return 0;
     const char* name = nullptr;
     const char* before = nullptr;
     const char* after = nullptr;

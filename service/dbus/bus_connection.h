@@ -53,6 +53,9 @@ public:
     // returns false leaves the call to the bus library's own answer.
     using CallHandler = std::function<bool(const CBusMessage& call)>;
     bool ServeTree(const QString& path, CallHandler handler);
+    // Sees every call before the library's own answers (Peer's among them);
+    // a handler that returns false leaves the call to them.
+    bool FilterCalls(CallHandler handler);
     // The unique names that leave the bus.
     bool WatchLeaving(std::function<void(const QString& name)> handler);
     // Called once when the bus ends the connection (the daemon went away).
@@ -77,6 +80,8 @@ private:
     struct Served;
     std::vector<std::unique_ptr<Served>> m_served;
     sd_bus_slot* m_leavingSlot = nullptr;
+    sd_bus_slot* m_filterSlot = nullptr;
+    CallHandler m_filter;
     std::function<void(const QString&)> m_leaving;
     std::function<void()> m_ended;
 };

@@ -24,20 +24,42 @@ struct Unref {
     void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
 };
 
-// Reads one complete value whose type the message shows next.
-bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why);
+// What is left of a call's bounds while its arguments are read.
+struct Budget {
+    int items = kMaxReceivedItems;
+    qsizetype bytes = kMaxReceivedStringBytes;
+    QString* why;
 
-bool ReadString(sd_bus_message* message, char type, QVariant* out, QString* why)
+    // One more value; false past the bound, which stops the reading there.
+    bool TakeItem()
+    {
+        if (--items >= 0)
+            return true;
+        *why = QStringLiteral("a call carries at most %1 values").arg(kMaxReceivedItems);
+        return false;
+    }
+    bool TakeBytes(qsizetype size)
+    {
+        bytes -= size;
+        if (bytes >= 0)
+            return true;
+        *why = QStringLiteral("a call carries at most %1 bytes of text").arg(kMaxReceivedStringBytes);
+        return false;
+    }
+};
+
+// Reads one complete value whose type the message shows next.
+bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, Budget& budget);
+
+bool ReadString(sd_bus_message* message, char type, QVariant* out, Budget& budget)
 {
     const char* text = nullptr;
     if (sd_bus_message_read_basic(message, type, &text) < 0) {
-        *why = QStringLiteral("a string is not valid UTF-8");
+        *budget.why = QStringLiteral("a string is not valid UTF-8");
         return false;
     }
-    if (qsizetype(std::strlen(text)) > kMaxReceivedStringBytes) {
-        *why = QStringLiteral("a string has at most %1 bytes").arg(kMaxReceivedStringBytes);
+    if (!budget.TakeBytes(qsizetype(std::strlen(text))))
         return false;
-    }
     if (type == SD_BUS_TYPE_OBJECT_PATH)
         *out = QVariant::fromValue(QDBusObjectPath(QString::fromUtf8(text)));
     else
@@ -55,28 +77,68 @@ bool ReadBasic(sd_bus_message* message, char type, QVariant* out)
     return true;
 }
 
-bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, QString* why)
+bool ReadBytes(sd_bus_message* message, QVariant* out, Budget& budget)
 {
-    if (std::strcmp(contents, "y") == 0) {
-        const void* bytes = nullptr;
-        std::size_t size = 0;
-        if (sd_bus_message_read_array(message, SD_BUS_TYPE_BYTE, &bytes, &size) < 0)
-            return false;
-        if (qsizetype(size) > kMaxReceivedStringBytes) {
-            *why = QStringLiteral("a byte array has at most %1 bytes").arg(kMaxReceivedStringBytes);
-            return false;
-        }
-        *out = QByteArray(static_cast<const char*>(bytes), qsizetype(size));
-        return true;
-    }
-    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, contents) < 0)
+    const void* bytes = nullptr;
+    std::size_t size = 0;
+    if (sd_bus_message_read_array(message, SD_BUS_TYPE_BYTE, &bytes, &size) < 0 || !budget.TakeBytes(qsizetype(size)))
         return false;
-    const bool dictionary = contents[0] == SD_BUS_TYPE_DICT_ENTRY_BEGIN;
-    QVariantList items;
+    *out = QByteArray(static_cast<const char*>(bytes), qsizetype(size));
+    return true;
+}
+
+// One dictionary entry, the array entered; a{say} keeps every entry in order.
+bool ReadEntry(sd_bus_message* message, const char* inner, bool txt, QVariantMap* map, TxtPairs* pairs, Budget& budget)
+{
+    // An entry counts as a value of its own: an empty one costs too.
+    if (!budget.TakeItem() || sd_bus_message_enter_container(message, SD_BUS_TYPE_DICT_ENTRY, inner) < 0)
+        return false;
+    QVariant key;
+    QVariant value;
+    if (!ReadValue(message, false, &key, budget) || !ReadValue(message, true, &value, budget) ||
+        sd_bus_message_exit_container(message) < 0)
+        return false;
+    if (txt)
+        pairs->append({key.toString(), value.toByteArray()});
+    else
+        map->insert(key.toString(), value);
+    return true;
+}
+
+// The items of a container entered, each read as a value.
+bool ReadItems(sd_bus_message* message, QVariantList* items, Budget& budget)
+{
+    for (;;) {
+        char type = 0;
+        const int more = sd_bus_message_peek_type(message, &type, nullptr);
+        if (more <= 0)
+            return more == 0;
+        QVariant item;
+        if (!ReadValue(message, false, &item, budget))
+            return false;
+        items->append(item);
+    }
+}
+
+// An array of other items as the value the service reads: strings as a
+// list of texts, numbers as QList<uint>.
+QVariant ListOf(const char* contents, const QVariantList& items)
+{
+    if (std::strcmp(contents, "s") == 0)
+        return QVariant(items).toStringList();
+    if (std::strcmp(contents, "u") != 0)
+        return items;
+    QList<uint> numbers;
+    for (const QVariant& item : items)
+        numbers.append(item.toUInt());
+    return QVariant::fromValue(numbers);
+}
+
+bool ReadDictionary(sd_bus_message* message, const char* contents, QVariant* out, Budget& budget)
+{
+    const bool txt = std::strcmp(contents, "{say}") == 0;
     QVariantMap map;
     TxtPairs pairs;
-    const bool txt = std::strcmp(contents, "{say}") == 0;
-    int count = 0;
     for (;;) {
         char type = 0;
         const char* inner = nullptr;
@@ -85,60 +147,55 @@ bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, QSt
             return false;
         if (more == 0)
             break;
-        // Stops reading at the bound: a call past it costs no more.
-        if (++count > kMaxReceivedItems) {
-            *why = QStringLiteral("an array has at most %1 items").arg(kMaxReceivedItems);
+        if (!ReadEntry(message, inner, txt, &map, &pairs, budget))
             return false;
-        }
-        if (!dictionary) {
-            QVariant item;
-            if (!ReadValue(message, false, &item, why))
-                return false;
-            items.append(item);
-            continue;
-        }
-        if (sd_bus_message_enter_container(message, SD_BUS_TYPE_DICT_ENTRY, inner) < 0)
-            return false;
-        QVariant key;
-        QVariant value;
-        if (!ReadValue(message, false, &key, why) || !ReadValue(message, true, &value, why))
-            return false;
-        if (sd_bus_message_exit_container(message) < 0)
-            return false;
-        if (txt)
-            pairs.append({key.toString(), value.toByteArray()});
-        else
-            map.insert(key.toString(), value);
     }
-    if (sd_bus_message_exit_container(message) < 0)
-        return false;
-    if (txt)
-        *out = QVariant::fromValue(pairs);
-    else if (dictionary)
-        *out = map;
-    else if (std::strcmp(contents, "s") == 0)
-        *out = QVariant(items).toStringList();
-    else if (std::strcmp(contents, "u") == 0) {
-        QList<uint> numbers;
-        for (const QVariant& item : items)
-            numbers.append(item.toUInt());
-        *out = QVariant::fromValue(numbers);
-    } else
-        *out = items;
+    *out = txt ? QVariant::fromValue(pairs) : QVariant(map);
     return true;
 }
 
-bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why)
+bool ReadArray(sd_bus_message* message, const char* contents, QVariant* out, Budget& budget)
 {
-    char type = 0;
-    const char* contents = nullptr;
-    if (sd_bus_message_peek_type(message, &type, &contents) <= 0)
+    if (std::strcmp(contents, "y") == 0)
+        return ReadBytes(message, out, budget);
+    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, contents) < 0)
         return false;
+    if (contents[0] == SD_BUS_TYPE_DICT_ENTRY_BEGIN) {
+        if (!ReadDictionary(message, contents, out, budget))
+            return false;
+    } else {
+        QVariantList items;
+        if (!ReadItems(message, &items, budget))
+            return false;
+        *out = ListOf(contents, items);
+    }
+    return sd_bus_message_exit_container(message) >= 0;
+}
+
+bool ReadVariant(sd_bus_message* message, const char* contents, bool inMap, QVariant* out, Budget& budget)
+{
+    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_VARIANT, contents) < 0)
+        return false;
+    QVariant inner;
+    if (!ReadValue(message, false, &inner, budget) || sd_bus_message_exit_container(message) < 0)
+        return false;
+    *out = inMap ? inner : QVariant::fromValue(QDBusVariant(inner));
+    return true;
+}
+
+bool ReadStruct(sd_bus_message* message, const char* contents, QVariant* out, Budget& budget)
+{
+    QVariantList fields;
+    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_STRUCT, contents) < 0 ||
+        !ReadItems(message, &fields, budget) || sd_bus_message_exit_container(message) < 0)
+        return false;
+    *out = fields;
+    return true;
+}
+
+bool ReadNumber(sd_bus_message* message, char type, QVariant* out, Budget& budget)
+{
     switch (type) {
-    case SD_BUS_TYPE_STRING:
-    case SD_BUS_TYPE_OBJECT_PATH:
-    case SD_BUS_TYPE_SIGNATURE:
-        return ReadString(message, type, out, why);
     case SD_BUS_TYPE_BYTE:
         return ReadBasic<std::uint8_t, uchar>(message, type, out);
     case SD_BUS_TYPE_BOOLEAN:
@@ -157,41 +214,35 @@ bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, QString* why)
         return ReadBasic<std::uint64_t, qulonglong>(message, type, out);
     case SD_BUS_TYPE_DOUBLE:
         return ReadBasic<double, double>(message, type, out);
-    case SD_BUS_TYPE_ARRAY:
-        return ReadArray(message, contents, out, why);
-    case SD_BUS_TYPE_VARIANT: {
-        if (sd_bus_message_enter_container(message, SD_BUS_TYPE_VARIANT, contents) < 0)
-            return false;
-        QVariant inner;
-        if (!ReadValue(message, false, &inner, why) || sd_bus_message_exit_container(message) < 0)
-            return false;
-        *out = inMap ? inner : QVariant::fromValue(QDBusVariant(inner));
-        return true;
-    }
-    case SD_BUS_TYPE_STRUCT: {
-        if (sd_bus_message_enter_container(message, SD_BUS_TYPE_STRUCT, contents) < 0)
-            return false;
-        QVariantList fields;
-        for (;;) {
-            char inner = 0;
-            const int more = sd_bus_message_peek_type(message, &inner, nullptr);
-            if (more < 0)
-                return false;
-            if (more == 0)
-                break;
-            QVariant field;
-            if (!ReadValue(message, false, &field, why))
-                return false;
-            fields.append(field);
-        }
-        if (sd_bus_message_exit_container(message) < 0)
-            return false;
-        *out = fields;
-        return true;
-    }
     default:
-        *why = QStringLiteral("the service takes no \"%1\"").arg(QLatin1Char(type));
+        *budget.why = QStringLiteral("the service takes no \"%1\"").arg(QLatin1Char(type));
         return false;
+    }
+}
+
+bool ReadValue(sd_bus_message* message, bool inMap, QVariant* out, Budget& budget)
+{
+    // Stops reading at the bound: a call past it costs no more, however
+    // its arrays nest.
+    if (!budget.TakeItem())
+        return false;
+    char type = 0;
+    const char* contents = nullptr;
+    if (sd_bus_message_peek_type(message, &type, &contents) <= 0)
+        return false;
+    switch (type) {
+    case SD_BUS_TYPE_STRING:
+    case SD_BUS_TYPE_OBJECT_PATH:
+    case SD_BUS_TYPE_SIGNATURE:
+        return ReadString(message, type, out, budget);
+    case SD_BUS_TYPE_ARRAY:
+        return ReadArray(message, contents, out, budget);
+    case SD_BUS_TYPE_VARIANT:
+        return ReadVariant(message, contents, inMap, out, budget);
+    case SD_BUS_TYPE_STRUCT:
+        return ReadStruct(message, contents, out, budget);
+    default:
+        return ReadNumber(message, type, out, budget);
     }
 }
 
@@ -211,6 +262,8 @@ QByteArray SignatureOf(const QVariant& value)
         return "i";
     case QMetaType::UInt:
         return "u";
+    case QMetaType::Double:
+        return "d";
     case QMetaType::QByteArray:
         return "ay";
     case QMetaType::QStringList:
@@ -228,6 +281,8 @@ QByteArray SignatureOf(const QVariant& value)
         return "a(ssso)";
     if (value.metaType() == QMetaType::fromType<QList<AddressItem>>())
         return "a(sisbsq)";
+    if (value.metaType() == QMetaType::fromType<QList<LocationItem>>())
+        return "a(sisbsqa{say}ua{ss})";
     if (value.metaType() == QMetaType::fromType<TxtItems>())
         return "a{say}";
     if (value.metaType() == QMetaType::fromType<QList<uint>>())
@@ -272,12 +327,47 @@ bool AppendStructure(sd_bus_message* message, const DeviceEntry& entry)
            sd_bus_message_close_container(message) >= 0;
 }
 
+bool AppendAddressFields(sd_bus_message* message, const AddressItem& item)
+{
+    return AppendString(message, 's', item.location) && AppendBasic<std::int32_t>(message, 'i', item.interface) &&
+           AppendString(message, 's', item.interfaceName) && AppendBasic<int>(message, 'b', item.resolved) &&
+           AppendString(message, 's', item.address) && AppendBasic<std::uint16_t>(message, 'q', item.port);
+}
+
 bool AppendStructure(sd_bus_message* message, const AddressItem& item)
 {
     return sd_bus_message_open_container(message, SD_BUS_TYPE_STRUCT, "sisbsq") >= 0 &&
-           AppendString(message, 's', item.location) && AppendBasic<std::int32_t>(message, 'i', item.interface) &&
-           AppendString(message, 's', item.interfaceName) && AppendBasic<int>(message, 'b', item.resolved) &&
-           AppendString(message, 's', item.address) && AppendBasic<std::uint16_t>(message, 'q', item.port) &&
+           AppendAddressFields(message, item) && sd_bus_message_close_container(message) >= 0;
+}
+
+bool AppendTxt(sd_bus_message* message, const TxtItems& items)
+{
+    if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{say}") < 0)
+        return false;
+    for (auto item = items.begin(); item != items.end(); ++item) {
+        if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "say") < 0 ||
+            !AppendString(message, 's', item.key()) ||
+            sd_bus_message_append_array(message, 'y', item->constData(), std::size_t(item->size())) < 0 ||
+            sd_bus_message_close_container(message) < 0)
+            return false;
+    }
+    return sd_bus_message_close_container(message) >= 0;
+}
+
+bool AppendTextPairs(sd_bus_message* message, const TextPairs& pairs)
+{
+    return AppendArrayOf(message, "{ss}", pairs, [message](const QPair<QString, QString>& pair) {
+        return sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "ss") >= 0 &&
+               AppendString(message, 's', pair.first) && AppendString(message, 's', pair.second) &&
+               sd_bus_message_close_container(message) >= 0;
+    });
+}
+
+bool AppendStructure(sd_bus_message* message, const LocationItem& item)
+{
+    return sd_bus_message_open_container(message, SD_BUS_TYPE_STRUCT, "sisbsqa{say}ua{ss}") >= 0 &&
+           AppendAddressFields(message, item.address) && AppendTxt(message, item.txt) &&
+           AppendBasic<std::uint32_t>(message, 'u', item.metric) && AppendTextPairs(message, item.properties) &&
            sd_bus_message_close_container(message) >= 0;
 }
 
@@ -293,6 +383,7 @@ bool AppendVariant(sd_bus_message* message, const QVariant& inner)
 
 bool ReadArguments(sd_bus_message* message, QVariantList* arguments, QString* why)
 {
+    Budget budget{kMaxReceivedItems, kMaxReceivedStringBytes, why};
     for (;;) {
         char type = 0;
         const int more = sd_bus_message_peek_type(message, &type, nullptr);
@@ -303,7 +394,7 @@ bool ReadArguments(sd_bus_message* message, QVariantList* arguments, QString* wh
         if (more == 0)
             return true;
         QVariant value;
-        if (!ReadValue(message, false, &value, why)) {
+        if (!ReadValue(message, false, &value, budget)) {
             if (why->isEmpty())
                 *why = QStringLiteral("the call cannot be read");
             return false;
@@ -312,7 +403,25 @@ bool ReadArguments(sd_bus_message* message, QVariantList* arguments, QString* wh
     }
 }
 
-bool AppendArgument(sd_bus_message* message, const QVariant& value)
+namespace {
+
+bool AppendMap(sd_bus_message* message, const QVariantMap& map)
+{
+    if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{sv}") < 0)
+        return false;
+    for (auto entry = map.begin(); entry != map.end(); ++entry) {
+        const QVariant inner =
+            entry->metaType() == QMetaType::fromType<QDBusVariant>() ? entry->value<QDBusVariant>().variant() : *entry;
+        if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "sv") < 0 ||
+            !AppendString(message, 's', entry.key()) || !AppendVariant(message, inner) ||
+            sd_bus_message_close_container(message) < 0)
+            return false;
+    }
+    return sd_bus_message_close_container(message) >= 0;
+}
+
+// A value of one of Qt's own types; false with `known` false for another.
+bool AppendQtValue(sd_bus_message* message, const QVariant& value, bool* known)
 {
     switch (value.metaType().id()) {
     case QMetaType::QString:
@@ -327,6 +436,8 @@ bool AppendArgument(sd_bus_message* message, const QVariant& value)
         return AppendBasic<std::int32_t>(message, 'i', value.toInt());
     case QMetaType::UInt:
         return AppendBasic<std::uint32_t>(message, 'u', value.toUInt());
+    case QMetaType::Double:
+        return AppendBasic<double>(message, 'd', value.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return sd_bus_message_append_array(message, 'y', bytes.constData(), std::size_t(bytes.size())) >= 0;
@@ -334,50 +445,40 @@ bool AppendArgument(sd_bus_message* message, const QVariant& value)
     case QMetaType::QStringList:
         return AppendArrayOf(message, "s", value.toStringList(),
                              [message](const QString& text) { return AppendString(message, 's', text); });
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{sv}") < 0)
-            return false;
-        for (auto entry = map.begin(); entry != map.end(); ++entry) {
-            const QVariant inner = entry->metaType() == QMetaType::fromType<QDBusVariant>()
-                                       ? entry->value<QDBusVariant>().variant()
-                                       : *entry;
-            if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "sv") < 0 ||
-                !AppendString(message, 's', entry.key()) || !AppendVariant(message, inner) ||
-                sd_bus_message_close_container(message) < 0)
-                return false;
-        }
-        return sd_bus_message_close_container(message) >= 0;
-    }
+    case QMetaType::QVariantMap:
+        return AppendMap(message, value.toMap());
     default:
-        break;
+        *known = false;
+        return false;
     }
-    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+}
+
+} // namespace
+
+bool AppendArgument(sd_bus_message* message, const QVariant& value)
+{
+    bool known = true;
+    if (const bool appended = AppendQtValue(message, value, &known); known)
+        return appended;
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<QDBusObjectPath>())
         return AppendString(message, 'o', value.value<QDBusObjectPath>().path());
-    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+    if (type == QMetaType::fromType<QDBusVariant>())
         return AppendVariant(message, value.value<QDBusVariant>().variant());
-    if (value.metaType() == QMetaType::fromType<QList<DeviceEntry>>())
+    if (type == QMetaType::fromType<QList<DeviceEntry>>())
         return AppendArrayOf(message, "(ssso)", value.value<QList<DeviceEntry>>(),
                              [message](const DeviceEntry& entry) { return AppendStructure(message, entry); });
-    if (value.metaType() == QMetaType::fromType<QList<AddressItem>>())
+    if (type == QMetaType::fromType<QList<AddressItem>>())
         return AppendArrayOf(message, "(sisbsq)", value.value<QList<AddressItem>>(),
                              [message](const AddressItem& item) { return AppendStructure(message, item); });
-    if (value.metaType() == QMetaType::fromType<QList<uint>>())
+    if (type == QMetaType::fromType<QList<LocationItem>>())
+        return AppendArrayOf(message, "(sisbsqa{say}ua{ss})", value.value<QList<LocationItem>>(),
+                             [message](const LocationItem& item) { return AppendStructure(message, item); });
+    if (type == QMetaType::fromType<QList<uint>>())
         return AppendArrayOf(message, "u", value.value<QList<uint>>(),
                              [message](uint number) { return AppendBasic<std::uint32_t>(message, 'u', number); });
-    if (value.metaType() == QMetaType::fromType<TxtItems>()) {
-        const TxtItems items = value.value<TxtItems>();
-        if (sd_bus_message_open_container(message, SD_BUS_TYPE_ARRAY, "{say}") < 0)
-            return false;
-        for (auto item = items.begin(); item != items.end(); ++item) {
-            if (sd_bus_message_open_container(message, SD_BUS_TYPE_DICT_ENTRY, "say") < 0 ||
-                !AppendString(message, 's', item.key()) ||
-                sd_bus_message_append_array(message, 'y', item->constData(), std::size_t(item->size())) < 0 ||
-                sd_bus_message_close_container(message) < 0)
-                return false;
-        }
-        return sd_bus_message_close_container(message) >= 0;
-    }
+    if (type == QMetaType::fromType<TxtItems>())
+        return AppendTxt(message, value.value<TxtItems>());
     return false;
 }
 
@@ -397,9 +498,18 @@ CBusMessage CBusMessage::FromReceived(sd_bus_message* message)
     received.m_interface = Text(sd_bus_message_get_interface(message));
     received.m_member = Text(sd_bus_message_get_member(message));
     received.m_signature = Text(sd_bus_message_get_signature(message, 1));
-    if (!ReadArguments(message, &received.m_arguments, &received.m_unread))
-        received.m_arguments.clear();
     return received;
+}
+
+QString CBusMessage::ReadArguments()
+{
+    m_arguments.clear();
+    QString why;
+    if (!m_call || sd_bus_message_rewind(m_call.get(), 1) < 0)
+        return QStringLiteral("the call cannot be read");
+    if (!qrn::bus::ReadArguments(m_call.get(), &m_arguments, &why))
+        m_arguments.clear();
+    return why;
 }
 
 CBusMessage CBusMessage::createSignal(const QString& path, const QString& interface, const QString& member)

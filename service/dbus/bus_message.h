@@ -14,9 +14,9 @@ namespace qrn::bus {
 inline constexpr const char* kUnknownObject = "org.freedesktop.DBus.Error.UnknownObject";
 inline constexpr const char* kUnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
 
-// The longest string and the most items of an array a received call may
-// carry. What the service accepts is far smaller and is checked after; these
-// keep a hostile call from costing more than its own buffer.
+// The bytes of text and the values a received call may carry in all. What
+// the service accepts is far smaller and is checked after; these keep a
+// hostile call from costing more than its own buffer, however its items nest.
 inline constexpr qsizetype kMaxReceivedStringBytes = 64 * 1024;
 inline constexpr int kMaxReceivedItems = 4096;
 
@@ -29,8 +29,12 @@ public:
     enum Type { InvalidMessage, MethodCallMessage, ReplyMessage, ErrorMessage, SignalMessage };
 
     CBusMessage() = default;
-    // A received call; its arguments are read now, within the bounds above.
+    // A received call, its header read; its arguments stay unread until
+    // ReadArguments, once its member and signature are known to fit.
     static CBusMessage FromReceived(sd_bus_message* message);
+    // Reads a received call's arguments within the bounds above; why not
+    // when they are beyond them, else empty.
+    QString ReadArguments();
     static CBusMessage createSignal(const QString& path, const QString& interface, const QString& member);
     static CBusMessage createTargetedSignal(const QString& destination, const QString& path, const QString& interface,
                                             const QString& member);
@@ -54,8 +58,6 @@ public:
     QString member() const { return m_member; }
     QString signature() const { return m_signature; }
     QVariantList arguments() const { return m_arguments; }
-    // Why a received call's arguments were not read; empty when they were.
-    QString unreadWhy() const { return m_unread; }
 
     // The message to send, made on the call's bus; null when it cannot be made.
     sd_bus_message* Build(sd_bus* bus, QString* why) const;
@@ -72,11 +74,10 @@ private:
     QVariantList m_arguments;
     QString m_errorName;
     QString m_errorText;
-    QString m_unread;
 };
 
 // Reads the message's arguments from where it stands; false with why when
-// one is beyond the bounds above or of a type the service does not take.
+// they are beyond the bounds above or of a type the service does not take.
 bool ReadArguments(sd_bus_message* message, QVariantList* arguments, QString* why);
 // Appends a value by its own type; false when the type has no bus form.
 bool AppendArgument(sd_bus_message* message, const QVariant& value);

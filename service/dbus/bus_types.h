@@ -35,6 +35,17 @@ struct AddressItem {
 
 // a{say}: TXT items by key.
 using TxtItems = QMap<QString, QByteArray>;
+// a{ss} in the order the service lists them, each name once.
+using TextPairs = QList<QPair<QString, QString>>;
+
+// (sisbsqa{say}ua{ss}): one location as an address item, with its own TXT
+// items and the interface it was seen on: its metric and its properties.
+struct LocationItem {
+    AddressItem address;
+    TxtItems txt;
+    quint32 metric = 0;
+    TextPairs properties;
+};
 // a{say} as a call carried it: every entry in its order, repeated keys too.
 using TxtPairs = QList<QPair<QString, QByteArray>>;
 
@@ -42,4 +53,5 @@ using TxtPairs = QList<QPair<QString, QByteArray>>;
 
 Q_DECLARE_METATYPE(qrn::bus::DeviceEntry)
 Q_DECLARE_METATYPE(qrn::bus::AddressItem)
+Q_DECLARE_METATYPE(qrn::bus::LocationItem)
 Q_DECLARE_METATYPE(qrn::bus::TxtPairs)

@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace qrn {
+class CQuantityMgr;
+}
+
 namespace qrn::bus {
 
 class CDiscoveryBusObject;
@@ -18,8 +22,11 @@ class CDiscoveryBusObject;
 // for its bus name, so a client started by activation finds it at once.
 class CDiscoveryBusHost {
 public:
-    // The rule says who may call the members that act for the machine.
-    explicit CDiscoveryBusHost(std::unique_ptr<CBusConnection> connection, const CallerRule& rule = {});
+    // The rule says who may call the members that act for the machine; the
+    // units object shows the model (an empty one when none is given), which
+    // the serving thread alone uses from now on.
+    explicit CDiscoveryBusHost(std::unique_ptr<CBusConnection> connection, const CallerRule& rule = {},
+                               CQuantityMgr* units = nullptr);
     // Stops serving, gives back what every client changed and waits for the
     // calls in progress.
     ~CDiscoveryBusHost();

@@ -23,6 +23,8 @@ namespace qrn::bus {
 namespace {
 
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+const QString kPeer = QStringLiteral("org.freedesktop.DBus.Peer");
 const QString kBrowsePrefix = QStringLiteral("/org/quarn/Discovery2/browse/");
 const QString kDevicePrefix = QStringLiteral("/org/quarn/Discovery2/device/");
 // Resolves answered before they have started, at most.
@@ -146,6 +148,32 @@ QList<AddressItem> AddressesOf(CQrnDiscoveryDevice& device)
     return items;
 }
 
+// Each property once, the first of a name kept, as a collection by name would.
+TextPairs InterfacePropertiesOf(const CQrnDiscoveryDevice::CLocation& location)
+{
+    TextPairs pairs;
+    std::set<std::wstring> seen;
+    for (const auto& [name, value] : location.properties) {
+        if (seen.insert(name).second)
+            pairs.append({QString::fromStdWString(name), QString::fromStdWString(value)});
+    }
+    return pairs;
+}
+
+QList<LocationItem> LocationsOf(CQrnDiscoveryDevice& device)
+{
+    std::vector<CQrnDiscoveryDevice::CLocation> locations;
+    device.GetLocations(locations);
+    QList<LocationItem> items;
+    for (const auto& location : locations) {
+        const AddressItem address{QString::fromStdString(FormatLocationText(location.key)), location.key.interface,
+                                  InterfaceName(location), location.resolved, AddressText(location), location.port};
+        items.append({address, ParseTxt(location.txt), quint32(std::max(location.metric, 0)),
+                      InterfacePropertiesOf(location)});
+    }
+    return items;
+}
+
 QVariant Unwrapped(const QVariant& value)
 {
     return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
@@ -172,37 +200,6 @@ std::vector<CRef<CQrnDiscoveryDevice>> AllDevices(CQrnDiscoveryBrowser& browser)
     return held;
 }
 
-// A member of the service's interface: the signature of its arguments,
-// their kinds for the bounds, and whether it acts for the whole machine.
-struct Member {
-    const char* name;
-    const char* signature;
-    const char* kinds;
-    bool acts;
-};
-
-const Member kMembers[] = {
-    {"ListDevices", "", "", false},
-    {"GetDevice", "ss", "TN", false},
-    {"AddServiceType", "s", "T", false},
-    {"Resolve", "ss", "TN", false},
-    {"ResolveLocation", "sss", "TNL", false},
-    {"Ping", "ssu", "TNP", false},
-    {"EnableQCBDiscovery", "b", ".", true},
-    {"Announce", "ssqi", "TN..", true},
-    {"Revoke", "u", ".", true},
-    {"SetAnnounceProperties", "a{say}", "X", true},
-};
-
-const Member* FindMember(const QString& name)
-{
-    for (const Member& member : kMembers) {
-        if (name == QLatin1String(member.name))
-            return &member;
-    }
-    return nullptr;
-}
-
 QString InterfaceText()
 {
     return QString::fromUtf8(kInterfaceDescription);
@@ -220,8 +217,9 @@ QString InterfaceElement(const QString& text, const QString& interface)
     return text.mid(first, last + end.size() - first) + QLatin1Char('\n');
 }
 
-// The whole answer to Introspect: the standard interfaces and the object's own.
-QString IntrospectDocument(const QString& element)
+// The whole answer to Introspect: the standard interfaces, the object's own
+// and its child nodes.
+QString IntrospectDocument(const QString& element, const QStringList& children = {})
 {
     QString text = QStringLiteral(
         "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
@@ -251,7 +249,19 @@ QString IntrospectDocument(const QString& element)
             "  </interface>\n");
         text += element;
     }
+    for (const QString& child : children)
+        text += QStringLiteral("  <node name=\"%1\"/>\n").arg(child);
     return text + QStringLiteral("</node>\n");
+}
+
+const QString kBrowseFolder = kBrowsePrefix.chopped(1);
+const QString kDeviceFolder = kDevicePrefix.chopped(1);
+
+QString Escaped(const std::string& bytes)
+{
+    std::string out;
+    AppendEscaped(bytes, out);
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 } // namespace
@@ -302,8 +312,9 @@ private:
     CDiscoveryBusObject* m_object;
 };
 
-CDiscoveryBusObject::CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, QObject* parent)
-    : QObject(parent), m_connection(connection), m_access(connection, std::move(rule))
+CDiscoveryBusObject::CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, CQuantityMgr& units,
+                                         QObject* parent)
+    : QObject(parent), m_connection(connection), m_access(connection, std::move(rule)), m_units(units)
 {
     m_workers.setMaxThreadCount(16);
 }
@@ -332,19 +343,64 @@ CQrnDiscovery& CDiscoveryBusObject::Engine()
     return *m_engine;
 }
 
-QString CDiscoveryBusObject::Introspect(const QString& path) const
+// The escaped types of the devices the engine holds, or the escaped names of
+// one type's (when `type` is given), each once, in order.
+QStringList CDiscoveryBusObject::DeviceNodes(const QString* type) const
+{
+    std::set<QString> nodes;
+    constexpr unsigned kMaxBrowsers = 128;
+    CQrnDiscoveryBrowser* browsers[kMaxBrowsers] = {};
+    const unsigned count = m_engine ? m_engine->GetBrowsers(browsers, kMaxBrowsers) : 0;
+    const std::string wanted = type ? type->toStdString() : std::string();
+    for (unsigned i = 0; i < count; ++i) {
+        const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
+        for (const auto& device : AllDevices(*browser)) {
+            if (!type)
+                nodes.insert(Escaped(device->GetServiceType()));
+            else if (device->GetServiceType() == wanted)
+                nodes.insert(Escaped(device->GetName()));
+        }
+    }
+    return QStringList(nodes.begin(), nodes.end());
+}
+
+bool CDiscoveryBusObject::Introspect(const QString& path, QString* document) const
 {
     const QString text = InterfaceText();
-    QString element;
     QString type;
     QString name;
-    if (path == QLatin1String(kObjectPath))
-        element = InterfaceElement(text, QLatin1String(kServiceInterface));
-    else if (path.startsWith(kBrowsePrefix))
-        element = InterfaceElement(text, QLatin1String(kBrowserInterface));
-    else if (ParseDevicePath(path, &type, &name))
-        element = InterfaceElement(text, QLatin1String(kDeviceInterface));
-    return element;
+    if (path == QLatin1String(kObjectPath)) {
+        *document = IntrospectDocument(InterfaceElement(text, QLatin1String(kServiceInterface)),
+                                       {QStringLiteral("browse"), QStringLiteral("device"), QStringLiteral("units")});
+    } else if (path == kBrowseFolder) {
+        QStringList browses;
+        for (const auto& entry : m_browses)
+            browses << QString::number(entry.first);
+        *document = IntrospectDocument({}, browses);
+    } else if (path.startsWith(kBrowsePrefix)) {
+        bool number = false;
+        const std::uint64_t id = path.mid(kBrowsePrefix.size()).toULongLong(&number);
+        if (!number || !m_browses.count(id))
+            return false;
+        *document = IntrospectDocument(InterfaceElement(text, QLatin1String(kBrowserInterface)));
+    } else if (path == kDeviceFolder) {
+        *document = IntrospectDocument({}, DeviceNodes(nullptr));
+    } else if (ParseDevicePath(path, &type, &name)) {
+        if (!m_engine || !m_engine->FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), nullptr))
+            return false;
+        *document = IntrospectDocument(InterfaceElement(text, QLatin1String(kDeviceInterface)));
+    } else if (path.startsWith(kDevicePrefix) && !path.mid(kDevicePrefix.size()).contains(QLatin1Char('/')) &&
+               Unescape(QStringView(path).mid(kDevicePrefix.size()), &type)) {
+        const QStringList names = DeviceNodes(&type);
+        if (names.isEmpty())
+            return false;
+        *document = IntrospectDocument({}, names);
+    } else if (path == QLatin1String(kUnitsPath)) {
+        *document = IntrospectDocument(InterfaceElement(text, QLatin1String(kUnitsInterface)));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool CDiscoveryBusObject::HandleCall(const CBusMessage& message)
@@ -352,12 +408,8 @@ bool CDiscoveryBusObject::HandleCall(const CBusMessage& message)
     if (message.type() != CBusMessage::MethodCallMessage)
         return false;
     const QString interface = message.interface();
-    if (interface == QLatin1String("org.freedesktop.DBus.Introspectable")) {
-        if (message.member() != QLatin1String("Introspect"))
-            return false;
-        m_connection.Send(message.createReply(IntrospectDocument(Introspect(message.path()))));
-        return true;
-    }
+    if (interface == kIntrospectable)
+        return ServeIntrospect(message);
     if (interface.startsWith(QLatin1String("org.freedesktop.DBus.")) && interface != kProperties)
         return false;
     const CBusMessage reply = Serve(message);
@@ -366,10 +418,34 @@ bool CDiscoveryBusObject::HandleCall(const CBusMessage& message)
     return true;
 }
 
+bool CDiscoveryBusObject::FilterCall(const CBusMessage& message)
+{
+    // The library answers Peer's two members, which take nothing, whatever
+    // a call carries.
+    if (message.interface() != kPeer || message.signature().isEmpty() ||
+        (message.member() != QLatin1String("Ping") && message.member() != QLatin1String("GetMachineId")))
+        return false;
+    m_connection.Send(Error(message, "InvalidArgs", QStringLiteral("%1 takes no arguments").arg(message.member())));
+    return true;
+}
+
+bool CDiscoveryBusObject::ServeIntrospect(const CBusMessage& message)
+{
+    if (message.member() != QLatin1String("Introspect"))
+        return false;
+    QString document;
+    if (!message.signature().isEmpty())
+        m_connection.Send(Error(message, "InvalidArgs", QStringLiteral("Introspect takes no arguments")));
+    else if (Introspect(message.path(), &document))
+        m_connection.Send(message.createReply(document));
+    else
+        m_connection.Send(
+            message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(message.path())));
+    return true;
+}
+
 CBusMessage CDiscoveryBusObject::Serve(const CBusMessage& message)
 {
-    if (!message.unreadWhy().isEmpty())
-        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + message.unreadWhy());
     const QString path = message.path();
     if (message.interface() == kProperties)
         return ServeProperties(message);
@@ -381,6 +457,12 @@ CBusMessage CDiscoveryBusObject::Serve(const CBusMessage& message)
             return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
         return ServeBrowse(message, id);
     }
+    QString type;
+    QString name;
+    if (ParseDevicePath(path, &type, &name))
+        return ServeDevice(message, type, name);
+    if (path == QLatin1String(kUnitsPath))
+        return ServeUnits(message);
     return message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
 }
 
@@ -392,18 +474,53 @@ std::uint64_t CDiscoveryBusObject::CallersBrowse(const CBusMessage& message) con
     return ok && found != m_browses.end() && found->second.owner == message.service() ? id : 0;
 }
 
-CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
+// A member of the service's interface: the signature of its arguments,
+// their kinds for the bounds, whether it acts for the whole machine, and
+// the function that serves it once all of that is checked.
+struct CDiscoveryBusObject::Member {
+    const char* name;
+    const char* signature;
+    const char* kinds;
+    bool acts;
+    CBusMessage (CDiscoveryBusObject::*serve)(const CBusMessage& call, const QVariantList& arguments);
+};
+
+const CDiscoveryBusObject::Member CDiscoveryBusObject::kMembers[] = {
+    {"ListDevices", "", "", false, &CDiscoveryBusObject::ListDevices},
+    {"GetDevice", "ss", "TN", false, &CDiscoveryBusObject::GetDevice},
+    {"AddServiceType", "s", "T", false, &CDiscoveryBusObject::AddServiceType},
+    {"Resolve", "ss", "TN", false, &CDiscoveryBusObject::Resolve},
+    {"ResolveLocation", "sss", "TNL", false, &CDiscoveryBusObject::ResolveLocation},
+    {"Ping", "ssu", "TNP", false, &CDiscoveryBusObject::Ping},
+    {"EnableQCBDiscovery", "b", ".", true, &CDiscoveryBusObject::EnableQCBDiscovery},
+    {"Announce", "ssqi", "TN..", true, &CDiscoveryBusObject::Announce},
+    {"Revoke", "u", ".", true, &CDiscoveryBusObject::Revoke},
+    {"SetAnnounceProperties", "a{say}", "X", true, &CDiscoveryBusObject::SetAnnounceProperties},
+};
+
+const CDiscoveryBusObject::Member* CDiscoveryBusObject::FindMember(const QString& wanted)
 {
-    const Member* member = FindMember(message.member());
-    if (!member || (!message.interface().isEmpty() && message.interface() != QLatin1String(kServiceInterface)))
-        return message.createErrorReply(QLatin1String(kUnknownMethod),
-                                        QStringLiteral("No member %1 in %2").arg(message.member(), kServiceInterface));
-    if (message.signature() != QLatin1String(member->signature))
-        return Error(message, "InvalidArgs",
+    for (const Member& member : kMembers) {
+        if (QLatin1String(member.name) == wanted)
+            return &member;
+    }
+    return nullptr;
+}
+
+CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& received)
+{
+    const Member* member = FindMember(received.member());
+    if (!member || (!received.interface().isEmpty() && received.interface() != QLatin1String(kServiceInterface)))
+        return received.createErrorReply(QLatin1String(kUnknownMethod),
+                                         QStringLiteral("No member %1 in %2").arg(received.member(), kServiceInterface));
+    if (received.signature() != QLatin1String(member->signature))
+        return Error(received, "InvalidArgs",
                      QStringLiteral("%1 takes \"%2\", not \"%3\"")
-                         .arg(message.member(), member->signature, message.signature()));
-    const QVariantList arguments = message.arguments();
-    QString why = CheckArguments(member->kinds, arguments);
+                         .arg(received.member(), member->signature, received.signature()));
+    CBusMessage message = received;
+    QString why = message.ReadArguments();
+    if (why.isEmpty())
+        why = CheckArguments(member->kinds, message.arguments());
     if (!why.isEmpty())
         return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
     const QString client = message.service();
@@ -412,142 +529,174 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& message)
                      QStringLiteral("%1 acts for the whole machine: %2").arg(message.member(), why));
     // The client holds the process from its first call until it leaves.
     m_clients[client];
-    const QString name = message.member();
-    const std::string type = arguments.value(0).toString().toStdString();
-    const std::string device = arguments.value(1).toString().toStdString();
+    return (this->*member->serve)(message, message.arguments());
+}
 
-    if (name == QLatin1String("ListDevices")) {
-        QList<DeviceEntry> entries;
-        constexpr unsigned kMaxBrowsers = 128;
-        CQrnDiscoveryBrowser* browsers[kMaxBrowsers] = {};
-        const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
-        for (unsigned i = 0; i < count; ++i) {
-            const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
-            // Thousands of devices in a paddock: their texts, which the
-            // engine keeps as valid UTF-8, go to the reply as the bytes they
-            // are, not through wide text and back.
-            for (const auto& device : AllDevices(*browser)) {
-                const std::string& deviceType = device->GetServiceType();
-                const std::string& deviceName = device->GetName();
-                entries.append(
-                    {deviceType, deviceName, device->GetDomain(), DevicePathOf(deviceType, deviceName)});
+CBusMessage CDiscoveryBusObject::ListDevices(const CBusMessage& call, const QVariantList&)
+{
+    QList<DeviceEntry> entries;
+    constexpr unsigned kMaxBrowsers = 128;
+    CQrnDiscoveryBrowser* browsers[kMaxBrowsers] = {};
+    const unsigned count = Engine().GetBrowsers(browsers, kMaxBrowsers);
+    for (unsigned i = 0; i < count; ++i) {
+        const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(browsers[i]);
+        // Thousands of devices in a paddock: their texts, which the engine
+        // keeps as valid UTF-8, go to the reply as the bytes they are, not
+        // through wide text and back.
+        for (const auto& device : AllDevices(*browser)) {
+            const std::string& deviceType = device->GetServiceType();
+            const std::string& deviceName = device->GetName();
+            entries.append({deviceType, deviceName, device->GetDomain(), DevicePathOf(deviceType, deviceName)});
+        }
+    }
+    return call.createReply(QVariant::fromValue(entries));
+}
+
+CBusMessage CDiscoveryBusObject::GetDevice(const CBusMessage& call, const QVariantList& arguments)
+{
+    const QString type = arguments[0].toString();
+    const QString name = arguments[1].toString();
+    if (!Engine().FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), nullptr))
+        return Error(call, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
+    return call.createReply(QVariant::fromValue(QDBusObjectPath(DevicePath(type, name))));
+}
+
+CBusMessage CDiscoveryBusObject::AddServiceType(const CBusMessage& call, const QVariantList& arguments)
+{
+    const QString type = arguments[0].toString();
+    const Client& state = m_clients[call.service()];
+    const bool newType = !state.browseTypes.count(type);
+    if (newType && state.browseTypes.size() >= std::size_t(kMaxServiceTypesPerClient))
+        return Error(call, "Failed",
+                     QStringLiteral("AddServiceType: a client looks for at most %1 service types")
+                         .arg(kMaxServiceTypesPerClient));
+    if (state.browses >= kMaxBrowsesPerClient)
+        return Error(call, "Failed",
+                     QStringLiteral("AddServiceType: a client has at most %1 browses").arg(kMaxBrowsesPerClient));
+    StartBrowse(call, type);
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::Resolve(const CBusMessage& call, const QVariantList& arguments)
+{
+    return StartResolve(call, arguments[0].toString().toStdString(), arguments[1].toString().toStdString(), nullptr);
+}
+
+CBusMessage CDiscoveryBusObject::ResolveLocation(const CBusMessage& call, const QVariantList& arguments)
+{
+    const std::string location = arguments[2].toString().toStdString();
+    return StartResolve(call, arguments[0].toString().toStdString(), arguments[1].toString().toStdString(), &location);
+}
+
+CBusMessage CDiscoveryBusObject::StartResolve(const CBusMessage& call, const std::string& type,
+                                               const std::string& device, const std::string* location)
+{
+    const bool all = location == nullptr;
+    const std::string at = all ? std::string() : *location;
+    // The reply says nothing of the outcome (the address comes with
+    // DeviceChanged), so it goes at once: starting a resolve waits for the
+    // engine's turn and a round trip to the mDNS daemon, which a busy
+    // network makes long, and callers look their device up meanwhile. Past
+    // a bound of resolves answered and not yet started, the answer waits for
+    // the start again, and with it the bus's bound on a connection's calls
+    // in progress holds a flood of them back.
+    if (m_resolvesAhead.load() < kMaxResolvesAhead) {
+        ++m_resolvesAhead;
+        CRef<CQrnDiscovery> engine(&Engine());
+        m_workers.start([this, engine, type, device, at, all] {
+            engine->Resolve(type.c_str(), device.c_str(), all ? nullptr : at.c_str());
+            --m_resolvesAhead;
+        });
+        return call.createReply();
+    }
+    OnWorker(call, [type, device, at, all](CQrnDiscovery& engine) -> Done {
+        engine.Resolve(type.c_str(), device.c_str(), all ? nullptr : at.c_str());
+        return [](const CBusMessage& answered) { return answered.createReply(); };
+    });
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::Ping(const CBusMessage& call, const QVariantList& arguments)
+{
+    const std::string type = arguments[0].toString().toStdString();
+    const std::string device = arguments[1].toString().toStdString();
+    const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
+    const QString client = call.service();
+    if (!m_pings.Take(client))
+        return Error(call, "Busy",
+                     QStringLiteral("Ping: at most %1 pings of a client and %2 in all are in progress at once")
+                         .arg(CPingCalls::kPerClient)
+                         .arg(CPingCalls::kInAll));
+    m_pings.Run(Held(call, [this, client, type, device, timeout](CQrnDiscovery& engine) -> Done {
+        const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout);
+        return [this, client, answered, timeout](const CBusMessage& pinged) {
+            m_pings.Ended(client);
+            return answered ? pinged.createReply()
+                            : Error(pinged, "Timeout",
+                                    QStringLiteral("No resolved location answered within %1 ms").arg(timeout));
+        };
+    }));
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::EnableQCBDiscovery(const CBusMessage& call, const QVariantList& arguments)
+{
+    const bool enable = arguments[0].toBool();
+    Client& state = m_clients[call.service()];
+    // Only the caller's own enables are given back.
+    if (enable)
+        ++state.qcbEnables;
+    else if (state.qcbEnables > 0)
+        --state.qcbEnables;
+    else
+        return call.createReply();
+    Engine().EnableQCBDiscovery(enable);
+    SayQCBState();
+    return call.createReply();
+}
+
+CBusMessage CDiscoveryBusObject::Announce(const CBusMessage& call, const QVariantList& arguments)
+{
+    const QString client = call.service();
+    const std::string type = arguments[0].toString().toStdString();
+    const std::string name = arguments[1].toString().toStdString();
+    const auto port = arguments[2].value<ushort>();
+    const int interface = arguments[3].toInt();
+    OnWorker(call, [this, client, type, name, port, interface](CQrnDiscovery& engine) -> Done {
+        const std::uint32_t id = engine.Announce(type.c_str(), name.c_str(), port, interface);
+        return [this, client, id](const CBusMessage& announced) {
+            if (id == 0)
+                return Error(announced, "Failed", QStringLiteral("Announce: the service could not announce it"));
+            const auto found = m_clients.find(client);
+            if (found == m_clients.end()) {
+                // The client left meanwhile.
+                Client left;
+                left.announced.insert(id);
+                GiveBack(std::move(left));
+            } else {
+                found->second.announced.insert(id);
             }
-        }
-        return message.createReply(QVariant::fromValue(entries));
-    }
-    if (name == QLatin1String("GetDevice")) {
-        if (!Engine().FindDevice(type.c_str(), device.c_str(), nullptr))
-            return Error(message, "NotFound",
-                         QStringLiteral("No device %1 of type %2").arg(arguments[1].toString(), arguments[0].toString()));
-        return message.createReply(
-            QVariant::fromValue(QDBusObjectPath(DevicePath(arguments[0].toString(), arguments[1].toString()))));
-    }
-    if (name == QLatin1String("AddServiceType")) {
-        Client& state = m_clients[client];
-        const bool newType = !state.browseTypes.count(arguments[0].toString());
-        if (newType && state.browseTypes.size() >= std::size_t(kMaxServiceTypesPerClient))
-            return Error(message, "Failed",
-                         QStringLiteral("AddServiceType: a client looks for at most %1 service types")
-                             .arg(kMaxServiceTypesPerClient));
-        if (state.browses >= kMaxBrowsesPerClient)
-            return Error(message, "Failed",
-                         QStringLiteral("AddServiceType: a client has at most %1 browses").arg(kMaxBrowsesPerClient));
-        StartBrowse(message, arguments[0].toString());
-        return {};
-    }
-    if (name == QLatin1String("Resolve") || name == QLatin1String("ResolveLocation")) {
-        const std::string location = arguments.value(2).toString().toStdString();
-        const bool all = name == QLatin1String("Resolve");
-        // The reply says nothing of the outcome (the address comes with
-        // DeviceChanged), so it goes at once: starting a resolve waits for the
-        // engine's turn and a round trip to the mDNS daemon, which a busy
-        // network makes long, and callers look their device up meanwhile.
-        // Past a bound of resolves answered and not yet started, the answer
-        // waits for the start again, and with it the bus's bound on a
-        // connection's calls in progress holds a flood of them back.
-        if (m_resolvesAhead.load() < kMaxResolvesAhead) {
-            ++m_resolvesAhead;
-            CRef<CQrnDiscovery> engine(&Engine());
-            m_workers.start([this, engine, type, device, location, all] {
-                engine->Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
-                --m_resolvesAhead;
-            });
-            return message.createReply();
-        }
-        OnWorker(message, [type, device, location, all](CQrnDiscovery& engine) -> Done {
-            engine.Resolve(type.c_str(), device.c_str(), all ? nullptr : location.c_str());
-            return [](const CBusMessage& call) { return call.createReply(); };
-        });
-        return {};
-    }
-    if (name == QLatin1String("Ping")) {
-        const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
-        if (!m_pings.Take(client))
-            return Error(message, "Busy",
-                         QStringLiteral("Ping: at most %1 pings of a client and %2 in all are in progress at once")
-                             .arg(CPingCalls::kPerClient)
-                             .arg(CPingCalls::kInAll));
-        m_pings.Run(Held(message, [this, client, type, device, timeout](CQrnDiscovery& engine) -> Done {
-            const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout);
-            return [this, client, answered, timeout](const CBusMessage& call) {
-                m_pings.Ended(client);
-                return answered ? call.createReply()
-                                : Error(call, "Timeout",
-                                        QStringLiteral("No resolved location answered within %1 ms").arg(timeout));
-            };
-        }));
-        return {};
-    }
-    if (name == QLatin1String("EnableQCBDiscovery")) {
-        const bool enable = arguments[0].toBool();
-        Client& state = m_clients[client];
-        // Only the caller's own enables are given back.
-        if (enable)
-            ++state.qcbEnables;
-        else if (state.qcbEnables > 0)
-            --state.qcbEnables;
-        else
-            return message.createReply();
-        Engine().EnableQCBDiscovery(enable);
-        SayQCBState();
-        return message.createReply();
-    }
-    if (name == QLatin1String("Announce")) {
-        m_clients[client];
-        const auto port = arguments[2].value<ushort>();
-        const int interface = arguments[3].toInt();
-        OnWorker(message, [this, client, type, device, port, interface](CQrnDiscovery& engine) -> Done {
-            const std::uint32_t id = engine.Announce(type.c_str(), device.c_str(), port, interface);
-            return [this, client, id](const CBusMessage& call) {
-                if (id == 0)
-                    return Error(call, "Failed", QStringLiteral("Announce: the service could not announce it"));
-                const auto found = m_clients.find(client);
-                if (found == m_clients.end()) {
-                    // The client left meanwhile.
-                    Client left;
-                    left.announced.insert(id);
-                    GiveBack(std::move(left));
-                } else {
-                    found->second.announced.insert(id);
-                }
-                return call.createReply(QVariant::fromValue<uint>(id));
-            };
-        });
-        return {};
-    }
-    if (name == QLatin1String("Revoke")) {
-        const std::uint32_t id = arguments[0].toUInt();
-        Client& state = m_clients[client];
-        if (state.announced.erase(id) == 0)
-            return message.createReply();
-        OnWorker(message, [id](CQrnDiscovery& engine) -> Done {
-            engine.Revoke(id);
-            return [](const CBusMessage& call) { return call.createReply(); };
-        });
-        return {};
-    }
-    // SetAnnounceProperties
-    return Error(message, "NotSupported", QStringLiteral("Announcements carry no TXT data"));
+            return announced.createReply(QVariant::fromValue<uint>(id));
+        };
+    });
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::Revoke(const CBusMessage& call, const QVariantList& arguments)
+{
+    const std::uint32_t id = arguments[0].toUInt();
+    if (m_clients[call.service()].announced.erase(id) == 0)
+        return call.createReply();
+    OnWorker(call, [id](CQrnDiscovery& engine) -> Done {
+        engine.Revoke(id);
+        return [](const CBusMessage& revoked) { return revoked.createReply(); };
+    });
+    return {};
+}
+
+CBusMessage CDiscoveryBusObject::SetAnnounceProperties(const CBusMessage& call, const QVariantList&)
+{
+    return Error(call, "NotSupported", QStringLiteral("Announcements carry no TXT data"));
 }
 
 void CDiscoveryBusObject::LeaveBrowse(Client& client, const QString& type)
@@ -567,46 +716,59 @@ void CDiscoveryBusObject::StartBrowse(const CBusMessage& call, const QString& ty
     const std::string wanted = type.toStdString();
     OnWorker(call, [this, client, type, wanted](CQrnDiscovery& engine) -> Done {
         const bool added = engine.AddServiceType(wanted.c_str());
-        return [this, client, type, wanted, added](const CBusMessage& call) {
-            const auto found = m_clients.find(client);
-            if (found == m_clients.end()) {
-                // The client left meanwhile: its add goes back.
-                if (added) {
-                    Client left;
-                    left.typeAdds[type] = 1;
-                    GiveBack(std::move(left));
-                }
-                return CBusMessage();
-            }
-            if (!added) {
-                LeaveBrowse(found->second, type);
-                return Error(call, "Failed", QStringLiteral("AddServiceType: the service is stopping"));
-            }
-            ++found->second.typeAdds[type];
-            const std::uint64_t id = ++m_lastBrowse;
-            Browse& browse = m_browses.emplace(id, Browse{client, type, {}}).first->second;
-            const QString path = kBrowsePrefix + QString::number(id);
-            // The reply goes first: the client knows the path when the first signal comes.
-            m_connection.Send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-            CQrnDiscoveryBrowser* made = nullptr;
-            if (m_engine->FindBrowser(wanted.c_str(), &made)) {
-                const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
-                for (const auto& device : AllDevices(*browser)) {
-                    const QString name = QString::fromStdString(device->GetName());
-                    if (!browse.devices.insert(name).second)
-                        continue;
-                    CBusMessage signal = CBusMessage::createTargetedSignal(
-                        client, path, QLatin1String(kBrowserInterface), QStringLiteral("DeviceAdded"));
-                    signal << QVariant::fromValue(QDBusObjectPath(DevicePath(type, name))) << type << name
-                           << QString::fromStdString(device->GetDomain());
-                    m_connection.Send(signal);
-                }
-            }
-            m_connection.Send(CBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface),
-                                                                 QStringLiteral("AllForNow")));
-            return CBusMessage();
+        return [this, client, type, added](const CBusMessage& started) {
+            return OpenBrowse(started, client, type, added);
         };
     });
+}
+
+CBusMessage CDiscoveryBusObject::OpenBrowse(const CBusMessage& call, const QString& client, const QString& type,
+                                            bool added)
+{
+    const auto found = m_clients.find(client);
+    if (found == m_clients.end()) {
+        // The client left meanwhile: its add goes back.
+        if (added) {
+            Client left;
+            left.typeAdds[type] = 1;
+            GiveBack(std::move(left));
+        }
+        return CBusMessage();
+    }
+    if (!added) {
+        LeaveBrowse(found->second, type);
+        return Error(call, "Failed", QStringLiteral("AddServiceType: the service is stopping"));
+    }
+    ++found->second.typeAdds[type];
+    const std::uint64_t id = ++m_lastBrowse;
+    m_browses.emplace(id, Browse{client, type, {}});
+    // The reply goes first: the client knows the path when the first signal comes.
+    const QString path = kBrowsePrefix + QString::number(id);
+    m_connection.Send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+    TellKnownDevices(id);
+    m_connection.Send(
+        CBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface), QStringLiteral("AllForNow")));
+    return CBusMessage();
+}
+
+void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id)
+{
+    Browse& browse = m_browses.at(id);
+    const QString path = kBrowsePrefix + QString::number(id);
+    CQrnDiscoveryBrowser* made = nullptr;
+    if (!m_engine->FindBrowser(browse.type.toStdString().c_str(), &made))
+        return;
+    const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
+    for (const auto& device : AllDevices(*browser)) {
+        const QString name = QString::fromStdString(device->GetName());
+        if (!browse.devices.insert(name).second)
+            continue;
+        CBusMessage signal = CBusMessage::createTargetedSignal(browse.owner, path, QLatin1String(kBrowserInterface),
+                                                               QStringLiteral("DeviceAdded"));
+        signal << QVariant::fromValue(QDBusObjectPath(DevicePath(browse.type, name))) << browse.type << name
+               << QString::fromStdString(device->GetDomain());
+        m_connection.Send(signal);
+    }
 }
 
 CBusMessage CDiscoveryBusObject::ServeBrowse(const CBusMessage& message, std::uint64_t id)
@@ -633,65 +795,145 @@ CBusMessage CDiscoveryBusObject::ServeBrowse(const CBusMessage& message, std::ui
     return {};
 }
 
-CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& message)
+CBusMessage CDiscoveryBusObject::ServeDevice(const CBusMessage& message, const QString& type, const QString& name)
 {
-    const QString member = message.member();
-    const QVariantList arguments = message.arguments();
-    const QString path = message.path();
-    const QString interface = arguments.value(0).toString();
-    QString type;
-    QString name;
-    const bool device = ParseDevicePath(path, &type, &name);
-    const bool browse = path.startsWith(kBrowsePrefix);
-    std::uint64_t id = 0;
-    if (browse) {
-        id = CallersBrowse(message);
-        if (id == 0)
-            return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
-        type = m_browses.at(id).type;
-    }
-    const QString own = device   ? QLatin1String(kDeviceInterface)
-                        : browse ? QLatin1String(kBrowserInterface)
-                        : path == QLatin1String(kObjectPath) ? QLatin1String(kServiceInterface)
-                                                              : QString();
-    if (own.isEmpty())
-        return message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
-    const QString wanted = member == QLatin1String("GetAll") ? QStringLiteral("s") : member == QLatin1String("Get") ? QStringLiteral("ss") : QStringLiteral("ssv");
-    if (member != QLatin1String("Get") && member != QLatin1String("GetAll") && member != QLatin1String("Set"))
-        return message.createErrorReply(QLatin1String(kUnknownMethod), QStringLiteral("No member %1 in %2").arg(member, kProperties));
-    if (message.signature() != wanted)
-        return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(member, wanted));
-    if (!interface.isEmpty() && interface != own)
-        return Error(message, "NotFound", QStringLiteral("No interface %1 at %2").arg(interface, path));
-
-    QVariantMap all;
-    if (device) {
-        bool found = false;
-        all = DeviceProperties(type, name, &found);
-        if (!found)
-            return Error(message, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
-    } else if (browse) {
-        all = {{QStringLiteral("ServiceType"), type},
-               {QStringLiteral("AutoResolve"), Engine().GetAutoResolve(type.toStdString().c_str())}};
-    } else {
-        all = {{QStringLiteral("QCBEnabled"), ServiceProperty(QStringLiteral("QCBEnabled"))},
-               {QStringLiteral("QCBBitrate"), ServiceProperty(QStringLiteral("QCBBitrate"))}};
-    }
-    if (member == QLatin1String("GetAll"))
-        return message.createReply(QVariant::fromValue(all));
-    const QString property = arguments.value(1).toString();
-    if (!all.contains(property))
-        return Error(message, "NotFound", QStringLiteral("No property %1 in %2").arg(property, own));
-    if (member == QLatin1String("Get"))
-        return message.createReply(QVariant::fromValue(QDBusVariant(all.value(property))));
-    return SetProperty(message, path, own, property, Unwrapped(arguments.value(2)));
+    if (message.member() != QLatin1String("GetAddresses") ||
+        (!message.interface().isEmpty() && message.interface() != QLatin1String(kDeviceInterface)))
+        return message.createErrorReply(QLatin1String(kUnknownMethod),
+                                        QStringLiteral("No member %1 in %2").arg(message.member(), kDeviceInterface));
+    if (!message.signature().isEmpty())
+        return Error(message, "InvalidArgs", QStringLiteral("GetAddresses takes no arguments"));
+    CQrnDiscoveryDevice* made = nullptr;
+    if (!Engine().FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), &made))
+        return Error(message, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
+    const auto device = CRef<CQrnDiscoveryDevice>::Adopt(made);
+    return message.createReply(QVariant::fromValue(LocationsOf(*device)));
 }
 
-QVariant CDiscoveryBusObject::ServiceProperty(const QString& name)
+CBusMessage CDiscoveryBusObject::ServeUnits(const CBusMessage& message)
 {
-    if (name == QLatin1String("QCBEnabled"))
-        return Engine().IsQCBManagerRunning();
-    return QVariant::fromValue<uchar>(Engine().GetQCBBitrate());
+    const char* signature = CUnitsBusObject::Signature(message.member());
+    if (!signature || (!message.interface().isEmpty() && message.interface() != QLatin1String(kUnitsInterface)))
+        return message.createErrorReply(QLatin1String(kUnknownMethod),
+                                        QStringLiteral("No member %1 in %2").arg(message.member(), kUnitsInterface));
+    if (message.signature() != QLatin1String(signature))
+        return Error(message, "InvalidArgs",
+                     QStringLiteral("%1 takes \"%2\", not \"%3\"").arg(message.member(), signature, message.signature()));
+    CBusMessage read = message;
+    const QString why = read.ReadArguments();
+    if (!why.isEmpty())
+        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
+    return m_units.Serve(read, read.arguments());
+}
+
+// The object a Properties call is about: its own interface and, for a
+// browse or a device, its type (and name).
+struct CDiscoveryBusObject::PropertyTarget {
+    QString own;
+    QString type;
+    QString name;
+    bool device = false;
+    bool browse = false;
+    bool units = false; // which has no properties
+};
+
+// A member of the Properties interface and the function that serves it, the
+// object's values read.
+struct CDiscoveryBusObject::PropertiesMember {
+    const char* name;
+    const char* signature;
+    CBusMessage (CDiscoveryBusObject::*serve)(const CBusMessage& call, const QVariantList& arguments,
+                                              const PropertyTarget& target, const QVariantMap& all);
+};
+
+const CDiscoveryBusObject::PropertiesMember CDiscoveryBusObject::kPropertiesMembers[] = {
+    {"Get", "ss", &CDiscoveryBusObject::GetProperty},
+    {"GetAll", "s", &CDiscoveryBusObject::GetAllProperties},
+    {"Set", "ssv", &CDiscoveryBusObject::SetProperty},
+};
+
+bool CDiscoveryBusObject::FindPropertyTarget(const CBusMessage& message, PropertyTarget* target,
+                                             CBusMessage* error) const
+{
+    const QString path = message.path();
+    if (ParseDevicePath(path, &target->type, &target->name)) {
+        target->own = QLatin1String(kDeviceInterface);
+        target->device = true;
+    } else if (path.startsWith(kBrowsePrefix)) {
+        const std::uint64_t id = CallersBrowse(message);
+        if (id == 0) {
+            *error = Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
+            return false;
+        }
+        target->own = QLatin1String(kBrowserInterface);
+        target->type = m_browses.at(id).type;
+        target->browse = true;
+    } else if (path == QLatin1String(kObjectPath)) {
+        target->own = QLatin1String(kServiceInterface);
+    } else if (path == QLatin1String(kUnitsPath)) {
+        target->own = QLatin1String(kUnitsInterface);
+        target->units = true;
+    } else {
+        *error = message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+CBusMessage CDiscoveryBusObject::ServeProperties(const CBusMessage& received)
+{
+    PropertyTarget target;
+    CBusMessage error;
+    if (!FindPropertyTarget(received, &target, &error))
+        return error;
+    const auto member = std::find_if(std::begin(kPropertiesMembers), std::end(kPropertiesMembers),
+                                     [&](const PropertiesMember& each) { return QLatin1String(each.name) == received.member(); });
+    if (member == std::end(kPropertiesMembers))
+        return received.createErrorReply(QLatin1String(kUnknownMethod),
+                                         QStringLiteral("No member %1 in %2").arg(received.member(), kProperties));
+    if (received.signature() != QLatin1String(member->signature))
+        return Error(received, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(received.member(), member->signature));
+    CBusMessage message = received;
+    const QString why = message.ReadArguments();
+    if (!why.isEmpty())
+        return Error(message, "InvalidArgs", message.member() + QStringLiteral(": ") + why);
+    const QVariantList arguments = message.arguments();
+    const QString interface = arguments.value(0).toString();
+    if (!interface.isEmpty() && interface != target.own)
+        return Error(message, "NotFound", QStringLiteral("No interface %1 at %2").arg(interface, message.path()));
+    bool found = true;
+    const QVariantMap all = PropertiesOf(target, &found);
+    if (!found)
+        return Error(message, "NotFound", QStringLiteral("No device %1 of type %2").arg(target.name, target.type));
+    return (this->*member->serve)(message, arguments, target, all);
+}
+
+QVariantMap CDiscoveryBusObject::PropertiesOf(const PropertyTarget& target, bool* found)
+{
+    if (target.device)
+        return DeviceProperties(target.type, target.name, found);
+    if (target.units)
+        return {};
+    if (target.browse)
+        return {{QStringLiteral("ServiceType"), target.type},
+                {QStringLiteral("AutoResolve"), Engine().GetAutoResolve(target.type.toStdString().c_str())}};
+    return {{QStringLiteral("QCBEnabled"), Engine().IsQCBManagerRunning()},
+            {QStringLiteral("QCBBitrate"), QVariant::fromValue<uchar>(Engine().GetQCBBitrate())}};
+}
+
+CBusMessage CDiscoveryBusObject::GetAllProperties(const CBusMessage& call, const QVariantList&, const PropertyTarget&,
+                                                  const QVariantMap& all)
+{
+    return call.createReply(QVariant::fromValue(all));
+}
+
+CBusMessage CDiscoveryBusObject::GetProperty(const CBusMessage& call, const QVariantList& arguments,
+                                             const PropertyTarget& target, const QVariantMap& all)
+{
+    const QString property = arguments.value(1).toString();
+    if (!all.contains(property))
+        return Error(call, "NotFound", QStringLiteral("No property %1 in %2").arg(property, target.own));
+    return call.createReply(QVariant::fromValue(QDBusVariant(all.value(property))));
 }
 
 QVariantMap CDiscoveryBusObject::DeviceProperties(const QString& type, const QString& name, bool* found)
@@ -721,38 +963,66 @@ QVariantMap CDiscoveryBusObject::DeviceProperties(const QString& type, const QSt
             {QStringLiteral("Txt"), QVariant::fromValue(locations.empty() ? TxtItems() : ParseTxt(locations[0].txt))}};
 }
 
-CBusMessage CDiscoveryBusObject::SetProperty(const CBusMessage& message, const QString& path,
-                                               const QString& interface, const QString& name, const QVariant& value)
+// A property clients may set: its value's type, and the function that sets it.
+struct CDiscoveryBusObject::Writable {
+    const char* name;
+    int type;
+    const char* signature;
+    CBusMessage (CDiscoveryBusObject::*set)(const CBusMessage& call, const PropertyTarget& target,
+                                            const QVariant& value);
+};
+
+const CDiscoveryBusObject::Writable CDiscoveryBusObject::kWritable[] = {
+    {"QCBBitrate", QMetaType::UChar, "y", &CDiscoveryBusObject::SetQCBBitrate},
+    {"AutoResolve", QMetaType::Bool, "b", &CDiscoveryBusObject::SetAutoResolve},
+};
+
+CBusMessage CDiscoveryBusObject::SetProperty(const CBusMessage& call, const QVariantList& arguments,
+                                             const PropertyTarget& target, const QVariantMap& all)
 {
-    const bool bitrate = name == QLatin1String("QCBBitrate");
-    const bool autoResolve = name == QLatin1String("AutoResolve");
-    if (!bitrate && !autoResolve)
-        return Error(message, "AccessDenied", QStringLiteral("%1 is read-only").arg(name));
-    if ((bitrate && value.metaType().id() != QMetaType::UChar) || (autoResolve && value.metaType().id() != QMetaType::Bool))
-        return Error(message, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(name, bitrate ? "y" : "b"));
+    const QString property = arguments.value(1).toString();
+    if (!all.contains(property))
+        return Error(call, "NotFound", QStringLiteral("No property %1 in %2").arg(property, target.own));
+    const auto writable = std::find_if(std::begin(kWritable), std::end(kWritable),
+                                       [&](const Writable& each) { return QLatin1String(each.name) == property; });
+    if (writable == std::end(kWritable))
+        return Error(call, "AccessDenied", QStringLiteral("%1 is read-only").arg(property));
+    const QVariant value = Unwrapped(arguments.value(2));
+    if (value.metaType().id() != writable->type)
+        return Error(call, "InvalidArgs", QStringLiteral("%1 takes \"%2\"").arg(property, writable->signature));
     QString why;
-    if (!m_access.MayAct(message.service(), &why))
-        return Error(message, "AccessDenied", QStringLiteral("%1 acts for the whole machine: %2").arg(name, why));
-    if (bitrate) {
-        const auto code = value.value<uchar>();
-        const bool changed = Engine().GetQCBBitrate() != code;
-        if (!m_engine->SetQCBBitrate(code))
-            return Error(message, "Failed", QStringLiteral("While QCB discovery runs only its bitrate code is accepted"));
-        if (changed)
-            SendPropertiesChanged(path, interface, {{name, QVariant::fromValue<uchar>(code)}});
-        return message.createReply();
-    }
-    const QString type = m_browses.at(CallersBrowse(message)).type;
-    const bool changed = Engine().GetAutoResolve(type.toStdString().c_str()) != value.toBool();
-    if (!m_engine->SetAutoResolve(type.toStdString().c_str(), value.toBool()))
-        return Error(message, "Failed", QStringLiteral("The service no longer browses %1").arg(type));
+    if (!m_access.MayAct(call.service(), &why))
+        return Error(call, "AccessDenied", QStringLiteral("%1 acts for the whole machine: %2").arg(property, why));
+    return (this->*writable->set)(call, target, value);
+}
+
+CBusMessage CDiscoveryBusObject::SetQCBBitrate(const CBusMessage& call, const PropertyTarget& target,
+                                               const QVariant& value)
+{
+    const auto code = value.value<uchar>();
+    const bool changed = Engine().GetQCBBitrate() != code;
+    if (!m_engine->SetQCBBitrate(code))
+        return Error(call, "Failed", QStringLiteral("While QCB discovery runs only its bitrate code is accepted"));
+    if (changed)
+        SendPropertiesChanged(call.path(), target.own, {{QStringLiteral("QCBBitrate"), QVariant::fromValue<uchar>(code)}});
+    return call.createReply();
+}
+
+CBusMessage CDiscoveryBusObject::SetAutoResolve(const CBusMessage& call, const PropertyTarget& target,
+                                                const QVariant& value)
+{
+    const std::string type = target.type.toStdString();
+    const bool changed = Engine().GetAutoResolve(type.c_str()) != value.toBool();
+    if (!m_engine->SetAutoResolve(type.c_str(), value.toBool()))
+        return Error(call, "Failed", QStringLiteral("The service no longer browses %1").arg(target.type));
     if (changed) {
         for (const auto& [id, browse] : m_browses) {
-            if (browse.type == type)
-                SendPropertiesChanged(kBrowsePrefix + QString::number(id), interface, {{name, value.toBool()}});
+            if (browse.type == target.type)
+                SendPropertiesChanged(kBrowsePrefix + QString::number(id), target.own,
+                                      {{QStringLiteral("AutoResolve"), value.toBool()}});
         }
     }
-    return message.createReply();
+    return call.createReply();
 }
 
 void CDiscoveryBusObject::OnWorker(const CBusMessage& call, std::function<Done(CQrnDiscovery&)> work)

@@ -7,6 +7,7 @@
 
 #include "service/dbus/bus_message.h"
 #include "service/dbus/ping_calls.h"
+#include "service/dbus/units_bus_object.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -34,15 +35,19 @@ class CDiscoveryBusObject final : public QObject {
     Q_OBJECT
 
 public:
-    // Serves on the connection, which the object's thread alone uses.
-    CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, QObject* parent = nullptr);
+    // Serves on the connection, which the object's thread alone uses, and
+    // shows the units model, which it alone uses while it exists.
+    CDiscoveryBusObject(CBusConnection& connection, CallerRule rule, CQuantityMgr& units, QObject* parent = nullptr);
     // Gives back what every client changed and waits for the calls in progress.
     ~CDiscoveryBusObject() override;
 
-    // The description of the object at the path; empty for none.
-    QString Introspect(const QString& path) const;
+    // The description of the object at the path, with its child nodes;
+    // false when there is no object there.
+    bool Introspect(const QString& path, QString* document) const;
     // False leaves the call to the bus library's own answer.
     bool HandleCall(const CBusMessage& message);
+    // Sees every call first; true when it answered in the library's stead.
+    bool FilterCall(const CBusMessage& message);
     void OnNameLeft(const QString& name);
 
 private:
@@ -65,17 +70,58 @@ private:
     // What a worker's work leaves for the object's thread: the reply to the call.
     using Done = std::function<CBusMessage(const CBusMessage& call)>;
 
+    bool ServeIntrospect(const CBusMessage& message);
     CBusMessage Serve(const CBusMessage& message);
+    struct Member;
+    static const Member kMembers[];
+    static const Member* FindMember(const QString& wanted);
+    // The service's interface: the call's member, signature and bounds
+    // checked, then the member's own function.
     CBusMessage ServeService(const CBusMessage& message);
+    CBusMessage ListDevices(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage GetDevice(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage AddServiceType(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage Resolve(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage ResolveLocation(const CBusMessage& call, const QVariantList& arguments);
+    // Every location's when `location` is null.
+    CBusMessage StartResolve(const CBusMessage& call, const std::string& type, const std::string& device,
+                             const std::string* location);
+    CBusMessage Ping(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage EnableQCBDiscovery(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage Announce(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage Revoke(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage SetAnnounceProperties(const CBusMessage& call, const QVariantList& arguments);
     // The browse at the call's path when it is the caller's; 0 for none.
     std::uint64_t CallersBrowse(const CBusMessage& message) const;
     CBusMessage ServeBrowse(const CBusMessage& message, std::uint64_t id);
+    CBusMessage ServeDevice(const CBusMessage& message, const QString& type, const QString& name);
+    CBusMessage ServeUnits(const CBusMessage& message);
+    struct PropertyTarget;
+    struct PropertiesMember;
+    struct Writable;
+    static const PropertiesMember kPropertiesMembers[];
+    static const Writable kWritable[];
+    // The Properties interface: the object and the call checked, then the
+    // member's own function with the object's values.
     CBusMessage ServeProperties(const CBusMessage& message);
-    QVariant ServiceProperty(const QString& name);
-    QVariant DeviceProperty(const QString& type, const QString& name, const QString& property, bool* found);
+    // False with the error to answer when the call's path holds no object
+    // the caller may ask.
+    bool FindPropertyTarget(const CBusMessage& message, PropertyTarget* target, CBusMessage* error) const;
+    QVariantMap PropertiesOf(const PropertyTarget& target, bool* found);
+    CBusMessage GetProperty(const CBusMessage& call, const QVariantList& arguments, const PropertyTarget& target,
+                            const QVariantMap& all);
+    CBusMessage GetAllProperties(const CBusMessage& call, const QVariantList& arguments, const PropertyTarget& target,
+                                 const QVariantMap& all);
+    CBusMessage SetProperty(const CBusMessage& call, const QVariantList& arguments, const PropertyTarget& target,
+                            const QVariantMap& all);
+    CBusMessage SetQCBBitrate(const CBusMessage& call, const PropertyTarget& target, const QVariant& value);
+    CBusMessage SetAutoResolve(const CBusMessage& call, const PropertyTarget& target, const QVariant& value);
+    // A browse made once the engine browses its type: its reply, the
+    // devices known, AllForNow.
+    CBusMessage OpenBrowse(const CBusMessage& call, const QString& client, const QString& type, bool added);
+    void TellKnownDevices(std::uint64_t id);
+    QStringList DeviceNodes(const QString* type) const;
     QVariantMap DeviceProperties(const QString& type, const QString& name, bool* found);
-    CBusMessage SetProperty(const CBusMessage& message, const QString& path, const QString& interface,
-                             const QString& name, const QVariant& value);
 
     // The engine, made and started at the first call that needs it.
     CQrnDiscovery& Engine();
@@ -109,6 +155,7 @@ private:
     std::atomic<int> m_resolvesAhead{0}; // answered, not yet started
     bool m_qcbRunning = false; // as the watchers were last told; the object's thread only
     CPingCalls m_pings;
+    CUnitsBusObject m_units;
     QThreadPool m_workers;
 };
 

@@ -259,6 +259,36 @@ bool CQrnDiscoveryDevice::ResolveNow(const LocationKey& key)
     return true;
 }
 
+namespace {
+
+// A resolve's answer (none: it failed) into the location; true when what
+// clients read of it changed.
+bool UpdateLocation(CQrnDiscoveryDevice::CLocation& location, const mdns::Address* address, std::int32_t protocol,
+                    std::uint16_t port, std::int32_t interface, const std::string& text)
+{
+    CQrnDiscoveryDevice::CLocation updated = location;
+    updated.resolved = address != nullptr;
+    updated.family = FamilyOfProtocol(protocol);
+    updated.port = port;
+    updated.interface = interface;
+    std::memset(updated.address, 0, sizeof updated.address);
+    if (address)
+        std::memcpy(updated.address, address->bytes.data(), sizeof updated.address);
+    updated.txt = text;
+    const bool changed = updated.resolved != location.resolved || updated.port != location.port ||
+                         std::memcmp(updated.address, location.address, sizeof location.address) != 0 ||
+                         updated.txt != location.txt;
+    location = std::move(updated);
+    return changed;
+}
+
+void SayResolved(CQrnDiscovery* engine, const char* type, const char* name, const char* location)
+{
+    engine->GetEvents().OnDeviceLocationResolved(type, name, location);
+}
+
+} // namespace
+
 void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, std::int32_t interface,
                                                 std::int32_t protocol, std::uint16_t port,
                                                 const std::vector<std::string>* txt)
@@ -293,33 +323,15 @@ void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, st
             m_followed.erase(followed);
             changed = false;
         }
-        if (found != m_locations.end() && changed) {
-            CLocation& location = found->second;
-            CLocation updated = location;
-            updated.resolved = address != nullptr;
-            updated.family = FamilyOfProtocol(protocol);
-            updated.port = port;
-            updated.interface = interface;
-            std::memset(updated.address, 0, sizeof updated.address);
-            if (address)
-                std::memcpy(updated.address, address->bytes.data(), sizeof updated.address);
-            updated.txt = text;
-            changed = first || updated.resolved != location.resolved || updated.port != location.port ||
-                      std::memcmp(updated.address, location.address, sizeof location.address) != 0 ||
-                      updated.txt != location.txt;
-            location = std::move(updated);
-        }
+        if (found != m_locations.end() && changed)
+            changed = UpdateLocation(found->second, address, protocol, port, interface, text) || first;
     }
     if (!first) {
         // A followed location: the clients hear of it only when it changed.
         if (changed) {
             DebugTrace("CQrnDiscoveryDevice: the records of %s %s at %d:%d changed\n", m_name.c_str(),
                        m_type.c_str(), interface, protocol);
-            RaiseLocationEvent(
-                [](CQrnDiscovery* engine, const char* type, const char* name, const char* location) {
-                    engine->GetEvents().OnDeviceLocationResolved(type, name, location);
-                },
-                key);
+            RaiseLocationEvent(&SayResolved, key);
         }
         return;
     }
@@ -331,11 +343,7 @@ void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, st
         DiscoveryWarning("The TXT record of %s at %s was not valid UTF-8; the bytes that were not are replaced",
                          m_name.c_str(), FormatLocationText(key).c_str());
     }
-    RaiseLocationEvent(
-        [](CQrnDiscovery* engine, const char* type, const char* name, const char* location) {
-            engine->GetEvents().OnDeviceLocationResolved(type, name, location);
-        },
-        key);
+    RaiseLocationEvent(&SayResolved, key);
     // The library's resolver goes now, inside its own callback, which it allows.
     finished.reset();
     // The reference the resolve held; it may be the last.

@@ -266,40 +266,85 @@ bool CUDPTransport::StartIO()
     return true;
 }
 
+// The receive of every slot with a buffer, set up for one recvmmsg.
+struct CUDPTransport::Receives {
+    mmsghdr messages[kReceiveSlots];
+    iovec vectors[kReceiveSlots];
+    std::uint32_t slotOf[kReceiveSlots];
+    unsigned ready = 0;
+};
+
+void CUDPTransport::PrepareReceives(Receives& receives)
+{
+    CIO& io = *m_io;
+    std::lock_guard<std::mutex> hold(io.lock);
+    receives.ready = 0;
+    for (std::uint32_t i = 0; i < kReceiveSlots; ++i) {
+        ReceiveSlot& slot = io.slots[i];
+        if (!slot.buffer)
+            continue;
+        const unsigned at = receives.ready++;
+        receives.vectors[at] = {slot.buffer, kBufferSize};
+        mmsghdr& message = receives.messages[at];
+        message = mmsghdr{};
+        message.msg_hdr.msg_name = &slot.source;
+        message.msg_hdr.msg_namelen = sizeof slot.source;
+        message.msg_hdr.msg_iov = &receives.vectors[at];
+        message.msg_hdr.msg_iovlen = 1;
+        if (m_reportArrival) {
+            message.msg_hdr.msg_control = slot.control;
+            message.msg_hdr.msg_controllen = sizeof slot.control;
+        }
+        receives.slotOf[at] = i;
+    }
+}
+
+void CUDPTransport::TakeReceived(Receives& receives, int got)
+{
+    CIO& io = *m_io;
+    std::lock_guard<std::mutex> hold(io.lock);
+    bool queued = false;
+    for (int k = 0; k < got; ++k) {
+        const std::uint32_t length = receives.messages[k].msg_len;
+        // An empty datagram leaves the slot ready with the same buffer.
+        if (length == 0)
+            continue;
+        ReceiveSlot& slot = io.slots[receives.slotOf[k]];
+        Datagram datagram{slot.buffer, 0, std::min(length, kBufferSize), {}, 0};
+        SockAddrToDeviceAddress(reinterpret_cast<const sockaddr*>(&slot.source),
+                                receives.messages[k].msg_hdr.msg_namelen, datagram.source);
+        if (m_reportArrival) {
+            datagram.arrival = ArrivalInterface(receives.messages[k].msg_hdr);
+            if (datagram.arrival)
+                datagram.source.m_interface = datagram.arrival;
+        }
+        io.received.push_back(datagram);
+        queued = true;
+        if (!io.freeBuffers.empty()) {
+            slot.buffer = io.freeBuffers.front();
+            io.freeBuffers.pop_front();
+        } else {
+            slot.buffer = nullptr;
+            io.freeSlots.push_back(receives.slotOf[k]);
+        }
+    }
+    if (queued)
+        io.dataEvent.Set();
+}
+
 void CUDPTransport::ReceiveThread()
 {
     SetCurrentThreadName("CUDPTransport::IOCPThreadProc");
     CIO& io = *m_io;
     const int fd = Socket();
-    mmsghdr messages[kReceiveSlots];
-    iovec vectors[kReceiveSlots];
-    std::uint32_t slotOf[kReceiveSlots];
+    Receives receives;
     for (;;) {
-        unsigned ready = 0;
-        {
-            std::lock_guard<std::mutex> hold(io.lock);
-            for (std::uint32_t i = 0; i < kReceiveSlots; ++i) {
-                ReceiveSlot& slot = io.slots[i];
-                if (!slot.buffer)
-                    continue;
-                vectors[ready] = {slot.buffer, kBufferSize};
-                messages[ready] = mmsghdr{};
-                messages[ready].msg_hdr.msg_name = &slot.source;
-                messages[ready].msg_hdr.msg_namelen = sizeof slot.source;
-                messages[ready].msg_hdr.msg_iov = &vectors[ready];
-                messages[ready].msg_hdr.msg_iovlen = 1;
-                if (m_reportArrival) {
-                    messages[ready].msg_hdr.msg_control = slot.control;
-                    messages[ready].msg_hdr.msg_controllen = sizeof slot.control;
-                }
-                slotOf[ready++] = i;
-            }
-        }
+        PrepareReceives(receives);
         // With every slot idle the socket waits until the reader frees
         // buffers.
         pollfd watches[3] = {{io.stopEvent.Handle(), POLLIN, 0},
                              {io.slotsEvent.Handle(), POLLIN, 0},
-                             {ready ? fd : -1, POLLIN, 0}};
+                             {receives.ready ? fd : -1, POLLIN, 0}};
         if (::poll(watches, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -315,42 +360,15 @@ void CUDPTransport::ReceiveThread()
             io.slotsEvent.Reset();
         if (!(watches[2].revents & (POLLIN | POLLERR)))
             continue;
-        const int got = ::recvmmsg(fd, messages, ready, MSG_DONTWAIT, nullptr);
-        if (got <= 0) {
-            // Port-unreachable reports and interrupted or empty reads pass;
-            // the slots stay ready either way.
-            if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNREFUSED)
-                DebugTrace("CUDPTransport::IOCP recvmmsg: %d\n", errno);
+        const int got = ::recvmmsg(fd, receives.messages, receives.ready, MSG_DONTWAIT, nullptr);
+        if (got > 0) {
+            TakeReceived(receives, got);
             continue;
         }
-        std::lock_guard<std::mutex> hold(io.lock);
-        bool queued = false;
-        for (int k = 0; k < got; ++k) {
-            const std::uint32_t length = messages[k].msg_len;
-            // An empty datagram leaves the slot ready with the same buffer.
-            if (length == 0)
-                continue;
-            ReceiveSlot& slot = io.slots[slotOf[k]];
-            Datagram datagram{slot.buffer, 0, std::min(length, kBufferSize), {}, 0};
-            SockAddrToDeviceAddress(reinterpret_cast<const sockaddr*>(&slot.source), messages[k].msg_hdr.msg_namelen,
-                                    datagram.source);
-            if (m_reportArrival) {
-                datagram.arrival = ArrivalInterface(messages[k].msg_hdr);
-                if (datagram.arrival)
-                    datagram.source.m_interface = datagram.arrival;
-            }
-            io.received.push_back(datagram);
-            queued = true;
-            if (!io.freeBuffers.empty()) {
-                slot.buffer = io.freeBuffers.front();
-                io.freeBuffers.pop_front();
-            } else {
-                slot.buffer = nullptr;
-                io.freeSlots.push_back(slotOf[k]);
-            }
-        }
-        if (queued)
-            io.dataEvent.Set();
+        // Port-unreachable reports and interrupted or empty reads pass; the
+        // slots stay ready either way.
+        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNREFUSED)
+            DebugTrace("CUDPTransport::IOCP recvmmsg: %d\n", errno);
     }
 }
 

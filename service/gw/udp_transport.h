@@ -91,7 +91,11 @@ protected:
 private:
     struct CIO;
 
+    struct Receives;
     void ReceiveThread();
+    void PrepareReceives(Receives& receives);
+    // The datagrams the last recvmmsg read, queued for the reader.
+    void TakeReceived(Receives& receives, int got);
     bool SendDatagram(const std::uint8_t* data, std::uint32_t length, const void* address, unsigned addressLength);
 
     std::atomic<int> m_socket{-1};

@@ -216,6 +216,14 @@ private:
 
     // True when a request went out.
     bool SendFrames(const Connection& from, const std::uint8_t* data, std::uint32_t length);
+    // The whole length of the request frame there, `left` bytes from its
+    // sync; 0 when it is incomplete, or refused and answered so.
+    std::size_t CheckedFrameLength(const Connection& from, const std::uint8_t* frame, std::size_t left);
+    static std::size_t Refuse(const Connection& to, const std::uint8_t* header, std::uint8_t code)
+    {
+        ErrorReply(to, header, code);
+        return 0;
+    }
 
     enum class Step { kFailed, kAnswered, kWrite };
     // Under the lock: the checks, and the request remembered before it goes
@@ -281,6 +289,42 @@ private:
     std::uint8_t m_receive[kMaxResponseFrame] = {};
 };
 
+std::size_t CGateway::CheckedFrameLength(const Connection& from, const std::uint8_t* frame, std::size_t left)
+{
+    const std::uint8_t* h = frame + 3;
+    if (left < 3 + 4)
+        return 0;
+    const std::uint8_t headerLength = h[0];
+    if (headerLength < 4 || headerLength > kMaxRequestHeader)
+        return Refuse(from, h, status::kBadHeaderLength);
+    if (left < 3 + std::size_t(headerLength) + 2)
+        return 0;
+    if (!CrcMatches(h, headerLength))
+        return Refuse(from, h, status::kBadCrc);
+    if (h[1] & kResponseFlag)
+        return Refuse(from, h, status::kNotARequest);
+    const std::uint8_t code = h[1] & 0x0F;
+    if ((code == command::kSet && headerLength != 12) || (code == command::kTransmit && headerLength != 7))
+        return Refuse(from, h, status::kWrongLength);
+    std::size_t payload = 0;
+    bool payloadCrc = false;
+    if (code == command::kSet) {
+        payload = Word(h + 8);
+        payloadCrc = !(h[11] & 1);
+    } else if (code == command::kTransmit) {
+        payload = Word(h + 4);
+        payloadCrc = true;
+    }
+    if (payload == 0)
+        payloadCrc = false;
+    const std::size_t total = 3 + headerLength + 2 + payload + (payloadCrc ? 2 : 0);
+    if (left < total)
+        return 0;
+    if (payloadCrc && !CrcMatches(h + headerLength + 2, payload))
+        return Refuse(from, h, status::kBadCrc);
+    return total;
+}
+
 bool CGateway::SendFrames(const Connection& from, const std::uint8_t* data, std::uint32_t length)
 {
     bool wrote = false;
@@ -289,48 +333,9 @@ bool CGateway::SendFrames(const Connection& from, const std::uint8_t* data, std:
     std::size_t at = 0;
     while (length - at >= 3 && std::memcmp(data + at, kSync, 3) == 0) {
         const std::uint8_t* frame = data + at;
-        const std::uint8_t* h = frame + 3;
-        const std::size_t left = length - at - 3;
-        if (left < 4)
+        const std::size_t total = CheckedFrameLength(from, frame, length - at);
+        if (total == 0)
             return wrote;
-        const std::uint8_t headerLength = h[0];
-        if (headerLength < 4 || headerLength > kMaxRequestHeader) {
-            ErrorReply(from, h, status::kBadHeaderLength);
-            return wrote;
-        }
-        if (left < std::size_t(headerLength) + 2)
-            return wrote;
-        if (!CrcMatches(h, headerLength)) {
-            ErrorReply(from, h, status::kBadCrc);
-            return wrote;
-        }
-        if (h[1] & kResponseFlag) {
-            ErrorReply(from, h, status::kNotARequest);
-            return wrote;
-        }
-        const std::uint8_t code = h[1] & 0x0F;
-        if ((code == command::kSet && headerLength != 12) || (code == command::kTransmit && headerLength != 7)) {
-            ErrorReply(from, h, status::kWrongLength);
-            return wrote;
-        }
-        std::size_t payload = 0;
-        bool payloadCrc = false;
-        if (code == command::kSet) {
-            payload = Word(h + 8);
-            payloadCrc = !(h[11] & 1);
-        } else if (code == command::kTransmit) {
-            payload = Word(h + 4);
-            payloadCrc = true;
-        }
-        if (payload == 0)
-            payloadCrc = false;
-        const std::size_t total = 3 + headerLength + 2 + payload + (payloadCrc ? 2 : 0);
-        if (length - at < total)
-            return wrote;
-        if (payloadCrc && !CrcMatches(h + headerLength + 2, payload)) {
-            ErrorReply(from, h, status::kBadCrc);
-            return wrote;
-        }
         Graveyard dropped;
         Step step;
         {

@@ -10,6 +10,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QXmlStreamReader>
 
 #include <chrono>
@@ -157,8 +158,24 @@ TEST_F(ServiceClientTest, EveryMemberTheClientCallsIsInTheServicesIntrospection)
     std::map<QString, QString> found;
     QDBusConnection bus = QDBusConnection::connectToBus(m_pair->BusAddress(CNetnsPair::B), "introspection-test");
     // The service, a browse and a device: each object says its own interface.
-    for (const QString path : {"/org/quarn/Discovery2", "/org/quarn/Discovery2/browse/1",
-                               "/org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/KVR_2d4321"}) {
+    // Only a browse that exists has one: this connection makes its own.
+    QDBusMessage add = QDBusMessage::createMethodCall(kBusName, "/org/quarn/Discovery2", "org.quarn.Discovery2",
+                                                      "AddServiceType");
+    add << QStringLiteral("_quarn-0E._udp");
+    const QDBusMessage browse = bus.call(add, QDBus::Block, 5000);
+    ASSERT_EQ(browse.type(), QDBusMessage::ReplyMessage) << browse.errorMessage().toStdString();
+    const QString browsePath = browse.arguments().value(0).value<QDBusObjectPath>().path();
+    // And only a device the service has found.
+    ASSERT_TRUE(kvrtest::WaitFor(
+        [&] {
+            QDBusMessage get = QDBusMessage::createMethodCall(kBusName, "/org/quarn/Discovery2", "org.quarn.Discovery2",
+                                                              "GetDevice");
+            get << QStringLiteral("_quarn-0E._udp") << QStringLiteral("KVR-4321");
+            return bus.call(get, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+        },
+        std::chrono::seconds(20)));
+    for (const QString path : {QStringLiteral("/org/quarn/Discovery2"), browsePath,
+                               QStringLiteral("/org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/KVR_2d4321")}) {
         QDBusMessage call =
             QDBusMessage::createMethodCall(kBusName, path, "org.freedesktop.DBus.Introspectable", "Introspect");
         const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);

@@ -98,6 +98,34 @@ TEST_F(BusServiceTest, AnnouncePropertiesAreBoundedAsATxtRecord)
     }
 }
 
+// The bound holds for a call as a whole: many arrays each within it, or a
+// variant that carries them, are refused as one call, and a signature that
+// does not fit its member is refused before anything is read.
+TEST_F(BusServiceTest, NestedItemsAreBoundedOverTheWholeCall)
+{
+    const auto client = NewClient();
+    struct Case {
+        const char* what;
+        QString path;
+        QString interface;
+        QString command;
+    };
+    const std::vector<Case> cases = {
+        {"arrays to a member that takes none", kObjectPath, kServiceInterface, "call-nested ListDevices 4096 100"},
+        {"arrays to a member that takes a string", kObjectPath, kServiceInterface, "call-nested AddServiceType 64 100"},
+        {"a variant of 8 arrays of 1,000", kObjectPath, "org.freedesktop.DBus.Properties", "call-nested Set 8 1000"},
+        {"a variant of 1,000 arrays of 8", kObjectPath, "org.freedesktop.DBus.Properties", "call-nested Set 1000 8"},
+    };
+    for (const Case& c : cases) {
+        client->Command(QStringLiteral("target %1 %2").arg(c.path, c.interface));
+        EXPECT_EQ(Outcome(client->Command(c.command)), kInvalidArgs) << c.what;
+    }
+    // Within the bound the value is read, and refused for its type.
+    EXPECT_EQ(Outcome(client->Command("call-nested Set 2 2")), kInvalidArgs);
+    client->Command(QStringLiteral("target %1 %2").arg(kObjectPath, kServiceInterface));
+    EXPECT_EQ(Outcome(client->Call("ListDevices")), kOkay);
+}
+
 TEST_F(BusServiceTest, AHugeCallKeepsNoOtherClientWaiting)
 {
     const auto hostile = NewClient();

@@ -160,4 +160,40 @@ TEST_F(ClientsTest, EachClientKeepsTheProcessFromItsFirstCallUntilItLeaves)
     EXPECT_TRUE(WaitUntil([&] { return LiveObjects() == before + 1; }));
 }
 
+// Any peer may send a signal to the service alone: one that says another
+// client left, though the bus did not, changes nothing of that client's.
+TEST_F(ClientsTest, AForgedLeavingSignalEndsNothing)
+{
+    const auto client = NewClient();
+    const QStringList browse = client->Call("AddServiceType", "s", {kType});
+    ASSERT_EQ(browse.value(0), "reply");
+    ASSERT_EQ(client->Outcome("EnableQCBDiscovery", "b", {"true"}), "ok");
+    ASSERT_EQ(client->Outcome("Announce", "ssqi", {"_qt._udp", "inst", "4242", "-1"}), "ok");
+    ASSERT_EQ(RunningManagers(), 1);
+    ASSERT_EQ(PublishedServices(), 1);
+    // busctl, another connection, sends the daemon's signal to the service.
+    QString output;
+    ASSERT_EQ(m_bus.Busctl({"emit", "--destination=" + kServiceName, "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                            "NameOwnerChanged", "sss", client->Name(), client->Name(), ""},
+                           &output),
+              0)
+        << output.toStdString();
+    // The daemon hands the service the calls below after the signal: by
+    // their answers it has been read.
+    client->Command(QStringLiteral("target %1 org.quarn.Discovery2.Browser").arg(browse.value(3)));
+    EXPECT_EQ(client->Call("Free"), (QStringList{"reply", "Free", ""}));
+    client->Command(QStringLiteral("target %1 %2").arg(kObjectPath, kServiceInterface));
+    EXPECT_EQ(RunningManagers(), 1);
+    EXPECT_EQ(PublishedServices(), 1);
+    // The enable and the announcement are still the client's to give back.
+    EXPECT_EQ(client->Outcome("EnableQCBDiscovery", "b", {"false"}), "ok");
+    EXPECT_TRUE(WaitUntil([&] { return RunningManagers() == 0; }));
+    // The bus's own signal still ends a client: what it left goes back.
+    const auto other = NewClient();
+    ASSERT_EQ(other->Outcome("EnableQCBDiscovery", "b", {"true"}), "ok");
+    other->Kill();
+    client->Kill();
+    EXPECT_TRUE(WaitUntil([&] { return RunningManagers() == 0 && PublishedServices() == 0; }));
+}
+
 } // namespace

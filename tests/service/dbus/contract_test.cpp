@@ -7,7 +7,10 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
+
+#include <net/if.h>
 
 using namespace qrntest;
 using namespace std::chrono_literals;
@@ -21,6 +24,8 @@ const QString kDeviceInterface = QStringLiteral("org.quarn.Discovery2.Device");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kError = QStringLiteral("org.quarn.Discovery2.Error.");
 const QString kDevicePath = QStringLiteral("/org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/dev");
+const QString kUnitsPath = QStringLiteral("/org/quarn/Discovery2/units");
+const QString kUnits = QStringLiteral("org.quarn.Discovery2.Units");
 constexpr int kBrowseNew = 0;
 constexpr int kBrowseRemove = 1;
 
@@ -54,8 +59,13 @@ protected:
     // busctl's own call: {"type", "data"}, or the error text.
     QJsonObject BusctlCall(const QStringList& arguments, QString* error = nullptr)
     {
+        return BusctlCallAt(kPath, kInterface, arguments, error);
+    }
+    QJsonObject BusctlCallAt(const QString& path, const QString& interface, const QStringList& arguments,
+                             QString* error = nullptr)
+    {
         QString output;
-        const int status = m_bus.Busctl(QStringList{"--json=short", "--", "call", kServiceName, kPath, kInterface} +
+        const int status = m_bus.Busctl(QStringList{"--json=short", "--", "call", kServiceName, path, interface} +
                                             arguments,
                                         &output);
         if (error)
@@ -93,7 +103,7 @@ TEST_F(ContractTest, TheIntrospectionIsTheDescription)
     Browse(kBrowseNew, "dev", 12, 0);
     ASSERT_TRUE(WaitUntil([&] { return client->Call("GetDevice", "ss", {kType, "dev"}).value(0) == "reply"; }));
     for (const auto& [path, interface] : {std::pair{kPath, kInterface}, std::pair{browse, kBrowser},
-                                          std::pair{kDevicePath, kDeviceInterface}}) {
+                                          std::pair{kDevicePath, kDeviceInterface}, std::pair{kUnitsPath, kUnits}}) {
         QString introspected;
         ASSERT_EQ(m_bus.Busctl({"introspect", "--xml-interface", kServiceName, path}, &introspected), 0);
         const QStringList expected = membersOf(description, interface);
@@ -126,12 +136,32 @@ TEST_F(ContractTest, EveryFailureIsANamedErrorWithAMessage)
         {{}, kProperties, "Set", "ssv", {kInterface, "QCBBitrate", "s:fast"}, "InvalidArgs"},
         {"/org/quarn/Discovery2/browse/999", kBrowser, "Free", "", {}, "NotFound"},
         {kDevicePath, kProperties, "GetAll", "s", {kDeviceInterface}, "NotFound"},
+        {kDevicePath, kDeviceInterface, "GetAddresses", "", {}, "NotFound"},
+        {kDevicePath, kDeviceInterface, "GetAddresses", "s", {"x"}, "InvalidArgs"},
+        {kUnitsPath, kUnits, "GetQuantity", "s", {"Furlongs"}, "NotFound"},
+        // Names are exact, letter case too.
+        {kUnitsPath, kUnits, "GetQuantity", "s", {"length"}, "NotFound"},
+        {kUnitsPath, kUnits, "GetUnit", "ss", {"Length", "furlong"}, "NotFound"},
+        {kUnitsPath, kUnits, "ToBase", "ssd", {"Nothing", "m", "1"}, "NotFound"},
+        {kUnitsPath, kUnits, "ToBase", "ssi", {"Length", "m", "1"}, "InvalidArgs"},
+        {kUnitsPath, kUnits, "ListQuantities", "s", {"x"}, "InvalidArgs"},
+        {kUnitsPath, kProperties, "Get", "ss", {kUnits, "Length"}, "NotFound"},
+        // A member that takes nothing refuses any argument.
+        {{}, kInterface, "ListDevices", "s", {"x"}, "InvalidArgs"},
+        {{}, "org.freedesktop.DBus.Introspectable", "Introspect", "s", {"x"}, "InvalidArgs"},
+        {{}, "org.freedesktop.DBus.Peer", "Ping", "s", {"x"}, "InvalidArgs"},
+        {{}, "org.freedesktop.DBus.Peer", "GetMachineId", "u", {"1"}, "InvalidArgs"},
+        {kDevicePath, "org.freedesktop.DBus.Peer", "Ping", "b", {"true"}, "InvalidArgs"},
+        {browse, kBrowser, "Free", "s", {"x"}, "InvalidArgs"},
     };
     for (const Case& c : cases) {
         Target(*client, c.path.isEmpty() ? kPath : c.path, c.interface);
         EXPECT_EQ(client->Call(c.member, c.signature, c.arguments), (QStringList{"error", c.member, kError + c.error}))
             << c.member.toStdString() << " " << c.arguments.join(' ').toStdString();
     }
+    // Without arguments they answer.
+    Target(*client, kPath, "org.freedesktop.DBus.Peer");
+    EXPECT_EQ(client->Call("Ping"), (QStringList{"reply", "Ping", ""}));
     // The browse and the connection go on; another client cannot end the browse.
     const auto other = Client(browse, kBrowser);
     EXPECT_EQ(other->Call("Free"), (QStringList{"error", "Free", kError + "NotFound"}));
@@ -303,6 +333,135 @@ TEST_F(ContractTest, SettingsAreProperties)
     EXPECT_TRUE(WaitUntil([&] { return RunningManagers() == 0; }));
     ASSERT_TRUE(watcher->WaitForSignals(1));
     EXPECT_EQ(watcher->TakeSignals(), QStringList{"PropertiesChanged org.quarn.Discovery2 {QCBEnabled=false} []"});
+}
+
+TEST_F(ContractTest, ADeviceGivesEachLocationWithItsTxtAndItsInterface)
+{
+    const int loopback = int(if_nametoindex("lo"));
+    ASSERT_GT(loopback, 0);
+    const auto client = Client();
+    AddServiceType(*client);
+    Browse(kBrowseNew, "dev", loopback, 0);
+    Browse(kBrowseNew, "dev", 9999, 1);
+    ASSERT_TRUE(WaitUntil([&] { return client->Call("GetDevice", "ss", {kType, "dev"}).value(0) == "reply"; }));
+    ASSERT_TRUE(Answer("dev", loopback, 0, 5000, {"serial=1"}));
+    ASSERT_TRUE(Answer("dev", 9999, 1, 5001, {"serial=2", "flag"}));
+    QJsonArray locations;
+    ASSERT_TRUE(WaitUntil([&] {
+        locations = BusctlCallAt(kDevicePath, kDeviceInterface, {"GetAddresses"})["data"].toArray()[0].toArray();
+        return locations.size() == 2 && locations[1].toArray()[3].toBool();
+    })) << QJsonDocument(locations).toJson().toStdString();
+    EXPECT_EQ(BusctlCallAt(kDevicePath, kDeviceInterface, {"GetAddresses"})["type"].toString(), "a(sisbsqa{say}ua{ss})");
+    // In key order: the loopback's IPv4 location, then the other's IPv6 one,
+    // each with its own TXT.
+    const QJsonArray first = locations[0].toArray();
+    const QJsonArray second = locations[1].toArray();
+    EXPECT_EQ(first[0].toString(), QStringLiteral("%1:0").arg(loopback));
+    EXPECT_EQ(first[4].toString(), QStringLiteral("192.0.2.%1").arg(loopback));
+    EXPECT_EQ(first[5].toInt(), 5000);
+    EXPECT_EQ(first[6].toObject()["serial"].toArray(), (QJsonArray{49}));
+    EXPECT_EQ(second[0].toString(), "9999:1");
+    EXPECT_EQ(second[5].toInt(), 5001);
+    EXPECT_EQ(second[6].toObject().keys(), (QStringList{"flag", "serial"}));
+    EXPECT_EQ(second[6].toObject()["serial"].toArray(), (QJsonArray{50}));
+    // The loopback interface is known: its metric and its properties; the
+    // unknown interface has only its location and family.
+    EXPECT_EQ(first[7].toInt(), 1000);
+    const QJsonObject properties = first[8].toObject();
+    EXPECT_EQ(properties["loc"].toString(), first[0].toString());
+    EXPECT_EQ(properties["family"].toString(), "2");
+    EXPECT_EQ(properties["name"].toString(), "lo");
+    EXPECT_EQ(properties["type"].toString(), "loopback");
+    EXPECT_EQ(properties["metric"].toString(), "1000");
+    EXPECT_FALSE(properties["MTU"].toString().isEmpty());
+    EXPECT_TRUE(properties.contains("MAC"));
+    EXPECT_EQ(second[7].toInt(), 0);
+    EXPECT_EQ(second[8].toObject().keys(), (QStringList{"family", "loc"}));
+    EXPECT_EQ(second[8].toObject()["family"].toString(), "23");
+    // The address property keeps its items as they were.
+    EXPECT_EQ(BusctlCallAt(kDevicePath, kProperties, {"Get", "ss", kDeviceInterface, "Addresses"})["data"]
+                  .toArray()[0]
+                  .toObject()["type"]
+                  .toString(),
+              "a(sisbsq)");
+}
+
+TEST_F(ContractTest, TheUnitsObjectListsDescribesAndConverts)
+{
+    const auto units = [&](const QStringList& arguments) {
+        return BusctlCallAt(kUnitsPath, kUnits, arguments)["data"].toArray();
+    };
+    EXPECT_EQ(units({"ListQuantities"}), (QJsonArray{QJsonArray{"Length", "Temperature"}}));
+    EXPECT_EQ(units({"GetQuantity", "s", "Length"}), (QJsonArray{"Distance", "m", QJsonArray{"km", "m"}}));
+    EXPECT_EQ(units({"GetUnit", "ss", "Temperature", "degC"}), (QJsonArray{"Celsius", QString::fromUtf8("\u00b0C")}));
+    // A symbol not given is the unit's name.
+    EXPECT_EQ(units({"GetUnit", "ss", "Length", "km"}), (QJsonArray{"Kilometre", "km"}));
+    struct Case {
+        QString member;
+        QString quantity;
+        QString unit;
+        QString value;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"ToBase", "Length", "km", "2.5", 2500},
+        {"FromBase", "Length", "km", "2500", 2.5},
+        {"ToBase", "Temperature", "degC", "20", 293.15},
+        {"FromBase", "Temperature", "degC", "273.15", 0},
+        {"ToBase", "Length", "m", "-7.25", -7.25},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject reply = BusctlCallAt(kUnitsPath, kUnits, {c.member, "ssd", c.quantity, c.unit, c.value});
+        EXPECT_EQ(reply["type"].toString(), "d") << c.member.toStdString() << " " << c.value.toStdString();
+        EXPECT_NEAR(reply["data"].toArray()[0].toDouble(), c.expected, 1e-9)
+            << c.member.toStdString() << " " << c.unit.toStdString() << " " << c.value.toStdString();
+    }
+    // The error names what is missing.
+    QString text;
+    EXPECT_TRUE(BusctlCallAt(kUnitsPath, kUnits, {"GetUnit", "ss", "Length", "furlong"}, &text).isEmpty());
+    EXPECT_TRUE(text.contains("No unit furlong in Length")) << text.toStdString();
+}
+
+TEST_F(ContractTest, IntrospectionAnswersOnlyForObjectsThatExist)
+{
+    const auto client = Client();
+    const auto leaving = Client();
+    const QString browse = AddServiceType(*client);
+    const QString left = AddServiceType(*leaving);
+    Browse(kBrowseNew, "dev", 12, 0);
+    ASSERT_TRUE(WaitUntil([&] { return client->Call("GetDevice", "ss", {kType, "dev"}).value(0) == "reply"; }));
+    leaving->Kill();
+    ASSERT_TRUE(WaitUntil([&] {
+        Target(*client, left, kProperties);
+        return client->Call("GetAll", "s", {kBrowser}).value(2) == kError + "NotFound";
+    }));
+    const QString typeFolder = kDevicePath.section('/', 0, -2);
+    // busctl walks the tree from the root through every folder's child nodes.
+    QString tree;
+    ASSERT_EQ(m_bus.Busctl({"tree", "--list", kServiceName}, &tree), 0) << tree.toStdString();
+    QStringList walked = tree.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^" + kPath));
+    walked.sort();
+    QStringList expected{kPath, kPath + "/browse", browse, kPath + "/device", typeFolder, kDevicePath, kUnitsPath};
+    expected.sort();
+    EXPECT_EQ(walked.join(' ').toStdString(), expected.join(' ').toStdString());
+    // Any other path is no object: unknown, a browse whose owner left, one
+    // never made, a device or a type never seen.
+    for (const QString& path : {kPath + "/nothing", left, kPath + "/browse/999", kPath + "/browse/x",
+                                typeFolder + "/nobody", kPath + "/device/_5fnone_2e_5fudp",
+                                kPath + "/device/_5fnone_2e_5fudp/dev", kUnitsPath + "/Length"}) {
+        Target(*client, path, "org.freedesktop.DBus.Introspectable");
+        EXPECT_EQ(client->Call("Introspect"),
+                  (QStringList{"error", "Introspect", "org.freedesktop.DBus.Error.UnknownObject"}))
+            << path.toStdString();
+    }
+    // A device that goes leaves no object behind.
+    Browse(kBrowseRemove, "dev", 12, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        Target(*client, kDevicePath, "org.freedesktop.DBus.Introspectable");
+        return client->Call("Introspect").value(2) == "org.freedesktop.DBus.Error.UnknownObject";
+    }));
+    ASSERT_EQ(m_bus.Busctl({"tree", "--list", kServiceName}, &tree), 0) << tree.toStdString();
+    EXPECT_FALSE(tree.contains(kPath + "/device/")) << tree.toStdString();
 }
 
 } // namespace

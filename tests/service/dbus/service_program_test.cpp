@@ -31,9 +31,11 @@ constexpr auto kStopBound = 10s;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMemoryMeasured = false;
 constexpr int kFloodBytes = 8000000;
+constexpr int kNestedItems = 500;
 #else
 constexpr bool kMemoryMeasured = true;
 constexpr int kFloodBytes = 31000000;
+constexpr int kNestedItems = 1900;
 #endif
 
 // A figure of /proc/PID/status in MB (VmRSS, VmHWM), or -1.
@@ -189,6 +191,36 @@ TEST(HugeCallsTest, RoundsOfLargeCallsAreAllAnswered)
         }
     }
     EXPECT_EQ(clients.front()->Outcome("ListDevices"), "ok");
+}
+
+// A 31 MB call of 4,096 arrays of 1,900 numbers each (8 MB under the
+// sanitizers, whose client takes long to make it) to a member that takes
+// nothing: refused by its signature before any of it is read, twice, with
+// the memory its buffer took given back each time. (How soon it is
+// answered is the bus benchmark's figure.)
+TEST(HugeCallsTest, ANestedCallIsRefusedUnreadAndItsMemoryGoesBack)
+{
+    CPrivateBus bus(CPrivateBus::Type::Session);
+    ASSERT_TRUE(bus.IsRunning());
+    CChildProcess service(QStringLiteral(QRN_DISCOVERY_PROGRAM), {"--system", "--allow-interfaces=lo"},
+                          bus.ChildEnvironment(), bus.Folder());
+    ASSERT_TRUE(bus.WaitForOwner(kServiceName)) << service.StandardError().toStdString();
+    CClientProcess client(bus.Address(), bus.ChildEnvironment());
+    ASSERT_FALSE(client.Name().isEmpty());
+    ASSERT_EQ(client.Outcome("ListDevices"), "ok");
+    const long before = StatusMegabytes(service.ProcessId(), "VmRSS");
+    for (int i = 0; i < 2; ++i) {
+        const QStringList answer = client.Command(QStringLiteral("call-nested ListDevices 4096 %1").arg(kNestedItems));
+        EXPECT_EQ(answer.value(2), "org.quarn.Discovery2.Error.InvalidArgs") << answer.join(' ').toStdString();
+    }
+    EXPECT_EQ(client.Outcome("ListDevices"), "ok");
+    const long after = StatusMegabytes(service.ProcessId(), "VmRSS");
+    std::printf("memory around two nested 31 MB calls: before %ld MB, after %ld MB\n", before, after);
+    if (kMemoryMeasured) {
+        ASSERT_GT(before, 0);
+        // Back to its level: a buffer kept would be 31 MB.
+        EXPECT_LT(after, before + 8);
+    }
 }
 
 } // namespace

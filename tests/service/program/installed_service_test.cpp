@@ -1,5 +1,6 @@
 #include "tests/service/support/installed_scene.h"
 #include "tests/service/program/service_fixture.h"
+#include "tests/service/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,39 @@ TEST_F(InstalledAccessTest, OnlyMembersActForTheMachineAndEveryUserReads)
                                                                       << output.toStdString();
         EXPECT_FALSE(output.contains(kPolicyRefuses)) << call.join(' ').toStdString();
     }
+}
+
+// The system bus lets any user send a signal to the service alone: an
+// outsider's "the member left" changes nothing of the member's, who is
+// still there.
+TEST_F(InstalledAccessTest, AnOutsidersForgedLeavingSignalEndsNothingOfAMembers)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto enabled = [&] {
+        QString output;
+        m_scene->Call("", ServiceProperty("QCBEnabled"), &output);
+        return output.trimmed();
+    };
+    auto member = m_scene->Start(CInstalledScene::kMember, QStringLiteral(QRN_TEST_BUS_CLIENT),
+                                 {m_scene->Bus().Address(), "call EnableQCBDiscovery b true"},
+                                 m_scene->Bus().ChildEnvironment(), m_scene->Bus().Folder());
+    // Its first line is its name.
+    ASSERT_TRUE(WaitUntil([&] { return member->StandardOutput().contains('\n'); }, 20s));
+    const QString name = member->StandardOutput().section('\n', 0, 0).section(' ', 1);
+    ASSERT_TRUE(WaitUntil([&] { return enabled() == "b true"; }, 20s)) << member->StandardOutput().toStdString();
+    ASSERT_TRUE(name.startsWith(':')) << member->StandardOutput().toStdString();
+    QString output;
+    ASSERT_EQ(m_scene->Call(CInstalledScene::kOutsider,
+                            {"emit", "--destination=org.quarn.Discovery2", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus", "NameOwnerChanged", "sss", name, name, ""},
+                            &output),
+              0)
+        << output.toStdString();
+    // The daemon hands the service this read after the signal.
+    EXPECT_EQ(enabled(), "b true");
+    // The member's own leaving, which the bus tells, gives the enable back.
+    member.reset();
+    EXPECT_TRUE(WaitUntil([&] { return enabled() == "b false"; }, 20s));
 }
 
 TEST_F(InstalledAccessTest, WithThePolicyWidenedTheServiceStillRefusesOutsiders)

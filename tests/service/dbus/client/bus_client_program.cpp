@@ -1,6 +1,8 @@
 // qrn_test_bus_client: a client of the discovery service in a process of its
-// own, written against the bus contract alone. It prints "name <unique
-// name>", then takes one command a line on its standard input:
+// own, written against the bus contract alone.
+//   qrn_test_bus_client ADDRESS [COMMAND...]
+// It prints "name <unique name>", runs each COMMAND given (one argument a
+// command line), then takes one command a line on its standard input:
 //   call MEMBER [SIGNATURE [ARGUMENT...]]  prints "reply MEMBER SIGNATURE VALUE..."
 //                                          or "error MEMBER ERROR-NAME"
 //   listen                                 every browse's signals from now on
@@ -8,6 +10,9 @@
 //   resolve-when-added                     each DeviceAdded's handler calls
 //                                          Resolve for the device
 //   call-long MEMBER BYTES                 MEMBER with one string of BYTES bytes
+//   call-nested MEMBER OUTER INNER         MEMBER of the target with OUTER arrays
+//                                          of INNER numbers (aau); for Set, as the
+//                                          value of QCBBitrate
 //   call-pairs COUNT VALUE-BYTES           SetAnnounceProperties with COUNT items
 //                                          "kINDEX", a value of VALUE-BYTES bytes
 //   poll-devices PERIOD-MS COUNT           ListDevices COUNT times, PERIOD-MS apart;
@@ -128,6 +133,8 @@ QVariant Argument(QChar type, const QString& text)
         return QVariant::fromValue<quint16>(text.toUShort());
     case 'y':
         return QVariant::fromValue<uchar>(uchar(text.toUInt()));
+    case 'd':
+        return QVariant(text.toDouble());
     case 'b':
         return QVariant(text == QLatin1String("true"));
     case 'o':
@@ -158,6 +165,17 @@ public:
     {
         QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, member);
         message << QString(bytes, QLatin1Char('x'));
+        return Send(message);
+    }
+
+    QString CallNested(const QString& member, int outer, int inner)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, m_path, m_interface, member);
+        const QList<QList<uint>> items(outer, QList<uint>(inner, 7u));
+        if (member == QLatin1String("Set"))
+            message << kInterface << QStringLiteral("QCBBitrate") << QVariant::fromValue(QDBusVariant(QVariant::fromValue(items)));
+        else
+            message << QVariant::fromValue(items);
         return Send(message);
     }
 
@@ -323,8 +341,8 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    if (application.arguments().size() != 2) {
-        std::fputs("usage: qrn_test_bus_client ADDRESS\n", stderr);
+    if (application.arguments().size() < 2) {
+        std::fputs("usage: qrn_test_bus_client ADDRESS [COMMAND...]\n", stderr);
         return 2;
     }
     QDBusConnection connection = QDBusConnection::connectToBus(application.arguments()[1], QStringLiteral("client"));
@@ -333,10 +351,11 @@ int main(int argc, char** argv)
         return 1;
     }
     qDBusRegisterMetaType<QMap<QString, QByteArray>>();
+    qDBusRegisterMetaType<QList<QList<uint>>>();
     CClient client(connection);
     qrntest::PrintLine(QStringLiteral("name ") + connection.baseService());
 
-    return qrntest::RunCommands(application, [&](const QStringList& words) {
+    const auto command = [&](const QStringList& words) {
         const QString verb = words.value(0);
         if (verb == QLatin1String("call")) {
             qrntest::PrintLine(client.Call(words.value(1), words.value(2), words.mid(3)));
@@ -346,6 +365,8 @@ int main(int argc, char** argv)
                              QStringLiteral("DeviceRemoved"), QStringLiteral("AllForNow")});
         } else if (verb == QLatin1String("call-long")) {
             qrntest::PrintLine(client.CallLong(words.value(1), words.value(2).toLongLong()));
+        } else if (verb == QLatin1String("call-nested") && words.size() == 4) {
+            qrntest::PrintLine(client.CallNested(words[1], words[2].toInt(), words[3].toInt()));
         } else if (verb == QLatin1String("call-pairs")) {
             qrntest::PrintLine(client.CallPairs(words.value(1).toInt(), words.value(2).toInt()));
         } else if (verb == QLatin1String("poll-devices")) {
@@ -369,7 +390,10 @@ int main(int argc, char** argv)
         }
         qrntest::PrintLine(QStringLiteral("done"));
         return true;
-    });
+    };
+    for (const QString& line : application.arguments().mid(2))
+        command(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    return qrntest::RunCommands(application, command);
 }
 
 #include "bus_client_program.moc"

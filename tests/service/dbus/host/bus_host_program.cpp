@@ -13,6 +13,8 @@
 //   release                                      ...until this
 //   pinger                                       how pings go out, IPv4 then IPv6:
 //                                                datagram, raw or none
+// Its units object shows a model of two quantities: Length (m, km) and
+// Temperature (K, degC).
 #include "service/common/module_lock.h"
 #include "service/dbus/discovery_bus_host.h"
 #include "service/dbus/interface_description.h"
@@ -20,6 +22,7 @@
 #include "tests/service/dbus/helper_commands.h"
 #include "tests/service/engine/counted_qcb_manager.h"
 #include "tests/service/engine/fake_backend.h"
+#include "service/units/quantity_mgr.h"
 
 #include <QCoreApplication>
 
@@ -30,6 +33,18 @@
 #include <thread>
 
 namespace {
+
+qrn::CQuantityMgr* MakeUnits()
+{
+    qrn::CQuantityMgr* model = qrn::CQuantityMgr::Create();
+    qrn::IQuantity* length = model->AddQuantity("Length", L"Distance", "m");
+    length->CreateUnit(L"Metre", "m", L"", false);
+    length->CreateUnit(L"Kilometre", "km", L"", false)->SetScale(0.001, 0);
+    qrn::IQuantity* temperature = model->AddQuantity("Temperature", L"Thermodynamic temperature", "K");
+    temperature->CreateUnit(L"Kelvin", "K", L"", false);
+    temperature->CreateUnit(L"Celsius", "degC", L"\u00b0C", false)->SetScale(1, -273.15);
+    return model;
+}
 
 class CHost {
 public:
@@ -51,7 +66,9 @@ public:
             std::fprintf(stderr, "qrn_test_bus_host: %s\n", qPrintable(why));
             return false;
         }
-        m_host = std::make_unique<qrn::bus::CDiscoveryBusHost>(std::move(connection));
+        qrn::CQuantityMgr* units = MakeUnits();
+        m_host = std::make_unique<qrn::bus::CDiscoveryBusHost>(std::move(connection), qrn::bus::CallerRule{}, units);
+        units->Release();
         return m_host->IsServing() &&
                m_host->RequestName(QLatin1String(qrn::bus::kBusName)).outcome == qrn::bus::NameRequest::Acquired;
     }
