@@ -341,9 +341,10 @@ struct PendingDefault {
 
 class CDbcParser {
 public:
-    CDbcParser(const std::string& text, DbcReading& reading, DbcReadProgress* progress)
+    CDbcParser(const std::string& text, DbcReadProgress* progress, DbcReading& reading)
         : m_lexer(text, progress), m_reading(reading)
     {
+        CountStatements(text);
     }
 
     void Run()
@@ -386,6 +387,32 @@ public:
     const std::string& FirstFault() const { return m_firstFault; }
 
 private:
+    // The messages and the signals of each, counted from the lines that
+    // begin with their keywords, so that every list is made once at its
+    // size: a list grown by doubling holds up to twice what it needs.
+    void CountStatements(const std::string& text)
+    {
+        // A line shorter than the shortest signal is not counted: the lists
+        // never hold more than the file could fill.
+        constexpr std::size_t kShortestSignal = 30;
+        std::size_t messages = 0;
+        for (std::size_t at = 0; at < text.size();) {
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+                ++at;
+            std::size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end;
+            if (text.compare(at, 4, "BO_ ") == 0) {
+                ++messages;
+                m_signalCounts.push_back(0);
+            } else if (text.compare(at, 4, "SG_ ") == 0 && !m_signalCounts.empty() && end - at >= kShortestSignal) {
+                ++m_signalCounts.back();
+            }
+            at = end + 1;
+        }
+        m_reading.Database.Messages.reserve(messages);
+        m_index.reserve(messages);
+    }
+
     // Only a text that does not end is fatal: what follows cannot be told apart.
     void Fatal(const DbcFault& fault)
     {
@@ -603,6 +630,8 @@ private:
     void Message()
     {
         const int line = Next().Line;
+        const std::size_t counted = m_messageStatements < m_signalCounts.size() ? m_signalCounts[m_messageStatements] : 0;
+        ++m_messageStatements;
         m_messageSeen = true;
         m_current = kNone;
         m_leftOut = "the message and its signals left out";
@@ -634,6 +663,7 @@ private:
                                       + "; left out");
             return;
         }
+        message.Signals.reserve(counted);
         m_reading.Database.Messages.push_back(std::move(message));
         m_index.emplace_back();
         m_current = m_reading.Database.Messages.size() - 1;
@@ -1121,6 +1151,9 @@ private:
     std::unordered_map<std::uint32_t, std::size_t> m_messages;
     // Per message: its signals' positions in name order, once looked up.
     std::vector<std::vector<std::uint32_t>> m_index;
+    // The signal lines after each BO_ line, and the BO_ statements read.
+    std::vector<std::uint32_t> m_signalCounts;
+    std::size_t m_messageStatements = 0;
     std::unordered_map<std::string, std::size_t> m_nodes;
     std::unordered_map<std::string, std::size_t> m_definitions;
     std::map<std::string, PendingDefault> m_defaults;
@@ -1135,7 +1168,7 @@ DbcReading ReadDbcText(std::string text, DbcReadProgress* progress)
     DbcReading reading;
     try {
         DecodeDbcText(text);
-        CDbcParser parser(text, reading, progress);
+        CDbcParser parser(text, progress, reading);
         parser.Run();
         // Faults and nothing read: the file is refused for its first fault.
         if (reading.Database.Messages.empty() && !parser.FirstFault().empty()) {
