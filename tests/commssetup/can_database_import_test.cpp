@@ -532,6 +532,42 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
     RoundTrip(written, result, setup);
 }
 
+// The export keeps each message's length and frame kind: canmatrix, which
+// refuses a frame of another length than its message's, decodes real frames
+// of the original lengths, fields off a byte boundary and single bits too.
+TEST_F(CanDatabaseRoundTrip, ExportedMessagesDecodeFramesOfTheirOwnLength)
+{
+    const std::string path = Path("lengths.dbc");
+    std::ofstream(path, std::ios::binary)
+        << "VERSION \"\"\nBU_: Pdm\n"
+           "BO_ 1552 PdmShort: 2 Pdm\n"
+           " SG_ Current : 7|12@0+ (0.1,0) [0|409.5] \"A\" X\n"
+           " SG_ Fault : 8|1@1+ (1,0) [0|1] \"\" X\n"
+           "BO_ 1553 PdmFd: 64 Pdm\n"
+           " SG_ Last : 511|8@0+ (1,0) [0|255] \"\" X\n"
+           "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+           "BA_ \"VFrameFormat\" BO_ 1553 2;\n";
+    CAN_COMMS_SETUP setup;
+    CanDatabaseImportResult result;
+    ImportFile(path, setup, result);
+    ASSERT_EQ(result.SignalsImported, 3) << LeftOutText(result);
+    RoundTrip(path, result, setup);
+
+    const std::string exported = Path("Exported.dbc");
+    int status = 0;
+    QString said = Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("610"),
+                         QStringLiteral("123F")},
+                        status);
+    EXPECT_EQ(status, 0) << said.toStdString();
+    // canmatrix says on its error stream which of its formats it lacks.
+    EXPECT_TRUE(said.startsWith(QStringLiteral("length 2\nCurrent=29.1\nFault=1\n"))) << said.toStdString();
+    said = Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("611"),
+                 QString(QStringLiteral("00")).repeated(63) + QStringLiteral("2A")},
+                status);
+    EXPECT_EQ(status, 0) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("length 64 fd\nLast=42\n"))) << said.toStdString();
+}
+
 // Sixteen messages of eight byte-aligned signals into one compound template.
 TEST_F(CanDatabaseRoundTrip, SixteenMessagesOfEightSignalsFillOneCompoundTemplate)
 {
