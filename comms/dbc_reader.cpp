@@ -357,7 +357,7 @@ public:
         }
         while (Peek().Kind != TokenKind::End) {
             const std::size_t first = m_tokens;
-            m_leftOut = "statement skipped";
+            m_left = Left::Statement;
             try {
                 const Token& token = Peek();
                 if (token.Kind != TokenKind::Name)
@@ -370,7 +370,7 @@ public:
                 }
                 if (m_firstFault.empty())
                     m_firstFault = fault.what();
-                m_reading.Warnings.push_back(std::string(fault.what()) + "; " + m_leftOut);
+                m_reading.Warnings.push_back(std::string(fault.what()) + "; " + LeftOut());
                 try {
                     Resync(first);
                 } catch (const DbcFault& end) {
@@ -611,7 +611,7 @@ private:
         } else if (Keywords().count(keyword) != 0) {
             SkipStatement(keyword);
         } else {
-            m_leftOut = "read past to the next statement";
+            m_left = Left::ReadPast;
             throw DbcFault(Peek().Line, Quoted(keyword) + " is not a DBC keyword");
         }
     }
@@ -634,12 +634,13 @@ private:
         ++m_messageStatements;
         m_messageSeen = true;
         m_current = kNone;
-        m_leftOut = "the message and its signals left out";
+        m_left = Left::Message;
+        m_leftName.clear();
         const auto id = static_cast<std::uint32_t>(Whole("the message identifier", 0, 0xFFFFFFFFll));
         DbcMessage message;
         message.Id = id;
         message.Name = Name("the message name");
-        m_leftOut = "message " + DbcShownText(message.Name) + " and its signals left out";
+        m_leftName = message.Name;
         Mark(":");
         message.Length = static_cast<std::uint8_t>(Whole("the message length", 0, kDbcMaxLength));
         if (Peek().Kind == TokenKind::Name && Peek().Line == line)
@@ -672,10 +673,11 @@ private:
     void Signal()
     {
         const int line = Next().Line;
-        m_leftOut = "the signal left out";
+        m_left = Left::Signal;
+        m_leftName.clear();
         DbcSignal signal;
         signal.Name = Name("the signal name");
-        m_leftOut = "signal " + DbcShownText(signal.Name) + " left out";
+        m_leftName = signal.Name;
         if (Peek().Kind == TokenKind::Name) {
             const std::string mux = Peek().Value;
             Next();
@@ -1140,8 +1142,26 @@ private:
     std::size_t m_tokens = 0;
     DbcReading& m_reading;
     std::string m_firstFault;
-    // What a fault in the statement being read leaves out.
-    std::string m_leftOut;
+    // What a fault in the statement being read leaves out: told only when
+    // there is a fault, as most statements have none.
+    enum class Left { Statement, ReadPast, Message, Signal };
+    Left m_left = Left::Statement;
+    std::string m_leftName;
+    std::string LeftOut() const
+    {
+        switch (m_left) {
+        case Left::ReadPast:
+            return "read past to the next statement";
+        case Left::Message:
+            return m_leftName.empty() ? "the message and its signals left out"
+                                      : "message " + DbcShownText(m_leftName) + " and its signals left out";
+        case Left::Signal:
+            return m_leftName.empty() ? "the signal left out" : "signal " + DbcShownText(m_leftName) + " left out";
+        case Left::Statement:
+            break;
+        }
+        return "statement skipped";
+    }
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // The message whose signals follow; none after a message left out.
     std::size_t m_current = kNone;
