@@ -103,9 +103,9 @@ CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, bo
         window->setObjectName(QStringLiteral("FormProgressCanDatabase"));
         IProgress* bar = window->GetProgress();
         CNonBlockingModalDlgMgr shown(std::move(window), owner);
+        bar->EnableCancel(true);
         bar->SetTitle("Import CAN Database");
         bar->SetOperation(UnicodeToAnsi(QStringLiteral("Reading ") + QFileInfo(NativePathText(fileName)).fileName()));
-        bar->EnableCancel(true);
         // The bar's refresh runs events of its own, so the end is looked
         // for at each tick rather than posted.
         QEventLoop loop;

@@ -5,6 +5,7 @@
 #include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/dialogs/memo_message_box.h"
+#include "app/dialogs/progress_simple.h"
 #include "channels/dictionary/channel_list.h"
 #include "comms/dbc_reader.h"
 #include "tests/commssetup/can_database_fixture.h"
@@ -12,12 +13,14 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -245,23 +248,28 @@ TEST_F(FormCanDatabase, ABrokenFileImportsNothingAndSaysWhere)
 TEST_F(FormCanDatabase, PipesDevicesAndLargeFilesAreRefusedWithoutWaiting)
 {
     TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &m_record);
-    const std::string fifo = Path("pipe.dbc");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string large = Path("large.dbc");
     {
         std::ofstream(large, std::ios::binary) << "";
         ASSERT_EQ(truncate(large.c_str(), 64 * 1024 * 1024 + 1), 0);
     }
-    const struct {
+    struct Case {
         std::string path;
         QString said;
-    } cases[] = {
-        {fifo, QStringLiteral("Cannot open file for read - ") + QString::fromStdString(fifo)
-                   + QStringLiteral("\nIt is a pipe, a device or a socket, not a file.")},
-        {"/dev/zero", QStringLiteral("Cannot open file for read - /dev/zero\nIt is a pipe, a device or a socket, not a file.")},
+    };
+    std::vector<Case> cases = {
         {large, QStringLiteral("'") + QString::fromStdString(large)
                     + QStringLiteral("' is larger than 64 MB; it is not read as a CAN database.")},
     };
+    const QString notAFile = QStringLiteral("\nIt is a pipe, a device or a socket, not a file.");
+    const std::string fifo = Path("pipe.dbc");
+    if (mkfifo(fifo.c_str(), 0600) == 0)
+        cases.push_back({fifo, QStringLiteral("Cannot open file for read - ") + QString::fromStdString(fifo) + notAFile});
+    else
+        ADD_FAILURE() << "no pipe could be made in the test's folder";
+    // A plain chroot may have no devices.
+    if (access("/dev/zero", R_OK) == 0)
+        cases.push_back({"/dev/zero", QStringLiteral("Cannot open file for read - /dev/zero") + notAFile});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         DialogScript dialogs;
@@ -273,6 +281,46 @@ TEST_F(FormCanDatabase, PipesDevicesAndLargeFilesAreRefusedWithoutWaiting)
         EXPECT_EQ(prompts.Last().Flags & MB_ICONMASK, MB_ICONERROR);
     }
     EXPECT_EQ(form.MessageSize(0), 0);
+}
+
+// The file is read behind the program's progress window: the window's
+// thread keeps answering (a timer of the test runs meanwhile) and the
+// progress window's Cancel ends the import with nothing changed.
+TEST_F(FormCanDatabase, TheReadRunsBehindTheProgressWindowAndCancelStopsIt)
+{
+    TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &m_record);
+    std::string text;
+    text.reserve(9u * 1024 * 1024);
+    for (int m = 0; text.size() < 8u * 1024 * 1024; ++m) {
+        text += "BO_ " + std::to_string(0x80000000u + static_cast<unsigned>(m)) + " M" + std::to_string(m) + ": 8 Ecu\n";
+        for (int s = 0; s < 8; ++s)
+            text += " SG_ S" + std::to_string(s) + " : " + std::to_string(8 * s + 7) + "|8@0+ (1,0) [0|255] \"\" X\n";
+    }
+    const std::string path = Put("large.dbc", text);
+    text = std::string();
+    DialogScript dialogs;
+    dialogs.File(path);
+    kvrtest::ScriptedPrompts prompts;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<TFormProgressSimple*>(window);
+            if (progress == nullptr || !progress->isVisible())
+                continue;
+            shown = true;
+            if (progress->ButtonCancel->isEnabled()) {
+                progress->ButtonCancel->click();
+                poll.stop();
+            }
+        }
+    });
+    poll.start(5);
+    form.ButtonImportDatabaseClick();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form.MessageSize(0), 0);
+    EXPECT_FALSE(form.ChannelsChanged());
+    EXPECT_TRUE(form.isEnabled()) << "the window is given back";
 }
 
 // Statements that cannot be read are listed with their lines beside what
