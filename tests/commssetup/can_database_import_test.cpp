@@ -568,6 +568,31 @@ TEST_F(CanDatabaseRoundTrip, ExportedMessagesDecodeFramesOfTheirOwnLength)
     EXPECT_TRUE(said.startsWith(QStringLiteral("length 64 fd\nLast=42\n"))) << said.toStdString();
 }
 
+// The reader's hand-written files of one construct each, imported and
+// exported: canmatrix reads every signal imported as in the original.
+TEST_F(CanDatabaseRoundTrip, TheReadersFixturesComeBackSignalBySignal)
+{
+    const struct {
+        const char* name;
+        int imported;
+    } files[] = {
+        // canmatrix reads no signal name beyond ASCII, so the encodings are not here.
+        {"escaped_quotes.dbc", 2},
+        {"fd_frame.dbc", 2},
+        {"attribute_defaults.dbc", 2},
+        {"extended_mux.dbc", 1},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = std::string(KVR_DBC_FIXTURES) + "/" + file.name;
+        CAN_COMMS_SETUP setup;
+        CanDatabaseImportResult result;
+        ImportFile(path, setup, result);
+        EXPECT_EQ(result.SignalsImported, file.imported) << LeftOutText(result);
+        RoundTrip(path, result, setup);
+    }
+}
+
 // Sixteen messages of eight byte-aligned signals into one compound template.
 TEST_F(CanDatabaseRoundTrip, SixteenMessagesOfEightSignalsFillOneCompoundTemplate)
 {
