@@ -184,6 +184,15 @@ bool IsNameByte(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
 }
 
+// A text the reader would read back as one name: a long name that is not
+// one is not taken.
+bool IsDbcName(const std::string& text)
+{
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9'))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsNameByte(static_cast<unsigned char>(c)); });
+}
+
 bool IsNumberStart(const std::string& text, std::size_t at)
 {
     const auto c = static_cast<unsigned char>(text[at]);
@@ -980,7 +989,7 @@ private:
         End();
         if (object == DbcMessageObject && message != nullptr) {
             if (name == kDbcMessageLongName) {
-                if (!attribute.Value.Text.empty())
+                if (IsDbcName(attribute.Value.Text))
                     message->Name = attribute.Value.Text;
                 return;
             }
@@ -994,7 +1003,7 @@ private:
         } else if (object == DbcSignalObject && message != nullptr && !attribute.Value.Text.empty()) {
             m_signalLongNames.push_back({static_cast<std::size_t>(message - m_reading.Database.Messages.data()),
                                          target, attribute.Value.Text});
-        } else if (object == DbcNodeObject && !attribute.Value.Text.empty()) {
+        } else if (object == DbcNodeObject && IsDbcName(attribute.Value.Text)) {
             m_nodeLongNames[target] = attribute.Value.Text;
         }
     }
@@ -1075,7 +1084,9 @@ private:
     void Finish()
     {
         DbcDatabase& database = m_reading.Database;
-        for (const auto& [name, value] : m_defaults) {
+        for (const auto& [key, value] : m_defaults) {
+            // A structured binding cannot be captured by every compiler the project builds with.
+            const std::string& name = key;
             DbcAttributeDefinition* definition = Definition(DbcMessageObject, name);
             if (definition == nullptr)
                 continue;
@@ -1111,9 +1122,29 @@ private:
                     message.Attributes.push_back({name, fill});
             }
         }
+        // Every signal is found by its short name before any is renamed, and
+        // a long name is taken only where it is a name no other signal of
+        // the message has.
+        struct Rename {
+            std::size_t Message;
+            DbcSignal* Signal;
+            const std::string* LongName;
+        };
+        std::vector<Rename> renames;
         for (const SignalLongName& long_ : m_signalLongNames)
             if (DbcSignal* signal = FindSignal(&database.Messages[long_.Message], long_.Name))
-                signal->Name = long_.LongName;
+                renames.push_back({long_.Message, signal, &long_.LongName});
+        std::unordered_map<std::size_t, std::unordered_set<std::string>> namesOf;
+        for (const Rename& rename : renames) {
+            if (!IsDbcName(*rename.LongName))
+                continue;
+            auto [names, fresh] = namesOf.try_emplace(rename.Message);
+            if (fresh)
+                for (const DbcSignal& other : database.Messages[rename.Message].Signals)
+                    names->second.insert(other.Name);
+            if (names->second.insert(*rename.LongName).second)
+                rename.Signal->Name = *rename.LongName;
+        }
         if (!m_nodeLongNames.empty()) {
             const auto rename = [this](std::string& name) {
                 const auto found = m_nodeLongNames.find(name);

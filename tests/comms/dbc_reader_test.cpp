@@ -347,6 +347,17 @@ TEST(DbcReaderCorpus, DefaultsLongNamesAndTheWhole64BitRange)
     EXPECT_EQ(engine.Signals[1].Name, "Short");
     EXPECT_EQ(engine.Signals[1].Receivers, std::vector<std::string> {"Powertrain_Control_Module_Of_The_Engine"});
 
+    // A long name that would not read back as one name, or that another
+    // signal of the message has, is not taken.
+    const DbcReading odd = ReadDbcText("BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n"
+                                       " SG_ T : 8|8@1+ (1,0) [0|1] \"\" X\n"
+                                       "BA_DEF_ SG_ \"SystemSignalLongSymbol\" STRING;\n"
+                                       "BA_ \"SystemSignalLongSymbol\" SG_ 1 S \"Two words\";\n"
+                                       "BA_ \"SystemSignalLongSymbol\" SG_ 1 T \"S\";\n");
+    ASSERT_EQ(odd.Database.Messages.size(), 1u);
+    EXPECT_EQ(odd.Database.Messages[0].Signals[0].Name, "S");
+    EXPECT_EQ(odd.Database.Messages[0].Signals[1].Name, "T");
+
     const DbcReading tables = ReadFixture("value_tables_64bit.dbc");
     ASSERT_EQ(tables.Database.Messages.size(), 1u);
     const std::vector<DbcSignal>& counters = tables.Database.Messages[0].Signals;
