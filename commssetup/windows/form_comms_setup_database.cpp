@@ -95,7 +95,13 @@ CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, bo
     CanDatabaseFile file;
     std::atomic<bool> finished {false};
     std::thread worker([&] {
-        file = ReadCanDatabaseFile(fileName, &progress);
+        try {
+            file = ReadCanDatabaseFile(fileName, &progress);
+        } catch (const std::exception&) { // memory ran out: said, not thrown off the thread
+            file = CanDatabaseFile();
+            file.Refusal = QStringLiteral("'") + NativePathText(fileName)
+                           + QStringLiteral("' could not be read as a CAN database: too little memory is left.");
+        }
         finished = true;
     });
     {
