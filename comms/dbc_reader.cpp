@@ -18,6 +18,8 @@ struct Token {
     int Line = 0;
     // The first token of its line: statements begin there.
     bool LineStart = false;
+    // At the very start of its line, not indented.
+    bool ColumnZero = false;
 };
 
 // Ends the statement being read; caught once a statement. A fatal one ends
@@ -232,10 +234,12 @@ public:
             if (c == '\n') {
                 ++m_line;
                 m_lineStart = true;
+                m_columnZero = true;
                 ++at;
                 continue;
             }
             if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+                m_columnZero = false;
                 ++at;
                 continue;
             }
@@ -249,7 +253,9 @@ public:
         Token token;
         token.Line = m_line;
         token.LineStart = m_lineStart;
+        token.ColumnZero = m_lineStart && m_columnZero;
         m_lineStart = false;
+        m_columnZero = false;
         if (at >= text.size()) {
             token.LineStart = true;
             return token;
@@ -307,6 +313,7 @@ private:
     std::size_t m_nextReport = 0;
     int m_line = 1;
     bool m_lineStart = true;
+    bool m_columnZero = true;
 };
 
 const std::unordered_set<std::string>& Keywords()
@@ -583,13 +590,14 @@ private:
             Next();
             m_reading.Database.Version = Text("the version text");
         } else if (keyword == "NS_") {
-            // The symbol list: indented names up to the next statement.
+            // The symbol list: indented names up to the next statement,
+            // which starts its line unindented.
             Next();
             if (IsMark(":"))
                 Next();
             while (Peek().Kind != TokenKind::End) {
                 const std::string& value = Peek().Value;
-                if (Peek().LineStart
+                if (Peek().ColumnZero
                     && (Peek().Kind != TokenKind::Name || value == "BS_" || value == "BU_" || value == "BO_"
                         || value == "VAL_TABLE_"))
                     break;

@@ -232,6 +232,13 @@ TEST(DbcReader, AFileWithNoReadableMessageIsRefused)
     const DbcReading empty = ReadDbcText("VERSION \"\"\nBU_: A\n");
     EXPECT_TRUE(empty.Parsed()) << empty.Error;
     EXPECT_TRUE(empty.Database.Messages.empty());
+    // The writer's symbol list, whose indented names are keywords, is read past.
+    std::string written;
+    const DbcDatabase nothing;
+    WriteDbcFile(written, &nothing);
+    const DbcReading again = ReadDbcText(written);
+    EXPECT_TRUE(again.Parsed()) << again.Error;
+    EXPECT_TRUE(again.Warnings.empty());
 }
 
 TEST(DbcReader, LeavesOutRepeatsAndSkipsUnreadSectionsWithCounts)
