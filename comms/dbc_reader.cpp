@@ -444,7 +444,11 @@ private:
         ++m_tokens;
         return token;
     }
-    bool IsMark(const char* mark) const { return Peek().Kind == TokenKind::Mark && Peek().Value == mark; }
+    // Marks are one character each.
+    bool IsMark(const char* mark) const
+    {
+        return Peek().Kind == TokenKind::Mark && Peek().Value.size() == 1 && Peek().Value[0] == mark[0];
+    }
     bool IsName(const char* name) const { return Peek().Kind == TokenKind::Name && Peek().Value == name; }
     bool AtStatement() const
     {
@@ -487,11 +491,10 @@ private:
         if (Peek().Kind != TokenKind::Number)
             Expected(what);
         const Token token = Next();
-        std::string text = token.Value;
-        if (!text.empty() && text[0] == '+')
-            text.erase(0, 1);
+        const std::string& text = token.Value;
+        const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
         double value = 0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        const auto result = std::from_chars(begin, text.data() + text.size(), value);
         if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
             throw DbcFault(token.Line, Quoted(token.Value) + " is not a number (" + what + ")");
         // Printed with 11 digits, a larger one could round past the largest double.
