@@ -17,6 +17,7 @@ namespace {
 constexpr int kMessageRole = Qt::UserRole;
 constexpr int kSignalRole = Qt::UserRole + 1;
 constexpr int kReasonColumn = 4;
+constexpr std::size_t kUnfoldedSignals = 200;
 
 QString IdText(const DbcMessage& message)
 {
@@ -47,6 +48,7 @@ TFormCanDatabaseImport::TFormCanDatabaseImport(QWidget* owner, const DbcDatabase
     TreeSignals->setObjectName(QStringLiteral("TreeSignals"));
     TreeSignals->setHeaderLabels({QStringLiteral("Message / Signal"), QStringLiteral("Node"), QStringLiteral("ID"),
                                   QStringLiteral("Cycle Time"), QStringLiteral("Not imported because")});
+    std::size_t signalCount = 0;
     for (std::size_t m = 0; m < database.Messages.size(); ++m) {
         const DbcMessage& message = database.Messages[m];
         const std::int32_t cycle = DbcCycleTime(message);
@@ -57,6 +59,7 @@ TFormCanDatabaseImport::TFormCanDatabaseImport(QWidget* owner, const DbcDatabase
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
         item->setData(0, kMessageRole, static_cast<qulonglong>(m));
         bool anyTaken = false;
+        int refused = 0;
         for (std::size_t s = 0; s < message.Signals.size(); ++s) {
             const std::string refusal = CanSignalRefusal(message, message.Signals[s]);
             auto* child = new QTreeWidgetItem(item, {SignalText(message.Signals[s])});
@@ -72,11 +75,20 @@ TFormCanDatabaseImport::TFormCanDatabaseImport(QWidget* owner, const DbcDatabase
                 child->setCheckState(0, Qt::Unchecked);
                 child->setText(kReasonColumn, QString::fromStdString(refusal));
                 child->setToolTip(kReasonColumn, QString::fromStdString(refusal));
+                ++refused;
             }
         }
+        // Told on the message's own row too, for a message shown folded.
+        if (refused > 0)
+            item->setText(kReasonColumn, refused == 1 ? QStringLiteral("1 signal cannot be taken")
+                                                      : QStringLiteral("%1 signals cannot be taken").arg(refused));
+        signalCount += message.Signals.size();
         if (!anyTaken)
             item->setCheckState(0, Qt::Unchecked);
     }
+    // A database of a few screens is shown unfolded, every signal and reason in sight.
+    if (signalCount <= kUnfoldedSignals)
+        TreeSignals->expandAll();
     TreeSignals->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TreeSignals->setMinimumSize(560, 360);
 

@@ -162,6 +162,8 @@ TEST_F(FormCanDatabase, ChosenSignalsBecomeTheTemplatesMessagesAndOkKeepsThem)
             EXPECT_FALSE(spare->flags() & Qt::ItemIsUserCheckable);
             EXPECT_EQ(spare->text(4), QStringLiteral("little-endian (Intel) over more than one byte; the entries "
                                                      "read the most significant byte first"));
+            EXPECT_EQ(engine->text(4), QStringLiteral("1 signal cannot be taken"));
+            EXPECT_TRUE(engine->isExpanded());
             chooser.resize(640, 400);
             EXPECT_TRUE(chooser.grab().save(kvrtest::ArtefactPath(QStringLiteral("can-database-import.png"))));
             // Ticking the whole message takes none that cannot be taken.
