@@ -1,7 +1,7 @@
 // A CAN database file as the comms setup imports it. Reading never throws;
-// a refused file names its line and leaves nothing read, and so does each
-// statement skipped; a file that reads
-// is written back by the DBC writer and reads again to the same messages
+// a refused file names its line and leaves nothing read, and each statement
+// skipped names its line; a file that reads is written back by the DBC
+// writer and reads again to the same messages
 // and signals. All of it is then imported into an empty CAN template: what
 // is imported fits the template, and the template's own database holds
 // every signal imported.
