@@ -6,10 +6,11 @@
 #include <vector>
 
 // A CAN database as the DBC writer prints it and the DBC reader fills it;
-// lists keep the order elements were added in. Texts are 8-bit, as the
-// channel dictionary holds them. The writer prints what the display-module
-// export fills; comments, multiplexing, value types and value tables are
-// only read.
+// lists keep the order elements were added in. The reader gives UTF-8
+// texts whatever the file's encoding; the writer writes texts as the bytes
+// they are (the display-module export fills 8-bit ones, the comms setup's
+// export UTF-8 ones). Multiplexing, value types and value tables are only
+// read.
 
 enum DbcObjectKind : int { DbcNetwork = 0, DbcNodeObject = 1, DbcMessageObject = 2, DbcSignalObject = 3 };
 enum DbcValueType : int { DbcInteger = 0, DbcString = 2, DbcEnumeration = 3 };
@@ -27,7 +28,8 @@ struct DbcAttribute {
 
 struct DbcSignal {
     std::string Name;
-    std::uint8_t StartBit = 0;
+    // Over the whole 64-byte frame of CAN FD: 0 to 511.
+    std::uint16_t StartBit = 0;
     std::uint8_t Length = 0;
     // 0: big-endian (the start bit is the most significant bit), 1: little-endian.
     std::uint8_t ByteOrder = 0;
@@ -43,10 +45,16 @@ struct DbcSignal {
     // when the selector reads n (-1: always present).
     bool Multiplexor = false;
     std::int64_t MultiplexValue = -1;
+    // SG_MUL_VAL_ (extended multiplexing): the selector by name and the
+    // selector values, as inclusive ranges, the signal is present for.
+    std::string MultiplexerName;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> MultiplexRanges;
     // SIG_VALTYPE_: 0 integer, 1 32-bit float, 2 64-bit float.
     int ValueType = 0;
     std::string Comment;
-    std::vector<std::pair<std::int64_t, std::string>> ValueTable;
+    // Raw values as their 64 bits: a signed signal's negative values in
+    // two's complement, an unsigned signal's up to 2^64 - 1.
+    std::vector<std::pair<std::uint64_t, std::string>> ValueTable;
 };
 
 struct DbcMessage {
@@ -62,6 +70,7 @@ struct DbcMessage {
 
 struct DbcNode {
     std::string Name;
+    std::string Comment;
 };
 
 struct DbcAttributeDefinition {

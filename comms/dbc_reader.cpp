@@ -1,9 +1,11 @@
 #include "comms/dbc_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -14,19 +16,183 @@ struct Token {
     TokenKind Kind = TokenKind::End;
     std::string Value;
     int Line = 0;
-    // Nothing but the line's start before it: statements begin there.
+    // The first token of its line: statements begin there.
     bool LineStart = false;
+    // At the very start of its line, not indented.
+    bool ColumnZero = false;
 };
 
-// Stops the reading; caught once, at the top.
+// Ends the statement being read; caught once a statement. A fatal one ends
+// the whole reading (nothing after it can be told apart).
 struct DbcFault : std::runtime_error {
-    DbcFault(int line, const std::string& what) : std::runtime_error("Line " + std::to_string(line) + ": " + what) {}
+    DbcFault(int line, const std::string& what, bool fatal = false)
+        : std::runtime_error("Line " + std::to_string(line) + ": " + what), Line(line), Fatal(fatal)
+    {
+    }
+    int Line;
+    bool Fatal;
 };
+
+struct DbcCancelled {};
+
+// --- Encodings: everything becomes UTF-8 before it is read.
+
+void AppendUtf8(std::string& out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The length of the UTF-8 sequence at the text's position, 0 when none is.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t at)
+{
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80)
+        return 1;
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    std::uint32_t least = 0;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        code = c & 0x1F;
+        least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        code = c & 0x0F;
+        least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        code = c & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t n = 1; n < length; ++n) {
+        const auto next = static_cast<unsigned char>(text[at + n]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool IsUtf8(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        // Runs of plain ASCII, the bulk of any DBC file, eight bytes at a time.
+        while (at + 8 <= text.size()) {
+            std::uint64_t word = 0;
+            for (int n = 0; n < 8; ++n)
+                word |= std::uint64_t(static_cast<unsigned char>(text[at + n])) << (8 * n);
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            at += 8;
+        }
+        if (at >= text.size())
+            break;
+        const std::size_t length = Utf8SequenceAt(text, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// Bytes 0x80 to 0x9F of Windows-1252; the five it leaves undefined keep
+// their own code points, as the program's conversion does.
+constexpr std::uint16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string Cp1252ToUtf8(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            out += c;
+        else
+            AppendUtf8(out, byte < 0xA0 ? kCp1252High[byte - 0x80] : byte);
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(const std::string& text, bool bigEndian)
+{
+    std::string out;
+    out.reserve(text.size() / 2);
+    const auto unit = [&](std::size_t at) {
+        const auto a = static_cast<unsigned char>(text[at]);
+        const auto b = static_cast<unsigned char>(text[at + 1]);
+        return static_cast<std::uint32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
+        std::uint32_t code = unit(at);
+        if (code >= 0xD800 && code <= 0xDBFF && at + 3 < text.size()) {
+            const std::uint32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        if (code >= 0xD800 && code <= 0xDFFF)
+            code = 0xFFFD;
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+// The file's bytes as UTF-8 text, without a byte order mark.
+void DecodeDbcText(std::string& text)
+{
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.erase(0, 3);
+        if (!IsUtf8(text))
+            text = Cp1252ToUtf8(text);
+        return;
+    }
+    if (text.size() >= 2 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)) {
+        text = Utf16ToUtf8(text, text[0] == '\xFE');
+        return;
+    }
+    if (!IsUtf8(text))
+        text = Cp1252ToUtf8(text);
+}
+
+// --- Tokens.
 
 bool IsNameByte(unsigned char c)
 {
-    // Bytes above 127 are taken as letters: names are 8-bit texts.
+    // Bytes above 127 are taken as letters: names may be of any language.
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+}
+
+// A text the reader would read back as one name: a long name that is not
+// one is not taken.
+bool IsDbcName(const std::string& text)
+{
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9'))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsNameByte(static_cast<unsigned char>(c)); });
 }
 
 bool IsNumberStart(const std::string& text, std::size_t at)
@@ -41,25 +207,39 @@ bool IsNumberStart(const std::string& text, std::size_t at)
     return false;
 }
 
+// Progress is told, and a cancel looked for, once every this many bytes.
+constexpr std::size_t kProgressStep = 256 * 1024;
+
 // Reads one token at a time: a large file is never held twice.
 class CDbcLexer {
 public:
-    explicit CDbcLexer(const std::string& text) : m_text(text) {}
+    CDbcLexer(const std::string& text, DbcReadProgress* progress) : m_text(text), m_progress(progress)
+    {
+        if (m_progress != nullptr)
+            m_progress->Total = text.size();
+    }
 
     Token Read()
     {
         const std::string& text = m_text;
         std::size_t& at = m_at;
+        if (m_progress != nullptr && at >= m_nextReport) {
+            m_progress->Done = at;
+            m_nextReport = at + kProgressStep;
+            if (m_progress->Cancel)
+                throw DbcCancelled();
+        }
         while (at < text.size()) {
             const auto c = static_cast<unsigned char>(text[at]);
             if (c == '\n') {
                 ++m_line;
                 m_lineStart = true;
+                m_columnZero = true;
                 ++at;
                 continue;
             }
             if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-                m_lineStart = false;
+                m_columnZero = false;
                 ++at;
                 continue;
             }
@@ -73,7 +253,9 @@ public:
         Token token;
         token.Line = m_line;
         token.LineStart = m_lineStart;
+        token.ColumnZero = m_lineStart && m_columnZero;
         m_lineStart = false;
+        m_columnZero = false;
         if (at >= text.size()) {
             token.LineStart = true;
             return token;
@@ -84,11 +266,15 @@ public:
             ++at;
             while (true) {
                 if (at >= text.size())
-                    throw DbcFault(token.Line, "the text that starts here does not end");
-                // No escapes: the writer turns a quote inside into a single one.
+                    throw DbcFault(token.Line, "the text that starts here does not end", true);
                 const char t = text[at++];
                 if (t == '"')
                     break;
+                // An escaped quote or backslash stands for itself.
+                if (t == '\\' && at < text.size() && (text[at] == '"' || text[at] == '\\')) {
+                    token.Value += text[at++];
+                    continue;
+                }
                 if (t == '\n')
                     ++m_line;
                 token.Value += t;
@@ -122,14 +308,17 @@ public:
 
 private:
     const std::string& m_text;
+    DbcReadProgress* m_progress;
     std::size_t m_at = 0;
+    std::size_t m_nextReport = 0;
     int m_line = 1;
     bool m_lineStart = true;
+    bool m_columnZero = true;
 };
 
-const std::set<std::string>& Keywords()
+const std::unordered_set<std::string>& Keywords()
 {
-    static const std::set<std::string> keywords = {
+    static const std::unordered_set<std::string> keywords = {
         "VERSION", "NS_", "BS_", "BU_", "BO_", "SG_", "CM_", "BA_DEF_", "BA_DEF_DEF_", "BA_", "VAL_",
         "SIG_VALTYPE_", "VAL_TABLE_", "BO_TX_BU_", "EV_", "ENVVAR_DATA_", "SGTYPE_", "SIG_GROUP_",
         "BA_DEF_REL_", "BA_REL_", "BA_DEF_DEF_REL_", "BU_SG_REL_", "BU_EV_REL_", "BU_BO_REL_", "SG_MUL_VAL_",
@@ -138,37 +327,145 @@ const std::set<std::string>& Keywords()
     return keywords;
 }
 
+std::string Quoted(const std::string& value) { return "'" + DbcShownText(value) + "'"; }
+
+// A whole number's text: decimal or 0x hexadecimal, with an optional sign.
+bool ParseWhole(const std::string& text, bool& negative, std::uint64_t& magnitude)
+{
+    std::size_t at = 0;
+    negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    int base = 10;
+    if (text.size() > at + 2 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
+        base = 16;
+        at += 2;
+    }
+    if (at >= text.size())
+        return false;
+    const auto result = std::from_chars(text.data() + at, text.data() + text.size(), magnitude, base);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+struct PendingDefault {
+    bool IsText = false;
+    std::string Text;
+    std::int64_t Integer = 0;
+};
+
 class CDbcParser {
 public:
-    CDbcParser(const std::string& text, DbcReading& reading) : m_lexer(text), m_reading(reading)
+    CDbcParser(const std::string& text, DbcReadProgress* progress, DbcReading& reading)
+        : m_lexer(text, progress), m_reading(reading)
     {
-        m_token = m_lexer.Read();
+        CountStatements(text);
     }
 
     void Run()
     {
-        while (Peek().Kind != TokenKind::End) {
-            const Token& token = Peek();
-            if (token.Kind != TokenKind::Name)
-                throw DbcFault(token.Line, "'" + token.Value + "' where a section keyword was expected");
-            Statement();
+        try {
+            m_token = m_lexer.Read();
+        } catch (const DbcFault& fault) {
+            Fatal(fault);
+            return;
         }
+        while (Peek().Kind != TokenKind::End) {
+            const std::size_t first = m_tokens;
+            m_left = Left::Statement;
+            try {
+                const Token& token = Peek();
+                if (token.Kind != TokenKind::Name)
+                    throw DbcFault(token.Line, Quoted(token.Value) + " where a section keyword was expected");
+                Statement();
+            } catch (const DbcFault& fault) {
+                if (fault.Fatal) {
+                    Fatal(fault);
+                    break;
+                }
+                if (m_firstFault.empty())
+                    m_firstFault = fault.what();
+                m_reading.Warnings.push_back(std::string(fault.what()) + "; " + LeftOut());
+                try {
+                    Resync(first);
+                } catch (const DbcFault& end) {
+                    Fatal(end);
+                    break;
+                }
+            }
+        }
+        EndMessage();
+        Finish();
     }
 
+    // The fault of the first statement that could not be read.
+    const std::string& FirstFault() const { return m_firstFault; }
+
 private:
+    // The messages and the signals of each, counted from the lines that
+    // begin with their keywords, so that every list is made once at its
+    // size: a list grown by doubling holds up to twice what it needs.
+    void CountStatements(const std::string& text)
+    {
+        // A line shorter than the shortest signal is not counted: the lists
+        // never hold more than the file could fill.
+        constexpr std::size_t kShortestSignal = 30;
+        std::size_t messages = 0;
+        for (std::size_t at = 0; at < text.size();) {
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+                ++at;
+            std::size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end;
+            if (text.compare(at, 4, "BO_ ") == 0) {
+                ++messages;
+                m_signalCounts.push_back(0);
+            } else if (text.compare(at, 4, "SG_ ") == 0 && !m_signalCounts.empty() && end - at >= kShortestSignal) {
+                ++m_signalCounts.back();
+            }
+            at = end + 1;
+        }
+        m_reading.Database.Messages.reserve(messages);
+        m_index.reserve(messages);
+    }
+
+    // Only a text that does not end is fatal: what follows cannot be told apart.
+    void Fatal(const DbcFault& fault)
+    {
+        if (m_firstFault.empty())
+            m_firstFault = fault.what();
+        m_reading.Warnings.push_back(std::string(fault.what()) + "; the rest of the file is not read");
+    }
     const Token& Peek() const { return m_token; }
     Token Next()
     {
         Token token = std::move(m_token);
         m_token = token.Kind == TokenKind::End ? token : m_lexer.Read();
+        ++m_tokens;
         return token;
     }
-    bool IsMark(const char* mark) const { return Peek().Kind == TokenKind::Mark && Peek().Value == mark; }
+    // Marks are one character each.
+    bool IsMark(const char* mark) const
+    {
+        return Peek().Kind == TokenKind::Mark && Peek().Value.size() == 1 && Peek().Value[0] == mark[0];
+    }
     bool IsName(const char* name) const { return Peek().Kind == TokenKind::Name && Peek().Value == name; }
+    bool AtStatement() const
+    {
+        return Peek().LineStart && Peek().Kind == TokenKind::Name && Keywords().count(Peek().Value) != 0;
+    }
+    // On to the next statement: a keyword at the start of a line.
+    void Resync(std::size_t first)
+    {
+        if (m_tokens == first && Peek().Kind != TokenKind::End)
+            Next();
+        while (Peek().Kind != TokenKind::End && !AtStatement())
+            Next();
+    }
     [[noreturn]] void Expected(const std::string& what) const
     {
         const Token& token = Peek();
-        const std::string found = token.Kind == TokenKind::End ? "the end of the file" : "'" + token.Value + "'";
+        const std::string found = token.Kind == TokenKind::End ? "the end of the file" : Quoted(token.Value);
         throw DbcFault(token.Line, what + " expected, " + found + " found");
     }
     void Mark(const char* mark)
@@ -193,41 +490,62 @@ private:
     {
         if (Peek().Kind != TokenKind::Number)
             Expected(what);
-        const Token& token = Next();
-        std::string text = token.Value;
-        if (!text.empty() && text[0] == '+')
-            text.erase(0, 1);
+        const Token token = Next();
+        const std::string& text = token.Value;
+        const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
         double value = 0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        const auto result = std::from_chars(begin, text.data() + text.size(), value);
         if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
-            throw DbcFault(token.Line, "'" + token.Value + "' is not a number (" + what + ")");
+            throw DbcFault(token.Line, Quoted(token.Value) + " is not a number (" + what + ")");
         // Printed with 11 digits, a larger one could round past the largest double.
         if (std::fabs(value) > 1e300)
-            throw DbcFault(token.Line, "'" + token.Value + "' is too large (" + what + ")");
+            throw DbcFault(token.Line, Quoted(token.Value) + " is too large (" + what + ")");
         return value;
     }
     std::int64_t Whole(const char* what, std::int64_t minimum, std::int64_t maximum)
     {
         if (Peek().Kind != TokenKind::Number)
             Expected(what);
-        const Token& token = Next();
-        std::string text = token.Value;
-        if (!text.empty() && text[0] == '+')
-            text.erase(0, 1);
+        const Token token = Next();
+        bool negative = false;
+        std::uint64_t magnitude = 0;
+        if (!ParseWhole(token.Value, negative, magnitude))
+            throw DbcFault(token.Line, Quoted(token.Value) + " is not a whole number (" + what + ")");
+        bool inside = negative ? magnitude <= (std::uint64_t(1) << 63) : magnitude <= std::uint64_t(INT64_MAX);
         std::int64_t value = 0;
-        int base = 10;
-        std::size_t skip = 0;
-        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-            base = 16;
-            skip = 2;
+        if (inside) {
+            value = !negative                            ? static_cast<std::int64_t>(magnitude)
+                    : magnitude == (std::uint64_t(1) << 63) ? INT64_MIN
+                                                            : -static_cast<std::int64_t>(magnitude);
+            inside = value >= minimum && value <= maximum;
         }
-        const auto result = std::from_chars(text.data() + skip, text.data() + text.size(), value, base);
-        if (result.ec != std::errc() || result.ptr != text.data() + text.size())
-            throw DbcFault(token.Line, "'" + token.Value + "' is not a whole number (" + what + ")");
-        if (value < minimum || value > maximum)
-            throw DbcFault(token.Line, std::string(what) + " " + token.Value + " is outside " + std::to_string(minimum)
-                                           + " to " + std::to_string(maximum));
+        if (!inside)
+            throw DbcFault(token.Line, std::string(what) + " " + DbcShownText(token.Value) + " is outside "
+                                           + std::to_string(minimum) + " to " + std::to_string(maximum));
         return value;
+    }
+    // A raw value of 64 bits: -2^63 to 2^64 - 1, as its bits. Whole
+    // numbers written as reals ("3.0") are taken too.
+    std::uint64_t RawValue(const char* what)
+    {
+        if (Peek().Kind != TokenKind::Number)
+            Expected(what);
+        const int line = Peek().Line;
+        const std::string text = Peek().Value;
+        bool negative = false;
+        std::uint64_t magnitude = 0;
+        if (ParseWhole(text, negative, magnitude)) {
+            Next();
+            if (negative && magnitude > (std::uint64_t(1) << 63))
+                throw DbcFault(line, std::string(what) + " " + DbcShownText(text) + " is outside the 64-bit raw values");
+            return negative ? ~magnitude + 1 : magnitude;
+        }
+        const double real = Real(what);
+        if (real != std::floor(real) || real < -9223372036854775808.0 || real >= 18446744073709551616.0)
+            throw DbcFault(line, std::string(what) + " " + DbcShownText(text) + " is outside the 64-bit raw values");
+        if (real < 0)
+            return static_cast<std::uint64_t>(static_cast<std::int64_t>(real));
+        return static_cast<std::uint64_t>(real);
     }
     // Past the end of a statement that ends with ';' (optional at the very end).
     void End()
@@ -246,7 +564,7 @@ private:
                 Next();
                 return;
             }
-            if (Peek().LineStart && Peek().Kind == TokenKind::Name && Keywords().count(Peek().Value) != 0)
+            if (AtStatement())
                 return;
             Next();
         }
@@ -257,22 +575,32 @@ private:
         while (Peek().Kind != TokenKind::End && Peek().Line == line)
             Next();
     }
+    // To the end of the statement, strings and all.
+    void SkipRest()
+    {
+        while (Peek().Kind != TokenKind::End && !IsMark(";") && !AtStatement())
+            Next();
+        if (IsMark(";"))
+            Next();
+    }
 
     void Statement()
     {
         const std::string keyword = Peek().Value;
+        if (keyword != "SG_")
+            EndMessage();
         if (keyword == "VERSION") {
             Next();
             m_reading.Database.Version = Text("the version text");
         } else if (keyword == "NS_") {
-            // The symbol list: indented names up to the next statement.
-            // Their names are indented, or end at the first section.
+            // The symbol list: indented names up to the next statement,
+            // which starts its line unindented.
             Next();
             if (IsMark(":"))
                 Next();
             while (Peek().Kind != TokenKind::End) {
                 const std::string& value = Peek().Value;
-                if (Peek().LineStart
+                if (Peek().ColumnZero
                     && (Peek().Kind != TokenKind::Name || value == "BS_" || value == "BU_" || value == "BO_"
                         || value == "VAL_TABLE_"))
                     break;
@@ -290,14 +618,21 @@ private:
             Comment();
         } else if (keyword == "BA_DEF_") {
             AttributeDefinition();
+        } else if (keyword == "BA_DEF_DEF_") {
+            AttributeDefault();
         } else if (keyword == "BA_") {
             Attribute();
         } else if (keyword == "VAL_") {
             Values();
         } else if (keyword == "SIG_VALTYPE_") {
             ValueType();
-        } else {
+        } else if (keyword == "SG_MUL_VAL_") {
+            ExtendedMultiplexing();
+        } else if (Keywords().count(keyword) != 0) {
             SkipStatement(keyword);
+        } else {
+            m_left = Left::ReadPast;
+            throw DbcFault(Peek().Line, Quoted(keyword) + " is not a DBC keyword");
         }
     }
 
@@ -305,51 +640,64 @@ private:
     {
         const int line = Next().Line;
         Mark(":");
-        while (Peek().Kind == TokenKind::Name && Peek().Line == line)
-            m_reading.Database.Nodes.push_back({Next().Value});
+        while (Peek().Kind == TokenKind::Name && Peek().Line == line) {
+            std::string name = Next().Value;
+            if (m_nodes.emplace(name, m_reading.Database.Nodes.size()).second)
+                m_reading.Database.Nodes.push_back({std::move(name), std::string()});
+        }
     }
 
     void Message()
     {
         const int line = Next().Line;
+        const std::size_t counted = m_messageStatements < m_signalCounts.size() ? m_signalCounts[m_messageStatements] : 0;
+        ++m_messageStatements;
         m_messageSeen = true;
         m_current = kNone;
+        m_left = Left::Message;
+        m_leftName.clear();
         const auto id = static_cast<std::uint32_t>(Whole("the message identifier", 0, 0xFFFFFFFFll));
         DbcMessage message;
         message.Id = id;
         message.Name = Name("the message name");
+        m_leftName = message.Name;
         Mark(":");
         message.Length = static_cast<std::uint8_t>(Whole("the message length", 0, kDbcMaxLength));
         if (Peek().Kind == TokenKind::Name && Peek().Line == line)
             message.Transmitter = Next().Value;
         const std::uint32_t raw = id & ~kDbcExtendedFlag;
+        // The pseudo message of the signals of no message, by its name or by
+        // its identifier with or without the extended flag.
+        if (message.Name == kDbcIndependentSignals || raw == 0x40000000u) {
+            m_reading.Notes.push_back("Line " + std::to_string(line) + ": " + DbcShownText(message.Name)
+                                      + " holds signals of no message; left out");
+            return;
+        }
         // Without the flag, an identifier above 11 bits is taken as extended.
-        if (raw > 0x1FFFFFFF) {
-            // The pseudo message some tools write for signals of no message.
-            if (id == 0xC0000000u) {
-                m_current = kNone;
-                ++m_reading.Skipped["BO_ (independent signals)"];
-                return;
-            }
+        if (raw > 0x1FFFFFFF)
             throw DbcFault(line, "message identifier " + std::to_string(id) + " is not a CAN identifier");
+        const auto [other, added] = m_messages.emplace(id, m_reading.Database.Messages.size());
+        if (!added) {
+            m_reading.Notes.push_back("Line " + std::to_string(line) + ": message " + DbcShownText(message.Name)
+                                      + " repeats the identifier of message "
+                                      + DbcShownText(m_reading.Database.Messages[other->second].Name)
+                                      + "; left out");
+            return;
         }
-        for (const DbcMessage& other : m_reading.Database.Messages) {
-            if (other.Id == id) {
-                m_reading.Notes.push_back("Line " + std::to_string(line) + ": message " + message.Name
-                                          + " repeats the identifier of message " + other.Name + "; left out");
-                m_current = kNone;
-                return;
-            }
-        }
+        message.Signals.reserve(counted);
         m_reading.Database.Messages.push_back(std::move(message));
+        m_index.emplace_back();
         m_current = m_reading.Database.Messages.size() - 1;
     }
 
     void Signal()
     {
         const int line = Next().Line;
+        m_left = Left::Signal;
+        m_leftName.clear();
         DbcSignal signal;
         signal.Name = Name("the signal name");
+        m_leftName = signal.Name;
         if (Peek().Kind == TokenKind::Name) {
             const std::string mux = Peek().Value;
             Next();
@@ -363,8 +711,8 @@ private:
                     last = end - 1;
                 }
                 const auto result = std::from_chars(mux.data() + 1, last, value);
-                if (result.ec != std::errc() || result.ptr != last)
-                    throw DbcFault(line, "'" + mux + "' is not a multiplexer mark");
+                if (result.ec != std::errc() || result.ptr != last || value < 0)
+                    throw DbcFault(line, Quoted(mux) + " is not a multiplexer mark");
                 signal.MultiplexValue = value;
                 at = mux.size();
             } else if (mux == "M") {
@@ -372,32 +720,23 @@ private:
                 at = 1;
             }
             if (at != mux.size())
-                throw DbcFault(line, "'" + mux + "' is not a multiplexer mark");
+                throw DbcFault(line, Quoted(mux) + " is not a multiplexer mark");
         }
         Mark(":");
-        const std::int64_t start = Whole("the start bit", 0, 8 * kDbcMaxLength - 1);
+        signal.StartBit = static_cast<std::uint16_t>(Whole("the start bit", 0, 8 * kDbcMaxLength - 1));
         Mark("|");
-        const std::int64_t length = Whole("the signal length", 1, 64);
+        signal.Length = static_cast<std::uint8_t>(Whole("the signal length", 1, 64));
         Mark("@");
         // The order digit, then its sign as a mark of its own.
         if (Peek().Kind != TokenKind::Number)
             Expected("the byte order");
         const std::string order = Next().Value;
-        char sign = 0;
-        if (order.size() == 1 && (order == "0" || order == "1")) {
-            if (!IsMark("+") && !IsMark("-"))
-                Expected("'+' or '-'");
-            sign = Next().Value[0];
-        } else {
-            throw DbcFault(line, "'" + order + "' is not a byte order (0 or 1)");
-        }
+        if (order != "0" && order != "1")
+            throw DbcFault(line, Quoted(order) + " is not a byte order (0 or 1)");
+        if (!IsMark("+") && !IsMark("-"))
+            Expected("'+' or '-'");
+        signal.Signed = Next().Value[0] == '-';
         signal.ByteOrder = static_cast<std::uint8_t>(order[0] - '0');
-        signal.Signed = sign == '-';
-        // Start bits above 255 do not fit the model's field.
-        if (start > 255)
-            throw DbcFault(line, "start bit " + std::to_string(start) + " lies past the first 32 bytes");
-        signal.StartBit = static_cast<std::uint8_t>(start);
-        signal.Length = static_cast<std::uint8_t>(length);
         Mark("(");
         signal.Factor = Real("the factor");
         Mark(",");
@@ -414,37 +753,84 @@ private:
             if (IsMark(",") && Peek().Line == line)
                 Next();
         }
-        DbcMessage* current = Current();
-        if (current == nullptr) {
+        if (m_current == kNone) {
             if (m_messageSeen)
                 return;
-            throw DbcFault(line, "signal " + signal.Name + " comes before any message");
+            throw DbcFault(line, "signal " + DbcShownText(signal.Name) + " comes before any message");
         }
-        for (const DbcSignal& other : current->Signals) {
-            if (other.Name == signal.Name) {
-                m_reading.Notes.push_back("Line " + std::to_string(line) + ": signal " + signal.Name
-                                          + " appears twice in message " + current->Name + "; left out");
-                return;
+        m_reading.Database.Messages[m_current].Signals.push_back(std::move(signal));
+        m_signalLines.push_back(line);
+        m_index[m_current].clear();
+    }
+
+    // The repeats among the last message's signals are left out: found
+    // once the message ends, by sorting, so a message of many signals
+    // costs no more than its length.
+    void EndMessage()
+    {
+        if (m_current == kNone || m_signalLines.empty()) {
+            m_signalLines.clear();
+            return;
+        }
+        DbcMessage& message = m_reading.Database.Messages[m_current];
+        std::vector<std::uint32_t> order(message.Signals.size());
+        for (std::uint32_t n = 0; n < order.size(); ++n)
+            order[n] = n;
+        std::stable_sort(order.begin(), order.end(), [&message](std::uint32_t a, std::uint32_t b) {
+            return message.Signals[a].Name < message.Signals[b].Name;
+        });
+        std::vector<bool> repeat(order.size(), false);
+        bool any = false;
+        for (std::size_t n = 1; n < order.size(); ++n) {
+            if (message.Signals[order[n]].Name == message.Signals[order[n - 1]].Name) {
+                repeat[order[n]] = true;
+                any = true;
             }
         }
-        current->Signals.push_back(std::move(signal));
+        if (any) {
+            std::vector<DbcSignal> kept;
+            kept.reserve(message.Signals.size());
+            for (std::size_t n = 0; n < message.Signals.size(); ++n) {
+                if (repeat[n]) {
+                    m_reading.Notes.push_back("Line " + std::to_string(m_signalLines[n]) + ": signal "
+                                              + DbcShownText(message.Signals[n].Name) + " appears twice in message "
+                                              + DbcShownText(message.Name) + "; left out");
+                } else {
+                    kept.push_back(std::move(message.Signals[n]));
+                }
+            }
+            message.Signals = std::move(kept);
+        }
+        m_signalLines.clear();
+        m_current = kNone;
     }
 
     DbcMessage* FindMessage(std::uint32_t id)
     {
-        for (DbcMessage& message : m_reading.Database.Messages)
-            if (message.Id == id)
-                return &message;
-        return nullptr;
+        const auto found = m_messages.find(id);
+        return found == m_messages.end() ? nullptr : &m_reading.Database.Messages[found->second];
     }
     DbcSignal* FindSignal(DbcMessage* message, const std::string& name)
     {
         if (message == nullptr)
             return nullptr;
-        for (DbcSignal& signal : message->Signals)
-            if (signal.Name == name)
-                return &signal;
-        return nullptr;
+        const std::size_t m = static_cast<std::size_t>(message - m_reading.Database.Messages.data());
+        // The message's signals by name, made on the first look-up.
+        std::vector<std::uint32_t>& index = m_index[m];
+        if (index.size() != message->Signals.size()) {
+            index.resize(message->Signals.size());
+            for (std::uint32_t n = 0; n < index.size(); ++n)
+                index[n] = n;
+            std::sort(index.begin(), index.end(), [message](std::uint32_t a, std::uint32_t b) {
+                return message->Signals[a].Name < message->Signals[b].Name;
+            });
+        }
+        const auto found = std::lower_bound(index.begin(), index.end(), name, [message](std::uint32_t a, const std::string& n) {
+            return message->Signals[a].Name < n;
+        });
+        if (found == index.end() || message->Signals[*found].Name != name)
+            return nullptr;
+        return &message->Signals[*found];
     }
     std::uint32_t MessageId() { return static_cast<std::uint32_t>(Whole("the message identifier", 0, 0xFFFFFFFFll)); }
 
@@ -454,18 +840,25 @@ private:
         if (IsName("BO_")) {
             Next();
             DbcMessage* message = FindMessage(MessageId());
-            const std::string text = Text("the comment");
+            std::string text = Text("the comment");
             if (message != nullptr)
-                message->Comment = text;
+                message->Comment = std::move(text);
         } else if (IsName("SG_")) {
             Next();
             DbcMessage* message = FindMessage(MessageId());
             const std::string name = Name("the signal name");
             DbcSignal* signal = FindSignal(message, name);
-            const std::string text = Text("the comment");
+            std::string text = Text("the comment");
             if (signal != nullptr)
-                signal->Comment = text;
-        } else if (IsName("BU_") || IsName("EV_")) {
+                signal->Comment = std::move(text);
+        } else if (IsName("BU_")) {
+            Next();
+            const std::string name = Name("the node name");
+            std::string text = Text("the comment");
+            const auto found = m_nodes.find(name);
+            if (found != m_nodes.end())
+                m_reading.Database.Nodes[found->second].Comment = std::move(text);
+        } else if (IsName("EV_")) {
             ++m_reading.Skipped["CM_ " + Next().Value];
             Name("the name");
             Text("the comment");
@@ -476,6 +869,17 @@ private:
         End();
     }
 
+    static bool IsTaken(DbcObjectKind object, const std::string& name)
+    {
+        if (object == DbcMessageObject)
+            return name == kDbcCycleTimeAttribute || name == kDbcFrameFormatAttribute || name == kDbcMessageLongName;
+        if (object == DbcSignalObject)
+            return name == kDbcSignalLongName;
+        if (object == DbcNodeObject)
+            return name == kDbcNodeLongName;
+        return false;
+    }
+
     void AttributeDefinition()
     {
         Next();
@@ -483,56 +887,71 @@ private:
         definition.Object = DbcNetwork;
         if (IsName("BU_") || IsName("BO_") || IsName("SG_") || IsName("EV_")) {
             const std::string object = Next().Value;
-            definition.Object = object == "BU_"   ? DbcNodeObject
-                                : object == "BO_" ? DbcMessageObject
-                                : object == "SG_" ? DbcSignalObject
-                                                  : DbcNetwork;
             if (object == "EV_") {
                 ++m_reading.Skipped["BA_DEF_ EV_"];
                 SkipRest();
                 return;
             }
+            definition.Object = object == "BU_" ? DbcNodeObject : object == "BO_" ? DbcMessageObject : DbcSignalObject;
         }
         definition.Name = Text("the attribute name");
         const std::string type = Name("the attribute type");
-        if (definition.Object == DbcMessageObject
-            && (definition.Name == kDbcCycleTimeAttribute || definition.Name == kDbcFrameFormatAttribute)) {
-            if (type == "ENUM") {
-                definition.Type = DbcEnumeration;
-                while (Peek().Kind == TokenKind::Text) {
-                    definition.Values.push_back(Next().Value);
-                    if (IsMark(","))
-                        Next();
-                }
-            } else if (type == "INT" || type == "HEX") {
-                definition.Type = DbcInteger;
-                definition.Minimum = static_cast<std::int32_t>(Whole("the minimum", INT32_MIN, INT32_MAX));
-                definition.Maximum = static_cast<std::int32_t>(Whole("the maximum", INT32_MIN, INT32_MAX));
-            } else {
-                SkipRest();
-                ++m_reading.Skipped["BA_DEF_ " + definition.Name + " " + type];
-                return;
-            }
-            End();
-            m_reading.Database.AttributeDefinitions.push_back(std::move(definition));
+        if (!IsTaken(definition.Object, definition.Name)) {
+            ++m_reading.Skipped["BA_DEF_"];
+            SkipRest();
             return;
         }
-        ++m_reading.Skipped["BA_DEF_"];
-        SkipRest();
-    }
-    // To the end of the statement, strings and all.
-    void SkipRest()
-    {
-        while (Peek().Kind != TokenKind::End && !IsMark(";"))
-            Next();
+        if (type == "ENUM") {
+            definition.Type = DbcEnumeration;
+            while (Peek().Kind == TokenKind::Text) {
+                definition.Values.push_back(Next().Value);
+                if (IsMark(","))
+                    Next();
+            }
+        } else if (type == "INT" || type == "HEX") {
+            definition.Type = DbcInteger;
+            definition.Minimum = static_cast<std::int32_t>(Whole("the minimum", INT32_MIN, INT32_MAX));
+            definition.Maximum = static_cast<std::int32_t>(Whole("the maximum", INT32_MIN, INT32_MAX));
+        } else if (type == "STRING") {
+            definition.Type = DbcString;
+        } else {
+            SkipRest();
+            ++m_reading.Skipped["BA_DEF_ " + definition.Name + " " + type];
+            return;
+        }
         End();
+        m_definitions[Key(definition.Object, definition.Name)] = m_reading.Database.AttributeDefinitions.size();
+        m_reading.Database.AttributeDefinitions.push_back(std::move(definition));
     }
-    const DbcAttributeDefinition* Definition(const std::string& name) const
+    static std::string Key(DbcObjectKind object, const std::string& name)
     {
-        for (const DbcAttributeDefinition& definition : m_reading.Database.AttributeDefinitions)
-            if (definition.Object == DbcMessageObject && definition.Name == name)
-                return &definition;
-        return nullptr;
+        return std::to_string(static_cast<int>(object)) + " " + name;
+    }
+    DbcAttributeDefinition* Definition(DbcObjectKind object, const std::string& name)
+    {
+        const auto found = m_definitions.find(Key(object, name));
+        return found == m_definitions.end() ? nullptr : &m_reading.Database.AttributeDefinitions[found->second];
+    }
+
+    // Kept until the end: a default may come before its definition.
+    void AttributeDefault()
+    {
+        Next();
+        const std::string name = Text("the attribute name");
+        PendingDefault value;
+        if (Peek().Kind == TokenKind::Text) {
+            value.IsText = true;
+            value.Text = Next().Value;
+        } else if (Peek().Kind == TokenKind::Number) {
+            value.Integer = Whole("the default value", INT32_MIN, INT32_MAX);
+        } else {
+            Expected("the default value");
+        }
+        End();
+        if (name == kDbcCycleTimeAttribute || name == kDbcFrameFormatAttribute)
+            m_defaults[name] = std::move(value);
+        else
+            ++m_reading.Skipped["BA_DEF_DEF_"];
     }
 
     void Attribute()
@@ -540,33 +959,64 @@ private:
         Next();
         const int line = Peek().Line;
         const std::string name = Text("the attribute name");
-        const DbcAttributeDefinition* definition = Definition(name);
-        if (!IsName("BO_") || definition == nullptr) {
+        DbcObjectKind object = DbcNetwork;
+        if (IsName("BO_"))
+            object = DbcMessageObject;
+        else if (IsName("SG_"))
+            object = DbcSignalObject;
+        else if (IsName("BU_"))
+            object = DbcNodeObject;
+        const DbcAttributeDefinition* definition = Definition(object, name);
+        if (object == DbcNetwork || definition == nullptr) {
             ++m_reading.Skipped["BA_"];
             SkipRest();
             return;
         }
         Next();
-        DbcMessage* message = FindMessage(MessageId());
+        DbcMessage* message = nullptr;
+        std::string target;
+        if (object == DbcMessageObject || object == DbcSignalObject)
+            message = FindMessage(MessageId());
+        if (object == DbcSignalObject || object == DbcNodeObject)
+            target = Name("the name");
         DbcAttribute attribute;
         attribute.Name = name;
         attribute.Value.Type = definition->Type;
         if (Peek().Kind == TokenKind::Text) {
             attribute.Value.Text = Next().Value;
             if (definition->Type == DbcInteger)
-                throw DbcFault(line, "attribute " + name + " needs a whole number");
+                throw DbcFault(line, "attribute " + DbcShownText(name) + " needs a whole number");
         } else {
+            if (definition->Type == DbcString)
+                Expected("a text");
             const std::int64_t value = Whole("the attribute value", INT32_MIN, INT32_MAX);
             attribute.Value.Integer = static_cast<std::int32_t>(value);
             if (definition->Type == DbcEnumeration) {
                 if (value < 0 || value >= static_cast<std::int64_t>(definition->Values.size()))
-                    throw DbcFault(line, "attribute " + name + " has no value " + std::to_string(value));
+                    throw DbcFault(line, "attribute " + DbcShownText(name) + " has no value " + std::to_string(value));
                 attribute.Value.Text = definition->Values[static_cast<std::size_t>(value)];
             }
         }
         End();
-        if (message != nullptr)
+        if (object == DbcMessageObject && message != nullptr) {
+            if (name == kDbcMessageLongName) {
+                if (IsDbcName(attribute.Value.Text))
+                    message->Name = attribute.Value.Text;
+                return;
+            }
+            for (DbcAttribute& own : message->Attributes) {
+                if (own.Name == name) {
+                    own = std::move(attribute);
+                    return;
+                }
+            }
             message->Attributes.push_back(std::move(attribute));
+        } else if (object == DbcSignalObject && message != nullptr && !attribute.Value.Text.empty()) {
+            m_signalLongNames.push_back({static_cast<std::size_t>(message - m_reading.Database.Messages.data()),
+                                         target, attribute.Value.Text});
+        } else if (object == DbcNodeObject && IsDbcName(attribute.Value.Text)) {
+            m_nodeLongNames[target] = attribute.Value.Text;
+        }
     }
 
     void Values()
@@ -579,19 +1029,13 @@ private:
         }
         DbcMessage* message = FindMessage(MessageId());
         const std::string name = Name("the signal name");
-        DbcSignal* signal = FindSignal(message, name);
-        std::vector<std::pair<std::int64_t, std::string>> table;
+        std::vector<std::pair<std::uint64_t, std::string>> table;
         while (Peek().Kind == TokenKind::Number) {
-            const int line = Peek().Line;
-            const double real = Real("the table value");
-            // Tables name whole raw values; a larger one has no 64-bit raw value.
-            if (std::fabs(real) >= 9.2e18)
-                throw DbcFault(line, "a table value is outside the 64-bit raw values");
-            const auto value = static_cast<std::int64_t>(real);
+            const std::uint64_t value = RawValue("the table value");
             table.emplace_back(value, Text("the value's text"));
         }
         End();
-        if (signal != nullptr)
+        if (DbcSignal* signal = FindSignal(message, name))
             signal->ValueTable = std::move(table);
     }
 
@@ -600,39 +1044,206 @@ private:
         Next();
         DbcMessage* message = FindMessage(MessageId());
         const std::string name = Name("the signal name");
-        DbcSignal* signal = FindSignal(message, name);
         if (IsMark(":"))
             Next();
         const auto type = static_cast<int>(Whole("the value type", 0, 3));
         End();
-        if (signal != nullptr)
+        if (DbcSignal* signal = FindSignal(message, name))
             signal->ValueType = type;
     }
 
+    // SG_MUL_VAL_ <message> <signal> <selector> <low>-<high>, ... ;
+    void ExtendedMultiplexing()
+    {
+        Next();
+        DbcMessage* message = FindMessage(MessageId());
+        const std::string name = Name("the signal name");
+        const std::string selector = Name("the multiplexer signal name");
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+        while (Peek().Kind == TokenKind::Number) {
+            const Token low = Next();
+            std::string highText;
+            if (IsMark("-")) {
+                Next();
+                if (Peek().Kind != TokenKind::Number)
+                    Expected("the range's end");
+                highText = Next().Value;
+            } else if (Peek().Kind == TokenKind::Number && Peek().Value[0] == '-') {
+                // "0-3" reads as the numbers 0 and -3.
+                highText = Next().Value.substr(1);
+            } else {
+                Expected("'-'");
+            }
+            bool negative = false;
+            std::uint64_t from = 0;
+            std::uint64_t to = 0;
+            if (!ParseWhole(low.Value, negative, from) || negative || !ParseWhole(highText, negative, to) || negative
+                || to < from)
+                throw DbcFault(low.Line, Quoted(low.Value + "-" + highText) + " is not a range of selector values");
+            ranges.emplace_back(from, to);
+            if (IsMark(","))
+                Next();
+        }
+        End();
+        if (DbcSignal* signal = FindSignal(message, name)) {
+            signal->MultiplexerName = selector;
+            signal->MultiplexRanges = std::move(ranges);
+        }
+    }
+
+    // What the file gives for every object without its own value.
+    void Finish()
+    {
+        DbcDatabase& database = m_reading.Database;
+        for (const auto& [key, value] : m_defaults) {
+            // A structured binding cannot be captured by every compiler the project builds with.
+            const std::string& name = key;
+            DbcAttributeDefinition* definition = Definition(DbcMessageObject, name);
+            if (definition == nullptr)
+                continue;
+            DbcAttributeValue fill;
+            fill.Type = definition->Type;
+            if (definition->Type == DbcInteger) {
+                if (value.IsText)
+                    continue;
+                fill.Integer = static_cast<std::int32_t>(value.Integer);
+            } else if (definition->Type == DbcEnumeration) {
+                // The default is the value's text, or its number in the list.
+                std::size_t index = definition->Values.size();
+                if (value.IsText) {
+                    index = static_cast<std::size_t>(
+                        std::find(definition->Values.begin(), definition->Values.end(), value.Text)
+                        - definition->Values.begin());
+                } else if (value.Integer >= 0) {
+                    index = static_cast<std::size_t>(value.Integer);
+                }
+                if (index >= definition->Values.size())
+                    continue;
+                fill.Integer = static_cast<std::int32_t>(index);
+                fill.Text = definition->Values[index];
+            } else {
+                fill.Text = value.Text;
+            }
+            definition->DefaultInteger = fill.Integer;
+            definition->DefaultText = fill.Text;
+            for (DbcMessage& message : database.Messages) {
+                const bool own = std::any_of(message.Attributes.begin(), message.Attributes.end(),
+                                             [&name](const DbcAttribute& a) { return a.Name == name; });
+                if (!own)
+                    message.Attributes.push_back({name, fill});
+            }
+        }
+        // Every signal is found by its short name before any is renamed, and
+        // a long name is taken only where it is a name no other signal of
+        // the message has.
+        struct Rename {
+            std::size_t Message;
+            DbcSignal* Signal;
+            const std::string* LongName;
+        };
+        std::vector<Rename> renames;
+        for (const SignalLongName& long_ : m_signalLongNames)
+            if (DbcSignal* signal = FindSignal(&database.Messages[long_.Message], long_.Name))
+                renames.push_back({long_.Message, signal, &long_.LongName});
+        std::unordered_map<std::size_t, std::unordered_set<std::string>> namesOf;
+        for (const Rename& rename : renames) {
+            if (!IsDbcName(*rename.LongName))
+                continue;
+            auto [names, fresh] = namesOf.try_emplace(rename.Message);
+            if (fresh)
+                for (const DbcSignal& other : database.Messages[rename.Message].Signals)
+                    names->second.insert(other.Name);
+            if (names->second.insert(*rename.LongName).second)
+                rename.Signal->Name = *rename.LongName;
+        }
+        if (!m_nodeLongNames.empty()) {
+            const auto rename = [this](std::string& name) {
+                const auto found = m_nodeLongNames.find(name);
+                if (found != m_nodeLongNames.end())
+                    name = found->second;
+            };
+            for (DbcNode& node : database.Nodes)
+                rename(node.Name);
+            for (DbcMessage& message : database.Messages) {
+                rename(message.Transmitter);
+                for (DbcSignal& signal : message.Signals)
+                    for (std::string& receiver : signal.Receivers)
+                        rename(receiver);
+            }
+        }
+    }
+
+    struct SignalLongName {
+        std::size_t Message;
+        std::string Name;
+        std::string LongName;
+    };
+
     CDbcLexer m_lexer;
     Token m_token;
+    std::size_t m_tokens = 0;
     DbcReading& m_reading;
-    // The message whose signals follow; none after a message left out.
-    DbcMessage* Current() { return m_current == kNone ? nullptr : &m_reading.Database.Messages[m_current]; }
+    std::string m_firstFault;
+    // What a fault in the statement being read leaves out: told only when
+    // there is a fault, as most statements have none.
+    enum class Left { Statement, ReadPast, Message, Signal };
+    Left m_left = Left::Statement;
+    std::string m_leftName;
+    std::string LeftOut() const
+    {
+        switch (m_left) {
+        case Left::ReadPast:
+            return "read past to the next statement";
+        case Left::Message:
+            return m_leftName.empty() ? "the message and its signals left out"
+                                      : "message " + DbcShownText(m_leftName) + " and its signals left out";
+        case Left::Signal:
+            return m_leftName.empty() ? "the signal left out" : "signal " + DbcShownText(m_leftName) + " left out";
+        case Left::Statement:
+            break;
+        }
+        return "statement skipped";
+    }
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The message whose signals follow; none after a message left out.
     std::size_t m_current = kNone;
+    // The lines of its signals, for the notes on repeats.
+    std::vector<int> m_signalLines;
     bool m_messageSeen = false;
+    std::unordered_map<std::uint32_t, std::size_t> m_messages;
+    // Per message: its signals' positions in name order, once looked up.
+    std::vector<std::vector<std::uint32_t>> m_index;
+    // The signal lines after each BO_ line, and the BO_ statements read.
+    std::vector<std::uint32_t> m_signalCounts;
+    std::size_t m_messageStatements = 0;
+    std::unordered_map<std::string, std::size_t> m_nodes;
+    std::unordered_map<std::string, std::size_t> m_definitions;
+    std::map<std::string, PendingDefault> m_defaults;
+    std::vector<SignalLongName> m_signalLongNames;
+    std::unordered_map<std::string, std::string> m_nodeLongNames;
 };
 
 } // namespace
 
-DbcReading ReadDbcText(const std::string& text)
+DbcReading ReadDbcText(std::string text, DbcReadProgress* progress)
 {
     DbcReading reading;
     try {
-        CDbcParser parser(text, reading);
+        DecodeDbcText(text);
+        CDbcParser parser(text, progress, reading);
         parser.Run();
-    } catch (const DbcFault& fault) {
-        reading.Error = fault.what();
-        reading.Database = DbcDatabase();
-        reading.Notes.clear();
-        reading.Skipped.clear();
+        // Faults and nothing read: the file is refused for its first fault.
+        if (reading.Database.Messages.empty() && !parser.FirstFault().empty()) {
+            const std::string error = parser.FirstFault();
+            reading = DbcReading();
+            reading.Error = error;
+        }
+    } catch (const DbcCancelled&) {
+        reading = DbcReading();
+        reading.Cancelled = true;
     }
+    if (progress != nullptr)
+        progress->Done = progress->Total.load();
     return reading;
 }
 
@@ -644,12 +1255,48 @@ std::int32_t DbcCycleTime(const DbcMessage& message)
     return 0;
 }
 
+namespace {
+
+const std::string* FrameFormat(const DbcMessage& message)
+{
+    for (const DbcAttribute& attribute : message.Attributes)
+        if (attribute.Name == kDbcFrameFormatAttribute)
+            return &attribute.Value.Text;
+    return nullptr;
+}
+
+} // namespace
+
 bool IsDbcExtended(const DbcMessage& message)
 {
     if ((message.Id & kDbcExtendedFlag) != 0 || DbcRawId(message) > 0x7FF)
         return true;
-    for (const DbcAttribute& attribute : message.Attributes)
-        if (attribute.Name == kDbcFrameFormatAttribute && attribute.Value.Text.find("Extended") != std::string::npos)
-            return true;
-    return false;
+    const std::string* format = FrameFormat(message);
+    return format != nullptr && format->find("Extended") != std::string::npos;
+}
+
+bool IsDbcFd(const DbcMessage& message)
+{
+    if (message.Length > 8)
+        return true;
+    const std::string* format = FrameFormat(message);
+    return format != nullptr && format->find("_FD") != std::string::npos;
+}
+
+std::string DbcShownText(const std::string& text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            static const char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }

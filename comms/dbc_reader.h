@@ -2,19 +2,34 @@
 
 #include "comms/dbc_database.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 // Reads the text of a DBC file into a database: VERSION, BU_, BO_ with its
-// SG_ signals (multiplexing included), CM_ comments, the GenMsgCycleTime and
-// VFrameFormat attributes, VAL_ value tables and SIG_VALTYPE_. Everything
-// else is skipped and counted by its keyword. A repeated message identifier
-// or signal name is left out with a note; any other fault stops the reading.
+// SG_ signals (multiplexing included, SG_MUL_VAL_ too), CM_ comments, the
+// GenMsgCycleTime and VFrameFormat attributes with their BA_DEF_DEF_
+// defaults, the long-name attributes, VAL_ value tables and SIG_VALTYPE_.
+// Everything else is skipped and counted by its keyword.
+//
+// The file may be UTF-8 (with or without its byte order mark), UTF-16 with
+// its mark, or Windows-1252 (what is not UTF-8 is taken as that); texts
+// come out as UTF-8. A repeated message identifier or signal name is left
+// out with a note; a statement that cannot be read is skipped with a
+// warning naming its line, and the message or signal it belongs to is left
+// out. A file with warnings but no message read is refused as a whole.
+// Time and memory grow with the file's length alone.
 
 inline constexpr const char* kDbcCycleTimeAttribute = "GenMsgCycleTime";
 inline constexpr const char* kDbcFrameFormatAttribute = "VFrameFormat";
+inline constexpr const char* kDbcMessageLongName = "SystemMessageLongSymbol";
+inline constexpr const char* kDbcSignalLongName = "SystemSignalLongSymbol";
+inline constexpr const char* kDbcNodeLongName = "SystemNodeLongSymbol";
+// The pseudo message some tools write for the signals of no message.
+inline constexpr const char* kDbcIndependentSignals = "VECTOR__INDEPENDENT_SIG_MSG";
 // Bit 31 of a DBC message identifier marks an extended (29-bit) one.
 inline constexpr std::uint32_t kDbcExtendedFlag = 0x80000000u;
 // The longest CAN FD message.
@@ -22,18 +37,34 @@ inline constexpr int kDbcMaxLength = 64;
 
 struct DbcReading {
     DbcDatabase Database;
-    // Empty when the file parsed; else "Line <n>: <what was wrong>", and
+    // Empty when the file was read; else "Line <n>: <what was wrong>", and
     // the database is left empty.
     std::string Error;
     // What was left out, one line each, with its line number.
     std::vector<std::string> Notes;
+    // Statements that could not be read and were skipped, one line each:
+    // "Line <n>: <what was wrong>; <what was left out>".
+    std::vector<std::string> Warnings;
     // Statements read past, by keyword.
     std::map<std::string, int> Skipped;
+    // The reading was cancelled; nothing is read.
+    bool Cancelled = false;
 
-    bool Parsed() const { return Error.empty(); }
+    bool Parsed() const { return Error.empty() && !Cancelled; }
 };
 
-DbcReading ReadDbcText(const std::string& text);
+// Shared between the reading and a thread that watches it.
+struct DbcReadProgress {
+    // Bytes of the text read so far, of Total.
+    std::atomic<std::size_t> Done {0};
+    std::atomic<std::size_t> Total {0};
+    // Set by the watcher: the reading stops soon after.
+    std::atomic<bool> Cancel {false};
+};
+
+// The text is the file's bytes; it is taken over, so a caller that passes
+// it moved holds it no longer than the reading needs it.
+DbcReading ReadDbcText(std::string text, DbcReadProgress* progress = nullptr);
 
 // The cycle time of the message in milliseconds, 0 when it has none.
 std::int32_t DbcCycleTime(const DbcMessage& message);
@@ -41,5 +72,12 @@ std::int32_t DbcCycleTime(const DbcMessage& message);
 // identifier above 11 bits, or a frame format attribute naming an extended
 // format.
 bool IsDbcExtended(const DbcMessage& message);
+// Whether the message is a CAN FD one: a frame format attribute naming an
+// FD format, or a length above 8 bytes.
+bool IsDbcFd(const DbcMessage& message);
 // The identifier without the extended flag.
 inline std::uint32_t DbcRawId(const DbcMessage& message) { return message.Id & ~kDbcExtendedFlag; }
+
+// The text as it may be shown in a message: control bytes and DEL as \xNN,
+// UTF-8 kept.
+std::string DbcShownText(const std::string& text);

@@ -53,12 +53,19 @@ public:
         m_out.append(text, result.ptr);
         return *this;
     }
-    // A double quote inside would end the text early; it becomes a single one.
+    // A double quote inside would end the text early; it becomes a single
+    // one. A backslash the reader would take as an escape (before another
+    // or at the end) is doubled; any other stays as it is.
     CDbcText& Quoted(const std::string& text)
     {
         m_out += '"';
-        for (const char c : text)
-            m_out += c == '"' ? '\'' : c;
+        for (std::size_t n = 0; n < text.size(); ++n) {
+            const char c = text[n];
+            if (c == '\\' && (n + 1 == text.size() || text[n + 1] == '\\' || text[n + 1] == '"'))
+                m_out += "\\\\";
+            else
+                m_out += c == '"' ? '\'' : c;
+        }
         m_out += '"';
         return *this;
     }

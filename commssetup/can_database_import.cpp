@@ -5,6 +5,7 @@
 #include "channels/units/display_units.h"
 #include "channels/units/unit_tables.h"
 #include "comms/dbc_reader.h"
+#include "platform/ansi_text.h"
 
 #include <algorithm>
 #include <bitset>
@@ -28,6 +29,23 @@ const char* const kReceiver = "Vector__XXX";
 using SignalBits = std::bitset<8 * kDbcMaxLength>;
 
 std::string Text(long long value) { return std::to_string(value); }
+
+std::string DoubleText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+// The bit the mask's lowest set bit is.
+int MaskShift(std::uint32_t mask)
+{
+    int shift = 0;
+    while (shift < 31 && ((mask >> shift) & 1u) == 0)
+        ++shift;
+    return shift;
+}
+
 
 // Bit numbers in the DBC's own counting: byte n holds bits 8n to 8n + 7,
 // bit 0 the least significant. A big-endian signal counts down from its
@@ -71,11 +89,27 @@ bool SameText(const std::string& a, const std::string& b)
            });
 }
 
-// The unit of the data type written like the text: exactly, else ignoring case.
-std::optional<UNITS_INFO> MatchUnit(std::int32_t dataType, const std::string& text)
+// The spellings CAN databases use for units the dictionary writes otherwise.
+const std::map<std::string, std::string>& UnitSpellings()
 {
-    if (text.empty())
+    static const std::map<std::string, std::string> spellings = {
+        {"kph", "km/h"},   {"Cel", "C"},       {"degC", "C"},          {"\xC2\xB0" "C", "C"},
+        {"degF", "F"},     {"\xC2\xB0" "F", "F"}, {"m/s2", "m/s/s"},     {"m/s^2", "m/s/s"},
+        {"m/s\xC2\xB2", "m/s/s"}, {"1/min", "rpm"}, {"mph", "mile/h"}, {"\xC2\xB0", "deg"},
+    };
+    return spellings;
+}
+
+// The unit of the data type written like the text (UTF-8): exactly, else
+// ignoring case, else as the dictionary spells a CAN database's spelling.
+std::optional<UNITS_INFO> MatchUnit(std::int32_t dataType, const std::string& given)
+{
+    if (given.empty())
         return std::nullopt;
+    std::string text = given;
+    const auto spelled = UnitSpellings().find(given);
+    if (spelled != UnitSpellings().end())
+        text = spelled->second;
     try {
         const std::vector<UNITS_INFO>& rows = CUnitInfoMgr::Instance().GetUnits(dataType);
         for (const UNITS_INFO& row : rows)
@@ -95,6 +129,9 @@ double StepsPerUnit(const UNITS_INFO& units, std::int16_t decimalExponent)
 {
     return double(units.Divisor) / (double(units.Multiplier) * std::pow(10.0, units.Exponent + decimalExponent));
 }
+
+std::string ToAnsi(const std::string& utf8) { return UnicodeToAnsi(QString::fromStdString(utf8)); }
+std::string ToUtf8(const std::string& ansi) { return AnsiToUnicode(ansi).toStdString(); }
 
 std::string CutName(const std::string& text, int length) { return text.substr(0, static_cast<std::size_t>(length)); }
 
@@ -294,7 +331,9 @@ private:
         const double k = StepsPerUnit(*units, channel.DecimalExponent);
         std::int16_t multiplier = 1;
         std::int16_t divisor = 1;
-        if (!RatioForScale(signal.Factor * k, multiplier, divisor)) {
+        // The entry's value keeps the signal's bits where the mask has them.
+        const double step = std::ldexp(1.0, -MaskShift(entry.GetMask()));
+        if (!RatioForScale(signal.Factor * k * step, multiplier, divisor)) {
             LeaveOut(m, signal,
                      "its factor " + DoubleText(signal.Factor) + " cannot be held as a multiplier and divisor");
             return false;
@@ -311,13 +350,6 @@ private:
         m_pending.insert(*found);
         m_unitMatched[*found] = matched.has_value();
         return true;
-    }
-
-    static std::string DoubleText(double value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.10g", value);
-        return text;
     }
 
     // Finds the message's place in the template, asking before a message is replaced.
@@ -431,14 +463,17 @@ private:
         m_result.SignalsImported += written;
     }
 
+    // The channel takes the signal's name and unit; the dictionary's texts
+    // are 8-bit, the database's UTF-8.
     void Rename(std::int16_t id, const DbcSignal& signal)
     {
         CHANNEL_LIST_ENTRY channel;
         if (!m_channels.TryGetChannel(id, channel))
             return;
-        const std::string name = UniqueChannelName(m_channels, signal.Name.empty() ? "Signal" : signal.Name, id);
-        if (name != signal.Name)
-            m_result.Notes.push_back(signal.Name + ": the channel is named " + name);
+        const std::string wanted = ToAnsi(signal.Name.empty() ? std::string("Signal") : signal.Name);
+        const std::string name = UniqueChannelName(m_channels, wanted, id);
+        if (name != wanted)
+            m_result.Notes.push_back(signal.Name + ": the channel is named " + ToUtf8(name));
         SetFixedFieldText(channel.Name, CHANNEL_LIST_ENTRY::kNameSize, name);
         std::string abbreviation = CutName(name, kMaxAbbreviationLength);
         if (const std::optional<UNITS_INFO> units = MatchUnit(channel.DataType, signal.Unit);
@@ -446,10 +481,10 @@ private:
             channel.Units = units->Id;
         } else {
             // The unit the dictionary does not know stays as the abbreviation's text.
-            abbreviation = CutName(signal.Unit, kMaxAbbreviationLength);
+            abbreviation = CutName(ToAnsi(signal.Unit), kMaxAbbreviationLength);
             if (!signal.Unit.empty())
                 m_result.Notes.push_back(signal.Name + ": the unit \"" + signal.Unit
-                                         + "\" is kept as the abbreviation \"" + abbreviation + "\"");
+                                         + "\" is kept as the abbreviation \"" + ToUtf8(abbreviation) + "\"");
         }
         SetFixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize, abbreviation);
         // The display range in the channel's units, where it fits.
@@ -482,9 +517,11 @@ bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entr
         reason = "a floating-point value, which no entry format holds";
         return false;
     }
-    if (signal.MultiplexValue >= 0) {
-        reason = "multiplexed (present when the selector reads " + Text(signal.MultiplexValue)
-                 + "); the entries have no multiplexed layouts";
+    if (signal.MultiplexValue >= 0 || !signal.MultiplexRanges.empty()) {
+        reason = (signal.MultiplexValue >= 0
+                      ? "multiplexed (present when the selector reads " + Text(signal.MultiplexValue) + ")"
+                      : std::string("multiplexed (present for some values of ") + signal.MultiplexerName + ")")
+                 + "; a template tells its messages apart by their identifiers alone";
         return false;
     }
     if (signal.Length > 32) {
@@ -497,43 +534,72 @@ bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entr
         reason = "it lies past the message's " + Text(messageLength) + " bytes";
         return false;
     }
-    if (lowest % 8 != 0) {
-        reason = "not on a byte boundary: its lowest bit is bit " + Text(lowest % 8) + " of byte " + Text(lowest / 8)
-                 + ", and an entry's mask starts at bit 0 of a byte";
+    int firstByte = 8 * kDbcMaxLength;
+    int lastByte = -1;
+    for (std::size_t bit = 0; bit < bits.size(); ++bit) {
+        if (bits.test(bit)) {
+            firstByte = std::min(firstByte, static_cast<int>(bit / 8));
+            lastByte = std::max(lastByte, static_cast<int>(bit / 8));
+        }
+    }
+    if (signal.ByteOrder == 1 && firstByte != lastByte) {
+        reason = "little-endian (Intel) over more than one byte; the entries read the most significant byte first";
         return false;
     }
-    const int lastByte = lowest / 8;
-    int firstByte = lastByte;
-    for (std::size_t bit = 0; bit < bits.size(); ++bit)
-        if (bits.test(bit))
-            firstByte = std::min(firstByte, static_cast<int>(bit / 8));
-    int bytes = 1;
-    if (signal.ByteOrder == 1) {
-        if (signal.Length > 8) {
-            reason = "little-endian (Intel) over more than one byte; the entries read the most significant byte first";
-            return false;
-        }
-    } else {
-        bytes = lastByte - firstByte + 1;
+    const int span = lastByte - firstByte + 1;
+    if (span > 4) {
+        reason = "its bits span " + Text(span) + " bytes, more than the 4 bytes of the longest entry";
+        return false;
     }
-    const int field = bytes <= 1 ? 1 : bytes <= 2 ? 2 : 4;
-    if (bytes > 4 || lastByte - field + 1 < 0) {
-        reason = "its bits do not end a field of 1, 2 or 4 bytes in the message";
+    const int field = span <= 1 ? 1 : span <= 2 ? 2 : 4;
+    // The field ends with the signal's last byte where it can, so that the
+    // signal sits as low in the field as it may.
+    const int offset = std::max(0, lastByte - field + 1);
+    if (offset + field > messageLength) {
+        reason = "its bits do not lie in a field of 1, 2 or 4 bytes inside the message's " + Text(messageLength)
+                 + " bytes";
         return false;
     }
     if (signal.Signed && signal.Length < 2) {
         reason = "a signed value of one bit";
         return false;
     }
+    // The field is read most significant byte first; the signal's lowest
+    // bit lands at bit shift of it, and the mask keeps its bits there.
+    const int shift = 8 * (offset + field - 1 - lowest / 8) + lowest % 8;
+    const std::uint32_t bitsMask = signal.Length == 32 ? 0xFFFFFFFFu : (1u << signal.Length) - 1;
     entry = DATA_INFO();
-    entry.SetOffset(static_cast<std::int16_t>(lastByte - field + 1));
+    entry.SetOffset(static_cast<std::int16_t>(offset));
     entry.SetLength(static_cast<std::int16_t>(field));
-    entry.SetMask(signal.Length == 32 ? 0xFFFFFFFFu : (1u << signal.Length) - 1);
+    entry.SetMask(bitsMask << shift);
     entry.SetMultiplier(1);
     entry.SetDivisor(1);
     entry.SetUnsigned(!signal.Signed);
-    entry.SetSignBit(static_cast<std::int16_t>(signal.Signed ? signal.Length - 1 : 0));
+    entry.SetSignBit(static_cast<std::int16_t>(signal.Signed ? shift + signal.Length - 1 : 0));
     return true;
+}
+
+std::string CanSignalRefusal(const DbcMessage& message, const DbcSignal& signal)
+{
+    DATA_INFO entry;
+    std::string reason;
+    if (!LayoutCanSignal(signal, message.Length, entry, reason))
+        return reason;
+    if (signal.Factor == 0)
+        return "its factor is 0";
+    // Held by a channel of 0 to 3 decimals, whatever its data type's own scale.
+    const double step = std::ldexp(1.0, -MaskShift(entry.GetMask()));
+    for (const double k : {1.0, 10.0, 100.0, 1000.0}) {
+        std::int16_t multiplier = 1;
+        std::int16_t divisor = 1;
+        const double adder = signal.Offset * k;
+        if (RatioForScale(signal.Factor * k * step, multiplier, divisor)
+            && std::fabs(adder - std::round(adder)) <= 1e-6 * std::max(1.0, std::fabs(adder))
+            && std::fabs(adder) <= 32767)
+            return std::string();
+    }
+    return "its factor " + DoubleText(signal.Factor) + " and offset " + DoubleText(signal.Offset)
+           + " cannot be held as a multiplier, divisor and adder";
 }
 
 bool RatioForScale(double value, std::int16_t& multiplier, std::int16_t& divisor)
@@ -599,33 +665,62 @@ int HighestBit(std::uint32_t mask)
     return bit;
 }
 
-// The signal of one entry; false when the entry is no Fixed Binary field.
-bool EntrySignal(const DATA_INFO& entry, const ChannelList& channels, DbcSignal& signal, int& endByte)
+// A DBC name of a channel's 8-bit name, in UTF-8: letters of any language,
+// digits and "_" kept, blanks made "_", the rest dropped.
+std::string Utf8Identifier(const std::string& ansi)
+{
+    std::string name;
+    for (const QChar c : AnsiToUnicode(ansi)) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('_'))
+            name += QString(c).toStdString();
+        else if (c == QLatin1Char(' '))
+            name += '_';
+    }
+    if (!name.empty() && name[0] >= '0' && name[0] <= '9')
+        name.insert(name.begin(), '_');
+    return name.empty() ? "Unknown" : name;
+}
+
+// The signal of one entry; false, with the reason, when no DBC signal
+// describes the entry.
+bool EntrySignal(const DATA_INFO& entry, const ChannelList& channels, DbcSignal& signal, int& endByte,
+                 std::string& reason)
 {
     const int length = entry.GetLength();
-    if ((length != 1 && length != 2 && length != 4) || entry.GetOffset() < 0 || entry.GetDivisor() == 0)
+    if ((length != 1 && length != 2 && length != 4) || entry.GetOffset() < 0 || entry.GetDivisor() == 0) {
+        reason = "its field is not one of 1, 2 or 4 bytes with a divisor";
         return false;
+    }
     std::uint32_t mask = entry.GetMask();
     if (length < 4)
         mask &= (1u << (8 * length)) - 1;
-    if (mask == 0)
+    if (mask == 0) {
+        reason = "its mask holds no bit of its field";
         return false;
-    // Bits from bit 0 up to the mask's highest.
-    const int bits = HighestBit(mask) + 1;
+    }
+    const int low = MaskShift(mask);
+    const int high = HighestBit(mask);
+    const int bits = high - low + 1;
+    const std::uint32_t run = (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1) << low;
+    if (mask != run) {
+        reason = "its mask's bits are not side by side, which a DBC signal cannot describe";
+        return false;
+    }
     const int lastByte = entry.GetOffset() + length - 1;
+    if (lastByte >= kDbcMaxLength) {
+        reason = "it lies past the 64 bytes of a CAN FD frame";
+        return false;
+    }
     endByte = lastByte + 1;
     signal.Length = static_cast<std::uint8_t>(bits);
-    if (bits <= 8) {
+    const int lowByte = lastByte - low / 8;
+    const int highByte = lastByte - high / 8;
+    if (lowByte == highByte) {
         signal.ByteOrder = 1;
-        signal.StartBit = static_cast<std::uint8_t>(lastByte * 8);
+        signal.StartBit = static_cast<std::uint16_t>(8 * lowByte + low % 8);
     } else {
-        int bit = lastByte * 8;
-        for (int n = 1; n < bits; ++n)
-            bit = bit % 8 == 7 ? bit - 15 : bit + 1;
-        if (bit < 0 || bit > 255)
-            return false;
         signal.ByteOrder = 0;
-        signal.StartBit = static_cast<std::uint8_t>(bit);
+        signal.StartBit = static_cast<std::uint16_t>(8 * highByte + high % 8);
     }
     signal.Signed = !entry.IsUnsigned() && entry.GetSignBit() > 0;
 
@@ -637,34 +732,46 @@ bool EntrySignal(const DATA_INFO& entry, const ChannelList& channels, DbcSignal&
         units->Multiplier = 1;
     }
     const double k = StepsPerUnit(*units, known ? channel.DecimalExponent : 0);
-    const double ratio = double(entry.GetMultiplier()) / double(entry.GetDivisor());
+    const double ratio = double(entry.GetMultiplier()) / double(entry.GetDivisor()) * std::ldexp(1.0, low);
     signal.Factor = ratio / k;
     signal.Offset = entry.GetAdder() / k + units->Offset;
-    const double low = signal.Signed ? -std::ldexp(1.0, bits - 1) : 0;
-    const double high = signal.Signed ? std::ldexp(1.0, bits - 1) - 1 : std::ldexp(1.0, bits) - 1;
-    signal.Minimum = std::min(low * signal.Factor, high * signal.Factor) + signal.Offset;
-    signal.Maximum = std::max(low * signal.Factor, high * signal.Factor) + signal.Offset;
+    if (known && channel.DisplayMin < channel.DisplayMax) {
+        signal.Minimum = channel.DisplayMin;
+        signal.Maximum = channel.DisplayMax;
+    } else {
+        const double least = signal.Signed ? -std::ldexp(1.0, bits - 1) : 0;
+        const double most = signal.Signed ? std::ldexp(1.0, bits - 1) - 1 : std::ldexp(1.0, bits) - 1;
+        signal.Minimum = std::min(least * signal.Factor, most * signal.Factor) + signal.Offset;
+        signal.Maximum = std::max(least * signal.Factor, most * signal.Factor) + signal.Offset;
+    }
     const std::string name = known ? FixedFieldText(channel.Name, CHANNEL_LIST_ENTRY::kNameSize)
                                    : "Channel_" + std::to_string(entry.GetReceivedChannel());
-    signal.Name = MakeDbcIdentifier(name);
-    signal.Unit = units->Abbreviation;
+    signal.Name = Utf8Identifier(name);
+    signal.Unit = ToUtf8(units->Abbreviation);
     // A user-defined channel keeps a unit the dictionary does not know as its abbreviation.
-    if (known && channel.UserDefined != 0 && (channel.DataType == dtUnitless || !units || units->Abbreviation.empty()))
-        signal.Unit = FixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize);
+    if (known && channel.UserDefined != 0 && (channel.DataType == dtUnitless || units->Abbreviation.empty()))
+        signal.Unit = ToUtf8(FixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize));
     signal.Receivers = {kReceiver};
     return true;
 }
 
+// The frame formats the export names, as the CAN tools spell them.
+const std::vector<std::string> kFrameFormats = {"StandardCAN", "ExtendedCAN", "StandardCAN_FD", "ExtendedCAN_FD"};
+
 } // namespace
 
-void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& channels, DbcDatabase& database)
+void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& channels, DbcDatabase& database,
+                              std::vector<std::string>* report)
 {
+    const auto tell = [report](const std::string& line) {
+        if (report != nullptr)
+            report->push_back(line);
+    };
     database.Version = "";
-    const std::string node = MakeDbcIdentifier(setup.GetName().empty() ? "Device" : setup.GetName());
-    database.Nodes.push_back({node});
+    const std::string node = Utf8Identifier(setup.GetName().empty() ? std::string("Device") : setup.GetName());
+    database.Nodes.push_back({node, std::string()});
     database.AttributeDefinitions.push_back(
-        {DbcMessageObject, kDbcFrameFormatAttribute, DbcEnumeration, 0, 0, {"StandardCAN", "ExtendedCAN"}, 0,
-         "StandardCAN"});
+        {DbcMessageObject, kDbcFrameFormatAttribute, DbcEnumeration, 0, 0, kFrameFormats, 0, kFrameFormats[0]});
     const int messages = setup.IsCompound() ? CAN_COMMS_SETUP::kMessageCount : 1;
     for (int m = 0; m < messages; ++m) {
         if (setup.IsCompound() && !setup.GetMessageId(m).IsDefined())
@@ -686,8 +793,12 @@ void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& c
                 continue;
             DbcSignal signal;
             int endByte = 0;
-            if (!EntrySignal(entry, channels, signal, endByte))
+            std::string reason;
+            if (!EntrySignal(entry, channels, signal, endByte, reason)) {
+                tell(message.Name + ": the entry of channel " + std::to_string(entry.GetReceivedChannel())
+                     + " is not written: " + reason);
                 continue;
+            }
             const std::string base = signal.Name;
             for (int n = 2; names.count(signal.Name) != 0; ++n)
                 signal.Name = base + "_" + std::to_string(n);
@@ -697,15 +808,29 @@ void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& c
         }
         if (message.Signals.empty())
             continue;
-        // The classic length when it is room enough, else the CAN FD length that is.
-        static const int kLengths[] = {8, 12, 16, 20, 24, 32, 48, 64};
-        message.Length = 64;
-        for (const int length : kLengths) {
-            if (end <= length) {
-                message.Length = static_cast<std::uint8_t>(length);
-                break;
+        // As long as the bytes its entries read: a classic frame up to 8
+        // bytes, else the CAN FD length that holds them.
+        static const int kFdLengths[] = {12, 16, 20, 24, 32, 48, 64};
+        message.Length = static_cast<std::uint8_t>(end);
+        if (end > 8) {
+            for (const int length : kFdLengths) {
+                if (end <= length) {
+                    message.Length = static_cast<std::uint8_t>(length);
+                    break;
+                }
             }
         }
+        const int format = (setup.IsExtended() ? 1 : 0) + (end > 8 ? 2 : 0);
+        // An enumeration's value is written as its number in the list.
+        message.Attributes.push_back({kDbcFrameFormatAttribute, {DbcInteger, format, std::string()}});
         database.Messages.push_back(std::move(message));
+    }
+    if (!database.Messages.empty()) {
+        tell("A template keeps no message lengths: each message is written as long as the bytes its channels "
+             "are read from (a CAN FD frame above 8 bytes).");
+        tell("A template keeps no message names, node names or comments: each message is named after the "
+             "template and its identifier, and sent by a node of the template's name.");
+        tell("A channel keeps its unit in at most 7 characters when the dictionary does not know it, and its "
+             "range in whole units.");
     }
 }

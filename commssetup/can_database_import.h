@@ -17,8 +17,12 @@ class ChannelList;
 // comms template, and writes a template back out as a CAN database.
 //
 // Each signal becomes one "Fixed Binary" entry (most significant byte
-// first): a field of 1, 2 or 4 bytes at the signal's byte offset whose
-// mask holds the signal's bits from bit 0 of the field's last byte. Each
+// first): the smallest field of 1, 2 or 4 bytes that ends with the
+// signal's last byte (or starts the message) and holds its bits, whose
+// mask holds the signal's bits where they lie in the field; the scaling
+// takes the mask's shift into its divisor. Big-endian signals of any start
+// bit, little-endian ones inside one byte and single bits fit; multiplexed,
+// floating-point, longer than 32 bits or over more than 4 bytes do not. Each
 // signal takes a free user-defined channel of the channel dictionary,
 // renamed after the signal; its units are matched against the units of the
 // channel's data type, else the unit text is kept as the channel's
@@ -70,6 +74,11 @@ struct CanDatabaseImportRequest {
 // Scaling and channel are left for the import to fill.
 bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entry, std::string& reason);
 
+// Why the signal cannot be imported, judged from the database alone (its
+// layout and scaling); empty when it can. The import itself may still
+// refuse it for want of a channel.
+std::string CanSignalRefusal(const DbcMessage& message, const DbcSignal& signal);
+
 // Multiplier and divisor of at most 32767 each whose ratio is the value
 // within a relative 1e-9; false when there are none.
 bool RatioForScale(double value, std::int16_t& multiplier, std::int16_t& divisor);
@@ -81,8 +90,13 @@ CanDatabaseImportResult ImportCanDatabase(const CanDatabaseImportRequest& reques
                                           ChannelList& channels);
 
 // The template's messages and received channels as a CAN database, for
-// the DBC writer.
-void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& channels, DbcDatabase& database);
+// the DBC writer: texts in UTF-8, each message as long as the bytes its
+// entries read (CAN FD above 8 bytes, with its frame format), each signal's
+// range the channel's display range where it has one. The report, when
+// given, gets a line for each entry not written and for what a template
+// cannot hold.
+void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& channels, DbcDatabase& database,
+                              std::vector<std::string>* report = nullptr);
 
 // The CAN identifier of a message of the template (compound: 0 to 15).
 std::uint32_t TemplateMessageCanId(const CAN_COMMS_SETUP& setup, int message);

@@ -1,6 +1,7 @@
 // A CAN database file as the comms setup imports it. Reading never throws;
-// a refused file names its line and leaves nothing read; a file that reads
-// is written back by the DBC writer and reads again to the same messages
+// a refused file names its line and leaves nothing read, and each statement
+// skipped names its line; a file that reads is written back by the DBC
+// writer and reads again to the same messages
 // and signals. All of it is then imported into an empty CAN template: what
 // is imported fits the template, and the template's own database holds
 // every signal imported.
@@ -91,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KVR_FUZZ_REQUIRE(reading.Database.Messages.empty());
         return 0;
     }
+    // Every statement skipped is told with its line.
+    for (const std::string& warning : reading.Warnings)
+        KVR_FUZZ_REQUIRE(warning.rfind("Line ", 0) == 0);
     std::string written;
     WriteDbcFile(written, &reading.Database);
     const DbcReading again = ReadDbcText(written);

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kMessageRole = Qt::UserRole;
 constexpr int kSignalRole = Qt::UserRole + 1;
+constexpr int kReasonColumn = 4;
+constexpr std::size_t kUnfoldedSignals = 200;
 
 QString IdText(const DbcMessage& message)
 {
@@ -26,10 +28,10 @@ QString IdText(const DbcMessage& message)
 
 QString SignalText(const DbcSignal& signal)
 {
-    QString text = AnsiToUnicode(signal.Name) + QStringLiteral("  %1|%2@%3%4").arg(signal.StartBit).arg(signal.Length)
+    QString text = QString::fromStdString(signal.Name) + QStringLiteral("  %1|%2@%3%4").arg(signal.StartBit).arg(signal.Length)
                        .arg(signal.ByteOrder).arg(signal.Signed ? QLatin1Char('-') : QLatin1Char('+'));
     if (!signal.Unit.empty())
-        text += QStringLiteral(" [") + AnsiToUnicode(signal.Unit) + QLatin1Char(']');
+        text += QStringLiteral(" [") + QString::fromStdString(signal.Unit) + QLatin1Char(']');
     return text;
 }
 
@@ -45,25 +47,48 @@ TFormCanDatabaseImport::TFormCanDatabaseImport(QWidget* owner, const DbcDatabase
     TreeSignals = new QTreeWidget(this);
     TreeSignals->setObjectName(QStringLiteral("TreeSignals"));
     TreeSignals->setHeaderLabels({QStringLiteral("Message / Signal"), QStringLiteral("Node"), QStringLiteral("ID"),
-                                  QStringLiteral("Cycle Time")});
+                                  QStringLiteral("Cycle Time"), QStringLiteral("Not imported because")});
+    std::size_t signalCount = 0;
     for (std::size_t m = 0; m < database.Messages.size(); ++m) {
         const DbcMessage& message = database.Messages[m];
         const std::int32_t cycle = DbcCycleTime(message);
-        auto* item = new QTreeWidgetItem(TreeSignals, {AnsiToUnicode(message.Name), AnsiToUnicode(message.Transmitter),
+        auto* item = new QTreeWidgetItem(TreeSignals, {QString::fromStdString(message.Name),
+                                                       QString::fromStdString(message.Transmitter),
                                                        IdText(message),
                                                        cycle > 0 ? QStringLiteral("%1 ms").arg(cycle) : QString()});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
         item->setData(0, kMessageRole, static_cast<qulonglong>(m));
+        bool anyTaken = false;
+        int refused = 0;
         for (std::size_t s = 0; s < message.Signals.size(); ++s) {
+            const std::string refusal = CanSignalRefusal(message, message.Signals[s]);
             auto* child = new QTreeWidgetItem(item, {SignalText(message.Signals[s])});
-            child->setFlags(child->flags() | Qt::ItemIsUserCheckable);
             child->setData(0, kMessageRole, static_cast<qulonglong>(m));
             child->setData(0, kSignalRole, static_cast<qulonglong>(s));
-            child->setCheckState(0, Qt::Checked);
+            if (refusal.empty()) {
+                child->setFlags(child->flags() | Qt::ItemIsUserCheckable);
+                child->setCheckState(0, Qt::Checked);
+                anyTaken = true;
+            } else {
+                // Shown with its reason, and cannot be ticked.
+                child->setFlags((child->flags() & ~Qt::ItemIsUserCheckable) & ~Qt::ItemIsEnabled);
+                child->setCheckState(0, Qt::Unchecked);
+                child->setText(kReasonColumn, QString::fromStdString(refusal));
+                child->setToolTip(kReasonColumn, QString::fromStdString(refusal));
+                ++refused;
+            }
         }
-        if (message.Signals.empty())
+        // Told on the message's own row too, for a message shown folded.
+        if (refused > 0)
+            item->setText(kReasonColumn, refused == 1 ? QStringLiteral("1 signal cannot be taken")
+                                                      : QStringLiteral("%1 signals cannot be taken").arg(refused));
+        signalCount += message.Signals.size();
+        if (!anyTaken)
             item->setCheckState(0, Qt::Unchecked);
     }
+    // A database of a few screens is shown unfolded, every signal and reason in sight.
+    if (signalCount <= kUnfoldedSignals)
+        TreeSignals->expandAll();
     TreeSignals->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TreeSignals->setMinimumSize(560, 360);
 
@@ -90,7 +115,7 @@ std::set<CanDatabaseSignalRef> TFormCanDatabaseImport::Chosen() const
         const QTreeWidgetItem* message = TreeSignals->topLevelItem(m);
         for (int s = 0; s < message->childCount(); ++s) {
             const QTreeWidgetItem* signal = message->child(s);
-            if (signal->checkState(0) == Qt::Checked) {
+            if (signal->checkState(0) == Qt::Checked && (signal->flags() & Qt::ItemIsUserCheckable) != 0) {
                 chosen.insert(
                     {signal->data(0, kMessageRole).toULongLong(), signal->data(0, kSignalRole).toULongLong()});
             }

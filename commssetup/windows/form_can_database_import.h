@@ -13,7 +13,8 @@ class QTreeWidgetItem;
 
 // Shows the messages of a CAN database with their signals in a tree that
 // can be ticked: a message with the node that sends it, its identifier and
-// cycle time; below it its signals. Every signal starts ticked.
+// cycle time; below it its signals. Every signal the template can take
+// starts ticked; the others are shown unticked, greyed, with their reason.
 class TFormCanDatabaseImport : public QDialog {
     Q_OBJECT
 public:

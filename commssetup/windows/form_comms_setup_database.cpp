@@ -1,69 +1,139 @@
 // The comms setup dialog's way in and out for CAN databases.
+#include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
+#include "app/dialogs/memo_message_box.h"
+#include "app/dialogs/progress_simple.h"
 #include "channels/dictionary/channel_list.h"
 #include "comms/dbc_reader.h"
+#include "commssetup/can_database_file.h"
 #include "commssetup/can_database_import.h"
 #include "commssetup/windows/form_can_database_import.h"
 #include "commssetup/windows/form_comms_setup.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
 #include "foundation/named_directories.h"
+#include "foundation/nonblocking_modal_dlg_mgr.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
-// Larger files are refused before they are read: no CAN bus needs one.
-constexpr qint64 kMaxDatabaseBytes = 64 * 1024 * 1024;
-// Lines of a summary beyond these are counted, not shown.
-constexpr int kMaxSummaryLines = 40;
-
 const QString kDatabaseFilter = QStringLiteral("CAN Database Files (*.dbc)");
 
-void AddLines(QString& text, const QString& title, const std::vector<QString>& lines)
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+void AddLines(std::vector<QString>& lines, const QString& title, const std::vector<QString>& more)
 {
-    if (lines.empty())
+    if (more.empty())
         return;
-    text += QStringLiteral("\n\n") + title;
-    int shown = 0;
-    for (const QString& line : lines) {
-        if (shown == kMaxSummaryLines) {
-            text += QStringLiteral("\n... and %1 more").arg(static_cast<int>(lines.size()) - shown);
-            break;
-        }
-        text += QStringLiteral("\n") + line;
-        ++shown;
-    }
+    if (!lines.empty())
+        lines.push_back(QString());
+    lines.push_back(title);
+    lines.insert(lines.end(), more.begin(), more.end());
 }
 
-QString Summary(const DbcReading& reading, const CanDatabaseImportResult& result)
+// Every line of the import's outcome: nothing is cut.
+std::vector<QString> SummaryLines(const DbcReading& reading, const CanDatabaseImportResult& result)
 {
-    QString text =
-        QStringLiteral("Imported %1 signals of %2 messages.").arg(result.SignalsImported).arg(result.MessagesImported);
+    std::vector<QString> lines;
     std::vector<QString> leftOut;
     for (const std::string& note : reading.Notes)
-        leftOut.push_back(AnsiToUnicode(note));
+        leftOut.push_back(Utf8(note));
     for (const CanDatabaseLeftOut& left : result.LeftOut)
-        leftOut.push_back(
-            AnsiToUnicode(left.Message + (left.Signal.empty() ? "" : "." + left.Signal) + ": " + left.Reason));
-    AddLines(text, QStringLiteral("Not imported:"), leftOut);
+        leftOut.push_back(Utf8(left.Message + (left.Signal.empty() ? "" : "." + left.Signal) + ": " + left.Reason));
+    AddLines(lines, QStringLiteral("Not imported:"), leftOut);
+    std::vector<QString> warnings;
+    for (const std::string& warning : reading.Warnings)
+        warnings.push_back(Utf8(warning));
+    AddLines(lines, QStringLiteral("Not read:"), warnings);
     std::vector<QString> notes;
     for (const std::string& note : result.Notes)
-        notes.push_back(AnsiToUnicode(note));
-    AddLines(text, QStringLiteral("Notes:"), notes);
+        notes.push_back(Utf8(note));
+    AddLines(lines, QStringLiteral("Notes:"), notes);
     if (!reading.Skipped.empty()) {
         QString skipped;
         for (const auto& [keyword, count] : reading.Skipped)
-            skipped += (skipped.isEmpty() ? QString() : QStringLiteral(", ")) + AnsiToUnicode(keyword)
+            skipped += (skipped.isEmpty() ? QString() : QStringLiteral(", ")) + Utf8(keyword)
                        + QStringLiteral(" (%1)").arg(count);
-        text += QStringLiteral("\n\nSections not read: ") + skipped + QLatin1Char('.');
+        if (!lines.empty())
+            lines.push_back(QString());
+        lines.push_back(QStringLiteral("Sections not read: ") + skipped + QLatin1Char('.'));
     }
-    return text;
+    return lines;
+}
+
+// A window of the size of a screen's part at most, whose list scrolls.
+void ShowReport(QWidget* owner, const QString& caption, const QString& top, const std::vector<QString>& lines)
+{
+    TFormMemoMessageBox box(owner);
+    box.setObjectName(QStringLiteral("FormCanDatabaseReport"));
+    box.setWindowTitle(caption);
+    box.LabelTop->setText(top);
+    box.MemoMessage->resize(640, 360);
+    for (const QString& line : lines)
+        box.MemoMessage->appendPlainText(line);
+    box.MemoMessage->moveCursor(QTextCursor::Start);
+    ExecDialog(box);
+}
+
+// Reads the file on a thread of its own while the progress window shows
+// how far it is and offers Cancel; the window's thread keeps answering.
+CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, bool& cancelled)
+{
+    DbcReadProgress progress;
+    CanDatabaseFile file;
+    std::atomic<bool> finished {false};
+    std::thread worker([&] {
+        try {
+            file = ReadCanDatabaseFile(fileName, &progress);
+        } catch (const std::exception&) { // memory ran out: said, not thrown off the thread
+            file = CanDatabaseFile();
+            file.Refusal = QStringLiteral("'") + NativePathText(fileName)
+                           + QStringLiteral("' could not be read as a CAN database: too little memory is left.");
+        }
+        finished = true;
+    });
+    {
+        auto window = std::make_unique<TFormProgressSimple>(owner, true);
+        window->setObjectName(QStringLiteral("FormProgressCanDatabase"));
+        IProgress* bar = window->GetProgress();
+        CNonBlockingModalDlgMgr shown(std::move(window), owner);
+        bar->EnableCancel(true);
+        bar->SetTitle("Import CAN Database");
+        bar->SetOperation(UnicodeToAnsi(QStringLiteral("Reading ") + QFileInfo(NativePathText(fileName)).fileName()));
+        // The bar's refresh runs events of its own, so the end is looked
+        // for at each tick rather than posted.
+        QEventLoop loop;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            if (finished) {
+                loop.quit();
+                return;
+            }
+            const std::size_t total = progress.Total;
+            if (total > 0)
+                bar->SetPercent(static_cast<int>(100.0 * double(progress.Done) / double(total)));
+            if (bar->IsCancelled())
+                progress.Cancel = true;
+        });
+        timer.start(20);
+        if (!finished)
+            loop.exec();
+    }
+    worker.join();
+    cancelled = file.Reading.Cancelled;
+    return file;
 }
 
 } // namespace
@@ -100,22 +170,18 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
     if (fileName.empty())
         return;
     const QString shown = NativePathText(fileName);
-    QFile file(shown);
-    if (file.size() > kMaxDatabaseBytes) {
-        Inform(QStringLiteral("'") + shown
-                   + QStringLiteral("' is larger than 64 MB; it is not read as a CAN database."),
-               MB_ICONERROR);
+    bool cancelled = false;
+    const CanDatabaseFile file = ReadWithProgress(this, fileName, cancelled);
+    if (cancelled)
+        return;
+    if (!file.Refusal.isEmpty()) {
+        Inform(file.Refusal, MB_ICONERROR);
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        Inform(QStringLiteral("'") + shown + QStringLiteral("' cannot be read."), MB_ICONERROR);
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    const DbcReading reading = ReadDbcText(bytes.toStdString());
+    const DbcReading& reading = file.Reading;
     if (!reading.Parsed()) {
         Inform(QStringLiteral("'") + shown + QStringLiteral("' is not a CAN database that can be read.\n")
-                   + AnsiToUnicode(reading.Error) + QStringLiteral("\n\nNothing was imported."),
+                   + Utf8(DbcShownText(reading.Error)) + QStringLiteral("\n\nNothing was imported."),
                MB_ICONERROR);
         return;
     }
@@ -138,7 +204,7 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
     request.ConfirmReplace = [this](const std::string& name, std::uint32_t id) {
         const QString text = QStringLiteral("The template already receives a message with the identifier %1.\n\n"
                                             "Replace it with the message %2 of the CAN database ?")
-                                 .arg(QStringLiteral("%1").arg(id, 0, 16).toUpper(), AnsiToUnicode(name));
+                                 .arg(QStringLiteral("%1").arg(id, 0, 16).toUpper(), Utf8(name));
         return ShowMessageBox(text, windowTitle(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     };
     ChannelList* channels = m_config ? m_config->GetChannelList() : nullptr;
@@ -166,7 +232,9 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
         m_channelsChanged = true;
         RefreshChannelNames();
     }
-    Inform(Summary(reading, result), result.SignalsImported > 0 ? MB_ICONINFORMATION : MB_ICONWARNING);
+    ShowReport(this, windowTitle(),
+               QStringLiteral("Imported %1 signals of %2 messages.").arg(result.SignalsImported).arg(result.MessagesImported),
+               SummaryLines(reading, result));
 }
 
 void TFormCommsSetup::ButtonExportDatabaseClick()
@@ -175,7 +243,8 @@ void TFormCommsSetup::ButtonExportDatabaseClick()
         return;
     WriteMessages();
     DbcDatabase database;
-    BuildTemplateCanDatabase(m_can, *m_config->GetChannelList(), database);
+    std::vector<std::string> report;
+    BuildTemplateCanDatabase(m_can, *m_config->GetChannelList(), database, &report);
     if (database.Messages.empty()) {
         Inform(QStringLiteral("The template has no channels to export."), MB_ICONINFORMATION);
         return;
@@ -190,8 +259,18 @@ void TFormCommsSetup::ButtonExportDatabaseClick()
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.data(), size) == size
                          && file.flush();
     file.close();
-    if (!written || file.error() != QFileDevice::NoError)
+    if (!written || file.error() != QFileDevice::NoError) {
         Inform(QStringLiteral("The CAN database could not be written to '") + NativePathText(fileName)
                    + QStringLiteral("'."),
                MB_ICONERROR);
+        return;
+    }
+    std::vector<QString> lines;
+    for (const std::string& line : report)
+        lines.push_back(Utf8(line));
+    ShowReport(this, windowTitle(),
+               QStringLiteral("Exported %1 messages to '%2'.")
+                   .arg(static_cast<int>(database.Messages.size()))
+                   .arg(QFileInfo(NativePathText(fileName)).fileName()),
+               lines);
 }

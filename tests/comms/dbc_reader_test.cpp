@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,14 +109,17 @@ TEST(DbcReader, ReadsMessagesSignalsAndTheSectionsItNeeds)
     EXPECT_EQ(hub.Signals[3].MultiplexValue, -1);
     EXPECT_EQ(hub.Signals[3].ValueType, 1);
 
+    EXPECT_EQ(db.Nodes[0].Comment, "Engine controller");
+
     // Skipped, counted by keyword: the value table, the transmitters, the
-    // network and node comments and the signal attribute.
+    // network comment and the signal attribute with its definition.
     EXPECT_EQ(reading.Skipped.at("VAL_TABLE_"), 1);
     EXPECT_EQ(reading.Skipped.at("BO_TX_BU_"), 1);
     EXPECT_EQ(reading.Skipped.at("CM_"), 1);
-    EXPECT_EQ(reading.Skipped.at("CM_ BU_"), 1);
     EXPECT_EQ(reading.Skipped.at("BA_"), 1);
+    EXPECT_EQ(reading.Skipped.at("BA_DEF_"), 1);
     EXPECT_TRUE(reading.Notes.empty());
+    EXPECT_TRUE(reading.Warnings.empty());
 }
 
 TEST(DbcReader, ReadsWhatTheWriterWrites)
@@ -154,36 +161,87 @@ TEST(DbcReader, ReadsWhatTheWriterWrites)
     EXPECT_EQ(read.Signals[0].Unit, "km/h");
 }
 
-// Faults stop the reading with the line and what was wrong, and leave
-// nothing read.
-TEST(DbcReader, RefusesBrokenFilesNamingTheLine)
+// A statement that cannot be read is skipped with its line and what it
+// leaves out; the statements around it are read.
+TEST(DbcReader, SkipsAStatementThatCannotBeReadNamingItsLine)
+{
+    const char* const good = "BO_ 1 A: 8 X\n SG_ Good : 0|8@1+ (1,0) [0|1] \"\" X\n";
+    const struct {
+        const char* text;
+        const char* warning;
+        std::size_t signals;
+    } cases[] = {
+        {" SG_ S : 0|8@1+ (1,0) [0|1", "Line 3: ']' expected, the end of the file found; signal S left out", 1},
+        {" SG_ S : 0|0@1+ (1,0) [0|1] \"\" X\n", "Line 3: the signal length 0 is outside 1 to 64; signal S left out",
+         1},
+        {" SG_ S : 0|1600@1+ (1,0) [0|1] \"\" X\n",
+         "Line 3: the signal length 1600 is outside 1 to 64; signal S left out", 1},
+        {" SG_ S : 512|8@1+ (1,0) [0|1] \"\" X\n", "Line 3: the start bit 512 is outside 0 to 511; signal S left out",
+         1},
+        {" SG_ S : 0|8@2+ (1,0) [0|1] \"\" X\n", "Line 3: '2' is not a byte order (0 or 1); signal S left out", 1},
+        {" SG_ S : 0|8@1+ (1,x) [0|1] \"\" X\n", "Line 3: the offset expected, 'x' found; signal S left out", 1},
+        {" SG_ S m1x : 0|8@1+ (1,0) [0|1] \"\" X\n", "Line 3: 'm1x' is not a multiplexer mark; signal S left out", 1},
+        {"BO_ 2 B: 65 X\n SG_ T : 0|8@1+ (1,0) [0|1] \"\" X\n",
+         "Line 3: the message length 65 is outside 0 to 64; message B and its signals left out", 1},
+        {"BO_ 536870912 B: 8 X\n SG_ T : 0|8@1+ (1,0) [0|1] \"\" X\n",
+         "Line 3: message identifier 536870912 is not a CAN identifier; message B and its signals left out", 1},
+        {"BO_ 2684354560 B: 8 X\n",
+         "Line 3: message identifier 2684354560 is not a CAN identifier; message B and its signals left out", 1},
+        {"BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\";\nBA_ \"VFrameFormat\" BO_ 1 4;\n",
+         "Line 4: attribute VFrameFormat has no value 4; statement skipped", 1},
+        {"BA_DE \"GenMsgCycleTime\" INT 0 1000;\n", "Line 3: 'BA_DE' is not a DBC keyword; read past to the next statement",
+         1},
+        {"12 BO_\n", "Line 3: '12' where a section keyword was expected; statement skipped", 1},
+        {"CM_ SG_ 1 Good \"unit", "Line 3: the text that starts here does not end; the rest of the file is not read", 1},
+        {"VAL_ 1 Good 18446744073709551616 \"Over\" ;\n",
+         "Line 3: the table value 18446744073709551616 is outside the 64-bit raw values; statement skipped", 1},
+        {" SG_ S\x01 : 0|8@1+ (1,0) [0|1] \"\" X\n", "Line 3: ':' expected, '\\x01' found; signal S left out", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(good) + c.text;
+        const DbcReading reading = ReadDbcText(text);
+        ASSERT_TRUE(reading.Parsed()) << c.text << reading.Error;
+        ASSERT_EQ(reading.Warnings.size(), 1u) << c.text;
+        EXPECT_EQ(reading.Warnings[0], c.warning) << c.text;
+        ASSERT_FALSE(reading.Database.Messages.empty()) << c.text;
+        EXPECT_EQ(reading.Database.Messages[0].Signals.size(), c.signals) << c.text;
+        EXPECT_EQ(reading.Database.Messages[0].Signals[0].Name, "Good") << c.text;
+    }
+}
+
+// Without a message read, a fault refuses the whole file for its first
+// fault; a file without faults and without messages is read, empty.
+TEST(DbcReader, AFileWithNoReadableMessageIsRefused)
 {
     const struct {
         const char* text;
         const char* error;
     } cases[] = {
-        {"BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1", "Line 2: ']' expected, the end of the file found"},
-        {"BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"unit", "Line 2: the text that starts here does not end"},
-        {"BO_ 1 A: 8 X\n SG_ S : 0|0@1+ (1,0) [0|1] \"\" X", "Line 2: the signal length 0 is outside 1 to 64"},
-        {"BO_ 1 A: 8 X\n SG_ S : 0|8@2+ (1,0) [0|1] \"\" X", "Line 2: '2' is not a byte order (0 or 1)"},
-        {"BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,x) [0|1] \"\" X", "Line 2: the offset expected, 'x' found"},
         {"BO_ 1 A: 65 X\n", "Line 1: the message length 65 is outside 0 to 64"},
-        {"BO_ 536870912 A: 8 X\n", "Line 1: message identifier 536870912 is not a CAN identifier"},
-        {"BO_ 2684354560 A: 8 X\n", "Line 1: message identifier 2684354560 is not a CAN identifier"},
         {"\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X", "Line 2: signal S comes before any message"},
-        {"BO_ 1 A: 8 X\n SG_ S m1x : 0|8@1+ (1,0) [0|1] \"\" X", "Line 2: 'm1x' is not a multiplexer mark"},
-        {"BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\";\nBO_ 1 A: 8 X\nBA_ \"VFrameFormat\" BO_ 1 4;",
-         "Line 3: attribute VFrameFormat has no value 4"},
-        {"12 BO_", "Line 1: '12' where a section keyword was expected"},
+        {"VERSION \"1\nBO_ 1 A: 8 X\n", "Line 1: the text that starts here does not end"},
+        {"BO_ 1\0A: 8 X\n", "Line 1: the message name expected, '\\x00' found"},
     };
     for (const auto& c : cases) {
-        const DbcReading reading = ReadDbcText(c.text);
+        const DbcReading reading = ReadDbcText(std::string(c.text, std::char_traits<char>::length(c.text) + (c.text[5] == '\0' ? 8 : 0)));
         EXPECT_EQ(reading.Error, c.error) << c.text;
+        EXPECT_FALSE(reading.Parsed());
         EXPECT_TRUE(reading.Database.Messages.empty()) << c.text;
+        EXPECT_TRUE(reading.Warnings.empty()) << c.text;
     }
+    const DbcReading empty = ReadDbcText("VERSION \"\"\nBU_: A\n");
+    EXPECT_TRUE(empty.Parsed()) << empty.Error;
+    EXPECT_TRUE(empty.Database.Messages.empty());
+    // The writer's symbol list, whose indented names are keywords, is read past.
+    std::string written;
+    const DbcDatabase nothing;
+    WriteDbcFile(written, &nothing);
+    const DbcReading again = ReadDbcText(written);
+    EXPECT_TRUE(again.Parsed()) << again.Error;
+    EXPECT_TRUE(again.Warnings.empty());
 }
 
-TEST(DbcReader, LeavesOutRepeatsAndSkipsUnknownSectionsWithCounts)
+TEST(DbcReader, LeavesOutRepeatsAndSkipsUnreadSectionsWithCounts)
 {
     const char* const text = "BO_ 16 A: 8 X\n"
                              " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n"
@@ -191,9 +249,8 @@ TEST(DbcReader, LeavesOutRepeatsAndSkipsUnknownSectionsWithCounts)
                              "BO_ 16 B: 8 X\n"
                              " SG_ T : 0|8@1+ (1,0) [0|1] \"\" X\n"
                              "EV_ Engine: 0 [0|1] \"\" 0 1 DUMMY_NODE_VECTOR0 X;\n"
-                             "FUTURE_SECTION_ what ever\n"
-                             "  \"spanning\n lines\" ;\n"
-                             "SG_MUL_VAL_ 16 S T 0-1;\n";
+                             "SIG_GROUP_ 16 Group 1 :\n"
+                             "  S ;\n";
     const DbcReading reading = ReadDbcText(text);
     ASSERT_TRUE(reading.Parsed()) << reading.Error;
     ASSERT_EQ(reading.Database.Messages.size(), 1u);
@@ -202,19 +259,174 @@ TEST(DbcReader, LeavesOutRepeatsAndSkipsUnknownSectionsWithCounts)
     EXPECT_EQ(reading.Notes[0], "Line 3: signal S appears twice in message A; left out");
     EXPECT_EQ(reading.Notes[1], "Line 4: message B repeats the identifier of message A; left out");
     EXPECT_EQ(reading.Skipped.at("EV_"), 1);
-    EXPECT_EQ(reading.Skipped.at("FUTURE_SECTION_"), 1);
-    EXPECT_EQ(reading.Skipped.at("SG_MUL_VAL_"), 1);
+    EXPECT_EQ(reading.Skipped.at("SIG_GROUP_"), 1);
+    EXPECT_TRUE(reading.Warnings.empty());
 }
 
-TEST(DbcReader, KeepsEightBitNamesAndReadsLargeFiles)
+std::string Fixture(const std::string& name)
 {
-    const DbcReading latin =
-        ReadDbcText("BO_ 5 Drehzahl\xe4: 8 X\n SG_ \xd6ltemp : 0|8@1+ (1,0) [0|1] \"\xb0\x43\" X\n");
-    ASSERT_TRUE(latin.Parsed()) << latin.Error;
-    EXPECT_EQ(latin.Database.Messages[0].Name, "Drehzahl\xe4");
-    EXPECT_EQ(latin.Database.Messages[0].Signals[0].Name, "\xd6ltemp");
-    EXPECT_EQ(latin.Database.Messages[0].Signals[0].Unit, "\xb0\x43");
+    std::ifstream in(std::string(KVR_DBC_FIXTURES) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << name;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
+DbcReading ReadFixture(const std::string& name)
+{
+    DbcReading reading = ReadDbcText(Fixture(name));
+    EXPECT_TRUE(reading.Parsed()) << name << ": " << reading.Error;
+    return reading;
+}
+
+// One hand-written file a construct, read as the common CAN tools read it.
+TEST(DbcReaderCorpus, EscapedQuotesAndTheWholeFdFrame)
+{
+    const DbcReading quotes = ReadFixture("escaped_quotes.dbc");
+    ASSERT_EQ(quotes.Database.Messages.size(), 1u);
+    const DbcMessage& door = quotes.Database.Messages[0];
+    EXPECT_EQ(door.Comment, "State of the \"Operational\" doors");
+    ASSERT_EQ(door.Signals.size(), 2u);
+    EXPECT_EQ(door.Signals[0].Comment, "Reads \"open\" when unlatched");
+    ASSERT_EQ(door.Signals[0].ValueTable.size(), 4u);
+    EXPECT_EQ(door.Signals[0].ValueTable[1].second, "\"Ajar\"");
+    EXPECT_TRUE(quotes.Warnings.empty());
+
+    const DbcReading fd = ReadFixture("fd_frame.dbc");
+    ASSERT_EQ(fd.Database.Messages.size(), 1u);
+    const DbcMessage& radar = fd.Database.Messages[0];
+    EXPECT_EQ(radar.Length, 64);
+    EXPECT_TRUE(IsDbcFd(radar));
+    EXPECT_FALSE(IsDbcExtended(radar));
+    ASSERT_EQ(radar.Signals.size(), 3u);
+    EXPECT_EQ(radar.Signals[1].StartBit, 296);
+    EXPECT_EQ(radar.Signals[2].StartBit, 511);
+    EXPECT_TRUE(fd.Warnings.empty());
+}
+
+TEST(DbcReaderCorpus, IndependentSignalsAndExtendedMultiplexing)
+{
+    const DbcReading independent = ReadFixture("independent_signals.dbc");
+    ASSERT_EQ(independent.Database.Messages.size(), 1u);
+    EXPECT_EQ(independent.Database.Messages[0].Name, "Engine");
+    EXPECT_EQ(independent.Notes, (std::vector<std::string> {
+                                     "Line 5: VECTOR__INDEPENDENT_SIG_MSG holds signals of no message; left out",
+                                     "Line 8: VECTOR__INDEPENDENT_SIG_MSG holds signals of no message; left out"}));
+    EXPECT_TRUE(independent.Warnings.empty());
+    // By its name alone, whatever its identifier.
+    const DbcReading named = ReadDbcText("BO_ 4 VECTOR__INDEPENDENT_SIG_MSG: 0 X\nBO_ 5 A: 8 X\n");
+    ASSERT_EQ(named.Database.Messages.size(), 1u);
+    EXPECT_EQ(named.Database.Messages[0].Name, "A");
+
+    const DbcReading mux = ReadFixture("extended_mux.dbc");
+    ASSERT_EQ(mux.Database.Messages.size(), 1u);
+    const std::vector<DbcSignal>& signals = mux.Database.Messages[0].Signals;
+    ASSERT_EQ(signals.size(), 4u);
+    EXPECT_TRUE(signals[1].Multiplexor);
+    EXPECT_EQ(signals[1].MultiplexValue, 1);
+    EXPECT_EQ(signals[1].MultiplexerName, "Service");
+    EXPECT_EQ(signals[1].MultiplexRanges, (std::vector<std::pair<std::uint64_t, std::uint64_t>> {{1, 1}}));
+    EXPECT_EQ(signals[2].MultiplexerName, "Subfunction");
+    EXPECT_EQ(signals[2].MultiplexRanges, (std::vector<std::pair<std::uint64_t, std::uint64_t>> {{2, 2}, {4, 7}}));
+    EXPECT_TRUE(signals[3].MultiplexRanges.empty());
+    EXPECT_TRUE(mux.Warnings.empty());
+    EXPECT_EQ(mux.Skipped.count("SG_MUL_VAL_"), 0u);
+}
+
+TEST(DbcReaderCorpus, DefaultsLongNamesAndTheWhole64BitRange)
+{
+    const DbcReading defaults = ReadFixture("attribute_defaults.dbc");
+    ASSERT_EQ(defaults.Database.Messages.size(), 3u);
+    EXPECT_EQ(DbcCycleTime(defaults.Database.Messages[0]), 100) << "the default";
+    EXPECT_EQ(DbcCycleTime(defaults.Database.Messages[1]), 1000) << "its own value";
+    EXPECT_EQ(DbcCycleTime(defaults.Database.Messages[2]), 100);
+    EXPECT_FALSE(IsDbcExtended(defaults.Database.Messages[0]));
+    EXPECT_TRUE(IsDbcExtended(defaults.Database.Messages[2]));
+
+    const DbcReading names = ReadFixture("long_names.dbc");
+    ASSERT_EQ(names.Database.Messages.size(), 1u);
+    const DbcMessage& engine = names.Database.Messages[0];
+    EXPECT_EQ(engine.Name, "Engine_Temperatures_And_Pressures_Of_The_Cooling_Circuit");
+    EXPECT_EQ(engine.Transmitter, "Powertrain_Control_Module_Of_The_Engine");
+    EXPECT_EQ(names.Database.Nodes[0].Name, "Powertrain_Control_Module_Of_The_Engine");
+    ASSERT_EQ(engine.Signals.size(), 2u);
+    EXPECT_EQ(engine.Signals[0].Name, "Coolant_Temperature_At_Radiator_Outlet_Hose");
+    EXPECT_EQ(engine.Signals[1].Name, "Short");
+    EXPECT_EQ(engine.Signals[1].Receivers, std::vector<std::string> {"Powertrain_Control_Module_Of_The_Engine"});
+
+    // A long name that would not read back as one name, or that another
+    // signal of the message has, is not taken.
+    const DbcReading odd = ReadDbcText("BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n"
+                                       " SG_ T : 8|8@1+ (1,0) [0|1] \"\" X\n"
+                                       "BA_DEF_ SG_ \"SystemSignalLongSymbol\" STRING;\n"
+                                       "BA_ \"SystemSignalLongSymbol\" SG_ 1 S \"Two words\";\n"
+                                       "BA_ \"SystemSignalLongSymbol\" SG_ 1 T \"S\";\n");
+    ASSERT_EQ(odd.Database.Messages.size(), 1u);
+    EXPECT_EQ(odd.Database.Messages[0].Signals[0].Name, "S");
+    EXPECT_EQ(odd.Database.Messages[0].Signals[1].Name, "T");
+
+    const DbcReading tables = ReadFixture("value_tables_64bit.dbc");
+    ASSERT_EQ(tables.Database.Messages.size(), 1u);
+    const std::vector<DbcSignal>& counters = tables.Database.Messages[0].Signals;
+    ASSERT_EQ(counters.size(), 2u);
+    ASSERT_EQ(counters[0].ValueTable.size(), 3u);
+    EXPECT_EQ(counters[0].ValueTable[0].first, UINT64_MAX);
+    EXPECT_EQ(counters[0].ValueTable[1].first, UINT64_MAX - 1);
+    ASSERT_EQ(counters[1].ValueTable.size(), 3u);
+    EXPECT_EQ(static_cast<std::int64_t>(counters[1].ValueTable[0].first), INT64_MIN);
+    EXPECT_EQ(static_cast<std::int64_t>(counters[1].ValueTable[1].first), INT64_MAX);
+    EXPECT_EQ(static_cast<std::int64_t>(counters[1].ValueTable[2].first), -1);
+}
+
+// Every encoding the CAN tools write reads to the same UTF-8 names.
+TEST(DbcReaderCorpus, EncodingsReadToTheSameTexts)
+{
+    for (const char* name : {"utf8.dbc", "utf8_bom.dbc", "utf16le_bom.dbc", "utf16be_bom.dbc", "cp1252.dbc"}) {
+        SCOPED_TRACE(name);
+        const DbcReading reading = ReadFixture(name);
+        ASSERT_EQ(reading.Database.Messages.size(), 1u);
+        const DbcMessage& message = reading.Database.Messages[0];
+        EXPECT_EQ(message.Name, "K\xc3\xbchlung");
+        ASSERT_EQ(message.Signals.size(), 1u);
+        EXPECT_EQ(message.Signals[0].Name, "\xc3\x96ltemperatur");
+        EXPECT_EQ(message.Signals[0].Unit, "\xc2\xb0" "C");
+    }
+    // Windows-1252's own letters above 0x7F.
+    const DbcReading cp1252 = ReadFixture("cp1252.dbc");
+    EXPECT_EQ(cp1252.Database.Messages[0].Signals[0].Comment, "Temperatur \xe2\x82\xac \xe2\x80\x93 Sensor");
+}
+
+TEST(DbcReaderCorpus, BadStatementsLeaveTheRestAndControlBytesAreShown)
+{
+    const DbcReading bad = ReadFixture("bad_statements.dbc");
+    ASSERT_EQ(bad.Database.Messages.size(), 2u);
+    const DbcMessage& engine = bad.Database.Messages[0];
+    ASSERT_EQ(engine.Signals.size(), 2u);
+    EXPECT_EQ(engine.Signals[0].Name, "Rpm");
+    EXPECT_EQ(engine.Signals[1].Name, "Oil");
+    EXPECT_EQ(bad.Database.Messages[1].Name, "Chassis");
+    EXPECT_EQ(bad.Database.Messages[1].Signals[0].Comment, "Vehicle speed");
+    EXPECT_EQ(bad.Warnings,
+              (std::vector<std::string> {
+                  "Line 7: the signal length 1600 is outside 1 to 64; signal Huge left out",
+                  "Line 8: 'm1x' is not a multiplexer mark; signal Gear left out",
+                  "Line 11: message identifier 536870912 is not a CAN identifier; message TooLarge and its signals "
+                  "left out",
+                  "Line 14: 'B_' is not a DBC keyword; read past to the next statement"}));
+
+    const DbcReading control = ReadFixture("control_bytes.dbc");
+    ASSERT_EQ(control.Database.Messages.size(), 1u);
+    EXPECT_EQ(control.Database.Messages[0].Signals.size(), 2u);
+    ASSERT_EQ(control.Warnings.size(), 1u);
+    EXPECT_EQ(control.Warnings[0], "Line 7: ':' expected, '\\x00' found; signal Bad left out");
+
+    const DbcReading none = ReadDbcText(Fixture("no_readable_message.dbc"));
+    EXPECT_EQ(none.Error, "Line 5: message identifier 536870912 is not a CAN identifier");
+    EXPECT_TRUE(none.Database.Messages.empty());
+}
+
+TEST(DbcReader, ReadsLargeFilesAndStopsWhenCancelled)
+{
     // Ten megabytes of messages: read whole, one message per identifier.
     std::string large;
     for (int id = 0; large.size() < 10u * 1024 * 1024; ++id) {
@@ -223,10 +435,20 @@ TEST(DbcReader, KeepsEightBitNamesAndReadsLargeFiles)
         for (int s = 0; s < 8; ++s)
             large += " SG_ S" + std::to_string(s) + " : " + std::to_string(s * 8) + "|8@1+ (1,0) [0|255] \"\" X\n";
     }
-    const DbcReading reading = ReadDbcText(large);
+    DbcReadProgress progress;
+    const DbcReading reading = ReadDbcText(large, &progress);
     ASSERT_TRUE(reading.Parsed()) << reading.Error;
     EXPECT_GT(reading.Database.Messages.size(), 10000u);
     EXPECT_EQ(reading.Database.Messages.back().Signals.size(), 8u);
+    EXPECT_EQ(progress.Done.load(), large.size());
+    EXPECT_EQ(progress.Total.load(), large.size());
+
+    DbcReadProgress cancel;
+    cancel.Cancel = true;
+    const DbcReading cancelled = ReadDbcText(large, &cancel);
+    EXPECT_TRUE(cancelled.Cancelled);
+    EXPECT_FALSE(cancelled.Parsed());
+    EXPECT_TRUE(cancelled.Database.Messages.empty());
 }
 
 } // namespace

@@ -130,6 +130,6 @@ inline std::string SixteenByEightDbc()
 
 inline constexpr const char* kSixteenByEightLeftOut =
     "Block0.Fuel: a floating-point value, which no entry format holds\n"
-    "Block1.Mode: multiplexed (present when the selector reads 2); the entries have no multiplexed layouts\n";
+    "Block1.Mode: multiplexed (present when the selector reads 2); a template tells its messages apart by their identifiers alone\n";
 
 } // namespace dbctest

@@ -26,7 +26,7 @@ DbcSignal Signal(const char* name, int start, int length, int order, bool isSign
 {
     DbcSignal signal;
     signal.Name = name;
-    signal.StartBit = static_cast<std::uint8_t>(start);
+    signal.StartBit = static_cast<std::uint16_t>(start);
     signal.Length = static_cast<std::uint8_t>(length);
     signal.ByteOrder = static_cast<std::uint8_t>(order);
     signal.Signed = isSigned;
@@ -53,16 +53,22 @@ TEST(CanDatabaseLayout, SignalsBecomeFixedBinaryFieldsOrSayWhyNot)
         {Signal("Low", 40, 8, 1), 8, 5, 1, 0xFF, 0, ""},
         {Signal("Nibble", 16, 4, 1), 8, 2, 1, 0x0F, 0, ""},
         {Signal("FdByte", 100 * 0 + 255, 8, 0), 32, 31, 1, 0xFF, 0, ""},
-        {Signal("High", 20, 4, 1), 8, 0, 0, 0, 0,
-         "not on a byte boundary: its lowest bit is bit 4 of byte 2, and an entry's mask starts at bit 0 of a byte"},
+        // Bits anywhere in their field: the mask keeps them where they lie.
+        {Signal("High", 20, 4, 1), 8, 2, 1, 0xF0, 0, ""},
+        {Signal("Mid", 11, 8, 0, true), 8, 1, 2, 0x0FF0, 11, ""},
+        {Signal("ThreeBytes", 7, 20, 0), 8, 0, 4, 0xFFFFF000, 0, ""},
+        {Signal("Flag", 13, 1, 1), 8, 1, 1, 0x20, 0, ""},
+        {Signal("Head", 7, 24, 0), 4, 0, 4, 0xFFFFFF00, 0, ""},
+        {Signal("FdFar", 303, 16, 0), 64, 37, 2, 0xFFFF, 0, ""},
         {Signal("Intel16", 0, 16, 1), 8, 0, 0, 0, 0,
          "little-endian (Intel) over more than one byte; the entries read the most significant byte first"},
         {Signal("Past", 63, 16, 0), 8, 0, 0, 0, 0, "it lies past the message's 8 bytes"},
         {Signal("PastIntel", 56, 8, 1), 4, 0, 0, 0, 0, "it lies past the message's 4 bytes"},
         {Signal("Long", 7, 40, 0), 8, 0, 0, 0, 0, "its 40 bits are longer than the 32 bits of the longest entry"},
         {Signal("Bit", 0, 1, 1, true), 8, 0, 0, 0, 0, "a signed value of one bit"},
-        {Signal("ThreeBytes", 7, 20, 0), 8, 0, 0, 0, 0,
-         "not on a byte boundary: its lowest bit is bit 4 of byte 2, and an entry's mask starts at bit 0 of a byte"},
+        {Signal("Tail", 7, 24, 0), 3, 0, 0, 0, 0,
+         "its bits do not lie in a field of 1, 2 or 4 bytes inside the message's 3 bytes"},
+        {Signal("Spread", 3, 32, 0), 8, 0, 0, 0, 0, "its bits span 5 bytes, more than the 4 bytes of the longest entry"},
     };
     for (const auto& c : cases) {
         DATA_INFO entry;
@@ -86,7 +92,7 @@ TEST(CanDatabaseLayout, SignalsBecomeFixedBinaryFieldsOrSayWhyNot)
     for (const auto& [signal, reason] :
          {std::pair(flt, "a floating-point value, which no entry format holds"),
           std::pair(muxed, "multiplexed (present when the selector reads 3); "
-                           "the entries have no multiplexed layouts")}) {
+                           "a template tells its messages apart by their identifiers alone")}) {
         DATA_INFO entry;
         std::string why;
         EXPECT_FALSE(LayoutCanSignal(signal, 8, entry, why));
@@ -178,16 +184,13 @@ TEST_F(CanDatabaseImport, OneMessageMakesASingleTemplateWithRenamedChannels)
     CAN_COMMS_SETUP setup;
     const CanDatabaseImportResult result = Import(db, setup);
     EXPECT_EQ(result.MessagesImported, 1);
-    EXPECT_EQ(result.SignalsImported, 4);
-    EXPECT_EQ(LeftOutText(result),
-              "Engine.Spare: not on a byte boundary: its lowest bit is bit 4 of byte 5, and an entry's mask starts at "
-              "bit 0 of a byte\n"
-              "Engine.Inside: overlaps signal Gear\n");
+    EXPECT_EQ(result.SignalsImported, 5);
+    EXPECT_EQ(LeftOutText(result), "Engine.Inside: overlaps signal Gear\n");
     EXPECT_FALSE(setup.IsCompound());
     EXPECT_TRUE(setup.IsExtended());
     EXPECT_EQ(setup.GetBaseAddress(), 0x18FF50E5u);
     EXPECT_EQ(setup.GetFormat(), CAN_COMMS_SETUP::kFixedBinary);
-    EXPECT_EQ(setup.GetChannelCount(0), 4);
+    EXPECT_EQ(setup.GetChannelCount(0), 5);
 
     // In offset order, each with its own channel, units matched where the
     // channel's data type has them.
@@ -206,16 +209,46 @@ TEST_F(CanDatabaseImport, OneMessageMakesASingleTemplateWithRenamedChannels)
     EXPECT_EQ(coolant.GetAdder(), -400);
     EXPECT_EQ(coolant.GetSignBit(), 7);
     EXPECT_FALSE(coolant.IsUnsigned());
+    // "degC" is the dictionary's "C".
     const DATA_INFO block = setup.GetEntry(2);
     EXPECT_EQ(ChannelName(block), "Coolant_Temperature_Of_The_Bl");
     ASSERT_TRUE(Doc.Document.GetChannelList()->TryGetChannel(block.GetReceivedChannel(), channel));
-    EXPECT_EQ(channel.DataType, dtUnitless);
-    EXPECT_EQ(FixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize), "degC");
+    EXPECT_EQ(channel.DataType, dtTemperature);
+    EXPECT_EQ(block.GetMultiplier(), 10);
     EXPECT_EQ(ChannelName(setup.GetEntry(3)), "Gear");
-    ASSERT_EQ(result.Notes.size(), 2u);
+    // The high nibble of byte 5: its mask where the bits are, the shift in the divisor.
+    const DATA_INFO spare = setup.GetEntry(4);
+    EXPECT_EQ(ChannelName(spare), "Spare");
+    EXPECT_EQ(spare.GetOffset(), 5);
+    EXPECT_EQ(spare.GetMask(), 0xF0u);
+    // A unitless channel at 0.01 a step: 100 steps a raw step, over 16.
+    EXPECT_EQ(spare.GetMultiplier(), 25);
+    EXPECT_EQ(spare.GetDivisor(), 4);
+    ASSERT_EQ(result.Notes.size(), 1u);
     EXPECT_EQ(result.Notes[0], "Coolant_Temperature_Of_The_Block: the channel is named Coolant_Temperature_Of_The_Bl");
-    EXPECT_EQ(result.Notes[1],
-              "Coolant_Temperature_Of_The_Block: the unit \"degC\" is kept as the abbreviation \"degC\"");
+}
+
+// The spellings CAN databases use for units become the dictionary's units.
+TEST_F(CanDatabaseImport, DatabaseUnitSpellingsTakeTheDictionarysUnits)
+{
+    const struct {
+        const char* unit;
+        std::int32_t dataType;
+    } cases[] = {
+        {"Cel", dtTemperature}, {"degC", dtTemperature}, {"\xc2\xb0" "C", dtTemperature}, {"rpm", dtRotationalSpeed},
+        {"kPa", dtPressure},    {"bar", dtPressure},     {"unknown", dtUnitless},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        const DbcDatabase db = Read(std::string("BO_ 16 A: 8 E\n SG_ S : 7|8@0+ (1,0) [0|255] \"") + c.unit + "\" X\n");
+        CAN_COMMS_SETUP setup;
+        CanDatabaseDocument doc;
+        const CanDatabaseImportResult result = ImportInto(*doc.Document.GetChannelList(), db, setup);
+        ASSERT_EQ(result.SignalsImported, 1) << LeftOutText(result);
+        CHANNEL_LIST_ENTRY channel;
+        ASSERT_TRUE(doc.Document.GetChannelList()->TryGetChannel(setup.GetEntry(0).GetReceivedChannel(), channel));
+        EXPECT_EQ(channel.DataType, c.dataType);
+    }
 }
 
 TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
@@ -261,14 +294,15 @@ TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
 
 TEST_F(CanDatabaseImport, ASingleMessageTakesOneIdentifierAndEightBitNamesStay)
 {
-    const DbcDatabase first = Read("BO_ 16 \xd6l: 8 E\n SG_ \xd6ldruck : 7|8@0+ (1,0) [0|255] \"\xb0\x43\" X\n");
+    // A Windows-1252 file: its names and unit come back as the dictionary's 8-bit texts.
+    const DbcDatabase first = Read("BO_ 16 \xd6l: 8 E\n SG_ \xd6ldruck : 7|8@0+ (1,0) [0|255] \"\xb0\x42x\" X\n");
     CAN_COMMS_SETUP setup;
     const CanDatabaseImportResult result = Import(first, setup);
     ASSERT_EQ(result.SignalsImported, 1);
     EXPECT_EQ(ChannelName(setup.GetEntry(0)), "\xd6ldruck");
     CHANNEL_LIST_ENTRY channel;
     ASSERT_TRUE(Doc.Document.GetChannelList()->TryGetChannel(setup.GetEntry(0).GetReceivedChannel(), channel));
-    EXPECT_EQ(FixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize), "\xb0\x43");
+    EXPECT_EQ(FixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize), "\xb0\x42x");
 
     const DbcDatabase other = Read("BO_ 17 B: 8 E\n SG_ B1 : 7|8@0+ (1,0) [0|255] \"\" X\n");
     const CAN_COMMS_SETUP before = setup;
@@ -463,7 +497,7 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
          " SG_ Flag : 56|1@1+ (1,0) [0|1] \"\" X\n"
          " SG_ Cut : 60|4@1+ (1,0) [0|15] \"\" X\n"
          "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;\nBA_ \"GenMsgCycleTime\" BO_ 2566869221 10;\n",
-         5},
+         6},
         {"compound-standard.dbc",
          "BO_ 1536 Pdm1: 8 Pdm\n SG_ Out1 : 7|16@0- (0.01,0) [-327.68|327.67] \"A\" X\n"
          " SG_ Out2 : 16|8@1+ (1,-100) [-100|155] \"\" X\n"
@@ -492,12 +526,71 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
     CAN_COMMS_SETUP setup;
     CanDatabaseImportResult result;
     ImportFile(written, setup, result);
-    EXPECT_EQ(result.SignalsImported, 3) << LeftOutText(result);
+    EXPECT_EQ(result.SignalsImported, 4) << LeftOutText(result);
     EXPECT_EQ(LeftOutText(result),
-              "PdmOutputs.Flags: not on a byte boundary: its lowest bit is bit 4 of byte 5, and an entry's mask starts "
-              "at bit 0 of a byte\n"
               "PdmTemps: a template holds either standard or extended identifiers; this one holds standard ones\n");
     RoundTrip(written, result, setup);
+}
+
+// The export keeps each message's length and frame kind: canmatrix, which
+// refuses a frame of another length than its message's, decodes real frames
+// of the original lengths, fields off a byte boundary and single bits too.
+TEST_F(CanDatabaseRoundTrip, ExportedMessagesDecodeFramesOfTheirOwnLength)
+{
+    const std::string path = Path("lengths.dbc");
+    std::ofstream(path, std::ios::binary)
+        << "VERSION \"\"\nBU_: Pdm\n"
+           "BO_ 1552 PdmShort: 2 Pdm\n"
+           " SG_ Current : 7|12@0+ (0.1,0) [0|409.5] \"A\" X\n"
+           " SG_ Fault : 8|1@1+ (1,0) [0|1] \"\" X\n"
+           "BO_ 1553 PdmFd: 64 Pdm\n"
+           " SG_ Last : 511|8@0+ (1,0) [0|255] \"\" X\n"
+           "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+           "BA_ \"VFrameFormat\" BO_ 1553 2;\n";
+    CAN_COMMS_SETUP setup;
+    CanDatabaseImportResult result;
+    ImportFile(path, setup, result);
+    ASSERT_EQ(result.SignalsImported, 3) << LeftOutText(result);
+    RoundTrip(path, result, setup);
+
+    const std::string exported = Path("Exported.dbc");
+    int status = 0;
+    QString said = Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("610"),
+                         QStringLiteral("123F")},
+                        status);
+    EXPECT_EQ(status, 0) << said.toStdString();
+    // canmatrix says on its error stream which of its formats it lacks.
+    EXPECT_TRUE(said.startsWith(QStringLiteral("length 2\nCurrent=29.1\nFault=1\n"))) << said.toStdString();
+    said = Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("611"),
+                 QString(QStringLiteral("00")).repeated(63) + QStringLiteral("2A")},
+                status);
+    EXPECT_EQ(status, 0) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("length 64 fd\nLast=42\n"))) << said.toStdString();
+}
+
+// The reader's hand-written files of one construct each, imported and
+// exported: canmatrix reads every signal imported as in the original.
+TEST_F(CanDatabaseRoundTrip, TheReadersFixturesComeBackSignalBySignal)
+{
+    const struct {
+        const char* name;
+        int imported;
+    } files[] = {
+        // canmatrix reads no signal name beyond ASCII, so the encodings are not here.
+        {"escaped_quotes.dbc", 2},
+        {"fd_frame.dbc", 2},
+        {"attribute_defaults.dbc", 2},
+        {"extended_mux.dbc", 1},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = std::string(KVR_DBC_FIXTURES) + "/" + file.name;
+        CAN_COMMS_SETUP setup;
+        CanDatabaseImportResult result;
+        ImportFile(path, setup, result);
+        EXPECT_EQ(result.SignalsImported, file.imported) << LeftOutText(result);
+        RoundTrip(path, result, setup);
+    }
 }
 
 // Sixteen messages of eight byte-aligned signals into one compound template.

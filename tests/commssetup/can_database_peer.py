@@ -1,6 +1,11 @@
 """The outside reader of the CAN database import and export tests (canmatrix).
 
     can_database_peer.py write FILE               writes a CAN database with canmatrix's own DBC writer
+    can_database_peer.py decode FILE ID DATA      decodes the frame of the identifier (hex) with the
+                                                  data (hex bytes) as canmatrix does, which refuses a
+                                                  frame not of the message's length; prints
+                                                  "<signal>=<value>" a line, by name, and the frame's
+                                                  length and whether it is CAN FD
     can_database_peer.py compare ORIGINAL EXPORT  compares every signal of EXPORT with the signal of
                                                   the same name in the frame of the same identifier
                                                   in ORIGINAL; prints "compared <n> signals", and
@@ -114,7 +119,23 @@ def compare(original_path, exported_path):
     return 1 if differences else 0
 
 
+def decode(path, identifier, data):
+    db = load(path)
+    wanted = int(identifier, 16)
+    for frame in db.frames:
+        if frame.arbitration_id.id == wanted:
+            print("length %d%s" % (frame.size, " fd" if frame.is_fd else ""))
+            decoded = frame.decode(bytearray.fromhex(data))
+            for name in sorted(decoded):
+                print("%s=%s" % (name, format(float(decoded[name].phys_value), "g")))
+            return 0
+    print("no frame %s" % identifier)
+    return 1
+
+
 def main(argv):
+    if len(argv) == 5 and argv[1] == "decode":
+        return decode(argv[2], argv[3], argv[4])
     if len(argv) == 3 and argv[1] == "write":
         return write(argv[2])
     if len(argv) == 4 and argv[1] == "compare":

@@ -2,7 +2,10 @@
 #include "commssetup/windows/form_comms_setup.h"
 
 #include "app/controls/toggle_list_box.h"
+#include "app/controls/std_controls.h"
 #include "app/dialogs/dialog_seam.h"
+#include "app/dialogs/memo_message_box.h"
+#include "app/dialogs/progress_simple.h"
 #include "channels/dictionary/channel_list.h"
 #include "comms/dbc_reader.h"
 #include "tests/commssetup/can_database_fixture.h"
@@ -10,11 +13,14 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -24,6 +30,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +63,17 @@ public:
         });
         return *this;
     }
+    // The import's or export's report: its top line, then its lines.
+    DialogScript& Report(QString* text)
+    {
+        m_steps.push_back([text](QDialog& dialog) {
+            auto& box = dynamic_cast<TFormMemoMessageBox&>(dialog);
+            EXPECT_EQ(box.objectName(), QStringLiteral("FormCanDatabaseReport"));
+            *text = box.LabelTop->text() + QLatin1Char('\n') + box.MemoMessage->toPlainText();
+            return int(QDialog::Accepted);
+        });
+        return *this;
+    }
     int Exec(QDialog& dialog) override
     {
         if (m_steps.empty()) {
@@ -74,7 +94,7 @@ const char* const kTwoMessages = "BU_: Ecu\n"
                                  "BO_ 1280 Engine: 8 Ecu\n"
                                  " SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" Logger\n"
                                  " SG_ Coolant : 23|8@0- (0.5,-40) [-104|23.5] \"C\" Logger\n"
-                                 " SG_ Spare : 28|4@0+ (1,0) [0|15] \"\" Logger\n"
+                                 " SG_ Spare : 32|16@1+ (1,0) [0|15] \"\" Logger\n"
                                  "BO_ 1281 Chassis: 8 Ecu\n"
                                  " SG_ Oil : 7|8@0+ (4,0) [0|1020] \"kPa\" Logger\n"
                                  "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 1000;\n"
@@ -122,28 +142,39 @@ TEST_F(FormCanDatabase, ChosenSignalsBecomeTheTemplatesMessagesAndOkKeepsThem)
     const std::string path = Put("ecu.dbc", kTwoMessages);
 
     DialogScript dialogs;
-    dialogs.File(path).Choose([](TFormCanDatabaseImport& chooser) {
-        ASSERT_EQ(chooser.TreeSignals->topLevelItemCount(), 2);
-        const QTreeWidgetItem* engine = chooser.TreeSignals->topLevelItem(0);
-        EXPECT_EQ(engine->text(0), QStringLiteral("Engine"));
-        EXPECT_EQ(engine->text(1), QStringLiteral("Ecu"));
-        EXPECT_EQ(engine->text(2), QStringLiteral("500"));
-        EXPECT_EQ(engine->text(3), QStringLiteral("20 ms"));
-        EXPECT_EQ(engine->child(0)->text(0), QStringLiteral("Rpm  7|16@0+ [rpm]"));
-        EXPECT_EQ(engine->checkState(0), Qt::Checked);
-        chooser.resize(640, 400);
-        EXPECT_TRUE(chooser.grab().save(kvrtest::ArtefactPath(QStringLiteral("can-database-import.png"))));
-        // Leaving one signal out makes its message partly ticked.
-        chooser.Tick(0, 1, false);
-        EXPECT_EQ(engine->checkState(0), Qt::PartiallyChecked);
-    });
+    QString report;
+    dialogs.File(path)
+        .Choose([](TFormCanDatabaseImport& chooser) {
+            ASSERT_EQ(chooser.TreeSignals->topLevelItemCount(), 2);
+            const QTreeWidgetItem* engine = chooser.TreeSignals->topLevelItem(0);
+            EXPECT_EQ(engine->text(0), QStringLiteral("Engine"));
+            EXPECT_EQ(engine->text(1), QStringLiteral("Ecu"));
+            EXPECT_EQ(engine->text(2), QStringLiteral("500"));
+            EXPECT_EQ(engine->text(3), QStringLiteral("20 ms"));
+            EXPECT_EQ(engine->child(0)->text(0), QStringLiteral("Rpm  7|16@0+ [rpm]"));
+            EXPECT_EQ(engine->child(0)->checkState(0), Qt::Checked);
+            // A message with a signal that cannot be taken is partly ticked.
+            EXPECT_EQ(engine->checkState(0), Qt::PartiallyChecked);
+            EXPECT_EQ(chooser.TreeSignals->topLevelItem(1)->checkState(0), Qt::Checked);
+            // What cannot be taken is shown unticked with its reason before OK.
+            const QTreeWidgetItem* spare = engine->child(2);
+            EXPECT_EQ(spare->checkState(0), Qt::Unchecked);
+            EXPECT_FALSE(spare->flags() & Qt::ItemIsUserCheckable);
+            EXPECT_EQ(spare->text(4), QStringLiteral("little-endian (Intel) over more than one byte; the entries "
+                                                     "read the most significant byte first"));
+            EXPECT_EQ(engine->text(4), QStringLiteral("1 signal cannot be taken"));
+            EXPECT_TRUE(engine->isExpanded());
+            chooser.resize(640, 400);
+            EXPECT_TRUE(chooser.grab().save(kvrtest::ArtefactPath(QStringLiteral("can-database-import.png"))));
+            // Ticking the whole message takes none that cannot be taken.
+            chooser.Tick(0, -1, true);
+            EXPECT_EQ(chooser.Chosen().size(), 3u);
+            chooser.Tick(0, 1, false);
+        })
+        .Report(&report);
     kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDOK);
     form.ButtonImportDatabaseClick();
-    EXPECT_EQ(prompts.Last().Text,
-              QStringLiteral("Imported 2 signals of 2 messages.\n\nNot imported:\n"
-                             "Engine.Spare: not on a byte boundary: its lowest bit is bit 1 of byte 3, "
-                             "and an entry's mask starts at bit 0 of a byte"));
+    EXPECT_EQ(report, QStringLiteral("Imported 2 signals of 2 messages.\n"));
     EXPECT_TRUE(form.ChannelsChanged());
     EXPECT_TRUE(form.RadioButtonCompound->isChecked());
     EXPECT_EQ(form.StringGridIdentifiers->item(0, 2)->text(), QStringLiteral("0500"));
@@ -167,30 +198,29 @@ TEST_F(FormCanDatabase, AMessageOfAnIdentifierHeldIsReplacedOnlyWhenTheUserSaysS
         TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &record);
         {
             DialogScript dialogs;
-            dialogs.File(path).Choose([](TFormCanDatabaseImport& chooser) { chooser.Tick(1, -1, false); });
-            kvrtest::ScriptedPrompts prompts;
-            prompts.Then(IDOK);
+            QString report;
+            dialogs.File(path).Choose([](TFormCanDatabaseImport& chooser) { chooser.Tick(1, -1, false); }).Report(&report);
             form.ButtonImportDatabaseClick();
         }
         ASSERT_FALSE(form.RadioButtonCompound->isChecked()) << "one message makes a single message";
         ASSERT_EQ(ListTexts(form, 0).size(), 2u);
 
         DialogScript dialogs;
-        dialogs.File(path).Choose([](TFormCanDatabaseImport& chooser) { chooser.Tick(1, -1, false); });
+        QString report;
+        dialogs.File(path).Choose([](TFormCanDatabaseImport& chooser) { chooser.Tick(1, -1, false); }).Report(&report);
         kvrtest::ScriptedPrompts prompts;
-        prompts.Then(answer).Then(IDOK);
+        prompts.Then(answer);
         form.ButtonImportDatabaseClick();
-        ASSERT_EQ(prompts.Asked().size(), 2u);
+        ASSERT_EQ(prompts.Asked().size(), 1u);
         EXPECT_EQ(prompts.Asked()[0].Text, QStringLiteral("The template already receives a message with the identifier "
                                                           "500.\n\nReplace it with the message Engine of the CAN "
                                                           "database ?"));
         EXPECT_EQ(prompts.Asked()[0].Flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         if (answer == IDNO) {
-            EXPECT_TRUE(prompts.Last().Text.contains(
-                QStringLiteral("Engine: the template's message of this identifier was kept")));
+            EXPECT_TRUE(report.contains(QStringLiteral("Engine: the template's message of this identifier was kept")));
             EXPECT_EQ(ListTexts(form, 0), (std::vector<QString> {QStringLiteral("Rpm"), QStringLiteral("Coolant")}));
         } else {
-            EXPECT_TRUE(prompts.Last().Text.startsWith(QStringLiteral("Imported 2 signals of 1 messages.")));
+            EXPECT_TRUE(report.startsWith(QStringLiteral("Imported 2 signals of 1 messages.")));
             // The replaced message's channels were given back and taken again.
             EXPECT_EQ(ListTexts(form, 0), (std::vector<QString> {QStringLiteral("Rpm"), QStringLiteral("Coolant")}));
         }
@@ -200,7 +230,7 @@ TEST_F(FormCanDatabase, AMessageOfAnIdentifierHeldIsReplacedOnlyWhenTheUserSaysS
 TEST_F(FormCanDatabase, ABrokenFileImportsNothingAndSaysWhere)
 {
     TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &m_record);
-    const std::string path = Put("cut.dbc", "BO_ 1280 Engine: 8 Ecu\n SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm");
+    const std::string path = Put("cut.dbc", "BO_ 1280 Engine: 99 Ecu\n SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" X\n");
     DialogScript dialogs;
     dialogs.File(path);
     kvrtest::ScriptedPrompts prompts;
@@ -209,10 +239,120 @@ TEST_F(FormCanDatabase, ABrokenFileImportsNothingAndSaysWhere)
     EXPECT_EQ(prompts.Last().Text,
               QStringLiteral("'") + QString::fromStdString(path)
                   + QStringLiteral("' is not a CAN database that can be read.\n"
-                                   "Line 2: the text that starts here does not end\n\nNothing was imported."));
+                                   "Line 1: the message length 99 is outside 0 to 64\n\nNothing was imported."));
     EXPECT_EQ(prompts.Last().Flags & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(form.MessageSize(0), 0);
     EXPECT_FALSE(form.ChannelsChanged());
+}
+
+// What is not a regular file, or is larger than 64 MB as it is read, is
+// refused at once with the message the program's other readers give.
+TEST_F(FormCanDatabase, PipesDevicesAndLargeFilesAreRefusedWithoutWaiting)
+{
+    TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &m_record);
+    const std::string large = Path("large.dbc");
+    {
+        std::ofstream(large, std::ios::binary) << "";
+        ASSERT_EQ(truncate(large.c_str(), 64 * 1024 * 1024 + 1), 0);
+    }
+    struct Case {
+        std::string path;
+        QString said;
+    };
+    std::vector<Case> cases = {
+        {large, QStringLiteral("'") + QString::fromStdString(large)
+                    + QStringLiteral("' is larger than 64 MB; it is not read as a CAN database.")},
+    };
+    const QString notAFile = QStringLiteral("\nIt is a pipe, a device or a socket, not a file.");
+    const std::string fifo = Path("pipe.dbc");
+    if (mkfifo(fifo.c_str(), 0600) == 0)
+        cases.push_back({fifo, QStringLiteral("Cannot open file for read - ") + QString::fromStdString(fifo) + notAFile});
+    else
+        ADD_FAILURE() << "no pipe could be made in the test's folder";
+    // A plain chroot may have no devices.
+    if (access("/dev/zero", R_OK) == 0)
+        cases.push_back({"/dev/zero", QStringLiteral("Cannot open file for read - /dev/zero") + notAFile});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        DialogScript dialogs;
+        dialogs.File(c.path);
+        kvrtest::ScriptedPrompts prompts;
+        prompts.Then(IDOK);
+        form.ButtonImportDatabaseClick();
+        EXPECT_EQ(prompts.Last().Text, c.said);
+        EXPECT_EQ(prompts.Last().Flags & MB_ICONMASK, MB_ICONERROR);
+    }
+    EXPECT_EQ(form.MessageSize(0), 0);
+}
+
+// The file is read behind the program's progress window: the window's
+// thread keeps answering (a timer of the test runs meanwhile) and the
+// progress window's Cancel ends the import with nothing changed.
+TEST_F(FormCanDatabase, TheReadRunsBehindTheProgressWindowAndCancelStopsIt)
+{
+    TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &m_record);
+    std::string text;
+    text.reserve(9u * 1024 * 1024);
+    for (int m = 0; text.size() < 8u * 1024 * 1024; ++m) {
+        text += "BO_ " + std::to_string(0x80000000u + static_cast<unsigned>(m)) + " M" + std::to_string(m) + ": 8 Ecu\n";
+        for (int s = 0; s < 8; ++s)
+            text += " SG_ S" + std::to_string(s) + " : " + std::to_string(8 * s + 7) + "|8@0+ (1,0) [0|255] \"\" X\n";
+    }
+    const std::string path = Put("large.dbc", text);
+    text = std::string();
+    DialogScript dialogs;
+    dialogs.File(path);
+    kvrtest::ScriptedPrompts prompts;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<TFormProgressSimple*>(window);
+            if (progress == nullptr || !progress->isVisible())
+                continue;
+            shown = true;
+            if (progress->ButtonCancel->isEnabled()) {
+                progress->ButtonCancel->click();
+                poll.stop();
+            }
+        }
+    });
+    poll.start(5);
+    form.ButtonImportDatabaseClick();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form.MessageSize(0), 0);
+    EXPECT_FALSE(form.ChannelsChanged());
+    EXPECT_TRUE(form.isEnabled()) << "the window is given back";
+}
+
+// Statements that cannot be read are listed with their lines beside what
+// was imported; every line is listed, however many there are.
+TEST_F(FormCanDatabase, TheReportListsEveryWarningAndRefusal)
+{
+    TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &m_record);
+    std::string text = "BO_ 1280 Engine: 8 Ecu\n SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" X\n";
+    for (int n = 0; n < 100; ++n)
+        text += " SG_ Bad" + std::to_string(n) + " : 7|99@0+ (1,0) [0|1] \"\" X\n";
+    for (int n = 0; n < 60; ++n)
+        text += " SG_ Muxed" + std::to_string(n) + " m" + std::to_string(n) + " : 23|8@0+ (1,0) [0|1] \"\" X\n";
+    const std::string path = Put("many.dbc", text);
+    DialogScript dialogs;
+    QString report;
+    dialogs.File(path)
+        .Choose([](TFormCanDatabaseImport& chooser) {
+            const QTreeWidgetItem* engine = chooser.TreeSignals->topLevelItem(0);
+            ASSERT_EQ(engine->childCount(), 61);
+            EXPECT_TRUE(engine->child(60)->text(4).startsWith(QStringLiteral("multiplexed")));
+        })
+        .Report(&report);
+    form.ButtonImportDatabaseClick();
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 102);
+    EXPECT_EQ(lines[0], QStringLiteral("Imported 1 signals of 1 messages."));
+    EXPECT_EQ(lines[1], QStringLiteral("Not read:"));
+    EXPECT_EQ(lines[2], QStringLiteral("Line 3: the signal length 99 is outside 1 to 64; signal Bad0 left out"));
+    EXPECT_EQ(lines[101], QStringLiteral("Line 102: the signal length 99 is outside 1 to 64; signal Bad99 left out"));
+    EXPECT_FALSE(report.contains(QStringLiteral("more")));
 }
 
 TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplatesHaveNone)
@@ -220,17 +360,20 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &m_record);
     {
         DialogScript dialogs;
-        dialogs.File(Put("ecu.dbc", kTwoMessages)).Choose([](TFormCanDatabaseImport&) {});
-        kvrtest::ScriptedPrompts prompts;
-        prompts.Then(IDOK);
+        QString report;
+        dialogs.File(Put("ecu.dbc", kTwoMessages)).Choose([](TFormCanDatabaseImport&) {}).Report(&report);
         form.ButtonImportDatabaseClick();
     }
     const std::string exported = Path("out.dbc");
+    QString report;
     {
         DialogScript dialogs;
-        dialogs.File(exported);
+        dialogs.File(exported).Report(&report);
         form.ButtonExportDatabaseClick();
     }
+    // What a template cannot hold is said.
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Exported 2 messages to 'out.dbc'.\n"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("A template keeps no message lengths"))) << report.toStdString();
     std::ifstream in(exported, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -239,6 +382,9 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     ASSERT_EQ(reading.Database.Messages.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Id, 0x500u);
     EXPECT_EQ(reading.Database.Messages[0].Name, "Engine_500");
+    // As long as the bytes its channels are read from.
+    EXPECT_EQ(reading.Database.Messages[0].Length, 3);
+    EXPECT_EQ(reading.Database.Messages[1].Length, 1);
     ASSERT_EQ(reading.Database.Messages[0].Signals.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Name, "Coolant");
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Offset, -40);
@@ -264,12 +410,10 @@ TEST_F(FormCanDatabase, CancelGivesTheRenamedChannelsBackAndOkKeepsThem)
     const std::string path = Put("ecu.dbc", kTwoMessages);
     const auto import = [&](TFormCommsSetup& form) {
         DialogScript dialogs;
-        dialogs.File(path).Choose([](TFormCanDatabaseImport&) {});
-        kvrtest::ScriptedPrompts prompts;
-        prompts.Then(IDOK);
+        QString report;
+        dialogs.File(path).Choose([](TFormCanDatabaseImport&) {}).Report(&report);
         form.ButtonImportDatabaseClick();
-        EXPECT_TRUE(prompts.Last().Text.startsWith(QStringLiteral("Imported 3 signals of 2 messages.")))
-            << prompts.Last().Text.toStdString();
+        EXPECT_TRUE(report.startsWith(QStringLiteral("Imported 3 signals of 2 messages."))) << report.toStdString();
         EXPECT_EQ(ListTexts(form, 0), (std::vector<QString> {QStringLiteral("Rpm"), QStringLiteral("Coolant")}));
         EXPECT_EQ(ListTexts(form, 1), std::vector<QString> {QStringLiteral("Oil")});
     };
