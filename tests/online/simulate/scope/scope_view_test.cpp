@@ -212,39 +212,32 @@ private:
     std::thread m_thread;
 };
 
-TEST(ScopeView, BusyReadsKeepTheLastValueWithFreshStamps)
+// The live passes share the comms object with the view's thread: a read it
+// refuses adds no sample, so the trace shows no value the logger did not give
+// at that time.
+TEST(ScopeView, BusyReadsAddNoSample)
 {
     ScopeRig rig;
     rig.PutLive(kSlot, 1234);
     auto view = rig.Open();
-    // Full, as the buffer of a view left open is: each new sample pushes out
-    // the oldest.
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return view->SampleBuffer().size() >= TScopeReadThread::kMaxSamples; },
-                                 std::chrono::seconds(60)));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return view->SampleBuffer().size() >= 10; }));
     {
         HeldOperation held(*rig.Comms);
         ASSERT_TRUE(held.WaitEntered());
-        // Nobody reaches the logger while the operation is held.
         rig.PutLive(kSlot, 999);
-        // The samples of the hold are those stamped after the last one now.
-        const std::uint32_t heldFrom = view->SampleBuffer().back().Time;
-        const auto heldSamples = [&] {
-            const GraphPoints samples = view->SampleBuffer();
-            const auto first = std::find_if(samples.begin(), samples.end(),
-                                            [&](const GraphPoint& sample) { return sample.Time > heldFrom; });
-            return GraphPoints(first, samples.end());
-        };
-        ASSERT_TRUE(kvrtest::WaitFor([&] { return heldSamples().size() >= 50; }));
-        const GraphPoints during = heldSamples();
-        for (std::size_t i = 0; i < during.size(); ++i) {
-            EXPECT_EQ(during[i].Value, 1234) << i;
-            if (i > 0) {
-                EXPECT_GT(during[i].Time, during[i - 1].Time) << i;
-            }
-        }
+        const GraphPoints before = view->SampleBuffer();
+        const std::uint64_t cycles = view->ReadCycles();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return view->ReadCycles() >= cycles + 50; }));
+        const GraphPoints during = view->SampleBuffer();
+        ASSERT_FALSE(during.empty());
+        EXPECT_EQ(during.size(), before.size()) << "refused reads were stamped as samples";
+        EXPECT_EQ(during.back().Time, before.back().Time);
     }
-    // Released: the reads come through again.
+    // Released: the reads come through again, with fresh stamps.
     EXPECT_TRUE(kvrtest::WaitFor([&] { return view->SampleBuffer().back().Value == 999; }));
+    const GraphPoints after = view->SampleBuffer();
+    for (std::size_t i = 1; i < after.size(); ++i)
+        EXPECT_GT(after[i].Time, after[i - 1].Time) << i;
 }
 
 TEST(ScopeView, ADeviceThatNeverAnswersGivesNoSamplesAndClosesAtOnce)
