@@ -314,6 +314,56 @@ TEST(ScopeView, TheRateCountsSamplesOfNewDrawingsOnly)
     EXPECT_EQ(view->RateText(), QStringLiteral("Samples/Sec =  0.0"));
 }
 
+// The values of both axes, the view's own texts (range ends, the ends' times,
+// units, the rate) and none drawn over or against another: a gap between each
+// pair, and the times between the ends shown, also those under the rate.
+TEST(ScopeView, AxisTextsStandApartAndTheTimesShowUnderTheRate)
+{
+    ScopeRig rig;
+    CHANNEL_LIST_ENTRY fine;
+    fine.Id = 402;
+    SetFixedFieldText(fine.Name, CHANNEL_LIST_ENTRY::kNameSize, "Fine");
+    fine.DataType = 4;
+    fine.DecimalExponent = -3;
+    rig.Config.Document.GetChannelList()->AddChannel(fine);
+    for (const std::int16_t channel : {kRanged, std::int16_t {402}}) {
+        SCOPED_TRACE(channel);
+        auto view = rig.Open(channel, -1);
+        view->show();
+        view->AppendSamples(Ramp(2000, 1000, 10));
+        view->TimerRedrawTimer();
+        const CGraphInteraction& graph = view->Graph();
+        const std::vector<QRect>& own = graph.KeepOut();
+        const std::vector<GraphLabel> values = graph.AxisLabels(QFontMetrics(graph.Target()->font()));
+        constexpr int kGap = 2;
+        for (const GraphLabel& value : values) {
+            for (const QRect& text : own)
+                EXPECT_FALSE(text.adjusted(-kGap, 0, kGap, 0).intersects(value.Box))
+                    << value.Text.toStdString() << " meets a text of the view's own";
+            for (const GraphLabel& other : values) {
+                if (&other != &value) {
+                    EXPECT_FALSE(other.Box.intersects(value.Box)) << value.Text.toStdString();
+                }
+            }
+        }
+        // The rate's line, the last of the view's own texts but the readout box.
+        ASSERT_GE(own.size(), 2u);
+        const QRect rate = own[own.size() - 2];
+        int under = 0;
+        int times = 0;
+        for (const GraphLabel& value : values) {
+            if (value.Axis != Qt::Horizontal)
+                continue;
+            ++times;
+            under += value.Box.center().x() >= rate.left() && value.Box.center().x() <= rate.right();
+        }
+        EXPECT_GE(times, 5) << "the times between the ends are left out";
+        EXPECT_GT(under, 0) << "the times under the rate's line are hidden";
+        EXPECT_TRUE(view->grab().save(
+            kvrtest::ArtefactPath(QStringLiteral("scope_labels_%1.png").arg(channel))));
+    }
+}
+
 TEST(ScopeView, TheRangeComesFromTheChannelOrItsDataType)
 {
     struct Case {
