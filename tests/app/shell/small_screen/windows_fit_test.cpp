@@ -458,6 +458,23 @@ TEST_F(GaugeWindowsFit, ADialsScaleLabelsStandApartAtEverySize)
     }
 }
 
+// A window whose frame is not told yet (under X11, one being shown, before
+// the window manager frames it; here a window without a frame of its own)
+// at the area's corner: its inside moves in by the frame a window manager
+// adds, so that the title bar it gets stays on the screen.
+TEST_F(WindowsFit, AWindowNotFramedYetLeavesRoomForItsTitleBar)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog window(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    window.setGeometry(QRect(area.topLeft(), QSize(400, 300)));
+    window.show();
+    ASSERT_EQ(window.frameGeometry(), window.geometry()) << "the window has a frame";
+    window.setGeometry(QRect(area.topLeft(), QSize(400, 300)));
+    FitWindowToScreen(&window);
+    const QMargins frame = AssumedFrameMargins();
+    EXPECT_EQ(window.geometry(), QRect(area.topLeft() + QPoint(frame.left(), frame.top()), QSize(400, 300)));
+}
+
 // The frame arithmetic: cut to the area, never below the least size, moved in.
 TEST(WindowFit, FramesAreCutAndMovedIntoTheArea)
 {
