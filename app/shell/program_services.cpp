@@ -1,5 +1,6 @@
 #include "app/shell/program_services.h"
 
+#include "app/controls/scroll_bar_style.h"
 #include "app/controls/status_bar.h"
 #include "app/shell/form_main.h"
 
@@ -111,6 +112,8 @@ void InstallProgramServices()
     // opening it asks the print system (SetPrinter is only for a test's printer).
     // Every window opens on its screen, at a size that fits it.
     CWindowFitter::Install();
+    // Scroll bars show where their handle is: a list at its top reads so.
+    InstallReadableScrollBars();
     // The channel files report through the error reporter's quiet mode too.
     SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
     // The channel windows work on the KVR documents and their trees.
