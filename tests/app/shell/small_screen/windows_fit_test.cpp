@@ -19,6 +19,8 @@
 #include "device/slave_devices_mgr.h"
 #include "app/shell/options_window.h"
 #include "commssetup/comms_setup_record.h"
+#include "connections/connection_props.h"
+#include "connections/form_connections.h"
 #include "commssetup/windows/form_comms_setup.h"
 #include "details/details_file.h"
 #include "details/windows/detail_edit.h"
@@ -41,11 +43,14 @@
 #include "telemetry/gauges/gauge_face_items.h"
 #include "telemetry/gauges/track_map.h"
 #include "tests/support/accessible_names.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -339,6 +344,39 @@ TEST_F(WindowsFit, TheConnectionsWindowShowsItsDevicesAndPinsWhole)
         // Closing keeps the layout the next opening starts from.
         window->reject();
     }
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
+// A peripheral added in the window, with a long name, and renamed longer
+// still: the device panel widens to show it whole, as it does on opening.
+TEST_F(WindowsFit, TheConnectionsWindowShowsAnAddedDevicesNameWhole)
+{
+    kvrtest::ScriptedPrompts prompts;
+    std::unique_ptr<QDialog> window = menuwindows::KVRConnections({nullptr, &m_document, nullptr});
+    auto* connections = dynamic_cast<TFormKVRConnections*>(window.get());
+    ASSERT_NE(connections, nullptr);
+    window->show();
+    auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs.ThenA<TFormKVRConnectionProps>([](TFormKVRConnectionProps& props) {
+        props.show();
+        auto* type = props.findChild<QComboBox*>(QStringLiteral("ComboBoxHWType"));
+        const int gex = type->findText(QStringLiteral("GEX"));
+        EXPECT_GE(gex, 0);
+        type->setCurrentIndex(gex);
+        props.findChild<QLineEdit*>(QStringLiteral("EditSerial"))->setText(QStringLiteral("1234"));
+        props.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("Rear wing expander"));
+        props.ButtonOKClick();
+        return props.result();
+    });
+    connections->AddPeripheral();
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_LE(static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0), tree->viewport()->width())
+        << tree->topLevelItem(0)->child(0)->text(0).toStdString();
+    EXPECT_EQ(Misfits(*window), "");
+    window->reject();
     EXPECT_TRUE(prompts.Asked().empty());
 }
 
