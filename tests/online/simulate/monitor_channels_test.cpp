@@ -34,6 +34,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QMenu>
+#include <QToolButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -430,6 +433,28 @@ TEST_F(MonitorChannels, EditWarningsWritesTheFileAndStoresItsName)
     kvrtest::ScriptedDialogs dialogs;
     dialogs.ThenA<TFormWarningSetup>([](TFormWarningSetup&) { return int(QDialog::Rejected); });
     window->WarningsActive()->MenuItemSetup->trigger();
+}
+
+// The window low on the screen, its Utilities button at the bottom edge and
+// partly beyond it: the menu opens above the button, on the screen.
+TEST_F(MonitorChannels, TheUtilitiesMenuOpensOnTheScreen)
+{
+    auto window = Open();
+    QToolButton* button = window->Pane().UtilitesButton;
+    const QRect area = window->screen()->availableGeometry();
+    QMenu* menu = button->menu();
+    ASSERT_NE(menu, nullptr);
+    for (const int beyond : {0, 4, button->height() - 2}) {
+        const QPoint buttonAt = button->mapToGlobal(QPoint(0, 0));
+        window->move(window->pos() + QPoint(0, area.bottom() + 1 + beyond - (buttonAt.y() + button->height())));
+        ASSERT_TRUE(kvrtest::WaitFor(
+            [&] { return button->mapToGlobal(QPoint(0, button->height())).y() == area.bottom() + 1 + beyond; }));
+        button->click();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return menu->isVisible(); }));
+        EXPECT_TRUE(area.contains(menu->geometry()))
+            << beyond << " beyond: " << menu->geometry().y() << " + " << menu->geometry().height();
+        menu->hide();
+    }
 }
 
 // The list goes on showing the logger while the view is open: both read it,
