@@ -116,7 +116,10 @@ int main(int argc, char** argv)
     SetFilerQuietMode([] { return true; }, [](const QString& message) {
         std::fprintf(stderr, "kvr_write_templates: %s\n", message.toUtf8().constData());
     });
+    // The folder's files replace File › New's own blank entry: a blank
+    // logger is one of them.
     const std::vector<Template> templates = {
+        {"Blank Configuration", {}},
         {"Logger with Display", {{kDisplayKind, "Dash"}}},
         {"Logger with Display and Expander", {{kDisplayKind, "Dash"}, {kExpanderKind, "Expander"}}},
     };

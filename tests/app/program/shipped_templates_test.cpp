@@ -34,8 +34,10 @@ TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
     QStringList offered;
     for (int i = 0; i < form.ListBoxFiles->count(); ++i)
         offered << form.ListBoxFiles->item(i)->text();
-    // In byte order of the file names: " and" comes before ".K17".
-    EXPECT_EQ(offered, (QStringList {QStringLiteral("Logger with Display and Expander"),
+    // In byte order of the file names: " and" comes before ".K17". A blank
+    // one stands in for the entry the folder's files replace.
+    EXPECT_EQ(offered, (QStringList {QStringLiteral("Blank Configuration"),
+                                     QStringLiteral("Logger with Display and Expander"),
                                      QStringLiteral("Logger with Display")}));
     for (int i = 0; i < form.ListBoxFiles->count(); ++i) {
         SCOPED_TRACE(offered[i].toStdString());
@@ -48,7 +50,10 @@ TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
         ASSERT_TRUE(opened.GetFiler()->Load(form.TemplateFileName()));
         const ISlaveDevicesMgr* slaves = InterfaceOf<ISlaveDevicesMgr>(opened.GetRootDevice());
         ASSERT_NE(slaves, nullptr);
-        EXPECT_EQ(slaves->GetSlaves().size(), offered[i].endsWith(QStringLiteral("Expander")) ? 2u : 1u);
+        const std::size_t peripherals = offered[i].startsWith(QStringLiteral("Blank")) ? 0u
+            : offered[i].endsWith(QStringLiteral("Expander"))                         ? 2u
+                                                                                      : 1u;
+        EXPECT_EQ(slaves->GetSlaves().size(), peripherals);
     }
     SetFilerQuietMode(nullptr, nullptr);
 }
