@@ -140,7 +140,13 @@ public:
     // number, to be resolved; false, with nothing asked, when the text is no
     // such number. Returns at once.
     virtual bool RequestResolve(const std::string& serialNumber) = 0;
+    // False while the last look found no discovery service (the list is
+    // then empty for want of it, not of devices). Any thread.
+    virtual bool ServiceReachable() const { return true; }
 };
+
+// The text said when no discovery service can be reached.
+inline constexpr const char* kDiscoveryUnreachableText = "The discovery service cannot be reached.";
 
 // A serial number's text as the unsigned 32-bit decimal number it is, with
 // the properties' rule: the whole text, digits only. False, with the output

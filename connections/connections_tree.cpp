@@ -292,6 +292,10 @@ void TFormKVRConnections::AddPeripheral()
         QTreeWidgetItem* node = AddNode(parentNode, made);
         parentNode->setExpanded(true);
         TreeView1->setCurrentItem(node);
+        // An open node gives no expansion to fit the panel on: its new
+        // device's name is shown whole all the same.
+        if (isVisible())
+            FitDevicePanel();
     } else {
         RebuildTree();
     }
@@ -381,4 +385,7 @@ void TFormKVRConnections::EditProperties()
     if (QTreeWidgetItem* item = TreeView1->currentItem())
         item->setText(0, DisplayText(*device));
     backup->Destroy();
+    // A longer name widens the panel as a device added does.
+    if (isVisible())
+        FitDevicePanel();
 }

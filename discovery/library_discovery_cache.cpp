@@ -193,10 +193,10 @@ void CLibraryDiscoveryCache::CreateDiscovery()
 
 void CLibraryDiscoveryCache::CheckServiceReached(IDiscovery* discovery)
 {
-    if (m_saidUnreachable || !m_options.unreachable)
-        return;
     const DiscoveryLibrary& library = m_options.library;
-    if (discovery && (library.ServicePresent == nullptr || library.ServicePresent(discovery) != 0))
+    const bool present = discovery && (library.ServicePresent == nullptr || library.ServicePresent(discovery) != 0);
+    m_reachable = present;
+    if (present || m_saidUnreachable || !m_options.unreachable)
         return;
     m_saidUnreachable = true;
     m_options.unreachable();
@@ -293,6 +293,8 @@ void CLibraryDiscoveryCache::OnRefreshAll(IDiscovery* discovery)
         [&](IQrnDiscoveryServiceDevice** array, std::int32_t size) { return discovery->GetDevices(array, size); });
     if (devices.empty())
         CheckServiceReached(discovery);
+    else
+        m_reachable = true;
     std::vector<CEthernetDevice> records(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i)
         records[i].ReadFromServiceDevice(devices[i].get()); // kept even when an item was rejected

@@ -64,6 +64,7 @@ public:
     // Genres in map order, records in order of arrival.
     void GetDevices(std::vector<CEthernetDevice>& devices) override;
     bool RequestResolve(const std::string& serialNumber) override;
+    bool ServiceReachable() const override { return m_reachable; }
 
     // The library's events, on any thread: they only post.
     void OnDevicesChanged() override;
@@ -98,6 +99,7 @@ private:
     std::vector<std::string> m_registeredServiceTypes; // the owner's only
     IDiscovery* m_discovery = nullptr;                  // the worker's only
     bool m_saidUnreachable = false;                     // the worker's only
+    std::atomic<bool> m_reachable{true};
     // Requests posted and not yet started, so that repeats are not queued.
     std::atomic<bool> m_refreshAllPending{false};
     std::mutex m_pendingLock;

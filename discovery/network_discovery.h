@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comms/ip_discovery.h"
+
 // Makes the discovery manager over the discovery library the process-wide
 // one, made at its first use. It is released, while the application object
 // still lives, by ReleaseIpDeviceDiscoveryManager or at the latest when the
@@ -12,8 +14,6 @@
 // standard error too.
 void InstallNetworkDiscovery(void (*unreachable)() = nullptr, void (*bridgeRefused)() = nullptr);
 
-// The text said when no message bus can be reached.
-inline constexpr const char* kDiscoveryUnreachableText = "The discovery service cannot be reached.";
 
 // The text said when the service refuses QCB discovery to the user.
 inline constexpr const char* kBridgeRefusedText =

@@ -221,7 +221,7 @@ void CLiveSession::Poll()
                 emit Sampled(std::make_shared<const TelemetryValueStore>(m_store));
             }
             emit PassEnded(tick);
-            if (m_reloadRequested) {
+            if (m_reloadRequested && !m_lent) {
                 ReleaseComms();
                 emit ReloadNeeded();
                 m_reloadRequested = false;
@@ -251,8 +251,23 @@ void CLiveSession::EndAfterPass()
 
 bool CLiveSession::ReadLiveValues(CCommsExceptionHandler& handler)
 {
-    if (!m_simulationOn)
+    if (!m_simulationOn && !m_lent)
         SetSimulation(true);
+    // Lent, the connection is the borrower's to lose: a pass that fails
+    // only goes unpublished, and the comms object stays.
+    if (m_lent) {
+        try {
+            int read16 = 0;
+            int read32 = 0;
+            OnWorker([&] {
+                read16 = m_access.Read16(MemoryArea::LiveValues16, 0, m_read16, false);
+                read32 = m_access.Read32(MemoryArea::LiveValues32, 0, m_read32, false);
+            });
+            return read16 >= static_cast<int>(2 * m_read16.size()) && read32 >= static_cast<int>(4 * m_read32.size());
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
     try {
         std::fill(m_read16.begin(), m_read16.end(), std::int16_t {0});
         std::fill(m_read32.begin(), m_read32.end(), std::int32_t {0});
@@ -354,16 +369,18 @@ void CLiveSession::Transfer(const std::function<void()>& transfer)
 void CLiveSession::Lend(const std::function<void(CDashComms& comms)>& use,
                         const std::function<void(const std::exception& e)>& failed)
 {
-    WithTimerStopped([&] {
-        SetSimulation(false);
-        try {
-            use(*GetComms(true));
-        } catch (const std::exception& e) {
-            failed(e);
-        }
-        // Also after a failed use: the logger gets the mode word again.
-        SetSimulation(true);
-    });
+    // The passes go on beside the borrower, the comms object taking one
+    // operation at a time, so that the views keep showing the logger.
+    SetSimulation(false);
+    m_lent = true;
+    try {
+        use(*GetComms(true));
+    } catch (const std::exception& e) {
+        failed(e);
+    }
+    m_lent = false;
+    // Also after a failed use: the logger gets the mode word again.
+    SetSimulation(true);
 }
 
 void CLiveSession::SetSimulation(bool on)

@@ -89,9 +89,10 @@ public:
     void Transfer(const std::function<void()>& transfer);
     // Another window's device operation, with the timer stopped.
     void Run(const std::function<void()>& operation);
-    // Lends the connection to another reader (the oscilloscope) with the
-    // passes stopped and simulation off; failed hears what it raised. Then
-    // the mode word goes back to the logger and the passes go on.
+    // Lends the connection to another reader (the oscilloscope) with
+    // simulation off; the passes go on meanwhile, sharing it one operation
+    // at a time. failed hears what the use raised. Then the mode word goes
+    // back to the logger.
     void Lend(const std::function<void(CDashComms& comms)>& use,
               const std::function<void(const std::exception& e)>& failed);
 
@@ -160,6 +161,7 @@ private:
     bool m_inPoll = false;
     bool m_connectionOk = false;
     bool m_endAfterPass = false;
+    bool m_lent = false;
     std::atomic<bool> m_stopped {false};
 
     // The worker: one job at a time, handed over under the mutex.

@@ -287,8 +287,10 @@ std::vector<GraphLabel> CGraphInteraction::AxisLabels(const QFontMetrics& metric
     const auto free = [&](const QRect& box) {
         if (!bounds.contains(box))
             return false;
+        // The owner's texts keep the same gap from values as values keep
+        // from one another: "-20.0" and "-18" side by side read as one.
         for (const QRect& area : m_keepOut)
-            if (area.intersects(box))
+            if (area.adjusted(-kLabelGap, -kLabelGap / 2, kLabelGap, kLabelGap / 2).intersects(box))
                 return false;
         for (const GraphLabel& label : labels)
             if (label.Box.adjusted(-1, -1, 1, 1).intersects(box))

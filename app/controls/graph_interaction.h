@@ -102,6 +102,7 @@ public:
     // on every paint.
     // Areas of the owner's own texts that axis values must leave free.
     void SetKeepOut(std::vector<QRect> areas);
+    const std::vector<QRect>& KeepOut() const { return m_keepOut; }
     // The axes that get values; a graph that labels an axis itself leaves it out.
     void SetAxisValues(bool x, bool y);
 

@@ -8,14 +8,22 @@
 
 namespace {
 
+// The names windows give their Help button.
+bool IsHelpButton(const QAbstractButton* button)
+{
+    const QString& name = button->objectName();
+    return name == QLatin1String("ButtonHelp") || name == QLatin1String("HelpB") || name == QLatin1String("HelpButton")
+        || name == QLatin1String("HelpBTN");
+}
+
 // The window's Help button, the innermost dialog's first.
 QAbstractButton* HelpButtonOf(QWidget* widget)
 {
     for (QWidget* window = widget ? widget->window() : nullptr; window != nullptr;
          window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
-        const auto buttons = window->findChildren<QAbstractButton*>(QStringLiteral("ButtonHelp"));
+        const auto buttons = window->findChildren<QAbstractButton*>();
         for (QAbstractButton* button : buttons)
-            if (button->window() == window && button->isVisible() && button->isEnabled())
+            if (IsHelpButton(button) && button->window() == window && button->isVisible() && button->isEnabled())
                 return button;
         // A window of its own kind (a modal box over another) goes no further.
         if (window->isModal())

@@ -99,10 +99,15 @@ void FitWindowToScreen(QWidget* window)
     const QRect fitted = FitFrameToArea(wanted, least.grownBy(frame), area).marginsRemoved(frame);
     if (fitted.size() != window->size())
         window->resize(fitted.size());
-    // A window's position is that of its frame.
-    const QPoint frameTopLeft = fitted.topLeft() - QPoint(frame.left(), frame.top());
-    if (fitted.topLeft() != inner.topLeft())
-        window->move(frameTopLeft);
+    if (fitted.topLeft() == inner.topLeft())
+        return;
+    // A framed window's position is that of its frame. One not framed yet
+    // (it is being shown) is placed by its inside: moved by its corner, its
+    // inside would go there and the title bar above it.
+    if (told.isNull())
+        window->setGeometry(QRect(fitted.topLeft(), window->size()));
+    else
+        window->move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void CWindowFitter::Install()

@@ -1,5 +1,9 @@
 #include "app/shell/program_services.h"
 
+#include "app/controls/scroll_bar_style.h"
+#include "app/controls/status_bar.h"
+#include "app/shell/form_main.h"
+
 #include "app/dialogs/startup_trace.h"
 #include "app/dialogs/window_fit.h"
 #include "calibration/editors/calibration_editor_windows.h"
@@ -44,11 +48,10 @@
 #include "workflow/dash_import_services.h"
 #include "workflow/log_status_check.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
-namespace {
-
-// Said once; the program goes on and finds no devices on the network.
 void SayDiscoveryUnreachable()
 {
     const QString text = QString::fromLatin1(kDiscoveryUnreachableText);
@@ -56,7 +59,19 @@ void SayDiscoveryUnreachable()
         StartupTrace(QStringLiteral("discovery: ") + text);
     else
         std::fprintf(stderr, "kvrmanager: %s\n", text.toUtf8().constData());
+    // Also where the main window says what the program's state is; the
+    // report comes from the discovery worker.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application,
+            [text] {
+                if (FormMain != nullptr)
+                    FormMain->StatusBar->SetPanelText(0, text);
+            },
+            Qt::QueuedConnection);
 }
+
+namespace {
 
 // Said once; the program goes on and lists the network's devices.
 void SayBridgeRefused()
@@ -97,6 +112,8 @@ void InstallProgramServices()
     // opening it asks the print system (SetPrinter is only for a test's printer).
     // Every window opens on its screen, at a size that fits it.
     CWindowFitter::Install();
+    // Scroll bars show where their handle is: a list at its top reads so.
+    InstallReadableScrollBars();
     // The channel files report through the error reporter's quiet mode too.
     SetFilerQuietMode(&IsQuietErrors, &AddQuietMessage);
     // The channel windows work on the KVR documents and their trees.

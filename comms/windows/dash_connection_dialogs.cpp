@@ -49,6 +49,7 @@ TFormDashConnectionType::TFormDashConnectionType(QWidget* owner, const std::vect
     ButtonOk->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
     ButtonHelp = new QPushButton(QStringLiteral("&Help"), this);
+    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
     layout->addLayout(ButtonRow(ButtonOk, ButtonCancel, ButtonHelp));
@@ -102,6 +103,7 @@ TFormDashConnectionCANSettings::TFormDashConnectionCANSettings(CDeviceConnection
     ButtonOk->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
     ButtonHelp = new QPushButton(QStringLiteral("&Help"), this);
+    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
     layout->addLayout(ButtonRow(ButtonOk, ButtonCancel, ButtonHelp));

@@ -83,6 +83,7 @@ TFormDashConnections::TFormDashConnections(QWidget* owner) : QDialog(owner)
     ButtonOk->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
     ButtonHelp = new QPushButton(QStringLiteral("&Help"), this);
+    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Image1);
     bottom->addWidget(Label1);

@@ -20,6 +20,7 @@ namespace {
 constexpr int kTypeColumn = 0;
 constexpr int kSerialColumn = 1;
 constexpr int kAddressColumn = 2;
+const QString kListUpdatesText = QStringLiteral("This list will update automatically when new devices are connected.");
 
 QStringList RowTexts(const CEthernetDevice& device)
 {
@@ -66,7 +67,7 @@ TFormDeviceConnectionIPDiscover::TFormDeviceConnectionIPDiscover(QWidget* owner,
     ListViewDevices->header()->resizeSection(kSerialColumn, 100);
     ListViewDevices->header()->setStretchLastSection(true);
     ListViewDevices->setMinimumSize(420, 180);
-    Label2 = new QLabel(QStringLiteral("This list will update automatically when new devices are connected."), this);
+    Label2 = new QLabel(kListUpdatesText, this);
     Label2->setObjectName(QStringLiteral("Label2"));
     ButtonSelect = new QPushButton(QStringLiteral("&Select"), this);
     ButtonSelect->setObjectName(QStringLiteral("ButtonSelect"));
@@ -106,6 +107,7 @@ TFormDeviceConnectionIPDiscover::TFormDeviceConnectionIPDiscover(QWidget* owner,
             m_cache->AddServiceType(type);
     }
     ListViewDevicesChange();
+    ShowServiceState();
 }
 
 // The cache, and with it its worker, ends with the window.
@@ -135,6 +137,7 @@ void TFormDeviceConnectionIPDiscover::Timer1Timer()
         m_devices = std::move(devices);
         if (!RowsAreCurrent())
             FillRows();
+        ShowServiceState();
     } catch (...) {
         // The next tick tries again; the rows stay as they were.
     }
@@ -202,4 +205,13 @@ void TFormDeviceConnectionIPDiscover::ButtonSelectClick()
     const std::string serial = m_devices[static_cast<std::size_t>(index)].GetSerialNumberText();
     m_selectedSerial = serial.empty() ? 0 : static_cast<std::uint16_t>(std::atol(serial.c_str()));
     accept();
+}
+
+void TFormDeviceConnectionIPDiscover::ShowServiceState()
+{
+    // An empty list for want of the service says so, not that it updates.
+    const bool reachable = m_cache && m_cache->ServiceReachable();
+    const QString text = reachable ? kListUpdatesText : QString::fromLatin1(kDiscoveryUnreachableText);
+    if (Label2->text() != text)
+        Label2->setText(text);
 }

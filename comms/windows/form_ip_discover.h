@@ -57,6 +57,8 @@ protected:
 
 private:
     bool RowsAreCurrent() const;
+    // The note under the list: that it updates, or that no service answers.
+    void ShowServiceState();
     void FillRows();
 
     bool m_selectMode;

@@ -3,6 +3,7 @@
 #include "app/controls/std_controls.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -14,6 +15,17 @@ public:
         if (event->type() == QEvent::MouseButtonDblClick) {
             m_action();
             return true;
+        }
+        // The field takes no typing: a typed name goes to the channel
+        // window instead of being lost.
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace()
+                && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                m_action();
+                return true;
+            }
         }
         return QObject::eventFilter(watched, event);
     }

@@ -6,5 +6,6 @@ class QLineEdit;
 class QWidget;
 
 // The read-only channel field of the constants dialogs, with the object name
-// given; a double click runs the action, as the field's Select button does.
+// given; a double click or a typed character runs the action, as the field's
+// Select button does.
 QLineEdit* MakeConstantChannelField(const char* name, QWidget* parent, std::function<void()> onDoubleClick);

@@ -306,7 +306,9 @@ void TFormScopeView::CalculateGeometry(QPainter& canvas)
     const int left = a + 2 * w + 1;
     const int top = 2 * h + 1;
     const int right = m_context.ClientWidth - metrics.horizontalAdvance(QStringLiteral("s")) - 2 * w - 1;
-    const int bottom = m_context.ClientHeight - (2 * h + 1);
+    // Below the plot a row of times, then the rate under it: the values of
+    // the time axis between the ends must not meet the rate's line.
+    const int bottom = m_context.ClientHeight - (5 * h / 2 + 1);
     m_context.PlotArea.setCoords(left, top, right, bottom);
 
     CAffineTransform& t = m_context.Transform;

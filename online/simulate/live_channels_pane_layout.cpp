@@ -2,6 +2,8 @@
 // area, splitters) and the settings in which that arrangement is kept.
 #include "online/simulate/live_channels_pane.h"
 
+#include "app/controls/popup_place.h"
+
 #include "online/simulate/simulation_window.h"
 #include "online/simulate/simulate_device.h"
 #include "online/windows/start_on_show_dialog.h"
@@ -101,7 +103,7 @@ void TLiveChannelsPane::ButtonPopup(QToolButton* button)
         EnterValueMenuItem->setEnabled(enable);
     }
     if (QMenu* menu = button->menu())
-        menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
+        menu->popup(PopupPlaceFor(*button, menu->sizeHint()));
 }
 
 void TLiveChannelsPane::LoadLayoutSettings(TRegistry& reg)

@@ -55,11 +55,12 @@ void TScopeReadThread::Execute()
     while (!m_terminated) {
         ++m_cycles;
         try {
-            // A busy comms object moves nothing: the previous value is kept.
-            m_comms->ReadSwapped(reinterpret_cast<std::uint8_t*>(&value), 2, MemoryArea::LiveValues16,
-                                 static_cast<std::uint32_t>(2 * m_slot));
+            // A busy comms object (the live passes read beside this thread)
+            // moves nothing: no sample then, rather than the last one again.
+            const int moved = m_comms->ReadSwapped(reinterpret_cast<std::uint8_t*>(&value), 2,
+                                                   MemoryArea::LiveValues16, static_cast<std::uint32_t>(2 * m_slot));
             const std::uint32_t time = m_clock.TickCount() - m_startTick;
-            if (LockScopeBuffer(m_mutex)) {
+            if (moved == 2 && LockScopeBuffer(m_mutex)) {
                 std::lock_guard<std::timed_mutex> held(m_mutex, std::adopt_lock);
                 while (m_buffer.size() >= kMaxSamples)
                     m_buffer.pop_front();

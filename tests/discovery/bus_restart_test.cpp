@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QLabel>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -85,15 +86,20 @@ TEST_F(BusRestart, TheWindowEmptiesWithoutTheServiceAndListsAgainOnANewBus)
         ASSERT_TRUE(kvrtest::WaitFor([&] { return ListsTheLogger(list); }, 10s));
         EXPECT_EQ(g_unreachable, 0);
 
+        const QString updates = window.Label2->text();
         m_peer.KillPeer();
         EXPECT_TRUE(kvrtest::WaitFor([&] { return list.topLevelItemCount() == 0; }, 10s))
             << "the service's devices stay listed after it ended";
         EXPECT_TRUE(kvrtest::WaitFor([&] { return g_unreachable == 1; }, 10s));
+        EXPECT_TRUE(kvrtest::WaitFor(
+            [&] { return window.Label2->text() == QStringLiteral("The discovery service cannot be reached."); }, 10s))
+            << "the window still says: " << window.Label2->text().toStdString();
 
         RestartBusWithService();
         EXPECT_TRUE(kvrtest::WaitFor([&] { return ListsTheLogger(list); }, 20s))
             << "the window does not come to the new bus";
         EXPECT_EQ(g_unreachable, 1) << "said once";
+        EXPECT_TRUE(kvrtest::WaitFor([&] { return window.Label2->text() == updates; }, 5s));
 
         // And once more: a bus that ends under a window listing again.
         m_peer.KillBus();

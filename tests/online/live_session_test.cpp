@@ -279,17 +279,32 @@ TEST_F(LiveSessionTest, ALentConnectionHasSimulationOffAndGetsTheModeWordBack)
     ASSERT_EQ(controlWord(), 0x5A5A);
     Session->Start(24 * 3600 * 1000);
     int wordWhileLent = -1;
-    bool timerWhileLent = true;
+    bool timerWhileLent = false;
     QString failure;
     Session->Lend(
         [&](CDashComms&) {
             wordWhileLent = controlWord();
             timerWhileLent = Session->PollTimer()->isActive();
+            // The views go on showing the logger while it is lent.
+            PutLive16(kSpeedSlot, 88);
+            const std::size_t before = Samples.size();
+            Pass();
+            EXPECT_EQ(Samples.size(), before + 1);
+            if (Samples.size() > before)
+                EXPECT_EQ(Samples.back()->Values16[kSpeedSlot], 88);
+            EXPECT_EQ(controlWord(), 0) << "a pass while lent leaves simulation off";
+            // A pass that fails while lent says nothing and keeps the connection.
+            const int connections = Connections;
+            Logger.SetSilent(true);
+            Pass();
+            Logger.SetSilent(false);
+            EXPECT_EQ(Failures, 0);
+            EXPECT_EQ(Connections, connections);
             throw CCommsException(0, 7, "The view could not read.");
         },
         [&](const std::exception& e) { failure = QString::fromUtf8(e.what()); });
     EXPECT_EQ(wordWhileLent, 0);
-    EXPECT_FALSE(timerWhileLent);
+    EXPECT_TRUE(timerWhileLent) << "the passes stopped for the borrower";
     EXPECT_FALSE(failure.isEmpty());
     EXPECT_EQ(controlWord(), 0x5A5A) << "also after a failed use";
     EXPECT_TRUE(Session->PollTimer()->isActive());

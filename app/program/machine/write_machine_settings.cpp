@@ -1,7 +1,9 @@
 // Writes the machine settings file the program is installed with from the
 // repository's table of comms device types, then loads the lists from it as
-// the program does at start, so a broken table fails the build.
-//   kvr_write_machine_settings <table> <settings file>
+// the program does at start, so a broken table fails the build. The product
+// version is the installed version the About box names, as an installer
+// records it.
+//   kvr_write_machine_settings <table> <settings file> <product version>
 #include "config/comms_device_type_list.h"
 #include "foundation/registry_keys.h"
 #include "platform/exception.h"
@@ -34,7 +36,7 @@ bool Fail(const std::string& message)
     return false;
 }
 
-bool WriteSettings(const char* tablePath, const QString& output)
+bool WriteSettings(const char* tablePath, const QString& output, const QString& productVersion)
 {
     std::ifstream table(tablePath);
     if (!table)
@@ -42,6 +44,9 @@ bool WriteSettings(const char* tablePath, const QString& output)
     QTemporaryDir unused;
     CMachineHiveWriter writer({unused.filePath("user.db"), output});
     writer.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!writer.OpenKey(QString::fromStdString(GetAppKeyPath()), true))
+        return Fail("cannot create the program's key");
+    writer.WriteString(QStringLiteral("Install Version"), productVersion);
     std::string line;
     for (int number = 1; std::getline(table, line); ++number) {
         line = Trimmed(line);
@@ -66,8 +71,8 @@ bool WriteSettings(const char* tablePath, const QString& output)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <table> <settings file>\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <table> <settings file> <product version>\n", argv[0]);
         return 2;
     }
     const QString output = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
@@ -76,7 +81,7 @@ int main(int argc, char** argv)
     QFile::remove(written);
     QDir().mkpath(QFileInfo(output).path());
     try {
-        if (!WriteSettings(argv[1], written)) {
+        if (!WriteSettings(argv[1], written, QString::fromLocal8Bit(argv[3]))) {
             QFile::remove(written);
             return 1;
         }

@@ -16,13 +16,13 @@ struct Window {
     QLineEdit* field = new QLineEdit(&dialog);
     QPushButton* help = nullptr;
     int helps = 0;
-    explicit Window(bool withHelp, QWidget* owner = nullptr) : dialog(owner)
+    explicit Window(bool withHelp, QWidget* owner = nullptr, const char* helpName = "ButtonHelp") : dialog(owner)
     {
         auto* layout = new QVBoxLayout(&dialog);
         layout->addWidget(field);
         if (withHelp) {
             help = new QPushButton(QStringLiteral("&Help"), &dialog);
-            help->setObjectName(QStringLiteral("ButtonHelp"));
+            help->setObjectName(QString::fromLatin1(helpName));
             layout->addWidget(help);
             QObject::connect(help, &QPushButton::clicked, [this] { ++helps; });
         }
@@ -44,6 +44,20 @@ TEST(HelpKey, F1PressesTheHelpButtonOfTheWindowWithTheFocus)
     window.help->setEnabled(false);
     QTest::keyClick(window.field, Qt::Key_F1);
     EXPECT_EQ(window.helps, 1) << "a disabled Help button is not pressed";
+}
+
+// The live windows name their Help button as their designs do.
+TEST(HelpKey, EveryNameOfAHelpButtonIsPressed)
+{
+    InstallHelpKey(*QCoreApplication::instance());
+    for (const char* name : {"ButtonHelp", "HelpB", "HelpButton", "HelpBTN"}) {
+        Window window(true, nullptr, name);
+        QTest::keyClick(window.field, Qt::Key_F1);
+        EXPECT_EQ(window.helps, 1) << name;
+    }
+    Window other(true, nullptr, "ButtonClose");
+    QTest::keyClick(other.field, Qt::Key_F1);
+    EXPECT_EQ(other.helps, 0) << "another button is not pressed";
 }
 
 TEST(HelpKey, AModalBoxWithoutHelpDoesNotOpenTheHelpOfTheWindowBehind)

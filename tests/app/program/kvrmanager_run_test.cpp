@@ -566,7 +566,8 @@ TEST_F(InstalledProgram, StartsFromItsPrefixAndFindsItsData)
     EXPECT_EQ(BinEntries(), QStringList{QStringLiteral("kvrmanager")}) << "only the program goes into bin";
     for (const char* file : {"Master channels.chl", "readme.htm", "help/index.html"})
         EXPECT_TRUE(QFileInfo(data + QString::fromUtf8(file)).isFile()) << file;
-    EXPECT_TRUE(QFileInfo(data + QStringLiteral("Templates")).isDir());
+    EXPECT_FALSE(QDir(data + QStringLiteral("Templates")).entryList({QStringLiteral("*.K17")}, QDir::Files).isEmpty())
+        << "the configuration templates are installed";
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("machine-settings.db")).isFile());
 
     // Started from a folder outside the build tree, with nobody to choose a

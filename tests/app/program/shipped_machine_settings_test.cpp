@@ -1,5 +1,6 @@
 // The machine settings the program is installed with hold one comms device
-// type for every kind the comms setup tells apart.
+// type for every kind the comms setup tells apart, and the product version.
+#include "comms/device_comms.h"
 #include "config/comms_device_type_list.h"
 #include "platform/registry.h"
 
@@ -61,4 +62,13 @@ TEST(ShippedMachineSettings, HoldEveryKindOfCommsDeviceType)
     }
     GetAsyncDeviceTypeList().SetEntries({});
     GetCanDeviceTypeList().SetEntries({});
+}
+
+// The About box's product version is the installed one: the settings file
+// names the version it was built with.
+TEST(ShippedMachineSettings, NameTheInstalledProductVersion)
+{
+    QTemporaryDir dir;
+    CScopedRegistryHives hives({dir.filePath("user.db"), QString::fromUtf8(KVR_MACHINE_SETTINGS_PATH)});
+    EXPECT_EQ(GetInstallVersion(), KVR_EXPECTED_VERSION);
 }

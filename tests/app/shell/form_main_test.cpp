@@ -5,6 +5,8 @@
 #include "app/dialogs/dialog_seam.h"
 #include "app/help/html_help.h"
 #include "app/controls/status_bar.h"
+#include "app/shell/program_services.h"
+#include "comms/ip_discovery.h"
 #include "comms/windows/form_dash_connections.h"
 #include "foundation/form_placement.h"
 #include "foundation/version_info.h"
@@ -29,6 +31,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <thread>
 
 namespace {
 
@@ -62,6 +66,18 @@ TEST_F(MainWindow, ConstructionRunsItsStepsInOrderAndShowsOnlyAfterTheBatchDecis
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(Started());
     EXPECT_FALSE(Application().Terminated());
+}
+
+// Discovery's worker finds no service: the main window says so where it says
+// the program's state, not only the standard error.
+TEST_F(MainWindow, SaysInItsStatusBarThatTheDiscoveryServiceCannotBeReached)
+{
+    TFormMain& form = Create();
+    ASSERT_TRUE(RunStartup());
+    std::thread([] { SayDiscoveryUnreachable(); }).join();
+    const QString text = QString::fromLatin1(kDiscoveryUnreachableText);
+    EXPECT_TRUE(kvrtest::WaitFor([&] { return form.StatusBar->PanelText(0) == text; }))
+        << form.StatusBar->PanelText(0).toStdString();
 }
 
 TEST_F(MainWindow, HasTheDesignedComponentsAndSizeAndLeavesScreenshots)

@@ -4,6 +4,7 @@
 #include "comms/connection_records.h"
 #include "comms/windows/dash_connection_dialogs.h"
 #include "comms/windows/form_dash_connections.h"
+#include "app/controls/help_key.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
 #include "tests/comms/comms_test_support.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -92,6 +95,45 @@ TEST_F(ConnectionsWindows, OneCanConnectionMakesAddGoStraightToTheIpWindow)
     EXPECT_TRUE(form.ListViewConnections->topLevelItem(0)->icon(0).isNull());
     form.show();
     EXPECT_TRUE(form.grab().save(kvrtest::ArtefactPath(QStringLiteral("connection_settings.png"))));
+}
+
+// F1 in the list, a connection selected, opens the window's help, and in the
+// new connection's type list too.
+TEST_F(ConnectionsWindows, F1InTheListsPressesHelp)
+{
+    InstallHelpKey(*QCoreApplication::instance());
+    AddCan("Garage");
+    TFormDashConnections form(nullptr);
+    int helps = 0;
+    const auto pressF1 = [](QWidget* widget) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+    };
+    const auto count = [&helps](QAbstractButton* help) {
+        QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(help, &QAbstractButton::clicked, [&helps] { ++helps; });
+    };
+    count(form.ButtonHelp);
+    form.show();
+    Select(form, 0);
+    form.ListViewConnections->setFocus();
+    pressF1(form.ListViewConnections);
+    EXPECT_EQ(helps, 1) << "Connection Settings";
+
+    // Without connections Add asks for the new one's type first.
+    connections.list.Clear();
+    TFormDashConnections empty(nullptr);
+    ScriptedWindows windows;
+    windows.Steps.push_back([&](QDialog& dialog) {
+        auto& type = As<TFormDashConnectionType>(dialog);
+        type.show();
+        count(type.ButtonHelp);
+        type.ListBoxConnectionTypes->setFocus();
+        pressF1(type.ListBoxConnectionTypes);
+        return QDialog::Rejected;
+    });
+    empty.ButtonAddConnectionClick();
+    EXPECT_EQ(helps, 2) << "the connection's type";
 }
 
 TEST_F(ConnectionsWindows, EmptyListOffersBothTypesWithIpSelectedAndCanNeedsNoName)

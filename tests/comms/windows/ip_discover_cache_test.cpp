@@ -4,6 +4,7 @@
 #include "comms/windows/form_ip_discover.h"
 #include "tests/comms/fake_discovery.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace {
 
 std::vector<std::string> g_log;
 std::vector<CEthernetDevice> g_devices;
+bool g_reachable = true;
 
 class RecordingCache final : public CIpDeviceDiscoveryCache {
 public:
@@ -29,7 +31,11 @@ public:
         g_log.push_back("resolve " + serial);
         return true;
     }
+    bool ServiceReachable() const override { return g_reachable; }
 };
+
+const QString kUpdates = QStringLiteral("This list will update automatically when new devices are connected.");
+const QString kUnreachable = QStringLiteral("The discovery service cannot be reached.");
 
 std::unique_ptr<CIpDeviceDiscoveryCache> MakeRecording()
 {
@@ -47,6 +53,7 @@ protected:
     {
         g_log.clear();
         g_devices.clear();
+        g_reachable = true;
     }
     ~DiscoverCache() override { SetIpDeviceDiscoveryCacheFactory(m_previous); }
 
@@ -88,6 +95,25 @@ TEST_F(DiscoverCache, WithoutACacheTheWindowListsNothingAndGoesOn)
     discover.Timer1Timer();
     EXPECT_EQ(discover.ListViewDevices->topLevelItemCount(), 0);
     EXPECT_FALSE(discover.ButtonSelect->isEnabled());
+    EXPECT_EQ(discover.Label2->text(), kUnreachable) << "the empty list says why";
+}
+
+// The service gone, the window says so in place of the promise that the list
+// updates, and takes the promise back when the service answers again.
+TEST_F(DiscoverCache, TheWindowSaysWhenTheServiceCannotBeReached)
+{
+    g_devices = {kvrtest::Ipv4Device("192.168.1.10", 5000, "1")};
+    TFormDeviceConnectionIPDiscover discover(nullptr, false);
+    discover.Timer1Timer();
+    EXPECT_EQ(discover.Label2->text(), kUpdates);
+    g_devices.clear();
+    g_reachable = false;
+    discover.Timer1Timer();
+    EXPECT_EQ(discover.ListViewDevices->topLevelItemCount(), 0);
+    EXPECT_EQ(discover.Label2->text(), kUnreachable);
+    g_reachable = true;
+    discover.Timer1Timer();
+    EXPECT_EQ(discover.Label2->text(), kUpdates);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,6 +224,19 @@ TEST_F(ConstantsSetup, AddStartsFromZeroesAndChangeKeepsTheOtherFields)
         detail.ButtonOk->click();
         EXPECT_EQ(prompts.Last().Text, QStringLiteral("You must select a Constant Channel."));
         EXPECT_EQ(detail.result(), 0) << "the dialog stays";
+        // A name typed into the field, as a user tries first, opens the
+        // channel window rather than vanishing.
+        bool pickerOpened = false;
+        {
+            kvrtest::ModalDialogDriver driver;
+            driver.Then([&](QWidget& picker) {
+                pickerOpened = dynamic_cast<TFormChannelSelect*>(&picker) != nullptr;
+                static_cast<QDialog&>(picker).reject();
+            });
+            detail.EditChannel->setFocus();
+            QTest::keyClicks(detail.EditChannel, QStringLiteral("M"));
+        }
+        EXPECT_TRUE(pickerOpened) << "typing in the channel field did nothing";
         PickWith(detail.ButtonSelectChannel, 302);
         EXPECT_EQ(detail.EditChannel->text(), QStringLiteral("Mode"));
         EXPECT_EQ(detail.EditInitialValue->text(), QStringLiteral("0"));

@@ -2,6 +2,7 @@
 // warnings file, the evaluation with its blinking panel, and the Warnings page.
 #include "online/simulate/form_telemetry_by_function.h"
 
+#include "online/live_session.h"
 #include "online/simulate/form_scope_view.h"
 
 #include "app/controls/status_bar.h"
@@ -33,6 +34,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QMenu>
+#include <QToolButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -443,7 +447,31 @@ TEST_F(MonitorChannels, EditWarningsWritesTheFileAndStoresItsName)
     window->WarningsActive()->MenuItemSetup->trigger();
 }
 
-TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBack)
+// The window low on the screen, its Utilities button at the bottom edge and
+// partly beyond it: the menu opens above the button, on the screen.
+TEST_F(MonitorChannels, TheUtilitiesMenuOpensOnTheScreen)
+{
+    auto window = Open();
+    QToolButton* button = window->Pane().UtilitesButton;
+    const QRect area = window->screen()->availableGeometry();
+    QMenu* menu = button->menu();
+    ASSERT_NE(menu, nullptr);
+    for (const int beyond : {0, 4, button->height() - 2}) {
+        const QPoint buttonAt = button->mapToGlobal(QPoint(0, 0));
+        window->move(window->pos() + QPoint(0, area.bottom() + 1 + beyond - (buttonAt.y() + button->height())));
+        ASSERT_TRUE(kvrtest::WaitFor(
+            [&] { return button->mapToGlobal(QPoint(0, button->height())).y() == area.bottom() + 1 + beyond; }));
+        button->click();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return menu->isVisible(); }));
+        EXPECT_TRUE(area.contains(menu->geometry()))
+            << beyond << " beyond: " << menu->geometry().y() << " + " << menu->geometry().height();
+        menu->hide();
+    }
+}
+
+// The list goes on showing the logger while the view is open: both read it,
+// one operation at a time.
+TEST_F(MonitorChannels, TheOscilloscopeSharesTheLoggerWithTheListAndTheModeWordComesBack)
 {
     // Sleeps that only yield: the view's thread shares nothing with the test.
     Scope.Sleep = [](int) { std::this_thread::yield(); };
@@ -469,14 +497,23 @@ TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBa
     for (const Case& c : {Case {"Enter in the grid", false, false}, Case {"a double click in the grid", false, true},
                           Case {"a view that fails", true, false}}) {
         rig.Logger.ClearRequests();
-        bool timerStopped = false;
+        bool timerRan = false;
+        bool listUpdated = false;
         kvrtest::ScriptedDialogs dialogs;
         kvrtest::ScriptedPrompts prompts;
         dialogs.ThenA<TFormScopeView>([&](TFormScopeView& view) {
             EXPECT_EQ(view.windowTitle(), QStringLiteral("Oscilloscope View - Live 0")) << c.How;
             EXPECT_TRUE(view.HasReadThread());
             EXPECT_TRUE(kvrtest::WaitFor([&] { return view.ReadCycles() >= 3; }));
-            timerStopped = !window->Pane().Timer->isActive();
+            timerRan = window->Pane().Timer->isActive();
+            int sampled = 0;
+            const QMetaObject::Connection counting = QObject::connect(
+                &window->Session(), &CLiveSession::Sampled, [&sampled] { ++sampled; });
+            listUpdated = kvrtest::WaitFor([&] {
+                rig.Tick(*window);
+                return sampled > 0;
+            });
+            QObject::disconnect(counting);
             if (c.Fails)
                 throw Exception(QStringLiteral("The view failed."));
             return int(QDialog::Accepted);
@@ -493,7 +530,8 @@ TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBa
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(grid->StringGrid1, &enter);
         }
-        EXPECT_TRUE(timerStopped) << c.How;
+        EXPECT_TRUE(timerRan) << c.How;
+        EXPECT_TRUE(listUpdated) << c.How << ": the list stopped while the view was open";
         // Simulation off for the view, the window's own word again afterwards.
         EXPECT_EQ(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 2) << c.How;
         EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable) << c.How;

@@ -19,6 +19,8 @@
 #include "device/slave_devices_mgr.h"
 #include "app/shell/options_window.h"
 #include "commssetup/comms_setup_record.h"
+#include "connections/connection_props.h"
+#include "connections/form_connections.h"
 #include "commssetup/windows/form_comms_setup.h"
 #include "details/details_file.h"
 #include "details/windows/detail_edit.h"
@@ -41,11 +43,14 @@
 #include "telemetry/gauges/gauge_face_items.h"
 #include "telemetry/gauges/track_map.h"
 #include "tests/support/accessible_names.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -342,6 +347,39 @@ TEST_F(WindowsFit, TheConnectionsWindowShowsItsDevicesAndPinsWhole)
     EXPECT_TRUE(prompts.Asked().empty());
 }
 
+// A peripheral added in the window, with a long name, and renamed longer
+// still: the device panel widens to show it whole, as it does on opening.
+TEST_F(WindowsFit, TheConnectionsWindowShowsAnAddedDevicesNameWhole)
+{
+    kvrtest::ScriptedPrompts prompts;
+    std::unique_ptr<QDialog> window = menuwindows::KVRConnections({nullptr, &m_document, nullptr});
+    auto* connections = dynamic_cast<TFormKVRConnections*>(window.get());
+    ASSERT_NE(connections, nullptr);
+    window->show();
+    auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    kvrtest::ScriptedDialogs dialogs;
+    dialogs.ThenA<TFormKVRConnectionProps>([](TFormKVRConnectionProps& props) {
+        props.show();
+        auto* type = props.findChild<QComboBox*>(QStringLiteral("ComboBoxHWType"));
+        const int gex = type->findText(QStringLiteral("GEX"));
+        EXPECT_GE(gex, 0);
+        type->setCurrentIndex(gex);
+        props.findChild<QLineEdit*>(QStringLiteral("EditSerial"))->setText(QStringLiteral("1234"));
+        props.findChild<QLineEdit*>(QStringLiteral("EditName"))->setText(QStringLiteral("Rear wing expander"));
+        props.ButtonOKClick();
+        return props.result();
+    });
+    connections->AddPeripheral();
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_LE(static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0), tree->viewport()->width())
+        << tree->topLevelItem(0)->child(0)->text(0).toStdString();
+    EXPECT_EQ(Misfits(*window), "");
+    window->reject();
+    EXPECT_TRUE(prompts.Asked().empty());
+}
+
 // The windows those open for one record, over blank records.
 TEST_F(WindowsFit, DetailWindowsOpenWithinTheScreen)
 {
@@ -456,6 +494,23 @@ TEST_F(GaugeWindowsFit, ADialsScaleLabelsStandApartAtEverySize)
                         << g.Labels[j].Text << "\" overlap";
         }
     }
+}
+
+// A window whose frame is not told yet (under X11, one being shown, before
+// the window manager frames it; here a window without a frame of its own)
+// at the area's corner: its inside moves in by the frame a window manager
+// adds, so that the title bar it gets stays on the screen.
+TEST_F(WindowsFit, AWindowNotFramedYetLeavesRoomForItsTitleBar)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog window(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    window.setGeometry(QRect(area.topLeft(), QSize(400, 300)));
+    window.show();
+    ASSERT_EQ(window.frameGeometry(), window.geometry()) << "the window has a frame";
+    window.setGeometry(QRect(area.topLeft(), QSize(400, 300)));
+    FitWindowToScreen(&window);
+    const QMargins frame = AssumedFrameMargins();
+    EXPECT_EQ(window.geometry(), QRect(area.topLeft() + QPoint(frame.left(), frame.top()), QSize(400, 300)));
 }
 
 // The frame arithmetic: cut to the area, never below the least size, moved in.

@@ -212,39 +212,32 @@ private:
     std::thread m_thread;
 };
 
-TEST(ScopeView, BusyReadsKeepTheLastValueWithFreshStamps)
+// The live passes share the comms object with the view's thread: a read it
+// refuses adds no sample, so the trace shows no value the logger did not give
+// at that time.
+TEST(ScopeView, BusyReadsAddNoSample)
 {
     ScopeRig rig;
     rig.PutLive(kSlot, 1234);
     auto view = rig.Open();
-    // Full, as the buffer of a view left open is: each new sample pushes out
-    // the oldest.
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return view->SampleBuffer().size() >= TScopeReadThread::kMaxSamples; },
-                                 std::chrono::seconds(60)));
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return view->SampleBuffer().size() >= 10; }));
     {
         HeldOperation held(*rig.Comms);
         ASSERT_TRUE(held.WaitEntered());
-        // Nobody reaches the logger while the operation is held.
         rig.PutLive(kSlot, 999);
-        // The samples of the hold are those stamped after the last one now.
-        const std::uint32_t heldFrom = view->SampleBuffer().back().Time;
-        const auto heldSamples = [&] {
-            const GraphPoints samples = view->SampleBuffer();
-            const auto first = std::find_if(samples.begin(), samples.end(),
-                                            [&](const GraphPoint& sample) { return sample.Time > heldFrom; });
-            return GraphPoints(first, samples.end());
-        };
-        ASSERT_TRUE(kvrtest::WaitFor([&] { return heldSamples().size() >= 50; }));
-        const GraphPoints during = heldSamples();
-        for (std::size_t i = 0; i < during.size(); ++i) {
-            EXPECT_EQ(during[i].Value, 1234) << i;
-            if (i > 0) {
-                EXPECT_GT(during[i].Time, during[i - 1].Time) << i;
-            }
-        }
+        const GraphPoints before = view->SampleBuffer();
+        const std::uint64_t cycles = view->ReadCycles();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return view->ReadCycles() >= cycles + 50; }));
+        const GraphPoints during = view->SampleBuffer();
+        ASSERT_FALSE(during.empty());
+        EXPECT_EQ(during.size(), before.size()) << "refused reads were stamped as samples";
+        EXPECT_EQ(during.back().Time, before.back().Time);
     }
-    // Released: the reads come through again.
+    // Released: the reads come through again, with fresh stamps.
     EXPECT_TRUE(kvrtest::WaitFor([&] { return view->SampleBuffer().back().Value == 999; }));
+    const GraphPoints after = view->SampleBuffer();
+    for (std::size_t i = 1; i < after.size(); ++i)
+        EXPECT_GT(after[i].Time, after[i - 1].Time) << i;
 }
 
 TEST(ScopeView, ADeviceThatNeverAnswersGivesNoSamplesAndClosesAtOnce)
@@ -319,6 +312,56 @@ TEST(ScopeView, TheRateCountsSamplesOfNewDrawingsOnly)
     EXPECT_EQ(view->SampleRate(), 100u * 1000u / 1485u);
     view->ButtonHoldClick();
     EXPECT_EQ(view->RateText(), QStringLiteral("Samples/Sec =  0.0"));
+}
+
+// The values of both axes, the view's own texts (range ends, the ends' times,
+// units, the rate) and none drawn over or against another: a gap between each
+// pair, and the times between the ends shown, also those under the rate.
+TEST(ScopeView, AxisTextsStandApartAndTheTimesShowUnderTheRate)
+{
+    ScopeRig rig;
+    CHANNEL_LIST_ENTRY fine;
+    fine.Id = 402;
+    SetFixedFieldText(fine.Name, CHANNEL_LIST_ENTRY::kNameSize, "Fine");
+    fine.DataType = 4;
+    fine.DecimalExponent = -3;
+    rig.Config.Document.GetChannelList()->AddChannel(fine);
+    for (const std::int16_t channel : {kRanged, std::int16_t {402}}) {
+        SCOPED_TRACE(channel);
+        auto view = rig.Open(channel, -1);
+        view->show();
+        view->AppendSamples(Ramp(2000, 1000, 10));
+        view->TimerRedrawTimer();
+        const CGraphInteraction& graph = view->Graph();
+        const std::vector<QRect>& own = graph.KeepOut();
+        const std::vector<GraphLabel> values = graph.AxisLabels(QFontMetrics(graph.Target()->font()));
+        constexpr int kGap = 2;
+        for (const GraphLabel& value : values) {
+            for (const QRect& text : own)
+                EXPECT_FALSE(text.adjusted(-kGap, 0, kGap, 0).intersects(value.Box))
+                    << value.Text.toStdString() << " meets a text of the view's own";
+            for (const GraphLabel& other : values) {
+                if (&other != &value) {
+                    EXPECT_FALSE(other.Box.intersects(value.Box)) << value.Text.toStdString();
+                }
+            }
+        }
+        // The rate's line, the last of the view's own texts but the readout box.
+        ASSERT_GE(own.size(), 2u);
+        const QRect rate = own[own.size() - 2];
+        int under = 0;
+        int times = 0;
+        for (const GraphLabel& value : values) {
+            if (value.Axis != Qt::Horizontal)
+                continue;
+            ++times;
+            under += value.Box.center().x() >= rate.left() && value.Box.center().x() <= rate.right();
+        }
+        EXPECT_GE(times, 5) << "the times between the ends are left out";
+        EXPECT_GT(under, 0) << "the times under the rate's line are hidden";
+        EXPECT_TRUE(view->grab().save(
+            kvrtest::ArtefactPath(QStringLiteral("scope_labels_%1.png").arg(channel))));
+    }
 }
 
 TEST(ScopeView, TheRangeComesFromTheChannelOrItsDataType)
