@@ -16,6 +16,8 @@ packages=(
   fonts-dejavu-core
   librsvg2-bin desktop-file-utils
   libftdi1-2
+  # The discovery service hears of USB interfaces coming and going from udev.
+  libudev-dev
   # The logger's maintenance over SSH; the server for the tests only.
   openssh-client openssh-server
   # Tests only: the stand-in logger unpacks the upgrade package.

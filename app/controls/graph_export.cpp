@@ -9,14 +9,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QStringList>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <QWidget>
 
 #include <algorithm>
-#include <map>
+#include <cmath>
+#include <span>
+#include <string>
 
 namespace {
 
@@ -34,9 +35,32 @@ QString Field(const QString& text, QChar separator)
     return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-QString Number(double value, int decimals)
+void AppendNumber(std::string& out, double value, int decimals)
 {
-    return graph_ticks::ValueText(value, std::clamp(decimals, 0, 15));
+    graph_ticks::AppendValueText(out, value, std::clamp(decimals, 0, 15));
+}
+
+// x's in rising order, every NaN after every number and equal to each other.
+bool Before(double a, double b)
+{
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
+
+bool Same(double a, double b)
+{
+    return !Before(a, b) && !Before(b, a);
+}
+
+// A series' points by x, equal x's in the series' own order; the series'
+// own vector when it is in order already.
+std::span<const QPointF> SortedPoints(const std::vector<QPointF>& points, std::vector<QPointF>& copy)
+{
+    const auto byX = [](const QPointF& a, const QPointF& b) { return Before(a.x(), b.x()); };
+    if (std::is_sorted(points.begin(), points.end(), byX))
+        return points;
+    copy = points;
+    std::stable_sort(copy.begin(), copy.end(), byX);
+    return copy;
 }
 
 void RenderDefault(QWidget* target, QPainter& painter)
@@ -46,36 +70,65 @@ void RenderDefault(QWidget* target, QPainter& painter)
 
 } // namespace
 
-QString CGraphInteraction::DataText(QChar separator) const
+void CGraphInteraction::WriteData(QChar separator, const std::function<bool(const std::string&)>& write) const
 {
     const std::vector<GraphSeries>& all = Series();
-    QStringList header {Field(Header(m_x), separator)};
+    const std::string comma = QString(separator).toStdString();
+    std::string text = Field(Header(m_x), separator).toStdString();
     for (const GraphSeries& series : all)
-        header << Field(Header(series.Axis), separator);
-    QString text = header.join(separator) + QLatin1Char('\n');
-    // Each series' values at each x in their own order, so equal inputs stay
-    // as the graph has them.
-    std::vector<std::map<double, std::vector<double>>> columns(all.size());
-    std::map<double, std::size_t> rows;
-    for (std::size_t s = 0; s < all.size(); ++s) {
-        for (const QPointF& p : all[s].Points)
-            columns[s][p.x()].push_back(p.y());
-        for (const auto& [x, ys] : columns[s])
-            rows[x] = std::max(rows[x], ys.size());
-    }
-    for (const auto& [x, count] : rows) {
-        for (std::size_t r = 0; r < count; ++r) {
-            text += Number(x, m_x.Decimals);
+        text += comma + Field(Header(series.Axis), separator).toStdString();
+    text += '\n';
+    // One pass over every series' points by x: a row per x and per point a
+    // series has at that x, its equal inputs in their own order.
+    std::vector<std::vector<QPointF>> copies(all.size());
+    std::vector<std::span<const QPointF>> points(all.size());
+    for (std::size_t s = 0; s < all.size(); ++s)
+        points[s] = SortedPoints(all[s].Points, copies[s]);
+    std::vector<std::size_t> next(all.size(), 0);
+    std::vector<std::size_t> end(all.size(), 0);
+    for (;;) {
+        const QPointF* least = nullptr;
+        for (std::size_t s = 0; s < all.size(); ++s) {
+            if (next[s] < points[s].size() && (least == nullptr || Before(points[s][next[s]].x(), least->x())))
+                least = &points[s][next[s]];
+        }
+        if (least == nullptr)
+            break;
+        const double x = least->x();
+        std::size_t rows = 0;
+        for (std::size_t s = 0; s < all.size(); ++s) {
+            end[s] = next[s];
+            while (end[s] < points[s].size() && Same(points[s][end[s]].x(), x))
+                ++end[s];
+            rows = std::max(rows, end[s] - next[s]);
+        }
+        for (std::size_t r = 0; r < rows; ++r) {
+            AppendNumber(text, x, m_x.Decimals);
             for (std::size_t s = 0; s < all.size(); ++s) {
-                text += separator;
-                const auto found = columns[s].find(x);
-                if (found != columns[s].end() && r < found->second.size())
-                    text += Number(found->second[r], all[s].Axis.Decimals);
+                text += comma;
+                if (next[s] + r < end[s])
+                    AppendNumber(text, points[s][next[s] + r].y(), all[s].Axis.Decimals);
             }
-            text += QLatin1Char('\n');
+            text += '\n';
+        }
+        next = end;
+        if (text.size() >= (1u << 20)) {
+            if (!write(text))
+                return;
+            text.clear();
         }
     }
-    return text;
+    write(text);
+}
+
+QString CGraphInteraction::DataText(QChar separator) const
+{
+    std::string text;
+    WriteData(separator, [&text](const std::string& part) {
+        text += part;
+        return true;
+    });
+    return QString::fromStdString(text);
 }
 
 QImage CGraphInteraction::Image() const
@@ -92,12 +145,10 @@ QImage CGraphInteraction::Image() const
     return image;
 }
 
-QByteArray CGraphInteraction::Svg() const
+void CGraphInteraction::WriteSvg(QIODevice* device) const
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
+    generator.setOutputDevice(device);
     // Texts measure as on the screen, so the same values fit.
     generator.setResolution(m_target->logicalDpiX());
     generator.setSize(m_target->size());
@@ -110,6 +161,13 @@ QByteArray CGraphInteraction::Svg() const
         RenderDefault(m_target, painter);
     PaintOverlay(painter, false);
     painter.end();
+}
+
+QByteArray CGraphInteraction::Svg() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteSvg(&buffer);
     return buffer.data();
 }
 
@@ -118,10 +176,13 @@ bool CGraphInteraction::SaveImage(const QString& path, QString* error) const
     QSaveFile file(path);
     bool written = false;
     if (file.open(QIODevice::WriteOnly)) {
-        if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
-            written = file.write(Svg()) >= 0;
-        else
+        if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+            // Straight into the file: a large picture is not held twice.
+            WriteSvg(&file);
+            written = file.error() == QFileDevice::NoError;
+        } else {
             written = Image().save(&file, "PNG");
+        }
         written = written && file.commit();
     }
     if (!written && error != nullptr)
@@ -134,8 +195,12 @@ bool CGraphInteraction::SaveData(const QString& path, QString* error) const
     QSaveFile file(path);
     bool written = false;
     if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray bytes = DataText(QLatin1Char(',')).toUtf8();
-        written = file.write(bytes) == bytes.size() && file.commit();
+        bool whole = true;
+        WriteData(QLatin1Char(','), [&file, &whole](const std::string& part) {
+            whole = file.write(part.data(), static_cast<qint64>(part.size())) == static_cast<qint64>(part.size());
+            return whole;
+        });
+        written = whole && file.commit();
     }
     if (!written && error != nullptr)
         *error = QStringLiteral("Cannot write the data to %1: %2").arg(path, file.errorString());

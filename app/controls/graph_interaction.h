@@ -13,12 +13,14 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 class ISaveFileSeam;
 
 class QFontMetrics;
+class QIODevice;
 class QImage;
 class QMenu;
 class QPainter;
@@ -175,6 +177,9 @@ protected:
 
 private:
     void Changed();
+    // The data as UTF-8 handed to write in parts; stops where write fails.
+    void WriteSvg(QIODevice* device) const;
+    void WriteData(QChar separator, const std::function<bool(const std::string&)>& write) const;
     // The point drawn nearest the pixel, with its series.
     std::optional<std::pair<const GraphSeries*, QPointF>> Nearest(const QPointF& pixel,
                                                                   const std::vector<GraphSeries>& all) const;

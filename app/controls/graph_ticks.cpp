@@ -1,6 +1,7 @@
 #include "app/controls/graph_ticks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace graph_ticks {
@@ -39,6 +40,48 @@ QString ValueText(double value, int decimals)
     if (zero && text.startsWith('-'))
         text.remove(0, 1);
     return text;
+}
+
+void AppendValueText(std::string& out, double value, int decimals)
+{
+    // Past these the plain conversion below is not sure to match.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15 || decimals < 0 || decimals > 17) {
+        out += ValueText(value, decimals).toStdString();
+        return;
+    }
+    // At most 16 digits, a point and 18 decimals.
+    char buffer[64];
+    // An exact half rounds away from zero as in ValueText, where to_chars
+    // would round it to even: a value is an exact half at these decimals
+    // when twice its scaled value is an odd whole number. Its one more
+    // decimal is then exact, a 5, which is dropped and carried. The result
+    // is never zero, so its sign stays.
+    const double halves = std::ldexp(value, decimals + 1);
+    if (halves == std::trunc(halves) && std::fmod(halves, 2.0) != 0) {
+        const char* stop =
+            std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, decimals + 1).ptr;
+        std::string digits(static_cast<const char*>(buffer), stop - (decimals == 0 ? 2 : 1));
+        for (std::size_t i = digits.size(); i-- > 0;) {
+            if (digits[i] == '.')
+                continue;
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+            if (i == 0)
+                digits.insert(digits.begin(), '1');
+        }
+        if (value < 0)
+            out += '-';
+        out += digits;
+        return;
+    }
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+    const char* begin = buffer;
+    if (*begin == '-' && std::all_of(begin + 1, end, [](char c) { return c == '0' || c == '.'; }))
+        ++begin;
+    out.append(begin, end);
 }
 
 std::vector<AxisTick> ChooseTicks(double low, double high, double pixels,

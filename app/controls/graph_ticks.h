@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Round-number axis ticks (1, 2 or 5 x 10^n) spaced so that their labels
@@ -22,6 +23,8 @@ double NextStep(double step);
 int StepDecimals(double step);
 // A value with the decimal places, "0" rather than "-0".
 QString ValueText(double value, int decimals);
+// The same text appended as bytes, for exports of millions of values.
+void AppendValueText(std::string& out, double value, int decimals);
 
 // Ticks for [low, high] on an axis `pixels` long, where a label takes
 // `extent(text)` pixels along the axis and at least `gap` lies between two

@@ -4,12 +4,17 @@
 #include "service/qcb/can_discovery.h"
 #include "service/qcb/ftdi_device_access.h"
 #include "service/qcb/udp_side.h"
+#include "service/qcb/usb_hotplug.h"
 
-#include <condition_variable>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace QCB::Manager {
@@ -26,21 +31,32 @@ public:
     {
         if (!m_settings.setUp)
             m_settings.setUp = &SetUpInterfaceServices;
-        m_thread = std::thread([this] { ThreadProc(); });
+        // Open before the first listing, so that nothing plugged in between
+        // goes unseen.
+        m_hotplug = USB::Hotplug::OpenMonitor();
+        m_stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_stop < 0)
+            throw std::system_error(errno, std::system_category(), "QCB::Manager: no stop event");
+        try {
+            m_thread = std::thread([this] { ThreadProc(); });
+        } catch (...) {
+            ::close(m_stop);
+            throw;
+        }
     }
 
     void Release() override
     {
-        {
-            std::lock_guard hold(m_stopLock);
-            m_stop = true;
-        }
-        m_stopped.notify_all();
+        const std::uint64_t one = 1;
+        if (::write(m_stop, &one, sizeof one) != sizeof one)
+            qrn::DebugTrace("QCB::Manager: the stop event could not be set\n");
         if (m_thread.joinable())
             m_thread.join();
         // The last made goes first, each one wholly before the next.
         while (!m_gateways.empty())
             m_gateways.pop_back();
+        m_hotplug.reset();
+        ::close(m_stop);
         USB::FTDI::Unload();
         delete this;
     }
@@ -48,43 +64,75 @@ public:
 private:
     ~CManager() override = default;
 
-    bool WaitForNextPass()
+    // Sleeps until the stop, a USB event or the period's end; false for
+    // the stop. Past the first pass, without a gateway to watch or an
+    // interface to try again, and with udev's word of devices, no period
+    // ends: the manager wakes only when told.
+    bool WaitForNextPass(bool first)
     {
-        std::unique_lock hold(m_stopLock);
-        return !m_stopped.wait_for(hold, m_settings.period, [this] { return m_stop; });
+        const bool periodic = first || !m_hotplug || !m_gateways.empty() || m_retry;
+        pollfd waits[2] = {{m_stop, POLLIN, 0}, {m_hotplug ? m_hotplug->Descriptor() : -1, POLLIN, 0}};
+        for (;;) {
+            const int ready = ::poll(waits, 2, periodic ? static_cast<int>(m_settings.period.count()) : -1);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            return ready >= 0 && waits[0].revents == 0;
+        }
     }
 
     void ThreadProc()
     {
-        while (WaitForNextPass())
-            Pass();
+        // The first pass lists the interfaces once the period has passed;
+        // later ones when udev tells of an interface coming or going, a
+        // gateway has failed or an interface is to be tried again.
+        for (bool first = true; WaitForNextPass(first); first = false) {
+            bool list = first || !m_hotplug || m_retry;
+            if (m_hotplug && m_hotplug->TakeEvents())
+                list = true;
+            if (DropFailed())
+                list = true;
+            if (list)
+                ListAndBringUp();
+        }
     }
 
-    void Pass()
+    // Failed gateways go first, so that their devices are free again when
+    // the list is read. True when one went.
+    bool DropFailed()
     {
-        // Failed gateways go first, so that their devices are free again
-        // when the list is read.
+        bool dropped = false;
         for (auto it = m_gateways.begin(); it != m_gateways.end();) {
-            if ((*it)->IsFailed())
+            if ((*it)->IsFailed()) {
                 it = m_gateways.erase(it);
-            else
+                dropped = true;
+            } else {
                 ++it;
+            }
         }
+        return dropped;
+    }
+
+    void ListAndBringUp()
+    {
+        m_retry = false;
         USB::FTDI::RefreshDeviceList();
         const std::int32_t count = USB::FTDI::GetDeviceCount();
         for (std::int32_t index = 0; index < count; ++index) {
             USB::FTDI::DeviceListEntry entry;
             if (USB::FTDI::GetDeviceInfo(std::uint32_t(index), entry) != 0 || entry.opened)
                 continue;
-            BringUp(entry);
+            // One that another program holds, or whose set-up failed, is
+            // tried again on the next pass, as no event comes for it.
+            if (!BringUp(entry))
+                m_retry = true;
         }
     }
 
-    void BringUp(const USB::FTDI::DeviceListEntry& entry)
+    bool BringUp(const USB::FTDI::DeviceListEntry& entry)
     {
         USB::FTDI::IHandle* handle = USB::FTDI::Open(entry.locationId);
         if (!handle)
-            return;
+            return false;
         bool appended = false;
         try {
             std::shared_ptr<GW::IGateway> gateway;
@@ -101,6 +149,7 @@ private:
             if (number == m_numbers.end())
                 number = m_numbers.emplace(entry.locationId, ++m_lastNumber).first;
             m_settings.setUp(*gateway, {m_bitrate, number->second, entry.description, m_sink});
+            return true;
         } catch (const std::exception& error) {
             qrn::DebugTrace("QCB::Manager: interface at 0x%08X not set up: %s\n", entry.locationId, error.what());
             // What was made for it goes, and the next pass tries again.
@@ -111,16 +160,18 @@ private:
             if (appended)
                 m_gateways.pop_back();
         }
+        return false;
     }
 
     IDiscovery* const m_sink;
     const std::uint8_t m_bitrate;
     ManagerSettings m_settings;
     std::thread m_thread;
-    std::mutex m_stopLock;
-    std::condition_variable m_stopped;
-    bool m_stop = false; // guarded by m_stopLock
+    // An event descriptor, set once by Release.
+    int m_stop = -1;
     // The enumeration thread's, and Release's once that thread has ended.
+    std::unique_ptr<USB::Hotplug::IMonitor> m_hotplug;
+    bool m_retry = false;
     std::deque<std::shared_ptr<GW::IGateway>> m_gateways;
     std::int32_t m_lastNumber = 0;
     std::map<std::uint32_t, std::int32_t> m_numbers;

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 namespace {
 
 using graph_ticks::ChooseTicks;
@@ -34,6 +38,30 @@ TEST(GraphTicks, StepsAreOneTwoOrFiveTimesAPowerOfTen)
     EXPECT_EQ(StepDecimals(0.02), 2);
     EXPECT_EQ(ValueText(-0.0001, 2), QStringLiteral("0.00"));
     EXPECT_EQ(ValueText(-1.25, 1), QStringLiteral("-1.3")) << "halves away from zero";
+}
+
+TEST(GraphTicks, ValueBytesAreTheValueText)
+{
+    // Exact halves, values that round to zero, a negative zero, the largest
+    // and far past it, and values of every size at every decimal count.
+    std::vector<double> values {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, -1.25, 1.125, 0.15, -0.004, 0.0049999, 999.9995,
+                                1e15 - 0.5, 1e15, -3e20, 1e300, 5e-324, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(133);
+    for (int i = 0; i < 4000; ++i) {
+        const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-6, 14)(random));
+        const double value = std::uniform_real_distribution<double>(-1, 1)(random) * magnitude;
+        values.push_back(value);
+        // The same size cut to a few binary places: many exact halves.
+        values.push_back(std::ldexp(std::round(std::ldexp(value, 6)), -6));
+    }
+    for (const double value : values) {
+        for (int decimals = 0; decimals <= 15; ++decimals) {
+            std::string bytes;
+            graph_ticks::AppendValueText(bytes, value, decimals);
+            ASSERT_EQ(QString::fromStdString(bytes), ValueText(value, decimals)) << value << " to " << decimals;
+        }
+    }
 }
 
 TEST(GraphTicks, TicksAreRoundAndTheirLabelsFitBetweenThem)
@@ -169,6 +197,26 @@ TEST_F(GraphInteractionTest, DataHasAColumnPerSeriesAndKeepsEqualInputs)
     kvrtest::SendKey(&window, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), graph.DataText(QLatin1Char('\t')));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Time [s]\tOut, A [V]\tB\n")));
+}
+
+TEST_F(GraphInteractionTest, DataMergesSeriesOfTheirOwnXsInOrder)
+{
+    // Series out of order, at x's of their own and shared, with repeated x's,
+    // a negative zero, halves to round and values that round to zero.
+    graph.SetAxes({QStringLiteral("Time"), QStringLiteral("[s]"), 3}, {});
+    graph.SetSeries({{{QStringLiteral("A"), QString(), 2}, {{2, 1.125}, {0.5, -0.004}, {2, -2.5}, {-1, 3}, {0.0, -0.0}}},
+                     {{QStringLiteral("B"), QStringLiteral("[V]"), 0}, {{-0.0, 0.5}, {3, -1.5}, {2, 7}, {2, 8}, {2, 9}}},
+                     {{QStringLiteral("C \"x\""), QString(), 1}, {{0.5, 1e6}, {1.0005, 0.05}, {-1, -0.25}}},
+                     {{QStringLiteral("Empty"), QString(), 2}, {}}});
+    EXPECT_EQ(graph.DataText(QLatin1Char(',')).toStdString(), "Time [s],A,B [V],\"C \"\"x\"\"\",Empty\n"
+                                                          "-1.000,3.00,,-0.3,\n"
+                                                          "0.000,0.00,1,,\n"
+                                                          "0.500,0.00,,1000000.0,\n"
+                                                          "1.000,,,0.1,\n"
+                                                          "2.000,1.13,7,,\n"
+                                                          "2.000,-2.50,8,,\n"
+                                                          "2.000,,9,,\n"
+                                                          "3.000,,-2,,\n");
 }
 
 TEST_F(GraphInteractionTest, ExportsReadBackAndTheMenuOffersThem)

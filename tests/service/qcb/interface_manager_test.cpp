@@ -1,4 +1,5 @@
 #include "service/qcb/interface_manager.h"
+#include "service/qcb/usb_hotplug.h"
 #include "tests/service/qcb/support/fake_usb.h"
 #include "tests/service/qcb/support/recording_sink.h"
 #include "tests/simlogger/sim_logger.h"
@@ -161,6 +162,67 @@ TEST_F(InterfaceManagerTest, AReplugKeepsItsNumberAndAnotherPortGetsTheNext)
     Stop();
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"made 1 qcb", "released 1", "made 1 qcb", "released 1",
                                                      "made 2 qcb", "released 2"}));
+}
+
+TEST_F(InterfaceManagerTest, ListsOnceThenOnlyWhenAnInterfaceComesOrGoes)
+{
+    // True once ten periods go by without a listing, which a manager that
+    // lists on every pass never lets happen.
+    const auto settles = [this] {
+        for (int tries = 0; tries < 5; ++tries) {
+            int seen = 0;
+            {
+                std::lock_guard hold(usb.lock);
+                seen = usb.listings;
+            }
+            if (!usb.WaitListings(seen + 1, 100ms))
+                return true;
+        }
+        return false;
+    };
+    Start();
+    ASSERT_TRUE(usb.WaitListings(1, 10s));
+    EXPECT_TRUE(settles()) << "nothing plugged";
+    auto device = Attach(1, "qcb");
+    ASSERT_TRUE(log.WaitLines(1));
+    usb.Unplug(device);
+    ASSERT_TRUE(log.WaitLines(2));
+    EXPECT_TRUE(settles()) << "unplugged";
+    device = usb.Replug(device);
+    ASSERT_TRUE(log.WaitLines(3));
+    Stop();
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"made 1 qcb", "released 1", "made 1 qcb", "released 1"}));
+}
+
+TEST_F(InterfaceManagerTest, OneHeldElsewhereIsTakenOnceLetGoWithoutAnEvent)
+{
+    const auto held = Attach(1, "qcb", true);
+    Start();
+    ASSERT_TRUE(usb.WaitListings(2, 10s));
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+    {
+        std::lock_guard hold(usb.lock);
+        held->heldElsewhere = false;
+    }
+    ASSERT_TRUE(log.WaitLines(1));
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"made 1 qcb"});
+}
+
+TEST_F(InterfaceManagerTest, WithoutWordFromUdevItListsOnEveryPass)
+{
+    USB::Hotplug::SetMonitorFactory([]() -> std::unique_ptr<USB::Hotplug::IMonitor> { return nullptr; });
+    Start();
+    ASSERT_TRUE(usb.WaitListings(3, 10s));
+    {
+        // Plugged in with no one told.
+        std::lock_guard hold(usb.lock);
+        FakeUsbDevice device;
+        device.description = "quiet";
+        usb.devices.push_back(std::make_shared<FakeUsbDevice>(std::move(device)));
+    }
+    ASSERT_TRUE(log.WaitLines(1));
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"made 1 quiet"});
 }
 
 TEST_F(InterfaceManagerTest, ASetUpThatThrowsIsUndoneAndTriedAgainOnTheNextPass)

@@ -59,6 +59,8 @@ void ftdi_free(void* context)
 int ftdi_usb_find_all(void*, FakeList** list, int vendor, int product)
 {
     std::lock_guard hold(Usb().lock);
+    ++Usb().listings;
+    Usb().listed.notify_all();
     *list = nullptr;
     FakeList** tail = list;
     int count = 0;
@@ -259,11 +261,21 @@ CFakeUsb& CFakeUsb::Current()
     return *g_current;
 }
 
+bool CFakeUsb::WaitListings(int count, std::chrono::milliseconds within)
+{
+    std::unique_lock hold(lock);
+    return listed.wait_for(hold, within, [&] { return listings >= count; });
+}
+
 std::shared_ptr<FakeUsbDevice> CFakeUsb::Attach(FakeUsbDevice device)
 {
     auto attached = std::make_shared<FakeUsbDevice>(std::move(device));
-    std::lock_guard hold(lock);
-    devices.push_back(attached);
+    {
+        std::lock_guard hold(lock);
+        devices.push_back(attached);
+    }
+    if (m_announce)
+        m_announce();
     return attached;
 }
 
@@ -274,6 +286,8 @@ void CFakeUsb::Unplug(const std::shared_ptr<FakeUsbDevice>& device)
         device->unplugged = true;
     }
     device->changed->notify_all();
+    if (m_announce)
+        m_announce();
 }
 
 void CFakeUsb::Notify()
@@ -300,9 +314,13 @@ std::shared_ptr<FakeUsbDevice> CFakeUsb::Replug(const std::shared_ptr<FakeUsbDev
 
 void CFakeUsb::Detach(const std::shared_ptr<FakeUsbDevice>& device)
 {
-    std::lock_guard hold(lock);
-    device->unplugged = true;
-    devices.erase(std::remove(devices.begin(), devices.end(), device), devices.end());
+    {
+        std::lock_guard hold(lock);
+        device->unplugged = true;
+        devices.erase(std::remove(devices.begin(), devices.end(), device), devices.end());
+    }
+    if (m_announce)
+        m_announce();
 }
 
 } // namespace qrntest::qcb

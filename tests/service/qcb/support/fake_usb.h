@@ -128,14 +128,24 @@ public:
     int frees = 0;
     int purges = 0;
     int contexts = 0;
+    // Listings of the attached devices.
+    int listings = 0;
+    // True once there have been that many listings, false when the wait
+    // ran out first.
+    bool WaitListings(int count, std::chrono::milliseconds within);
     // The time-out every context had when it last read.
     int lastReadTimeout = 0;
 
     std::mutex lock;
+    // Told of every listing, under the lock.
+    std::condition_variable listed;
     std::vector<std::shared_ptr<FakeUsbDevice>> devices;
 
 private:
     void (*m_uninstall)() = nullptr;
+    // Tells udev's stand-in of a device coming or going.
+    void (*m_announce)() = nullptr;
+
 };
 
 // The fake library's entry point of that name, or null.

@@ -1,0 +1,172 @@
+// The service while a client holds QCB discovery enabled and no interface is
+// plugged in: its processor time over 10 s (goal: at most 1 ms) and its
+// wake-ups, the context switches of all its threads (goal: at most 0.5 a
+// second). The service runs in session mode on a bus of the benchmark's own,
+// with the system's USB library; the benchmark is its client.
+
+#include "benchmarks/bench_goals.h"
+#include "benchmarks/bench_home.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <map>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kSpell = 10s;
+constexpr auto kSettle = 5s;
+constexpr double kCpuGoalMs = 1.0;
+constexpr double kWakeupsGoal = 0.5;
+const QString kBusName = QStringLiteral("org.quarn.Discovery2");
+
+struct Use {
+    double cpuMs = 0;
+    long long switches = 0;
+    // Context switches by thread name.
+    std::map<QString, long long> byThread;
+};
+
+// The processor time and the context switches of every thread: the
+// scheduler's nanoseconds, as clock ticks would not show a millisecond.
+Use ReadUse(qint64 pid)
+{
+    Use use;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            use.cpuMs += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        const QString name =
+            (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString()) + "/" + task;
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:")) {
+                const long long count = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+                use.switches += count;
+                use.byThread[name] += count;
+            }
+        }
+    }
+    return use;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// The use over the spell, with the threads that woke.
+Use Spell(qint64 pid, const char* what)
+{
+    const Use before = ReadUse(pid);
+    std::this_thread::sleep_for(kSpell);
+    const Use after = ReadUse(pid);
+    Use use {after.cpuMs - before.cpuMs, after.switches - before.switches, {}};
+    for (const auto& [name, count] : after.byThread) {
+        const auto was = before.byThread.find(name);
+        const long long woke = count - (was == before.byThread.end() ? 0 : was->second);
+        if (woke > 0)
+            std::printf("  %s, thread %s: %lld wake-ups\n", what, qPrintable(name), woke);
+    }
+    return use;
+}
+
+// The figures, or NaN where the service could not be run.
+Use Measure()
+{
+    Use failed {std::numeric_limits<double>::quiet_NaN(), 0, {}};
+    QTemporaryDir dir;
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                              QStringLiteral("--print-address=1"),
+                                              QStringLiteral("--address=unix:path=") + dir.filePath("bus")});
+    if (!bus.waitForStarted(10000) || !WaitFor([&] { return bus.canReadLine(); }, 10s)) {
+        std::printf("no bus daemon: %s\n", qPrintable(bus.errorString()));
+        return failed;
+    }
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    QProcess service;
+    service.setProcessEnvironment(env);
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(QStringLiteral(QRN_DISCOVERY_PROGRAM), {QStringLiteral("--session")});
+    QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("bench-qcb-idle"));
+    const auto owned = [&] {
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+        ask << kBusName;
+        const QDBusMessage reply = client.call(ask, QDBus::Block, 2000);
+        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    };
+    Use figures = failed;
+    if (client.isConnected() && service.waitForStarted(10000) && WaitFor(owned, 20s)) {
+        QDBusMessage enable = QDBusMessage::createMethodCall(kBusName, QStringLiteral("/org/quarn/Discovery2"),
+                                                             kBusName, QStringLiteral("EnableQCBDiscovery"));
+        enable << true;
+        const QDBusMessage reply = client.call(enable, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            // The manager's first listing, and the first announcements of
+            // the service's mDNS server.
+            std::this_thread::sleep_for(kSettle);
+            figures = Spell(service.processId(), "with QCB");
+        } else {
+            std::printf("EnableQCBDiscovery failed: %s\n", qPrintable(reply.errorMessage()));
+        }
+    } else {
+        std::printf("the service did not come up on its bus\n");
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench-qcb-idle"));
+    service.terminate();
+    if (!service.waitForFinished(10000))
+        service.kill();
+    bus.terminate();
+    bus.waitForFinished(5000);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchHome home;
+    QCoreApplication app(argc, argv);
+    benchgoals::PrintLoad();
+    const Use use = Measure();
+    const double seconds = std::chrono::duration<double>(kSpell).count();
+    std::printf("the service with QCB discovery enabled and nothing plugged, over %.0f s: %.3f ms on a processor, "
+                "%lld wake-ups\n",
+                seconds, use.cpuMs, use.switches);
+    benchgoals::PrintGoal("the service's processor time with QCB enabled and nothing plugged (ms over 10 s)",
+                          use.cpuMs, kCpuGoalMs);
+    benchgoals::PrintGoal("the service's wake-ups with QCB enabled and nothing plugged (a second)",
+                          std::isnan(use.cpuMs) ? use.cpuMs : double(use.switches) / seconds, kWakeupsGoal);
+    return 0;
+}
