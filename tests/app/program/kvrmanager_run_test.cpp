@@ -295,7 +295,8 @@ TEST(ProgramRunSecondCopy, SecondCopyHandsItsFileToTheFirstWhichSavesItsOwnFirst
         RunProgramAt(QString::fromLocal8Bit(kProgram), secondFolder.path(), home, {QStringLiteral("other.K16")});
     EXPECT_EQ(second.exitCode, 0) << second.Text();
     EXPECT_TRUE(second.Has(QStringLiteral("second copy: the first copy took the command line"))) << second.Text();
-    for (const char* own : {"show main window", "open", "prompt"})
+    // A copy that hands over talks to no device: it asks nothing of discovery.
+    for (const char* own : {"show main window", "open", "prompt", "discovery"})
         EXPECT_FALSE(second.HasStart(QString::fromLatin1(own))) << own << "\n" << second.Text();
 
     EXPECT_TRUE(ReadTraceUntil(first, firstOutput, QStringLiteral("handed over: done with 0"))) << firstOutput.toStdString();
