@@ -681,6 +681,11 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     return true;
 }
 
+std::string CKvrLoggingRetrieve::WrittenLoggedDataFile() const
+{
+    return m_loggedDataFileName;
+}
+
 void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std::string& outputFileName,
                                         std::string& loggedDataFileName, IProgress* progress)
 {
