@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
@@ -145,6 +146,9 @@ struct InstanceRaiseServer::Connection {
     QSocketNotifier* notifier = nullptr; // deleted later: it may be signalling
     QByteArray received;
     std::chrono::steady_clock::time_point accepted;
+    // Whole and being answered: the slots may run for long (a question to
+    // the user), and the connection is not late then.
+    bool answering = false;
 };
 
 InstanceRaiseServer::InstanceRaiseServer(QObject* parent)
@@ -210,9 +214,17 @@ void InstanceRaiseServer::Accept()
             ::close(fd);
             continue;
         }
-        // Full: the newest comes first, the one waiting longest goes.
-        if (static_cast<int>(m_connections.size()) >= kMaxConnections)
-            Drop(m_connections.front()->fd);
+        // Full: the newest comes first, the one waiting longest goes (never
+        // one being answered).
+        if (static_cast<int>(m_connections.size()) >= kMaxConnections) {
+            const auto oldest = std::find_if(m_connections.begin(), m_connections.end(),
+                                             [](const auto& c) { return !c->answering; });
+            if (oldest == m_connections.end()) {
+                ::close(fd);
+                continue;
+            }
+            Drop((*oldest)->fd);
+        }
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
         connection->accepted = std::chrono::steady_clock::now();
@@ -242,6 +254,7 @@ void InstanceRaiseServer::ReadRequest(int fd)
     connection->received.append(buffer, static_cast<int>(count));
     const QByteArray& received = connection->received;
     if (received == kRequest) {
+        connection->answering = true;
         emit RaiseRequested();
         [[maybe_unused]] const ssize_t sent = ::send(fd, kAnswer.constData(), kAnswer.size(), MSG_NOSIGNAL);
         Drop(fd);
@@ -249,6 +262,7 @@ void InstanceRaiseServer::ReadRequest(int fd)
         if (received.size() > kMaxHandoverBytes) {
             Drop(fd);
         } else if (const auto arguments = ParseHandover(received)) {
+            connection->answering = true;
             emit HandoverRequested(*arguments);
             [[maybe_unused]] const ssize_t sent = ::send(fd, kAnswer.constData(), kAnswer.size(), MSG_NOSIGNAL);
             Drop(fd);
@@ -276,7 +290,7 @@ void InstanceRaiseServer::DropLate()
     const auto now = std::chrono::steady_clock::now();
     std::vector<int> late;
     for (const auto& c : m_connections)
-        if (now - c->accepted >= kRequestBound)
+        if (!c->answering && now - c->accepted >= kRequestBound)
             late.push_back(c->fd);
     for (const int fd : late)
         Drop(fd);
