@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -31,12 +32,17 @@ constexpr const char* kSessionFolderName = "kvrmanager-ssh";
 // $XDG_RUNTIME_DIR (the user's own and memory-backed), else in the temporary
 // folder under a name with the user's id. A folder of the name that is not
 // this user's own plain folder is not used.
-std::string SessionFolder()
+std::string SessionFolderPath()
 {
     const std::string runtime = PrivateRuntimeFolder();
-    const std::string folder = runtime.empty()
+    return runtime.empty()
         ? std::string(NativePath(GetTempDirectory()).constData()) + kSessionFolderName + "-" + std::to_string(CurrentUserId())
         : runtime + kSessionFolderName;
+}
+
+std::string SessionFolder()
+{
+    const std::string folder = SessionFolderPath();
     if (!MakePrivateFolder(PathFromNative(QByteArray::fromStdString(folder))))
         throw Exception(std::string("Could not create temporary file!"));
     return folder + "/";
@@ -263,14 +269,21 @@ std::string CKvrPuttyHelper::UsableAddress(const std::string& text)
     return text;
 }
 
-void CKvrPuttyHelper::RemoveLeftSessionFiles()
+void CKvrPuttyHelper::RemoveEndedSessionFiles()
 {
-    std::string folder;
+    const std::string path = SessionFolderPath();
+    // Nothing to do where no session ever ran; a folder of the name that is
+    // not this user's own (SessionFolder refuses it) is left alone.
+    if (!QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).isDir())
+        return;
     try {
-        folder = SessionFolder();
+        RemoveLeftSessionFiles(SessionFolder());
     } catch (const Exception&) {
-        return; // Open says so when it makes its own files
     }
+}
+
+void CKvrPuttyHelper::RemoveLeftSessionFiles(const std::string& folder)
+{
     for (const FileSearchRecord& entry : FindFiles(QFile::decodeName(QByteArray::fromStdString(folder)),
                                                    QStringLiteral("*"), AnyFileMask)) {
         const SessionMaker maker = MakerOf(entry.Name);
@@ -297,7 +310,11 @@ void CKvrPuttyHelper::Open()
         throw Exception("The SSH user \"" + m_settings.User
                         + "\" is not a valid user name. Use letters, digits, '_', '.' and '-' only, and do not start "
                           "it with '-'.");
-    RemoveLeftSessionFiles();
+    try {
+        RemoveLeftSessionFiles(SessionFolder());
+    } catch (const Exception&) {
+        // Open says so when it makes its own files.
+    }
     m_keyFile = std::make_unique<CKvrPuttyPrivateKeyFile>(m_settings.ClientKey);
     m_hostKey = std::make_unique<CKvrPuttyHostKeyRegEntry>(m_settings.HostKey);
 }

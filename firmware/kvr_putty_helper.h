@@ -84,13 +84,18 @@ public:
     static std::string GetPlinkName() { return "ssh"; }
     static std::string GetPscpName() { return "scp"; }
 
+    // Deletes what sessions of runs that have ended left (a run killed while
+    // its session held a copy of the client key); the program's start calls
+    // it, and so does every Open. Makes no folder.
+    static void RemoveEndedSessionFiles();
+
     // Open must have run.
     std::string GetKeyFileName() const;
     std::string GetHostsFileName() const;
     const std::string& GetAddress() const { return m_deviceAddress; }
 
 private:
-    static void RemoveLeftSessionFiles();
+    static void RemoveLeftSessionFiles(const std::string& folder);
     std::vector<std::string> CommonOptions() const;
     std::string RemoteSide(const std::string& path) const;
 

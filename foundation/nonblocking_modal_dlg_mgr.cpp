@@ -25,7 +25,15 @@ CNonBlockingModalDlgMgr::CNonBlockingModalDlgMgr(std::unique_ptr<QWidget> dialog
 
 CNonBlockingModalDlgMgr::~CNonBlockingModalDlgMgr()
 {
+    const bool wasActive = m_dialog && m_dialog->isActiveWindow();
     if (m_owner)
         m_owner->setEnabled(true);
     delete m_dialog.data();
+    // The owner was disabled while the window in front of it was active, so
+    // nothing gives the activation back to it: without this no window is
+    // active once the work is done, and the next click on the owner only
+    // activates it (a menu command is lost).
+    const QWidget* active = QApplication::activeWindow();
+    if (wasActive && m_owner && m_owner->isVisible() && (active == nullptr || !active->isVisible()))
+        m_owner->activateWindow();
 }

@@ -102,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Entry> can = Entries(data, size, at);
     store.Put(kAsyncDeviceListKey, serial);
     store.Put(kCanDeviceListKey, can);
-    for (const auto& [key, entries] : {std::pair{kAsyncDeviceListKey, &serial}, std::pair{kCanDeviceListKey, &can}}) {
+    for (const auto& stored : {std::pair{kAsyncDeviceListKey, &serial}, std::pair{kCanDeviceListKey, &can}}) {
+        // Named, not bound: clang 14 cannot capture a structured binding.
+        const auto& key = stored.first;
+        const auto& entries = stored.second;
         CommsDeviceTypeList list;
         if (kvrfuzz::Refuses([&] { list.LoadFromRegistry(key); })) {
             continue;

@@ -185,9 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool corrupt = false;
     const int result = import.Import(shell, true, loggedData, image, corrupt, nullptr);
     KVR_FUZZ_REQUIRE(result >= FileSystemLog::usb_result::Done && result <= FileSystemLog::usb_result::Unexpected);
-    const fs::path data = sandbox.Root() / "data";
+    const fs::path dataFolder = sandbox.Root() / "data";
     std::error_code ec;
-    const bool wrote = fs::exists(data, ec) && !fs::is_empty(data, ec);
+    const bool wrote = fs::exists(dataFolder, ec) && !fs::is_empty(dataFolder, ec);
     if (result != FileSystemLog::usb_result::Done)
         KVR_FUZZ_REQUIRE(loggedData.empty() || !fs::exists(loggedData, ec) || wrote);
     // An image holds the parts and whole sector records: never more than

@@ -524,6 +524,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     bool partial = false;
     if (m_what & 1) {
         bool allRetrieved = false;
+        std::string reason;
         a.SetOperation("Retrieving logged data");
         const std::uint8_t* logging = cfg + ci::kLoggingOffset;
         try {
@@ -544,16 +545,22 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
             Report(m_message, MB_ICONINFORMATION);
         } catch (const CCommsException& e) {
             m_message = "CCommsException : " + e.Message().toStdString();
+            reason = e.Message().toStdString();
         } catch (const EAbort& e) {
             m_message = e.Message().toStdString();
+            reason = m_message;
         } catch (const Exception& e) {
             m_message = "Exception : " + e.Message().toStdString();
+            reason = e.Message().toStdString();
         }
         partial = !allRetrieved;
         a.SetOperation(partial ? "Logging data incomplete" : "Logging data retrieved");
         if (m_result == rr::Completed && !allRetrieved) {
             m_result = rr::NotAllRetrieved;
-            Report("Not all data was retrieved.\nThe logging memory has not been cleared.", MB_ICONINFORMATION);
+            // The user is told why the read-out ended, not only that it did.
+            Report("Not all data was retrieved.\n" + (reason.empty() ? std::string() : reason + "\n")
+                       + "The logging memory has not been cleared.",
+                   MB_ICONINFORMATION);
         }
     }
 
@@ -676,6 +683,11 @@ bool CKvrLoggingRetrieve::ConvertImage(CDeviceConfig& config, const LogConversio
     if (loggedDataFileName != nullptr)
         *loggedDataFileName = name;
     return true;
+}
+
+std::string CKvrLoggingRetrieve::WrittenLoggedDataFile() const
+{
+    return m_loggedDataFileName;
 }
 
 void CKvrLoggingRetrieve::ReadImageFile(const std::string& imagePath, const std::string& outputFileName,

@@ -97,6 +97,7 @@ public:
     // The image of the last retrieval and the logged-data file it gave.
     const std::string& GetImageFileName() const { return m_imageFileName; }
     const std::string& GetLoggedDataFileName() const { return m_loggedDataFileName; }
+    std::string WrittenLoggedDataFile() const override;
 
     // Converts a loaded image: the conversion's last step for every caller.
     // True when the logged-data file was written whole.

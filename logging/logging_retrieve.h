@@ -34,6 +34,9 @@ public:
     // Whether the last operation did its work: everything retrieved, or the
     // logger holding nothing to retrieve.
     virtual bool Succeeded() const = 0;
+    // The logged-data file the last retrieval wrote (a partial one too);
+    // empty when it wrote none.
+    virtual std::string WrittenLoggedDataFile() const = 0;
 };
 
 class ILoggingServices {

@@ -107,12 +107,17 @@ std::string PathFromNative(const QByteArray& native)
         const QByteArray sequence = native.mid(i, length);
         const QString decoded = QFile::decodeName(sequence);
         if (length > 0 && QFile::encodeName(decoded) == sequence && decoded != QChar(kRawByteMark & 0xFF)) {
-            path += UnicodeToAnsi(decoded);
-            i += length;
-            continue;
+            const std::string text = UnicodeToAnsi(decoded);
+            // A character outside the code page would come back as another.
+            if (AnsiToUnicode(text) == decoded) {
+                path += text;
+                i += length;
+                continue;
+            }
         }
-        // Bytes the encoding cannot decode (or the mark's own character)
-        // are kept as they are, so that the name opens again.
+        // Bytes the encoding cannot decode, characters the code page lacks
+        // (or the mark's own character) are kept as they are, so that the
+        // name opens again.
         for (const qsizetype end = i + std::max(length, 1); i < end; ++i) {
             path += kRawByteMark;
             path += native[i];

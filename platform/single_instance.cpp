@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +23,9 @@
 namespace {
 
 constexpr int kMaxConnections = 8;
+// A copy of the program sends its whole request at once; a connection that
+// has not within this time holds a place another copy may need.
+constexpr std::chrono::milliseconds kRequestBound{1500};
 constexpr int kReadBytes = 4096;
 const QByteArray kRequest = "raise\n";
 const QByteArray kAnswer = "ok\n";
@@ -139,11 +145,17 @@ struct InstanceRaiseServer::Connection {
     int fd = -1;
     QSocketNotifier* notifier = nullptr; // deleted later: it may be signalling
     QByteArray received;
+    std::chrono::steady_clock::time_point accepted;
+    // Whole and being answered: the slots may run for long (a question to
+    // the user), and the connection is not late then.
+    bool answering = false;
 };
 
 InstanceRaiseServer::InstanceRaiseServer(QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_lateTimer(new QTimer(this))
 {
+    m_lateTimer->setInterval(std::chrono::milliseconds(kRequestBound.count() / 4));
+    connect(m_lateTimer, &QTimer::timeout, this, [this] { DropLate(); });
 }
 
 InstanceRaiseServer::~InstanceRaiseServer()
@@ -181,6 +193,7 @@ void InstanceRaiseServer::Close()
 {
     while (!m_connections.empty())
         Drop(m_connections.back()->fd);
+    m_lateTimer->stop();
     m_listenNotifier.reset();
     if (m_listenFd >= 0) {
         ::close(m_listenFd);
@@ -197,12 +210,25 @@ void InstanceRaiseServer::Accept()
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
-        if (!PeerIsSameUser(fd) || static_cast<int>(m_connections.size()) >= kMaxConnections) {
+        if (!PeerIsSameUser(fd)) {
             ::close(fd);
             continue;
         }
+        // Full: the newest comes first, the one waiting longest goes (never
+        // one being answered).
+        if (static_cast<int>(m_connections.size()) >= kMaxConnections) {
+            const auto oldest = std::find_if(m_connections.begin(), m_connections.end(),
+                                             [](const auto& c) { return !c->answering; });
+            if (oldest == m_connections.end()) {
+                ::close(fd);
+                continue;
+            }
+            Drop((*oldest)->fd);
+        }
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
+        connection->accepted = std::chrono::steady_clock::now();
+        m_lateTimer->start();
         connection->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(connection->notifier, &QSocketNotifier::activated, this, [this, fd] { ReadRequest(fd); });
         m_connections.push_back(std::move(connection));
@@ -228,6 +254,7 @@ void InstanceRaiseServer::ReadRequest(int fd)
     connection->received.append(buffer, static_cast<int>(count));
     const QByteArray& received = connection->received;
     if (received == kRequest) {
+        connection->answering = true;
         emit RaiseRequested();
         [[maybe_unused]] const ssize_t sent = ::send(fd, kAnswer.constData(), kAnswer.size(), MSG_NOSIGNAL);
         Drop(fd);
@@ -235,6 +262,7 @@ void InstanceRaiseServer::ReadRequest(int fd)
         if (received.size() > kMaxHandoverBytes) {
             Drop(fd);
         } else if (const auto arguments = ParseHandover(received)) {
+            connection->answering = true;
             emit HandoverRequested(*arguments);
             [[maybe_unused]] const ssize_t sent = ::send(fd, kAnswer.constData(), kAnswer.size(), MSG_NOSIGNAL);
             Drop(fd);
@@ -255,6 +283,19 @@ void InstanceRaiseServer::Drop(int fd)
         m_connections.erase(it);
         return;
     }
+}
+
+void InstanceRaiseServer::DropLate()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<int> late;
+    for (const auto& c : m_connections)
+        if (!c->answering && now - c->accepted >= kRequestBound)
+            late.push_back(c->fd);
+    for (const int fd : late)
+        Drop(fd);
+    if (m_connections.empty())
+        m_lateTimer->stop();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 // A lock on a name, shared by the user's processes, that the system frees when
 // the holding process ends in any way, a kill included. It lives as a file
@@ -60,11 +61,14 @@ private:
     void Accept();
     void ReadRequest(int fd);
     void Drop(int fd);
+    // Drops the connections that have not sent a whole request in time.
+    void DropLate();
 
     InstanceLock m_lock;
     int m_listenFd = -1;
     QString m_socketPath;
     std::unique_ptr<QSocketNotifier> m_listenNotifier;
+    QTimer* m_lateTimer = nullptr;
     struct Connection;
     std::vector<std::unique_ptr<Connection>> m_connections;
 };

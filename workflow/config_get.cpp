@@ -7,6 +7,7 @@
 #include "comms/memory_areas.h"
 #include "config/document/device_config_helper.h"
 #include "config/document/device_config_t.h"
+#include "device/hardware_types.h"
 #include "foundation/file_utils.h"
 #include "foundation/prompt.h"
 #include "platform/ansi_text.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -58,10 +60,12 @@ void CConfigGet::GetConfiguration()
         auto reader = std::make_unique<CxQVDeviceConfigSendRecv>(newDoc.get());
         std::uint16_t result = 0;
         std::string fileName;
+        std::optional<bool> displayMode;
         if (reader) {
             m_current.Shell.RunWithProgressWindow(m_current.MainForm.GetOwnerWidget(), "Connecting...", [&](IProgress* progress) {
                 result = reader->GetConfiguration(progress, &fileName);
             });
+            displayMode = reader->LoadedDisplayModuleMode();
             reader.reset();
         }
         if (result != 0) {
@@ -69,6 +73,9 @@ void CConfigGet::GetConfiguration()
             m_current.SelectConfigurationVehicle(*newDoc);
             if (!m_current.Shell.ConfirmDetailsOnGetConfig() || m_current.Shell.RunDetailsForm(m_current.MainForm.GetOwnerWidget())) {
                 m_current.Document = std::move(newDoc);
+                // The file now current brings its display-module mode, as File › Open does.
+                if (displayMode)
+                    DisplayModuleMode = *displayMode;
                 // A configuration read from the logger is unsaved work; the
                 // identical file on disk is not.
                 m_current.Modified = (result & kConfigFromMatchingFile) == 0;
@@ -82,7 +89,7 @@ void CConfigGet::GetConfiguration()
 bool CConfigGet::SettleUnsavedWorkBeforeGet()
 {
     QString text;
-    if (m_current.HasUnnamedConfiguration()) {
+    if (m_current.HasUnsavedUnnamedConfiguration()) {
         text = QStringLiteral("The currently loaded configuration has not been saved to a file.\n")
             + QStringLiteral("Before you can get the configuration from the ") + kProduct
             + QStringLiteral(" you must choose to save the configuration to a file or to discard the configuration.");
@@ -147,6 +154,13 @@ bool CConfigGet::ReportGetResult(std::uint16_t result, const std::string& fileNa
                                             "retrieved from the ")
                            + kProduct + QStringLiteral(" has been loaded as an unnamed file."),
                        QStringLiteral("File on disk has changed"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (fileName.empty()) {
+        ShowMessageBox(QStringLiteral("A configuration without a name has been retrieved from the ") + kProduct
+                           + QStringLiteral(".\n\nThe configuration retrieved from the ") + kProduct
+                           + QStringLiteral(" has been loaded as an unnamed file."),
+                       QStringLiteral("New configuration retrieved"), MB_OK | MB_ICONINFORMATION);
         return false;
     }
     ShowMessageBox(QStringLiteral("A configuration with the name '") + title + QStringLiteral("' has been retrieved from the ")

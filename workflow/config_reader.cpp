@@ -7,6 +7,7 @@
 #include "comms/memory_areas.h"
 #include "config/document/config_image.h"
 #include "config/file/device_config_filer.h"
+#include "device/hardware_types.h"
 #include "foundation/crc.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_utils.h"
@@ -156,6 +157,7 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
 {
     if (fileName)
         fileName->clear();
+    m_loadedDisplayMode.reset();
     const DeviceFamilyInfo* family = m_document ? m_document->GetFamilyInfo() : nullptr;
     CDeviceConfigFiler* filer = m_document ? m_document->GetFiler() : nullptr;
     if (!family || !filer || !m_document->GetImage() || m_document->GetImageSize() <= 0)
@@ -195,8 +197,25 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
                 std::string found;
                 bool upgraded = false;
                 std::string upgradedName;
-                if (filer->FindMatchingConfigFile(header.data(), header.size(), &found)
-                    && filer->Load(found, &upgraded, &upgradedName)) {
+                // Loading the file sets the process's display-module mode;
+                // the mode of whatever is current stays until this becomes so.
+                struct KeepDisplayMode {
+                    std::optional<bool>& loaded;
+                    const bool before = DisplayModuleMode;
+                    ~KeepDisplayMode()
+                    {
+                        loaded = DisplayModuleMode;
+                        DisplayModuleMode = before;
+                    }
+                };
+                bool loaded = false;
+                if (filer->FindMatchingConfigFile(header.data(), header.size(), &found)) {
+                    KeepDisplayMode keep{m_loadedDisplayMode};
+                    loaded = filer->Load(found, &upgraded, &upgradedName);
+                }
+                if (!loaded)
+                    m_loadedDisplayMode.reset();
+                if (loaded) {
                     result = kConfigFromMatchingFile;
                     std::string name = found;
                     if (upgraded) {
@@ -211,10 +230,13 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
                 }
             } catch (const EFileNotFound&) {
                 result = 0;
+                m_loadedDisplayMode.reset();
             } catch (const EFileVersion&) {
                 result = 0;
+                m_loadedDisplayMode.reset();
             } catch (const EFileFormat&) {
                 result = 0;
+                m_loadedDisplayMode.reset();
             }
         }
     }
@@ -251,11 +273,12 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
             }
         }
         if (result != 0) {
-            if (fileName) {
+            // A logger never sent a configuration holds one without a name:
+            // it gets no file name rather than one of an extension alone.
+            const std::string name = ImageConfigName(m_document->GetImage());
+            if (fileName && !name.empty())
                 *fileName = AppendPathName(GetNamedDirectory(KvrConfigFilesDir, true),
-                                           ImageConfigName(m_document->GetImage()) + "."
-                                               + filer->GetVersionedName());
-            }
+                                           name + "." + filer->GetVersionedName());
             if (!ReadCustomisations(comms, progress, static_cast<std::uint32_t>(size))) {
                 UpdateProgress(progress, [](IProgress& p) {
                     p.BeginStage(95, 1);

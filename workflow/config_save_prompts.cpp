@@ -95,7 +95,7 @@ bool CConfigOpenSave::QuerySaveConfiguration(QueryKind kind)
             }
         }
     }
-    if (m_current.HasUnnamedConfiguration()) {
+    if (m_current.HasUnsavedUnnamedConfiguration()) {
         const int choice = AskSaveOrDiscard(QString::fromLatin1(texts.Unnamed));
         if (choice == IDCANCEL)
             return false;

@@ -39,7 +39,8 @@ public:
     // halted; the progress may be null.
     bool HaltSystem(CDeviceConfigSender& logger, CGEXNETConfigSender** senders, int count, IProgress* progress);
     void SendSlaveConfigurations(CGEXNETConfigSender** senders, int count);
-    void RestartSystem(CDeviceConfigSender& logger, bool loggerHalted, CGEXNETConfigSender** senders, int count,
+    // False when the halted logger did not come back.
+    bool RestartSystem(CDeviceConfigSender& logger, bool loggerHalted, CGEXNETConfigSender** senders, int count,
                        IProgress* progress);
 
     // The gates before a send: the configuration lies in a file, and the

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CDashComms;
@@ -56,11 +57,16 @@ public:
     std::unique_ptr<CDashComms> ConnectForRead();
     // Bit 0 of "ConfigConfirmOptions"; true when missing or unreadable.
     static bool IsFileMatchEnabled();
+    // The display-module mode of the matching file a read loaded; none when
+    // nothing was loaded from disk. The read itself leaves the process's
+    // mode as it was: only the configuration made current brings its own.
+    std::optional<bool> LoadedDisplayModuleMode() const { return m_loadedDisplayMode; }
 
 protected:
     CDeviceConfigT<Dev_WFT>* m_document;
 
 private:
+    std::optional<bool> m_loadedDisplayMode;
     // The PC customisation block behind the image at offset at; true when
     // one was read.
     bool ReadCustomisations(CDeviceComms& comms, IProgress* progress, std::uint32_t at);

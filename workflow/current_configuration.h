@@ -35,6 +35,9 @@ public:
     void AddToHistory(const std::string& fileName);
     void RemoveFromHistory(const std::string& fileName);
     bool HasUnnamedConfiguration() const { return Document && FileName.empty(); }
+    // Unnamed and holding work: a blank configuration nobody changed loses
+    // nothing when it goes, so replacing or closing it asks nothing.
+    bool HasUnsavedUnnamedConfiguration() const { return HasUnnamedConfiguration() && Modified; }
     // Modified |= the document differs from the snapshot; then the channel
     // check status and the caption are refreshed.
     void MarkModifiedIfChanged(const CDeviceConfig* snapshot);

@@ -172,10 +172,14 @@ bool CConfigSend::SendConfiguration()
         sent = logger->SendOwnerToDevice(loggerStage);
         m_current.SelectConfigurationVehicle(*document);
     }
-    RestartSystem(*logger, halted, senders.data(), count, restartStage);
+    // A logger that took its configuration but never came back from the
+    // restart (switched off, unplugged) is not running it: no success.
+    const bool restarted = RestartSystem(*logger, halted, senders.data(), count, restartStage);
+    const bool running = sent && restarted;
     // The last line says how the send ended, not only that it did.
-    window->SetOperation(sent ? "Done. The configuration has been sent to the " + std::string(kProductName) + "."
-                              : "Done. The configuration was not sent.");
+    window->SetOperation(running ? "Done. The configuration has been sent to the " + std::string(kProductName) + "."
+                         : sent  ? "Done. The " + std::string(kProductName) + " did not restart."
+                                 : "Done. The configuration was not sent.");
     m_current.MarkModifiedIfChanged(snapshotB.get());
     snapshotB.reset();
     if (m_current.Modified)
@@ -183,8 +187,8 @@ bool CConfigSend::SendConfiguration()
     owned.clear();
     logger.reset();
     window.reset();
-    // The send is done only when the logger took its configuration.
-    return sent;
+    // The send is done only when the logger took its configuration and runs it.
+    return running;
 }
 
 bool CConfigSend::HaltSystem(CDeviceConfigSender& logger, CGEXNETConfigSender** senders, int count,
@@ -256,9 +260,10 @@ void CConfigSend::SendSlaveConfigurations(CGEXNETConfigSender** senders, int cou
     }
 }
 
-void CConfigSend::RestartSystem(CDeviceConfigSender& logger, bool loggerHalted,
+bool CConfigSend::RestartSystem(CDeviceConfigSender& logger, bool loggerHalted,
                                                    CGEXNETConfigSender** senders, int count, IProgress* progress)
 {
+    bool restarted = true;
     UpdateProgress(progress, [count](IProgress& p) {
         p.Reset();
         p.BeginStage(100, count + 1);
@@ -266,7 +271,7 @@ void CConfigSend::RestartSystem(CDeviceConfigSender& logger, bool loggerHalted,
     if (loggerHalted) {
         if (progress)
             progress->SetOperation("Restarting " + std::string(kProductName));
-        logger.ResetDevice();
+        restarted = logger.ResetDevice();
         if (progress)
             progress->StageStep(1);
     }
@@ -280,4 +285,5 @@ void CConfigSend::RestartSystem(CDeviceConfigSender& logger, bool loggerHalted,
         if (progress)
             progress->StageStep(k + 1);
     }
+    return restarted;
 }

@@ -9,6 +9,7 @@
 #include "app/shell/form_main.h"
 #include "app/shell/program_services.h"
 #include "comms/ip_discovery.h"
+#include "firmware/kvr_putty_helper.h"
 #include "foundation/prompt.h"
 #include "foundation/version_info.h"
 #include "platform/ansi_text.h"
@@ -41,6 +42,9 @@ int main(int argc, char** argv)
                              + AnsiToUnicode(GetFileDescriptionText()));
         application.Tag = 1;
         InstallProgramServices();
+        // A run killed during an SSH session left a copy of the client key:
+        // it goes now, not only when the next session starts.
+        CKvrPuttyHelper::RemoveEndedSessionFiles();
         StartupTrace(QStringLiteral("data folder '%1'").arg(AnsiToUnicode(ProgramDataFolder())));
         // Before anything reads a setting: a settings file that cannot serve
         // is put aside, and the user hears of it here.

@@ -86,7 +86,10 @@ TFormMain::TFormMain(QWidget* owner, MainFormWiring wiring)
     LayoutToolBar();
     DeviceConfigHelper->SetCurrentFileName(std::string());
     GetDeviceConnectionMgr().Load();
-    product.RegisterDiscoveryServiceTypes();
+    // A second copy that hands its command line over talks to no device, so
+    // it starts no discovery; one that works on its own registers then.
+    if (IsFirstInstance)
+        product.RegisterDiscoveryServiceTypes();
 
     // 18. to 20. Only the batch decision shows the window.
     Application().ShowMainForm = false;

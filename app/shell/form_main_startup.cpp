@@ -58,6 +58,10 @@ QString ActiveWindowCaption()
 
 void TFormMain::HandleBatchArguments()
 {
+    const bool batch = !Arguments.isEmpty()
+        && (Arguments.first() == QLatin1String(kUnloadArgument) || Arguments.first() == QLatin1String(kRetrieveArgument));
+    if (batch && !IsFirstInstance)
+        m_wiring.Product->RegisterDiscoveryServiceTypes();
     if (!Arguments.isEmpty() && Arguments.first() == QLatin1String(kUnloadArgument)) {
         StartupTrace(QStringLiteral("batch: unload logged data"));
         PumpMessages();

@@ -34,6 +34,7 @@
 #include "workflow/transfer_support.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -73,6 +74,11 @@ bool TFormMain::RunRetrieval(int flags, bool cancellable)
         CNonBlockingModalDlgMgr dialog(std::move(window), this);
         retrieve->Run(progress, 0);
     }
+    // Once the progress window is gone nothing else tells where the data went.
+    const QString written = AnsiToUnicode(retrieve->WrittenLoggedDataFile());
+    StatusBar->SetPanelText(0, written.isEmpty() ? QString()
+                                                 : QStringLiteral("The logged data has been saved to '")
+                                   + QDir::toNativeSeparators(written) + QStringLiteral("'."));
     return retrieve->Succeeded();
 }
 

@@ -526,7 +526,7 @@ bool TLiveChannelsPane::ReadDeviceConfiguration()
     if (const std::uint8_t* image = m_config->GetImage()) {
         char name[config_image::kNameBytes + 1] = {};
         std::memcpy(name, image + config_image::kNameOffset, config_image::kNameBytes);
-        m_window->setWindowTitle(AnsiToUnicode(m_title + " - " + std::string(name)));
+        m_window->setWindowTitle(AnsiToUnicode(name[0] != '\0' ? m_title + " - " + name : m_title));
     }
     m_host.SetupForConfiguration(true);
     return true;
@@ -920,6 +920,12 @@ void TLiveChannelsPane::CheckConfigurationMatch()
 {
     if (IsClosing())
         return;
+    // After a send the configuration held is the one the logger had before
+    // it: compared now, the send would seem not to have happened.
+    if (IsReloadRequested()) {
+        m_checkAfterReload = true;
+        return;
+    }
     const bool ran = Timer->isActive();
     Timer->stop();
     const std::uint32_t device = m_config && m_config->GetImage() ? m_config->GetImageCrc() : 0;

@@ -408,4 +408,6 @@ private:
     std::uint32_t m_ignoredDeviceCrc = 0;
     std::uint32_t m_ignoredMainCrc = 0;
     bool m_mismatchIgnored = false;
+    // A check came while a reload was pending: it runs once the reload is done.
+    bool m_checkAfterReload = false;
 };

@@ -23,6 +23,7 @@
 #include "workflow/transfer_support.h"
 
 #include <algorithm>
+#include <utility>
 #include <map>
 
 
@@ -123,6 +124,8 @@ void TLiveChannelsPane::ReloadConfiguration()
     try {
         ReleaseConfiguration();
         ReadDeviceConfiguration();
+        if (std::exchange(m_checkAfterReload, false))
+            PostWindowMessage(m_window, WM_SIMULATE_CHECK_CONFIGURATION, 0, 0);
     } catch (const std::exception& e) {
         if (!dynamic_cast<const EAbort*>(&e)) {
             if (const auto* exception = dynamic_cast<const Exception*>(&e))

@@ -127,11 +127,26 @@ TEST(SimLoggerAnnouncement, ServesAndAnnouncesTheAddressItWasGiven)
 
 // The whole road over mDNS: `kvr_simlogger_try --serve` in namespace A,
 // announcing through A's avahi-daemon, and the program's client listing it
-// through the built service on B's bus. Skipped, with ip's reason, where
-// namespaces are refused.
-TEST(SimLoggerAnnouncement, TheServiceListsTheServedLoggerWithItsLoopbackAddress)
+// through the built service on B's bus: by default with A's address on the
+// link, as a logger is announced, and with loopback only when asked for it.
+// Skipped, with ip's reason, where namespaces are refused.
+struct ServedAddressCase {
+    const char* name;
+    QStringList extra;
+    bool loopback;
+};
+
+void PrintTo(const ServedAddressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ServedAddress : public ::testing::TestWithParam<ServedAddressCase> {};
+
+TEST_P(ServedAddress, TheServiceListsTheServedLoggerWithTheAddressItServesOn)
 {
     using qrntest::netns::CNetnsPair;
+    const ServedAddressCase& c = GetParam();
     const QString refused = qrntest::netns::NamespacesRefused();
     if (!refused.isEmpty())
         GTEST_SKIP() << refused.toStdString();
@@ -154,8 +169,9 @@ TEST(SimLoggerAnnouncement, TheServiceListsTheServedLoggerWithItsLoopbackAddress
     auto service = pair.Start(CNetnsPair::B, QStringLiteral(QRN_DISCOVERY_PROGRAM),
                               {"--session", "--allow-interfaces=" + pair.Interface(CNetnsPair::B)}, {},
                               QProcess::MergedChannels);
-    auto logger = pair.Start(CNetnsPair::A, QStringLiteral(KVR_SIMLOGGER_PROGRAM), {"--serve", "--serial", "4321"},
-                             {}, QProcess::MergedChannels);
+    const QString address = c.loopback ? QStringLiteral("127.0.0.1") : pair.Ipv4(CNetnsPair::A);
+    auto logger = pair.Start(CNetnsPair::A, QStringLiteral(KVR_SIMLOGGER_PROGRAM),
+                             QStringList{"--serve", "--serial", "4321"} + c.extra, {}, QProcess::MergedChannels);
     struct Stop {
         QProcess& process;
         ~Stop()
@@ -166,7 +182,8 @@ TEST(SimLoggerAnnouncement, TheServiceListsTheServedLoggerWithItsLoopbackAddress
     } stopLogger{*logger}, stopService{*service};
 
     QString output;
-    const QRegularExpression announced(QStringLiteral("address=127\\.0\\.0\\.1 port=(\\d+).*announced over DNS-SD"),
+    const QRegularExpression announced(QStringLiteral("address=") + QRegularExpression::escape(address)
+                                           + QStringLiteral(" port=(\\d+).*announced over DNS-SD"),
                                        QRegularExpression::DotMatchesEverythingOption);
     QRegularExpressionMatch match;
     ASSERT_TRUE(kvrtest::WaitFor(
@@ -196,11 +213,17 @@ TEST(SimLoggerAnnouncement, TheServiceListsTheServedLoggerWithItsLoopbackAddress
     EXPECT_EQ(device.GetName(), "KVR-4321");
     EXPECT_EQ(device.GetServiceType(), "_quarn-0E._udp");
     EXPECT_EQ(device.GetPort(), match.captured(1).toInt());
-    EXPECT_EQ(device.GetAddressText(false), "127.0.0.1");
+    EXPECT_EQ(device.GetAddressText(false), address.toStdString());
     std::string hardware;
     EXPECT_TRUE(device.GetHardwareText(hardware));
     EXPECT_EQ(hardware, "0x0E000102");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SimLoggerAnnouncement, ServedAddress,
+    ::testing::Values(ServedAddressCase{"TheMachinesAddressByDefault", {}, false},
+                      ServedAddressCase{"LoopbackWhenAsked", {QStringLiteral("--loopback")}, true}),
+    [](const ::testing::TestParamInfo<ServedAddressCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

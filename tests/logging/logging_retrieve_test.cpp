@@ -536,7 +536,10 @@ TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheDat
     EXPECT_EQ(HeaderShortComment(partialFile), "Dry") << "the user's comment is kept as written";
     EXPECT_TRUE(partialFile.contains("Partial retrieval: not all logged data was read"));
     ASSERT_EQ(prompts.Asked().size(), 1u) << "one message for the failure";
-    EXPECT_EQ(prompts.Last().Text, QStringLiteral("Not all data was retrieved.\nThe logging memory has not been cleared."));
+    // The message says why the read-out ended.
+    EXPECT_EQ(prompts.Last().Text.toStdString(), "Not all data was retrieved.\n"
+                                                 "Error reading from device. Memory operation failed Invalid memory base\n"
+                                                 "The logging memory has not been cleared.");
     EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0) << "no acknowledgement";
     EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0);
     EXPECT_EQ(ControlWord(LoggingControl::ClearLoggedDataOffset), 0);

@@ -83,6 +83,8 @@ TEST(PathText, NamesTheEncodingCannotDecodeComeBackByteForByte)
         QByteArray("/tmp/\xE2\x82"),            // a sequence cut short
         QByteArray("/tmp/\xF4\x90\x80\x80"),  // beyond the last code point
         QByteArray("/tmp/\xC2\x81 \xC3\xBC"), // the mark's own character, then a plain one
+        QByteArray("/tmp/\xD0\x8C\xE4\xB8\xAD.K17"), // characters outside the code page
+        QByteArray("car.K\xCF\xC8\xFF\xD0\x8C\xFF\xD0\x8D"), // both, mixed
     };
     std::set<std::string> paths;
     for (const QByteArray& native : cases) {

@@ -4,10 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
+#include <chrono>
+#include <cstring>
 #include <future>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -100,6 +111,58 @@ TEST(InstanceRaiseServerTest, HandsOverArgumentsByteForByte)
     EXPECT_FALSE(RequestInstanceHandover("handover-test", {QByteArray(70000, 'a')}, 1s));
     EXPECT_FALSE(RequestInstanceHandover("handover-test-nobody", {QByteArray("x")}, 1s));
     EXPECT_EQ(received.size(), std::size_t(cases.size()));
+}
+
+// Copies that connect, send part of a header and wait hold no place for
+// long: a hand-over still goes through while they stall, and each stalled
+// connection is closed by the server within its bound.
+TEST(InstanceRaiseServerTest, StalledConnectionsDoNotBlockAHandOver)
+{
+    InstanceRaiseServer server;
+    ASSERT_TRUE(server.Listen("stall-test"));
+    std::vector<QList<QByteArray>> received;
+    QObject::connect(&server, &InstanceRaiseServer::HandoverRequested,
+                     [&](const QList<QByteArray>& arguments) { received.push_back(arguments); });
+    const QString socketPath = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                                   .filePath(QStringLiteral("kvr-raise-%1.sock")
+                                                 .arg(QString::fromLatin1(QCryptographicHash::hash(
+                                                          QByteArrayLiteral("stall-test"), QCryptographicHash::Sha256)
+                                                                              .toHex()
+                                                                              .left(32))));
+    std::vector<int> stalled;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, "ha", 2, MSG_NOSIGNAL), 2);
+        stalled.push_back(fd);
+    }
+    // The server takes all eight before the hand-over comes.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    auto request = std::async(std::launch::async, [] {
+        return RequestInstanceHandover("stall-test", {QByteArray("/home/me/car.K17")}, 5s);
+    });
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return request.wait_for(0ms) == std::future_status::ready; }));
+    EXPECT_TRUE(request.get());
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], QList<QByteArray>{QByteArray("/home/me/car.K17")});
+
+    // Every stalled connection ends: the server closed it (end of stream).
+    const auto closedByServer = [](int fd) {
+        pollfd wait{fd, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&wait, 1, 0) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    };
+    for (const int fd : stalled) {
+        EXPECT_TRUE(kvrtest::WaitFor([&] { return closedByServer(fd); }, 5s)) << "a stalled connection stayed open";
+        ::close(fd);
+    }
 }
 
 } // namespace

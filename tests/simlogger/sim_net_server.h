@@ -30,7 +30,7 @@ public:
     template <typename F>
     auto WithLogger(F f)
     {
-        const WakeOnReturn wake(*this);
+        const WakeOnReturn wake{*this};
         std::lock_guard<std::mutex> hold(m_lock);
         return f(m_logger);
     }

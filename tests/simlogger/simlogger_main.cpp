@@ -3,14 +3,16 @@
 // Without --serve: reads the logger's identity and state over an in-process
 // pipe, then writes, verifies and erases a block of its configuration area.
 //
-// With --serve: serves the logger on loopback (TCP on 127.0.0.1, or on the
-// --address given, UDP on [::1]) until stopped, and prints the device line the program finds it by
+// With --serve: serves the logger (TCP on the machine's first IPv4 address
+// off loopback, as a logger on the network is reached; on 127.0.0.1 with
+// --loopback, or on the --address given; UDP on [::1]) until stopped, and
+// prints the device line the program finds it by
 // (a file of such lines is what the static discovery peer answers from), and
 // announces itself over DNS-SD through avahi-publish. Lines on standard
 // input: "log N" gives the logger N more sectors of logged data, "quit" ends.
 // --live-ramp makes its live values move on with time, for Online › Simulate.
 //   kvr_simlogger_try [--serial N] [--config-version 170|179] [--loader] [--halt REASON]
-//                     [--serve [--address IPV4] [--logged-sectors N] [--devices FILE] [--live-ramp]]
+//                     [--serve [--loopback | --address IPV4] [--logged-sectors N] [--devices FILE] [--live-ramp]]
 #include "comms/commsexception.h"
 #include "comms/gateway_to_local_comms_protocol.h"
 #include "comms/memory_areas.h"
@@ -36,6 +38,10 @@
 
 #include <csignal>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +109,27 @@ std::string DeviceLine(const simlogger::SimNetServer& server, const std::string&
             line.find(" address=" + tcpAddress + " ") != std::string::npos)
             return line;
     return std::string();
+}
+
+// The machine's first IPv4 address on an interface that is up and not
+// loopback; empty when it has none.
+std::string MachineAddress()
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return std::string();
+    std::string found;
+    for (const ifaddrs* entry = list; entry != nullptr && found.empty(); entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0
+            || (entry->ifa_flags & IFF_LOOPBACK) != 0)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr)
+            found = text;
+    }
+    freeifaddrs(list);
+    return found;
 }
 
 // The announcing processes, ended with the logger however it is stopped.
@@ -198,6 +225,8 @@ int main(int argc, char** argv)
     int halt = 0;
     std::uint32_t loggedSectors = 0;
     std::string devicesFile;
+    bool loopback = false;
+    bool addressGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -216,7 +245,10 @@ int main(int argc, char** argv)
             ++i;
         } else if (arg == "--address" && hasValue) {
             options.tcpAddress = value;
+            addressGiven = true;
             ++i;
+        } else if (arg == "--loopback") {
+            loopback = true;
         } else if (arg == "--devices" && hasValue) {
             devicesFile = value;
             ++i;
@@ -229,14 +261,21 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--serial N] [--config-version 170|179] [--loader] [--halt REASON]\n"
-                         "       %s --serve [--serial N] [--address IPV4] [--logged-sectors N] [--devices FILE]\n"
-                         "                  [--live-ramp]\n",
+                         "       %s --serve [--serial N] [--loopback | --address IPV4] [--logged-sectors N]\n"
+                         "                  [--devices FILE] [--live-ramp]\n",
                          argv[0], argv[0]);
             return 2;
         }
     }
     if (!serve)
         return TryOverPipe(options, loader, halt);
+    if (!addressGiven && !loopback) {
+        const std::string address = MachineAddress();
+        if (address.empty())
+            std::fprintf(stderr, "this machine has no IPv4 address off loopback: serving on 127.0.0.1\n");
+        else
+            options.tcpAddress = address;
+    }
     try {
         return Serve(options, loggedSectors, devicesFile);
     } catch (const std::runtime_error& e) {

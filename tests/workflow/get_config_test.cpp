@@ -1,6 +1,8 @@
 #include "tests/workflow/workflow_test_support.h"
 
 #include "config/document/config_image.h"
+#include "device/hardware_types.h"
+#include "workflow/config_send_recv.h"
 #include "foundation/crc.h"
 #include "foundation/prompt.h"
 #include "platform/registry.h"
@@ -52,8 +54,9 @@ TEST_F(GetConfig, TheConfigurationReadBecomesCurrentAndUnsaved)
     Bytes& passwords = Connected.logger.Area(MemoryArea::FunctionPasswords);
     std::fill(passwords.begin(), passwords.end(), 0);
     passwords[1] = 0x42;
+    // Work done in the unnamed configuration: it is offered for saving; discard it.
+    Helper->SetModified(true);
     kvrtest::ScriptedPrompts prompts;
-    // The unnamed blank configuration: discard it.
     prompts.Then(IDNO).Then(IDOK);
     const int refreshes = View.StateRefreshes;
     Helper->GetConfiguration();
@@ -91,7 +94,7 @@ TEST_F(GetConfig, ANameTakenOnDiskLoadsTheConfigurationUnnamed)
         WriteConfigFile(In(Personal, name + ".K17"), 0x01);
         LoggerHolds(name, 0x62);
         kvrtest::ScriptedPrompts prompts;
-        if (Helper->HasUnnamedConfiguration())
+        if (Helper->HasUnnamedConfiguration() && Helper->IsModified())
             prompts.Then(IDNO);
         prompts.Then(IDOK);
         Helper->GetConfiguration();
@@ -109,13 +112,32 @@ TEST_F(GetConfig, ANameTakenOnDiskLoadsTheConfigurationUnnamed)
     }
 }
 
+// A new logger holds a configuration that was never given a name: it is
+// said so, and the configuration is unnamed, not one named by an extension.
+TEST_F(GetConfig, AConfigurationWithoutANameIsLoadedUnnamed)
+{
+    LoggerHolds("", 0x66);
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    Helper->GetConfiguration();
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Caption, "New configuration retrieved");
+    EXPECT_EQ(prompts.Last().Text, "A configuration without a name has been retrieved from the KVR.\n\n"
+                                   "The configuration retrieved from the KVR has been loaded as an unnamed file.");
+    EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 0x66);
+    EXPECT_TRUE(Helper->HasUnnamedConfiguration());
+    EXPECT_TRUE(Helper->IsModified());
+    EXPECT_EQ(View.Caption, "Quarn KVR Manager - Untitled");
+}
+
 TEST_F(GetConfig, DecliningTheDetailsKeepsTheOldConfiguration)
 {
     LoggerHolds("Spa", 0x63);
     Shell.ConfirmDetails = true;
     Shell.DetailsConfirmed = false;
     kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDNO).Then(IDOK);
+    // The blank configuration nobody changed goes without a question.
+    prompts.Then(IDOK);
     Helper->GetConfiguration();
     EXPECT_EQ(Shell.DetailsForms, 1);
     EXPECT_EQ(Helper->GetDeviceConfig(), Old);
@@ -126,6 +148,7 @@ TEST_F(GetConfig, DecliningTheDetailsKeepsTheOldConfiguration)
 TEST_F(GetConfig, CancelOrARefusedPasswordLeavesEverythingAsItWas)
 {
     LoggerHolds("Spa", 0x64);
+    Helper->SetModified(true);
     {
         kvrtest::ScriptedPrompts prompts;
         prompts.Then(IDCANCEL);
@@ -185,9 +208,9 @@ TEST_F(GetConfig, AnIdenticalFileOnDiskBecomesCurrentUnmodified)
     ASSERT_TRUE(saved.GetFiler()->Load(file));
     StoreSwapped(Connected.logger, 0, Bytes(saved.GetImage(), saved.GetImage() + kImageSize));
     kvrtest::ScriptedPrompts prompts;
-    prompts.Then(IDNO).Then(IDOK);
+    prompts.Then(IDOK);
     Helper->GetConfiguration();
-    ASSERT_EQ(prompts.Asked().size(), 2u);
+    ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Caption, "Matching configuration file found on disk");
     EXPECT_EQ(prompts.Last().Text, "A configuration with the name 'Monza' exists on disk.\n"
                                    "This configuration file exactly matches the configuration in the KVR.\n\n"
@@ -195,4 +218,40 @@ TEST_F(GetConfig, AnIdenticalFileOnDiskBecomesCurrentUnmodified)
     EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 0x65);
     EXPECT_FALSE(Helper->IsModified());
     EXPECT_EQ(Helper->GetCurrentFileName(), file);
+}
+
+// Reading the logger's configuration finds its file on disk and loads it:
+// the display-module mode that file was saved with (it names an RQV3 an R480
+// in every message) comes with it only when the file becomes current, not
+// when Simulate or an online window reads the logger for itself.
+TEST_F(GetConfig, AMatchingFileBringsItsDisplayModeOnlyWhenItBecomesCurrent)
+{
+    TRegistry reg;
+    OpenAppUserKey(reg);
+    reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 1);
+    const bool before = DisplayModuleMode;
+    DisplayModuleMode = false;
+    const std::string file = In(Personal, "Monza.K17");
+    WriteConfigFile(file, 0x65);
+    KvrDocument saved;
+    ASSERT_TRUE(saved.GetFiler()->Load(file));
+    StoreSwapped(Connected.logger, 0, Bytes(saved.GetImage(), saved.GetImage() + kImageSize));
+
+    DisplayModuleMode = true;
+    {
+        KvrDocument read;
+        CxQVDeviceConfigSendRecv reader(&read);
+        EXPECT_NE(reader.GetConfiguration(nullptr, nullptr) & kConfigFromMatchingFile, 0);
+        EXPECT_EQ(reader.LoadedDisplayModuleMode(), std::optional<bool>(false));
+        EXPECT_TRUE(DisplayModuleMode) << "a read for a window changed the current configuration's mode";
+        EXPECT_STREQ(GetHardwareTypeName(3), "R480");
+    }
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    Helper->GetConfiguration();
+    EXPECT_EQ(prompts.Last().Caption, "Matching configuration file found on disk");
+    EXPECT_EQ(Helper->GetCurrentFileName(), file);
+    EXPECT_FALSE(DisplayModuleMode) << "the file made current brings its own mode";
+    EXPECT_STREQ(GetHardwareTypeName(3), "RQV3");
+    DisplayModuleMode = before;
 }

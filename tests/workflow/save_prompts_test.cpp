@@ -100,6 +100,15 @@ TEST_F(SavePrompts, AnUnnamedConfigurationAsksToSaveOrDiscard)
                         "configuration.")},
     };
     NewBlank();
+    // A blank configuration nobody changed holds nothing to lose: no question.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        kvrtest::ScriptedPrompts prompts;
+        EXPECT_TRUE(c.Query(*Helper));
+        EXPECT_TRUE(prompts.Asked().empty());
+    }
+    // Once work is done in it, it is offered for saving.
+    Helper->SetModified(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         kvrtest::ScriptedPrompts prompts;

@@ -129,7 +129,7 @@ TEST(DiscoveryRoad, TheProgramFindsTheServedLoggerAndGetsItsConfigurationUnatten
     ASSERT_TRUE(bus.Error().isEmpty()) << bus.Error().toStdString();
 
     auto logger = pair.Start(CNetnsPair::A, QStringLiteral(KVR_SIMLOGGER_PROGRAM), {QStringLiteral("--serve"),
-                             QStringLiteral("--serial"), kSerial}, {}, QProcess::MergedChannels);
+                             QStringLiteral("--loopback"), QStringLiteral("--serial"), kSerial}, {}, QProcess::MergedChannels);
     struct Stop {
         QProcess& process;
         ~Stop() { qrntest::netns::Stop(process); }

@@ -68,7 +68,7 @@ protected:
         QProcessEnvironment announcedInB;
         announcedInB.insert("DBUS_SYSTEM_BUS_ADDRESS", m_pair->BusAddress(CNetnsPair::B));
         m_logger = m_pair->Start(CNetnsPair::A, QStringLiteral(KVR_SIMLOGGER_PROGRAM),
-                                 {"--serve", "--serial", kvrtest::kRoadSerial}, announcedInB, QProcess::MergedChannels);
+                                 {"--serve", "--loopback", "--serial", kvrtest::kRoadSerial}, announcedInB, QProcess::MergedChannels);
         QString said;
         ASSERT_FALSE(qrntest::netns::WaitForLine(*m_logger, said, "announced over DNS-SD", 20s).isEmpty())
             << said.toStdString();

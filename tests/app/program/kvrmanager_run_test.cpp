@@ -42,7 +42,9 @@
 #include <fstream>
 #include <sstream>
 #include <map>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -270,6 +272,47 @@ bool ReadTraceUntil(QProcess& process, QByteArray& output, const QString& line)
     return true;
 }
 
+// A run killed with SIGKILL while its SSH session held a copy of the client
+// key leaves the key and the hosts file behind; the next start of the
+// program deletes them, whether or not an SSH session ever runs again. The
+// files of a run still going (this test's own) stay.
+TEST(ProgramRunStart, TheSessionFilesOfAKilledRunGoAtTheNextStart)
+{
+    ProgramHome home;
+    const QString folder = home.Path("runtime") + QStringLiteral("/kvrmanager-ssh");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    // The session's files are named after their run: pid and start time.
+    const auto runName = [](pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return std::string();
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return std::to_string(pid) + "_" + fields.value(19).toStdString();
+    };
+    const std::string own = folder.toStdString() + "/";
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        const std::string run = runName(::getpid());
+        for (const char* prefix : {"key-", "hosts-"})
+            std::ofstream(own + prefix + run + "-Ab12Cd") << "a session's file";
+        ::raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const std::string live = "key-" + runName(::getpid()) + "-Live01";
+    std::ofstream(own + live) << "a running copy's key";
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+
+    const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
+    EXPECT_EQ(run.exitCode, 0) << run.Text();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QString::fromStdString(live)});
+}
+
 TEST(ProgramRunSecondCopy, SecondCopyHandsItsFileToTheFirstWhichSavesItsOwnFirst)
 {
     ProgramHome home;
@@ -295,7 +338,8 @@ TEST(ProgramRunSecondCopy, SecondCopyHandsItsFileToTheFirstWhichSavesItsOwnFirst
         RunProgramAt(QString::fromLocal8Bit(kProgram), secondFolder.path(), home, {QStringLiteral("other.K16")});
     EXPECT_EQ(second.exitCode, 0) << second.Text();
     EXPECT_TRUE(second.Has(QStringLiteral("second copy: the first copy took the command line"))) << second.Text();
-    for (const char* own : {"show main window", "open", "prompt"})
+    // A copy that hands over talks to no device: it asks nothing of discovery.
+    for (const char* own : {"show main window", "open", "prompt", "discovery"})
         EXPECT_FALSE(second.HasStart(QString::fromLatin1(own))) << own << "\n" << second.Text();
 
     EXPECT_TRUE(ReadTraceUntil(first, firstOutput, QStringLiteral("handed over: done with 0"))) << firstOutput.toStdString();

@@ -555,7 +555,7 @@ TEST_F(MainWindow, SecondCopyBuildsItsWindowQuietlyAndDoesNoWorkOfItsOwn)
     second->Arguments = {QStringLiteral("car.K16"), QStringLiteral("/s"), QStringLiteral("/u"), QStringLiteral("/t")};
     EXPECT_FALSE(second->IsFirstInstance);
     for (const char* step : {"create firmware helper", "create config helper with firmware helper", "current file ''",
-                             "load connections", "register discovery"})
+                             "load connections"})
         EXPECT_TRUE(Contains(Log, step)) << step;
     EXPECT_TRUE(prompts.Asked().empty());
 
@@ -564,7 +564,8 @@ TEST_F(MainWindow, SecondCopyBuildsItsWindowQuietlyAndDoesNoWorkOfItsOwn)
     EXPECT_FALSE(second->isVisible()) << "a second copy never shows its window";
     for (const char* firstOnly : {"dictionary", "device types", "run 4 mode 0 with progress", "open car.K16", "send",
                                   "upgrade firmware", "upgrade FilesUpgraded elsewhere",
-                                  "upgrade FilesUpgraded in the configuration folder", "event settings"})
+                                  "upgrade FilesUpgraded in the configuration folder", "event settings",
+                                  "register discovery"})
         EXPECT_FALSE(Contains(Log, firstOnly)) << firstOnly;
     EXPECT_TRUE(prompts.Last().Text.contains(QStringLiteral("could not be reached"))) << prompts.Last().Text.toStdString();
     EXPECT_EQ(Application().ExitCode, 4);

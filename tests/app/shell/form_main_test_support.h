@@ -240,10 +240,12 @@ public:
     }
     std::string GetOperationTitle() const override { return "Convert"; }
     bool Succeeded() const override { return Unloads; }
+    std::string WrittenLoggedDataFile() const override { return Written; }
 
     CallLog& Log;
     int Flags;
     bool Unloads; // every operation succeeds
+    std::string Written;
 };
 
 class FakeLogging : public ILoggingServices {
@@ -251,7 +253,9 @@ public:
     explicit FakeLogging(CallLog& log) : Log(log) {}
     std::unique_ptr<CLoggingRetrieve> CreateLoggingRetrieve(int flags) override
     {
-        return std::make_unique<FakeRetrieve>(Log, flags, UnloadSucceeds);
+        auto retrieve = std::make_unique<FakeRetrieve>(Log, flags, UnloadSucceeds);
+        retrieve->Written = WrittenFile;
+        return retrieve;
     }
     void RetrieveUsbLog(QWidget*, const QString& drive, bool erase) override
     {
@@ -259,6 +263,8 @@ public:
     }
     CallLog& Log;
     bool UnloadSucceeds = true;
+    // The file each retrieval says it wrote.
+    std::string WrittenFile;
 };
 
 class FakeServices : public IMainFormServices {

@@ -20,6 +20,7 @@
 #include "channels/dictionary/filer_messages.h"
 #include "details/detail_confirm_options.h"
 #include "details/event_details.h"
+#include "details/windows/event_details_windows.h"
 #include "foundation/prompt.h"
 #include "tests/app/shell/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
@@ -35,7 +36,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTreeWidget>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <deque>
@@ -323,11 +328,12 @@ TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
         // A confirmation that is not given keeps the old configuration.
         Confirmations.Answer = false;
         Confirmations.Masks.clear();
+        // The blank configuration nobody changed goes without a question.
         kvrtest::ScriptedPrompts prompts;
-        prompts.Then(IDNO).Then(IDOK);
+        prompts.Then(IDOK);
         form.MenuItemGetDashConfigurationClick();
-        ASSERT_EQ(prompts.Asked().size(), 2u);
-        EXPECT_EQ(prompts.Asked()[1].Caption, "New configuration retrieved");
+        ASSERT_EQ(prompts.Asked().size(), 1u);
+        EXPECT_EQ(prompts.Asked()[0].Caption, "New configuration retrieved");
         EXPECT_EQ(Confirmations.Masks, confirm ? std::vector<int>{6} : std::vector<int>{});
         if (confirm) {
             EXPECT_EQ(form.GetDeviceConfig(), old);
@@ -452,6 +458,48 @@ TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
     EXPECT_EQ(form.StatusBar->PanelText(0), QStringLiteral("The configuration has been sent to the KVR."));
 }
 
+// The logger goes away just as it is told to restart, after it took its
+// configuration: the restart's failure is told, and the status bar does not
+// say that the send worked.
+TEST_F(MainWindowWorkflow, ALoggerThatDoesNotComeBackFromTheRestartIsNoSentConfiguration)
+{
+    TFormMain& form = Create();
+    workflowtest::DeviceBackupFolder backups;
+    workflowtest::InstalledLogStatusCheck logStatus;
+    transfertest::ConnectedLogger connected(workflowtest::LoggerRunning("1.23"));
+    kvrtest::CountedDiscoveryClock clock(&connected.logger);
+    connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
+    form.MenuItemFileNewClick();
+    Files.Names.push_back(InPersonal("Oulton.K17"));
+    form.MenuItemFileSaveAsClick();
+    // The logger holds this configuration as its first send left it.
+    CDeviceConfigT<Dev_WFT> inLogger;
+    inLogger.CopyFrom(*form.GetDeviceConfig());
+    WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+    inLogger.GetImage()[300000] = 0x5A;
+    inLogger.UpdateImageCrc();
+    transfertest::StoreSwapped(connected.logger, 0,
+                               transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
+    // The halt word is written twice: the halt, then the restart.
+    int haltWrites = 0;
+    const transfertest::Bytes before = connected.logger.Area(MemoryArea::Configuration);
+    connected.logger.WatchRequests([&](const simlogger::RequestRecord& request) {
+        if (request.area == MemoryArea::Control && request.offset == ControlWord::HaltRequest && ++haltWrites == 2)
+            connected.logger.SetSilent(true);
+    });
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    form.MenuItemSendConfigurationToDashClick();
+    connected.logger.WatchRequests(nullptr);
+    EXPECT_FALSE(connected.logger.Area(MemoryArea::Configuration) == before) << "the logger never took the configuration";
+    EXPECT_EQ(haltWrites, 2);
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Reset Device")) << "the restart's failure is told";
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_NE(form.StatusBar->PanelText(0), QStringLiteral("The configuration has been sent to the KVR."));
+    EXPECT_TRUE(form.StatusBar->PanelText(0).isEmpty()) << form.StatusBar->PanelText(0).toStdString();
+}
+
 // A configuration file of an older version opened through the recent files
 // and through File > Open goes through the KVR chain: it becomes current,
 // unsaved, under the current version's name, the old name leaves the recent
@@ -503,4 +551,60 @@ TEST_F(MainWindowWorkflow, OpeningAnOlderFileConvertsItUnderTheCurrentName)
         EXPECT_EQ(file.readAll().toStdString(), oldBytes);
     }
     SetCfgConvertVectFactory(nullptr);
+}
+
+// Online › Get Configuration chosen from the menu, its result box, then the
+// Confirm Details window answered with OK: the main window is the active
+// window again, so the next menu command chosen with the mouse runs (with no
+// window active, the click that opens the menu only activates the window).
+TEST_F(MainWindowWorkflow, AfterGetConfigurationAndItsDetailsTheNextMenuCommandRuns)
+{
+    TRegistry reg;
+    OpenAppUserKey(reg);
+    reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 0);
+    TFormMain& form = Create();
+    transfertest::ConnectedLogger connected;
+    CDeviceConfigT<Dev_WFT> source;
+    source.SetConfigName("Spa.K17");
+    transfertest::StoreSwapped(connected.logger, 0,
+                               transfertest::Bytes(source.GetImage(), source.GetImage() + source.GetImageSize()));
+    form.MenuItemFileNewClick();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == &form; }));
+    const bool confirmBefore = DetailConfirmOptions::Instance().OnGetConfig;
+    DetailConfirmOptions::Instance().OnGetConfig = true;
+    // The program's own details window, answered with its OK button.
+    InstallEventDetailsWindows();
+    std::vector<std::string> shown;
+    Files.Other = [&](QDialog& dialog) {
+        shown.push_back(dialog.metaObject()->className());
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ButtonOk")))
+                ok->click();
+        });
+        return dialog.exec();
+    };
+    const auto choose = [&](QMenu* menu, QAction* item) {
+        QTest::mouseClick(form.MainMenu, Qt::LeftButton, {}, form.MainMenu->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return menu->isVisible(); })) << "the menu did not open";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    };
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    choose(form.SubMenuOnline, form.MenuItemGetDashConfiguration);
+    EXPECT_EQ(prompts.Last().Caption, "New configuration retrieved");
+    EXPECT_EQ(shown, std::vector<std::string>{"TFormDetails"});
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Quarn KVR Manager - Spa *"));
+    EXPECT_TRUE(kvrtest::WaitFor([&] { return QApplication::activeWindow() == &form; }))
+        << "no window is active after the Get";
+
+    int chosen = 0;
+    QObject::connect(form.MenuItemReferenceLap, &QAction::triggered, [&] { ++chosen; });
+    Files.Other = [](QDialog&) { return int(QDialog::Rejected); };
+    choose(form.SubMenuOnline, form.MenuItemReferenceLap);
+    EXPECT_EQ(chosen, 1);
+    SetEventDetails(&Confirmations);
+    DetailConfirmOptions::Instance().OnGetConfig = confirmBefore;
 }

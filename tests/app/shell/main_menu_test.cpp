@@ -496,6 +496,20 @@ TEST_F(MainMenu, SystemLogAsksBeforeItStarts)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// Once Get Logged Data's window is gone, the status bar says which file the
+// data went to; a retrieval that wrote none leaves no such line.
+TEST_F(MainMenu, AGetLoggedDataThatWroteAFileNamesItInTheStatusBar)
+{
+    TFormMain& form = Create();
+    Logging.WrittenFile = "/data/logs/Club Race/20261230-0432100-partial.ld";
+    form.MenuItemLoggingRetrieve->trigger();
+    EXPECT_EQ(form.StatusBar->PanelText(0),
+              QStringLiteral("The logged data has been saved to '/data/logs/Club Race/20261230-0432100-partial.ld'."));
+    Logging.WrittenFile.clear();
+    form.MenuItemGetTellTales->trigger();
+    EXPECT_TRUE(form.StatusBar->PanelText(0).isEmpty());
+}
+
 TEST_F(MainMenu, RetrievalsAndEraseRunWithTheirFlags)
 {
     TFormMain& form = Create();

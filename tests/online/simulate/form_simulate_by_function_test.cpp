@@ -128,8 +128,12 @@ TEST(SimulateWindow, TheConfigurationNamesTheWindowAndSetsItsMenus)
     beacon.name = "Silverstone";
     ConfigShape constants;
     constants.constants = true;
+    // A logger never sent a configuration holds one without a name.
+    ConfigShape nameless;
+    nameless.name.clear();
     const std::vector<Case> cases = {
         {"plain", {}, false, false, QStringLiteral("Simulate B&utton...")},
+        {"nameless", nameless, false, false, QStringLiteral("Simulate B&utton...")},
         {"beacon", beacon, true, false, QStringLiteral("Simulate B&utton...")},
         {"constants", constants, false, true, QStringLiteral("Remote/Simulate B&utton...")},
     };
@@ -138,7 +142,9 @@ TEST(SimulateWindow, TheConfigurationNamesTheWindowAndSetsItsMenus)
         SimulateRig rig(c.Shape);
         auto window = rig.Make();
         ASSERT_TRUE(window->ReadDeviceConfiguration());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("Simulate - ") + QString::fromStdString(c.Shape.name));
+        EXPECT_EQ(window->windowTitle(), c.Shape.name.empty()
+                                             ? QStringLiteral("Simulate")
+                                             : QStringLiteral("Simulate - ") + QString::fromStdString(c.Shape.name));
         EXPECT_TRUE(window->Pane().MenuAddBeacon->isVisible());
         EXPECT_EQ(window->Pane().MenuAddBeacon->isEnabled(), c.BeaconEnabled);
         EXPECT_EQ(window->Pane().RCMenuItem->isEnabled(), c.RemoteControl);

@@ -132,15 +132,21 @@ TEST_F(Mismatch, SendLetsGoOfTheLoggerAndReloadsButGetDoesNotReload)
     EXPECT_FALSE(heldDuringSend);
     EXPECT_TRUE(Window->Pane().IsReloadRequested());
     EXPECT_TRUE(Window->Pane().StatusText(1).isEmpty()) << "a started send leaves no mismatch text";
+    // The window comes back to the front as the send's windows go: the
+    // configuration it holds is still the one from before the send, so
+    // nothing is asked yet.
+    Check();
+    EXPECT_EQ(dialogs.Shown, 1) << "the question came back before the reload";
 
-    // The reload takes the configuration that is now in the logger.
-    Rig.Tick(*Window);
-    EXPECT_FALSE(Window->Pane().IsReloadRequested());
-
+    // The reload takes the configuration that is now in the logger, and the
+    // check runs then: this logger kept its own, so the question comes.
     bool heldDuringGet = true;
     Helper.OnGet = [&] { heldDuringGet = Window->GetComms(false) != nullptr; };
     dialogs.Then(Answer("RetrieveRadioButton", "ButtonOK"));
-    Check();
+    Rig.Tick(*Window);
+    EXPECT_FALSE(Window->Pane().IsReloadRequested());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dialogs.Shown, 2);
     EXPECT_EQ(Helper.Calls, (std::vector<std::string>{"send", "get"}));
     EXPECT_FALSE(heldDuringGet);
     EXPECT_FALSE(Window->Pane().IsReloadRequested());
