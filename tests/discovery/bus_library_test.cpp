@@ -141,6 +141,21 @@ TEST(BusLibrary, TheClientHandsOutItsDevicesAsValuesAndIndexesThemBySerial)
     EXPECT_FALSE(client->StopBrowse("_quarn-gw-can._udp"));
     EXPECT_EQ(client->DevicesWithSerial("4321").size(), 1u);
 
+    // The service going and a new instance coming are said; the new one's
+    // devices are indexed anew.
+    int lost = 0, back = 0, changed = 0;
+    QObject::connect(client.get(), &CDiscoveryClient::ServiceLost, [&] { ++lost; });
+    QObject::connect(client.get(), &CDiscoveryClient::ServiceBack, [&] { ++back; });
+    QObject::connect(client.get(), &CDiscoveryClient::DevicesChanged, [&] { ++changed; });
+    peer.KillPeer();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return lost == 1; }));
+    EXPECT_TRUE(client->DevicesWithSerial("4321").empty());
+    ASSERT_TRUE(peer.StartPeer());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return back == 1; }));
+    EXPECT_EQ(lost, 1);
+    EXPECT_GE(changed, 2);
+    EXPECT_EQ(client->DevicesWithSerial("4321").size(), 1u);
+
     // Once the client has ended, it finds nothing.
     client->End();
     EXPECT_TRUE(client->Devices().empty());
