@@ -3,7 +3,7 @@
 #include "foundation/missing_wiring.h"
 #include "foundation/string_utils.h"
 #include "platform/ip_address_text.h"
-#include "comms/quarn_discovery_device.h"
+#include "comms/discovered_device.h"
 
 #include <algorithm>
 #include <atomic>
@@ -82,70 +82,50 @@ bool CIpDeviceDiscoveryManager::GetEthernetDevicesWhere(const std::function<bool
     return found;
 }
 
-bool CEthernetDevice::ReadFromServiceDevice(IQrnDiscoveryServiceDevice* device)
+bool CIpDeviceDiscoveryManager::GetEthernetDevicesBySerial(const std::string& serialNumber,
+                                                           std::vector<CEthernetDevice>& devices)
 {
-    if (!device)
-        return true;
-    device->AddRef();
+    const std::size_t before = devices.size();
+    GetEthernetDevicesWhere([&](const CEthernetDevice& device) { return device.GetSerialNumberText() == serialNumber; },
+                            devices);
+    return devices.size() > before;
+}
+
+bool CEthernetDevice::ReadFromServiceDevice(const DiscoveredDevice& device)
+{
     properties.clear();
-    std::string text;
-    if (device->get_Name(&text) >= 0)
-        name = text;
-    if (device->get_Domain(&text) >= 0)
-        domain = text;
-    if (device->get_ServiceType(&text) >= 0)
-        serviceType = text;
-    CQrnDiscoveryDeviceAddress record;
-    if (device->get_Address(&record) >= 0) {
-        family = record.m_family;
-        port = record.m_port;
-        std::copy(std::begin(record.m_addr), std::end(record.m_addr), address);
-        interfaceIndex = static_cast<std::uint32_t>(record.m_interface);
+    name = device.name;
+    domain = device.domain;
+    serviceType = device.type;
+    if (!device.addresses.empty()) {
+        // Until its first location is resolved a device has no address.
+        const DiscoveredAddress& first = device.addresses.front();
+        std::uint8_t bytes[16] = {};
+        family = 0;
+        if (first.resolved && ParseIpV4Address(first.address, bytes))
+            family = kFamilyIpV4;
+        else if (first.resolved && ParseIpV6Address(first.address, bytes))
+            family = kFamilyIpV6;
+        std::copy(std::begin(bytes), std::end(bytes), address);
+        port = family != 0 ? first.port : 0;
+        interfaceIndex = family != 0 ? static_cast<std::uint32_t>(first.interfaceIndex) : 0;
     }
-    std::string txt;
-    if (device->get_Properties(&txt) < 0)
-        txt.clear();
-    device->Release();
-    bool whole = true;
-    if (!txt.empty())
-        whole = ParseProperties(txt);
+    const bool whole = ReadProperties(device.txt);
     if (!name.empty())
         MakeNameProperties();
     return whole;
 }
 
-bool CEthernetDevice::ParseProperties(const std::string& text)
+bool CEthernetDevice::ReadProperties(const std::vector<std::pair<std::string, std::string>>& items)
 {
-    // Items split at runs of blanks; in each, with its quotes taken out, the
-    // key and the value are the first two pieces between runs of "=". Read
-    // for every device of every listing, so without a tokenizer's copies.
+    // A key without a value (a TXT flag) is no property; the first of a key wins.
     bool whole = true;
-    std::string item;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text[at] == ' ') {
-            ++at;
-            continue;
-        }
-        std::size_t end = text.find(' ', at);
-        if (end == std::string::npos)
-            end = text.size();
-        item.clear();
-        for (std::size_t i = at; i < end; ++i) {
-            if (text[i] != '"')
-                item += text[i];
-        }
-        at = end;
-        constexpr std::size_t kNone = std::string::npos;
-        const std::size_t keyStart = item.find_first_not_of('=');
-        const std::size_t keyEnd = keyStart == kNone ? kNone : item.find('=', keyStart);
-        const std::size_t valueStart = keyEnd == kNone ? kNone : item.find_first_not_of('=', keyEnd);
-        if (valueStart == kNone) {
+    for (const auto& [key, value] : items) {
+        if (key.empty() || value.empty()) {
             whole = false;
             continue;
         }
-        const std::size_t valueEnd = std::min(item.find('=', valueStart), item.size());
-        properties.emplace(item.substr(keyStart, keyEnd - keyStart), item.substr(valueStart, valueEnd - valueStart));
+        properties.emplace(key, value);
     }
     return whole;
 }

@@ -15,7 +15,7 @@
 constexpr std::int16_t kFamilyIpV4 = 2;
 constexpr std::int16_t kFamilyIpV6 = 23;
 
-class IQrnDiscoveryServiceDevice;
+struct DiscoveredDevice;
 
 // One discovered device: where it is and its TXT properties, with the "ser"
 // and "hw" (or "device_type") made from the instance name. A plain value.
@@ -36,10 +36,9 @@ public:
     std::map<std::string, std::string> properties;
 
     // Fills the record from the service's device: the properties are made
-    // anew, the other fields only where the device answers. False when an
-    // item of the TXT text had no key or no value (the rest is kept); true
-    // for a null device, which leaves the record as it was.
-    bool ReadFromServiceDevice(IQrnDiscoveryServiceDevice* device);
+    // anew, the address from its first location when it has one. False when
+    // a TXT item had no key or no value (the rest is kept).
+    bool ReadFromServiceDevice(const DiscoveredDevice& device);
     const std::string& GetName() const { return name; }
     const std::string& GetServiceType() const { return serviceType; }
     std::int16_t GetAddressFamily() const { return family; }
@@ -75,9 +74,8 @@ public:
     bool GetGatewayExamineSize(std::uint32_t& value) const { return GetPropertyAs("gw_examine", value); }
 
 private:
-    // The TXT text's items: key="value" separated by blanks. False when an
-    // item was rejected.
-    bool ParseProperties(const std::string& text);
+    // False when an item was rejected.
+    bool ReadProperties(const std::vector<std::pair<std::string, std::string>>& items);
     // "hw" and "ser" from a bridged device's "<two hex digits>:<decimal>"
     // name (a " #n" the announcers add to a repeated name dropped), or
     // "device_type" and "ser" from a "<letters and digits>-<decimal>" one;
@@ -109,6 +107,10 @@ public:
     // when it found any. A lookup among hundreds copies only what it keeps.
     virtual bool GetEthernetDevicesWhere(const std::function<bool(const CEthernetDevice&)>& keep,
                                          std::vector<CEthernetDevice>& devices);
+    // The devices of GetEthernetDevices whose "ser" is the serial number;
+    // true when any was found. A manager that keeps its devices by serial
+    // number answers without a listing.
+    virtual bool GetEthernetDevicesBySerial(const std::string& serialNumber, std::vector<CEthernetDevice>& devices);
     // True when at least one device of that type was found.
     virtual bool GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices) = 0;
     // Asks for the devices with that serial number to be resolved anew.

@@ -18,12 +18,10 @@ bool CGatewayDriver_WinSock::FindDevices(std::vector<CEthernetDevice>& devices)
         found = manager.GetServiceDevices(m_settings.Key, devices);
     } else if (m_settings.SearchMode == 1) {
         const auto& types = m_settings.ServiceTypes;
-        found = manager.GetEthernetDevicesWhere(
-            [&](const CEthernetDevice& device) {
-                return device.GetSerialNumberText() == m_settings.Key
-                    && std::find(types.begin(), types.end(), device.serviceType) != types.end();
-            },
-            devices);
+        found = manager.GetEthernetDevicesBySerial(m_settings.Key, devices);
+        std::erase_if(devices, [&](const CEthernetDevice& device) {
+            return std::find(types.begin(), types.end(), device.serviceType) == types.end();
+        });
     } else {
         return false;
     }

@@ -10,33 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// What a listing call of the service hands out, in two calls: the count, then
-// the devices, with room for those that appear between the two. Each slot's
-// reference is held by the list, so none is lost when a record fails.
-template <class List>
-DeviceInterfaceList HeldDevices(List list)
-{
-    DeviceInterfaceList devices;
-    const std::int32_t count = list(nullptr, 0);
-    if (count <= 0)
-        return devices;
-    std::vector<IQrnDiscoveryServiceDevice*> array(static_cast<std::size_t>(count) + 5, nullptr);
-    std::int32_t listed = list(array.data(), static_cast<std::int32_t>(array.size()));
-    listed = std::clamp<std::int32_t>(listed, 0, static_cast<std::int32_t>(array.size()));
-    for (std::int32_t i = 0; i < listed; ++i) {
-        IQrnDiscoveryServiceDevice* device = array[static_cast<std::size_t>(i)];
-        if (!device)
-            continue;
-        devices.emplace_back(device);
-        device->Release();
-    }
-    return devices;
-}
-
-} // namespace
-
 class CLibraryDiscoveryCache::CRequest final : public QEvent {
 public:
     CRequest(int request, std::string text, std::string name, std::uint32_t serial)
@@ -162,9 +135,9 @@ void CLibraryDiscoveryCache::OnDevicesChanged()
         Post(kRefreshAll);
 }
 
-void CLibraryDiscoveryCache::OnDeviceChanged(const char* serviceType, const char* name)
+void CLibraryDiscoveryCache::OnDeviceChanged(const std::string& serviceType, const std::string& name)
 {
-    Post(kRefreshDevice, serviceType ? serviceType : "", name ? name : "");
+    Post(kRefreshDevice, serviceType, name);
 }
 
 std::vector<std::string> CLibraryDiscoveryCache::GenreServiceTypes() const
@@ -181,20 +154,20 @@ std::vector<std::string> CLibraryDiscoveryCache::GenreServiceTypes() const
 
 void CLibraryDiscoveryCache::CreateDiscovery()
 {
-    IDiscovery* created = nullptr;
-    if (m_options.library.Create(&created) == 0 || !created) {
-        CheckServiceReached(nullptr);
-        return;
+    m_client = m_options.maker ? m_options.maker() : MakeDiscoveryClient();
+    if (m_client) {
+        QObject::connect(m_client.get(), &CDiscoveryClient::DevicesChanged, m_client.get(), [this] { OnDevicesChanged(); });
+        QObject::connect(m_client.get(), &CDiscoveryClient::DeviceChanged, m_client.get(),
+                         [this](const QString& type, const QString& name) {
+                             OnDeviceChanged(type.toStdString(), name.toStdString());
+                         });
     }
-    m_discovery = created;
-    m_discovery->SetEventSink(this);
-    CheckServiceReached(m_discovery);
+    CheckServiceReached(m_client.get());
 }
 
-void CLibraryDiscoveryCache::CheckServiceReached(IDiscovery* discovery)
+void CLibraryDiscoveryCache::CheckServiceReached(CDiscoveryClient* client)
 {
-    const DiscoveryLibrary& library = m_options.library;
-    const bool present = discovery && (library.ServicePresent == nullptr || library.ServicePresent(discovery) != 0);
+    const bool present = client && client->ServicePresent();
     m_reachable = present;
     if (present || m_saidUnreachable || !m_options.unreachable)
         return;
@@ -204,40 +177,38 @@ void CLibraryDiscoveryCache::CheckServiceReached(IDiscovery* discovery)
 
 void CLibraryDiscoveryCache::ReleaseDiscovery()
 {
-    if (!m_discovery)
+    if (!m_client)
         return;
-    m_options.library.Destroy(&m_discovery);
-    if (m_discovery)
-        m_discovery->Release();
-    m_discovery = nullptr;
+    m_client->End();
+    m_client.reset();
 }
 
 void CLibraryDiscoveryCache::Handle(const CRequest& request)
 {
-    const CQrnPtr<IDiscovery> discovery(m_discovery);
+    CDiscoveryClient* client = m_client.get();
     switch (static_cast<int>(request.type())) {
     case kAddType:
-        OnAddServiceType(discovery.get(), request.Text);
+        OnAddServiceType(client, request.Text);
         break;
     case kRemoveType:
-        OnRemoveServiceType(discovery.get(), request.Text);
+        OnRemoveServiceType(client, request.Text);
         break;
     case kRefreshAll:
         // A change from here on needs a refresh after this one.
         m_refreshAllPending = false;
-        OnRefreshAll(discovery.get());
+        OnRefreshAll(client);
         break;
     case kRefreshDevice:
-        OnRefreshDevice(discovery.get(), request.Text, request.Name);
+        OnRefreshDevice(client, request.Text, request.Name);
         break;
     case kResolveSerial: {
         std::lock_guard<std::mutex> hold(m_pendingLock);
         m_pendingResolves.erase(request.Serial);
     }
-        OnResolveBySerial(discovery.get(), request.Serial);
+        OnResolveBySerial(client, request.Serial);
         break;
     case kStop:
-        OnStop(discovery.get());
+        OnStop(client);
         break;
     default:
         break;
@@ -250,54 +221,49 @@ void CLibraryDiscoveryCache::ClearGenres()
     m_genres.clear();
 }
 
-void CLibraryDiscoveryCache::OnAddServiceType(IDiscovery* discovery, const std::string& type)
+void CLibraryDiscoveryCache::OnAddServiceType(CDiscoveryClient* client, const std::string& type)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!discovery || type.empty() || m_genres.count(type) != 0)
+    if (!client || type.empty() || m_genres.count(type) != 0)
         return;
     CDeviceGenre& genre = *m_genres.emplace(type, std::make_unique<CDeviceGenre>(type)).first->second;
-    discovery->AddServiceType(type.c_str());
+    client->Browse(type);
     // A type that another client of the service browses already brings no
-    // change event for the devices listed so far: they are taken now.
-    const DeviceInterfaceList devices =
-        HeldDevices([&](IQrnDiscoveryServiceDevice** array, std::int32_t size) {
-            return discovery->GetServiceDevices(type.c_str(), array, size);
-        });
-    for (const auto& device : devices) {
+    // change signal for the devices listed so far: they are taken now.
+    for (const DiscoveredDevice& device : client->Devices(type)) {
         CEthernetDevice record;
-        record.ReadFromServiceDevice(device.get());
+        record.ReadFromServiceDevice(device);
         if (record.GetServiceType() == type)
             genre.AddDevice(record);
     }
 }
 
-void CLibraryDiscoveryCache::OnRemoveServiceType(IDiscovery* discovery, const std::string& type)
+void CLibraryDiscoveryCache::OnRemoveServiceType(CDiscoveryClient* client, const std::string& type)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!discovery || type.empty())
+    if (!client || type.empty())
         return;
     const auto found = m_genres.find(type);
     if (found == m_genres.end())
         return;
-    if (discovery->RemoveServiceType(type.c_str()) != 0)
+    if (client->StopBrowse(type))
         m_genres.erase(found);
 }
 
-void CLibraryDiscoveryCache::OnRefreshAll(IDiscovery* discovery)
+void CLibraryDiscoveryCache::OnRefreshAll(CDiscoveryClient* client)
 {
-    if (!discovery)
+    if (!client)
         return;
     // Read from the service outside the lock: a listing is a call to the
     // service, and the owner's copies need not wait for it.
-    const DeviceInterfaceList devices = HeldDevices(
-        [&](IQrnDiscoveryServiceDevice** array, std::int32_t size) { return discovery->GetDevices(array, size); });
+    const std::vector<DiscoveredDevice> devices = client->Devices();
     if (devices.empty())
-        CheckServiceReached(discovery);
+        CheckServiceReached(client);
     else
         m_reachable = true;
     std::vector<CEthernetDevice> records(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i)
-        records[i].ReadFromServiceDevice(devices[i].get()); // kept even when an item was rejected
+        records[i].ReadFromServiceDevice(devices[i]); // kept even when an item was rejected
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     ClearGenres();
     for (const CEthernetDevice& record : records) {
@@ -308,17 +274,13 @@ void CLibraryDiscoveryCache::OnRefreshAll(IDiscovery* discovery)
     }
 }
 
-void CLibraryDiscoveryCache::OnRefreshDevice(IDiscovery* discovery, const std::string& type, const std::string& name)
+void CLibraryDiscoveryCache::OnRefreshDevice(CDiscoveryClient* client, const std::string& type, const std::string& name)
 {
-    if (!discovery)
+    if (!client)
         return;
-    IQrnDiscoveryServiceDevice* found = nullptr;
-    if (discovery->GetDevice(type.c_str(), name.c_str(), &found) == 0 || !found)
-        return;
-    const CQrnPtr<IQrnDiscoveryServiceDevice> device(found);
-    found->Release();
+    const std::optional<DiscoveredDevice> device = client->Device(type, name);
     CEthernetDevice record;
-    if (!record.ReadFromServiceDevice(device.get()))
+    if (!device || !record.ReadFromServiceDevice(*device))
         return;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     // A type without a genre stays without one until the next refresh of all.
@@ -327,7 +289,7 @@ void CLibraryDiscoveryCache::OnRefreshDevice(IDiscovery* discovery, const std::s
         genre->second->AddDevice(record);
 }
 
-void CLibraryDiscoveryCache::OnResolveBySerial(IDiscovery* discovery, std::uint32_t serial)
+void CLibraryDiscoveryCache::OnResolveBySerial(CDiscoveryClient* client, std::uint32_t serial)
 {
     const std::string text = std::to_string(serial);
     std::vector<CEthernetDevice> matching;
@@ -340,15 +302,18 @@ void CLibraryDiscoveryCache::OnResolveBySerial(IDiscovery* discovery, std::uint3
         }
     }
     // Outside the lock: the owner's reads need not wait for the service.
-    if (!discovery)
+    if (!client)
         return;
     for (const CEthernetDevice& device : matching)
-        discovery->Resolve(device.GetServiceType().c_str(), device.GetName().c_str());
+        client->Resolve(device.GetServiceType(), device.GetName());
 }
 
-void CLibraryDiscoveryCache::OnStop(IDiscovery* discovery)
+void CLibraryDiscoveryCache::OnStop(CDiscoveryClient* client)
 {
-    if (discovery)
-        discovery->SetEventSink(nullptr);
+    // Nothing more to refresh once the types are gone.
+    if (client) {
+        QObject::disconnect(client, &CDiscoveryClient::DevicesChanged, nullptr, nullptr);
+        QObject::disconnect(client, &CDiscoveryClient::DeviceChanged, nullptr, nullptr);
+    }
     m_worker->exit(0);
 }

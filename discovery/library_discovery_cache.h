@@ -3,9 +3,7 @@
 #include "comms/ip_discovery.h"
 #include "discovery/device_genre.h"
 #include "discovery/library_discovery_manager.h"
-#include "discovery/quarn_discovery.h"
-
-#include <QString>
+#include "discovery/discovery_client.h"
 
 #include <atomic>
 #include <cstddef>
@@ -16,15 +14,11 @@
 #include <unordered_set>
 #include <vector>
 
-class QEvent;
-class QObject;
-class QThread;
-
 // One window's picture of the devices on the network, by service type. A
 // worker thread of its own, running an event loop, makes the cache's own
-// object of the discovery library and is the only thread that calls it; the
-// owner only posts requests and copies records out under the lock.
-class CLibraryDiscoveryCache final : public CIpDeviceDiscoveryCache, public IDiscoveryEvents {
+// discovery client and is the only thread that calls it; the owner only
+// posts requests and copies records out under the lock.
+class CLibraryDiscoveryCache final : public CIpDeviceDiscoveryCache {
 public:
     // The worker's requests, posted as events of these types and handled in
     // posting order; a refresh of all, or a resolve of a serial number, that
@@ -39,7 +33,8 @@ public:
     };
 
     struct Options {
-        DiscoveryLibrary library;
+        // Called on the worker; empty: a client on the bus.
+        DiscoveryClientMaker maker;
         // The program's name in the firewall.
         QString applicationTitle = CLibraryDiscoveryManager::DefaultApplicationTitle();
         // 0: the system's default.
@@ -66,9 +61,9 @@ public:
     bool RequestResolve(const std::string& serialNumber) override;
     bool ServiceReachable() const override { return m_reachable; }
 
-    // The library's events, on any thread: they only post.
-    void OnDevicesChanged() override;
-    void OnDeviceChanged(const char* serviceType, const char* name) override;
+    // The client's signals, on any thread: they only post.
+    void OnDevicesChanged();
+    void OnDeviceChanged(const std::string& serviceType, const std::string& name);
 
     // The service types that have a genre now, sorted.
     std::vector<std::string> GenreServiceTypes() const;
@@ -85,19 +80,19 @@ private:
     void ReleaseDiscovery();
     void ClearGenres();
     // An empty listing: is it for want of a service?
-    void CheckServiceReached(IDiscovery* discovery);
-    void OnAddServiceType(IDiscovery* discovery, const std::string& type);
-    void OnRemoveServiceType(IDiscovery* discovery, const std::string& type);
-    void OnRefreshAll(IDiscovery* discovery);
-    void OnRefreshDevice(IDiscovery* discovery, const std::string& type, const std::string& name);
-    void OnResolveBySerial(IDiscovery* discovery, std::uint32_t serial);
-    void OnStop(IDiscovery* discovery);
+    void CheckServiceReached(CDiscoveryClient* client);
+    void OnAddServiceType(CDiscoveryClient* client, const std::string& type);
+    void OnRemoveServiceType(CDiscoveryClient* client, const std::string& type);
+    void OnRefreshAll(CDiscoveryClient* client);
+    void OnRefreshDevice(CDiscoveryClient* client, const std::string& type, const std::string& name);
+    void OnResolveBySerial(CDiscoveryClient* client, std::uint32_t serial);
+    void OnStop(CDiscoveryClient* client);
 
     Options m_options;
     mutable std::recursive_mutex m_lock;
     std::unordered_map<std::string, std::unique_ptr<CDeviceGenre>> m_genres;
     std::vector<std::string> m_registeredServiceTypes; // the owner's only
-    IDiscovery* m_discovery = nullptr;                  // the worker's only
+    std::unique_ptr<CDiscoveryClient> m_client;         // the worker's only
     bool m_saidUnreachable = false;                     // the worker's only
     std::atomic<bool> m_reachable{true};
     // Requests posted and not yet started, so that repeats are not queued.

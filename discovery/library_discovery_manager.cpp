@@ -14,10 +14,21 @@ namespace {
 
 constexpr int kSerialPasses = 5;
 constexpr std::chrono::milliseconds kSerialPause{500};
-// How long lookups share a listing. The library tells of every change of the
-// devices of the manager's types; those of types only other clients browse
-// are at most this old.
-constexpr std::chrono::milliseconds kListingShared{250};
+
+template <class T>
+bool Append(std::vector<T> found, std::vector<T>& devices)
+{
+    devices.insert(devices.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return !found.empty();
+}
+
+std::vector<CEthernetDevice> Records(const std::vector<DiscoveredDevice>& devices)
+{
+    std::vector<CEthernetDevice> records(devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        records[i].ReadFromServiceDevice(devices[i]); // kept even when an item was rejected
+    return records;
+}
 
 bool SameAddress(const CEthernetDevice& a, const CEthernetDevice& b)
 {
@@ -30,22 +41,6 @@ bool SameAddress(const CEthernetDevice& a, const CEthernetDevice& b)
 }
 
 } // namespace
-
-// Devices added or removed end the shared listing; a device changed is read
-// again from its object when the listing is next shared.
-class CLibraryDiscoveryManager::CListingSink final : public IDiscoveryEvents {
-public:
-    explicit CListingSink(std::optional<Listing>& listing) : m_listing(listing) {}
-    void OnDevicesChanged() override { m_listing.reset(); }
-    void OnDeviceChanged(const char* serviceType, const char* name) override
-    {
-        if (m_listing && serviceType && name)
-            m_listing->changed.emplace(serviceType, name);
-    }
-
-private:
-    std::optional<Listing>& m_listing;
-};
 
 int HardwareTypeCode(const std::string& hardware)
 {
@@ -85,38 +80,30 @@ const std::vector<std::string>& CLibraryDiscoveryManager::FamilyServiceTypes()
     return types;
 }
 
-CLibraryDiscoveryManager::CLibraryDiscoveryManager(const DiscoveryLibrary& library, Sleeper sleeper,
+CLibraryDiscoveryManager::CLibraryDiscoveryManager(DiscoveryClientMaker maker, Sleeper sleeper,
                                                    const QString& applicationTitle, UnreachableReporter unreachable,
                                                    BridgeRefusedReporter bridgeRefused)
-    : m_library(library), m_sleeper(std::move(sleeper))
+    : m_sleeper(std::move(sleeper))
 {
     m_wsa.Startup();
     if (!m_sleeper)
         m_sleeper = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
-    const std::wstring title = applicationTitle.toStdWString();
-    m_library.IPv6Check(title.c_str());
+    CheckIPv6(applicationTitle);
     {
         const CDiscWinFWConfig firewall(applicationTitle);
     }
-    IDiscovery* created = nullptr;
-    if (m_library.Create(&created) != 0)
-        m_discovery = created;
-    const bool present = m_discovery != nullptr
-        && (m_library.ServicePresent == nullptr || m_library.ServicePresent(m_discovery) != 0);
+    m_client = maker ? maker() : MakeDiscoveryClient();
+    const bool present = m_client && m_client->ServicePresent();
     if (!present && unreachable)
         unreachable();
     // The program finds CAN devices behind USB-CAN interfaces as network
     // devices while QCB discovery runs; a user the service refuses still
     // lists the network's devices.
-    if (present && m_library.EnableQCB) {
-        const std::int32_t enabled = m_library.EnableQCB(m_discovery, 1);
-        m_qcbEnabled = enabled == kQrnOk;
-        if (enabled == kQrnAccessDenied && bridgeRefused)
+    if (present) {
+        const CDiscoveryClient::QcbAnswer answer = m_client->EnableQcb(true);
+        m_qcbEnabled = answer == CDiscoveryClient::QcbAnswer::Done;
+        if (answer == CDiscoveryClient::QcbAnswer::Refused && bridgeRefused)
             bridgeRefused();
-    }
-    if (m_discovery && m_library.CatchUp) {
-        m_sink = std::make_unique<CListingSink>(m_listing);
-        m_discovery->SetEventSink(m_sink.get());
     }
     for (const std::string& type : FamilyServiceTypes()) {
         m_deviceServiceTypes.push_back(type);
@@ -126,155 +113,62 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(const DiscoveryLibrary& libra
 
 CLibraryDiscoveryManager::~CLibraryDiscoveryManager()
 {
-    if (m_discovery) {
-        if (m_sink)
-            m_discovery->SetEventSink(nullptr);
+    if (m_client) {
         if (m_qcbEnabled)
-            m_library.EnableQCB(m_discovery, 0);
-        m_qcbEnabled = false;
+            m_client->EnableQcb(false);
         for (const std::string& type : m_registeredServiceTypes)
-            m_discovery->RemoveServiceType(type.c_str());
-        m_library.Destroy(&m_discovery);
+            m_client->StopBrowse(type);
+        m_client->End();
     }
-    m_registeredServiceTypes.clear();
-    m_deviceServiceTypes.clear();
-    if (m_discovery)
-        m_discovery->Release();
-    m_discovery = nullptr;
+    m_qcbEnabled = false;
 }
 
 void CLibraryDiscoveryManager::AddServiceType(const std::string& serviceType)
 {
-    m_listing.reset();
-    if (const CQrnPtr<IDiscovery> discovery = GetDiscovery())
-        discovery->AddServiceType(serviceType.c_str());
+    if (m_client)
+        m_client->Browse(serviceType);
     m_registeredServiceTypes.push_back(serviceType);
 }
 
-bool CLibraryDiscoveryManager::Collect(const std::string* serviceType, DeviceInterfaceList& devices)
+bool CLibraryDiscoveryManager::GetDevices(std::vector<DiscoveredDevice>& devices)
 {
-    const CQrnPtr<IDiscovery> discovery = GetDiscovery();
-    if (discovery) {
-        const auto count = [&](IQrnDiscoveryServiceDevice** array, std::int32_t capacity) {
-            return serviceType ? discovery->GetServiceDevices(serviceType->c_str(), array, capacity)
-                               : discovery->GetDevices(array, capacity);
-        };
-        const std::int32_t n = count(nullptr, 0);
-        if (n > 0) {
-            // Room for devices that appear between the two calls.
-            std::vector<IQrnDiscoveryServiceDevice*> array(static_cast<std::size_t>(n) + 5, nullptr);
-            std::int32_t m = count(array.data(), static_cast<std::int32_t>(array.size()));
-            if (m > static_cast<std::int32_t>(array.size()))
-                m = static_cast<std::int32_t>(array.size());
-            for (std::int32_t i = 0; i < m; ++i) {
-                if (!array[static_cast<std::size_t>(i)])
-                    continue;
-                devices.emplace_back(array[static_cast<std::size_t>(i)]);
-                array[static_cast<std::size_t>(i)]->Release();
-            }
-        }
-    }
+    if (m_client)
+        Append(m_client->Devices(), devices);
     return !devices.empty();
 }
 
-bool CLibraryDiscoveryManager::GetDevices(DeviceInterfaceList& devices)
+bool CLibraryDiscoveryManager::GetServiceDevices(const std::string& serviceType, std::vector<DiscoveredDevice>& devices)
 {
-    return Collect(nullptr, devices);
-}
-
-bool CLibraryDiscoveryManager::GetServiceDevices(const std::string& serviceType, DeviceInterfaceList& devices)
-{
-    return Collect(&serviceType, devices);
-}
-
-bool CLibraryDiscoveryManager::MakeEthernetDevices(const DeviceInterfaceList& interfaces,
-                                                   std::vector<CEthernetDevice>& records)
-{
-    records.reserve(records.size() + interfaces.size());
-    for (const auto& device : interfaces) {
-        CEthernetDevice record;
-        record.ReadFromServiceDevice(device.get()); // kept even when an item was rejected
-        records.push_back(record);
-    }
-    return !records.empty();
-}
-
-const std::vector<CEthernetDevice>& CLibraryDiscoveryManager::ListedRecords()
-{
-    if (SharedListingGood())
-        return m_listing->records;
-    m_listing.reset();
-    DeviceInterfaceList found;
-    GetDevices(found);
-    std::vector<CEthernetDevice> records;
-    MakeEthernetDevices(found, records);
-    if (!m_sink || std::this_thread::get_id() != m_thread) {
-        // Kept for the caller on its own thread.
-        thread_local std::vector<CEthernetDevice> unshared;
-        unshared = std::move(records);
-        return unshared;
-    }
-    m_listing = Listing{std::chrono::steady_clock::now(), std::move(found), std::move(records), {}};
-    return m_listing->records;
-}
-
-bool CLibraryDiscoveryManager::SharedListingGood()
-{
-    if (!m_listing || std::this_thread::get_id() != m_thread
-        || std::chrono::steady_clock::now() - m_listing->at > kListingShared)
-        return false;
-    // What changed since comes in to the sink before the answer.
-    if (m_library.CatchUp(m_discovery) == 0)
-        m_listing.reset();
-    if (!m_listing)
-        return false;
-    Listing& listing = *m_listing;
-    if (!listing.changed.empty()) {
-        for (std::size_t i = 0; i < listing.records.size(); ++i) {
-            const CEthernetDevice& record = listing.records[i];
-            if (listing.changed.count({record.GetServiceType(), record.GetName()}) != 0) {
-                CEthernetDevice fresh;
-                fresh.ReadFromServiceDevice(listing.devices[i].get());
-                listing.records[i] = std::move(fresh);
-            }
-        }
-        listing.changed.clear();
-    }
-    return true;
+    // The client's empty type is every type.
+    if (m_client && !serviceType.empty())
+        Append(m_client->Devices(serviceType), devices);
+    return !devices.empty();
 }
 
 bool CLibraryDiscoveryManager::GetEthernetDevices(std::vector<CEthernetDevice>& devices)
 {
-    const std::vector<CEthernetDevice>& records = ListedRecords();
-    devices.insert(devices.end(), records.begin(), records.end());
-    return !records.empty();
-}
-
-bool CLibraryDiscoveryManager::GetEthernetDevicesWhere(const std::function<bool(const CEthernetDevice&)>& keep,
-                                                       std::vector<CEthernetDevice>& devices)
-{
-    const std::vector<CEthernetDevice>& records = ListedRecords();
-    std::copy_if(records.begin(), records.end(), std::back_inserter(devices), keep);
-    return !records.empty();
+    std::vector<DiscoveredDevice> found;
+    return GetDevices(found) && Append(Records(found), devices);
 }
 
 bool CLibraryDiscoveryManager::GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices)
 {
-    DeviceInterfaceList found;
-    if (!GetServiceDevices(serviceType, found))
-        return false;
-    return MakeEthernetDevices(found, devices);
+    std::vector<DiscoveredDevice> found;
+    return GetServiceDevices(serviceType, found) && Append(Records(found), devices);
 }
 
-bool CLibraryDiscoveryManager::FindDevicesBySerial(const std::string& serialNumber,
-                                                   std::vector<CEthernetDevice>& devices)
+bool CLibraryDiscoveryManager::GetEthernetDevicesBySerial(const std::string& serialNumber,
+                                                          std::vector<CEthernetDevice>& devices)
 {
-    for (const CEthernetDevice& record : ListedRecords()) {
+    if (!m_client)
+        return false;
+    const std::size_t before = devices.size();
+    for (CEthernetDevice& record : Records(m_client->DevicesWithSerial(serialNumber))) {
         std::string serial;
         if (record.LookupSerialNumber(serial) && serial == serialNumber)
-            devices.push_back(record);
+            devices.push_back(std::move(record));
     }
-    return !devices.empty();
+    return devices.size() > before;
 }
 
 bool CLibraryDiscoveryManager::FindDevicesBySerial(const std::vector<std::string>& serviceTypes,
@@ -282,7 +176,7 @@ bool CLibraryDiscoveryManager::FindDevicesBySerial(const std::vector<std::string
                                                    std::vector<CEthernetDevice>& devices)
 {
     std::vector<CEthernetDevice> matching;
-    FindDevicesBySerial(serialNumber, matching);
+    GetEthernetDevicesBySerial(serialNumber, matching);
     for (const CEthernetDevice& record : matching) {
         for (const std::string& type : serviceTypes) {
             if (type == record.GetServiceType())
@@ -294,14 +188,14 @@ bool CLibraryDiscoveryManager::FindDevicesBySerial(const std::vector<std::string
 
 void CLibraryDiscoveryManager::Resolve(const std::string& serviceType, const std::string& name)
 {
-    if (const CQrnPtr<IDiscovery> discovery = GetDiscovery())
-        discovery->Resolve(serviceType.c_str(), name.c_str());
+    if (m_client)
+        m_client->Resolve(serviceType, name);
 }
 
 void CLibraryDiscoveryManager::ResolveMatching(const std::string& serialNumber)
 {
     std::vector<CEthernetDevice> matching;
-    FindDevicesBySerial(serialNumber, matching);
+    GetEthernetDevicesBySerial(serialNumber, matching);
     for (const CEthernetDevice& record : matching)
         Resolve(record.GetServiceType(), record.GetName());
 }
@@ -310,7 +204,7 @@ bool CLibraryDiscoveryManager::ResolveDevices(int deviceTypeCode, const std::str
                                               CEthernetDevice& device)
 {
     std::vector<CEthernetDevice> matching;
-    FindDevicesBySerial(serialNumber, matching);
+    GetEthernetDevicesBySerial(serialNumber, matching);
     for (const CEthernetDevice& record : matching) {
         Resolve(record.GetServiceType(), record.GetName());
         std::string hardware;
@@ -338,7 +232,8 @@ bool CLibraryDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const st
         return false;
     // One listing, taken type by type: a call per type would list every
     // device again for each.
-    const std::vector<CEthernetDevice>& records = ListedRecords();
+    std::vector<CEthernetDevice> records;
+    GetEthernetDevices(records);
     bool appended = false;
     for (const std::string& type : serviceTypes) {
         for (const CEthernetDevice& record : records) {
@@ -357,21 +252,15 @@ bool CLibraryDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const st
 
 bool CLibraryDiscoveryManager::FindDeviceBySerial(const std::string& serialNumber, CEthernetDevice& device, bool wait)
 {
-    // Without a library object nothing can appear: no pauses.
-    if (!m_discovery)
+    // Without a client nothing can appear: no pauses.
+    if (!m_client)
         return false;
     for (int pass = 0; pass < kSerialPasses; ++pass) {
-        // One listing a pass, searched in the order of the types; a pass
-        // after a pause lists again.
-        if (pass > 0)
-            m_listing.reset();
-        const std::vector<CEthernetDevice>& records = ListedRecords();
+        std::vector<CEthernetDevice> matching;
+        GetEthernetDevicesBySerial(serialNumber, matching);
         for (const std::string& type : m_deviceServiceTypes) {
-            for (const CEthernetDevice& record : records) {
-                if (record.GetServiceType() != type)
-                    continue;
-                std::string serial;
-                if (record.HasProperties() && record.LookupSerialNumber(serial) && serial == serialNumber) {
+            for (const CEthernetDevice& record : matching) {
+                if (record.GetServiceType() == type && record.HasProperties()) {
                     device = record;
                     return true;
                 }

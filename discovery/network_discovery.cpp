@@ -38,10 +38,10 @@ void SayBridgeRefused()
 
 std::unique_ptr<CIpDeviceDiscoveryManager> MakeManager()
 {
-    auto manager = std::make_unique<CLibraryDiscoveryManager>(DiscoveryLibrary(), CLibraryDiscoveryManager::Sleeper(),
+    auto manager = std::make_unique<CLibraryDiscoveryManager>(DiscoveryClientMaker(), CLibraryDiscoveryManager::Sleeper(),
                                                               CLibraryDiscoveryManager::DefaultApplicationTitle(),
                                                               &SayUnreachable, &SayBridgeRefused);
-    // The library's bus connections must end before the application object.
+    // The client's bus connections must end before the application object.
     // Added once the bus layer is up, so that this runs before its own end.
     static std::atomic<bool> routineAdded{false};
     if (QCoreApplication::instance() && !routineAdded.exchange(true))

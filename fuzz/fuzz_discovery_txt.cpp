@@ -1,9 +1,9 @@
-// A device as the discovery service hands it out: its instance name, then a
-// NUL, then its TXT text. Reading it never fails or raises, and every getter
-// answers within its contract.
+// A device as the discovery client hands it out: its instance name, then
+// NUL-separated TXT items, each a key, "=" and its bytes. Reading it never
+// fails or raises, and every getter answers within its contract.
 #include "comms/ip_discovery.h"
 #include "fuzz/fuzz_support.h"
-#include "tests/discovery/fake_device.h"
+#include "comms/discovered_device.h"
 
 #include <cstdint>
 #include <string>
@@ -12,21 +12,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string input = kvrfuzz::Text(data, size);
     const std::size_t split = input.find('\0');
-    discoverytest::FakeDeviceData fake;
-    fake.type = "_quarn-0E._udp";
-    fake.name = input.substr(0, split);
-    fake.properties = split == std::string::npos ? std::string() : input.substr(split + 1);
-    auto* device = new discoverytest::FakeDevice(fake);
+    DiscoveredDevice device{"_quarn-0E._udp", input.substr(0, split), "local", {}, {}};
+    bool flagged = false;
+    for (std::size_t at = split; at != std::string::npos && at < input.size();) {
+        const std::size_t end = input.find('\0', at + 1);
+        const std::string item = input.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        const std::size_t equals = item.find('=');
+        device.txt.emplace_back(item.substr(0, equals), equals == std::string::npos ? "" : item.substr(equals + 1));
+        flagged = flagged || device.txt.back().first.empty() || device.txt.back().second.empty();
+        at = end;
+    }
     CEthernetDevice record;
     const bool whole = record.ReadFromServiceDevice(device);
-    device->Release();
 
-    for (const auto& [key, value] : record.properties) {
+    for (const auto& [key, value] : record.properties)
         KVR_FUZZ_REQUIRE(!key.empty() && !value.empty());
-        KVR_FUZZ_REQUIRE(key.find(' ') == std::string::npos && key.find('"') == std::string::npos);
-    }
-    if (whole && fake.properties.find('=') == std::string::npos)
-        KVR_FUZZ_REQUIRE(fake.properties.find_first_not_of(' ') == std::string::npos);
+    KVR_FUZZ_REQUIRE(whole == !flagged);
     std::string text;
     record.GetProperty("ser", text);
     KVR_FUZZ_REQUIRE(text == record.GetSerialNumberText());

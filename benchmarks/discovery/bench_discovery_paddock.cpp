@@ -89,6 +89,7 @@ constexpr int kFillWindows = 5;
 // Tries of each timed Get, the one logger's and each of the paddock's.
 constexpr int kGetTries = 15;
 constexpr int kLookupTries = 5;
+constexpr double kLookupGoalRatio = 1.2;
 constexpr auto kIdleSpell = 5s;
 
 double Seconds(Clock::duration d)
@@ -668,10 +669,14 @@ int Run(int loggerCount, int getCount)
                 "%d over %.1f of one alone before, the slowest at %.2f\n",
                 baseline, kGetTries, Median(alone.get.wholes), over, getCount, loggerCount, kGetGoalRatio,
                 overAlone, kGetGoalRatio, worstAlone);
-    if (!targets.empty())
+    if (!targets.empty()) {
+        const double lookupMs = MedianLookupMs(targets.back());
         std::printf("  its lookup by serial number, a new discovery manager's in this process (which also holds "
                     "the windows' listings): %.1f ms with one logger, %.1f ms among %d (medians of %d)\n",
-                    baselineLookupMs, MedianLookupMs(targets.back()), loggerCount, kLookupTries);
+                    baselineLookupMs, lookupMs, loggerCount, kLookupTries);
+        benchgoals::PrintGoal("a new discovery manager's lookup among the paddock, to one logger's alone",
+                              lookupMs / baselineLookupMs, kLookupGoalRatio);
+    }
     if (!ratios.empty())
         std::printf("  the median of the %zu Gets among the paddock: %.2f of the second pit's beside them\n",
                     ratios.size(), Median(ratios));

@@ -1,4 +1,4 @@
-// The discovery library over a real message bus: the static peer in place of
+// The discovery client over a real message bus: the static peer in place of
 // the service, and no bus at all.
 #include "discovery/library_discovery_cache.h"
 #include "discovery/library_discovery_manager.h"
@@ -44,14 +44,14 @@ void CountUnreachable()
     ++g_unreachable;
 }
 
-TEST(BusLibrary, TheManagerFindsThePeersDevicesThroughTheLibrary)
+TEST(BusLibrary, TheManagerFindsThePeersDevicesThroughTheClient)
 {
     kvrtest::CStaticDiscoveryPeer peer(kRecords);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
     const SessionBusAt bus(peer.BusAddress());
     g_unreachable = 0;
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"), &CountUnreachable);
-    ASSERT_TRUE(manager.HasLibraryObject());
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"), &CountUnreachable);
+    ASSERT_TRUE(manager.HasClient());
     EXPECT_EQ(g_unreachable, 0);
 
     CEthernetDevice logger;
@@ -104,35 +104,63 @@ TEST(BusLibrary, TheCacheListsThePeersDevicesOnceItsTypeIsAdded)
     EXPECT_EQ(devices[0].GetSerialNumberText(), "4321");
 }
 
-TEST(BusLibrary, DeviceObjectsAnswerNamesAlwaysAndAskForTheRest)
+TEST(BusLibrary, TheClientHandsOutItsDevicesAsValuesAndIndexesThemBySerial)
 {
     kvrtest::CStaticDiscoveryPeer peer(kRecords);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
     const SessionBusAt bus(peer.BusAddress());
-    IDiscovery* discovery = nullptr;
-    ASSERT_NE(QrnDiscoveryCreate(&discovery), 0);
-    EXPECT_EQ(discovery->AddServiceType("_quarn-0E._udp"), 1);
-    EXPECT_EQ(discovery->GetDevices(nullptr, 0), 1);
-    EXPECT_EQ(discovery->GetServiceDevices("_quarn-0C._udp", nullptr, 0), 0);
-    IQrnDiscoveryServiceDevice* device = nullptr;
-    ASSERT_EQ(discovery->GetDevices(&device, 1), 1);
-    std::string text;
-    EXPECT_EQ(device->get_Properties(&text), kQrnOk);
+    std::unique_ptr<CDiscoveryClient> client = MakeDiscoveryClient();
+    ASSERT_NE(client, nullptr);
+    client->Browse("_quarn-0E._udp");
+    const std::vector<DiscoveredDevice> devices = client->Devices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_TRUE(client->Devices("_quarn-0C._udp").empty());
+    const DiscoveredDevice& device = devices[0];
+    EXPECT_EQ(device.name, "KVR-4321");
+    EXPECT_EQ(device.domain, "local");
     // The items by key, as the service carries them.
-    EXPECT_EQ(text, R"("gw_set=1024" "hw=0x0E000102" "ser=4321")");
-    CQrnDiscoveryDeviceAddress address;
-    EXPECT_EQ(device->get_Address(&address), kQrnOk);
-    EXPECT_EQ(address.m_family, 23);
-    EXPECT_EQ(address.m_interface, 3);
+    EXPECT_EQ(device.txt, (TxtItems{{"gw_set", "1024"}, {"hw", "0x0E000102"}, {"ser", "4321"}}));
+    ASSERT_EQ(device.addresses.size(), 1u);
+    EXPECT_TRUE(device.addresses[0].resolved);
+    EXPECT_EQ(device.addresses[0].address, "fe80::1");
+    EXPECT_EQ(device.addresses[0].interfaceIndex, 3);
+    EXPECT_EQ(device.addresses[0].port, 5000);
 
-    // Once the client has ended, the names still answer; the rest fails.
-    QrnDiscoveryDestroy(&discovery);
-    EXPECT_EQ(device->get_Name(&text), kQrnOk);
-    EXPECT_EQ(text, "KVR-4321");
-    EXPECT_LT(device->get_Properties(&text), 0);
-    EXPECT_LT(device->get_Address(&address), 0);
-    device->Release();
-    discovery->Release();
+    // Only its browses' devices are in its index; a type browsed later is.
+    EXPECT_EQ(client->DevicesWithSerial("4321").size(), 1u);
+    EXPECT_TRUE(client->DevicesWithSerial("77").empty());
+    client->Browse("_quarn-gw-can._udp");
+    const std::vector<DiscoveredDevice> both = client->DevicesWithSerial("4321");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].type, "_quarn-0E._udp") << "in the order of the browses";
+    EXPECT_EQ(both[1].name, "KVR-4321-can");
+    EXPECT_EQ(client->Device("_quarn-0C._udp", "0C:77").value_or(DiscoveredDevice{}).txt.size(), 4u)
+        << "a device of no browse here is read from the service";
+    // A type no longer browsed leaves the index.
+    EXPECT_TRUE(client->StopBrowse("_quarn-gw-can._udp"));
+    EXPECT_FALSE(client->StopBrowse("_quarn-gw-can._udp"));
+    EXPECT_EQ(client->DevicesWithSerial("4321").size(), 1u);
+
+    // The service going and a new instance coming are said; the new one's
+    // devices are indexed anew.
+    int lost = 0, back = 0, changed = 0;
+    QObject::connect(client.get(), &CDiscoveryClient::ServiceLost, [&] { ++lost; });
+    QObject::connect(client.get(), &CDiscoveryClient::ServiceBack, [&] { ++back; });
+    QObject::connect(client.get(), &CDiscoveryClient::DevicesChanged, [&] { ++changed; });
+    peer.KillPeer();
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return lost == 1; }));
+    EXPECT_TRUE(client->DevicesWithSerial("4321").empty());
+    ASSERT_TRUE(peer.StartPeer());
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return back == 1; }));
+    EXPECT_EQ(lost, 1);
+    EXPECT_GE(changed, 2);
+    EXPECT_EQ(client->DevicesWithSerial("4321").size(), 1u);
+
+    // Once the client has ended, it finds nothing.
+    client->End();
+    EXPECT_TRUE(client->Devices().empty());
+    EXPECT_TRUE(client->DevicesWithSerial("4321").empty());
+    EXPECT_FALSE(client->Device("_quarn-0E._udp", "KVR-4321").has_value());
 }
 
 // A call to the peer's own test members, over a connection of its own.
@@ -187,7 +215,7 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     kvrtest::CStaticDiscoveryPeer peer(records);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
     const SessionBusAt bus(peer.BusAddress());
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
     const std::string last = std::to_string(kFirstSerial + kLoggers - 1);
     CEthernetDevice found;
     // The first look reads what the client does not hold yet.
@@ -198,20 +226,19 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     struct Lookup {
         const char* what;
         std::function<bool()> run;
-        // A listing is one call (the count's listing serves the devices that
-        // follow it), and each resolve asked for one.
+        // A listing is one call, and each resolve asked for one.
         unsigned calls;
     };
     const std::string first = std::to_string(kFirstSerial);
     const Lookup lookups[] = {
-        {"FindDeviceBySerial", [&] { return manager.FindDeviceBySerial(first, found, false); }, 1},
-        {"ResolveDevices", [&] { return manager.ResolveDevices(14, last, found); }, 2},
+        {"FindDeviceBySerial", [&] { return manager.FindDeviceBySerial(first, found, false); }, 0},
+        {"ResolveDevices", [&] { return manager.ResolveDevices(14, last, found); }, 1},
         {"FindCompanionDevices",
          [&] {
              std::vector<CEthernetDevice> companions;
              return manager.FindCompanionDevices(14, last, companions) && companions.size() == 1;
          },
-         3},
+         2},
     };
     for (const Lookup& lookup : lookups) {
         const unsigned before = PeerCalls(peer, QString());
@@ -253,7 +280,7 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1));
     const unsigned before = PeerCalls(peer, QString());
     EXPECT_TRUE(manager.FindDeviceBySerial(first, found, false));
-    EXPECT_LE(PeerCalls(peer, QString()) - before, 1u);
+    EXPECT_EQ(PeerCalls(peer, QString()) - before, 0u);
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
 }
 
@@ -264,9 +291,10 @@ void MovePeerDevice(const kvrtest::CStaticDiscoveryPeer& peer, const QString& ty
 }
 
 // A connection's road looks its logger up several times within a few
-// milliseconds, and each listing carries every device on the network: the
-// lookups share one listing, yet each sees what the service has said since.
-TEST(BusLibrary, LookupsInAMomentShareAListingAndSeeWhatChanged)
+// milliseconds, and a listing carries every device on the network: its
+// lookups by serial number list nothing, yet each sees what the service has
+// said since; only the search for companions lists.
+TEST(BusLibrary, LookupsBySerialListNothingAndSeeWhatChanged)
 {
     constexpr int kLoggers = 40;
     std::string records = LoggerRecords(kLoggers, 5000);
@@ -275,42 +303,34 @@ TEST(BusLibrary, LookupsInAMomentShareAListingAndSeeWhatChanged)
     kvrtest::CStaticDiscoveryPeer peer(records);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
     const SessionBusAt bus(peer.BusAddress());
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
     CEthernetDevice found;
     ASSERT_TRUE(manager.FindDeviceBySerial("5000", found, false));
     EXPECT_EQ(found.GetPort(), 5000);
 
-    // The road's lookups: five listings before.
     const unsigned listings = PeerCalls(peer, QStringLiteral("ListDevices"));
     CEthernetDevice resolved;
     EXPECT_TRUE(manager.ResolveDevices(14, "5000", resolved));
+    std::vector<CEthernetDevice> bySerial;
+    EXPECT_TRUE(manager.GetEthernetDevicesBySerial("5000", bySerial));
+    EXPECT_EQ(bySerial.size(), 1u);
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("ListDevices")), listings);
     std::vector<CEthernetDevice> companions;
     EXPECT_TRUE(manager.FindCompanionDevices(14, "5000", companions));
     EXPECT_EQ(companions.size(), 1u);
-    std::vector<CEthernetDevice> all;
-    EXPECT_TRUE(manager.GetEthernetDevices(all));
-    EXPECT_EQ(all.size(), std::size_t(kLoggers + 1));
-    // One more at most, for a machine slow enough to let the moment pass.
-    EXPECT_LE(PeerCalls(peer, QStringLiteral("ListDevices")) - listings, 1u);
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("ListDevices")) - listings, 1u);
 
-    // A device the service says has changed is read again from the copy,
-    // shared listing or not; the others stay as listed.
-    ASSERT_TRUE(manager.FindDeviceBySerial("5001", found, false));
+    // A device the service says has changed is found as it is now.
     MovePeerDevice(peer, QStringLiteral("_quarn-0E._udp"), QStringLiteral("KVR-5001"), 6001);
     ASSERT_TRUE(manager.FindDeviceBySerial("5001", found, false));
     EXPECT_EQ(found.GetPort(), 6001);
     ASSERT_TRUE(manager.FindDeviceBySerial("5002", found, false));
     EXPECT_EQ(found.GetPort(), 5000);
-    all.clear();
-    manager.GetEthernetDevices(all);
-    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const CEthernetDevice& d) { return d.GetPort() == 6001; }), 1);
 
-    // A new instance of the service: listed anew, not shared.
+    // A new instance of the service: its devices are indexed anew.
     peer.KillPeer();
     ASSERT_TRUE(peer.StartPeer());
-    const unsigned before = PeerCalls(peer, QStringLiteral("ListDevices"));
     ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("5001", found, false); }));
-    EXPECT_GE(PeerCalls(peer, QStringLiteral("ListDevices")) - before, 1u);
     EXPECT_EQ(found.GetPort(), 5000);
 }
 
@@ -331,10 +351,10 @@ TEST(BusLibrary, DevicesOfAnotherClientsTypesAreReadWithTheListing)
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
     const SessionBusAt bus(peer.BusAddress());
     // Another client browses the gateways' type; the manager does not.
-    IDiscovery* other = nullptr;
-    ASSERT_NE(QrnDiscoveryCreate(&other), 0);
-    ASSERT_EQ(other->AddServiceType("_quarn-gw-can._udp"), 1);
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
+    std::unique_ptr<CDiscoveryClient> other = MakeDiscoveryClient();
+    ASSERT_NE(other, nullptr);
+    other->Browse("_quarn-gw-can._udp");
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
 
     for (int listing = 0; listing < 2; ++listing) {
         const unsigned gets = PeerCalls(peer, QStringLiteral("Get"));
@@ -356,8 +376,8 @@ TEST(BusLibrary, DevicesOfAnotherClientsTypesAreReadWithTheListing)
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(1 + 2 * kGateways));
 
     // Once the other client has gone, nothing of its type is listed or kept.
-    QrnDiscoveryDestroy(&other);
-    other->Release();
+    other->End();
+    other.reset();
     std::vector<CEthernetDevice> mine;
     ASSERT_TRUE(kvrtest::WaitFor([&] {
         mine.clear();
@@ -376,8 +396,8 @@ TEST(BusLibrary, ABusWithoutTheServiceIsSaid)
     ASSERT_TRUE(bus.Error().isEmpty()) << bus.Error().toStdString();
     const SessionBusAt session(bus.BusAddress());
     g_unreachable = 0;
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"), &CountUnreachable);
-    EXPECT_TRUE(manager.HasLibraryObject());
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"), &CountUnreachable);
+    EXPECT_TRUE(manager.HasClient());
     EXPECT_EQ(g_unreachable, 1);
     CEthernetDevice device;
     EXPECT_FALSE(manager.FindDeviceBySerial("4321", device, false));
@@ -390,12 +410,10 @@ TEST(BusLibrary, ABusWithoutTheServiceIsSaid)
 TEST(BusLibrary, WithoutABusNothingIsFoundAndItIsSaidOnce)
 {
     // The test's buses point where nothing listens.
-    IDiscovery* discovery = reinterpret_cast<IDiscovery*>(1);
-    EXPECT_EQ(QrnDiscoveryCreate(&discovery), 0);
-    EXPECT_EQ(discovery, nullptr);
+    EXPECT_EQ(MakeDiscoveryClient(), nullptr);
     g_unreachable = 0;
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"), &CountUnreachable);
-    EXPECT_FALSE(manager.HasLibraryObject());
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"), &CountUnreachable);
+    EXPECT_FALSE(manager.HasClient());
     EXPECT_EQ(g_unreachable, 1);
     CEthernetDevice device;
     EXPECT_FALSE(manager.FindDeviceBySerial("4321", device, false));

@@ -114,7 +114,7 @@ TEST_F(BusRestart, TheWindowEmptiesWithoutTheServiceAndListsAgainOnANewBus)
 TEST_F(BusRestart, TheManagerFindsTheLoggerOnANewBus)
 {
     ASSERT_TRUE(m_peer.Error().isEmpty()) << m_peer.Error().toStdString();
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"), &CountUnreachable);
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"), &CountUnreachable);
     CEthernetDevice device;
     ASSERT_TRUE(manager.FindDeviceBySerial("4321", device, false));
 

@@ -1,8 +1,8 @@
-// The discovery cache over a library in the test's hands: which thread calls
-// the library, what each request does to the genres, and the order of the
+// The discovery cache over a service in the test's hands: which thread calls
+// the client, what each request does to the genres, and the order of the
 // requests from the first to the stop.
 #include "discovery/library_discovery_cache.h"
-#include "tests/discovery/threaded_fake_library.h"
+#include "tests/discovery/fake_client.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +19,6 @@ namespace {
 const std::string kLogger = "_quarn-0E._udp";
 const std::string kGateway = "_quarn-gw-can._udp";
 
-FakeDeviceData Device(const std::string& type, const std::string& name, const std::string& txt)
-{
-    FakeDeviceData data;
-    data.type = type;
-    data.name = name;
-    data.properties = txt;
-    data.address.m_family = 23;
-    data.address.m_port = 5000;
-    data.address.m_addr[0] = 0xFE;
-    data.address.m_addr[1] = 0x80;
-    data.address.m_addr[15] = 1;
-    data.address.m_interface = 3;
-    return data;
-}
-
 std::vector<std::string> Names(const std::vector<CEthernetDevice>& devices)
 {
     std::vector<std::string> names;
@@ -49,21 +34,18 @@ long Count(const std::vector<std::string>& calls, const std::string& what)
 }
 
 struct CacheTest : ::testing::Test {
-    CacheTest() { ThreadedLibrary::Reset(&object); }
-    ~CacheTest() override { ThreadedLibrary::Reset(nullptr); }
-
-    std::unique_ptr<CLibraryDiscoveryCache> Make()
+    std::unique_ptr<CLibraryDiscoveryCache> Make(bool noClient = false)
     {
         CLibraryDiscoveryCache::Options options;
-        options.library = ThreadedLibrary::Entries();
+        options.maker = object.Maker(noClient);
         return std::make_unique<CLibraryDiscoveryCache>(options);
     }
     // Everything posted before has been handled once the worker asks the
-    // library for this marker device.
+    // client for this marker device.
     void Settle(CLibraryDiscoveryCache& cache)
     {
         const std::string marker = "settle-" + std::to_string(++m_settles);
-        cache.OnDeviceChanged("_settle._udp", marker.c_str());
+        cache.OnDeviceChanged("_settle._udp", marker);
         ASSERT_TRUE(object.WaitForCall("device _settle._udp " + marker));
     }
     std::vector<CEthernetDevice> Listed(CLibraryDiscoveryCache& cache)
@@ -73,11 +55,11 @@ struct CacheTest : ::testing::Test {
         return devices;
     }
 
-    ThreadedLibraryObject object;
+    FakeService object;
     int m_settles = 0;
 };
 
-TEST_F(CacheTest, OnlyTheWorkerEverCallsTheLibrary)
+TEST_F(CacheTest, OnlyTheWorkerEverCallsTheClient)
 {
     const std::thread::id owner = std::this_thread::get_id();
     object.SetDevices({Device(kLogger, "0E:12", "ser=\"12\""), Device(kLogger, "0E:13", "ser=\"13\"")});
@@ -89,23 +71,20 @@ TEST_F(CacheTest, OnlyTheWorkerEverCallsTheLibrary)
         Settle(*cache);
         EXPECT_EQ(Names(Listed(*cache)), (std::vector<std::string>{"0E:12", "0E:13"}));
         EXPECT_TRUE(cache->RequestResolve("12"));
-        cache->OnDeviceChanged(kLogger.c_str(), "0E:13");
+        cache->OnDeviceChanged(kLogger, "0E:13");
         Settle(*cache);
     }
     const std::vector<std::string> calls = object.Calls();
     EXPECT_EQ(Count(calls, "resolve " + kLogger + " 0E:12"), 1);
-    EXPECT_EQ(calls.back(), "sink none");
-    std::vector<std::thread::id> threads = object.Threads();
-    const std::vector<std::thread::id> entries = ThreadedLibrary::EntryThreads();
-    threads.insert(threads.end(), entries.begin(), entries.end());
-    EXPECT_EQ(ThreadedLibrary::EntryCalls(), (std::vector<std::string>{"create", "destroy"}));
+    EXPECT_EQ(calls.front(), "make");
+    EXPECT_EQ(calls.back(), "end");
+    const std::vector<std::thread::id> threads = object.Threads();
     ASSERT_FALSE(threads.empty());
     for (const std::thread::id thread : threads) {
         EXPECT_NE(thread, owner);
         EXPECT_EQ(thread, threads.front());
     }
-    // The reference create handed over went back after destroy.
-    EXPECT_EQ(object.references.load(), 0);
+    EXPECT_EQ(object.Client(), nullptr) << "the worker deleted its client";
 }
 
 TEST_F(CacheTest, ATypeAddedTwiceIsOneGenreAndOneRegistration)
@@ -135,7 +114,7 @@ TEST_F(CacheTest, ATypeAddedTakesTheDevicesTheServiceListsAlready)
     // Only the added type's devices with TXT properties; no refresh of all.
     EXPECT_EQ(Names(Listed(*cache)), std::vector<std::string>{"0E:12"});
     EXPECT_EQ(cache->GenreServiceTypes(), std::vector<std::string>{kLogger});
-    EXPECT_EQ(Count(object.Calls(), "list"), 0);
+    EXPECT_EQ(Count(object.Calls(), "list"), 0) << "only its type";
     cache->AddServiceType(kGateway);
     Settle(*cache);
     EXPECT_EQ(Names(Listed(*cache)), (std::vector<std::string>{"0E:12", "KVR-12-can"}));
@@ -145,7 +124,7 @@ TEST_F(CacheTest, ATypeAddedTakesTheDevicesTheServiceListsAlready)
         EXPECT_EQ(device.GetAddressText(true), "[fe80::1%3]:5000") << device.GetName();
 }
 
-TEST_F(CacheTest, AnEmptyTypeIsPostedButReachesNeitherGenresNorLibrary)
+TEST_F(CacheTest, AnEmptyTypeIsPostedButReachesNeitherGenresNorClient)
 {
     {
         auto cache = Make();
@@ -172,7 +151,7 @@ TEST_F(CacheTest, ARefreshOfAllWithNoDeviceLeavesNoGenre)
         EXPECT_TRUE(cache->GenreServiceTypes().empty());
         // Without a genre a changed device is not taken in.
         object.SetDevices({Device(kLogger, "0E:12", "ser=\"12\"")});
-        cache->OnDeviceChanged(kLogger.c_str(), "0E:12");
+        cache->OnDeviceChanged(kLogger, "0E:12");
         Settle(*cache);
         EXPECT_TRUE(Listed(*cache).empty());
         EXPECT_TRUE(cache->GenreServiceTypes().empty());
@@ -216,8 +195,8 @@ TEST_F(CacheTest, AChangeForAnUnknownTypeOrDeviceChangesNothing)
     object.SetDevices({Device(kLogger, "0E:12", "ser=\"12\" gw_set=\"512\""),
                        Device("_quarn-0C._udp", "0C:77", "canif=\"0\"")});
     cache->OnDeviceChanged("_quarn-0C._udp", "0C:77");
-    cache->OnDeviceChanged(kLogger.c_str(), "0E:99");
-    cache->OnDeviceChanged(nullptr, nullptr);
+    cache->OnDeviceChanged(kLogger, "0E:99");
+    cache->OnDeviceChanged("", "");
     Settle(*cache);
     const std::vector<CEthernetDevice> after = Listed(*cache);
     ASSERT_EQ(after.size(), 1u);
@@ -225,7 +204,7 @@ TEST_F(CacheTest, AChangeForAnUnknownTypeOrDeviceChangesNothing)
     EXPECT_EQ(cache->GenreServiceTypes(), std::vector<std::string>{kLogger});
 
     // The known device is refreshed in place.
-    cache->OnDeviceChanged(kLogger.c_str(), "0E:12");
+    cache->OnDeviceChanged(kLogger, "0E:12");
     Settle(*cache);
     std::uint32_t set = 0;
     ASSERT_EQ(Listed(*cache).size(), 1u);
@@ -263,29 +242,28 @@ TEST_F(CacheTest, ResolveReadsTheSerialAsANumberAndMatchesItsPlainText)
     EXPECT_TRUE(cache->RequestResolve("4294967295"));
 }
 
-TEST_F(CacheTest, RequestsWaitForTheLibraryObjectAndAllAreHandledBeforeTheStop)
+TEST_F(CacheTest, RequestsWaitForTheClientAndAllAreHandledBeforeTheStop)
 {
     object.SetDevices({Device(kLogger, "0E:7", "ser=\"7\"")});
-    ThreadedLibrary::Hold(true);
+    object.Hold(true);
     {
         auto cache = Make();
         cache->AddServiceType(kGateway);
         cache->AddServiceType(kLogger);
         cache->OnDevicesChanged();
         EXPECT_TRUE(cache->RequestResolve("7"));
-        cache->OnDeviceChanged(kLogger.c_str(), "0E:7");
-        // The worker is still making its object: nothing was called yet.
-        EXPECT_TRUE(object.Calls().empty());
-        ThreadedLibrary::Hold(false);
+        cache->OnDeviceChanged(kLogger, "0E:7");
+        // The worker is still making its client: nothing was called yet.
+        std::vector<std::string> calls = object.Calls();
+        std::erase(calls, "make");
+        EXPECT_TRUE(calls.empty());
+        object.Hold(false);
         // Destroyed with the requests still queued.
     }
     EXPECT_EQ(object.Calls(),
-              (std::vector<std::string>{"sink", "add " + kGateway, "service devices " + kGateway, "add " + kLogger,
-                                        // Counted, then listed: the type has a device already.
-                                        "service devices " + kLogger, "service devices " + kLogger, "count", "list",
-                                        "resolve " + kLogger + " 0E:7", "device " + kLogger + " 0E:7",
-                                        "remove " + kLogger, "sink none"}));
-    EXPECT_EQ(ThreadedLibrary::EntryCalls(), (std::vector<std::string>{"create", "destroy"}));
+              (std::vector<std::string>{"make", "add " + kGateway, "list " + kGateway, "add " + kLogger,
+                                        "list " + kLogger, "list", "resolve " + kLogger + " 0E:7",
+                                        "device " + kLogger + " 0E:7", "remove " + kLogger, "end"}));
 }
 
 // A network coming up sends a change for each device, and an open window
@@ -295,14 +273,14 @@ TEST_F(CacheTest, RequestsWaitForTheLibraryObjectAndAllAreHandledBeforeTheStop)
 TEST_F(CacheTest, RepeatsQueuedBeforeTheWorkerStartsOnThemAreHandledOnce)
 {
     object.SetDevices({Device(kLogger, "0E:7", "ser=\"7\"")});
-    ThreadedLibrary::Hold(true);
+    object.Hold(true);
     auto cache = Make();
     cache->AddServiceType(kLogger);
     for (int i = 0; i < 50; ++i) {
         cache->OnDevicesChanged();
         EXPECT_TRUE(cache->RequestResolve("7"));
     }
-    ThreadedLibrary::Hold(false);
+    object.Hold(false);
     Settle(*cache);
     const std::string resolve = "resolve " + kLogger + " 0E:7";
     EXPECT_EQ(Count(object.Calls(), "list"), 1);
@@ -315,28 +293,26 @@ TEST_F(CacheTest, RepeatsQueuedBeforeTheWorkerStartsOnThemAreHandledOnce)
     EXPECT_EQ(Count(object.Calls(), resolve), 2);
 }
 
-TEST_F(CacheTest, WithoutALibraryObjectNothingIsFoundAndTheStopStillEnds)
+TEST_F(CacheTest, WithoutAClientNothingIsFoundAndTheStopStillEnds)
 {
-    ThreadedLibrary::Reset(nullptr);
     {
-        auto cache = Make();
+        auto cache = Make(true);
         cache->AddServiceType(kLogger);
         cache->OnDevicesChanged();
         EXPECT_TRUE(cache->RequestResolve("7"));
         EXPECT_TRUE(Listed(*cache).empty());
     }
-    EXPECT_EQ(ThreadedLibrary::EntryCalls(), std::vector<std::string>{"create"});
-    EXPECT_TRUE(object.Calls().empty());
+    EXPECT_EQ(object.Calls(), std::vector<std::string>{"make"});
 }
 
 TEST_F(CacheTest, AWorkerThatCannotStartRaisesFromTheConstructor)
 {
     CLibraryDiscoveryCache::Options options;
-    options.library = ThreadedLibrary::Entries();
+    options.maker = object.Maker();
     // Below any thread's least stack.
     options.workerStackSize = 1;
     EXPECT_THROW(CLibraryDiscoveryCache cache(options), std::exception);
-    EXPECT_TRUE(ThreadedLibrary::EntryCalls().empty());
+    EXPECT_TRUE(object.Calls().empty());
 }
 
 // Refreshes come from a foreign thread while the owner copies in a loop:
@@ -345,27 +321,26 @@ TEST_F(CacheTest, CopiesNeverShowAHalfWrittenRecord)
 {
     constexpr int kGenerations = 300;
     const auto generation = [](int g) {
-        FakeDeviceData data = Device(kLogger, "0E:12", "ser=\"12\" gen=\"" + std::to_string(g) + "\"");
-        data.address.m_port = static_cast<std::uint16_t>(g);
-        data.address.m_addr[15] = static_cast<std::uint8_t>(g);
-        return data;
+        return Device(kLogger, "0E:12", "ser=\"12\" gen=\"" + std::to_string(g) + "\"",
+                      {Ipv6Address(g, 3, static_cast<std::uint16_t>(g))});
     };
     object.SetDevices({generation(1)});
     auto cache = Make();
     cache->AddServiceType(kLogger);
     cache->OnDevicesChanged();
     Settle(*cache);
-    IDiscoveryEvents* sink = object.Sink();
-    ASSERT_NE(sink, nullptr);
+    CDiscoveryClient* client = object.Client();
+    ASSERT_NE(client, nullptr);
 
     std::atomic<bool> done{false};
     std::thread events([&] {
         for (int g = 2; g <= kGenerations; ++g) {
             object.SetDevices({generation(g)});
+            // The client's signals, emitted off its thread.
             if (g % 2 == 0)
-                sink->OnDevicesChanged();
+                emit client->DevicesChanged();
             else
-                sink->OnDeviceChanged(kLogger.c_str(), "0E:12");
+                emit client->DeviceChanged(QString::fromStdString(kLogger), QStringLiteral("0E:12"));
         }
         done = true;
     });

@@ -1,5 +1,5 @@
 #include "comms/ip_discovery.h"
-#include "tests/discovery/fake_library.h"
+#include "tests/discovery/fake_client.h"
 
 #include <gtest/gtest.h>
 
@@ -18,94 +18,92 @@ struct Read {
     CEthernetDevice record;
 };
 
-Read ReadDevice(const std::string& name, const std::string& text)
+Read ReadDevice(const std::string& name, const TxtItems& txt)
 {
-    FakeDeviceData data;
-    data.name = name;
-    data.type = "_quarn-0E._udp";
-    data.properties = text;
-    data.address = Ipv6Address(1);
-    auto* device = new FakeDevice(data);
+    const DiscoveredDevice device{"_quarn-0E._udp", name, "local", txt, {Ipv6Address(1)}};
     Read read{false, {}};
     read.whole = read.record.ReadFromServiceDevice(device);
-    device->Release();
     return read;
 }
 
-TEST(EthernetDeviceRead, PropertiesTextAndInstanceName)
+TEST(EthernetDeviceRead, TxtItemsAndInstanceName)
 {
     struct Case {
         const char* what;
         std::string name;
-        std::string text;
+        TxtItems txt;
         bool whole;
         Properties properties;
     };
     const Case cases[] = {
-        {"a bad item among good ones", "", R"(ser="12345"  gw_set="1024" bad =x)", false,
+        {"a flag among values", "", {{"ser", "12345"}, {"gw_set", "1024"}, {"bad", ""}}, false,
          {{"ser", "12345"}, {"gw_set", "1024"}}},
-        {"two equals signs", "", R"(a="b"="c")", true, {{"a", "b"}}},
-        {"a value with a blank", "", R"(k="two words")", false, {{"k", "two"}}},
-        {"a key given twice", "", "k=1 k=2", true, {{"k", "1"}}},
-        {"equals signs before the key", "", "==k=v", true, {{"k", "v"}}},
-        {"runs of equals signs", "", "k===v==w", true, {{"k", "v"}}},
-        {"an item of equals signs only", "", "k=v ===", false, {{"k", "v"}}},
-        {"an empty value", "", R"(k="" j=1)", false, {{"j", "1"}}},
-        {"an item of quotes only", "", R"("" k=v)", false, {{"k", "v"}}},
-        {"a key alone", "", "flag", false, {}},
-        {"an empty text", "", "", true, {}},
-        {"a blank-only text", "", "   ", true, {}},
-        {"hw and ser from the name", "0E:12345", "k=v", true, {{"k", "v"}, {"hw", "0E"}, {"ser", "12345"}}},
-        {"a ser in the text kept", "0E:12345", "ser=777", true, {{"ser", "777"}, {"hw", "0E"}}},
-        {"a hw in the text wins", "0E:12345", "hw=0x0E000102", true, {{"hw", "0x0E000102"}, {"ser", "12345"}}},
-        {"a repeated name", "0E:12345 #2", "", true, {{"hw", "0E"}, {"ser", "12345"}}},
-        {"two colons and one part", "::x", "", true, {}},
-        {"type and serial", "KVR-4321", "", true, {{"device_type", "KVR"}, {"ser", "4321"}}},
-        {"a repeated type and serial", "KVR-4321 #3", "", true, {{"device_type", "KVR"}, {"ser", "4321"}}},
-        {"a ser in the text before the hyphen rule", "KVR-4321", "ser=9", true, {{"ser", "9"}}},
-        {"three hyphen parts", "a-b-c", "", true, {}},
-        {"the colon rule first", "a:b-c", "", true, {}},
+        {"a value with equals signs", "", {{"a", "b=c"}}, true, {{"a", "b=c"}}},
+        {"a value with a blank", "", {{"k", "two words"}}, true, {{"k", "two words"}}},
+        {"a key given twice", "", {{"k", "1"}, {"k", "2"}}, true, {{"k", "1"}}},
+        {"an empty key", "", {{"", "v"}, {"k", "v"}}, false, {{"k", "v"}}},
+        {"a key alone", "", {{"flag", ""}}, false, {}},
+        {"no items", "", {}, true, {}},
+        {"hw and ser from the name", "0E:12345", {{"k", "v"}}, true, {{"k", "v"}, {"hw", "0E"}, {"ser", "12345"}}},
+        {"a ser in the TXT kept", "0E:12345", {{"ser", "777"}}, true, {{"ser", "777"}, {"hw", "0E"}}},
+        {"a hw in the TXT wins", "0E:12345", {{"hw", "0x0E000102"}}, true, {{"hw", "0x0E000102"}, {"ser", "12345"}}},
+        {"a repeated name", "0E:12345 #2", {}, true, {{"hw", "0E"}, {"ser", "12345"}}},
+        {"two colons and one part", "::x", {}, true, {}},
+        {"type and serial", "KVR-4321", {}, true, {{"device_type", "KVR"}, {"ser", "4321"}}},
+        {"a repeated type and serial", "KVR-4321 #3", {}, true, {{"device_type", "KVR"}, {"ser", "4321"}}},
+        {"a ser in the TXT before the hyphen rule", "KVR-4321", {{"ser", "9"}}, true, {{"ser", "9"}}},
+        {"three hyphen parts", "a-b-c", {}, true, {}},
+        {"the colon rule first", "a:b-c", {}, true, {}},
         // Names of other kinds give no serial number.
-        {"a word serial", "a-b", "", true, {}},
-        {"a name with blanks", "Office Printer-2", "", true, {}},
-        {"a quoted type", "\"KVR\"-12", "", true, {}},
-        {"a long hardware code", "0E0:12345", "", true, {}},
-        {"a hardware code not in hex", "ZZ:12345", "", true, {}},
-        {"a serial not in decimal", "0E:12a45", "", true, {}},
+        {"a word serial", "a-b", {}, true, {}},
+        {"a name with blanks", "Office Printer-2", {}, true, {}},
+        {"a quoted type", "\"KVR\"-12", {}, true, {}},
+        {"a long hardware code", "0E0:12345", {}, true, {}},
+        {"a hardware code not in hex", "ZZ:12345", {}, true, {}},
+        {"a serial not in decimal", "0E:12a45", {}, true, {}},
     };
     for (const Case& c : cases) {
-        const Read read = ReadDevice(c.name, c.text);
+        const Read read = ReadDevice(c.name, c.txt);
         EXPECT_EQ(read.whole, c.whole) << c.what;
         EXPECT_EQ(read.record.properties, c.properties) << c.what;
     }
 }
 
-TEST(EthernetDeviceRead, FieldsComeFromTheDeviceAndFailedGettersKeepThem)
+TEST(EthernetDeviceRead, FieldsComeFromTheDeviceAndItsFirstLocation)
 {
-    const Read read = ReadDevice("0E:4321", "ser=4321");
+    const Read read = ReadDevice("0E:4321", {{"ser", "4321"}});
     EXPECT_EQ(read.record.GetName(), "0E:4321");
     EXPECT_EQ(read.record.GetServiceType(), "_quarn-0E._udp");
     EXPECT_EQ(read.record.domain, "local");
     EXPECT_TRUE(read.record.IsIPv6());
     EXPECT_EQ(read.record.GetInterfaceIndex(), 3u);
     EXPECT_EQ(read.record.GetPort(), 5000);
+    EXPECT_EQ(read.record.GetAddressText(true), "[fe80::1%3]:5000");
 
-    // A device the service no longer knows: the address stays, the
-    // properties are made anew from the name alone.
+    // A device with no location left: the address stays, the properties
+    // are made anew from the name alone.
     CEthernetDevice record = read.record;
-    FakeDeviceData gone;
-    gone.name = "0E:99";
-    gone.type = "_quarn-0E._udp";
-    gone.hasAddress = false;
-    auto* device = new FakeDevice(gone);
-    EXPECT_TRUE(record.ReadFromServiceDevice(device));
-    device->Release();
+    EXPECT_TRUE(record.ReadFromServiceDevice(DiscoveredDevice{"_quarn-0E._udp", "0E:99", "local", {}, {}}));
     EXPECT_TRUE(record.IsIPv6());
     EXPECT_EQ(record.properties, (Properties{{"hw", "0E"}, {"ser", "99"}}));
 
-    CEthernetDevice untouched = read.record;
-    EXPECT_TRUE(untouched.ReadFromServiceDevice(nullptr));
-    EXPECT_EQ(untouched.properties, read.record.properties);
+    // A location not resolved yet, or with no address text the program
+    // reads, gives no address; only the first location counts.
+    for (const bool resolved : {false, true}) {
+        DiscoveredAddress first = Ipv4Address(7);
+        first.resolved = resolved;
+        if (resolved)
+            first.address = "not an address";
+        CEthernetDevice unresolved = read.record;
+        unresolved.ReadFromServiceDevice(DiscoveredDevice{"_quarn-0E._udp", "0E:99", "local", {}, {first, Ipv6Address(2)}});
+        EXPECT_EQ(unresolved.GetAddressFamily(), 0) << resolved;
+        EXPECT_EQ(unresolved.GetPort(), 0) << resolved;
+        EXPECT_EQ(unresolved.GetInterfaceIndex(), 0u) << resolved;
+        EXPECT_EQ(unresolved.GetAddressText(false), "") << resolved;
+    }
+    CEthernetDevice v4;
+    v4.ReadFromServiceDevice(DiscoveredDevice{"_quarn-0E._udp", "0E:99", "local", {}, {Ipv4Address(7, 80)}});
+    EXPECT_EQ(v4.GetAddressText(true), "192.168.1.7:80");
 }
 
 TEST(EthernetDeviceRead, AnAbsentPropertyEmptiesTheOutput)

@@ -1,5 +1,5 @@
 #include "discovery/library_discovery_manager.h"
-#include "tests/discovery/fake_library.h"
+#include "tests/discovery/fake_client.h"
 
 #include <gtest/gtest.h>
 
@@ -11,89 +11,66 @@ using namespace discoverytest;
 namespace {
 
 struct ManagerTest : ::testing::Test {
-    ManagerTest()
-    {
-        FakeLibrary::Object() = &object;
-        FakeLibrary::Calls().clear();
-        LiveReferences() = 0;
-    }
-    ~ManagerTest() override { FakeLibrary::Object() = nullptr; }
-
-    std::unique_ptr<CLibraryDiscoveryManager> Make()
+    std::unique_ptr<CLibraryDiscoveryManager> Make(bool noClient = false)
     {
         return std::make_unique<CLibraryDiscoveryManager>(
-            FakeLibrary::Entries(), [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
+            service.Maker(noClient), [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
             QStringLiteral("Quarn KVR Manager"));
     }
-    void Add(const std::string& type, const std::string& name, const std::string& txt,
-             const CQrnDiscoveryDeviceAddress& address)
+    void Add(const std::string& type, const std::string& name, const std::string& txt, const DiscoveredAddress& address)
     {
-        FakeDeviceData data;
-        data.type = type;
-        data.name = name;
-        data.properties = txt;
-        data.address = address;
-        object.devices.push_back(data);
+        service.AddDevice(Device(type, name, txt, {address}));
     }
 
-    FakeLibraryObject object;
+    FakeService service;
     std::vector<std::chrono::milliseconds> pauses;
 };
 
 TEST_F(ManagerTest, RegistersTheFamilyInOrderAndTakesEveryAddBackAtTheEnd)
 {
+    std::vector<std::string> added;
     {
         auto manager = Make();
-        EXPECT_EQ(FakeLibrary::Calls(), (std::vector<std::string>{"ipv6 check", "create"}));
-        ASSERT_EQ(object.added.size(), 23u);
-        EXPECT_EQ(object.added, CLibraryDiscoveryManager::FamilyServiceTypes());
-        EXPECT_EQ(object.added.front(), "_quarn-15._udp");
-        EXPECT_EQ(object.added[8], "_quarn-0E._udp");
-        EXPECT_EQ(object.added[16], "_quarn-gw-rqv3._tcp");
-        EXPECT_EQ(object.added.back(), "_quarn-29._udp");
+        added = service.Calls("add ");
+        ASSERT_EQ(added.size(), 23u);
+        EXPECT_EQ(added, CLibraryDiscoveryManager::FamilyServiceTypes());
+        EXPECT_EQ(added.front(), "_quarn-15._udp");
+        EXPECT_EQ(added[8], "_quarn-0E._udp");
+        EXPECT_EQ(added[16], "_quarn-gw-rqv3._tcp");
+        EXPECT_EQ(added.back(), "_quarn-29._udp");
         // The main window's two.
         manager->AddServiceType("_quarn-gw-can._udp");
         manager->AddServiceType("_quarn-0E._udp");
-        // Each call took a reference of its own and gave it back.
-        EXPECT_EQ(object.references, 1);
+        added = service.Calls("add ");
     }
-    ASSERT_EQ(object.removed.size(), 25u);
-    EXPECT_EQ(std::count(object.removed.begin(), object.removed.end(), "_quarn-0E._udp"), 2);
-    EXPECT_EQ(object.removed, object.added);
-    EXPECT_EQ(FakeLibrary::Calls(), (std::vector<std::string>{"ipv6 check", "create", "destroy"}));
-    // Create's reference is given back once, after destroy; nothing else is held.
-    EXPECT_EQ(object.references, 0);
+    const std::vector<std::string> removed = service.Calls("remove ");
+    ASSERT_EQ(removed.size(), 25u);
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), "_quarn-0E._udp"), 2);
+    EXPECT_EQ(removed, added);
+    const std::vector<std::string> calls = service.Calls();
+    EXPECT_EQ(calls.front(), "make");
+    EXPECT_EQ(calls.back(), "end") << "the client is ended after its browses are given back";
 }
 
-TEST_F(ManagerTest, ReferencesBalanceWhenTheCountChangesBetweenTheTwoCalls)
+TEST_F(ManagerTest, ListingsAppendAndSayWhetherTheListHoldsAnything)
 {
     auto manager = Make();
     for (int i = 0; i < 6; ++i)
         Add("_quarn-0E._udp", "0E:" + std::to_string(100 + i), "k=v", Ipv6Address(1));
-    for (const int change : {5, -3, 0}) {
-        object.countChange = change;
-        LiveReferences() = 0;
-        {
-            DeviceInterfaceList devices;
-            EXPECT_TRUE(manager->GetDevices(devices));
-            EXPECT_EQ(devices.size(), 6u) << change;
-            EXPECT_EQ(LiveReferences(), 6) << change;
-        }
-        EXPECT_EQ(LiveReferences(), 0) << change;
-        std::vector<CEthernetDevice> records;
-        EXPECT_TRUE(manager->GetServiceDevices("_quarn-0E._udp", records));
-        EXPECT_EQ(records.size(), 6u);
-        EXPECT_EQ(LiveReferences(), 0) << change;
-    }
+    Add("_quarn-0C._udp", "0C:1", "k=v", Ipv6Address(1));
+    std::vector<CEthernetDevice> records;
+    EXPECT_TRUE(manager->GetServiceDevices("_quarn-0E._udp", records));
+    EXPECT_EQ(records.size(), 6u);
     // A list that already held something stays true, and is appended to.
-    DeviceInterfaceList devices;
+    std::vector<DiscoveredDevice> devices;
     manager->GetDevices(devices);
-    object.devices.clear();
+    EXPECT_EQ(devices.size(), 7u);
+    service.SetDevices({});
     EXPECT_TRUE(manager->GetDevices(devices));
-    EXPECT_EQ(devices.size(), 6u);
-    std::vector<CEthernetDevice> records(1);
-    EXPECT_FALSE(manager->GetEthernetDevices(records));
-    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(devices.size(), 7u);
+    std::vector<CEthernetDevice> one(1);
+    EXPECT_FALSE(manager->GetEthernetDevices(one));
+    EXPECT_EQ(one.size(), 1u);
 }
 
 TEST_F(ManagerTest, AFilteredListingKeepsTheListingsOrderAndSaysWhetherAnyDeviceWasListed)
@@ -134,14 +111,14 @@ TEST_F(ManagerTest, ResolveDevicesPicksTheFirstIpv6RecordOfTheTypeCode)
     ASSERT_TRUE(manager->ResolveDevices(14, "4321", device));
     EXPECT_EQ(device.GetName(), "KVR-4321c");
     // Every record before the chosen one, and the chosen one, was resolved.
-    EXPECT_EQ(object.resolves, (std::vector<std::string>{"_quarn-0E._udp KVR-4321", "_quarn-0E._udp KVR-4321b",
-                                                         "_quarn-0E._udp KVR-4321c"}));
+    EXPECT_EQ(service.Calls("resolve "), (std::vector<std::string>{"_quarn-0E._udp KVR-4321", "_quarn-0E._udp KVR-4321b",
+                                                                  "_quarn-0E._udp KVR-4321c"}));
     CEthernetDevice unchanged;
     unchanged.name = "kept";
     EXPECT_FALSE(manager->ResolveDevices(14, "9999", unchanged));
     EXPECT_EQ(unchanged.GetName(), "kept");
 
-    object.devices.erase(object.devices.begin() + 1, object.devices.end());
+    service.SetDevices({service.Listed().front()});
     EXPECT_FALSE(manager->ResolveDevices(14, "4321", unchanged)) << "an IPv4 record is never chosen";
 }
 
@@ -179,7 +156,9 @@ TEST_F(ManagerTest, CompanionsShareTheAddressAndSkipTheDevicesOwnSerial)
     EXPECT_TRUE(IsCanBridgedDevice(companions[1]));
 
     // A logger reached over IPv4 only has no companions.
-    object.devices[0].address = Ipv4Address(7);
+    std::vector<DiscoveredDevice> devices = service.Listed();
+    devices[0].addresses = {Ipv4Address(7)};
+    service.SetDevices(devices);
     std::vector<CEthernetDevice> none;
     EXPECT_FALSE(manager->FindCompanionDevices(14, "4321", none));
     EXPECT_TRUE(none.empty());
@@ -202,22 +181,25 @@ TEST_F(ManagerTest, FindDeviceBySerialPausesBetweenPassesOnlyWhenWaiting)
     EXPECT_TRUE(pauses.empty());
 }
 
-TEST_F(ManagerTest, FindDeviceBySerialMakesFivePasses)
+TEST_F(ManagerTest, FindDeviceBySerialMakesFivePassesAndListsNothing)
 {
     auto manager = Make();
     Add("_quarn-0E._udp", "KVR-1", "ser=1", Ipv6Address(7));
-    const int before = object.listings;
     CEthernetDevice device;
     EXPECT_FALSE(manager->FindDeviceBySerial("2", device, true));
-    EXPECT_EQ(object.listings - before, 5) << "the one type with a device is listed once a pass";
+    EXPECT_EQ(service.Calls("serial ").size(), 5u) << "the client's index is asked once a pass";
+    EXPECT_TRUE(service.Calls("list").empty());
     EXPECT_EQ(pauses.size(), 5u);
+    // The first of the family's types, in their order, wins.
+    Add("_quarn-0C._udp", "KVR-1b", "ser=1", Ipv6Address(8));
+    ASSERT_TRUE(manager->FindDeviceBySerial("1", device, false));
+    EXPECT_EQ(device.GetName(), "KVR-1b");
 }
 
-TEST_F(ManagerTest, WithoutALibraryObjectNothingIsFoundAndNothingBreaks)
+TEST_F(ManagerTest, WithoutAClientNothingIsFoundAndNothingBreaks)
 {
-    FakeLibrary::Object() = nullptr;
-    auto manager = Make();
-    EXPECT_FALSE(manager->HasLibraryObject());
+    auto manager = Make(true);
+    EXPECT_FALSE(manager->HasClient());
     EXPECT_EQ(manager->RegisteredServiceTypes().size(), 23u);
     manager->AddServiceType("_quarn-gw-can._udp");
     EXPECT_EQ(manager->RegisteredServiceTypes().size(), 24u);
@@ -232,7 +214,7 @@ TEST_F(ManagerTest, WithoutALibraryObjectNothingIsFoundAndNothingBreaks)
     EXPECT_TRUE(pauses.empty()) << "nothing can appear, so nothing is waited for";
     manager->ResolveMatching("1");
     manager.reset();
-    EXPECT_EQ(FakeLibrary::Calls(), (std::vector<std::string>{"ipv6 check", "create"}));
+    EXPECT_EQ(service.Calls(), (std::vector<std::string>{"make"}));
 }
 
 TEST_F(ManagerTest, ResolveMatchingAsksForEveryRecordWithTheSerial)
@@ -241,8 +223,11 @@ TEST_F(ManagerTest, ResolveMatchingAsksForEveryRecordWithTheSerial)
     Add("_quarn-0E._udp", "KVR-4321", "ser=4321", Ipv4Address(7));
     Add("_quarn-gw-can._udp", "KVR-4321-can", "ser=4321", Ipv6Address(7));
     Add("_quarn-0E._udp", "KVR-1", "ser=1", Ipv6Address(7));
+    // Of a type only other clients browse: not the manager's to pick.
+    Add("_quarn-other._udp", "KVR-4321-x", "ser=4321", Ipv6Address(7));
+    manager->AddServiceType("_quarn-gw-can._udp");
     manager->ResolveMatching("4321");
-    EXPECT_EQ(object.resolves,
+    EXPECT_EQ(service.Calls("resolve "),
               (std::vector<std::string>{"_quarn-0E._udp KVR-4321", "_quarn-gw-can._udp KVR-4321-can"}));
     std::vector<CEthernetDevice> twice;
     EXPECT_TRUE(manager->FindDevicesBySerial({"_quarn-0E._udp", "_quarn-0E._udp"}, "4321", twice));
@@ -257,82 +242,55 @@ namespace {
 struct QcbEnableCase {
     const char* what;
     bool servicePresent;
-    std::int32_t answer;
-    std::vector<std::string> calls; // what the service was asked, start to end
+    CDiscoveryClient::QcbAnswer answer;
+    std::vector<std::string> calls; // what the service was asked of QCB, start to end
     int refusals;                   // times the manager said the bridge was refused
 };
 
 struct QcbEnableTest : ManagerTest, ::testing::WithParamInterface<QcbEnableCase> {
-    static std::int32_t& Answer()
-    {
-        static std::int32_t answer = kQrnOk;
-        return answer;
-    }
-    static bool& Present()
-    {
-        static bool present = true;
-        return present;
-    }
     static int& Refusals()
     {
         static int refusals = 0;
         return refusals;
-    }
-    static std::int32_t EnableQCB(IDiscovery* discovery, int enabled)
-    {
-        EXPECT_EQ(discovery, FakeLibrary::Object());
-        FakeLibrary::Calls().push_back(enabled ? "enable qcb" : "disable qcb");
-        return Answer();
     }
 };
 
 TEST_P(QcbEnableTest, TheManagerEnablesQCBDiscoveryOnceAndGivesBackOnlyATakenEnable)
 {
     const QcbEnableCase& c = GetParam();
-    Answer() = c.answer;
-    Present() = c.servicePresent;
+    service.qcbAnswer = c.answer;
+    service.present = c.servicePresent;
     Refusals() = 0;
-    DiscoveryLibrary library = FakeLibrary::Entries();
-    library.ServicePresent = [](IDiscovery*) { return Present() ? 1 : 0; };
-    library.EnableQCB = &QcbEnableTest::EnableQCB;
     {
-        CLibraryDiscoveryManager manager(library, [](std::chrono::milliseconds) {}, QStringLiteral("t"), nullptr,
-                                         [] { ++Refusals(); });
-        EXPECT_EQ(manager.EnabledQCB(), c.servicePresent && c.answer == kQrnOk) << c.what;
+        CLibraryDiscoveryManager manager(service.Maker(), [](std::chrono::milliseconds) {}, QStringLiteral("t"),
+                                         nullptr, [] { ++Refusals(); });
+        EXPECT_EQ(manager.EnabledQCB(), c.servicePresent && c.answer == CDiscoveryClient::QcbAnswer::Done) << c.what;
         // Devices are registered and listed whatever the answer.
-        EXPECT_EQ(object.added.size(), 23u) << c.what;
+        EXPECT_EQ(service.Calls("add ").size(), 23u) << c.what;
         Add("_quarn-0E._udp", "KVR-4321", "ser=4321", Ipv4Address(7));
         std::vector<CEthernetDevice> records;
         EXPECT_TRUE(manager.GetEthernetDevices(records)) << c.what;
     }
-    std::vector<std::string> expected{"ipv6 check", "create"};
-    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
-    expected.push_back("destroy");
-    EXPECT_EQ(FakeLibrary::Calls(), expected) << c.what;
+    std::vector<std::string> qcb;
+    for (const std::string& call : service.Calls()) {
+        if (call.find("qcb") != std::string::npos)
+            qcb.push_back(call);
+    }
+    EXPECT_EQ(qcb, c.calls) << c.what;
     EXPECT_EQ(Refusals(), c.refusals) << c.what;
 }
 
+using Answer = CDiscoveryClient::QcbAnswer;
 INSTANTIATE_TEST_SUITE_P(
     Answers, QcbEnableTest,
-    ::testing::Values(QcbEnableCase{"taken", true, kQrnOk, {"enable qcb", "disable qcb"}, 0},
-                      QcbEnableCase{"refused to this user", true, kQrnAccessDenied, {"enable qcb"}, 1},
-                      QcbEnableCase{"failed otherwise", true, kQrnFail, {"enable qcb"}, 0},
-                      QcbEnableCase{"no service", false, kQrnOk, {}, 0}),
+    ::testing::Values(QcbEnableCase{"taken", true, Answer::Done, {"enable qcb", "disable qcb"}, 0},
+                      QcbEnableCase{"refused to this user", true, Answer::Refused, {"enable qcb"}, 1},
+                      QcbEnableCase{"failed otherwise", true, Answer::Failed, {"enable qcb"}, 0},
+                      QcbEnableCase{"no service", false, Answer::Done, {}, 0}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
-
-TEST_F(ManagerTest, WithoutTheEntryPointQCBDiscoveryIsLeftAlone)
-{
-    DiscoveryLibrary library = FakeLibrary::Entries();
-    library.EnableQCB = nullptr;
-    {
-        CLibraryDiscoveryManager manager(library, [](std::chrono::milliseconds) {}, QStringLiteral("t"));
-        EXPECT_FALSE(manager.EnabledQCB());
-    }
-    EXPECT_EQ(FakeLibrary::Calls(), (std::vector<std::string>{"ipv6 check", "create", "destroy"}));
-}
 
 } // namespace

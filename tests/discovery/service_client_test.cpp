@@ -118,8 +118,8 @@ protected:
 
 TEST_F(ServiceClientTest, FindsTheLoggerAndFindsItAgainAfterTheServiceRestarts)
 {
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
-    ASSERT_TRUE(manager.HasLibraryObject());
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
+    ASSERT_TRUE(manager.HasClient());
     CEthernetDevice device;
     ASSERT_TRUE(Found(manager, device));
     EXPECT_EQ(device.GetName(), "KVR-4321");

@@ -204,8 +204,8 @@ TEST_P(ServedAddress, TheServiceListsTheServedLoggerWithTheAddressItServesOn)
             return owned;
         },
         std::chrono::seconds(20)));
-    CLibraryDiscoveryManager manager(DiscoveryLibrary(), {}, QStringLiteral("test"));
-    ASSERT_TRUE(manager.HasLibraryObject());
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
+    ASSERT_TRUE(manager.HasClient());
     CEthernetDevice device;
     ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("4321", device, false) && device.GetPort() != 0; },
                                  std::chrono::seconds(20)))

@@ -5,7 +5,7 @@
 
 #include "comms/ip_discovery.h"
 #include "platform/ip_address_text.h"
-#include "tests/discovery/fake_device.h"
+#include "comms/discovered_device.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,8 +24,7 @@ struct StaticDeviceRecord {
     std::uint8_t address[16] = {};
     std::uint16_t port = 0;
     std::uint32_t ifindex = 0;
-    // The TXT text as the service gives it: key="value" items.
-    std::string txt;
+    TxtItems txt;
 };
 
 inline std::vector<StaticDeviceRecord> ParseStaticDeviceRecords(const std::string& text)
@@ -59,7 +58,7 @@ inline std::vector<StaticDeviceRecord> ParseStaticDeviceRecords(const std::strin
             } else if (key == "ifindex") {
                 record.ifindex = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
             } else {
-                record.txt += (record.txt.empty() ? "" : " ") + key + "=\"" + value + "\"";
+                record.txt.emplace_back(key, value);
             }
         }
         if (record.family != 0)
@@ -73,18 +72,13 @@ inline std::vector<CEthernetDevice> StaticDevices(const std::string& text)
 {
     std::vector<CEthernetDevice> devices;
     for (const StaticDeviceRecord& record : ParseStaticDeviceRecords(text)) {
-        discoverytest::FakeDeviceData data;
-        data.name = record.name;
-        data.type = record.service;
-        data.properties = record.txt;
-        data.address.m_family = record.family;
-        data.address.m_port = record.port;
-        std::memcpy(data.address.m_addr, record.address, 16);
-        data.address.m_interface = static_cast<std::int32_t>(record.ifindex);
-        auto* device = new discoverytest::FakeDevice(data);
+        DiscoveredAddress address;
+        address.resolved = true;
+        address.address = record.family == kFamilyIpV4 ? IpV4AddressText(record.address) : IpV6AddressText(record.address);
+        address.port = record.port;
+        address.interfaceIndex = static_cast<std::int32_t>(record.ifindex);
         CEthernetDevice read;
-        read.ReadFromServiceDevice(device);
-        device->Release();
+        read.ReadFromServiceDevice(DiscoveredDevice{record.service, record.name, "local", record.txt, {address}});
         devices.push_back(read);
     }
     return devices;

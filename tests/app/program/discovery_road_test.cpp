@@ -158,8 +158,8 @@ TEST(DiscoveryRoad, TheProgramFindsTheServedLoggerAndGetsItsConfigurationUnatten
         QByteArray session;
         ~Restore() { qputenv("DBUS_SESSION_BUS_ADDRESS", session); }
     } restore{session};
-    CLibraryDiscoveryManager probe(DiscoveryLibrary(), {}, QStringLiteral("road"));
-    ASSERT_TRUE(probe.HasLibraryObject());
+    CLibraryDiscoveryManager probe({}, {}, QStringLiteral("road"));
+    ASSERT_TRUE(probe.HasClient());
     CEthernetDevice listed;
     ASSERT_TRUE(kvrtest::WaitFor(
         [&] { return probe.FindDeviceBySerial(kSerial.toStdString(), listed, false) && listed.GetPort() != 0; }, 20s))

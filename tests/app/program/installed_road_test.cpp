@@ -12,6 +12,7 @@
 #include "tests/netns/netns_pair.h"
 #include "tests/service/support/installed_scene.h"
 #include "tests/support/test_support.h"
+#include "tests/discovery/no_qcb_client.h"
 
 #include <gtest/gtest.h>
 
@@ -152,10 +153,8 @@ TEST_F(InstalledRoadTest, EveryUsersProgramListsTheLoggerAndOnlyAMembersEnablesQ
     const QByteArray bus = m_scene->Bus().Address().toUtf8();
     ScopedVariable system("DBUS_SYSTEM_BUS_ADDRESS", bus);
     ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", bus);
-    DiscoveryLibrary library;
-    library.EnableQCB = nullptr;
-    CLibraryDiscoveryManager probe(library, {}, QStringLiteral("installed road"));
-    ASSERT_TRUE(probe.HasLibraryObject());
+    CLibraryDiscoveryManager probe(&CNoQcbClient::Make, {}, QStringLiteral("installed road"));
+    ASSERT_TRUE(probe.HasClient());
     CEthernetDevice listed;
     ASSERT_TRUE(kvrtest::WaitFor(
         [&] {

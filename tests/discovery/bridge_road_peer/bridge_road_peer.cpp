@@ -10,6 +10,7 @@
 #include "discovery/library_discovery_manager.h"
 #include "tests/service/qcb/support/bridge_road.h"
 #include "tests/support/test_support.h"
+#include "tests/discovery/no_qcb_client.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,10 +115,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     // The test's own client alone starts and stops the bridge.
-    DiscoveryLibrary library;
-    library.EnableQCB = nullptr;
-    CLibraryDiscoveryManager manager(library, {}, QStringLiteral("bridge road"));
-    if (!manager.HasLibraryObject()) {
+    CLibraryDiscoveryManager manager(&CNoQcbClient::Make, {}, QStringLiteral("bridge road"));
+    if (!manager.HasClient()) {
         Say("failed: no discovery service");
         return 1;
     }
