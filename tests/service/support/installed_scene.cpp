@@ -140,7 +140,11 @@ bool CInstalledScene::EnterNamespace(const QString& netns)
         m_failure = "no mount namespace of the scene's own: " + QString::fromUtf8(m_holder.readAllStandardError());
         return false;
     }
-    m_launcher = QStringList{"nsenter", QStringLiteral("--mount=/proc/%1/ns/mnt").arg(m_holder.processId()), "--"};
+    // Entering a mount namespace sets the root to the namespace's own: with
+    // the holder's root the scene stays inside a chroot the test runs in.
+    const qint64 holder = m_holder.processId();
+    m_launcher = QStringList{"nsenter", QStringLiteral("--mount=/proc/%1/ns/mnt").arg(holder),
+                             QStringLiteral("--root=/proc/%1/root").arg(holder), "--"};
     // ip's own entry, so that /sys shows the namespace's interfaces.
     if (!netns.isEmpty())
         m_launcher << "ip" << "netns" << "exec" << netns;
