@@ -137,7 +137,10 @@ bool CInstalledScene::EnterNamespace(const QString& netns)
         return said.contains("ready") || m_holder.state() == QProcess::NotRunning;
     });
     if (!said.contains("ready")) {
-        m_failure = "no mount namespace of the scene's own: " + QString::fromUtf8(m_holder.readAllStandardError());
+        const QString error = QString::fromUtf8(m_holder.readAllStandardError());
+        m_failure = "no mount namespace of the scene's own: " + error;
+        if (error.contains("cannot change root filesystem propagation"))
+            m_refused = m_failure;
         return false;
     }
     // Entering a mount namespace sets the root to the namespace's own: with
