@@ -314,6 +314,7 @@ if [ -x /packages/qrn_test_bus_client ]; then
   done
   answered() { [[ "$pinged" == "reply Ping"* ]]; }
   check "a ping to the announced peer 10.77.0.2 is answered: ${pinged:-no reply}" answered
+  answered || journalctl -b -u "$unit" --no-pager -o cat | grep -i ping | tail -n 2
   eval "exec ${CLIENT[1]}>&-"
   kill "$publish_address" "$publish_service" 2>/dev/null
   ip netns delete kvr-peer
