@@ -32,6 +32,13 @@ case "${1:-}" in
   --from) from=${2:?--from needs a build folder} ;;
   *) echo "usage: scripts/package-test.sh [--from BUILD]" >&2; exit 2 ;;
 esac
+# The roots are used in mount and process namespaces of their own, which a
+# chroot made of a plain folder refuses (its root is no mount point).
+if ! refused=$(unshare --mount --pid --fork --propagation private true 2>&1); then
+  echo "SKIP: the package test: no private mount namespace here (${refused:-unshare failed})"
+  echo "0 passed, 0 failed"
+  exit 0
+fi
 if [ "${KVR_PACKAGES_BUILT:-0}" != 1 ]; then
   bash scripts/package.sh ${from:+--from "$from"} || { echo "0 passed, 1 failed"; exit 1; }
 fi
