@@ -56,9 +56,10 @@ packages=(
   # man pages.
   shared-mime-info xdg-utils libfile-mimeinfo-perl appstream groff-base man-db
 )
-# The Debian packages' build and checks (scripts/package.sh) and the fresh
-# root of scripts/package-test.sh; installed without what they recommend.
-package_tools=(dpkg-dev lintian devscripts mmdebstrap)
+# The Debian packages' build and checks (scripts/package.sh), the fresh
+# roots of scripts/package-test.sh and systemd-nspawn, which boots one;
+# installed without what they recommend.
+package_tools=(build-essential dpkg-dev debhelper lintian devscripts mmdebstrap systemd-container)
 # `install-deps.sh fuzz` adds what scripts/fuzz.sh needs: clang with libFuzzer.
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
@@ -67,6 +68,9 @@ fi
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 updated=0
+# Another apt (an upgrade, another engineer's install) may hold the lock for
+# a while: wait for it, up to five minutes, instead of failing at once.
+apt_options=(-o DPkg::Lock::Timeout=300)
 # install_missing [APT-OPTION...] -- PACKAGE...
 install_missing() {
   local options=() missing=() p
@@ -79,8 +83,8 @@ install_missing() {
   done
   [ ${#missing[@]} -ne 0 ] || return 0
   echo "Installing: ${missing[*]}"
-  if [ "$updated" = 0 ]; then $sudo apt-get update -qq; updated=1; fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}"
+  if [ "$updated" = 0 ]; then $sudo apt-get "${apt_options[@]}" update -qq; updated=1; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${apt_options[@]}" install -y -qq "${options[@]}" "${missing[@]}"
 }
 install_missing -- "${packages[@]}"
 install_missing --no-install-recommends -- "${package_tools[@]}"

@@ -1,33 +1,80 @@
 #!/usr/bin/env bash
-# Builds the Debian packages (scripts/package.sh, with its lintian and
-# hardening-check), makes a fresh minimal Debian 12 root from the machine's
-# Debian mirror and, inside it and a network namespace of its own:
-# installs the packages with apt-get, which brings their dependencies; runs
-# the program and the service; starts the root's own system bus and has the
-# service own its name there as its user; checks that the installed files are
-# those of the install rules; purges the packages and checks that none of
-# their files stays. Runs as root (sudo otherwise); the root is removed at the
-# end. Ends with "N passed, N failed".
+# The Debian packages (scripts/package.sh, with its lintian and
+# hardening-check) installed as an administrator installs them, on fresh
+# minimal Debian 12 roots made from the machine's Debian mirror:
+#  - a root without systemd, inside namespaces of its own: apt-get installs
+#    the packages with their dependencies; the program and the service run;
+#    the root's own system bus starts the service, which owns its name there
+#    as its user; the installed files are those of the install rules; a later
+#    systemd-sysusers run adds no account; the purge leaves none of their files;
+#  - a root with systemd, booted in systemd-nspawn (private network): the
+#    packages install; a client's call starts the unit, which owns its name as
+#    its user with no capability beyond the unit's, rates at most 2.0 in
+#    systemd-analyze security, logs its start, is found by pgrep, answers a
+#    ping to a peer in the container, restarts, stops within 2 s and comes
+#    back from kill -9; dpkg --verify is clean after -UnregServer; the purge
+#    stops and removes it. Where nspawn cannot boot, a SKIP line says so.
+# Both roots must give the service the same account.
+#
+#   scripts/package-test.sh                # the packages of a clean build
+#   scripts/package-test.sh --from BUILD   # the packages of an optimised build
+# KVR_PACKAGES_BUILT=1: build/packages already holds them, of BUILD.
+# Runs as root (sudo otherwise); the roots are removed at the end. Ends with
+# "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 if [ "$(id -u)" -ne 0 ]; then exec sudo -E bash "$0" "$@"; fi
 started=$(date +%s)
 
-bash scripts/package.sh || { echo "0 passed, 1 failed"; exit 1; }
-debs=(build/packages/*.deb)
+from=""
+case "${1:-}" in
+  "") ;;
+  --from) from=${2:?--from needs a build folder} ;;
+  *) echo "usage: scripts/package-test.sh [--from BUILD]" >&2; exit 2 ;;
+esac
+# The roots are used in mount and process namespaces of their own, which a
+# chroot made of a plain folder refuses (its root is no mount point).
+if ! refused=$(unshare --mount --pid --fork --propagation private true 2>&1); then
+  echo "SKIP: the package test: no private mount namespace here (${refused:-unshare failed})"
+  echo "0 passed, 0 failed"
+  exit 0
+fi
+if [ "${KVR_PACKAGES_BUILT:-0}" != 1 ]; then
+  bash scripts/package.sh ${from:+--from "$from"} || { echo "0 passed, 1 failed"; exit 1; }
+fi
+# The build the packages were made of: the install rules' lists come from it.
+build=${from:-$(ls -d build/deb/kvrmanager-*/obj-* 2>/dev/null | head -n 1)}
+debs=()
+for deb in build/packages/*.deb; do
+  case "$deb" in *-dbgsym_*) ;; *) debs+=("$deb") ;; esac
+done
+if [ ! -f "$build/CMakeCache.txt" ] || [ ${#debs[@]} -ne 2 ]; then
+  echo "No packages in build/packages of a build at ${build:-(none)}" >&2
+  echo "0 passed, 1 failed"
+  exit 1
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvr-package-test.XXXXXX")
+log=$work/check.log
 # Removed only when nothing is mounted in it any more.
 cleanup() {
   if grep -q " $work/" /proc/self/mounts; then echo "$work stays: something is mounted in it" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
-root=$work/root
+say() { echo "$1" | tee -a "$log"; }
+check() { local what=$1; shift; if "$@"; then say "PASS: $what"; else say "FAIL: $what"; fi; }
 
-# The install rules' own list of files, per package.
-for component in kvrmanager quarn-discovery; do
-  DESTDIR=$work/rules/$component cmake --install build/package --component "$component" --prefix /usr >/dev/null
-  (cd "$work/rules/$component" && find . ! -type d | sed 's|^\.||' | sort) >"$work/rules-$component.txt"
+# The install rules' own list of files, per package, where the packages put
+# them: bookworm's units in /lib/systemd/system; debhelper adds each
+# package's copyright, changelog and lintian overrides.
+for package in kvrmanager quarn-discovery; do
+  DESTDIR=$work/rules/$package cmake --install "$build" --component "$package" --prefix /usr >/dev/null
+  {
+    (cd "$work/rules/$package" && find . ! -type d | sed 's|^\.||; s|^/usr/lib/systemd/system/|/lib/systemd/system/|')
+    echo "/usr/share/doc/$package/copyright"
+    echo "/usr/share/doc/$package/changelog.gz"
+    [ -f "debian/$package.lintian-overrides" ] && echo "/usr/share/lintian/overrides/$package"
+  } | LC_ALL=C sort >"$work/rules-$package.txt"
 done
 
 # The machine's Debian 12 sources: the stanzas and lines of its bookworm suites.
@@ -40,6 +87,7 @@ if [ ! -s "$sources" ]; then
   grep -hE '^deb .* bookworm' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null >"$sources" ||
     echo "deb http://deb.debian.org/debian bookworm main" >"$sources"
 fi
+root=$work/root
 echo "=== A fresh Debian 12 root in $root, from:"
 cat "$sources"
 # The package lists stay, for apt-get install in the root.
@@ -47,20 +95,29 @@ if ! mmdebstrap --quiet --variant=apt --skip=cleanup/apt/lists bookworm "$root" 
   echo "0 passed, 1 failed"
   exit 1
 fi
-mkdir -p "$root/packages"
-cp "${debs[@]}" "$root/packages/"
-cp "$work"/rules-*.txt "$root/packages/"
+# The second root, for systemd: the same fresh root.
+sroot=$work/systemd-root
+cp -a "$root" "$sroot"
+# The first stays without systemd: what recommends it goes without it.
+cat >"$root/etc/apt/preferences.d/no-systemd" <<'END'
+Package: systemd systemd-sysv systemd-standalone-sysusers
+Pin: release *
+Pin-Priority: -1
+END
+for r in "$root" "$sroot"; do
+  mkdir -p "$r/packages"
+  cp "${debs[@]}" "$work"/rules-*.txt "$r/packages/"
+  # Services the installs bring are not started in the roots.
+  printf '#!/bin/sh\nexit 101\n' >"$r/usr/sbin/policy-rc.d"
+  chmod 755 "$r/usr/sbin/policy-rc.d"
+done
 
-# Inside the root: a script of checks, each printing its result, in three
-# steps (install, service, purge); the counts are kept between them.
-cat >"$root/packages/check.sh" <<'END'
+# Inside a root: a script of checks, each printing its result, in steps.
+cat >"$work/check.sh" <<'END'
 set -u
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
-passed=0 failed=0
-[ -f /packages/counts ] && . /packages/counts
-trap 'echo "passed=$passed failed=$failed" >/packages/counts' EXIT
-pass() { echo "PASS: $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
+pass() { echo "PASS: $1"; }
+fail() { echo "FAIL: $1"; }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 # The program's and the service's --version, where the program has it.
 version_check() {
@@ -73,10 +130,43 @@ version_check() {
   text=$(timeout 30 "$program" --version 2>&1) && echo "$text" | grep -q "$version" &&
     pass "$program --version: $text" || fail "$program --version: $text"
 }
+# The service's account by names: what id says without the numbers, and its
+# comment, home and shell.
+account() {
+  id quarn-discovery 2>&1 | sed -E 's/[0-9]+\(([^)]*)\)/\1/g'
+  getent passwd quarn-discovery | cut -d: -f1,5-7
+}
+# Waits up to $1 tenths of a second for the command after it.
+wait_for() {
+  local tenths=$1 i
+  shift
+  for ((i = 0; i < tenths; i++)); do "$@" && return 0; sleep 0.1; done
+  "$@"
+}
+ms() { echo $(($(date +%s%N) / 1000000)); }
+purge_check() {
+  for package in kvrmanager quarn-discovery; do dpkg -L "$package" >"/tmp/files-$package.txt"; done
+  check "apt-get purge kvrmanager quarn-discovery" apt-get purge -y -q kvrmanager quarn-discovery
+  left=$(cat /tmp/files-*.txt | sort -u | while read -r path; do
+    [ "$path" = /. ] && continue
+    # A folder stays when another package has it too.
+    if [ -d "$path" ] && dpkg -S "$path" >/dev/null 2>&1; then continue; fi
+    [ -e "$path" ] || [ -L "$path" ] && echo "$path"
+  done)
+  for path in /var/lib/quarn-discovery /var/lib/private/quarn-discovery; do
+    [ -e "$path" ] && left="$left $path"
+  done
+  for package in kvrmanager quarn-discovery; do
+    state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null)
+    case "$state" in "" | un*) ;; *) left="$left (dpkg: $package $state)" ;; esac
+  done
+  check "the purge leaves none of the packages' files${left:+ (left: $left)}" [ -z "$left" ]
+}
 
 cd /packages
 case "$1" in
 install)
+# Here the account comes from adduser (no systemd).
 check "apt-get install ./kvrmanager_*.deb ./quarn-discovery_*.deb" \
   apt-get install -y -q ./kvrmanager_*.deb ./quarn-discovery_*.deb
 version=$(dpkg-query -W -f='${Version}' kvrmanager)
@@ -89,7 +179,7 @@ version_check /usr/libexec/quarn-discovery
 
 # The installed files against the install rules.
 for package in kvrmanager quarn-discovery; do
-  dpkg -L "$package" | while read -r path; do [ -d "$path" ] || echo "$path"; done | sort >"/tmp/installed-$package.txt"
+  dpkg -L "$package" | while read -r path; do [ -d "$path" ] || echo "$path"; done | LC_ALL=C sort >"/tmp/installed-$package.txt"
   if diff "/packages/rules-$package.txt" "/tmp/installed-$package.txt" >"/tmp/diff-$package.txt"; then
     pass "dpkg -L $package is what the install rules install ($(wc -l <"/tmp/installed-$package.txt") files)"
   else
@@ -97,7 +187,10 @@ for package in kvrmanager quarn-discovery; do
     cat "/tmp/diff-$package.txt"
   fi
 done
-
+without_sysusers() { ! command -v systemd-sysusers >/dev/null; }
+check "the root has no systemd-sysusers: adduser made the account" without_sysusers
+account >/packages/account.txt
+echo "The service's account without systemd: $(tr '\n' ' ' </packages/account.txt)"
 ;;
 service)
 # The root's own system bus; it starts the service as its user when asked.
@@ -120,40 +213,225 @@ service_pid=$(value org.freedesktop.DBus.GetConnectionUnixProcessID "string:$nam
 kill "$bus_pid"
 ;;
 purge)
-for package in kvrmanager quarn-discovery; do dpkg -L "$package" >"/tmp/files-$package.txt"; done
-check "apt-get purge kvrmanager quarn-discovery" apt-get purge -y -q kvrmanager quarn-discovery
-left=$(cat /tmp/files-*.txt | sort -u | while read -r path; do
-  [ "$path" = /. ] && continue
-  # A folder stays when another package has it too.
-  if [ -d "$path" ] && dpkg -S "$path" >/dev/null 2>&1; then continue; fi
-  [ -e "$path" ] || [ -L "$path" ] && echo "$path"
-done)
-for path in /var/lib/quarn-discovery /var/lib/private/quarn-discovery; do
-  [ -e "$path" ] && left="$left $path"
-done
-for package in kvrmanager quarn-discovery; do
-  state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null)
-  case "$state" in "" | un*) ;; *) left="$left (dpkg: $package $state)" ;; esac
-done
-check "the purge leaves none of the packages' files${left:+ (left: $left)}" [ -z "$left" ]
-echo "$passed passed, $failed failed"
+purge_check
+;;
+systemd-deps)
+# With systemd, and what the packages need, downloaded for the install in
+# the booted root (which has no network); the test client's Qt bus library.
+check "apt-get install systemd" apt-get install -y -q systemd systemd-sysv dbus avahi-daemon avahi-utils \
+  iproute2 procps libqt6dbus6
+check "apt-get --download-only install the packages" \
+  apt-get install -y -q --download-only ./kvrmanager_*.deb ./quarn-discovery_*.deb
+;;
+systemd)
+# Run by a unit of the booted root; powers it off at the end.
+trap 'systemctl poweroff --no-block' EXIT
+exec >/packages/systemd.log 2>&1
+echo "booted"
+state=$(timeout 60 systemctl is-system-running --wait)
+echo "The system is $state"
+# Offline: what they need was downloaded before the boot (apt-get
+# --no-download refuses packages named by their file).
+check "apt-get install ./kvrmanager_*.deb ./quarn-discovery_*.deb, offline" \
+  apt-get install -y -q ./kvrmanager_*.deb ./quarn-discovery_*.deb
+account >/packages/account.txt
+echo "The service's account with systemd: $(tr '\n' ' ' </packages/account.txt)"
+unit=quarn-discovery.service
+name=org.quarn.Discovery2
+main_pid() { local pid; pid=$(systemctl show -p MainPID --value "$unit" 2>/dev/null); echo "${pid:-0}"; }
+active() { [ "$(systemctl is-active "$unit")" = active ]; }
+
+# A client's call: the bus starts the unit, which answers.
+reply=$(timeout 30 busctl call "$name" /org/quarn/Discovery2 "$name" ListDevices 2>&1)
+check "a client's call (busctl ListDevices) is answered: $reply" [ "${reply%% *}" = "a(ssso)" ]
+check "the call started $unit" active
+pid=$(main_pid)
+owner=$(busctl call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus GetConnectionUnixUser s "$name" 2>&1)
+check "the service owns $name as quarn-discovery ($owner)" [ "$owner" = "u $(id -u quarn-discovery)" ]
+owner_pid=$(busctl call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus GetConnectionUnixProcessID s "$name" 2>&1)
+check "the owner of $name is the unit's main process $pid ($owner_pid)" [ "$owner_pid" = "u $pid" ]
+
+# The capabilities the process holds, by name, against the unit's.
+names=(chown dac_override dac_read_search fowner fsetid kill setgid setuid setpcap linux_immutable
+  net_bind_service net_broadcast net_admin net_raw ipc_lock ipc_owner sys_module sys_rawio sys_chroot
+  sys_ptrace sys_pacct sys_admin sys_boot sys_nice sys_resource sys_time sys_tty_config mknod lease
+  audit_write audit_control setfcap mac_override mac_admin syslog wake_alarm block_suspend audit_read
+  perfmon bpf checkpoint_restore)
+decode() {
+  local mask=$((16#$1)) bit out=""
+  for ((bit = 0; bit < 64; bit++)); do
+    if (((mask >> bit) & 1)); then out+=" cap_${names[bit]:-$bit}"; fi
+  done
+  echo "${out# }"
+}
+within() { local cap; for cap in $1; do [[ " $2 " == *" $cap "* ]] || return 1; done; }
+bounding=$(systemctl show -p CapabilityBoundingSet --value "$unit")
+ambient=$(systemctl show -p AmbientCapabilities --value "$unit")
+if [ "$pid" -gt 0 ] && [ -r "/proc/$pid/status" ]; then
+  for kind in Bnd Prm Eff Amb Inh; do
+    held=$(decode "$(sed -n "s/^Cap$kind:[[:space:]]*//p" "/proc/$pid/status")")
+    case $kind in Bnd) granted=$bounding ;; *) granted=$ambient ;; esac
+    check "Cap$kind of the service: '${held}', within the unit's '${granted}'" within "$held" "$granted"
+  done
+else
+  fail "the service's capabilities: no process of the service"
+fi
+
+rating=$(systemd-analyze security "$unit" 2>&1 | sed -n 's/.*Overall exposure level for .*: \([0-9.]*\).*/\1/p')
+check "systemd-analyze security rates $unit ${rating:-(no rating)}, at most 2.0" \
+  awk -v r="${rating:-99}" 'BEGIN { exit !(r <= 2.0) }'
+check "pgrep quarn-discovery finds the service ($(pgrep -d, quarn-discovery || echo none))" \
+  test "$(pgrep quarn-discovery)" = "$pid"
+logged() { journalctl -b -u "$unit" --no-pager -o cat | grep -q 'Service started/resumed'; }
+check "the journal holds the service's start line" wait_for 50 logged
+
+# A ping, through the service, to a peer in a network namespace of the
+# container, which the mDNS daemon announces as a service.
+if [ -x /packages/qrn_test_bus_client ]; then
+  ip netns add kvr-peer
+  ip link add kvr-a type veth peer name kvr-b netns kvr-peer
+  ip addr add 10.77.0.1/24 dev kvr-a
+  ip link set kvr-a up
+  ip -n kvr-peer addr add 10.77.0.2/24 dev kvr-b
+  ip -n kvr-peer link set kvr-b up
+  ip -n kvr-peer link set lo up
+  systemctl restart avahi-daemon
+  avahi-publish -a -R kvr-peer.local 10.77.0.2 >/tmp/publish-address.log 2>&1 &
+  publish_address=$!
+  avahi-publish -s -H kvr-peer.local kvr-peer _kvrtest._tcp 4242 >/tmp/publish-service.log 2>&1 &
+  publish_service=$!
+  coproc CLIENT { /packages/qrn_test_bus_client unix:path=/run/dbus/system_bus_socket 2>&1; }
+  # Sends a command, gives back what the client says until its "done".
+  ask_client() {
+    local line said=""
+    echo "$*" >&"${CLIENT[1]}"
+    while IFS= read -r -t 15 line <&"${CLIENT[0]}"; do
+      [ "$line" = done ] && break
+      said+="$line"$'\n'
+    done
+    printf '%s' "$said"
+  }
+  ask_client call AddServiceType s _kvrtest._tcp >/dev/null
+  pinged=""
+  for ((try = 0; try < 30; try++)); do
+    ask_client call Resolve ss _kvrtest._tcp kvr-peer >/dev/null
+    pinged=$(ask_client call Ping ssu _kvrtest._tcp kvr-peer 1000)
+    [[ "$pinged" == "reply Ping"* ]] && break
+    sleep 0.5
+  done
+  answered() { [[ "$pinged" == "reply Ping"* ]]; }
+  check "a ping to the announced peer 10.77.0.2 is answered: ${pinged:-no reply}" answered
+  answered || journalctl -b -u "$unit" --no-pager -o cat | grep -i ping | tail -n 2
+  eval "exec ${CLIENT[1]}>&-"
+  kill "$publish_address" "$publish_service" 2>/dev/null
+  ip netns delete kvr-peer
+else
+  echo "SKIP: a ping through the service: the packages' build has no test bus client"
+fi
+
+started_ms=$(ms)
+systemctl restart "$unit"; status=$?
+took=$(($(ms) - started_ms))
+new_pid=$(main_pid)
+check "systemctl restart $unit: a new process $new_pid, active (in $took ms)" \
+  test "$status" -eq 0 -a "$new_pid" != "$pid" -a "$new_pid" != 0 -a "$(systemctl is-active "$unit")" = active
+started_ms=$(ms)
+systemctl stop "$unit"
+took=$(($(ms) - started_ms))
+check "systemctl stop $unit within 2 s (it took $took ms)" test "$took" -le 2000 -a "$(systemctl is-active "$unit")" != active
+systemctl start "$unit"
+pid=$(main_pid)
+if [ "$pid" -gt 0 ]; then
+  kill -9 "$pid"
+  started_ms=$(ms)
+  back() { local now; now=$(main_pid); [ "$now" != 0 ] && [ "$now" != "$pid" ] && active; }
+  wait_for 100 back; status=$?
+  check "kill -9 of the service: Restart= brings it back (as $(main_pid), in $(($(ms) - started_ms)) ms)" [ "$status" -eq 0 ]
+else
+  fail "kill -9 of the service: systemctl start gave it no process"
+fi
+
+/usr/libexec/quarn-discovery -UnregServer; status=$?
+echo "-UnregServer ended with $status"
+verify=$(dpkg --verify quarn-discovery 2>&1)
+check "dpkg --verify quarn-discovery is clean after -UnregServer${verify:+: $verify}" [ -z "$verify" ]
+
+pid=$(main_pid)
+purge_check
+gone() { { [ "$pid" -eq 0 ] || ! kill -0 "$pid" 2>/dev/null; } && ! pgrep -u quarn-discovery >/dev/null; }
+check "the purge stopped the service" wait_for 50 gone
+check "the purge removed the unit: $(systemctl is-active "$unit" 2>&1), $(systemctl show -p LoadState --value "$unit")" \
+  test "$(systemctl show -p LoadState --value "$unit")" = not-found
+echo "finished"
 ;;
 esac
 END
+cp "$work/check.sh" "$root/packages/check.sh"
+cp "$work/check.sh" "$sroot/packages/check.sh"
 
-# Namespaces of its own: its mounts and processes end with it; the service
-# runs with a network of its own too (loopback only), the install reaches
-# the mirror.
-unshare --mount --pid --fork --propagation private bash -c '
-  root=$1
-  mount -t proc proc "$root/proc"
-  mount --rbind /dev "$root/dev"
-  mount -t tmpfs tmpfs "$root/run"
-  mount -t tmpfs tmpfs "$root/tmp"
-  chroot "$root" bash /packages/check.sh install
-  unshare --net sh -c "ip link set lo up && chroot \"\$1\" bash /packages/check.sh service" _ "$root"
-  chroot "$root" bash /packages/check.sh purge
-' _ "$root" 2>&1 | tee "$work/check.log"
+# The root without systemd, in namespaces of its own: its mounts and
+# processes end with it; the service runs with a network of its own too
+# (loopback only), the install reaches the mirror.
+in_namespaces() {
+  unshare --mount --pid --fork --propagation private bash -c '
+    root=$1
+    shift
+    mount -t proc proc "$root/proc"
+    mount --rbind /dev "$root/dev"
+    mount -t tmpfs tmpfs "$root/run"
+    mount -t tmpfs tmpfs "$root/tmp"
+    for step in "$@"; do
+      case $step in
+        service) unshare --net sh -c "ip link set lo up && chroot \"\$1\" bash /packages/check.sh service" _ "$root" ;;
+        *) chroot "$root" bash /packages/check.sh "$step" ;;
+      esac
+    done
+  ' _ "$@" 2>&1 | tee -a "$log"
+}
+echo "=== Without systemd"
+in_namespaces "$root" install
+# systemd-sysusers, run later on that root, finds the accounts made.
+accounts() { (cd "$root/etc" && cat passwd group shadow gshadow); }
+before=$(accounts)
+sysusers=$(systemd-sysusers --root="$root" quarn-discovery.conf 2>&1)
+check "a later systemd-sysusers run adds nothing${sysusers:+ (it said: $sysusers)}" test "$before" = "$(accounts)"
+in_namespaces "$root" service purge
+
+echo "=== With systemd"
+in_namespaces "$sroot" systemd-deps
+client=$(find "$build" -name qrn_test_bus_client -type f -perm -u+x | head -n 1)
+[ -n "$client" ] && cp "$client" "$sroot/packages/"
+rm "$sroot/usr/sbin/policy-rc.d"
+cat >"$sroot/etc/systemd/system/kvr-package-check.service" <<'END'
+[Unit]
+Description=The package test's checks
+After=multi-user.target
+[Service]
+Type=exec
+ExecStart=/bin/bash /packages/check.sh systemd
+END
+mkdir -p "$sroot/etc/systemd/system/multi-user.target.wants"
+ln -s ../kvr-package-check.service "$sroot/etc/systemd/system/multi-user.target.wants/"
+if ! command -v systemd-nspawn >/dev/null; then
+  say "SKIP: the checks under systemd: no systemd-nspawn (package systemd-container)"
+else
+  timeout 300 systemd-nspawn --quiet -D "$sroot" -b --private-network --register=no --keep-unit \
+    --console=pipe systemd.show_status=no </dev/null >"$work/nspawn.log" 2>&1
+  status=$?
+  if [ ! -s "$sroot/packages/systemd.log" ]; then
+    say "SKIP: the checks under systemd: systemd-nspawn could not boot the root (it ended with $status):"
+    tail -n 15 "$work/nspawn.log" | tee -a "$log"
+  else
+    tee -a "$log" <"$sroot/packages/systemd.log"
+    grep -qx finished "$sroot/packages/systemd.log" ||
+      { say "FAIL: the checks in the booted root did not finish (nspawn ended with $status):"; tail -n 15 "$work/nspawn.log"; }
+    check "the service's account is the same with systemd as without: $(tr '\n' ' ' <"$sroot/packages/account.txt")" \
+      cmp -s "$root/packages/account.txt" "$sroot/packages/account.txt"
+  fi
+fi
+
 echo "=== The package test took $(($(date +%s) - started)) s"
-grep -q ' passed, ' "$work/check.log" || echo "0 passed, 1 failed"
-grep -q ' passed, 0 failed$' "$work/check.log"
+passed=$(grep -c '^PASS: ' "$log")
+failed=$(grep -c '^FAIL: ' "$log")
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]

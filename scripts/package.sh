@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian packages kvrmanager and quarn-discovery from a clean
-# release build in build/package, checks them with lintian and
-# hardening-check and leaves them in build/packages. What goes into them is
-# what the install rules install (packaging/CMakeLists.txt).
+# Builds the Debian packages kvrmanager and quarn-discovery and their debug
+# symbols from the source package in debian/ (dpkg-buildpackage), checks
+# them with lintian --pedantic and hardening-check and leaves them in
+# build/packages. What goes into them is what the install rules install.
 #
-#   scripts/package.sh                 # a clean release build, then the packages
-#   scripts/package.sh --from BUILD    # the packages of a release build already made
-# KVR_JOBS sets how many compile jobs the build runs (all the cores unless set).
+#   scripts/package.sh                 # the source package and a clean build of it
+#   scripts/package.sh --from BUILD    # the packages of an optimised build already made
+# The build runs on a copy of the source in build/deb, where dpkg-buildpackage
+# writes its results beside it. KVR_JOBS sets how many compile jobs the build
+# runs (all the cores unless set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,30 +20,40 @@ case "${1:-}" in
 esac
 
 [ "${KVR_DEPS_INSTALLED:-0}" = 1 ] || bash scripts/install-deps.sh
-# The changelog's date is the last commit's, so a rebuild of it is the same.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-  export SOURCE_DATE_EPOCH
+export DEB_BUILD_OPTIONS="parallel=${KVR_JOBS:-$(nproc)} ${DEB_BUILD_OPTIONS:-}"
+
+version=$(dpkg-parsechangelog -l debian/changelog -SVersion)
+work=$PWD/build/deb
+source=$work/kvrmanager-$version
+rm -rf "$work"
+mkdir -p "$source"
+# The source as it stands, without what is built or ignored.
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    tar --null --files-from=- --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$source"
+else
+  tar --exclude=./build --exclude='./obj-*' -cf - . | tar -xf - -C "$source"
 fi
 
 if [ -z "$from" ]; then
-  build=build/package
-  rm -rf "$build"
-  # The optimised test pass's flags, so the cache serves what it built.
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,pack-relative-relocs \
-    -DKVR_SANITIZE=OFF -DKVR_HARDENING=ON -DKVR_BUILD_TESTS=OFF -DKVR_BUILD_BENCHMARKS=OFF
-  cmake --build "$build" -j "${KVR_JOBS:-$(nproc)}"
+  (cd "$source" && dpkg-buildpackage -us -uc)
 else
-  build=$from
-  [ -f "$build/CPackConfig.cmake" ] || { echo "$build is no configured build" >&2; exit 1; }
+  from=$(realpath "$from")
+  [ -f "$from/CMakeCache.txt" ] || { echo "$from is no configured build" >&2; exit 1; }
+  # The packages install to /usr: a build made for another prefix is given
+  # that one (nothing compiled names it, so nothing is built again). Its
+  # install takes what is built as it is, without building the rest first.
+  if ! grep -qx 'CMAKE_INSTALL_PREFIX:PATH=/usr' "$from/CMakeCache.txt" ||
+     ! grep -qx 'CMAKE_SKIP_INSTALL_ALL_DEPENDENCY:BOOL=ON' "$from/CMakeCache.txt"; then
+    cmake -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "$from" >/dev/null
+  fi
+  (cd "$source" && KVR_BUILT=$from dpkg-buildpackage -us -uc -b -nc)
 fi
 
 out=$PWD/build/packages
 rm -rf "$out"
 mkdir -p "$out"
-cpack --config "$build/CPackConfig.cmake" -B "$out"
-rm -rf "$out/_CPack_Packages"
+find "$work" -maxdepth 1 -type f -exec mv -t "$out" {} +
 debs=("$out"/*.deb)
 for deb in "${debs[@]}"; do
   echo "=== $(basename "$deb")"
@@ -49,8 +61,8 @@ for deb in "${debs[@]}"; do
 done
 
 status=0
-echo "=== lintian"
-lintian --fail-on error,warning --display-info "${debs[@]}" || status=1
+echo "=== lintian --pedantic"
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$out"/*.changes || status=1
 
 # Every program the packages install, as installed. The code is compiled
 # with -fcf-protection, but Debian 12's C start files (crt1.o, crti.o) carry
@@ -59,7 +71,9 @@ lintian --fail-on error,warning --display-info "${debs[@]}" || status=1
 echo "=== hardening-check"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$tree"; done
+for deb in "${debs[@]}"; do
+  case "$deb" in *-dbgsym_*) ;; *) dpkg-deb -x "$deb" "$tree" ;; esac
+done
 while IFS= read -r -d '' file; do
   if [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
     hardening-check --nocfprotection "$file" | sed "s|$tree||" || status=1

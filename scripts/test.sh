@@ -6,8 +6,9 @@
 # oscilloscope's and the live session's (their read threads), and the
 # logging tests (overlapped transfers, decode-ahead, the retrieval's
 # conversion), with ThreadSanitizer. The optimised build also makes the
-# Debian packages and checks them. Every pass always runs; the script
-# fails when any does.
+# Debian packages and checks them, and as root installs them on fresh
+# Debian 12 roots, one of them booted under systemd (scripts/package-test.sh).
+# Every pass always runs; the script fails when any does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
@@ -52,9 +53,8 @@ clean_build() {
 }
 
 # package_pass BUILD-FOLDER: the Debian packages of an optimised build, which
-# has the hardening flags a release build has, with lintian and
-# hardening-check (scripts/package.sh; scripts/package-test.sh installs them
-# on a fresh system too).
+# has the hardening flags a release build has and installs to /usr as they
+# do, with lintian and hardening-check (scripts/package.sh).
 package_pass() {
   local build=$1 log=$1/package-summary.log
   echo "=== Debian packages: from $build"
@@ -68,6 +68,26 @@ package_pass() {
   passes+=("Debian packages|$log")
 }
 
+# package_test_pass BUILD-FOLDER: those packages installed on fresh Debian 12
+# roots, without systemd and booted under it (scripts/package-test.sh), where
+# this runs as root and the packages were built.
+package_test_pass() {
+  local build=$1 log=$1/package-test-summary.log
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: it makes and boots Debian roots, which needs root" >"$log"
+  elif ! grep -q '^built' "$build/package-summary.log" 2>/dev/null; then
+    echo "skipped: the packages were not built" >"$log"
+  else
+    echo "=== Debian packages on fresh roots: from $build"
+    KVR_DEPS_INSTALLED=1 KVR_PACKAGES_BUILT=1 bash scripts/package-test.sh --from "$build" 2>&1 |
+      tee "$build/package-test.log"
+    local status=${PIPESTATUS[0]}
+    { grep -E '^(FAIL|SKIP): ' "$build/package-test.log"; tail -n 1 "$build/package-test.log"; } >"$log"
+    [ "$status" -eq 0 ] || failed=1
+  fi
+  passes+=("Debian packages on fresh roots|$log")
+}
+
 # Line tables are all a sanitizer's report or a failing test's backtrace
 # needs; full debug information would triple what the builds write to disk,
 # and packed relocations shrink the sanitizers' tables by a third.
@@ -77,8 +97,9 @@ run_pass "sanitized (Debug, address and undefined-behaviour sanitizers)" build/t
 clean_build build/test
 run_pass "optimised (RelWithDebInfo, no sanitizers)" build/optimised "" "" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$link" \
-  -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF
+  -DKVR_SANITIZE=OFF -DKVR_BUILD_BENCHMARKS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 package_pass build/optimised
+package_test_pass build/optimised
 clean_build build/optimised
 run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's and client's, the oscilloscope's, the live session's and the logging tests)" build/tsan \
   "qrn_service_tests test_discovery test_online_simulate_scope test_online test_logging" "service|discovery|scope|live|logging" \

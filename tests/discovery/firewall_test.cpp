@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -305,10 +307,16 @@ TEST_F(FirewalldTest, ThePackagesTakeTheirServicesOutOfEveryZoneBeforeTheirDefin
         ASSERT_EQ(FirewallCmd(add), 0);
         ASSERT_EQ(FirewallCmd(QStringList{QStringLiteral("--permanent")} + add), 0);
     }
-    // The staged maintainer scripts, with a /run of their own, so that they
-    // see no systemd and stop no service of the machine.
+    // The maintainer scripts as the package build writes them, with a /run
+    // of their own, so that they see no systemd and stop no service of the
+    // machine.
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sh"),
+                                {QStringLiteral(KVR_PACKAGING_SCRIPTS "/maintainer-scripts"), scripts.path()}),
+              0);
     for (const QString& package : {QStringLiteral("kvrmanager"), QStringLiteral("quarn-discovery")}) {
-        const QString script = QStringLiteral(KVR_PACKAGING_SCRIPTS "/%1/prerm").arg(package);
+        const QString script = scripts.filePath(package + QStringLiteral(".prerm"));
         QString output;
         ASSERT_EQ(pair->Run(CNetnsPair::A, QStringLiteral("unshare"),
                             {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),

@@ -98,8 +98,15 @@ QString NamespacesRefused()
                                  QProcessEnvironment::systemEnvironment(), 10s);
     if (added.status != 0)
         return added.output.trimmed().isEmpty() ? QStringLiteral("ip netns add failed") : added.output.trimmed();
+    // Entering one remounts /sys in a mount namespace of its own, which a
+    // chroot made of a plain folder refuses (its root is no mount point).
+    const Ran entered = RunProgram(QStringLiteral("ip"), {QStringLiteral("-n"), name, QStringLiteral("link"),
+                                                          QStringLiteral("show"), QStringLiteral("lo")},
+                                   QProcessEnvironment::systemEnvironment(), 10s);
     RunProgram(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("del"), name},
                QProcessEnvironment::systemEnvironment(), 10s);
+    if (entered.status != 0)
+        return entered.output.trimmed().isEmpty() ? QStringLiteral("ip -n failed") : entered.output.trimmed();
     return QString();
 }
 

@@ -58,6 +58,8 @@ protected:
         ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::B)) << m_pair->Error().toStdString();
         m_scene = std::make_unique<CInstalledScene>(CInstalledScene::Options{
             .makeUsers = true, .extraPolicy = {}, .netns = m_pair->Namespace(CNetnsPair::A), .installProgram = true});
+        if (!m_scene->Refused().isEmpty())
+            GTEST_SKIP() << m_scene->Refused().toStdString();
         ASSERT_TRUE(m_scene->Failure().isEmpty()) << m_scene->Failure().toStdString();
         m_service = m_scene->StartService("quarn-discovery",
                                           {"--system", "--allow-interfaces=" + m_pair->Interface(CNetnsPair::A)});

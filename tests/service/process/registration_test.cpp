@@ -56,8 +56,17 @@ TEST(RegistrationFilesTest, AnAwkwardProgramPathStillMakesAValidUnit)
     ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
     unit.write(MakeSystemUnit(program, "quarn-discovery").toUtf8());
     unit.close();
-    const qrntest::RunResult verify = qrntest::RunProgram("systemd-analyze", {"verify", unitFile},
-                                                          QProcessEnvironment::systemEnvironment());
+    // verify also looks up the man page the unit names, which an install
+    // brings: a page of that name stands in for it here.
+    const QString manPages = dir.filePath("man");
+    ASSERT_TRUE(QDir().mkpath(manPages + "/man8"));
+    QFile page(manPages + "/man8/quarn-discovery.8");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(".TH QUARN-DISCOVERY 8\n.SH NAME\nquarn-discovery\n");
+    page.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MANPATH", manPages);
+    const qrntest::RunResult verify = qrntest::RunProgram("systemd-analyze", {"verify", unitFile}, environment);
     ASSERT_TRUE(verify.finished);
     EXPECT_EQ(verify.exitCode, 0) << verify.error.toStdString();
     EXPECT_EQ(verify.output + verify.error, "");

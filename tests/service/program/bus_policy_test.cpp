@@ -85,7 +85,10 @@ TEST(InstalledFilesTest, TheUnitPassesSystemdsOwnCheck)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(unit.toUtf8());
     file.close();
-    const RunResult verify = RunProgram("systemd-analyze", {"verify", checked}, QProcessEnvironment::systemEnvironment());
+    // It also looks up the man page the unit names: the one installed here.
+    QProcessEnvironment manPages = QProcessEnvironment::systemEnvironment();
+    manPages.insert("MANPATH", root + "/usr/share/man");
+    const RunResult verify = RunProgram("systemd-analyze", {"verify", checked}, manPages);
     ASSERT_TRUE(verify.finished);
     EXPECT_EQ(verify.exitCode, 0);
     EXPECT_EQ(verify.output + verify.error, "");

@@ -29,6 +29,8 @@ QStringList ServiceProperty(const QString& name)
 TEST(InstalledServiceTest, ItsStaticUserOwnsTheNameAndEveryUserReadsDevices)
 {
     CInstalledScene scene({});
+    if (!scene.Refused().isEmpty())
+        GTEST_SKIP() << scene.Refused().toStdString();
     ASSERT_TRUE(scene.Failure().isEmpty()) << scene.Failure().toStdString();
     const int serviceUser = scene.UserId("quarn-discovery");
     ASSERT_GT(serviceUser, 0) << "the installed sysusers.d file did not make the unit's user quarn-discovery";
@@ -53,6 +55,8 @@ TEST(InstalledServiceTest, WithoutItsUserTheBusSaysSoAndRefusesTheName)
     CInstalledScene::Options options;
     options.makeUsers = false;
     CInstalledScene scene(options);
+    if (!scene.Refused().isEmpty())
+        GTEST_SKIP() << scene.Refused().toStdString();
     ASSERT_TRUE(scene.Failure().isEmpty()) << scene.Failure().toStdString();
     ASSERT_EQ(scene.UserId("quarn-discovery"), -1);
     EXPECT_TRUE(scene.Bus().DaemonError().contains("Unknown username \"quarn-discovery\""))
@@ -101,6 +105,8 @@ protected:
         CInstalledScene::Options options;
         options.extraPolicy = extraPolicy;
         m_scene = std::make_unique<CInstalledScene>(options);
+        if (!m_scene->Refused().isEmpty())
+            GTEST_SKIP() << m_scene->Refused().toStdString();
         ASSERT_TRUE(m_scene->Failure().isEmpty()) << m_scene->Failure().toStdString();
         m_service = m_scene->StartService("quarn-discovery", {"--system", "--allow-interfaces=lo"});
         ASSERT_TRUE(m_scene->Bus().WaitForOwner(kBusName)) << m_service->StandardError().toStdString();
@@ -132,6 +138,8 @@ protected:
 TEST_F(InstalledAccessTest, OnlyMembersActForTheMachineAndEveryUserReads)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped())
+        return;
     QString output;
     for (const ActingCall& acting : kActingCalls) {
         EXPECT_NE(Act(CInstalledScene::kOutsider, acting.call, &output), 0) << acting.name.toStdString();
@@ -195,6 +203,8 @@ TEST_F(InstalledAccessTest, WithThePolicyWidenedTheServiceStillRefusesOutsiders)
     ASSERT_NO_FATAL_FAILURE(Start(QStringLiteral("<busconfig><policy context=\"default\">"
                                                  "<allow send_destination=\"org.quarn.Discovery2\"/>"
                                                  "</policy></busconfig>\n")));
+    if (IsSkipped())
+        return;
     QString output;
     for (const ActingCall& acting : kActingCalls) {
         const std::string what = acting.name.toStdString();

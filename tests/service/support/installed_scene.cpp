@@ -137,10 +137,17 @@ bool CInstalledScene::EnterNamespace(const QString& netns)
         return said.contains("ready") || m_holder.state() == QProcess::NotRunning;
     });
     if (!said.contains("ready")) {
-        m_failure = "no mount namespace of the scene's own: " + QString::fromUtf8(m_holder.readAllStandardError());
+        const QString error = QString::fromUtf8(m_holder.readAllStandardError());
+        m_failure = "no mount namespace of the scene's own: " + error;
+        if (error.contains("cannot change root filesystem propagation"))
+            m_refused = m_failure;
         return false;
     }
-    m_launcher = QStringList{"nsenter", QStringLiteral("--mount=/proc/%1/ns/mnt").arg(m_holder.processId()), "--"};
+    // Entering a mount namespace sets the root to the namespace's own: with
+    // the holder's root the scene stays inside a chroot the test runs in.
+    const qint64 holder = m_holder.processId();
+    m_launcher = QStringList{"nsenter", QStringLiteral("--mount=/proc/%1/ns/mnt").arg(holder),
+                             QStringLiteral("--root=/proc/%1/root").arg(holder), "--"};
     // ip's own entry, so that /sys shows the namespace's interfaces.
     if (!netns.isEmpty())
         m_launcher << "ip" << "netns" << "exec" << netns;

@@ -39,6 +39,10 @@ public:
 
     // Empty when the scene stands; else what failed.
     const QString& Failure() const { return m_failure; }
+    // Why the scene cannot stand on this machine, where that is so (its
+    // mount namespace cannot be made private: the root is no mount point, as
+    // in a chroot made of a plain folder); the failure then says the same.
+    const QString& Refused() const { return m_refused; }
     CPrivateBus& Bus() { return *m_bus; }
     QString InstalledFile(const QString& underUsr) const;
 
@@ -66,6 +70,7 @@ private:
 
     QTemporaryDir m_scene;
     QString m_failure;
+    QString m_refused;
     QProcess m_holder; // keeps the mount namespace
     QStringList m_launcher;
     std::unique_ptr<CPrivateBus> m_bus;
