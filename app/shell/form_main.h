@@ -228,7 +228,11 @@ public:
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
-    void OnSimulateClosed(TWindowMessage& message);
+    // A simulation window agreed to close: the Simulate window is forgotten
+    // and deleted from the event loop; any other is its opener's to delete.
+    void OnSimulateClosed(ISimulationWindow* window);
+    // The window's agreement to close reaches OnSimulateClosed from the event loop.
+    void WatchSimulationClose(ISimulationWindow& window);
     CDeviceConfig* GetDeviceConfig();
     void RefreshState() override;
 

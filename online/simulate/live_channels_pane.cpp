@@ -8,7 +8,6 @@
 #include "app/channels/channel_images.h"
 #include "app/channels/channel_select.h"
 #include "app/controls/status_bar.h"
-#include "app/controls/window_message.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/help/html_help.h"
 #include "channels/dictionary/channel_list_filers.h"
@@ -98,6 +97,16 @@ TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHo
       m_modeWord(SimulationControl::Enable)
 {
     m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
+    connect(this, &TLiveChannelsPane::RefreshRequested, this, &TLiveChannelsPane::HandleRefreshMessage,
+            Qt::QueuedConnection);
+    connect(
+        this, &TLiveChannelsPane::ConfigurationCheckRequested, this,
+        [this] {
+            if (!std::exchange(m_checkPending, false))
+                return;
+            CheckConfigurationMatch();
+        },
+        Qt::QueuedConnection);
     WireSession();
     setObjectName(QStringLiteral("LiveChannelsPane"));
     ImageList2 = MakeChannelSelectImages();
@@ -894,25 +903,12 @@ void TLiveChannelsPane::Start()
     m_session->Start(Timer->interval());
 }
 
-bool TLiveChannelsPane::HandleMessage(QEvent* event)
-{
-    switch (static_cast<int>(event->type())) {
-    case WM_SIMULATE_CHECK_CONFIGURATION:
-        CheckConfigurationMatch();
-        return true;
-    case WM_SIMULATE_REFRESH:
-        HandleRefreshMessage();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TLiveChannelsPane::WindowActivated()
 {
-    if (m_window->isActiveWindow() && !IsClosing()) {
-        QCoreApplication::removePostedEvents(m_window, WM_SIMULATE_CHECK_CONFIGURATION);
-        PostWindowMessage(m_window, WM_SIMULATE_CHECK_CONFIGURATION, 0, 0);
+    // One check at a time: a pending one covers this activation too.
+    if (m_window->isActiveWindow() && !IsClosing() && !m_checkPending) {
+        m_checkPending = true;
+        emit ConfigurationCheckRequested();
     }
 }
 
@@ -964,7 +960,7 @@ void TLiveChannelsPane::PostCloseRequest()
 
 void TLiveChannelsPane::FlushMessageQueue()
 {
-    QCoreApplication::removePostedEvents(m_window, WM_SIMULATE_CHECK_CONFIGURATION);
+    m_checkPending = false;
 }
 
 void TLiveChannelsPane::ShutDownForm()
@@ -992,8 +988,6 @@ bool TLiveChannelsPane::CloseQuery(ISimulationWindow* window)
     m_closeAgreed = true;
     m_session->ShutDown();
     FlushMessageQueue();
-    if (m_mainForm)
-        PostWindowMessage(m_mainForm, WM_SIMULATE_CLOSED, 0,
-                          reinterpret_cast<std::intptr_t>(window));
+    emit Closed(window);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "online/live_session.h"
 #include "online/live_values.h"
+#include "online/simulate/simulation_window.h"
 
 #include <QIcon>
 #include <QList>
@@ -19,7 +20,6 @@ class CConfigTreeBase;
 class CDashComms;
 class CDeviceConfig;
 class CMainFormDeviceConfigHelper;
-class ISimulationWindow;
 class QAction;
 class QLabel;
 class QMenu;
@@ -45,10 +45,6 @@ class SimulateRemoteController;
 template <class Dev>
 class CDeviceConfigTree;
 struct Dev_WFT;
-
-// Messages of the live channel windows.
-inline constexpr int WM_SIMULATE_CHECK_CONFIGURATION = 2031;
-inline constexpr int WM_SIMULATE_REFRESH = 5043;
 
 // What the window that holds the pane decides: its registry keys and the
 // steps it adds to or puts in place of the pane's own.
@@ -226,12 +222,10 @@ public:
     // Placement and layout, once, before the default pane and the session start.
     void PlaceOnFirstShow();
     void Start();
-    // Messages 2031 and 5043; true when the event was one of them.
-    bool HandleMessage(QEvent* event);
     // The window became active: its configuration is checked from the event loop.
     void WindowActivated();
-    // Asks the panes; when all agree, flushes the queue and posts 2030 with
-    // the window to the main window, once.
+    // Asks the panes; when all agree, drops the pending configuration check
+    // and tells Closed with the window, once.
     bool CloseQuery(ISimulationWindow* window);
     // Placement and layout under the window's keys, once.
     void SaveFormSettings();
@@ -255,9 +249,9 @@ public:
     void RequestConfigurationReload() { m_session->RequestReload(); }
     // The first slot 1 to n - 1 that carries the channel, else -1.
     int FindChannelSlot(std::int16_t channel) const { return m_session->FindChannelSlot(channel); }
-    // Posts the refresh request unless one is pending.
+    // Asks for a refresh unless one is pending.
     void RequestRefresh();
-    // Pending timer ticks and configuration checks are dropped.
+    // A pending configuration check is dropped.
     void FlushMessageQueue();
     // Closing for good: no timer starts again.
     void ShutDownForm();
@@ -338,6 +332,14 @@ public:
     // Fits the first form on a pane's host panel.
     void FormPanelResize(QWidget* panel);
 
+signals:
+    // Each is queued to the pane: what it asks for runs from the event loop.
+    void RefreshRequested();
+    void ConfigurationCheckRequested();
+    // The window has agreed to close. Its main window, which may hear this
+    // from inside the window's own update, deletes it from the event loop.
+    void Closed(ISimulationWindow* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -391,6 +393,8 @@ private:
     bool m_panesRestored = false;
     bool m_firstShowPending = true;
     bool m_refreshPosted = false;
+    // A configuration check was asked for and not dropped since.
+    bool m_checkPending = false;
     // The page shown since the last page change.
     int m_shownPage = 0;
     bool m_settingsSaved = false;

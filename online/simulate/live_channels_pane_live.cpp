@@ -8,7 +8,6 @@
 #include "platform/registry.h"
 
 #include "app/controls/status_bar.h"
-#include "app/controls/window_message.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "config/tree/config_tree_base.h"
 #include "device/device_config.h"
@@ -96,10 +95,10 @@ void TLiveChannelsPane::ShowSample(const TelemetryValueStore& sample)
 void TLiveChannelsPane::PostRefresh(std::uint32_t tick)
 {
     if (!m_refreshPosted) {
-        PostWindowMessage(m_window, WM_SIMULATE_REFRESH, 0, 0);
+        emit RefreshRequested();
         m_refreshPosted = true;
     } else if (m_lastRefreshTick != 0 && static_cast<std::uint32_t>(tick - m_lastRefreshTick) > 1000) {
-        PostWindowMessage(m_window, WM_SIMULATE_REFRESH, 0, 0);
+        emit RefreshRequested();
     }
 }
 
@@ -107,7 +106,7 @@ void TLiveChannelsPane::RequestRefresh()
 {
     if (m_refreshPosted)
         return;
-    PostWindowMessage(m_window, WM_SIMULATE_REFRESH, 0, 0);
+    emit RefreshRequested();
     m_refreshPosted = true;
 }
 

@@ -428,14 +428,15 @@ TEST_F(MainWindow, SimulationClosedMessageForAnotherWindowChangesNothing)
     form.MenuItemSimulate->trigger();
     ASSERT_TRUE(form.SimulateForm);
     QPointer<QWidget> window = form.SimulateForm->Window();
-    TWindowMessage other(WM_SIMULATE_CLOSED, 0, 12345);
-    QCoreApplication::sendEvent(&form, &other);
+    TFormSimulateByFunction other(nullptr, Simulations.Device);
+    emit form.SimulateForm->Pane().Closed(&other);
+    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
     EXPECT_TRUE(form.SimulateForm);
     EXPECT_FALSE(window.isNull());
 
     // Its own: forgotten at once, deleted from the event loop.
-    TWindowMessage own(WM_SIMULATE_CLOSED, 0, reinterpret_cast<std::intptr_t>(form.SimulateForm.get()));
-    QCoreApplication::sendEvent(&form, &own);
+    emit form.SimulateForm->Pane().Closed(form.SimulateForm.get());
+    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
     EXPECT_FALSE(form.SimulateForm);
     EXPECT_TRUE(form.MenuItemSimulate->isVisible());
     ASSERT_TRUE(kvrtest::WaitFor([&] { return window.isNull(); }));
