@@ -61,7 +61,7 @@ public:
 
     std::int16_t SelectedChannel() const { return m_channel; }
     // The live slots, then each sample of them.
-    void ShowSlots(const TelemetrySlotIds& slotIds);
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds);
     void ShowSample(const TelemetryValueStore& store);
     std::int16_t SelectedSlot() const { return m_slot; }
 
@@ -80,7 +80,7 @@ private:
     CDeviceConfigT<Dev_WFT>* m_config; // not owned
     CDashComms* m_comms; // not owned
     std::int16_t m_channel = 0;
-    std::unique_ptr<TelemetrySlotIds> m_slotIds;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
     std::int16_t m_slot = 0;
     std::optional<DisplayUnits> m_units; // none while the channel's units are unknown
 };

@@ -93,6 +93,7 @@ TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHo
       m_window(window),
       m_host(host),
       m_session(&session),
+      m_slotIds(session.Slots()),
       m_keyState(std::move(keyState)),
       m_modeWord(SimulationControl::Enable)
 {
@@ -601,7 +602,7 @@ void TLiveChannelsPane::SetupForConfiguration(bool first)
         m_tabBaseName = "Untitled";
         m_tabCounter = 1;
         delete m_commonPane;
-        m_commonPane = new TFormGauges(CommonPanel, GetRemoteController(), &m_slotIdsRef);
+        m_commonPane = new TFormGauges(CommonPanel, GetRemoteController(), m_slotIds);
         m_commonPane->setObjectName(QStringLiteral("CommonPane"));
         CommonPanel->layout()->addWidget(m_commonPane);
         WirePane(m_commonPane);
@@ -714,7 +715,7 @@ void TLiveChannelsPane::NewPane()
     auto* inner = MakeFrame(outer, "InnerPanel", QFrame::Sunken, 2);
     Fill(outer)->addWidget(inner);
     Fill(inner, 2);
-    auto* pane = new TFormGauges(inner, GetRemoteController(), &m_slotIdsRef);
+    auto* pane = new TFormGauges(inner, GetRemoteController(), m_slotIds);
     pane->setWindowTitle(caption);
     inner->layout()->addWidget(pane);
     WirePane(pane);

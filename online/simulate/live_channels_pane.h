@@ -187,9 +187,8 @@ public:
     // The pane window of each page, in page order (none for "All" and "Warnings").
     std::vector<TFormGauges*> PaneWindows() const;
     CDeviceConfig* DeviceConfig() const { return m_config.get(); }
-    const TelemetrySlotIds& SlotIds() const { return m_slotIds; }
-    // The address of the slot-id pointer the panes and the warning setup read.
-    TelemetrySlotIds** SlotIdsRef() { return &m_slotIdsRef; }
+    // The session's latest slots, which the panes' gauges and the warning setup list channels from.
+    const std::shared_ptr<const TelemetrySlotIds>& SlotIds() const { return m_slotIds; }
     const TelemetryValueStore& ValueStore() const { return m_session->Store(); }
     bool IsSimulationOn() const { return m_session->IsSimulationOn(); }
     bool IsResyncPending() const { return m_session->IsResyncPending(); }
@@ -378,10 +377,8 @@ private:
     std::unique_ptr<CDeviceConfig> m_config;
     std::unique_ptr<CConfigTreeBase> m_tree;
     TFormGauges* m_commonPane = nullptr; // a child of CommonPanel
-    // The pane's copy of the session's slots, which the gauges' option
-    // windows and the warning setup list channels from.
-    TelemetrySlotIds m_slotIds {};
-    TelemetrySlotIds* m_slotIdsRef = &m_slotIds;
+    // The session's latest slots.
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
     // The views that have the current slots; they get them before a sample.
     std::vector<QPointer<QObject>> m_slotsShown;
     std::unique_ptr<TFormChannelGrid> m_channelGrid;

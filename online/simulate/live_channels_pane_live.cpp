@@ -29,7 +29,7 @@ void TLiveChannelsPane::WireSession()
 {
     m_session->SetHandlerMaker([this] { return std::make_unique<CSimulateCommsExceptionHandler>(this); });
     connect(m_session, &CLiveSession::SlotsChanged, this, [this](std::shared_ptr<const TelemetrySlotIds> ids) {
-        m_slotIds = *ids;
+        m_slotIds = std::move(ids);
         m_slotsShown.clear();
         if (m_remoteControlChannel)
             m_remoteControlChannel->ShowSlots(m_slotIds);

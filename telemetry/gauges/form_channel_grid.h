@@ -86,7 +86,7 @@ public:
     const CTelemetryWarningList& WarningList() const { return m_warningList; }
 
     // The live slots of a (new) configuration, then each sample of them.
-    void ShowSlots(const TelemetrySlotIds& slotIds);
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds);
     void ShowSample(const TelemetryValueStore& store);
     // Message handlers.
     void OnWarnings(const CTelemetryWarningList* list);

@@ -33,8 +33,9 @@ class TGaugeScrollBox;
 class TFormGauges : public QWidget {
     Q_OBJECT
 public:
-    // controller, slotTableRef: not owned, may be null.
-    TFormGauges(QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef);
+    // controller: not owned, may be null. slotIds: the live slots the new
+    // gauges list channels from until ShowSlots; may be null.
+    TFormGauges(QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds);
     ~TFormGauges() override;
 
     TGaugeScrollBox* OutputScrollBox;
@@ -72,14 +73,15 @@ public:
     std::function<bool(std::int16_t channel)> OnQueryChannelExists;
 
     RemoteController* GetRemoteController() const { return m_remoteController; }
-    TelemetrySlotIds** GetSlotTableRef() const { return m_slotTableRef; }
+    // The live slots the window's gauges list channels from.
+    const std::shared_ptr<const TelemetrySlotIds>& SlotIds() const { return m_slotIds; }
 
     // The gauges of OutputScrollBox in control order.
     std::vector<TTelemetryGauge*> Gauges() const;
     TTelemetryGauge* GetFocusedGauge() const;
 
     // The live slots of a (new) configuration, then each sample of them.
-    void ShowSlots(const TelemetrySlotIds& slotIds);
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds);
     void ShowSample(const TelemetryValueStore& store);
     // Message handlers.
     void UpdateAlarmFlags(const CTelemetryWarningList* list);
@@ -222,9 +224,10 @@ private:
     CGaugeSlotMaps m_slotMaps;
     RemoteController* m_remoteController;
     std::string m_backgroundImageFile;
-    TelemetrySlotIds** m_slotTableRef;
-    // The slots last shown, for the slot maps after they were dropped.
-    std::unique_ptr<TelemetrySlotIds> m_slotIds;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
+    // ShowSlots has given the slots: the slot maps are built from them again
+    // after they were dropped.
+    bool m_slotsShown = false;
     CTelemetryWarningList m_warningList;
     bool m_changed = false;
 };

@@ -31,7 +31,7 @@ public:
 
     void UpdateWarnings(const CTelemetryWarningList* list);
     // The live slots of a (new) configuration, then each sample of them.
-    void ShowSlots(const TelemetrySlotIds& slotIds);
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds);
     void ShowSample(const TelemetryValueStore& sample);
     const CTelemetryWarningList& List() const { return m_list; }
 
@@ -46,6 +46,6 @@ private:
     void SetCellIfChanged(int column, int row, const QString& text);
 
     CTelemetryWarningList m_list;
-    std::unique_ptr<TelemetrySlotIds> m_slotIds;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
     bool m_listReceived = false;
 };

@@ -146,11 +146,11 @@ TEST(SimulateWindow, TheConfigurationNamesTheWindowAndSetsItsMenus)
         EXPECT_EQ(window->Pane().MenuAddSlider->text(),
                   (c.RemoteControl ? QStringLiteral("Remote/") : QString()) + QStringLiteral("Simulate Sl&ider..."));
         // The slot table comes from the configuration.
-        EXPECT_EQ(window->Pane().SlotIds()[kFirstLiveSlot], kFirstLive);
-        EXPECT_EQ(window->Pane().SlotIds()[kLapDistanceSlot], kLapDistance);
+        EXPECT_EQ((*window->Pane().SlotIds())[kFirstLiveSlot], kFirstLive);
+        EXPECT_EQ((*window->Pane().SlotIds())[kLapDistanceSlot], kLapDistance);
         EXPECT_EQ(window->FindChannelSlot(kFirstLive + 1), kFirstLiveSlot + 1);
         EXPECT_EQ(window->FindChannelSlot(999), -1);
-        EXPECT_EQ(window->Pane().SlotIds()[kBeaconSlot], c.BeaconEnabled ? kBeacon : 0);
+        EXPECT_EQ((*window->Pane().SlotIds())[kBeaconSlot], c.BeaconEnabled ? kBeacon : 0);
         ASSERT_NE(window->Pane().ChannelPicker(), nullptr);
         EXPECT_FALSE(window->Pane().ChannelPicker()->AllowUnusedPage);
         EXPECT_FALSE(window->Pane().ChannelPicker()->AllowIncompletePage);
