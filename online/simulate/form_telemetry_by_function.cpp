@@ -313,7 +313,7 @@ void TFormTelemetryByFunction::UpdateActivePane()
     if (m_pane->PageControl->currentIndex() == kWarningsPage) {
         m_pane->ScopeMenuItem->setEnabled(false);
         m_pane->WarningsMenuItem->setEnabled(true);
-        m_pane->SetCurrentPane(m_warningsActive);
+        m_pane->SetCurrentPane(m_warningsActive.data());
         m_pane->UpdatePaneMenus();
         ListActiveWarnings();
         AcknowledgeAllWarnings();

@@ -163,7 +163,7 @@ void TLiveChannelsPane::TearDown()
         PageControl->removeTab(PageControl->count() - 1);
         delete page;
     }
-    m_currentPane = nullptr;
+    ClearCurrentPane();
     m_channelGrid.reset();
     m_tree.reset();
     m_config.reset();
@@ -570,7 +570,7 @@ void TLiveChannelsPane::SetupForConfiguration(bool first)
         m_channelGrid->setParent(nullptr);
     }
     if (m_currentPane == m_channelGrid.get())
-        m_currentPane = nullptr;
+        ClearCurrentPane();
     m_channelGrid = std::make_unique<TFormChannelGrid>(RealTimePanel);
     m_channelGrid->SetEndOfLap(false);
     RealTimePanel->layout()->addWidget(m_channelGrid.get());
@@ -738,7 +738,7 @@ void TLiveChannelsPane::DeletePane(int pageIndex)
     }
     QWidget* page = PageControl->widget(pageIndex);
     if (m_currentPane && page->isAncestorOf(qobject_cast<QWidget*>(m_currentPane)))
-        m_currentPane = nullptr;
+        ClearCurrentPane();
     // The page's beacons go with it.
     m_beacons.erase(std::remove_if(m_beacons.begin(), m_beacons.end(),
                                    [page](TSimulateGaugeBeacon* beacon) { return page->isAncestorOf(beacon); }),
@@ -775,17 +775,17 @@ void TLiveChannelsPane::UpdateActivePane()
     if (index == 0) {
         if (m_channelGrid) {
             ScopeMenuItem->setEnabled(m_channelGrid->GetSelectedChannelId() > 0);
-            m_currentPane = m_channelGrid.get();
+            SetCurrentPane(m_channelGrid.get());
             m_channelGrid->StringGrid1->setFocus();
         } else {
-            m_currentPane = nullptr;
+            ClearCurrentPane();
         }
         EnterValueMenuItem->setEnabled(true);
     } else if (index == 1) {
-        m_currentPane = nullptr;
+        ClearCurrentPane();
         EnterValueMenuItem->setEnabled(false);
     } else if (QWidget* page = PageControl->widget(index)) {
-        m_currentPane = page->findChild<TFormGauges*>();
+        SetCurrentPane(page->findChild<TFormGauges*>());
         EnterValueMenuItem->setEnabled(true);
     }
     ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->ShowDeviceValue(value); });

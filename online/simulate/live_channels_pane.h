@@ -2,6 +2,7 @@
 
 #include "online/live_session.h"
 #include "online/live_values.h"
+#include "online/live_view.h"
 #include "online/simulate/simulation_window.h"
 
 #include <QIcon>
@@ -182,7 +183,18 @@ public:
     TFormChannelGrid* ChannelGrid() const { return m_channelGrid.get(); }
     TFormGauges* CommonPane() const { return m_commonPane; }
     QObject* CurrentPane() const { return m_currentPane; }
-    void SetCurrentPane(QObject* pane) { m_currentPane = pane; }
+    // The view of the page shown, which hears the samples with the common pane.
+    template <class View>
+    void SetCurrentPane(View* view)
+    {
+        m_currentPane = view;
+        m_currentView = view;
+    }
+    void ClearCurrentPane()
+    {
+        m_currentPane = nullptr;
+        m_currentView = nullptr;
+    }
     TChannelSelect* ChannelPicker() const { return m_channelSelect; }
     // The pane window of each page, in page order (none for "All" and "Warnings").
     std::vector<TFormGauges*> PaneWindows() const;
@@ -350,7 +362,8 @@ private:
     void CentreOnMainWindow();
     // The session's signals.
     void WireSession();
-    void ShowSlotsOn(QObject* view);
+    // Gives the view the slots unless it has had them.
+    void ShowSlotsOn(QObject* object, ILiveView& view);
     void ShowSample(const TelemetryValueStore& sample);
     void PostRefresh(std::uint32_t tick);
     void ReloadConfiguration();
@@ -382,7 +395,9 @@ private:
     // The views that have the current slots; they get them before a sample.
     std::vector<QPointer<QObject>> m_slotsShown;
     std::unique_ptr<TFormChannelGrid> m_channelGrid;
+    // The view of the page shown, as an object and as a view.
     QObject* m_currentPane = nullptr;
+    ILiveView* m_currentView = nullptr;
     std::string m_tabBaseName;
     std::int32_t m_tabCounter = 0;
     std::int32_t m_defaultPaneIndex = -1;

@@ -16,9 +16,7 @@
 #include "online/simulate/simulate_gauge_button.h"
 #include "online/simulate/simulate_remote_controller.h"
 #include "platform/exception.h"
-#include "telemetry/gauges/form_channel_grid.h"
 #include "telemetry/gauges/form_gauges.h"
-#include "telemetry/warnings/form_warnings_active.h"
 #include "workflow/transfer_support.h"
 
 #include <algorithm>
@@ -60,33 +58,25 @@ void TLiveChannelsPane::ReleaseConfiguration()
     m_slotsShown.clear();
 }
 
-void TLiveChannelsPane::ShowSlotsOn(QObject* view)
+void TLiveChannelsPane::ShowSlotsOn(QObject* object, ILiveView& view)
 {
-    if (auto* pane = dynamic_cast<TFormGauges*>(view))
-        pane->ShowSlots(m_slotIds);
-    else if (auto* grid = dynamic_cast<TFormChannelGrid*>(view))
-        grid->ShowSlots(m_slotIds);
-    else if (auto* warnings = dynamic_cast<TFormWarningsActive*>(view))
-        warnings->ShowSlots(m_slotIds);
-    m_slotsShown.emplace_back(view);
+    const bool shown = std::any_of(m_slotsShown.begin(), m_slotsShown.end(),
+                                   [object](const QPointer<QObject>& known) { return known.data() == object; });
+    if (shown)
+        return;
+    view.ShowSlots(m_slotIds);
+    m_slotsShown.emplace_back(object);
 }
 
 void TLiveChannelsPane::ShowSample(const TelemetryValueStore& sample)
 {
     // The current pane and the common pane; the others catch up when shown.
-    for (QObject* view : {m_currentPane, static_cast<QObject*>(m_commonPane)}) {
+    const std::pair<QObject*, ILiveView*> hearing[] = {{m_currentPane, m_currentView}, {m_commonPane, m_commonPane}};
+    for (const auto& [object, view] : hearing) {
         if (view == nullptr)
             continue;
-        const bool shown = std::any_of(m_slotsShown.begin(), m_slotsShown.end(),
-                                       [view](const QPointer<QObject>& known) { return known.data() == view; });
-        if (!shown)
-            ShowSlotsOn(view);
-        if (auto* pane = dynamic_cast<TFormGauges*>(view))
-            pane->ShowSample(sample);
-        else if (auto* grid = dynamic_cast<TFormChannelGrid*>(view))
-            grid->ShowSample(sample);
-        else if (auto* warnings = dynamic_cast<TFormWarningsActive*>(view))
-            warnings->ShowSample(sample);
+        ShowSlotsOn(object, *view);
+        view->ShowSample(sample);
     }
     if (m_remoteControlChannel)
         m_remoteControlChannel->ShowSample(sample);

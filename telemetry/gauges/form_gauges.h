@@ -2,7 +2,7 @@
 
 #include "online/live_slot_map.h"
 #include "telemetry/gauges/telemetry_gauge.h"
-#include "online/live_values.h"
+#include "online/live_view.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QFont>
@@ -30,7 +30,7 @@ class TGaugeScrollBox;
 // repaints the gauges that have something new every 50 ms, greys out gauges
 // whose channel has no slot and marks gauges whose channel is in an active
 // warning.
-class TFormGauges : public QWidget {
+class TFormGauges : public QWidget, public ILiveView {
     Q_OBJECT
 public:
     // controller: not owned, may be null. slotIds: the live slots the new
@@ -81,8 +81,8 @@ public:
     TTelemetryGauge* GetFocusedGauge() const;
 
     // The live slots of a (new) configuration, then each sample of them.
-    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds);
-    void ShowSample(const TelemetryValueStore& store);
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds) override;
+    void ShowSample(const TelemetryValueStore& store) override;
     // Message handlers.
     void UpdateAlarmFlags(const CTelemetryWarningList* list);
     void ForwardToGauges(int message, std::uintptr_t wParam, std::intptr_t lParam);
