@@ -436,7 +436,7 @@ void TLiveChannelsPane::BuildControls()
     layout->addWidget(StatusBar);
 
     // The session's timers: its passes and the wait after a beacon.
-    Timer = m_session->PollTimer();
+    Timer = m_session->PassTimer();
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(kTimerInterval);
     BeaconTimer = m_session->BeaconTimer();
@@ -917,8 +917,7 @@ void TLiveChannelsPane::CheckConfigurationMatch()
 {
     if (IsClosing())
         return;
-    const bool ran = Timer->isActive();
-    Timer->stop();
+    const auto hold = m_session->Hold();
     const std::uint32_t device = m_config && m_config->GetImage() ? m_config->GetImageCrc() : 0;
     CDeviceConfig* main = m_mainHelper ? m_mainHelper->GetDeviceConfig() : nullptr;
     std::uint32_t current = 0;
@@ -950,8 +949,6 @@ void TLiveChannelsPane::CheckConfigurationMatch()
     } else if (device != current && main) {
         ShowStatus(1, QStringLiteral("Configurations do not match."));
     }
-    if (ran && !IsClosing())
-        Timer->start();
 }
 
 void TLiveChannelsPane::PostCloseRequest()
@@ -975,14 +972,11 @@ bool TLiveChannelsPane::CloseQuery(ISimulationWindow* window)
 {
     if (m_closeAgreed)
         return true;
-    const bool ran = Timer->isActive();
-    Timer->stop();
+    // Closing agreed, the session is shut down and the passes stay paused.
+    const auto hold = m_session->Hold();
     for (TFormGauges* pane : PaneWindows()) {
-        if (!pane->QuerySaveLayout()) {
-            if (ran && !IsClosing())
-                Timer->start();
+        if (!pane->QuerySaveLayout())
             return false;
-        }
     }
     // Nothing starts again: the main window deletes the window from the
     // event loop, maybe while an update of it is still unwinding.
