@@ -33,8 +33,7 @@ class TStatusBar;
 class TWindowMessage;
 struct WindowArgs;
 
-// Private messages of the main window, all posted (2030 comes with the
-// simulation window).
+// Private messages of the main window, all posted.
 inline constexpr int WM_MAINFORM_STARTUP = 2024;
 inline constexpr int WM_BATCH_ARGUMENTS = 2035;
 

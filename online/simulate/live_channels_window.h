@@ -6,7 +6,7 @@
 
 // A window filled with a TLiveChannelsPane, as Simulate and Monitor Channels
 // are: the pane starts once the window is on screen and places it, handles
-// the window's messages and activation, and answers whether it may close,
+// the window's activation, and answers whether it may close,
 // whichever way the close comes.
 class TLiveChannelsWindow : public TStartOnShowDialog, public ISimulationWindow, public ILiveChannelsHost {
 public:

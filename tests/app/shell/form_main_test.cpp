@@ -390,7 +390,7 @@ TEST_F(MainWindow, ClosingRestoresAMinimisedSimulationAndHonoursItsRefusal)
     prompts.Then(IDNO);
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(Application().Terminated());
-    // The posted 2030 arrives after the close and only destroys the window.
+    // The queued Closed arrives after the close and only destroys the window.
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation.isNull(); }));
     EXPECT_FALSE(form.SimulateForm);
 }
@@ -413,7 +413,7 @@ TEST_F(MainWindow, MonitorChannelsRunsModallyAndItsCloseMessageIsIgnored)
     });
     form.MenuItemMonitorChannels->trigger();
     EXPECT_TRUE(Contains(Log, "create monitor"));
-    // Freed by the command; its 2030 arrives afterwards and is not the Simulate window's.
+    // Freed by the command; its Closed arrives afterwards and is not the Simulate window's.
     EXPECT_TRUE(monitor.isNull());
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(form.SimulateForm);
