@@ -345,14 +345,22 @@ void CLiveSession::ShutDown()
     m_timer->stop();
 }
 
+CLiveSession::CHold::CHold(CLiveSession& session) : m_session(&session), m_resume(session.m_timer->isActive())
+{
+    session.m_timer->stop();
+}
+
+CLiveSession::CHold::~CHold()
+{
+    if (m_resume && m_session && !m_session->m_closing && !m_session->m_stopped)
+        m_session->m_timer->start();
+}
+
 template <class Write>
 void CLiveSession::WithTimerStopped(Write write)
 {
-    const bool ran = m_timer->isActive();
-    m_timer->stop();
+    const CHold hold(*this);
     write();
-    if (ran && !m_closing && !m_stopped)
-        m_timer->start();
 }
 
 void CLiveSession::Run(const std::function<void()>& operation)

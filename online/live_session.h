@@ -5,6 +5,7 @@
 #include "online/online_device_access.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -66,8 +67,23 @@ public:
     // No pass starts after this; a read under way is not published. Safe
     // from any thread.
     void Stop();
-    // The timer of the passes; its tick is Poll.
-    QTimer* PollTimer() const { return m_timer; }
+    // Pauses the passes while it lives; they go on when it goes unless they
+    // were not running, or the session has stopped, is closing or is gone.
+    class CHold {
+    public:
+        explicit CHold(CLiveSession& session);
+        ~CHold();
+        CHold(const CHold&) = delete;
+        CHold& operator=(const CHold&) = delete;
+
+    private:
+        QPointer<CLiveSession> m_session;
+        bool m_resume;
+    };
+    [[nodiscard]] CHold Hold() { return CHold(*this); }
+    // The timer of the passes, for the window that shows it as its own;
+    // its tick is Poll. Pausing goes through Hold.
+    QTimer* PassTimer() const { return m_timer; }
     // One pass, when the timer runs and no pass is under way.
     void Poll();
     bool IsPolling() const { return m_inPoll; }

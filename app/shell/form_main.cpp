@@ -8,7 +8,7 @@
 #include "app/shell/product_services.h"
 #include "app/dialogs/startup_trace.h"
 #include "app/controls/status_bar.h"
-#include "online/simulate/simulation_window.h"
+#include "online/simulate/live_channels_pane.h"
 #include "app/controls/window_message.h"
 #include "foundation/form_placement.h"
 #include "foundation/prompt.h"
@@ -162,11 +162,19 @@ void TFormMain::FormClose()
     FirmwareHelper.reset();
 }
 
-void TFormMain::OnSimulateClosed(TWindowMessage& message)
+void TFormMain::WatchSimulationClose(ISimulationWindow& window)
 {
-    // The window may have posted this from inside its own update, which
-    // goes on once the message is handled: it is deleted from the event loop.
-    if (SimulateForm && message.LParam == reinterpret_cast<std::intptr_t>(SimulateForm.get())) {
+    // The window tells this from inside its own update, which goes on once
+    // it is heard: queued, and the window is deleted from the event loop.
+    connect(
+        &window.Pane(), &TLiveChannelsPane::Closed, this,
+        [this](ISimulationWindow* closed) { RunGuarded([this, closed] { OnSimulateClosed(closed); }); },
+        Qt::QueuedConnection);
+}
+
+void TFormMain::OnSimulateClosed(ISimulationWindow* window)
+{
+    if (SimulateForm && window == SimulateForm.get()) {
         ISimulationWindow* closed = SimulateForm.release();
         closed->Window()->hide();
         closed->Window()->deleteLater();
@@ -211,10 +219,6 @@ bool TFormMain::event(QEvent* event)
         return true;
     case WM_MAINFORM_STARTUP:
         RunGuarded([this] { ProcessStartup(); });
-        return true;
-    case WM_SIMULATE_CLOSED:
-        if (auto* message = dynamic_cast<TWindowMessage*>(event))
-            RunGuarded([this, message] { OnSimulateClosed(*message); });
         return true;
     case QEvent::StatusTip:
         Application().SetHint(static_cast<QStatusTipEvent*>(event)->tip());

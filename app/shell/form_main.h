@@ -33,8 +33,7 @@ class TStatusBar;
 class TWindowMessage;
 struct WindowArgs;
 
-// Private messages of the main window, all posted (2030 comes with the
-// simulation window).
+// Private messages of the main window, all posted.
 inline constexpr int WM_MAINFORM_STARTUP = 2024;
 inline constexpr int WM_BATCH_ARGUMENTS = 2035;
 
@@ -228,7 +227,11 @@ public:
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
-    void OnSimulateClosed(TWindowMessage& message);
+    // A simulation window agreed to close: the Simulate window is forgotten
+    // and deleted from the event loop; any other is its opener's to delete.
+    void OnSimulateClosed(ISimulationWindow* window);
+    // The window's agreement to close reaches OnSimulateClosed from the event loop.
+    void WatchSimulationClose(ISimulationWindow& window);
     CDeviceConfig* GetDeviceConfig();
     void RefreshState() override;
 

@@ -236,6 +236,7 @@ void TFormMain::MenuItemMonitorChannelsClick()
         if (!window)
             return;
         window->SetMainForm(this, DeviceConfigHelper.get());
+        WatchSimulationClose(*window);
         if (window->ReadDeviceConfiguration()) {
             if (auto* dialog = qobject_cast<QDialog*>(window->Window()))
                 ExecDialog(*dialog);
@@ -254,6 +255,7 @@ void TFormMain::MenuItemSimulateClick()
             SimulateForm.reset();
             SimulateForm = std::make_unique<TFormSimulateByFunction>(nullptr, m_wiring.Simulate);
             SimulateForm->SetMainForm(this, DeviceConfigHelper.get());
+            WatchSimulationClose(*SimulateForm);
             if (SimulateForm->ReadDeviceConfiguration())
                 SimulateForm->Window()->show();
             else

@@ -259,9 +259,9 @@ void TFormRemoteControlChannel::ButtonHelpClick()
     ApplicationHelpContext(HelpContext);
 }
 
-void TFormRemoteControlChannel::ShowSlots(const TelemetrySlotIds& slotIds)
+void TFormRemoteControlChannel::ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds)
 {
-    m_slotIds = std::make_unique<TelemetrySlotIds>(slotIds);
+    m_slotIds = std::move(slotIds);
 }
 
 void TFormRemoteControlChannel::ShowSample(const TelemetryValueStore& store)

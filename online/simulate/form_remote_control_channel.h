@@ -1,7 +1,7 @@
 #pragma once
 
 #include "channels/units/display_units.h"
-#include "online/live_values.h"
+#include "online/live_view.h"
 
 #include <QDialog>
 
@@ -24,7 +24,7 @@ struct Dev_WFT;
 // configuration read back from the logger straight into the running logger.
 // Nothing of the configuration changes; the current value follows the
 // samples of the Simulate window's live session.
-class TFormRemoteControlChannel : public QDialog {
+class TFormRemoteControlChannel : public QDialog, public ILiveView {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 1101;
@@ -61,8 +61,8 @@ public:
 
     std::int16_t SelectedChannel() const { return m_channel; }
     // The live slots, then each sample of them.
-    void ShowSlots(const TelemetrySlotIds& slotIds);
-    void ShowSample(const TelemetryValueStore& store);
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds) override;
+    void ShowSample(const TelemetryValueStore& store) override;
     std::int16_t SelectedSlot() const { return m_slot; }
 
 protected:
@@ -80,7 +80,7 @@ private:
     CDeviceConfigT<Dev_WFT>* m_config; // not owned
     CDashComms* m_comms; // not owned
     std::int16_t m_channel = 0;
-    std::unique_ptr<TelemetrySlotIds> m_slotIds;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
     std::int16_t m_slot = 0;
     std::optional<DisplayUnits> m_units; // none while the channel's units are unknown
 };

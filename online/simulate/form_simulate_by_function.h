@@ -17,7 +17,7 @@ class QRect;
 // mode. Its live session reads every live value five times a second and
 // its pane hands each sample to what is shown; its device writes stop the
 // passes while they run. The main window shows it modeless and deletes it
-// after message 2030.
+// once its pane tells Closed.
 class TFormSimulateByFunction : public TLiveChannelsWindow {
     Q_OBJECT
 public:

@@ -183,7 +183,8 @@ void TFormTelemetryByFunction::EditWarnings()
 {
     int result = QDialog::Rejected;
     {
-        TFormWarningSetup setup(&m_warnings, &m_pane->ValueStore(), m_pane->SlotIdsRef(), this);
+        TFormWarningSetup setup(&m_warnings, &m_pane->ValueStore(), m_pane->SlotIds(), this);
+        connect(&m_pane->Session(), &CLiveSession::SlotsChanged, &setup, &TFormWarningSetup::ShowSlots);
         result = ExecDialog(setup);
     }
     if (result != QDialog::Accepted)
@@ -214,7 +215,7 @@ void TFormTelemetryByFunction::PeriodicRefresh()
         // Clamped: a long pause does not wrap the conditions' 16-bit timers.
         const std::int16_t elapsed = ElapsedHundredths(now, warning.LastEvaluationTick);
         const bool met = warning.Count != 0 &&
-                         EvaluateWarningConditions(warning, *m_pane->SlotIdsRef(), &m_pane->ValueStore(), elapsed);
+                         EvaluateWarningConditions(warning, m_pane->SlotIds().get(), &m_pane->ValueStore(), elapsed);
         const std::int32_t result = met ? 1 : 0;
         if (elapsed != 0 || never)
             warning.LastEvaluationTick = now;
@@ -312,7 +313,7 @@ void TFormTelemetryByFunction::UpdateActivePane()
     if (m_pane->PageControl->currentIndex() == kWarningsPage) {
         m_pane->ScopeMenuItem->setEnabled(false);
         m_pane->WarningsMenuItem->setEnabled(true);
-        m_pane->SetCurrentPane(m_warningsActive);
+        m_pane->SetCurrentPane(m_warningsActive.data());
         m_pane->UpdatePaneMenus();
         ListActiveWarnings();
         AcknowledgeAllWarnings();

@@ -8,7 +8,6 @@
 #include "app/channels/channel_images.h"
 #include "app/channels/channel_select.h"
 #include "app/controls/status_bar.h"
-#include "app/controls/window_message.h"
 #include "app/dialogs/dialog_seam.h"
 #include "app/help/html_help.h"
 #include "channels/dictionary/channel_list_filers.h"
@@ -94,10 +93,21 @@ TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHo
       m_window(window),
       m_host(host),
       m_session(&session),
+      m_slotIds(session.Slots()),
       m_keyState(std::move(keyState)),
       m_modeWord(SimulationControl::Enable)
 {
     m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
+    connect(this, &TLiveChannelsPane::RefreshRequested, this, &TLiveChannelsPane::HandleRefreshMessage,
+            Qt::QueuedConnection);
+    connect(
+        this, &TLiveChannelsPane::ConfigurationCheckRequested, this,
+        [this] {
+            if (!std::exchange(m_checkPending, false))
+                return;
+            CheckConfigurationMatch();
+        },
+        Qt::QueuedConnection);
     WireSession();
     setObjectName(QStringLiteral("LiveChannelsPane"));
     ImageList2 = MakeChannelSelectImages();
@@ -153,7 +163,7 @@ void TLiveChannelsPane::TearDown()
         PageControl->removeTab(PageControl->count() - 1);
         delete page;
     }
-    m_currentPane = nullptr;
+    ClearCurrentPane();
     m_channelGrid.reset();
     m_tree.reset();
     m_config.reset();
@@ -426,7 +436,7 @@ void TLiveChannelsPane::BuildControls()
     layout->addWidget(StatusBar);
 
     // The session's timers: its passes and the wait after a beacon.
-    Timer = m_session->PollTimer();
+    Timer = m_session->PassTimer();
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(kTimerInterval);
     BeaconTimer = m_session->BeaconTimer();
@@ -560,7 +570,7 @@ void TLiveChannelsPane::SetupForConfiguration(bool first)
         m_channelGrid->setParent(nullptr);
     }
     if (m_currentPane == m_channelGrid.get())
-        m_currentPane = nullptr;
+        ClearCurrentPane();
     m_channelGrid = std::make_unique<TFormChannelGrid>(RealTimePanel);
     m_channelGrid->SetEndOfLap(false);
     RealTimePanel->layout()->addWidget(m_channelGrid.get());
@@ -592,7 +602,7 @@ void TLiveChannelsPane::SetupForConfiguration(bool first)
         m_tabBaseName = "Untitled";
         m_tabCounter = 1;
         delete m_commonPane;
-        m_commonPane = new TFormGauges(CommonPanel, GetRemoteController(), &m_slotIdsRef);
+        m_commonPane = new TFormGauges(CommonPanel, GetRemoteController(), m_slotIds);
         m_commonPane->setObjectName(QStringLiteral("CommonPane"));
         CommonPanel->layout()->addWidget(m_commonPane);
         WirePane(m_commonPane);
@@ -705,7 +715,7 @@ void TLiveChannelsPane::NewPane()
     auto* inner = MakeFrame(outer, "InnerPanel", QFrame::Sunken, 2);
     Fill(outer)->addWidget(inner);
     Fill(inner, 2);
-    auto* pane = new TFormGauges(inner, GetRemoteController(), &m_slotIdsRef);
+    auto* pane = new TFormGauges(inner, GetRemoteController(), m_slotIds);
     pane->setWindowTitle(caption);
     inner->layout()->addWidget(pane);
     WirePane(pane);
@@ -728,7 +738,7 @@ void TLiveChannelsPane::DeletePane(int pageIndex)
     }
     QWidget* page = PageControl->widget(pageIndex);
     if (m_currentPane && page->isAncestorOf(qobject_cast<QWidget*>(m_currentPane)))
-        m_currentPane = nullptr;
+        ClearCurrentPane();
     // The page's beacons go with it.
     m_beacons.erase(std::remove_if(m_beacons.begin(), m_beacons.end(),
                                    [page](TSimulateGaugeBeacon* beacon) { return page->isAncestorOf(beacon); }),
@@ -765,17 +775,17 @@ void TLiveChannelsPane::UpdateActivePane()
     if (index == 0) {
         if (m_channelGrid) {
             ScopeMenuItem->setEnabled(m_channelGrid->GetSelectedChannelId() > 0);
-            m_currentPane = m_channelGrid.get();
+            SetCurrentPane(m_channelGrid.get());
             m_channelGrid->StringGrid1->setFocus();
         } else {
-            m_currentPane = nullptr;
+            ClearCurrentPane();
         }
         EnterValueMenuItem->setEnabled(true);
     } else if (index == 1) {
-        m_currentPane = nullptr;
+        ClearCurrentPane();
         EnterValueMenuItem->setEnabled(false);
     } else if (QWidget* page = PageControl->widget(index)) {
-        m_currentPane = page->findChild<TFormGauges*>();
+        SetCurrentPane(page->findChild<TFormGauges*>());
         EnterValueMenuItem->setEnabled(true);
     }
     ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->ShowDeviceValue(value); });
@@ -894,25 +904,12 @@ void TLiveChannelsPane::Start()
     m_session->Start(Timer->interval());
 }
 
-bool TLiveChannelsPane::HandleMessage(QEvent* event)
-{
-    switch (static_cast<int>(event->type())) {
-    case WM_SIMULATE_CHECK_CONFIGURATION:
-        CheckConfigurationMatch();
-        return true;
-    case WM_SIMULATE_REFRESH:
-        HandleRefreshMessage();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TLiveChannelsPane::WindowActivated()
 {
-    if (m_window->isActiveWindow() && !IsClosing()) {
-        QCoreApplication::removePostedEvents(m_window, WM_SIMULATE_CHECK_CONFIGURATION);
-        PostWindowMessage(m_window, WM_SIMULATE_CHECK_CONFIGURATION, 0, 0);
+    // One check at a time: a pending one covers this activation too.
+    if (m_window->isActiveWindow() && !IsClosing() && !m_checkPending) {
+        m_checkPending = true;
+        emit ConfigurationCheckRequested();
     }
 }
 
@@ -926,8 +923,7 @@ void TLiveChannelsPane::CheckConfigurationMatch()
         m_checkAfterReload = true;
         return;
     }
-    const bool ran = Timer->isActive();
-    Timer->stop();
+    const auto hold = m_session->Hold();
     const std::uint32_t device = m_config && m_config->GetImage() ? m_config->GetImageCrc() : 0;
     CDeviceConfig* main = m_mainHelper ? m_mainHelper->GetDeviceConfig() : nullptr;
     std::uint32_t current = 0;
@@ -959,8 +955,6 @@ void TLiveChannelsPane::CheckConfigurationMatch()
     } else if (device != current && main) {
         ShowStatus(1, QStringLiteral("Configurations do not match."));
     }
-    if (ran && !IsClosing())
-        Timer->start();
 }
 
 void TLiveChannelsPane::PostCloseRequest()
@@ -970,7 +964,7 @@ void TLiveChannelsPane::PostCloseRequest()
 
 void TLiveChannelsPane::FlushMessageQueue()
 {
-    QCoreApplication::removePostedEvents(m_window, WM_SIMULATE_CHECK_CONFIGURATION);
+    m_checkPending = false;
 }
 
 void TLiveChannelsPane::ShutDownForm()
@@ -984,22 +978,17 @@ bool TLiveChannelsPane::CloseQuery(ISimulationWindow* window)
 {
     if (m_closeAgreed)
         return true;
-    const bool ran = Timer->isActive();
-    Timer->stop();
+    // Closing agreed, the session is shut down and the passes stay paused.
+    const auto hold = m_session->Hold();
     for (TFormGauges* pane : PaneWindows()) {
-        if (!pane->QuerySaveLayout()) {
-            if (ran && !IsClosing())
-                Timer->start();
+        if (!pane->QuerySaveLayout())
             return false;
-        }
     }
     // Nothing starts again: the main window deletes the window from the
     // event loop, maybe while an update of it is still unwinding.
     m_closeAgreed = true;
     m_session->ShutDown();
     FlushMessageQueue();
-    if (m_mainForm)
-        PostWindowMessage(m_mainForm, WM_SIMULATE_CLOSED, 0,
-                          reinterpret_cast<std::intptr_t>(window));
+    emit Closed(window);
     return true;
 }

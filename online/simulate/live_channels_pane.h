@@ -2,6 +2,8 @@
 
 #include "online/live_session.h"
 #include "online/live_values.h"
+#include "online/live_view.h"
+#include "online/simulate/simulation_window.h"
 
 #include <QIcon>
 #include <QList>
@@ -19,7 +21,6 @@ class CConfigTreeBase;
 class CDashComms;
 class CDeviceConfig;
 class CMainFormDeviceConfigHelper;
-class ISimulationWindow;
 class QAction;
 class QLabel;
 class QMenu;
@@ -45,10 +46,6 @@ class SimulateRemoteController;
 template <class Dev>
 class CDeviceConfigTree;
 struct Dev_WFT;
-
-// Messages of the live channel windows.
-inline constexpr int WM_SIMULATE_CHECK_CONFIGURATION = 2031;
-inline constexpr int WM_SIMULATE_REFRESH = 5043;
 
 // What the window that holds the pane decides: its registry keys and the
 // steps it adds to or puts in place of the pane's own.
@@ -186,14 +183,24 @@ public:
     TFormChannelGrid* ChannelGrid() const { return m_channelGrid.get(); }
     TFormGauges* CommonPane() const { return m_commonPane; }
     QObject* CurrentPane() const { return m_currentPane; }
-    void SetCurrentPane(QObject* pane) { m_currentPane = pane; }
+    // The view of the page shown, which hears the samples with the common pane.
+    template <class View>
+    void SetCurrentPane(View* view)
+    {
+        m_currentPane = view;
+        m_currentView = view;
+    }
+    void ClearCurrentPane()
+    {
+        m_currentPane = nullptr;
+        m_currentView = nullptr;
+    }
     TChannelSelect* ChannelPicker() const { return m_channelSelect; }
     // The pane window of each page, in page order (none for "All" and "Warnings").
     std::vector<TFormGauges*> PaneWindows() const;
     CDeviceConfig* DeviceConfig() const { return m_config.get(); }
-    const TelemetrySlotIds& SlotIds() const { return m_slotIds; }
-    // The address of the slot-id pointer the panes and the warning setup read.
-    TelemetrySlotIds** SlotIdsRef() { return &m_slotIdsRef; }
+    // The session's latest slots, which the panes' gauges and the warning setup list channels from.
+    const std::shared_ptr<const TelemetrySlotIds>& SlotIds() const { return m_slotIds; }
     const TelemetryValueStore& ValueStore() const { return m_session->Store(); }
     bool IsSimulationOn() const { return m_session->IsSimulationOn(); }
     bool IsResyncPending() const { return m_session->IsResyncPending(); }
@@ -226,12 +233,10 @@ public:
     // Placement and layout, once, before the default pane and the session start.
     void PlaceOnFirstShow();
     void Start();
-    // Messages 2031 and 5043; true when the event was one of them.
-    bool HandleMessage(QEvent* event);
     // The window became active: its configuration is checked from the event loop.
     void WindowActivated();
-    // Asks the panes; when all agree, flushes the queue and posts 2030 with
-    // the window to the main window, once.
+    // Asks the panes; when all agree, drops the pending configuration check
+    // and tells Closed with the window, once.
     bool CloseQuery(ISimulationWindow* window);
     // Placement and layout under the window's keys, once.
     void SaveFormSettings();
@@ -255,9 +260,9 @@ public:
     void RequestConfigurationReload() { m_session->RequestReload(); }
     // The first slot 1 to n - 1 that carries the channel, else -1.
     int FindChannelSlot(std::int16_t channel) const { return m_session->FindChannelSlot(channel); }
-    // Posts the refresh request unless one is pending.
+    // Asks for a refresh unless one is pending.
     void RequestRefresh();
-    // Pending timer ticks and configuration checks are dropped.
+    // A pending configuration check is dropped.
     void FlushMessageQueue();
     // Closing for good: no timer starts again.
     void ShutDownForm();
@@ -338,6 +343,14 @@ public:
     // Fits the first form on a pane's host panel.
     void FormPanelResize(QWidget* panel);
 
+signals:
+    // Each is queued to the pane: what it asks for runs from the event loop.
+    void RefreshRequested();
+    void ConfigurationCheckRequested();
+    // The window has agreed to close. Its main window, which may hear this
+    // from inside the window's own update, deletes it from the event loop.
+    void Closed(ISimulationWindow* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -349,7 +362,8 @@ private:
     void CentreOnMainWindow();
     // The session's signals.
     void WireSession();
-    void ShowSlotsOn(QObject* view);
+    // Gives the view the slots unless it has had them.
+    void ShowSlotsOn(QObject* object, ILiveView& view);
     void ShowSample(const TelemetryValueStore& sample);
     void PostRefresh(std::uint32_t tick);
     void ReloadConfiguration();
@@ -376,14 +390,14 @@ private:
     std::unique_ptr<CDeviceConfig> m_config;
     std::unique_ptr<CConfigTreeBase> m_tree;
     TFormGauges* m_commonPane = nullptr; // a child of CommonPanel
-    // The pane's copy of the session's slots, which the gauges' option
-    // windows and the warning setup list channels from.
-    TelemetrySlotIds m_slotIds {};
-    TelemetrySlotIds* m_slotIdsRef = &m_slotIds;
+    // The session's latest slots.
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
     // The views that have the current slots; they get them before a sample.
     std::vector<QPointer<QObject>> m_slotsShown;
     std::unique_ptr<TFormChannelGrid> m_channelGrid;
+    // The view of the page shown, as an object and as a view.
     QObject* m_currentPane = nullptr;
+    ILiveView* m_currentView = nullptr;
     std::string m_tabBaseName;
     std::int32_t m_tabCounter = 0;
     std::int32_t m_defaultPaneIndex = -1;
@@ -391,6 +405,8 @@ private:
     bool m_panesRestored = false;
     bool m_firstShowPending = true;
     bool m_refreshPosted = false;
+    // A configuration check was asked for and not dropped since.
+    bool m_checkPending = false;
     // The page shown since the last page change.
     int m_shownPage = 0;
     bool m_settingsSaved = false;

@@ -368,7 +368,7 @@ TTelemetryGauge* TLiveChannelsPane::CreateTelemetryGauge(std::int16_t channel, i
     }
     if (!known)
         kind = kTagBarGauge2;
-    std::unique_ptr<TTelemetryGauge> gauge = CreateGaugeByTag(kind, pane->OutputScrollBox->Client(), pane->GetSlotTableRef());
+    std::unique_ptr<TTelemetryGauge> gauge = CreateGaugeByTag(kind, pane->OutputScrollBox->Client(), pane->SlotIds());
     if (!gauge)
         return nullptr;
     gauge->hide();
@@ -451,7 +451,7 @@ TSimulateGauge* TLiveChannelsPane::CreateSimulateGauge(std::int16_t channel, int
     if (kind == kTagSimulateGaugeBar && minimum == 0 && maximum == 0)
         optionsFirst = true;
     std::unique_ptr<TTelemetryGauge> made =
-        CreateInputGaugeByTag(kind, pane->InputGaugeParent, GetRemoteController(), pane->GetSlotTableRef());
+        CreateInputGaugeByTag(kind, pane->InputGaugeParent, GetRemoteController(), pane->SlotIds());
     auto* gauge = dynamic_cast<TSimulateGauge*>(made.get());
     if (gauge == nullptr)
         return nullptr;

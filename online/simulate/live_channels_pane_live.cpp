@@ -8,7 +8,6 @@
 #include "platform/registry.h"
 
 #include "app/controls/status_bar.h"
-#include "app/controls/window_message.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "config/tree/config_tree_base.h"
 #include "device/device_config.h"
@@ -17,9 +16,7 @@
 #include "online/simulate/simulate_gauge_button.h"
 #include "online/simulate/simulate_remote_controller.h"
 #include "platform/exception.h"
-#include "telemetry/gauges/form_channel_grid.h"
 #include "telemetry/gauges/form_gauges.h"
-#include "telemetry/warnings/form_warnings_active.h"
 #include "workflow/transfer_support.h"
 
 #include <algorithm>
@@ -31,7 +28,7 @@ void TLiveChannelsPane::WireSession()
 {
     m_session->SetHandlerMaker([this] { return std::make_unique<CSimulateCommsExceptionHandler>(this); });
     connect(m_session, &CLiveSession::SlotsChanged, this, [this](std::shared_ptr<const TelemetrySlotIds> ids) {
-        m_slotIds = *ids;
+        m_slotIds = std::move(ids);
         m_slotsShown.clear();
         if (m_remoteControlChannel)
             m_remoteControlChannel->ShowSlots(m_slotIds);
@@ -62,33 +59,25 @@ void TLiveChannelsPane::ReleaseConfiguration()
     m_slotsShown.clear();
 }
 
-void TLiveChannelsPane::ShowSlotsOn(QObject* view)
+void TLiveChannelsPane::ShowSlotsOn(QObject* object, ILiveView& view)
 {
-    if (auto* pane = dynamic_cast<TFormGauges*>(view))
-        pane->ShowSlots(m_slotIds);
-    else if (auto* grid = dynamic_cast<TFormChannelGrid*>(view))
-        grid->ShowSlots(m_slotIds);
-    else if (auto* warnings = dynamic_cast<TFormWarningsActive*>(view))
-        warnings->ShowSlots(m_slotIds);
-    m_slotsShown.emplace_back(view);
+    const bool shown = std::any_of(m_slotsShown.begin(), m_slotsShown.end(),
+                                   [object](const QPointer<QObject>& known) { return known.data() == object; });
+    if (shown)
+        return;
+    view.ShowSlots(m_slotIds);
+    m_slotsShown.emplace_back(object);
 }
 
 void TLiveChannelsPane::ShowSample(const TelemetryValueStore& sample)
 {
     // The current pane and the common pane; the others catch up when shown.
-    for (QObject* view : {m_currentPane, static_cast<QObject*>(m_commonPane)}) {
+    const std::pair<QObject*, ILiveView*> hearing[] = {{m_currentPane, m_currentView}, {m_commonPane, m_commonPane}};
+    for (const auto& [object, view] : hearing) {
         if (view == nullptr)
             continue;
-        const bool shown = std::any_of(m_slotsShown.begin(), m_slotsShown.end(),
-                                       [view](const QPointer<QObject>& known) { return known.data() == view; });
-        if (!shown)
-            ShowSlotsOn(view);
-        if (auto* pane = dynamic_cast<TFormGauges*>(view))
-            pane->ShowSample(sample);
-        else if (auto* grid = dynamic_cast<TFormChannelGrid*>(view))
-            grid->ShowSample(sample);
-        else if (auto* warnings = dynamic_cast<TFormWarningsActive*>(view))
-            warnings->ShowSample(sample);
+        ShowSlotsOn(object, *view);
+        view->ShowSample(sample);
     }
     if (m_remoteControlChannel)
         m_remoteControlChannel->ShowSample(sample);
@@ -97,10 +86,10 @@ void TLiveChannelsPane::ShowSample(const TelemetryValueStore& sample)
 void TLiveChannelsPane::PostRefresh(std::uint32_t tick)
 {
     if (!m_refreshPosted) {
-        PostWindowMessage(m_window, WM_SIMULATE_REFRESH, 0, 0);
+        emit RefreshRequested();
         m_refreshPosted = true;
     } else if (m_lastRefreshTick != 0 && static_cast<std::uint32_t>(tick - m_lastRefreshTick) > 1000) {
-        PostWindowMessage(m_window, WM_SIMULATE_REFRESH, 0, 0);
+        emit RefreshRequested();
     }
 }
 
@@ -108,7 +97,7 @@ void TLiveChannelsPane::RequestRefresh()
 {
     if (m_refreshPosted)
         return;
-    PostWindowMessage(m_window, WM_SIMULATE_REFRESH, 0, 0);
+    emit RefreshRequested();
     m_refreshPosted = true;
 }
 
@@ -124,8 +113,10 @@ void TLiveChannelsPane::ReloadConfiguration()
     try {
         ReleaseConfiguration();
         ReadDeviceConfiguration();
-        if (std::exchange(m_checkAfterReload, false))
-            PostWindowMessage(m_window, WM_SIMULATE_CHECK_CONFIGURATION, 0, 0);
+        if (std::exchange(m_checkAfterReload, false) && !m_checkPending) {
+            m_checkPending = true;
+            emit ConfigurationCheckRequested();
+        }
     } catch (const std::exception& e) {
         if (!dynamic_cast<const EAbort*>(&e)) {
             if (const auto* exception = dynamic_cast<const Exception*>(&e))

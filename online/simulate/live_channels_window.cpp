@@ -23,11 +23,6 @@ void TLiveChannelsWindow::SetMainForm(QWidget* mainForm, CMainFormDeviceConfigHe
     m_pane->SetMainForm(mainForm, helper);
 }
 
-bool TLiveChannelsWindow::event(QEvent* event)
-{
-    return (m_pane && m_pane->HandleMessage(event)) || TStartOnShowDialog::event(event);
-}
-
 void TLiveChannelsWindow::changeEvent(QEvent* event)
 {
     TStartOnShowDialog::changeEvent(event);

@@ -6,7 +6,7 @@
 
 // A window filled with a TLiveChannelsPane, as Simulate and Monitor Channels
 // are: the pane starts once the window is on screen and places it, handles
-// the window's messages and activation, and answers whether it may close,
+// the window's activation, and answers whether it may close,
 // whichever way the close comes.
 class TLiveChannelsWindow : public TStartOnShowDialog, public ISimulationWindow, public ILiveChannelsHost {
 public:
@@ -16,12 +16,10 @@ public:
     // True once the configuration is in place; a configuration that cannot
     // be used raises EAbort, after the message when it could not be read.
     bool ReadDeviceConfiguration() override { return m_pane->ReadDeviceConfiguration(); }
-    // Asks the panes; when all agree, flushes the queue and posts 2030 to the
-    // main window, once.
+    // Asks the panes; when all agree, the pane tells Closed, once.
     bool CloseQuery() override { return m_pane->CloseQuery(this); }
-
     // The window's body: its controls, panes and gauges.
-    TLiveChannelsPane& Pane() const { return *m_pane; }
+    TLiveChannelsPane& Pane() const override { return *m_pane; }
 
     // Handlers.
     void HelpBClick() { m_pane->HelpBClick(); }
@@ -35,7 +33,6 @@ protected:
     int LiveSlotCount() const override { return m_pane->LiveSlotCount(); }
     void PlaceOnFirstShow() override { m_pane->PlaceOnFirstShow(); }
     bool MayClose() override { return CloseQuery(); }
-    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
     // Null until made: the window has events while its children are made.

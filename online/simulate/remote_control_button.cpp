@@ -14,8 +14,8 @@
 #include <algorithm>
 
 TRemoteControlButton::TRemoteControlButton(RemoteController* controller, QWidget* owner,
-                                           TelemetrySlotIds** slotTableRef)
-    : TTelemetryGauge(owner, slotTableRef), m_controller(controller)
+                                           std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : TTelemetryGauge(owner, slotIds), m_controller(controller)
 {
     m_Button = new TMultiLineButton(this);
     m_Button->setObjectName(QStringLiteral("m_Button"));

@@ -21,7 +21,7 @@ public:
     static constexpr int kMargin = 5;
 
     // The controller is not owned and may be none: the button then writes nothing.
-    TRemoteControlButton(RemoteController* controller, QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TRemoteControlButton(RemoteController* controller, QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     // Owned; a child of the gauge.
     TMultiLineButton* m_Button;

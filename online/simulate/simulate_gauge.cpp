@@ -10,8 +10,8 @@
 
 #include <QDialog>
 
-TSimulateGauge::TSimulateGauge(QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef)
-    : TTelemetryGauge(owner, slotTableRef), m_controller(controller)
+TSimulateGauge::TSimulateGauge(QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : TTelemetryGauge(owner, slotIds), m_controller(controller)
 {
     hide();
     resize(120, 80);

@@ -26,7 +26,7 @@ public:
     static constexpr int kCaptionPadding = 2;
 
     // controller: not owned, may be null.
-    TSimulateGauge(QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef);
+    TSimulateGauge(QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     RemoteController* GetRemoteController() const { return m_controller; }
     void SetRemoteController(RemoteController* controller);

@@ -22,8 +22,8 @@ namespace {
 constexpr const char* kOrientations[] = {"trHorizontal", "trVertical"};
 
 [[maybe_unused]] const bool kRegistered = RegisterInputGaugeKind(
-    kTagSimulateGaugeBar, [](QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef) {
-        return std::make_unique<TSimulateGaugeBar>(owner, controller, slotTableRef);
+    kTagSimulateGaugeBar, [](QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+        return std::make_unique<TSimulateGaugeBar>(owner, controller, slotIds);
     });
 
 QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment alignment)
@@ -39,8 +39,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, Qt::Alignment alignment)
 
 } // namespace
 
-TSimulateGaugeBar::TSimulateGaugeBar(QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef)
-    : TSimulateGauge(owner, controller, slotTableRef)
+TSimulateGaugeBar::TSimulateGaugeBar(QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : TSimulateGauge(owner, controller, slotIds)
 {
     m_InputSlide = new QSlider(Qt::Horizontal, this);
     m_InputSlide->setObjectName(QStringLiteral("m_InputSlide"));

@@ -19,7 +19,7 @@ class TSimulateGaugeBar : public TSimulateGauge {
 public:
     static constexpr int kSliderThickness = 32;
 
-    TSimulateGaugeBar(QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef);
+    TSimulateGaugeBar(QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     QSlider* m_InputSlide;
     QLabel* m_MinVal;

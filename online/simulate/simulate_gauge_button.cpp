@@ -20,24 +20,24 @@ namespace {
 constexpr const char* kStyleNames[] = {"PUSH_BUTTON", "TOGGLE_BUTTON", "SET_BUTTON"};
 
 [[maybe_unused]] const bool kButtonRegistered = RegisterInputGaugeKind(
-    kTagSimulateGaugeButton, [](QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef) {
-        return std::make_unique<TSimulateGaugeButton>(owner, controller, slotTableRef);
+    kTagSimulateGaugeButton, [](QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+        return std::make_unique<TSimulateGaugeButton>(owner, controller, slotIds);
     });
 [[maybe_unused]] const bool kBeaconRegistered = RegisterInputGaugeKind(
-    kTagSimulateGaugeBeacon, [](QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef) {
-        return std::make_unique<TSimulateGaugeBeacon>(owner, controller, slotTableRef);
+    kTagSimulateGaugeBeacon, [](QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+        return std::make_unique<TSimulateGaugeBeacon>(owner, controller, slotIds);
     });
 
 // The older remote-control button becomes a button of the set style with
 // its value on press and release alike.
 std::unique_ptr<TTelemetryGauge> UpgradeRemoteControlButton(TTelemetryGauge& old, QWidget* inputParent, QWidget*,
                                                             RemoteController* controller,
-                                                            TelemetrySlotIds** slotTableRef)
+                                                            std::shared_ptr<const TelemetrySlotIds> slotIds)
 {
     auto* remote = dynamic_cast<TRemoteControlButton*>(&old);
     if (remote == nullptr)
         return nullptr;
-    auto newer = std::make_unique<TSimulateGaugeButton>(inputParent, controller, slotTableRef);
+    auto newer = std::make_unique<TSimulateGaugeButton>(inputParent, controller, slotIds);
     newer->SetButtonStyle(SET_BUTTON);
     newer->SetChannelId(old.GetChannelId());
     newer->SetSecondChannelId(old.GetSecondChannelId());
@@ -55,16 +55,16 @@ std::unique_ptr<TTelemetryGauge> UpgradeRemoteControlButton(TTelemetryGauge& old
 
 [[maybe_unused]] const bool kRemoteButtonRegistered =
     RegisterInputGaugeKind(kTagRemoteControlButton,
-                           [](QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef) {
-                               return std::make_unique<TRemoteControlButton>(controller, owner, slotTableRef);
+                           [](QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+                               return std::make_unique<TRemoteControlButton>(controller, owner, slotIds);
                            })
     && RegisterGaugeUpgrade(kTagRemoteControlButton, UpgradeRemoteControlButton);
 
 } // namespace
 
 TSimulateGaugeButton::TSimulateGaugeButton(QWidget* owner, RemoteController* controller,
-                                           TelemetrySlotIds** slotTableRef)
-    : TSimulateGauge(owner, controller, slotTableRef)
+                                           std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : TSimulateGauge(owner, controller, slotIds)
 {
     m_InputButton = new TMultiLineGaugeButton(this);
     m_InputButton->OnPressed = [this](TMultiLineGaugeButton*) { Press(); };
@@ -272,8 +272,8 @@ const CStreamClass& TSimulateGaugeButton::StreamClass() const
 }
 
 TSimulateGaugeBeacon::TSimulateGaugeBeacon(QWidget* owner, RemoteController* controller,
-                                           TelemetrySlotIds** slotTableRef)
-    : TSimulateGaugeButton(owner, controller, slotTableRef)
+                                           std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : TSimulateGaugeButton(owner, controller, slotIds)
 {
     SetButtonText("ID: 0");
     Modified = false;

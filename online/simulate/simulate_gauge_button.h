@@ -15,7 +15,7 @@ enum eSTYLE : int { PUSH_BUTTON = 0, TOGGLE_BUTTON = 1, SET_BUTTON = 2 };
 class TSimulateGaugeButton : public TSimulateGauge {
     Q_OBJECT
 public:
-    TSimulateGaugeButton(QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef);
+    TSimulateGaugeButton(QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     TMultiLineGaugeButton* m_InputButton;
 
@@ -63,7 +63,7 @@ private:
 class TSimulateGaugeBeacon : public TSimulateGaugeButton {
     Q_OBJECT
 public:
-    TSimulateGaugeBeacon(QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef);
+    TSimulateGaugeBeacon(QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     std::int16_t GetBeaconID() const { return GetPressValue(); }
     void SetBeaconID(std::int16_t id);

@@ -2,16 +2,15 @@
 
 class CMainFormDeviceConfigHelper;
 class QWidget;
-
-// Posted by the simulation window to the main window once it has agreed to
-// close: lParam is the window (as ISimulationWindow).
-inline constexpr int WM_SIMULATE_CLOSED = 2030;
+class TLiveChannelsPane;
 
 // The simulation window (modeless, at most one) and the Monitor Channels window.
 class ISimulationWindow {
 public:
     virtual ~ISimulationWindow() = default;
     virtual QWidget* Window() = 0;
+    // The window's body; its Closed signal tells once the window agreed to close.
+    virtual TLiveChannelsPane& Pane() const = 0;
     // The main window it reports to, and that window's configuration helper
     // (neither owned), which sends or gets the configuration when the
     // window's configuration differs from the logger's.

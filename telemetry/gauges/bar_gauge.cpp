@@ -20,12 +20,12 @@ namespace {
 constexpr const char* kStyleNames[] = {"BGS_HORIZONTAL", "BGS_VERTICAL"};
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterGaugeKind(kTagBarGauge1, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-        return std::make_unique<TBarGauge1>(owner, slotTableRef);
+    RegisterGaugeKind(kTagBarGauge1, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+        return std::make_unique<TBarGauge1>(owner, slotIds);
     })
     && RegisterGaugeKind(
         kTagBarGauge2,
-        [](QWidget* owner, TelemetrySlotIds** slotTableRef) { return std::make_unique<TBarGauge2>(owner, slotTableRef); },
+        [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) { return std::make_unique<TBarGauge2>(owner, slotIds); },
         [](TTelemetryGauge& gauge) { static_cast<TBarGauge2&>(gauge).SetBarColor(clBlue); })
     && RegisterGaugeUpgrade(kTagBarGauge1, UpgradeByAssign(kTagBarGauge2));
 
@@ -36,7 +36,7 @@ QRect Box(int left, int top, int right, int bottom)
 
 } // namespace
 
-TBarGauge1::TBarGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TRangedGauge(owner, slotTableRef, 100)
+TBarGauge1::TBarGauge1(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TRangedGauge(owner, slotIds, 100)
 {
     ResetFields();
     UpdateMinimumSize();
@@ -272,7 +272,7 @@ const CStreamClass& TBarGauge1::StreamClass() const
     return streamClass;
 }
 
-TBarGauge2::TBarGauge2(QWidget* owner, TelemetrySlotIds** slotTableRef) : TBarGauge1(owner, slotTableRef) {}
+TBarGauge2::TBarGauge2(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TBarGauge1(owner, slotIds) {}
 
 TColor TBarGauge2::GetMarkerColor(int index) const
 {

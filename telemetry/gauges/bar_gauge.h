@@ -27,7 +27,7 @@ public:
         NUM_BAR_GAUGE_STYLES = 2,
     };
 
-    TBarGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TBarGauge1(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     TColor GetBarColor() const { return m_barColor; }
     void SetBarColor(TColor colour);
@@ -90,7 +90,7 @@ private:
 class TBarGauge2 : public TBarGauge1 {
     Q_OBJECT
 public:
-    TBarGauge2(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TBarGauge2(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     bool HasMarkerColors() const override { return true; }
     TColor GetMarkerColor(int index) const override;

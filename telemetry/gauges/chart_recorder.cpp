@@ -25,12 +25,12 @@ constexpr std::array<TColor, kChartTraces> kTraceColours = {clRed, clGreen, clBl
 
 [[maybe_unused]] const bool kRegistered =
     RegisterGaugeKind(kTagChartRecorder1,
-                      [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-                          return std::make_unique<TChartRecorder1>(owner, slotTableRef);
+                      [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+                          return std::make_unique<TChartRecorder1>(owner, slotIds);
                       })
     && RegisterGaugeKind(kTagChartRecorder2,
-                         [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-                             return std::make_unique<TChartRecorder2>(owner, slotTableRef);
+                         [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+                             return std::make_unique<TChartRecorder2>(owner, slotIds);
                          })
     && RegisterGaugeUpgrade(kTagChartRecorder1, UpgradeByAssign(kTagChartRecorder2));
 
@@ -62,8 +62,8 @@ std::int16_t ZeroRaw(const DisplayUnits& units)
 
 } // namespace
 
-TChartRecorder1::TChartRecorder1(QWidget* owner, TelemetrySlotIds** slotTableRef)
-    : TTelemetryGauge(owner, slotTableRef), m_graph(new CGraphInteraction(this))
+TChartRecorder1::TChartRecorder1(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : TTelemetryGauge(owner, slotIds), m_graph(new CGraphInteraction(this))
 {
     m_graph->FixedX = true;
     m_graph->WheelAxis = GraphZoomAxis::Y;
@@ -596,7 +596,7 @@ const CStreamClass& TChartRecorder1::StreamClass() const
     return streamClass;
 }
 
-TChartRecorder2::TChartRecorder2(QWidget* owner, TelemetrySlotIds** slotTableRef) : TChartRecorder1(owner, slotTableRef)
+TChartRecorder2::TChartRecorder2(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TChartRecorder1(owner, slotIds)
 {
     ResetOwnFields();
 }

@@ -27,7 +27,7 @@ class TChartRecorder1 : public TTelemetryGauge {
 public:
     static constexpr std::int16_t kDistanceChannel = 125;
 
-    TChartRecorder1(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TChartRecorder1(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     std::int16_t GetMinValue() const { return m_minValue; }
     void SetMinValue(std::int16_t value);
@@ -153,7 +153,7 @@ private:
 class TChartRecorder2 : public TChartRecorder1 {
     Q_OBJECT
 public:
-    TChartRecorder2(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TChartRecorder2(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     bool GetShowMinLine() const { return m_showMinLine; }
     void SetShowMinLine(bool value);

@@ -23,11 +23,11 @@ constexpr const char* kPointNames[] = {"CM_NO_POINTS", "CM_4THS", "CM_8THS", "CM
 constexpr const char* kLabelNames[] = {"CL_NO_LABELS", "CL_4THS", "CL_8THS", "CL_16THS"};
 
 [[maybe_unused]] const bool kRegistered = RegisterGaugeKind(
-    kTagCompass, [](QWidget* owner, TelemetrySlotIds** slotTableRef) { return std::make_unique<TCompass>(owner, slotTableRef); });
+    kTagCompass, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) { return std::make_unique<TCompass>(owner, slotIds); });
 
 } // namespace
 
-TCompass::TCompass(QWidget* owner, TelemetrySlotIds** slotTableRef) : TCaptionedGauge(owner, slotTableRef)
+TCompass::TCompass(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TCaptionedGauge(owner, slotIds)
 {
     SetMinimumSize(120, 120);
 }

@@ -31,7 +31,7 @@ public:
     // The heading channel a compass without a channel gets from its options.
     static constexpr std::int16_t kDefaultHeadingChannel = 7751;
 
-    TCompass(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TCompass(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     TColor GetIndicatorColor() const { return m_indicatorColor; }
     void SetIndicatorColor(TColor colour);

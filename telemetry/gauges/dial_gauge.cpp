@@ -28,12 +28,12 @@ constexpr const char* kIndicatorStyles[] = {"IS_POINTER", "IS_BAR", "IS_BARFIXED
 constexpr const char* kMarkerStyles[] = {"MARKER_LINE", "MARKER_PIE", "MARKER_BAR"};
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterGaugeKind(kTagDialGauge1, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-        return std::make_unique<TDialGauge1>(owner, slotTableRef);
+    RegisterGaugeKind(kTagDialGauge1, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+        return std::make_unique<TDialGauge1>(owner, slotIds);
     })
     && RegisterGaugeKind(
         kTagDialGauge2,
-        [](QWidget* owner, TelemetrySlotIds** slotTableRef) { return std::make_unique<TDialGauge2>(owner, slotTableRef); },
+        [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) { return std::make_unique<TDialGauge2>(owner, slotIds); },
         [](TTelemetryGauge& gauge) {
             auto& dial = static_cast<TDialGauge2&>(gauge);
             dial.SetLineColor(clBlue);
@@ -82,7 +82,7 @@ void SeparateLabels(std::vector<PlacedText>& labels, const TTextMeasure& measure
 
 } // namespace
 
-TDialGauge1::TDialGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TRangedGauge(owner, slotTableRef, 1000)
+TDialGauge1::TDialGauge1(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TRangedGauge(owner, slotIds, 1000)
 {
     ResetSettings();
     SetMinimumSize(120, 120);
@@ -403,7 +403,7 @@ const CStreamClass& TDialGauge1::StreamClass() const
     return streamClass;
 }
 
-TDialGauge2::TDialGauge2(QWidget* owner, TelemetrySlotIds** slotTableRef) : TDialGauge1(owner, slotTableRef)
+TDialGauge2::TDialGauge2(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TDialGauge1(owner, slotIds)
 {
     m_markerStyle = MARKER_LINE;
     m_dialColor = GetGraphBackColor();

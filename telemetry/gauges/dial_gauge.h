@@ -27,7 +27,7 @@ public:
         IS_BARFIXEDCOLOR = 2,
         NUM_INDICATOR_STYLES = 3,
     };
-    TDialGauge1(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TDialGauge1(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     TColor GetLineColor() const { return m_lineColor; }
     void SetLineColor(TColor colour);
@@ -110,7 +110,7 @@ public:
         NUM_MARKER_STYLES = 3,
     };
 
-    TDialGauge2(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TDialGauge2(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     eMarkerStyle GetMarkerStyle() const { return m_markerStyle; }
     void SetMarkerStyle(eMarkerStyle style);

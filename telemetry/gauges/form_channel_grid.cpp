@@ -199,9 +199,11 @@ bool TFormChannelGrid::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TFormChannelGrid::ShowSlots(const TelemetrySlotIds& slotIds)
+void TFormChannelGrid::ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds)
 {
-    BuildChannelList(slotIds);
+    if (!slotIds)
+        return;
+    BuildChannelList(*slotIds);
     SortAndFill();
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/controls/string_grid_owner_draw.h"
 #include "channels/units/display_units.h"
-#include "online/live_values.h"
+#include "online/live_view.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QIcon>
@@ -43,7 +43,7 @@ struct ChannelGridSortLess {
 // the slot table and the samples by method and the warning list (5034);
 // rows are built only from a slot table, and a sample rewrites only the
 // Value cells whose text changed.
-class TFormChannelGrid : public QWidget {
+class TFormChannelGrid : public QWidget, public ILiveView {
     Q_OBJECT
 public:
     // The owner's judgement of a channel: 0 normal, 1 or 2 shown greyed.
@@ -86,8 +86,8 @@ public:
     const CTelemetryWarningList& WarningList() const { return m_warningList; }
 
     // The live slots of a (new) configuration, then each sample of them.
-    void ShowSlots(const TelemetrySlotIds& slotIds);
-    void ShowSample(const TelemetryValueStore& store);
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds) override;
+    void ShowSample(const TelemetryValueStore& store) override;
     // Message handlers.
     void OnWarnings(const CTelemetryWarningList* list);
 

@@ -26,8 +26,8 @@ bool& RepaintSuspended()
 
 } // namespace
 
-TFormGauges::TFormGauges(QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef)
-    : QWidget(owner, Qt::FramelessWindowHint), m_remoteController(controller), m_slotTableRef(slotTableRef)
+TFormGauges::TFormGauges(QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : QWidget(owner, Qt::FramelessWindowHint), m_remoteController(controller), m_slotIds(std::move(slotIds))
 {
     BuildComponents();
     InitWindow();
@@ -163,19 +163,27 @@ bool TFormGauges::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TFormGauges::ShowSlots(const TelemetrySlotIds& slotIds)
+void TFormGauges::ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds)
 {
-    if (m_closed)
+    if (m_closed || !slotIds)
         return;
-    m_slotIds = std::make_unique<TelemetrySlotIds>(slotIds);
-    m_slotMaps.Build(slotIds);
+    m_slotIds = std::move(slotIds);
+    m_slotsShown = true;
+    m_slotMaps.Build(*m_slotIds);
+    // The input gauges may be parented outside the window.
+    for (QWidget* root : {static_cast<QWidget*>(this), InputGaugeParent}) {
+        if (root == this || (root != nullptr && !isAncestorOf(root))) {
+            for (TTelemetryGauge* gauge : root->findChildren<TTelemetryGauge*>())
+                gauge->SetSlotIds(m_slotIds);
+        }
+    }
 }
 
 void TFormGauges::ShowSample(const TelemetryValueStore& store)
 {
     if (m_closed)
         return;
-    if (!m_slotMaps.IsValid() && m_slotIds)
+    if (!m_slotMaps.IsValid() && m_slotsShown)
         m_slotMaps.Build(*m_slotIds);
     // Input gauges parented elsewhere take their values from their own window.
     for (TTelemetryGauge* gauge : Gauges())

@@ -2,7 +2,7 @@
 
 #include "online/live_slot_map.h"
 #include "telemetry/gauges/telemetry_gauge.h"
-#include "online/live_values.h"
+#include "online/live_view.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QFont>
@@ -30,11 +30,12 @@ class TGaugeScrollBox;
 // repaints the gauges that have something new every 50 ms, greys out gauges
 // whose channel has no slot and marks gauges whose channel is in an active
 // warning.
-class TFormGauges : public QWidget {
+class TFormGauges : public QWidget, public ILiveView {
     Q_OBJECT
 public:
-    // controller, slotTableRef: not owned, may be null.
-    TFormGauges(QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef);
+    // controller: not owned, may be null. slotIds: the live slots the new
+    // gauges list channels from until ShowSlots; may be null.
+    TFormGauges(QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds);
     ~TFormGauges() override;
 
     TGaugeScrollBox* OutputScrollBox;
@@ -72,15 +73,16 @@ public:
     std::function<bool(std::int16_t channel)> OnQueryChannelExists;
 
     RemoteController* GetRemoteController() const { return m_remoteController; }
-    TelemetrySlotIds** GetSlotTableRef() const { return m_slotTableRef; }
+    // The live slots the window's gauges list channels from.
+    const std::shared_ptr<const TelemetrySlotIds>& SlotIds() const { return m_slotIds; }
 
     // The gauges of OutputScrollBox in control order.
     std::vector<TTelemetryGauge*> Gauges() const;
     TTelemetryGauge* GetFocusedGauge() const;
 
     // The live slots of a (new) configuration, then each sample of them.
-    void ShowSlots(const TelemetrySlotIds& slotIds);
-    void ShowSample(const TelemetryValueStore& store);
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds) override;
+    void ShowSample(const TelemetryValueStore& store) override;
     // Message handlers.
     void UpdateAlarmFlags(const CTelemetryWarningList* list);
     void ForwardToGauges(int message, std::uintptr_t wParam, std::intptr_t lParam);
@@ -222,9 +224,10 @@ private:
     CGaugeSlotMaps m_slotMaps;
     RemoteController* m_remoteController;
     std::string m_backgroundImageFile;
-    TelemetrySlotIds** m_slotTableRef;
-    // The slots last shown, for the slot maps after they were dropped.
-    std::unique_ptr<TelemetrySlotIds> m_slotIds;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
+    // ShowSlots has given the slots: the slot maps are built from them again
+    // after they were dropped.
+    bool m_slotsShown = false;
     CTelemetryWarningList m_warningList;
     bool m_changed = false;
 };

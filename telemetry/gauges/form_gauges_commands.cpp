@@ -204,8 +204,8 @@ TTelemetryGauge* TFormGauges::AddGaugeOfKind(int tag)
     if (command == nullptr || tag == kTagSimulateGaugeBeacon)
         return nullptr;
     std::unique_ptr<TTelemetryGauge> gauge =
-        IsInputKind(tag) ? CreateInputGaugeByTag(tag, InputGaugeParent, m_remoteController, m_slotTableRef)
-                         : CreateGaugeByTag(tag, OutputScrollBox->Client(), m_slotTableRef);
+        IsInputKind(tag) ? CreateInputGaugeByTag(tag, InputGaugeParent, m_remoteController, m_slotIds)
+                         : CreateGaugeByTag(tag, OutputScrollBox->Client(), m_slotIds);
     if (!gauge)
         return nullptr;
     gauge->Tag = tag;

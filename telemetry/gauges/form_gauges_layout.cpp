@@ -169,9 +169,9 @@ std::unique_ptr<TTelemetryGauge> TFormGauges::ReadGauge(CComponentReader& reader
 {
     upgraded = false;
     const std::int32_t tag = reader.ReadInt32();
-    std::unique_ptr<TTelemetryGauge> gauge = CreateGaugeByTag(tag, owner, m_slotTableRef);
+    std::unique_ptr<TTelemetryGauge> gauge = CreateGaugeByTag(tag, owner, m_slotIds);
     if (!gauge)
-        gauge = CreateInputGaugeByTag(tag, inputParent, m_remoteController, m_slotTableRef);
+        gauge = CreateInputGaugeByTag(tag, inputParent, m_remoteController, m_slotIds);
     if (!gauge) {
         // Other tags have nothing more: what follows is the next item.
         if (tag == kTagBackgroundPicture)
@@ -196,7 +196,7 @@ std::unique_ptr<TTelemetryGauge> TFormGauges::UpgradeGauge(TTelemetryGauge& gaug
     const GaugeUpgrader upgrader = GaugeUpgraderOf(gauge.Tag);
     if (!upgrader)
         return nullptr;
-    return upgrader(gauge, inputParent, owner, m_remoteController, m_slotTableRef);
+    return upgrader(gauge, inputParent, owner, m_remoteController, m_slotIds);
 }
 
 void TFormGauges::ReadBackgroundItem(CComponentReader& reader)

@@ -57,8 +57,8 @@ bool RegisterGaugeUpgrade(int oldTag, GaugeUpgrader upgrader)
 GaugeUpgrader UpgradeByAssign(int newTag)
 {
     return [newTag](TTelemetryGauge& old, QWidget*, QWidget* owner, RemoteController*,
-                    TelemetrySlotIds** slotTableRef) -> std::unique_ptr<TTelemetryGauge> {
-        std::unique_ptr<TTelemetryGauge> newer = CreateGaugeByTag(newTag, owner, slotTableRef);
+                    std::shared_ptr<const TelemetrySlotIds> slotIds) -> std::unique_ptr<TTelemetryGauge> {
+        std::unique_ptr<TTelemetryGauge> newer = CreateGaugeByTag(newTag, owner, slotIds);
         if (newer) {
             newer->AssignGauge(&old);
             newer->Tag = newTag;
@@ -89,24 +89,24 @@ GaugeUpgrader GaugeUpgraderOf(int tag)
     return found == Upgrades().end() ? GaugeUpgrader() : found->second;
 }
 
-std::unique_ptr<TTelemetryGauge> CreateGaugeByTag(int tag, QWidget* owner, TelemetrySlotIds** slotTableRef)
+std::unique_ptr<TTelemetryGauge> CreateGaugeByTag(int tag, QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds)
 {
     const auto kind = GaugeKinds().find(tag);
     if (kind == GaugeKinds().end())
         return nullptr;
-    std::unique_ptr<TTelemetryGauge> gauge = kind->second(owner, slotTableRef);
+    std::unique_ptr<TTelemetryGauge> gauge = kind->second(owner, slotIds);
     if (gauge)
         gauge->Tag = tag;
     return gauge;
 }
 
 std::unique_ptr<TTelemetryGauge> CreateInputGaugeByTag(int tag, QWidget* owner, RemoteController* controller,
-                                                       TelemetrySlotIds** slotTableRef)
+                                                       std::shared_ptr<const TelemetrySlotIds> slotIds)
 {
     const auto kind = InputGaugeKinds().find(tag);
     if (kind == InputGaugeKinds().end())
         return nullptr;
-    std::unique_ptr<TTelemetryGauge> gauge = kind->second(owner, controller, slotTableRef);
+    std::unique_ptr<TTelemetryGauge> gauge = kind->second(owner, controller, slotIds);
     if (gauge)
         gauge->Tag = tag;
     return gauge;

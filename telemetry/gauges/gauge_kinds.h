@@ -36,9 +36,9 @@ enum GaugeKindTag : int {
 };
 
 // Makes a gauge of one kind owned by owner (not yet shown).
-using GaugeCreator = std::function<std::unique_ptr<TTelemetryGauge>(QWidget* owner, TelemetrySlotIds** slotTableRef)>;
+using GaugeCreator = std::function<std::unique_ptr<TTelemetryGauge>(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds)>;
 using InputGaugeCreator = std::function<std::unique_ptr<TTelemetryGauge>(
-    QWidget* owner, RemoteController* controller, TelemetrySlotIds** slotTableRef)>;
+    QWidget* owner, RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds)>;
 
 // What the window's Add command sets on a new gauge of the kind beyond its
 // size and colour (the bar's colour, the dial's marker style); may be empty.
@@ -47,7 +47,7 @@ using NewGaugeDefaults = std::function<void(TTelemetryGauge& gauge)>;
 // clipboard, a copy of its state, owned as the new gauge's kind is owned.
 using GaugeUpgrader = std::function<std::unique_ptr<TTelemetryGauge>(
     TTelemetryGauge& old, QWidget* inputParent, QWidget* owner, RemoteController* controller,
-    TelemetrySlotIds** slotTableRef)>;
+    std::shared_ptr<const TelemetrySlotIds> slotIds)>;
 
 // Each kind registers its maker once, from its own file, while the program
 // starts:
@@ -70,6 +70,6 @@ NewGaugeDefaults NewGaugeDefaultsOf(int tag);
 GaugeUpgrader GaugeUpgraderOf(int tag);
 
 // A new gauge of the kind with its Tag set, or none for a tag no kind has.
-std::unique_ptr<TTelemetryGauge> CreateGaugeByTag(int tag, QWidget* owner, TelemetrySlotIds** slotTableRef);
+std::unique_ptr<TTelemetryGauge> CreateGaugeByTag(int tag, QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 std::unique_ptr<TTelemetryGauge> CreateInputGaugeByTag(int tag, QWidget* owner, RemoteController* controller,
-                                                       TelemetrySlotIds** slotTableRef);
+                                                       std::shared_ptr<const TelemetrySlotIds> slotIds);

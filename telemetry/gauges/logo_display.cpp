@@ -18,8 +18,8 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterGaugeKind(kTagLogoDisplay, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-        return std::make_unique<TLogoDisplay>(owner, slotTableRef);
+    RegisterGaugeKind(kTagLogoDisplay, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+        return std::make_unique<TLogoDisplay>(owner, slotIds);
     });
 
 QRect Box(int left, int top, int right, int bottom)
@@ -29,10 +29,10 @@ QRect Box(int left, int top, int right, int bottom)
 
 } // namespace
 
-TLogoDisplay::TLogoDisplay(QWidget* owner, TelemetrySlotIds** slotTableRef)
+TLogoDisplay::TLogoDisplay(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds)
     : TTelemetryGauge(owner, nullptr), m_builtInLogo(QStringLiteral(":/gauges/builtin_logo.png"))
 {
-    (void)slotTableRef;
+    (void)slotIds;
     SetMinimumSize(80, 80);
 }
 

@@ -15,7 +15,7 @@
 class TLogoDisplay : public TTelemetryGauge {
     Q_OBJECT
 public:
-    TLogoDisplay(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TLogoDisplay(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     const std::string& GetLogoFileName() const { return m_logoFileName; }
     // Loads the picture now; a file that cannot be shown is reported and the

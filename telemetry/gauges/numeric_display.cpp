@@ -18,14 +18,14 @@ constexpr std::int32_t kTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 constexpr const char* kTimeFormats[] = {"tf_DEFAULT", "tf_HHMM", "tf_HHMMSS", "tf_MMSS", "tf_MMSSHH", "tf_SSHH",
                                         "tf_DECIMAL"};
 
-[[maybe_unused]] const bool kRegistered = RegisterGaugeKind(kTagNumericDisplay, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-    return std::make_unique<TNumericDisplay>(owner, slotTableRef);
+[[maybe_unused]] const bool kRegistered = RegisterGaugeKind(kTagNumericDisplay, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+    return std::make_unique<TNumericDisplay>(owner, slotIds);
 });
 
 } // namespace
 
-TNumericDisplay::TNumericDisplay(QWidget* owner, TelemetrySlotIds** slotTableRef)
-    : TTelemetryGauge(owner, slotTableRef)
+TNumericDisplay::TNumericDisplay(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : TTelemetryGauge(owner, slotIds)
 {
     SetMinimumSize(50, 30);
 }

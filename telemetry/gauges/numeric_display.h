@@ -16,7 +16,7 @@ class QFontMetrics;
 class TNumericDisplay : public TTelemetryGauge {
     Q_OBJECT
 public:
-    TNumericDisplay(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TNumericDisplay(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     // True when there is a title; false empties it, true changes nothing.
     bool GetShowTitle() const { return !m_text.empty(); }

@@ -10,8 +10,8 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterGaugeKind(kTagNumericList, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-        return std::make_unique<TNumericList>(owner, slotTableRef);
+    RegisterGaugeKind(kTagNumericList, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+        return std::make_unique<TNumericList>(owner, slotIds);
     });
 
 constexpr int kMargin = 10;
@@ -20,7 +20,7 @@ constexpr int kRows = 5;
 
 } // namespace
 
-TNumericList::TNumericList(QWidget* owner, TelemetrySlotIds** slotTableRef) : TTelemetryGauge(owner, slotTableRef)
+TNumericList::TNumericList(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TTelemetryGauge(owner, slotIds)
 {
     Grid = new TStringGridOwnerDraw(this);
     Grid->setObjectName(QStringLiteral("Grid"));

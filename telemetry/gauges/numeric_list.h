@@ -10,7 +10,7 @@ class TStringGridOwnerDraw;
 class TNumericList : public TTelemetryGauge {
     Q_OBJECT
 public:
-    TNumericList(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TNumericList(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     TStringGridOwnerDraw* Grid;
 

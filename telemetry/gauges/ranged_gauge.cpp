@@ -2,8 +2,8 @@
 
 #include "telemetry/gauges/stream_rows.h"
 
-TRangedGauge::TRangedGauge(QWidget* owner, TelemetrySlotIds** slotTableRef, std::int16_t initialMax)
-    : TCaptionedGauge(owner, slotTableRef), m_initialMax(initialMax), m_maxValue(initialMax)
+TRangedGauge::TRangedGauge(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds, std::int16_t initialMax)
+    : TCaptionedGauge(owner, slotIds), m_initialMax(initialMax), m_maxValue(initialMax)
 {
 }
 

@@ -17,7 +17,7 @@ public:
     static constexpr TColor kOrange = 0x004080FF;
 
     // The maximum a new gauge starts with.
-    TRangedGauge(QWidget* owner, TelemetrySlotIds** slotTableRef, std::int16_t initialMax);
+    TRangedGauge(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds, std::int16_t initialMax);
 
     std::int16_t GetMinValue() const { return m_minValue; }
     void SetMinValue(std::int16_t value);

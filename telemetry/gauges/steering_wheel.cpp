@@ -18,13 +18,13 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterGaugeKind(kTagSteeringWheel, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-        return std::make_unique<TSteeringWheel>(owner, slotTableRef);
+    RegisterGaugeKind(kTagSteeringWheel, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+        return std::make_unique<TSteeringWheel>(owner, slotIds);
     });
 
 } // namespace
 
-TSteeringWheel::TSteeringWheel(QWidget* owner, TelemetrySlotIds** slotTableRef) : TCaptionedGauge(owner, slotTableRef)
+TSteeringWheel::TSteeringWheel(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TCaptionedGauge(owner, slotIds)
 {
     SetMinimumSize(80, 80);
 }

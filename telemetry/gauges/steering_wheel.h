@@ -17,7 +17,7 @@ public:
     // The channel a wheel without a channel gets from its options.
     static constexpr std::int16_t kDefaultSteeringChannel = 4605;
 
-    TSteeringWheel(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TSteeringWheel(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     TColor GetGraphBackColor() const { return m_graphBackColor; }
     void SetGraphBackColor(TColor colour);

@@ -64,8 +64,8 @@ Qt::CursorShape SizingCursor(int hitCode)
 
 } // namespace
 
-TTelemetryGauge::TTelemetryGauge(QWidget* owner, TelemetrySlotIds** slotTableRef)
-    : QWidget(owner), m_channelUnits(DefaultUnits()), m_secondUnits(DefaultUnits()), m_slotTableRef(slotTableRef)
+TTelemetryGauge::TTelemetryGauge(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : QWidget(owner), m_channelUnits(DefaultUnits()), m_secondUnits(DefaultUnits()), m_slotIds(std::move(slotIds))
 {
     GaugeBitmap::Create();
     ++LiveGauges();
@@ -212,10 +212,10 @@ void TTelemetryGauge::SetControlProperties(const TControlProperties& properties)
 
 ChannelList* TTelemetryGauge::GetChannelList()
 {
-    if (m_slotTableRef == nullptr || *m_slotTableRef == nullptr)
+    if (!m_slotIds)
         return nullptr;
     auto channels = std::make_unique<ChannelList>();
-    AddSlotChannelsToList(GetMasterChannelList(), *m_slotTableRef, channels.get());
+    AddSlotChannelsToList(GetMasterChannelList(), m_slotIds.get(), channels.get());
     m_channelList = std::move(channels);
     return m_channelList.get();
 }

@@ -64,9 +64,8 @@ struct ExtraChannelValue {
 class TTelemetryGauge : public QWidget {
     Q_OBJECT
 public:
-    // slotTableRef: where the owner keeps its slot ids (not owned); null or
-    // pointing to null when there are none.
-    TTelemetryGauge(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    // slotIds: the owner's live slots; null when there are none.
+    TTelemetryGauge(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
     ~TTelemetryGauge() override;
 
     // The kind's tag (see gauge_kinds.h).
@@ -131,6 +130,9 @@ public:
     // The channels of the owner's slots when it has slot ids, else none (the
     // options dialogs then offer the channel list in use). The gauge owns it.
     ChannelList* GetChannelList();
+    // The owner's live slots changed (null: there are none).
+    void SetSlotIds(std::shared_ptr<const TelemetrySlotIds> slotIds) { m_slotIds = std::move(slotIds); }
+    const std::shared_ptr<const TelemetrySlotIds>& SlotIds() const { return m_slotIds; }
 
     // A new sample of the channel and the second channel: a kind only keeps
     // it and sets RefreshPendingFlag when the picture has to change.
@@ -228,7 +230,7 @@ private:
     TColor m_color = clBtnFace;
     TFontRecord m_fontRecord;
     TControlProperties m_controlProperties;
-    TelemetrySlotIds** m_slotTableRef;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
     std::unique_ptr<ChannelList> m_channelList;
 
     // The move or size under way: its hit zone (0 for none) and where it began.

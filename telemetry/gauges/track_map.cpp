@@ -28,17 +28,17 @@ void RefreshCaption(QWidget* gauge)
         map->UpdateCaption();
 }
 
-[[maybe_unused]] const bool kRegistered1 = RegisterGaugeKind(kTagTrackMap1, [](QWidget* owner, TelemetrySlotIds** slotTable) {
-    return std::make_unique<TTrackMap1>(owner, slotTable);
+[[maybe_unused]] const bool kRegistered1 = RegisterGaugeKind(kTagTrackMap1, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+    return std::make_unique<TTrackMap1>(owner, slotIds);
 });
-[[maybe_unused]] const bool kRegistered2 = RegisterGaugeKind(kTagTrackMap2, [](QWidget* owner, TelemetrySlotIds** slotTable) {
-    return std::make_unique<TTrackMap2>(owner, slotTable);
+[[maybe_unused]] const bool kRegistered2 = RegisterGaugeKind(kTagTrackMap2, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+    return std::make_unique<TTrackMap2>(owner, slotIds);
 });
 [[maybe_unused]] const bool kUpgraded = RegisterGaugeUpgrade(kTagTrackMap1, UpgradeByAssign(kTagTrackMap2));
 
 } // namespace
 
-TTrackMap1::TTrackMap1(QWidget* owner, TelemetrySlotIds** slotTableRef) : TTelemetryGauge(owner, slotTableRef)
+TTrackMap1::TTrackMap1(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TTelemetryGauge(owner, slotIds)
 {
     SetTrackMapCaptionRefresher(&RefreshCaption);
     LiveTrackMaps().Add(this);
@@ -331,7 +331,7 @@ const CStreamClass& TTrackMap1::StreamClass() const
     return streamClass;
 }
 
-TTrackMap2::TTrackMap2(QWidget* owner, TelemetrySlotIds** slotTableRef) : TTrackMap1(owner, slotTableRef)
+TTrackMap2::TTrackMap2(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TTrackMap1(owner, slotIds)
 {
     InitKeyState();
 }

@@ -21,7 +21,7 @@ public:
     static constexpr std::int16_t kLapDistanceChannel = 125;
     static constexpr std::int16_t kRunningLapTimeChannel = 7231;
 
-    TTrackMap1(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TTrackMap1(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     bool GetShowSections() const { return m_showSections; }
     void SetShowSections(bool value);
@@ -116,7 +116,7 @@ enum eTrackMapKeyPos { TMKEYPOS_TL = 0, TMKEYPOS_TR = 1, TMKEYPOS_BL = 2, TMKEYP
 class TTrackMap2 : public TTrackMap1 {
     Q_OBJECT
 public:
-    TTrackMap2(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TTrackMap2(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     bool GetKeyVisible() const { return m_keyVisible; }
     void SetKeyVisible(bool value);

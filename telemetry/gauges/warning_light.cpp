@@ -18,13 +18,13 @@
 namespace {
 
 [[maybe_unused]] const bool kRegistered =
-    RegisterGaugeKind(kTagWarningLight, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-        return std::make_unique<TWarningLight>(owner, slotTableRef);
+    RegisterGaugeKind(kTagWarningLight, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+        return std::make_unique<TWarningLight>(owner, slotIds);
     });
 
 } // namespace
 
-TWarningLight::TWarningLight(QWidget* owner, TelemetrySlotIds** slotTableRef) : TTelemetryGauge(owner, slotTableRef)
+TWarningLight::TWarningLight(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) : TTelemetryGauge(owner, slotIds)
 {
     SetMinimumSize(50, 30);
 }

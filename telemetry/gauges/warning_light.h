@@ -11,7 +11,7 @@
 class TWarningLight : public TTelemetryGauge {
     Q_OBJECT
 public:
-    TWarningLight(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TWarningLight(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     bool GetActiveLow() const { return m_activeLow; }
     void SetActiveLow(bool value);

@@ -20,8 +20,8 @@
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = RegisterGaugeKind(kTagXYGraph, [](QWidget* owner, TelemetrySlotIds** slotTableRef) {
-    return std::make_unique<TXYGraph>(owner, slotTableRef);
+[[maybe_unused]] const bool kRegistered = RegisterGaugeKind(kTagXYGraph, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
+    return std::make_unique<TXYGraph>(owner, slotIds);
 });
 
 constexpr int kMargin = 5;
@@ -48,8 +48,8 @@ QRect Box(int left, int top, int right, int bottom)
 
 } // namespace
 
-TXYGraph::TXYGraph(QWidget* owner, TelemetrySlotIds** slotTableRef)
-    : TCaptionedGauge(owner, slotTableRef), m_xUnits(22, 0, 0, -1), m_graph(new CGraphInteraction(this))
+TXYGraph::TXYGraph(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds)
+    : TCaptionedGauge(owner, slotIds), m_xUnits(22, 0, 0, -1), m_graph(new CGraphInteraction(this))
 {
     m_graph->PlotGesturesOnly = true;
     m_graph->PanOnceZoomed = true;

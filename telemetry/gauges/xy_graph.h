@@ -37,7 +37,7 @@ public:
         std::int32_t YDivisions = 4;
     };
 
-    TXYGraph(QWidget* owner, TelemetrySlotIds** slotTableRef);
+    TXYGraph(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     std::int16_t GetSecondChannelId() const override { return m_xChannel; }
     void SetSecondChannelId(std::int16_t id) override;

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 TFormConditionSetupDetail::TFormConditionSetupDetail(CTelemetryWarning* warning, QWidget* owner,
-                                                     TelemetrySlotIds** slotIds)
+                                                     std::shared_ptr<const TelemetrySlotIds> slotIds)
     : QDialog(owner), m_warning(warning), m_slotIds(slotIds)
 {
     if (m_warning != nullptr)

@@ -20,9 +20,9 @@ class TStdEdit;
 class TFormConditionSetupDetail : public QDialog {
     Q_OBJECT
 public:
-    // warning: not owned. slotIds: the address of the caller's slot-id
-    // pointer, kept by the caller for the modal run; either may be null.
-    TFormConditionSetupDetail(CTelemetryWarning* warning, QWidget* owner, TelemetrySlotIds** slotIds);
+    // warning: not owned. slotIds: the live slots whose channels the
+    // conditions offer; either may be null.
+    TFormConditionSetupDetail(CTelemetryWarning* warning, QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds);
 
     // The editor reported a changed channel list while editing rows.
     bool RowsChanged() const { return m_rowsChanged; }
@@ -58,6 +58,6 @@ private:
 
     CTelemetryWarning* m_warning;
     CTelemetryWarning m_copy;
-    TelemetrySlotIds** m_slotIds;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
     bool m_rowsChanged = false;
 };

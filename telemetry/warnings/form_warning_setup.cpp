@@ -50,7 +50,7 @@ QLabel* LegendImage(const QIcon& icon, QWidget* parent, const char* name)
 } // namespace
 
 TFormWarningSetup::TFormWarningSetup(CTelemetryWarningList* list, const TelemetryValueStore* store,
-                                     TelemetrySlotIds** slotIds, QWidget* owner)
+                                     std::shared_ptr<const TelemetrySlotIds> slotIds, QWidget* owner)
     : TSetupDialog(owner), m_list(list), m_store(store), m_slotIds(slotIds)
 {
     if (m_list != nullptr)
@@ -186,7 +186,7 @@ int TFormWarningSetup::StateOf(const CTelemetryWarning& warning) const
 {
     if (!warning.Enabled)
         return 2;
-    const TelemetrySlotIds* ids = m_slotIds != nullptr ? *m_slotIds : nullptr;
+    const TelemetrySlotIds* ids = m_slotIds.get();
     if (warning.Count < 1 || ids == nullptr || m_store == nullptr)
         return 1;
     const int count = std::min(warning.Count, CTelemetryWarning::kMaxConditions);

@@ -21,9 +21,9 @@ class TStdButton;
 class TFormWarningSetup : public TSetupDialog {
     Q_OBJECT
 public:
-    // list, store: not owned. slotIds: the address of the caller's
-    // slot-id pointer; either may be null, meaning no slot data.
-    TFormWarningSetup(CTelemetryWarningList* list, const TelemetryValueStore* store, TelemetrySlotIds** slotIds,
+    // list, store: not owned. slotIds: the live slots; either may be
+    // null, meaning no slot data.
+    TFormWarningSetup(CTelemetryWarningList* list, const TelemetryValueStore* store, std::shared_ptr<const TelemetrySlotIds> slotIds,
                       QWidget* owner);
 
     // The state image of an item: 0 evaluable, 1 a channel missing or no
@@ -49,6 +49,8 @@ public:
     void ButtonRemoveAllClick();
     void ButtonOkClick();
     void UpdateAllStateIcons();
+    // The live slots changed (null: none); the next refresh of the states follows them.
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds) { m_slotIds = std::move(slotIds); }
 
 protected:
     void FormClose(bool ok) override;
@@ -65,5 +67,5 @@ private:
     CTelemetryWarningList* m_list;
     CTelemetryWarningList m_working;
     const TelemetryValueStore* m_store;
-    TelemetrySlotIds** m_slotIds;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
 };

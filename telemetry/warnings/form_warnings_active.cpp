@@ -165,9 +165,9 @@ void TFormWarningsActive::UpdateWarnings(const CTelemetryWarningList* list)
     }
 }
 
-void TFormWarningsActive::ShowSlots(const TelemetrySlotIds& slotIds)
+void TFormWarningsActive::ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds)
 {
-    m_slotIds = std::make_unique<TelemetrySlotIds>(slotIds);
+    m_slotIds = std::move(slotIds);
 }
 
 void TFormWarningsActive::ShowSample(const TelemetryValueStore& sample)

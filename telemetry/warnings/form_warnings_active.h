@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/live_values.h"
+#include "online/live_view.h"
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QWidget>
@@ -20,7 +20,7 @@ std::array<int, 4> WarningColumnWidths(int gridWidth, int pixelsPerInch);
 // The borderless list of the warnings that are active or not yet cleared,
 // with their live channel values; embedded by the monitoring window, fed by
 // the live samples of its session and its posted message 5034.
-class TFormWarningsActive : public QWidget {
+class TFormWarningsActive : public QWidget, public ILiveView {
     Q_OBJECT
 public:
     explicit TFormWarningsActive(QWidget* owner);
@@ -31,8 +31,8 @@ public:
 
     void UpdateWarnings(const CTelemetryWarningList* list);
     // The live slots of a (new) configuration, then each sample of them.
-    void ShowSlots(const TelemetrySlotIds& slotIds);
-    void ShowSample(const TelemetryValueStore& sample);
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds) override;
+    void ShowSample(const TelemetryValueStore& sample) override;
     const CTelemetryWarningList& List() const { return m_list; }
 
 protected:
@@ -46,6 +46,6 @@ private:
     void SetCellIfChanged(int column, int row, const QString& text);
 
     CTelemetryWarningList m_list;
-    std::unique_ptr<TelemetrySlotIds> m_slotIds;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
     bool m_listReceived = false;
 };

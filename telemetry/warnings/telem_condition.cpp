@@ -16,7 +16,7 @@ bool TelemConditionDetail::SelectChannel(std::int16_t& channel, bool& changed)
 }
 
 TelemConditionScrollBox::TelemConditionScrollBox(int capacity, QWidget* owner, QWidget* placeholder,
-                                                 TelemetrySlotIds** slotIds)
+                                                 std::shared_ptr<const TelemetrySlotIds> slotIds)
     : ConditionScrollBox(owner, capacity, placeholder, CurrentChannelListFiler(), true), m_slotIds(slotIds)
 {
 }
@@ -32,11 +32,11 @@ std::unique_ptr<TFormConditionDetail> TelemConditionScrollBox::CreateEditor(COMP
 
 void TelemConditionScrollBox::BuildSlotChannelList()
 {
-    if (m_slotIds == nullptr || *m_slotIds == nullptr) {
+    if (!m_slotIds) {
         m_channels.reset();
         return;
     }
     auto channels = std::make_unique<ChannelList>();
-    AddSlotChannelsToList(GetMasterChannelList(), *m_slotIds, channels.get());
+    AddSlotChannelsToList(GetMasterChannelList(), m_slotIds.get(), channels.get());
     m_channels = std::move(channels);
 }

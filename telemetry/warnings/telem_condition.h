@@ -29,8 +29,8 @@ private:
 class TelemConditionScrollBox : public ConditionScrollBox {
     Q_OBJECT
 public:
-    // slotIds: the address of the caller's slot-id pointer; either may be null.
-    TelemConditionScrollBox(int capacity, QWidget* owner, QWidget* placeholder, TelemetrySlotIds** slotIds);
+    // slotIds: the live slots whose channels are offered; may be null.
+    TelemConditionScrollBox(int capacity, QWidget* owner, QWidget* placeholder, std::shared_ptr<const TelemetrySlotIds> slotIds);
     ~TelemConditionScrollBox() override;
 
     std::unique_ptr<TFormConditionDetail> CreateEditor(COMPARISON* comparison, bool modifier,
@@ -38,9 +38,15 @@ public:
 
     // The channels of the slots, or none without slot data.
     void BuildSlotChannelList();
+    // New slots (null: none); the channels follow.
+    void ShowSlots(std::shared_ptr<const TelemetrySlotIds> slotIds)
+    {
+        m_slotIds = std::move(slotIds);
+        BuildSlotChannelList();
+    }
     ChannelList* SlotChannels() const { return m_channels.get(); }
 
 private:
-    TelemetrySlotIds** m_slotIds;
+    std::shared_ptr<const TelemetrySlotIds> m_slotIds;
     std::unique_ptr<ChannelList> m_channels;
 };

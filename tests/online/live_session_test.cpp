@@ -112,7 +112,7 @@ protected:
     void Pass()
     {
         Ticks += 200;
-        Session->PollTimer()->start(24 * 3600 * 1000);
+        Session->PassTimer()->start(24 * 3600 * 1000);
         Session->Poll();
     }
 
@@ -158,7 +158,7 @@ TEST_F(LiveSessionTest, StartedItPublishesSamplesThatLaterReadsLeaveAlone)
     Session->Stop();
     EXPECT_EQ(Samples.back()->Values16[kSpeedSlot], -10);
     EXPECT_EQ(first->Values16[kSpeedSlot], 123) << "a sample handed out is never written again";
-    EXPECT_FALSE(Session->PollTimer()->isActive());
+    EXPECT_FALSE(Session->PassTimer()->isActive());
 }
 
 TEST_F(LiveSessionTest, ALoggerThatGoesAwayIsReportedAndTheFirstReadBackResyncs)
@@ -185,7 +185,7 @@ TEST_F(LiveSessionTest, ALoggerThatGoesAwayIsReportedAndTheFirstReadBackResyncs)
     Pass();
     EXPECT_EQ(Samples.size(), 1u);
     EXPECT_EQ(LostReasons.back(), QStringLiteral("The logger does not answer."));
-    EXPECT_TRUE(Session->PollTimer()->isActive()) << "the passes go on while the logger is away";
+    EXPECT_TRUE(Session->PassTimer()->isActive()) << "the passes go on while the logger is away";
 
     Away = false;
     const int connections = Connections;
@@ -221,7 +221,7 @@ TEST_F(LiveSessionTest, WritesWhilePollingReachTheLoggerAndTheNextSample)
     // Outside a pass a write stops the timer and starts it again.
     Session->Start(24 * 3600 * 1000);
     Session->SendBeacon(0x1234);
-    EXPECT_TRUE(Session->PollTimer()->isActive());
+    EXPECT_TRUE(Session->PassTimer()->isActive());
     const simlogger::Bytes& control = Logger.Area(MemoryArea::Control);
     EXPECT_EQ((control[54] << 8) | control[55], 0xA234);
 }
@@ -238,7 +238,7 @@ TEST_F(LiveSessionTest, AStopDuringAReadPublishesNothingAndNoPassFollows)
     Session->Start(5);
     ASSERT_TRUE(kvrtest::WaitFor([&] { return reads > 0 && !Session->IsPolling(); }));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(Session->PollTimer()->isActive());
+    EXPECT_FALSE(Session->PassTimer()->isActive());
     const int afterStop = reads;
     QTimer later;
     later.setSingleShot(true);
@@ -247,6 +247,42 @@ TEST_F(LiveSessionTest, AStopDuringAReadPublishesNothingAndNoPassFollows)
     EXPECT_EQ(reads, afterStop) << "no pass started after the stop";
     EXPECT_EQ(Samples.size(), 1u);
     OnRead = nullptr;
+}
+
+TEST_F(LiveSessionTest, AHoldPausesThePassesAndTheyGoOnOnlyWhenTheyRanAndTheSessionGoesOn)
+{
+    Session->Start(200);
+    {
+        const auto hold = Session->Hold();
+        EXPECT_FALSE(Session->PassTimer()->isActive());
+        {
+            // A hold inside a hold: the outer one resumes.
+            const auto inner = Session->Hold();
+        }
+        EXPECT_FALSE(Session->PassTimer()->isActive());
+    }
+    EXPECT_TRUE(Session->PassTimer()->isActive());
+
+    {
+        const auto hold = Session->Hold();
+        Session->Stop();
+    }
+    EXPECT_FALSE(Session->PassTimer()->isActive()) << "stopped while held";
+
+    Session->Start(200);
+    {
+        const auto hold = Session->Hold();
+        Session->ShutDown();
+    }
+    EXPECT_FALSE(Session->PassTimer()->isActive()) << "closing while held";
+
+    // The session goes while held: the hold lets go of nothing.
+    auto other = std::make_unique<CLiveSession>(LiveDevice{}, "Other");
+    other->Start(200);
+    {
+        const auto hold = other->Hold();
+        other.reset();
+    }
 }
 
 TEST_F(LiveSessionTest, TransfersRunOnTheWorkerAndTheirWaitsAndFailuresComeBack)
@@ -284,7 +320,7 @@ TEST_F(LiveSessionTest, ALentConnectionHasSimulationOffAndGetsTheModeWordBack)
     Session->Lend(
         [&](CDashComms&) {
             wordWhileLent = controlWord();
-            timerWhileLent = Session->PollTimer()->isActive();
+            timerWhileLent = Session->PassTimer()->isActive();
             // The views go on showing the logger while it is lent.
             PutLive16(kSpeedSlot, 88);
             const std::size_t before = Samples.size();
@@ -307,7 +343,7 @@ TEST_F(LiveSessionTest, ALentConnectionHasSimulationOffAndGetsTheModeWordBack)
     EXPECT_TRUE(timerWhileLent) << "the passes stopped for the borrower";
     EXPECT_FALSE(failure.isEmpty());
     EXPECT_EQ(controlWord(), 0x5A5A) << "also after a failed use";
-    EXPECT_TRUE(Session->PollTimer()->isActive());
+    EXPECT_TRUE(Session->PassTimer()->isActive());
 }
 
 } // namespace

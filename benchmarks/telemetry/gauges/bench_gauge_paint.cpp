@@ -182,7 +182,7 @@ void RepaintTicks(benchmark::State& state, bool mixed, bool zoomed = false)
     TFormGauges window(nullptr, nullptr, nullptr);
     window.Timer1->stop();
     PaintCounter counter;
-    auto ids = std::make_unique<TelemetrySlotIds>();
+    auto ids = std::make_shared<TelemetrySlotIds>();
     ids->fill(0);
     auto store = std::make_unique<TelemetryValueStore>();
     int x = 0;
@@ -227,7 +227,7 @@ void RepaintTicks(benchmark::State& state, bool mixed, bool zoomed = false)
         for (int i = 0; i < count; ++i)
             SetSlotValue((value * 7 + i) % 900, *store, i);
         if (!window.SlotMaps().IsValid())
-            window.ShowSlots(*ids);
+            window.ShowSlots(ids);
         window.ShowSample(*store);
         window.Timer1Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);

@@ -406,7 +406,7 @@ TEST_F(MainWindow, ClosingRestoresAMinimisedSimulationAndHonoursItsRefusal)
     prompts.Then(IDNO);
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(Application().Terminated());
-    // The posted 2030 arrives after the close and only destroys the window.
+    // The queued Closed arrives after the close and only destroys the window.
     ASSERT_TRUE(kvrtest::WaitFor([&] { return simulation.isNull(); }));
     EXPECT_FALSE(form.SimulateForm);
 }
@@ -429,7 +429,7 @@ TEST_F(MainWindow, MonitorChannelsRunsModallyAndItsCloseMessageIsIgnored)
     });
     form.MenuItemMonitorChannels->trigger();
     EXPECT_TRUE(Contains(Log, "create monitor"));
-    // Freed by the command; its 2030 arrives afterwards and is not the Simulate window's.
+    // Freed by the command; its Closed arrives afterwards and is not the Simulate window's.
     EXPECT_TRUE(monitor.isNull());
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(form.SimulateForm);
@@ -444,14 +444,15 @@ TEST_F(MainWindow, SimulationClosedMessageForAnotherWindowChangesNothing)
     form.MenuItemSimulate->trigger();
     ASSERT_TRUE(form.SimulateForm);
     QPointer<QWidget> window = form.SimulateForm->Window();
-    TWindowMessage other(WM_SIMULATE_CLOSED, 0, 12345);
-    QCoreApplication::sendEvent(&form, &other);
+    TFormSimulateByFunction other(nullptr, Simulations.Device);
+    emit form.SimulateForm->Pane().Closed(&other);
+    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
     EXPECT_TRUE(form.SimulateForm);
     EXPECT_FALSE(window.isNull());
 
     // Its own: forgotten at once, deleted from the event loop.
-    TWindowMessage own(WM_SIMULATE_CLOSED, 0, reinterpret_cast<std::intptr_t>(form.SimulateForm.get()));
-    QCoreApplication::sendEvent(&form, &own);
+    emit form.SimulateForm->Pane().Closed(form.SimulateForm.get());
+    QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
     EXPECT_FALSE(form.SimulateForm);
     EXPECT_TRUE(form.MenuItemSimulate->isVisible());
     ASSERT_TRUE(kvrtest::WaitFor([&] { return window.isNull(); }));

@@ -37,24 +37,24 @@ namespace {
 
 using namespace simtest;
 
-// Stands in for the main window: counts message 2030 and deletes the window
-// from the event loop, as the main window does.
+// Stands in for the main window: counts the windows' agreements to close and
+// deletes the window from the event loop, as the main window does.
 class MainStandIn : public QWidget {
 public:
-    bool event(QEvent* event) override
+    void Watch(ISimulationWindow& window)
     {
-        if (event->type() == WM_SIMULATE_CLOSED) {
-            ++Closed;
-            auto* message = static_cast<TWindowMessage*>(event);
-            LastClosed = message->LParam;
-            if (Owned && message->LParam == reinterpret_cast<std::intptr_t>(static_cast<ISimulationWindow*>(Owned)))
-                std::exchange(Owned, nullptr)->deleteLater();
-            return true;
-        }
-        return QWidget::event(event);
+        connect(
+            &window.Pane(), &TLiveChannelsPane::Closed, this,
+            [this](ISimulationWindow* closed) {
+                ++Closed;
+                LastClosed = closed;
+                if (Owned && closed == static_cast<ISimulationWindow*>(Owned))
+                    std::exchange(Owned, nullptr)->deleteLater();
+            },
+            Qt::QueuedConnection);
     }
     int Closed = 0;
-    std::intptr_t LastClosed = 0;
+    ISimulationWindow* LastClosed = nullptr;
     TFormSimulateByFunction* Owned = nullptr;
 };
 
@@ -152,11 +152,11 @@ TEST(SimulateWindow, TheConfigurationNamesTheWindowAndSetsItsMenus)
         EXPECT_EQ(window->Pane().MenuAddSlider->text(),
                   (c.RemoteControl ? QStringLiteral("Remote/") : QString()) + QStringLiteral("Simulate Sl&ider..."));
         // The slot table comes from the configuration.
-        EXPECT_EQ(window->Pane().SlotIds()[kFirstLiveSlot], kFirstLive);
-        EXPECT_EQ(window->Pane().SlotIds()[kLapDistanceSlot], kLapDistance);
+        EXPECT_EQ((*window->Pane().SlotIds())[kFirstLiveSlot], kFirstLive);
+        EXPECT_EQ((*window->Pane().SlotIds())[kLapDistanceSlot], kLapDistance);
         EXPECT_EQ(window->FindChannelSlot(kFirstLive + 1), kFirstLiveSlot + 1);
         EXPECT_EQ(window->FindChannelSlot(999), -1);
-        EXPECT_EQ(window->Pane().SlotIds()[kBeaconSlot], c.BeaconEnabled ? kBeacon : 0);
+        EXPECT_EQ((*window->Pane().SlotIds())[kBeaconSlot], c.BeaconEnabled ? kBeacon : 0);
         ASSERT_NE(window->Pane().ChannelPicker(), nullptr);
         EXPECT_FALSE(window->Pane().ChannelPicker()->AllowUnusedPage);
         EXPECT_FALSE(window->Pane().ChannelPicker()->AllowIncompletePage);
@@ -367,6 +367,7 @@ TEST(SimulateWindow, APaneThatRefusesKeepsTheWindowAndAgreementPostsOneCloseMess
     SimulateRig rig;
     auto window = rig.Make();
     window->SetMainForm(&main, nullptr);
+    main.Watch(*window);
     ASSERT_TRUE(window->ReadDeviceConfiguration());
     window->show();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));
@@ -396,7 +397,7 @@ TEST(SimulateWindow, APaneThatRefusesKeepsTheWindowAndAgreementPostsOneCloseMess
     EXPECT_TRUE(window->CloseQuery());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(main.Closed, 1);
-    EXPECT_EQ(main.LastClosed, reinterpret_cast<std::intptr_t>(static_cast<ISimulationWindow*>(window.get())));
+    EXPECT_EQ(main.LastClosed, static_cast<ISimulationWindow*>(window.get()));
 }
 
 TEST(SimulateWindow, ACloseDuringASlowReplyEndsThePassCleanly)
@@ -406,6 +407,7 @@ TEST(SimulateWindow, ACloseDuringASlowReplyEndsThePassCleanly)
     auto owned = rig.Make();
     TFormSimulateByFunction* window = owned.get();
     window->SetMainForm(&main, nullptr);
+    main.Watch(*window);
     ASSERT_TRUE(window->ReadDeviceConfiguration());
     window->show();
     ASSERT_TRUE(kvrtest::WaitFor([&] { return window->Pane().Timer->isActive(); }));

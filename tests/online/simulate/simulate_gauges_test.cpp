@@ -88,7 +88,7 @@ void AddRangedChannels(SimConfig& config)
 
 // A gauge window of its own, over the window's slot table when it has one.
 struct Pane {
-    explicit Pane(RemoteController* controller, TelemetrySlotIds** slotIds = nullptr)
+    explicit Pane(RemoteController* controller, std::shared_ptr<const TelemetrySlotIds> slotIds = nullptr)
         : Window(nullptr, controller, slotIds)
     {
         Window.resize(400, 300);

@@ -425,7 +425,7 @@ TEST(SimulateResend, AfterALostLinkTheFirstGoodReadSendsTheSimulatedValuesBefore
     auto* onPane = dynamic_cast<TSimulateGaugeBar*>(window->Pane().CreateSimulateGauge(kFirstLive, 201, pane));
     auto* other = dynamic_cast<TSimulateGaugeBar*>(window->Pane().CreateSimulateGauge(kFirstLive + 1, 201, pane));
     ASSERT_TRUE(common && onPane && other);
-    auto* shown = new TNumericDisplay(pane->OutputScrollBox->Client(), pane->GetSlotTableRef());
+    auto* shown = new TNumericDisplay(pane->OutputScrollBox->Client(), pane->SlotIds());
     shown->SetChannelId(kFirstLive);
     shown->show();
     window->WriteSimulatedValue(55, kFirstLiveSlot);

@@ -20,22 +20,6 @@ namespace {
 
 using namespace simtest;
 
-// Counts the events of one type an object receives.
-class EventCounter : public QObject {
-public:
-    EventCounter(QObject* watched, int type) : m_type(type) { watched->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == m_type)
-            ++Count;
-        return false;
-    }
-    int Count = 0;
-
-private:
-    int m_type;
-};
-
 // The bytes of the reads of an area since the requests were cleared.
 std::uint32_t BytesRead(const SimulateRig& rig, int area, std::uint32_t* lowest = nullptr)
 {
@@ -294,7 +278,8 @@ TEST(SimulatePolling, OneRefreshIsPendingAtATimeUnlessItHasWaitedOverASecond)
 {
     SimulateRig rig;
     auto window = rig.Open();
-    EventCounter refreshes(window.get(), WM_SIMULATE_REFRESH);
+    int refreshes = 0;
+    QObject::connect(&window->Pane(), &TLiveChannelsPane::RefreshRequested, [&] { ++refreshes; });
     const auto tickQuietly = [&](std::uint32_t ms) {
         rig.Ticks += ms;
         window->UpdateTelemetry();
@@ -302,18 +287,18 @@ TEST(SimulatePolling, OneRefreshIsPendingAtATimeUnlessItHasWaitedOverASecond)
     tickQuietly(200);
     EXPECT_TRUE(window->Pane().IsRefreshPosted());
     tickQuietly(200);
-    QCoreApplication::sendPostedEvents(window.get(), WM_SIMULATE_REFRESH);
-    EXPECT_EQ(refreshes.Count, 1);
+    QCoreApplication::sendPostedEvents(&window->Pane(), QEvent::MetaCall);
+    EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(window->Pane().IsRefreshPosted());
 
     tickQuietly(200); // posts
     tickQuietly(600); // 800 ms after the last refresh: not again
-    QCoreApplication::sendPostedEvents(window.get(), WM_SIMULATE_REFRESH);
-    EXPECT_EQ(refreshes.Count, 2);
+    QCoreApplication::sendPostedEvents(&window->Pane(), QEvent::MetaCall);
+    EXPECT_EQ(refreshes, 2);
     tickQuietly(200); // posts
     tickQuietly(900); // the last refresh was 1100 ms ago: again
-    QCoreApplication::sendPostedEvents(window.get(), WM_SIMULATE_REFRESH);
-    EXPECT_EQ(refreshes.Count, 4);
+    QCoreApplication::sendPostedEvents(&window->Pane(), QEvent::MetaCall);
+    EXPECT_EQ(refreshes, 4);
 }
 
 TEST(SimulatePolling, ASlowReplyStretchesThePassAndNoTickRunsInsideIt)

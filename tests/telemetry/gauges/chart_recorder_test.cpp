@@ -300,7 +300,7 @@ protected:
     void Feed()
     {
         if (!Window->SlotMaps().IsValid())
-            Window->ShowSlots(Ids);
+            Window->ShowSlots(std::make_shared<const TelemetrySlotIds>(Ids));
         Window->ShowSample(*Store);
     }
     static void Give(TChartRecorder1& chart, std::uint32_t stamp, std::array<std::int32_t, 4> values,

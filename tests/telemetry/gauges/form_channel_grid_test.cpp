@@ -46,7 +46,7 @@ protected:
     }
     void SendSlots()
     {
-        Grid->ShowSlots(Ids);
+        Grid->ShowSlots(std::make_shared<const TelemetrySlotIds>(Ids));
     }
     void PostValues()
     {

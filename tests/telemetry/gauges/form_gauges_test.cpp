@@ -67,7 +67,7 @@ protected:
     {
         // A window whose slot maps were dropped takes the slots again first.
         if (!Window->SlotMaps().IsValid())
-            Window->ShowSlots(Ids);
+            Window->ShowSlots(std::make_shared<const TelemetrySlotIds>(Ids));
         Window->ShowSample(*Store);
     }
     // Processes events until the window's paints are done.
@@ -110,6 +110,28 @@ TEST_F(GaugeWindow, ValuesBeforeAnySlotTableBuildTheMapsFromTheirOwn)
     EXPECT_EQ(speed->Value, 70);
     EXPECT_EQ(speed->Values, 1);
     EXPECT_FALSE(speed->GetGreyedOut());
+}
+
+TEST_F(GaugeWindow, NewSlotsReachEveryGaugeTheInputGaugesOutsideTheWindowToo)
+{
+    TProbeGauge* output = AddGauge(kSpeed);
+    QWidget inputs;
+    Window->InputGaugeParent = &inputs;
+    auto* input = new TProbeGauge(&inputs, Window->SlotIds());
+    const auto first = std::make_shared<const TelemetrySlotIds>(Ids);
+    Window->ShowSlots(first);
+    EXPECT_EQ(output->SlotIds(), first);
+    EXPECT_EQ(input->SlotIds(), first);
+    EXPECT_EQ(Window->SlotIds(), first);
+
+    // A new configuration: the gauges list the new slots' channels.
+    auto changed = Ids;
+    changed[3] = kBrakeTemp;
+    const auto second = std::make_shared<const TelemetrySlotIds>(changed);
+    Window->ShowSlots(second);
+    EXPECT_EQ(output->SlotIds(), second);
+    EXPECT_EQ(input->SlotIds(), second);
+    EXPECT_EQ(Window->SlotMaps().RealTime().count(kBrakeTemp), 1u);
 }
 
 TEST_F(GaugeWindow, ChannelsWithoutASlotAreGreyedAndGetNoValue)

@@ -74,7 +74,7 @@ public:
 };
 
 const bool kInputProbeRegistered = RegisterInputGaugeKind(
-    kTagSimulateGaugeBar, [](QWidget* owner, RemoteController*, TelemetrySlotIds** slotIds) {
+    kTagSimulateGaugeBar, [](QWidget* owner, RemoteController*, std::shared_ptr<const TelemetrySlotIds> slotIds) {
         auto probe = std::make_unique<TInputProbe>(owner, slotIds);
         probe->Options = [] { return true; };
         return probe;

@@ -487,7 +487,7 @@ TEST_F(LayoutFile, AnUpgradedLayoutAsksBeforeItIsSaved)
 {
     // An older kind of the test's own that becomes a numeric display.
     static const bool registered = [] {
-        RegisterGaugeKind(250, [](QWidget* owner, TelemetrySlotIds** slotIds) {
+        RegisterGaugeKind(250, [](QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds) {
             return std::make_unique<TNumericDisplay>(owner, slotIds);
         });
         return RegisterGaugeUpgrade(250, UpgradeByAssign(kTagNumericDisplay));

@@ -86,8 +86,8 @@ protected:
 // calculations and values; it may have a second channel and extra channels.
 class TProbeGauge : public TTelemetryGauge {
 public:
-    explicit TProbeGauge(QWidget* owner, TelemetrySlotIds** slotTableRef = nullptr)
-        : TTelemetryGauge(owner, slotTableRef)
+    explicit TProbeGauge(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotIds = nullptr)
+        : TTelemetryGauge(owner, std::move(slotIds))
     {
         resize(100, 60);
     }

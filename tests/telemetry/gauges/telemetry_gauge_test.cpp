@@ -436,10 +436,9 @@ TEST_F(GaugeBase, TheChannelListIsTheSlotChannelsWhenThereAreSlots)
 {
     TelemetrySlotIds ids{};
     ids[3] = kRpm;
-    TelemetrySlotIds* table = nullptr;
-    TProbeGauge gauge(nullptr, &table);
+    TProbeGauge gauge(nullptr);
     EXPECT_EQ(gauge.GetChannelList(), nullptr);
-    table = &ids;
+    gauge.SetSlotIds(std::make_shared<const TelemetrySlotIds>(ids));
     ChannelList* channels = gauge.GetChannelList();
     ASSERT_NE(channels, nullptr);
     EXPECT_EQ(channels->GetChannels().size(), 1u);

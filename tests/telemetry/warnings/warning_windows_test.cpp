@@ -88,14 +88,14 @@ protected:
         Values = std::make_unique<TelemetryValueStore>();
         SetSlotValue(123, *Values, 0);
         SetSlotValue(4500, *Values, 1);
-        IdsPointer = &Ids;
+        IdsPointer = std::make_shared<const TelemetrySlotIds>(Ids);
     }
     void TearDown() override { SetChannelListFiler(nullptr); }
 
     CChannelListFiler Filer{nullptr};
     TelemetrySlotIds Ids{};
     std::unique_ptr<TelemetryValueStore> Values;
-    TelemetrySlotIds* IdsPointer = nullptr;
+    std::shared_ptr<const TelemetrySlotIds> IdsPointer;
 };
 
 TEST(WarningColumns, WidthsFollowTheGridWidth)
@@ -166,7 +166,7 @@ TEST_F(WarningWindows, ActiveWarningsFollowThePostedMessages)
     EXPECT_TRUE(GetGridObject(*grid, 0, 1).toBool());
     EXPECT_FALSE(GetGridObject(*grid, 0, 2).toBool());
 
-    window.ShowSlots(Ids);
+    window.ShowSlots(IdsPointer);
     window.ShowSample(*Values);
     ASSERT_TRUE(kvrtest::WaitFor([&] { return !GetGridCell(*grid, 2, 1).isEmpty(); }, std::chrono::milliseconds(2000)));
     EXPECT_EQ(GetGridCell(*grid, 2, 1), "SPD 123, SPD 123, RPM 4500");
@@ -210,7 +210,7 @@ TEST_F(WarningWindows, SetupShowsStateImages)
     for (const CTelemetryWarning* w : {&carried, &lapOnly, &disabled, &empty})
         list.Add(*w);
 
-    TFormWarningSetup dialog(&list, Values.get(), &IdsPointer, nullptr);
+    TFormWarningSetup dialog(&list, Values.get(), IdsPointer, nullptr);
     dialog.show();
     auto* view = dialog.findChild<QTreeWidget*>("ListViewWarnings");
     ASSERT_NE(view, nullptr);
@@ -230,9 +230,10 @@ TEST_F(WarningWindows, SetupShowsStateImages)
 
     // The slots change under the dialog: the timer's refresh follows.
     Ids[0] = 0;
+    dialog.ShowSlots(std::make_shared<const TelemetrySlotIds>(Ids));
     dialog.UpdateAllStateIcons();
     EXPECT_EQ(TFormWarningSetup::StateImageOf(view->topLevelItem(0)), 1);
-    IdsPointer = nullptr;
+    dialog.ShowSlots(nullptr);
     dialog.UpdateAllStateIcons();
     EXPECT_EQ(TFormWarningSetup::StateImageOf(view->topLevelItem(2)), 2);
 }
@@ -245,7 +246,7 @@ TEST_F(WarningWindows, SetupRemovesOnlyOnYes)
         warning.Message = message;
         list.Add(warning);
     }
-    TFormWarningSetup dialog(&list, Values.get(), &IdsPointer, nullptr);
+    TFormWarningSetup dialog(&list, Values.get(), IdsPointer, nullptr);
     dialog.show();
     QTreeWidget* view = dialog.ListViewWarnings;
     view->setCurrentItem(view->topLevelItem(1));
@@ -282,7 +283,7 @@ TEST_F(WarningWindows, UpgradedListIsAskedAboutBeforeItIsCopied)
     list.Add(warning);
     list.Upgraded = true;
 
-    TFormWarningSetup dialog(&list, Values.get(), &IdsPointer, nullptr);
+    TFormWarningSetup dialog(&list, Values.get(), IdsPointer, nullptr);
     dialog.show();
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDNO);
@@ -304,7 +305,7 @@ TEST_F(WarningWindows, UpgradedListIsAskedAboutBeforeItIsCopied)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(list.GetCount(), 1);
 
-    TFormWarningSetup again(&list, Values.get(), &IdsPointer, nullptr);
+    TFormWarningSetup again(&list, Values.get(), IdsPointer, nullptr);
     again.show();
     kvrtest::ScriptedPrompts yes;
     yes.Then(IDYES);
@@ -322,7 +323,7 @@ TEST_F(WarningWindows, UpgradedListIsAskedAboutBeforeItIsCopied)
 TEST_F(WarningWindows, SetupAddsThroughTheEditor)
 {
     CTelemetryWarningList list;
-    TFormWarningSetup dialog(&list, Values.get(), &IdsPointer, nullptr);
+    TFormWarningSetup dialog(&list, Values.get(), IdsPointer, nullptr);
     dialog.show();
     kvrtest::ModalDialogDriver driver;
     driver.Then([](QWidget& window) {
@@ -352,7 +353,7 @@ TEST_F(WarningWindows, EditorChecksTheMessageAndCutsItAtTwoHundred)
     warning.Message = "Before";
     ASSERT_GT(warning.GetConditionsText().size(), 200u);
 
-    TFormConditionSetupDetail editor(&warning, nullptr, &IdsPointer);
+    TFormConditionSetupDetail editor(&warning, nullptr, IdsPointer);
     editor.show();
     EXPECT_EQ(editor.windowTitle(), "Change Warning");
     EXPECT_EQ(editor.PageControl1->currentWidget(), editor.TabSheet3);
@@ -388,7 +389,7 @@ TEST_F(WarningWindows, CancelLeavesTheWarningAlone)
     CTelemetryWarning warning;
     warning.Message = "Keep";
     warning.AddCondition(Compare(kSpeed, COMPARE_GREATER, 1));
-    TFormConditionSetupDetail editor(&warning, nullptr, &IdsPointer);
+    TFormConditionSetupDetail editor(&warning, nullptr, IdsPointer);
     editor.show();
     editor.EditMessage->setText(QStringLiteral("Changed"));
     editor.CheckBoxEnabled->setChecked(false);
@@ -414,14 +415,13 @@ TEST_F(WarningWindows, ComparisonEditorOffersNineOperatorsAndSlotChannels)
 
     QWidget owner;
     QWidget placeholder(&owner);
-    TelemConditionScrollBox rows(6, &owner, &placeholder, &IdsPointer);
+    TelemConditionScrollBox rows(6, &owner, &placeholder, IdsPointer);
     rows.BuildSlotChannelList();
     ASSERT_NE(rows.SlotChannels(), nullptr);
     EXPECT_TRUE(rows.SlotChannels()->HasChannel(kSpeed));
     EXPECT_TRUE(rows.SlotChannels()->HasChannel(kLapOnly));
     EXPECT_EQ(rows.SlotChannels()->GetChannels().size(), 3u);
-    IdsPointer = nullptr;
-    rows.BuildSlotChannelList();
+    rows.ShowSlots(nullptr);
     EXPECT_EQ(rows.SlotChannels(), nullptr);
 }
 
@@ -453,7 +453,7 @@ TEST_F(WarningWindows, AConditionPicksAmongTheSlotChannels)
     SetFilerQuietMode([] { return true; }, [](const QString&) {});
     QWidget owner;
     QWidget placeholder(&owner);
-    TelemConditionScrollBox rows(6, &owner, &placeholder, &IdsPointer);
+    TelemConditionScrollBox rows(6, &owner, &placeholder, IdsPointer);
     rows.BuildSlotChannelList();
     COMPARISON comparison = NewComparison();
     comparison.Channel = kSpeed;
