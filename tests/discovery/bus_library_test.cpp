@@ -153,8 +153,9 @@ TEST(BusLibrary, TheClientHandsOutItsDevicesAsValuesAndIndexesThemBySerial)
     ASSERT_TRUE(peer.StartPeer());
     ASSERT_TRUE(kvrtest::WaitFor([&] { return back == 1; }));
     EXPECT_EQ(lost, 1);
+    // The new instance's browse tells its devices after it is back.
+    EXPECT_TRUE(kvrtest::WaitFor([&] { return client->DevicesWithSerial("4321").size() == 1u; }));
     EXPECT_GE(changed, 2);
-    EXPECT_EQ(client->DevicesWithSerial("4321").size(), 1u);
 
     // Once the client has ended, it finds nothing.
     client->End();
