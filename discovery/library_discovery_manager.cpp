@@ -1,6 +1,6 @@
 #include "discovery/library_discovery_manager.h"
 
-#include "discovery/disc_win_fw_config.h"
+#include "discovery/firewall/disc_win_fw_config.h"
 
 #include <QGuiApplication>
 

@@ -130,8 +130,12 @@ TEST(BusLibrary, TheClientHandsOutItsDevicesAsValuesAndIndexesThemBySerial)
     EXPECT_EQ(client->DevicesWithSerial("4321").size(), 1u);
     EXPECT_TRUE(client->DevicesWithSerial("77").empty());
     client->Browse("_quarn-gw-can._udp");
-    const std::vector<DiscoveredDevice> both = client->DevicesWithSerial("4321");
-    ASSERT_EQ(both.size(), 2u);
+    // The new browse tells its devices as they come, after its answer.
+    std::vector<DiscoveredDevice> both;
+    ASSERT_TRUE(kvrtest::WaitFor([&] {
+        both = client->DevicesWithSerial("4321");
+        return both.size() == 2u;
+    })) << both.size();
     EXPECT_EQ(both[0].type, "_quarn-0E._udp") << "in the order of the browses";
     EXPECT_EQ(both[1].name, "KVR-4321-can");
     EXPECT_EQ(client->Device("_quarn-0C._udp", "0C:77").value_or(DiscoveredDevice{}).txt.size(), 4u)

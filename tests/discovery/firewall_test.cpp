@@ -2,8 +2,8 @@
 // harness, on A's private bus, with a configuration folder of the test's own,
 // checked through firewall-cmd as an outside client. Skipped where namespaces
 // are refused or firewalld is not installed or does not start.
-#include "discovery/disc_win_fw_config.h"
-#include "discovery/windows_firewall.h"
+#include "discovery/firewall/disc_win_fw_config.h"
+#include "discovery/firewall/windows_firewall.h"
 #include "platform/paths.h"
 #include "tests/netns/netns_pair.h"
 #include "tests/support/test_support.h"

@@ -1,7 +1,7 @@
 // The firewall authorisation run in a process of its own, so that the
 // firewall tests can run it as a user without the right to change the
 // firewall: firewall_probe <title> <bus address> <service program>.
-#include "discovery/disc_win_fw_config.h"
+#include "discovery/firewall/disc_win_fw_config.h"
 #include "tests/support/sanitizer_settings.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "discovery/firewalld_bus.h"
+#include "discovery/firewall/firewalld_bus.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

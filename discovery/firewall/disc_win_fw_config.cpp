@@ -1,6 +1,6 @@
-#include "discovery/disc_win_fw_config.h"
+#include "discovery/firewall/disc_win_fw_config.h"
 
-#include "discovery/firewalld_bus.h"
+#include "discovery/firewall/firewalld_bus.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/windows_firewall.h"
+#include "discovery/firewall/windows_firewall.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "discovery/windows_firewall.h"
+#include "discovery/firewall/windows_firewall.h"
 
-#include "discovery/firewalld_bus.h"
+#include "discovery/firewall/firewalld_bus.h"
 #include "platform/ansi_text.h"
 #include "platform/file_status.h"
 #include "platform/paths.h"
