@@ -91,6 +91,8 @@ function(kvr_add_test_folder folder)
     PROPERTIES
       TIMEOUT 300
       ENVIRONMENT QT_QPA_PLATFORM=offscreen
+      # Sides on ports the system picks: many run side by side here.
+      ENVIRONMENT_MODIFICATION QRN_SIDE_PORTS=set:system
       ${labels})
 endfunction()
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -27,6 +28,12 @@ std::int32_t ArrivalInterface(msghdr& message)
 
 } // namespace
 
+bool SystemPicksSidePorts()
+{
+    const char* ports = std::getenv(kSidePortsVariable);
+    return ports && std::strcmp(ports, "system") == 0;
+}
+
 bool CSideTransport::BindSidePort()
 {
     const auto bind = [this](std::uint16_t port) {
@@ -39,6 +46,8 @@ bool CSideTransport::BindSidePort()
     };
     if (m_address.m_port != 0)
         return bind(m_address.m_port);
+    if (SystemPicksSidePorts())
+        return bind(0);
     for (std::uint32_t port = kFirstSidePort; port <= kLastSidePort; ++port) {
         if (bind(std::uint16_t(port)))
             return true;

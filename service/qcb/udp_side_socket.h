@@ -11,6 +11,11 @@ namespace QCB::UDP {
 // finds one of the system's own when every one is taken.
 inline constexpr std::uint16_t kFirstSidePort = 61600;
 inline constexpr std::uint16_t kLastSidePort = 61615;
+// Set to "system", the sides take ports the system picks: test runs, where
+// many services and sides on one host would otherwise answer on each
+// other's ports as they come and go.
+inline constexpr const char* kSidePortsVariable = "QRN_SIDE_PORTS";
+bool SystemPicksSidePorts();
 
 // The UDP side's server socket, read on the side's own thread as datagrams
 // come: no receive thread and no queue between the socket and the gateway,

@@ -16,8 +16,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <future>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -322,6 +324,14 @@ TEST_F(UdpSideTest, ASideWhosePortCannotBeBoundIsStillMadeAndReportsPortZero)
 
 TEST_F(UdpSideTest, ASideTakesAFreeSidePortElseOneOfTheSystems)
 {
+    // The test runs let the system pick; a service's sides take the range.
+    ASSERT_TRUE(SystemPicksSidePorts());
+    const std::string was = std::getenv(kSidePortsVariable);
+    ::unsetenv(kSidePortsVariable);
+    struct Restore {
+        std::string value;
+        ~Restore() { ::setenv(kSidePortsVariable, value.c_str(), 1); }
+    } restore{was};
     // Every side port no one else holds, held here as a side would hold it.
     std::vector<std::pair<int, std::uint16_t>> held;
     for (std::uint32_t port = kFirstSidePort; port <= kLastSidePort; ++port) {
