@@ -1,5 +1,7 @@
 #include "discovery/discovery_client.h"
 
+#include "discovery/bus_addresses.h"
+
 #include "comms/ip_discovery.h"
 #include "platform/socket_api.h"
 #include "platform/winsock_errors.h"
@@ -59,22 +61,6 @@ bool HasService(const QDBusConnection& connection)
     const QDBusMessage activatable = BusCall(connection, QStringLiteral("ListActivatableNames"), {});
     return activatable.type() == QDBusMessage::ReplyMessage
         && activatable.arguments().value(0).toStringList().contains(kBusName);
-}
-
-// Read at each connection: the bus library keeps the first it read for its shared connections.
-QString SystemBusAddress()
-{
-    const QByteArray address = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    return address.isEmpty() ? QStringLiteral("unix:path=/run/dbus/system_bus_socket") : QString::fromLocal8Bit(address);
-}
-
-QString SessionBusAddress()
-{
-    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!address.isEmpty())
-        return QString::fromLocal8Bit(address);
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QString() : QStringLiteral("unix:path=") + QString::fromLocal8Bit(runtime) + "/bus";
 }
 
 QString NameKey(const QString& type, const QString& name)

@@ -1,5 +1,6 @@
 #include "discovery/firewall/disc_win_fw_config.h"
 
+#include "discovery/bus_addresses.h"
 #include "discovery/firewall/firewalld_bus.h"
 #include "platform/ansi_text.h"
 #include "platform/exception.h"
@@ -19,7 +20,7 @@ std::string DiscoveryServiceProgramPath(const std::string& programPath)
 }
 
 CDiscWinFWConfig::CDiscWinFWConfig(const QString& applicationTitle)
-    : CDiscWinFWConfig(applicationTitle, CFirewalldBus::SystemBusAddress(),
+    : CDiscWinFWConfig(applicationTitle, SystemBusAddress(),
                        DiscoveryServiceProgramPath(ApplicationFileName()))
 {
 }

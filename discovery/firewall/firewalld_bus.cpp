@@ -33,12 +33,6 @@ bool AlreadyEnabled(const QDBusError& error)
 
 } // namespace
 
-QString CFirewalldBus::SystemBusAddress()
-{
-    const QByteArray address = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    return address.isEmpty() ? QStringLiteral("unix:path=/run/dbus/system_bus_socket") : QString::fromLocal8Bit(address);
-}
-
 CFirewalldBus::CFirewalldBus(const QString& busAddress)
     : m_name(QStringLiteral("kvr-firewall-%1").arg(++g_connections)),
       m_connection(QDBusConnection::connectToBus(busAddress, m_name))
@@ -93,6 +87,15 @@ std::optional<QVariantList> CFirewalldBus::Call(const QString& path, const QStri
     return reply.arguments();
 }
 
+std::optional<QVariant> CFirewalldBus::First(const QString& path, const QString& interface, const QString& method,
+                                             const QVariantList& arguments)
+{
+    const auto reply = Call(path, interface, method, arguments);
+    if (!reply || reply->isEmpty())
+        return std::nullopt;
+    return reply->front();
+}
+
 bool CFirewalldBus::MayConfigure()
 {
     QDBusArgument subject;
@@ -122,54 +125,54 @@ bool CFirewalldBus::MayConfigure()
 
 std::optional<QString> CFirewalldBus::State()
 {
-    const auto reply = Call(kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                            {kInterface, QStringLiteral("state")});
-    if (!reply || reply->isEmpty())
+    const auto reply = First(kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                             {kInterface, QStringLiteral("state")});
+    if (!reply)
         return std::nullopt;
-    return reply->front().value<QDBusVariant>().variant().toString();
+    return reply->value<QDBusVariant>().variant().toString();
 }
 
 std::optional<QString> CFirewalldBus::DefaultZone()
 {
-    const auto reply = Call(kPath, kInterface, QStringLiteral("getDefaultZone"), {});
-    if (!reply || reply->isEmpty())
+    const auto reply = First(kPath, kInterface, QStringLiteral("getDefaultZone"), {});
+    if (!reply)
         return std::nullopt;
-    return reply->front().toString();
+    return reply->toString();
 }
 
 std::optional<QString> CFirewalldBus::ZoneTarget(const QString& zone)
 {
-    const auto reply = Call(kPath, kZoneInterface, QStringLiteral("getZoneSettings2"), {zone});
-    if (!reply || reply->isEmpty())
+    const auto reply = First(kPath, kZoneInterface, QStringLiteral("getZoneSettings2"), {zone});
+    if (!reply)
         return std::nullopt;
     // a{sv}: the map's values come out of their variants.
     QVariantMap settings;
-    reply->front().value<QDBusArgument>() >> settings;
+    reply->value<QDBusArgument>() >> settings;
     return settings.value(QStringLiteral("target"), QStringLiteral("default")).toString();
 }
 
 std::optional<QStringList> CFirewalldBus::Services()
 {
-    const auto reply = Call(kPath, kInterface, QStringLiteral("listServices"), {});
-    if (!reply || reply->isEmpty())
+    const auto reply = First(kPath, kInterface, QStringLiteral("listServices"), {});
+    if (!reply)
         return std::nullopt;
-    return reply->front().toStringList();
+    return reply->toStringList();
 }
 
 std::optional<bool> CFirewalldBus::QueryService(const QString& zone, const QString& service)
 {
-    const auto reply = Call(kPath, kZoneInterface, QStringLiteral("queryService"), {zone, service});
-    if (!reply || reply->isEmpty())
+    const auto reply = First(kPath, kZoneInterface, QStringLiteral("queryService"), {zone, service});
+    if (!reply)
         return std::nullopt;
-    return reply->front().toBool();
+    return reply->toBool();
 }
 
 std::optional<QString> CFirewalldBus::PermanentZonePath(const QString& zone)
 {
-    const auto reply = Call(kConfigPath, kConfigInterface, QStringLiteral("getZoneByName"), {zone});
-    if (!reply || reply->isEmpty())
+    const auto reply = First(kConfigPath, kConfigInterface, QStringLiteral("getZoneByName"), {zone});
+    if (!reply)
         return std::nullopt;
-    return reply->front().value<QDBusObjectPath>().path();
+    return reply->value<QDBusObjectPath>().path();
 }
 
 std::optional<bool> CFirewalldBus::QueryPermanentService(const QString& zone, const QString& service)
@@ -177,10 +180,10 @@ std::optional<bool> CFirewalldBus::QueryPermanentService(const QString& zone, co
     const auto path = PermanentZonePath(zone);
     if (!path)
         return std::nullopt;
-    const auto reply = Call(*path, kConfigZoneInterface, QStringLiteral("queryService"), {service});
-    if (!reply || reply->isEmpty())
+    const auto reply = First(*path, kConfigZoneInterface, QStringLiteral("queryService"), {service});
+    if (!reply)
         return std::nullopt;
-    return reply->front().toBool();
+    return reply->toBool();
 }
 
 bool CFirewalldBus::AddService(const QString& zone, const QString& service)

@@ -20,10 +20,6 @@ public:
     CFirewalldBus(const CFirewalldBus&) = delete;
     CFirewalldBus& operator=(const CFirewalldBus&) = delete;
 
-    // The system bus's address as the bus library would take it, read anew
-    // at each call.
-    static QString SystemBusAddress();
-
     // Connected, and firewalld holds its name there.
     bool IsPresent();
     // Whether polkit lets this caller change firewalld's settings without
@@ -51,6 +47,9 @@ public:
 private:
     std::optional<QVariantList> Call(const QString& path, const QString& interface, const QString& method,
                                      const QVariantList& arguments);
+    // The reply's first argument, none on an error or an empty reply.
+    std::optional<QVariant> First(const QString& path, const QString& interface, const QString& method,
+                                  const QVariantList& arguments);
     std::optional<QString> PermanentZonePath(const QString& zone);
 
     QString m_name;

@@ -1,5 +1,6 @@
 #include "discovery/firewall/windows_firewall.h"
 
+#include "discovery/bus_addresses.h"
 #include "discovery/firewall/firewalld_bus.h"
 #include "platform/ansi_text.h"
 #include "platform/file_status.h"
@@ -61,7 +62,7 @@ const char* CWindowsFirewallConfigurationException::GetErrorText(int code)
     return kErrorTexts[code - 1];
 }
 
-CWindowsFirewall::CWindowsFirewall() : CWindowsFirewall(CFirewalldBus::SystemBusAddress()) {}
+CWindowsFirewall::CWindowsFirewall() : CWindowsFirewall(SystemBusAddress()) {}
 
 CWindowsFirewall::CWindowsFirewall(const QString& busAddress) : m_bus(std::make_unique<CFirewalldBus>(busAddress))
 {

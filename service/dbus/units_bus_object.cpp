@@ -21,20 +21,6 @@ CBusMessage NotFound(const CBusMessage& call, const QString& text)
     return call.createErrorReply(QLatin1String(kErrorPrefix) + QLatin1String("NotFound"), text);
 }
 
-// The first quantity in name order whose own name is the text, as a lookup
-// by name finds it among the model's.
-CQuantity* FindQuantity(const CQuantityMgr& model, const QString& name)
-{
-    CQuantityMgr::QuantityMap quantities;
-    model.CopyQuantities(quantities);
-    const std::string wanted = name.toStdString();
-    for (const auto& entry : quantities) {
-        if (entry.second->GetName() == wanted)
-            return entry.second;
-    }
-    return nullptr;
-}
-
 // By the unit's own name only: a lookup shows what the model holds and never
 // makes a placeholder.
 CUnit* FindUnit(const CQuantity& quantity, const QString& name)
@@ -56,7 +42,7 @@ CUnit* CalledUnit(const CQuantityMgr& model, const CBusMessage& call, const QVar
 {
     const QString quantityName = arguments.value(0).toString();
     const QString unitName = arguments.value(1).toString();
-    CQuantity* quantity = FindQuantity(model, quantityName);
+    CQuantity* quantity = model.FindQuantityObject(quantityName.toStdString());
     if (!quantity) {
         *error = NotFound(call, QStringLiteral("No quantity %1").arg(quantityName));
         return nullptr;
@@ -79,7 +65,7 @@ CBusMessage ListQuantities(const CQuantityMgr& model, const CBusMessage& call, c
 
 CBusMessage GetQuantity(const CQuantityMgr& model, const CBusMessage& call, const QVariantList& arguments)
 {
-    CQuantity* quantity = FindQuantity(model, arguments.value(0).toString());
+    CQuantity* quantity = model.FindQuantityObject(arguments.value(0).toString().toStdString());
     if (!quantity)
         return NotFound(call, QStringLiteral("No quantity %1").arg(arguments.value(0).toString()));
     CQuantity::UnitMap units;
