@@ -355,6 +355,9 @@ void CGatewayCommsProtocol::RollBackRequests(MemTransfer& t)
         } catch (const CGatewayCommsException&) {
             if (++failures >= m_maxSendsPerBlock)
                 throw;
+            // A link gone silent answers no flush either: each wait is told.
+            if (m_resendNotice)
+                m_resendNotice(failures + 1, m_maxSendsPerBlock);
             continue;
         }
         if (IsAck(reply, 5, gc_FLUSH) && reply[3] == sequence)

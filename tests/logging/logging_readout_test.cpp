@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -267,6 +268,19 @@ TEST_F(ReadoutTest, ResendsOfAQuietLinkAreShownWhileTheRingIsRead)
         EXPECT_EQ(e.Code(), 20) << e.Text();
     }
     EXPECT_EQ(shownResends(), resends);
+    link.logger.SetDropMemoryReplies(false);
+
+    // A link gone silent, as one taken down: not even the flush before a
+    // resend is answered, and each of its waits is shown.
+    progress.operations.clear();
+    link.logger.SetSilent(true);
+    EXPECT_THROW(readout.RetrieveNormal(logging.data(), status, image, total, records, nullptr, progress),
+                 CGatewayCommsException);
+    std::vector<std::string> shown = shownResends();
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    EXPECT_EQ(shown, resends);
+    link.logger.SetSilent(false);
+    link.logger.SetDropMemoryReplies(true);
 
     // Outside the walk nothing tells the read-out's window.
     progress.operations.clear();
