@@ -3,7 +3,13 @@
 #include "platform/exception.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+// Told, before a link sends again the requests that got no reply in time,
+// which send that is and the most there will be: a link that goes quiet
+// otherwise shows nothing while its own retries run out.
+using ResendNotice = std::function<void(int send, int limit)>;
 
 // Told the bytes done so far with the context it was given; false cancels the
 // transfer. StageStepCallback (foundation/progress.h) is the usual one.
@@ -42,6 +48,8 @@ public:
     virtual std::string GetDescription() = 0;
     // Memory requests the link keeps in flight at once; 0 when not pipelined.
     virtual int GetOverlapLimit() = 0;
+    // An empty notice stops the telling. Links that never send again ignore it.
+    virtual void SetResendNotice(ResendNotice notice) { (void)notice; }
 };
 
 // Base of the transports: how a large transfer is cut into blocks and how

@@ -142,6 +142,12 @@ int CDeviceComms::GetOverlapLimit()
     return m_transport ? m_transport->GetOverlapLimit() : 0;
 }
 
+void CDeviceComms::SetResendNotice(ResendNotice notice)
+{
+    if (m_transport)
+        m_transport->SetResendNotice(std::move(notice));
+}
+
 std::uint32_t CDeviceComms::GetSerialNumber()
 {
     std::uint8_t bytes[4] = {};

@@ -35,6 +35,7 @@ public:
     int EraseFlash(int area, std::uint32_t offset, int length) override;
     std::string GetDescription() override;
     int GetOverlapLimit() override;
+    void SetResendNotice(ResendNotice notice) override;
 
     virtual void SetDeviceName(const std::string& name) { m_deviceName = name; }
     virtual std::string GetDeviceName() { return m_deviceName; }

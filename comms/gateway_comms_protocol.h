@@ -69,6 +69,7 @@ public:
     int EraseFlash(int area, std::uint32_t offset, int length) override;
     std::string GetDescription() override;
     int GetOverlapLimit() override;
+    void SetResendNotice(ResendNotice notice) override { m_resendNotice = std::move(notice); }
 
     void SetMaxWriteBlockSize(int size) override;
     void SetMaxReadBlockSize(int size) override;
@@ -160,6 +161,7 @@ private:
 
     std::uint16_t m_minFrameLength = 10;
     int m_maxSendsPerBlock;
+    ResendNotice m_resendNotice;
     std::uint8_t m_handle = 0;
     std::uint8_t m_sequence = 0;
     std::uint8_t m_maxOutstanding = 2;

@@ -331,11 +331,15 @@ void CGatewayCommsProtocol::RollBackRequests(MemTransfer& t)
             first = (i + 1) % count;
         }
     }
+    int sent = 0;
     for (std::size_t i = 0; i < count; ++i) {
+        sent = std::max(sent, static_cast<int>(t.inFlight[numbers[(first + i) % count]].sendCount));
         if (t.inFlight[numbers[(first + i) % count]].sendCount >= m_maxSendsPerBlock)
             throw CGatewayCommsException(
                 20, "Maximum datagram retries exceeded. Connection is slow, unreliable or broken.");
     }
+    if (m_resendNotice)
+        m_resendNotice(sent + 1, m_maxSendsPerBlock);
     for (std::size_t i = count; i-- > 0;)
         t.pending.push_front(t.inFlight[numbers[(first + i) % count]]);
     t.inFlight.clear();
@@ -351,6 +355,9 @@ void CGatewayCommsProtocol::RollBackRequests(MemTransfer& t)
         } catch (const CGatewayCommsException&) {
             if (++failures >= m_maxSendsPerBlock)
                 throw;
+            // A link gone silent answers no flush either: each wait is told.
+            if (m_resendNotice)
+                m_resendNotice(failures + 1, m_maxSendsPerBlock);
             continue;
         }
         if (IsAck(reply, 5, gc_FLUSH) && reply[3] == sequence)

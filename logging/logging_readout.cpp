@@ -87,6 +87,26 @@ bool HoldsLap(std::int32_t marker)
     return marker != 0 && marker != -1;
 }
 
+// While a read-out walks the rings, the link's own resends are shown: a
+// link gone quiet otherwise holds the window still until they run out.
+class ResendsShown {
+public:
+    ResendsShown(CommsProtocol& comms, IProgress& progress) : m_comms(comms)
+    {
+        m_comms.SetResendNotice([&progress](int send, int limit) {
+            progress.BeginUpdate();
+            progress.SetOperation(FormatString("No reply from the KVR, trying again (%d of %d)", send, limit));
+            progress.EndUpdate();
+        });
+    }
+    ~ResendsShown() { m_comms.SetResendNotice(nullptr); }
+    ResendsShown(const ResendsShown&) = delete;
+    ResendsShown& operator=(const ResendsShown&) = delete;
+
+private:
+    CommsProtocol& m_comms;
+};
+
 std::string Scaled(double bytes, const char* format)
 {
     std::string unit;
@@ -255,6 +275,7 @@ void CLoggingMemoryReadout::RetrieveNormal(const std::uint8_t* logging, const Lo
     std::uint32_t done = 0;
     double minimum = 0, maximum = 0, sum = 0;
     int samples = 0;
+    ResendsShown resends(m_comms, progress);
     progress.BeginUpdate();
     progress.SetCancelCaption("Stop");
     progress.SetCancelled(false);
@@ -338,6 +359,7 @@ void CLoggingMemoryReadout::RetrieveFastestLap(const std::uint8_t* logging, cons
             sector = Previous(sector, ring.firstSector, ring.sectorCount);
             frames = fps;
         }
+        ResendsShown resends(m_comms, progress);
         for (std::uint32_t i = 0; frames != 0 && i < count; ++i) {
             frameTotal += WriteSectorBuffer(SectorKindFastestLap, sector, frames, frameBytes, records, image);
             sector = Previous(sector, ring.firstSector, ring.sectorCount);

@@ -1,11 +1,16 @@
 #include "app/controls/status_bar.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPainter>
+#include <QUrl>
 
 #include <algorithm>
 
 namespace {
+
+// The plain text of a panel that shows a link.
+constexpr char kLinkText[] = "kvrLinkText";
 
 // A panel whose face the owner paints inside the sunken frame.
 class OwnerDrawnPanel : public QLabel {
@@ -51,6 +56,12 @@ void TStatusBar::AddOwnerDrawnPanel(int width, Qt::Alignment alignment, PanelPai
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setFixedWidth(width);
+    // A link's target reaches the desktop here alone, as a URL: nothing is
+    // run through a shell.
+    panel->setOpenExternalLinks(false);
+    connect(panel, &QLabel::linkActivated, panel, [](const QString& link) {
+        QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
+    });
     m_panels.push_back(panel);
     LayOutPanels();
     updateGeometry();
@@ -95,12 +106,32 @@ void TStatusBar::SetPanelWidth(int index, int width)
 
 QString TStatusBar::PanelText(int index) const
 {
-    return m_panels.at(index)->text();
+    const QLabel* panel = m_panels.at(index);
+    const QVariant linkText = panel->property(kLinkText);
+    return linkText.isValid() ? linkText.toString() : panel->text();
 }
 
 void TStatusBar::SetPanelText(int index, const QString& text)
 {
-    m_panels.at(index)->setText(text);
+    QLabel* panel = m_panels.at(index);
+    if (panel->property(kLinkText).isValid()) {
+        panel->setProperty(kLinkText, QVariant());
+        panel->setTextFormat(Qt::AutoText);
+        panel->setTextInteractionFlags(Qt::NoTextInteraction);
+        panel->setToolTip(QString());
+    }
+    panel->setText(text);
+}
+
+void TStatusBar::SetPanelLink(int index, const QString& text, const QUrl& target)
+{
+    QLabel* panel = m_panels.at(index);
+    panel->setProperty(kLinkText, text);
+    panel->setTextFormat(Qt::RichText);
+    panel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    panel->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                       .arg(QString::fromLatin1(target.toEncoded()).toHtmlEscaped(), text.toHtmlEscaped()));
+    panel->setToolTip(text);
 }
 
 void TStatusBar::resizeEvent(QResizeEvent* event)

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPainter;
+class QUrl;
 
 // A status bar of text panels side by side from its left edge, each of its
 // own width, with no gaps: panels whose widths add up to the bar's width end
@@ -34,6 +35,11 @@ public:
     void SetPanelWidth(int index, int width);
     QString PanelText(int index) const;
     void SetPanelText(int index, const QString& text);
+    // The text as a link: a click on it opens the target through the
+    // desktop (a folder in the file manager). The whole text is also its
+    // tooltip, since the panel may be too narrow for it. SetPanelText makes
+    // the panel plain again.
+    void SetPanelLink(int index, const QString& text, const QUrl& target);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

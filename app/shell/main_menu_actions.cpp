@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <optional>
 
@@ -74,11 +75,16 @@ bool TFormMain::RunRetrieval(int flags, bool cancellable)
         CNonBlockingModalDlgMgr dialog(std::move(window), this);
         retrieve->Run(progress, 0);
     }
-    // Once the progress window is gone nothing else tells where the data went.
+    // Once the progress window is gone nothing else tells where the data
+    // went; a click on the line opens the file's folder.
     const QString written = AnsiToUnicode(retrieve->WrittenLoggedDataFile());
-    StatusBar->SetPanelText(0, written.isEmpty() ? QString()
-                                                 : QStringLiteral("The logged data has been saved to '")
-                                   + QDir::toNativeSeparators(written) + QStringLiteral("'."));
+    if (written.isEmpty())
+        StatusBar->SetPanelText(0, QString());
+    else
+        StatusBar->SetPanelLink(0,
+                                QStringLiteral("The logged data has been saved to '") + QDir::toNativeSeparators(written)
+                                    + QStringLiteral("'."),
+                                QUrl::fromLocalFile(QFileInfo(written).absolutePath()));
     return retrieve->Succeeded();
 }
 

@@ -1,11 +1,17 @@
 #include "logging/windows/form_logging.h"
 
 #include "app/channels/channel_multi_select.h"
+#include "app/channels/channel_select.h"
 #include "app/channels/kvr_channel_services.h"
 #include "app/controls/std_controls.h"
 #include "app/files/file_manager.h"
 #include "app/controls/list_view.h"
 #include "app/controls/list_view_helpers.h"
+#include "channels/dictionary/channel_list.h"
+#include "channels/dictionary/channel_list_filer.h"
+#include "channels/dictionary/filer_messages.h"
+#include "channels/dictionary/listed_category.h"
+#include "config/document/device_config_t.h"
 #include "foundation/prompt.h"
 #include "foundation/registry_keys.h"
 #include "logging/logging_setup_file.h"
@@ -23,6 +29,8 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -515,5 +523,91 @@ TEST_F(LoggingFormTest, SavingAndLoadingLoggingSetupFiles)
     form.LoadChannels(2000);
     EXPECT_EQ(prompts.Last().Text, QStringLiteral("File format not valid"));
     EXPECT_EQ(form.Channels().size(), 1000u);
+    form.reject();
+}
+
+namespace {
+
+// A blank configuration as File › New makes it, over a dictionary of two
+// channels in one category.
+class BlankLoggerLoggingTest : public ::testing::Test {
+protected:
+    BlankLoggerLoggingTest()
+    {
+        ChannelList& list = *m_defaults.GetChannelList();
+        ListedCategory category;
+        category.Id = 1;
+        category.ParentId = -1;
+        category.Order = 1;
+        category.Name = "Engine";
+        list.InsertCategory(category);
+        for (const auto& [id, name] : {std::pair<std::int16_t, const char*>{40, "Oil Pressure"}, {41, "Engine Speed"}}) {
+            CHANNEL_LIST_ENTRY entry;
+            entry.Id = id;
+            SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, name);
+            entry.DataType = 22;
+            entry.CategoryIds[0] = 1;
+            list.AddChannel(entry);
+        }
+        document.SetChannelListFiler(new CChannelListFiler(&m_defaults), true);
+        document.GetChannelListFiler()->ResetToParent();
+    }
+    static std::vector<QTreeWidgetItem*> ChannelNodes(const TChannelSelect& picker)
+    {
+        std::vector<QTreeWidgetItem*> nodes;
+        for (QTreeWidgetItemIterator it(picker.TreeViewChannels); *it != nullptr; ++it) {
+            if ((*it)->data(0, TChannelSelect::NodeDataRole).toUInt() & TChannelSelect::CHANNEL_NODE_FLAG)
+                nodes.push_back(*it);
+        }
+        return nodes;
+    }
+
+    struct QuietFilers {
+        QuietFilers() { SetFilerQuietMode([] { return true; }, [](const QString&) {}); }
+        ~QuietFilers() { SetFilerQuietMode(nullptr, nullptr); }
+    } m_quiet;
+    KvrChannelWindowsScope services;
+    CChannelListFiler m_defaults {nullptr};
+    CDeviceConfigT<Dev_WFT> document;
+    kvrtest::ScriptedPrompts prompts;
+};
+
+} // namespace
+
+// The logger has no inputs of its own, so a blank configuration generates no
+// channel and the Add window's folders are empty; its help (the page that
+// says why) is the available channels' one. Unassigned channels shown, the
+// arrow and a double click each add one, and they come to the list.
+TEST_F(BlankLoggerLoggingTest, TheAddWindowOffersUnassignedChannelsOnlyAndAddsThemByArrowAndDoubleClick)
+{
+    TFormLogging form(&document, nullptr);
+    DialogSteps steps;
+    steps.Then([&](QDialog& dialog) {
+        auto& picker = dynamic_cast<TFormChannelMultiSelect&>(dialog);
+        TChannelSelect& channels = *picker.ChannelSelect;
+        EXPECT_EQ(picker.HelpContext, 1087);
+        EXPECT_TRUE(ChannelNodes(channels).empty()) << "a blank logger generates no channel";
+        channels.PageControl1->setCurrentWidget(channels.CategoryTabSheet);
+        channels.CheckBoxShowUnassignedCat->click();
+        const std::vector<QTreeWidgetItem*> offered = ChannelNodes(channels);
+        EXPECT_EQ(offered.size(), 2u);
+        channels.SelectChannel(40, -1, false);
+        EXPECT_TRUE(picker.ButtonAddChannel->isEnabled());
+        picker.ButtonAddChannel->click();
+        channels.SelectChannel(41, -1, false);
+        QTreeWidgetItem* second = channels.TreeViewChannels->currentItem();
+        EXPECT_NE(second, nullptr);
+        if (second != nullptr)
+            emit channels.TreeViewChannels->itemDoubleClicked(second, 0);
+        EXPECT_EQ(ListViewItemCount(picker.SelectedChannels), 2);
+        EXPECT_EQ(picker.Selection(), (IdentSet{40, 41}));
+        return int(QDialog::Accepted);
+    });
+    form.ButtonAddNormalChannel->click();
+    QStringList names;
+    for (const LoggedChannel& channel : form.Channels())
+        names << QString::number(channel.channelId);
+    EXPECT_EQ(names, (QStringList{"40", "41"}));
+    EXPECT_TRUE(prompts.Asked().empty());
     form.reject();
 }

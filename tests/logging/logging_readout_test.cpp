@@ -1,6 +1,7 @@
 #include "logging/logging_readout.h"
 
 #include "comms/command_words.h"
+#include "comms/commsexception.h"
 #include "comms/memory_areas.h"
 #include "foundation/progress.h"
 #include "logging/logging_rates.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -227,6 +229,65 @@ TEST_F(ReadoutTest, RefusedSectorBecomesAnEmptyRecord)
     EXPECT_EQ(std::vector<std::uint8_t>(got[0].data.begin(), got[0].data.begin() + 256), std::vector<std::uint8_t>(256, 0));
     EXPECT_EQ(std::vector<std::uint8_t>(got[0].data.begin() + 256, got[0].data.end()),
               std::vector<std::uint8_t>(kSector - 256, 0x5A));
+}
+
+// A link that goes quiet during the walk resends on its own; the window says
+// so at each resend, whether the read then recovers or runs out of sends, and
+// stops being told once the walk is over.
+TEST_F(ReadoutTest, ResendsOfAQuietLinkAreShownWhileTheRingIsRead)
+{
+    const std::vector<std::string> resends = {"No reply from the KVR, trying again (2 of 3)",
+                                              "No reply from the KVR, trying again (3 of 3)"};
+    LogStatus status;
+    status.normal = {10, 5, 2, 10, 0};
+    for (std::uint32_t s = 10; s < 15; ++s)
+        GiveSector(s);
+    std::uint32_t total = 0, records = 0;
+    const auto shownResends = [&] {
+        std::vector<std::string> shown;
+        for (const std::string& text : progress.operations)
+            if (text.rfind("No reply", 0) == 0)
+                shown.push_back(text);
+        return shown;
+    };
+
+    // One reply lost: one resend, and the read goes on to the end.
+    link.logger.ScheduleFault(2, {simlogger::Fault::Drop});
+    readout.RetrieveNormal(logging.data(), status, image, total, records, nullptr, progress);
+    EXPECT_EQ(records, 2u);
+    EXPECT_EQ(shownResends(), std::vector<std::string>(resends.begin(), resends.begin() + 1));
+    EXPECT_EQ(progress.operations.back(), "Normal logged data retrieved");
+
+    // Every reply lost: each resend is shown until the link gives up.
+    progress.operations.clear();
+    link.logger.SetDropMemoryReplies(true);
+    try {
+        readout.RetrieveNormal(logging.data(), status, image, total, records, nullptr, progress);
+        FAIL() << "the read went on without replies";
+    } catch (const CGatewayCommsException& e) {
+        EXPECT_EQ(e.Code(), 20) << e.Text();
+    }
+    EXPECT_EQ(shownResends(), resends);
+    link.logger.SetDropMemoryReplies(false);
+
+    // A link gone silent, as one taken down: not even the flush before a
+    // resend is answered, and each of its waits is shown.
+    progress.operations.clear();
+    link.logger.SetSilent(true);
+    EXPECT_THROW(readout.RetrieveNormal(logging.data(), status, image, total, records, nullptr, progress),
+                 CGatewayCommsException);
+    std::vector<std::string> shown = shownResends();
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    EXPECT_EQ(shown, resends);
+    link.logger.SetSilent(false);
+    link.logger.SetDropMemoryReplies(true);
+
+    // Outside the walk nothing tells the read-out's window.
+    progress.operations.clear();
+    std::uint8_t byte = 0;
+    EXPECT_THROW(link.protocol.Read(&byte, 1, MemoryArea::Control, 0), CGatewayCommsException);
+    EXPECT_TRUE(progress.operations.empty());
+    link.logger.SetDropMemoryReplies(false);
 }
 
 TEST_F(ReadoutTest, PauseRequestAndCancel)

@@ -549,6 +549,34 @@ TEST_F(RetrieveTest, CommsErrorInTheReadOutConvertsThePartialImageAndKeepsTheDat
     EXPECT_TRUE(QFile::exists(QString::fromStdString(retrieve.GetLoggedDataFileName())));
 }
 
+// A reply lost in the read-out: the progress line says the link is trying
+// again, and the retrieval then goes on to the end.
+TEST_F(RetrieveTest, ALostReplyInTheReadOutIsShownAsARetryAndTheRetrievalEnds)
+{
+    GiveLoggedData();
+    options = retrieve_options::NeverClear << retrieve_options::ChoiceShift;
+    logger.ClearRequests();
+    CKvrLoggingRetrieve first(1, shell);
+    first.Run(nullptr, 0);
+    ASSERT_EQ(first.GetResult(), rr::Completed);
+    const std::vector<int> reads = SectorReads();
+    ASSERT_GE(reads.size(), 2u);
+    ClearControlWords();
+
+    // The last read of the last sector.
+    logger.ScheduleFault(reads.back(), {simlogger::Fault::Drop});
+    std::vector<std::string> operations;
+    WatchingProgress progress;
+    progress.onOperation = [&](const std::string& text) { operations.push_back(text); };
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(&progress, 0);
+    EXPECT_EQ(retrieve.GetResult(), rr::Completed);
+    const auto retry = std::find(operations.begin(), operations.end(), "No reply from the KVR, trying again (2 of 3)");
+    ASSERT_NE(retry, operations.end()) << ::testing::PrintToString(operations);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), *retry), 1);
+    EXPECT_NE(std::find(retry, operations.end(), "Normal logged data retrieved"), operations.end());
+}
+
 TEST_F(RetrieveTest, APartialFileMarksItsLongCommentOnlyWhereTheMarkFitsWhole)
 {
     GiveLoggedData();

@@ -3,6 +3,7 @@
 // named pin of the hardware tables.
 #include "comms/connection_records.h"
 #include "device/hardware_types.h"
+#include "device/kvr/dev_wft.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,6 +148,23 @@ TEST(HelpPages, GraphWindowsSayHowToZoomReadAndSaveTheirGraphs)
 
 // Every named pin of the module, with its connector pin, stands in both of
 // its lists, and the logger's lists name each kind of device it accepts.
+// The logger's own row of the hardware table has no input and no internal
+// sensor, so a blank configuration generates no channel and the available
+// channels' folders are empty: the page those windows open says so, and
+// where channels come from.
+TEST(HelpPages, TheAvailableChannelsPageSaysWhyABlankLoggerOffersNone)
+{
+    const HardwareTypeInfo* logger = GetHardwareInfo(GetKvrHardwareType());
+    ASSERT_NE(logger, nullptr);
+    ASSERT_EQ(logger->PinCount, 0);
+    for (const HardwareInternalChannelInfo& sensor : logger->InternalChannels)
+        ASSERT_EQ(std::count_if(sensor.ChannelIds.begin(), sensor.ChannelIds.end(), [](std::int16_t id) { return id > 0; }), 0);
+    const QString page = Read(HelpFolder().filePath(QStringLiteral("1087.html")));
+    for (const char* said : {"The logger has no inputs of its own", "every folder is empty", "Show Unassigned Channels",
+                             "Connections &rsaquo; Devices..."})
+        EXPECT_TRUE(page.contains(QLatin1String(said))) << said;
+}
+
 TEST(HelpPages, PinListsHoldThePinsOfTheHardwareTables)
 {
     const struct {

@@ -14,12 +14,15 @@
 #include "tests/app/shell/form_main_test_support.h"
 #include "tests/support/scripted_prompts.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 #include <QToolButton>
 
 #include <map>
@@ -27,6 +30,19 @@
 #include <cstring>
 
 namespace {
+
+// The local files handed to the desktop to open while it lives.
+class DesktopOpens : public QObject {
+    Q_OBJECT
+public:
+    DesktopOpens() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~DesktopOpens() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    std::vector<QUrl> Opened;
+
+public slots:
+    void Open(const QUrl& url) { Opened.push_back(url); }
+};
 
 using formmaintest::Contains;
 
@@ -497,17 +513,37 @@ TEST_F(MainMenu, SystemLogAsksBeforeItStarts)
 }
 
 // Once Get Logged Data's window is gone, the status bar says which file the
-// data went to; a retrieval that wrote none leaves no such line.
-TEST_F(MainMenu, AGetLoggedDataThatWroteAFileNamesItInTheStatusBar)
+// data went to, whole in its tooltip, and a click on it opens the file's
+// folder through the desktop; a retrieval that wrote none leaves no such line.
+TEST_F(MainMenu, AGetLoggedDataThatWroteAFileNamesItInTheStatusBarAndOpensItsFolder)
 {
     TFormMain& form = Create();
-    Logging.WrittenFile = "/data/logs/Club Race/20261230-0432100-partial.ld";
+    DesktopOpens desktop;
+    const QString folder = QStringLiteral("/data/logs/Club <Race> & 'Test' #2");
+    const QString text = QStringLiteral("The logged data has been saved to '") + folder
+        + QStringLiteral("/20261230-0432100-partial.ld'.");
+    Logging.WrittenFile = UnicodeToAnsi(folder) + "/20261230-0432100-partial.ld";
     form.MenuItemLoggingRetrieve->trigger();
-    EXPECT_EQ(form.StatusBar->PanelText(0),
-              QStringLiteral("The logged data has been saved to '/data/logs/Club Race/20261230-0432100-partial.ld'."));
+    EXPECT_EQ(form.StatusBar->PanelText(0), text);
+    auto* panel = qobject_cast<QLabel*>(form.StatusBar->PanelWidget(0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->toolTip(), text);
+    ASSERT_TRUE(panel->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+    // Through the keyboard, as the link is reached without a mouse.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Tab);
+    QTest::keyClick(panel, Qt::Key_Return);
+    ASSERT_EQ(desktop.Opened.size(), 1u);
+    EXPECT_TRUE(desktop.Opened[0].isLocalFile());
+    EXPECT_EQ(desktop.Opened[0].toLocalFile(), folder);
+
     Logging.WrittenFile.clear();
     form.MenuItemGetTellTales->trigger();
     EXPECT_TRUE(form.StatusBar->PanelText(0).isEmpty());
+    EXPECT_TRUE(panel->toolTip().isEmpty());
+    EXPECT_EQ(panel->textInteractionFlags(), Qt::NoTextInteraction);
 }
 
 TEST_F(MainMenu, RetrievalsAndEraseRunWithTheirFlags)
@@ -562,3 +598,5 @@ TEST_F(MainMenu, ConnectionSettingsRefreshesTheLabelAndExitClosesTheWindow)
 }
 
 } // namespace
+
+#include "main_menu_test.moc"
