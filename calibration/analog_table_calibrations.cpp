@@ -7,6 +7,8 @@
 #include "channels/units/display_units.h"
 #include "device/device_pin.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace {
@@ -60,17 +62,59 @@ std::string MeasuredText(const IInputPin* pin, const DisplayUnits& units, std::i
     return units.ValueToText(value, true);
 }
 
+// The table's rows, in order: each the channel value (in the channel's display
+// units) the sensor's device value stands for.
+struct SensorRow {
+    std::int32_t deviceValue;
+    std::int16_t channelValue;
+};
+
+// Whether the table holds exactly rows, the pin's channel values of rows, for
+// a pin measuring by one of methods into a found channel.
+bool HoldsSensorRows(const CCalTableStyleCalibrationBase& table, std::initializer_list<std::int16_t> rows,
+                     std::initializer_list<std::int16_t> methods)
+{
+    const IInputPin* pin = table.GetInputPin();
+    CHANNEL_LIST_ENTRY entry {};
+    if (!pin || pin->GetMethod() == method::kOff || !ChannelOf(pin, entry)
+        || table.GetRowCount() != static_cast<std::int16_t>(rows.size()))
+        return false;
+    const DisplayUnits units = ChannelUnits(entry);
+    int index = 0;
+    for (std::int16_t row : rows) {
+        if (table.GetChannelValue(index++) != RawOf(units, row))
+            return false;
+    }
+    return std::find(methods.begin(), methods.end(), pin->GetMethod()) != methods.end();
+}
+
+// The table becomes rows, not custom, and the pin measures by method at the
+// first gain; nothing changes without a pin or a found channel.
+void SetSensorRows(CCalTableStyleCalibrationBase& table, std::int16_t measurementMethod,
+                   std::initializer_list<SensorRow> rows)
+{
+    IInputPin* pin = table.GetInputPin();
+    CHANNEL_LIST_ENTRY entry {};
+    if (!ChannelOf(pin, entry))
+        return;
+    const DisplayUnits units = ChannelUnits(entry);
+    table.Reset();
+    table.SetCustom(false);
+    table.SetRowCount(static_cast<std::int16_t>(rows.size()));
+    int index = 0;
+    for (const SensorRow& row : rows) {
+        table.SetDeviceValue(index, row.deviceValue);
+        table.SetChannelValue(index++, RawOf(units, row.channelValue));
+    }
+    pin->SetMethod(measurementMethod);
+    pin->SetRange(0);
+}
+
 } // namespace
 
 bool CAvAnglePercentCalibrationPart::IsValid() const
 {
-    const IInputPin* pin = GetInputPin();
-    CHANNEL_LIST_ENTRY entry {};
-    if (!pin || pin->GetMethod() == method::kOff || !ChannelOf(pin, entry) || GetRowCount() != 2)
-        return false;
-    const DisplayUnits units = ChannelUnits(entry);
-    return GetChannelValue(0) == RawOf(units, 0) && GetChannelValue(1) == RawOf(units, 100)
-        && pin->GetMethod() == method::kRatiometric;
+    return HoldsSensorRows(*this, {0, 100}, {method::kRatiometric});
 }
 
 std::string CAvAnglePercentCalibrationPart::GetDescription() const
@@ -86,46 +130,14 @@ std::string CAvAnglePercentCalibrationPart::GetDescription() const
                              MeasuredText(pin, input, GetOpenValue()).c_str());
 }
 
-std::int32_t CAvAnglePercentCalibrationPart::GetClosedValue() const
-{
-    return GetRowCount() >= 1 ? GetDeviceValue(0) : 0;
-}
-
-std::int32_t CAvAnglePercentCalibrationPart::GetOpenValue() const
-{
-    return GetRowCount() >= 2 ? GetDeviceValue(1) : 0;
-}
-
 void CAvAnglePercentCalibrationPart::SetClosedOpenValues(std::int32_t closedValue, std::int32_t openValue)
 {
-    IInputPin* pin = GetInputPin();
-    CHANNEL_LIST_ENTRY entry {};
-    if (!ChannelOf(pin, entry))
-        return;
-    const DisplayUnits units = ChannelUnits(entry);
-    const std::int16_t closedRaw = RawOf(units, 0);
-    const std::int16_t openRaw = RawOf(units, 100);
-    Reset();
-    SetCustom(false);
-    SetRowCount(2);
-    SetDeviceValue(0, closedValue);
-    SetChannelValue(0, closedRaw);
-    SetDeviceValue(1, openValue);
-    SetChannelValue(1, openRaw);
-    pin->SetMethod(method::kRatiometric);
-    pin->SetRange(0);
+    SetSensorRows(*this, method::kRatiometric, {{closedValue, 0}, {openValue, 100}});
 }
 
 bool CAvLinearAccCalibrationPart::IsValid() const
 {
-    const IInputPin* pin = GetInputPin();
-    CHANNEL_LIST_ENTRY entry {};
-    if (!pin || pin->GetMethod() == method::kOff || !ChannelOf(pin, entry) || GetRowCount() != 3)
-        return false;
-    const DisplayUnits units = ChannelUnits(entry);
-    const std::int16_t m = pin->GetMethod();
-    return GetChannelValue(0) == RawOf(units, -1) && GetChannelValue(1) == RawOf(units, 0)
-        && GetChannelValue(2) == RawOf(units, 1) && (m == method::kAbsoluteVoltage || m == method::kRatiometric);
+    return HoldsSensorRows(*this, {-1, 0, 1}, {method::kAbsoluteVoltage, method::kRatiometric});
 }
 
 std::string CAvLinearAccCalibrationPart::GetDescription() const
@@ -144,11 +156,6 @@ std::string CAvLinearAccCalibrationPart::GetDescription() const
                              MeasuredText(pin, InputUnits(pin, dataType, unit), GetZeroValue()).c_str());
 }
 
-std::int32_t CAvLinearAccCalibrationPart::GetZeroValue() const
-{
-    return GetRowCount() >= 2 ? GetDeviceValue(1) : 0;
-}
-
 std::int32_t CAvLinearAccCalibrationPart::GetScaleFactor() const
 {
     return GetRowCount() >= 3 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(GetDeviceValue(2))
@@ -165,27 +172,11 @@ void CAvLinearAccCalibrationPart::GetScaleFactorUnits(std::int32_t& dataType, st
 }
 
 void CAvLinearAccCalibrationPart::SetZeroAndScale(std::int16_t measurementMethod, std::int32_t zeroValue,
-                                              std::int32_t scaleFactor)
+                                                  std::int32_t scaleFactor)
 {
-    IInputPin* pin = GetInputPin();
-    CHANNEL_LIST_ENTRY entry {};
-    if (!ChannelOf(pin, entry))
-        return;
-    const DisplayUnits units = ChannelUnits(entry);
-    const std::int16_t minusOne = RawOf(units, -1);
-    const std::int16_t zero = RawOf(units, 0);
-    const std::int16_t plusOne = RawOf(units, 1);
-    Reset();
-    SetCustom(false);
-    pin->SetMethod(measurementMethod);
-    pin->SetRange(0);
     // 32-bit sums as the device does them, wrapping rather than overflowing.
     const auto wrap = [](std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); };
-    SetRowCount(3);
-    SetDeviceValue(0, wrap(static_cast<std::int64_t>(zeroValue) - scaleFactor));
-    SetDeviceValue(1, zeroValue);
-    SetDeviceValue(2, wrap(static_cast<std::int64_t>(zeroValue) + scaleFactor));
-    SetChannelValue(0, minusOne);
-    SetChannelValue(1, zero);
-    SetChannelValue(2, plusOne);
+    SetSensorRows(*this, measurementMethod,
+                  {{wrap(static_cast<std::int64_t>(zeroValue) - scaleFactor), -1}, {zeroValue, 0},
+                   {wrap(static_cast<std::int64_t>(zeroValue) + scaleFactor), 1}});
 }

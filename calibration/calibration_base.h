@@ -4,6 +4,8 @@
 #include "device/calibration.h"
 #include "device/interface_id.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -64,21 +66,26 @@ ICalibration* CloneFor(const C& source, IInputPin* pin)
     return copy;
 }
 
-// The interfaces a calibration kind answers a query for.
-template <class... Interfaces>
-struct CalibrationInterfaces {};
+// A kind's archive class name as a template argument.
+template <std::size_t N>
+struct CalibrationKindName {
+    constexpr CalibrationKindName(const char (&name)[N]) { std::copy_n(name, N, Text); }
+    char Text[N] {};
+};
 
-// A calibration kind: Part holds what the kind does (its checks, its
-// description, its window and any settings of its own), derives from the
-// style base that keeps its body (the common part, the table, the levels or
-// the wheel table, each with LoadBody and SaveBody) and names its class
-// (kClassName), its window (kWindow) and the interfaces it answers
-// (Interfaces). What every kind does alike is here: made for a pin, its body
-// stored by its style, cloned as its own class, equal only to another of its
-// own class whose body is equal, edited in its window.
-template <class Part>
+// A calibration kind named Name (its archive class name) and edited in
+// Window. Part holds what the kind does (its checks, its description and any
+// settings of its own) and derives from the style base that keeps its body
+// (the common part, the table, the levels or the wheel table, each with
+// LoadBody and SaveBody); the kind offers the interfaces Part derives from.
+// What every kind does alike is here: made for a pin, its body stored by its
+// style, cloned as its own class, equal only to another of its own class
+// whose body is equal, edited in its window.
+template <class Part, CalibrationKindName Name, CalibrationWindow Window>
 class CCalibrationKind : public Part {
 public:
+    static constexpr const char* kClassName = Name.Text;
+
     CCalibrationKind() = default;
     explicit CCalibrationKind(IInputPin* pin) { this->SetInputPin(pin); }
     // A new id; the common part and the kind's own settings copied.
@@ -87,24 +94,14 @@ public:
     void Load(std::istream& stream, int) override { this->LoadBody(stream); }
     void Save(std::ostream& stream, int) override { this->SaveBody(stream); }
     int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return Part::kClassName; }
+    std::string GetClassName() const override { return kClassName; }
     ICalibration* Clone(IInputPin* pin) const override { return CloneFor(*this, pin); }
-    bool Edit(QWidget* owner) override { return this->OpenWindow(Part::kWindow, owner); }
-    void* QueryInterface(const Guid& iid) override { return Query(iid, typename Part::Interfaces {}); }
+    bool Edit(QWidget* owner) override { return this->OpenWindow(Window, owner); }
     bool IsEqual(const ICalibration* other) const override
     {
         if (other == static_cast<const ICalibration*>(this))
             return true;
         return dynamic_cast<const CCalibrationKind*>(other) && Part::IsEqual(other);
-    }
-
-private:
-    template <class... I>
-    void* Query(const Guid& iid, CalibrationInterfaces<I...>)
-    {
-        void* found = nullptr;
-        ((found = found != nullptr ? found : SameInterfaceId(iid, I::IID) ? static_cast<I*>(this) : nullptr), ...);
-        return found;
     }
 };
 
@@ -113,10 +110,6 @@ private:
 // unknown type.
 class CBasicCalibrationPart : public virtual CCalibrationBase {
 public:
-    static constexpr const char* kClassName = "CBasicCalibration";
-    static constexpr CalibrationWindow kWindow = CalibrationWindow::Default;
-    using Interfaces = CalibrationInterfaces<ICalibration>;
-
     // A lambda input measuring with method 7.
     bool IsValid() const override;
     std::string GetDescription() const override;
@@ -125,4 +118,4 @@ protected:
     void LoadBody(std::istream& stream) { LoadCommon(stream); }
     void SaveBody(std::ostream& stream) { SaveCommon(stream); }
 };
-using CBasicCalibration = CCalibrationKind<CBasicCalibrationPart>;
+using CBasicCalibration = CCalibrationKind<CBasicCalibrationPart, "CBasicCalibration", CalibrationWindow::Default>;

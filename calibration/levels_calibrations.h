@@ -34,25 +34,16 @@ private:
 // An analog voltage input used as an on/off input (method Logic).
 class CAvBoolCalibrationPart : public CLevelsStyleCalibrationBase, public IAvBoolCalibration {
 public:
-    static constexpr const char* kClassName = "CAvBoolCalibration";
-    static constexpr CalibrationWindow kWindow = CalibrationWindow::BoolAnalog;
-    using Interfaces = CalibrationInterfaces<ICalibration, IAvBoolCalibration, ILevelsStyleCalibration>;
-
     bool IsValid() const override;
     std::string GetDescription() const override;
 
     void GetLevelUnits(std::int32_t& dataType, std::int32_t& unit, std::int16_t& exponent) const override;
     void SetLevels(std::int32_t inactive, std::int32_t active) override;
 };
-using CAvBoolCalibration = CCalibrationKind<CAvBoolCalibrationPart>;
 
 // A switch input, whose device value is 1 for a high input and 0 for a low one.
 class CDigBoolCalibrationPart : public CLevelsStyleCalibrationBase, public IDigBoolCalibration {
 public:
-    static constexpr const char* kClassName = "CDigBoolCalibration";
-    static constexpr CalibrationWindow kWindow = CalibrationWindow::Switch;
-    using Interfaces = CalibrationInterfaces<ICalibration, IDigBoolCalibration, ILevelsStyleCalibration>;
-
     bool IsValid() const override;
     std::string GetDescription() const override { return GetActiveLevelText(); }
 
@@ -63,4 +54,8 @@ public:
     std::string GetActiveLevelText() const override { return GetActiveLevelTextFor(IsActiveHigh()); }
     void SetActiveHigh(bool activeHigh) override;
 };
-using CDigBoolCalibration = CCalibrationKind<CDigBoolCalibrationPart>;
+
+// The kinds.
+using CAvBoolCalibration =
+    CCalibrationKind<CAvBoolCalibrationPart, "CAvBoolCalibration", CalibrationWindow::BoolAnalog>;
+using CDigBoolCalibration = CCalibrationKind<CDigBoolCalibrationPart, "CDigBoolCalibration", CalibrationWindow::Switch>;

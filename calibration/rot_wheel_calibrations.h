@@ -36,39 +36,23 @@ private:
 // A rotation or wheel input whose table the user edits point by point.
 class CBasicRotWheelStyleCalibrationPart : public CRotWheelStyleCalibrationBase {
 public:
-    static constexpr const char* kClassName = "CBasicRotWheelStyleCalibration";
-    static constexpr CalibrationWindow kWindow = CalibrationWindow::Default;
-    using Interfaces = CalibrationInterfaces<IRotWheelStyleCalibration, ICalibration, ICalTableStyleCalibration>;
-
     bool IsValid() const override { return CCalibrationBase::IsValid(); }
     std::string GetDescription() const override { return "Calibrated"; }
 };
-using CBasicRotWheelStyleCalibration = CCalibrationKind<CBasicRotWheelStyleCalibrationPart>;
 
 // Rotational speed of a shaft: a straight line through (0, 0).
 class CDigRotSpeedCalibrationPart : public CRotWheelStyleCalibrationBase, public IDigRotSpeedCalibration {
 public:
-    static constexpr const char* kClassName = "CDigRotSpeedCalibration";
-    static constexpr CalibrationWindow kWindow = CalibrationWindow::Rotation;
-    using Interfaces =
-        CalibrationInterfaces<IDigRotSpeedCalibration, IRotWheelStyleCalibration, ICalibration, ICalTableStyleCalibration>;
-
     bool IsValid() const override;
     std::string GetDescription() const override;
 
     // Pulses below 1 change nothing.
     void SetTeethAndPulses(std::uint16_t sampleTeeth, std::int16_t pulsesPerRev) override;
 };
-using CDigRotSpeedCalibration = CCalibrationKind<CDigRotSpeedCalibrationPart>;
 
 // Road speed of a wheel from its circumference.
 class CDigWheelCalibrationPart : public CRotWheelStyleCalibrationBase, public IDigWheelCalibration {
 public:
-    static constexpr const char* kClassName = "CDigWheelCalibration";
-    static constexpr CalibrationWindow kWindow = CalibrationWindow::Wheel;
-    using Interfaces =
-        CalibrationInterfaces<IDigWheelCalibration, IRotWheelStyleCalibration, ICalibration, ICalTableStyleCalibration>;
-
     // The wheel's body and comparison with its circumference and unit.
     bool IsEqual(const ICalibration* other) const override;
     // Keeps the circumference unit.
@@ -94,4 +78,11 @@ private:
     std::int16_t m_circumference = 0;
     std::int16_t m_circumferenceUnit = 0;
 };
-using CDigWheelCalibration = CCalibrationKind<CDigWheelCalibrationPart>;
+
+// The kinds.
+using CBasicRotWheelStyleCalibration =
+    CCalibrationKind<CBasicRotWheelStyleCalibrationPart, "CBasicRotWheelStyleCalibration", CalibrationWindow::Default>;
+using CDigRotSpeedCalibration =
+    CCalibrationKind<CDigRotSpeedCalibrationPart, "CDigRotSpeedCalibration", CalibrationWindow::Rotation>;
+using CDigWheelCalibration =
+    CCalibrationKind<CDigWheelCalibrationPart, "CDigWheelCalibration", CalibrationWindow::Wheel>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calibration/bounded_columns.h"
 #include "calibration/calibration_base.h"
 #include "calibration/levels_calibrations.h"
 #include "calibration/rot_wheel_calibrations.h"
@@ -12,7 +13,6 @@ public:
     bool IsEqual(const ICalibration* other) const override;
     // The common part, then Hall effect, no levels and the pin's defaults.
     void Reset() override;
-    void* QueryInterface(const Guid& iid) override;
 
     std::int16_t GetSpeedInputIndex() const override;
     std::int16_t GetHallThreshold() const override { return m_hallThreshold; }
@@ -20,14 +20,23 @@ public:
     bool GetIsMagnetic() const override { return m_magnetic; }
     void SetIsMagnetic(bool magnetic) override { m_magnetic = magnetic; }
     std::int16_t GetMaxTriggerLevels() const override { return kSpeedTriggerLevels; }
-    std::int16_t GetTriggerLevelCount() const override;
-    void SetTriggerLevelCount(std::int16_t count) override;
-    std::int32_t GetTriggerLevelSpeed(int index) const override;
-    std::int16_t GetTriggerLevelThreshold(int index) const override;
-    void SetTriggerLevelSpeed(int index, std::int32_t speed) override;
-    void SetTriggerLevelThreshold(int index, std::int16_t threshold) override;
-    void SetTriggerLevels(const TriggerLevelSpeeds& speeds, const TriggerLevelThresholds& thresholds) override;
-    void GetTriggerLevels(TriggerLevelSpeeds& speeds, TriggerLevelThresholds& thresholds) const override;
+    std::int16_t GetTriggerLevelCount() const override { return m_levels.Count(); }
+    void SetTriggerLevelCount(std::int16_t count) override { m_levels.SetCount(count); }
+    std::int32_t GetTriggerLevelSpeed(int index) const override { return m_levels.FirstAt(index); }
+    std::int16_t GetTriggerLevelThreshold(int index) const override { return m_levels.SecondAt(index); }
+    void SetTriggerLevelSpeed(int index, std::int32_t speed) override { m_levels.SetFirstAt(index, speed); }
+    void SetTriggerLevelThreshold(int index, std::int16_t threshold) override
+    {
+        m_levels.SetSecondAt(index, threshold);
+    }
+    void SetTriggerLevels(const TriggerLevelSpeeds& speeds, const TriggerLevelThresholds& thresholds) override
+    {
+        m_levels.Set(speeds, thresholds);
+    }
+    void GetTriggerLevels(TriggerLevelSpeeds& speeds, TriggerLevelThresholds& thresholds) const override
+    {
+        m_levels.Get(speeds, thresholds);
+    }
     int GetSupportedSensorTypes() const override;
 
 protected:
@@ -44,28 +53,8 @@ protected:
 private:
     std::int16_t m_hallThreshold = 0;
     bool m_magnetic = false;
-    TriggerLevelSpeeds m_levelSpeeds {};
-    TriggerLevelThresholds m_levelThresholds {};
-    std::int16_t m_levelCount = 0;
-};
-
-template <class T>
-struct SpeedImplClassName;
-template <>
-struct SpeedImplClassName<CDigWheelCalibration> {
-    static constexpr const char* kName = "CSpeedImplCalibration<CDigWheelCalibration>";
-};
-template <>
-struct SpeedImplClassName<CDigRotSpeedCalibration> {
-    static constexpr const char* kName = "CSpeedImplCalibration<CDigRotSpeedCalibration>";
-};
-template <>
-struct SpeedImplClassName<CDigBoolCalibration> {
-    static constexpr const char* kName = "CSpeedImplCalibration<CDigBoolCalibration>";
-};
-template <>
-struct SpeedImplClassName<CBasicRotWheelStyleCalibration> {
-    static constexpr const char* kName = "CSpeedImplCalibration<CBasicRotWheelStyleCalibration>";
+    // Speeds, then thresholds.
+    CBoundedColumns<std::int32_t, std::int16_t, kSpeedTriggerLevels> m_levels;
 };
 
 // A speed input's calibration: the trigger setting joined to the conversion
@@ -95,18 +84,13 @@ public:
         T::Save(stream, version);
     }
     int GetVersion() override { return 1; }
-    std::string GetClassName() const override { return SpeedImplClassName<T>::kName; }
+    // The conversion kind's name in the template's, as archives name it.
+    std::string GetClassName() const override { return std::string("CSpeedImplCalibration<") + T::kClassName + ">"; }
     ICalibration* Clone(IInputPin* pin) const override { return CloneFor(*this, pin); }
     void Reset() override
     {
         CSpeedStyleCalibrationBase::Reset();
         T::Reset();
-    }
-    void* QueryInterface(const Guid& iid) override
-    {
-        if (void* speed = CSpeedStyleCalibrationBase::QueryInterface(iid))
-            return speed;
-        return T::QueryInterface(iid);
     }
     bool IsEqual(const ICalibration* other) const override
     {

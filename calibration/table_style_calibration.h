@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calibration/bounded_columns.h"
 #include "calibration/calibration_base.h"
 #include "device/calibration_interfaces.h"
 
@@ -12,20 +13,26 @@ public:
     void Reset() override;
 
     std::int16_t GetMaxRows() const override { return kCalibrationTablePoints; }
-    std::int16_t GetRowCount() const override;
-    void SetRowCount(std::int16_t rows) override;
-    std::int32_t GetDeviceValue(int index) const override;
-    std::int32_t GetChannelValue(int index) const override;
-    void SetDeviceValue(int index, std::int32_t value) override;
-    void SetChannelValue(int index, std::int32_t value) override;
-    void SetTable(const CalibrationTableValues& deviceValues, const CalibrationTableValues& channelValues) override;
-    void GetTable(CalibrationTableValues& deviceValues, CalibrationTableValues& channelValues) const override;
-    std::int32_t* GetDeviceValues() override { return m_deviceValues.data(); }
-    std::int32_t* GetChannelValues() override { return m_channelValues.data(); }
+    std::int16_t GetRowCount() const override { return m_rows.Count(); }
+    void SetRowCount(std::int16_t rows) override { m_rows.SetCount(rows); }
+    std::int32_t GetDeviceValue(int index) const override { return m_rows.FirstAt(index); }
+    std::int32_t GetChannelValue(int index) const override { return m_rows.SecondAt(index); }
+    void SetDeviceValue(int index, std::int32_t value) override { m_rows.SetFirstAt(index, value); }
+    void SetChannelValue(int index, std::int32_t value) override { m_rows.SetSecondAt(index, value); }
+    void SetTable(const CalibrationTableValues& deviceValues, const CalibrationTableValues& channelValues) override
+    {
+        m_rows.Set(deviceValues, channelValues);
+    }
+    void GetTable(CalibrationTableValues& deviceValues, CalibrationTableValues& channelValues) const override
+    {
+        m_rows.Get(deviceValues, channelValues);
+    }
+    std::int32_t* GetDeviceValues() override { return m_rows.FirstData(); }
+    std::int32_t* GetChannelValues() override { return m_rows.SecondData(); }
 
 protected:
     CCalTableStyleCalibrationBase() = default;
-    // The row count through GetRowCount, so a stored 25 becomes 21.
+    // The row count capped, so a stored 25 becomes 21.
     CCalTableStyleCalibrationBase(const CCalTableStyleCalibrationBase& other);
     ~CCalTableStyleCalibrationBase() override = default;
 
@@ -34,20 +41,18 @@ protected:
     void SaveBody(std::ostream& stream);
     // Row count and the rows in use.
     bool IsEqualTable(const CCalTableStyleCalibrationBase& other) const;
+    // The device value of row index, or 0 while the table has fewer rows.
+    std::int32_t DeviceValueOfRow(int index) const { return GetRowCount() > index ? GetDeviceValue(index) : 0; }
 
 private:
-    CalibrationTableValues m_deviceValues {};
-    CalibrationTableValues m_channelValues {};
-    std::int16_t m_rowCount = 0;
+    // Device values, then channel values.
+    CBoundedColumns<std::int32_t, std::int32_t, kCalibrationTablePoints> m_rows;
 };
 
 // A table the user edits point by point.
 class CBasicCalTableStyleCalibrationPart : public CCalTableStyleCalibrationBase {
 public:
-    static constexpr const char* kClassName = "CBasicCalTableStyleCalibration";
-    static constexpr CalibrationWindow kWindow = CalibrationWindow::Default;
-    using Interfaces = CalibrationInterfaces<ICalibration, ICalTableStyleCalibration>;
-
     std::string GetDescription() const override { return "Calibrated"; }
 };
-using CBasicCalTableStyleCalibration = CCalibrationKind<CBasicCalTableStyleCalibrationPart>;
+using CBasicCalTableStyleCalibration =
+    CCalibrationKind<CBasicCalTableStyleCalibrationPart, "CBasicCalTableStyleCalibration", CalibrationWindow::Default>;

@@ -4,7 +4,6 @@
 #include "device/gexnet_visitor.h"
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
-#include "platform/guid.h"
 
 #include <cstdint>
 #include <span>
@@ -17,11 +16,6 @@ class IOutputPin;
 // Destroy.
 class IAuxiliaryMode : public qrn::CPersistent<std::string> {
 public:
-    // {2F083CB4-A6A6-49EC-8D73-3CB6AE24DD5A}
-    static constexpr Guid IID {0x2F083CB4, 0xA6A6, 0x49EC, {0x8D, 0x73, 0x3C, 0xB6, 0xAE, 0x24, 0xDD, 0x5A}};
-
-    // The interface the GUID names, or null when it is not offered.
-    virtual void* QueryInterface(const Guid& iid) = 0;
     virtual void Destroy() = 0;
     // A copy of the same class with a new id, bound to pin.
     virtual IAuxiliaryMode* Clone(IOutputPin* pin) const = 0;
@@ -52,14 +46,11 @@ protected:
     ~IAuxiliaryMode() override = default;
 };
 
-// The settings of a video synchronisation output, offered by its mode through
-// IAuxiliaryMode::QueryInterface; the image builder copies them into the
-// image's video sync record.
+// The settings of a video synchronisation output, offered by its mode (found
+// with InterfaceOf); the image builder copies them into the image's video
+// sync record.
 class IVideoSyncAuxiliaryMode {
 public:
-    // {421C5FAC-212A-4D25-8596-9118304FE82D}
-    static constexpr Guid IID {0x421C5FAC, 0x212A, 0x4D25, {0x85, 0x96, 0x91, 0x18, 0x30, 0x4F, 0xE8, 0x2D}};
-
     virtual CHANX& GetSyncChannelRef() = 0;
     virtual CHANX GetSyncChannel() const = 0;
     virtual void SetSyncChannel(const CHANX& channel) = 0;

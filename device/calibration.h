@@ -3,7 +3,6 @@
 #include "device/gexnet_visitor.h"
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
-#include "platform/guid.h"
 
 #include <cstdint>
 #include <string>
@@ -14,21 +13,16 @@ class QWidget;
 // The calibration of an input pin: how the pin's raw device value becomes its
 // channel's value, and the settings the calibration windows edit. The
 // calibration model's classes implement it and are asked for their other
-// interfaces by QueryInterface. An input pin owns its calibration; deleted
+// interfaces by InterfaceOf. An input pin owns its calibration; deleted
 // only through Destroy.
 class ICalibration : public qrn::CPersistent<std::string> {
 public:
-    // {AE6951FF-0461-4729-8950-16EF706A53F4}
-    static constexpr Guid IID {0xAE6951FF, 0x0461, 0x4729, {0x89, 0x50, 0x16, 0xEF, 0x70, 0x6A, 0x53, 0xF4}};
-
     virtual void Destroy() = 0;
     // A copy of the same class with a new id, bound to pin (may be null).
     virtual ICalibration* Clone(IInputPin* pin) const = 0;
     // Back to the empty state: no name, not custom; the pin and the editable
     // and file-loadable flags stay.
     virtual void Reset() = 0;
-    // The interface the GUID names, or null when it is not offered.
-    virtual void* QueryInterface(const Guid& iid) = 0;
     // The same object, or one of exactly the same class with equal data.
     virtual bool IsEqual(const ICalibration* other) const = 0;
     // The owning pin (not owned), or null.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "device/calibration.h"
-#include "platform/guid.h"
 
 #include <array>
 #include <cstdint>
@@ -9,7 +8,7 @@
 class IInputPin;
 
 // Interfaces that calibrations of some sensor kinds offer besides
-// ICalibration, reached by ICalibration::QueryInterface with their GUID. Each
+// ICalibration, reached by InterfaceOf. Each
 // derives virtually from ICalibration, so one object has one common part
 // however many of them it offers.
 
@@ -21,9 +20,6 @@ using CalibrationTableValues = std::array<std::int32_t, kCalibrationTablePoints>
 // in use.
 class ICalTableStyleCalibration : public virtual ICalibration {
 public:
-    // {9D5871C1-6BE6-42F0-8DD5-6FA41C3A2D2D}
-    static constexpr Guid IID {0x9D5871C1, 0x6BE6, 0x42F0, {0x8D, 0xD5, 0x6F, 0xA4, 0x1C, 0x3A, 0x2D, 0x2D}};
-
     virtual std::int16_t GetMaxRows() const = 0;
     // The stored count, capped at GetMaxRows; a negative count as stored.
     virtual std::int16_t GetRowCount() const = 0;
@@ -50,9 +46,6 @@ protected:
 // of the inactive state (0).
 class ILevelsStyleCalibration : public virtual ICalibration {
 public:
-    // {D2DDB9D4-FABD-4CD0-93CD-1258BA538106}
-    static constexpr Guid IID {0xD2DDB9D4, 0xFABD, 0x4CD0, {0x93, 0xCD, 0x12, 0x58, 0xBA, 0x53, 0x81, 0x06}};
-
     virtual void SetActiveLevel(std::int32_t level) = 0;
     virtual std::int32_t GetActiveLevel() const = 0;
     virtual void SetInactiveLevel(std::int32_t level) = 0;
@@ -65,9 +58,6 @@ protected:
 // A pulse input's table calibration with its sensor parameters.
 class IRotWheelStyleCalibration : public virtual ICalTableStyleCalibration {
 public:
-    // {1BCDCE4C-1ED3-487A-B2E3-3CCD40204B26}
-    static constexpr Guid IID {0x1BCDCE4C, 0x1ED3, 0x487A, {0xB2, 0xE3, 0x3C, 0xCD, 0x40, 0x20, 0x4B, 0x26}};
-
     virtual void SetSampleTeeth(std::uint16_t teeth) = 0;
     virtual std::uint16_t GetSampleTeeth() const = 0;
     // The pulses of one revolution.
@@ -81,9 +71,6 @@ protected:
 // Road speed of a wheel from its pulses per revolution and its circumference.
 class IDigWheelCalibration : public virtual IRotWheelStyleCalibration {
 public:
-    // {DFF2B487-B9A4-46FC-9E1B-4D2D1A50D137}
-    static constexpr Guid IID {0xDFF2B487, 0xB9A4, 0x46FC, {0x9E, 0x1B, 0x4D, 0x2D, 0x1A, 0x50, 0xD1, 0x37}};
-
     // Raw length: metres x 10^-4, whatever unit it is shown in.
     virtual void SetCircumference(std::int16_t circumference) = 0;
     virtual std::int16_t GetCircumference() const = 0;
@@ -108,9 +95,6 @@ using TriggerLevelThresholds = std::array<std::int16_t, kSpeedTriggerLevels>;
 // threshold, or a magnetic sensor's table of up to 8 speed-dependent levels.
 class ISpeedCalibration : public virtual ICalibration {
 public:
-    // {65EBF029-2910-4510-98BA-B6B274CD94EF}
-    static constexpr Guid IID {0x65EBF029, 0x2910, 0x4510, {0x98, 0xBA, 0xB6, 0xB2, 0x74, 0xCD, 0x94, 0xEF}};
-
     // The pin's place among the device's speed pins (the speed pins before
     // it in the device's pin list).
     virtual std::int16_t GetSpeedInputIndex() const = 0;

@@ -96,17 +96,6 @@ public:
 
     int GetVersion() override { return kVersion; }
 
-    void* QueryInterface(const Guid& iid) override
-    {
-        if (SameInterfaceId(iid, IPinsManager::IID))
-            return static_cast<IPinsManager*>(this);
-        if constexpr (kHasSlaves) {
-            if (SameInterfaceId(iid, ISlaveDevicesMgr::IID))
-                return static_cast<ISlaveDevicesMgr*>(this);
-        }
-        return nullptr;
-    }
-
     void Destroy() override { delete this; }
 
     IQuarnDevice* Clone(IQuarnDevice* parent) const override

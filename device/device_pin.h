@@ -2,7 +2,6 @@
 
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
-#include "platform/guid.h"
 
 #include <cstdint>
 #include <string>
@@ -13,8 +12,8 @@ class ICalibration;
 class IAuxiliaryMode;
 struct CHANNEL_LIST_ENTRY;
 
-// One input or output of a device. Every pin answers exactly one of the
-// IInputPin and IOutputPin queries. The device's pins manager owns it; the
+// One input or output of a device. Every pin is exactly one of IInputPin
+// and IOutputPin. The device's pins manager owns it; the
 // device pointer is a back-pointer. Deleted only through Destroy.
 //
 // Load, Save and GetVersion (inherited) read and write the pin body.
@@ -25,8 +24,6 @@ public:
     virtual IDevicePin* Clone(IQuarnDevice* device) const = 0;
     virtual bool IsEqual(const IDevicePin* other) const = 0;
     virtual void Assign(const IDevicePin* other) = 0;
-    // The IInputPin or IOutputPin part for its GUID, else null.
-    virtual void* QueryInterface(const Guid& iid) = 0;
     // Settings back to their defaults; an input pin's calibration, an output
     // pin's mode destroyed.
     virtual void Reset() = 0;
@@ -56,9 +53,6 @@ protected:
 // measurement method, the calibration (owned) and its parameters.
 class IInputPin : public virtual IDevicePin {
 public:
-    // {186537FB-67BB-4D43-B42D-9E2A5AC5CF27}
-    static constexpr Guid IID {0x186537FB, 0x67BB, 0x4D43, {0xB4, 0x2D, 0x9E, 0x2A, 0x5A, 0xC5, 0xCF, 0x27}};
-
     virtual ICalibration* GetCalibration() const = 0;
     // Destroys the current calibration; the pin owns the new one.
     virtual void SetCalibration(ICalibration* calibration) = 0;
@@ -118,9 +112,6 @@ protected:
 // One output of a device with its auxiliary output mode (owned).
 class IOutputPin : public virtual IDevicePin {
 public:
-    // {2F2F06BA-635B-4A79-B929-8B0103FA3DEE}
-    static constexpr Guid IID {0x2F2F06BA, 0x635B, 0x4A79, {0xB9, 0x29, 0x8B, 0x01, 0x03, 0xFA, 0x3D, 0xEE}};
-
     virtual IAuxiliaryMode* GetAuxiliaryMode() const = 0;
     // Destroys the current mode; the pin owns the new one.
     virtual void SetAuxiliaryMode(IAuxiliaryMode* mode) = 0;

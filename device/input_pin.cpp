@@ -5,7 +5,6 @@
 #include "device/device_config.h"
 #include "device/gexnet_visitor.h"
 #include "device/hardware_types.h"
-#include "device/interface_id.h"
 #include "device/pin_calibration_check.h"
 #include "device/quarn_device.h"
 #include "foundation/pointer_record.h"
@@ -150,13 +149,6 @@ void CInputPin::Assign(const IDevicePin* other)
         return;
     CopyCommon(*pin);
     CopySettings(*pin);
-}
-
-void* CInputPin::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IInputPin::IID))
-        return static_cast<IInputPin*>(this);
-    return nullptr;
 }
 
 void CInputPin::Reset()

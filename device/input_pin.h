@@ -32,7 +32,6 @@ public:
     bool IsEqual(const IDevicePin* other) const override;
     // From any input pin object; another kind of pin is ignored.
     void Assign(const IDevicePin* other) override;
-    void* QueryInterface(const Guid& iid) override;
     void Reset() override;
     std::string GetPinName() const override;
     bool IsConfigured() const override;

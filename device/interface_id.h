@@ -1,26 +1,13 @@
 #pragma once
 
-#include "platform/guid.h"
+#include <type_traits>
 
-// Interface queries: an object answers the 16-byte GUID of an interface it
-// offers with a pointer to that interface's part of itself, cast to void*.
-// InterfaceOf does the query and the one cast back that is valid.
-
-constexpr bool SameInterfaceId(const Guid& a, const Guid& b)
-{
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 && a.Data4 == b.Data4;
-}
-
-// The T part of object (T::IID names it), or null when object is null or does
-// not offer T.
+// Asks an object whether it offers interface T: the T part of object, or null
+// when object is null or its class does not derive from T. A const object
+// gives a const part.
 template <class T, class From>
-T* InterfaceOf(From* object)
+auto* InterfaceOf(From* object)
 {
-    return object ? static_cast<T*>(object->QueryInterface(T::IID)) : nullptr;
-}
-
-template <class T, class From>
-const T* InterfaceOf(const From* object)
-{
-    return InterfaceOf<T>(const_cast<From*>(object));
+    using Part = std::conditional_t<std::is_const_v<From>, const T, T>;
+    return dynamic_cast<Part*>(object);
 }

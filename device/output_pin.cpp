@@ -2,7 +2,6 @@
 
 #include "device/auxiliary_mode.h"
 #include "device/gexnet_visitor.h"
-#include "device/interface_id.h"
 #include "device/quarn_device.h"
 #include "foundation/pointer_record.h"
 #include "foundation/stream_io.h"
@@ -116,13 +115,6 @@ void COutputPin::Assign(const IDevicePin* other)
         return;
     CopyCommon(*pin);
     CopySettings(*pin);
-}
-
-void* COutputPin::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IOutputPin::IID))
-        return static_cast<IOutputPin*>(this);
-    return nullptr;
 }
 
 void COutputPin::Reset()

@@ -28,7 +28,6 @@ public:
     bool IsEqual(const IDevicePin* other) const override;
     // From another output pin; any other pin is ignored.
     void Assign(const IDevicePin* other) override;
-    void* QueryInterface(const Guid& iid) override;
     void Reset() override;
     // The connector pin text of the output on the device's hardware.
     std::string GetPinName() const override;

@@ -15,9 +15,6 @@ class IOutputPin;
 // outputs) in one list. Shares the device's IQuarnDevice part.
 class IPinsManager : public virtual IQuarnDevice {
 public:
-    // {A21375E7-FC8B-40B2-968A-DF8C56855C06}
-    static constexpr Guid IID {0xA21375E7, 0xFC8B, 0x40B2, {0x96, 0x8A, 0xDF, 0x8C, 0x56, 0x85, 0x5C, 0x06}};
-
     // Whether the device type has input (output) pins at all.
     virtual bool HasInputPins() const = 0;
     virtual bool HasOutputPins() const = 0;

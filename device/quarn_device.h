@@ -2,7 +2,6 @@
 
 #include "foundation/persistent.h"
 #include "foundation/pointer_record.h"
-#include "platform/guid.h"
 
 #include <cstdint>
 #include <string>
@@ -15,16 +14,13 @@ struct HardwareTypeInfo;
 // A node of a configuration's device tree: the main unit at the root, the
 // peripherals on its CAN buses below it. Devices with pins also offer
 // IPinsManager, devices that carry peripherals ISlaveDevicesMgr, both reached
-// by QueryInterface (or InterfaceOf). A device owns its pins and slaves; its
+// by InterfaceOf. A device owns its pins and slaves; its
 // parent and configuration are back-pointers. Deleted only through Destroy.
 //
 // Load, Save and GetVersion (inherited) read and write the device body of the
 // tree archive; the body's version is 2.
 class IQuarnDevice : public qrn::CPersistent<std::string> {
 public:
-    // The IPinsManager or ISlaveDevicesMgr part for their GUIDs; null for any
-    // other GUID and for an interface the device lacks.
-    virtual void* QueryInterface(const Guid& iid) = 0;
     virtual void Destroy() = 0;
     // A deep copy of the same class with a new id, pins and slaves cloned,
     // with the given parent.

@@ -10,9 +10,6 @@
 // count). Shares the device's IQuarnDevice part.
 class ISlaveDevicesMgr : public virtual IQuarnDevice {
 public:
-    // {7009C752-F8CB-43A8-9C05-F6EFB47F0511}
-    static constexpr Guid IID {0x7009C752, 0xF8CB, 0x43A8, {0x9C, 0x05, 0xF6, 0xEF, 0xB4, 0x7F, 0x05, 0x11}};
-
     static constexpr int kBusTableSize = 6;
     static constexpr std::int16_t kDefaultBusBaseId = 0x600;
 

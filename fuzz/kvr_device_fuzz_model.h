@@ -38,10 +38,6 @@ public:
     void Save(std::ostream& stream, int) override { WriteStreamInt(stream, Stored); }
     int GetVersion() override { return 1; }
     std::string GetClassName() const override { return kClassName; }
-    void* QueryInterface(const Guid& iid) override
-    {
-        return SameInterfaceId(iid, ICalibration::IID) ? static_cast<ICalibration*>(this) : nullptr;
-    }
     void Destroy() override { delete this; }
     ICalibration* Clone(IInputPin*) const override { return new CFuzzCalibration(*this); }
     bool IsEqual(const ICalibration* other) const override
@@ -66,7 +62,6 @@ public:
     void Save(std::ostream& stream, int) override { WriteStreamInt(stream, Stored); }
     int GetVersion() override { return 1; }
     std::string GetClassName() const override { return kClassName; }
-    void* QueryInterface(const Guid&) override { return nullptr; }
     void Destroy() override { delete this; }
     IAuxiliaryMode* Clone(IOutputPin*) const override { return new CFuzzOutputMode(*this); }
     bool IsEqual(const IAuxiliaryMode* other) const override

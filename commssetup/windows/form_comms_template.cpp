@@ -6,6 +6,7 @@
 #include "commssetup/windows/frame_comms_template.h"
 #include "config/document/channel_count_check.h"
 #include "config/document/device_config_t.h"
+#include "device/interface_id.h"
 #include "device/quarn_device.h"
 #include "device/slave_devices_mgr.h"
 #include "foundation/vclfunc.h"
@@ -153,7 +154,7 @@ TFormCommsTemplate::~TFormCommsTemplate() = default;
 int TFormCommsTemplate::BusCount() const
 {
     IQuarnDevice* root = m_config ? m_config->GetRootDevice() : nullptr;
-    auto* slaves = root ? static_cast<ISlaveDevicesMgr*>(root->QueryInterface(ISlaveDevicesMgr::IID)) : nullptr;
+    auto* slaves = InterfaceOf<ISlaveDevicesMgr>(root);
     return slaves ? static_cast<int>(slaves->GetBusCount()) : 0;
 }
 

@@ -276,7 +276,7 @@ void TFormKVRTestInputs::AddDevice(IQuarnDevice* device, QTreeWidgetItem* parent
                                             QStyle::SP_DesktopIcon};
     item->setIcon(0, style->standardIcon(icons[image]));
 
-    auto* pins = static_cast<IPinsManager*>(device->QueryInterface(IPinsManager::IID));
+    auto* pins = InterfaceOf<IPinsManager>(device);
     if (pins && pins->HasInputPins()) {
         std::vector<IInputPin*> inputs;
         pins->GetInputPins(inputs);
@@ -288,7 +288,7 @@ void TFormKVRTestInputs::AddDevice(IQuarnDevice* device, QTreeWidgetItem* parent
         item->setData(0, kListRole, static_cast<int>(m_lists.size()));
         m_lists.push_back(std::move(list));
     }
-    auto* slaves = static_cast<ISlaveDevicesMgr*>(device->QueryInterface(ISlaveDevicesMgr::IID));
+    auto* slaves = InterfaceOf<ISlaveDevicesMgr>(device);
     if (slaves && slaves->HasSlaves()) {
         for (IQuarnDevice* slave : slaves->GetSlaves()) {
             if (slave)

@@ -1,6 +1,5 @@
 #include "setup/outputs/auxiliary_modes.h"
 
-#include "device/interface_id.h"
 #include "foundation/stream_io.h"
 #include "setup/outputs/aux_output_editors.h"
 
@@ -78,15 +77,6 @@ void CDutyAuxiliaryMode::WriteDutyPart(std::span<std::uint8_t, 40> record) const
 void CDutyAuxiliaryMode::WriteOutputRecord(std::span<std::uint8_t, 40> record) const
 {
     WriteDutyPart(record);
-}
-
-void* CDutyAuxiliaryMode::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IAuxiliaryMode::IID))
-        return static_cast<IAuxiliaryMode*>(this);
-    if (SameInterfaceId(iid, IDutyAuxiliaryMode::IID))
-        return static_cast<IDutyAuxiliaryMode*>(this);
-    return nullptr;
 }
 
 void CDutyAuxiliaryMode::SaveDutyBody(std::ostream& stream)
@@ -170,15 +160,6 @@ void CFrequencyAuxiliaryMode::WriteOutputRecord(std::span<std::uint8_t, 40> reco
     WriteFrequencyPart(record);
 }
 
-void* CFrequencyAuxiliaryMode::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IAuxiliaryMode::IID))
-        return static_cast<IAuxiliaryMode*>(this);
-    if (SameInterfaceId(iid, IFrequencyAuxiliaryMode::IID))
-        return static_cast<IFrequencyAuxiliaryMode*>(this);
-    return nullptr;
-}
-
 void CFrequencyAuxiliaryMode::SaveFrequencyBody(std::ostream& stream)
 {
     SaveHead(stream);
@@ -246,17 +227,6 @@ void CDutyFrequencyAuxiliaryMode::WriteOutputRecord(std::span<std::uint8_t, 40> 
 {
     WriteDutyPart(record);
     WriteFrequencyPart(record);
-}
-
-void* CDutyFrequencyAuxiliaryMode::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IAuxiliaryMode::IID))
-        return static_cast<IAuxiliaryMode*>(static_cast<CDutyAuxiliaryMode*>(this));
-    if (SameInterfaceId(iid, IDutyAuxiliaryMode::IID))
-        return static_cast<IDutyAuxiliaryMode*>(this);
-    if (SameInterfaceId(iid, IFrequencyAuxiliaryMode::IID))
-        return static_cast<IFrequencyAuxiliaryMode*>(this);
-    return nullptr;
 }
 
 void CDutyFrequencyAuxiliaryMode::Save(std::ostream& stream, int)
@@ -329,13 +299,6 @@ void CLightAuxiliaryMode::WriteOutputRecord(std::span<std::uint8_t, 40> record) 
     PutInt16(record, 28, m_brightness);
 }
 
-void* CLightAuxiliaryMode::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, ILightAuxiliaryMode::IID))
-        return static_cast<ILightAuxiliaryMode*>(this);
-    return CDutyAuxiliaryMode::QueryInterface(iid);
-}
-
 void CLightAuxiliaryMode::Save(std::ostream& stream, int)
 {
     SaveDutyBody(stream);
@@ -401,13 +364,6 @@ void CSwitchAuxiliaryMode::WriteOutputRecord(std::span<std::uint8_t, 40> record)
     PutInt16(record, 30, m_activeHigh);
 }
 
-void* CSwitchAuxiliaryMode::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, ISwitchAuxiliaryMode::IID))
-        return static_cast<ISwitchAuxiliaryMode*>(this);
-    return CDutyAuxiliaryMode::QueryInterface(iid);
-}
-
 void CSwitchAuxiliaryMode::Save(std::ostream& stream, int)
 {
     SaveDutyBody(stream);
@@ -466,15 +422,6 @@ std::string CVideoSyncAuxiliaryMode::GetDescription() const
 std::unique_ptr<CAuxOutputModeEditorForm> CVideoSyncAuxiliaryMode::Edit(QWidget* owner, bool* modified)
 {
     return MakeVideoSyncEditor(*this, owner, modified);
-}
-
-void* CVideoSyncAuxiliaryMode::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IAuxiliaryMode::IID))
-        return static_cast<IAuxiliaryMode*>(this);
-    if (SameInterfaceId(iid, IVideoSyncAuxiliaryMode::IID))
-        return static_cast<IVideoSyncAuxiliaryMode*>(this);
-    return nullptr;
 }
 
 void CVideoSyncAuxiliaryMode::Save(std::ostream& stream, int)
@@ -549,15 +496,6 @@ void CTimedEventsMode::WriteOutputRecord(std::span<std::uint8_t, 40> record) con
     CAuxiliaryModeBase::WriteOutputRecord(record);
     PutChannel(record, 10, m_onTime);
     PutChannel(record, 0, m_offTime);
-}
-
-void* CTimedEventsMode::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, IAuxiliaryMode::IID))
-        return static_cast<IAuxiliaryMode*>(this);
-    if (SameInterfaceId(iid, ITimedEventsMode::IID))
-        return static_cast<ITimedEventsMode*>(this);
-    return nullptr;
 }
 
 void CTimedEventsMode::Save(std::ostream& stream, int)

@@ -30,7 +30,6 @@ public:
     std::string GetDescription() const override;
     std::unique_ptr<CAuxOutputModeEditorForm> Edit(QWidget* owner, bool* modified) override;
     void WriteOutputRecord(std::span<std::uint8_t, 40> record) const override;
-    void* QueryInterface(const Guid& iid) override;
     void Load(std::istream& stream, int) override { LoadDutyBody(stream); }
     void Save(std::ostream& stream, int) override { SaveDutyBody(stream); }
 
@@ -70,7 +69,6 @@ public:
     std::string GetDescription() const override;
     std::unique_ptr<CAuxOutputModeEditorForm> Edit(QWidget* owner, bool* modified) override;
     void WriteOutputRecord(std::span<std::uint8_t, 40> record) const override;
-    void* QueryInterface(const Guid& iid) override;
     void Load(std::istream& stream, int) override { LoadFrequencyBody(stream); }
     void Save(std::ostream& stream, int) override { SaveFrequencyBody(stream); }
 
@@ -99,7 +97,6 @@ public:
     std::string GetDescription() const override;
     std::unique_ptr<CAuxOutputModeEditorForm> Edit(QWidget* owner, bool* modified) override;
     void WriteOutputRecord(std::span<std::uint8_t, 40> record) const override;
-    void* QueryInterface(const Guid& iid) override;
     void Load(std::istream& stream, int version) override;
     void Save(std::ostream& stream, int version) override;
 };
@@ -121,7 +118,6 @@ public:
     std::string GetDescription() const override;
     std::unique_ptr<CAuxOutputModeEditorForm> Edit(QWidget* owner, bool* modified) override;
     void WriteOutputRecord(std::span<std::uint8_t, 40> record) const override;
-    void* QueryInterface(const Guid& iid) override;
     void Load(std::istream& stream, int version) override;
     void Save(std::ostream& stream, int version) override;
 
@@ -144,7 +140,6 @@ public:
     std::string GetDescription() const override;
     std::unique_ptr<CAuxOutputModeEditorForm> Edit(QWidget* owner, bool* modified) override;
     void WriteOutputRecord(std::span<std::uint8_t, 40> record) const override;
-    void* QueryInterface(const Guid& iid) override;
     void Load(std::istream& stream, int version) override;
     void Save(std::ostream& stream, int version) override;
 
@@ -172,7 +167,6 @@ public:
     void SetPeriod(std::int16_t period) override { m_period = period; }
     std::string GetDescription() const override;
     std::unique_ptr<CAuxOutputModeEditorForm> Edit(QWidget* owner, bool* modified) override;
-    void* QueryInterface(const Guid& iid) override;
     void Load(std::istream& stream, int version) override;
     void Save(std::ostream& stream, int version) override;
 
@@ -201,7 +195,6 @@ public:
     std::string GetDescription() const override;
     std::unique_ptr<CAuxOutputModeEditorForm> Edit(QWidget* owner, bool* modified) override;
     void WriteOutputRecord(std::span<std::uint8_t, 40> record) const override;
-    void* QueryInterface(const Guid& iid) override;
     void Load(std::istream& stream, int version) override;
     void Save(std::ostream& stream, int version) override;
 

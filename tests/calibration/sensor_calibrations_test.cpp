@@ -66,11 +66,10 @@ TEST(AnglePercentCalibration, NothingChangesWithoutAChannel)
 TEST(AnglePercentCalibration, AnswersItsInterfaces)
 {
     CAvAnglePercentCalibration calibration;
-    EXPECT_EQ(calibration.QueryInterface(IAvAnglePercentCalibration::IID),
-              static_cast<IAvAnglePercentCalibration*>(&calibration));
-    EXPECT_EQ(calibration.QueryInterface(ICalTableStyleCalibration::IID),
-              static_cast<ICalTableStyleCalibration*>(&calibration));
-    EXPECT_EQ(calibration.QueryInterface(IAvLinearAccCalibration::IID), nullptr);
+    ICalibration* asked = &calibration;
+    EXPECT_EQ(InterfaceOf<IAvAnglePercentCalibration>(asked), static_cast<IAvAnglePercentCalibration*>(&calibration));
+    EXPECT_EQ(InterfaceOf<ICalTableStyleCalibration>(asked), static_cast<ICalTableStyleCalibration*>(&calibration));
+    EXPECT_EQ(InterfaceOf<IAvLinearAccCalibration>(asked), nullptr);
 }
 
 TEST(LinearAccCalibration, ZeroAndScaleBuildThreeRows)

@@ -133,10 +133,12 @@ TEST(SpeedCalibration, InterfacesAndExactClassEquality)
 {
     CDigWheelCalibration plain;
     CSpeedImplCalibration<CDigWheelCalibration> speed;
-    EXPECT_EQ(plain.QueryInterface(ISpeedCalibration::IID), nullptr);
-    EXPECT_EQ(speed.QueryInterface(ISpeedCalibration::IID), static_cast<ISpeedCalibration*>(&speed));
-    EXPECT_EQ(speed.QueryInterface(IDigWheelCalibration::IID), static_cast<IDigWheelCalibration*>(&speed));
-    EXPECT_EQ(speed.QueryInterface(ICalibration::IID), static_cast<ICalibration*>(&speed));
+    ICalibration* askedPlain = &plain;
+    ICalibration* askedSpeed = &speed;
+    EXPECT_EQ(InterfaceOf<ISpeedCalibration>(askedPlain), nullptr);
+    EXPECT_EQ(InterfaceOf<ISpeedCalibration>(askedSpeed), static_cast<ISpeedCalibration*>(&speed));
+    EXPECT_EQ(InterfaceOf<IDigWheelCalibration>(askedSpeed), static_cast<IDigWheelCalibration*>(&speed));
+    EXPECT_EQ(InterfaceOf<ICalibration>(InterfaceOf<ISpeedCalibration>(askedSpeed)), static_cast<ICalibration*>(&speed));
     EXPECT_FALSE(plain.IsEqual(&speed));
     EXPECT_FALSE(speed.IsEqual(&plain));
     CSpeedImplCalibration<CBasicRotWheelStyleCalibration> basic;

@@ -19,8 +19,10 @@ namespace {
 TEST(BasicCalibration, AnswersOnlyItsOwnInterface)
 {
     CBasicCalibration calibration;
-    EXPECT_EQ(calibration.QueryInterface(ICalibration::IID), static_cast<ICalibration*>(&calibration));
-    EXPECT_EQ(calibration.QueryInterface(ICalTableStyleCalibration::IID), nullptr);
+    ICalibration* asked = &calibration;
+    EXPECT_EQ(InterfaceOf<ICalibration>(asked), static_cast<ICalibration*>(&calibration));
+    EXPECT_EQ(InterfaceOf<ICalTableStyleCalibration>(asked), nullptr);
+    EXPECT_EQ(InterfaceOf<ILevelsStyleCalibration>(asked), nullptr);
     EXPECT_EQ(calibration.GetInputPin(), nullptr);
     EXPECT_TRUE(calibration.IsEditable());
     EXPECT_TRUE(calibration.IsFileLoadable());
@@ -203,8 +205,9 @@ TEST(TableStyleCalibration, DifferentClassesWithOneTableAreUnequalBothWays)
 TEST(TableStyleCalibration, AnswersTheTableInterfaceAndDescribesItself)
 {
     CBasicCalTableStyleCalibration table;
-    EXPECT_EQ(table.QueryInterface(ICalTableStyleCalibration::IID), static_cast<ICalTableStyleCalibration*>(&table));
-    EXPECT_EQ(table.QueryInterface(ILevelsStyleCalibration::IID), nullptr);
+    ICalibration* asked = &table;
+    EXPECT_EQ(InterfaceOf<ICalTableStyleCalibration>(asked), static_cast<ICalTableStyleCalibration*>(&table));
+    EXPECT_EQ(InterfaceOf<ILevelsStyleCalibration>(asked), nullptr);
     EXPECT_EQ(table.GetDescription(), "Calibrated");
 }
 

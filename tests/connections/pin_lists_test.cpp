@@ -48,7 +48,6 @@ public:
     void Save(std::ostream&, int) override {}
     int GetVersion() override { return 1; }
     std::string GetClassName() const override { return "CFixtureMode"; }
-    void* QueryInterface(const Guid&) override { return nullptr; }
     void Destroy() override { delete this; }
     IAuxiliaryMode* Clone(IOutputPin* pin) const override
     {

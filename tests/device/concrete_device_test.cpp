@@ -73,18 +73,17 @@ TEST(ConcreteDevice, InterfaceQueries)
     CJ444Device expander;
     CRqv3MainUnit mainUnit;
     IQuarnDevice& asDevice = expander;
-    EXPECT_EQ(asDevice.QueryInterface(ISlaveDevicesMgr::IID), nullptr);
-    EXPECT_EQ(static_cast<IPinsManager*>(asDevice.QueryInterface(IPinsManager::IID)),
-              static_cast<IPinsManager*>(&expander));
+    EXPECT_EQ(InterfaceOf<ISlaveDevicesMgr>(&asDevice), nullptr);
+    EXPECT_EQ(InterfaceOf<IPinsManager>(&asDevice), static_cast<IPinsManager*>(&expander));
     IQuarnDevice& asMain = mainUnit;
-    EXPECT_EQ(static_cast<ISlaveDevicesMgr*>(asMain.QueryInterface(ISlaveDevicesMgr::IID)),
-              static_cast<ISlaveDevicesMgr*>(&mainUnit));
     EXPECT_EQ(InterfaceOf<ISlaveDevicesMgr>(&asMain), static_cast<ISlaveDevicesMgr*>(&mainUnit));
-    EXPECT_EQ(asMain.QueryInterface(IInputPin::IID), nullptr);
-    EXPECT_EQ(asMain.QueryInterface(ICalibration::IID), nullptr);
-    Guid almost = IPinsManager::IID;
-    almost.Data4[7] ^= 1;
-    EXPECT_EQ(asMain.QueryInterface(almost), nullptr);
+    EXPECT_EQ(InterfaceOf<IPinsManager>(&asMain), static_cast<IPinsManager*>(&mainUnit));
+    EXPECT_EQ(InterfaceOf<IInputPin>(&asMain), nullptr);
+    EXPECT_EQ(InterfaceOf<ICalibration>(&asMain), nullptr);
+    // A const device gives const parts.
+    const IQuarnDevice& constMain = mainUnit;
+    const ISlaveDevicesMgr* constSlaves = InterfaceOf<ISlaveDevicesMgr>(&constMain);
+    EXPECT_EQ(constSlaves, static_cast<const ISlaveDevicesMgr*>(&mainUnit));
     EXPECT_EQ(InterfaceOf<IPinsManager>(static_cast<IQuarnDevice*>(nullptr)), nullptr);
 }
 

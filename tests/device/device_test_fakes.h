@@ -46,10 +46,6 @@ public:
     void Save(std::ostream& stream, int) override { WriteStreamInt(stream, Gain); }
     int GetVersion() override { return 1; }
     std::string GetClassName() const override { return "CFakeCalibration"; }
-    void* QueryInterface(const Guid& iid) override
-    {
-        return SameInterfaceId(iid, ICalibration::IID) ? static_cast<ICalibration*>(this) : nullptr;
-    }
     void Destroy() override { delete this; }
     ICalibration* Clone(IInputPin*) const override { return new CFakeCalibration(*this); }
     bool IsEqual(const ICalibration* other) const override
@@ -80,7 +76,6 @@ public:
     void Save(std::ostream&, int) override {}
     int GetVersion() override { return 1; }
     std::string GetClassName() const override { return "CFakeMode"; }
-    void* QueryInterface(const Guid&) override { return nullptr; }
     void Destroy() override { delete this; }
     IAuxiliaryMode* Clone(IOutputPin*) const override { return new CFakeMode(*this); }
     bool IsEqual(const IAuxiliaryMode* other) const override { return dynamic_cast<const CFakeMode*>(other); }
@@ -195,10 +190,6 @@ public:
         return Calibration->IsEqual(same->Calibration);
     }
     void Assign(const IDevicePin*) override {}
-    void* QueryInterface(const Guid& iid) override
-    {
-        return SameInterfaceId(iid, IInputPin::IID) ? static_cast<IInputPin*>(this) : nullptr;
-    }
     void Reset() override
     {
         Setting = 0;
@@ -315,10 +306,6 @@ public:
         return same && CommonEqual(*same);
     }
     void Assign(const IDevicePin*) override {}
-    void* QueryInterface(const Guid& iid) override
-    {
-        return SameInterfaceId(iid, IOutputPin::IID) ? static_cast<IOutputPin*>(this) : nullptr;
-    }
     void Reset() override { SetAuxiliaryMode(nullptr); }
     std::string GetPinName() const override { return std::string(); }
     bool IsConfigured() const override { return Mode != nullptr; }
@@ -365,7 +352,6 @@ public:
     IDevicePin* Clone(IQuarnDevice*) const override { return new CFakeOddPin(*this); }
     bool IsEqual(const IDevicePin* other) const override { return dynamic_cast<const CFakeOddPin*>(other); }
     void Assign(const IDevicePin*) override {}
-    void* QueryInterface(const Guid&) override { return nullptr; }
     void Reset() override {}
     std::string GetPinName() const override { return std::string(); }
     bool IsConfigured() const override { return false; }

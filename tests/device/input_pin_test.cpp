@@ -289,8 +289,8 @@ TEST_F(InputPinTest, AnswersOnlyTheInputPinQuery)
 {
     CInputPin pin;
     EXPECT_EQ(InterfaceOf<IInputPin>(static_cast<IDevicePin*>(&pin)), static_cast<IInputPin*>(&pin));
-    EXPECT_EQ(pin.QueryInterface(IOutputPin::IID), nullptr);
-    EXPECT_EQ(pin.QueryInterface(ICalibration::IID), nullptr);
+    EXPECT_EQ(InterfaceOf<IOutputPin>(static_cast<IDevicePin*>(&pin)), nullptr);
+    EXPECT_EQ(InterfaceOf<ICalibration>(static_cast<IDevicePin*>(&pin)), nullptr);
 }
 
 TEST_F(InputPinTest, HardwareFactsComeFromThePinsRecord)

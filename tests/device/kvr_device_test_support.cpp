@@ -38,7 +38,10 @@ bool MakeDefaultCalibration(IInputPin& pin)
                 ++speedIndex;
         }
     }
-    pin.SetCalibration(new CRecordingCalibration(speedIndex));
+    if (speedIndex >= 0)
+        pin.SetCalibration(new CRecordingSpeedCalibration(speedIndex));
+    else
+        pin.SetCalibration(new CRecordingCalibration());
     ++CKvrDeviceEnvironment::s_defaultsMade;
     return true;
 }
@@ -48,10 +51,16 @@ bool MakeDefaultCalibration(IInputPin& pin)
 CRecordingCalibration::CRecordingCalibration(const CRecordingCalibration& other)
     : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), IRotWheelStyleCalibration(),
       ILevelsStyleCalibration(), CDigWheelCalibration(other), CLevelsStyleCalibrationBase(other),
-      CSpeedStyleCalibrationBase(other), OffersTable(other.OffersTable),
-      OffersSpeed(other.OffersSpeed), Stored(other.Stored), SpeedIndex(other.SpeedIndex)
+      Stored(other.Stored)
 {
     ++s_live;
+}
+
+CRecordingSpeedCalibration::CRecordingSpeedCalibration(const CRecordingSpeedCalibration& other)
+    : ICalibration(), CCalibrationBase(other), ICalTableStyleCalibration(), IRotWheelStyleCalibration(),
+      ILevelsStyleCalibration(), CRecordingCalibration(other), CSpeedStyleCalibrationBase(other),
+      SpeedIndex(other.SpeedIndex)
+{
 }
 
 void CRecordingCalibration::Load(std::istream& stream, int)
@@ -62,23 +71,6 @@ void CRecordingCalibration::Load(std::istream& stream, int)
 void CRecordingCalibration::Save(std::ostream& stream, int)
 {
     WriteStreamInt(stream, Stored);
-}
-
-void* CRecordingCalibration::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, ICalibration::IID))
-        return static_cast<ICalibration*>(this);
-    if (OffersTable && SameInterfaceId(iid, ICalTableStyleCalibration::IID))
-        return static_cast<ICalTableStyleCalibration*>(this);
-    if (SameInterfaceId(iid, IDigWheelCalibration::IID))
-        return static_cast<IDigWheelCalibration*>(this);
-    if (SameInterfaceId(iid, ILevelsStyleCalibration::IID))
-        return static_cast<ILevelsStyleCalibration*>(this);
-    if (SameInterfaceId(iid, IRotWheelStyleCalibration::IID))
-        return static_cast<IRotWheelStyleCalibration*>(this);
-    if (OffersSpeed && SpeedIndex >= 0 && SameInterfaceId(iid, ISpeedCalibration::IID))
-        return static_cast<ISpeedCalibration*>(this);
-    return nullptr;
 }
 
 bool CRecordingCalibration::IsEqual(const ICalibration* other) const

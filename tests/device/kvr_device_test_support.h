@@ -34,15 +34,13 @@ struct DestroyDevice {
 };
 using DevicePtr = std::unique_ptr<IQuarnDevice, DestroyDevice>;
 
-// A calibration offering every interface the legacy reader sets, recording
-// what was set. Its archive body is one int32.
-class CRecordingCalibration : public CDigWheelCalibration,
-                              public CLevelsStyleCalibrationBase,
-                              public CSpeedStyleCalibrationBase {
+// A calibration offering every interface the legacy reader sets but the
+// speed one, recording what was set. Its archive body is one int32.
+class CRecordingCalibration : public CDigWheelCalibration, public CLevelsStyleCalibrationBase {
 public:
     static constexpr const char* kClassName = "CRecordingCalibration";
 
-    explicit CRecordingCalibration(int speedIndex = -1) : SpeedIndex(speedIndex) { ++s_live; }
+    CRecordingCalibration() { ++s_live; }
     CRecordingCalibration(const CRecordingCalibration& other);
     ~CRecordingCalibration() override { --s_live; }
 
@@ -50,7 +48,6 @@ public:
     void Save(std::ostream& stream, int) override;
     int GetVersion() override { return 1; }
     std::string GetClassName() const override { return kClassName; }
-    void* QueryInterface(const Guid& iid) override;
     ICalibration* Clone(IInputPin*) const override { return new CRecordingCalibration(*this); }
     bool IsEqual(const ICalibration* other) const override;
     void Reset() override { CDigWheelCalibration::Reset(); }
@@ -69,21 +66,8 @@ public:
     void SetInactiveLevel(std::int32_t level) override { Level2 = level; }
     void SetSampleTeeth(std::uint16_t value) override { Rotation1 = value; }
     void SetPulsesPerRev(std::int16_t value) override { Rotation2 = value; }
-    std::int16_t GetSpeedInputIndex() const override { return static_cast<std::int16_t>(SpeedIndex); }
-    void SetHallThreshold(std::int16_t value) override { Speed1 = value; }
-    void SetIsMagnetic(bool magnetic) override { Speed2 = magnetic ? 1 : 0; }
-    void SetTriggerLevels(const TriggerLevelSpeeds& speeds, const TriggerLevelThresholds& thresholds) override
-    {
-        SpeedValues = speeds;
-        SpeedThresholds = thresholds;
-    }
-    void SetTriggerLevelCount(std::int16_t count) override { Speed3 = count; }
 
-    // Offered when set; ICalibration always.
-    bool OffersTable = true;
-    bool OffersSpeed = true;
     std::int32_t Stored = 0; // the archive body
-    int SpeedIndex;
     std::string Text;
     int Flag = -1;
     CalibrationTableValues DeviceValues {};
@@ -96,6 +80,30 @@ public:
     TriggerLevelThresholds SpeedThresholds {};
 
     static inline int s_live = 0;
+};
+
+// The recording calibration of a speed pin, which also offers the speed
+// interface; speedIndex is its place among its device's speed pins.
+class CRecordingSpeedCalibration final : public CRecordingCalibration, public CSpeedStyleCalibrationBase {
+public:
+    explicit CRecordingSpeedCalibration(int speedIndex) : SpeedIndex(speedIndex) {}
+    CRecordingSpeedCalibration(const CRecordingSpeedCalibration& other);
+
+    ICalibration* Clone(IInputPin*) const override { return new CRecordingSpeedCalibration(*this); }
+    bool IsEqual(const ICalibration* other) const override { return CRecordingCalibration::IsEqual(other); }
+    void Reset() override { CRecordingCalibration::Reset(); }
+
+    std::int16_t GetSpeedInputIndex() const override { return static_cast<std::int16_t>(SpeedIndex); }
+    void SetHallThreshold(std::int16_t value) override { Speed1 = value; }
+    void SetIsMagnetic(bool magnetic) override { Speed2 = magnetic ? 1 : 0; }
+    void SetTriggerLevels(const TriggerLevelSpeeds& speeds, const TriggerLevelThresholds& thresholds) override
+    {
+        SpeedValues = speeds;
+        SpeedThresholds = thresholds;
+    }
+    void SetTriggerLevelCount(std::int16_t count) override { Speed3 = count; }
+
+    int SpeedIndex;
 };
 
 // Installs a calibration maker for CRecordingCalibration records, a

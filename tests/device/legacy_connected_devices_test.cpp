@@ -336,7 +336,8 @@ TEST(LegacyConnectedDevices, SpeedInputs)
         IPinsManager& pins = PinsOf(*target.Slaves().GetSlaves().at(0));
         ISpeedCalibration* found = FindSpeedCalibrationByIndex(&pins, 1);
         ASSERT_NE(found, nullptr);
-        auto* calibration = dynamic_cast<CRecordingCalibration*>(pins.GetInputPinByIndex(54)->GetCalibration());
+        auto* calibration = dynamic_cast<CRecordingSpeedCalibration*>(pins.GetInputPinByIndex(54)->GetCalibration());
+        ASSERT_NE(calibration, nullptr);
         ASSERT_EQ(static_cast<ISpeedCalibration*>(calibration), found);
         EXPECT_EQ(calibration->Speed1, 41);
         EXPECT_EQ(calibration->Speed2, 1);

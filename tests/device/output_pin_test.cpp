@@ -191,7 +191,7 @@ TEST_F(OutputPinTest, AnswersOnlyTheOutputPinQuery)
 {
     COutputPin pin;
     EXPECT_EQ(InterfaceOf<IOutputPin>(static_cast<IDevicePin*>(&pin)), static_cast<IOutputPin*>(&pin));
-    EXPECT_EQ(pin.QueryInterface(IInputPin::IID), nullptr);
+    EXPECT_EQ(InterfaceOf<IInputPin>(static_cast<IDevicePin*>(&pin)), nullptr);
 }
 
 TEST_F(OutputPinTest, AcceptDescendsIntoTheModeOnlyAfterATrueEnter)

@@ -88,10 +88,6 @@ public:
     }
     int GetVersion() override { return 1; }
     std::string GetClassName() const override { return "CTestCalibration"; }
-    void* QueryInterface(const Guid& iid) override
-    {
-        return SameInterfaceId(iid, ICalibration::IID) ? static_cast<ICalibration*>(this) : nullptr;
-    }
     void Destroy() override { delete this; }
     ICalibration* Clone(IInputPin* pin) const override
     {
@@ -123,7 +119,6 @@ public:
     void Save(std::ostream& stream, int) override { WriteStreamInt(stream, Value); }
     int GetVersion() override { return 1; }
     std::string GetClassName() const override { return "CTestMode"; }
-    void* QueryInterface(const Guid&) override { return nullptr; }
     void Destroy() override { delete this; }
     IAuxiliaryMode* Clone(IOutputPin* pin) const override
     {

@@ -7,48 +7,10 @@ namespace ib = image_build;
 
 namespace buildertest {
 
-void* CTestCalibration::QueryInterface(const Guid& iid)
-{
-    if (SameInterfaceId(iid, ICalibration::IID))
-        return static_cast<ICalibration*>(this);
-    if (OffersTable && SameInterfaceId(iid, ICalTableStyleCalibration::IID))
-        return static_cast<ICalTableStyleCalibration*>(this);
-    if (OffersLevels && SameInterfaceId(iid, ILevelsStyleCalibration::IID))
-        return static_cast<ILevelsStyleCalibration*>(this);
-    if (OffersWheel && SameInterfaceId(iid, IRotWheelStyleCalibration::IID))
-        return static_cast<IRotWheelStyleCalibration*>(this);
-    if (OffersSpeed && SameInterfaceId(iid, ISpeedCalibration::IID))
-        return static_cast<ISpeedCalibration*>(this);
-    return nullptr;
-}
-
-CTestCalibration& CTestInputPin::Calibrate()
-{
-    if (!Calibration)
-        Calibration = new CTestCalibration();
-    return dynamic_cast<CTestCalibration&>(*Calibration);
-}
-
-void* CTestMode::QueryInterface(const Guid& iid)
-{
-    if (VideoSync && SameInterfaceId(iid, IVideoSyncAuxiliaryMode::IID))
-        return static_cast<IVideoSyncAuxiliaryMode*>(this);
-    return nullptr;
-}
-
 void CTestMode::WriteOutputRecord(std::span<std::uint8_t, 40> record) const
 {
     WriteImageInt16(record.data(), 0, Marker);
     WriteImageInt16(record.data(), 20, Kind);
-}
-
-CTestMode& CTestOutputPin::SetMode(std::int16_t kind, std::int16_t marker)
-{
-    auto* mode = new CTestMode();
-    mode->Kind = kind;
-    mode->Marker = marker;
-    SetAuxiliaryMode(mode);
-    return *mode;
 }
 
 IPinsManager& PinsOf(IQuarnDevice& device) { return *InterfaceOf<IPinsManager>(&device); }

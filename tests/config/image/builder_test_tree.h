@@ -23,48 +23,9 @@
 
 namespace buildertest {
 
-class CTestCalibration : public devicetest::CFakeCalibration,
-                         public CRotWheelStyleCalibrationBase,
-                         public CLevelsStyleCalibrationBase,
-                         public CSpeedStyleCalibrationBase {
-public:
-    CTestCalibration() = default;
-    CTestCalibration(const CTestCalibration& other)
-        : ICalibration(), CCalibrationBase(other), CFakeCalibration(other), CRotWheelStyleCalibrationBase(other),
-          CLevelsStyleCalibrationBase(other), CSpeedStyleCalibrationBase(other), OffersTable(other.OffersTable),
-          OffersLevels(other.OffersLevels), OffersWheel(other.OffersWheel), OffersSpeed(other.OffersSpeed),
-          Inputs(other.Inputs), Outputs(other.Outputs), Rows(other.Rows), Level1(other.Level1), Level2(other.Level2),
-          Pulses(other.Pulses), FixedThreshold(other.FixedThreshold), Threshold(other.Threshold),
-          SpeedInputs(other.SpeedInputs), SpeedValues(other.SpeedValues), SpeedPoints(other.SpeedPoints)
-    {
-    }
-
-    void* QueryInterface(const Guid& iid) override;
-    ICalibration* Clone(IInputPin*) const override { return new CTestCalibration(*this); }
-    bool IsEqual(const ICalibration* other) const override { return CFakeCalibration::IsEqual(other); }
-    void Reset() override { CFakeCalibration::Reset(); }
-
-    void GetTable(CalibrationTableValues& inputs, CalibrationTableValues& outputs) const override
-    {
-        inputs = Inputs;
-        outputs = Outputs;
-    }
-    std::int16_t GetRowCount() const override { return static_cast<std::int16_t>(Rows); }
-    std::int32_t GetActiveLevel() const override { return Level1; }
-    std::int32_t GetInactiveLevel() const override { return Level2; }
-    std::int16_t GetPulsesPerRev() const override { return Pulses; }
-    std::int16_t GetSpeedInputIndex() const override { return 0; }
-    bool GetIsMagnetic() const override { return !FixedThreshold; }
-    std::int16_t GetHallThreshold() const override { return Threshold; }
-    void GetTriggerLevels(TriggerLevelSpeeds& inputs, TriggerLevelThresholds& values) const override
-    {
-        inputs = SpeedInputs;
-        values = SpeedValues;
-    }
-    std::int16_t GetTriggerLevelCount() const override { return static_cast<std::int16_t>(SpeedPoints); }
-
-    // Which of the interfaces the calibration answers.
-    bool OffersTable = false, OffersLevels = false, OffersWheel = false, OffersSpeed = false;
+// Every setting of a calibration the builder reads, whichever interfaces the
+// calibration offers.
+struct CTestCalibrationSettings {
     CalibrationTableValues Inputs {}, Outputs {};
     int Rows = 0;
     std::int32_t Level1 = 0, Level2 = 0;
@@ -74,6 +35,73 @@ public:
     TriggerLevelSpeeds SpeedInputs {};
     TriggerLevelThresholds SpeedValues {};
     int SpeedPoints = 0;
+};
+
+// A calibration that offers ICalibration alone; CTestCalibrationOf adds the
+// interfaces it is given.
+class CTestCalibration : public devicetest::CFakeCalibration, public virtual CTestCalibrationSettings {
+public:
+    ICalibration* Clone(IInputPin*) const override = 0;
+
+protected:
+    CTestCalibration() = default;
+    CTestCalibration(const CTestCalibration& other) : ICalibration(), CCalibrationBase(other), CFakeCalibration(other) {}
+};
+
+// The table interface, answered from the settings.
+template <class TableBase>
+class CTestTableOf : public TableBase, public virtual CTestCalibrationSettings {
+public:
+    void GetTable(CalibrationTableValues& inputs, CalibrationTableValues& outputs) const override
+    {
+        inputs = Inputs;
+        outputs = Outputs;
+    }
+    std::int16_t GetRowCount() const override { return static_cast<std::int16_t>(Rows); }
+};
+using CTestTable = CTestTableOf<CCalTableStyleCalibrationBase>;
+
+// The wheel interface, which is also a table.
+class CTestWheel : public CTestTableOf<CRotWheelStyleCalibrationBase> {
+public:
+    std::int16_t GetPulsesPerRev() const override { return Pulses; }
+};
+
+class CTestLevels : public CLevelsStyleCalibrationBase, public virtual CTestCalibrationSettings {
+public:
+    std::int32_t GetActiveLevel() const override { return Level1; }
+    std::int32_t GetInactiveLevel() const override { return Level2; }
+};
+
+class CTestSpeed : public CSpeedStyleCalibrationBase, public virtual CTestCalibrationSettings {
+public:
+    std::int16_t GetSpeedInputIndex() const override { return 0; }
+    bool GetIsMagnetic() const override { return !FixedThreshold; }
+    std::int16_t GetHallThreshold() const override { return Threshold; }
+    void GetTriggerLevels(TriggerLevelSpeeds& inputs, TriggerLevelThresholds& values) const override
+    {
+        inputs = SpeedInputs;
+        values = SpeedValues;
+    }
+    std::int16_t GetTriggerLevelCount() const override { return static_cast<std::int16_t>(SpeedPoints); }
+};
+
+// A calibration offering ICalibration and the interfaces of Offers (of
+// CTestTable, CTestWheel, CTestLevels and CTestSpeed), equal and reset as the
+// fake calibration.
+template <class... Offers>
+class CTestCalibrationOf final : public CTestCalibration, public Offers... {
+public:
+    CTestCalibrationOf() = default;
+    CTestCalibrationOf(const CTestCalibrationOf& other)
+        : ICalibration(), CCalibrationBase(other), CTestCalibrationSettings(other), CTestCalibration(other),
+          Offers(other)...
+    {
+    }
+
+    ICalibration* Clone(IInputPin*) const override { return new CTestCalibrationOf(*this); }
+    bool IsEqual(const ICalibration* other) const override { return CFakeCalibration::IsEqual(other); }
+    void Reset() override { CFakeCalibration::Reset(); }
 };
 
 // An input pin with every setting the builder reads.
@@ -94,8 +122,15 @@ public:
     bool IsDigital() const override { return Digital; }
     bool IsSpeed() const override { return Speed; }
 
-    // The calibration, made on first use and owned by the pin.
-    CTestCalibration& Calibrate();
+    // Gives the pin a new calibration offering Offers (see
+    // CTestCalibrationOf); owned by the pin.
+    template <class... Offers>
+    CTestCalibration& Calibrate()
+    {
+        auto* calibration = new CTestCalibrationOf<Offers...>();
+        SetCalibration(calibration);
+        return *calibration;
+    }
 
     std::string Name = "Pin";
     int InputType = 1;
@@ -111,13 +146,20 @@ public:
     bool Speed = false;
 };
 
-// Writes its kind at +20 of the output record and a marker at +0; a video
-// sync mode also answers the video sync interface.
-class CTestMode : public devicetest::CFakeMode, public IVideoSyncAuxiliaryMode {
+// Writes its kind at +20 of the output record and a marker at +0.
+class CTestMode : public devicetest::CFakeMode {
 public:
-    void* QueryInterface(const Guid& iid) override;
     IAuxiliaryMode* Clone(IOutputPin*) const override { return new CTestMode(*this); }
     void WriteOutputRecord(std::span<std::uint8_t, 40> record) const override;
+
+    std::int16_t Kind = 1;
+    std::int16_t Marker = 0;
+};
+
+// A test mode that also offers the video sync interface.
+class CTestVideoSyncMode final : public CTestMode, public IVideoSyncAuxiliaryMode {
+public:
+    IAuxiliaryMode* Clone(IOutputPin*) const override { return new CTestVideoSyncMode(*this); }
     CHANX& GetSyncChannelRef() override { return SyncChannel; }
     CHANX GetSyncChannel() const override { return SyncChannel; }
     void SetSyncChannel(const CHANX& channel) override { SyncChannel = channel; }
@@ -128,9 +170,6 @@ public:
     std::int16_t GetPeriod() const override { return Period; }
     void SetPeriod(std::int16_t value) override { Period = value; }
 
-    std::int16_t Kind = 1;
-    std::int16_t Marker = 0;
-    bool VideoSync = false;
     CHANX SyncChannel {};
     std::int16_t Frequency = 0, BaudDiv = 0, Period = 0;
 };
@@ -141,9 +180,24 @@ public:
     bool IsEnabled() const override { return Enabled; }
 
     // Gives the pin a mode of that kind and marker; owned by the pin.
-    CTestMode& SetMode(std::int16_t kind, std::int16_t marker);
+    CTestMode& SetMode(std::int16_t kind, std::int16_t marker) { return SetModeOf<CTestMode>(kind, marker); }
+    CTestVideoSyncMode& SetVideoSyncMode(std::int16_t kind, std::int16_t marker)
+    {
+        return SetModeOf<CTestVideoSyncMode>(kind, marker);
+    }
 
     bool Enabled = true;
+
+private:
+    template <class Mode>
+    Mode& SetModeOf(std::int16_t kind, std::int16_t marker)
+    {
+        auto* mode = new Mode();
+        mode->Kind = kind;
+        mode->Marker = marker;
+        SetAuxiliaryMode(mode);
+        return *mode;
+    }
 };
 
 using DevicePtr = std::unique_ptr<IQuarnDevice, devicetest::DestroyDevice>;

@@ -92,8 +92,7 @@ TEST_F(ImageLimitsTest, FifthSpeedInputIsLeftOut)
         CTestInputPin& pin = AddInput(front, static_cast<std::int16_t>(1200 + i));
         pin.Speed = true;
         pin.Name = "Speed" + std::to_string(i);
-        CTestCalibration& calibration = pin.Calibrate();
-        calibration.OffersSpeed = true;
+        CTestCalibration& calibration = pin.Calibrate<CTestSpeed>();
         calibration.Threshold = static_cast<std::int16_t>(10 + i);
     }
     EXPECT_FALSE(Build(*root));
@@ -126,8 +125,7 @@ TEST_F(ImageLimitsTest, ThirdExpanderHasABlockButNoOutputRecords)
     AddOutput(AddSlave<CJ444Device>(*root, "Two")).SetMode(1, 2);
     auto& three = AddSlave<CJ412Device>(*root, "Three");
     AddInput(three, 1300);
-    CTestMode& sync = AddOutput(three).SetMode(6, 3);
-    sync.VideoSync = true;
+    CTestVideoSyncMode& sync = AddOutput(three).SetVideoSyncMode(6, 3);
     sync.Frequency = 1000;
     EXPECT_FALSE(Build(*root));
     EXPECT_EQ(ErrorsContaining("cannot be configured").size(), 1u);

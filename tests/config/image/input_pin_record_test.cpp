@@ -72,9 +72,7 @@ TEST_F(InputPinRecordTest, AnalogRecordWithSortedTableInTheDevicesWordOrder)
     pin.Timeout = 0;
     pin.Default = -5;
     pin.Compensation = 42;
-    CTestCalibration& calibration = pin.Calibrate();
-    calibration.OffersTable = true;
-    calibration.OffersLevels = true;
+    CTestCalibration& calibration = pin.Calibrate<CTestTable, CTestLevels>();
     calibration.Inputs = {30, 10, 20, 0x12345678};
     calibration.Outputs = {3, 1, 2, 4};
     calibration.Rows = 3;
@@ -111,8 +109,7 @@ TEST_F(InputPinRecordTest, AnalogRecordWithSortedTableInTheDevicesWordOrder)
 
 TEST_F(InputPinRecordTest, TableCountIsBoundedByTheTable)
 {
-    CTestCalibration& calibration = AddInput(device, 701).Calibrate();
-    calibration.OffersTable = true;
+    CTestCalibration& calibration = AddInput(device, 701).Calibrate<CTestTable>();
     calibration.Rows = 25;
     for (int i = 0; i < kCalibrationTablePoints; ++i) {
         calibration.Inputs[i] = 100 - i;
@@ -128,35 +125,39 @@ TEST_F(InputPinRecordTest, TableCountIsBoundedByTheTable)
 
 TEST_F(InputPinRecordTest, DigitalParameterByInputTypeAndMethod)
 {
+    // What the case's calibration offers (a wheel is a table too).
+    using Calibrate = CTestCalibration& (CTestInputPin::*)();
+    const Calibrate levels = &CTestInputPin::Calibrate<CTestLevels>;
+    const Calibrate table = &CTestInputPin::Calibrate<CTestTable>;
+    const Calibrate wheel = &CTestInputPin::Calibrate<CTestWheel>;
+    const Calibrate levelsAndWheel = &CTestInputPin::Calibrate<CTestLevels, CTestWheel>;
+    const Calibrate none = &CTestInputPin::Calibrate<>;
     struct Case {
         int type;
         std::int16_t method;
-        bool levels, table, wheel;
+        Calibrate offers;
         std::int32_t value; // second level, last table input or pulses
         int rows;
         std::int16_t parameter, reference;
     };
     const std::vector<Case> cases {
-        {5, 9, true, false, false, 5, 0, 1, 0},
-        {5, 9, true, false, false, 0, 0, 0, 0},
-        {25, 9, false, false, true, 60, 0, 0, 0},
-        {6, 10, false, true, false, 0x12345, 2, 0x2345, 0},
-        {6, 10, false, true, false, 0x12345, 0, 0, 0},
-        {13, 4, false, false, true, 60, 0, 60, 0},
-        {13, 4, false, false, false, 60, 0, 0, 0},
-        {12, 13, false, false, false, 0, 0, 0, 77},
-        {30, 9, true, false, true, 36, 0, 36, 0},
-        {12, 10, false, true, false, 0x10005, 1, 5, 0},
+        {5, 9, levels, 5, 0, 1, 0},
+        {5, 9, levels, 0, 0, 0, 0},
+        {25, 9, wheel, 60, 0, 0, 0},
+        {6, 10, table, 0x12345, 2, 0x2345, 0},
+        {6, 10, table, 0x12345, 0, 0, 0},
+        {13, 4, wheel, 60, 0, 60, 0},
+        {13, 4, none, 60, 0, 0, 0},
+        {12, 13, none, 0, 0, 0, 77},
+        {30, 9, levelsAndWheel, 36, 0, 36, 0},
+        {12, 10, table, 0x10005, 1, 5, 0},
     };
     for (const Case& c : cases) {
         CTestInputPin& pin = AddInput(device, 800);
         pin.InputType = c.type;
         pin.Method = c.method;
         pin.Compensation = 77;
-        CTestCalibration& calibration = pin.Calibrate();
-        calibration.OffersLevels = c.levels;
-        calibration.OffersTable = c.table;
-        calibration.OffersWheel = c.wheel;
+        CTestCalibration& calibration = (pin.*c.offers)();
         calibration.Level2 = c.value;
         calibration.Pulses = static_cast<std::int16_t>(c.value);
         calibration.Rows = c.rows;
@@ -229,8 +230,7 @@ TEST_F(InputPinRecordTest, SpeedInputsTakeTheirPlaceAmongTheSpeedPins)
         CTestInputPin& pin = AddInput(device, channel);
         pin.Speed = true;
         pin.InputType = 5;
-        CTestCalibration& calibration = pin.Calibrate();
-        calibration.OffersSpeed = true;
+        CTestCalibration& calibration = pin.Calibrate<CTestSpeed>();
         return calibration;
     };
     speedPin(1001).Threshold = 450;

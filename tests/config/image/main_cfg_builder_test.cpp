@@ -148,8 +148,7 @@ TEST_F(MainCfgBuilderTest, PeripheralBlocksAreValidatedAndKeepTheirPacketLength)
         slave.SetSerialNumber(501);
         CTestInputPin& pin = AddInput(slave, 302, 0);
         pin.SampleRate = GetPinSampleRate(*slave.GetHardwareInfo(), 0);
-        CTestCalibration& calibration = pin.Calibrate();
-        calibration.OffersTable = true;
+        CTestCalibration& calibration = pin.Calibrate<CTestTable>();
         calibration.Rows = points;
         calibration.Inputs = {0, 100};
         calibration.Outputs = {0, 1000};
@@ -208,8 +207,7 @@ TEST_F(MainCfgBuilderTest, OutputsGoToTheirDevicesRecordsAndVideoSyncToItsRecord
     AddOutput(front).SetMode(3, 200);
     AddOutput(front, 1);
     AddOutput(rear).SetMode(1, 300);
-    CTestMode& sync = AddOutput(rear, 1).SetMode(6, 301);
-    sync.VideoSync = true;
+    CTestVideoSyncMode& sync = AddOutput(rear, 1).SetVideoSyncMode(6, 301);
     sync.SyncChannel = CHANX {120, 7};
     sync.Frequency = 1000;
     sync.BaudDiv = 2;
