@@ -34,3 +34,8 @@ void KeepFreedHeapMemory()
     mallopt(M_MMAP_THRESHOLD, kMapped);
     mallopt(M_TRIM_THRESHOLD, 2 * kMapped);
 }
+
+void ReturnFreedHeapMemory()
+{
+    ::malloc_trim(0);
+}

@@ -22,3 +22,8 @@ void FreeLockedPages(void* start, std::size_t bytes);
 // and so is the heap's end whenever nothing lasting lies above it: each Get's
 // image buffers, some 800 kB, went back to the system and came again.
 void KeepFreedHeapMemory();
+// Gives the system back what the heap holds freed so far: the start-up's
+// passing buffers (files read, lists copied, pictures drawn), which the
+// kept heap would otherwise hold for as long as the program runs. What is
+// freed afterwards is kept again as before.
+void ReturnFreedHeapMemory();

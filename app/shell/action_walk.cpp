@@ -34,6 +34,14 @@ QStringList WalkedNames()
     return value.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
+// A named walk that leaves the program running after its items, for
+// measurements of the program at work (KVR_WALK_STAY).
+bool StaysAfterNamedItems()
+{
+    const char* value = std::getenv("KVR_WALK_STAY");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 // How long a modal window may take to come up.
 constexpr int kWindowUpMilliseconds = 10000;
 
@@ -173,7 +181,7 @@ private:
         }
         m_items = named;
         m_next = 0;
-        m_afterPass = &ActionWalk::Exit;
+        m_afterPass = StaysAfterNamedItems() ? &ActionWalk::Stay : &ActionWalk::Exit;
         NextInPass();
     }
 
@@ -206,6 +214,9 @@ private:
         StartupTrace(QStringLiteral("walk done"));
         Run({m_form.MenuItemExit->objectName(), m_form.MenuItemExit, nullptr}, &ActionWalk::End);
     }
+
+    // The program goes on as a user left it; it ends like any other run.
+    void Stay() { StartupTrace(QStringLiteral("walk done: staying")); }
 
     void End()
     {

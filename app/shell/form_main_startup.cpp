@@ -24,6 +24,7 @@
 #include "foundation/single_instance_check.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
+#include "platform/system_memory.h"
 #include "workflow/main_form_device_config_helper.h"
 
 #include <QAbstractEventDispatcher>
@@ -181,6 +182,8 @@ void TFormMain::ProcessStartup()
             if (answer == IDYES)
                 RunModal(&menuwindows::Details);
         }
+        // What only the start-up needed goes back to the system.
+        ReturnFreedHeapMemory();
         StartupTrace(QStringLiteral("start-up done"));
         if (ActionWalkEnabled())
             StartActionWalk(*this);

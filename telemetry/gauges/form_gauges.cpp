@@ -77,9 +77,16 @@ void TFormGauges::BuildComponents()
     connect(Timer1, &QTimer::timeout, this, &TFormGauges::Timer1Timer);
     Timer1->start();
 
-    FontDialog1 = new QFontDialog(this);
-    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
     BuildMenus();
+}
+
+QFontDialog& TFormGauges::FontDialog1()
+{
+    if (m_fontDialog == nullptr) {
+        m_fontDialog = new QFontDialog(this);
+        m_fontDialog->setObjectName(QStringLiteral("FontDialog1"));
+    }
+    return *m_fontDialog;
 }
 
 void TFormGauges::InitWindow()

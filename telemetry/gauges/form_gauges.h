@@ -44,7 +44,10 @@ public:
     QMenu* FormPopupMenu;
     QMenu* MenuItemAdd;
     QTimer* Timer1;
-    QFontDialog* FontDialog1;
+    // The default font's chooser, made when first asked for: making it lists
+    // every font of the machine, which a pane that never changes its font
+    // does not need.
+    QFontDialog& FontDialog1();
 
     // The gauge popup menu's items.
     QAction* MenuItemProperties;
@@ -218,6 +221,7 @@ private:
     bool m_customFontSet = false;
     QFont m_defaultFont;
     TFontRecord m_defaultFontRecord;
+    QFontDialog* m_fontDialog = nullptr;
     bool m_closed = false;
     std::string m_layoutFileName;
     bool m_upgradedGaugesLoaded = false;

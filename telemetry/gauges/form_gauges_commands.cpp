@@ -409,10 +409,11 @@ void TFormGauges::MenuItemSetBackgroundImageClick()
 
 void TFormGauges::DefaultFont1Click()
 {
-    FontDialog1->setCurrentFont(m_defaultFont);
-    if (ExecDialog(*FontDialog1) != QDialog::Accepted)
+    QFontDialog& chooser = FontDialog1();
+    chooser.setCurrentFont(m_defaultFont);
+    if (ExecDialog(chooser) != QDialog::Accepted)
         return;
-    SetDefaultFontRecord(RecordOfFont(FontDialog1->selectedFont(), m_defaultFontRecord));
+    SetDefaultFontRecord(RecordOfFont(chooser.selectedFont(), m_defaultFontRecord));
     m_customFontSet = true;
     UpdateContentFlag();
 }

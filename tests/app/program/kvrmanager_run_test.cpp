@@ -577,6 +577,38 @@ TEST(ProgramRunActions, AWalkOfNamedItemsTriggersOnlyThoseThenEnds)
             << line.toStdString();
 }
 
+// A named walk told to stay leaves the program as its items left it, for
+// measurements of the program at work: no Exit follows, and the program runs
+// on until it is ended.
+TEST(ProgramRunActions, AWalkToldToStayLeavesTheProgramRunning)
+{
+    ProgramHome home;
+    QProcessEnvironment walk;
+    walk.insert(QStringLiteral("KVR_WALK_ACTIONS"), QStringLiteral("MenuItemAbout"));
+    walk.insert(QStringLiteral("KVR_WALK_STAY"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(home.Environment(QString(), walk));
+    program.setReadChannel(QProcess::StandardError);
+    program.start(QString::fromLocal8Bit(kProgram), {});
+    ASSERT_TRUE(program.waitForStarted());
+    QByteArray output;
+    while (!TraceLines(output).contains(QStringLiteral("walk done: staying"))) {
+        ASSERT_TRUE(program.waitForReadyRead(60000)) << "the walk never ended: " << output.toStdString();
+        output += program.readAllStandardError();
+    }
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+    output += program.readAllStandardError();
+    const QStringList trace = TraceLines(output);
+    EXPECT_TRUE(trace.contains(QStringLiteral("action MenuItemAbout"))) << output.toStdString();
+    EXPECT_FALSE(trace.contains(QStringLiteral("action MenuItemExit"))) << output.toStdString();
+    EXPECT_FALSE(trace.contains(QStringLiteral("walk done"))) << output.toStdString();
+}
+
 // The build installed into a private prefix, as a packager or a user installs it.
 class InstalledProgram : public ::testing::Test {
 protected:
