@@ -142,6 +142,10 @@ int main(int argc, char** argv)
         for (long long length : kLengths)
             std::printf(" %lld -> %.1f ns;", length, reporter.NsPerItem("BM_OneLookupWithoutABatch", length));
         std::printf(" one comparison of a whole image -> %.1f ns\n", reporter.NsPerItem("BM_CompareWholeImage"));
+        std::printf("  growth %lld to %lld: %.2f (the image covered, not the list)\n", kLengths.front(),
+                    kLengths.back(),
+                    reporter.NsPerItem("BM_OneLookupWithoutABatch", kLengths.back()) /
+                        reporter.NsPerItem("BM_OneLookupWithoutABatch", kLengths.front()));
         for (long long length : kLengths)
             benchgoals::PrintGoal("  one lookup without a batch against one comparison of a whole image, " +
                                       std::to_string(length) + " references",
