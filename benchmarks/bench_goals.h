@@ -54,6 +54,12 @@ public:
         const auto it = m_best.find(function + "/" + std::to_string(arg));
         return it == m_best.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
     }
+    // The same of a benchmark without arguments.
+    double NsPerItem(const std::string& function) const
+    {
+        const auto it = m_best.find(function + "/");
+        return it == m_best.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
+    }
 
     // The median over the repetitions of a counter the benchmark with the
     // arguments ("" for none, "16" or "16/2") set; NaN when it did not run.

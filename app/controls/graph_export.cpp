@@ -3,6 +3,7 @@
 
 #include "foundation/prompt.h"
 #include "app/controls/save_file_seam.h"
+#include "app/controls/svg_drawing.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
-#include <QSvgGenerator>
 #include <QWidget>
 
 #include <algorithm>
@@ -145,22 +145,22 @@ QImage CGraphInteraction::Image() const
     return image;
 }
 
-void CGraphInteraction::WriteSvg(QIODevice* device) const
+bool CGraphInteraction::WriteSvg(QIODevice* device) const
 {
-    QSvgGenerator generator;
-    generator.setOutputDevice(device);
+    SvgPage page;
     // Texts measure as on the screen, so the same values fit.
-    generator.setResolution(m_target->logicalDpiX());
-    generator.setSize(m_target->size());
-    generator.setViewBox(QRect(QPoint(0, 0), m_target->size()));
-    generator.setTitle(m_target->window()->windowTitle());
-    QPainter painter(&generator);
-    if (Render)
-        Render(painter, m_target->size());
-    else
-        RenderDefault(m_target, painter);
-    PaintOverlay(painter, false);
-    painter.end();
+    page.Resolution = m_target->logicalDpiX();
+    page.Size = m_target->size();
+    page.ViewBox = QRect(QPoint(0, 0), m_target->size());
+    // The generator writes the title as it is, inside an element.
+    page.Title = m_target->window()->windowTitle().toHtmlEscaped();
+    return WriteSvgDrawing(device, page, [this](QPainter& painter) {
+        if (Render)
+            Render(painter, m_target->size());
+        else
+            RenderDefault(m_target, painter);
+        PaintOverlay(painter, false);
+    });
 }
 
 QByteArray CGraphInteraction::Svg() const
@@ -178,8 +178,7 @@ bool CGraphInteraction::SaveImage(const QString& path, QString* error) const
     if (file.open(QIODevice::WriteOnly)) {
         if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
             // Straight into the file: a large picture is not held twice.
-            WriteSvg(&file);
-            written = file.error() == QFileDevice::NoError;
+            written = WriteSvg(&file) && file.error() == QFileDevice::NoError;
         } else {
             written = Image().save(&file, "PNG");
         }

@@ -177,8 +177,9 @@ protected:
 
 private:
     void Changed();
+    // False when the device took less than it was given.
+    bool WriteSvg(QIODevice* device) const;
     // The data as UTF-8 handed to write in parts; stops where write fails.
-    void WriteSvg(QIODevice* device) const;
     void WriteData(QChar separator, const std::function<bool(const std::string&)>& write) const;
     // The point drawn nearest the pixel, with its series.
     std::optional<std::pair<const GraphSeries*, QPointF>> Nearest(const QPointF& pixel,

@@ -3,7 +3,11 @@
 // every row in a lookup batch must cost the same per row at every length
 // (goal: the longest list's cost per row at most 1.5 times the shortest's,
 // each the fastest of five repetitions); one lookup in a batch opened for
-// it must cost at most twice a lookup without one. Timed for comparison,
+// it must cost at most twice a lookup without one. One lookup without a
+// batch compares the image bytes its answer depends on, so it grows with
+// the part of the image the list's outputs cover, not with the list: at
+// every length it must cost at most 1.5 times one comparison of a whole
+// image with a copy (its growth is printed beside). Timed for comparison,
 // without goals: building the reference list of a full image and the
 // document's cached list.
 #include "benchmarks/bench_goals.h"
@@ -14,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,12 +53,13 @@ void BM_CachedChanDescListRequest(benchmark::State& state)
 BENCHMARK(BM_CachedChanDescListRequest)->Unit(benchmark::kNanosecond);
 
 const std::vector<long long> kLengths = {1000, 10000, 100000};
+constexpr double kOneLookupToImageCompare = 1.5;
 
 // The full image's list cut to, or repeated up to, the length.
 void BuildList(CCfgChanDescListT<BenchDev>& list, std::vector<std::uint8_t>& image, long long length)
 {
     list.Build(image.data(), image.size());
-    auto& descs = list.GetDescs();
+    auto descs = list.GetDescs();
     const std::size_t built = descs.size();
     while (descs.size() < static_cast<std::size_t>(length))
         descs.push_back(descs[descs.size() % built]);
@@ -82,7 +89,7 @@ void BM_WindowFill(benchmark::State& state)
 BENCHMARK(BM_WindowFill)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // One lookup of a channel no reference names, the longest walk: in a batch
-// opened for it, and without one.
+// opened for it, and without one; the lookups before it have made the index.
 void OneLookup(benchmark::State& state, bool batched)
 {
     std::vector<std::uint8_t> image = benchimage::FullImage();
@@ -101,12 +108,28 @@ void BM_OneLookupInABatch(benchmark::State& state)
 {
     OneLookup(state, true);
 }
-void BM_OneLookupWalking(benchmark::State& state)
+void BM_OneLookupWithoutABatch(benchmark::State& state)
 {
     OneLookup(state, false);
 }
+// The bound of a lookup without a batch: the whole image compared with a
+// copy of it.
+void BM_CompareWholeImage(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> image = benchimage::FullImage();
+    const std::vector<std::uint8_t> copy = image;
+    int same = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(image.data());
+        benchmark::DoNotOptimize(copy.data());
+        same += std::memcmp(image.data(), copy.data(), image.size()) == 0 ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(same);
+    benchgoals::SetItems(state, 1);
+}
+BENCHMARK(BM_CompareWholeImage)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneLookupInABatch)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OneLookupWalking)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneLookupWithoutABatch)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -115,10 +138,24 @@ int main(int argc, char** argv)
     return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
         benchgoals::PrintGrowth(reporter, "window fill asking about every row", "BM_WindowFill", kLengths, "row",
                                 1.5);
+        std::printf("one lookup without a batch:");
         for (long long length : kLengths)
-            benchgoals::PrintGoal("one lookup in a batch against a walk, " + std::to_string(length) + " references",
+            std::printf(" %lld -> %.1f ns;", length, reporter.NsPerItem("BM_OneLookupWithoutABatch", length));
+        std::printf(" one comparison of a whole image -> %.1f ns\n", reporter.NsPerItem("BM_CompareWholeImage"));
+        std::printf("  growth %lld to %lld: %.2f (the image covered, not the list)\n", kLengths.front(),
+                    kLengths.back(),
+                    reporter.NsPerItem("BM_OneLookupWithoutABatch", kLengths.back()) /
+                        reporter.NsPerItem("BM_OneLookupWithoutABatch", kLengths.front()));
+        for (long long length : kLengths)
+            benchgoals::PrintGoal("  one lookup without a batch against one comparison of a whole image, " +
+                                      std::to_string(length) + " references",
+                                  reporter.NsPerItem("BM_OneLookupWithoutABatch", length) /
+                                      reporter.NsPerItem("BM_CompareWholeImage"),
+                                  kOneLookupToImageCompare);
+        for (long long length : kLengths)
+            benchgoals::PrintGoal("one lookup in a batch against one without, " + std::to_string(length) + " references",
                                   reporter.NsPerItem("BM_OneLookupInABatch", length) /
-                                      reporter.NsPerItem("BM_OneLookupWalking", length),
+                                      reporter.NsPerItem("BM_OneLookupWithoutABatch", length),
                                   2.0);
     });
 }

@@ -2,10 +2,67 @@
 
 #include "channels/references/cfg_chan_desc_list.h"
 
+#include <utility>
+
 CCfgChanDesc::CCfgChanDesc(CCfgChanDescList* owner, std::int32_t identOffset,
                            std::int32_t indexOffset)
     : m_owner(owner), m_identOffset(identOffset), m_indexOffset(indexOffset)
 {
+}
+
+CCfgChanDesc& CCfgChanDesc::operator=(const CCfgChanDesc& other)
+{
+    CCfgChanDesc copy(other);
+    return *this = std::move(copy);
+}
+
+CCfgChanDesc& CCfgChanDesc::operator=(CCfgChanDesc&& other) noexcept
+{
+    NoteEdit();
+    m_owner = other.m_owner;
+    m_description = std::move(other.m_description);
+    m_expectedEnableValue = other.m_expectedEnableValue;
+    m_output = other.m_output;
+    m_logged = other.m_logged;
+    m_telemetry = other.m_telemetry;
+    m_identOffset = other.m_identOffset;
+    m_indexOffset = other.m_indexOffset;
+    m_thirdOffset = other.m_thirdOffset;
+    m_suppressOffset = other.m_suppressOffset;
+    m_qualifierOffset = other.m_qualifierOffset;
+    m_enableOffset = other.m_enableOffset;
+    NoteEdit();
+    return *this;
+}
+
+void CCfgChanDesc::NoteEdit() const
+{
+    if (m_owner)
+        m_owner->NoteEdit();
+}
+
+void CCfgChanDesc::SetSuppressOffset(std::int32_t offset)
+{
+    m_suppressOffset = offset;
+    NoteEdit();
+}
+
+void CCfgChanDesc::SetEnableOffset(std::int32_t offset)
+{
+    m_enableOffset = offset;
+    NoteEdit();
+}
+
+void CCfgChanDesc::SetExpectedEnableValue(std::int16_t value)
+{
+    m_expectedEnableValue = value;
+    NoteEdit();
+}
+
+void CCfgChanDesc::SetOutput(bool output)
+{
+    m_output = output;
+    NoteEdit();
 }
 
 CImageWord CCfgChanDesc::WordAt(std::int32_t offset) const

@@ -14,6 +14,12 @@ class CCfgChanDesc {
 public:
     // Everything but the owner and the two offsets starts zero, empty or false.
     CCfgChanDesc(CCfgChanDescList* owner, std::int32_t identOffset, std::int32_t indexOffset);
+    CCfgChanDesc(const CCfgChanDesc&) = default;
+    CCfgChanDesc(CCfgChanDesc&&) noexcept = default;
+    // Tell the owners before and after: the one whose list holds this
+    // reference must know it changed.
+    CCfgChanDesc& operator=(const CCfgChanDesc& other);
+    CCfgChanDesc& operator=(CCfgChanDesc&& other) noexcept;
 
     CCfgChanDescList* GetOwner() const { return m_owner; }
 
@@ -34,19 +40,20 @@ public:
     std::int32_t GetEnableOffset() const { return m_enableOffset; }
     void SetThirdOffset(std::int32_t offset) { m_thirdOffset = offset; }
     // A non-zero word there makes an output reference inactive.
-    void SetSuppressOffset(std::int32_t offset) { m_suppressOffset = offset; }
+    void SetSuppressOffset(std::int32_t offset);
     void SetQualifierOffset(std::int32_t offset) { m_qualifierOffset = offset; }
     // The reference counts only while the word there equals the expected
     // enable value (two layouts sharing the same bytes).
-    void SetEnableOffset(std::int32_t offset) { m_enableOffset = offset; }
+    // Setters that change what the owner's lookups find tell the owner.
+    void SetEnableOffset(std::int32_t offset);
 
     std::int16_t GetExpectedEnableValue() const { return m_expectedEnableValue; }
-    void SetExpectedEnableValue(std::int16_t value) { m_expectedEnableValue = value; }
+    void SetExpectedEnableValue(std::int16_t value);
 
     // Output: the configuration generates the channel here; input: reads it.
     bool IsOutput() const { return m_output; }
     bool IsInput() const { return !m_output; }
-    void SetOutput(bool output) { m_output = output; }
+    void SetOutput(bool output);
     // Logged references: the index assignment also keeps the third word.
     bool IsLogged() const { return m_logged; }
     void SetLogged(bool logged) { m_logged = logged; }
@@ -60,6 +67,7 @@ public:
     bool IsActiveInput() const;
 
 private:
+    void NoteEdit() const;
     CImageWord WordAt(std::int32_t offset) const;
 
     CCfgChanDescList* m_owner;

@@ -1,42 +1,118 @@
 #include "channels/references/cfg_chan_desc_list.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Positive identifiers are the only ones an active output can have.
+constexpr std::size_t kIdentifiers = std::size_t{1} << 15;
+// The image is compared with the index in lines of this many bytes.
+constexpr std::size_t kLine = 64;
+
+} // namespace
 
 const CCfgChanDesc* CCfgChanDescList::Find(std::int16_t id) const
 {
-    if (m_batches > 0 && !m_firstOutput.empty()) {
-        const std::int32_t at = m_firstOutput[static_cast<std::uint16_t>(id)];
+    if (id <= 0)
+        return nullptr;
+    if (IndexHolds()) {
+        const std::int32_t at = m_firstOutput[static_cast<std::size_t>(id)];
         return at < 0 ? nullptr : &m_descs[static_cast<std::size_t>(at)];
     }
-    // The index costs about a walk of the whole list to make: a batch makes
-    // it once its walks have come to twice the list, so that a batch of few
-    // lookups costs no more than their walks and one of many about as much
-    // as the index.
-    if (m_batches > 0 && m_batchWalked >= 2 * m_descs.size()) {
-        BuildIndex();
-        return Find(id);
-    }
-    for (std::size_t i = 0; i < m_descs.size(); ++i) {
+    // The index costs about a walk of the whole list to make: it is made
+    // once the walks since it was dropped come to twice the list, so that
+    // few lookups between edits cost no more than their walks and many
+    // about as much as the index.
+    const CCfgChanDesc* found = nullptr;
+    std::size_t i = 0;
+    for (; i < m_descs.size(); ++i) {
         const CCfgChanDesc& desc = m_descs[i];
         if (desc.GetIdent().Get() == id && desc.IsActiveOutput()) {
-            if (m_batches > 0)
-                m_batchWalked += i + 1;
-            return &desc;
+            found = &desc;
+            ++i;
+            break;
         }
     }
-    if (m_batches > 0)
-        m_batchWalked += m_descs.size();
-    return nullptr;
+    m_walked += i;
+    if (m_walked >= 2 * m_descs.size())
+        BuildIndex();
+    return found;
+}
+
+bool CCfgChanDescList::IndexHolds() const
+{
+    if (!m_indexed)
+        return false;
+    if (m_indexEdits != m_edits || m_indexImage != m_image || m_indexImageSize != m_imageSize) {
+        DropIndex();
+        return false;
+    }
+    if (m_batches > 0 && m_batchCompared)
+        return true;
+    std::size_t copied = 0;
+    for (const auto& [begin, end] : m_ranges) {
+        if (std::memcmp(m_image + begin, m_snapshot.data() + copied, end - begin) != 0) {
+            DropIndex();
+            return false;
+        }
+        copied += end - begin;
+    }
+    m_batchCompared = m_batches > 0;
+    return true;
 }
 
 void CCfgChanDescList::BuildIndex() const
 {
-    m_firstOutput.assign(std::size_t{1} << 16, -1);
+    m_firstOutput.assign(kIdentifiers, -1);
+    // The lines of the image holding a word an output's activity is read
+    // from; inputs never answer a lookup.
+    std::vector<bool> lines((m_imageSize + kLine - 1) / kLine, false);
+    const auto mark = [&](std::int32_t offset) {
+        if (offset < 0 || static_cast<std::size_t>(offset) + 2 > m_imageSize)
+            return;
+        lines[static_cast<std::size_t>(offset) / kLine] = true;
+        lines[(static_cast<std::size_t>(offset) + 1) / kLine] = true;
+    };
     for (std::size_t i = m_descs.size(); i-- > 0;) {
         const CCfgChanDesc& desc = m_descs[i];
+        if (!desc.IsOutput())
+            continue;
+        mark(desc.GetIdentOffset());
+        if (desc.GetEnableOffset() != 0)
+            mark(desc.GetEnableOffset());
+        if (desc.GetSuppressOffset() != 0)
+            mark(desc.GetSuppressOffset());
         if (desc.IsActiveOutput())
-            m_firstOutput[static_cast<std::uint16_t>(desc.GetIdent().Get())] = static_cast<std::int32_t>(i);
+            m_firstOutput[static_cast<std::size_t>(desc.GetIdent().Get())] = static_cast<std::int32_t>(i);
     }
+    m_ranges.clear();
+    m_snapshot.clear();
+    for (std::size_t line = 0; line < lines.size();) {
+        if (!lines[line]) {
+            ++line;
+            continue;
+        }
+        const std::size_t first = line;
+        while (line < lines.size() && lines[line])
+            ++line;
+        const std::size_t begin = first * kLine;
+        const std::size_t end = std::min(line * kLine, m_imageSize);
+        m_ranges.emplace_back(begin, end);
+        m_snapshot.insert(m_snapshot.end(), m_image + begin, m_image + end);
+    }
+    m_indexed = true;
+    m_indexEdits = m_edits;
+    m_indexImage = m_image;
+    m_indexImageSize = m_imageSize;
+    m_batchCompared = m_batches > 0;
+}
+
+void CCfgChanDescList::DropIndex() const
+{
+    m_indexed = false;
+    m_walked = 0;
+    m_batchCompared = false;
 }
 
 void CCfgChanDescList::CollectUsedIds(IdentSet& ids) const
@@ -75,8 +151,6 @@ void CCfgChanDescList::CLookupBatch::Attach(const CCfgChanDescList* list)
 
 CCfgChanDescList::CLookupBatch::~CLookupBatch()
 {
-    if (m_list && --m_list->m_batches == 0) {
-        std::vector<std::int32_t>().swap(m_list->m_firstOutput);
-        m_list->m_batchWalked = 0;
-    }
+    if (m_list && --m_list->m_batches == 0)
+        m_list->m_batchCompared = false;
 }

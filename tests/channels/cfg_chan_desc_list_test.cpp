@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,9 +31,17 @@ public:
     }
     void Poke(std::int32_t offset, std::int16_t value) { CImageWord(m_bytes.data(), m_bytes.size(), offset).Set(value); }
     std::vector<std::uint8_t>& Bytes() { return m_bytes; }
+    // Points the list at a second image of the same size, a copy of the first.
+    std::vector<std::uint8_t>& UseOtherImage()
+    {
+        m_other = m_bytes;
+        SetImage(m_other.data(), m_other.size());
+        return m_other;
+    }
 
 private:
     std::vector<std::uint8_t> m_bytes;
+    std::vector<std::uint8_t> m_other;
 };
 
 TEST(CfgChanDescTest, WordsAreLittleEndianAtTheirOffsets)
@@ -182,6 +193,159 @@ TEST(CfgChanDescListTest, BatchedLookupsAnswerAsTheWalkDoes)
     list.Poke(100, 0);
     EXPECT_EQ(list.Find(7), &list.GetDescs()[1]);
     CCfgChanDescList::CLookupBatch none(nullptr);
+}
+
+// What the list holds answers, walked reference by reference.
+const CCfgChanDesc* WalkedFind(const CCfgChanDescList& list, std::int16_t id)
+{
+    for (const CCfgChanDesc& desc : list.GetDescs()) {
+        if (desc.GetIdent().Get() == id && desc.IsActiveOutput())
+            return &desc;
+    }
+    return nullptr;
+}
+
+std::int32_t IdentOffset(const CCfgChanDesc* desc)
+{
+    return desc != nullptr ? desc->GetIdentOffset() : -1;
+}
+
+// Inputs and outputs of 7, 9 and 11, some of them suppressed or disabled
+// by image words, and lookups enough to make the index.
+struct IndexedList {
+    IndexedList()
+    {
+        list.Add(0, false).GetIdent().Set(7);
+        CCfgChanDesc& first = list.Add(4, true);
+        first.GetIdent().Set(7);
+        first.SetSuppressOffset(100);
+        list.Add(8, true).GetIdent().Set(7);
+        CCfgChanDesc& disabled = list.Add(12, true);
+        disabled.GetIdent().Set(9);
+        disabled.SetEnableOffset(102);
+        disabled.SetExpectedEnableValue(1);
+        list.Add(16, true).GetIdent().Set(9);
+        list.Add(20, true).GetIdent().Set(11);
+        list.Add(24, false).GetIdent().Set(13);
+        firstOfSeven = &list.GetDescs()[1];
+        elevenAt = &list.GetDescs()[5];
+        editor = std::make_unique<CCfgChanDescList::CDescs>(list.GetDescs());
+        for (int i = 0; i < 3 && !list.IsIndexed(); ++i)
+            list.Find(1);
+    }
+
+    CTestChanDescList list;
+    // Held from before the index was made, as a window holds its row's.
+    CCfgChanDesc* firstOfSeven = nullptr;
+    CCfgChanDesc* elevenAt = nullptr;
+    std::unique_ptr<CCfgChanDescList::CDescs> editor;
+};
+
+struct WriteCase {
+    std::string name;
+    std::function<void(IndexedList&)> write;
+    // An identifier whose answer the write changes.
+    std::int16_t changed;
+};
+
+// Whatever reaches the references or the image words their activity is
+// read from, the next lookup answers as a walk of the list would, with or
+// without a batch; an index kept past the write would give the old answer.
+TEST(CfgChanDescListTest, LookupsAfterEveryKindOfWriteAnswerAsAWalk)
+{
+    const std::vector<WriteCase> cases = {
+        {"an output added", [](IndexedList& f) { f.list.Add(28, true).GetIdent().Set(13); }, 13},
+        {"an output added through an editor held from before",
+         [](IndexedList& f) {
+             f.list.Poke(28, 13);
+             CCfgChanDesc desc(&f.list, 28, 30);
+             desc.SetOutput(true);
+             f.editor->push_back(desc);
+         },
+         13},
+        {"the first output removed", [](IndexedList& f) { f.list.GetDescs().erase(f.list.GetDescs().begin() + 1); }, 7},
+        {"the last output removed",
+         [](IndexedList& f) {
+             auto descs = f.list.GetDescs();
+             descs.erase(descs.begin() + 5, descs.end());
+         },
+         11},
+        {"an identifier renamed in the image", [](IndexedList& f) { f.list.Poke(20, 15); }, 11},
+        {"an identifier renamed to one already found", [](IndexedList& f) { f.list.Poke(4, 9); }, 9},
+        {"an identifier renamed through its reference", [](IndexedList& f) { f.elevenAt->GetIdent().Set(0); }, 11},
+        {"an enable word set", [](IndexedList& f) { f.list.Poke(102, 1); }, 9},
+        {"a suppress word set", [](IndexedList& f) { f.list.Poke(100, 1); }, 7},
+        {"an output made an input through a held reference", [](IndexedList& f) { f.firstOfSeven->SetOutput(false); },
+         7},
+        {"a suppress word given through a held reference",
+         [](IndexedList& f) {
+             f.list.Poke(104, 1);
+             f.firstOfSeven->SetSuppressOffset(104);
+         },
+         7},
+        {"an enable word given through a held reference",
+         [](IndexedList& f) {
+             f.elevenAt->SetEnableOffset(106);
+             f.elevenAt->SetExpectedEnableValue(3);
+         },
+         11},
+        {"a reference overwritten through a held reference", [](IndexedList& f) { *f.elevenAt = *f.firstOfSeven; },
+         11},
+        {"the list cleared", [](IndexedList& f) { f.list.GetDescs().clear(); }, 7},
+        {"a whole image loaded into the same buffer",
+         [](IndexedList& f) {
+             std::vector<std::uint8_t> loaded = f.list.Bytes();
+             CImageWord(loaded.data(), loaded.size(), 16).Set(21);
+             std::memcpy(f.list.Bytes().data(), loaded.data(), loaded.size());
+         },
+         21},
+        {"the list pointed at another image",
+         [](IndexedList& f) {
+             std::vector<std::uint8_t>& other = f.list.UseOtherImage();
+             CImageWord(other.data(), other.size(), 8).Set(22);
+         },
+         22},
+        {"every reference replaced",
+         [](IndexedList& f) {
+             CCfgChanDesc desc(&f.list, 40, 42);
+             desc.SetOutput(true);
+             f.list.Poke(40, 23);
+             f.list.GetDescs().assign({desc});
+         },
+         23},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        IndexedList f;
+        ASSERT_TRUE(f.list.IsIndexed());
+        const std::int32_t before = IdentOffset(f.list.Find(c.changed));
+        c.write(f);
+        ASSERT_NE(IdentOffset(WalkedFind(f.list, c.changed)), before);
+        for (std::int16_t id = -1; id <= 24; ++id)
+            EXPECT_EQ(f.list.Find(id), WalkedFind(f.list, id)) << id;
+        // Made again once the lookups have walked enough.
+        for (int i = 0; i < 3 && !f.list.IsIndexed(); ++i)
+            f.list.Find(1);
+        EXPECT_TRUE(f.list.IsIndexed());
+        {
+            CCfgChanDescList::CLookupBatch batch(&f.list);
+            for (std::int16_t id = -1; id <= 24; ++id)
+                EXPECT_EQ(f.list.Find(id), WalkedFind(f.list, id)) << id;
+        }
+    }
+}
+
+// An edit of the references in an open batch is seen at once; the batch
+// only spares comparing the image.
+TEST(CfgChanDescListTest, ReferenceEditsInABatchAreSeen)
+{
+    IndexedList f;
+    CCfgChanDescList::CLookupBatch batch(&f.list);
+    ASSERT_TRUE(f.list.Contains(11));
+    f.elevenAt->SetOutput(false);
+    EXPECT_FALSE(f.list.Contains(11));
+    f.list.Add(28, true).GetIdent().Set(11);
+    EXPECT_EQ(f.list.Find(11), &f.list.GetDescs()[7]);
 }
 
 TEST(CfgChanDescListTest, FindNeverAnswersForNoChannel)
