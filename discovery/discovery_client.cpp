@@ -2,7 +2,6 @@
 
 #include "discovery/bus_addresses.h"
 
-#include "comms/ip_discovery.h"
 #include "platform/socket_api.h"
 #include "platform/winsock_errors.h"
 
@@ -63,28 +62,27 @@ bool HasService(const QDBusConnection& connection)
         && activatable.arguments().value(0).toStringList().contains(kBusName);
 }
 
-QString NameKey(const QString& type, const QString& name)
+std::string NameKey(const std::string& type, const std::string& name)
 {
-    return type + QLatin1Char('/') + name;
+    return type + '/' + name;
 }
 
-// The contract's value inside a variant, as the bus library hands it over;
-// read only through a const argument (the others write).
-bool Open(const QVariant& value, QDBusArgument::ElementType type, QDBusArgument& holder)
+// The contract's value inside a variant, as the bus library hands it over,
+// given to `read` when it is of the type; read only through a const
+// argument (the others write).
+template <class Read>
+void ReadVariant(const QVariant& value, QDBusArgument::ElementType type, Read read)
 {
     if (!value.canConvert<QDBusArgument>())
-        return false;
-    holder = value.value<QDBusArgument>();
-    return holder.currentType() == type;
+        return;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentType() == type)
+        read(argument);
 }
 
-TxtItems ReadTxt(const QVariant& value)
+// a{say}
+void ReadTxt(const QDBusArgument& argument, TxtItems& items)
 {
-    TxtItems items;
-    QDBusArgument holder;
-    if (!Open(value, QDBusArgument::MapType, holder))
-        return items;
-    const QDBusArgument& argument = holder;
     argument.beginMap();
     while (!argument.atEnd()) {
         QString key;
@@ -95,17 +93,11 @@ TxtItems ReadTxt(const QVariant& value)
         items.emplace_back(key.toStdString(), bytes.toStdString());
     }
     argument.endMap();
-    return items;
 }
 
 // a(sisbsq)
-std::vector<DiscoveredAddress> ReadAddresses(const QVariant& value)
+void ReadAddresses(const QDBusArgument& argument, std::vector<DiscoveredAddress>& addresses)
 {
-    std::vector<DiscoveredAddress> addresses;
-    QDBusArgument holder;
-    if (!Open(value, QDBusArgument::ArrayType, holder))
-        return addresses;
-    const QDBusArgument& argument = holder;
     argument.beginArray();
     while (!argument.atEnd()) {
         QString location, interfaceName, text;
@@ -119,38 +111,48 @@ std::vector<DiscoveredAddress> ReadAddresses(const QVariant& value)
             {location.toStdString(), interface, interfaceName.toStdString(), resolved, text.toStdString(), port});
     }
     argument.endArray();
-    return addresses;
 }
 
-std::string SerialOf(const DiscoveredDevice& device)
+TxtItems ReadTxt(const QVariant& value)
 {
-    CEthernetDevice record;
-    record.ReadFromServiceDevice(device);
-    std::string serial;
-    record.LookupSerialNumber(serial);
-    return serial;
+    TxtItems items;
+    ReadVariant(value, QDBusArgument::MapType, [&](const QDBusArgument& argument) { ReadTxt(argument, items); });
+    return items;
+}
+
+std::vector<DiscoveredAddress> ReadAddresses(const QVariant& value)
+{
+    std::vector<DiscoveredAddress> addresses;
+    ReadVariant(value, QDBusArgument::ArrayType,
+                [&](const QDBusArgument& argument) { ReadAddresses(argument, addresses); });
+    return addresses;
 }
 
 struct Listed {
     QString type, name, domain, path;
 };
 
-std::vector<Listed> ReadListing(const QVariant& value)
+// a(ssso); with `found`, a(sssoa(sisbsq)a{say}) read into it too.
+std::vector<Listed> ReadListing(const QVariant& value, std::vector<DiscoveredDevice>* found = nullptr)
 {
     std::vector<Listed> devices;
-    QDBusArgument holder;
-    if (!Open(value, QDBusArgument::ArrayType, holder))
-        return devices;
-    const QDBusArgument& argument = holder;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        // The path read as the text it is: the bus library checked every path of the reply.
-        Listed& device = devices.emplace_back();
-        argument.beginStructure();
-        argument >> device.type >> device.name >> device.domain >> device.path;
-        argument.endStructure();
-    }
-    argument.endArray();
+    ReadVariant(value, QDBusArgument::ArrayType, [&](const QDBusArgument& argument) {
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            // The path read as the text it is: the bus library checked every path of the reply.
+            Listed& device = devices.emplace_back();
+            argument.beginStructure();
+            argument >> device.type >> device.name >> device.domain >> device.path;
+            if (found) {
+                DiscoveredDevice& read = found->emplace_back(DiscoveredDevice{
+                    device.type.toStdString(), device.name.toStdString(), device.domain.toStdString(), {}, {}});
+                ReadAddresses(argument, read.addresses);
+                ReadTxt(argument, read.txt);
+            }
+            argument.endStructure();
+        }
+        argument.endArray();
+    });
     return devices;
 }
 
@@ -383,7 +385,7 @@ std::vector<DiscoveredDevice> CDiscoveryClient::Devices(const std::string& type)
 std::optional<DiscoveredDevice> CDiscoveryClient::Device(const std::string& type, const std::string& name)
 {
     Settle();
-    const auto path = m_byName.find(NameKey(QString::fromStdString(type), QString::fromStdString(name)));
+    const auto path = m_byName.find(NameKey(type, name));
     if (path != m_byName.end()) {
         const Known& known = m_known.at(path->second);
         if (known.read)
@@ -404,15 +406,14 @@ std::optional<DiscoveredDevice> CDiscoveryClient::Device(const std::string& type
 
 std::vector<DiscoveredDevice> CDiscoveryClient::DevicesWithSerial(const std::string& serial)
 {
+    // One call, whatever the paddock's size: the service finds them by its
+    // index, as they are at the call.
+    QVariantList results;
     std::vector<DiscoveredDevice> devices;
-    // As new as the service's state at the call: one round trip, no listing.
-    // Without an answer from the service there is nothing to find; a new
-    // instance that answered is browsed again and caught up with once more.
-    if (m_ended || !EnsureConnected() || (!CatchUp() && !CatchUp()))
+    if (!Call(QStringLiteral("FindDevices"), {QStringLiteral("ser"), QString::fromStdString(serial)}, &results))
         return devices;
-    const auto [first, last] = m_bySerial.equal_range(serial);
-    for (auto at = first; at != last; ++at)
-        devices.push_back(m_known.at(at->second).device);
+    ReadListing(results.value(0), &devices);
+    std::erase_if(devices, [this](const DiscoveredDevice& device) { return !Watches(QString::fromStdString(device.type)); });
     // In the order of the browses, then by name.
     const auto rank = [this](const DiscoveredDevice& device) {
         return std::pair(std::find(m_types.begin(), m_types.end(), device.type) - m_types.begin(), device.name);
@@ -469,25 +470,6 @@ bool CDiscoveryClient::SetQcbBitrate(int bitrate)
     call << kServiceInterface << QStringLiteral("QCBBitrate")
          << QVariant::fromValue(QDBusVariant(QVariant::fromValue(static_cast<uchar>(bitrate))));
     return m_connection.call(call, QDBus::Block, kCallTimeoutMs).type() == QDBusMessage::ReplyMessage;
-}
-
-bool CDiscoveryClient::CatchUp()
-{
-    if (!Usable() || m_owner.isEmpty() || !m_connection.isConnected())
-        return false;
-    // Messages from one connection to another keep their order: the
-    // signals sent before the answer are in before it.
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(kBusName, kPath, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-    const QDBusMessage reply = m_connection.call(call, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return false;
-    if (reply.service() != m_owner) {
-        Restore(reply.service());
-        return false;
-    }
-    Settle();
-    return true;
 }
 
 void CDiscoveryClient::OnBrowseSignal(const QDBusMessage& signal)
@@ -555,7 +537,7 @@ CDiscoveryClient::Known* CDiscoveryClient::Entry(const QString& path, const QStr
     const auto [entry, added] = m_known.try_emplace(path);
     if (added) {
         entry->second.device = {type.toStdString(), name.toStdString(), domain.toStdString(), {}, {}};
-        m_byName[NameKey(type, name)] = path;
+        m_byName[NameKey(entry->second.device.type, entry->second.device.name)] = path;
         m_waiting.push_back(path);
     }
     return &entry->second;
@@ -564,10 +546,7 @@ CDiscoveryClient::Known* CDiscoveryClient::Entry(const QString& path, const QStr
 void CDiscoveryClient::Store(const QString& path, Known entry)
 {
     Forget(path);
-    entry.serial = SerialOf(entry.device);
-    m_byName[NameKey(QString::fromStdString(entry.device.type), QString::fromStdString(entry.device.name))] = path;
-    if (!entry.serial.empty())
-        m_bySerial.emplace(entry.serial, path);
+    m_byName[NameKey(entry.device.type, entry.device.name)] = path;
     m_known.insert_or_assign(path, std::move(entry));
 }
 
@@ -634,15 +613,7 @@ void CDiscoveryClient::Forget(const QString& path)
     const auto found = m_known.find(path);
     if (found == m_known.end())
         return;
-    const auto [first, last] = m_bySerial.equal_range(found->second.serial);
-    for (auto at = first; at != last; ++at) {
-        if (at->second == path) {
-            m_bySerial.erase(at);
-            break;
-        }
-    }
-    m_byName.erase(NameKey(QString::fromStdString(found->second.device.type),
-                           QString::fromStdString(found->second.device.name)));
+    m_byName.erase(NameKey(found->second.device.type, found->second.device.name));
     m_known.erase(found);
 }
 
@@ -650,7 +621,6 @@ void CDiscoveryClient::ForgetAll()
 {
     m_known.clear();
     m_byName.clear();
-    m_bySerial.clear();
     m_waiting.clear();
 }
 

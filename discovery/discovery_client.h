@@ -25,8 +25,8 @@ class QTimer;
 // whose event loop brings the service's signals. Every call waits at most
 // 5 s. When the service comes back after it went away, the client browses
 // its types again. It keeps a copy of the devices of its browses, from the
-// browses' signals and one read of each device added, indexed by name and
-// by serial number, so lookups make no call per device.
+// browses' signals and one read of each device added, indexed by name, so
+// listings make no call per device; the service looks serial numbers up.
 class CDiscoveryClient : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool qcbEnabled READ QcbEnabled)
@@ -52,17 +52,15 @@ public:
     // in the service's order; those of other clients' browses read with it.
     virtual std::vector<DiscoveredDevice> Devices(const std::string& type = {});
     virtual std::optional<DiscoveredDevice> Device(const std::string& type, const std::string& name);
-    // The devices of this client's browses whose "ser" is the serial number,
-    // from the copy: nothing is listed.
+    // The devices of this client's browses that may have the serial number
+    // (a "ser" item, or a name ending in it), in the order of the browses and
+    // then by name: one call, nothing listed.
     virtual std::vector<DiscoveredDevice> DevicesWithSerial(const std::string& serial);
     // Asks for a fresh address, shown by later reads and signals.
     virtual bool Resolve(const std::string& type, const std::string& name);
     // One enable of QCB discovery given (true) or given back (false).
     // Refused when the bus or the service refuses the caller.
     virtual QcbAnswer EnableQcb(bool enable);
-    // The client has heard all the service said before the call. False
-    // without the service, or when a new instance of it answered.
-    virtual bool CatchUp();
     // Ends the client at the service; later calls fail.
     virtual void End();
 
@@ -93,7 +91,6 @@ private:
     struct Known {
         DiscoveredDevice device;
         bool read = false;
-        std::string serial; // indexed under it once read; empty when none
     };
 
     bool Connect();
@@ -132,8 +129,7 @@ private:
     std::vector<QString> m_browses;    // each browse's path at the service; empty when none
     // By object path: the paths share a long beginning, which a hash reads once.
     std::unordered_map<QString, Known> m_known;
-    std::unordered_map<QString, QString> m_byName;                 // type + '/' + name: path
-    std::unordered_multimap<std::string, QString> m_bySerial;      // "ser": path
+    std::unordered_map<std::string, QString> m_byName; // type + '/' + name: path
     std::deque<QString> m_waiting;
     bool m_readScheduled = false;
     bool m_addedUnsaid = false;

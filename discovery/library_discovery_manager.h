@@ -12,8 +12,8 @@
 #include <vector>
 
 // The program's discovery manager over its own discovery client. Listings go
-// to the service; lookups by serial number answer from the client's index,
-// which its signals keep current, and list nothing. Used on the thread that
+// to the service; a lookup by serial number is one call, which the service
+// answers from its index, and lists nothing. Used on the thread that
 // made it. The peer chosen by serial number is not authenticated: whoever
 // announces the serial number is taken.
 class CLibraryDiscoveryManager final : public CIpDeviceDiscoveryManager {

@@ -283,6 +283,8 @@ QByteArray SignatureOf(const QVariant& value)
         return "a(sisbsq)";
     if (value.metaType() == QMetaType::fromType<QList<LocationItem>>())
         return "a(sisbsqa{say}ua{ss})";
+    if (value.metaType() == QMetaType::fromType<QList<FoundDevice>>())
+        return "a(sssoa(sisbsq)a{say})";
     if (value.metaType() == QMetaType::fromType<TxtItems>())
         return "a{say}";
     if (value.metaType() == QMetaType::fromType<QList<uint>>())
@@ -369,6 +371,16 @@ bool AppendStructure(sd_bus_message* message, const LocationItem& item)
            AppendAddressFields(message, item.address) && AppendTxt(message, item.txt) &&
            AppendBasic<std::uint32_t>(message, 'u', item.metric) && AppendTextPairs(message, item.properties) &&
            sd_bus_message_close_container(message) >= 0;
+}
+
+bool AppendStructure(sd_bus_message* message, const FoundDevice& found)
+{
+    return sd_bus_message_open_container(message, SD_BUS_TYPE_STRUCT, "sssoa(sisbsq)a{say}") >= 0 &&
+           AppendBytes(message, 's', found.entry.type) && AppendBytes(message, 's', found.entry.name) &&
+           AppendBytes(message, 's', found.entry.domain) && AppendBytes(message, 'o', found.entry.object) &&
+           AppendArrayOf(message, "(sisbsq)", found.addresses,
+                         [message](const AddressItem& item) { return AppendStructure(message, item); }) &&
+           AppendTxt(message, found.txt) && sd_bus_message_close_container(message) >= 0;
 }
 
 bool AppendVariant(sd_bus_message* message, const QVariant& inner)
@@ -471,6 +483,9 @@ bool AppendArgument(sd_bus_message* message, const QVariant& value)
     if (type == QMetaType::fromType<QList<AddressItem>>())
         return AppendArrayOf(message, "(sisbsq)", value.value<QList<AddressItem>>(),
                              [message](const AddressItem& item) { return AppendStructure(message, item); });
+    if (type == QMetaType::fromType<QList<FoundDevice>>())
+        return AppendArrayOf(message, "(sssoa(sisbsq)a{say})", value.value<QList<FoundDevice>>(),
+                             [message](const FoundDevice& found) { return AppendStructure(message, found); });
     if (type == QMetaType::fromType<QList<LocationItem>>())
         return AppendArrayOf(message, "(sisbsqa{say}ua{ss})", value.value<QList<LocationItem>>(),
                              [message](const LocationItem& item) { return AppendStructure(message, item); });

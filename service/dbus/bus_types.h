@@ -46,6 +46,13 @@ struct LocationItem {
     quint32 metric = 0;
     TextPairs properties;
 };
+// (sssoa(sisbsq)a{say}): a device a lookup found, with its addresses and
+// TXT items as DeviceChanged carries them.
+struct FoundDevice {
+    DeviceEntry entry;
+    QList<AddressItem> addresses;
+    TxtItems txt;
+};
 // a{say} as a call carried it: every entry in its order, repeated keys too.
 using TxtPairs = QList<QPair<QString, QByteArray>>;
 
@@ -54,4 +61,5 @@ using TxtPairs = QList<QPair<QString, QByteArray>>;
 Q_DECLARE_METATYPE(qrn::bus::DeviceEntry)
 Q_DECLARE_METATYPE(qrn::bus::AddressItem)
 Q_DECLARE_METATYPE(qrn::bus::LocationItem)
+Q_DECLARE_METATYPE(qrn::bus::FoundDevice)
 Q_DECLARE_METATYPE(qrn::bus::TxtPairs)

@@ -34,6 +34,13 @@ QString CheckPingTimeout(const QVariant& timeout)
     return {};
 }
 
+QString CheckItemText(const QString& text)
+{
+    if (Utf8Bytes(text, kMaxTxtItemBytes) > kMaxTxtItemBytes)
+        return QStringLiteral("a TXT item has at most %1 bytes").arg(kMaxTxtItemBytes);
+    return {};
+}
+
 } // namespace
 
 QString CheckServiceType(const QString& type)
@@ -96,6 +103,9 @@ QString CheckArguments(const char* kinds, const QVariantList& arguments)
             break;
         case 'P':
             why = CheckPingTimeout(value);
+            break;
+        case 'I':
+            why = CheckItemText(value.toString());
             break;
         case 'X':
             why = CheckProperties(value);

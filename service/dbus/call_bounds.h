@@ -22,8 +22,8 @@ inline constexpr std::uint32_t kMaxPingTimeoutMs = 10000;
 
 // Checks a call's arguments against what each one is, a letter per
 // argument: T a service type ("_name._udp" or "_name._tcp"), N an instance
-// name, L a location, P a ping time-out, X announce properties (a{say}), and
-// '.' anything. Empty when they fit, else why not.
+// name, L a location, P a ping time-out, I a TXT item's key or value, X
+// announce properties (a{say}), and '.' anything. Empty when they fit, else why not.
 QString CheckArguments(const char* kinds, const QVariantList& arguments);
 
 QString CheckServiceType(const QString& type);

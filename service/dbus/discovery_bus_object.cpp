@@ -444,23 +444,55 @@ bool CDiscoveryBusObject::ServeIntrospect(const CBusMessage& message)
     return true;
 }
 
+// A member of one of the objects' interfaces: the signature of its
+// arguments, their kinds for the bounds, whether it acts for the whole
+// machine, and the function that serves it once all of that is checked.
+struct CDiscoveryBusObject::Member {
+    const char* name;
+    const char* signature;
+    const char* kinds;
+    bool acts;
+    CBusMessage (CDiscoveryBusObject::*serve)(const CBusMessage& call, const QVariantList& arguments);
+};
+
+const CDiscoveryBusObject::Member CDiscoveryBusObject::kMembers[] = {
+    {"ListDevices", "", "", false, &CDiscoveryBusObject::ListDevices},
+    {"GetDevice", "ss", "TN", false, &CDiscoveryBusObject::GetDevice},
+    {"FindDevices", "ss", "II", false, &CDiscoveryBusObject::FindDevices},
+    {"AddServiceType", "s", "T", false, &CDiscoveryBusObject::AddServiceType},
+    {"Resolve", "ss", "TN", false, &CDiscoveryBusObject::Resolve},
+    {"ResolveLocation", "sss", "TNL", false, &CDiscoveryBusObject::ResolveLocation},
+    {"Ping", "ssu", "TNP", false, &CDiscoveryBusObject::Ping},
+    {"EnableQCBDiscovery", "b", ".", true, &CDiscoveryBusObject::EnableQCBDiscovery},
+    {"Announce", "ssqi", "TN..", true, &CDiscoveryBusObject::Announce},
+    {"Revoke", "u", ".", true, &CDiscoveryBusObject::Revoke},
+    {"SetAnnounceProperties", "a{say}", "X", true, &CDiscoveryBusObject::SetAnnounceProperties},
+};
+
+const CDiscoveryBusObject::Member CDiscoveryBusObject::kBrowserMembers[] = {
+    {"Free", "", "", false, &CDiscoveryBusObject::FreeBrowse},
+};
+
+const CDiscoveryBusObject::Member CDiscoveryBusObject::kDeviceMembers[] = {
+    {"GetAddresses", "", "", false, &CDiscoveryBusObject::GetAddresses},
+};
+
 CBusMessage CDiscoveryBusObject::Serve(const CBusMessage& message)
 {
     const QString path = message.path();
     if (message.interface() == kProperties)
         return ServeProperties(message);
     if (path == QLatin1String(kObjectPath))
-        return ServeService(message);
+        return ServeMember(message, kServiceInterface, kMembers, true);
     if (path.startsWith(kBrowsePrefix)) {
-        const std::uint64_t id = CallersBrowse(message);
-        if (id == 0)
+        if (CallersBrowse(message) == 0)
             return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(path));
-        return ServeBrowse(message, id);
+        return ServeMember(message, kBrowserInterface, kBrowserMembers, false);
     }
     QString type;
     QString name;
     if (ParseDevicePath(path, &type, &name))
-        return ServeDevice(message, type, name);
+        return ServeMember(message, kDeviceInterface, kDeviceMembers, false);
     if (path == QLatin1String(kUnitsPath))
         return ServeUnits(message);
     return message.createErrorReply(QLatin1String(kUnknownObject), QStringLiteral("No object %1").arg(path));
@@ -474,49 +506,20 @@ std::uint64_t CDiscoveryBusObject::CallersBrowse(const CBusMessage& message) con
     return ok && found != m_browses.end() && found->second.owner == message.service() ? id : 0;
 }
 
-// A member of the service's interface: the signature of its arguments,
-// their kinds for the bounds, whether it acts for the whole machine, and
-// the function that serves it once all of that is checked.
-struct CDiscoveryBusObject::Member {
-    const char* name;
-    const char* signature;
-    const char* kinds;
-    bool acts;
-    CBusMessage (CDiscoveryBusObject::*serve)(const CBusMessage& call, const QVariantList& arguments);
-};
-
-const CDiscoveryBusObject::Member CDiscoveryBusObject::kMembers[] = {
-    {"ListDevices", "", "", false, &CDiscoveryBusObject::ListDevices},
-    {"GetDevice", "ss", "TN", false, &CDiscoveryBusObject::GetDevice},
-    {"AddServiceType", "s", "T", false, &CDiscoveryBusObject::AddServiceType},
-    {"Resolve", "ss", "TN", false, &CDiscoveryBusObject::Resolve},
-    {"ResolveLocation", "sss", "TNL", false, &CDiscoveryBusObject::ResolveLocation},
-    {"Ping", "ssu", "TNP", false, &CDiscoveryBusObject::Ping},
-    {"EnableQCBDiscovery", "b", ".", true, &CDiscoveryBusObject::EnableQCBDiscovery},
-    {"Announce", "ssqi", "TN..", true, &CDiscoveryBusObject::Announce},
-    {"Revoke", "u", ".", true, &CDiscoveryBusObject::Revoke},
-    {"SetAnnounceProperties", "a{say}", "X", true, &CDiscoveryBusObject::SetAnnounceProperties},
-};
-
-const CDiscoveryBusObject::Member* CDiscoveryBusObject::FindMember(const QString& wanted)
+CBusMessage CDiscoveryBusObject::ServeMember(const CBusMessage& received, const char* interface,
+                                             std::span<const Member> members, bool holds)
 {
-    for (const Member& member : kMembers) {
-        if (QLatin1String(member.name) == wanted)
-            return &member;
-    }
-    return nullptr;
-}
-
-CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& received)
-{
-    const Member* member = FindMember(received.member());
-    if (!member || (!received.interface().isEmpty() && received.interface() != QLatin1String(kServiceInterface)))
+    const auto member = std::find_if(members.begin(), members.end(),
+                                     [&](const Member& each) { return QLatin1String(each.name) == received.member(); });
+    if (member == members.end() || (!received.interface().isEmpty() && received.interface() != QLatin1String(interface)))
         return received.createErrorReply(QLatin1String(kUnknownMethod),
-                                         QStringLiteral("No member %1 in %2").arg(received.member(), kServiceInterface));
+                                         QStringLiteral("No member %1 in %2").arg(received.member(), interface));
     if (received.signature() != QLatin1String(member->signature))
         return Error(received, "InvalidArgs",
-                     QStringLiteral("%1 takes \"%2\", not \"%3\"")
-                         .arg(received.member(), member->signature, received.signature()));
+                     *member->signature == '\0'
+                         ? QStringLiteral("%1 takes no arguments").arg(received.member())
+                         : QStringLiteral("%1 takes \"%2\", not \"%3\"")
+                               .arg(received.member(), member->signature, received.signature()));
     CBusMessage message = received;
     QString why = message.ReadArguments();
     if (why.isEmpty())
@@ -528,7 +531,8 @@ CBusMessage CDiscoveryBusObject::ServeService(const CBusMessage& received)
         return Error(message, "AccessDenied",
                      QStringLiteral("%1 acts for the whole machine: %2").arg(message.member(), why));
     // The client holds the process from its first call until it leaves.
-    m_clients[client];
+    if (holds)
+        m_clients[client];
     return (this->*member->serve)(message, message.arguments());
 }
 
@@ -559,6 +563,32 @@ CBusMessage CDiscoveryBusObject::GetDevice(const CBusMessage& call, const QVaria
     if (!Engine().FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), nullptr))
         return Error(call, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
     return call.createReply(QVariant::fromValue(QDBusObjectPath(DevicePath(type, name))));
+}
+
+CBusMessage CDiscoveryBusObject::FindDevices(const CBusMessage& call, const QVariantList& arguments)
+{
+    const QString key = arguments[0].toString();
+    const QByteArray value = arguments[1].toString().toUtf8();
+    QList<FoundDevice> found;
+    // The index names the few that may match; each is read as it is now.
+    for (const auto& [type, name] : m_lookup.Candidates(key, value)) {
+        bool exists = false;
+        const QVariantMap properties = DeviceProperties(type, name, &exists);
+        if (!exists) {
+            m_lookup.Remove(type, name);
+            continue;
+        }
+        const TxtItems txt = properties.value(QStringLiteral("Txt")).value<TxtItems>();
+        if (!CDeviceLookup::Matches(name, txt, key, value))
+            continue;
+        const std::string narrowType = type.toStdString();
+        const std::string narrowName = name.toStdString();
+        found.append({{narrowType, narrowName, properties.value(QStringLiteral("Domain")).toString().toStdString(),
+                       DevicePathOf(narrowType, narrowName)},
+                      properties.value(QStringLiteral("Addresses")).value<QList<AddressItem>>(),
+                      txt});
+    }
+    return call.createReply(QVariant::fromValue(found));
 }
 
 CBusMessage CDiscoveryBusObject::AddServiceType(const CBusMessage& call, const QVariantList& arguments)
@@ -771,15 +801,9 @@ void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id)
     }
 }
 
-CBusMessage CDiscoveryBusObject::ServeBrowse(const CBusMessage& message, std::uint64_t id)
+CBusMessage CDiscoveryBusObject::FreeBrowse(const CBusMessage& message, const QVariantList&)
 {
-    if (message.member() != QLatin1String("Free") ||
-        (!message.interface().isEmpty() && message.interface() != QLatin1String(kBrowserInterface)))
-        return message.createErrorReply(QLatin1String(kUnknownMethod),
-                                        QStringLiteral("No member %1 in %2").arg(message.member(), kBrowserInterface));
-    if (!message.signature().isEmpty())
-        return Error(message, "InvalidArgs", QStringLiteral("Free takes no arguments"));
-    const auto found = m_browses.find(id);
+    const auto found = m_browses.find(CallersBrowse(message));
     const QString type = found->second.type;
     Client& state = m_clients[found->second.owner];
     m_browses.erase(found);
@@ -795,14 +819,11 @@ CBusMessage CDiscoveryBusObject::ServeBrowse(const CBusMessage& message, std::ui
     return {};
 }
 
-CBusMessage CDiscoveryBusObject::ServeDevice(const CBusMessage& message, const QString& type, const QString& name)
+CBusMessage CDiscoveryBusObject::GetAddresses(const CBusMessage& message, const QVariantList&)
 {
-    if (message.member() != QLatin1String("GetAddresses") ||
-        (!message.interface().isEmpty() && message.interface() != QLatin1String(kDeviceInterface)))
-        return message.createErrorReply(QLatin1String(kUnknownMethod),
-                                        QStringLiteral("No member %1 in %2").arg(message.member(), kDeviceInterface));
-    if (!message.signature().isEmpty())
-        return Error(message, "InvalidArgs", QStringLiteral("GetAddresses takes no arguments"));
+    QString type;
+    QString name;
+    ParseDevicePath(message.path(), &type, &name);
     CQrnDiscoveryDevice* made = nullptr;
     if (!Engine().FindDevice(type.toStdString().c_str(), name.toStdString().c_str(), &made))
         return Error(message, "NotFound", QStringLiteral("No device %1 of type %2").arg(name, type));
@@ -1110,13 +1131,17 @@ void CDiscoveryBusObject::OnDeviceEvent(int kind, const QString& type, const QSt
 {
     const QDBusObjectPath path(DevicePath(type, name));
     if (kind == kRemoved) {
+        m_lookup.Remove(type, name);
         SendToBrowses(type, name, Heard::Removed, QStringLiteral("DeviceRemoved"), {QVariant::fromValue(path), type, name});
         return;
     }
     bool found = false;
     const QVariantMap properties = DeviceProperties(type, name, &found);
-    if (!found)
+    if (!found) {
+        m_lookup.Remove(type, name);
         return;
+    }
+    m_lookup.Update(type, name, properties.value(QStringLiteral("Txt")).value<TxtItems>());
     const QString domain = properties.value(QStringLiteral("Domain")).toString();
     if (kind == kAdded) {
         SendToBrowses(type, name, Heard::Added, QStringLiteral("DeviceAdded"), {QVariant::fromValue(path), type, name, domain});

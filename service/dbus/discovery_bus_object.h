@@ -6,6 +6,7 @@
 #include "service/engine/discovery_engine.h"
 
 #include "service/dbus/bus_message.h"
+#include "service/dbus/device_lookup.h"
 #include "service/dbus/ping_calls.h"
 #include "service/dbus/units_bus_object.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <map>
 #include <set>
+#include <span>
 
 namespace qrn::bus {
 
@@ -74,12 +76,16 @@ private:
     CBusMessage Serve(const CBusMessage& message);
     struct Member;
     static const Member kMembers[];
-    static const Member* FindMember(const QString& wanted);
-    // The service's interface: the call's member, signature and bounds
-    // checked, then the member's own function.
-    CBusMessage ServeService(const CBusMessage& message);
+    static const Member kBrowserMembers[];
+    static const Member kDeviceMembers[];
+    // A call to one of the interface's members: its name, signature and
+    // bounds checked, then the member's own function. A client that calls
+    // the service's own interface holds the process (`holds`).
+    CBusMessage ServeMember(const CBusMessage& message, const char* interface, std::span<const Member> members,
+                            bool holds);
     CBusMessage ListDevices(const CBusMessage& call, const QVariantList& arguments);
     CBusMessage GetDevice(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage FindDevices(const CBusMessage& call, const QVariantList& arguments);
     CBusMessage AddServiceType(const CBusMessage& call, const QVariantList& arguments);
     CBusMessage Resolve(const CBusMessage& call, const QVariantList& arguments);
     CBusMessage ResolveLocation(const CBusMessage& call, const QVariantList& arguments);
@@ -93,8 +99,10 @@ private:
     CBusMessage SetAnnounceProperties(const CBusMessage& call, const QVariantList& arguments);
     // The browse at the call's path when it is the caller's; 0 for none.
     std::uint64_t CallersBrowse(const CBusMessage& message) const;
-    CBusMessage ServeBrowse(const CBusMessage& message, std::uint64_t id);
-    CBusMessage ServeDevice(const CBusMessage& message, const QString& type, const QString& name);
+    // The browse's Free, the caller's browse at the call's path.
+    CBusMessage FreeBrowse(const CBusMessage& call, const QVariantList& arguments);
+    // The device's at the call's path.
+    CBusMessage GetAddresses(const CBusMessage& call, const QVariantList& arguments);
     CBusMessage ServeUnits(const CBusMessage& message);
     struct PropertyTarget;
     struct PropertiesMember;
@@ -149,6 +157,7 @@ private:
     std::unique_ptr<CSink> m_sink;
     std::map<QString, Client> m_clients;     // the object's thread only
     std::map<std::uint64_t, Browse> m_browses; // the object's thread only
+    CDeviceLookup m_lookup;                    // the object's thread only
     std::uint64_t m_lastBrowse = 0;
     std::map<std::uint64_t, CBusMessage> m_held; // calls answered later; the object's thread only
     std::uint64_t m_lastHeld = 0;

@@ -159,6 +159,41 @@ struct CSent {
     }
 };
 
+// The echo request to the target, sent from the echo's socket. A datagram
+// socket's identifier is the system's, which also checks the sum; a raw
+// socket's is ours, and so is an IPv4 sum (the system makes every ICMPv6 one).
+bool SendEcho(const CSent& echo, const CIcmpPinger::Target& target)
+{
+    std::uint8_t request[8 + sizeof kPayload] = {};
+    request[0] = echo.v4 ? ICMP_ECHO : ICMP6_ECHO_REQUEST;
+    request[4] = std::uint8_t(echo.identifier >> 8);
+    request[5] = std::uint8_t(echo.identifier);
+    request[6] = std::uint8_t(echo.sequence >> 8);
+    request[7] = std::uint8_t(echo.sequence);
+    std::memcpy(request + 8, kPayload, sizeof kPayload);
+    if (echo.raw && echo.v4) {
+        const std::uint16_t sum = Checksum(request, sizeof request);
+        request[2] = std::uint8_t(sum >> 8);
+        request[3] = std::uint8_t(sum);
+    }
+    sockaddr_storage destination{};
+    socklen_t length = 0;
+    if (echo.v4) {
+        auto* to = reinterpret_cast<sockaddr_in*>(&destination);
+        to->sin_family = AF_INET;
+        std::memcpy(&to->sin_addr, target.address, 4);
+        length = sizeof *to;
+    } else {
+        auto* to = reinterpret_cast<sockaddr_in6*>(&destination);
+        to->sin6_family = AF_INET6;
+        std::memcpy(&to->sin6_addr, target.address, 16);
+        to->sin6_scope_id = std::uint32_t(target.interface);
+        length = sizeof *to;
+    }
+    return ::sendto(echo.socket.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&destination),
+                    length) >= 0;
+}
+
 } // namespace
 
 bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs)
@@ -176,39 +211,7 @@ bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs)
         std::memcpy(echo->address, target.address, 16);
         if (echo->socket.Get() < 0)
             continue;
-
-        // A datagram socket's identifier is the system's, which also checks
-        // the sum; a raw socket's is ours, and so is an IPv4 sum (the system
-        // makes every ICMPv6 one).
-        std::uint8_t request[8 + sizeof kPayload] = {};
-        request[0] = v4 ? ICMP_ECHO : ICMP6_ECHO_REQUEST;
-        request[4] = std::uint8_t(echo->identifier >> 8);
-        request[5] = std::uint8_t(echo->identifier);
-        request[6] = std::uint8_t(echo->sequence >> 8);
-        request[7] = std::uint8_t(echo->sequence);
-        std::memcpy(request + 8, kPayload, sizeof kPayload);
-        if (raw && v4) {
-            const std::uint16_t sum = Checksum(request, sizeof request);
-            request[2] = std::uint8_t(sum >> 8);
-            request[3] = std::uint8_t(sum);
-        }
-
-        sockaddr_storage destination{};
-        socklen_t length = 0;
-        if (v4) {
-            auto* to = reinterpret_cast<sockaddr_in*>(&destination);
-            to->sin_family = AF_INET;
-            std::memcpy(&to->sin_addr, target.address, 4);
-            length = sizeof *to;
-        } else {
-            auto* to = reinterpret_cast<sockaddr_in6*>(&destination);
-            to->sin6_family = AF_INET6;
-            std::memcpy(&to->sin6_addr, target.address, 16);
-            to->sin6_scope_id = std::uint32_t(target.interface);
-            length = sizeof *to;
-        }
-        if (::sendto(echo->socket.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&destination),
-                     length) >= 0)
+        if (SendEcho(*echo, target))
             sent.push_back(std::move(echo));
     }
     if (sent.empty())

@@ -104,7 +104,7 @@ TEST(BusLibrary, TheCacheListsThePeersDevicesOnceItsTypeIsAdded)
     EXPECT_EQ(devices[0].GetSerialNumberText(), "4321");
 }
 
-TEST(BusLibrary, TheClientHandsOutItsDevicesAsValuesAndIndexesThemBySerial)
+TEST(BusLibrary, TheClientHandsOutItsDevicesAsValuesAndFindsThemBySerial)
 {
     kvrtest::CStaticDiscoveryPeer peer(kRecords);
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
@@ -126,7 +126,7 @@ TEST(BusLibrary, TheClientHandsOutItsDevicesAsValuesAndIndexesThemBySerial)
     EXPECT_EQ(device.addresses[0].interfaceIndex, 3);
     EXPECT_EQ(device.addresses[0].port, 5000);
 
-    // Only its browses' devices are in its index; a type browsed later is.
+    // Only its browses' devices are found; a type browsed later's are.
     EXPECT_EQ(client->DevicesWithSerial("4321").size(), 1u);
     EXPECT_TRUE(client->DevicesWithSerial("77").empty());
     client->Browse("_quarn-gw-can._udp");
@@ -140,13 +140,13 @@ TEST(BusLibrary, TheClientHandsOutItsDevicesAsValuesAndIndexesThemBySerial)
     EXPECT_EQ(both[1].name, "KVR-4321-can");
     EXPECT_EQ(client->Device("_quarn-0C._udp", "0C:77").value_or(DiscoveredDevice{}).txt.size(), 4u)
         << "a device of no browse here is read from the service";
-    // A type no longer browsed leaves the index.
+    // A type no longer browsed is not searched.
     EXPECT_TRUE(client->StopBrowse("_quarn-gw-can._udp"));
     EXPECT_FALSE(client->StopBrowse("_quarn-gw-can._udp"));
     EXPECT_EQ(client->DevicesWithSerial("4321").size(), 1u);
 
     // The service going and a new instance coming are said; the new one's
-    // devices are indexed anew.
+    // devices are found.
     int lost = 0, back = 0, changed = 0;
     QObject::connect(client.get(), &CDiscoveryClient::ServiceLost, [&] { ++lost; });
     QObject::connect(client.get(), &CDiscoveryClient::ServiceBack, [&] { ++back; });
@@ -207,10 +207,10 @@ unsigned PeerCalls(const kvrtest::CStaticDiscoveryPeer& peer, const QString& mem
     return AskPeer(peer, QStringLiteral("Calls"), {member}).arguments().value(0).toUInt();
 }
 
-// Lookups by serial number among many devices read the client's own copy:
-// no call per listed device, and each device read once however often it is
-// looked for.
-TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
+// A lookup by serial number among many devices is one call to the service:
+// nothing listed, no device read. Listings read each device once into the
+// client's copy, however often they list.
+TEST(BusLibrary, LookupsAmongManyDevicesAreOneCallEach)
 {
     constexpr int kLoggers = 120; // the last at fe80::1:78
     constexpr int kFirstSerial = 5000;
@@ -221,38 +221,40 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     ASSERT_TRUE(peer.Error().isEmpty()) << peer.Error().toStdString();
     const SessionBusAt bus(peer.BusAddress());
     CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
+    const std::string first = std::to_string(kFirstSerial);
     const std::string last = std::to_string(kFirstSerial + kLoggers - 1);
     CEthernetDevice found;
-    // The first look reads what the client does not hold yet.
-    ASSERT_TRUE(manager.FindDeviceBySerial(last, found, false));
-    EXPECT_EQ(found.GetName(), "KVR-" + last);
-    EXPECT_EQ(found.GetAddressText(false), "fe80::1:78%3");
 
     struct Lookup {
         const char* what;
         std::function<bool()> run;
-        // A listing is one call, and each resolve asked for one.
+        // The lookup, and each resolve asked for one.
         unsigned calls;
     };
-    const std::string first = std::to_string(kFirstSerial);
     const Lookup lookups[] = {
-        {"FindDeviceBySerial", [&] { return manager.FindDeviceBySerial(first, found, false); }, 0},
-        {"ResolveDevices", [&] { return manager.ResolveDevices(14, last, found); }, 1},
-        {"FindCompanionDevices",
-         [&] {
-             std::vector<CEthernetDevice> companions;
-             return manager.FindCompanionDevices(14, last, companions) && companions.size() == 1;
-         },
-         2},
+        {"FindDeviceBySerial (the last)", [&] { return manager.FindDeviceBySerial(last, found, false); }, 1},
+        {"FindDeviceBySerial (the first)", [&] { return manager.FindDeviceBySerial(first, found, false); }, 1},
+        {"ResolveDevices", [&] { return manager.ResolveDevices(14, last, found); }, 2},
+        {"FindDeviceBySerial (the peripheral, by its name)",
+         [&] { return manager.FindDeviceBySerial("77", found, false) && found.GetName() == "0C:77"; }, 1},
     };
     for (const Lookup& lookup : lookups) {
         const unsigned before = PeerCalls(peer, QString());
         EXPECT_TRUE(lookup.run()) << lookup.what;
-        const unsigned made = PeerCalls(peer, QString()) - before;
-        EXPECT_LE(made, lookup.calls) << lookup.what << " among " << kLoggers << " loggers made " << made << " calls";
+        EXPECT_EQ(PeerCalls(peer, QString()) - before, lookup.calls) << lookup.what;
     }
-    EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
-    EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1));
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("ListDevices")), 0u);
+    EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), 0u) << "no device read for a lookup";
+    ASSERT_TRUE(manager.FindDeviceBySerial(last, found, false));
+    EXPECT_EQ(found.GetName(), "KVR-" + last);
+    EXPECT_EQ(found.GetAddressText(false), "fe80::1:78%3");
+
+    // The search for companions lists: each device read once, once for all.
+    for (int listing = 0; listing < 2; ++listing) {
+        std::vector<CEthernetDevice> companions;
+        EXPECT_TRUE(manager.FindCompanionDevices(14, last, companions) && companions.size() == 1) << listing;
+        EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1)) << listing;
+    }
 
     // A Connected Devices cache over a client of its own: each device read
     // once more, for that client, whatever its refreshes; the manager's
@@ -277,15 +279,13 @@ TEST(BusLibrary, LookupsAmongManyDevicesMakeNoCallPerDevice)
     }
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
 
-    // A new instance of the service: its devices are read once more, then
-    // looked up in the copy again.
+    // A new instance of the service: the lookup goes to it, still one call.
     peer.KillPeer();
     ASSERT_TRUE(peer.StartPeer());
     ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial(last, found, false); }));
-    EXPECT_EQ(PeerCalls(peer, QStringLiteral("GetAll")), unsigned(kLoggers + 1));
     const unsigned before = PeerCalls(peer, QString());
     EXPECT_TRUE(manager.FindDeviceBySerial(first, found, false));
-    EXPECT_EQ(PeerCalls(peer, QString()) - before, 0u);
+    EXPECT_EQ(PeerCalls(peer, QString()) - before, 1u);
     EXPECT_EQ(PeerCalls(peer, QStringLiteral("Get")), 0u);
 }
 

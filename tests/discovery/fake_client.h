@@ -210,7 +210,7 @@ public:
         }
         return std::nullopt;
     }
-    // As the client's index: the browsed types' devices whose "ser" is the serial.
+    // As the service's lookup, narrowed to the browsed types: the devices whose "ser" is the serial.
     std::vector<DiscoveredDevice> DevicesWithSerial(const std::string& serial) override
     {
         m_service->Record("serial " + serial);
@@ -234,7 +234,6 @@ public:
         m_service->Record(enable ? "enable qcb" : "disable qcb");
         return m_service->qcbAnswer;
     }
-    bool CatchUp() override { return true; }
     void End() override { m_service->Record("end"); }
 
 private:

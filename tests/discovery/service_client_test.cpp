@@ -116,6 +116,29 @@ protected:
     std::unique_ptr<QProcess> m_peer;
 };
 
+// A peripheral whose serial number is only in its name, beside the logger:
+// the service's lookup answers each, by its own serial number.
+TEST_F(ServiceClientTest, FindsADeviceByTheSerialNumberInItsName)
+{
+    const auto peripheral = m_pair->Start(CNetnsPair::A, "avahi-publish",
+                                          {"-s", "0C:77", "_quarn-0C._udp", "5001", "canif=0", "comver=3"}, {},
+                                          QProcess::MergedChannels);
+    CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
+    CEthernetDevice device;
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("77", device, false) && device.IsIPv6(); },
+                                 std::chrono::seconds(20)));
+    EXPECT_EQ(device.GetName(), "0C:77");
+    EXPECT_EQ(device.GetServiceType(), "_quarn-0C._udp");
+    EXPECT_EQ(device.GetPort(), 5001);
+    ASSERT_TRUE(Found(manager, device));
+    EXPECT_EQ(device.GetName(), "KVR-4321");
+    std::vector<CEthernetDevice> bySerial;
+    EXPECT_TRUE(manager.GetEthernetDevicesBySerial("77", bySerial));
+    EXPECT_EQ(bySerial.size(), 1u);
+    peripheral->terminate();
+    peripheral->waitForFinished(10000);
+}
+
 TEST_F(ServiceClientTest, FindsTheLoggerAndFindsItAgainAfterTheServiceRestarts)
 {
     CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
@@ -210,6 +233,7 @@ TEST_F(ServiceClientTest, EveryMemberTheClientCallsIsInTheServicesIntrospection)
         {"org.quarn.Discovery2.AddServiceType", "s|o"},
         {"org.quarn.Discovery2.ListDevices", "|a(ssso)"},
         {"org.quarn.Discovery2.GetDevice", "ss|o"},
+        {"org.quarn.Discovery2.FindDevices", "ss|a(sssoa(sisbsq)a{say})"},
         {"org.quarn.Discovery2.Resolve", "ss|"},
         {"org.quarn.Discovery2.Browser.Free", "|"},
         {"org.quarn.Discovery2.Browser.DeviceAdded", "osss|"},

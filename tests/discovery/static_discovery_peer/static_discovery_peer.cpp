@@ -16,9 +16,11 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -102,6 +104,45 @@ struct Record {
     PeerAddress address;
     TxtItems txt;
 };
+
+// What FindDevices answers of a record: (sssoa(sisbsq)a{say}).
+struct PeerFound {
+    Record record;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(PeerFound)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PeerFound& found)
+{
+    argument.beginStructure();
+    const Record& record = found.record;
+    argument << record.device.type << record.device.name << record.device.domain << record.device.path
+             << QList<PeerAddress>{record.address} << record.txt;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PeerFound&)
+{
+    return argument; // never read
+}
+
+namespace {
+
+// As the service finds a device: its TXT item of the key has the value, or
+// its name (less a " #N") ends in ':' or '-' and the value.
+bool Holds(const Record& record, const QString& key, const QByteArray& value)
+{
+    if (record.txt.contains(key) && record.txt.value(key) == value)
+        return true;
+    QString name = record.device.name;
+    static const QRegularExpression repeat(QStringLiteral(" #[0-9]+$"));
+    name.remove(repeat);
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char(':')), name.lastIndexOf(QLatin1Char('-')));
+    return !value.isEmpty() && cut >= 0 && name.mid(cut + 1).toUtf8() == value;
+}
 
 // As the service names a device's object: bytes other than letters and
 // digits as _ and two hex digits.
@@ -288,18 +329,23 @@ private:
             return message.createReply(QVariant::fromValue(QDBusObjectPath(m_lastBrowse)));
         }
         if (member == QLatin1String("ListDevices")) {
-            // As the service: the devices of every client's browses.
-            std::set<QString> types;
-            for (const auto& [owner, held] : m_browses) {
-                for (const auto& [path, type] : held)
-                    types.insert(type);
-            }
+            const std::set<QString> types = BrowsedTypes();
             QList<PeerDevice> devices;
             for (const Record& record : m_records) {
                 if (types.count(record.device.type) != 0)
                     devices << record.device;
             }
             return message.createReply(QVariant::fromValue(devices));
+        }
+        if (member == QLatin1String("FindDevices")) {
+            QList<PeerFound> found;
+            const std::set<QString> types = BrowsedTypes();
+            for (const Record& record : m_records) {
+                if (types.count(record.device.type) != 0
+                    && Holds(record, in.value(0).toString(), in.value(1).toString().toUtf8()))
+                    found << PeerFound{record};
+            }
+            return message.createReply(QVariant::fromValue(found));
         }
         const Record* record = Find(in.value(0).toString(), in.value(1).toString());
         if (member == QLatin1String("Resolve") && record)
@@ -309,6 +355,17 @@ private:
         if (member == QLatin1String("Resolve") || member == QLatin1String("GetDevice"))
             return Error(message, "NotFound", QStringLiteral("No such device"));
         return Error(message, "NotSupported", QStringLiteral("The stand-in has no %1").arg(member));
+    }
+
+    // As the service: it holds the devices of every client's browses.
+    std::set<QString> BrowsedTypes() const
+    {
+        std::set<QString> types;
+        for (const auto& [owner, held] : m_browses) {
+            for (const auto& [path, type] : held)
+                types.insert(type);
+        }
+        return types;
     }
 
     QDBusMessage DeviceProperty(const QDBusMessage& message)
@@ -384,6 +441,8 @@ int main(int argc, char** argv)
     qDBusRegisterMetaType<PeerAddress>();
     qDBusRegisterMetaType<QList<PeerDevice>>();
     qDBusRegisterMetaType<QList<PeerAddress>>();
+    qDBusRegisterMetaType<PeerFound>();
+    qDBusRegisterMetaType<QList<PeerFound>>();
     qDBusRegisterMetaType<TxtItems>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

@@ -131,6 +131,9 @@ TEST_F(ContractTest, EveryFailureIsANamedErrorWithAMessage)
         {{}, kInterface, "Ping", "ssu", {kType, "dev", "10001"}, "InvalidArgs"},
         {{}, kInterface, "Ping", "ssu", {kType, "nobody", "10"}, "Timeout"},
         {{}, kInterface, "SetAnnounceProperties", "", {}, "InvalidArgs"},
+        {{}, kInterface, "FindDevices", "s", {"ser"}, "InvalidArgs"},
+        {{}, kInterface, "FindDevices", "ss", {QString(256, 'k'), "1"}, "InvalidArgs"},
+        {{}, kInterface, "FindDevices", "ss", {"ser", QString(256, '1')}, "InvalidArgs"},
         {{}, kProperties, "Get", "ss", {kInterface, "Nothing"}, "NotFound"},
         {{}, kProperties, "Set", "ssv", {kInterface, "QCBEnabled", "b:true"}, "AccessDenied"},
         {{}, kProperties, "Set", "ssv", {kInterface, "QCBBitrate", "s:fast"}, "InvalidArgs"},
@@ -181,6 +184,7 @@ TEST_F(ContractTest, RepliesCarryOnlyTheirResults)
     };
     const std::vector<Case> cases = {
         {{"ListDevices"}, "a(ssso)"},
+        {{"FindDevices", "ss", "ser", "1"}, "a(sssoa(sisbsq)a{say})"},
         {{"AddServiceType", "s", "_x._udp"}, "o"},
         {{"Resolve", "ss", "_x._udp", "dev"}, ""},
         {{"ResolveLocation", "sss", "_x._udp", "dev", "1:0"}, ""},
@@ -384,6 +388,47 @@ TEST_F(ContractTest, ADeviceGivesEachLocationWithItsTxtAndItsInterface)
                   .toObject()["type"]
                   .toString(),
               "a(sisbsq)");
+}
+
+// A lookup by a TXT item's value: the devices whose item has it or whose
+// name ends in it, each as it is now, by name; none that only holds a part.
+TEST_F(ContractTest, FindDevicesAnswersTheDevicesWithAnItemsValueAsTheyAreNow)
+{
+    const auto client = Client();
+    AddServiceType(*client);
+    for (const auto& [name, interface] : std::vector<std::pair<QString, int>>{
+             {"dev", 12}, {"0E:123", 13}, {"KVR-77", 14}, {"other", 15}, {"KVR-9123", 16}})
+        Browse(kBrowseNew, name, interface, 0);
+    ASSERT_TRUE(WaitUntil([&] { return client->Call("GetDevice", "ss", {kType, "other"}).value(0) == "reply"; }));
+    ASSERT_TRUE(Answer("dev", 12, 0, 5000, {"ser=123", "hw=0E"}));
+    ASSERT_TRUE(Answer("other", 15, 0, 5001, {"ser=1234"}));
+    const QString path = kDevicePath.chopped(3);
+    const QString dev = "(_quarn-0E._udp,dev,local," + kDevicePath + ",[(12:0,12,,true,192.0.2.12,5000)],{hw=0E,ser=123})";
+    const QString named = "(_quarn-0E._udp,0E:123,local," + path + "0E_3a123,[(13:0,13,,false,,0)],{})";
+    const QString other = "(_quarn-0E._udp,other,local," + path + "other,[(15:0,15,,true,192.0.2.15,5001)],{ser=%1})";
+    const auto found = [&](const QString& key, const QString& value) {
+        return client->Call("FindDevices", "ss", {key, value}).mid(3).join(' ');
+    };
+    ASSERT_TRUE(WaitUntil([&] { return found("ser", "1234") == "[" + other.arg(1234) + "]"; })) << found("ser", "1234").toStdString();
+    struct Case {
+        QString key, value, devices;
+    };
+    const std::vector<Case> cases = {
+        {"ser", "123", "[" + named + "," + dev + "]"},
+        {"hw", "0E", "[" + dev + "]"},
+        {"ser", "77", "[(_quarn-0E._udp,KVR-77,local," + path + "KVR_2d77,[(14:0,14,,false,,0)],{})]"},
+        {"ser", "12", "[]"},
+        {"ser", "", "[]"},
+        {"hw", "0e", "[]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(found(c.key, c.value).toStdString(), c.devices.toStdString()) << c.key.toStdString() << "=" << c.value.toStdString();
+    // An item that changes, and a device that goes.
+    ASSERT_TRUE(Answer("other", 15, 0, 5001, {"ser=999"}));
+    ASSERT_TRUE(WaitUntil([&] { return found("ser", "999") == "[" + other.arg(999) + "]"; })) << found("ser", "999").toStdString();
+    EXPECT_EQ(found("ser", "1234").toStdString(), "[]");
+    Browse(kBrowseRemove, "dev", 12, 0);
+    ASSERT_TRUE(WaitUntil([&] { return found("ser", "123") == "[" + named + "]"; })) << found("ser", "123").toStdString();
 }
 
 TEST_F(ContractTest, TheUnitsObjectListsDescribesAndConverts)

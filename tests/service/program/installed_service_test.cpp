@@ -155,7 +155,8 @@ TEST_F(InstalledAccessTest, OnlyMembersActForTheMachineAndEveryUserReads)
                                                             ServiceProperty("QCBBitrate"),
                                                             ServiceProperty("QCBEnabled"),
                                                             Service({"AddServiceType", "s", "_quarn-0E._udp"}),
-                                                            Service({"GetDevice", "ss", "_quarn-0E._udp", "none"})}) {
+                                                            Service({"GetDevice", "ss", "_quarn-0E._udp", "none"}),
+                                                            Service({"FindDevices", "ss", "ser", "4321"})}) {
         const int status = m_scene->Call(CInstalledScene::kOutsider, call, &output);
         // The unknown device is the service's answer, not the bus's refusal.
         EXPECT_TRUE(status == 0 || output.contains("No device none")) << call.join(' ').toStdString() << ": "
