@@ -15,7 +15,9 @@ for b in "$build"/benchmarks/bench_*; do
   [ "$b" = "$paddock" ] && continue
   [ -x "$b" ] && "$b"
 done
+# Each bounded in time: their janitors sweep up their namespaces however
+# they end, killed included.
 if [ -x "$paddock" ]; then
-  "$paddock"
-  "$paddock" --loggers 1000 --loggers-per-host 25
+  timeout -k 30 1500 "$paddock"
+  timeout -k 30 1500 "$paddock" --loggers 1000 --loggers-per-host 25
 fi

@@ -468,6 +468,10 @@ int Run(int loggerCount, int getCount, int perHost)
     std::printf("a paddock of %d loggers on %d host%s (%d a host), each host a network namespace with its own "
                 "avahi-daemon, each logger a simulator process of its own\n",
                 loggerCount, paddock.HostCount(), paddock.HostCount() == 1 ? "" : "s", perHost);
+    if (paddock.CacheEntries() > 0)
+        std::printf("the pit's avahi-daemon caches up to %d records (cache-entries-max): its default, 4096, holds "
+                    "the records of about 400 loggers\n",
+                    paddock.CacheEntries());
     std::printf("the pit's processes, from here on: %s\n", qPrintable(paddock.KeepPitApart()));
     std::printf("the second pit's: %s\n", qPrintable(reference.KeepPitApart()));
     StopOnExit referenceKeeper{
@@ -537,7 +541,7 @@ int Run(int loggerCount, int getCount, int perHost)
         paddock.StartLoggers(1, loggerCount - 1);
         // A logger whose announcement failed is started again, which takes
         // a few seconds each time; hundreds of them start at once.
-        const auto saidBound = std::max<std::chrono::milliseconds>(120s, loggerCount * 200ms);
+        const auto saidBound = std::max<std::chrono::milliseconds>(120s, loggerCount * 300ms);
         if (!WaitUntil([&] { return paddock.AllSaid(0, loggerCount); }, saidBound)) {
             std::printf("bench_discovery_paddock: not every logger announced or was given up on within %lld s\n",
                         static_cast<long long>(saidBound.count() / 1000));
@@ -580,8 +584,10 @@ int Run(int loggerCount, int getCount, int perHost)
                                                                     : firstGivenUp->failures.join(QStringLiteral("; "))));
         if (paddock.DaemonRestarts() > 0)
             std::printf("  the last host's daemon to end said: %s\n", qPrintable(paddock.LastDaemonEnd()));
+        // Long enough to see by how much a large paddock misses the goal.
+        const auto listedBound = std::max<std::chrono::milliseconds>(30s, loggerCount * 90ms);
         const bool listed =
-            WaitUntil([&] { return HasAll(ListedSerials(*window.ListViewDevices), established); }, 30s);
+            WaitUntil([&] { return HasAll(ListedSerials(*window.ListViewDevices), established); }, listedBound);
         const double listedSeconds = listed ? Seconds(Clock::now() - last) : std::numeric_limits<double>::infinity();
         if (!listed) {
             const std::set<std::string> shown = ListedSerials(*window.ListViewDevices);
@@ -589,8 +595,8 @@ int Run(int loggerCount, int getCount, int perHost)
                                                                [&](const std::string& serial) {
                                                                    return !shown.count(serial);
                                                                }));
-            std::printf("  the window missed %d of the %zu established loggers 30 s after the last announcement\n",
-                        missing, established.size());
+            std::printf("  the window missed %d of the %zu established loggers %lld s after the last announcement\n",
+                        missing, established.size(), static_cast<long long>(listedBound.count() / 1000));
         }
         const long long dropsAfter = paddock.PitReceiveBufferDrops();
         if (dropsBefore >= 0 && dropsAfter >= 0)

@@ -31,6 +31,16 @@ using qrntest::netns::CNetnsPair;
 constexpr int kHostStarts = 3;
 constexpr int kLoggerRestarts = 2;
 constexpr int kRestartPause = 500;
+// Loggers starting at once, in all and on one host. All at once, the
+// hosts' daemons starved while a thousand simulators and four thousand
+// announcers started: their D-Bus answers timed out, and half of the
+// announcements failed ("Failed to add service: An unexpected D-Bus error
+// occurred", "Failed to create client object: Daemon not running"). On a
+// real paddock each logger starts on a processor of its own.
+constexpr int kStartingAtOnce = 80;
+constexpr int kStartingAtOnceOnAHost = 4;
+// The records avahi-daemon caches an interface unless told otherwise.
+constexpr int kDefaultCacheEntries = 4096;
 
 pid_t g_janitor = -1;
 int g_janitorPipe = -1;
@@ -88,6 +98,17 @@ bool KeepTo(const QString& pid, const cpu_set_t& set)
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         all = sched_setaffinity(task.toInt(), sizeof set, &set) == 0 && all;
+    return all;
+}
+
+// Every thread of the process at idle priority.
+bool KeepIdle(const QString& pid)
+{
+    bool all = true;
+    const sched_param priority{};
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        all = sched_setscheduler(task.toInt(), SCHED_IDLE, &priority) == 0 && all;
     return all;
 }
 
@@ -266,7 +287,17 @@ CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& sim
     : m_simlogger(simloggerProgram), m_tag(tag)
 {
     SplitProcessors(m_pitProcessors, m_daemonProcessors);
-    m_pit = std::make_unique<discoverytest::CServiceInNamespaceB>(serviceProgram);
+    const int perHost = std::max(1, loggersPerHost);
+    m_perHost = perHost;
+    const int hosts = (loggers + perHost - 1) / perHost;
+    // Each logger's address record and its three services' pointer, service
+    // and text records, and each host's address and its reverse: past three
+    // quarters of the daemons' default bound (4096) they get one twice the
+    // records, else a daemon with a full cache drops what comes next and
+    // its browsers never hear of it.
+    const int records = 10 * loggers + 2 * hosts;
+    m_cacheEntries = records > kDefaultCacheEntries * 3 / 4 ? 2 * records : 0;
+    m_pit = std::make_unique<discoverytest::CServiceInNamespaceB>(serviceProgram, m_cacheEntries);
     if (!m_pit->Error().isEmpty()) {
         m_error = m_pit->Error();
         return;
@@ -274,8 +305,7 @@ CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& sim
     TellJanitor(Pair().Folder());
     // The hub is no host on the network, only the bridge.
     Pair().StopAvahi(CNetnsPair::A);
-    const int perHost = std::max(1, loggersPerHost);
-    m_hosts.resize(static_cast<std::size_t>((loggers + perHost - 1) / perHost));
+    m_hosts.resize(static_cast<std::size_t>(hosts));
     for (std::size_t h = 0; h < m_hosts.size(); ++h) {
         m_hosts[h].netns = LoggerNamespace(m_tag, static_cast<int>(h));
         m_hosts[h].address = QStringLiteral("192.0.2.%1").arg(10 + h);
@@ -384,8 +414,11 @@ QString CLoggerPaddock::HostScript(int host)
     // namespace of its own, as the harness starts its daemons: its own
     // runtime folder, the machine's static services hidden. Its daemon at
     // idle priority: on a real paddock each host parses the pit's queries
-    // on a processor of its own (see ConfineLoggerDaemons). Run again after
-    // its daemon ended, it finds the address made.
+    // on a processor of its own (see ConfineLoggerDaemons). A host of many
+    // loggers has its daemon at idle priority only once they are all
+    // listed: it answers their announcers' D-Bus calls, which at idle
+    // priority timed out while the machine was busy. Run again after its
+    // daemon ended, it finds the address made.
     return QStringLiteral(
                "set -e\n"
                "sysctl -qw net.ipv6.conf.eth0.disable_ipv6=1\n"
@@ -395,9 +428,9 @@ QString CLoggerPaddock::HostScript(int host)
                "mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && mount -t tmpfs tmpfs /etc/avahi/services\n"
                "dbus-daemon --config-file='%2' --fork\n"
                "export DBUS_SYSTEM_BUS_ADDRESS='unix:path=%3' DBUS_SESSION_BUS_ADDRESS='unix:path=%3'\n"
-               "exec chrt --idle 0 avahi-daemon -f '%4/avahi.conf' --no-chroot --no-drop-root --no-rlimits "
+               "exec %5avahi-daemon -f '%4/avahi.conf' --no-chroot --no-drop-root --no-rlimits "
                "</dev/null 2>&1\n")
-        .arg(state.address, busConfig, bus, folder);
+        .arg(state.address, busConfig, bus, folder, m_perHost == 1 ? QStringLiteral("chrt --idle 0 ") : QString());
 }
 
 void CLoggerPaddock::StartHost(int host)
@@ -417,10 +450,7 @@ void CLoggerPaddock::StartHost(int host)
         if (h.ready || !h.output.contains(QStringLiteral("Server startup complete")))
             return;
         h.ready = true;
-        const std::vector<int> waiting = std::move(h.waiting);
-        h.waiting.clear();
-        for (const int index : waiting)
-            LaunchLogger(index);
+        SchedulePump();
     });
     QObject::connect(daemon, &QProcess::finished, daemon, [this, host] {
         // Not from within the process's own signal: its handling ends it.
@@ -471,6 +501,7 @@ void CLoggerPaddock::OnHostEnded(int host)
         logger.failures << QStringLiteral("its host's avahi-daemon was started %1 times").arg(state.starts);
     }
     state.waiting.clear();
+    SchedulePump();
 }
 
 void CLoggerPaddock::LaunchLogger(int index)
@@ -513,8 +544,10 @@ void CLoggerPaddock::LaunchLogger(int index)
             l.announcers = CountAnnouncers(l.process->processId());
         }
         l.established = static_cast<int>(l.output.count(QStringLiteral("Established under name")));
-        if (l.said != Clock::time_point{} && l.announcers > 0 && l.established >= l.announcers)
+        if (l.said != Clock::time_point{} && l.announcers > 0 && l.established >= l.announcers) {
             l.announced = now;
+            SchedulePump();
+        }
     });
     QObject::connect(process, &QProcess::finished, process, [this, index] {
         PaddockLogger& l = m_loggers[static_cast<std::size_t>(index)];
@@ -553,11 +586,13 @@ void CLoggerPaddock::OnLoggerFailed(int index, const QString& why)
             else
                 l.failed = true, l.announced = Clock::now();
             l.restarting = false;
+            SchedulePump();
             return;
         }
         if (l.restarts >= kLoggerRestarts) {
             l.restarting = false;
             l.failed = true, l.announced = Clock::now();
+            SchedulePump();
             return;
         }
         ++l.restarts;
@@ -571,10 +606,42 @@ void CLoggerPaddock::StartLoggers(int first, int count)
         PaddockHost& host = m_hosts[static_cast<std::size_t>(m_loggers[static_cast<std::size_t>(i)].host)];
         if (!host.daemon)
             StartHost(m_loggers[static_cast<std::size_t>(i)].host);
-        if (host.ready)
-            LaunchLogger(i);
-        else
-            host.waiting.push_back(i);
+        host.waiting.push_back(i);
+    }
+    Pump();
+}
+
+void CLoggerPaddock::SchedulePump()
+{
+    QTimer::singleShot(0, &m_context, [this] { Pump(); });
+}
+
+void CLoggerPaddock::Pump()
+{
+    // Those started and not yet announced (or given up on), a host's and all.
+    std::vector<int> hostStarting(m_hosts.size(), 0);
+    int starting = 0;
+    for (const PaddockLogger& logger : m_loggers) {
+        if (logger.process && logger.announced == Clock::time_point{} && !logger.failed) {
+            ++starting;
+            ++hostStarting[static_cast<std::size_t>(logger.host)];
+        }
+    }
+    // A turn of the hosts at a time, so that those starting at once are
+    // spread over them.
+    for (bool launched = true; launched && starting < kStartingAtOnce;) {
+        launched = false;
+        for (std::size_t h = 0; h < m_hosts.size() && starting < kStartingAtOnce; ++h) {
+            PaddockHost& host = m_hosts[h];
+            if (!host.ready || host.waiting.empty() || hostStarting[h] >= kStartingAtOnceOnAHost)
+                continue;
+            const int index = host.waiting.front();
+            host.waiting.erase(host.waiting.begin());
+            LaunchLogger(index);
+            ++starting;
+            ++hostStarting[h];
+            launched = true;
+        }
     }
 }
 
@@ -644,7 +711,8 @@ QString CLoggerPaddock::ConfineLoggerDaemons()
         if (!host.daemon || host.daemon->state() != QProcess::Running)
             continue;
         ++daemons;
-        confined += KeepTo(QString::number(host.daemon->processId()), set) ? 1 : 0;
+        const QString pid = QString::number(host.daemon->processId());
+        confined += KeepTo(pid, set) && KeepIdle(pid) ? 1 : 0;
     }
     return QStringLiteral("%1 of %2 on %3").arg(confined).arg(daemons).arg(Names(m_daemonProcessors));
 }

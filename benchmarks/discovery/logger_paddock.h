@@ -90,10 +90,10 @@ public:
 
     std::vector<PaddockLogger>& Loggers() { return m_loggers; }
     int HostCount() const { return static_cast<int>(m_hosts.size()); }
-    // Starts loggers [first, first + count), and their hosts' daemons first;
-    // their output is read as it comes. A logger whose announcement fails
-    // is started again, after its host's daemon when that ended, a few
-    // times; then it is given up on (failed).
+    // Starts loggers [first, first + count), and their hosts' daemons first,
+    // a few dozen loggers at a time; their output is read as it comes. A
+    // logger whose announcement fails is started again, after its host's
+    // daemon when that ended, a few times; then it is given up on (failed).
     void StartLoggers(int first, int count);
     // True when each of them has announced or been given up on.
     bool AllSaid(int first, int count) const;
@@ -104,6 +104,8 @@ public:
     // How often the hosts' daemons were started again, and the last lines
     // of the one that ended last.
     int DaemonRestarts() const;
+    // The records the pit's mDNS daemon caches; 0: its default.
+    int CacheEntries() const { return m_cacheEntries; }
     QString LastDaemonEnd() const { return m_lastDaemonEnd; }
     // Keeps this process (and all it starts from now on, the loggers among
     // them), the pit and its bus to the first three quarters of the
@@ -111,8 +113,9 @@ public:
     // logger's Get and the paddock's run on the same processors. Says how
     // many it kept where.
     QString KeepPitApart();
-    // Keeps the hosts' mDNS daemons (at idle priority from their start) to
-    // the last quarter of the processors from now on: once the paddock has
+    // Keeps the hosts' mDNS daemons at idle priority (a daemon of one
+    // logger has it from its start) and to the last quarter of the
+    // processors from now on: once the paddock has
     // settled, every query of the pit's makes hundreds of them parse it at
     // once, which took ten and more processors from the pit at each burst
     // here, and none from it on a real paddock, where each host has a
@@ -132,6 +135,9 @@ private:
     void StartHost(int host);
     void OnHostEnded(int host);
     void LaunchLogger(int index);
+    // Starts waiting loggers while few enough are starting.
+    void Pump();
+    void SchedulePump();
     void OnLoggerFailed(int index, const QString& why);
     void EndAll();
 
@@ -141,6 +147,8 @@ private:
     std::vector<PaddockHost> m_hosts;
     std::vector<PaddockLogger> m_loggers;
     QString m_lastDaemonEnd;
+    int m_cacheEntries = 0;
+    int m_perHost = 1;
     // The restarts' timers, which end with the paddock.
     QObject m_context;
     std::vector<int> m_pitProcessors;
