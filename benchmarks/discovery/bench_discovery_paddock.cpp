@@ -1,10 +1,15 @@
-// A paddock of 200 simulated loggers, each in a network namespace of its
-// own on one bridge, announcing through its own avahi-daemon, and one
-// discovery service (benchmarks/discovery/logger_paddock.h). It measures:
-// - every logger listed in an open "Connected Devices" window within 5 s of
-//   the last logger's announcement: when the last of its announcers says its
-//   daemon has established its records (after probing for them), not the
-//   earlier moment the logger says it has started them;
+// A paddock of simulated loggers (200 by default), each host of them in a
+// network namespace of its own on one bridge (one logger a host by default,
+// or as many as --loggers-per-host says), announcing through its host's
+// avahi-daemon, and one discovery service
+// (benchmarks/discovery/logger_paddock.h). A logger whose announcement
+// failed is started again, after its host's daemon when that ended; one
+// still failing is counted apart, and said so. It measures:
+// - every logger whose announcement stands listed in an open "Connected
+//   Devices" window within 5 s of the last logger's announcement: when the
+//   last of its announcers says its daemon has established its records
+//   (after probing for them), not the earlier moment the logger says it has
+//   started them;
 // - the window's fill: the one tick that takes its list from empty to every
 //   row of the paddock (three a logger: itself, its CAN gateway and the
 //   peripheral behind it), painted, at most 100 ms; the median of 5 windows,
@@ -32,15 +37,15 @@
 //   first step alone: the lookup of the logger by its serial number by a
 //   new discovery manager, as the program's, in this process (the median of
 //   5).
-// The loggers' mDNS daemons run at idle priority, and once every logger is
+// The hosts' mDNS daemons run at idle priority, and once every logger is
 // listed on a quarter of the processors only: here they share the pit's
-// processors, on a real paddock each logger has its own. The pit (this
+// processors, on a real paddock each host has its own. The pit (this
 // process, the service, its daemon and bus, kvrmanager, the loggers' own
 // programs, and the second pit) keeps to the other three quarters
 // throughout, so that the one logger's Get and the paddock's run on the same
 // processors.
 // Needs root for the namespaces; where they are refused it says so and skips.
-//   bench_discovery_paddock [--loggers N] [--gets N]
+//   bench_discovery_paddock [--loggers N] [--loggers-per-host N] [--gets N]
 // (Run with --keep-listing SERIAL, it is the second pit's client.)
 
 #include "benchmarks/bench_goals.h"
@@ -176,12 +181,20 @@ std::set<std::string> ListedSerials(const QTreeWidget& list)
     return listed;
 }
 
-bool HasAll(const std::set<std::string>& listed, const std::vector<benchpaddock::PaddockLogger>& loggers, int count)
+// The serial numbers of the loggers whose announcement stands, asked of
+// each logger.
+std::set<std::string> EstablishedSerials(benchpaddock::CLoggerPaddock& paddock)
 {
-    for (int i = 0; i < count; ++i)
-        if (!listed.count(std::to_string(loggers[static_cast<std::size_t>(i)].serial)))
-            return false;
-    return true;
+    std::set<std::string> serials;
+    for (int i = 0; i < static_cast<int>(paddock.Loggers().size()); ++i)
+        if (paddock.Established(i))
+            serials.insert(std::to_string(paddock.Loggers()[static_cast<std::size_t>(i)].serial));
+    return serials;
+}
+
+bool HasAll(const std::set<std::string>& listed, const std::set<std::string>& serials)
+{
+    return std::includes(listed.begin(), listed.end(), serials.begin(), serials.end());
 }
 
 // What the service holds and has used, from /proc.
@@ -432,7 +445,7 @@ struct StopOnExit {
     }
 };
 
-int Run(int loggerCount, int getCount)
+int Run(int loggerCount, int getCount, int perHost)
 {
     using qrntest::netns::CNetnsPair;
     // The second pit first: this process's own clients reach the bus of the
@@ -444,7 +457,7 @@ int Run(int loggerCount, int getCount)
         return 1;
     }
     benchpaddock::CLoggerPaddock paddock(QStringLiteral(QRN_DISCOVERY_PROGRAM), QStringLiteral(KVR_SIMLOGGER_PROGRAM),
-                                         loggerCount);
+                                         loggerCount, QStringLiteral("P"), 5000, perHost);
     if (!paddock.Error().isEmpty()) {
         std::printf("bench_discovery_paddock: the paddock did not come up: %s\n", qPrintable(paddock.Error()));
         return 1;
@@ -452,6 +465,13 @@ int Run(int loggerCount, int getCount)
     auto& loggers = paddock.Loggers();
     const unsigned referenceSerial = reference.Loggers().front().serial;
     benchgoals::PrintLoad();
+    std::printf("a paddock of %d loggers on %d host%s (%d a host), each host a network namespace with its own "
+                "avahi-daemon, each logger a simulator process of its own\n",
+                loggerCount, paddock.HostCount(), paddock.HostCount() == 1 ? "" : "s", perHost);
+    if (paddock.CacheEntries() > 0)
+        std::printf("the pit's avahi-daemon caches up to %d records (cache-entries-max): its default, 4096, holds "
+                    "the records of about 400 loggers\n",
+                    paddock.CacheEntries());
     std::printf("the pit's processes, from here on: %s\n", qPrintable(paddock.KeepPitApart()));
     std::printf("the second pit's: %s\n", qPrintable(reference.KeepPitApart()));
     StopOnExit referenceKeeper{
@@ -473,10 +493,12 @@ int Run(int loggerCount, int getCount)
     // One logger on each pit's network, and the Gets from them.
     reference.StartLoggers(0, 1);
     paddock.StartLoggers(0, 1);
-    if (!WaitUntil([&] { return paddock.AllSaid(0, 1) && reference.AllSaid(0, 1); }, 30s) || loggers[0].failed
-        || reference.Loggers().front().failed) {
-        std::printf("bench_discovery_paddock: the first logger did not announce itself: %s%s\n",
-                    qPrintable(loggers[0].output), qPrintable(reference.Loggers().front().output));
+    if (!WaitUntil([&] { return paddock.AllSaid(0, 1) && reference.AllSaid(0, 1); }, 60s) || !paddock.Established(0)
+        || !reference.Established(0)) {
+        std::printf("bench_discovery_paddock: the first logger did not announce itself: %s %s\n",
+                    qPrintable(loggers[0].failures.join(QStringLiteral("; ")) + loggers[0].output),
+                    qPrintable(reference.Loggers().front().failures.join(QStringLiteral("; ")) +
+                               reference.Loggers().front().output));
         return 1;
     }
     TickPace pace;
@@ -510,43 +532,71 @@ int Run(int loggerCount, int getCount)
 
     // The rest of the paddock comes while a window is open.
     int rows = 0;
+    std::set<std::string> established;
     {
         TFormDeviceConnectionIPDiscover window(nullptr, false);
         window.show();
         const long long dropsBefore = paddock.PitReceiveBufferDrops();
         const Clock::time_point started = Clock::now();
         paddock.StartLoggers(1, loggerCount - 1);
-        if (!WaitUntil([&] { return paddock.AllSaid(0, loggerCount); }, 120s)) {
-            std::printf("bench_discovery_paddock: not every logger said it announces within 120 s\n");
+        // A logger whose announcement failed is started again, which takes
+        // a few seconds each time; hundreds of them start at once.
+        const auto saidBound = std::max<std::chrono::milliseconds>(120s, loggerCount * 300ms);
+        if (!WaitUntil([&] { return paddock.AllSaid(0, loggerCount); }, saidBound)) {
+            std::printf("bench_discovery_paddock: not every logger announced or was given up on within %lld s\n",
+                        static_cast<long long>(saidBound.count() / 1000));
             return 1;
         }
-        int failed = 0;
+        // What counts is what each logger says of its announcement now.
+        established = EstablishedSerials(paddock);
+        int restarted = 0;
+        const benchpaddock::PaddockLogger* firstRestarted = nullptr;
+        const benchpaddock::PaddockLogger* firstGivenUp = nullptr;
         Clock::time_point last = started;
         Clock::time_point lastSaid = started;
         for (const auto& logger : loggers) {
-            failed += logger.failed ? 1 : 0;
+            const bool stands = established.count(std::to_string(logger.serial)) > 0;
+            if (!logger.failures.isEmpty() && stands) {
+                ++restarted;
+                firstRestarted = firstRestarted ? firstRestarted : &logger;
+            }
+            if (!stands) {
+                firstGivenUp = firstGivenUp ? firstGivenUp : &logger;
+                continue;
+            }
             last = std::max(last, logger.announced);
             lastSaid = std::max(lastSaid, logger.said);
         }
-        std::printf("%d loggers announced in %.2f s from the start of the paddock (said they announce in %.2f s)",
-                    loggerCount, Seconds(last - started), Seconds(lastSaid - started));
-        if (failed > 0) {
-            std::printf("; %d did not: %s", failed,
-                        qPrintable(std::find_if(loggers.begin(), loggers.end(), [](const auto& l) {
-                                       return l.failed;
-                                   })->output));
-        }
-        std::printf("\n");
+        const int givenUp = loggerCount - static_cast<int>(established.size());
+        std::printf("%zu of %d loggers on %d host%s announced in %.2f s from the start of the paddock (said they "
+                    "announce in %.2f s); their announcements established, as each logger's announcers say\n",
+                    established.size(), loggerCount, paddock.HostCount(), paddock.HostCount() == 1 ? "" : "s",
+                    Seconds(last - started), Seconds(lastSaid - started));
+        if (restarted > 0)
+            std::printf("  %d of them announced once started again (the hosts' daemons started again %d times): "
+                        "logger %u: %s\n",
+                        restarted, paddock.DaemonRestarts(), firstRestarted->serial,
+                        qPrintable(firstRestarted->failures.join(QStringLiteral("; "))));
+        if (givenUp > 0)
+            std::printf("  %d not established, counted apart (not awaited below): logger %u: %s\n", givenUp,
+                        firstGivenUp->serial,
+                        qPrintable(firstGivenUp->failures.isEmpty() ? QStringLiteral("its announcement went since")
+                                                                    : firstGivenUp->failures.join(QStringLiteral("; "))));
+        if (paddock.DaemonRestarts() > 0)
+            std::printf("  the last host's daemon to end said: %s\n", qPrintable(paddock.LastDaemonEnd()));
+        // Long enough to see by how much a large paddock misses the goal.
+        const auto listedBound = std::max<std::chrono::milliseconds>(30s, loggerCount * 90ms);
         const bool listed =
-            WaitUntil([&] { return HasAll(ListedSerials(*window.ListViewDevices), loggers, loggerCount); }, 30s);
+            WaitUntil([&] { return HasAll(ListedSerials(*window.ListViewDevices), established); }, listedBound);
         const double listedSeconds = listed ? Seconds(Clock::now() - last) : std::numeric_limits<double>::infinity();
         if (!listed) {
             const std::set<std::string> shown = ListedSerials(*window.ListViewDevices);
-            const int missing = static_cast<int>(std::count_if(loggers.begin(), loggers.end(), [&](const auto& l) {
-                return !shown.count(std::to_string(l.serial));
-            }));
-            std::printf("  the window missed %d of %d loggers 30 s after the last announcement\n", missing,
-                        loggerCount);
+            const int missing = static_cast<int>(std::count_if(established.begin(), established.end(),
+                                                               [&](const std::string& serial) {
+                                                                   return !shown.count(serial);
+                                                               }));
+            std::printf("  the window missed %d of the %zu established loggers %lld s after the last announcement\n",
+                        missing, established.size(), static_cast<long long>(listedBound.count() / 1000));
         }
         const long long dropsAfter = paddock.PitReceiveBufferDrops();
         if (dropsBefore >= 0 && dropsAfter >= 0)
@@ -554,12 +604,13 @@ int Run(int loggerCount, int getCount)
                         dropsAfter - dropsBefore);
         rows = window.ListViewDevices->topLevelItemCount();
         std::printf("the window's rows for %d loggers: %d\n", loggerCount, rows);
-        benchgoals::PrintGoal("every logger listed after the last announcement (s)", listedSeconds,
-                              kListedGoalSeconds);
+        benchgoals::PrintGoal("every logger of " + std::to_string(established.size()) +
+                                  " established listed after the last announcement (s)",
+                              listedSeconds, kListedGoalSeconds);
     }
 
-    // From here on the loggers' daemons stand apart from the pit's processors.
-    std::printf("the loggers' mDNS daemons, at idle priority, from here on: %s\n",
+    // From here on the hosts' daemons stand apart from the pit's processors.
+    std::printf("the hosts' mDNS daemons, at idle priority, from here on: %s\n",
                 qPrintable(paddock.ConfineLoggerDaemons()));
     std::printf("the second pit's logger's: %s\n", qPrintable(reference.ConfineLoggerDaemons()));
 
@@ -610,7 +661,7 @@ int Run(int loggerCount, int getCount)
                           Median(fills), kFillGoalMs);
 
     // Nobody asks the service anything: it settles, then uses no time.
-    WaitUntil([&] { return HasAll(WholeSerials(keeper, pace.Due()), loggers, loggerCount); }, 30s);
+    WaitUntil([&] { return HasAll(WholeSerials(keeper, pace.Due()), established); }, 30s);
     Pause(3s);
     const qint64 pid = paddock.Pit().ServicePid();
     const ServiceUse before = ReadServiceUse(pid);
@@ -632,7 +683,11 @@ int Run(int loggerCount, int getCount)
     for (int k = 0; k < getCount; ++k) {
         int index = 1 + static_cast<int>(static_cast<long long>(k) * (loggerCount - 1) / std::max(1, getCount));
         index = std::min(index, loggerCount - 1);
-        while (index < loggerCount - 1 && !listedNow.count(std::to_string(loggers[static_cast<std::size_t>(index)].serial)))
+        const auto usable = [&](int at) {
+            const std::string serial = std::to_string(loggers[static_cast<std::size_t>(at)].serial);
+            return listedNow.count(serial) && established.count(serial);
+        };
+        while (index < loggerCount - 1 && !usable(index))
             ++index;
         targets.push_back(loggers[static_cast<std::size_t>(index)].serial);
     }
@@ -705,14 +760,17 @@ int main(int argc, char** argv)
         return KeepListing(argc, argv, argv[2]);
     int loggers = 200;
     int gets = 20;
+    int perHost = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--loggers") == 0)
             loggers = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--gets") == 0)
             gets = std::max(0, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--loggers-per-host") == 0)
+            perHost = std::max(1, std::atoi(argv[i + 1]));
     }
-    if (loggers > 240) {
-        std::printf("bench_discovery_paddock: at most 240 loggers fit the paddock's network\n");
+    if ((loggers + perHost - 1) / perHost > 240) {
+        std::printf("bench_discovery_paddock: at most 240 hosts fit the paddock's network\n");
         return 2;
     }
     // Its lines as they come, also into a file.
@@ -734,7 +792,7 @@ int main(int argc, char** argv)
             std::printf("bench_discovery_paddock: skipped, network namespaces are refused here: %s\n",
                         qPrintable(refused));
         else
-            code = Run(loggers, gets);
+            code = Run(loggers, gets, perHost);
     }
     std::fflush(stdout);
     benchpaddock::WaitForJanitor();

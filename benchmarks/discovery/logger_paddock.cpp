@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
@@ -23,6 +25,22 @@ namespace benchpaddock {
 namespace {
 
 using qrntest::netns::CNetnsPair;
+
+// Starts of a host's daemon, starts again of a logger on a running daemon,
+// and the pause before one.
+constexpr int kHostStarts = 3;
+constexpr int kLoggerRestarts = 2;
+constexpr int kRestartPause = 500;
+// Loggers starting at once, in all and on one host. All at once, the
+// hosts' daemons starved while a thousand simulators and four thousand
+// announcers started: their D-Bus answers timed out, and half of the
+// announcements failed ("Failed to add service: An unexpected D-Bus error
+// occurred", "Failed to create client object: Daemon not running"). On a
+// real paddock each logger starts on a processor of its own.
+constexpr int kStartingAtOnce = 80;
+constexpr int kStartingAtOnceOnAHost = 4;
+// The records avahi-daemon caches an interface unless told otherwise.
+constexpr int kDefaultCacheEntries = 4096;
 
 pid_t g_janitor = -1;
 int g_janitorPipe = -1;
@@ -83,6 +101,17 @@ bool KeepTo(const QString& pid, const cpu_set_t& set)
     return all;
 }
 
+// Every thread of the process at idle priority.
+bool KeepIdle(const QString& pid)
+{
+    bool all = true;
+    const sched_param priority{};
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        all = sched_setscheduler(task.toInt(), SCHED_IDLE, &priority) == 0 && all;
+    return all;
+}
+
 QString Names(const std::vector<int>& cpus)
 {
     QStringList names;
@@ -139,8 +168,7 @@ QString FolderSweepScript(const QString& folder)
         .arg(folder);
 }
 
-// A logger's children: its announcing processes and the mDNS daemon its
-// start-up script left behind it. Empty when it is gone.
+// A logger's children: its announcing processes. Empty when it is gone.
 std::optional<QStringList> LoggerChildren(qint64 logger)
 {
     QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(logger));
@@ -153,9 +181,6 @@ std::optional<QStringList> LoggerChildren(qint64 logger)
     return children;
 }
 
-// The name of a logger's mDNS daemon among its children.
-constexpr const char* kMdnsDaemon = "avahi-daemon";
-
 // A process's name; empty once it is gone.
 QByteArray ProcessName(const QString& pid)
 {
@@ -163,15 +188,26 @@ QByteArray ProcessName(const QString& pid)
     return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
 }
 
-// The announcing processes a logger has started.
+// Whether the process has ended and waits for its parent to see it: the
+// logger looks at its announcers only while it starts them.
+bool Ended(const QString& pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end < 0 || text.mid(end + 1).trimmed().startsWith('Z');
+}
+
+// The announcing processes a logger has started and that still run.
 int CountAnnouncers(qint64 logger)
 {
     const std::optional<QStringList> children = LoggerChildren(logger);
     if (!children)
         return -1;
     return static_cast<int>(std::count_if(children->begin(), children->end(), [](const QString& child) {
-        const QByteArray name = ProcessName(child);
-        return !name.isEmpty() && name != kMdnsDaemon;
+        return ProcessName(child) == "avahi-publish" && !Ended(child);
     }));
 }
 
@@ -247,11 +283,21 @@ void WaitForJanitor()
 }
 
 CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& simloggerProgram, int loggers,
-                               const QString& tag, unsigned firstSerial)
+                               const QString& tag, unsigned firstSerial, int loggersPerHost)
     : m_simlogger(simloggerProgram), m_tag(tag)
 {
     SplitProcessors(m_pitProcessors, m_daemonProcessors);
-    m_pit = std::make_unique<discoverytest::CServiceInNamespaceB>(serviceProgram);
+    const int perHost = std::max(1, loggersPerHost);
+    m_perHost = perHost;
+    const int hosts = (loggers + perHost - 1) / perHost;
+    // Each logger's address record and its three services' pointer, service
+    // and text records, and each host's address and its reverse: past three
+    // quarters of the daemons' default bound (4096) they get one twice the
+    // records, else a daemon with a full cache drops what comes next and
+    // its browsers never hear of it.
+    const int records = 10 * loggers + 2 * hosts;
+    m_cacheEntries = records > kDefaultCacheEntries * 3 / 4 ? 2 * records : 0;
+    m_pit = std::make_unique<discoverytest::CServiceInNamespaceB>(serviceProgram, m_cacheEntries);
     if (!m_pit->Error().isEmpty()) {
         m_error = m_pit->Error();
         return;
@@ -259,15 +305,19 @@ CLoggerPaddock::CLoggerPaddock(const QString& serviceProgram, const QString& sim
     TellJanitor(Pair().Folder());
     // The hub is no host on the network, only the bridge.
     Pair().StopAvahi(CNetnsPair::A);
+    m_hosts.resize(static_cast<std::size_t>(hosts));
+    for (std::size_t h = 0; h < m_hosts.size(); ++h) {
+        m_hosts[h].netns = LoggerNamespace(m_tag, static_cast<int>(h));
+        m_hosts[h].address = QStringLiteral("192.0.2.%1").arg(10 + h);
+    }
     m_loggers.resize(static_cast<std::size_t>(loggers));
     for (int i = 0; i < loggers; ++i) {
         PaddockLogger& logger = m_loggers[static_cast<std::size_t>(i)];
         // Two apart: the peripheral a logger announces takes the next number.
         logger.serial = firstSerial + 2u * static_cast<unsigned>(i);
-        logger.netns = LoggerNamespace(m_tag, i);
-        logger.address = QStringLiteral("192.0.2.%1").arg(10 + i);
+        logger.host = i / perHost;
     }
-    if (!MakeHub() || !MakeLoggerNamespaces())
+    if (!MakeHub() || !MakeHostNamespaces())
         return;
 }
 
@@ -309,29 +359,44 @@ bool CLoggerPaddock::MakeHub()
                   QStringLiteral("link set br0 up")});
 }
 
-bool CLoggerPaddock::MakeLoggerNamespaces()
+bool CLoggerPaddock::MakeHostNamespaces()
 {
     QStringList add;
     QStringList links;
-    for (std::size_t i = 0; i < m_loggers.size(); ++i) {
-        add << QStringLiteral("netns add ") + m_loggers[i].netns;
-        const QString port = HubPort(static_cast<int>(i));
-        links << QStringLiteral("link add %1 type veth peer name eth0 netns %2").arg(port, m_loggers[i].netns)
+    for (std::size_t h = 0; h < m_hosts.size(); ++h) {
+        add << QStringLiteral("netns add ") + m_hosts[h].netns;
+        const QString port = HubPort(static_cast<int>(h));
+        links << QStringLiteral("link add %1 type veth peer name eth0 netns %2").arg(port, m_hosts[h].netns)
               << QStringLiteral("link set %1 master br0 up").arg(port);
     }
     // Some may be made when the batch fails: the sweep looks for them all.
-    m_madeNamespaces = static_cast<int>(m_loggers.size());
+    m_madeNamespaces = static_cast<int>(m_hosts.size());
     if (!Batch(QString(), add))
         return false;
     return Batch(Pair().Namespace(CNetnsPair::A), links);
 }
 
-QString CLoggerPaddock::LoggerScript(const PaddockLogger& logger, int index) const
+QString CLoggerPaddock::HostFolder(int host) const
 {
-    const QString folder = QDir(m_pit->Pair().Folder()).filePath(QStringLiteral("L%1").arg(index));
+    return QDir(m_pit->Pair().Folder()).filePath(QStringLiteral("H%1").arg(host));
+}
+
+// A bus of its own for each start of the host's daemon: the bus of a start
+// before may still hold its socket.
+QString CLoggerPaddock::HostBus(int host) const
+{
+    return QDir(HostFolder(host)).filePath(
+        QStringLiteral("bus%1").arg(m_hosts[static_cast<std::size_t>(host)].starts));
+}
+
+QString CLoggerPaddock::HostScript(int host)
+{
+    const PaddockHost& state = m_hosts[static_cast<std::size_t>(host)];
+    const QString folder = HostFolder(host);
     QDir().mkpath(folder);
-    const QString bus = QDir(folder).filePath(QStringLiteral("bus"));
-    QFile config(QDir(folder).filePath(QStringLiteral("bus.conf")));
+    const QString bus = HostBus(host);
+    const QString busConfig = bus + QStringLiteral(".conf");
+    QFile config(busConfig);
     if (config.open(QIODevice::WriteOnly))
         config.write(QStringLiteral("<busconfig>\n<type>system</type>\n<listen>unix:path=%1</listen>\n"
                                     "<auth>EXTERNAL</auth>\n<policy context=\"default\">\n"
@@ -342,77 +407,260 @@ QString CLoggerPaddock::LoggerScript(const PaddockLogger& logger, int index) con
     QFile avahi(QDir(folder).filePath(QStringLiteral("avahi.conf")));
     if (avahi.open(QIODevice::WriteOnly))
         avahi.write(qrntest::netns::AvahiConfiguration(
-                        logger.netns, {QStringLiteral("kvr-host-%1").arg(logger.serial), {QStringLiteral("eth0")}})
+                        state.netns,
+                        {QStringLiteral("kvr-host-%1").arg(m_tag + QString::number(host)), {QStringLiteral("eth0")}})
                         .toUtf8());
     // IPv4 only on the bridge: one copy of every mDNS packet. In a mount
     // namespace of its own, as the harness starts its daemons: its own
     // runtime folder, the machine's static services hidden. Its daemon at
-    // idle priority: on a real paddock each logger parses the pit's queries
-    // on a processor of its own (see ConfineLoggerDaemons).
+    // idle priority: on a real paddock each host parses the pit's queries
+    // on a processor of its own (see ConfineLoggerDaemons). A host of many
+    // loggers has its daemon at idle priority only once they are all
+    // listed: it answers their announcers' D-Bus calls, which at idle
+    // priority timed out while the machine was busy. Run again after its
+    // daemon ended, it finds the address made.
     return QStringLiteral(
                "set -e\n"
                "sysctl -qw net.ipv6.conf.eth0.disable_ipv6=1\n"
                "ip link set lo up\n"
-               "ip addr add %1/24 dev eth0\n"
+               "ip addr replace %1/24 dev eth0\n"
                "ip link set eth0 up\n"
                "mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && mount -t tmpfs tmpfs /etc/avahi/services\n"
-               "dbus-daemon --config-file='%2/bus.conf' --fork\n"
+               "dbus-daemon --config-file='%2' --fork\n"
                "export DBUS_SYSTEM_BUS_ADDRESS='unix:path=%3' DBUS_SESSION_BUS_ADDRESS='unix:path=%3'\n"
-               "chrt --idle 0 avahi-daemon -f '%2/avahi.conf' --no-chroot --no-drop-root --no-rlimits >'%2/avahi.log' 2>&1 &\n"
-               "tries=0\n"
-               "until grep -q 'Server startup complete' '%2/avahi.log' 2>/dev/null; do\n"
-               "  tries=$((tries + 1))\n"
-               "  if [ $tries -gt 400 ]; then echo 'avahi-daemon did not start:'; cat '%2/avahi.log'; exit 1; fi\n"
-               "  sleep 0.05\n"
-               "done\n"
-               "exec '%4' --serve --serial %5 --address %1 --logged-sectors 1 </dev/null\n")
-        .arg(logger.address, folder, bus, m_simlogger)
-        .arg(logger.serial);
+               "exec %5avahi-daemon -f '%4/avahi.conf' --no-chroot --no-drop-root --no-rlimits "
+               "</dev/null 2>&1\n")
+        .arg(state.address, busConfig, bus, folder, m_perHost == 1 ? QStringLiteral("chrt --idle 0 ") : QString());
+}
+
+void CLoggerPaddock::StartHost(int host)
+{
+    PaddockHost& state = m_hosts[static_cast<std::size_t>(host)];
+    ++state.starts;
+    state.ready = false;
+    state.output.clear();
+    if (state.daemon)
+        state.daemon->disconnect();
+    state.daemon = std::make_unique<QProcess>();
+    state.daemon->setProcessChannelMode(QProcess::MergedChannels);
+    QProcess* daemon = state.daemon.get();
+    QObject::connect(daemon, &QProcess::readyRead, daemon, [this, host] {
+        PaddockHost& h = m_hosts[static_cast<std::size_t>(host)];
+        h.output += QString::fromUtf8(h.daemon->readAll());
+        if (h.ready || !h.output.contains(QStringLiteral("Server startup complete")))
+            return;
+        h.ready = true;
+        SchedulePump();
+    });
+    QObject::connect(daemon, &QProcess::finished, daemon, [this, host] {
+        // Not from within the process's own signal: its handling ends it.
+        QTimer::singleShot(0, &m_context, [this, host] { OnHostEnded(host); });
+    });
+    daemon->start(QStringLiteral("ip"),
+                  {QStringLiteral("netns"), QStringLiteral("exec"), state.netns, QStringLiteral("unshare"),
+                   QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                   QStringLiteral("sh"), QStringLiteral("-c"), HostScript(host)});
+}
+
+void CLoggerPaddock::OnHostEnded(int host)
+{
+    PaddockHost& state = m_hosts[static_cast<std::size_t>(host)];
+    if (!state.daemon || state.daemon->state() != QProcess::NotRunning)
+        return;
+    state.ready = false;
+    const QStringList lines = state.output.trimmed().split(QLatin1Char('\n'));
+    const QString last = lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join(QStringLiteral(" / "));
+    const QString how = state.daemon->exitStatus() == QProcess::NormalExit
+        ? QStringLiteral("exited with %1").arg(state.daemon->exitCode())
+        : QStringLiteral("was killed");
+    m_lastDaemonEnd = QStringLiteral("%1: %2 after: %3").arg(state.netns, how, last);
+    const QString why = QStringLiteral("its host's avahi-daemon %1 after: %2").arg(how, last);
+    // Its loggers' announcements went with it: each starts again once the
+    // daemon is back, unless a failure of its own is being handled.
+    for (std::size_t i = 0; i < m_loggers.size(); ++i) {
+        PaddockLogger& logger = m_loggers[i];
+        if (logger.host != host || !logger.process || logger.restarting || logger.failed)
+            continue;
+        logger.process->disconnect();
+        qrntest::netns::Stop(*logger.process);
+        logger.process.reset();
+        logger.failures << why;
+        logger.said = logger.announced = Clock::time_point{};
+        logger.announcers = -1;
+        logger.established = 0;
+        state.waiting.push_back(static_cast<int>(i));
+    }
+    if (state.starts < kHostStarts) {
+        StartHost(host);
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    for (const int index : state.waiting) {
+        PaddockLogger& logger = m_loggers[static_cast<std::size_t>(index)];
+        logger.failed = true, logger.announced = now;
+        logger.failures << QStringLiteral("its host's avahi-daemon was started %1 times").arg(state.starts);
+    }
+    state.waiting.clear();
+    SchedulePump();
+}
+
+void CLoggerPaddock::LaunchLogger(int index)
+{
+    PaddockLogger& logger = m_loggers[static_cast<std::size_t>(index)];
+    const PaddockHost& host = m_hosts[static_cast<std::size_t>(logger.host)];
+    logger.output.clear();
+    logger.said = logger.announced = Clock::time_point{};
+    logger.announcers = -1;
+    logger.established = 0;
+    logger.restarting = false;
+    logger.process = std::make_unique<QProcess>();
+    logger.process->setProcessChannelMode(QProcess::MergedChannels);
+    logger.process->setStandardInputFile(QProcess::nullDevice());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString bus = QStringLiteral("unix:path=") + HostBus(logger.host);
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    logger.process->setProcessEnvironment(env);
+    QProcess* process = logger.process.get();
+    // The logger says it announces once it has started an announcer per
+    // record; each announcer says so when the daemon has established its
+    // records, after probing the network for them, which takes long
+    // when hundreds of records are probed at once.
+    QObject::connect(process, &QProcess::readyRead, process, [this, index] {
+        PaddockLogger& l = m_loggers[static_cast<std::size_t>(index)];
+        const Clock::time_point now = Clock::now();
+        l.output += QString::fromUtf8(l.process->readAll());
+        if (l.announced != Clock::time_point{} || l.restarting)
+            return;
+        for (const char* failure : {"not announced", "Failed to ", "Client failure"}) {
+            const qsizetype at = l.output.indexOf(QLatin1String(failure));
+            if (at >= 0) {
+                OnLoggerFailed(index, l.output.mid(at).section(QLatin1Char('\n'), 0, 0));
+                return;
+            }
+        }
+        if (l.said == Clock::time_point{} && l.output.contains(QStringLiteral("announced over DNS-SD as"))) {
+            l.said = now;
+            l.announcers = CountAnnouncers(l.process->processId());
+        }
+        l.established = static_cast<int>(l.output.count(QStringLiteral("Established under name")));
+        if (l.said != Clock::time_point{} && l.announcers > 0 && l.established >= l.announcers) {
+            l.announced = now;
+            SchedulePump();
+        }
+    });
+    QObject::connect(process, &QProcess::finished, process, [this, index] {
+        PaddockLogger& l = m_loggers[static_cast<std::size_t>(index)];
+        if (!l.restarting)
+            OnLoggerFailed(index, QStringLiteral("it ended: ") + l.output.trimmed().section(QLatin1Char('\n'), -1));
+    });
+    process->start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), host.netns, m_simlogger,
+                                          QStringLiteral("--serve"), QStringLiteral("--serial"),
+                                          QString::number(logger.serial), QStringLiteral("--address"), host.address,
+                                          QStringLiteral("--logged-sectors"), QStringLiteral("1")});
+}
+
+void CLoggerPaddock::OnLoggerFailed(int index, const QString& why)
+{
+    PaddockLogger& logger = m_loggers[static_cast<std::size_t>(index)];
+    if (logger.restarting || logger.failed)
+        return;
+    logger.restarting = true;
+    logger.failures << why;
+    // After a pause: the daemon lets the names of the announcers that ended
+    // go, and a daemon that ended is seen to have.
+    QTimer::singleShot(kRestartPause, &m_context, [this, index] {
+        PaddockLogger& l = m_loggers[static_cast<std::size_t>(index)];
+        if (l.process) {
+            l.process->disconnect();
+            qrntest::netns::Stop(*l.process);
+            l.process.reset();
+        }
+        PaddockHost& host = m_hosts[static_cast<std::size_t>(l.host)];
+        const bool daemonUp = host.daemon && host.daemon->state() == QProcess::Running;
+        if (!daemonUp || !host.ready) {
+            // It starts with the host's daemon (OnHostEnded), or is given up
+            // on with it.
+            if (host.starts < kHostStarts || daemonUp)
+                host.waiting.push_back(index);
+            else
+                l.failed = true, l.announced = Clock::now();
+            l.restarting = false;
+            SchedulePump();
+            return;
+        }
+        if (l.restarts >= kLoggerRestarts) {
+            l.restarting = false;
+            l.failed = true, l.announced = Clock::now();
+            SchedulePump();
+            return;
+        }
+        ++l.restarts;
+        LaunchLogger(index);
+    });
 }
 
 void CLoggerPaddock::StartLoggers(int first, int count)
 {
     for (int i = first; i < first + count && i < static_cast<int>(m_loggers.size()); ++i) {
-        PaddockLogger& logger = m_loggers[static_cast<std::size_t>(i)];
-        logger.process = std::make_unique<QProcess>();
-        logger.process->setProcessChannelMode(QProcess::MergedChannels);
-        QProcess* process = logger.process.get();
-        // The logger says it announces once it has started an announcer per
-        // record; each announcer says so when the daemon has established its
-        // records, after probing the network for them, which takes long
-        // when hundreds of daemons start at once.
-        QObject::connect(process, &QProcess::readyRead, process, [&logger] {
-            const Clock::time_point now = Clock::now();
-            logger.output += QString::fromUtf8(logger.process->readAll());
-            if (logger.announced != Clock::time_point{})
-                return;
-            if (logger.output.contains(QStringLiteral("not announced")) ||
-                logger.output.contains(QStringLiteral("did not start")) ||
-                logger.output.contains(QStringLiteral("Failed to "))) {
-                logger.failed = true, logger.announced = now;
-                return;
-            }
-            if (logger.said == Clock::time_point{} &&
-                logger.output.contains(QStringLiteral("announced over DNS-SD as"))) {
-                logger.said = now;
-                logger.announcers = CountAnnouncers(logger.process->processId());
-            }
-            logger.established = static_cast<int>(logger.output.count(QStringLiteral("Established under name")));
-            if (logger.said == Clock::time_point{})
-                return;
-            // Uncounted, the logger's own word is all there is.
-            if (logger.announcers <= 0 || logger.established >= logger.announcers)
-                logger.announced = now;
-        });
-        QObject::connect(process, &QProcess::finished, process, [&logger] {
-            if (logger.announced == Clock::time_point{})
-                logger.failed = true, logger.announced = Clock::now();
-        });
-        process->start(QStringLiteral("ip"),
-                       {QStringLiteral("netns"), QStringLiteral("exec"), logger.netns, QStringLiteral("unshare"),
-                        QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                        QStringLiteral("sh"), QStringLiteral("-c"), LoggerScript(logger, i)});
+        PaddockHost& host = m_hosts[static_cast<std::size_t>(m_loggers[static_cast<std::size_t>(i)].host)];
+        if (!host.daemon)
+            StartHost(m_loggers[static_cast<std::size_t>(i)].host);
+        host.waiting.push_back(i);
     }
+    Pump();
+}
+
+void CLoggerPaddock::SchedulePump()
+{
+    QTimer::singleShot(0, &m_context, [this] { Pump(); });
+}
+
+void CLoggerPaddock::Pump()
+{
+    // Those started and not yet announced (or given up on), a host's and all.
+    std::vector<int> hostStarting(m_hosts.size(), 0);
+    int starting = 0;
+    for (const PaddockLogger& logger : m_loggers) {
+        if (logger.process && logger.announced == Clock::time_point{} && !logger.failed) {
+            ++starting;
+            ++hostStarting[static_cast<std::size_t>(logger.host)];
+        }
+    }
+    // A turn of the hosts at a time, so that those starting at once are
+    // spread over them.
+    for (bool launched = true; launched && starting < kStartingAtOnce;) {
+        launched = false;
+        for (std::size_t h = 0; h < m_hosts.size() && starting < kStartingAtOnce; ++h) {
+            PaddockHost& host = m_hosts[h];
+            if (!host.ready || host.waiting.empty() || hostStarting[h] >= kStartingAtOnceOnAHost)
+                continue;
+            const int index = host.waiting.front();
+            host.waiting.erase(host.waiting.begin());
+            LaunchLogger(index);
+            ++starting;
+            ++hostStarting[h];
+            launched = true;
+        }
+    }
+}
+
+bool CLoggerPaddock::Established(int index) const
+{
+    const PaddockLogger& logger = m_loggers[static_cast<std::size_t>(index)];
+    if (logger.failed || logger.announced == Clock::time_point{} || !logger.process ||
+        logger.process->state() != QProcess::Running || logger.announcers <= 0 ||
+        logger.established < logger.announcers)
+        return false;
+    return CountAnnouncers(logger.process->processId()) >= logger.announcers;
+}
+
+int CLoggerPaddock::DaemonRestarts() const
+{
+    int restarts = 0;
+    for (const PaddockHost& host : m_hosts)
+        restarts += std::max(0, host.starts - 1);
+    return restarts;
 }
 
 bool CLoggerPaddock::AllSaid(int first, int count) const
@@ -459,14 +707,12 @@ QString CLoggerPaddock::ConfineLoggerDaemons()
     const cpu_set_t set = SetOf(m_daemonProcessors);
     int confined = 0;
     int daemons = 0;
-    for (const PaddockLogger& logger : m_loggers) {
-        const qint64 pid = logger.process ? logger.process->processId() : 0;
-        for (const QString& child : LoggerChildren(pid).value_or(QStringList())) {
-            if (ProcessName(child) != kMdnsDaemon)
-                continue;
-            ++daemons;
-            confined += KeepTo(child, set) ? 1 : 0;
-        }
+    for (const PaddockHost& host : m_hosts) {
+        if (!host.daemon || host.daemon->state() != QProcess::Running)
+            continue;
+        ++daemons;
+        const QString pid = QString::number(host.daemon->processId());
+        confined += KeepTo(pid, set) && KeepIdle(pid) ? 1 : 0;
     }
     return QStringLiteral("%1 of %2 on %3").arg(confined).arg(daemons).arg(Names(m_daemonProcessors));
 }
@@ -494,17 +740,24 @@ long long CLoggerPaddock::PitReceiveBufferDrops()
 
 void CLoggerPaddock::EndAll()
 {
-    // Every process of the loggers' namespaces, the daemons the scripts
-    // left behind them included, then the namespaces.
+    // No restarts from here on.
+    for (PaddockLogger& logger : m_loggers)
+        if (logger.process)
+            logger.process->disconnect();
+    for (PaddockHost& host : m_hosts)
+        if (host.daemon)
+            host.daemon->disconnect();
+    // Every process of the hosts' namespaces, their buses included, then
+    // the namespaces.
     if (m_madeNamespaces > 0)
         RunQuietly(QStringLiteral("sh"), {QStringLiteral("-c"), SweepScript(LoggerNamespacePattern(m_tag))});
     m_madeNamespaces = 0;
-    for (PaddockLogger& logger : m_loggers) {
-        if (logger.process) {
-            logger.process->disconnect();
+    for (PaddockLogger& logger : m_loggers)
+        if (logger.process)
             qrntest::netns::Stop(*logger.process);
-        }
-    }
+    for (PaddockHost& host : m_hosts)
+        if (host.daemon)
+            qrntest::netns::Stop(*host.daemon);
     m_pit.reset();
 }
 

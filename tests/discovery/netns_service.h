@@ -23,8 +23,9 @@ namespace discoverytest {
 
 class CServiceInNamespaceB {
 public:
-    // Empty Error() once the service owns its name on B's bus.
-    explicit CServiceInNamespaceB(const QString& serviceProgram)
+    // Empty Error() once the service owns its name on B's bus. The daemons
+    // cache as many records as the daemon's own bound, or as given.
+    explicit CServiceInNamespaceB(const QString& serviceProgram, int avahiCacheEntries = 0)
     {
         using namespace qrntest::netns;
         m_pair = std::make_unique<CNetnsPair>();
@@ -33,6 +34,7 @@ public:
             return;
         }
         for (const CNetnsPair::Side side : {CNetnsPair::A, CNetnsPair::B}) {
+            m_pair->SetAvahiCacheEntries(side, avahiCacheEntries);
             if (!m_pair->StartAvahi(side)) {
                 m_error = m_pair->Error();
                 return;

@@ -117,9 +117,13 @@ QString AvahiConfiguration(const QString& netns, const AvahiSettings& settings)
     // The host's own network is never reached: outside a namespace only lo.
     if (netns.isEmpty() && settings.allowInterfaces != QStringList{QStringLiteral("lo")})
         return QString();
+    const QString cache = settings.cacheEntriesMax > 0
+        ? QStringLiteral("cache-entries-max=%1\n").arg(settings.cacheEntriesMax)
+        : QString();
     return QStringLiteral("[server]\n"
                           "host-name=%1\n"
                           "allow-interfaces=%2\n"
+                          "%3"
                           "use-ipv4=yes\n"
                           "use-ipv6=yes\n"
                           "enable-dbus=yes\n"
@@ -130,7 +134,7 @@ QString AvahiConfiguration(const QString& netns, const AvahiSettings& settings)
                           "publish-workstation=no\n"
                           "[reflector]\n"
                           "enable-reflector=no\n")
-        .arg(settings.hostName, settings.allowInterfaces.join(QLatin1Char(',')));
+        .arg(settings.hostName, settings.allowInterfaces.join(QLatin1Char(',')), cache);
 }
 
 CNetnsPair::CNetnsPair()
@@ -271,7 +275,8 @@ QProcessEnvironment CNetnsPair::Environment(Side side) const
 bool CNetnsPair::StartAvahi(Side side)
 {
     SideState& state = m_sides[side];
-    const QString text = AvahiConfiguration(Namespace(side), {HostName(side), {Interface(side)}});
+    const QString text =
+        AvahiConfiguration(Namespace(side), {HostName(side), {Interface(side)}, state.cacheEntriesMax});
     const QString config =
         QDir(Folder()).filePath(QStringLiteral("avahi-%1.conf").arg(side == A ? QLatin1Char('a') : QLatin1Char('b')));
     QFile file(config);

@@ -32,6 +32,8 @@ QString NamespacesRefused();
 struct AvahiSettings {
     QString hostName;
     QStringList allowInterfaces;
+    // Records it caches an interface; 0 leaves the daemon's own bound.
+    int cacheEntriesMax = 0;
 };
 // The daemon's configuration, or empty when the settings are not safe: no
 // allowed interface, or (in the root namespace) any interface but lo.
@@ -68,6 +70,9 @@ public:
     // Starts the side's mDNS daemon and waits until it is ready; false, with
     // the reason in Error(), when it is not.
     bool StartAvahi(Side side);
+    // The bound on the records the side's daemon caches from its next start
+    // (0: the daemon's own), for networks with more records than it holds.
+    void SetAvahiCacheEntries(Side side, int entries) { m_sides[side].cacheEntriesMax = entries; }
     void StopAvahi(Side side);
     bool IsAvahiRunning(Side side) const;
     QString AvahiLog(Side side);
@@ -90,6 +95,7 @@ private:
         QString busAddress;
         std::unique_ptr<QProcess> avahi;
         QString avahiLog;
+        int cacheEntriesMax = 0;
     };
 
     bool Ip(const QStringList& arguments);

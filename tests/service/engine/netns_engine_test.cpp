@@ -45,6 +45,9 @@ TEST(AvahiGuardTest, ADaemonIsStartedOnlyWithItsSafeSettings)
     EXPECT_TRUE(AvahiConfiguration("", {"peer", {"eth0"}}).isEmpty());
     EXPECT_TRUE(AvahiConfiguration("", {"peer", {"lo", "eth0"}}).isEmpty());
     EXPECT_FALSE(AvahiConfiguration("", {"peer", {"lo"}}).isEmpty());
+    // The daemon's own cache bound unless one is given.
+    EXPECT_FALSE(config.contains("cache-entries-max"));
+    EXPECT_TRUE(AvahiConfiguration("qrnB-1", {"peer", {"vB"}, 20000}).contains("\ncache-entries-max=20000\n"));
 }
 
 class NetnsEngineTest : public ::testing::Test {
