@@ -287,12 +287,16 @@ void CDiscoveryClient::SendBrowse(std::size_t index)
     m_pending.emplace_back(index, m_connection.asyncCall(call, kCallTimeoutMs));
 }
 
-void CDiscoveryClient::CollectBrowses()
+void CDiscoveryClient::CollectBrowses(bool wait)
 {
-    // In the order sent; a browse refused stays without a path, as before.
+    // A browse refused stays without a path, as before.
     std::vector<std::pair<std::size_t, QDBusPendingCall>> pending;
     pending.swap(m_pending);
     for (auto& [index, call] : pending) {
+        if (!wait && !call.isFinished()) {
+            m_pending.emplace_back(index, call);
+            continue;
+        }
         call.waitForFinished();
         const QDBusMessage reply = call.reply();
         if (reply.type() != QDBusMessage::ReplyMessage || index >= m_browses.size())
@@ -505,8 +509,9 @@ void CDiscoveryClient::OnBrowseSignal(const QDBusMessage& signal)
     if (m_ended)
         return;
     const QVariantList arguments = signal.arguments();
-    // A browse's signals come after its reply: its path is known by then.
-    CollectBrowses();
+    // A browse's signals come after its reply, which has come by then:
+    // nothing is waited for here.
+    CollectBrowses(false);
     const QString path = arguments.value(0).value<QDBusObjectPath>().path();
     const QString type = arguments.value(1).toString();
     const QString name = arguments.value(2).toString();

@@ -106,7 +106,8 @@ private:
     // Browses are sent without waiting; their paths are taken in before the
     // next use, so a manager's types cost one round trip, not one each.
     void SendBrowse(std::size_t index);
-    void CollectBrowses();
+    // Without waiting, only those already answered.
+    void CollectBrowses(bool wait = true);
     QVariant Setting(const QString& name) const;
     void Restore(const QString& owner);
     bool Watches(const QString& type) const;
