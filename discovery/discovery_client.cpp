@@ -253,8 +253,9 @@ bool CDiscoveryClient::Call(const QString& method, const QVariantList& arguments
 {
     if (m_ended || !EnsureConnected())
         return false;
-    // Sent behind the browses still on their way: the service answers it
-    // before it tells those browses what it knows.
+    // Sent behind the browses still on their way, not after their answers:
+    // the service tells a client's browses what it knows only once it has
+    // answered them all, so neither waits behind those devices.
     QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kPath, kServiceInterface, method);
     call.setArguments(arguments);
     QDBusPendingCall pending = m_connection.asyncCall(call, kCallTimeoutMs);
