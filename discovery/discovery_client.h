@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -102,7 +103,11 @@ private:
     // browses: they are made again, and the call sent again once.
     bool Call(const QString& method, const QVariantList& arguments, QVariantList* results = nullptr,
               QDBusError* error = nullptr);
-    QString BrowseAtService(const std::string& type);
+    // Browses are sent without waiting; their paths are taken in before the
+    // next use, so a manager's types cost one round trip, not one each.
+    void SendBrowse(std::size_t index);
+    // Without waiting, only those already answered.
+    void CollectBrowses(bool wait = true);
     QVariant Setting(const QString& name) const;
     void Restore(const QString& owner);
     bool Watches(const QString& type) const;
@@ -127,6 +132,7 @@ private:
     QString m_owner;
     std::vector<std::string> m_types; // every browse, in order
     std::vector<QString> m_browses;    // each browse's path at the service; empty when none
+    std::vector<std::pair<std::size_t, QDBusPendingCall>> m_pending; // browses sent, index into m_browses
     // By object path: the paths share a long beginning, which a hash reads once.
     std::unordered_map<QString, Known> m_known;
     std::unordered_map<std::string, QString> m_byName; // type + '/' + name: path
