@@ -83,6 +83,10 @@ CLibraryDiscoveryCache::CLibraryDiscoveryCache(Options options) : m_options(std:
 
 CLibraryDiscoveryCache::~CLibraryDiscoveryCache()
 {
+    // Each queued request is a call to the service of up to its timeout: a
+    // busy paddock queues thousands, and a slow or stalled service would
+    // keep the owner waiting here for each of them.
+    m_stopping = true;
     for (const std::string& type : m_registeredServiceTypes)
         Post(kRemoveType, type);
     Post(kStop);
@@ -186,7 +190,13 @@ void CLibraryDiscoveryCache::ReleaseDiscovery()
 void CLibraryDiscoveryCache::Handle(const CRequest& request)
 {
     CDiscoveryClient* client = m_client.get();
-    switch (static_cast<int>(request.type())) {
+    const int type = static_cast<int>(request.type());
+    if (m_stopping && type != kRemoveType && type != kStop) {
+        if (type == kRefreshAll)
+            m_refreshAllPending = false;
+        return;
+    }
+    switch (type) {
     case kAddType:
         OnAddServiceType(client, request.Text);
         break;

@@ -99,6 +99,9 @@ private:
     std::atomic<bool> m_refreshAllPending{false};
     std::mutex m_pendingLock;
     std::unordered_set<std::uint32_t> m_pendingResolves;
+    // Set by the destructor: what is still queued then is dropped, but for
+    // the removes and the stop.
+    std::atomic<bool> m_stopping{false};
     std::unique_ptr<CWorker> m_worker;
     std::unique_ptr<CReceiver> m_receiver;
 };

@@ -436,6 +436,9 @@ int KeepListing(int argc, char** argv, const std::string& serial)
     return application.exec();
 }
 
+// What a pit PC with a paddock of this size is given (the README says so).
+constexpr int kPitReceiveBufferBytes = 8 * 1024 * 1024;
+
 struct StopOnExit {
     std::unique_ptr<QProcess> process;
     ~StopOnExit()
@@ -472,6 +475,11 @@ int Run(int loggerCount, int getCount, int perHost)
         std::printf("the pit's avahi-daemon caches up to %d records (cache-entries-max): its default, 4096, holds "
                     "the records of about 400 loggers\n",
                     paddock.CacheEntries());
+    // Their announcements come to the pit in bursts of hundreds, which the
+    // default buffer of 208 KiB loses a thousand datagrams of.
+    if (paddock.CacheEntries() > 0)
+        std::printf("the pit's mDNS daemon's receive buffers, as a net.core.rmem_default of %d gives them: %s\n",
+                    kPitReceiveBufferBytes, qPrintable(paddock.RaisePitReceiveBuffer(kPitReceiveBufferBytes)));
     std::printf("the pit's processes, from here on: %s\n", qPrintable(paddock.KeepPitApart()));
     std::printf("the second pit's: %s\n", qPrintable(reference.KeepPitApart()));
     StopOnExit referenceKeeper{

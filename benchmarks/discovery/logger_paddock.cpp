@@ -16,7 +16,9 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -736,6 +738,43 @@ long long CLoggerPaddock::PitReceiveBufferDrops()
         return at > 0 && at < words.size() ? words[at].toLongLong() : -1;
     }
     return -1;
+}
+
+QString CLoggerPaddock::RaisePitReceiveBuffer(int bytes)
+{
+    const qint64 pid = Pair().AvahiPid(qrntest::netns::CNetnsPair::B);
+    if (pid <= 0)
+        return QStringLiteral("not: the pit's mDNS daemon does not run");
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (process < 0)
+        return QStringLiteral("not: its process cannot be opened");
+    int raised = 0;
+    int got = 0;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& name : fds.entryList(QDir::Files | QDir::System)) {
+        // Of what is not a socket, the socket's options are refused.
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_getfd, process, name.toInt(), 0));
+        if (fd < 0)
+            continue;
+        int type = 0;
+        int domain = 0;
+        socklen_t length = sizeof type;
+        const bool udp = ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_DGRAM
+            && (length = sizeof domain, ::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0)
+            && (domain == AF_INET || domain == AF_INET6);
+        // The kernel doubles what is asked, as it keeps its overhead in it;
+        // the default is taken as it stands.
+        const int asked = bytes / 2;
+        if (udp && ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) == 0) {
+            length = sizeof got;
+            ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &got, &length);
+            ++raised;
+        }
+        ::close(fd);
+    }
+    ::close(process);
+    return raised == 0 ? QStringLiteral("not: no UDP socket of its could be reached")
+                       : QStringLiteral("%1 UDP socket%2 at %3 bytes").arg(raised).arg(raised == 1 ? "" : "s").arg(got);
 }
 
 void CLoggerPaddock::EndAll()

@@ -242,7 +242,7 @@ TEST_F(CacheTest, ResolveReadsTheSerialAsANumberAndMatchesItsPlainText)
     EXPECT_TRUE(cache->RequestResolve("4294967295"));
 }
 
-TEST_F(CacheTest, RequestsWaitForTheClientAndAllAreHandledBeforeTheStop)
+TEST_F(CacheTest, RequestsWaitForTheClientAndAreHandledInOrderBeforeTheStop)
 {
     object.SetDevices({Device(kLogger, "0E:7", "ser=\"7\"")});
     object.Hold(true);
@@ -258,12 +258,33 @@ TEST_F(CacheTest, RequestsWaitForTheClientAndAllAreHandledBeforeTheStop)
         std::erase(calls, "make");
         EXPECT_TRUE(calls.empty());
         object.Hold(false);
-        // Destroyed with the requests still queued.
+        Settle(*cache);
     }
     EXPECT_EQ(object.Calls(),
               (std::vector<std::string>{"make", "add " + kGateway, "list " + kGateway, "add " + kLogger,
                                         "list " + kLogger, "list", "resolve " + kLogger + " 0E:7",
-                                        "device " + kLogger + " 0E:7", "remove " + kLogger, "end"}));
+                                        "device " + kLogger + " 0E:7", "device _settle._udp settle-1",
+                                        "remove " + kLogger, "end"}));
+}
+
+// A paddock's changes queue a call to the service each; a service that does
+// not answer makes each wait out its timeout. The cache destroyed then ends
+// the call under way, frees its browse and stops: the rest is dropped.
+TEST_F(CacheTest, DestroyedWithABacklogOverAServiceThatDoesNotAnswerItDropsTheBacklog)
+{
+    object.SetDevices({Device(kLogger, "0E:7", "ser=\"7\"")});
+    object.Unanswered(std::chrono::milliseconds(200));
+    {
+        auto cache = Make();
+        cache->AddServiceType(kLogger);
+        for (int i = 0; i < 50; ++i)
+            cache->OnDeviceChanged(kLogger, "0E:" + std::to_string(i));
+        EXPECT_TRUE(cache->RequestResolve("7"));
+        cache->OnDevicesChanged();
+        ASSERT_TRUE(object.WaitForCall("device " + kLogger + " 0E:0"));
+    }
+    EXPECT_EQ(object.Calls(), (std::vector<std::string>{"make", "add " + kLogger, "list " + kLogger,
+                                                        "device " + kLogger + " 0E:0", "remove " + kLogger, "end"}));
 }
 
 // A network coming up sends a change for each device, and an open window

@@ -148,6 +148,19 @@ struct FakeService {
         }
         changed.notify_all();
     }
+    // A service that does not answer: each ask for one device returns only
+    // when its call's timeout, this long, has passed.
+    void Unanswered(std::chrono::milliseconds timeout)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        callTimeout = timeout;
+    }
+    void WaitOutTimeout()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        const auto until = std::chrono::steady_clock::now() + callTimeout;
+        changed.wait_until(hold, until, [&] { return std::chrono::steady_clock::now() >= until; });
+    }
     // The client made last, while it lives.
     FakeClient* Client()
     {
@@ -163,6 +176,7 @@ struct FakeService {
     std::vector<Call> calls;
     std::vector<DiscoveredDevice> devices;
     bool held = false;
+    std::chrono::milliseconds callTimeout{0};
     FakeClient* client = nullptr;
 };
 
@@ -204,6 +218,7 @@ public:
     std::optional<DiscoveredDevice> Device(const std::string& type, const std::string& name) override
     {
         m_service->Record("device " + type + " " + name);
+        m_service->WaitOutTimeout();
         for (const DiscoveredDevice& device : m_service->Listed(type)) {
             if (device.name == name)
                 return device;

@@ -325,6 +325,12 @@ bool CNetnsPair::IsAvahiRunning(Side side) const
     return m_sides[side].avahi && m_sides[side].avahi->state() != QProcess::NotRunning;
 }
 
+qint64 CNetnsPair::AvahiPid(Side side) const
+{
+    // The shell the daemon starts from executes it in its own place.
+    return IsAvahiRunning(side) ? m_sides[side].avahi->processId() : 0;
+}
+
 QString CNetnsPair::AvahiLog(Side side)
 {
     SideState& state = m_sides[side];

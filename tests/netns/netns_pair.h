@@ -75,6 +75,8 @@ public:
     void SetAvahiCacheEntries(Side side, int entries) { m_sides[side].cacheEntriesMax = entries; }
     void StopAvahi(Side side);
     bool IsAvahiRunning(Side side) const;
+    // The side's mDNS daemon's process; 0 when it is not running.
+    qint64 AvahiPid(Side side) const;
     QString AvahiLog(Side side);
 
     // A program inside the side's namespace, with its environment.
