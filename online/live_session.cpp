@@ -368,7 +368,7 @@ void CLiveSession::Run(const std::function<void()>& operation)
     WithTimerStopped(operation);
 }
 
-void CLiveSession::Transfer(const std::function<void()>& transfer)
+void CLiveSession::TransferOnWorker(const std::function<void()>& transfer)
 {
     GetComms(true);
     OnWorker(transfer);

@@ -99,10 +99,12 @@ public:
     void SendBeacon(std::int16_t beaconId);
     QTimer* BeaconTimer() const { return m_beaconTimer; }
     void EndBeaconWait();
-    // A device transfer of a window that polls on its own timer: the
-    // connection is made here, the transfer runs on the worker while this
-    // thread waits, and what it raised comes back here.
-    void Transfer(const std::function<void()>& transfer);
+    // A device transfer of a window that reads its own areas on its own
+    // timer and never starts the passes (zero sensors, test inputs, test
+    // outputs, running totals): the connection is made here, the transfer
+    // runs on the worker while this thread waits, and what it raised comes
+    // back here. Nothing is published; the window takes what it read.
+    void TransferOnWorker(const std::function<void()>& transfer);
     // Another window's device operation, with the timer stopped.
     void Run(const std::function<void()>& operation);
     // Lends the connection to another reader (the oscilloscope) with

@@ -18,13 +18,10 @@
 #include "config/document/device_config_t.h"
 #include "config/tree/calc_sections.h"
 #include "config/tree/device_config_tree.h"
-#include "foundation/named_directories.h"
-#include "foundation/file_utils.h"
 #include "foundation/prompt.h"
 #include "foundation/registry_keys.h"
 #include "online/simulate/channel_select_can_simulate_filter.h"
 #include "online/simulate/form_simulate_config_mismatch.h"
-#include "online/simulate/form_simulate_create_gauge.h"
 #include "online/simulate/simulate_gauge_button.h"
 #include "online/simulate/simulate_remote_controller.h"
 #include "platform/ansi_text.h"
@@ -93,9 +90,9 @@ TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHo
       m_window(window),
       m_host(host),
       m_session(&session),
-      m_slotIds(session.Slots()),
       m_keyState(std::move(keyState)),
-      m_modeWord(SimulationControl::Enable)
+      m_modeWord(SimulationControl::Enable),
+      m_slotIds(session.Slots())
 {
     m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
     connect(this, &TLiveChannelsPane::RefreshRequested, this, &TLiveChannelsPane::HandleRefreshMessage,
@@ -108,6 +105,8 @@ TLiveChannelsPane::TLiveChannelsPane(TStartOnShowDialog* window, ILiveChannelsHo
             CheckConfigurationMatch();
         },
         Qt::QueuedConnection);
+    m_gauges = std::make_unique<TLiveGaugeMaker>(*this, m_host);
+    m_files = std::make_unique<TLivePaneFiles>(*this, m_host, *m_gauges);
     WireSession();
     setObjectName(QStringLiteral("LiveChannelsPane"));
     ImageList2 = MakeChannelSelectImages();
@@ -147,9 +146,9 @@ void TLiveChannelsPane::TearDown()
         m_session->EndAfterPass();
     else if (m_session->IsSimulationOn())
         SetSimulationMode(false);
-    m_beacons.clear();
+    m_gauges->ForgetBeacons();
     if (m_commonPane) {
-        SaveCommonPane();
+        m_files->SaveCommonPane();
         delete m_commonPane;
         m_commonPane = nullptr;
     }
@@ -218,11 +217,12 @@ void TLiveChannelsPane::BuildMenus()
     MenuItemCommon = AddItem(TabMenu, "MenuItemCommon", QStringLiteral("Co&mmon"));
     MenuItemCommon->setCheckable(true);
     MenuItemCommon->setChecked(true);
-    connect(NewPaneMenuItem, &QAction::triggered, this, &TLiveChannelsPane::NewPane);
-    connect(OpenPaneMenuItem, &QAction::triggered, this, &TLiveChannelsPane::OpenTab);
-    connect(SavePaneMenuItem, &QAction::triggered, this, &TLiveChannelsPane::SaveTab);
-    connect(SaveAsPaneMenuItem, &QAction::triggered, this, &TLiveChannelsPane::SaveAsTab);
-    connect(ClosePaneMenuItem, &QAction::triggered, this, &TLiveChannelsPane::CloseTab);
+    TLivePaneFiles* files = m_files.get();
+    connect(NewPaneMenuItem, &QAction::triggered, files, &TLivePaneFiles::NewPane);
+    connect(OpenPaneMenuItem, &QAction::triggered, files, &TLivePaneFiles::OpenTab);
+    connect(SavePaneMenuItem, &QAction::triggered, files, &TLivePaneFiles::SaveTab);
+    connect(SaveAsPaneMenuItem, &QAction::triggered, files, &TLivePaneFiles::SaveAsTab);
+    connect(ClosePaneMenuItem, &QAction::triggered, files, &TLivePaneFiles::CloseTab);
     // The item has toggled itself.
     connect(MenuItemCommon, &QAction::triggered, this, [this] { ApplyCommonPanel(); });
 
@@ -271,7 +271,8 @@ void TLiveChannelsPane::BuildMenus()
     for (QAction* item : StylePopupMenu->actions()) {
         item->setCheckable(true);
         styleGroup->addAction(item);
-        connect(item, &QAction::triggered, this, [this, item] { ChangeActiveGaugeStyle(item); });
+        TLiveGaugeMaker* gauges = m_gauges.get();
+        connect(item, &QAction::triggered, gauges, [gauges, item] { gauges->ChangeActiveGaugeStyle(item); });
     }
 
     AddGaugePopupMenu = new QMenu(this);
@@ -293,10 +294,11 @@ void TLiveChannelsPane::BuildMenus()
     for (QAction* item : AddGaugePopupMenu->actions()) {
         if (item->isSeparator())
             continue;
+        TLiveGaugeMaker* gauges = m_gauges.get();
         if (item == MenuAddBeacon || item == MenuAddButton || item == MenuAddSlider)
-            connect(item, &QAction::triggered, this, [this, item] { AddSimulateGauge(item); });
+            connect(item, &QAction::triggered, gauges, [gauges, item] { gauges->AddSimulateGauge(item); });
         else
-            connect(item, &QAction::triggered, this, [this, item] { AddTelemetryGauge(item); });
+            connect(item, &QAction::triggered, gauges, [gauges, item] { gauges->AddTelemetryGauge(item); });
     }
 
     UtilityPopupMenu = new QMenu(this);
@@ -599,25 +601,24 @@ void TLiveChannelsPane::SetupForConfiguration(bool first)
     if (m_firstShowPending) {
         PageControl->setCurrentIndex(0);
         m_host.UpdateActivePane();
-        m_tabBaseName = "Untitled";
-        m_tabCounter = 1;
+        m_files->BeginNaming();
         delete m_commonPane;
         m_commonPane = new TFormGauges(CommonPanel, GetRemoteController(), m_slotIds);
         m_commonPane->setObjectName(QStringLiteral("CommonPane"));
         CommonPanel->layout()->addWidget(m_commonPane);
-        WirePane(m_commonPane);
+        m_gauges->WirePane(m_commonPane);
         m_host.PreparePaneWindow(m_commonPane);
         m_host.ReapplySimulatedValues();
-        LoadCommonPane();
+        m_files->LoadCommonPane();
         m_commonPane->show();
     } else {
         if (m_commonPane) {
             m_host.PreparePaneWindow(m_commonPane);
-            AttachPaneToController(m_commonPane);
+            m_gauges->AttachPaneToController(m_commonPane);
         }
         for (TFormGauges* pane : PaneWindows()) {
             m_host.PreparePaneWindow(pane);
-            AttachPaneToController(pane);
+            m_gauges->AttachPaneToController(pane);
         }
         m_host.UpdateActivePane();
     }
@@ -647,7 +648,7 @@ void TLiveChannelsPane::SetupForConfiguration(bool first)
             if (m_channelSelect)
                 m_channelSelect->PageChange(this);
         });
-        m_channelSelect->OnChannelDblClick = [this](QObject*) { OnPickerDoubleClick(); };
+        m_channelSelect->OnChannelDblClick = [this](QObject*) { m_gauges->OnPickerDoubleClick(); };
         if (!m_simulateFilter)
             m_simulateFilter = std::make_unique<ChannelSelectCanSimulateFilter>(
                 [this](std::int16_t channel) { return CheckChannelSimulation(channel); });
@@ -703,59 +704,15 @@ std::vector<TFormGauges*> TLiveChannelsPane::PaneWindows() const
     return panes;
 }
 
-void TLiveChannelsPane::NewPane()
+void TLiveChannelsPane::ForgetPage(const QWidget* page)
 {
-    auto* page = new QWidget(PageControl);
-    page->setObjectName(QStringLiteral("Pane%1").arg(PageControl->count() - 1));
-    const QString caption = m_tabBaseName.empty()
-                                ? QStringLiteral("Untitled")
-                                : AnsiToUnicode(m_tabBaseName) + QStringLiteral(" ") + QString::number(m_tabCounter++);
-    auto* outer = MakePanel(page, "OuterPanel");
-    Fill(page)->addWidget(outer);
-    auto* inner = MakeFrame(outer, "InnerPanel", QFrame::Sunken, 2);
-    Fill(outer)->addWidget(inner);
-    Fill(inner, 2);
-    auto* pane = new TFormGauges(inner, GetRemoteController(), m_slotIds);
-    pane->setWindowTitle(caption);
-    inner->layout()->addWidget(pane);
-    WirePane(pane);
-    m_host.PreparePaneWindow(pane);
-    const int index = PageControl->addTab(page, caption);
-    pane->show();
-    PageControl->setCurrentIndex(index);
-    m_host.UpdateActivePane();
-}
-
-void TLiveChannelsPane::DeletePane(int pageIndex)
-{
-    if (pageIndex < 2 || pageIndex >= PageControl->count())
-        return;
-    int next = -1;
-    for (int i = 1; i < PageControl->count() && next < 0; ++i) {
-        const int candidate = (pageIndex + i) % PageControl->count();
-        if (candidate != pageIndex && PageControl->isTabVisible(candidate))
-            next = candidate;
-    }
-    QWidget* page = PageControl->widget(pageIndex);
     if (m_currentPane && page->isAncestorOf(qobject_cast<QWidget*>(m_currentPane)))
         ClearCurrentPane();
-    // The page's beacons go with it.
-    m_beacons.erase(std::remove_if(m_beacons.begin(), m_beacons.end(),
-                                   [page](TSimulateGaugeBeacon* beacon) { return page->isAncestorOf(beacon); }),
-                    m_beacons.end());
-    if (pageIndex == m_defaultPaneIndex)
-        m_defaultPaneIndex = -1;
-    else if (m_defaultPaneIndex > pageIndex)
-        --m_defaultPaneIndex;
-    {
-        const QSignalBlocker quiet(PageControl);
-        PageControl->removeTab(pageIndex);
-        delete page;
-        if (next > pageIndex)
-            --next;
-        if (next >= 0)
-            PageControl->setCurrentIndex(next);
-    }
+    m_gauges->ForgetBeaconsUnder(page);
+}
+
+void TLiveChannelsPane::PageRemoved()
+{
     m_shownPage = PageControl->currentIndex();
     m_host.UpdateActivePane();
 }
@@ -788,24 +745,8 @@ void TLiveChannelsPane::UpdateActivePane()
         SetCurrentPane(page->findChild<TFormGauges*>());
         EnterValueMenuItem->setEnabled(true);
     }
-    ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->ShowDeviceValue(value); });
-    UpdatePaneMenus();
-}
-
-void TLiveChannelsPane::UpdatePaneMenus()
-{
-    const int index = PageControl->currentIndex();
-    const bool fixed = index == 0 || index == 1 || index == m_defaultPaneIndex;
-    if (fixed) {
-        SavePaneMenuItem->setEnabled(false);
-        SaveAsPaneMenuItem->setEnabled(index == m_defaultPaneIndex);
-        ClosePaneMenuItem->setEnabled(index == m_defaultPaneIndex);
-    } else {
-        SavePaneMenuItem->setEnabled(true);
-        SaveAsPaneMenuItem->setEnabled(true);
-        ClosePaneMenuItem->setEnabled(true);
-    }
-    AddButton->setEnabled(index != 0 && index != 1);
+    m_gauges->ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->ShowDeviceValue(value); });
+    m_files->UpdatePaneMenus();
 }
 
 TTelemetryGauge* TLiveChannelsPane::GetSelectedGauge() const
@@ -833,27 +774,6 @@ int TLiveChannelsPane::CheckChannelSimulation(std::int16_t channel)
     const bool configured = helper && (helper->IsChannelAvailable(channel) || helper->HasChannelSource(channel));
     m_canSimulate[channel] = configured;
     return configured ? 0 : 1;
-}
-
-std::string TLiveChannelsPane::CommonLayoutPath() const
-{
-    return AppendPathName(GetNamedDirectory(17, true), m_commonLayoutFileName);
-}
-
-void TLiveChannelsPane::LoadCommonPane()
-{
-    if (m_commonPane)
-        m_commonPane->OpenLayout(CommonLayoutPath());
-}
-
-void TLiveChannelsPane::SaveCommonPane()
-{
-    if (!m_commonPane)
-        return;
-    if (m_commonPane->HasLayoutFileName())
-        m_commonPane->SaveLayout();
-    else
-        m_commonPane->SaveLayoutAs(CommonLayoutPath());
 }
 
 void TLiveChannelsPane::PlaceOnFirstShow()
@@ -893,13 +813,7 @@ void TLiveChannelsPane::CentreOnMainWindow()
 
 void TLiveChannelsPane::Start()
 {
-    if (!m_panesRestored) {
-        const int active = PageControl->currentIndex();
-        NewPane();
-        m_defaultPaneIndex = PageControl->count() - 1;
-        PageControl->setCurrentIndex(active);
-        m_host.UpdateActivePane();
-    }
+    m_files->AddDefaultPane();
     SetActionPanelPos();
     m_session->Start(Timer->interval());
 }
@@ -980,10 +894,8 @@ bool TLiveChannelsPane::CloseQuery(ISimulationWindow* window)
         return true;
     // Closing agreed, the session is shut down and the passes stay paused.
     const auto hold = m_session->Hold();
-    for (TFormGauges* pane : PaneWindows()) {
-        if (!pane->QuerySaveLayout())
-            return false;
-    }
+    if (!m_files->QuerySaveLayouts())
+        return false;
     // Nothing starts again: the main window deletes the window from the
     // event loop, maybe while an update of it is still unwinding.
     m_closeAgreed = true;

@@ -3,6 +3,8 @@
 #include "online/live_session.h"
 #include "online/live_values.h"
 #include "online/live_view.h"
+#include "online/simulate/live_gauge_maker.h"
+#include "online/simulate/live_pane_files.h"
 #include "online/simulate/simulation_window.h"
 
 #include <QIcon>
@@ -38,7 +40,6 @@ class TRegistry;
 class TTelemetryGauge;
 class TSimulateGauge;
 class TSimulateGaugeBeacon;
-class TFormSimulateCreateGauge;
 class TFormRemoteControlChannel;
 class ChannelSelectCanSimulateFilter;
 class RemoteController;
@@ -75,8 +76,9 @@ protected:
 // The body of the Simulate and Monitor Channels windows: the logger's
 // configuration, its live channels in a grid and in tabbed panes of gauges,
 // the channel picker, the buttons, menus and status bar, and the samples of
-// the window's live session handed to what is shown. The window fills
-// itself with it and answers its questions.
+// the window's live session handed to what is shown. The gauges are made
+// and restyled by its gauge maker, the pages and their files kept by its
+// pane files. The window fills itself with it and answers its questions.
 class TLiveChannelsPane : public QWidget {
     Q_OBJECT
 public:
@@ -208,7 +210,7 @@ public:
     bool IsClosing() const { return m_session->IsClosing(); }
     bool IsFirstShowPending() const { return m_firstShowPending; }
     bool IsRefreshPosted() const { return m_refreshPosted; }
-    int DefaultPaneIndex() const { return m_defaultPaneIndex; }
+    int DefaultPaneIndex() const { return m_files->DefaultPaneIndex(); }
     int SlotCount() const { return m_session->SlotCount(); }
     std::uint16_t ModeWord() const { return static_cast<std::uint16_t>(m_modeWord); }
     // The window is simulating when its mode word is the enable word.
@@ -225,7 +227,7 @@ public:
     void UpdateActivePane();
     void LoadLayoutSettings(TRegistry& reg);
     void SaveLayoutSettings(TRegistry& reg);
-    void PreparePaneWindow(TFormGauges* pane);
+    void PreparePaneWindow(TFormGauges* pane) { m_gauges->PreparePaneWindow(pane); }
     void UpdateSimulateGaugeAccess(TSimulateGauge* gauge);
     TTelemetryGauge* GetSelectedGauge() const;
     bool GridKeyDown(int key);
@@ -251,7 +253,6 @@ public:
     // A device write of another window, with the update timer stopped.
     void RunDeviceWrite(const std::function<void()>& write) { m_session->Run(write); }
     void BeaconTimerTimer() { m_session->EndBeaconWait(); }
-    void SetBeaconsActive(bool on);
     void HandleRefreshMessage();
     // The comms object, made when create is set and none is held; none otherwise.
     CDashComms* GetComms(bool create) { return m_session->GetComms(create); }
@@ -275,34 +276,32 @@ public:
     void ShowStatus(int panel, const QString& text);
     QString StatusText(int panel) const;
 
-    // Panes.
-    void NewPane();
-    void DeletePane(int pageIndex);
-    void UpdatePaneMenus();
-    void OpenTab();
-    void SaveTab();
-    void SaveAsTab();
-    void CloseTab();
-    void AttachPaneToController(TFormGauges* pane);
-    // The window's handlers on a pane window's events.
-    void WirePane(TFormGauges* pane);
+    // The gauge pages and their files.
+    TLivePaneFiles& PaneFiles() const { return *m_files; }
+    void NewPane() { m_files->NewPane(); }
+    void UpdatePaneMenus() { m_files->UpdatePaneMenus(); }
+    // A page is going: the current view and the beacons on it go first.
+    void ForgetPage(const QWidget* page);
+    // A page went with the page control quiet: the one now shown is the current one.
+    void PageRemoved();
 
-    // Gauge creation.
-    void DragDropChannel(QObject* sender, int x, int y);
-    bool DragOverChannel() const { return true; }
-    void OnPickerDoubleClick();
-    void CreateGaugeForSelectedChannel(TFormGauges* pane, int x, int y);
-    void AddTelemetryGauge(QAction* item);
-    void AddSimulateGauge(QAction* item);
-    TTelemetryGauge* CreateTelemetryGauge(std::int16_t channel, int kind, TTelemetryGauge* old, TFormGauges* pane);
-    TSimulateGauge* CreateSimulateGauge(std::int16_t channel, int kind, TFormGauges* pane);
-    void GaugeChangeStyle(TTelemetryGauge* old, int kind);
-    void ChangeActiveGaugeStyle(QAction* item);
-    void UpdateChangeToolbar(TTelemetryGauge* gauge);
-    bool QueryChannelExists(std::int16_t) const { return false; }
-    int GetDefaultGaugeKind(std::int16_t channel) const;
-    int GetDefaultSimulateGaugeKind(std::int16_t channel) const;
-    TFormSimulateCreateGauge* CreateGaugeDialog() const { return m_createGauge; }
+    // Gauge making and restyling.
+    TLiveGaugeMaker& GaugeMaker() const { return *m_gauges; }
+    void DragDropChannel(QObject* sender, int x, int y) { m_gauges->DragDropChannel(sender, x, y); }
+    TTelemetryGauge* CreateTelemetryGauge(std::int16_t channel, int kind, TTelemetryGauge* old, TFormGauges* pane)
+    {
+        return m_gauges->CreateTelemetryGauge(channel, kind, old, pane);
+    }
+    TSimulateGauge* CreateSimulateGauge(std::int16_t channel, int kind, TFormGauges* pane)
+    {
+        return m_gauges->CreateSimulateGauge(channel, kind, pane);
+    }
+    void GaugeChangeStyle(TTelemetryGauge* old, int kind) { m_gauges->GaugeChangeStyle(old, kind); }
+    int GetDefaultGaugeKind(std::int16_t channel) const { return m_gauges->GetDefaultGaugeKind(channel); }
+    int GetDefaultSimulateGaugeKind(std::int16_t channel) const
+    {
+        return m_gauges->GetDefaultSimulateGaugeKind(channel);
+    }
     // "Set Constant Channel" while it runs, else none.
     TFormRemoteControlChannel* RemoteControlChannel() const { return m_remoteControlChannel; }
 
@@ -310,16 +309,14 @@ public:
     bool IsSimulatableInput(std::int16_t channel) const;
     bool IsConstantChannel(std::int16_t channel) const;
     // True when a simulate gauge of the channel must not be made on the pane.
-    bool CanSimulateChannelOnPane(std::int16_t channel, TFormGauges* pane, TTelemetryGauge* ignore);
-    static bool PaneSimulatesChannel(std::int16_t channel, TFormGauges* pane, TTelemetryGauge* ignore);
+    bool CanSimulateChannelOnPane(std::int16_t channel, TFormGauges* pane, TTelemetryGauge* ignore)
+    {
+        return m_gauges->CanSimulateChannelOnPane(channel, pane, ignore);
+    }
     bool IsChannelConfigured(std::int16_t channel) const;
 
     // Simulate gauges on the panes.
-    void InputGaugeAdded(TTelemetryGauge* gauge);
-    void GaugeDeleting(TTelemetryGauge* gauge);
-    void RefreshSimulateGauge(TSimulateGauge* gauge);
-    void ForEachSimulateGauge(const std::function<void(TSimulateGauge*, std::int32_t)>& operation);
-    const std::vector<TSimulateGaugeBeacon*>& Beacons() const { return m_beacons; }
+    const std::vector<TSimulateGaugeBeacon*>& Beacons() const { return m_gauges->Beacons(); }
     RemoteController* GetRemoteController() const;
 
     // Values.
@@ -367,10 +364,6 @@ private:
     void ShowSample(const TelemetryValueStore& sample);
     void PostRefresh(std::uint32_t tick);
     void ReloadConfiguration();
-    // The common pane's layout file: the layout folder and its name.
-    std::string CommonLayoutPath() const;
-    void LoadCommonPane();
-    void SaveCommonPane();
     KvrTree* Tree() const;
     // Shows or hides the common area as MenuItemCommon is checked.
     void ApplyCommonPanel();
@@ -398,11 +391,7 @@ private:
     // The view of the page shown, as an object and as a view.
     QObject* m_currentPane = nullptr;
     ILiveView* m_currentView = nullptr;
-    std::string m_tabBaseName;
-    std::int32_t m_tabCounter = 0;
-    std::int32_t m_defaultPaneIndex = -1;
     std::int32_t m_savedCommonHeight = 0;
-    bool m_panesRestored = false;
     bool m_firstShowPending = true;
     bool m_refreshPosted = false;
     // A configuration check was asked for and not dropped since.
@@ -416,9 +405,9 @@ private:
     std::map<std::int16_t, bool> m_canSimulate;
     std::unique_ptr<SimulateRemoteController> m_remoteController;
     std::unique_ptr<ChannelSelectCanSimulateFilter> m_simulateFilter;
-    TFormSimulateCreateGauge* m_createGauge = nullptr; // a child of the pane
     TFormRemoteControlChannel* m_remoteControlChannel = nullptr; // while its modal run lasts
-    std::vector<TSimulateGaugeBeacon*> m_beacons; // not owned
+    std::unique_ptr<TLiveGaugeMaker> m_gauges;
+    std::unique_ptr<TLivePaneFiles> m_files;
     int m_acceptedChannelWidth = 194;
     // The configuration pair whose mismatch the user chose to ignore.
     std::uint32_t m_ignoredDeviceCrc = 0;

@@ -24,13 +24,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString kRealTimePage = QStringLiteral("<REAL_TIME>");
-const QString kWarningsPage = QStringLiteral("<WARNINGS>");
-
-} // namespace
-
 void TLiveChannelsPane::HideShowChannels()
 {
     const bool show = ChannelPanel->isHidden();
@@ -137,36 +130,7 @@ void TLiveChannelsPane::LoadLayoutSettings(TRegistry& reg)
         if (order >= 0 && order <= 2)
             items[order]->setChecked(true);
     }
-    if (!reg.ValueExists(QStringLiteral("FileCount")))
-        return;
-    const int count = reg.ReadInteger(QStringLiteral("FileCount"));
-    const QString active =
-        reg.ValueExists(QStringLiteral("ActivePage")) ? reg.ReadString(QStringLiteral("ActivePage")) : QString();
-    int activeIndex = -1;
-    for (int n = 1; n <= count; ++n) {
-        const QString value = QStringLiteral("File%1").arg(n);
-        if (!reg.ValueExists(value))
-            continue;
-        std::string file = UnicodeToAnsi(reg.ReadString(value));
-        // Layouts of the older format were renamed with the new extension.
-        if (file.size() >= 3 && file.compare(file.size() - 3, 3, "tvw") == 0)
-            file += "2";
-        NewPane();
-        const int page = PageControl->count() - 1;
-        if (TFormGauges* pane = PaneWindows().back()) {
-            pane->OpenLayout(file);
-            PageControl->setTabText(page, pane->windowTitle());
-        }
-        m_panesRestored = true;
-        if (active == value)
-            activeIndex = page;
-    }
-    if (active == kRealTimePage)
-        activeIndex = 0;
-    else if (active == kWarningsPage && PageControl->isTabVisible(1))
-        activeIndex = 1;
-    PageControl->setCurrentIndex(activeIndex >= 0 ? activeIndex : 0);
-    m_host.UpdateActivePane();
+    m_files->RestorePanes(reg);
 }
 
 void TLiveChannelsPane::SaveLayoutSettings(TRegistry& reg)
@@ -183,28 +147,5 @@ void TLiveChannelsPane::SaveLayoutSettings(TRegistry& reg)
     reg.WriteBool(QStringLiteral("ShowCommonPanel"), !CommonPanel->isHidden());
     if (m_channelGrid)
         reg.WriteInteger(QStringLiteral("RealTimeSort"), m_channelGrid->GetSortOrder());
-    // The panes that have a layout file, numbered in page order.
-    int count = 0;
-    bool activeNamed = false;
-    const int current = PageControl->currentIndex();
-    for (int page = 2; page < PageControl->count(); ++page) {
-        auto* pane = PageControl->widget(page)->findChild<TFormGauges*>();
-        if (!pane || !pane->HasLayoutFileName())
-            continue;
-        const QString value = QStringLiteral("File%1").arg(++count);
-        reg.WriteString(value, AnsiToUnicode(pane->GetLayoutFileName()));
-        if (page == current) {
-            reg.WriteString(QStringLiteral("ActivePage"), value);
-            activeNamed = true;
-        }
-    }
-    reg.WriteInteger(QStringLiteral("FileCount"), count);
-    if (activeNamed)
-        return;
-    if (current == 0)
-        reg.WriteString(QStringLiteral("ActivePage"), kRealTimePage);
-    else if (current == 1)
-        reg.WriteString(QStringLiteral("ActivePage"), kWarningsPage);
-    else if (reg.ValueExists(QStringLiteral("ActivePage")))
-        reg.DeleteValue(QStringLiteral("ActivePage"));
+    m_files->SavePanes(reg);
 }

@@ -40,11 +40,11 @@ void TLiveChannelsPane::WireSession()
     connect(m_session, &CLiveSession::ResyncBegins, this, [this] { m_host.CollectSimulatedValues(); });
     connect(m_session, &CLiveSession::ResyncEnds, this, [this] {
         m_host.ReapplySimulatedValues();
-        ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->SetInputValue(value); });
+        m_gauges->ForEachSimulateGauge([](TSimulateGauge* gauge, std::int32_t value) { gauge->SetInputValue(value); });
     });
     connect(m_session, &CLiveSession::PassEnded, this, &TLiveChannelsPane::PostRefresh);
     connect(m_session, &CLiveSession::ReloadNeeded, this, &TLiveChannelsPane::ReloadConfiguration);
-    connect(m_session, &CLiveSession::BeaconsActive, this, &TLiveChannelsPane::SetBeaconsActive);
+    connect(m_session, &CLiveSession::BeaconsActive, m_gauges.get(), &TLiveGaugeMaker::SetBeaconsActive);
 }
 
 void TLiveChannelsPane::ReleaseConfiguration()
@@ -132,14 +132,4 @@ void TLiveChannelsPane::SetSimulationMode(bool on)
 {
     m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
     m_session->SetSimulation(on);
-}
-
-void TLiveChannelsPane::SetBeaconsActive(bool on)
-{
-    for (TSimulateGaugeBeacon* beacon : m_beacons) {
-        if (on)
-            beacon->BeginWait();
-        else
-            beacon->EndWait();
-    }
 }

@@ -356,7 +356,7 @@ void TFormKVRTestInputs::TimerGrabValuesTimer()
 
 bool TFormKVRTestInputs::GrabValues()
 {
-    m_access.Retry([this] { m_session.Transfer([this] { m_access.Read32(MemoryArea::LiveInputs, 0, m_raw); }); });
+    m_access.Retry([this] { m_session.TransferOnWorker([this] { m_access.Read32(MemoryArea::LiveInputs, 0, m_raw); }); });
     return m_access.IsDeviceChecked();
 }
 

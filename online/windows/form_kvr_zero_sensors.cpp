@@ -150,7 +150,7 @@ bool TFormKVRZeroSensors::ReadRawReadings()
     try {
         if (m_raw.size() != static_cast<std::size_t>(RawReadingCount))
             m_raw.resize(RawReadingCount);
-        m_session.Transfer([this] { m_access.Read32(MemoryArea::LiveInputs, 0, m_raw); });
+        m_session.TransferOnWorker([this] { m_access.Read32(MemoryArea::LiveInputs, 0, m_raw); });
         return true;
     } catch (const CCommsException&) {
         m_access.ClearDeviceChecked();
@@ -162,7 +162,7 @@ void TFormKVRZeroSensors::ReadChannelValues()
 {
     std::fill(m_values.begin(), m_values.end(), std::int16_t {0});
     try {
-        m_session.Transfer([this] { m_access.Read16(MemoryArea::LiveValues16, 0, m_values); });
+        m_session.TransferOnWorker([this] { m_access.Read16(MemoryArea::LiveValues16, 0, m_values); });
     } catch (const CCommsException&) {
         std::fill(m_values.begin(), m_values.end(), std::int16_t {0});
     }

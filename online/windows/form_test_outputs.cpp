@@ -336,7 +336,7 @@ void TFormTestOutputs::Timer1Timer()
     m_keepAlive = false;
     const std::uint16_t count = TestControl::KeepAlive;
     const bool written = m_access.Retry([&] {
-        m_session.Transfer([&] {
+        m_session.TransferOnWorker([&] {
             m_access.Comms().WriteSwapped(reinterpret_cast<const std::uint8_t*>(&count), 2, TestControl::Area,
                                           TestControl::KeepAliveOffset);
         });

@@ -207,7 +207,7 @@ void TFormViewRunningTotals::RefreshValues()
     const std::uint16_t count = static_cast<std::uint16_t>((family ? *family : GetDeviceDefinition()).ChannelCount);
     std::vector<std::int16_t> values(count, 0);
     std::vector<std::int32_t> odometer(1, 0);
-    m_session.Transfer([&] {
+    m_session.TransferOnWorker([&] {
         m_access.Read16(MemoryArea::LiveValues16, 0, values);
         std::vector<std::int16_t> slot(1, 0);
         m_access.Read16(kTotalsArea, kOdometerSlotOffset, slot);

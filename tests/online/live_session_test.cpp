@@ -288,7 +288,7 @@ TEST_F(LiveSessionTest, AHoldPausesThePassesAndTheyGoOnOnlyWhenTheyRanAndTheSess
 TEST_F(LiveSessionTest, TransfersRunOnTheWorkerAndTheirWaitsAndFailuresComeBack)
 {
     QThread* ranOn = nullptr;
-    Session->Transfer([&] {
+    Session->TransferOnWorker([&] {
         ranOn = QThread::currentThread();
         Session->Access().Wait(50);
     });
@@ -296,11 +296,11 @@ TEST_F(LiveSessionTest, TransfersRunOnTheWorkerAndTheirWaitsAndFailuresComeBack)
     ASSERT_EQ(PausedOn.size(), 1u);
     EXPECT_EQ(PausedOn[0], QThread::currentThread()) << "a replaced clock is only ever asked on the session's thread";
 
-    EXPECT_THROW(Session->Transfer([] { throw CCommsException(0, 7, "The reply was short."); }), CCommsException);
+    EXPECT_THROW(Session->TransferOnWorker([] { throw CCommsException(0, 7, "The reply was short."); }), CCommsException);
     // The worker takes the next transfer after a failed one.
     std::vector<std::int16_t> values(kSlots, 0);
     PutLive16(kSpeedSlot, 77);
-    Session->Transfer([&] { Session->Access().Read16(MemoryArea::LiveValues16, 0, values, false); });
+    Session->TransferOnWorker([&] { Session->Access().Read16(MemoryArea::LiveValues16, 0, values, false); });
     EXPECT_EQ(values[kSpeedSlot], 77);
 }
 
