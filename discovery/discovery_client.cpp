@@ -219,7 +219,6 @@ void CDiscoveryClient::Disconnect()
     m_connection = QDBusConnection(QStringLiteral("qrn-discovery-none"));
     m_connected = false;
     m_owner.clear();
-    m_pending.clear();
     ForgetAll();
 }
 
@@ -253,15 +252,7 @@ bool CDiscoveryClient::Call(const QString& method, const QVariantList& arguments
 {
     if (m_ended || !EnsureConnected())
         return false;
-    // Sent behind the browses still on their way, not after their answers:
-    // the service tells a client's browses what it knows only once it has
-    // answered them all, so neither waits behind those devices.
-    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kPath, kServiceInterface, method);
-    call.setArguments(arguments);
-    QDBusPendingCall pending = m_connection.asyncCall(call, kCallTimeoutMs);
-    CollectBrowses();
-    pending.waitForFinished();
-    QDBusMessage reply = pending.reply();
+    QDBusMessage reply = Send(method, arguments);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.service().isEmpty() && reply.service() != m_owner) {
         // A first answer only names the instance: sent again, a call that
         // counts (an enable) would count twice.
@@ -280,31 +271,13 @@ bool CDiscoveryClient::Call(const QString& method, const QVariantList& arguments
     return true;
 }
 
-void CDiscoveryClient::SendBrowse(std::size_t index)
+QString CDiscoveryClient::BrowseAtService(const std::string& type)
 {
-    m_browses[index].clear();
-    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kPath, kServiceInterface, QStringLiteral("AddServiceType"));
-    call << QString::fromStdString(m_types[index]);
-    m_pending.emplace_back(index, m_connection.asyncCall(call, kCallTimeoutMs));
-}
-
-void CDiscoveryClient::CollectBrowses(bool wait)
-{
-    // A browse refused stays without a path, as before.
-    std::vector<std::pair<std::size_t, QDBusPendingCall>> pending;
-    pending.swap(m_pending);
-    for (auto& [index, call] : pending) {
-        if (!wait && !call.isFinished()) {
-            m_pending.emplace_back(index, call);
-            continue;
-        }
-        call.waitForFinished();
-        const QDBusMessage reply = call.reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || index >= m_browses.size())
-            continue;
-        m_owner = reply.service();
-        m_browses[index] = reply.arguments().value(0).value<QDBusObjectPath>().path();
-    }
+    const QDBusMessage reply = Send(QStringLiteral("AddServiceType"), {QString::fromStdString(type)});
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {};
+    m_owner = reply.service();
+    return reply.arguments().value(0).value<QDBusObjectPath>().path();
 }
 
 void CDiscoveryClient::Restore(const QString& owner)
@@ -313,23 +286,18 @@ void CDiscoveryClient::Restore(const QString& owner)
     // bring the new instance's devices, each read once.
     m_owner = owner;
     ForgetAll();
-    m_pending.clear();
     for (std::size_t i = 0; i < m_types.size(); ++i)
-        SendBrowse(i);
-    CollectBrowses();
+        m_browses[i] = BrowseAtService(m_types[i]);
 }
 
 void CDiscoveryClient::Browse(const std::string& type)
 {
-    m_browses.emplace_back();
+    m_browses.push_back(Usable() ? BrowseAtService(type) : QString());
     m_types.push_back(type);
-    if (Usable())
-        SendBrowse(m_types.size() - 1);
 }
 
 bool CDiscoveryClient::StopBrowse(const std::string& type)
 {
-    CollectBrowses();
     const auto found = std::find(m_types.begin(), m_types.end(), type);
     if (found == m_types.end())
         return false;
@@ -355,7 +323,6 @@ void CDiscoveryClient::End()
 {
     if (m_ended)
         return;
-    CollectBrowses();
     if (m_connected) {
         for (const QString& path : m_browses) {
             if (!path.isEmpty())
@@ -510,9 +477,6 @@ void CDiscoveryClient::OnBrowseSignal(const QDBusMessage& signal)
     if (m_ended)
         return;
     const QVariantList arguments = signal.arguments();
-    // A browse's signals come after its reply, which has come by then:
-    // nothing is waited for here.
-    CollectBrowses(false);
     const QString path = arguments.value(0).value<QDBusObjectPath>().path();
     const QString type = arguments.value(1).toString();
     const QString name = arguments.value(2).toString();

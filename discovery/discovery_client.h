@@ -4,7 +4,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -103,11 +102,7 @@ private:
     // browses: they are made again, and the call sent again once.
     bool Call(const QString& method, const QVariantList& arguments, QVariantList* results = nullptr,
               QDBusError* error = nullptr);
-    // Browses are sent without waiting; their paths are taken in before the
-    // next use, so a manager's types cost one round trip, not one each.
-    void SendBrowse(std::size_t index);
-    // Without waiting, only those already answered.
-    void CollectBrowses(bool wait = true);
+    QString BrowseAtService(const std::string& type);
     QVariant Setting(const QString& name) const;
     void Restore(const QString& owner);
     bool Watches(const QString& type) const;
@@ -132,7 +127,6 @@ private:
     QString m_owner;
     std::vector<std::string> m_types; // every browse, in order
     std::vector<QString> m_browses;    // each browse's path at the service; empty when none
-    std::vector<std::pair<std::size_t, QDBusPendingCall>> m_pending; // browses sent, index into m_browses
     // By object path: the paths share a long beginning, which a hash reads once.
     std::unordered_map<QString, Known> m_known;
     std::unordered_map<std::string, QString> m_byName; // type + '/' + name: path

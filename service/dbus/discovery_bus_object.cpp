@@ -742,7 +742,6 @@ void CDiscoveryBusObject::StartBrowse(const CBusMessage& call, const QString& ty
     const QString client = call.service();
     Client& state = m_clients[client];
     ++state.browses;
-    ++state.browsesStarting;
     ++state.browseTypes[type];
     const std::string wanted = type.toStdString();
     OnWorker(call, [this, client, type, wanted](CQrnDiscovery& engine) -> Done {
@@ -766,10 +765,8 @@ CBusMessage CDiscoveryBusObject::OpenBrowse(const CBusMessage& call, const QStri
         }
         return CBusMessage();
     }
-    --found->second.browsesStarting;
     if (!added) {
         LeaveBrowse(found->second, type);
-        ScheduleTell(); // the client's other browses may wait on this one
         return Error(call, "Failed", QStringLiteral("AddServiceType: the service is stopping"));
     }
     ++found->second.typeAdds[type];
@@ -778,41 +775,10 @@ CBusMessage CDiscoveryBusObject::OpenBrowse(const CBusMessage& call, const QStri
     // The reply goes first: the client knows the path when the first signal comes.
     const QString path = kBrowsePrefix + QString::number(id);
     m_connection.Send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-    // Told on a later turn, once the client's other browses are answered: a
-    // client that sends its browses together, then a lookup, has its answers
-    // ahead of every device known.
-    m_untold.push_back(id);
-    ScheduleTell();
+    TellKnownDevices(id);
+    m_connection.Send(
+        CBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface), QStringLiteral("AllForNow")));
     return CBusMessage();
-}
-
-void CDiscoveryBusObject::ScheduleTell()
-{
-    if (m_tellScheduled || m_untold.empty())
-        return;
-    m_tellScheduled = true;
-    QMetaObject::invokeMethod(this, &CDiscoveryBusObject::TellWaiting, Qt::QueuedConnection);
-}
-
-void CDiscoveryBusObject::TellWaiting()
-{
-    m_tellScheduled = false;
-    std::vector<std::uint64_t> later;
-    for (const std::uint64_t id : m_untold) {
-        const auto browse = m_browses.find(id);
-        if (browse == m_browses.end())
-            continue; // freed, or its client left
-        const auto owner = m_clients.find(browse->second.owner);
-        if (owner != m_clients.end() && owner->second.browsesStarting > 0) {
-            later.push_back(id); // told when the last of them is answered
-            continue;
-        }
-        TellKnownDevices(id);
-        m_connection.Send(CBusMessage::createTargetedSignal(browse->second.owner, kBrowsePrefix + QString::number(id),
-                                                            QLatin1String(kBrowserInterface),
-                                                            QStringLiteral("AllForNow")));
-    }
-    m_untold = std::move(later);
 }
 
 void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id)

@@ -61,7 +61,6 @@ private:
         std::set<std::uint32_t> announced;
         std::map<QString, int> browseTypes; // browses made or being made, per type
         int browses = 0;
-        int browsesStarting = 0; // sent to a worker, not yet answered
     };
     struct Browse {
         QString owner;
@@ -129,10 +128,6 @@ private:
     // devices known, AllForNow.
     CBusMessage OpenBrowse(const CBusMessage& call, const QString& client, const QString& type, bool added);
     void TellKnownDevices(std::uint64_t id);
-    // The browses answered but not yet told, once their owners' other
-    // browses are answered too.
-    void TellWaiting();
-    void ScheduleTell();
     QStringList DeviceNodes(const QString* type) const;
     QVariantMap DeviceProperties(const QString& type, const QString& name, bool* found);
 
@@ -164,8 +159,6 @@ private:
     std::map<std::uint64_t, Browse> m_browses; // the object's thread only
     CDeviceLookup m_lookup;                    // the object's thread only
     std::uint64_t m_lastBrowse = 0;
-    std::vector<std::uint64_t> m_untold; // browses answered, their known devices not yet told
-    bool m_tellScheduled = false;
     std::map<std::uint64_t, CBusMessage> m_held; // calls answered later; the object's thread only
     std::uint64_t m_lastHeld = 0;
     std::atomic<int> m_resolvesAhead{0}; // answered, not yet started

@@ -20,7 +20,6 @@ namespace {
 const QString kPath = QStringLiteral("/org/quarn/Discovery2");
 const QString kInterface = QStringLiteral("org.quarn.Discovery2");
 const QString kBrowser = QStringLiteral("org.quarn.Discovery2.Browser");
-const QString kBrowsePath = QStringLiteral("/org/quarn/Discovery2/browse/");
 const QString kDeviceInterface = QStringLiteral("org.quarn.Discovery2.Device");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kError = QStringLiteral("org.quarn.Discovery2.Error.");
@@ -262,43 +261,6 @@ TEST_F(ContractTest, ABrowseSignalsItsDevicesToItsClientOnly)
     EXPECT_EQ(client->TakeSignals(),
               (QStringList{"DeviceAdded /org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/later _quarn-0E._udp later local",
                            "AllForNow"}));
-}
-
-// A client that sends its browses together, then a lookup, has every answer
-// ahead of the devices known: each browse is told them only once the
-// client's browses are all answered, still each its own, then AllForNow.
-TEST_F(ContractTest, BrowsesSentTogetherAreAllAnsweredBeforeAnyIsToldItsDevices)
-{
-    const auto holder = Client();
-    Listen(*holder);
-    AddServiceType(*holder);
-    Browse(kBrowseNew, "one", 3, 0);
-    Browse(kBrowseNew, "two", 3, 0);
-    ASSERT_TRUE(WaitUntil([&] { return holder->Signals().filter("DeviceAdded").size() == 2; }));
-    const auto client = Client();
-    Listen(*client);
-    // While the engine is busy the browses wait at the service; the lookup
-    // behind them is answered at once.
-    ASSERT_EQ(Host("hold"), "1");
-    client->Command("send-heard 3 AddServiceType s " + kType);
-    client->Command("send-heard 1 FindDevices ss ser 1");
-    ASSERT_TRUE(client->WaitForSignals(1));
-    EXPECT_TRUE(client->Signals().value(0).startsWith("answer a")) << client->Signals().join('\n').toStdString();
-    ASSERT_EQ(Host("release"), "");
-    ASSERT_TRUE(client->WaitForSignals(13));
-    const QStringList heard = client->TakeSignals();
-    ASSERT_EQ(heard.size(), 13) << heard.join('\n').toStdString();
-    QStringList paths;
-    for (int i = 1; i <= 3; ++i) {
-        ASSERT_TRUE(heard[i].startsWith("answer o " + kBrowsePath)) << heard[i].toStdString();
-        paths << heard[i].section(' ', 2);
-    }
-    paths.removeDuplicates();
-    EXPECT_EQ(paths.size(), 3);
-    const QString device = "DeviceAdded /org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/%1 _quarn-0E._udp %1 local";
-    for (int i = 4; i < 13; i += 3)
-        EXPECT_EQ(heard.mid(i, 3), (QStringList{device.arg("one"), device.arg("two"), "AllForNow"}))
-            << heard.join('\n').toStdString();
 }
 
 TEST_F(ContractTest, FreeOrLeavingEndsABrowse)

@@ -29,11 +29,6 @@
 //                                          one or the wait has passed
 //   send COUNT MEMBER [SIGNATURE [ARGUMENT...]]
 //                                          COUNT calls sent at once, not waited for
-//   send-heard COUNT MEMBER [SIGNATURE [ARGUMENT...]]
-//                                          COUNT calls sent at once; each answer
-//                                          prints among the signals, as it comes:
-//                                          "signal answer SIGNATURE VALUE..." or
-//                                          "signal answer-error ERROR-NAME"
 //   outcomes WAIT-MS                       "outcomes OUTCOME...": of each call sent
 //                                          so far "ok", "pending" or the last part
 //                                          of its error's name, once all have
@@ -45,7 +40,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusError>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -258,18 +252,6 @@ public:
         }
     }
 
-    void SendHeard(int count, const QString& member, const QString& signature, const QStringList& arguments)
-    {
-        for (int i = 0; i < count; ++i) {
-            QDBusMessage message = QDBusMessage::createMethodCall(kService, m_path, m_interface, member);
-            for (int j = 0; j < signature.size(); ++j)
-                message << Argument(signature[j], arguments.value(j));
-            // Delivered as the signals are, so the two print in the order they came.
-            m_connection.callWithCallback(message, this, SLOT(OnAnswer(QDBusMessage)),
-                                          SLOT(OnAnswerError(QDBusError, QDBusMessage)), 30000);
-        }
-    }
-
     QString Outcomes(int waitMs)
     {
         WaitUntil(waitMs, [&] {
@@ -332,17 +314,6 @@ public:
     bool resolveWhenAdded = false;
 
 public slots:
-    void OnAnswer(const QDBusMessage& reply)
-    {
-        QStringList text{QStringLiteral("signal answer"), reply.signature()};
-        for (const QVariant& argument : reply.arguments())
-            text << Text(argument);
-        qrntest::PrintLine(text.join(QLatin1Char(' ')));
-    }
-    void OnAnswerError(const QDBusError& error, const QDBusMessage&)
-    {
-        qrntest::PrintLine(QStringLiteral("signal answer-error ") + error.name());
-    }
     void OnSignal(const QDBusMessage& signal)
     {
         QStringList text{QStringLiteral("signal"), signal.member()};
@@ -410,8 +381,6 @@ int main(int argc, char** argv)
             qrntest::PrintLine(client.Answered(words[1].toInt()));
         } else if (verb == QLatin1String("send") && words.size() >= 3) {
             client.SendAtOnce(words[1].toInt(), words[2], words.value(3), words.mid(4));
-        } else if (verb == QLatin1String("send-heard") && words.size() >= 3) {
-            client.SendHeard(words[1].toInt(), words[2], words.value(3), words.mid(4));
         } else if (verb == QLatin1String("outcomes") && words.size() == 2) {
             qrntest::PrintLine(client.Outcomes(words[1].toInt()));
         } else if (verb == QLatin1String("resolve-when-added")) {
