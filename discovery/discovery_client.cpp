@@ -62,6 +62,13 @@ bool HasService(const QDBusConnection& connection)
         && activatable.arguments().value(0).toStringList().contains(kBusName);
 }
 
+QDBusMessage ServiceCall(const QString& method, const QVariantList& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kPath, kServiceInterface, method);
+    call.setArguments(arguments);
+    return call;
+}
+
 std::string NameKey(const std::string& type, const std::string& name)
 {
     return type + '/' + name;
@@ -242,9 +249,7 @@ bool CDiscoveryClient::ServicePresent() const
 
 QDBusMessage CDiscoveryClient::Send(const QString& method, const QVariantList& arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kPath, kServiceInterface, method);
-    call.setArguments(arguments);
-    return m_connection.call(call, QDBus::Block, kCallTimeoutMs);
+    return m_connection.call(ServiceCall(method, arguments), QDBus::Block, kCallTimeoutMs);
 }
 
 bool CDiscoveryClient::Call(const QString& method, const QVariantList& arguments, QVariantList* results,
@@ -395,13 +400,10 @@ std::optional<DiscoveredDevice> CDiscoveryClient::Device(const std::string& type
     if (!Call(QStringLiteral("GetDevice"), {QString::fromStdString(type), QString::fromStdString(name)}, &results))
         return std::nullopt;
     const QString found = results.value(0).value<QDBusObjectPath>().path();
-    std::vector<Known> read(1);
-    read[0].device = {type, name, {}, {}, {}};
+    std::vector<Known> read{{{type, name, {}, {}, {}}}};
     if (!found.isEmpty())
         ReadDevices({found}, read);
-    if (!read[0].read)
-        return std::nullopt;
-    return read[0].device;
+    return read[0].read ? std::make_optional(std::move(read[0].device)) : std::nullopt;
 }
 
 std::vector<DiscoveredDevice> CDiscoveryClient::DevicesWithSerial(const std::string& serial)
@@ -482,21 +484,18 @@ void CDiscoveryClient::OnBrowseSignal(const QDBusMessage& signal)
     const QString name = arguments.value(2).toString();
     // A signal still on its way from a browse this client has freed keeps nothing.
     const bool watched = Watches(type);
-    if (signal.member() == QLatin1String("DeviceRemoved")) {
-        Forget(path);
-        emit DevicesChanged();
+    if (signal.member() == QLatin1String("DeviceAdded") && watched
+        && Entry(path, type, name, arguments.value(3).toString())) {
+        // Said once it is read; a burst of adds is read together.
+        if (!m_readScheduled) {
+            m_readScheduled = true;
+            QTimer::singleShot(0, this, &CDiscoveryClient::ReadAdded);
+        }
         return;
     }
-    if (signal.member() == QLatin1String("DeviceAdded")) {
-        if (watched && Entry(path, type, name, arguments.value(3).toString())) {
-            // Said once it is read; a burst of adds is read together.
-            m_addedUnsaid = true;
-            if (!m_readScheduled) {
-                m_readScheduled = true;
-                QTimer::singleShot(0, this, &CDiscoveryClient::ReadAdded);
-            }
-            return;
-        }
+    if (signal.member() != QLatin1String("DeviceChanged")) {
+        if (signal.member() == QLatin1String("DeviceRemoved"))
+            Forget(path);
         emit DevicesChanged();
         return;
     }
@@ -515,9 +514,7 @@ void CDiscoveryClient::ReadAdded()
 {
     m_readScheduled = false;
     ReadWaiting();
-    const bool say = m_addedUnsaid;
-    m_addedUnsaid = false;
-    if (say && !m_ended)
+    if (!m_ended)
         emit DevicesChanged();
 }
 

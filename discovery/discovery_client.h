@@ -97,9 +97,9 @@ private:
     void Disconnect();
     bool EnsureConnected();
     bool Usable() const { return m_connected && !m_ended; }
-    QDBusMessage Send(const QString& method, const QVariantList& arguments);
     // A reply from another instance than the one holding this client's
     // browses: they are made again, and the call sent again once.
+    QDBusMessage Send(const QString& method, const QVariantList& arguments);
     bool Call(const QString& method, const QVariantList& arguments, QVariantList* results = nullptr,
               QDBusError* error = nullptr);
     QString BrowseAtService(const std::string& type);
@@ -131,8 +131,7 @@ private:
     std::unordered_map<QString, Known> m_known;
     std::unordered_map<std::string, QString> m_byName; // type + '/' + name: path
     std::deque<QString> m_waiting;
-    bool m_readScheduled = false;
-    bool m_addedUnsaid = false;
+    bool m_readScheduled = false; // after adds, which are said once they are read
 };
 
 // Makes the client a discovery manager or cache holds; null when no message

@@ -91,7 +91,7 @@ CLibraryDiscoveryCache::~CLibraryDiscoveryCache()
         Post(kRemoveType, type);
     Post(kStop);
     m_worker->wait();
-    ClearGenres();
+    m_genres.clear();
 }
 
 void CLibraryDiscoveryCache::Post(int request, std::string text, std::string name, std::uint32_t serial)
@@ -181,9 +181,8 @@ void CLibraryDiscoveryCache::CheckServiceReached(CDiscoveryClient* client)
 
 void CLibraryDiscoveryCache::ReleaseDiscovery()
 {
-    if (!m_client)
-        return;
-    m_client->End();
+    if (m_client)
+        m_client->End();
     m_client.reset();
 }
 
@@ -218,17 +217,9 @@ void CLibraryDiscoveryCache::Handle(const CRequest& request)
         OnResolveBySerial(client, request.Serial);
         break;
     case kStop:
-        OnStop(client);
-        break;
-    default:
+        m_worker->exit(0);
         break;
     }
-}
-
-void CLibraryDiscoveryCache::ClearGenres()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    m_genres.clear();
 }
 
 void CLibraryDiscoveryCache::OnAddServiceType(CDiscoveryClient* client, const std::string& type)
@@ -275,7 +266,7 @@ void CLibraryDiscoveryCache::OnRefreshAll(CDiscoveryClient* client)
     for (std::size_t i = 0; i < devices.size(); ++i)
         records[i].ReadFromServiceDevice(devices[i]); // kept even when an item was rejected
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    ClearGenres();
+    m_genres.clear();
     for (const CEthernetDevice& record : records) {
         auto& genre = m_genres[record.GetServiceType()];
         if (!genre)
@@ -316,14 +307,4 @@ void CLibraryDiscoveryCache::OnResolveBySerial(CDiscoveryClient* client, std::ui
         return;
     for (const CEthernetDevice& device : matching)
         client->Resolve(device.GetServiceType(), device.GetName());
-}
-
-void CLibraryDiscoveryCache::OnStop(CDiscoveryClient* client)
-{
-    // Nothing more to refresh once the types are gone.
-    if (client) {
-        QObject::disconnect(client, &CDiscoveryClient::DevicesChanged, nullptr, nullptr);
-        QObject::disconnect(client, &CDiscoveryClient::DeviceChanged, nullptr, nullptr);
-    }
-    m_worker->exit(0);
 }

@@ -78,7 +78,6 @@ private:
     void Handle(const CRequest& request);
     void CreateDiscovery();
     void ReleaseDiscovery();
-    void ClearGenres();
     // An empty listing: is it for want of a service?
     void CheckServiceReached(CDiscoveryClient* client);
     void OnAddServiceType(CDiscoveryClient* client, const std::string& type);
@@ -86,7 +85,6 @@ private:
     void OnRefreshAll(CDiscoveryClient* client);
     void OnRefreshDevice(CDiscoveryClient* client, const std::string& type, const std::string& name);
     void OnResolveBySerial(CDiscoveryClient* client, std::uint32_t serial);
-    void OnStop(CDiscoveryClient* client);
 
     Options m_options;
     mutable std::recursive_mutex m_lock;

@@ -15,19 +15,11 @@ namespace {
 constexpr int kSerialPasses = 5;
 constexpr std::chrono::milliseconds kSerialPause{500};
 
-template <class T>
-bool Append(std::vector<T> found, std::vector<T>& devices)
+bool AppendRecords(const std::vector<DiscoveredDevice>& found, std::vector<CEthernetDevice>& devices)
 {
-    devices.insert(devices.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    for (const DiscoveredDevice& device : found)
+        devices.emplace_back().ReadFromServiceDevice(device); // kept even when an item was rejected
     return !found.empty();
-}
-
-std::vector<CEthernetDevice> Records(const std::vector<DiscoveredDevice>& devices)
-{
-    std::vector<CEthernetDevice> records(devices.size());
-    for (std::size_t i = 0; i < devices.size(); ++i)
-        records[i].ReadFromServiceDevice(devices[i]); // kept even when an item was rejected
-    return records;
 }
 
 bool SameAddress(const CEthernetDevice& a, const CEthernetDevice& b)
@@ -105,10 +97,8 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(DiscoveryClientMaker maker, S
         if (answer == CDiscoveryClient::QcbAnswer::Refused && bridgeRefused)
             bridgeRefused();
     }
-    for (const std::string& type : FamilyServiceTypes()) {
-        m_deviceServiceTypes.push_back(type);
+    for (const std::string& type : FamilyServiceTypes())
         AddServiceType(type);
-    }
 }
 
 CLibraryDiscoveryManager::~CLibraryDiscoveryManager()
@@ -120,7 +110,6 @@ CLibraryDiscoveryManager::~CLibraryDiscoveryManager()
             m_client->StopBrowse(type);
         m_client->End();
     }
-    m_qcbEnabled = false;
 }
 
 void CLibraryDiscoveryManager::AddServiceType(const std::string& serviceType)
@@ -133,28 +122,19 @@ void CLibraryDiscoveryManager::AddServiceType(const std::string& serviceType)
 bool CLibraryDiscoveryManager::GetDevices(std::vector<DiscoveredDevice>& devices)
 {
     if (m_client)
-        Append(m_client->Devices(), devices);
-    return !devices.empty();
-}
-
-bool CLibraryDiscoveryManager::GetServiceDevices(const std::string& serviceType, std::vector<DiscoveredDevice>& devices)
-{
-    // The client's empty type is every type.
-    if (m_client && !serviceType.empty())
-        Append(m_client->Devices(serviceType), devices);
+        std::ranges::move(m_client->Devices(), std::back_inserter(devices));
     return !devices.empty();
 }
 
 bool CLibraryDiscoveryManager::GetEthernetDevices(std::vector<CEthernetDevice>& devices)
 {
-    std::vector<DiscoveredDevice> found;
-    return GetDevices(found) && Append(Records(found), devices);
+    return m_client && AppendRecords(m_client->Devices(), devices);
 }
 
 bool CLibraryDiscoveryManager::GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices)
 {
-    std::vector<DiscoveredDevice> found;
-    return GetServiceDevices(serviceType, found) && Append(Records(found), devices);
+    // The client's empty type is every type.
+    return m_client && !serviceType.empty() && AppendRecords(m_client->Devices(serviceType), devices);
 }
 
 bool CLibraryDiscoveryManager::GetEthernetDevicesBySerial(const std::string& serialNumber,
@@ -163,7 +143,9 @@ bool CLibraryDiscoveryManager::GetEthernetDevicesBySerial(const std::string& ser
     if (!m_client)
         return false;
     const std::size_t before = devices.size();
-    for (CEthernetDevice& record : Records(m_client->DevicesWithSerial(serialNumber))) {
+    for (const DiscoveredDevice& found : m_client->DevicesWithSerial(serialNumber)) {
+        CEthernetDevice record;
+        record.ReadFromServiceDevice(found);
         std::string serial;
         if (record.LookupSerialNumber(serial) && serial == serialNumber)
             devices.push_back(std::move(record));
@@ -186,18 +168,12 @@ bool CLibraryDiscoveryManager::FindDevicesBySerial(const std::vector<std::string
     return !devices.empty();
 }
 
-void CLibraryDiscoveryManager::Resolve(const std::string& serviceType, const std::string& name)
-{
-    if (m_client)
-        m_client->Resolve(serviceType, name);
-}
-
 void CLibraryDiscoveryManager::ResolveMatching(const std::string& serialNumber)
 {
     std::vector<CEthernetDevice> matching;
-    GetEthernetDevicesBySerial(serialNumber, matching);
+    GetEthernetDevicesBySerial(serialNumber, matching); // nothing without a client
     for (const CEthernetDevice& record : matching)
-        Resolve(record.GetServiceType(), record.GetName());
+        m_client->Resolve(record.GetServiceType(), record.GetName());
 }
 
 bool CLibraryDiscoveryManager::ResolveDevices(int deviceTypeCode, const std::string& serialNumber,
@@ -206,7 +182,7 @@ bool CLibraryDiscoveryManager::ResolveDevices(int deviceTypeCode, const std::str
     std::vector<CEthernetDevice> matching;
     GetEthernetDevicesBySerial(serialNumber, matching);
     for (const CEthernetDevice& record : matching) {
-        Resolve(record.GetServiceType(), record.GetName());
+        m_client->Resolve(record.GetServiceType(), record.GetName());
         std::string hardware;
         record.GetHardwareText(hardware);
         if (record.IsIPv6() && HardwareTypeCode(hardware) == deviceTypeCode) {
@@ -220,7 +196,7 @@ bool CLibraryDiscoveryManager::ResolveDevices(int deviceTypeCode, const std::str
 bool CLibraryDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const std::string& serialNumber,
                                                     std::vector<CEthernetDevice>& devices)
 {
-    return FindCompanionDevices(deviceTypeCode, m_deviceServiceTypes, serialNumber, devices);
+    return FindCompanionDevices(deviceTypeCode, FamilyServiceTypes(), serialNumber, devices);
 }
 
 bool CLibraryDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const std::vector<std::string>& serviceTypes,
@@ -258,7 +234,7 @@ bool CLibraryDiscoveryManager::FindDeviceBySerial(const std::string& serialNumbe
     for (int pass = 0; pass < kSerialPasses; ++pass) {
         std::vector<CEthernetDevice> matching;
         GetEthernetDevicesBySerial(serialNumber, matching);
-        for (const std::string& type : m_deviceServiceTypes) {
+        for (const std::string& type : FamilyServiceTypes()) {
             for (const CEthernetDevice& record : matching) {
                 if (record.GetServiceType() == type && record.HasProperties()) {
                     device = record;
