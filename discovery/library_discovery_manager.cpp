@@ -15,11 +15,19 @@ namespace {
 constexpr int kSerialPasses = 5;
 constexpr std::chrono::milliseconds kSerialPause{500};
 
-bool AppendRecords(const std::vector<DiscoveredDevice>& found, std::vector<CEthernetDevice>& devices)
+template <class T>
+bool Append(std::vector<T> found, std::vector<T>& devices)
 {
-    for (const DiscoveredDevice& device : found)
-        devices.emplace_back().ReadFromServiceDevice(device); // kept even when an item was rejected
+    devices.insert(devices.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return !found.empty();
+}
+
+std::vector<CEthernetDevice> Records(const std::vector<DiscoveredDevice>& devices)
+{
+    std::vector<CEthernetDevice> records(devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        records[i].ReadFromServiceDevice(devices[i]); // kept even when an item was rejected
+    return records;
 }
 
 bool SameAddress(const CEthernetDevice& a, const CEthernetDevice& b)
@@ -97,8 +105,10 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(DiscoveryClientMaker maker, S
         if (answer == CDiscoveryClient::QcbAnswer::Refused && bridgeRefused)
             bridgeRefused();
     }
-    for (const std::string& type : FamilyServiceTypes())
+    for (const std::string& type : FamilyServiceTypes()) {
+        m_deviceServiceTypes.push_back(type);
         AddServiceType(type);
+    }
 }
 
 CLibraryDiscoveryManager::~CLibraryDiscoveryManager()
@@ -110,6 +120,7 @@ CLibraryDiscoveryManager::~CLibraryDiscoveryManager()
             m_client->StopBrowse(type);
         m_client->End();
     }
+    m_qcbEnabled = false;
 }
 
 void CLibraryDiscoveryManager::AddServiceType(const std::string& serviceType)
@@ -122,19 +133,28 @@ void CLibraryDiscoveryManager::AddServiceType(const std::string& serviceType)
 bool CLibraryDiscoveryManager::GetDevices(std::vector<DiscoveredDevice>& devices)
 {
     if (m_client)
-        std::ranges::move(m_client->Devices(), std::back_inserter(devices));
+        Append(m_client->Devices(), devices);
+    return !devices.empty();
+}
+
+bool CLibraryDiscoveryManager::GetServiceDevices(const std::string& serviceType, std::vector<DiscoveredDevice>& devices)
+{
+    // The client's empty type is every type.
+    if (m_client && !serviceType.empty())
+        Append(m_client->Devices(serviceType), devices);
     return !devices.empty();
 }
 
 bool CLibraryDiscoveryManager::GetEthernetDevices(std::vector<CEthernetDevice>& devices)
 {
-    return m_client && AppendRecords(m_client->Devices(), devices);
+    std::vector<DiscoveredDevice> found;
+    return GetDevices(found) && Append(Records(found), devices);
 }
 
 bool CLibraryDiscoveryManager::GetServiceDevices(const std::string& serviceType, std::vector<CEthernetDevice>& devices)
 {
-    // The client's empty type is every type.
-    return m_client && !serviceType.empty() && AppendRecords(m_client->Devices(serviceType), devices);
+    std::vector<DiscoveredDevice> found;
+    return GetServiceDevices(serviceType, found) && Append(Records(found), devices);
 }
 
 bool CLibraryDiscoveryManager::GetEthernetDevicesBySerial(const std::string& serialNumber,
@@ -143,9 +163,7 @@ bool CLibraryDiscoveryManager::GetEthernetDevicesBySerial(const std::string& ser
     if (!m_client)
         return false;
     const std::size_t before = devices.size();
-    for (const DiscoveredDevice& found : m_client->DevicesWithSerial(serialNumber)) {
-        CEthernetDevice record;
-        record.ReadFromServiceDevice(found);
+    for (CEthernetDevice& record : Records(m_client->DevicesWithSerial(serialNumber))) {
         std::string serial;
         if (record.LookupSerialNumber(serial) && serial == serialNumber)
             devices.push_back(std::move(record));
@@ -168,12 +186,18 @@ bool CLibraryDiscoveryManager::FindDevicesBySerial(const std::vector<std::string
     return !devices.empty();
 }
 
+void CLibraryDiscoveryManager::Resolve(const std::string& serviceType, const std::string& name)
+{
+    if (m_client)
+        m_client->Resolve(serviceType, name);
+}
+
 void CLibraryDiscoveryManager::ResolveMatching(const std::string& serialNumber)
 {
     std::vector<CEthernetDevice> matching;
-    GetEthernetDevicesBySerial(serialNumber, matching); // nothing without a client
+    GetEthernetDevicesBySerial(serialNumber, matching);
     for (const CEthernetDevice& record : matching)
-        m_client->Resolve(record.GetServiceType(), record.GetName());
+        Resolve(record.GetServiceType(), record.GetName());
 }
 
 bool CLibraryDiscoveryManager::ResolveDevices(int deviceTypeCode, const std::string& serialNumber,
@@ -182,7 +206,7 @@ bool CLibraryDiscoveryManager::ResolveDevices(int deviceTypeCode, const std::str
     std::vector<CEthernetDevice> matching;
     GetEthernetDevicesBySerial(serialNumber, matching);
     for (const CEthernetDevice& record : matching) {
-        m_client->Resolve(record.GetServiceType(), record.GetName());
+        Resolve(record.GetServiceType(), record.GetName());
         std::string hardware;
         record.GetHardwareText(hardware);
         if (record.IsIPv6() && HardwareTypeCode(hardware) == deviceTypeCode) {
@@ -196,7 +220,7 @@ bool CLibraryDiscoveryManager::ResolveDevices(int deviceTypeCode, const std::str
 bool CLibraryDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const std::string& serialNumber,
                                                     std::vector<CEthernetDevice>& devices)
 {
-    return FindCompanionDevices(deviceTypeCode, FamilyServiceTypes(), serialNumber, devices);
+    return FindCompanionDevices(deviceTypeCode, m_deviceServiceTypes, serialNumber, devices);
 }
 
 bool CLibraryDiscoveryManager::FindCompanionDevices(int deviceTypeCode, const std::vector<std::string>& serviceTypes,
@@ -234,7 +258,7 @@ bool CLibraryDiscoveryManager::FindDeviceBySerial(const std::string& serialNumbe
     for (int pass = 0; pass < kSerialPasses; ++pass) {
         std::vector<CEthernetDevice> matching;
         GetEthernetDevicesBySerial(serialNumber, matching);
-        for (const std::string& type : FamilyServiceTypes()) {
+        for (const std::string& type : m_deviceServiceTypes) {
             for (const CEthernetDevice& record : matching) {
                 if (record.GetServiceType() == type && record.HasProperties()) {
                     device = record;

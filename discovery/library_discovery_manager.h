@@ -61,9 +61,11 @@ public:
 
     // Appended to; true when the list is not empty afterwards.
     bool GetDevices(std::vector<DiscoveredDevice>& devices);
+    bool GetServiceDevices(const std::string& serviceType, std::vector<DiscoveredDevice>& devices);
     // A matching record once for every entry of the types equal to its type.
     bool FindDevicesBySerial(const std::vector<std::string>& serviceTypes, const std::string& serialNumber,
                              std::vector<CEthernetDevice>& devices);
+    void Resolve(const std::string& serviceType, const std::string& name);
     bool FindCompanionDevices(int deviceTypeCode, const std::vector<std::string>& serviceTypes,
                               const std::string& serialNumber, std::vector<CEthernetDevice>& devices);
 
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<CDiscoveryClient> m_client; // null when none could be made
     bool m_qcbEnabled = false;
     std::vector<std::string> m_registeredServiceTypes;
+    std::vector<std::string> m_deviceServiceTypes;
 };
 
 // The device-type code of a "hw" text: its first four characters as a
