@@ -97,9 +97,9 @@ private:
     void Disconnect();
     bool EnsureConnected();
     bool Usable() const { return m_connected && !m_ended; }
+    QDBusMessage Send(const QString& method, const QVariantList& arguments);
     // A reply from another instance than the one holding this client's
     // browses: they are made again, and the call sent again once.
-    QDBusMessage Send(const QString& method, const QVariantList& arguments);
     bool Call(const QString& method, const QVariantList& arguments, QVariantList* results = nullptr,
               QDBusError* error = nullptr);
     QString BrowseAtService(const std::string& type);

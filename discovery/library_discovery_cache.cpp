@@ -91,7 +91,7 @@ CLibraryDiscoveryCache::~CLibraryDiscoveryCache()
         Post(kRemoveType, type);
     Post(kStop);
     m_worker->wait();
-    m_genres.clear();
+    ClearGenres();
 }
 
 void CLibraryDiscoveryCache::Post(int request, std::string text, std::string name, std::uint32_t serial)
@@ -217,6 +217,11 @@ void CLibraryDiscoveryCache::Handle(const CRequest& request)
         OnResolveBySerial(client, request.Serial);
         break;
     case kStop:
+        // Nothing more to refresh once the types are gone.
+        if (client) {
+            QObject::disconnect(client, &CDiscoveryClient::DevicesChanged, nullptr, nullptr);
+            QObject::disconnect(client, &CDiscoveryClient::DeviceChanged, nullptr, nullptr);
+        }
         m_worker->exit(0);
         break;
     }
@@ -266,7 +271,7 @@ void CLibraryDiscoveryCache::OnRefreshAll(CDiscoveryClient* client)
     for (std::size_t i = 0; i < devices.size(); ++i)
         records[i].ReadFromServiceDevice(devices[i]); // kept even when an item was rejected
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    m_genres.clear();
+    ClearGenres();
     for (const CEthernetDevice& record : records) {
         auto& genre = m_genres[record.GetServiceType()];
         if (!genre)
@@ -307,4 +312,10 @@ void CLibraryDiscoveryCache::OnResolveBySerial(CDiscoveryClient* client, std::ui
         return;
     for (const CEthernetDevice& device : matching)
         client->Resolve(device.GetServiceType(), device.GetName());
+}
+
+void CLibraryDiscoveryCache::ClearGenres()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_genres.clear();
 }

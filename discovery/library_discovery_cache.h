@@ -78,6 +78,7 @@ private:
     void Handle(const CRequest& request);
     void CreateDiscovery();
     void ReleaseDiscovery();
+    void ClearGenres();
     // An empty listing: is it for want of a service?
     void CheckServiceReached(CDiscoveryClient* client);
     void OnAddServiceType(CDiscoveryClient* client, const std::string& type);

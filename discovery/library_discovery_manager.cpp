@@ -120,7 +120,6 @@ CLibraryDiscoveryManager::~CLibraryDiscoveryManager()
             m_client->StopBrowse(type);
         m_client->End();
     }
-    m_qcbEnabled = false;
 }
 
 void CLibraryDiscoveryManager::AddServiceType(const std::string& serviceType)
