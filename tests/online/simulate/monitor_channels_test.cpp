@@ -473,8 +473,9 @@ TEST_F(MonitorChannels, TheUtilitiesMenuOpensOnTheScreen)
 // one operation at a time.
 TEST_F(MonitorChannels, TheOscilloscopeSharesTheLoggerWithTheListAndTheModeWordComesBack)
 {
-    // Sleeps that only yield: the view's thread shares nothing with the test.
-    Scope.Sleep = [](int) { std::this_thread::yield(); };
+    // The view's pacing cut to a moment: with none at all its thread takes the
+    // connection again the instant it lets go, and the passes beside it wait.
+    Scope.Sleep = [](int) { std::this_thread::sleep_for(std::chrono::microseconds(200)); };
     rig.Keys = Qt::ControlModifier;
     auto window = Open();
     rig.Keys = Qt::NoModifier;
