@@ -21,6 +21,7 @@
 #include "foundation/prompt.h"
 #include "foundation/registry_keys.h"
 #include "online/simulate/channel_select_can_simulate_filter.h"
+#include "online/simulate/fill_layout.h"
 #include "online/simulate/form_simulate_config_mismatch.h"
 #include "online/simulate/simulate_gauge_button.h"
 #include "online/simulate/simulate_remote_controller.h"
@@ -72,14 +73,6 @@ QFrame* MakeFrame(QWidget* parent, const char* name, QFrame::Shadow shadow, int 
     frame->setFrameShadow(shadow);
     frame->setLineWidth(width);
     return frame;
-}
-
-QVBoxLayout* Fill(QWidget* host, int margin = 0)
-{
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->setSpacing(0);
-    return layout;
 }
 
 } // namespace
@@ -314,11 +307,11 @@ void TLiveChannelsPane::BuildMenus()
 
 void TLiveChannelsPane::BuildControls()
 {
-    auto* layout = Fill(this);
+    auto* layout = FillLayout(this);
 
     Panel = MakePanel(this, "Panel");
     Panel->setMinimumWidth(240);
-    auto* panelLayout = Fill(Panel);
+    auto* panelLayout = FillLayout(Panel);
     SplitterV = new QSplitter(Qt::Horizontal, Panel);
     SplitterV->setObjectName(QStringLiteral("SplitterV"));
     SplitterV->setChildrenCollapsible(false);
@@ -326,9 +319,9 @@ void TLiveChannelsPane::BuildControls()
 
     ChannelPanel = MakePanel(SplitterV, "ChannelPanel");
     ChannelPanel->setMinimumWidth(96);
-    auto* channelLayout = Fill(ChannelPanel);
+    auto* channelLayout = FillLayout(ChannelPanel);
     DockTarget = MakePanel(ChannelPanel, "DockTarget");
-    Fill(DockTarget);
+    FillLayout(DockTarget);
     channelLayout->addWidget(DockTarget, 1);
     Label1 = new QLabel(QStringLiteral("To create an object, drag and drop a channel onto a view."), ChannelPanel);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -337,25 +330,25 @@ void TLiveChannelsPane::BuildControls()
     SplitterV->addWidget(ChannelPanel);
 
     TelemPanel = MakePanel(SplitterV, "TelemPanel");
-    auto* telemLayout = Fill(TelemPanel);
+    auto* telemLayout = FillLayout(TelemPanel);
     SplitterH = new QSplitter(Qt::Vertical, TelemPanel);
     SplitterH->setObjectName(QStringLiteral("SplitterH"));
     SplitterH->setChildrenCollapsible(false);
     telemLayout->addWidget(SplitterH);
     TabbedPanel = MakePanel(SplitterH, "TabbedPanel");
     TabbedPanel->setMinimumHeight(90);
-    auto* tabbedLayout = Fill(TabbedPanel);
+    auto* tabbedLayout = FillLayout(TabbedPanel);
     PageControl = new QTabWidget(TabbedPanel);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setToolTip(QStringLiteral("Simulation and Telemetry tabs"));
     tabbedLayout->addWidget(PageControl);
     RealTimeTab = MakePanel(PageControl, "RealTimeTab");
     RealTimePanel = MakePanel(RealTimeTab, "RealTimePanel");
-    Fill(RealTimeTab)->addWidget(RealTimePanel);
-    Fill(RealTimePanel);
+    FillLayout(RealTimeTab)->addWidget(RealTimePanel);
+    FillLayout(RealTimePanel);
     WarningsTab = MakePanel(PageControl, "WarningsTab");
     WarningPanel = MakePanel(WarningsTab, "WarningPanel");
-    Fill(WarningsTab)->addWidget(WarningPanel);
+    FillLayout(WarningsTab)->addWidget(WarningPanel);
     PageControl->addTab(RealTimeTab, QStringLiteral("All"));
     PageControl->addTab(WarningsTab, QStringLiteral("Warnings"));
     PageControl->setTabVisible(1, false);
@@ -366,10 +359,10 @@ void TLiveChannelsPane::BuildControls()
     SplitterH->addWidget(TabbedPanel);
 
     CommonOuterPanel = MakeFrame(SplitterH, "CommonOuterPanel", QFrame::Plain, 0);
-    Fill(CommonOuterPanel, 3);
+    FillLayout(CommonOuterPanel, 3);
     CommonPanel = MakeFrame(CommonOuterPanel, "CommonPanel", QFrame::Sunken, 2);
     CommonPanel->setToolTip(QStringLiteral("Common Telemetry Gauges"));
-    Fill(CommonPanel, 2);
+    FillLayout(CommonPanel, 2);
     CommonOuterPanel->layout()->addWidget(CommonPanel);
     SplitterH->addWidget(CommonOuterPanel);
     SplitterH->setStretchFactor(0, 3);

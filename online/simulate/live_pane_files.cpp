@@ -5,6 +5,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/named_directories.h"
 #include "foundation/prompt.h"
+#include "online/simulate/fill_layout.h"
 #include "online/simulate/live_channels_pane.h"
 #include "online/simulate/live_gauge_maker.h"
 #include "platform/ansi_text.h"
@@ -32,14 +33,6 @@ bool SameFile(const std::string& a, const std::string& b)
     return !error && same;
 }
 
-QVBoxLayout* Fill(QWidget* host, int margin = 0)
-{
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->setSpacing(0);
-    return layout;
-}
-
 } // namespace
 
 TLivePaneFiles::TLivePaneFiles(TLiveChannelsPane& pane, ILiveChannelsHost& host, TLiveGaugeMaker& gauges)
@@ -63,14 +56,14 @@ void TLivePaneFiles::NewPane()
                                 : AnsiToUnicode(m_tabBaseName) + QStringLiteral(" ") + QString::number(m_tabCounter++);
     auto* outer = new QWidget(page);
     outer->setObjectName(QStringLiteral("OuterPanel"));
-    Fill(page)->addWidget(outer);
+    FillLayout(page)->addWidget(outer);
     auto* inner = new QFrame(outer);
     inner->setObjectName(QStringLiteral("InnerPanel"));
     inner->setFrameShape(QFrame::Panel);
     inner->setFrameShadow(QFrame::Sunken);
     inner->setLineWidth(2);
-    Fill(outer)->addWidget(inner);
-    Fill(inner, 2);
+    FillLayout(outer)->addWidget(inner);
+    FillLayout(inner, 2);
     auto* pane = new TFormGauges(inner, m_pane.GetRemoteController(), m_pane.SlotIds());
     pane->setWindowTitle(caption);
     inner->layout()->addWidget(pane);
