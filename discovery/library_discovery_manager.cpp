@@ -93,6 +93,10 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(DiscoveryClientMaker maker, S
         const CDiscWinFWConfig firewall(applicationTitle);
     }
     m_client = maker ? maker() : MakeDiscoveryClient();
+    // Lookups ask the service, which lists and indexes its devices: the
+    // manager keeps no copy that the known devices' signals would fill.
+    if (m_client)
+        m_client->SetTellsKnownDevices(false);
     const bool present = m_client && m_client->ServicePresent();
     if (!present && unreachable)
         unreachable();
