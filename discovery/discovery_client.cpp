@@ -278,7 +278,15 @@ bool CDiscoveryClient::Call(const QString& method, const QVariantList& arguments
 
 QString CDiscoveryClient::BrowseAtService(const std::string& type)
 {
-    const QDBusMessage reply = Send(QStringLiteral("AddServiceType"), {QString::fromStdString(type)});
+    const QVariantList arguments{QString::fromStdString(type)};
+    QDBusMessage reply = Send(m_tellsKnown ? QStringLiteral("AddServiceType") : QStringLiteral("AddServiceTypeFromNow"),
+                              arguments);
+    // A service (or bus policy) from before the browse from now on: the
+    // devices known come too, which costs only time.
+    if (!m_tellsKnown && reply.type() == QDBusMessage::ErrorMessage
+        && (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+            || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied")))
+        reply = Send(QStringLiteral("AddServiceType"), arguments);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return {};
     m_owner = reply.service();

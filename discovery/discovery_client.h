@@ -43,6 +43,12 @@ public:
     virtual bool IsConnected() const { return m_connected; }
     // The service runs on the client's bus, or the bus can start it.
     virtual bool ServicePresent() const;
+    // Whether a browse's signals also tell of the devices known when it
+    // begins (so they do unless told otherwise): a copy kept from signals
+    // needs them; a client that looks devices up leaves them out, and its
+    // browse then costs the same however many devices the service knows.
+    // Set before the first browse.
+    void SetTellsKnownDevices(bool tells) { m_tellsKnown = tells; }
     // One browse of the type, kept even while the service is away; each is
     // matched by one StopBrowse.
     virtual void Browse(const std::string& type);
@@ -121,6 +127,7 @@ private:
     QDBusConnection m_connection;
     bool m_connected = false;
     bool m_ended = false;
+    bool m_tellsKnown = true;
     int m_connections = 0;
     QDBusServiceWatcher* m_watcher = nullptr;
     QTimer* m_busCheck = nullptr;

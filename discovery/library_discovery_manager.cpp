@@ -93,6 +93,11 @@ CLibraryDiscoveryManager::CLibraryDiscoveryManager(DiscoveryClientMaker maker, S
         const CDiscWinFWConfig firewall(applicationTitle);
     }
     m_client = maker ? maker() : MakeDiscoveryClient();
+    // The manager's lookups ask the service, which indexes its devices, and
+    // its listings read what they list: the devices known need not come as
+    // signals, a few thousand of them in a large paddock.
+    if (m_client)
+        m_client->SetTellsKnownDevices(false);
     const bool present = m_client && m_client->ServicePresent();
     if (!present && unreachable)
         unreachable();

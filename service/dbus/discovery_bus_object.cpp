@@ -460,6 +460,7 @@ const CDiscoveryBusObject::Member CDiscoveryBusObject::kMembers[] = {
     {"GetDevice", "ss", "TN", false, &CDiscoveryBusObject::GetDevice},
     {"FindDevices", "ss", "II", false, &CDiscoveryBusObject::FindDevices},
     {"AddServiceType", "s", "T", false, &CDiscoveryBusObject::AddServiceType},
+    {"AddServiceTypeFromNow", "s", "T", false, &CDiscoveryBusObject::AddServiceTypeFromNow},
     {"Resolve", "ss", "TN", false, &CDiscoveryBusObject::Resolve},
     {"ResolveLocation", "sss", "TNL", false, &CDiscoveryBusObject::ResolveLocation},
     {"Ping", "ssu", "TNP", false, &CDiscoveryBusObject::Ping},
@@ -593,6 +594,16 @@ CBusMessage CDiscoveryBusObject::FindDevices(const CBusMessage& call, const QVar
 
 CBusMessage CDiscoveryBusObject::AddServiceType(const CBusMessage& call, const QVariantList& arguments)
 {
+    return AddBrowse(call, arguments, true);
+}
+
+CBusMessage CDiscoveryBusObject::AddServiceTypeFromNow(const CBusMessage& call, const QVariantList& arguments)
+{
+    return AddBrowse(call, arguments, false);
+}
+
+CBusMessage CDiscoveryBusObject::AddBrowse(const CBusMessage& call, const QVariantList& arguments, bool tellKnown)
+{
     const QString type = arguments[0].toString();
     const Client& state = m_clients[call.service()];
     const bool newType = !state.browseTypes.count(type);
@@ -603,7 +614,7 @@ CBusMessage CDiscoveryBusObject::AddServiceType(const CBusMessage& call, const Q
     if (state.browses >= kMaxBrowsesPerClient)
         return Error(call, "Failed",
                      QStringLiteral("AddServiceType: a client has at most %1 browses").arg(kMaxBrowsesPerClient));
-    StartBrowse(call, type);
+    StartBrowse(call, type, tellKnown);
     return {};
 }
 
@@ -737,23 +748,23 @@ void CDiscoveryBusObject::LeaveBrowse(Client& client, const QString& type)
         client.browseTypes.erase(found);
 }
 
-void CDiscoveryBusObject::StartBrowse(const CBusMessage& call, const QString& type)
+void CDiscoveryBusObject::StartBrowse(const CBusMessage& call, const QString& type, bool tellKnown)
 {
     const QString client = call.service();
     Client& state = m_clients[client];
     ++state.browses;
     ++state.browseTypes[type];
     const std::string wanted = type.toStdString();
-    OnWorker(call, [this, client, type, wanted](CQrnDiscovery& engine) -> Done {
+    OnWorker(call, [this, client, type, wanted, tellKnown](CQrnDiscovery& engine) -> Done {
         const bool added = engine.AddServiceType(wanted.c_str());
-        return [this, client, type, added](const CBusMessage& started) {
-            return OpenBrowse(started, client, type, added);
+        return [this, client, type, added, tellKnown](const CBusMessage& started) {
+            return OpenBrowse(started, client, type, added, tellKnown);
         };
     });
 }
 
 CBusMessage CDiscoveryBusObject::OpenBrowse(const CBusMessage& call, const QString& client, const QString& type,
-                                            bool added)
+                                            bool added, bool tellKnown)
 {
     const auto found = m_clients.find(client);
     if (found == m_clients.end()) {
@@ -775,13 +786,13 @@ CBusMessage CDiscoveryBusObject::OpenBrowse(const CBusMessage& call, const QStri
     // The reply goes first: the client knows the path when the first signal comes.
     const QString path = kBrowsePrefix + QString::number(id);
     m_connection.Send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-    TellKnownDevices(id);
+    TellKnownDevices(id, tellKnown);
     m_connection.Send(
         CBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface), QStringLiteral("AllForNow")));
     return CBusMessage();
 }
 
-void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id)
+void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id, bool tell)
 {
     Browse& browse = m_browses.at(id);
     const QString path = kBrowsePrefix + QString::number(id);
@@ -791,7 +802,8 @@ void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id)
     const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
     for (const auto& device : AllDevices(*browser)) {
         const QString name = QString::fromStdString(device->GetName());
-        if (!browse.devices.insert(name).second)
+        // Noted even when untold: their changes and removal are told.
+        if (!browse.devices.insert(name).second || !tell)
             continue;
         CBusMessage signal = CBusMessage::createTargetedSignal(browse.owner, path, QLatin1String(kBrowserInterface),
                                                                QStringLiteral("DeviceAdded"));

@@ -87,6 +87,9 @@ private:
     CBusMessage GetDevice(const CBusMessage& call, const QVariantList& arguments);
     CBusMessage FindDevices(const CBusMessage& call, const QVariantList& arguments);
     CBusMessage AddServiceType(const CBusMessage& call, const QVariantList& arguments);
+    CBusMessage AddServiceTypeFromNow(const CBusMessage& call, const QVariantList& arguments);
+    // Either add; `tellKnown` false leaves out the devices known at the call.
+    CBusMessage AddBrowse(const CBusMessage& call, const QVariantList& arguments, bool tellKnown);
     CBusMessage Resolve(const CBusMessage& call, const QVariantList& arguments);
     CBusMessage ResolveLocation(const CBusMessage& call, const QVariantList& arguments);
     // Every location's when `location` is null.
@@ -125,9 +128,11 @@ private:
     CBusMessage SetQCBBitrate(const CBusMessage& call, const PropertyTarget& target, const QVariant& value);
     CBusMessage SetAutoResolve(const CBusMessage& call, const PropertyTarget& target, const QVariant& value);
     // A browse made once the engine browses its type: its reply, the
-    // devices known, AllForNow.
-    CBusMessage OpenBrowse(const CBusMessage& call, const QString& client, const QString& type, bool added);
-    void TellKnownDevices(std::uint64_t id);
+    // devices known (or only their names noted), AllForNow.
+    CBusMessage OpenBrowse(const CBusMessage& call, const QString& client, const QString& type, bool added,
+                           bool tellKnown);
+    // The devices known noted as heard of, each told with DeviceAdded when `tell`.
+    void TellKnownDevices(std::uint64_t id, bool tell);
     QStringList DeviceNodes(const QString* type) const;
     QVariantMap DeviceProperties(const QString& type, const QString& name, bool* found);
 
@@ -143,7 +148,7 @@ private:
     // Tells the watchers of the service's properties when QCB discovery
     // started or stopped since they were last told.
     void SayQCBState();
-    void StartBrowse(const CBusMessage& call, const QString& type);
+    void StartBrowse(const CBusMessage& call, const QString& type, bool tellKnown);
     static void LeaveBrowse(Client& client, const QString& type);
     void OnDeviceEvent(int kind, const QString& type, const QString& name);
     enum class Heard { Added, Changed, Removed };

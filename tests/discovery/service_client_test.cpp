@@ -2,12 +2,14 @@
 // the bus of namespace B, over its own mDNS server on B's veth, and a logger
 // announced from namespace A. Skipped, with ip's reason, where namespaces are
 // refused.
+#include "discovery/discovery_client.h"
 #include "discovery/library_discovery_manager.h"
 #include "tests/netns/netns_pair.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -175,6 +177,41 @@ TEST_F(ServiceClientTest, FindsTheLoggerAndFindsItAgainAfterTheServiceRestarts)
     EXPECT_EQ(again.GetName(), "KVR-4321");
 }
 
+// A browse from now on, the manager's, hears nothing of the devices the
+// service knew before it, yet lists them and finds them by serial number as
+// a browse told of them does.
+TEST_F(ServiceClientTest, ABrowseFromNowIsToldNothingOfTheDevicesKnownButListsAndFindsThem)
+{
+    CLibraryDiscoveryManager keeper({}, {}, QStringLiteral("test"));
+    CEthernetDevice device;
+    ASSERT_TRUE(Found(keeper, device));
+    for (const bool tells : {true, false}) {
+        SCOPED_TRACE(tells ? "told of the devices known" : "from now on");
+        const std::unique_ptr<CDiscoveryClient> client = MakeDiscoveryClient();
+        ASSERT_TRUE(client && client->IsConnected());
+        client->SetTellsKnownDevices(tells);
+        int changes = 0;
+        QObject::connect(client.get(), &CDiscoveryClient::DevicesChanged, client.get(), [&] { ++changes; });
+        client->Browse("_quarn-0E._udp");
+        // What the browse tells comes before the listing's answer.
+        const std::vector<DiscoveredDevice> listed = client->Devices("_quarn-0E._udp");
+        if (tells) {
+            EXPECT_TRUE(kvrtest::WaitFor([&] { return changes > 0; }));
+        }
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(changes > 0, tells);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].name, "KVR-4321");
+        EXPECT_FALSE(listed[0].txt.empty());
+        EXPECT_FALSE(listed[0].addresses.empty());
+        const std::vector<DiscoveredDevice> found = client->DevicesWithSerial("4321");
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].name, "KVR-4321");
+        client->End();
+    }
+}
+
 TEST_F(ServiceClientTest, EveryMemberTheClientCallsIsInTheServicesIntrospection)
 {
     // interface.member -> in signature | out signature; a property -> its type
@@ -231,6 +268,7 @@ TEST_F(ServiceClientTest, EveryMemberTheClientCallsIsInTheServicesIntrospection)
     QDBusConnection::disconnectFromBus("introspection-test");
     const std::map<QString, QString> called = {
         {"org.quarn.Discovery2.AddServiceType", "s|o"},
+        {"org.quarn.Discovery2.AddServiceTypeFromNow", "s|o"},
         {"org.quarn.Discovery2.ListDevices", "|a(ssso)"},
         {"org.quarn.Discovery2.GetDevice", "ss|o"},
         {"org.quarn.Discovery2.FindDevices", "ss|a(sssoa(sisbsq)a{say})"},

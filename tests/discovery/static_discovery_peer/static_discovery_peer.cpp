@@ -243,11 +243,13 @@ public:
         ++m_calls[QString()];
         ++m_calls[message.member()];
         connection.send(Answer(message, connection));
-        // As the service does when a browse begins: the devices known, then
-        // AllForNow; a cache that lists only on events then asks for them.
-        if (message.member() == QLatin1String("AddServiceType") && !m_lastBrowse.isEmpty()) {
+        // As the service does when a browse begins: the devices known (not
+        // for a browse from now on), then AllForNow; a cache that lists only
+        // on events then asks for them.
+        const bool fromNow = message.member() == QLatin1String("AddServiceTypeFromNow");
+        if ((fromNow || message.member() == QLatin1String("AddServiceType")) && !m_lastBrowse.isEmpty()) {
             for (const Record& record : m_records) {
-                if (record.device.type != message.arguments().value(0).toString())
+                if (fromNow || record.device.type != message.arguments().value(0).toString())
                     continue;
                 QDBusMessage added = QDBusMessage::createTargetedSignal(message.service(), m_lastBrowse, kBrowser,
                                                                         QStringLiteral("DeviceAdded"));
@@ -322,7 +324,7 @@ private:
                 return Error(message, "NotFound", QStringLiteral("No browse %1 of the caller's").arg(message.path()));
             return message.createReply();
         }
-        if (member == QLatin1String("AddServiceType")) {
+        if (member == QLatin1String("AddServiceType") || member == QLatin1String("AddServiceTypeFromNow")) {
             Watch(client, connection);
             m_lastBrowse = kBrowsePrefix + QString::number(++m_browseCount);
             browses.emplace(m_lastBrowse, in.value(0).toString());

@@ -263,6 +263,33 @@ TEST_F(ContractTest, ABrowseSignalsItsDevicesToItsClientOnly)
                            "AllForNow"}));
 }
 
+TEST_F(ContractTest, ABrowseFromNowLeavesOutTheDevicesKnownAndTellsWhatBecomesOfThem)
+{
+    const auto keeper = Client();
+    AddServiceType(*keeper);
+    Browse(kBrowseNew, "dev", 12, 0);
+    ASSERT_TRUE(WaitUntil([&] { return keeper->Call("GetDevice", "ss", {kType, "dev"}).value(0) == "reply"; }));
+    const auto client = Client();
+    client->Command(QStringLiteral("listen-at any %1 DeviceAdded DeviceChanged DeviceRemoved AllForNow").arg(kBrowser));
+    const QStringList reply = client->Call("AddServiceTypeFromNow", "s", {kType});
+    ASSERT_EQ(reply.mid(0, 3), (QStringList{"reply", "AddServiceTypeFromNow", "o"}));
+    ASSERT_TRUE(client->WaitForSignals(1));
+    EXPECT_EQ(client->TakeSignals(), QStringList{"AllForNow"});
+    // The device known is still listed and found.
+    EXPECT_EQ(client->Call("GetDevice", "ss", {kType, "dev"}).value(0), "reply");
+    // A device found later is told, and so is the going of the one known.
+    Browse(kBrowseNew, "later", 3, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !client->Signals().filter("DeviceAdded").isEmpty(); }));
+    EXPECT_EQ(client->Signals().filter("DeviceAdded"),
+              QStringList{"DeviceAdded /org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/later _quarn-0E._udp later local"});
+    Browse(kBrowseRemove, "dev", 12, 0);
+    ASSERT_TRUE(WaitUntil([&] { return client->Signals().contains("DeviceRemoved " + kDevicePath + " _quarn-0E._udp dev"); }))
+        << client->Signals().join('\n').toStdString();
+    // Freed as the other add's browse is.
+    Target(*client, reply.value(3), kBrowser);
+    EXPECT_EQ(client->Call("Free"), (QStringList{"reply", "Free", ""}));
+}
+
 TEST_F(ContractTest, FreeOrLeavingEndsABrowse)
 {
     const auto client = Client();

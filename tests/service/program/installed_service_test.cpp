@@ -155,6 +155,7 @@ TEST_F(InstalledAccessTest, OnlyMembersActForTheMachineAndEveryUserReads)
                                                             ServiceProperty("QCBBitrate"),
                                                             ServiceProperty("QCBEnabled"),
                                                             Service({"AddServiceType", "s", "_quarn-0E._udp"}),
+                                                            Service({"AddServiceTypeFromNow", "s", "_quarn-0E._udp"}),
                                                             Service({"GetDevice", "ss", "_quarn-0E._udp", "none"}),
                                                             Service({"FindDevices", "ss", "ser", "4321"})}) {
         const int status = m_scene->Call(CInstalledScene::kOutsider, call, &output);
