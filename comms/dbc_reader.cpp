@@ -827,7 +827,7 @@ private:
         // Ties in their order in the file, as a stable sort would leave
         // them, without its buffer.
         std::sort(order.begin(), order.end(), [&message](std::uint32_t a, std::uint32_t b) {
-            const int compared = message.Signals[a].Name.View().compare(message.Signals[b].Name.View());
+            const int compared = DbcText::Compare(message.Signals[a].Name, message.Signals[b].Name);
             return compared < 0 || (compared == 0 && a < b);
         });
         std::vector<bool> repeat(order.size(), false);
@@ -886,7 +886,7 @@ private:
             for (std::uint32_t n = 0; n < index.size(); ++n)
                 index[n] = n;
             std::sort(index.begin(), index.end(), [message](std::uint32_t a, std::uint32_t b) {
-                return message->Signals[a].Name.View() < message->Signals[b].Name.View();
+                return message->Signals[a].Name < message->Signals[b].Name;
             });
         }
         const auto found = std::lower_bound(index.begin(), index.end(), std::string_view(name),

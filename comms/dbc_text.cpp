@@ -180,6 +180,26 @@ std::string_view DbcText::View() const
     return {m_at, static_cast<std::size_t>(end - m_at)};
 }
 
+int DbcText::Compare(const DbcText& a, const DbcText& b)
+{
+    const auto inFileName = [](const char* at) {
+        return at != nullptr && *at != kOwned && *at != kStored && *at != '"';
+    };
+    if (!inFileName(a.m_at) || !inFileName(b.m_at))
+        return a.View().compare(b.View());
+    // Bytes compare as unsigned, as the views' do.
+    const auto* x = reinterpret_cast<const unsigned char*>(a.m_at);
+    const auto* y = reinterpret_cast<const unsigned char*>(b.m_at);
+    for (;; ++x, ++y) {
+        const bool xEnds = !kNameBytes.Is[*x];
+        const bool yEnds = !kNameBytes.Is[*y];
+        if (xEnds || yEnds)
+            return xEnds == yEnds ? 0 : xEnds ? -1 : 1;
+        if (*x != *y)
+            return *x < *y ? -1 : 1;
+    }
+}
+
 DbcText DbcText::InFile(const char* at)
 {
     DbcText text;

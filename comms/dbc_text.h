@@ -70,7 +70,10 @@ public:
     friend bool operator==(const DbcText& a, std::string_view b) { return a.View() == b; }
     friend bool operator==(const DbcText& a, const std::string& b) { return a.View() == b; }
     friend bool operator==(const DbcText& a, const char* b) { return a.View() == b; }
-    friend bool operator<(const DbcText& a, const DbcText& b) { return a.View() < b.View(); }
+    // As the views compare, in one pass where both are names in a file:
+    // what sorting a large message's signals by name spends its time on.
+    static int Compare(const DbcText& a, const DbcText& b);
+    friend bool operator<(const DbcText& a, const DbcText& b) { return Compare(a, b) < 0; }
 
 private:
     void Release();

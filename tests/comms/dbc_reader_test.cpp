@@ -285,6 +285,28 @@ TEST(DbcReader, RepeatsAreNotedOnTheirKeywordsLine)
                                                          "Line 7: signal U appears twice in message C; left out"}));
 }
 
+// Statements after the signals find each by its name, whatever its bytes
+// and however names share their beginnings.
+TEST(DbcReader, FindsEverySignalByItsName)
+{
+    const std::vector<std::string> names = {"Oil", "\xc3\x96l", "O", "Oil_2", "Zed", "A", "\xc3\x96", "Oi"};
+    std::string text = "BO_ 16 M: 8 X\n";
+    for (const std::string& name : names)
+        text += " SG_ " + name + " : 0|1@1+ (1,0) [0|1] \"\" X\n";
+    text += " SG_ Oil : 1|1@1+ (1,0) [0|1] \"\" X\n";
+    for (const std::string& name : names)
+        text += "CM_ SG_ 16 " + name + " \"of " + name + "\";\n";
+    const DbcReading reading = ReadDbcText(text);
+    ASSERT_TRUE(reading.Parsed()) << reading.Error;
+    const std::vector<DbcSignal>& signals = reading.Database.Messages.at(0).Signals;
+    ASSERT_EQ(signals.size(), names.size());
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        EXPECT_EQ(signals[n].Name, names[n]);
+        EXPECT_EQ(signals[n].Details().Comment, "of " + names[n]);
+    }
+    EXPECT_EQ(reading.Notes, (std::vector<std::string> {"Line 10: signal Oil appears twice in message M; left out"}));
+}
+
 // The texts read point into what the database keeps: its copies keep them
 // once the reading is gone, and one assigned over gives its own up.
 TEST(DbcReader, ADatabaseKeepsItsTextsWhenCopiedMovedOrAssigned)
