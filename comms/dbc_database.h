@@ -1,6 +1,9 @@
 #pragma once
 
+#include "comms/dbc_text.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +13,11 @@
 // texts whatever the file's encoding; the writer writes texts as the bytes
 // they are (the display-module export fills 8-bit ones, the comms setup's
 // export UTF-8 ones). Multiplexing, value types and value tables are only
-// read.
+// read. A database may be of a file of many megabytes: its messages and
+// signals hold their texts as DbcText (see comms/dbc_text.h), and a signal
+// holds the fields few signals use in a block of their own. The texts of a
+// read database point into its store: a message or signal copied out of it
+// is good while the database, or a copy of it, is.
 
 enum DbcObjectKind : int { DbcNetwork = 0, DbcNodeObject = 1, DbcMessageObject = 2, DbcSignalObject = 3 };
 enum DbcValueType : int { DbcInteger = 0, DbcString = 2, DbcEnumeration = 3 };
@@ -26,8 +33,27 @@ struct DbcAttribute {
     DbcAttributeValue Value;
 };
 
+// What few signals have: made on the first edit.
+struct DbcSignalDetails {
+    std::vector<DbcAttribute> Attributes;
+    // "M": the signal selects the multiplexed signals; "m<n>": present
+    // when the selector reads n (-1: always present).
+    bool Multiplexor = false;
+    std::int64_t MultiplexValue = -1;
+    // SG_MUL_VAL_ (extended multiplexing): the selector by name and the
+    // selector values, as inclusive ranges, the signal is present for.
+    DbcText MultiplexerName;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> MultiplexRanges;
+    // SIG_VALTYPE_: 0 integer, 1 32-bit float, 2 64-bit float.
+    int ValueType = 0;
+    DbcText Comment;
+    // Raw values as their 64 bits: a signed signal's negative values in
+    // two's complement, an unsigned signal's up to 2^64 - 1.
+    std::vector<std::pair<std::uint64_t, DbcText>> ValueTable;
+};
+
 struct DbcSignal {
-    std::string Name;
+    DbcText Name;
     // Over the whole 64-byte frame of CAN FD: 0 to 511.
     std::uint16_t StartBit = 0;
     std::uint8_t Length = 0;
@@ -38,34 +64,55 @@ struct DbcSignal {
     double Offset = 0;
     double Minimum = 0;
     double Maximum = 0;
-    std::string Unit;
-    std::vector<std::string> Receivers;
-    std::vector<DbcAttribute> Attributes;
-    // "M": the signal selects the multiplexed signals; "m<n>": present
-    // when the selector reads n (-1: always present).
-    bool Multiplexor = false;
-    std::int64_t MultiplexValue = -1;
-    // SG_MUL_VAL_ (extended multiplexing): the selector by name and the
-    // selector values, as inclusive ranges, the signal is present for.
-    std::string MultiplexerName;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> MultiplexRanges;
-    // SIG_VALTYPE_: 0 integer, 1 32-bit float, 2 64-bit float.
-    int ValueType = 0;
-    std::string Comment;
-    // Raw values as their 64 bits: a signed signal's negative values in
-    // two's complement, an unsigned signal's up to 2^64 - 1.
-    std::vector<std::pair<std::uint64_t, std::string>> ValueTable;
+    DbcText Unit;
+    DbcTexts Receivers;
+
+    DbcSignal() = default;
+    DbcSignal(const DbcSignal& other)
+        : Name(other.Name), StartBit(other.StartBit), Length(other.Length), ByteOrder(other.ByteOrder),
+          Signed(other.Signed), Factor(other.Factor), Offset(other.Offset), Minimum(other.Minimum),
+          Maximum(other.Maximum), Unit(other.Unit), Receivers(other.Receivers),
+          m_details(other.m_details ? std::make_unique<DbcSignalDetails>(*other.m_details) : nullptr)
+    {
+    }
+    DbcSignal(DbcSignal&&) noexcept = default;
+    DbcSignal& operator=(const DbcSignal& other)
+    {
+        if (this != &other) {
+            DbcSignal copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    DbcSignal& operator=(DbcSignal&&) noexcept = default;
+    ~DbcSignal() = default;
+
+    // The details, all defaults for a signal that has none.
+    const DbcSignalDetails& Details() const
+    {
+        static const DbcSignalDetails none;
+        return m_details ? *m_details : none;
+    }
+    DbcSignalDetails& EditDetails()
+    {
+        if (!m_details)
+            m_details = std::make_unique<DbcSignalDetails>();
+        return *m_details;
+    }
+
+private:
+    std::unique_ptr<DbcSignalDetails> m_details;
 };
 
 struct DbcMessage {
     // Bit 31 marks an extended identifier.
     std::uint32_t Id = 0;
-    std::string Name;
+    DbcText Name;
     std::uint8_t Length = 0;
-    std::string Transmitter;
+    DbcText Transmitter;
     std::vector<DbcSignal> Signals;
     std::vector<DbcAttribute> Attributes;
-    std::string Comment;
+    DbcText Comment;
 };
 
 struct DbcNode {
@@ -86,10 +133,28 @@ struct DbcAttributeDefinition {
 };
 
 struct DbcDatabase {
+    // What the texts a reading filled point into; copies share it. First,
+    // so that it goes last.
+    std::shared_ptr<const DbcTextStore> Store;
     std::string Version;
     std::vector<DbcNode> Nodes;
     std::vector<DbcMessage> Messages;
     std::vector<DbcAttributeDefinition> AttributeDefinitions;
+
+    DbcDatabase() = default;
+    DbcDatabase(const DbcDatabase&) = default;
+    DbcDatabase(DbcDatabase&&) noexcept = default;
+    // The texts given up go before the store they may point into.
+    DbcDatabase& operator=(DbcDatabase other) noexcept
+    {
+        Store.swap(other.Store);
+        Version.swap(other.Version);
+        Nodes.swap(other.Nodes);
+        Messages.swap(other.Messages);
+        AttributeDefinitions.swap(other.AttributeDefinitions);
+        return *this;
+    }
+    ~DbcDatabase() = default;
 };
 
 // Appends the DBC text of the database to out: bytes as they go to the file,

@@ -15,6 +15,10 @@ enum class TokenKind { Name, Number, Text, Mark, End };
 struct Token {
     TokenKind Kind = TokenKind::End;
     std::string Value;
+    // Where it starts in the text: its first byte, the quote of a text.
+    std::size_t Begin = 0;
+    // A text with an escape in it: its value differs from its bytes.
+    bool Escaped = false;
     int Line = 0;
     // The first token of its line: statements begin there.
     bool LineStart = false;
@@ -180,15 +184,11 @@ void DecodeDbcText(std::string& text)
 
 // --- Tokens.
 
-bool IsNameByte(unsigned char c)
-{
-    // Bytes above 127 are taken as letters: names may be of any language.
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
-}
+bool IsNameByte(unsigned char c) { return IsDbcNameByte(c); }
 
 // A text the reader would read back as one name: a long name that is not
 // one is not taken.
-bool IsDbcName(const std::string& text)
+bool IsDbcName(std::string_view text)
 {
     if (text.empty() || (text[0] >= '0' && text[0] <= '9'))
         return false;
@@ -261,6 +261,7 @@ public:
             return token;
         }
         const auto c = static_cast<unsigned char>(text[at]);
+        token.Begin = at;
         if (c == '"') {
             token.Kind = TokenKind::Text;
             ++at;
@@ -272,6 +273,7 @@ public:
                     break;
                 // An escaped quote or backslash stands for itself.
                 if (t == '\\' && at < text.size() && (text[at] == '"' || text[at] == '\\')) {
+                    token.Escaped = true;
                     token.Value += text[at++];
                     continue;
                 }
@@ -357,10 +359,11 @@ struct PendingDefault {
 
 class CDbcParser {
 public:
-    CDbcParser(const std::string& text, DbcReadProgress* progress, DbcReading& reading)
-        : m_lexer(text, progress), m_reading(reading)
+    // The texts it reads are views into the store's file where they can be.
+    CDbcParser(DbcTextStore& store, DbcReadProgress* progress, DbcReading& reading)
+        : m_lexer(store.File, progress), m_reading(reading), m_store(store), m_text(store.File)
     {
-        CountStatements(text);
+        CountStatements(m_text);
     }
 
     void Run()
@@ -485,6 +488,42 @@ private:
         if (Peek().Kind != TokenKind::Text)
             Expected(what);
         return Next().Value;
+    }
+    // A name, as a view of the file's bytes.
+    DbcText KeptName(const char* what)
+    {
+        if (Peek().Kind != TokenKind::Name)
+            Expected(what);
+        return DbcText::InFile(m_text.data() + Next().Begin);
+    }
+    // A text, as a view of the file's bytes unless an escape makes it differ.
+    DbcText Kept(const Token& token)
+    {
+        if (token.Value.empty())
+            return DbcText();
+        if (token.Escaped)
+            return DbcText::Stored(m_store, token.Value);
+        return DbcText::InFile(m_text.data() + token.Begin);
+    }
+    DbcText KeptText(const char* what)
+    {
+        if (Peek().Kind != TokenKind::Text)
+            Expected(what);
+        return Kept(Next());
+    }
+    // A list of texts stored once however many signals have it: most
+    // signals of a file share a few lists of receivers.
+    DbcTexts KeptTexts(const std::vector<std::string_view>& texts)
+    {
+        if (texts.empty())
+            return DbcTexts();
+        const std::string block = DbcTexts::Block(texts);
+        const auto found = m_lists.find(block);
+        if (found != m_lists.end())
+            return DbcTexts::Stored(found->data());
+        const char* kept = m_store.Keep(block);
+        m_lists.emplace(kept, block.size());
+        return DbcTexts::Stored(kept);
     }
     double Real(const char* what)
     {
@@ -649,7 +688,10 @@ private:
 
     void Message()
     {
-        const int line = Next().Line;
+        const Token keyword = Next();
+        const int line = keyword.Line;
+        m_messageBegin = keyword.Begin;
+        m_messageLine = line;
         const std::size_t counted = m_messageStatements < m_signalCounts.size() ? m_signalCounts[m_messageStatements] : 0;
         ++m_messageStatements;
         m_messageSeen = true;
@@ -659,12 +701,12 @@ private:
         const auto id = static_cast<std::uint32_t>(Whole("the message identifier", 0, 0xFFFFFFFFll));
         DbcMessage message;
         message.Id = id;
-        message.Name = Name("the message name");
-        m_leftName = message.Name;
+        message.Name = KeptName("the message name");
+        m_leftName = message.Name.Str();
         Mark(":");
         message.Length = static_cast<std::uint8_t>(Whole("the message length", 0, kDbcMaxLength));
         if (Peek().Kind == TokenKind::Name && Peek().Line == line)
-            message.Transmitter = Next().Value;
+            message.Transmitter = KeptName("the transmitter");
         const std::uint32_t raw = id & ~kDbcExtendedFlag;
         // The pseudo message of the signals of no message, by its name or by
         // its identifier with or without the extended flag.
@@ -696,8 +738,9 @@ private:
         m_left = Left::Signal;
         m_leftName.clear();
         DbcSignal signal;
-        signal.Name = Name("the signal name");
-        m_leftName = signal.Name;
+        const int nameLine = Peek().Line;
+        signal.Name = KeptName("the signal name");
+        m_leftName = signal.Name.Str();
         if (Peek().Kind == TokenKind::Name) {
             const std::string mux = Peek().Value;
             Next();
@@ -707,16 +750,16 @@ private:
                 const char* end = mux.data() + mux.size();
                 const char* last = end;
                 if (mux.back() == 'M') {
-                    signal.Multiplexor = true;
+                    signal.EditDetails().Multiplexor = true;
                     last = end - 1;
                 }
                 const auto result = std::from_chars(mux.data() + 1, last, value);
                 if (result.ec != std::errc() || result.ptr != last || value < 0)
                     throw DbcFault(line, Quoted(mux) + " is not a multiplexer mark");
-                signal.MultiplexValue = value;
+                signal.EditDetails().MultiplexValue = value;
                 at = mux.size();
             } else if (mux == "M") {
-                signal.Multiplexor = true;
+                signal.EditDetails().Multiplexor = true;
                 at = 1;
             }
             if (at != mux.size())
@@ -747,19 +790,24 @@ private:
         Mark("|");
         signal.Maximum = Real("the maximum");
         Mark("]");
-        signal.Unit = Text("the unit");
+        signal.Unit = KeptText("the unit");
+        m_receivers.clear();
         while (Peek().Kind == TokenKind::Name && Peek().Line == line && !Peek().LineStart) {
-            signal.Receivers.push_back(Next().Value);
+            const Token receiver = Next();
+            m_receivers.emplace_back(m_text.data() + receiver.Begin, receiver.Value.size());
             if (IsMark(",") && Peek().Line == line)
                 Next();
         }
+        signal.Receivers = KeptTexts(m_receivers);
         if (m_current == kNone) {
             if (m_messageSeen)
                 return;
             throw DbcFault(line, "signal " + DbcShownText(signal.Name) + " comes before any message");
         }
-        m_reading.Database.Messages[m_current].Signals.push_back(std::move(signal));
-        m_signalLines.push_back(line);
+        std::vector<DbcSignal>& signals = m_reading.Database.Messages[m_current].Signals;
+        if (nameLine != line)
+            m_signalLines.emplace_back(static_cast<std::uint32_t>(signals.size()), line);
+        signals.push_back(std::move(signal));
         m_index[m_current].clear();
     }
 
@@ -768,7 +816,7 @@ private:
     // costs no more than its length.
     void EndMessage()
     {
-        if (m_current == kNone || m_signalLines.empty()) {
+        if (m_current == kNone || m_reading.Database.Messages[m_current].Signals.empty()) {
             m_signalLines.clear();
             return;
         }
@@ -776,8 +824,11 @@ private:
         std::vector<std::uint32_t> order(message.Signals.size());
         for (std::uint32_t n = 0; n < order.size(); ++n)
             order[n] = n;
-        std::stable_sort(order.begin(), order.end(), [&message](std::uint32_t a, std::uint32_t b) {
-            return message.Signals[a].Name < message.Signals[b].Name;
+        // Ties in their order in the file, as a stable sort would leave
+        // them, without its buffer.
+        std::sort(order.begin(), order.end(), [&message](std::uint32_t a, std::uint32_t b) {
+            const int compared = DbcText::Compare(message.Signals[a].Name, message.Signals[b].Name);
+            return compared < 0 || (compared == 0 && a < b);
         });
         std::vector<bool> repeat(order.size(), false);
         bool any = false;
@@ -788,18 +839,31 @@ private:
             }
         }
         if (any) {
-            std::vector<DbcSignal> kept;
-            kept.reserve(message.Signals.size());
+            // A signal's line is its name's, counted on from the message's,
+            // unless its keyword stood on a line before.
+            std::size_t at = m_messageBegin;
+            int line = m_messageLine;
+            auto other = m_signalLines.begin();
+            std::size_t kept = 0;
             for (std::size_t n = 0; n < message.Signals.size(); ++n) {
-                if (repeat[n]) {
-                    m_reading.Notes.push_back("Line " + std::to_string(m_signalLines[n]) + ": signal "
-                                              + DbcShownText(message.Signals[n].Name) + " appears twice in message "
-                                              + DbcShownText(message.Name) + "; left out");
-                } else {
-                    kept.push_back(std::move(message.Signals[n]));
+                if (!repeat[n]) {
+                    if (kept != n)
+                        message.Signals[kept] = std::move(message.Signals[n]);
+                    ++kept;
+                    continue;
                 }
+                const std::size_t name = static_cast<std::size_t>(message.Signals[n].Name.View().data() - m_text.data());
+                line += static_cast<int>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                    m_text.begin() + static_cast<std::ptrdiff_t>(name), '\n'));
+                at = name;
+                while (other != m_signalLines.end() && other->first < n)
+                    ++other;
+                const int signalLine = other != m_signalLines.end() && other->first == n ? other->second : line;
+                m_reading.Notes.push_back("Line " + std::to_string(signalLine) + ": signal "
+                                          + DbcShownText(message.Signals[n].Name) + " appears twice in message "
+                                          + DbcShownText(message.Name) + "; left out");
             }
-            message.Signals = std::move(kept);
+            message.Signals.erase(message.Signals.begin() + static_cast<std::ptrdiff_t>(kept), message.Signals.end());
         }
         m_signalLines.clear();
         m_current = kNone;
@@ -825,9 +889,10 @@ private:
                 return message->Signals[a].Name < message->Signals[b].Name;
             });
         }
-        const auto found = std::lower_bound(index.begin(), index.end(), name, [message](std::uint32_t a, const std::string& n) {
-            return message->Signals[a].Name < n;
-        });
+        const auto found = std::lower_bound(index.begin(), index.end(), std::string_view(name),
+                                            [message](std::uint32_t a, std::string_view n) {
+                                                return message->Signals[a].Name.View() < n;
+                                            });
         if (found == index.end() || message->Signals[*found].Name != name)
             return nullptr;
         return &message->Signals[*found];
@@ -840,7 +905,7 @@ private:
         if (IsName("BO_")) {
             Next();
             DbcMessage* message = FindMessage(MessageId());
-            std::string text = Text("the comment");
+            DbcText text = KeptText("the comment");
             if (message != nullptr)
                 message->Comment = std::move(text);
         } else if (IsName("SG_")) {
@@ -848,9 +913,9 @@ private:
             DbcMessage* message = FindMessage(MessageId());
             const std::string name = Name("the signal name");
             DbcSignal* signal = FindSignal(message, name);
-            std::string text = Text("the comment");
+            DbcText text = KeptText("the comment");
             if (signal != nullptr)
-                signal->Comment = std::move(text);
+                signal->EditDetails().Comment = std::move(text);
         } else if (IsName("BU_")) {
             Next();
             const std::string name = Name("the node name");
@@ -1001,7 +1066,7 @@ private:
         if (object == DbcMessageObject && message != nullptr) {
             if (name == kDbcMessageLongName) {
                 if (IsDbcName(attribute.Value.Text))
-                    message->Name = attribute.Value.Text;
+                    message->Name = DbcText::Stored(m_store, attribute.Value.Text);
                 return;
             }
             for (DbcAttribute& own : message->Attributes) {
@@ -1029,14 +1094,14 @@ private:
         }
         DbcMessage* message = FindMessage(MessageId());
         const std::string name = Name("the signal name");
-        std::vector<std::pair<std::uint64_t, std::string>> table;
+        std::vector<std::pair<std::uint64_t, DbcText>> table;
         while (Peek().Kind == TokenKind::Number) {
             const std::uint64_t value = RawValue("the table value");
-            table.emplace_back(value, Text("the value's text"));
+            table.emplace_back(value, KeptText("the value's text"));
         }
         End();
         if (DbcSignal* signal = FindSignal(message, name))
-            signal->ValueTable = std::move(table);
+            signal->EditDetails().ValueTable = std::move(table);
     }
 
     void ValueType()
@@ -1049,7 +1114,7 @@ private:
         const auto type = static_cast<int>(Whole("the value type", 0, 3));
         End();
         if (DbcSignal* signal = FindSignal(message, name))
-            signal->ValueType = type;
+            signal->EditDetails().ValueType = type;
     }
 
     // SG_MUL_VAL_ <message> <signal> <selector> <low>-<high>, ... ;
@@ -1058,7 +1123,7 @@ private:
         Next();
         DbcMessage* message = FindMessage(MessageId());
         const std::string name = Name("the signal name");
-        const std::string selector = Name("the multiplexer signal name");
+        DbcText selector = KeptName("the multiplexer signal name");
         std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
         while (Peek().Kind == TokenKind::Number) {
             const Token low = Next();
@@ -1086,8 +1151,9 @@ private:
         }
         End();
         if (DbcSignal* signal = FindSignal(message, name)) {
-            signal->MultiplexerName = selector;
-            signal->MultiplexRanges = std::move(ranges);
+            DbcSignalDetails& details = signal->EditDetails();
+            details.MultiplexerName = std::move(selector);
+            details.MultiplexRanges = std::move(ranges);
         }
     }
 
@@ -1152,23 +1218,32 @@ private:
             auto [names, fresh] = namesOf.try_emplace(rename.Message);
             if (fresh)
                 for (const DbcSignal& other : database.Messages[rename.Message].Signals)
-                    names->second.insert(other.Name);
+                    names->second.insert(other.Name.Str());
             if (names->second.insert(*rename.LongName).second)
-                rename.Signal->Name = *rename.LongName;
+                rename.Signal->Name = DbcText::Stored(m_store, *rename.LongName);
         }
         if (!m_nodeLongNames.empty()) {
-            const auto rename = [this](std::string& name) {
-                const auto found = m_nodeLongNames.find(name);
-                if (found != m_nodeLongNames.end())
-                    name = found->second;
+            const auto renamed = [this](std::string_view name) -> const std::string* {
+                const auto found = m_nodeLongNames.find(std::string(name));
+                return found == m_nodeLongNames.end() ? nullptr : &found->second;
             };
             for (DbcNode& node : database.Nodes)
-                rename(node.Name);
+                if (const std::string* name = renamed(node.Name))
+                    node.Name = *name;
             for (DbcMessage& message : database.Messages) {
-                rename(message.Transmitter);
-                for (DbcSignal& signal : message.Signals)
-                    for (std::string& receiver : signal.Receivers)
-                        rename(receiver);
+                if (const std::string* name = renamed(message.Transmitter))
+                    message.Transmitter = DbcText::Stored(m_store, *name);
+                for (DbcSignal& signal : message.Signals) {
+                    bool any = false;
+                    m_receivers.clear();
+                    for (const std::string_view receiver : signal.Receivers) {
+                        const std::string* name = renamed(receiver);
+                        any = any || name != nullptr;
+                        m_receivers.push_back(name != nullptr ? std::string_view(*name) : receiver);
+                    }
+                    if (any)
+                        signal.Receivers = KeptTexts(m_receivers);
+                }
             }
         }
     }
@@ -1207,8 +1282,12 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // The message whose signals follow; none after a message left out.
     std::size_t m_current = kNone;
-    // The lines of its signals, for the notes on repeats.
-    std::vector<int> m_signalLines;
+    // Where it starts, for the lines of the notes on repeats; and its
+    // signals whose names stand on a line after their keywords', by
+    // position, with their keywords' lines.
+    std::size_t m_messageBegin = 0;
+    int m_messageLine = 0;
+    std::vector<std::pair<std::uint32_t, int>> m_signalLines;
     bool m_messageSeen = false;
     std::unordered_map<std::uint32_t, std::size_t> m_messages;
     // Per message: its signals' positions in name order, once looked up.
@@ -1221,6 +1300,11 @@ private:
     std::map<std::string, PendingDefault> m_defaults;
     std::vector<SignalLongName> m_signalLongNames;
     std::unordered_map<std::string, std::string> m_nodeLongNames;
+    DbcTextStore& m_store;
+    const std::string& m_text;
+    // The lists of texts stored, by their blocks' bytes.
+    std::unordered_set<std::string_view> m_lists;
+    std::vector<std::string_view> m_receivers;
 };
 
 } // namespace
@@ -1229,8 +1313,13 @@ DbcReading ReadDbcText(std::string text, DbcReadProgress* progress)
 {
     DbcReading reading;
     try {
-        DecodeDbcText(text);
-        CDbcParser parser(text, progress, reading);
+        // The texts read point into the store: it takes the bytes before
+        // anything views them, and goes with the database.
+        auto store = std::make_shared<DbcTextStore>();
+        store->File = std::move(text);
+        DecodeDbcText(store->File);
+        reading.Database.Store = store;
+        CDbcParser parser(*store, progress, reading);
         parser.Run();
         // Faults and nothing read: the file is refused for its first fault.
         if (reading.Database.Messages.empty() && !parser.FirstFault().empty()) {
@@ -1283,7 +1372,7 @@ bool IsDbcFd(const DbcMessage& message)
     return format != nullptr && format->find("_FD") != std::string::npos;
 }
 
-std::string DbcShownText(const std::string& text)
+std::string DbcShownText(std::string_view text)
 {
     std::string shown;
     shown.reserve(text.size());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reads the text of a DBC file into a database: VERSION, BU_, BO_ with its
@@ -62,8 +63,9 @@ struct DbcReadProgress {
     std::atomic<bool> Cancel {false};
 };
 
-// The text is the file's bytes; it is taken over, so a caller that passes
-// it moved holds it no longer than the reading needs it.
+// The text is the file's bytes; they are taken over and kept by the
+// database read, whose texts point into them, so a caller that passes them
+// moved does not hold them twice.
 DbcReading ReadDbcText(std::string text, DbcReadProgress* progress = nullptr);
 
 // The cycle time of the message in milliseconds, 0 when it has none.
@@ -80,4 +82,4 @@ inline std::uint32_t DbcRawId(const DbcMessage& message) { return message.Id & ~
 
 // The text as it may be shown in a message: control bytes and DEL as \xNN,
 // UTF-8 kept.
-std::string DbcShownText(const std::string& text);
+std::string DbcShownText(std::string_view text);

@@ -19,7 +19,7 @@ class CDbcText {
 public:
     explicit CDbcText(std::string& out) : m_out(out) {}
 
-    CDbcText& operator<<(const std::string& text)
+    CDbcText& operator<<(std::string_view text)
     {
         m_out += text;
         return *this;
@@ -56,7 +56,7 @@ public:
     // A double quote inside would end the text early; it becomes a single
     // one. A backslash the reader would take as an escape (before another
     // or at the end) is doubled; any other stays as it is.
-    CDbcText& Quoted(const std::string& text)
+    CDbcText& Quoted(std::string_view text)
     {
         m_out += '"';
         for (std::size_t n = 0; n < text.size(); ++n) {
@@ -145,10 +145,10 @@ void WriteDbcFile(std::string& out, const DbcDatabase* database)
             text.Real(signal.Minimum) << '|';
             text.Real(signal.Maximum) << "] ";
             text.Quoted(signal.Unit) << "  ";
-            for (std::size_t r = 0; r < signal.Receivers.size(); ++r) {
-                if (r > 0)
-                    text << ',';
-                text << signal.Receivers[r];
+            const char* separator = "";
+            for (const std::string_view receiver : signal.Receivers) {
+                text << separator << receiver;
+                separator = ",";
             }
             text.Line();
         }
@@ -196,7 +196,7 @@ void WriteDbcFile(std::string& out, const DbcDatabase* database)
     }
     for (const DbcMessage& message : database->Messages) {
         for (const DbcSignal& signal : message.Signals) {
-            for (const DbcAttribute& attribute : signal.Attributes) {
+            for (const DbcAttribute& attribute : signal.Details().Attributes) {
                 text << "BA_ ";
                 text.Quoted(attribute.Name) << " SG_ ";
                 text.Unsigned(message.Id) << ' ' << signal.Name << ' ';

@@ -225,11 +225,11 @@ public:
 private:
     void LeaveOutMessage(std::size_t m, const std::string& reason)
     {
-        m_result.LeftOut.push_back({m_db.Messages[m].Name, std::string(), reason});
+        m_result.LeftOut.push_back({m_db.Messages[m].Name.Str(), std::string(), reason});
     }
     void LeaveOut(std::size_t m, const DbcSignal& signal, const std::string& reason)
     {
-        m_result.LeftOut.push_back({m_db.Messages[m].Name, signal.Name, reason});
+        m_result.LeftOut.push_back({m_db.Messages[m].Name.Str(), signal.Name.Str(), reason});
     }
 
     void TakeUsedChannels()
@@ -470,10 +470,10 @@ private:
         CHANNEL_LIST_ENTRY channel;
         if (!m_channels.TryGetChannel(id, channel))
             return;
-        const std::string wanted = ToAnsi(signal.Name.empty() ? std::string("Signal") : signal.Name);
+        const std::string wanted = ToAnsi(signal.Name.empty() ? std::string("Signal") : signal.Name.Str());
         const std::string name = UniqueChannelName(m_channels, wanted, id);
         if (name != wanted)
-            m_result.Notes.push_back(signal.Name + ": the channel is named " + ToUtf8(name));
+            m_result.Notes.push_back(signal.Name.Str() + ": the channel is named " + ToUtf8(name));
         SetFixedFieldText(channel.Name, CHANNEL_LIST_ENTRY::kNameSize, name);
         std::string abbreviation = CutName(name, kMaxAbbreviationLength);
         if (const std::optional<UNITS_INFO> units = MatchUnit(channel.DataType, signal.Unit);
@@ -483,7 +483,7 @@ private:
             // The unit the dictionary does not know stays as the abbreviation's text.
             abbreviation = CutName(ToAnsi(signal.Unit), kMaxAbbreviationLength);
             if (!signal.Unit.empty())
-                m_result.Notes.push_back(signal.Name + ": the unit \"" + signal.Unit
+                m_result.Notes.push_back(signal.Name.Str() + ": the unit \"" + signal.Unit.Str()
                                          + "\" is kept as the abbreviation \"" + ToUtf8(abbreviation) + "\"");
         }
         SetFixedFieldText(channel.Abbreviation, CHANNEL_LIST_ENTRY::kAbbreviationSize, abbreviation);
@@ -513,14 +513,15 @@ private:
 
 bool LayoutCanSignal(const DbcSignal& signal, int messageLength, DATA_INFO& entry, std::string& reason)
 {
-    if (signal.ValueType != 0) {
+    const DbcSignalDetails& details = signal.Details();
+    if (details.ValueType != 0) {
         reason = "a floating-point value, which no entry format holds";
         return false;
     }
-    if (signal.MultiplexValue >= 0 || !signal.MultiplexRanges.empty()) {
-        reason = (signal.MultiplexValue >= 0
-                      ? "multiplexed (present when the selector reads " + Text(signal.MultiplexValue) + ")"
-                      : std::string("multiplexed (present for some values of ") + signal.MultiplexerName + ")")
+    if (details.MultiplexValue >= 0 || !details.MultiplexRanges.empty()) {
+        reason = (details.MultiplexValue >= 0
+                      ? "multiplexed (present when the selector reads " + Text(details.MultiplexValue) + ")"
+                      : "multiplexed (present for some values of " + details.MultiplexerName.Str() + ")")
                  + "; a template tells its messages apart by their identifiers alone";
         return false;
     }
@@ -795,14 +796,14 @@ void BuildTemplateCanDatabase(const CAN_COMMS_SETUP& setup, const ChannelList& c
             int endByte = 0;
             std::string reason;
             if (!EntrySignal(entry, channels, signal, endByte, reason)) {
-                tell(message.Name + ": the entry of channel " + std::to_string(entry.GetReceivedChannel())
+                tell(message.Name.Str() + ": the entry of channel " + std::to_string(entry.GetReceivedChannel())
                      + " is not written: " + reason);
                 continue;
             }
             const std::string base = signal.Name;
-            for (int n = 2; names.count(signal.Name) != 0; ++n)
+            for (int n = 2; names.count(signal.Name.Str()) != 0; ++n)
                 signal.Name = base + "_" + std::to_string(n);
-            names.insert(signal.Name);
+            names.insert(signal.Name.Str());
             end = std::max(end, endByte);
             message.Signals.push_back(std::move(signal));
         }

@@ -61,7 +61,7 @@ DbcSignal FixedSignal(const std::string& name, std::uint8_t startBit, std::uint8
     signal.Length = length;
     signal.Factor = factor;
     signal.Receivers = {kReceiver};
-    signal.Attributes = std::move(attributes);
+    signal.EditDetails().Attributes = std::move(attributes);
     return signal;
 }
 
@@ -114,7 +114,7 @@ DbcSignal ChannelSignal(const ChannelList* list, std::int16_t channelId, bool wi
     DbcSignal signal;
     signal.Name = MakeDbcIdentifier(name);
     signal.Receivers = {kReceiver};
-    signal.Attributes = {TextAttribute(kChannelAttribute, name)};
+    signal.EditDetails().Attributes = {TextAttribute(kChannelAttribute, name)};
     if (list == nullptr)
         return signal;
     CHANNEL_LIST_ENTRY entry {};
@@ -141,7 +141,7 @@ void MakeSignalNamesUnique(DbcMessage& message)
     for (DbcSignal& signal : message.Signals) {
         std::string name = signal.Name;
         for (int n = 2; used.count(name) != 0; ++n)
-            name = signal.Name + "_" + std::to_string(n);
+            name = signal.Name.Str() + "_" + std::to_string(n);
         signal.Name = name;
         used.insert(name);
     }

@@ -31,7 +31,7 @@ std::string Differences(const DbcDatabase& first, const DbcDatabase& second)
             const DbcSignal& y = b.Signals[s];
             if (x.Name != y.Name || x.StartBit != y.StartBit || x.Length != y.Length || x.ByteOrder != y.ByteOrder
                 || x.Signed != y.Signed)
-                return "signal " + x.Name + " of message " + std::to_string(a.Id);
+                return "signal " + x.Name.Str() + " of message " + std::to_string(a.Id);
         }
     }
     return std::string();

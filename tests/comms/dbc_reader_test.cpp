@@ -83,7 +83,7 @@ TEST(DbcReader, ReadsMessagesSignalsAndTheSectionsItNeeds)
     EXPECT_FALSE(rpm.Signed);
     EXPECT_EQ(rpm.Maximum, 16000);
     EXPECT_EQ(rpm.Unit, "rpm");
-    EXPECT_EQ(rpm.Comment, "Crankshaft speed");
+    EXPECT_EQ(rpm.Details().Comment, "Crankshaft speed");
     const DbcSignal& coolant = engine.Signals[1];
     EXPECT_EQ(coolant.ByteOrder, 1);
     EXPECT_TRUE(coolant.Signed);
@@ -92,8 +92,8 @@ TEST(DbcReader, ReadsMessagesSignalsAndTheSectionsItNeeds)
     EXPECT_EQ(coolant.Minimum, -40);
     ASSERT_EQ(coolant.Receivers.size(), 2u);
     EXPECT_EQ(coolant.Receivers[1], "ECU");
-    ASSERT_EQ(engine.Signals[2].ValueTable.size(), 3u);
-    EXPECT_EQ(engine.Signals[2].ValueTable[2].second, "Second");
+    ASSERT_EQ(engine.Signals[2].Details().ValueTable.size(), 3u);
+    EXPECT_EQ(engine.Signals[2].Details().ValueTable[2].second, "Second");
 
     const DbcMessage& hub = db.Messages[1];
     EXPECT_TRUE(IsDbcExtended(hub));
@@ -103,11 +103,11 @@ TEST(DbcReader, ReadsMessagesSignalsAndTheSectionsItNeeds)
     ASSERT_TRUE(unflagged.Parsed()) << unflagged.Error;
     EXPECT_TRUE(IsDbcExtended(unflagged.Database.Messages[0]));
     ASSERT_EQ(hub.Signals.size(), 4u);
-    EXPECT_TRUE(hub.Signals[0].Multiplexor);
-    EXPECT_EQ(hub.Signals[1].MultiplexValue, 0);
-    EXPECT_EQ(hub.Signals[2].MultiplexValue, 1);
-    EXPECT_EQ(hub.Signals[3].MultiplexValue, -1);
-    EXPECT_EQ(hub.Signals[3].ValueType, 1);
+    EXPECT_TRUE(hub.Signals[0].Details().Multiplexor);
+    EXPECT_EQ(hub.Signals[1].Details().MultiplexValue, 0);
+    EXPECT_EQ(hub.Signals[2].Details().MultiplexValue, 1);
+    EXPECT_EQ(hub.Signals[3].Details().MultiplexValue, -1);
+    EXPECT_EQ(hub.Signals[3].Details().ValueType, 1);
 
     EXPECT_EQ(db.Nodes[0].Comment, "Engine controller");
 
@@ -263,6 +263,122 @@ TEST(DbcReader, LeavesOutRepeatsAndSkipsUnreadSectionsWithCounts)
     EXPECT_TRUE(reading.Warnings.empty());
 }
 
+// A repeat's note names the line of its keyword, with the lines of texts
+// that run over several lines counted, and a name on a line of its own.
+TEST(DbcReader, RepeatsAreNotedOnTheirKeywordsLine)
+{
+    const char* const text = "BO_ 32 C: 8 X\n"
+                             " SG_ U : 0|8@1+ (1,0) [0|1] \"a\n"
+                             "b\"\n"
+                             " SG_\n"
+                             "U : 8|8@1+ (1,0) [0|1] \"\"\n"
+                             " SG_ V : 16|8@1+ (1,0) [0|1] \"\"\n"
+                             " SG_ U : 24|8@1+ (1,0) [0|1] \"\"\n";
+    const DbcReading reading = ReadDbcText(text);
+    ASSERT_TRUE(reading.Parsed()) << reading.Error;
+    ASSERT_EQ(reading.Database.Messages.size(), 1u);
+    const std::vector<DbcSignal>& signals = reading.Database.Messages[0].Signals;
+    ASSERT_EQ(signals.size(), 2u);
+    EXPECT_EQ(signals[0].Unit, "a\nb");
+    EXPECT_EQ(signals[1].Name, "V");
+    EXPECT_EQ(reading.Notes, (std::vector<std::string> {"Line 4: signal U appears twice in message C; left out",
+                                                         "Line 7: signal U appears twice in message C; left out"}));
+}
+
+// Statements after the signals find each by its name, whatever its bytes
+// and however names share their beginnings.
+TEST(DbcReader, FindsEverySignalByItsName)
+{
+    const std::vector<std::string> names = {"Oil", "\xc3\x96l", "O", "Oil_2", "Zed", "A", "\xc3\x96", "Oi"};
+    std::string text = "BO_ 16 M: 8 X\n";
+    for (const std::string& name : names)
+        text += " SG_ " + name + " : 0|1@1+ (1,0) [0|1] \"\" X\n";
+    text += " SG_ Oil : 1|1@1+ (1,0) [0|1] \"\" X\n";
+    for (const std::string& name : names)
+        text += "CM_ SG_ 16 " + name + " \"of " + name + "\";\n";
+    const DbcReading reading = ReadDbcText(text);
+    ASSERT_TRUE(reading.Parsed()) << reading.Error;
+    const std::vector<DbcSignal>& signals = reading.Database.Messages.at(0).Signals;
+    ASSERT_EQ(signals.size(), names.size());
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        EXPECT_EQ(signals[n].Name, names[n]);
+        EXPECT_EQ(signals[n].Details().Comment, "of " + names[n]);
+    }
+    EXPECT_EQ(reading.Notes, (std::vector<std::string> {"Line 10: signal Oil appears twice in message M; left out"}));
+}
+
+// The texts read point into what the database keeps: its copies keep them
+// once the reading is gone, and one assigned over gives its own up.
+TEST(DbcReader, ADatabaseKeepsItsTextsWhenCopiedMovedOrAssigned)
+{
+    const std::string text = "BU_: Ecu Logger\n"
+                             "BO_ 16 Engine: 8 Ecu\n"
+                             " SG_ Rpm : 0|8@1+ (1,0) [0|1] \"r\\\"pm\" Ecu, Logger\n"
+                             " SG_ Oil : 8|8@1+ (1,0) [0|1] \"kPa\" Logger\n"
+                             "CM_ SG_ 16 Rpm \"Crank speed\";\n"
+                             "VAL_ 16 Oil 0 \"Low\" 1 \"Fine\" ;\n";
+    const auto check = [](const DbcDatabase& db) {
+        ASSERT_EQ(db.Messages.size(), 1u);
+        const DbcMessage& engine = db.Messages[0];
+        EXPECT_EQ(engine.Name, "Engine");
+        EXPECT_EQ(engine.Transmitter, "Ecu");
+        ASSERT_EQ(engine.Signals.size(), 2u);
+        const DbcSignal& rpm = engine.Signals[0];
+        EXPECT_EQ(rpm.Name, "Rpm");
+        EXPECT_EQ(rpm.Unit, "r\"pm");
+        EXPECT_EQ(rpm.Receivers, (std::vector<std::string> {"Ecu", "Logger"}));
+        EXPECT_EQ(rpm.Details().Comment, "Crank speed");
+        const DbcSignal& oil = engine.Signals[1];
+        EXPECT_EQ(oil.Receivers, (std::vector<std::string> {"Logger"}));
+        ASSERT_EQ(oil.Details().ValueTable.size(), 2u);
+        EXPECT_EQ(oil.Details().ValueTable[1].second, "Fine");
+    };
+    DbcDatabase copied;
+    {
+        const DbcReading reading = ReadDbcText(text);
+        ASSERT_TRUE(reading.Parsed()) << reading.Error;
+        copied = reading.Database;
+    }
+    check(copied);
+    const DbcDatabase moved(std::move(copied));
+    check(moved);
+
+    DbcDatabase assigned = ReadDbcText("BO_ 17 Other: 8 X\n SG_ Gear : 0|8@1+ (1,0) [0|1] \"\" X\n").Database;
+    assigned = ReadDbcText(text).Database;
+    check(assigned);
+    assigned = moved;
+    check(assigned);
+}
+
+// Texts the program sets are its own: a copy of a signal changes apart
+// from it, its details too.
+TEST(DbcReader, ASignalsCopyIsItsOwn)
+{
+    DbcSignal signal;
+    signal.Name = "Speed";
+    signal.Unit = "km/h";
+    signal.Receivers = {"Dash", "Logger"};
+    signal.EditDetails().Comment = "Wheel speed";
+    signal.EditDetails().ValueTable.emplace_back(0, "Stopped");
+    DbcSignal copy = signal;
+    copy.Name = "Other";
+    copy.Receivers = {"Ecu"};
+    copy.EditDetails().Comment = "Changed";
+    copy.EditDetails().ValueTable.clear();
+    EXPECT_EQ(signal.Name, "Speed");
+    EXPECT_EQ(signal.Unit, "km/h");
+    EXPECT_EQ(copy.Unit, "km/h");
+    EXPECT_EQ(signal.Receivers, (std::vector<std::string> {"Dash", "Logger"}));
+    EXPECT_EQ(signal.Details().Comment, "Wheel speed");
+    ASSERT_EQ(signal.Details().ValueTable.size(), 1u);
+    EXPECT_EQ(signal.Details().ValueTable[0].second, "Stopped");
+    EXPECT_EQ(copy.Receivers[0], "Ecu");
+    // A signal without details reads the defaults and holds no block.
+    const DbcSignal plain;
+    EXPECT_EQ(plain.Details().MultiplexValue, -1);
+    EXPECT_TRUE(plain.Details().Comment.empty());
+}
+
 std::string Fixture(const std::string& name)
 {
     std::ifstream in(std::string(KVR_DBC_FIXTURES) + "/" + name, std::ios::binary);
@@ -287,9 +403,9 @@ TEST(DbcReaderCorpus, EscapedQuotesAndTheWholeFdFrame)
     const DbcMessage& door = quotes.Database.Messages[0];
     EXPECT_EQ(door.Comment, "State of the \"Operational\" doors");
     ASSERT_EQ(door.Signals.size(), 2u);
-    EXPECT_EQ(door.Signals[0].Comment, "Reads \"open\" when unlatched");
-    ASSERT_EQ(door.Signals[0].ValueTable.size(), 4u);
-    EXPECT_EQ(door.Signals[0].ValueTable[1].second, "\"Ajar\"");
+    EXPECT_EQ(door.Signals[0].Details().Comment, "Reads \"open\" when unlatched");
+    ASSERT_EQ(door.Signals[0].Details().ValueTable.size(), 4u);
+    EXPECT_EQ(door.Signals[0].Details().ValueTable[1].second, "\"Ajar\"");
     EXPECT_TRUE(quotes.Warnings.empty());
 
     const DbcReading fd = ReadFixture("fd_frame.dbc");
@@ -322,13 +438,13 @@ TEST(DbcReaderCorpus, IndependentSignalsAndExtendedMultiplexing)
     ASSERT_EQ(mux.Database.Messages.size(), 1u);
     const std::vector<DbcSignal>& signals = mux.Database.Messages[0].Signals;
     ASSERT_EQ(signals.size(), 4u);
-    EXPECT_TRUE(signals[1].Multiplexor);
-    EXPECT_EQ(signals[1].MultiplexValue, 1);
-    EXPECT_EQ(signals[1].MultiplexerName, "Service");
-    EXPECT_EQ(signals[1].MultiplexRanges, (std::vector<std::pair<std::uint64_t, std::uint64_t>> {{1, 1}}));
-    EXPECT_EQ(signals[2].MultiplexerName, "Subfunction");
-    EXPECT_EQ(signals[2].MultiplexRanges, (std::vector<std::pair<std::uint64_t, std::uint64_t>> {{2, 2}, {4, 7}}));
-    EXPECT_TRUE(signals[3].MultiplexRanges.empty());
+    EXPECT_TRUE(signals[1].Details().Multiplexor);
+    EXPECT_EQ(signals[1].Details().MultiplexValue, 1);
+    EXPECT_EQ(signals[1].Details().MultiplexerName, "Service");
+    EXPECT_EQ(signals[1].Details().MultiplexRanges, (std::vector<std::pair<std::uint64_t, std::uint64_t>> {{1, 1}}));
+    EXPECT_EQ(signals[2].Details().MultiplexerName, "Subfunction");
+    EXPECT_EQ(signals[2].Details().MultiplexRanges, (std::vector<std::pair<std::uint64_t, std::uint64_t>> {{2, 2}, {4, 7}}));
+    EXPECT_TRUE(signals[3].Details().MultiplexRanges.empty());
     EXPECT_TRUE(mux.Warnings.empty());
     EXPECT_EQ(mux.Skipped.count("SG_MUL_VAL_"), 0u);
 }
@@ -369,13 +485,13 @@ TEST(DbcReaderCorpus, DefaultsLongNamesAndTheWhole64BitRange)
     ASSERT_EQ(tables.Database.Messages.size(), 1u);
     const std::vector<DbcSignal>& counters = tables.Database.Messages[0].Signals;
     ASSERT_EQ(counters.size(), 2u);
-    ASSERT_EQ(counters[0].ValueTable.size(), 3u);
-    EXPECT_EQ(counters[0].ValueTable[0].first, UINT64_MAX);
-    EXPECT_EQ(counters[0].ValueTable[1].first, UINT64_MAX - 1);
-    ASSERT_EQ(counters[1].ValueTable.size(), 3u);
-    EXPECT_EQ(static_cast<std::int64_t>(counters[1].ValueTable[0].first), INT64_MIN);
-    EXPECT_EQ(static_cast<std::int64_t>(counters[1].ValueTable[1].first), INT64_MAX);
-    EXPECT_EQ(static_cast<std::int64_t>(counters[1].ValueTable[2].first), -1);
+    ASSERT_EQ(counters[0].Details().ValueTable.size(), 3u);
+    EXPECT_EQ(counters[0].Details().ValueTable[0].first, UINT64_MAX);
+    EXPECT_EQ(counters[0].Details().ValueTable[1].first, UINT64_MAX - 1);
+    ASSERT_EQ(counters[1].Details().ValueTable.size(), 3u);
+    EXPECT_EQ(static_cast<std::int64_t>(counters[1].Details().ValueTable[0].first), INT64_MIN);
+    EXPECT_EQ(static_cast<std::int64_t>(counters[1].Details().ValueTable[1].first), INT64_MAX);
+    EXPECT_EQ(static_cast<std::int64_t>(counters[1].Details().ValueTable[2].first), -1);
 }
 
 // Every encoding the CAN tools write reads to the same UTF-8 names.
@@ -393,7 +509,7 @@ TEST(DbcReaderCorpus, EncodingsReadToTheSameTexts)
     }
     // Windows-1252's own letters above 0x7F.
     const DbcReading cp1252 = ReadFixture("cp1252.dbc");
-    EXPECT_EQ(cp1252.Database.Messages[0].Signals[0].Comment, "Temperatur \xe2\x82\xac \xe2\x80\x93 Sensor");
+    EXPECT_EQ(cp1252.Database.Messages[0].Signals[0].Details().Comment, "Temperatur \xe2\x82\xac \xe2\x80\x93 Sensor");
 }
 
 TEST(DbcReaderCorpus, BadStatementsLeaveTheRestAndControlBytesAreShown)
@@ -405,7 +521,7 @@ TEST(DbcReaderCorpus, BadStatementsLeaveTheRestAndControlBytesAreShown)
     EXPECT_EQ(engine.Signals[0].Name, "Rpm");
     EXPECT_EQ(engine.Signals[1].Name, "Oil");
     EXPECT_EQ(bad.Database.Messages[1].Name, "Chassis");
-    EXPECT_EQ(bad.Database.Messages[1].Signals[0].Comment, "Vehicle speed");
+    EXPECT_EQ(bad.Database.Messages[1].Signals[0].Details().Comment, "Vehicle speed");
     EXPECT_EQ(bad.Warnings,
               (std::vector<std::string> {
                   "Line 7: the signal length 1600 is outside 1 to 64; signal Huge left out",

@@ -86,9 +86,9 @@ TEST(CanDatabaseLayout, SignalsBecomeFixedBinaryFieldsOrSayWhyNot)
     }
 
     DbcSignal flt = Signal("Float", 7, 32, 0);
-    flt.ValueType = 1;
+    flt.EditDetails().ValueType = 1;
     DbcSignal muxed = Signal("Muxed", 7, 8, 0);
-    muxed.MultiplexValue = 3;
+    muxed.EditDetails().MultiplexValue = 3;
     for (const auto& [signal, reason] :
          {std::pair(flt, "a floating-point value, which no entry format holds"),
           std::pair(muxed, "multiplexed (present when the selector reads 3); "

@@ -147,10 +147,10 @@ TEST(PanelStudioDbc, NamesBecomeDbcIdentifiers)
     const DbcSignal& missing = database.Messages.at(0).Signals.at(1);
     // A channel the dictionary lacks keeps its name and attribute only, but takes its bits.
     EXPECT_EQ(missing.Length, 0);
-    EXPECT_EQ(missing.Attributes.at(0).Value.Text, "Channel Not Found");
+    EXPECT_EQ(missing.Details().Attributes.at(0).Value.Text, "Channel Not Found");
     const DbcSignal& listed = database.Messages.at(0).Signals.at(2);
     EXPECT_EQ(listed.StartBit, 39);
-    EXPECT_EQ(listed.Attributes.at(0).Value.Text, "%%%");
+    EXPECT_EQ(listed.Details().Attributes.at(0).Value.Text, "%%%");
 }
 
 TEST(PanelStudioDbc, UnitsOfRotationalSpeedAndAnglePercentage)
