@@ -158,7 +158,7 @@ void BuildCanDatabase(const CPanelStudioChannels& model, DbcDatabase& database)
     database.Version = "100";
     const IQuarnDevice* root = config.GetRootDevice();
     const std::string node = MakeDbcIdentifier(root != nullptr ? root->GetHardwareName() : std::string());
-    database.Nodes.push_back({node});
+    database.Nodes.push_back({node, {}});
 
     database.AttributeDefinitions = {
         Definition(DbcNetwork, "Quarn_CRC", DbcInteger, {}, static_cast<std::int32_t>(model.GetCrc()), {}),

@@ -126,7 +126,7 @@ TEST(DbcReader, ReadsWhatTheWriterWrites)
 {
     DbcDatabase written;
     written.Version = "100";
-    written.Nodes.push_back({"Dash"});
+    written.Nodes.push_back({"Dash", {}});
     DbcMessage message;
     message.Id = 0x80000123u;
     message.Name = "Status";

@@ -234,7 +234,7 @@ TEST_F(ServiceClientTest, EveryMemberTheClientCallsIsInTheServicesIntrospection)
             return bus.call(get, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
         },
         std::chrono::seconds(20)));
-    for (const QString path : {QStringLiteral("/org/quarn/Discovery2"), browsePath,
+    for (const QString& path : {QStringLiteral("/org/quarn/Discovery2"), browsePath,
                                QStringLiteral("/org/quarn/Discovery2/device/_5fquarn_2d0E_2e_5fudp/KVR_2d4321")}) {
         QDBusMessage call =
             QDBusMessage::createMethodCall(kBusName, path, "org.freedesktop.DBus.Introspectable", "Introspect");
