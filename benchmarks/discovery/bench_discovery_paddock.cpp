@@ -37,6 +37,13 @@
 //   first step alone: the lookup of the logger by its serial number by a
 //   new discovery manager, as the program's, in this process (the median of
 //   5).
+// Beside the listing, avahi's own in the pit: when an avahi-browse -r there
+// had resolved every service of every logger, and how many loggers it and
+// the window still lacked 5 s after the last announcement: the daemon
+// answers its clients' calls only between the packets it handles, and on
+// a large paddock it handles packets for tens of seconds without a pause.
+// The pit's mDNS daemon, service and bus run ahead of the loggers' own
+// processes (a pit PC's run on processors of their own).
 // The hosts' mDNS daemons run at idle priority, and once every logger is
 // listed on a quarter of the processors only: here they share the pit's
 // processors, on a real paddock each host has its own. The pit (this
@@ -64,6 +71,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -75,6 +84,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -436,8 +446,144 @@ int KeepListing(int argc, char** argv, const std::string& serial)
     return application.exec();
 }
 
+// avahi's own listing in the pit, beside the window's: an avahi-browse -r
+// a service type (a client of the daemon each, so that none holds more
+// objects than the daemon allows one; each frees a resolver once it has
+// answered). A logger counts as resolved once every service on its host
+// name has been, with an address.
+class CPitBrowse {
+public:
+    CPitBrowse(qrntest::netns::CNetnsPair& pit, const std::vector<std::string>& types)
+    {
+        for (const std::string& type : types) {
+            m_browsers.push_back(pit.Start(qrntest::netns::CNetnsPair::B, QStringLiteral("avahi-browse"),
+                                           {QStringLiteral("-r"), QStringLiteral("-p"), QString::fromStdString(type)},
+                                           {}, QProcess::MergedChannels));
+            QProcess* browser = m_browsers.back().get();
+            QObject::connect(browser, &QProcess::readyRead, browser, [this, browser] { Read(*browser); });
+        }
+    }
+    ~CPitBrowse()
+    {
+        for (const auto& browser : m_browsers)
+            qrntest::netns::Stop(*browser);
+    }
+    CPitBrowse(const CPitBrowse&) = delete;
+    CPitBrowse& operator=(const CPitBrowse&) = delete;
+
+    bool Running() const
+    {
+        return std::all_of(m_browsers.begin(), m_browsers.end(),
+                           [](const auto& browser) { return browser->state() == QProcess::Running; });
+    }
+    // When every service of the logger had been resolved; none yet: the epoch.
+    Clock::time_point Resolved(unsigned serial, int services) const
+    {
+        const auto found = m_hosts.find(serial);
+        return found != m_hosts.end() && static_cast<int>(found->second.services.size()) >= services
+            ? found->second.last
+            : Clock::time_point{};
+    }
+    // Resolves the daemon refused or gave up on, by what it said.
+    QString Failures() const
+    {
+        QStringList each;
+        for (auto it = m_failures.begin(); it != m_failures.end(); ++it)
+            each << QStringLiteral("%1 \"%2\"").arg(it.value()).arg(it.key());
+        return each.isEmpty() ? QStringLiteral("none") : each.join(QStringLiteral(", "));
+    }
+
+private:
+    struct Host {
+        std::set<std::string> services;
+        Clock::time_point last{};
+    };
+
+    void Read(QProcess& browser)
+    {
+        const Clock::time_point now = Clock::now();
+        while (browser.canReadLine()) {
+            const QString line = QString::fromUtf8(browser.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("Failed to resolve"))) {
+                ++m_failures[line.section(QStringLiteral(": "), -1)];
+                continue;
+            }
+            // =;interface;protocol;name;type;domain;host;address;port;txt
+            const QStringList fields = line.split(QLatin1Char(';'));
+            if (fields.size() < 9 || fields[0] != QLatin1String("=") || fields[2] != QLatin1String("IPv4"))
+                continue;
+            static const QRegularExpression host(QStringLiteral("^kvr-sim-(\\d+)\\.local$"));
+            const QRegularExpressionMatch match = host.match(fields[6]);
+            if (!match.hasMatch())
+                continue;
+            Host& entry = m_hosts[match.captured(1).toUInt()];
+            if (entry.services.insert((fields[4] + QLatin1Char('/') + fields[3]).toStdString()).second)
+                entry.last = now;
+        }
+    }
+
+    std::vector<std::unique_ptr<QProcess>> m_browsers;
+    std::map<unsigned, Host> m_hosts;
+    QMap<QString, int> m_failures;
+};
+
+// The niceness that puts the pits' own processes ahead of the loggers'.
+constexpr int kPitNiceness = -10;
+
 // What a pit PC with a paddock of this size is given (the README says so).
 constexpr int kPitReceiveBufferBytes = 8 * 1024 * 1024;
+
+// The services a logger announces: itself, its CAN gateway and the
+// peripheral behind it.
+constexpr int kServicesALogger = 3;
+
+// avahi's own listing beside the window's: when avahi-browse in the pit had
+// resolved every established logger, and, at the goal after the last
+// announcement, how many loggers each of them still lacked, and how many
+// of those the window lacked that avahi had not resolved either.
+void PrintPitBrowse(const CPitBrowse& browse, const std::vector<benchpaddock::PaddockLogger>& loggers,
+                    const std::set<std::string>& established,
+                    const std::map<std::string, Clock::time_point>& firstListed, Clock::time_point last)
+{
+    if (!browse.Running()) {
+        std::printf("  avahi-browse in the pit did not run: avahi's own listing is unknown\n");
+        return;
+    }
+    const Clock::time_point goal = last + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(kListedGoalSeconds));
+    Clock::time_point avahiAll = last;
+    int avahiMissing = 0;
+    int avahiLate = 0;
+    int windowLate = 0;
+    int bothLate = 0;
+    for (const auto& logger : loggers) {
+        const std::string serial = std::to_string(logger.serial);
+        if (!established.count(serial))
+            continue;
+        const Clock::time_point resolved = browse.Resolved(logger.serial, kServicesALogger);
+        const auto listed = firstListed.find(serial);
+        const bool avahiByGoal = resolved != Clock::time_point{} && resolved <= goal;
+        const bool windowByGoal = listed != firstListed.end() && listed->second <= goal;
+        if (resolved == Clock::time_point{})
+            ++avahiMissing;
+        else
+            avahiAll = std::max(avahiAll, resolved);
+        avahiLate += avahiByGoal ? 0 : 1;
+        windowLate += windowByGoal ? 0 : 1;
+        bothLate += !avahiByGoal && !windowByGoal ? 1 : 0;
+    }
+    if (avahiMissing > 0)
+        std::printf("  avahi-browse -r in the pit (one a service type) had not resolved every service of %d of "
+                    "the %zu established loggers when the window's wait ended",
+                    avahiMissing, established.size());
+    else
+        std::printf("  avahi-browse -r in the pit (one a service type) had resolved every service of the %zu "
+                    "established loggers %.2f s after the last announcement",
+                    established.size(), Seconds(avahiAll - last));
+    std::printf(" (its resolves that failed: %s); %.0f s after the last announcement avahi itself "
+                "lacked %d loggers, the window %d, of which avahi lacked %d too\n",
+                qPrintable(browse.Failures()), kListedGoalSeconds, avahiLate, windowLate, bothLate);
+}
 
 struct StopOnExit {
     std::unique_ptr<QProcess> process;
@@ -482,6 +628,14 @@ int Run(int loggerCount, int getCount, int perHost)
                     kPitReceiveBufferBytes, qPrintable(paddock.RaisePitReceiveBuffer(kPitReceiveBufferBytes)));
     std::printf("the pit's processes, from here on: %s\n", qPrintable(paddock.KeepPitApart()));
     std::printf("the second pit's: %s\n", qPrintable(reference.KeepPitApart()));
+    // A pit PC's mDNS daemon and service run on processors of their own.
+    // Here the loggers' start-up (a thousand simulators, three announcers
+    // each and the hosts' daemons) took the pit's processors: its daemon
+    // had a fifth to a half of one with hundreds of kilobytes waiting on its
+    // socket, and it reads the service's calls only when no packet waits.
+    std::printf("the pit's mDNS daemon, service and bus, ahead of the loggers' processes: %s\n",
+                qPrintable(paddock.FavourPit(kPitNiceness)));
+    std::printf("the second pit's: %s\n", qPrintable(reference.FavourPit(kPitNiceness)));
     StopOnExit referenceKeeper{
         reference.Pair().Start(CNetnsPair::B, QCoreApplication::applicationFilePath(),
                                {QStringLiteral("--keep-listing"), QString::number(referenceSerial)})};
@@ -538,9 +692,11 @@ int Run(int loggerCount, int getCount, int perHost)
                 qPrintable(TriesText(alone.reference)), alone.Ratio());
     const double baselineLookupMs = MedianLookupMs(loggers[0].serial);
 
-    // The rest of the paddock comes while a window is open.
+    // The rest of the paddock comes while a window is open, and while
+    // avahi's own browser lists it in the pit.
     int rows = 0;
     std::set<std::string> established;
+    auto pitBrowse = std::make_unique<CPitBrowse>(paddock.Pair(), types);
     {
         TFormDeviceConnectionIPDiscover window(nullptr, false);
         window.show();
@@ -594,8 +750,15 @@ int Run(int loggerCount, int getCount, int perHost)
             std::printf("  the last host's daemon to end said: %s\n", qPrintable(paddock.LastDaemonEnd()));
         // Long enough to see by how much a large paddock misses the goal.
         const auto listedBound = std::max<std::chrono::milliseconds>(30s, loggerCount * 90ms);
-        const bool listed =
-            WaitUntil([&] { return HasAll(ListedSerials(*window.ListViewDevices), established); }, listedBound);
+        // When the window first listed each logger, to set beside avahi's own listing.
+        std::map<std::string, Clock::time_point> firstListed;
+        const bool listed = WaitUntil([&] {
+            const std::set<std::string> shown = ListedSerials(*window.ListViewDevices);
+            const Clock::time_point now = Clock::now();
+            for (const std::string& serial : shown)
+                firstListed.emplace(serial, now);
+            return HasAll(shown, established);
+        }, listedBound);
         const double listedSeconds = listed ? Seconds(Clock::now() - last) : std::numeric_limits<double>::infinity();
         if (!listed) {
             const std::set<std::string> shown = ListedSerials(*window.ListViewDevices);
@@ -610,6 +773,9 @@ int Run(int loggerCount, int getCount, int perHost)
         if (dropsBefore >= 0 && dropsAfter >= 0)
             std::printf("  datagrams the pit's mDNS daemon lost to a full receive buffer meanwhile: %lld\n",
                         dropsAfter - dropsBefore);
+        PrintPitBrowse(*pitBrowse, loggers, established, firstListed, last);
+        // Its clients of the daemon go before the rest is measured.
+        pitBrowse.reset();
         rows = window.ListViewDevices->topLevelItemCount();
         std::printf("the window's rows for %d loggers: %d\n", loggerCount, rows);
         benchgoals::PrintGoal("every logger of " + std::to_string(established.size()) +

@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -700,6 +701,35 @@ QString CLoggerPaddock::KeepPitApart()
         kept += KeepTo(pid, pitSet) ? 1 : 0;
     }
     return QStringLiteral("%1 of %2 on %3").arg(kept).arg(processes).arg(Names(m_pitProcessors));
+}
+
+QString CLoggerPaddock::FavourPit(int niceness)
+{
+    struct stat pit {};
+    if (::stat(QFile::encodeName(QStringLiteral("/run/netns/") + Pair().Namespace(CNetnsPair::B)).constData(), &pit) != 0)
+        return QStringLiteral("none: the pit's namespace is gone");
+    const QByteArray bus = QFile::encodeName(QDir(Pair().Folder()).filePath(QStringLiteral("bus-b")));
+    int favoured = 0;
+    int processes = 0;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit() || pid.toInt() == ::getpid())
+            continue;
+        struct stat info {};
+        const bool inside =
+            ::stat(QFile::encodeName(QStringLiteral("/proc/%1/ns/net").arg(pid)).constData(), &info) == 0
+            && info.st_ino == pit.st_ino;
+        if (!inside && !RunsFrom(pid, bus))
+            continue;
+        ++processes;
+        // Every thread: a niceness is a thread's.
+        bool all = true;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            all = ::setpriority(PRIO_PROCESS, static_cast<id_t>(task.toInt()), niceness) == 0 && all;
+        favoured += all ? 1 : 0;
+    }
+    return QStringLiteral("%1 of %2 at niceness %3").arg(favoured).arg(processes).arg(niceness);
 }
 
 QString CLoggerPaddock::ConfineLoggerDaemons()

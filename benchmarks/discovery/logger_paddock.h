@@ -113,6 +113,10 @@ public:
     // logger's Get and the paddock's run on the same processors. Says how
     // many it kept where.
     QString KeepPitApart();
+    // Gives the pit's mDNS daemon, its discovery service and its bus this
+    // niceness (below 0: precedence) over the loggers' processes on the
+    // processors they share. Says how many it set.
+    QString FavourPit(int niceness);
     // Keeps the hosts' mDNS daemons at idle priority (a daemon of one
     // logger has it from its start) and to the last quarter of the
     // processors from now on: once the paddock has

@@ -7,7 +7,9 @@
 #include <avahi-client/publish.h>
 #include <avahi-common/error.h>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace qrn::mdns {
 
@@ -41,21 +43,37 @@ private:
     AvahiServiceBrowser* m_browser = nullptr;
 };
 
+// One connection of the daemon's client library, and whether the daemon
+// has refused it another object since one of its resolvers last went.
+struct ClientConnection {
+    AvahiClient* client = nullptr;
+    bool full = false;
+    bool failed = false;
+};
+
 class CClientResolver : public IResolver {
 public:
     CClientResolver(IResolveHandler* handler) : m_handler(handler) {}
     ~CClientResolver() override
     {
-        if (m_resolver)
-            avahi_service_resolver_free(m_resolver);
+        if (!m_resolver)
+            return;
+        avahi_service_resolver_free(m_resolver);
+        m_connection->full = false;
     }
-    bool Start(AvahiClient* client, int interface, int protocol, const std::string& name, const std::string& type,
-               const std::string& domain)
+    // False with the library's error when the daemon refuses.
+    bool Start(ClientConnection& connection, int interface, int protocol, const std::string& name,
+               const std::string& type, const std::string& domain, int& error)
     {
-        m_resolver = avahi_service_resolver_new(client, interface, protocol, name.c_str(), type.c_str(),
+        m_resolver = avahi_service_resolver_new(connection.client, interface, protocol, name.c_str(), type.c_str(),
                                                 domain.c_str(), AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0),
                                                 &CClientResolver::Callback, this);
-        return m_resolver != nullptr;
+        if (!m_resolver) {
+            error = avahi_client_errno(connection.client);
+            return false;
+        }
+        m_connection = &connection;
+        return true;
     }
 
 private:
@@ -76,6 +94,7 @@ private:
 
     IResolveHandler* m_handler;
     AvahiServiceResolver* m_resolver = nullptr;
+    ClientConnection* m_connection = nullptr;
 };
 
 class CClientEntryGroup : public IEntryGroup {
@@ -125,18 +144,30 @@ private:
     AvahiEntryGroup* m_group = nullptr;
 };
 
+// The daemon bounds the objects one client of it holds (its
+// objects-per-client-max, 1024 unless set) and refuses more with "Too many
+// objects". Each resolved location keeps its resolver to follow its records,
+// so on a network of more services than that the rest were never resolved;
+// resolvers go to further connections as each one fills, sixteen at most.
+constexpr std::size_t kMostResolveConnections = 16;
+
 // The daemon owns the host name: a collision is its to settle.
 class CClientBackend : public IBackend {
 public:
     explicit CClientBackend(IBackendListener* listener) : m_listener(listener) {}
     ~CClientBackend() override
     {
+        // Every resolver has gone before its route.
+        for (const auto& connection : m_resolveConnections)
+            if (connection->client)
+                avahi_client_free(connection->client);
         if (m_client)
             avahi_client_free(m_client);
     }
 
     bool Create(const AvahiPoll* poll)
     {
+        m_poll = poll;
         int error = 0;
         AvahiClient* client = avahi_client_new(poll, AvahiClientFlags(0), &CClientBackend::Callback, this, &error);
         if (!client) {
@@ -170,7 +201,22 @@ public:
                                            IResolveHandler* handler) override
     {
         auto resolver = std::make_unique<CClientResolver>(handler);
-        if (!resolver->Start(m_client, interface, protocol, name, type, domain))
+        m_main.client = m_client;
+        // The first connection with room, else a new one.
+        for (std::size_t i = 0; i <= m_resolveConnections.size(); ++i) {
+            ClientConnection* connection = i == 0 ? &m_main : m_resolveConnections[i - 1].get();
+            if (connection->full || connection->failed || !connection->client)
+                continue;
+            int error = 0;
+            if (resolver->Start(*connection, interface, protocol, name, type, domain, error))
+                return resolver;
+            if (error != AVAHI_ERR_TOO_MANY_OBJECTS)
+                return nullptr;
+            connection->full = true;
+        }
+        ClientConnection* added = AddResolveConnection();
+        int error = 0;
+        if (!added || !resolver->Start(*added, interface, protocol, name, type, domain, error))
             return nullptr;
         return resolver;
     }
@@ -190,6 +236,33 @@ public:
     }
 
 private:
+    ClientConnection* AddResolveConnection()
+    {
+        if (m_lost || m_resolveConnections.size() >= kMostResolveConnections)
+            return nullptr;
+        auto connection = std::make_unique<ClientConnection>();
+        int error = 0;
+        AvahiClient* client =
+            avahi_client_new(m_poll, AvahiClientFlags(0), &CClientBackend::ResolveCallback, connection.get(), &error);
+        if (!client) {
+            DebugTrace("CClientBackend: no further client for resolves: %s\n", avahi_strerror(error));
+            return nullptr;
+        }
+        connection->client = client;
+        DebugTrace("CClientBackend: the daemon refused the service's clients more objects; client %zu for "
+                   "resolves\n", m_resolveConnections.size() + 2);
+        m_resolveConnections.push_back(std::move(connection));
+        return m_resolveConnections.back().get();
+    }
+
+    // A connection for resolves ends with the daemon, which the first
+    // connection reports.
+    static void ResolveCallback(AvahiClient*, AvahiClientState state, void* connection)
+    {
+        if (state == AVAHI_CLIENT_FAILURE)
+            static_cast<ClientConnection*>(connection)->failed = true;
+    }
+
     static void Callback(AvahiClient* client, AvahiClientState state, void* self)
     {
         auto* backend = static_cast<CClientBackend*>(self);
@@ -229,7 +302,11 @@ private:
     }
 
     IBackendListener* m_listener;
+    const AvahiPoll* m_poll = nullptr;
     AvahiClient* m_client = nullptr;
+    // The first connection's share of the resolves, and the further ones.
+    ClientConnection m_main;
+    std::vector<std::unique_ptr<ClientConnection>> m_resolveConnections;
     bool m_started = false;
     bool m_lost = false;
     std::optional<ServerState> m_state;

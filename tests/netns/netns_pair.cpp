@@ -117,9 +117,11 @@ QString AvahiConfiguration(const QString& netns, const AvahiSettings& settings)
     // The host's own network is never reached: outside a namespace only lo.
     if (netns.isEmpty() && settings.allowInterfaces != QStringList{QStringLiteral("lo")})
         return QString();
-    const QString cache = settings.cacheEntriesMax > 0
+    QString bounds = settings.cacheEntriesMax > 0
         ? QStringLiteral("cache-entries-max=%1\n").arg(settings.cacheEntriesMax)
         : QString();
+    if (settings.objectsPerClientMax > 0)
+        bounds += QStringLiteral("objects-per-client-max=%1\n").arg(settings.objectsPerClientMax);
     return QStringLiteral("[server]\n"
                           "host-name=%1\n"
                           "allow-interfaces=%2\n"
@@ -134,7 +136,7 @@ QString AvahiConfiguration(const QString& netns, const AvahiSettings& settings)
                           "publish-workstation=no\n"
                           "[reflector]\n"
                           "enable-reflector=no\n")
-        .arg(settings.hostName, settings.allowInterfaces.join(QLatin1Char(',')), cache);
+        .arg(settings.hostName, settings.allowInterfaces.join(QLatin1Char(',')), bounds);
 }
 
 CNetnsPair::CNetnsPair()
@@ -276,7 +278,7 @@ bool CNetnsPair::StartAvahi(Side side)
 {
     SideState& state = m_sides[side];
     const QString text =
-        AvahiConfiguration(Namespace(side), {HostName(side), {Interface(side)}, state.cacheEntriesMax});
+        AvahiConfiguration(Namespace(side), {HostName(side), {Interface(side)}, state.cacheEntriesMax, state.objectsPerClientMax});
     const QString config =
         QDir(Folder()).filePath(QStringLiteral("avahi-%1.conf").arg(side == A ? QLatin1Char('a') : QLatin1Char('b')));
     QFile file(config);

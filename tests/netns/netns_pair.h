@@ -34,6 +34,9 @@ struct AvahiSettings {
     QStringList allowInterfaces;
     // Records it caches an interface; 0 leaves the daemon's own bound.
     int cacheEntriesMax = 0;
+    // Browsers, resolvers and entry groups one client of it may hold; 0
+    // leaves the daemon's own bound.
+    int objectsPerClientMax = 0;
 };
 // The daemon's configuration, or empty when the settings are not safe: no
 // allowed interface, or (in the root namespace) any interface but lo.
@@ -73,6 +76,9 @@ public:
     // The bound on the records the side's daemon caches from its next start
     // (0: the daemon's own), for networks with more records than it holds.
     void SetAvahiCacheEntries(Side side, int entries) { m_sides[side].cacheEntriesMax = entries; }
+    // The bound on the objects one client holds at the side's daemon from
+    // its next start (0: the daemon's own).
+    void SetAvahiObjectsPerClient(Side side, int objects) { m_sides[side].objectsPerClientMax = objects; }
     void StopAvahi(Side side);
     bool IsAvahiRunning(Side side) const;
     // The side's mDNS daemon's process; 0 when it is not running.
@@ -98,6 +104,7 @@ private:
         std::unique_ptr<QProcess> avahi;
         QString avahiLog;
         int cacheEntriesMax = 0;
+        int objectsPerClientMax = 0;
     };
 
     bool Ip(const QStringList& arguments);

@@ -59,6 +59,7 @@ protected:
         ASSERT_TRUE(m_pair->Error().isEmpty()) << m_pair->Error().toStdString();
         ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::A)) << m_pair->Error().toStdString();
         if (DaemonBesideTheService()) {
+            m_pair->SetAvahiObjectsPerClient(CNetnsPair::B, DaemonObjectsPerClient());
             ASSERT_TRUE(m_pair->StartAvahi(CNetnsPair::B)) << m_pair->Error().toStdString();
         }
         m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
@@ -93,6 +94,8 @@ protected:
 
     // The service's route: the system's daemon in its namespace, else its own server.
     virtual bool DaemonBesideTheService() const { return false; }
+    // The objects that daemon holds for one client; 0: its own bound.
+    virtual int DaemonObjectsPerClient() const { return 0; }
 
     std::unique_ptr<CClientProcess> NewClient()
     {
@@ -337,6 +340,32 @@ TEST_P(NetnsRecordsTest, FlappingHostsLeaveTheLatestListedAndMemoryFlat)
         ASSERT_GT(warm, 0);
         EXPECT_LT(after - warm, 2048);
     }
+}
+
+// The daemon beside the service holds a few objects for one client, as it
+// holds a thousand for one on a paddock of thousands of services: past its
+// bound each service is still resolved, and its records still followed.
+class NetnsFewDaemonObjectsTest : public NetnsBusTest {
+protected:
+    bool DaemonBesideTheService() const override { return true; }
+    int DaemonObjectsPerClient() const override { return 8; }
+};
+
+TEST_F(NetnsFewDaemonObjectsTest, ServicesPastTheBoundAreResolvedAndFollowed)
+{
+    Watch(*m_client);
+    // Two locations each (IPv4 and IPv6): three times the bound in resolves.
+    constexpr int kServices = 12;
+    QProcess& peer = Peer(QStringLiteral(QRN_TEST_PUBLISHER),
+                          {kType, "6010", "many", "--count", QString::number(kServices), "--txt-hex", "6b3d31"});
+    const auto name = [](int i) { return QStringLiteral("many-%1").arg(i); };
+    for (int i = 1; i <= kServices; ++i)
+        EXPECT_TRUE(WaitForResolves(*m_client, name(i)))
+            << name(i).toStdString() << "\n" << m_client->Signals().filter(name(i)).join('\n').toStdString();
+    peer.write("txt-hex 6b3d32\n");
+    for (int i = 1; i <= kServices; ++i)
+        EXPECT_TRUE(WaitUntil([&] { return Property(name(i), "Txt") == "{k=2}"; }, kFound))
+            << name(i).toStdString() << " " << Property(name(i), "Txt").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, NetnsRecordsTest, ::testing::Values(false, true),
