@@ -283,8 +283,9 @@ TEST_F(FirewalldTest, ACallerPolkitRefusesIsNeverAskedForAPasswordAndChangesNoth
     said += QString::fromUtf8(polkit->readAll());
     EXPECT_TRUE(said.contains(QStringLiteral("check org.fedoraproject.FirewallD1.config 0\n"))) << said.toStdString();
     for (const QString& line : said.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("check ")) && !line.startsWith(QLatin1String("check org.fedoraproject.FirewallD1.info ")))
+        if (line.startsWith(QLatin1String("check ")) && !line.startsWith(QLatin1String("check org.fedoraproject.FirewallD1.info "))) {
             EXPECT_TRUE(line.endsWith(QLatin1String(" 0"))) << line.toStdString();
+        }
     }
     // Without polkit firewalld answers root again, once it has seen polkit go.
     int state = -1;
