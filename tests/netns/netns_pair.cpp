@@ -56,6 +56,16 @@ bool WaitForText(QProcess& process, QString& seen, const QString& text, std::chr
     return true;
 }
 
+// Namespaces are named after the process that makes them, which counts
+// its own up: one of the name already there was left by an ended process
+// that had this one's number (killed before it could delete it), and goes.
+void RemoveLeftover(const QString& name)
+{
+    if (QFile::exists(QStringLiteral("/run/netns/") + name))
+        RunProgram(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("delete"), name},
+                   QProcessEnvironment::systemEnvironment(), 10s);
+}
+
 } // namespace
 
 QString WaitForLine(QProcess& program, QString& seen, const std::function<bool(const QString&)>& matches,
@@ -94,6 +104,7 @@ void Stop(QProcess& process)
 QString NamespacesRefused()
 {
     const QString name = QStringLiteral("qrn-check-%1").arg(::getpid());
+    RemoveLeftover(name);
     const Ran added = RunProgram(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("add"), name},
                                  QProcessEnvironment::systemEnvironment(), 10s);
     if (added.status != 0)
@@ -149,6 +160,7 @@ CNetnsPair::CNetnsPair()
     m_sides[A].netns = QStringLiteral("qrnA-") + tag;
     m_sides[B].netns = QStringLiteral("qrnB-") + tag;
     for (const Side side : {A, B}) {
+        RemoveLeftover(Namespace(side));
         if (!Ip({QStringLiteral("netns"), QStringLiteral("add"), Namespace(side)}))
             return;
         m_created[side] = true;

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 using namespace qrntest;
 using namespace qrntest::netns;
@@ -32,6 +36,25 @@ QString WaitForLineWith(QProcess& peer, QString& seen, const QString& text, std:
     }
 }
 const QString kDevice = QStringLiteral("0E:1234");
+
+// A namespace left by a killed process that had this one's number made
+// the check fail with "File exists", which skipped every namespace test as
+// if namespaces were refused.
+TEST(NetnsHarnessTest, ANamespaceLeftByAnEndedProcessOfThisNumberIsRemovedFirst)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("list")});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "no ip netns here";
+    const QString leftover = QStringLiteral("qrn-check-%1").arg(::getpid());
+    QProcess add;
+    add.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("add"), leftover});
+    if (!add.waitForFinished(10000) || add.exitCode() != 0)
+        GTEST_SKIP() << "namespaces refused: " << add.readAllStandardError().toStdString();
+    EXPECT_EQ(NamespacesRefused().toStdString(), "");
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/run/netns/") + leftover));
+    QProcess::execute(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("delete"), leftover});
+}
 
 TEST(AvahiGuardTest, ADaemonIsStartedOnlyWithItsSafeSettings)
 {
