@@ -782,17 +782,19 @@ CBusMessage CDiscoveryBusObject::OpenBrowse(const CBusMessage& call, const QStri
     }
     ++found->second.typeAdds[type];
     const std::uint64_t id = ++m_lastBrowse;
-    m_browses.emplace(id, Browse{client, type, {}});
+    m_browses.emplace(id, Browse{client, type, {}, !tellKnown});
     // The reply goes first: the client knows the path when the first signal comes.
     const QString path = kBrowsePrefix + QString::number(id);
     m_connection.Send(call.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-    TellKnownDevices(id, tellKnown);
+    // A browse from now on costs the same however many devices are known.
+    if (tellKnown)
+        TellKnownDevices(id);
     m_connection.Send(
         CBusMessage::createTargetedSignal(client, path, QLatin1String(kBrowserInterface), QStringLiteral("AllForNow")));
     return CBusMessage();
 }
 
-void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id, bool tell)
+void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id)
 {
     Browse& browse = m_browses.at(id);
     const QString path = kBrowsePrefix + QString::number(id);
@@ -802,8 +804,7 @@ void CDiscoveryBusObject::TellKnownDevices(std::uint64_t id, bool tell)
     const auto browser = CRef<CQrnDiscoveryBrowser>::Adopt(made);
     for (const auto& device : AllDevices(*browser)) {
         const QString name = QString::fromStdString(device->GetName());
-        // Noted even when untold: their changes and removal are told.
-        if (!browse.devices.insert(name).second || !tell)
+        if (!browse.devices.insert(name).second)
             continue;
         CBusMessage signal = CBusMessage::createTargetedSignal(browse.owner, path, QLatin1String(kBrowserInterface),
                                                                QStringLiteral("DeviceAdded"));
@@ -1176,7 +1177,7 @@ void CDiscoveryBusObject::SendToBrowses(const QString& type, const QString& name
         if (browse.type != type)
             continue;
         const bool known = browse.devices.count(name) != 0;
-        if (heard == Heard::Added ? known : !known)
+        if (heard == Heard::Added ? known : !known && !browse.fromNow)
             continue;
         if (heard == Heard::Added)
             browse.devices.insert(name);

@@ -68,6 +68,9 @@ private:
         // The devices the owner has heard of: each is added once, however
         // the listing at the start and the engine's events interleave.
         std::set<QString> devices;
+        // Told nothing of the devices known at its start: it hears every
+        // change and removal, of those it was not told of too.
+        bool fromNow = false;
     };
     // What a worker's work leaves for the object's thread: the reply to the call.
     using Done = std::function<CBusMessage(const CBusMessage& call)>;
@@ -128,11 +131,10 @@ private:
     CBusMessage SetQCBBitrate(const CBusMessage& call, const PropertyTarget& target, const QVariant& value);
     CBusMessage SetAutoResolve(const CBusMessage& call, const PropertyTarget& target, const QVariant& value);
     // A browse made once the engine browses its type: its reply, the
-    // devices known (or only their names noted), AllForNow.
+    // devices known unless it is from now on, AllForNow.
     CBusMessage OpenBrowse(const CBusMessage& call, const QString& client, const QString& type, bool added,
                            bool tellKnown);
-    // The devices known noted as heard of, each told with DeviceAdded when `tell`.
-    void TellKnownDevices(std::uint64_t id, bool tell);
+    void TellKnownDevices(std::uint64_t id);
     QStringList DeviceNodes(const QString* type) const;
     QVariantMap DeviceProperties(const QString& type, const QString& name, bool* found);
 
