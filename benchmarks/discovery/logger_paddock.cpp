@@ -131,6 +131,25 @@ bool RunsFrom(const QString& pid, const QByteArray& folder)
     return !folder.isEmpty() && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(folder);
 }
 
+// The other processes in one of the namespaces (by their inodes) or whose
+// command line names something in the folder, by their pids.
+QStringList ProcessesWithin(const std::vector<ino_t>& namespaces, const QByteArray& folder)
+{
+    QStringList found;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit() || pid.toInt() == ::getpid())
+            continue;
+        struct stat info {};
+        const bool inside =
+            ::stat(QFile::encodeName(QStringLiteral("/proc/%1/ns/net").arg(pid)).constData(), &info) == 0
+            && std::find(namespaces.begin(), namespaces.end(), info.st_ino) != namespaces.end();
+        if (inside || RunsFrom(pid, folder))
+            found << pid;
+    }
+    return found;
+}
+
 // The network namespaces of this process's paddock, by their inodes.
 std::vector<ino_t> OwnNamespaces()
 {
@@ -687,16 +706,7 @@ QString CLoggerPaddock::KeepPitApart()
     const std::vector<ino_t> namespaces = OwnNamespaces();
     const QByteArray folder =
         Pair().Folder().isEmpty() ? QByteArray() : QFile::encodeName(Pair().Folder() + QLatin1Char('/'));
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!pid.front().isDigit() || pid.toInt() == ::getpid())
-            continue;
-        struct stat info {};
-        const bool inside =
-            ::stat(QFile::encodeName(QStringLiteral("/proc/%1/ns/net").arg(pid)).constData(), &info) == 0
-            && std::find(namespaces.begin(), namespaces.end(), info.st_ino) != namespaces.end();
-        if (!inside && !RunsFrom(pid, folder))
-            continue;
+    for (const QString& pid : ProcessesWithin(namespaces, folder)) {
         ++processes;
         kept += KeepTo(pid, pitSet) ? 1 : 0;
     }
@@ -711,16 +721,7 @@ QString CLoggerPaddock::FavourPit(int niceness)
     const QByteArray bus = QFile::encodeName(QDir(Pair().Folder()).filePath(QStringLiteral("bus-b")));
     int favoured = 0;
     int processes = 0;
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!pid.front().isDigit() || pid.toInt() == ::getpid())
-            continue;
-        struct stat info {};
-        const bool inside =
-            ::stat(QFile::encodeName(QStringLiteral("/proc/%1/ns/net").arg(pid)).constData(), &info) == 0
-            && info.st_ino == pit.st_ino;
-        if (!inside && !RunsFrom(pid, bus))
-            continue;
+    for (const QString& pid : ProcessesWithin({pit.st_ino}, bus)) {
         ++processes;
         // Every thread: a niceness is a thread's.
         bool all = true;
