@@ -113,6 +113,38 @@ const char* DbcTextStore::Keep(std::string_view block)
     return at;
 }
 
+// --- A block.
+
+const char* DbcBlock::CopyOf(const char* at, Length length)
+{
+    return at != nullptr && *at == kOwned ? Copy(std::string_view(at, length(at))) : at;
+}
+
+void DbcBlock::Assign(const DbcBlock& other, Length length)
+{
+    if (this != &other) {
+        const char* copy = CopyOf(other.m_at, length);
+        Release();
+        m_at = copy;
+    }
+}
+
+void DbcBlock::Assign(DbcBlock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_at = other.m_at;
+        other.m_at = nullptr;
+    }
+}
+
+void DbcBlock::Release()
+{
+    if (m_at != nullptr && *m_at == kOwned)
+        delete[] m_at;
+    m_at = nullptr;
+}
+
 // --- One text.
 
 DbcText::DbcText(std::string_view text)
@@ -121,39 +153,12 @@ DbcText::DbcText(std::string_view text)
         m_at = Copy(TextBlock(kOwned, text));
 }
 
-DbcText::DbcText(const DbcText& other)
-{
-    m_at = other.m_at != nullptr && *other.m_at == kOwned
-               ? Copy(std::string_view(other.m_at, TextBlockLength(other.m_at)))
-               : other.m_at;
-}
+DbcText::DbcText(const DbcText& other) : DbcBlock(other, TextBlockLength) {}
 
 DbcText& DbcText::operator=(const DbcText& other)
 {
-    if (this != &other) {
-        DbcText copy(other);
-        *this = std::move(copy);
-    }
+    Assign(other, TextBlockLength);
     return *this;
-}
-
-DbcText& DbcText::operator=(DbcText&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        m_at = other.m_at;
-        other.m_at = nullptr;
-    }
-    return *this;
-}
-
-DbcText::~DbcText() { Release(); }
-
-void DbcText::Release()
-{
-    if (m_at != nullptr && *m_at == kOwned)
-        delete[] m_at;
-    m_at = nullptr;
 }
 
 std::string_view DbcText::View() const
@@ -253,39 +258,12 @@ DbcTexts::DbcTexts(const std::vector<std::string_view>& texts)
         m_at = Copy(TextsBlock(kOwned, texts));
 }
 
-DbcTexts::DbcTexts(const DbcTexts& other)
-{
-    m_at = other.m_at != nullptr && *other.m_at == kOwned
-               ? Copy(std::string_view(other.m_at, TextsBlockLength(other.m_at)))
-               : other.m_at;
-}
+DbcTexts::DbcTexts(const DbcTexts& other) : DbcBlock(other, TextsBlockLength) {}
 
 DbcTexts& DbcTexts::operator=(const DbcTexts& other)
 {
-    if (this != &other) {
-        DbcTexts copy(other);
-        *this = std::move(copy);
-    }
+    Assign(other, TextsBlockLength);
     return *this;
-}
-
-DbcTexts& DbcTexts::operator=(DbcTexts&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        m_at = other.m_at;
-        other.m_at = nullptr;
-    }
-    return *this;
-}
-
-DbcTexts::~DbcTexts() { Release(); }
-
-void DbcTexts::Release()
-{
-    if (m_at != nullptr && *m_at == kOwned)
-        delete[] m_at;
-    m_at = nullptr;
 }
 
 std::size_t DbcTexts::size() const

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The texts of a CAN database, eight bytes each: a database of a large file
@@ -40,17 +41,41 @@ private:
     std::size_t m_left = 0;
 };
 
-class DbcText {
+// What a text or a list holds: nothing (empty), a block of its own, copied
+// and freed with it, or a view of bytes a store or a file keeps. Its first
+// byte tells them apart; how long an own block is depends on what it holds.
+class DbcBlock {
+protected:
+    using Length = std::size_t (*)(const char* block);
+
+    DbcBlock() = default;
+    DbcBlock(const DbcBlock& other, Length length) : m_at(CopyOf(other.m_at, length)) {}
+    DbcBlock(DbcBlock&& other) noexcept : m_at(other.m_at) { other.m_at = nullptr; }
+    ~DbcBlock() { Release(); }
+    void Assign(const DbcBlock& other, Length length);
+    void Assign(DbcBlock&& other) noexcept;
+    void Release();
+
+    const char* m_at = nullptr;
+
+private:
+    static const char* CopyOf(const char* at, Length length);
+};
+
+class DbcText : private DbcBlock {
 public:
     DbcText() = default;
     DbcText(std::string_view text);
     DbcText(const std::string& text) : DbcText(std::string_view(text)) {}
     DbcText(const char* text) : DbcText(std::string_view(text)) {}
     DbcText(const DbcText& other);
-    DbcText(DbcText&& other) noexcept : m_at(other.m_at) { other.m_at = nullptr; }
+    DbcText(DbcText&& other) noexcept = default;
     DbcText& operator=(const DbcText& other);
-    DbcText& operator=(DbcText&& other) noexcept;
-    ~DbcText();
+    DbcText& operator=(DbcText&& other) noexcept
+    {
+        Assign(std::move(other));
+        return *this;
+    }
 
     std::string_view View() const;
     operator std::string_view() const { return View(); }
@@ -75,17 +100,12 @@ public:
     static int Compare(const DbcText& a, const DbcText& b);
     friend bool operator<(const DbcText& a, const DbcText& b) { return Compare(a, b) < 0; }
 
-private:
-    void Release();
-
-    // Null for an empty text; else its block, told apart by its first byte.
-    const char* m_at = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const DbcText& text);
 
 // A list of texts (a signal's receivers) in eight bytes, in one block.
-class DbcTexts {
+class DbcTexts : private DbcBlock {
 public:
     class Iterator {
     public:
@@ -118,10 +138,13 @@ public:
     DbcTexts(const std::vector<std::string>& texts);
     DbcTexts(const std::vector<std::string_view>& texts);
     DbcTexts(const DbcTexts& other);
-    DbcTexts(DbcTexts&& other) noexcept : m_at(other.m_at) { other.m_at = nullptr; }
+    DbcTexts(DbcTexts&& other) noexcept = default;
     DbcTexts& operator=(const DbcTexts& other);
-    DbcTexts& operator=(DbcTexts&& other) noexcept;
-    ~DbcTexts();
+    DbcTexts& operator=(DbcTexts&& other) noexcept
+    {
+        Assign(std::move(other));
+        return *this;
+    }
 
     std::size_t size() const;
     bool empty() const { return size() == 0; }
@@ -140,10 +163,6 @@ public:
     friend bool operator==(const DbcTexts& a, const DbcTexts& b);
     friend bool operator==(const DbcTexts& a, const std::vector<std::string>& b);
 
-private:
-    void Release();
-
-    const char* m_at = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const DbcTexts& texts);
