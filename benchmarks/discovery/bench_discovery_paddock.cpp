@@ -36,7 +36,10 @@
 //   the second pit, which shows how alike the two pits are), and the Get's
 //   first step alone: the lookup of the logger by its serial number by a
 //   new discovery manager, as the program's, in this process (the median of
-//   5).
+//   5), against the paddock's pit with its first logger alone, and, for the
+//   goal, try by try against the second pit's one logger taken beside it
+//   (the median of 10 ratios): the first is minutes apart, and a load that
+//   comes meanwhile moved it by half.
 // Beside the listing, avahi's own in the pit: when an avahi-browse -r there
 // had resolved every service of every logger, and how many loggers it and
 // the window still lacked 5 s after the last announcement: the daemon
@@ -404,6 +407,63 @@ double LookupMs(unsigned serial)
     CEthernetDevice device;
     const bool found = manager.FindDeviceBySerial(std::to_string(serial), device, true);
     return found ? Seconds(Clock::now() - start) * 1000 : std::numeric_limits<double>::infinity();
+}
+
+// The clients this process makes meanwhile reach the bus, not the last pit's.
+class OnBus {
+public:
+    explicit OnBus(const QString& address)
+    {
+        for (const char* bus : {"DBUS_SYSTEM_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"}) {
+            m_previous.push_back({bus, qgetenv(bus)});
+            qputenv(bus, address.toUtf8());
+        }
+    }
+    ~OnBus()
+    {
+        for (const auto& [name, value] : m_previous)
+            qputenv(name, value);
+    }
+    OnBus(const OnBus&) = delete;
+    OnBus& operator=(const OnBus&) = delete;
+
+private:
+    std::vector<std::pair<const char*, QByteArray>> m_previous;
+};
+
+// A lookup among the paddock and one of the second pit's single logger, in
+// turns, each first every other time, so that a load that comes and goes
+// weighs on both: the median of the tries' own ratios. The medians of each
+// side's times beside it.
+struct PairedLookups {
+    double ratio = std::numeric_limits<double>::infinity();
+    double ms = 0;
+    double referenceMs = 0;
+};
+
+PairedLookups LookupsBeside(unsigned serial, benchpaddock::CLoggerPaddock& reference)
+{
+    const QString referenceBus = reference.Pair().BusAddress(qrntest::netns::CNetnsPair::B);
+    const unsigned referenceSerial = reference.Loggers().front().serial;
+    std::vector<double> ratios, own, theirs;
+    for (int i = 0; i < 2 * kLookupTries; ++i) {
+        double mine = 0, beside = 0;
+        const auto lookBeside = [&] {
+            const OnBus bus(referenceBus);
+            beside = LookupMs(referenceSerial);
+        };
+        if (i % 2 == 0) {
+            lookBeside();
+            mine = LookupMs(serial);
+        } else {
+            mine = LookupMs(serial);
+            lookBeside();
+        }
+        own.push_back(mine);
+        theirs.push_back(beside);
+        ratios.push_back(mine / beside);
+    }
+    return {Median(ratios), Median(own), Median(theirs)};
 }
 
 double MedianLookupMs(unsigned serial)
@@ -901,10 +961,15 @@ int Run(int loggerCount, int getCount, int perHost)
     if (!targets.empty()) {
         const double lookupMs = MedianLookupMs(targets.back());
         std::printf("  its lookup by serial number, a new discovery manager's in this process (which also holds "
-                    "the windows' listings): %.1f ms with one logger, %.1f ms among %d (medians of %d)\n",
-                    baselineLookupMs, lookupMs, loggerCount, kLookupTries);
-        benchgoals::PrintGoal("a new discovery manager's lookup among the paddock, to one logger's alone",
-                              lookupMs / baselineLookupMs, kLookupGoalRatio);
+                    "the windows' listings): %.1f ms with one logger before the rest came, %.1f ms among %d "
+                    "(medians of %d; %.2f of it)\n",
+                    baselineLookupMs, lookupMs, loggerCount, kLookupTries, lookupMs / baselineLookupMs);
+        const PairedLookups paired = LookupsBeside(targets.back(), reference);
+        std::printf("  in turns with the second pit's one logger's: %.1f ms among %d, %.1f ms of the one logger "
+                    "(medians of %d each)\n",
+                    paired.ms, loggerCount, paired.referenceMs, 2 * kLookupTries);
+        benchgoals::PrintGoal("a new discovery manager's lookup among the paddock, to one logger's beside it",
+                              paired.ratio, kLookupGoalRatio);
     }
     if (!ratios.empty())
         std::printf("  the median of the %zu Gets among the paddock: %.2f of the second pit's beside them\n",
