@@ -207,15 +207,20 @@ TEST_P(ServedAddress, TheServiceListsTheServedLoggerWithTheAddressItServesOn)
     CLibraryDiscoveryManager manager({}, {}, QStringLiteral("test"));
     ASSERT_TRUE(manager.HasClient());
     CEthernetDevice device;
-    ASSERT_TRUE(kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("4321", device, false) && device.GetPort() != 0; },
-                                 std::chrono::seconds(20)))
+    std::string hardware;
+    // The whole record: on a heavily loaded machine the logger was once
+    // listed with its port a moment before its TXT items.
+    ASSERT_TRUE(kvrtest::WaitFor(
+        [&] {
+            return manager.FindDeviceBySerial("4321", device, false) && device.GetPort() != 0
+                   && device.GetHardwareText(hardware);
+        },
+        std::chrono::seconds(20)))
         << output.toStdString();
     EXPECT_EQ(device.GetName(), "KVR-4321");
     EXPECT_EQ(device.GetServiceType(), "_quarn-0E._udp");
     EXPECT_EQ(device.GetPort(), match.captured(1).toInt());
     EXPECT_EQ(device.GetAddressText(false), address.toStdString());
-    std::string hardware;
-    EXPECT_TRUE(device.GetHardwareText(hardware));
     EXPECT_EQ(hardware, "0x0E000102");
 }
 
