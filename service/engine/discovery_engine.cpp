@@ -46,6 +46,7 @@ bool CQrnDiscovery::StartServer()
         std::lock_guard guard(m_actionLock);
         m_stopped = false;
     }
+    m_running = true;
     m_thread = std::thread(&CQrnDiscovery::ThreadProc, this);
     return true;
 }
@@ -78,6 +79,7 @@ void CQrnDiscovery::Run()
             break;
     }
     // Posters waiting now, or coming later, get false instead of waiting.
+    m_running = false;
     std::lock_guard guard(m_actionLock);
     m_stopped = true;
     if (m_pending) {
@@ -239,6 +241,18 @@ bool CQrnDiscovery::AddServiceType(const char* type)
     if (!type)
         return false;
     const std::string wanted = type;
+    // A type already browsed only counts one more add: done here, it does not
+    // wait for the engine's thread, which on a large network is busy with
+    // the daemon's answers.
+    if (m_running) {
+        std::lock_guard guard(m_browserListLock);
+        for (BrowserEntry& entry : m_browsers) {
+            if (entry.browser->IsServiceType(wanted.c_str())) {
+                ++entry.adds;
+                return true;
+            }
+        }
+    }
     CFunctionAction add([wanted](CQrnDiscovery* engine) {
         {
             std::lock_guard guard(engine->m_browserListLock);

@@ -136,6 +136,8 @@ private:
     std::mutex m_actionLock; // the pending slot; held while an action executes
     CQrnDiscoveryAction* m_pending = nullptr;
     bool m_stopped = true; // guarded by m_actionLock
+    // Its thread runs actions: read without the lock, which an action holds.
+    std::atomic<bool> m_running{false};
 };
 
 // The process's engine, made and started on the first call; every call adds
