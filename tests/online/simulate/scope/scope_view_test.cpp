@@ -225,6 +225,10 @@ TEST(ScopeView, BusyReadsAddNoSample)
         HeldOperation held(*rig.Comms);
         ASSERT_TRUE(held.WaitEntered());
         rig.PutLive(kSlot, 999);
+        // A read that got the comms before the hold adds its sample in its
+        // own cycle: once the next has begun, it has.
+        const std::uint64_t entered = view->ReadCycles();
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return view->ReadCycles() >= entered + 2; }));
         const GraphPoints before = view->SampleBuffer();
         const std::uint64_t cycles = view->ReadCycles();
         ASSERT_TRUE(kvrtest::WaitFor([&] { return view->ReadCycles() >= cycles + 50; }));
