@@ -148,7 +148,10 @@ private:
 // objects-per-client-max, 1024 unless set) and refuses more with "Too many
 // objects". Each resolved location keeps its resolver to follow its records,
 // so on a network of more services than that the rest were never resolved;
-// resolvers go to further connections as each one fills, sixteen at most.
+// resolvers go to connections of their own, a further one as each fills,
+// sixteen at most. The first connection keeps the browsers and
+// announcements: filled with resolvers, it refused a browse of a new type,
+// and the daemon logged each refusal.
 constexpr std::size_t kMostResolveConnections = 16;
 
 // The daemon owns the host name: a collision is its to settle.
@@ -201,10 +204,9 @@ public:
                                            IResolveHandler* handler) override
     {
         auto resolver = std::make_unique<CClientResolver>(handler);
-        m_main.client = m_client;
-        // The first connection with room, else a new one.
-        for (std::size_t i = 0; i <= m_resolveConnections.size(); ++i) {
-            ClientConnection* connection = i == 0 ? &m_main : m_resolveConnections[i - 1].get();
+        // The first connection for resolves with room, else a new one.
+        for (const auto& each : m_resolveConnections) {
+            ClientConnection* connection = each.get();
             if (connection->full || connection->failed || !connection->client)
                 continue;
             int error = 0;
@@ -249,8 +251,7 @@ private:
             return nullptr;
         }
         connection->client = client;
-        DebugTrace("CClientBackend: the daemon refused the service's clients more objects; client %zu for "
-                   "resolves\n", m_resolveConnections.size() + 2);
+        DebugTrace("CClientBackend: client %zu for resolves\n", m_resolveConnections.size() + 1);
         m_resolveConnections.push_back(std::move(connection));
         return m_resolveConnections.back().get();
     }
@@ -304,8 +305,6 @@ private:
     IBackendListener* m_listener;
     const AvahiPoll* m_poll = nullptr;
     AvahiClient* m_client = nullptr;
-    // The first connection's share of the resolves, and the further ones.
-    ClientConnection m_main;
     std::vector<std::unique_ptr<ClientConnection>> m_resolveConnections;
     bool m_started = false;
     bool m_lost = false;

@@ -368,6 +368,24 @@ TEST_F(NetnsFewDaemonObjectsTest, ServicesPastTheBoundAreResolvedAndFollowed)
             << name(i).toStdString() << " " << Property(name(i), "Txt").toStdString();
 }
 
+TEST_F(NetnsFewDaemonObjectsTest, ATypeBrowsedAfterResolvesFilledAConnectionIsFound)
+{
+    Watch(*m_client);
+    // Twice the bound in resolves: were they let onto the connection that
+    // holds the browsers, it would have no room for another.
+    constexpr int kServices = 8;
+    Peer(QStringLiteral(QRN_TEST_PUBLISHER), {kType, "6010", "many", "--count", QString::number(kServices)});
+    for (int i = 1; i <= kServices; ++i)
+        ASSERT_TRUE(WaitForResolves(*m_client, QStringLiteral("many-%1").arg(i))) << i;
+    const QString other = QStringLiteral("_quarn-0F._udp");
+    Peer("avahi-publish", {"-s", "other", other, "5001"});
+    ASSERT_EQ(m_client->Outcome("AddServiceType", "s", {other}), "ok");
+    EXPECT_TRUE(WaitUntil(
+        [&] { return !m_client->Signals().filter("DeviceAdded ").filter(" " + other + " other local").isEmpty(); },
+        kFound))
+        << m_client->Signals().filter(other).join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, NetnsRecordsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Daemon" : "OwnServer"; });
 
