@@ -278,6 +278,17 @@ bool CQrnDiscovery::RemoveServiceType(const char* type)
     if (!type)
         return false;
     const std::string wanted = type;
+    // Another add keeps the browser: only the count goes, as an add of a
+    // browsed type does. The last one stops it on the engine's thread.
+    if (m_running) {
+        std::lock_guard guard(m_browserListLock);
+        for (BrowserEntry& entry : m_browsers) {
+            if (entry.browser->IsServiceType(wanted.c_str()) && entry.adds > 1) {
+                --entry.adds;
+                return true;
+            }
+        }
+    }
     CFunctionAction remove([wanted](CQrnDiscovery* engine) {
         CRef<CQrnDiscoveryBrowser> ended;
         {

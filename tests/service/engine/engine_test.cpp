@@ -335,6 +335,45 @@ TEST_F(FakeEngineTest, DevicesAreFoundWhileAResolveWaitsForTheDaemon)
     EXPECT_TRUE(made);
 }
 
+// A new client's browses of types the engine already browses, and its
+// leaving, cost no turn of the engine's thread, which a large network keeps
+// busy; only the last remove of a type waits for it, to stop the browser.
+TEST_F(FakeEngineTest, AddsAndRemovesOfABrowsedTypeDoNotWaitForTheEngine)
+{
+    constexpr const char* kType = "_quarn-0E._udp";
+    ASSERT_TRUE(m_engine->AddServiceType(kType));
+    std::promise<void> entered;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::thread busy([&] {
+        OnEngine([&] {
+            entered.set_value();
+            released.wait();
+            return true;
+        });
+    });
+    const bool engineBusy = entered.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    auto counted = std::async(std::launch::async, [&] {
+        return m_engine->AddServiceType(kType) && m_engine->AddServiceType(kType) &&
+               m_engine->RemoveServiceType(kType) && m_engine->RemoveServiceType(kType);
+    });
+    const bool meanwhile = engineBusy && counted.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release.set_value();
+    busy.join();
+    EXPECT_TRUE(engineBusy);
+    EXPECT_TRUE(meanwhile);
+    EXPECT_TRUE(counted.get());
+    EXPECT_EQ(m_engine->GetBrowserCount(), 1);
+    EXPECT_TRUE(m_engine->RemoveServiceType(kType));
+    EXPECT_EQ(m_engine->GetBrowserCount(), 0);
+    int libraryBrowsers = -1;
+    OnEngine([&] {
+        libraryBrowsers = int(m_fake->browsers.size());
+        return true;
+    });
+    EXPECT_EQ(libraryBrowsers, 0);
+}
+
 TEST_F(FakeEngineTest, TheEngineEndRemovesEveryDeviceOnce)
 {
     ASSERT_TRUE(m_engine->AddServiceType("_a._udp"));
