@@ -306,21 +306,28 @@ bool CNetnsPair::StartAvahi(Side side)
     file.write(text.toUtf8());
     file.close();
     // In a mount namespace of its own: a runtime folder of its own, and the
-    // machine's static services hidden.
+    // machine's static services hidden. It logs to a file: a pipe that this
+    // process did not read while it waited on something else filled, and the
+    // daemon stopped in its next write, answering nobody.
+    state.avahiLog = QDir(Folder()).filePath(QStringLiteral("avahi-%1.log").arg(side == A ? QLatin1Char('a') : QLatin1Char('b')));
     const QString script =
         QStringLiteral("mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && "
                        "mount -t tmpfs tmpfs /etc/avahi/services && "
-                       "exec avahi-daemon -f '%1' --no-chroot --no-drop-root --no-rlimits")
-            .arg(config);
-    state.avahiLog.clear();
+                       "exec avahi-daemon -f '%1' --no-chroot --no-drop-root --no-rlimits >'%2' 2>&1")
+            .arg(config, state.avahiLog);
     state.avahi = Start(side, QStringLiteral("unshare"),
                         {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
                          QStringLiteral("sh"), QStringLiteral("-c"), script},
                         {}, QProcess::MergedChannels);
-    if (state.avahi->state() == QProcess::NotRunning ||
-        !WaitForText(*state.avahi, state.avahiLog, QStringLiteral("Server startup complete"), kReady)) {
-        m_error = QStringLiteral("avahi-daemon in %1 did not start: %2").arg(Namespace(side), state.avahiLog);
-        return false;
+    const auto deadline = std::chrono::steady_clock::now() + kReady;
+    while (!AvahiLog(side).contains(QStringLiteral("Server startup complete"))) {
+        if (state.avahi->state() == QProcess::NotRunning || std::chrono::steady_clock::now() >= deadline) {
+            m_error = QStringLiteral("avahi-daemon in %1 did not start: %2")
+                          .arg(Namespace(side), AvahiLog(side) + QString::fromUtf8(state.avahi->readAll()));
+            return false;
+        }
+        // Returns at once if the daemon ends meanwhile.
+        state.avahi->waitForFinished(50);
     }
     return true;
 }
@@ -331,7 +338,6 @@ void CNetnsPair::StopAvahi(Side side)
     if (!state.avahi)
         return;
     Stop(*state.avahi);
-    state.avahiLog += QString::fromUtf8(state.avahi->readAll());
 }
 
 bool CNetnsPair::IsAvahiRunning(Side side) const
@@ -347,10 +353,8 @@ qint64 CNetnsPair::AvahiPid(Side side) const
 
 QString CNetnsPair::AvahiLog(Side side)
 {
-    SideState& state = m_sides[side];
-    if (state.avahi)
-        state.avahiLog += QString::fromUtf8(state.avahi->readAll());
-    return state.avahiLog;
+    QFile log(m_sides[side].avahiLog);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 std::unique_ptr<QProcess> CNetnsPair::Start(Side side, const QString& program, const QStringList& arguments,

@@ -102,7 +102,7 @@ private:
         std::unique_ptr<QProcess> bus;
         QString busAddress;
         std::unique_ptr<QProcess> avahi;
-        QString avahiLog;
+        QString avahiLog; // the daemon's log file
         int cacheEntriesMax = 0;
         int objectsPerClientMax = 0;
     };
