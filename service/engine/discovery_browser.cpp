@@ -10,8 +10,8 @@
 
 namespace qrn {
 
-CQrnDiscoveryBrowser::CQrnDiscoveryBrowser(std::size_t maxDevices, std::size_t maxLocationsPerDevice)
-    : m_maxDevices(maxDevices), m_maxLocations(maxLocationsPerDevice)
+CQrnDiscoveryBrowser::CQrnDiscoveryBrowser(std::string type, std::size_t maxDevices, std::size_t maxLocationsPerDevice)
+    : m_type(std::move(type)), m_maxDevices(maxDevices), m_maxLocations(maxLocationsPerDevice)
 {
     GetModuleLock().Lock();
 }
@@ -21,12 +21,11 @@ CQrnDiscoveryBrowser::~CQrnDiscoveryBrowser()
     GetModuleLock().Unlock();
 }
 
-void CQrnDiscoveryBrowser::Start(CQrnDiscovery* engine, const std::string& type)
+void CQrnDiscoveryBrowser::Start(CQrnDiscovery* engine)
 {
     m_engine = engine;
-    m_type = type;
     if (mdns::IBackend* server = engine->GetServer())
-        m_libraryBrowser = server->NewBrowser(type, this);
+        m_libraryBrowser = server->NewBrowser(m_type, this);
     engine->GetPoll().Wakeup();
 }
 

@@ -20,11 +20,13 @@ class CQrnDiscovery;
 // limits are ignored, with one warning per browser and limit.
 class CQrnDiscoveryBrowser : public CRefObject, private mdns::IBrowseHandler {
 public:
-    CQrnDiscoveryBrowser(std::size_t maxDevices, std::size_t maxLocationsPerDevice);
+    // The type is fixed from the start: other threads find the browser by it
+    // before the engine's thread has started it.
+    CQrnDiscoveryBrowser(std::string type, std::size_t maxDevices, std::size_t maxLocationsPerDevice);
     virtual ~CQrnDiscoveryBrowser();
 
     // Engine thread: starts the library's browser when there is a server.
-    void Start(CQrnDiscovery* engine, const std::string& type);
+    void Start(CQrnDiscovery* engine);
     // Engine thread: raises OnDeviceRemoved for every device (no location
     // events), lets them go and ends the library's browser.
     void Stop();
@@ -63,7 +65,7 @@ private:
     void RemoveStaleLocations();
 
     CQrnDiscovery* m_engine = nullptr; // not counted; null once ended
-    std::string m_type;
+    const std::string m_type;
     std::unique_ptr<mdns::IBrowser> m_libraryBrowser;
     std::mutex m_lock; // guards the device list
     std::vector<CRef<CQrnDiscoveryDevice>> m_devices;

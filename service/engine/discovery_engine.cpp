@@ -64,9 +64,12 @@ void CQrnDiscovery::ThreadProc()
 void CQrnDiscovery::Run()
 {
     for (;;) {
+        RunQueuedStarts();
         {
             std::lock_guard guard(m_actionLock);
             if (m_pending) {
+                // What its poster asked before it comes first.
+                RunQueuedStarts();
                 m_pending->Run(this);
                 m_pending = nullptr;
             }
@@ -100,6 +103,7 @@ void CQrnDiscovery::MakeBackend()
 
 void CQrnDiscovery::ReplaceBackend()
 {
+    // A browser listed and not started yet starts on the new route.
     std::vector<CRef<CQrnDiscoveryBrowser>> browsers;
     {
         std::lock_guard guard(m_browserListLock);
@@ -136,6 +140,11 @@ void CQrnDiscovery::Shutdown()
     m_poll.Quit();
     if (m_thread.joinable())
         m_thread.join();
+    // Browsers never started stop below with the rest.
+    {
+        std::lock_guard queue(m_queueLock);
+        m_queuedStarts.clear();
+    }
     m_events.OnDevicesChanged();
     std::vector<BrowserEntry> browsers;
     {
@@ -241,9 +250,10 @@ bool CQrnDiscovery::AddServiceType(const char* type)
     if (!type)
         return false;
     const std::string wanted = type;
-    // A type already browsed only counts one more add: done here, it does not
-    // wait for the engine's thread, which on a large network is busy with
-    // the daemon's answers.
+    // Counted here, and a new type's browser made here, started in turn on
+    // the engine's thread: that thread waits for the mDNS daemon, which on a
+    // large network is slow to answer, and a new client's browses and a
+    // leaving one's would wait for it one by one.
     if (m_running) {
         std::lock_guard guard(m_browserListLock);
         for (BrowserEntry& entry : m_browsers) {
@@ -252,7 +262,13 @@ bool CQrnDiscovery::AddServiceType(const char* type)
                 return true;
             }
         }
+        CRef<CQrnDiscoveryBrowser> browser(
+            new CQrnDiscoveryBrowser(wanted, m_options.maxDevicesPerBrowser, m_options.maxLocationsPerDevice));
+        m_browsers.push_back({browser, 1});
+        QueueStart(std::move(browser));
+        return true;
     }
+    // Not running: the engine's thread says whether it takes work.
     CFunctionAction add([wanted](CQrnDiscovery* engine) {
         {
             std::lock_guard guard(engine->m_browserListLock);
@@ -264,8 +280,8 @@ bool CQrnDiscovery::AddServiceType(const char* type)
             }
         }
         CRef<CQrnDiscoveryBrowser> browser(new CQrnDiscoveryBrowser(
-            engine->m_options.maxDevicesPerBrowser, engine->m_options.maxLocationsPerDevice));
-        browser->Start(engine, wanted);
+            wanted, engine->m_options.maxDevicesPerBrowser, engine->m_options.maxLocationsPerDevice));
+        browser->Start(engine);
         std::lock_guard guard(engine->m_browserListLock);
         engine->m_browsers.push_back({browser, 1});
         return true;
@@ -306,6 +322,30 @@ bool CQrnDiscovery::RemoveServiceType(const char* type)
         return true;
     });
     return PostAction(remove);
+}
+
+void CQrnDiscovery::QueueStart(CRef<CQrnDiscoveryBrowser> browser)
+{
+    {
+        std::lock_guard queue(m_queueLock);
+        m_queuedStarts.push_back(std::move(browser));
+    }
+    m_poll.Wakeup();
+}
+
+void CQrnDiscovery::RunQueuedStarts()
+{
+    for (;;) {
+        std::vector<CRef<CQrnDiscoveryBrowser>> queued;
+        {
+            std::lock_guard queue(m_queueLock);
+            queued.swap(m_queuedStarts);
+        }
+        if (queued.empty())
+            return;
+        for (const auto& browser : queued)
+            browser->Start(this);
+    }
 }
 
 int CQrnDiscovery::GetBrowserCount()

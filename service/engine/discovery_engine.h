@@ -51,6 +51,9 @@ public:
     void AddSink(IDiscoveryEvents* sink);
     void RemoveSink(IDiscoveryEvents* sink);
 
+    // Neither waits for the engine's thread while it runs, but for the
+    // remove that ends a type's browser; a new type's browser starts in turn
+    // on that thread, before any action posted after the add.
     bool AddServiceType(const char* type);
     bool RemoveServiceType(const char* type);
     int GetBrowserCount();
@@ -103,6 +106,11 @@ private:
     void MakeBackend();
     void ReplaceBackend();
     CQrnDiscoveryBrowser* FindBrowserLocked(const char* type);
+    // With the browser list's lock: the listed browser is started on the
+    // engine's thread, before any action posted after.
+    void QueueStart(CRef<CQrnDiscoveryBrowser> browser);
+    // Engine thread.
+    void RunQueuedStarts();
     void UpdateQCBManager(std::unique_lock<std::mutex>& lock);
 
     void OnServerState(mdns::ServerState state) override;
@@ -124,6 +132,8 @@ private:
 
     std::mutex m_browserListLock; // guards the browsers and the QCB count and manager
     std::vector<BrowserEntry> m_browsers;
+    std::mutex m_queueLock; // taken inside m_browserListLock, never around it
+    std::vector<CRef<CQrnDiscoveryBrowser>> m_queuedStarts;
     int m_qcbEnableCount = 0;
     std::atomic<std::uint8_t> m_qcbBitrate{0};
     QCB::Manager::IManager* m_qcbManager = nullptr;

@@ -335,12 +335,14 @@ TEST_F(FakeEngineTest, DevicesAreFoundWhileAResolveWaitsForTheDaemon)
     EXPECT_TRUE(made);
 }
 
-// A new client's browses of types the engine already browses, and its
-// leaving, cost no turn of the engine's thread, which a large network keeps
-// busy; only the last remove of a type waits for it, to stop the browser.
-TEST_F(FakeEngineTest, AddsAndRemovesOfABrowsedTypeDoNotWaitForTheEngine)
+// A new client's browses, and its leaving, cost no turn of the engine's
+// thread, which a large network keeps busy: a browsed type's adds and
+// removes are counted at once, a new type's browser is made at once and
+// started in turn. Only the remove that ends a browser waits for it.
+TEST_F(FakeEngineTest, AddsAndRemovesDoNotWaitForABusyEngine)
 {
     constexpr const char* kType = "_quarn-0E._udp";
+    constexpr const char* kNewType = "_quarn-gw-can._udp";
     ASSERT_TRUE(m_engine->AddServiceType(kType));
     std::promise<void> entered;
     std::promise<void> release;
@@ -355,16 +357,29 @@ TEST_F(FakeEngineTest, AddsAndRemovesOfABrowsedTypeDoNotWaitForTheEngine)
     const bool engineBusy = entered.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     auto counted = std::async(std::launch::async, [&] {
         return m_engine->AddServiceType(kType) && m_engine->AddServiceType(kType) &&
-               m_engine->RemoveServiceType(kType) && m_engine->RemoveServiceType(kType);
+               m_engine->RemoveServiceType(kType) && m_engine->RemoveServiceType(kType) &&
+               m_engine->AddServiceType(kNewType);
     });
     const bool meanwhile = engineBusy && counted.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const int listedMeanwhile = m_engine->GetBrowserCount();
     release.set_value();
     busy.join();
     EXPECT_TRUE(engineBusy);
     EXPECT_TRUE(meanwhile);
     EXPECT_TRUE(counted.get());
-    EXPECT_EQ(m_engine->GetBrowserCount(), 1);
+    EXPECT_EQ(listedMeanwhile, 2);
+    // The new type's browser started before the next action ran, and finds.
+    std::vector<std::string> libraryTypes;
+    OnEngine([&] {
+        for (const auto* browser : m_fake->browsers)
+            libraryTypes.push_back(browser->type);
+        m_fake->Browse(kNewType, mdns::kBrowseNew, "gw", 1, 0);
+        return true;
+    });
+    EXPECT_EQ(libraryTypes, (std::vector<std::string>{kType, kNewType}));
+    EXPECT_TRUE(m_engine->FindDevice(kNewType, "gw", nullptr));
     EXPECT_TRUE(m_engine->RemoveServiceType(kType));
+    EXPECT_TRUE(m_engine->RemoveServiceType(kNewType));
     EXPECT_EQ(m_engine->GetBrowserCount(), 0);
     int libraryBrowsers = -1;
     OnEngine([&] {

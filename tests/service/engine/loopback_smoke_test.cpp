@@ -135,7 +135,8 @@ TEST_F(LoopbackSmokeTest, TheEnginesOwnServerFindsResolvesAndLosesAnIPv4RecordOn
     m_engine->AddSink(&m_events);
     ASSERT_TRUE(m_engine->StartServer());
     ASSERT_TRUE(m_engine->AddServiceType(kType));
-    ASSERT_EQ(m_engine->RouteName(), "embedded");
+    // The add does not wait for the engine's thread, which makes the route.
+    ASSERT_TRUE(WaitUntil([&] { return m_engine->RouteName() == "embedded"; })) << m_engine->RouteName();
 
     CLoopbackPublisher publisher;
     std::vector<std::string> seen;
