@@ -133,10 +133,12 @@ bool CQrnDiscoveryDevice::FindLocationByText(const std::string& text, CLocation*
 bool CQrnDiscoveryDevice::Resolve(const char* locationText)
 {
     if (!locationText) {
-        std::lock_guard guard(m_lock);
         std::vector<LocationKey> keys;
-        for (const auto& [key, location] : m_locations)
-            keys.push_back(key);
+        {
+            std::lock_guard guard(m_lock);
+            for (const auto& [key, location] : m_locations)
+                keys.push_back(key);
+        }
         bool started = false;
         for (const LocationKey& key : keys)
             started = ResolveNow(key) || started;
@@ -244,8 +246,17 @@ bool CQrnDiscoveryDevice::ResolveNow(const LocationKey& key)
     auto pending = std::make_unique<CPendingResolve>(this, key);
     CPendingResolve* started = pending.get();
     m_pending.emplace(key, std::move(pending));
+    // Made without the device's lock: making a resolver waits for a round
+    // trip to the mDNS daemon, which on a busy network takes milliseconds,
+    // and every read of the device (a client's lookup among them) waited
+    // with it. Only this thread, the engine's, changes the running resolves.
+    // The replaced resolve still goes at the end (the key may be its own),
+    // without the lock.
+    guard.unlock();
     if (!StartResolver(*started)) {
+        guard.lock();
         m_pending.erase(key);
+        guard.unlock();
         Release();
         return false;
     }
@@ -253,7 +264,6 @@ bool CQrnDiscoveryDevice::ResolveNow(const LocationKey& key)
                m_type.c_str(), static_cast<void*>(started->m_resolver.get()));
     if (started->m_early) {
         const ResolveResult early = std::move(*started->m_early);
-        guard.unlock();
         CPendingResolve::Deliver(this, key, early);
     }
     return true;

@@ -300,9 +300,9 @@ TEST_F(FakeEngineTest, ALostRouteIsMadeAgainWithItsBrowsersResolvesAndAnnounceme
 }
 
 // Starting a resolve may wait for the mDNS daemon, which answers late when
-// it is busy: the devices are found meanwhile, as every bus call about a
-// device finds it.
-TEST_F(FakeEngineTest, DevicesAreFoundWhileAResolveWaitsForTheDaemon)
+// it is busy: the devices are found, and the resolving one read, meanwhile,
+// as every bus call about a device finds and reads it.
+TEST_F(FakeEngineTest, DevicesAreFoundAndReadWhileAResolveWaitsForTheDaemon)
 {
     constexpr const char* kType = "_quarn-0E._udp";
     ASSERT_TRUE(m_engine->AddServiceType(kType));
@@ -318,15 +318,26 @@ TEST_F(FakeEngineTest, DevicesAreFoundWhileAResolveWaitsForTheDaemon)
         };
         return true;
     });
+    CQrnDiscoveryDevice* held = nullptr;
+    ASSERT_TRUE(m_engine->FindDevice(kType, "dev", &held));
+    const auto device = CRef<CQrnDiscoveryDevice>::Adopt(held);
     std::thread asker([&] { m_engine->Resolve(kType, "dev", nullptr); });
     const bool waiting = entered.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     auto found = std::async(std::launch::async, [&] { return m_engine->FindDevice(kType, "dev", nullptr); });
     const bool foundMeanwhile = waiting && found.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    auto read = std::async(std::launch::async, [&] {
+        std::vector<CQrnDiscoveryDevice::CLocation> locations;
+        device->GetLocations(locations);
+        return locations.size();
+    });
+    const bool readMeanwhile = waiting && read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     answer.set_value();
     asker.join();
     EXPECT_TRUE(waiting);
     EXPECT_TRUE(foundMeanwhile);
     EXPECT_TRUE(found.get());
+    EXPECT_TRUE(readMeanwhile);
+    EXPECT_EQ(read.get(), 1u);
     bool made = false;
     OnEngine([&] {
         made = m_fake->resolversMade == 1;
