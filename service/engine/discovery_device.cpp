@@ -278,7 +278,10 @@ bool UpdateLocation(CQrnDiscoveryDevice::CLocation& location, const mdns::Addres
 {
     CQrnDiscoveryDevice::CLocation updated = location;
     updated.resolved = address != nullptr;
-    updated.family = FamilyOfProtocol(protocol);
+    // The daemon answers a location's resolve with an address of either
+    // protocol: the family is the address's, or an IPv4 address heard over
+    // IPv6 read as an IPv6 one ("7f00:1::").
+    updated.family = FamilyOfProtocol(address ? address->protocol : protocol);
     updated.port = port;
     updated.interface = interface;
     std::memset(updated.address, 0, sizeof updated.address);

@@ -175,6 +175,19 @@ TEST_F(BrowsersTest, ARefusedResolverStartsNothing)
     EXPECT_TRUE(m_engine->Resolve(kType, "dev", "2:0"));
 }
 
+// The daemon may answer the resolve of a location heard over IPv6 with the
+// host's IPv4 address: the location then reads as that IPv4 address.
+TEST_F(BrowsersTest, ALocationTakesTheFamilyOfTheAddressItResolvedTo)
+{
+    Browse(mdns::kBrowseNew, "dev", 3, 1);
+    const mdns::Address address = Ipv4(127, 0, 0, 1);
+    ASSERT_TRUE(Answer("dev", 3, 1, &address, 5000));
+    const auto location = Location("dev", "3:1");
+    EXPECT_TRUE(location.resolved);
+    EXPECT_EQ(location.family, kFamilyIPv4);
+    EXPECT_EQ(std::memcmp(location.address, "\x7F\x00\x00\x01", 4), 0);
+}
+
 TEST_F(BrowsersTest, EndingABrowserRemovesEachDeviceWithoutLocationEvents)
 {
     for (const char* name : {"a", "b", "c"}) {
