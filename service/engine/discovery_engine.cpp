@@ -64,12 +64,12 @@ void CQrnDiscovery::ThreadProc()
 void CQrnDiscovery::Run()
 {
     for (;;) {
-        RunQueuedStarts();
         {
             std::lock_guard guard(m_actionLock);
+            // Before the pending action: what its poster asked before it
+            // comes first.
+            RunQueuedStarts();
             if (m_pending) {
-                // What its poster asked before it comes first.
-                RunQueuedStarts();
                 m_pending->Run(this);
                 m_pending = nullptr;
             }
@@ -140,11 +140,6 @@ void CQrnDiscovery::Shutdown()
     m_poll.Quit();
     if (m_thread.joinable())
         m_thread.join();
-    // Browsers never started stop below with the rest.
-    {
-        std::lock_guard queue(m_queueLock);
-        m_queuedStarts.clear();
-    }
     m_events.OnDevicesChanged();
     std::vector<BrowserEntry> browsers;
     {
@@ -236,57 +231,40 @@ bool CQrnDiscovery::PostAction(CQrnDiscoveryAction& action)
     return action.Wait();
 }
 
-CQrnDiscoveryBrowser* CQrnDiscovery::FindBrowserLocked(const char* type)
+CQrnDiscovery::BrowserEntry* CQrnDiscovery::FindEntryLocked(const char* type)
 {
-    for (const BrowserEntry& entry : m_browsers) {
+    for (BrowserEntry& entry : m_browsers) {
         if (entry.browser->IsServiceType(type))
-            return entry.browser.Get();
+            return &entry;
     }
     return nullptr;
 }
 
+CQrnDiscoveryBrowser* CQrnDiscovery::FindBrowserLocked(const char* type)
+{
+    const BrowserEntry* entry = FindEntryLocked(type);
+    return entry ? entry->browser.Get() : nullptr;
+}
+
 bool CQrnDiscovery::AddServiceType(const char* type)
 {
-    if (!type)
-        return false;
-    const std::string wanted = type;
     // Counted here, and a new type's browser made here, started in turn on
     // the engine's thread: that thread waits for the mDNS daemon, which on a
     // large network is slow to answer, and a new client's browses and a
-    // leaving one's would wait for it one by one.
-    if (m_running) {
-        std::lock_guard guard(m_browserListLock);
-        for (BrowserEntry& entry : m_browsers) {
-            if (entry.browser->IsServiceType(wanted.c_str())) {
-                ++entry.adds;
-                return true;
-            }
-        }
-        CRef<CQrnDiscoveryBrowser> browser(
-            new CQrnDiscoveryBrowser(wanted, m_options.maxDevicesPerBrowser, m_options.maxLocationsPerDevice));
-        m_browsers.push_back({browser, 1});
-        QueueStart(std::move(browser));
+    // leaving one's would wait for it one by one. An engine whose thread does
+    // not run takes no work.
+    if (!type || !m_running)
+        return false;
+    std::lock_guard guard(m_browserListLock);
+    if (BrowserEntry* entry = FindEntryLocked(type)) {
+        ++entry->adds;
         return true;
     }
-    // Not running: the engine's thread says whether it takes work.
-    CFunctionAction add([wanted](CQrnDiscovery* engine) {
-        {
-            std::lock_guard guard(engine->m_browserListLock);
-            for (BrowserEntry& entry : engine->m_browsers) {
-                if (entry.browser->IsServiceType(wanted.c_str())) {
-                    ++entry.adds;
-                    return true;
-                }
-            }
-        }
-        CRef<CQrnDiscoveryBrowser> browser(new CQrnDiscoveryBrowser(
-            wanted, engine->m_options.maxDevicesPerBrowser, engine->m_options.maxLocationsPerDevice));
-        browser->Start(engine);
-        std::lock_guard guard(engine->m_browserListLock);
-        engine->m_browsers.push_back({browser, 1});
-        return true;
-    });
-    return PostAction(add);
+    CRef<CQrnDiscoveryBrowser> browser(
+        new CQrnDiscoveryBrowser(type, m_options.maxDevicesPerBrowser, m_options.maxLocationsPerDevice));
+    m_browsers.push_back({browser, 1});
+    QueueStart(std::move(browser));
+    return true;
 }
 
 bool CQrnDiscovery::RemoveServiceType(const char* type)
@@ -294,29 +272,26 @@ bool CQrnDiscovery::RemoveServiceType(const char* type)
     if (!type)
         return false;
     const std::string wanted = type;
-    // Another add keeps the browser: only the count goes, as an add of a
-    // browsed type does. The last one stops it on the engine's thread.
+    // Another add keeps the browser: only the count goes, as an add's does.
+    // The last one stops it on the engine's thread.
     if (m_running) {
         std::lock_guard guard(m_browserListLock);
-        for (BrowserEntry& entry : m_browsers) {
-            if (entry.browser->IsServiceType(wanted.c_str()) && entry.adds > 1) {
-                --entry.adds;
-                return true;
-            }
+        if (BrowserEntry* entry = FindEntryLocked(type); entry && entry->adds > 1) {
+            --entry->adds;
+            return true;
         }
     }
     CFunctionAction remove([wanted](CQrnDiscovery* engine) {
         CRef<CQrnDiscoveryBrowser> ended;
         {
             std::lock_guard guard(engine->m_browserListLock);
-            const auto found = std::find_if(engine->m_browsers.begin(), engine->m_browsers.end(),
-                                            [&](const BrowserEntry& e) { return e.browser->IsServiceType(wanted.c_str()); });
-            if (found == engine->m_browsers.end())
+            BrowserEntry* entry = engine->FindEntryLocked(wanted.c_str());
+            if (!entry)
                 return false;
-            if (--found->adds > 0)
+            if (--entry->adds > 0)
                 return true;
-            ended = found->browser;
-            engine->m_browsers.erase(found);
+            ended = entry->browser;
+            engine->m_browsers.erase(engine->m_browsers.begin() + (entry - engine->m_browsers.data()));
         }
         ended->Stop();
         return true;
@@ -335,17 +310,13 @@ void CQrnDiscovery::QueueStart(CRef<CQrnDiscoveryBrowser> browser)
 
 void CQrnDiscovery::RunQueuedStarts()
 {
-    for (;;) {
-        std::vector<CRef<CQrnDiscoveryBrowser>> queued;
-        {
-            std::lock_guard queue(m_queueLock);
-            queued.swap(m_queuedStarts);
-        }
-        if (queued.empty())
-            return;
-        for (const auto& browser : queued)
-            browser->Start(this);
+    std::vector<CRef<CQrnDiscoveryBrowser>> queued;
+    {
+        std::lock_guard queue(m_queueLock);
+        queued.swap(m_queuedStarts);
     }
+    for (const auto& browser : queued)
+        browser->Start(this);
 }
 
 int CQrnDiscovery::GetBrowserCount()

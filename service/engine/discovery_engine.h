@@ -105,11 +105,12 @@ private:
     void Shutdown();
     void MakeBackend();
     void ReplaceBackend();
+    BrowserEntry* FindEntryLocked(const char* type);
     CQrnDiscoveryBrowser* FindBrowserLocked(const char* type);
     // With the browser list's lock: the listed browser is started on the
     // engine's thread, before any action posted after.
     void QueueStart(CRef<CQrnDiscoveryBrowser> browser);
-    // Engine thread.
+    // Engine thread, with the action slot's lock.
     void RunQueuedStarts();
     void UpdateQCBManager(std::unique_lock<std::mutex>& lock);
 
