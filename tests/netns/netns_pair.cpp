@@ -66,6 +66,12 @@ void RemoveLeftover(const QString& name)
                    QProcessEnvironment::systemEnvironment(), 10s);
 }
 
+// A side's files in the pair's folder are named by its letter.
+QString SideLetter(CNetnsPair::Side side)
+{
+    return side == CNetnsPair::A ? QStringLiteral("a") : QStringLiteral("b");
+}
+
 } // namespace
 
 QString WaitForLine(QProcess& program, QString& seen, const std::function<bool(const QString&)>& matches,
@@ -226,7 +232,7 @@ bool CNetnsPair::SetUpSide(Side side)
 
 bool CNetnsPair::StartBus(Side side)
 {
-    const QString name = side == A ? QStringLiteral("a") : QStringLiteral("b");
+    const QString name = SideLetter(side);
     const QString config = QDir(Folder()).filePath(QStringLiteral("bus-%1.conf").arg(name));
     const QString socket = QDir(Folder()).filePath(QStringLiteral("bus-%1").arg(name));
     QFile file(config);
@@ -292,7 +298,7 @@ bool CNetnsPair::StartAvahi(Side side)
     const QString text =
         AvahiConfiguration(Namespace(side), {HostName(side), {Interface(side)}, state.cacheEntriesMax, state.objectsPerClientMax});
     const QString config =
-        QDir(Folder()).filePath(QStringLiteral("avahi-%1.conf").arg(side == A ? QLatin1Char('a') : QLatin1Char('b')));
+        QDir(Folder()).filePath(QStringLiteral("avahi-%1.conf").arg(SideLetter(side)));
     QFile file(config);
     if (QStandardPaths::findExecutable(QStringLiteral("avahi-daemon"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}).isEmpty() &&
         QStandardPaths::findExecutable(QStringLiteral("avahi-daemon")).isEmpty()) {
@@ -309,7 +315,7 @@ bool CNetnsPair::StartAvahi(Side side)
     // machine's static services hidden. It logs to a file: a pipe that this
     // process did not read while it waited on something else filled, and the
     // daemon stopped in its next write, answering nobody.
-    state.avahiLog = QDir(Folder()).filePath(QStringLiteral("avahi-%1.log").arg(side == A ? QLatin1Char('a') : QLatin1Char('b')));
+    state.avahiLog = QDir(Folder()).filePath(QStringLiteral("avahi-%1.log").arg(SideLetter(side)));
     const QString script =
         QStringLiteral("mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && "
                        "mount -t tmpfs tmpfs /etc/avahi/services && "
