@@ -81,6 +81,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -88,6 +89,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -506,19 +508,21 @@ int KeepListing(int argc, char** argv, const std::string& serial)
     return application.exec();
 }
 
-// avahi's own listing in the pit, beside the window's: an avahi-browse -r
-// a service type (a client of the daemon each, so that none holds more
-// objects than the daemon allows one; each frees a resolver once it has
-// answered). A logger counts as resolved once every service on its host
-// name has been, with an address.
+// avahi's own browser in the pit, beside the window's listing: an
+// avahi-browse a service type, which only browses. A listing needs the
+// browse result first, so the first time avahi's browser reported every
+// service of a logger bounds when anything could list it. It resolves
+// nothing: with -r it asked 3,000 resolves more of the pit's daemon, which
+// is near a whole processor while the paddock comes, and the window listed
+// the paddock seconds later beside it than alone.
 class CPitBrowse {
 public:
     CPitBrowse(qrntest::netns::CNetnsPair& pit, const std::vector<std::string>& types)
     {
         for (const std::string& type : types) {
             m_browsers.push_back(pit.Start(qrntest::netns::CNetnsPair::B, QStringLiteral("avahi-browse"),
-                                           {QStringLiteral("-r"), QStringLiteral("-p"), QString::fromStdString(type)},
-                                           {}, QProcess::MergedChannels));
+                                           {QStringLiteral("-p"), QString::fromStdString(type)}, {},
+                                           QProcess::MergedChannels));
             QProcess* browser = m_browsers.back().get();
             QObject::connect(browser, &QProcess::readyRead, browser, [this, browser] { Read(*browser); });
         }
@@ -536,55 +540,77 @@ public:
         return std::all_of(m_browsers.begin(), m_browsers.end(),
                            [](const auto& browser) { return browser->state() == QProcess::Running; });
     }
-    // When every service of the logger had been resolved; none yet: the epoch.
-    Clock::time_point Resolved(unsigned serial, int services) const
+    // When the browser had reported every service of the logger; none yet:
+    // the epoch.
+    Clock::time_point Heard(unsigned serial, int services) const
     {
-        const auto found = m_hosts.find(serial);
-        return found != m_hosts.end() && static_cast<int>(found->second.services.size()) >= services
+        const auto found = m_loggers.find(serial);
+        return found != m_loggers.end() && static_cast<int>(found->second.services.size()) >= services
             ? found->second.last
             : Clock::time_point{};
     }
-    // Resolves the daemon refused or gave up on, by what it said.
-    QString Failures() const
-    {
-        QStringList each;
-        for (auto it = m_failures.begin(); it != m_failures.end(); ++it)
-            each << QStringLiteral("%1 \"%2\"").arg(it.value()).arg(it.key());
-        return each.isEmpty() ? QStringLiteral("none") : each.join(QStringLiteral(", "));
-    }
 
 private:
-    struct Host {
+    struct Logger {
         std::set<std::string> services;
         Clock::time_point last{};
     };
+
+    // The logger's serial number by one of its instance names: KVR-<serial>,
+    // KVR-<serial>-can, and 0C:<serial + 1> for the peripheral behind it.
+    static std::optional<unsigned> SerialOf(const QString& name)
+    {
+        static const QRegularExpression logger(QStringLiteral("^KVR-(\\d+)(-can)?$"));
+        static const QRegularExpression peripheral(QStringLiteral("^0C:(\\d+)$"));
+        if (const QRegularExpressionMatch match = logger.match(name); match.hasMatch())
+            return match.captured(1).toUInt();
+        if (const QRegularExpressionMatch match = peripheral.match(name); match.hasMatch())
+            return match.captured(1).toUInt() - 1;
+        return std::nullopt;
+    }
 
     void Read(QProcess& browser)
     {
         const Clock::time_point now = Clock::now();
         while (browser.canReadLine()) {
-            const QString line = QString::fromUtf8(browser.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("Failed to resolve"))) {
-                ++m_failures[line.section(QStringLiteral(": "), -1)];
+            // +;interface;protocol;name;type;domain
+            const QStringList fields = QString::fromUtf8(browser.readLine()).trimmed().split(QLatin1Char(';'));
+            if (fields.size() < 6 || fields[0] != QLatin1String("+") || fields[2] != QLatin1String("IPv4"))
                 continue;
-            }
-            // =;interface;protocol;name;type;domain;host;address;port;txt
-            const QStringList fields = line.split(QLatin1Char(';'));
-            if (fields.size() < 9 || fields[0] != QLatin1String("=") || fields[2] != QLatin1String("IPv4"))
+            const QString name = UnescapedName(fields[3]);
+            const std::optional<unsigned> serial = SerialOf(name);
+            if (!serial)
                 continue;
-            static const QRegularExpression host(QStringLiteral("^kvr-sim-(\\d+)\\.local$"));
-            const QRegularExpressionMatch match = host.match(fields[6]);
-            if (!match.hasMatch())
-                continue;
-            Host& entry = m_hosts[match.captured(1).toUInt()];
-            if (entry.services.insert((fields[4] + QLatin1Char('/') + fields[3]).toStdString()).second)
+            Logger& entry = m_loggers[*serial];
+            if (entry.services.insert((fields[4] + QLatin1Char('/') + name).toStdString()).second)
                 entry.last = now;
         }
     }
 
+    // avahi-browse -p escapes a name's bytes as \ddd, and dots and
+    // backslashes with a backslash.
+    static QString UnescapedName(const QString& field)
+    {
+        const QByteArray in = field.toUtf8();
+        QByteArray out;
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const auto digit = [&](qsizetype at) {
+                return at < in.size() && std::isdigit(static_cast<unsigned char>(in[at]));
+            };
+            if (in[i] != '\\' || i + 1 == in.size()) {
+                out.append(in[i]);
+            } else if (digit(i + 1) && digit(i + 2) && digit(i + 3)) {
+                out.append(static_cast<char>(in.mid(i + 1, 3).toInt()));
+                i += 3;
+            } else {
+                out.append(in[++i]);
+            }
+        }
+        return QString::fromUtf8(out);
+    }
+
     std::vector<std::unique_ptr<QProcess>> m_browsers;
-    std::map<unsigned, Host> m_hosts;
-    QMap<QString, int> m_failures;
+    std::map<unsigned, Logger> m_loggers;
 };
 
 // The niceness that puts the pits' own processes ahead of the loggers'.
@@ -597,10 +623,10 @@ constexpr int kPitReceiveBufferBytes = 8 * 1024 * 1024;
 // peripheral behind it.
 constexpr int kServicesALogger = 3;
 
-// avahi's own listing beside the window's: when avahi-browse in the pit had
-// resolved every established logger, and, at the goal after the last
+// avahi's own browser beside the window: when avahi-browse in the pit had
+// heard of every established logger, and, at the goal after the last
 // announcement, how many loggers each of them still lacked, and how many
-// of those the window lacked that avahi had not resolved either.
+// of those the window lacked that avahi had not heard of either.
 void PrintPitBrowse(const CPitBrowse& browse, const std::vector<benchpaddock::PaddockLogger>& loggers,
                     const std::set<std::string>& established,
                     const std::map<std::string, Clock::time_point>& firstListed, Clock::time_point last)
@@ -620,29 +646,29 @@ void PrintPitBrowse(const CPitBrowse& browse, const std::vector<benchpaddock::Pa
         const std::string serial = std::to_string(logger.serial);
         if (!established.count(serial))
             continue;
-        const Clock::time_point resolved = browse.Resolved(logger.serial, kServicesALogger);
+        const Clock::time_point heard = browse.Heard(logger.serial, kServicesALogger);
         const auto listed = firstListed.find(serial);
-        const bool avahiByGoal = resolved != Clock::time_point{} && resolved <= goal;
+        const bool avahiByGoal = heard != Clock::time_point{} && heard <= goal;
         const bool windowByGoal = listed != firstListed.end() && listed->second <= goal;
-        if (resolved == Clock::time_point{})
+        if (heard == Clock::time_point{})
             ++avahiMissing;
         else
-            avahiAll = std::max(avahiAll, resolved);
+            avahiAll = std::max(avahiAll, heard);
         avahiLate += avahiByGoal ? 0 : 1;
         windowLate += windowByGoal ? 0 : 1;
         bothLate += !avahiByGoal && !windowByGoal ? 1 : 0;
     }
     if (avahiMissing > 0)
-        std::printf("  avahi-browse -r in the pit (one a service type) had not resolved every service of %d of "
-                    "the %zu established loggers when the window's wait ended",
+        std::printf("  avahi-browse in the pit (one a service type) had not heard of every service of %d of the %zu "
+                    "established loggers when the window's wait ended",
                     avahiMissing, established.size());
     else
-        std::printf("  avahi-browse -r in the pit (one a service type) had resolved every service of the %zu "
+        std::printf("  avahi-browse in the pit (one a service type) had heard of every service of the %zu "
                     "established loggers %.2f s after the last announcement",
                     established.size(), Seconds(avahiAll - last));
-    std::printf(" (its resolves that failed: %s); %.0f s after the last announcement avahi itself "
-                "lacked %d loggers, the window %d, of which avahi lacked %d too\n",
-                qPrintable(browse.Failures()), kListedGoalSeconds, avahiLate, windowLate, bothLate);
+    std::printf("; %.0f s after the last announcement avahi's browser lacked %d loggers, the window %d, of which "
+                "avahi lacked %d too\n",
+                kListedGoalSeconds, avahiLate, windowLate, bothLate);
 }
 
 struct StopOnExit {
@@ -762,6 +788,7 @@ int Run(int loggerCount, int getCount, int perHost)
         window.show();
         const long long dropsBefore = paddock.PitReceiveBufferDrops();
         const Clock::time_point started = Clock::now();
+        const double pitDaemonBefore = paddock.PitDaemonProcessorSeconds();
         paddock.StartLoggers(1, loggerCount - 1);
         // A logger whose announcement failed is started again, which takes
         // a few seconds each time; hundreds of them start at once.
@@ -833,6 +860,15 @@ int Run(int loggerCount, int getCount, int perHost)
         if (dropsBefore >= 0 && dropsAfter >= 0)
             std::printf("  datagrams the pit's mDNS daemon lost to a full receive buffer meanwhile: %lld\n",
                         dropsAfter - dropsBefore);
+        // The pit's daemon reads the network on one thread: near a whole
+        // processor, it answers late.
+        const double pitDaemonAfter = paddock.PitDaemonProcessorSeconds();
+        if (pitDaemonBefore >= 0 && pitDaemonAfter >= 0) {
+            const double wall = Seconds(Clock::now() - started);
+            std::printf("  the pit's mDNS daemon from the paddock's start to the end of the wait: %.1f s of processor "
+                        "time in %.1f s, %.2f of one processor\n",
+                        pitDaemonAfter - pitDaemonBefore, wall, (pitDaemonAfter - pitDaemonBefore) / wall);
+        }
         PrintPitBrowse(*pitBrowse, loggers, established, firstListed, last);
         // Its clients of the daemon go before the rest is measured.
         pitBrowse.reset();
