@@ -322,18 +322,18 @@ void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, st
         const auto found = m_locations.find(key);
         if (pending != m_pending.end()) {
             first = true;
-            // A location found stays followed while it is there; a failed
-            // resolve ends.
-            if (address && found != m_locations.end())
+            // A location stays followed while it is there, failed or not:
+            // the library's resolver reports the records once they come,
+            // which a busy daemon can take longer for than the library's
+            // timeout, and no other resolve would start.
+            if (found != m_locations.end())
                 m_followed[key] = std::move(pending->second);
             else
                 finished = std::move(pending->second);
             m_pending.erase(pending);
         } else if (followed != m_followed.end() && !address) {
             // The records are gone for now: the values stay until the
-            // browser says the location went, and following ends.
-            finished = std::move(followed->second);
-            m_followed.erase(followed);
+            // browser says the location went or the records come back.
             changed = false;
         }
         if (found != m_locations.end() && changed)

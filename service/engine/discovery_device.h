@@ -92,8 +92,9 @@ private:
     std::recursive_mutex m_lock;
     std::map<LocationKey, CLocation> m_locations;
     std::map<LocationKey, std::unique_ptr<CPendingResolve>> m_pending;
-    // Resolves kept after their answer: the library reports a location's
-    // changed records (port, host, TXT) through them. They hold no
+    // Resolves kept after their answer, found or failed: the library
+    // reports a location's records through them when they come or change
+    // (port, host, TXT). They hold no
     // reference; they go with their location, the route or the browser.
     std::map<LocationKey, std::unique_ptr<CPendingResolve>> m_followed;
 };

@@ -309,10 +309,38 @@ TEST_F(BrowsersTest, AResolvedLocationFollowsItsChangedRecords)
         EXPECT_EQ(location.address[3], c.address->bytes[3]) << c.what;
         EXPECT_EQ(location.txt, "\"" + c.txt.front() + "\"") << c.what;
     }
-    // Records gone for now: the values stay, following ends quietly.
+    // Records gone for now: the values stay, quietly, and following goes
+    // on until they come back.
     ASSERT_TRUE(Answer("dev", 7, 0, nullptr));
     EXPECT_TRUE(m_events.Take().empty());
     EXPECT_EQ(Location("dev", "7:0").port, 5001);
+    EXPECT_EQ(RunningResolvers(), 1);
+    ASSERT_TRUE(Answer("dev", 7, 0, &first, 5002, {"v=3"}));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0"}));
+    EXPECT_EQ(Location("dev", "7:0").port, 5002);
+}
+
+// A daemon too busy to answer within its resolver's timeout reports the
+// records later through the same resolver: the location is resolved then,
+// though nothing asks for it again.
+TEST_F(BrowsersTest, AResolveThatFailedIsResolvedWhenTheRecordsCome)
+{
+    Browse(mdns::kBrowseNew, "gw", 4, 0);
+    ASSERT_TRUE(Answer("gw", 4, 0, nullptr));
+    m_events.Take();
+    EXPECT_FALSE(Location("gw", "4:0").resolved);
+    EXPECT_EQ(RunningResolvers(), 1);
+    const int made = ResolversMade();
+    const mdns::Address address = Ipv4(192, 0, 2, 4);
+    ASSERT_TRUE(Answer("gw", 4, 0, &address, 6000, {"ser=4"}));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp gw 4:0"}));
+    const auto location = Location("gw", "4:0");
+    EXPECT_TRUE(location.resolved);
+    EXPECT_EQ(location.port, 6000);
+    EXPECT_EQ(location.txt, "\"ser=4\"");
+    EXPECT_EQ(ResolversMade(), made);
+    // The location goes, and its resolver with it.
+    Browse(mdns::kBrowseRemove, "gw", 4, 0);
     EXPECT_EQ(RunningResolvers(), 0);
 }
 
