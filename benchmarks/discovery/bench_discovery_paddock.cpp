@@ -788,7 +788,8 @@ int Run(int loggerCount, int getCount, int perHost)
         window.show();
         const long long dropsBefore = paddock.PitReceiveBufferDrops();
         const Clock::time_point started = Clock::now();
-        const double pitDaemonBefore = paddock.PitDaemonProcessorSeconds();
+        const qint64 pitDaemon = paddock.Pair().AvahiPid(qrntest::netns::CNetnsPair::B);
+        const ServiceUse pitDaemonBefore = ReadServiceUse(pitDaemon);
         paddock.StartLoggers(1, loggerCount - 1);
         // A logger whose announcement failed is started again, which takes
         // a few seconds each time; hundreds of them start at once.
@@ -862,12 +863,12 @@ int Run(int loggerCount, int getCount, int perHost)
                         dropsAfter - dropsBefore);
         // The pit's daemon reads the network on one thread: near a whole
         // processor, it answers late.
-        const double pitDaemonAfter = paddock.PitDaemonProcessorSeconds();
-        if (pitDaemonBefore >= 0 && pitDaemonAfter >= 0) {
+        if (pitDaemon > 0 && pitDaemon == paddock.Pair().AvahiPid(qrntest::netns::CNetnsPair::B)) {
+            const double busy = (ReadServiceUse(pitDaemon).cpuNs - pitDaemonBefore.cpuNs) / 1e9;
             const double wall = Seconds(Clock::now() - started);
             std::printf("  the pit's mDNS daemon from the paddock's start to the end of the wait: %.1f s of processor "
                         "time in %.1f s, %.2f of one processor\n",
-                        pitDaemonAfter - pitDaemonBefore, wall, (pitDaemonAfter - pitDaemonBefore) / wall);
+                        busy, wall, busy / wall);
         }
         PrintPitBrowse(*pitBrowse, loggers, established, firstListed, last);
         // Its clients of the daemon go before the rest is measured.

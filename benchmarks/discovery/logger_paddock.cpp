@@ -771,22 +771,6 @@ long long CLoggerPaddock::PitReceiveBufferDrops()
     return -1;
 }
 
-double CLoggerPaddock::PitDaemonProcessorSeconds()
-{
-    const qint64 pid = Pair().AvahiPid(qrntest::netns::CNetnsPair::B);
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return -1;
-    // After the command's closing parenthesis: state is the first field,
-    // user and system time the 12th and 13th.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    const long ticks = ::sysconf(_SC_CLK_TCK);
-    if (fields.size() < 13 || ticks <= 0)
-        return -1;
-    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(ticks);
-}
-
 QString CLoggerPaddock::RaisePitReceiveBuffer(int bytes)
 {
     const qint64 pid = Pair().AvahiPid(qrntest::netns::CNetnsPair::B);

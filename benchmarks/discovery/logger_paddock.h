@@ -128,9 +128,6 @@ public:
     // UDP datagrams the pit's sockets (its mDNS daemon's, while no program
     // runs there) dropped with their receive buffers full; -1 when unknown.
     long long PitReceiveBufferDrops();
-    // The processor time the pit's mDNS daemon has taken so far, in
-    // seconds; negative when unknown.
-    double PitDaemonProcessorSeconds();
     // Gives the pit's mDNS daemon's UDP sockets the receive buffer a pit
     // PC's net.core.rmem_default of this many bytes gives them: only the
     // first network namespace may set that default, and it would hold for

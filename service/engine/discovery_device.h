@@ -94,8 +94,8 @@ private:
     std::map<LocationKey, std::unique_ptr<CPendingResolve>> m_pending;
     // Resolves kept after their answer, found or failed: the library
     // reports a location's records through them when they come or change
-    // (port, host, TXT). They hold no
-    // reference; they go with their location, the route or the browser.
+    // (port, host, TXT). They hold no reference; they go with their
+    // location, the route or the browser.
     std::map<LocationKey, std::unique_ptr<CPendingResolve>> m_followed;
 };
 
