@@ -146,7 +146,7 @@ private:
 
 // The daemon bounds the objects one client of it holds (its
 // objects-per-client-max, 1024 unless set) and refuses more with "Too many
-// objects". Each resolved location keeps its resolver to follow its records,
+// objects". Each resolved location has a resolver that follows its records,
 // so on a network of more services than that the rest were never resolved;
 // resolvers go to connections of their own, a further one as each fills,
 // sixteen at most. The first connection keeps the browsers and

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace qrn {
 
@@ -21,6 +22,11 @@ struct ResolveResult {
     std::vector<std::string> txt;
 };
 
+void SayResolved(CQrnDiscovery* engine, const char* type, const char* name, const char* location)
+{
+    engine->GetEvents().OnDeviceLocationResolved(type, name, location);
+}
+
 } // namespace
 
 // One running resolve of a location: the library's resolver and the key it
@@ -28,7 +34,22 @@ struct ResolveResult {
 // being made is kept and delivered once it has been made.
 class CQrnDiscoveryDevice::CPendingResolve : public mdns::IResolveHandler {
 public:
-    CPendingResolve(CQrnDiscoveryDevice* device, const LocationKey& key) : m_device(device), m_key(key) {}
+    // A resolve waiting for its first answer is counted by the follow queue.
+    CPendingResolve(CQrnDiscoveryDevice* device, const LocationKey& key, CFollowQueue* counted = nullptr)
+        : m_device(device), m_key(key), m_counted(counted)
+    {
+        if (m_counted)
+            m_counted->ResolveStarted();
+    }
+    ~CPendingResolve() { Answered(); }
+    CPendingResolve(const CPendingResolve&) = delete;
+    CPendingResolve& operator=(const CPendingResolve&) = delete;
+
+    void Answered()
+    {
+        if (m_counted)
+            std::exchange(m_counted, nullptr)->ResolveAnswered();
+    }
 
     void OnResolve(int, int, int event, const char*, const char*, const char*, const char* hostName,
                    const mdns::Address* address, std::uint16_t port, const std::vector<std::string>& txt) override
@@ -71,6 +92,7 @@ public:
     bool m_starting = false;
     std::optional<ResolveResult> m_early;
     std::string m_host; // of the last answer delivered
+    CFollowQueue* m_counted;
 };
 
 CQrnDiscoveryDevice::CQrnDiscoveryDevice()
@@ -141,13 +163,34 @@ bool CQrnDiscoveryDevice::Resolve(const char* locationText)
         }
         bool started = false;
         for (const LocationKey& key : keys)
-            started = ResolveNow(key) || started;
+            started = ResolveAskedFor(key) || started;
         return started;
     }
     CLocation location;
     if (!FindLocationByText(locationText, &location))
         return false;
-    return ResolveNow(location.key);
+    return ResolveAskedFor(location.key);
+}
+
+bool CQrnDiscoveryDevice::ResolveAskedFor(const LocationKey& key)
+{
+    // A resolved location that is followed has its records as the daemon
+    // has them: a new resolver would read the same, and a window asking at
+    // every tick restarted resolvers that had answered, on a daemon that a
+    // busy network already keeps busy. The answer is heard again instead.
+    bool followedAndResolved = false;
+    {
+        std::lock_guard guard(m_lock);
+        const auto location = m_locations.find(key);
+        followedAndResolved = location != m_locations.end() && location->second.resolved && !m_pending.count(key) &&
+                              (m_followed.count(key) || m_awaitingFollow.count(key));
+    }
+    if (!followedAndResolved)
+        return ResolveNow(key);
+    DebugTrace("CQrnDiscoveryDevice: %s %s at %d:%d is followed and resolved\n", m_name.c_str(), m_type.c_str(),
+               key.interface, key.protocol);
+    RaiseLocationEvent(&SayResolved, key);
+    return true;
 }
 
 bool CQrnDiscoveryDevice::AddLocation(std::int32_t interface, std::int32_t protocol, std::uint32_t generation)
@@ -166,6 +209,8 @@ bool CQrnDiscoveryDevice::AddLocation(std::int32_t interface, std::int32_t proto
                 return false;
             }
             found = m_locations.emplace(key, CLocation{}).first;
+            if (CQrnDiscovery* engine = Engine())
+                engine->GetFollows().Heard();
         }
         CLocation& location = found->second;
         location.key = key;
@@ -190,6 +235,7 @@ bool CQrnDiscoveryDevice::ForgetLocation(const LocationKey& key)
         followed = std::move(found->second);
         m_followed.erase(found);
     }
+    m_awaitingFollow.erase(key);
     return m_locations.erase(key) != 0;
 }
 
@@ -235,7 +281,7 @@ bool CQrnDiscoveryDevice::ResolveNow(const LocationKey& key)
                    m_name.c_str(), m_type.c_str());
         return false;
     }
-    // A resolve asked for starts anew, so its answer comes as a first one.
+    // A followed location's resolve is replaced: its answer comes as a first one.
     std::unique_ptr<CPendingResolve> followed;
     if (const auto found = m_followed.find(key); found != m_followed.end()) {
         followed = std::move(found->second);
@@ -243,7 +289,7 @@ bool CQrnDiscoveryDevice::ResolveNow(const LocationKey& key)
     }
     // The running resolve holds the device.
     AddRef();
-    auto pending = std::make_unique<CPendingResolve>(this, key);
+    auto pending = std::make_unique<CPendingResolve>(this, key, &engine->GetFollows());
     CPendingResolve* started = pending.get();
     m_pending.emplace(key, std::move(pending));
     // Made without the device's lock: making a resolver waits for a round
@@ -267,6 +313,29 @@ bool CQrnDiscoveryDevice::ResolveNow(const LocationKey& key)
         CPendingResolve::Deliver(this, key, early);
     }
     return true;
+}
+
+void CQrnDiscoveryDevice::Follow(const LocationKey& key)
+{
+    std::unique_lock guard(m_lock);
+    if (!m_awaitingFollow.erase(key) || !m_locations.count(key) || m_pending.count(key) || m_followed.count(key))
+        return;
+    auto follower = std::make_unique<CPendingResolve>(this, key);
+    CPendingResolve* started = follower.get();
+    m_followed.emplace(key, std::move(follower));
+    // Made without the lock, as a resolve is (see ResolveNow).
+    guard.unlock();
+    if (!StartResolver(*started)) {
+        DebugTrace("CQrnDiscoveryDevice::Follow(%d:%d) %s %s: no resolver\n", key.interface, key.protocol,
+                   m_name.c_str(), m_type.c_str());
+        guard.lock();
+        m_followed.erase(key);
+        return;
+    }
+    if (started->m_early) {
+        const ResolveResult early = std::move(*started->m_early);
+        CPendingResolve::Deliver(this, key, early);
+    }
 }
 
 namespace {
@@ -295,11 +364,6 @@ bool UpdateLocation(CQrnDiscoveryDevice::CLocation& location, const mdns::Addres
     return changed;
 }
 
-void SayResolved(CQrnDiscovery* engine, const char* type, const char* name, const char* location)
-{
-    engine->GetEvents().OnDeviceLocationResolved(type, name, location);
-}
-
 } // namespace
 
 void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, std::int32_t interface,
@@ -315,6 +379,7 @@ void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, st
     // The first answer of a resolve, or a followed location's records again.
     bool first = false;
     bool changed = true;
+    bool follow = false;
     {
         std::lock_guard guard(m_lock);
         const auto pending = m_pending.find(key);
@@ -322,14 +387,18 @@ void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, st
         const auto found = m_locations.find(key);
         if (pending != m_pending.end()) {
             first = true;
-            // A location stays followed while it is there, failed or not:
-            // the library's resolver reports the records once they come,
-            // which a busy daemon can take longer for than the library's
-            // timeout, and no other resolve would start.
-            if (found != m_locations.end())
+            pending->second->Answered();
+            // A failed resolve stays, following the location: the library's
+            // resolver reports the records once they come, which a busy
+            // daemon can take longer for than the library's timeout, and no
+            // other resolve would start. A found one goes, and a follower
+            // is made in turn (see the follow queue).
+            if (found != m_locations.end() && !address) {
                 m_followed[key] = std::move(pending->second);
-            else
+            } else {
                 finished = std::move(pending->second);
+                follow = found != m_locations.end() && m_awaitingFollow.insert(key).second;
+            }
             m_pending.erase(pending);
         } else if (followed != m_followed.end() && !address) {
             // The records are gone for now: the values stay until the
@@ -357,6 +426,10 @@ void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, st
                          m_name.c_str(), FormatLocationText(key).c_str());
     }
     RaiseLocationEvent(&SayResolved, key);
+    if (follow) {
+        if (CQrnDiscovery* engine = Engine())
+            engine->GetFollows().Add(CRef<CQrnDiscoveryDevice>(this), key);
+    }
     // The library's resolver goes now, inside its own callback, which it allows.
     finished.reset();
     // The reference the resolve held; it may be the last.
@@ -378,6 +451,7 @@ void CQrnDiscoveryDevice::DetachBackend()
         pending->m_resolver.reset();
     // The new route's browser reports the locations again.
     followed.swap(m_followed);
+    m_awaitingFollow.clear();
 }
 
 void CQrnDiscoveryDevice::AttachBackend()
@@ -417,6 +491,7 @@ void CQrnDiscoveryDevice::Detach()
         given = m_pending.size();
         m_pending.clear();
         m_followed.clear();
+        m_awaitingFollow.clear();
         m_browser = nullptr;
     }
     for (std::size_t i = 0; i < given; ++i)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     bool ForgetLocation(const LocationKey& key);
     bool ResolveNow(const LocationKey& key);
     bool ResolveLocation(std::int32_t interface, std::int32_t protocol);
+    // A resolved location's records are followed from now on (the follow
+    // queue calls it); nothing when it went or is resolved or followed anew.
+    void Follow(const LocationKey& key);
     // The keys of locations that no browse result of the generation reported.
     std::vector<LocationKey> LocationsNotSeenSince(std::uint32_t generation);
 
@@ -78,6 +82,7 @@ private:
     friend class CPendingResolve;
 
     CQrnDiscovery* Engine() const;
+    bool ResolveAskedFor(const LocationKey& key);
     bool StartResolver(CPendingResolve& pending);
     void NotifyResolveComplete(const mdns::Address* address, std::int32_t interface, std::int32_t protocol,
                                std::uint16_t port, const std::vector<std::string>* txt);
@@ -97,6 +102,8 @@ private:
     // (port, host, TXT). They hold no reference; they go with their
     // location, the route or the browser.
     std::map<LocationKey, std::unique_ptr<CPendingResolve>> m_followed;
+    // Resolved locations waiting in the engine's follow queue.
+    std::set<LocationKey> m_awaitingFollow;
 };
 
 } // namespace qrn

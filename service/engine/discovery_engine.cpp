@@ -17,10 +17,13 @@ namespace {
 std::mutex g_instanceLock;
 CQrnDiscovery* g_instance = nullptr; // guarded by g_instanceLock
 EngineOptions g_processOptions;      // guarded by g_instanceLock
+// Each makes a resolver, a round trip to the mDNS daemon.
+constexpr std::size_t kFollowsPerTurn = 16;
 
 } // namespace
 
-CQrnDiscovery::CQrnDiscovery(EngineOptions options) : m_options(std::move(options))
+CQrnDiscovery::CQrnDiscovery(EngineOptions options)
+    : m_options(std::move(options)), m_follows(m_options.followAfterQuiet, m_options.followClock)
 {
     // The mDNS library draws its random values from the C library's generator.
     std::srand(unsigned(std::time(nullptr)));
@@ -78,7 +81,7 @@ void CQrnDiscovery::Run()
             m_routeRequest = RouteRequest::None;
             ReplaceBackend();
         }
-        if (m_poll.Iterate() != 0)
+        if (m_poll.Iterate(StartFollows()) != 0)
             break;
     }
     // Posters waiting now, or coming later, get false instead of waiting.
@@ -89,6 +92,21 @@ void CQrnDiscovery::Run()
         m_pending->Fail();
         m_pending = nullptr;
     }
+}
+
+int CQrnDiscovery::StartFollows()
+{
+    // A few a turn: what the network says meanwhile is heard between.
+    if (m_follows.StartSome(kFollowsPerTurn))
+        return 0;
+    const auto due = m_follows.NextStart();
+    if (!due)
+        return -1;
+    const auto now = m_follows.Now();
+    if (*due <= now)
+        return 0;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+    return int(std::clamp<long long>(left.count(), 0, 60'000));
 }
 
 void CQrnDiscovery::MakeBackend()
@@ -140,6 +158,7 @@ void CQrnDiscovery::Shutdown()
     m_poll.Quit();
     if (m_thread.joinable())
         m_thread.join();
+    m_follows.Clear();
     m_events.OnDevicesChanged();
     std::vector<BrowserEntry> browsers;
     {

@@ -6,12 +6,14 @@
 #include "service/engine/discovery_browser.h"
 #include "service/engine/discovery_events.h"
 #include "service/engine/engine_poll.h"
+#include "service/engine/follow_queue.h"
 #include "service/engine/icmp_pinger.h"
 #include "service/engine/mdns_backend.h"
 #include "service/engine/qcb_manager.h"
 #include "service/engine/qcb_records.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -33,6 +35,10 @@ struct EngineOptions {
     std::size_t maxLocationsPerDevice = 64;
     // The system call the loop waits in; empty for poll(2).
     CEnginePoll::PollFunction pollFunction = nullptr;
+    // Resolved locations are followed once no new one came for this long
+    // (see the follow queue); the clock it is read on, empty for the steady one.
+    std::chrono::milliseconds followAfterQuiet{2000};
+    std::function<std::chrono::steady_clock::time_point()> followClock;
 };
 
 // The discovery engine: the mDNS route, its thread, the browsers of the
@@ -90,6 +96,8 @@ public:
     CEnginePoll& GetPoll() { return m_poll; }
     CDiscoveryEvents& GetEvents() { return m_events; }
     CIcmpPinger& GetPinger() { return m_pinger; }
+    // Engine thread.
+    CFollowQueue& GetFollows() { return m_follows; }
     // What the QCB manager reports to.
     CQrnQCBDiscoveryDevices& GetQCBDevices() { return m_qcbDevices; }
 
@@ -102,6 +110,8 @@ private:
 
     void ThreadProc();
     void Run();
+    // Starts the followers that are due; how long the loop may sleep.
+    int StartFollows();
     void Shutdown();
     void MakeBackend();
     void ReplaceBackend();
@@ -126,6 +136,7 @@ private:
     // The QCB manager's records; their groups go before the route.
     CQrnQCBDiscoveryDevices m_qcbDevices{this};
     RouteRequest m_routeRequest = RouteRequest::None; // engine thread
+    CFollowQueue m_follows;                            // engine thread
     std::thread m_thread;
     std::atomic<std::thread::id> m_threadId{};
     CDiscoveryEvents m_events;

@@ -92,11 +92,11 @@ void CEnginePoll::SetPollFunction(PollFunction function)
         avahi_simple_poll_set_func(m_poll, function, nullptr);
 }
 
-int CEnginePoll::Iterate()
+int CEnginePoll::Iterate(int timeoutMs)
 {
     if (!m_poll || m_quit)
         return m_poll ? 1 : -1;
-    const int result = avahi_simple_poll_iterate(m_poll, -1);
+    const int result = avahi_simple_poll_iterate(m_poll, timeoutMs);
     if (result == 0 && m_quit)
         return 1;
     return result;

@@ -31,10 +31,10 @@ public:
     using PollFunction = int (*)(::pollfd* fds, unsigned count, int timeout, void* context);
     void SetPollFunction(PollFunction function);
 
-    // Sleeps until a socket event, the next library timeout or a wake-up,
-    // then runs what is due. 0 after a normal iteration, 1 once Quit was
-    // asked for, -1 when the wait failed.
-    int Iterate();
+    // Sleeps until a socket event, the next library timeout, a wake-up or
+    // the end of `timeoutMs` (-1: none), then runs what is due. 0 after a
+    // normal iteration, 1 once Quit was asked for, -1 when the wait failed.
+    int Iterate(int timeoutMs = -1);
 
     // Any thread.
     void Wakeup();

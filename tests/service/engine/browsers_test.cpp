@@ -1,7 +1,11 @@
 // Browsers, devices and locations over a route the test plays.
 #include "tests/service/engine/fake_backend.h"
+#include "tests/service/support/wait.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 
 using namespace qrn;
 using namespace qrntest;
@@ -144,10 +148,13 @@ TEST_F(BrowsersTest, AFailedResolveClearsWhatTheLocationHad)
     Browse(mdns::kBrowseNew, "dev", 2, 0);
     const mdns::Address address = Ipv4(192, 0, 2, 1);
     ASSERT_TRUE(m_engine->Resolve(kType, "dev", "2:0"));
-    ASSERT_TRUE(Answer("dev", 2, 0, &address, 80, {"x=1"}));
+    ASSERT_TRUE(Answer("dev", 2, 0, &address, 80, {"x=1"}, "first.local"));
+    // The follower's first answer: the host it follows.
+    ASSERT_TRUE(Answer("dev", 2, 0, &address, 80, {"x=1"}, "first.local"));
     ASSERT_TRUE(Location("dev", "2:0").resolved);
 
-    ASSERT_TRUE(m_engine->Resolve(kType, "dev", "2:0"));
+    // Another host: the location is resolved anew, and that resolve fails.
+    ASSERT_TRUE(Answer("dev", 2, 0, &address, 80, {"x=1"}, "moved.local"));
     m_events.Take();
     ASSERT_TRUE(Answer("dev", 2, 0, nullptr));
     EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 2:0"}));
@@ -236,6 +243,126 @@ TEST_F(BrowsersTest, TheDevicesOfABrowserInOrderOfFirstSighting)
     devices[1]->Release();
     EXPECT_FALSE(m_engine->FindBrowser("_other._udp", nullptr));
     EXPECT_FALSE(m_engine->FindDevice(kType, "four", nullptr));
+}
+
+// The engine waits for a quiet network before it follows: a clock the test
+// moves, and a real one whose wait the engine's loop ends by itself.
+class QuietBrowsersTest : public BrowsersTest {
+protected:
+    using Clock = std::chrono::steady_clock;
+    void SetUp() override {}
+    void Make(std::chrono::milliseconds quiet, bool testClock)
+    {
+        EngineOptions options;
+        options.followAfterQuiet = quiet;
+        if (testClock)
+            options.followClock = [this] { return m_now.load(); };
+        FakeEngineTest::Make(options);
+        ASSERT_TRUE(m_engine->AddServiceType(kType));
+    }
+    // A turn of the engine after the clock moved.
+    void Advance(std::chrono::milliseconds by)
+    {
+        m_now = m_now.load() + by;
+        ASSERT_TRUE(OnEngine([] { return true; }));
+    }
+    std::atomic<Clock::time_point> m_now{Clock::time_point{} + std::chrono::hours(1)};
+};
+
+TEST_F(QuietBrowsersTest, ResolvedLocationsAreFollowedOnceNoNewLocationCameForAWhile)
+{
+    using namespace std::chrono_literals;
+    Make(2s, true);
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    Browse(mdns::kBrowseNew, "a", 7, 0);
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 1));
+    EXPECT_TRUE(Location("a", "7:0").resolved);
+    EXPECT_EQ(RunningResolvers(), 0);
+    Advance(1500ms);
+    EXPECT_EQ(RunningResolvers(), 0);
+    // A new location starts the wait again.
+    Browse(mdns::kBrowseNew, "b", 7, 0);
+    ASSERT_TRUE(Answer("b", 7, 0, &address, 1));
+    Advance(1000ms);
+    EXPECT_EQ(RunningResolvers(), 0);
+    Advance(1000ms);
+    EXPECT_EQ(RunningResolvers(), 2);
+    m_events.Take();
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 2));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp a 7:0"}));
+}
+
+TEST_F(QuietBrowsersTest, TheEnginesLoopWakesForTheFollowersByItself)
+{
+    using namespace std::chrono_literals;
+    Make(50ms, false);
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    Browse(mdns::kBrowseNew, "a", 7, 0);
+    std::promise<void> made;
+    ASSERT_TRUE(OnEngine([&] {
+        m_fake->beforeResolver = [&] { made.set_value(); };
+        return m_fake->Resolved("a", 7, 0, &address, 1, {}, "host.local");
+    }));
+    // Nothing posted from here: only the loop's own wait ends.
+    EXPECT_EQ(made.get_future().wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(RunningResolvers(), 1);
+}
+
+// While any resolve waits for its first answer, the resolved locations are
+// not followed yet: their resolvers go, and followers are made once the
+// last first answer came. Listing a device goes before following one.
+TEST_F(QuietBrowsersTest, ResolvedLocationsAreFollowedOnceNoResolveWaits)
+{
+    using namespace std::chrono_literals;
+    Make(2s, true);
+    Browse(mdns::kBrowseNew, "a", 7, 0);
+    Browse(mdns::kBrowseNew, "b", 7, 0);
+    Browse(mdns::kBrowseNew, "gone", 7, 0);
+    const int made = ResolversMade();
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 1, {"v=1"}));
+    ASSERT_TRUE(Answer("gone", 7, 0, &address, 1, {"v=1"}));
+    Advance(3s);
+    EXPECT_EQ(RunningResolvers(), 1);
+    EXPECT_TRUE(Location("a", "7:0").resolved);
+    // Nothing follows "a" yet: its changed records cannot be reported.
+    EXPECT_FALSE(Answer("a", 7, 0, &address, 2, {"v=2"}));
+    // A resolve asked for meanwhile is answered from what the location has.
+    m_events.Take();
+    EXPECT_TRUE(m_engine->Resolve(kType, "a", "7:0"));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp a 7:0"}));
+    EXPECT_EQ(ResolversMade(), made);
+    // A location that goes while it waits is not followed.
+    Browse(mdns::kBrowseRemove, "gone", 7, 0);
+    m_events.Take();
+    ASSERT_TRUE(Answer("b", 7, 0, &address, 1, {"v=1"}));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp b 7:0"}));
+    Advance(0s);
+    EXPECT_EQ(RunningResolvers(), 2);
+    EXPECT_EQ(ResolversMade(), made + 2);
+    EXPECT_FALSE(Answer("gone", 7, 0, &address, 1, {"v=1"}));
+    // A follower's first answer is quiet when nothing changed; a change is heard.
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 1, {"v=1"}));
+    EXPECT_TRUE(m_events.Take().empty());
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 3, {"v=3"}));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp a 7:0"}));
+    EXPECT_EQ(Location("a", "7:0").port, 3);
+}
+
+// A resolve that never answers (the library always does, within its own
+// timeout) holds following back only for a while.
+TEST_F(QuietBrowsersTest, AResolveThatNeverAnswersHoldsFollowingBackForAWhile)
+{
+    using namespace std::chrono_literals;
+    Make(2s, true);
+    Browse(mdns::kBrowseNew, "a", 7, 0);
+    Browse(mdns::kBrowseNew, "stuck", 7, 0);
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 1));
+    Advance(9s);
+    EXPECT_EQ(RunningResolvers(), 1);
+    Advance(2s);
+    EXPECT_EQ(RunningResolvers(), 2);
 }
 
 class LimitedBrowsersTest : public BrowsersTest {
@@ -368,25 +495,66 @@ TEST_F(BrowsersTest, AFollowedLocationOnAnotherHostIsResolvedAnew)
     ASSERT_TRUE(Answer("dev", 7, 0, &moved, 5001, {"v=1"}, "moved.local"));
     EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0"}));
     EXPECT_EQ(Location("dev", "7:0").address[3], 8);
-    // The new resolve is followed in turn.
+    // The new resolve's answer is followed in turn.
     EXPECT_EQ(RunningResolvers(), 1);
-    EXPECT_EQ(ResolversMade(), made + 1);
+    ASSERT_TRUE(Answer("dev", 7, 0, &moved, 5002, {"v=1"}, "moved.local"));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0"}));
+    EXPECT_EQ(Location("dev", "7:0").port, 5002);
 }
 
-TEST_F(BrowsersTest, AFollowedLocationEndsWithTheLocationAndAResolveStartsAnew)
+// Thousands of resolved locations wait for their followers: a few are made
+// a turn of the engine, all of them in the end, each once.
+TEST_F(BrowsersTest, ManyWaitingLocationsAreEachFollowedOnce)
+{
+    constexpr int kDevices = 500;
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    int made = -1;
+    ASSERT_TRUE(OnEngine([&] {
+        for (int i = 0; i < kDevices; ++i)
+            m_fake->Browse(kType, mdns::kBrowseNew, "d" + std::to_string(i), 7, 0);
+        // Answered in one turn: none is followed before the last answer.
+        for (int i = 0; i < kDevices; ++i) {
+            if (!m_fake->Resolved("d" + std::to_string(i), 7, 0, &address, 1, {"v=1"}))
+                return false;
+        }
+        made = m_fake->resolversMade;
+        return m_fake->resolvers.empty();
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return RunningResolvers() == kDevices; }));
+    EXPECT_EQ(ResolversMade(), made + kDevices);
+    for (int i = 0; i < kDevices; i += 97)
+        EXPECT_TRUE(Answer("d" + std::to_string(i), 7, 0, &address, 1, {"v=1"})) << i;
+}
+
+TEST_F(BrowsersTest, AFollowedLocationEndsWithTheLocationAndAResolveAskedForIsAnswered)
 {
     Browse(mdns::kBrowseNew, "dev", 7, 0);
     Browse(mdns::kBrowseNew, "dev", 7, 1);
     const mdns::Address address = Ipv4(192, 0, 2, 7);
     ASSERT_TRUE(Answer("dev", 7, 0, &address, 1));
-    ASSERT_TRUE(Answer("dev", 7, 1, &address, 1));
-    EXPECT_EQ(RunningResolvers(), 2);
-    // A resolve asked for replaces the followed one: its answer is heard even unchanged.
-    EXPECT_TRUE(m_engine->Resolve(kType, "dev", "7:0"));
+    ASSERT_TRUE(Answer("dev", 7, 1, nullptr));
     EXPECT_EQ(RunningResolvers(), 2);
     m_events.Take();
-    ASSERT_TRUE(Answer("dev", 7, 0, &address, 1));
+    const int made = ResolversMade();
+    // Resolved and followed: answered from its records at once, with no new resolver.
+    EXPECT_TRUE(m_engine->Resolve(kType, "dev", "7:0"));
     EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0"}));
+    EXPECT_EQ(ResolversMade(), made);
+    EXPECT_TRUE(Location("dev", "7:0").resolved);
+    // Followed but unresolved: the resolve starts anew, and its answer is heard.
+    EXPECT_TRUE(m_engine->Resolve(kType, "dev", "7:1"));
+    EXPECT_EQ(ResolversMade(), made + 1);
+    EXPECT_EQ(RunningResolvers(), 2);
+    EXPECT_TRUE(m_events.Take().empty());
+    ASSERT_TRUE(Answer("dev", 7, 1, &address, 1));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:1"}));
+    // Every location at once: both are resolved and followed now (7:1 by a
+    // follower made after its answer).
+    EXPECT_EQ(ResolversMade(), made + 2);
+    EXPECT_TRUE(m_engine->Resolve(kType, "dev", nullptr));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0",
+                                                         "location-resolved _quarn-0E._udp dev 7:1"}));
+    EXPECT_EQ(ResolversMade(), made + 2);
     Browse(mdns::kBrowseRemove, "dev", 7, 0);
     EXPECT_EQ(RunningResolvers(), 1);
     Browse(mdns::kBrowseRemove, "dev", 7, 1);

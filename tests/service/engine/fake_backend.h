@@ -249,7 +249,14 @@ private:
 // An engine on the fake route, started, with its events recorded.
 class FakeEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { Make({}); }
+    // Resolved locations are followed at once: the quiet period the
+    // engine waits for has tests of its own.
+    void SetUp() override
+    {
+        qrn::EngineOptions options;
+        options.followAfterQuiet = {};
+        Make(options);
+    }
     void TearDown() override
     {
         if (m_engine)

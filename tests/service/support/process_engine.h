@@ -22,6 +22,8 @@ public:
         m_hadTemp = qEnvironmentVariableIsSet("TMPDIR");
         setenv("TMPDIR", m_temp.path().toLocal8Bit().constData(), 1);
         qrn::EngineOptions options;
+        // Followed at once: the test plays the records' changes.
+        options.followAfterQuiet = {};
         options.makeBackend = [this](const AvahiPoll*, qrn::mdns::IBackendListener* listener) {
             auto backend = std::make_unique<CFakeBackend>(listener);
             m_fake = backend.get();

@@ -51,6 +51,8 @@ public:
     bool Start(const QString& address)
     {
         qrn::EngineOptions options;
+        // Followed at once: the test plays the records' changes.
+        options.followAfterQuiet = {};
         options.makeBackend = [this](const AvahiPoll*, qrn::mdns::IBackendListener* listener) {
             auto backend = std::make_unique<qrntest::CFakeBackend>(listener);
             m_fake = backend.get();

@@ -1,0 +1,79 @@
+#include "service/engine/follow_queue.h"
+
+#include "service/engine/discovery_device.h"
+
+#include <algorithm>
+
+namespace qrn {
+
+namespace {
+
+// Twice the mDNS library's own timeout of a resolve: an answer comes within
+// it, and a resolve still waiting after it waits for good.
+constexpr std::chrono::seconds kUnansweredHold{10};
+
+} // namespace
+
+CFollowQueue::CFollowQueue(std::chrono::milliseconds quiet, std::function<Clock::time_point()> now)
+    : m_quiet(quiet), m_now(std::move(now))
+{
+}
+
+CFollowQueue::~CFollowQueue() = default;
+
+CFollowQueue::Clock::time_point CFollowQueue::Now() const
+{
+    return m_now ? m_now() : Clock::now();
+}
+
+void CFollowQueue::ResolveStarted()
+{
+    ++m_unanswered;
+    m_lastResolve = Now();
+}
+
+void CFollowQueue::ResolveAnswered()
+{
+    --m_unanswered;
+    m_lastResolve = Now();
+}
+
+void CFollowQueue::Heard()
+{
+    m_lastHeard = Now();
+}
+
+void CFollowQueue::Add(CRef<CQrnDiscoveryDevice> device, const LocationKey& key)
+{
+    m_waiting.emplace_back(std::move(device), key);
+}
+
+std::optional<CFollowQueue::Clock::time_point> CFollowQueue::NextStart() const
+{
+    if (m_waiting.empty())
+        return std::nullopt;
+    if (m_quiet.count() == 0)
+        return Clock::time_point::min();
+    const Clock::time_point quiet = m_lastHeard + m_quiet;
+    return m_unanswered == 0 ? quiet : std::max(quiet, m_lastResolve + kUnansweredHold);
+}
+
+bool CFollowQueue::StartSome(std::size_t count)
+{
+    const std::optional<Clock::time_point> due = NextStart();
+    if (!due || Now() < *due)
+        return false;
+    for (std::size_t i = 0; i < count && !m_waiting.empty(); ++i) {
+        auto [device, key] = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        device->Follow(key);
+    }
+    return !m_waiting.empty();
+}
+
+void CFollowQueue::Clear()
+{
+    m_waiting.clear();
+}
+
+} // namespace qrn
