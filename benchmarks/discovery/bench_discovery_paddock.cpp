@@ -218,7 +218,33 @@ struct ServiceUse {
     double peakMb = std::numeric_limits<double>::quiet_NaN();
     double cpuNs = 0;
     long long wakeups = 0;
+    // Each thread's, by its id: a thread that ends takes its time with it.
+    std::map<QString, std::pair<double, long long>> threads;
 };
+
+// What the threads used between two readings: those alive at the second,
+// from their first reading or from their start. `ended` counts the threads
+// of the first that were gone at the second.
+struct UseBetween {
+    double cpuMs = 0;
+    long long wakeups = 0;
+    int ended = 0;
+};
+
+UseBetween UseSince(const ServiceUse& before, const ServiceUse& after)
+{
+    UseBetween use;
+    for (const auto& [task, now] : after.threads) {
+        const auto was = before.threads.find(task);
+        const std::pair<double, long long> from = was == before.threads.end() ? std::pair<double, long long>{}
+                                                                              : was->second;
+        use.cpuMs += (now.first - from.first) / 1e6;
+        use.wakeups += now.second - from.second;
+    }
+    for (const auto& [task, was] : before.threads)
+        use.ended += after.threads.count(task) ? 0 : 1;
+    return use;
+}
 
 ServiceUse ReadServiceUse(qint64 pid)
 {
@@ -236,14 +262,17 @@ ServiceUse ReadServiceUse(qint64 pid)
     // Every thread's time on a processor, in nanoseconds, and its sleeps.
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        auto& [ns, wakeups] = use.threads[task];
         QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
         if (schedstat.open(QIODevice::ReadOnly))
-            use.cpuNs += schedstat.readAll().split(' ').value(0).toDouble();
+            ns = schedstat.readAll().split(' ').value(0).toDouble();
         QFile taskStatus(tasks.filePath(task + QStringLiteral("/status")));
         if (taskStatus.open(QIODevice::ReadOnly))
             for (const QByteArray& line : taskStatus.readAll().split('\n'))
                 if (line.startsWith("voluntary_ctxt_switches:"))
-                    use.wakeups += line.mid(24).trimmed().toLongLong();
+                    wakeups = line.mid(24).trimmed().toLongLong();
+        use.cpuNs += ns;
+        use.wakeups += wakeups;
     }
     return use;
 }
@@ -933,19 +962,43 @@ int Run(int loggerCount, int getCount, int perHost)
 
     // Nobody asks the service anything: it settles, then uses no time.
     WaitUntil([&] { return HasAll(WholeSerials(keeper, pace.Due()), established); }, 30s);
+    // Once the network is quiet the service follows each listed service's
+    // records, with a resolver the pit's daemon makes for each: with
+    // thousands, seconds of the daemon's processor. Idle is after that.
+    const Clock::time_point settling = Clock::now();
+    const qint64 pitDaemon = paddock.Pair().AvahiPid(qrntest::netns::CNetnsPair::B);
+    Clock::time_point sampled = settling;
+    double sampledNs = ReadServiceUse(pitDaemon).cpuNs;
+    const bool settled = WaitUntil([&] {
+        const Clock::time_point now = Clock::now();
+        if (now - sampled < 1s)
+            return false;
+        const double ns = ReadServiceUse(pitDaemon).cpuNs;
+        const bool quiet = (ns - sampledNs) / 1e9 < 0.01 * Seconds(now - sampled);
+        sampled = now;
+        sampledNs = ns;
+        return quiet;
+    }, 120s);
+    std::printf("  the pit's mDNS daemon %s %.1f s after the windows' fills (under 1%% of a processor "
+                "for a second)\n",
+                settled ? "settled" : "had not settled", Seconds(Clock::now() - settling));
     Pause(3s);
     const qint64 pid = paddock.Pit().ServicePid();
     const ServiceUse before = ReadServiceUse(pid);
     Pause(kIdleSpell);
     const ServiceUse after = ReadServiceUse(pid);
+    const UseBetween idle = UseSince(before, after);
     std::printf("the service while idle over %lld s: %.3f ms on a processor, %lld wake-ups; resident %.1f MB\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kIdleSpell).count()),
-                (after.cpuNs - before.cpuNs) / 1e6, after.wakeups - before.wakeups, after.rssMb);
+                idle.cpuMs, idle.wakeups, after.rssMb);
+    if (idle.ended > 0)
+        std::printf("  %d of its threads ended meanwhile (their time in the spell is not counted above)\n",
+                    idle.ended);
     if (std::isnan(after.rssMb)) {
         std::printf("bench_discovery_paddock: the service ended: %s\n", qPrintable(paddock.Pit().ServiceErrors()));
         return 1;
     }
-    benchgoals::PrintGoal("the service's processor time while idle (ms)", (after.cpuNs - before.cpuNs) / 1e6, 0.0);
+    benchgoals::PrintGoal("the service's processor time while idle (ms)", idle.cpuMs, 0.0);
 
     // The Gets with the whole paddock on the network, from loggers spread
     // over it that the service lists (one it missed is the listing's miss).
@@ -1012,7 +1065,10 @@ int Run(int loggerCount, int getCount, int perHost)
         std::printf("  the median of the %zu Gets among the paddock: %.2f of the second pit's beside them\n",
                     ratios.size(), Median(ratios));
     std::printf("  the slowest single try among the paddock: %.2f of the second pit's beside it\n", slowestTry);
-    benchgoals::PrintGoal("the slowest Get among the paddock, to one logger's beside it", worst, kGetGoalRatio);
+    if (!targets.empty())
+        benchgoals::PrintGoal("the slowest Get among the paddock, to one logger's beside it", worst, kGetGoalRatio);
+    else
+        std::printf("the slowest Get among the paddock: not measured (no Get asked for)\n");
 
     const ServiceUse end = ReadServiceUse(pid);
     std::printf("the service's resident memory: %.1f MB now, %.1f MB at its peak\n", end.rssMb, end.peakMb);
