@@ -391,9 +391,11 @@ void CQrnDiscoveryDevice::NotifyResolveComplete(const mdns::Address* address, st
             // A failed resolve stays, following the location: the library's
             // resolver reports the records once they come, which a busy
             // daemon can take longer for than the library's timeout, and no
-            // other resolve would start. A found one goes, and a follower
-            // is made in turn (see the follow queue).
-            if (found != m_locations.end() && !address) {
+            // other resolve would start. So does one found without TXT
+            // items, whose TXT the library reports a moment later. A whole
+            // one goes, and a follower is made in turn (see the follow queue).
+            const bool whole = address && txt && !txt->empty();
+            if (found != m_locations.end() && !whole) {
                 m_followed[key] = std::move(pending->second);
             } else {
                 finished = std::move(pending->second);

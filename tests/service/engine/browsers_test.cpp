@@ -275,20 +275,20 @@ TEST_F(QuietBrowsersTest, ResolvedLocationsAreFollowedOnceNoNewLocationCameForAW
     Make(2s, true);
     const mdns::Address address = Ipv4(192, 0, 2, 7);
     Browse(mdns::kBrowseNew, "a", 7, 0);
-    ASSERT_TRUE(Answer("a", 7, 0, &address, 1));
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 1, {"v=1"}));
     EXPECT_TRUE(Location("a", "7:0").resolved);
     EXPECT_EQ(RunningResolvers(), 0);
     Advance(1500ms);
     EXPECT_EQ(RunningResolvers(), 0);
     // A new location starts the wait again.
     Browse(mdns::kBrowseNew, "b", 7, 0);
-    ASSERT_TRUE(Answer("b", 7, 0, &address, 1));
+    ASSERT_TRUE(Answer("b", 7, 0, &address, 1, {"v=1"}));
     Advance(1000ms);
     EXPECT_EQ(RunningResolvers(), 0);
     Advance(1000ms);
     EXPECT_EQ(RunningResolvers(), 2);
     m_events.Take();
-    ASSERT_TRUE(Answer("a", 7, 0, &address, 2));
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 2, {"v=1"}));
     EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp a 7:0"}));
 }
 
@@ -301,7 +301,7 @@ TEST_F(QuietBrowsersTest, TheEnginesLoopWakesForTheFollowersByItself)
     std::promise<void> made;
     ASSERT_TRUE(OnEngine([&] {
         m_fake->beforeResolver = [&] { made.set_value(); };
-        return m_fake->Resolved("a", 7, 0, &address, 1, {}, "host.local");
+        return m_fake->Resolved("a", 7, 0, &address, 1, {"v=1"}, "host.local");
     }));
     // Nothing posted from here: only the loop's own wait ends.
     EXPECT_EQ(made.get_future().wait_for(20s), std::future_status::ready);
@@ -358,7 +358,7 @@ TEST_F(QuietBrowsersTest, AResolveThatNeverAnswersHoldsFollowingBackForAWhile)
     Browse(mdns::kBrowseNew, "a", 7, 0);
     Browse(mdns::kBrowseNew, "stuck", 7, 0);
     const mdns::Address address = Ipv4(192, 0, 2, 7);
-    ASSERT_TRUE(Answer("a", 7, 0, &address, 1));
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 1, {"v=1"}));
     Advance(9s);
     EXPECT_EQ(RunningResolvers(), 1);
     Advance(2s);
@@ -471,6 +471,24 @@ TEST_F(BrowsersTest, AResolveThatFailedIsResolvedWhenTheRecordsCome)
     EXPECT_EQ(RunningResolvers(), 0);
 }
 
+// An answer without TXT items is not the whole record yet: its resolver
+// stays, and the TXT it reports a moment later is heard.
+TEST_F(QuietBrowsersTest, AnAnswerWithoutTxtItemsStaysForTheTxt)
+{
+    using namespace std::chrono_literals;
+    Make(2s, true);
+    Browse(mdns::kBrowseNew, "dev", 7, 0);
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    ASSERT_TRUE(Answer("dev", 7, 0, &address, 1, {}));
+    EXPECT_EQ(RunningResolvers(), 1);
+    const int made = ResolversMade();
+    m_events.Take();
+    ASSERT_TRUE(Answer("dev", 7, 0, &address, 1, {"k=v"}));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:0"}));
+    EXPECT_EQ(Location("dev", "7:0").txt, "\"k=v\"");
+    EXPECT_EQ(ResolversMade(), made);
+}
+
 // The library's resolver keeps the first host's address when the records
 // name another host: the location is resolved anew, and only the new
 // resolve's answer is taken.
@@ -531,7 +549,7 @@ TEST_F(BrowsersTest, AFollowedLocationEndsWithTheLocationAndAResolveAskedForIsAn
     Browse(mdns::kBrowseNew, "dev", 7, 0);
     Browse(mdns::kBrowseNew, "dev", 7, 1);
     const mdns::Address address = Ipv4(192, 0, 2, 7);
-    ASSERT_TRUE(Answer("dev", 7, 0, &address, 1));
+    ASSERT_TRUE(Answer("dev", 7, 0, &address, 1, {"v=1"}));
     ASSERT_TRUE(Answer("dev", 7, 1, nullptr));
     EXPECT_EQ(RunningResolvers(), 2);
     m_events.Take();
@@ -546,7 +564,7 @@ TEST_F(BrowsersTest, AFollowedLocationEndsWithTheLocationAndAResolveAskedForIsAn
     EXPECT_EQ(ResolversMade(), made + 1);
     EXPECT_EQ(RunningResolvers(), 2);
     EXPECT_TRUE(m_events.Take().empty());
-    ASSERT_TRUE(Answer("dev", 7, 1, &address, 1));
+    ASSERT_TRUE(Answer("dev", 7, 1, &address, 1, {"v=1"}));
     EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp dev 7:1"}));
     // Every location at once: both are resolved and followed now (7:1 by a
     // follower made after its answer).
