@@ -216,9 +216,8 @@ bool HasAll(const std::set<std::string>& listed, const std::set<std::string>& se
 struct ServiceUse {
     double rssMb = std::numeric_limits<double>::quiet_NaN();
     double peakMb = std::numeric_limits<double>::quiet_NaN();
-    double cpuNs = 0;
-    long long wakeups = 0;
-    // Each thread's, by its id: a thread that ends takes its time with it.
+    // Each thread's time on a processor (ns) and sleeps, by its id: a
+    // process's sum would lose the time of a thread that ended.
     std::map<QString, std::pair<double, long long>> threads;
 };
 
@@ -271,8 +270,6 @@ ServiceUse ReadServiceUse(qint64 pid)
             for (const QByteArray& line : taskStatus.readAll().split('\n'))
                 if (line.startsWith("voluntary_ctxt_switches:"))
                     wakeups = line.mid(24).trimmed().toLongLong();
-        use.cpuNs += ns;
-        use.wakeups += wakeups;
     }
     return use;
 }
@@ -893,7 +890,7 @@ int Run(int loggerCount, int getCount, int perHost)
         // The pit's daemon reads the network on one thread: near a whole
         // processor, it answers late.
         if (pitDaemon > 0 && pitDaemon == paddock.Pair().AvahiPid(qrntest::netns::CNetnsPair::B)) {
-            const double busy = (ReadServiceUse(pitDaemon).cpuNs - pitDaemonBefore.cpuNs) / 1e9;
+            const double busy = UseSince(pitDaemonBefore, ReadServiceUse(pitDaemon)).cpuMs / 1e3;
             const double wall = Seconds(Clock::now() - started);
             std::printf("  the pit's mDNS daemon from the paddock's start to the end of the wait: %.1f s of processor "
                         "time in %.1f s, %.2f of one processor\n",
@@ -968,15 +965,15 @@ int Run(int loggerCount, int getCount, int perHost)
     const Clock::time_point settling = Clock::now();
     const qint64 pitDaemon = paddock.Pair().AvahiPid(qrntest::netns::CNetnsPair::B);
     Clock::time_point sampled = settling;
-    double sampledNs = ReadServiceUse(pitDaemon).cpuNs;
+    ServiceUse sample = ReadServiceUse(pitDaemon);
     const bool settled = WaitUntil([&] {
         const Clock::time_point now = Clock::now();
         if (now - sampled < 1s)
             return false;
-        const double ns = ReadServiceUse(pitDaemon).cpuNs;
-        const bool quiet = (ns - sampledNs) / 1e9 < 0.01 * Seconds(now - sampled);
+        ServiceUse next = ReadServiceUse(pitDaemon);
+        const bool quiet = UseSince(sample, next).cpuMs / 1e3 < 0.01 * Seconds(now - sampled);
         sampled = now;
-        sampledNs = ns;
+        sample = std::move(next);
         return quiet;
     }, 120s);
     std::printf("  the pit's mDNS daemon %s %.1f s after the windows' fills (under 1%% of a processor "

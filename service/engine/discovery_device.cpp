@@ -289,29 +289,17 @@ bool CQrnDiscoveryDevice::ResolveNow(const LocationKey& key)
     }
     // The running resolve holds the device.
     AddRef();
-    auto pending = std::make_unique<CPendingResolve>(this, key, &engine->GetFollows());
-    CPendingResolve* started = pending.get();
-    m_pending.emplace(key, std::move(pending));
-    // Made without the device's lock: making a resolver waits for a round
-    // trip to the mDNS daemon, which on a busy network takes milliseconds,
-    // and every read of the device (a client's lookup among them) waited
-    // with it. Only this thread, the engine's, changes the running resolves.
     // The replaced resolve still goes at the end (the key may be its own),
     // without the lock.
-    guard.unlock();
-    if (!StartResolver(*started)) {
-        guard.lock();
-        m_pending.erase(key);
-        guard.unlock();
+    CPendingResolve* started =
+        StartStored(guard, m_pending, std::make_unique<CPendingResolve>(this, key, &engine->GetFollows()));
+    if (!started) {
         Release();
         return false;
     }
     DebugTrace("CQrnDiscoveryDevice::ResolveNow(%d:%d) %s %s (%p)\n", key.interface, key.protocol, m_name.c_str(),
                m_type.c_str(), static_cast<void*>(started->m_resolver.get()));
-    if (started->m_early) {
-        const ResolveResult early = std::move(*started->m_early);
-        CPendingResolve::Deliver(this, key, early);
-    }
+    DeliverEarly(*started);
     return true;
 }
 
@@ -320,21 +308,40 @@ void CQrnDiscoveryDevice::Follow(const LocationKey& key)
     std::unique_lock guard(m_lock);
     if (!m_awaitingFollow.erase(key) || !m_locations.count(key) || m_pending.count(key) || m_followed.count(key))
         return;
-    auto follower = std::make_unique<CPendingResolve>(this, key);
-    CPendingResolve* started = follower.get();
-    m_followed.emplace(key, std::move(follower));
-    // Made without the lock, as a resolve is (see ResolveNow).
-    guard.unlock();
-    if (!StartResolver(*started)) {
+    CPendingResolve* started = StartStored(guard, m_followed, std::make_unique<CPendingResolve>(this, key));
+    if (!started) {
         DebugTrace("CQrnDiscoveryDevice::Follow(%d:%d) %s %s: no resolver\n", key.interface, key.protocol,
                    m_name.c_str(), m_type.c_str());
-        guard.lock();
-        m_followed.erase(key);
         return;
     }
-    if (started->m_early) {
-        const ResolveResult early = std::move(*started->m_early);
-        CPendingResolve::Deliver(this, key, early);
+    DeliverEarly(*started);
+}
+
+CQrnDiscoveryDevice::CPendingResolve* CQrnDiscoveryDevice::StartStored(std::unique_lock<std::recursive_mutex>& guard,
+                                                                       ResolveMap& into,
+                                                                       std::unique_ptr<CPendingResolve> resolve)
+{
+    const LocationKey key = resolve->m_key;
+    CPendingResolve* started = resolve.get();
+    into.emplace(key, std::move(resolve));
+    // Made without the device's lock: making a resolver waits for a round
+    // trip to the mDNS daemon, which on a busy network takes milliseconds,
+    // and every read of the device (a client's lookup among them) waited
+    // with it. Only this thread, the engine's, changes the resolves.
+    guard.unlock();
+    if (StartResolver(*started))
+        return started;
+    guard.lock();
+    into.erase(key);
+    guard.unlock();
+    return nullptr;
+}
+
+void CQrnDiscoveryDevice::DeliverEarly(CPendingResolve& started)
+{
+    if (started.m_early) {
+        const ResolveResult early = std::move(*started.m_early);
+        CPendingResolve::Deliver(this, started.m_key, early);
     }
 }
 
@@ -447,7 +454,7 @@ void CQrnDiscoveryDevice::RaiseLocationEvent(void (*raise)(CQrnDiscovery*, const
 
 void CQrnDiscoveryDevice::DetachBackend()
 {
-    std::map<LocationKey, std::unique_ptr<CPendingResolve>> followed;
+    ResolveMap followed;
     std::lock_guard guard(m_lock);
     for (auto& [key, pending] : m_pending)
         pending->m_resolver.reset();

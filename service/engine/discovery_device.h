@@ -83,7 +83,14 @@ private:
 
     CQrnDiscovery* Engine() const;
     bool ResolveAskedFor(const LocationKey& key);
+    using ResolveMap = std::map<LocationKey, std::unique_ptr<CPendingResolve>>;
     bool StartResolver(CPendingResolve& pending);
+    // Stores the resolve in `into` and makes its library resolver without
+    // the lock, which it leaves unlocked; null, and nothing stored, when
+    // none was made. Its answer while it was made is the caller's to deliver.
+    CPendingResolve* StartStored(std::unique_lock<std::recursive_mutex>& guard, ResolveMap& into,
+                                 std::unique_ptr<CPendingResolve> resolve);
+    void DeliverEarly(CPendingResolve& started);
     void NotifyResolveComplete(const mdns::Address* address, std::int32_t interface, std::int32_t protocol,
                                std::uint16_t port, const std::vector<std::string>* txt);
     void RaiseLocationEvent(void (*raise)(CQrnDiscovery*, const char*, const char*, const char*),
@@ -96,12 +103,12 @@ private:
     // Re-entrant: a resolve started under it may complete at once.
     std::recursive_mutex m_lock;
     std::map<LocationKey, CLocation> m_locations;
-    std::map<LocationKey, std::unique_ptr<CPendingResolve>> m_pending;
+    ResolveMap m_pending;
     // Resolves kept after their answer, found or failed: the library
     // reports a location's records through them when they come or change
     // (port, host, TXT). They hold no reference; they go with their
     // location, the route or the browser.
-    std::map<LocationKey, std::unique_ptr<CPendingResolve>> m_followed;
+    ResolveMap m_followed;
     // Resolved locations waiting in the engine's follow queue.
     std::set<LocationKey> m_awaitingFollow;
 };

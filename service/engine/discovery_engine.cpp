@@ -81,7 +81,8 @@ void CQrnDiscovery::Run()
             m_routeRequest = RouteRequest::None;
             ReplaceBackend();
         }
-        if (m_poll.Iterate(StartFollows()) != 0)
+        // A few a turn: what the network says meanwhile is heard between.
+        if (m_poll.Iterate(m_follows.StartDue(kFollowsPerTurn)) != 0)
             break;
     }
     // Posters waiting now, or coming later, get false instead of waiting.
@@ -92,21 +93,6 @@ void CQrnDiscovery::Run()
         m_pending->Fail();
         m_pending = nullptr;
     }
-}
-
-int CQrnDiscovery::StartFollows()
-{
-    // A few a turn: what the network says meanwhile is heard between.
-    if (m_follows.StartSome(kFollowsPerTurn))
-        return 0;
-    const auto due = m_follows.NextStart();
-    if (!due)
-        return -1;
-    const auto now = m_follows.Now();
-    if (*due <= now)
-        return 0;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
-    return int(std::clamp<long long>(left.count(), 0, 60'000));
 }
 
 void CQrnDiscovery::MakeBackend()

@@ -110,8 +110,6 @@ private:
 
     void ThreadProc();
     void Run();
-    // Starts the followers that are due; how long the loop may sleep.
-    int StartFollows();
     void Shutdown();
     void MakeBackend();
     void ReplaceBackend();

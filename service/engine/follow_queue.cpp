@@ -58,17 +58,24 @@ std::optional<CFollowQueue::Clock::time_point> CFollowQueue::NextStart() const
     return m_unanswered == 0 ? quiet : std::max(quiet, m_lastResolve + kUnansweredHold);
 }
 
-bool CFollowQueue::StartSome(std::size_t count)
+int CFollowQueue::StartDue(std::size_t count)
 {
-    const std::optional<Clock::time_point> due = NextStart();
-    if (!due || Now() < *due)
-        return false;
-    for (std::size_t i = 0; i < count && !m_waiting.empty(); ++i) {
-        auto [device, key] = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        device->Follow(key);
+    std::optional<Clock::time_point> due = NextStart();
+    if (due && Now() >= *due) {
+        for (std::size_t i = 0; i < count && !m_waiting.empty(); ++i) {
+            auto [device, key] = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            device->Follow(key);
+        }
+        due = NextStart();
     }
-    return !m_waiting.empty();
+    if (!due)
+        return -1;
+    const Clock::time_point now = Now();
+    if (*due <= now)
+        return 0;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+    return int(std::min<long long>(left.count(), 60'000));
 }
 
 void CFollowQueue::Clear()

@@ -40,15 +40,16 @@ public:
     // A new location was heard of.
     void Heard();
     void Add(CRef<CQrnDiscoveryDevice> device, const LocationKey& key);
-    // Starts at most `count` followers when the network is quiet; true when
-    // some are due and left for the next turn.
-    bool StartSome(std::size_t count);
-    // When the waiting ones are due; none while nothing waits.
-    std::optional<Clock::time_point> NextStart() const;
+    // Starts at most `count` followers when the network is quiet; the
+    // milliseconds until more are due (0: at once, -1: none waits).
+    int StartDue(std::size_t count);
     void Clear();
-    Clock::time_point Now() const;
 
 private:
+    Clock::time_point Now() const;
+    // When the waiting ones are due; none while nothing waits.
+    std::optional<Clock::time_point> NextStart() const;
+
     const std::chrono::milliseconds m_quiet;
     const std::function<Clock::time_point()> m_now;
     // Counted down at the engine's end too, off its thread.
