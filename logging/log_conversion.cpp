@@ -208,7 +208,14 @@ LdChannels::LdChannels(const LogConversionInputs& in, const LdFilePlan& plan, CS
     const std::uint8_t* block = plan.logging.data();
     const std::uint32_t page = static_cast<std::uint32_t>(GetMemoryPageSize());
     const std::size_t tempSector = GetFileSystemBlockSize(in.tempFolder);
-    const std::uint32_t budget = GetLogVarBudget(block, GetPhysicalMemorySize(), page);
+    std::uint64_t largest = 0;
+    const auto note = [&](const std::uint8_t* entries, int count, std::uint32_t frames) {
+        for (int i = 0; i < count; ++i)
+            largest = std::max(largest, LogVarSampleBytes(entries + i * logging_block::kEntryBytes, frames));
+    };
+    note(block + logging_block::kNormalEntries, plan.normalCount, in.normalFrames);
+    note(block + logging_block::kFastestEntries, plan.fastestCount, in.fastestFrames);
+    const std::uint32_t budget = FitLogVarBudget(GetLogVarBudget(block, GetPhysicalMemorySize(), page), largest, page);
     memory = std::make_unique<CLogVarMemory>(
         page, tempSector, budget,
         static_cast<std::size_t>(std::max<int>(plan.normalCount, 0) + std::max<int>(plan.fastestCount, 0)));

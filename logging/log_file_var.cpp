@@ -38,6 +38,23 @@ std::uint32_t GetLogVarBudget(const std::uint8_t* logging, std::uint64_t physica
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(64ull * pageSize, b));
 }
 
+std::uint32_t FitLogVarBudget(std::uint32_t budget, std::uint64_t largestSamples, std::uint32_t pageSize)
+{
+    if (pageSize == 0)
+        return budget;
+    const std::uint64_t buffer = (largestSamples / 5 + pageSize - 1) / pageSize * pageSize;
+    const std::uint64_t fitted = std::max<std::uint64_t>(2 * buffer, 2ull * pageSize);
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(budget, fitted));
+}
+
+std::uint64_t LogVarSampleBytes(const std::uint8_t* logInfo, std::uint32_t frames)
+{
+    const bool wide = Int16At(logInfo + logging_block::kEntryWide) != 0;
+    const std::int16_t rateCode = Int16At(logInfo + logging_block::kEntryRateCode);
+    return std::uint64_t {static_cast<std::uint32_t>(LogRates[static_cast<std::size_t>(ClampRateCode(rateCode))])} *
+           frames * (wide ? 4u : 2u);
+}
+
 CLogVarMemory::CLogVarMemory(std::size_t pageSize, std::size_t sectorSize, std::uint32_t budget, std::size_t channels)
     : m_buffer(CAsyncLogVarFlushCtx::Bytes(pageSize, sectorSize, budget / 2)), m_channels(channels),
       m_memory(CAsyncLogVarFlushCtx::AlignmentFor(pageSize, sectorSize), std::size_t {2} * m_buffer * channels)
@@ -78,8 +95,7 @@ std::uint32_t CLogFileVar::Init(std::uint32_t expectedStart, const std::uint8_t*
     m_dataStart = m_dataEnd = 0;
     m_smallest = m_is32Bit ? std::numeric_limits<std::int32_t>::max() : 32767;
     m_largest = m_is32Bit ? std::numeric_limits<std::int32_t>::min() : -32768;
-    const std::uint64_t size = std::uint64_t {static_cast<std::uint32_t>(LogRates[static_cast<std::size_t>(ClampRateCode(m_rateCode))])} *
-                               frames * (m_is32Bit ? 4u : 2u);
+    const std::uint64_t size = LogVarSampleBytes(logInfo, frames);
     m_room = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
     m_directBytes = 0;
     StartFill();

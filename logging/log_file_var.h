@@ -40,6 +40,15 @@ public:
 // The per-channel memory budget: a fifth of physical memory shared by the
 // channels, at least two pages, at most 64.
 std::uint32_t GetLogVarBudget(const std::uint8_t* logging, std::uint64_t physicalMemory, std::uint32_t pageSize);
+// The budget for a conversion whose largest channel takes largestSamples
+// bytes: no more than lets each of its two buffers hold a fifth of them, at
+// least two pages. Buffers that a channel fills only near the end of the
+// image would send all of its samples out at once after the decode, instead
+// of beside it.
+std::uint32_t FitLogVarBudget(std::uint32_t budget, std::uint64_t largestSamples, std::uint32_t pageSize);
+// The bytes a channel's samples take for that many frames (its LOG_INFO
+// entry's rate and width).
+std::uint64_t LogVarSampleBytes(const std::uint8_t* logInfo, std::uint32_t frames);
 
 // The buffers of all the channels of a conversion in one piece of aligned
 // memory: mapped and given back once for the conversion rather than twice

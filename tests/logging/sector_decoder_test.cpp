@@ -477,6 +477,35 @@ TEST(LogFileVar, BudgetFromMemoryAndChannels)
     EXPECT_EQ(GetLogVarBudget(logging.data(), 5000000, 4096), 100000u);
 }
 
+// Each buffer holds at most a fifth of the largest channel, in whole pages,
+// never less than two pages between both, never more than the budget.
+TEST(LogFileVar, BudgetFittedToTheLargestChannel)
+{
+    struct Case {
+        std::uint32_t budget;
+        std::uint64_t largest;
+        std::uint32_t fitted;
+    };
+    const Case cases[] = {
+        {64u * 4096, 163840, 16u * 4096}, // 160 KiB: 32 KiB buffers
+        {64u * 4096, 163845, 18u * 4096}, // a fifth a byte over: a page more each
+        {64u * 4096, 10u << 20, 64u * 4096}, // large channels keep the budget
+        {64u * 4096, 0, 2u * 4096},
+        {64u * 4096, 100, 2u * 4096},
+        {8192, 163840, 8192},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitLogVarBudget(c.budget, c.largest, 4096), c.fitted) << c.largest;
+    std::vector<std::uint8_t> entry(logging_block::kEntryBytes, 0);
+    const std::int16_t code = 6;
+    std::memcpy(entry.data() + logging_block::kEntryRateCode, &code, 2);
+    const std::uint64_t narrow = LogVarSampleBytes(entry.data(), 1000);
+    EXPECT_EQ(narrow, std::uint64_t {static_cast<std::uint32_t>(LogRates[6])} * 1000 * 2);
+    const std::int16_t wide = 1;
+    std::memcpy(entry.data() + logging_block::kEntryWide, &wide, 2);
+    EXPECT_EQ(LogVarSampleBytes(entry.data(), 1000), 2 * narrow);
+}
+
 namespace {
 
 // Reads a logged-data file the way an analysis program would, from its
