@@ -11,6 +11,9 @@ namespace {
 // Twice the mDNS library's own timeout of a resolve: an answer comes within
 // it, and a resolve still waiting after it waits for good.
 constexpr std::chrono::seconds kUnansweredHold{10};
+// The longest a location waits for a quiet network: past any paddock's
+// coming, short of leaving a device's changes unheard for long.
+constexpr std::chrono::minutes kLongestWait{2};
 
 } // namespace
 
@@ -45,33 +48,39 @@ void CFollowQueue::Heard()
 
 void CFollowQueue::Add(CRef<CQrnDiscoveryDevice> device, const LocationKey& key)
 {
-    m_waiting.emplace_back(std::move(device), key);
+    m_waiting.push_back({std::move(device), key, Now()});
 }
 
-std::optional<CFollowQueue::Clock::time_point> CFollowQueue::NextStart() const
+CFollowQueue::Clock::time_point CFollowQueue::QuietFrom() const
 {
-    if (m_waiting.empty())
-        return std::nullopt;
     if (m_quiet.count() == 0)
         return Clock::time_point::min();
     const Clock::time_point quiet = m_lastHeard + m_quiet;
     return m_unanswered == 0 ? quiet : std::max(quiet, m_lastResolve + kUnansweredHold);
 }
 
+std::optional<CFollowQueue::Clock::time_point> CFollowQueue::NextStart() const
+{
+    if (m_waiting.empty())
+        return std::nullopt;
+    return std::min(QuietFrom(), m_waiting.front().since + kLongestWait);
+}
+
 int CFollowQueue::StartDue(std::size_t count)
 {
-    std::optional<Clock::time_point> due = NextStart();
-    if (due && Now() >= *due) {
-        for (std::size_t i = 0; i < count && !m_waiting.empty(); ++i) {
-            auto [device, key] = std::move(m_waiting.front());
-            m_waiting.pop_front();
-            device->Follow(key);
-        }
-        due = NextStart();
+    Clock::time_point now = Now();
+    const bool quiet = now >= QuietFrom();
+    for (std::size_t i = 0; i < count && !m_waiting.empty(); ++i) {
+        if (!quiet && now < m_waiting.front().since + kLongestWait)
+            break;
+        CWaiting waiting = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        waiting.device->Follow(waiting.key);
     }
+    const std::optional<Clock::time_point> due = NextStart();
     if (!due)
         return -1;
-    const Clock::time_point now = Now();
+    now = Now();
     if (*due <= now)
         return 0;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - now);

@@ -18,7 +18,8 @@ class CQrnDiscoveryDevice;
 // The resolved locations whose records are to be followed, started once the
 // network has been quiet for a while: no new location came, and no resolve
 // waits for its first answer (one that waits without a word for long holds
-// nothing back). Every follower is a resolver the mDNS daemon
+// nothing back). A network that never quiets (a device coming and going
+// for good) holds a location back only so long. Every follower is a resolver the mDNS daemon
 // walks at each turn of its loop; made while a paddock's devices came,
 // thousands of them kept the daemon too busy to answer the resolves that
 // list the devices. Listing a device goes before following one, and a
@@ -47,8 +48,16 @@ public:
 
 private:
     Clock::time_point Now() const;
-    // When the waiting ones are due; none while nothing waits.
+    // When the network counts as quiet.
+    Clock::time_point QuietFrom() const;
+    // When the first waiting one is due; none while nothing waits.
     std::optional<Clock::time_point> NextStart() const;
+
+    struct CWaiting {
+        CRef<CQrnDiscoveryDevice> device;
+        LocationKey key;
+        Clock::time_point since;
+    };
 
     const std::chrono::milliseconds m_quiet;
     const std::function<Clock::time_point()> m_now;
@@ -56,7 +65,7 @@ private:
     std::atomic<std::size_t> m_unanswered{0};
     Clock::time_point m_lastHeard{};
     Clock::time_point m_lastResolve{}; // started or answered
-    std::deque<std::pair<CRef<CQrnDiscoveryDevice>, LocationKey>> m_waiting;
+    std::deque<CWaiting> m_waiting;
 };
 
 } // namespace qrn

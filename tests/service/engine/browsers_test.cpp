@@ -365,6 +365,30 @@ TEST_F(QuietBrowsersTest, AResolveThatNeverAnswersHoldsFollowingBackForAWhile)
     EXPECT_EQ(RunningResolvers(), 2);
 }
 
+// Devices that keep coming keep the network from quieting: a location is
+// followed once it has waited two minutes, those that came later wait on.
+TEST_F(QuietBrowsersTest, ANetworkThatNeverQuietsHoldsFollowingBackForTwoMinutes)
+{
+    using namespace std::chrono_literals;
+    Make(2s, true);
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    Browse(mdns::kBrowseNew, "a", 7, 0);
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 1, {"v=1"}));
+    for (int second = 1; second < 120; ++second) {
+        Advance(1s);
+        const std::string name = "n" + std::to_string(second);
+        Browse(mdns::kBrowseNew, name.c_str(), 7, 0);
+        ASSERT_TRUE(Answer(name.c_str(), 7, 0, &address, 1, {"v=1"}));
+    }
+    EXPECT_EQ(RunningResolvers(), 0);
+    Advance(1s);
+    EXPECT_EQ(RunningResolvers(), 1);
+    m_events.Take();
+    ASSERT_TRUE(Answer("a", 7, 0, &address, 2, {"v=2"}));
+    EXPECT_EQ(m_events.Take(), (std::vector<std::string>{"location-resolved _quarn-0E._udp a 7:0"}));
+    EXPECT_FALSE(Answer("n1", 7, 0, &address, 2, {"v=2"}));
+}
+
 class LimitedBrowsersTest : public BrowsersTest {
 protected:
     void SetUp() override
