@@ -2,7 +2,10 @@
 // plugged in: its processor time over 10 s (goal: at most 1 ms) and its
 // wake-ups, the context switches of all its threads (goal: at most 0.5 a
 // second). The service runs in session mode on a bus of the benchmark's own,
-// with the system's USB library; the benchmark is its client.
+// with the system's USB library; the benchmark is its client. It runs in a
+// network namespace of its own where the machine allows one: links that
+// other programs add and remove meanwhile (a test's namespaces, a
+// container's) are changes it answers, not its idle.
 
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_home.h"
@@ -116,7 +119,16 @@ Use Measure()
     QProcess service;
     service.setProcessEnvironment(env);
     service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(QStringLiteral(QRN_DISCOVERY_PROGRAM), {QStringLiteral("--session")});
+    const QStringList program = {QStringLiteral(QRN_DISCOVERY_PROGRAM), QStringLiteral("--session")};
+    // unshare runs the service in its own process, so its pid is the service's.
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("true")}) == 0) {
+        std::printf("the service runs in a network namespace of its own\n");
+        service.start(QStringLiteral("unshare"), QStringList {QStringLiteral("--net"), QStringLiteral("--")} + program);
+    } else {
+        std::printf("the service runs on the machine's network (no namespace of its own here): other programs' "
+                    "links that come and go meanwhile count as its use\n");
+        service.start(program.front(), program.mid(1));
+    }
     QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("bench-qcb-idle"));
     const auto owned = [&] {
         QDBusMessage ask = QDBusMessage::createMethodCall(
