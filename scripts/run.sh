@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds kvrmanager and the discovery service and
-# starts the program. When no discovery service answers on the system bus,
-# the built service serves the program in session mode on a bus of the
-# program's own, which starts it when the program asks and ends with it.
+# starts the program. When no discovery service answers on the system bus
+# or already on the session bus, the built service serves the program in
+# session mode on a bus of the program's own, which starts it when the
+# program asks and ends with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,8 +21,19 @@ system_has_service() {
   dbus-send "${bus[@]}" org.freedesktop.DBus.NameHasOwner "string:$name" 2>/dev/null | grep -q true ||
     dbus-send "${bus[@]}" org.freedesktop.DBus.ListActivatableNames 2>/dev/null | grep -qw "$name"
 }
+session_has_service() {
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] &&
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner "string:$name" 2>/dev/null | grep -q true
+}
 if system_has_service; then
   echo "Discovery: the service on the system bus"
+  exec "$program" "$@"
+fi
+# One that already serves the session (the static discovery peer, or a
+# service started by hand) is the one the program is to find.
+if session_has_service; then
+  echo "Discovery: none on the system bus; the one on the session bus ($DBUS_SESSION_BUS_ADDRESS)"
   exec "$program" "$@"
 fi
 
