@@ -14,6 +14,10 @@ constexpr std::chrono::seconds kUnansweredHold{10};
 // The longest a location waits for a quiet network: past any paddock's
 // coming, short of leaving a device's changes unheard for long.
 constexpr std::chrono::minutes kLongestWait{2};
+// Between one turn's followers and the next: a network that only seemed
+// quiet (a busy daemon says nothing to its clients for seconds) gets the
+// few made before its next new location, not all that wait.
+constexpr std::chrono::milliseconds kTurnSpacing{100};
 
 } // namespace
 
@@ -63,20 +67,23 @@ std::optional<CFollowQueue::Clock::time_point> CFollowQueue::NextStart() const
 {
     if (m_waiting.empty())
         return std::nullopt;
-    return std::min(QuietFrom(), m_waiting.front().since + kLongestWait);
+    return std::max(std::min(QuietFrom(), m_waiting.front().since + kLongestWait), m_nextTurn);
 }
 
 int CFollowQueue::StartDue(std::size_t count)
 {
     Clock::time_point now = Now();
     const bool quiet = now >= QuietFrom();
-    for (std::size_t i = 0; i < count && !m_waiting.empty(); ++i) {
+    std::size_t started = 0;
+    for (; started < count && !m_waiting.empty() && now >= m_nextTurn; ++started) {
         if (!quiet && now < m_waiting.front().since + kLongestWait)
             break;
         CWaiting waiting = std::move(m_waiting.front());
         m_waiting.pop_front();
         waiting.device->Follow(waiting.key);
     }
+    if (started > 0 && m_quiet.count() > 0)
+        m_nextTurn = now + kTurnSpacing;
     const std::optional<Clock::time_point> due = NextStart();
     if (!due)
         return -1;

@@ -41,8 +41,9 @@ public:
     // A new location was heard of.
     void Heard();
     void Add(CRef<CQrnDiscoveryDevice> device, const LocationKey& key);
-    // Starts at most `count` followers when the network is quiet; the
-    // milliseconds until more are due (0: at once, -1: none waits).
+    // Starts at most `count` followers when the network is quiet, no sooner
+    // than a tenth of a second after the last ones; the milliseconds until
+    // more are due (0: at once, -1: none waits).
     int StartDue(std::size_t count);
     void Clear();
 
@@ -65,6 +66,8 @@ private:
     std::atomic<std::size_t> m_unanswered{0};
     Clock::time_point m_lastHeard{};
     Clock::time_point m_lastResolve{}; // started or answered
+    // Followers are made a few at a time, this far apart.
+    Clock::time_point m_nextTurn{};
     std::deque<CWaiting> m_waiting;
 };
 

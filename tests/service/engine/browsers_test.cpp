@@ -389,6 +389,36 @@ TEST_F(QuietBrowsersTest, ANetworkThatNeverQuietsHoldsFollowingBackForTwoMinutes
     EXPECT_FALSE(Answer("n1", 7, 0, &address, 2, {"v=2"}));
 }
 
+// A network that only seemed quiet: followers are made a turn's worth at a
+// time, a tenth of a second apart, and a new location stops them again.
+TEST_F(QuietBrowsersTest, FollowersAreMadeAFewAtATimeUntilANewLocationComes)
+{
+    using namespace std::chrono_literals;
+    Make(2s, true);
+    const mdns::Address address = Ipv4(192, 0, 2, 7);
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "d" + std::to_string(i);
+        Browse(mdns::kBrowseNew, name.c_str(), 7, 0);
+        ASSERT_TRUE(Answer(name.c_str(), 7, 0, &address, 1, {"v=1"}));
+    }
+    Advance(2s);
+    const int first = RunningResolvers();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 40);
+    Advance(0s);
+    EXPECT_EQ(RunningResolvers(), first);
+    Advance(100ms);
+    const int second = RunningResolvers();
+    EXPECT_GT(second, first);
+    Browse(mdns::kBrowseNew, "late", 7, 0);
+    ASSERT_TRUE(Answer("late", 7, 0, &address, 1, {"v=1"}));
+    Advance(100ms);
+    EXPECT_EQ(RunningResolvers(), second);
+    Advance(2s);
+    Advance(1s);
+    EXPECT_EQ(RunningResolvers(), 41);
+}
+
 class LimitedBrowsersTest : public BrowsersTest {
 protected:
     void SetUp() override
