@@ -260,6 +260,12 @@ protected:
         FakeEngineTest::Make(options);
         ASSERT_TRUE(m_engine->AddServiceType(kType));
     }
+    // A new device on interface 7, resolved at once.
+    void Arrive(const std::string& name, const mdns::Address& address)
+    {
+        Browse(mdns::kBrowseNew, name, 7, 0);
+        ASSERT_TRUE(Answer(name, 7, 0, &address, 1, {"v=1"}));
+    }
     // A turn of the engine after the clock moved.
     void Advance(std::chrono::milliseconds by)
     {
@@ -274,15 +280,13 @@ TEST_F(QuietBrowsersTest, ResolvedLocationsAreFollowedOnceNoNewLocationCameForAW
     using namespace std::chrono_literals;
     Make(2s, true);
     const mdns::Address address = Ipv4(192, 0, 2, 7);
-    Browse(mdns::kBrowseNew, "a", 7, 0);
-    ASSERT_TRUE(Answer("a", 7, 0, &address, 1, {"v=1"}));
+    Arrive("a", address);
     EXPECT_TRUE(Location("a", "7:0").resolved);
     EXPECT_EQ(RunningResolvers(), 0);
     Advance(1500ms);
     EXPECT_EQ(RunningResolvers(), 0);
     // A new location starts the wait again.
-    Browse(mdns::kBrowseNew, "b", 7, 0);
-    ASSERT_TRUE(Answer("b", 7, 0, &address, 1, {"v=1"}));
+    Arrive("b", address);
     Advance(1000ms);
     EXPECT_EQ(RunningResolvers(), 0);
     Advance(1000ms);
@@ -372,13 +376,11 @@ TEST_F(QuietBrowsersTest, ANetworkThatNeverQuietsHoldsFollowingBackForTwoMinutes
     using namespace std::chrono_literals;
     Make(2s, true);
     const mdns::Address address = Ipv4(192, 0, 2, 7);
-    Browse(mdns::kBrowseNew, "a", 7, 0);
-    ASSERT_TRUE(Answer("a", 7, 0, &address, 1, {"v=1"}));
+    Arrive("a", address);
     for (int second = 1; second < 120; ++second) {
         Advance(1s);
         const std::string name = "n" + std::to_string(second);
-        Browse(mdns::kBrowseNew, name.c_str(), 7, 0);
-        ASSERT_TRUE(Answer(name.c_str(), 7, 0, &address, 1, {"v=1"}));
+        Arrive(name, address);
     }
     EXPECT_EQ(RunningResolvers(), 0);
     Advance(1s);
@@ -398,8 +400,7 @@ TEST_F(QuietBrowsersTest, FollowersAreMadeAFewAtATimeUntilANewLocationComes)
     const mdns::Address address = Ipv4(192, 0, 2, 7);
     for (int i = 0; i < 40; ++i) {
         const std::string name = "d" + std::to_string(i);
-        Browse(mdns::kBrowseNew, name.c_str(), 7, 0);
-        ASSERT_TRUE(Answer(name.c_str(), 7, 0, &address, 1, {"v=1"}));
+        Arrive(name, address);
     }
     Advance(2s);
     const int first = RunningResolvers();
@@ -410,8 +411,7 @@ TEST_F(QuietBrowsersTest, FollowersAreMadeAFewAtATimeUntilANewLocationComes)
     Advance(100ms);
     const int second = RunningResolvers();
     EXPECT_GT(second, first);
-    Browse(mdns::kBrowseNew, "late", 7, 0);
-    ASSERT_TRUE(Answer("late", 7, 0, &address, 1, {"v=1"}));
+    Arrive("late", address);
     Advance(100ms);
     EXPECT_EQ(RunningResolvers(), second);
     Advance(2s);
