@@ -961,26 +961,33 @@ int Run(int loggerCount, int getCount, int perHost)
     WaitUntil([&] { return HasAll(WholeSerials(keeper, pace.Due()), established); }, 30s);
     // Once the network is quiet the service follows each listed service's
     // records, with a resolver the pit's daemon makes for each: with
-    // thousands, seconds of the daemon's processor. Idle is after that.
+    // thousands, seconds of the daemon's processor. It makes them a few at a
+    // time, each few too little for the daemon to show, so both must have
+    // settled. Idle is after that.
     const Clock::time_point settling = Clock::now();
     const qint64 pitDaemon = paddock.Pair().AvahiPid(qrntest::netns::CNetnsPair::B);
+    const qint64 pid = paddock.Pit().ServicePid();
     Clock::time_point sampled = settling;
-    ServiceUse sample = ReadServiceUse(pitDaemon);
+    ServiceUse daemonSample = ReadServiceUse(pitDaemon);
+    ServiceUse serviceSample = ReadServiceUse(pid);
     const bool settled = WaitUntil([&] {
         const Clock::time_point now = Clock::now();
         if (now - sampled < 1s)
             return false;
-        ServiceUse next = ReadServiceUse(pitDaemon);
-        const bool quiet = UseSince(sample, next).cpuMs / 1e3 < 0.01 * Seconds(now - sampled);
+        ServiceUse daemonNext = ReadServiceUse(pitDaemon);
+        ServiceUse serviceNext = ReadServiceUse(pid);
+        const double spell = Seconds(now - sampled);
+        const bool quiet = UseSince(daemonSample, daemonNext).cpuMs / 1e3 < 0.01 * spell
+                           && UseSince(serviceSample, serviceNext).cpuMs / 1e3 < 0.001 * spell;
         sampled = now;
-        sample = std::move(next);
+        daemonSample = std::move(daemonNext);
+        serviceSample = std::move(serviceNext);
         return quiet;
     }, 120s);
-    std::printf("  the pit's mDNS daemon %s %.1f s after the windows' fills (under 1%% of a processor "
-                "for a second)\n",
+    std::printf("  the pit's mDNS daemon and the service %s %.1f s after the windows' fills (under 1%% and "
+                "0.1%% of a processor for a second)\n",
                 settled ? "settled" : "had not settled", Seconds(Clock::now() - settling));
     Pause(3s);
-    const qint64 pid = paddock.Pit().ServicePid();
     const ServiceUse before = ReadServiceUse(pid);
     Pause(kIdleSpell);
     const ServiceUse after = ReadServiceUse(pid);
