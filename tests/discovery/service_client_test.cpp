@@ -222,7 +222,9 @@ TEST_F(ServiceClientTest, EveryMemberTheClientCallsIsInTheServicesIntrospection)
     QDBusMessage add = QDBusMessage::createMethodCall(kBusName, "/org/quarn/Discovery2", "org.quarn.Discovery2",
                                                       "AddServiceType");
     add << QStringLiteral("_quarn-0E._udp");
-    const QDBusMessage browse = bus.call(add, QDBus::Block, 5000);
+    // As long as the waits below: the thread-sanitized service on a busy
+    // machine can take seconds.
+    const QDBusMessage browse = bus.call(add, QDBus::Block, 20000);
     ASSERT_EQ(browse.type(), QDBusMessage::ReplyMessage) << browse.errorMessage().toStdString();
     const QString browsePath = browse.arguments().value(0).value<QDBusObjectPath>().path();
     // And only a device the service has found.

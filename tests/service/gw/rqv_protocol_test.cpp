@@ -224,7 +224,8 @@ TEST(ProgressTest, ThreadIsNamedAndEndsWithItsObject)
         // The thread names itself once it runs.
         EXPECT_TRUE(qrntest::WaitUntil([&] { return count() == before + 1; }));
     }
-    EXPECT_EQ(count(), before);
+    // A joined thread's entry can linger a moment while the kernel reaps it.
+    EXPECT_TRUE(qrntest::WaitUntil([&] { return count() == before; }));
 }
 
 TEST(ProgressTest, SlowSinkDoesNotHoldUpUpdates)

@@ -137,7 +137,8 @@ TEST_F(UdpServerTest, SecondOpenChangesNothing)
     EXPECT_EQ(server.GetAddress()->m_port, port);
     EXPECT_EQ(qrntest::CountThreadsNamed(kReceiveThread), 1);
     EXPECT_TRUE(server.Close());
-    EXPECT_EQ(qrntest::CountThreadsNamed(kReceiveThread), 0);
+    // A joined thread's entry can linger a moment while the kernel reaps it.
+    EXPECT_TRUE(qrntest::WaitUntil([] { return qrntest::CountThreadsNamed(kReceiveThread) == 0; }));
 }
 
 TEST_F(UdpServerTest, AnswersReachTheConnectedPeer)
