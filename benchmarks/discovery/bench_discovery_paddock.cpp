@@ -961,15 +961,17 @@ int Run(int loggerCount, int getCount, int perHost)
     WaitUntil([&] { return HasAll(WholeSerials(keeper, pace.Due()), established); }, 30s);
     // Once the network is quiet the service follows each listed service's
     // records, with a resolver the pit's daemon makes for each: with
-    // thousands, seconds of the daemon's processor. It makes them a few at a
-    // time, each few too little for the daemon to show, so both must have
-    // settled. Idle is after that.
+    // thousands, seconds of the daemon's processor. Idle is after that. Both
+    // can be quiet for the 2 s the service waits before it starts, so both
+    // must stay quiet for longer than that.
     const Clock::time_point settling = Clock::now();
     const qint64 pitDaemon = paddock.Pair().AvahiPid(qrntest::netns::CNetnsPair::B);
     const qint64 pid = paddock.Pit().ServicePid();
     Clock::time_point sampled = settling;
     ServiceUse daemonSample = ReadServiceUse(pitDaemon);
     ServiceUse serviceSample = ReadServiceUse(pid);
+    constexpr int kQuietSeconds = 3;
+    int quietSeconds = 0;
     const bool settled = WaitUntil([&] {
         const Clock::time_point now = Clock::now();
         if (now - sampled < 1s)
@@ -982,11 +984,12 @@ int Run(int loggerCount, int getCount, int perHost)
         sampled = now;
         daemonSample = std::move(daemonNext);
         serviceSample = std::move(serviceNext);
-        return quiet;
+        quietSeconds = quiet ? quietSeconds + 1 : 0;
+        return quietSeconds >= kQuietSeconds;
     }, 120s);
     std::printf("  the pit's mDNS daemon and the service %s %.1f s after the windows' fills (under 1%% and "
-                "0.1%% of a processor for a second)\n",
-                settled ? "settled" : "had not settled", Seconds(Clock::now() - settling));
+                "0.1%% of a processor for %d seconds in a row)\n",
+                settled ? "settled" : "had not settled", Seconds(Clock::now() - settling), kQuietSeconds);
     Pause(3s);
     const ServiceUse before = ReadServiceUse(pid);
     Pause(kIdleSpell);
