@@ -6,6 +6,11 @@
 // them. Each iteration runs both, taking turns at going first; "ratio" is
 // the median of the plain transfer's time over the operation's; the goal is
 // at least 0.8.
+//
+// Before its erase the send waits for its started mark to reach the disk,
+// which the plain transfer has no need of. On a disk that other processes
+// keep syncing that one flush can take tens of milliseconds whatever the
+// settings file's journal does, and the send's ratio drops with it.
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_paired.h"
 #include "channels/dictionary/filer_messages.h"
