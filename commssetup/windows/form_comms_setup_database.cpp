@@ -33,6 +33,12 @@ const QString kDatabaseFilter = QStringLiteral("CAN Database Files (*.dbc)");
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
+// "1 signal", "2 signals".
+QString Counted(qsizetype count, const QString& thing)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(thing, count == 1 ? QString() : QStringLiteral("s"));
+}
+
 void AddLines(std::vector<QString>& lines, const QString& title, const std::vector<QString>& more)
 {
     if (more.empty())
@@ -233,7 +239,9 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
         RefreshChannelNames();
     }
     ShowReport(this, windowTitle(),
-               QStringLiteral("Imported %1 signals of %2 messages.").arg(result.SignalsImported).arg(result.MessagesImported),
+               QStringLiteral("Imported %1 of %2.")
+                   .arg(Counted(result.SignalsImported, QStringLiteral("signal")),
+                        Counted(result.MessagesImported, QStringLiteral("message"))),
                SummaryLines(reading, result));
 }
 
@@ -269,8 +277,8 @@ void TFormCommsSetup::ButtonExportDatabaseClick()
     for (const std::string& line : report)
         lines.push_back(Utf8(line));
     ShowReport(this, windowTitle(),
-               QStringLiteral("Exported %1 messages to '%2'.")
-                   .arg(static_cast<int>(database.Messages.size()))
-                   .arg(QFileInfo(NativePathText(fileName)).fileName()),
+               QStringLiteral("Exported %1 to '%2'.")
+                   .arg(Counted(static_cast<qsizetype>(database.Messages.size()), QStringLiteral("message")),
+                        QFileInfo(NativePathText(fileName)).fileName()),
                lines);
 }

@@ -220,7 +220,7 @@ TEST_F(FormCanDatabase, AMessageOfAnIdentifierHeldIsReplacedOnlyWhenTheUserSaysS
             EXPECT_TRUE(report.contains(QStringLiteral("Engine: the template's message of this identifier was kept")));
             EXPECT_EQ(ListTexts(form, 0), (std::vector<QString> {QStringLiteral("Rpm"), QStringLiteral("Coolant")}));
         } else {
-            EXPECT_TRUE(report.startsWith(QStringLiteral("Imported 2 signals of 1 messages.")));
+            EXPECT_TRUE(report.startsWith(QStringLiteral("Imported 2 signals of 1 message.")));
             // The replaced message's channels were given back and taken again.
             EXPECT_EQ(ListTexts(form, 0), (std::vector<QString> {QStringLiteral("Rpm"), QStringLiteral("Coolant")}));
         }
@@ -348,7 +348,7 @@ TEST_F(FormCanDatabase, TheReportListsEveryWarningAndRefusal)
     form.ButtonImportDatabaseClick();
     const QStringList lines = report.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 102);
-    EXPECT_EQ(lines[0], QStringLiteral("Imported 1 signals of 1 messages."));
+    EXPECT_EQ(lines[0], QStringLiteral("Imported 1 signal of 1 message."));
     EXPECT_EQ(lines[1], QStringLiteral("Not read:"));
     EXPECT_EQ(lines[2], QStringLiteral("Line 3: the signal length 99 is outside 1 to 64; signal Bad0 left out"));
     EXPECT_EQ(lines[101], QStringLiteral("Line 102: the signal length 99 is outside 1 to 64; signal Bad99 left out"));
