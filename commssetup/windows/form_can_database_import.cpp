@@ -2,6 +2,7 @@
 
 #include "app/channels/dialog_buttons.h"
 #include "comms/dbc_reader.h"
+#include "commssetup/windows/counted_text.h"
 #include "commssetup/windows/field_exit.h"
 #include "foundation/form_placement.h"
 #include "platform/ansi_text.h"
@@ -80,8 +81,8 @@ TFormCanDatabaseImport::TFormCanDatabaseImport(QWidget* owner, const DbcDatabase
         }
         // Told on the message's own row too, for a message shown folded.
         if (refused > 0)
-            item->setText(kReasonColumn, refused == 1 ? QStringLiteral("1 signal cannot be taken")
-                                                      : QStringLiteral("%1 signals cannot be taken").arg(refused));
+            item->setText(kReasonColumn,
+                          CountedText(refused, QStringLiteral("signal")) + QStringLiteral(" cannot be taken"));
         signalCount += message.Signals.size();
         if (!anyTaken)
             item->setCheckState(0, Qt::Unchecked);

@@ -8,6 +8,7 @@
 #include "commssetup/can_database_file.h"
 #include "commssetup/can_database_import.h"
 #include "commssetup/windows/form_can_database_import.h"
+#include "commssetup/windows/counted_text.h"
 #include "commssetup/windows/form_comms_setup.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
@@ -32,12 +33,6 @@ namespace {
 const QString kDatabaseFilter = QStringLiteral("CAN Database Files (*.dbc)");
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-
-// "1 signal", "2 signals".
-QString Counted(qsizetype count, const QString& thing)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(thing, count == 1 ? QString() : QStringLiteral("s"));
-}
 
 void AddLines(std::vector<QString>& lines, const QString& title, const std::vector<QString>& more)
 {
@@ -240,8 +235,8 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
     }
     ShowReport(this, windowTitle(),
                QStringLiteral("Imported %1 of %2.")
-                   .arg(Counted(result.SignalsImported, QStringLiteral("signal")),
-                        Counted(result.MessagesImported, QStringLiteral("message"))),
+                   .arg(CountedText(result.SignalsImported, QStringLiteral("signal")),
+                        CountedText(result.MessagesImported, QStringLiteral("message"))),
                SummaryLines(reading, result));
 }
 
@@ -278,7 +273,7 @@ void TFormCommsSetup::ButtonExportDatabaseClick()
         lines.push_back(Utf8(line));
     ShowReport(this, windowTitle(),
                QStringLiteral("Exported %1 to '%2'.")
-                   .arg(Counted(static_cast<qsizetype>(database.Messages.size()), QStringLiteral("message")),
+                   .arg(CountedText(static_cast<qsizetype>(database.Messages.size()), QStringLiteral("message")),
                         QFileInfo(NativePathText(fileName)).fileName()),
                lines);
 }
