@@ -114,6 +114,16 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
                 p.SetOperation("Connecting to device");
             });
             comms.reset();
+            // The CRC sent and the finished mark, written one after the
+            // other, share one opening of the settings file and are on the
+            // disk soon after the Send ends, without it waiting for them.
+            CRegistryHold settings;
+            settings.SyncAtEnd();
+            settings.CloseAfterEnd();
+            // Written while the logger is connected, the GPS area goes and
+            // the image is prepared; on the disk before the configuration is
+            // erased. A Send that ends before its first write takes it back.
+            CSendStartedMark started;
             comms = ConnectDevice(true);
             if (!comms)
                 return false;
@@ -121,15 +131,6 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
                 p.StageStep(1);
                 p.StageStep(2);
             });
-            // The CRC sent and the finished mark, written one after the
-            // other, share one opening of the settings file and are on the
-            // disk soon after the Send ends, without it waiting for them.
-            CRegistryHold settings;
-            settings.SyncAtEnd();
-            settings.CloseAfterEnd();
-            // Written while the GPS area goes and the image is prepared; on
-            // the disk before the configuration is erased.
-            CSendStartedMark started;
             SendGpsCoordinates(*comms);
             started.Keep();
             WriteConfiguration(*comms, progress, &started);

@@ -8,6 +8,7 @@
 #include "foundation/crc.h"
 #include "foundation/registry_keys.h"
 #include "platform/registry.h"
+#include "tests/comms/comms_test_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/workflow/transfer_test_support.h"
 
@@ -332,6 +333,25 @@ TEST(SendOwnerToDevice, OverTheCurrentConnection)
         }
     }
     MarkConfigurationSendFinished();
+}
+
+// The started mark is begun while the logger is connected: a Send that never
+// reaches the logger has written nothing to it and leaves no mark.
+TEST(SendOwnerToDevice, ALoggerNotReachedLeavesNoMark)
+{
+    QuietChannelFiles quiet;
+    ConnectedLogger connected;
+    connected.usb.Devices.clear();
+    kvrtest::QuietReporter reporter;
+    reporter.Quiet = true;
+    MarkConfigurationSendFinished();
+    KvrDocument document;
+    CDeviceConfigSender sender(&document);
+    RecordingProgress progress;
+    EXPECT_FALSE(sender.SendOwnerToDevice(&progress));
+    EXPECT_FALSE(ConfigurationSendWasInterrupted());
+    EXPECT_FALSE(reporter.Collected.isEmpty());
+    EXPECT_FALSE(SentValue(ConnectedLogger::Options().serial).has_value());
 }
 
 // A PC side beyond what the logger keeps behind the image is dropped with a
