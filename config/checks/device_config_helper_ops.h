@@ -159,7 +159,9 @@ void CDeviceConfigHelperT<Dev>::GetUsedChannelIds(IdentSet& ids)
         const IdentSet& added = m_document->GetAddedIdents(level - 1);
         ids.insert(added.begin(), added.end());
     }
-    if (CCfgChanDescList* list = m_document->GetChanDescList()) {
+    // Read through the const list: its editor would count as an edit and
+    // drop the lookup index.
+    if (const CCfgChanDescList* list = m_document->GetChanDescList()) {
         for (const CCfgChanDesc& desc : list->GetDescs()) {
             if (desc.IsActiveOutput())
                 ids.insert(desc.GetIdent().Get());
@@ -248,7 +250,7 @@ void CDeviceConfigHelperT<Dev>::GetChannelReference(std::int16_t id, std::map<st
     if (id < 1 || m_document == nullptr)
         return;
     const bool telemetry = HasTelemetryCommsDevice();
-    CCfgChanDescList* list = m_document->GetChanDescList();
+    const CCfgChanDescList* list = m_document->GetChanDescList();
     if (list == nullptr)
         return;
     for (const CCfgChanDesc& desc : list->GetDescs()) {
@@ -576,9 +578,9 @@ bool CDeviceConfigHelperT<Dev>::CompileMaths()
     std::list<std::string> errors;
     const bool compiled = FillAdvancedMathsArea<Dev>(m_document->GetImage() + kAdvancedMathsAreaOffset, m_document,
                                                      m_document->GetMathExpressions(), errors);
-    // The references of the old code are stale only once the new code is whole.
-    if (compiled)
-        m_document->ClearChanDescList();
+    // The area is rewritten whether or not every expression compiled, so the
+    // references of the old code are stale either way.
+    m_document->ClearChanDescList();
     return compiled;
 }
 

@@ -413,14 +413,61 @@ TEST_F(CompileMathsTest, ThreeExpressionsTheSecondFailing)
     EXPECT_EQ(std::vector<std::int16_t>(code.begin(), code.begin() + 20), expected);
     for (std::size_t i = expected.size(); i < code.size(); ++i)
         ASSERT_EQ(code[i], 0) << i;
-    // The references of the new code are not taken until all of it compiled.
-    EXPECT_TRUE(document.HasCachedReferences());
+    // The area holds other code now: its references are read again.
+    EXPECT_FALSE(document.HasCachedReferences());
 
     expressions.erase(std::next(expressions.begin()));
     EXPECT_TRUE(document.Helper().CompileMaths());
     EXPECT_FALSE(document.HasCachedReferences());
     const std::vector<std::int16_t> again = Code(document);
     EXPECT_EQ(std::vector<std::int16_t>(again.begin(), again.begin() + 20), expected);
+}
+
+// A failed compile has still rewritten the area: the references are read
+// again from what it holds, not from where the old code had its outputs.
+TEST_F(CompileMathsTest, AfterAFailedCompileTheReferencesAreThoseOfTheImage)
+{
+    CChecksDocument document;
+    document.AddChannel(13, "Out");
+    document.AddChannel(14, "Other");
+    auto& expressions = document.GetMathExpressions();
+    expressions.push_back(Make("1", 14));
+    expressions.push_back(Make("2", 13));
+    ASSERT_TRUE(document.Helper().CompileMaths());
+    CCfgChanDescList* list = document.GetChanDescList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Contains(13));
+
+    expressions.clear();
+    expressions.push_back(Make("1 + 2 + 3", 13));
+    expressions.push_back(Make("Foo(1)", 14));
+    EXPECT_FALSE(document.Helper().CompileMaths());
+    list = document.GetChanDescList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->Contains(13)) << "the code in the image stores 13";
+    EXPECT_FALSE(list->Contains(14)) << "no code in the image stores 14";
+}
+
+// Listing the used channels or a channel's references reads the references
+// and leaves the lookup index standing.
+TEST_F(CompileMathsTest, ListingChannelsKeepsTheLookupIndex)
+{
+    CChecksDocument document;
+    document.AddChannel(13, "Out");
+    document.GetMathExpressions().push_back(Make("1", 13));
+    ASSERT_TRUE(document.Helper().CompileMaths());
+    CCfgChanDescList* list = document.GetChanDescList();
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 3 && !list->IsIndexed(); ++i)
+        list->Contains(99);
+    ASSERT_TRUE(list->IsIndexed());
+    IdentSet ids;
+    document.Helper().GetUsedChannelIds(ids);
+    EXPECT_TRUE(list->IsIndexed()) << "GetUsedChannelIds";
+    std::map<std::int16_t, std::string> refs;
+    document.Helper().GetChannelReference(13, refs);
+    EXPECT_TRUE(list->IsIndexed()) << "GetChannelReference";
+    EXPECT_TRUE(list->Contains(13));
 }
 
 TEST_F(CompileMathsTest, UsedChannelsSeeTheCompiledStoresAndTheOpenDialogLevel)
