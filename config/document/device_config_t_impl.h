@@ -120,6 +120,9 @@ bool CDeviceConfigT<Dev>::SetImage(const std::uint8_t* data, std::int32_t size, 
     WriteImageInt16(m_image.data(), config_image::kVersionOffset, static_cast<std::int16_t>(family->ConfigVersion * 10));
     WriteImageInt16(m_image.data(), config_image::kFamilyOffset, static_cast<std::int16_t>(Dev::GetFamilyId()));
     SetImageCrc(ComputeImageCrc());
+    // The buffer stays, its layout does not: references kept from the image
+    // it held would read other words now.
+    ClearChanDescList();
     return true;
 }
 
@@ -258,6 +261,7 @@ void CDeviceConfigT<Dev>::CopyFromSameType(const CDeviceConfigT& other)
     if (&other == this)
         return;
     m_image = other.m_image;
+    ClearChanDescList();
     *m_zeroSensors = *other.m_zeroSensors;
     if (m_rootDevice != nullptr && other.m_rootDevice != nullptr)
         m_rootDevice->Assign(other.m_rootDevice);

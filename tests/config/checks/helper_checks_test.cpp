@@ -448,6 +448,41 @@ TEST_F(CompileMathsTest, AfterAFailedCompileTheReferencesAreThoseOfTheImage)
     EXPECT_FALSE(list->Contains(14)) << "no code in the image stores 14";
 }
 
+// An image put in whole (a file's or the logger's, or another document's)
+// brings its own code: the references are read from it, not kept from the
+// image it replaced.
+TEST_F(CompileMathsTest, AnImagePutInWholeBringsItsOwnReferences)
+{
+    CChecksDocument other;
+    other.AddChannel(14, "Other");
+    other.GetMathExpressions().push_back(Make("1 + 2 + 3", 14));
+    ASSERT_TRUE(other.Helper().CompileMaths());
+
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "CopyFrom" : "SetImage");
+        CChecksDocument document;
+        document.AddChannel(13, "Out");
+        document.AddChannel(14, "Other");
+        document.GetMathExpressions().push_back(Make("1", 13));
+        document.GetMathExpressions().push_back(Make("2", 14));
+        ASSERT_TRUE(document.Helper().CompileMaths());
+        ASSERT_NE(document.GetChanDescList(), nullptr);
+        ASSERT_TRUE(document.GetChanDescList()->Contains(13));
+
+        if (copy) {
+            document.CopyFrom(other);
+        } else {
+            ASSERT_NE(document.GetFamilyInfo(), nullptr);
+            const auto version = static_cast<std::int16_t>(document.GetFamilyInfo()->ConfigVersion * 10);
+            ASSERT_TRUE(document.SetImage(other.GetImage(), other.GetImageSize(), version));
+        }
+        CCfgChanDescList* list = document.GetChanDescList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->Contains(14)) << "the new image's code stores 14";
+        EXPECT_FALSE(list->Contains(13)) << "no code in the new image stores 13";
+    }
+}
+
 // Listing the used channels or a channel's references reads the references
 // and leaves the lookup index standing.
 TEST_F(CompileMathsTest, ListingChannelsKeepsTheLookupIndex)
