@@ -392,6 +392,36 @@ protected:
     {
         return ReadAdvancedMathsCode(document.GetImage() + kAdvancedMathsAreaOffset);
     }
+
+    // One expression's code compiled, and its references read.
+    static void CompileOne(CChecksDocument& document, const std::string& text, std::int16_t output)
+    {
+        document.AddChannel(output, "Out");
+        document.GetMathExpressions().push_back(Make(text, output));
+        ASSERT_TRUE(document.Helper().CompileMaths());
+        ASSERT_NE(document.GetChanDescList(), nullptr);
+    }
+    // Code storing 14 then 13 compiled, and its references read.
+    static void CompileOldCode(CChecksDocument& document)
+    {
+        document.AddChannel(13, "Out");
+        document.AddChannel(14, "Other");
+        document.GetMathExpressions().push_back(Make("1", 14));
+        document.GetMathExpressions().push_back(Make("2", 13));
+        ASSERT_TRUE(document.Helper().CompileMaths());
+        ASSERT_NE(document.GetChanDescList(), nullptr);
+        ASSERT_TRUE(document.GetChanDescList()->Contains(13));
+        ASSERT_TRUE(document.GetChanDescList()->Contains(14));
+    }
+    // The references, read now, find the channel the image's code stores
+    // and not the one it does not.
+    static void ExpectReferences(CChecksDocument& document, std::int16_t stored, std::int16_t notStored)
+    {
+        CCfgChanDescList* list = document.GetChanDescList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->Contains(stored)) << "the image's code stores " << stored;
+        EXPECT_FALSE(list->Contains(notStored)) << "no code in the image stores " << notStored;
+    }
 };
 
 TEST_F(CompileMathsTest, ThreeExpressionsTheSecondFailing)
@@ -428,24 +458,13 @@ TEST_F(CompileMathsTest, ThreeExpressionsTheSecondFailing)
 TEST_F(CompileMathsTest, AfterAFailedCompileTheReferencesAreThoseOfTheImage)
 {
     CChecksDocument document;
-    document.AddChannel(13, "Out");
-    document.AddChannel(14, "Other");
+    ASSERT_NO_FATAL_FAILURE(CompileOldCode(document));
     auto& expressions = document.GetMathExpressions();
-    expressions.push_back(Make("1", 14));
-    expressions.push_back(Make("2", 13));
-    ASSERT_TRUE(document.Helper().CompileMaths());
-    CCfgChanDescList* list = document.GetChanDescList();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->Contains(13));
-
     expressions.clear();
     expressions.push_back(Make("1 + 2 + 3", 13));
     expressions.push_back(Make("Foo(1)", 14));
     EXPECT_FALSE(document.Helper().CompileMaths());
-    list = document.GetChanDescList();
-    ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->Contains(13)) << "the code in the image stores 13";
-    EXPECT_FALSE(list->Contains(14)) << "no code in the image stores 14";
+    ExpectReferences(document, 13, 14);
 }
 
 // An image put in whole (a file's or the logger's, or another document's)
@@ -454,21 +473,12 @@ TEST_F(CompileMathsTest, AfterAFailedCompileTheReferencesAreThoseOfTheImage)
 TEST_F(CompileMathsTest, AnImagePutInWholeBringsItsOwnReferences)
 {
     CChecksDocument other;
-    other.AddChannel(14, "Other");
-    other.GetMathExpressions().push_back(Make("1 + 2 + 3", 14));
-    ASSERT_TRUE(other.Helper().CompileMaths());
+    ASSERT_NO_FATAL_FAILURE(CompileOne(other, "1 + 2 + 3", 14));
 
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "CopyFrom" : "SetImage");
         CChecksDocument document;
-        document.AddChannel(13, "Out");
-        document.AddChannel(14, "Other");
-        document.GetMathExpressions().push_back(Make("1", 13));
-        document.GetMathExpressions().push_back(Make("2", 14));
-        ASSERT_TRUE(document.Helper().CompileMaths());
-        ASSERT_NE(document.GetChanDescList(), nullptr);
-        ASSERT_TRUE(document.GetChanDescList()->Contains(13));
-
+        ASSERT_NO_FATAL_FAILURE(CompileOldCode(document));
         if (copy) {
             document.CopyFrom(other);
         } else {
@@ -476,10 +486,7 @@ TEST_F(CompileMathsTest, AnImagePutInWholeBringsItsOwnReferences)
             const auto version = static_cast<std::int16_t>(document.GetFamilyInfo()->ConfigVersion * 10);
             ASSERT_TRUE(document.SetImage(other.GetImage(), other.GetImageSize(), version));
         }
-        CCfgChanDescList* list = document.GetChanDescList();
-        ASSERT_NE(list, nullptr);
-        EXPECT_TRUE(list->Contains(14)) << "the new image's code stores 14";
-        EXPECT_FALSE(list->Contains(13)) << "no code in the new image stores 13";
+        ExpectReferences(document, 14, 13);
     }
 }
 
@@ -488,11 +495,8 @@ TEST_F(CompileMathsTest, AnImagePutInWholeBringsItsOwnReferences)
 TEST_F(CompileMathsTest, ListingChannelsKeepsTheLookupIndex)
 {
     CChecksDocument document;
-    document.AddChannel(13, "Out");
-    document.GetMathExpressions().push_back(Make("1", 13));
-    ASSERT_TRUE(document.Helper().CompileMaths());
+    ASSERT_NO_FATAL_FAILURE(CompileOne(document, "1", 13));
     CCfgChanDescList* list = document.GetChanDescList();
-    ASSERT_NE(list, nullptr);
     for (int i = 0; i < 3 && !list->IsIndexed(); ++i)
         list->Contains(99);
     ASSERT_TRUE(list->IsIndexed());
