@@ -114,11 +114,7 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
                 p.SetOperation("Connecting to device");
             });
             comms.reset();
-            // The CRC sent and the finished mark, written one after the
-            // other, share one opening of the settings file and are on the
-            // disk soon after the Send ends, without it waiting for them.
             CRegistryHold settings;
-            settings.SyncAtEnd();
             settings.CloseAfterEnd();
             // Written while the logger is connected, the GPS area goes and
             // the image is prepared; on the disk before the configuration is
@@ -131,6 +127,11 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
                 p.StageStep(1);
                 p.StageStep(2);
             });
+            // The CRC sent and the finished mark, written one after the
+            // other, share one opening of the settings file and are on the
+            // disk soon after the Send ends, without it waiting for them;
+            // what the connection wrote is there already.
+            settings.SyncAtEnd();
             SendGpsCoordinates(*comms);
             started.Keep();
             WriteConfiguration(*comms, progress, &started);
