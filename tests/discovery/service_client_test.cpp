@@ -105,10 +105,17 @@ protected:
         QDBusConnection::disconnectFromBus("service-client-test");
         return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
     }
+    // The logger found by its serial number, over IPv6 and with its TXT
+    // items: its name alone finds it before the resolver has told them.
     bool Found(CLibraryDiscoveryManager& manager, CEthernetDevice& device)
     {
-        return kvrtest::WaitFor([&] { return manager.FindDeviceBySerial("4321", device, false) && device.IsIPv6(); },
-                                std::chrono::seconds(20));
+        std::string hardware;
+        return kvrtest::WaitFor(
+            [&] {
+                return manager.FindDeviceBySerial("4321", device, false) && device.IsIPv6() &&
+                       device.GetHardwareText(hardware);
+            },
+            std::chrono::seconds(20));
     }
 
     std::unique_ptr<CNetnsPair> m_pair;
