@@ -404,12 +404,8 @@ protected:
     // Code storing 14 then 13 compiled, and its references read.
     static void CompileOldCode(CChecksDocument& document)
     {
-        document.AddChannel(13, "Out");
-        document.AddChannel(14, "Other");
-        document.GetMathExpressions().push_back(Make("1", 14));
-        document.GetMathExpressions().push_back(Make("2", 13));
-        ASSERT_TRUE(document.Helper().CompileMaths());
-        ASSERT_NE(document.GetChanDescList(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(CompileOne(document, "1", 14));
+        ASSERT_NO_FATAL_FAILURE(CompileOne(document, "2", 13));
         ASSERT_TRUE(document.GetChanDescList()->Contains(13));
         ASSERT_TRUE(document.GetChanDescList()->Contains(14));
     }
