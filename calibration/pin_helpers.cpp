@@ -47,7 +47,7 @@ std::int16_t BeaconMethod(const IInputPin& pin)
     constexpr auto kImageNeeded =
         static_cast<std::int32_t>(calc_sections::kLapTimeNumberOffset + kBeaconModeOffset + sizeof(std::int16_t));
     std::uint8_t* block = nullptr;
-    if (!config || !config->GetImage() || config->GetImageSize() < kImageNeeded
+    if (!config || !config->GetConstImage() || config->GetImageSize() < kImageNeeded
         || !GetLapTimeNumberSettings(config->GetImage(), block) || !block)
         return method::kLogic;
     std::int16_t mode = 0;

@@ -50,7 +50,7 @@ constexpr std::int16_t kPickerCategory = 256;
 // in the image; the entry offsets count from there.
 std::span<std::uint8_t> CommsSettings(CDeviceConfig* config)
 {
-    if (config == nullptr || config->GetImage() == nullptr || config->GetImageSize() <= config_image::kCommsOffset)
+    if (config == nullptr || config->GetConstImage() == nullptr || config->GetImageSize() <= config_image::kCommsOffset)
         return {};
     const auto room = static_cast<std::size_t>(config->GetImageSize() - config_image::kCommsOffset);
     return {config->GetImage() + config_image::kCommsOffset,

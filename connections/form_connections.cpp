@@ -342,7 +342,7 @@ bool TFormKVRConnections::Commit()
     // The templates belong to the comms block of the image, where the channel
     // references and the comms setup look for them.
     const auto comms = static_cast<std::size_t>(config_image::kCommsOffset);
-    if (m_config->GetImage() != nullptr && static_cast<std::size_t>(size) >= comms + kCanMessageTemplatesEnd)
+    if (m_config->GetConstImage() != nullptr && static_cast<std::size_t>(size) >= comms + kCanMessageTemplatesEnd)
         expanders.StoreInImage(
             std::span<std::uint8_t>(m_config->GetImage() + comms, static_cast<std::size_t>(size) - comms));
 

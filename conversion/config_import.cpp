@@ -21,7 +21,7 @@ bool ImportFromConfigFile(const std::string& fileName, CDeviceConfig& target)
     CDeviceConfigFiler* filer = source->GetFiler();
     if (!filer || !filer->Load(fileName))
         return false;
-    return target.SetImage(source->GetImage(), source->GetImageSize(), kKvrStoredVersion);
+    return target.SetImage(source->GetConstImage(), source->GetImageSize(), kKvrStoredVersion);
 }
 
 template bool ImportFromConfigFile<Dev_RQV3>(const std::string&, CDeviceConfig&);

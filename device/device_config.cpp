@@ -113,6 +113,22 @@ void CDeviceConfig::ClearChanDescList()
 void CDeviceConfig::SetChanDescList(std::unique_ptr<CCfgChanDescList> list)
 {
     m_chanDescList = std::move(list);
+    if (m_chanDescList)
+        m_chanDescList->WatchWrites(&m_imageWrites);
+}
+
+CDeviceConfig::CImageWriteHold::CImageWriteHold(CDeviceConfig* document) : m_document(document)
+{
+    if (m_document)
+        ++m_document->m_imageWrites.holders;
+}
+
+CDeviceConfig::CImageWriteHold::~CImageWriteHold()
+{
+    if (!m_document)
+        return;
+    --m_document->m_imageWrites.holders;
+    m_document->ReportImageWrite();
 }
 
 void CDeviceConfig::BeginIdentChanges()

@@ -39,7 +39,11 @@ public:
     // one owns none and the other does.
     virtual void CopyFrom(const CDeviceConfig& other);
     virtual bool IsEqual(const CDeviceConfig& other) const = 0;
+    // The image to write: the reference list then compares the image before
+    // it trusts its index again. Readers take GetConstImage.
     virtual std::uint8_t* GetImage() = 0;
+    virtual const std::uint8_t* GetImage() const = 0;
+    const std::uint8_t* GetConstImage() const { return GetImage(); }
     virtual std::int32_t GetImageSize() const = 0;
     virtual std::int16_t GetImageVersion() const = 0;
     // data may be the document's own image (a file read straight into it).
@@ -90,6 +94,22 @@ public:
     // Drops the cached list; the next GetChanDescList builds it again.
     void ClearChanDescList();
 
+    // For a write through an image pointer taken before the last lookup.
+    void ReportImageWrite() { ++m_imageWrites.count; }
+    // Kept by whoever holds the image writable past the call that took it
+    // (a window editing it in place): while one is open, every lookup
+    // compares the image, and its end counts as a write.
+    class CImageWriteHold {
+    public:
+        explicit CImageWriteHold(CDeviceConfig* document);
+        ~CImageWriteHold();
+        CImageWriteHold(const CImageWriteHold&) = delete;
+        CImageWriteHold& operator=(const CImageWriteHold&) = delete;
+
+    private:
+        CDeviceConfig* m_document;
+    };
+
     // Identifier-change stacks: a dialog opens a level when it opens, records
     // the channel identifiers it assigns or frees, and commits the level on
     // OK or discards it otherwise.
@@ -116,6 +136,8 @@ protected:
 
     void SetChanDescList(std::unique_ptr<CCfgChanDescList> list);
     bool HasChanDescList() const { return m_chanDescList != nullptr; }
+    // Every writer of the image that bypasses GetImage calls this.
+    void NoteImageWrite() { ++m_imageWrites.count; }
 
 private:
     void InitFamily();
@@ -127,6 +149,7 @@ private:
     CChannelListFiler* m_channelListFiler = nullptr; // owned when m_ownsChannelListFiler
     bool m_ownsChannelListFiler = false;
     std::unique_ptr<CCfgChanDescList> m_chanDescList;
+    CImageWrites m_imageWrites;
     std::array<IdentSet, kIdentLevels> m_addedIdents;
     std::array<IdentSet, kIdentLevels> m_removedIdents;
     std::int32_t m_identLevel = 0;

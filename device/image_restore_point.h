@@ -14,16 +14,16 @@ public:
     // Not owned; null keeps nothing.
     explicit CImageRestorePoint(CDeviceConfig* config) : m_config(config)
     {
-        if (m_config == nullptr || m_config->GetImage() == nullptr)
+        if (m_config == nullptr || m_config->GetConstImage() == nullptr)
             return;
-        const std::uint8_t* image = m_config->GetImage();
+        const std::uint8_t* image = m_config->GetConstImage();
         m_image.assign(image, image + m_config->GetImageSize());
         m_crc = m_config->GetImageCrc();
     }
 
     void Restore()
     {
-        if (m_config == nullptr || m_image.empty() || m_config->GetImage() == nullptr)
+        if (m_config == nullptr || m_image.empty() || m_config->GetConstImage() == nullptr)
             return;
         std::memcpy(m_config->GetImage(), m_image.data(), m_image.size());
         m_config->SetImageCrc(m_crc);

@@ -337,7 +337,7 @@ bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceC
         Report(m_message, MB_ICONERROR);
         return false;
     }
-    const std::uint8_t* image = config.GetImage();
+    const std::uint8_t* image = config.GetConstImage();
     const std::uint32_t imageSerial = (std::uint32_t {static_cast<std::uint16_t>(ReadImageInt16(image, ci::kSerialHighOffset))}
                                        << 16) |
         static_cast<std::uint16_t>(ReadImageInt16(image, ci::kSerialLowOffset));
@@ -434,7 +434,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
     std::vector<std::uint8_t> stamped;
     if (includeConfig) {
         customisations = config.GetFiler()->BuildCustomisationBlock();
-        stamped.assign(config.GetImage(), config.GetImage() + ci::kImageSize);
+        stamped.assign(config.GetConstImage(), config.GetConstImage() + ci::kImageSize);
         WriteImageUInt32(stamped.data(), ci::kCustomisationSizeOffset, static_cast<std::uint32_t>(customisations.size()));
         WriteImageUInt32(stamped.data(), ci::kCustomisationCrcOffset,
                          CalcCrc32(customisations.data(), static_cast<int>(customisations.size())));
@@ -446,7 +446,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
                       customisations);
     a.SetPercent(17);
 
-    const std::uint8_t* cfg = config.GetImage();
+    const std::uint8_t* cfg = config.GetConstImage();
     const char* nothing = nullptr;
     if ((m_what & 1) && ReadImageUInt32(cfg, kFrameSizeOffset) == 0)
         nothing = "There are no logging channels configured.";
@@ -888,7 +888,7 @@ bool CKvrLoggingRetrieve::ClearEngineLogs(CDeviceConfig& config)
     std::array<std::uint16_t, 4> words {};
     bool any = false;
     for (int n = 0; n < 4; ++n) {
-        if (EngineLogSetUp(config.GetImage(), n)) {
+        if (EngineLogSetUp(config.GetConstImage(), n)) {
             words[static_cast<std::size_t>(n)] = LoggingControl::ClearEngineLog;
             any = true;
         }

@@ -146,7 +146,7 @@ CLogConversionJob::CLogConversionJob(CDeviceConfig& config, const LogConversionS
     const DeviceFamilyInfo* family = config.GetFamilyInfo();
     if (family == nullptr)
         throw Exception("The configuration has no device family");
-    const std::uint8_t* image = config.GetImage();
+    const std::uint8_t* image = config.GetConstImage();
     LogConversionInputs& in = m_inputs;
     in.imagePath = source.imagePath;
     in.outputPath = source.outputPath;

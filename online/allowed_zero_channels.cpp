@@ -78,6 +78,6 @@ std::unique_ptr<ChannelSelectAllowList> BuildAllowedZeroChannels(CZeroSensorGrou
         CAllowedAnalogChannelsRetriever retriever(*allowed, used);
         root->Accept(retriever);
     }
-    AddCommsChannels(config.GetImage(), config.GetImageSize(), used, *allowed);
+    AddCommsChannels(config.GetConstImage(), config.GetImageSize(), used, *allowed);
     return allowed;
 }

@@ -58,9 +58,9 @@ CCommsZeroSensor::CCommsZeroSensor(const CZeroSensorInfo& info, CZeroSensorGroup
         m_units = ZeroSensorUnits(&entry);
     m_channelName = GetChannelName();
     if (CDeviceConfig* config = GetConfig()) {
-        m_entryOffset = FindCommsReceiveEntry(config->GetImage(), config->GetImageSize(), info.GetChannelId());
+        m_entryOffset = FindCommsReceiveEntry(config->GetConstImage(), config->GetImageSize(), info.GetChannelId());
         if (m_entryOffset >= 0)
-            m_initialOffset = ReadImageInt16(config->GetImage(), m_entryOffset + kEntryOffsetField);
+            m_initialOffset = ReadImageInt16(config->GetConstImage(), m_entryOffset + kEntryOffsetField);
     }
 }
 
@@ -81,7 +81,7 @@ bool CCommsZeroSensor::GetChannelEntry(CHANNEL_LIST_ENTRY& entry) const
 bool CCommsZeroSensor::Zero()
 {
     CDeviceConfig* config = GetConfig();
-    if (!HasReceiveEntry() || !HasReading() || !config || !config->GetImage())
+    if (!HasReceiveEntry() || !HasReading() || !config || !config->GetConstImage())
         return true;
     const double wanted = std::trunc(GetInfo().GetZeroValue() - m_raw);
     const double offset = m_initialOffset + wanted;

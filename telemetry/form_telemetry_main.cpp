@@ -98,7 +98,7 @@ bool TFormTelemetryMain::IsCancelFocused() const
 TFormTelemetryMain::Snapshot TFormTelemetryMain::TakeSnapshot() const
 {
     Snapshot snapshot;
-    const std::uint8_t* image = m_document->GetImage();
+    const std::uint8_t* image = m_document->GetConstImage();
     snapshot.Image.assign(image, image + std::min<std::size_t>(kSnapshotSize, m_document->GetImageSize()));
     snapshot.Security = std::make_shared<CTelemetry2T<Dev_WFT>>(nullptr);
     snapshot.Security->CopySecurityFrom(*m_telemetry);

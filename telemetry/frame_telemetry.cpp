@@ -632,6 +632,9 @@ bool TFrameTelemetry::Commit()
     std::memcpy(m_record, work, layout::kFirstGenSize);
     // The W5 area follows the record in the image.
     std::memset(m_record + (layout::kAreaOffset - layout::kFirstGenOffset), 0, layout::kAreaSize);
+    // The record was taken from the image when the window opened.
+    if (m_document)
+        m_document->ReportImageWrite();
     return true;
 }
 

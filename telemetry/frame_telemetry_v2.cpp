@@ -863,7 +863,7 @@ bool TFrameTelemetryV2::Apply()
         return false;
     CDeviceConfig* document = m_telemetry->GetDeviceConfig();
     ApplySnapshot before;
-    before.Image.assign(document->GetImage(), document->GetImage() + document->GetImageSize());
+    before.Image.assign(document->GetConstImage(), document->GetConstImage() + document->GetImageSize());
     before.Infos = m_telemetry->GetChannelInfos();
     // The record and the version it was read as, kept in a setup of no document.
     const auto security = std::make_unique<CTelemetry2T<Dev_WFT>>(nullptr);

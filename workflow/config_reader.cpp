@@ -160,7 +160,7 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
     m_loadedDisplayMode.reset();
     const DeviceFamilyInfo* family = m_document ? m_document->GetFamilyInfo() : nullptr;
     CDeviceConfigFiler* filer = m_document ? m_document->GetFiler() : nullptr;
-    if (!family || !filer || !m_document->GetImage() || m_document->GetImageSize() <= 0)
+    if (!family || !filer || !m_document->GetConstImage() || m_document->GetImageSize() <= 0)
         return 0;
     if (!CheckFirmwareVersion(comms, *family))
         throw EAbort("Firmware version incompatible.");
@@ -275,7 +275,7 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
         if (result != 0) {
             // A logger never sent a configuration holds one without a name:
             // it gets no file name rather than one of an extension alone.
-            const std::string name = ImageConfigName(m_document->GetImage());
+            const std::string name = ImageConfigName(m_document->GetConstImage());
             if (fileName && !name.empty())
                 *fileName = AppendPathName(GetNamedDirectory(KvrConfigFilesDir, true),
                                            name + "." + filer->GetVersionedName());
@@ -302,7 +302,7 @@ std::uint16_t CxQVDeviceConfigSendRecv::ReadConfiguration(CDeviceComms& comms, I
 
 bool CxQVDeviceConfigSendRecv::ReadCustomisations(CDeviceComms& comms, IProgress* progress, std::uint32_t at)
 {
-    const std::uint8_t* image = m_document->GetImage();
+    const std::uint8_t* image = m_document->GetConstImage();
     const std::uint32_t length = ReadImageUInt32(image, ci::kCustomisationSizeOffset);
     const auto blockVersion = static_cast<std::uint16_t>(ReadImageInt16(image, ci::kCustomisationVersionOffset));
     const std::uint32_t crc = ReadImageUInt32(image, ci::kCustomisationCrcOffset);

@@ -154,7 +154,7 @@ bool CDeviceConfigSender::SendOwnerToDevice(IProgress* progress)
 void CDeviceConfigSender::WriteConfiguration(CDeviceComms& comms, IProgress* progress, CSendStartedMark* started)
 {
     const DeviceFamilyInfo* family = m_document ? m_document->GetFamilyInfo() : nullptr;
-    std::uint8_t* image = m_document ? m_document->GetImage() : nullptr;
+    const std::uint8_t* image = m_document ? m_document->GetConstImage() : nullptr;
     const std::int32_t imageSize = m_document ? m_document->GetImageSize() : 0;
     if (!family || !image || imageSize <= 0)
         return;

@@ -96,6 +96,6 @@ void CCurrentConfiguration::SelectConfigurationVehicle(CDeviceConfig& document)
 
 std::string CCurrentConfiguration::ImageConfigName() const
 {
-    const auto* name = reinterpret_cast<const char*>(Document->GetImage() + config_image::kNameOffset);
+    const auto* name = reinterpret_cast<const char*>(Document->GetConstImage() + config_image::kNameOffset);
     return std::string(name, strnlen(name, config_image::kNameBytes));
 }

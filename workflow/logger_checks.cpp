@@ -142,7 +142,7 @@ bool CConfigSend::CheckConnectedDevice(IProgress* stage, CDeviceConfigSender& se
             std::uint32_t serial = 0;
             if (firmwareOk) {
                 serial = comms->GetSerialNumber();
-                const std::uint8_t* image = m_current.Document->GetImage();
+                const std::uint8_t* image = m_current.Document->GetConstImage();
                 const std::uint32_t stamped = StampedSerial(image);
                 if (ReadImageInt16(image, config_image::kSerialStoredOffset) != 0 && stamped != 0
                     && stamped != serial) {
@@ -274,7 +274,7 @@ bool CConfigSend::ConfirmSendChanges(IProgress* section, const DeviceFamilyInfo&
     if (section)
         section->StageStep(1);
 
-    const std::uint8_t* ours = m_current.Document->GetImage();
+    const std::uint8_t* ours = m_current.Document->GetConstImage();
     // The logger's image as read, whether or not the document took it.
     const std::uint8_t* theirs = buffer.data();
     if (read && std::memcmp(ours + config_image::kCrcOffset, theirs + config_image::kCrcOffset, 4) != 0
@@ -377,7 +377,7 @@ bool CConfigSend::BackUpDeviceConfiguration(CDeviceConfig& deviceDoc)
     CDeviceConfigFiler* filer = deviceDoc.GetFiler();
     if (filer == nullptr)
         return true;
-    const std::string name = filer->GetDeviceBackupName(NameInImage(deviceDoc.GetImage()));
+    const std::string name = filer->GetDeviceBackupName(NameInImage(deviceDoc.GetConstImage()));
     try {
         filer->Save(name);
         SystemConfigFileLayer().SetReadOnly(name, true);

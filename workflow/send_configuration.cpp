@@ -258,6 +258,9 @@ void CConfigSend::SendSlaveConfigurations(CGEXNETConfigSender** senders, int cou
             sender->SetExcluded(true);
         }
     }
+    // The slots were taken from the image before the checks' lookups.
+    if (m_current.Document)
+        m_current.Document->ReportImageWrite();
 }
 
 bool CConfigSend::RestartSystem(CDeviceConfigSender& logger, bool loggerHalted,

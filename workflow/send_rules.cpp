@@ -87,7 +87,7 @@ std::int64_t SlaveSlotCanLoad(const std::uint8_t* slot)
 std::map<int, std::int64_t> CanBusLoads(CDeviceConfig& document)
 {
     std::map<int, std::int64_t> loads;
-    const std::uint8_t* image = document.GetImage();
+    const std::uint8_t* image = document.GetConstImage();
     const int count = GetSlaveCount(image);
     for (int slot = 0; slot < count; ++slot) {
         const std::uint8_t* bytes = GetSlaveSlot(image, slot);
@@ -110,7 +110,7 @@ bool CConfigSend::CheckUserConditions(IProgress* section)
         p.BeginStage(25, 1);
         p.SetOperation("Checking configuration");
     });
-    const std::uint8_t* block = m_current.Document->GetImage() + image_sections::kUserConditions;
+    const std::uint8_t* block = m_current.Document->GetConstImage() + image_sections::kUserConditions;
     const int count = ReadImageInt16(block, kUserConditionCountOffset);
     for (int i = 0; i < count && i < kMaxUserConditions; ++i) {
         const std::uint8_t* record = block + i * kUserConditionBytes;
@@ -151,7 +151,7 @@ bool CConfigSend::CheckBeforeSend(IProgress* section, CDashComms*)
         return false;
     const QString anyway = QStringLiteral("Do you want to send the configuration anyway ?");
     CDeviceConfigHelperT<Dev_WFT>* helper = document->GetHelperT();
-    const std::uint8_t* image = document->GetImage();
+    const std::uint8_t* image = document->GetConstImage();
 
     int displayType = -1;
     const bool hasDisplaySlave = helper->GetFirstDisplaySlaveType(&displayType);

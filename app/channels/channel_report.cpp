@@ -30,7 +30,7 @@ const char* const kSectionNames[CChannelReportPrintGenerator::SectionCount] = {
 std::span<const std::uint8_t> ImageOf(CKvrConfigTree& tree)
 {
     CDeviceConfig* config = tree.GetDeviceConfig();
-    const std::uint8_t* image = config != nullptr ? config->GetImage() : nullptr;
+    const std::uint8_t* image = config != nullptr ? config->GetConstImage() : nullptr;
     if (image == nullptr || config->GetImageSize() < static_cast<std::int32_t>(kReportedBytes))
         return {};
     return {image, static_cast<std::size_t>(config->GetImageSize())};

@@ -216,7 +216,7 @@ void TFormViewChannels::PopulateForm()
     if (UnusedSummary->ActiveChannelsLV->topLevelItemCount() == 0)
         HidePage(TabSheetUnused);
 
-    std::uint8_t* image = m_config != nullptr ? m_config->GetImage() : nullptr;
+    const std::uint8_t* image = m_config != nullptr ? m_config->GetConstImage() : nullptr;
     if (image != nullptr && m_config->GetImageSize() >= kImageBytesRead) {
         const auto high = static_cast<std::uint16_t>(ReadImageInt16(image, config_image::kSerialHighOffset));
         const auto low = static_cast<std::uint16_t>(ReadImageInt16(image, config_image::kSerialLowOffset));
@@ -249,7 +249,7 @@ void TFormViewChannels::PopulateForm()
 
 void TFormViewChannels::LoadComments()
 {
-    std::uint8_t* image = m_config != nullptr ? m_config->GetImage() : nullptr;
+    const std::uint8_t* image = m_config != nullptr ? m_config->GetConstImage() : nullptr;
     if (image == nullptr || m_config->GetImageSize() < static_cast<std::int32_t>(kCommentsOffset + kCommentsBytes))
         return;
     const auto* text = reinterpret_cast<const char*>(image + kCommentsOffset);

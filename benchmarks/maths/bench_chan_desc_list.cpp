@@ -1,15 +1,16 @@
 // Lookups of channels among lists of 1,000, 10,000 and 100,000 references
-// (a full image's 78,305, cut or repeated). A window fill that asks about
-// every row in a lookup batch must cost the same per row at every length
-// (goal: the longest list's cost per row at most 1.5 times the shortest's,
-// each the fastest of five repetitions); one lookup in a batch opened for
-// it must cost at most twice a lookup without one. One lookup without a
-// batch compares the image bytes its answer depends on, so it grows with
-// the part of the image the list's outputs cover, not with the list: at
-// every length it must cost at most 1.5 times one comparison of a whole
-// image with a copy (its growth is printed beside). Timed for comparison,
-// without goals: building the reference list of a full image and the
-// document's cached list.
+// (a full image's 78,305, cut or repeated), each list watching the writes
+// of its image as a document's list does. A window fill that asks about
+// every row in a lookup batch, and one lookup with no image write since the
+// last, must cost the same at every length (goal: the longest list's cost
+// at most 1.5 times the shortest's, each the fastest of five repetitions);
+// one lookup in a batch opened for it must cost at most twice one without.
+// The first lookup after a write compares the image bytes its answer
+// depends on, so it grows with the part of the image the list's outputs
+// cover: at every length it must cost at most 1.5 times one comparison of
+// a whole image with a copy (its growth is printed beside). Timed for
+// comparison, without goals: building the reference list of a full image
+// and the document's cached list.
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/maths/full_image.h"
 #include "channels/references/cfg_chan_desc_list_cache.h"
@@ -88,17 +89,24 @@ void BM_WindowFill(benchmark::State& state)
 }
 BENCHMARK(BM_WindowFill)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
-// One lookup of a channel no reference names, the longest walk: in a batch
-// opened for it, and without one; the lookups before it have made the index.
-void OneLookup(benchmark::State& state, bool batched)
+enum class Before { Nothing, ABatch, AWrite };
+
+// One lookup of a channel no reference names, the longest walk: with no
+// write since the last lookup, in a batch opened for it, or after the image
+// was handed out for writing; the lookups before it have made the index.
+void OneLookup(benchmark::State& state, Before before)
 {
     std::vector<std::uint8_t> image = benchimage::FullImage();
     CCfgChanDescListT<BenchDev> list;
     BuildList(list, image, state.range(0));
+    CImageWrites writes;
+    list.WatchWrites(&writes);
     constexpr std::int16_t kNamedByNone = 32000;
     int found = 0;
     for (auto _ : state) {
-        CCfgChanDescList::CLookupBatch batch(batched ? &list : nullptr);
+        if (before == Before::AWrite)
+            ++writes.count;
+        CCfgChanDescList::CLookupBatch batch(before == Before::ABatch ? &list : nullptr);
         found += list.Contains(kNamedByNone) ? 1 : 0;
     }
     benchmark::DoNotOptimize(found);
@@ -106,11 +114,15 @@ void OneLookup(benchmark::State& state, bool batched)
 }
 void BM_OneLookupInABatch(benchmark::State& state)
 {
-    OneLookup(state, true);
+    OneLookup(state, Before::ABatch);
 }
 void BM_OneLookupWithoutABatch(benchmark::State& state)
 {
-    OneLookup(state, false);
+    OneLookup(state, Before::Nothing);
+}
+void BM_OneLookupAfterAWrite(benchmark::State& state)
+{
+    OneLookup(state, Before::AWrite);
 }
 // The bound of a lookup without a batch: the whole image compared with a
 // copy of it.
@@ -130,6 +142,7 @@ void BM_CompareWholeImage(benchmark::State& state)
 BENCHMARK(BM_CompareWholeImage)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneLookupInABatch)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneLookupWithoutABatch)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneLookupAfterAWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -138,18 +151,20 @@ int main(int argc, char** argv)
     return benchgoals::Main(argc, argv, [](const benchgoals::GoalReporter& reporter) {
         benchgoals::PrintGrowth(reporter, "window fill asking about every row", "BM_WindowFill", kLengths, "row",
                                 1.5);
-        std::printf("one lookup without a batch:");
+        benchgoals::PrintGrowth(reporter, "one lookup with no write since the last", "BM_OneLookupWithoutABatch",
+                                kLengths, "lookup", 1.5);
+        std::printf("the first lookup after a write:");
         for (long long length : kLengths)
-            std::printf(" %lld -> %.1f ns;", length, reporter.NsPerItem("BM_OneLookupWithoutABatch", length));
+            std::printf(" %lld -> %.1f ns;", length, reporter.NsPerItem("BM_OneLookupAfterAWrite", length));
         std::printf(" one comparison of a whole image -> %.1f ns\n", reporter.NsPerItem("BM_CompareWholeImage"));
         std::printf("  growth %lld to %lld: %.2f (the image covered, not the list)\n", kLengths.front(),
                     kLengths.back(),
-                    reporter.NsPerItem("BM_OneLookupWithoutABatch", kLengths.back()) /
-                        reporter.NsPerItem("BM_OneLookupWithoutABatch", kLengths.front()));
+                    reporter.NsPerItem("BM_OneLookupAfterAWrite", kLengths.back()) /
+                        reporter.NsPerItem("BM_OneLookupAfterAWrite", kLengths.front()));
         for (long long length : kLengths)
-            benchgoals::PrintGoal("  one lookup without a batch against one comparison of a whole image, " +
+            benchgoals::PrintGoal("  the first lookup after a write against one comparison of a whole image, " +
                                       std::to_string(length) + " references",
-                                  reporter.NsPerItem("BM_OneLookupWithoutABatch", length) /
+                                  reporter.NsPerItem("BM_OneLookupAfterAWrite", length) /
                                       reporter.NsPerItem("BM_CompareWholeImage"),
                                   kOneLookupToImageCompare);
         for (long long length : kLengths)

@@ -1,6 +1,8 @@
 #include "channels/references/cfg_chan_desc_list.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -50,21 +52,65 @@ bool CCfgChanDescList::IndexHolds() const
     }
     if (m_batches > 0 && m_batchCompared)
         return true;
-    std::size_t copied = 0;
-    for (const auto& [begin, end] : m_ranges) {
-        if (std::memcmp(m_image + begin, m_snapshot.data() + copied, end - begin) != 0) {
-            DropIndex();
-            return false;
-        }
-        copied += end - begin;
+    if (!WritesSinceCheck()) {
+        CheckTrustedIndex();
+        return true;
+    }
+    if (!ImageMatchesIndex()) {
+        DropIndex();
+        return false;
     }
     m_batchCompared = m_batches > 0;
+    if (m_writes)
+        m_checkedWrites = m_writes->count;
     return true;
+}
+
+bool CCfgChanDescList::WritesSinceCheck() const
+{
+    return !m_writes || m_writes->holders > 0 || m_writes->count != m_checkedWrites;
+}
+
+bool CCfgChanDescList::ImageMatchesIndex() const
+{
+    std::size_t copied = 0;
+    for (const auto& [begin, end] : m_ranges) {
+        if (std::memcmp(m_image + begin, m_snapshot.data() + copied, end - begin) != 0)
+            return false;
+        copied += end - begin;
+    }
+    return true;
+}
+
+void CCfgChanDescList::FillFirstOutputs(std::vector<std::int32_t>& firstOutput) const
+{
+    firstOutput.assign(kIdentifiers, -1);
+    for (std::size_t i = m_descs.size(); i-- > 0;) {
+        const CCfgChanDesc& desc = m_descs[i];
+        if (desc.IsActiveOutput())
+            firstOutput[static_cast<std::size_t>(desc.GetIdent().Get())] = static_cast<std::int32_t>(i);
+    }
+}
+
+// A trusted index that no longer answers as the image does means a write
+// went unreported: checked builds stop there, so tests name the writer.
+void CCfgChanDescList::CheckTrustedIndex() const
+{
+#ifndef NDEBUG
+    if (ImageMatchesIndex())
+        return;
+    std::vector<std::int32_t> fresh;
+    FillFirstOutputs(fresh);
+    if (fresh == m_firstOutput)
+        return;
+    std::fprintf(stderr, "channel reference index: the image changed under an output without a write report\n");
+    std::abort();
+#endif
 }
 
 void CCfgChanDescList::BuildIndex() const
 {
-    m_firstOutput.assign(kIdentifiers, -1);
+    FillFirstOutputs(m_firstOutput);
     // The lines of the image holding a word an output's activity is read
     // from; inputs never answer a lookup.
     std::vector<bool> lines((m_imageSize + kLine - 1) / kLine, false);
@@ -83,8 +129,6 @@ void CCfgChanDescList::BuildIndex() const
             mark(desc.GetEnableOffset());
         if (desc.GetSuppressOffset() != 0)
             mark(desc.GetSuppressOffset());
-        if (desc.IsActiveOutput())
-            m_firstOutput[static_cast<std::size_t>(desc.GetIdent().Get())] = static_cast<std::int32_t>(i);
     }
     m_ranges.clear();
     m_snapshot.clear();
@@ -106,6 +150,8 @@ void CCfgChanDescList::BuildIndex() const
     m_indexImage = m_image;
     m_indexImageSize = m_imageSize;
     m_batchCompared = m_batches > 0;
+    if (m_writes)
+        m_checkedWrites = m_writes->count;
 }
 
 void CCfgChanDescList::DropIndex() const

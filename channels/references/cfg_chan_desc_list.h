@@ -2,6 +2,7 @@
 
 #include "channels/references/cfg_chan_desc.h"
 #include "channels/references/ident_set.h"
+#include "channels/references/image_writes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,14 @@ public:
         m_imageSize = image ? size : 0;
         NoteEdit();
     }
+    // The write record of the document that owns the image (not owned):
+    // while it shows no write since the index was last checked, lookups
+    // trust the index without comparing the image. Null compares always.
+    void WatchWrites(const CImageWrites* writes)
+    {
+        m_writes = writes;
+        NoteEdit();
+    }
 
     // Writes to the references go through the editor, so that lookups know
     // of them; reading a const list hands out the vector itself.
@@ -44,8 +53,10 @@ public:
     // lookups have walked the list twice over, they answer from an index of
     // the active outputs, which holds while the list is not edited and the
     // image bytes under the outputs' identifier, enable and suppress words
-    // are those it was made from (compared on every lookup, or once per
-    // lookup batch); otherwise they walk until it pays to make it again.
+    // are those it was made from; otherwise they walk until it pays to make
+    // it again. Those bytes are compared once per lookup batch, or on each
+    // lookup after the watched document reports a write (every lookup when
+    // none is watched).
     const CCfgChanDesc* Find(std::int16_t id) const;
     bool Contains(std::int16_t id) const { return Find(id) != nullptr; }
     // Whether the next lookup can answer from the index.
@@ -82,6 +93,10 @@ private:
     // Any edit of the references drops the index.
     void NoteEdit() { ++m_edits; }
     bool IndexHolds() const;
+    bool ImageMatchesIndex() const;
+    bool WritesSinceCheck() const;
+    void CheckTrustedIndex() const;
+    void FillFirstOutputs(std::vector<std::int32_t>& firstOutput) const;
     void BuildIndex() const;
     void DropIndex() const;
 
@@ -89,6 +104,7 @@ private:
     std::uint64_t m_edits = 0;
     std::uint8_t* m_image = nullptr;
     std::size_t m_imageSize = 0;
+    const CImageWrites* m_writes = nullptr;
 
     // The index: the position of the first active output of each positive
     // identifier, -1 for none; the list edit and image it was made over;
@@ -100,6 +116,8 @@ private:
     mutable std::vector<std::int32_t> m_firstOutput;
     mutable std::vector<std::pair<std::size_t, std::size_t>> m_ranges;
     mutable std::vector<std::uint8_t> m_snapshot;
+    // The watched write count when the image last matched the index.
+    mutable std::uint64_t m_checkedWrites = 0;
     // References walked since the index was last dropped.
     mutable std::size_t m_walked = 0;
     // Open lookup batches, and whether the index was compared with the

@@ -32,7 +32,7 @@ constexpr std::int16_t kVideoSyncBusBits = 0x7FFF;
 std::uint8_t* CommsBlock(CDeviceConfig* config)
 {
     std::uint8_t* block = nullptr;
-    if (!config || !config->GetImage()
+    if (!config || !config->GetConstImage()
         || config->GetImageSize() < config_image::kCommsOffset + static_cast<std::int64_t>(TFormCommsTemplate::kSettingsBytes))
         return nullptr;
     CDeviceConfigT<Dev_WFT>::GetCommsSettings(config->GetImage(), block);
@@ -191,8 +191,10 @@ void TFormCommsTemplate::ButtonOkClick()
     // The count is taken over the written block; a refused close puts the
     // image back as it was, so Cancel afterwards leaves the document unchanged.
     if (!ChannelCountAllowsClose(m_config)) {
-        if (block)
+        if (block) {
             std::memcpy(block, before.data(), kSettingsBytes);
+            m_config->ReportImageWrite();
+        }
         return;
     }
     accept();

@@ -44,32 +44,37 @@ inline void SetInt16(std::uint8_t* at, std::int16_t value)
     WriteImageInt16(at, 0, value);
 }
 
-inline std::uint8_t* SerialTemplate(std::uint8_t* image, std::int32_t index)
+// Each gives a pointer as writable as the one it is given.
+template <class Byte>
+Byte* SerialTemplate(Byte* image, std::int32_t index)
 {
     return image + image_sections::kComms + index * helper_layout::kSerialTemplateBytes;
 }
 
-inline std::uint8_t* CanTemplate(std::uint8_t* image, std::int32_t index)
+template <class Byte>
+Byte* CanTemplate(Byte* image, std::int32_t index)
 {
     return image + image_sections::kComms + helper_layout::kCanTemplatesOffset
         + index * helper_layout::kCanTemplateBytes;
 }
 
-inline std::uint8_t* TemplateEntry(std::uint8_t* templ, std::int32_t entry)
+template <class Byte>
+Byte* TemplateEntry(Byte* templ, std::int32_t entry)
 {
     return templ + helper_layout::kTemplateEntriesOffset + entry * helper_layout::kTemplateEntryBytes;
 }
 
-inline std::uint8_t* LogEntry(std::uint8_t* logging, std::int32_t first, std::int32_t index)
+template <class Byte>
+Byte* LogEntry(Byte* logging, std::int32_t first, std::int32_t index)
 {
     return logging + first + index * helper_layout::kLogEntryBytes;
 }
 
 // Whether one of the template's 256 entries receives the channel.
-inline bool TemplateReceives(std::uint8_t* templ, std::int16_t id)
+inline bool TemplateReceives(const std::uint8_t* templ, std::int16_t id)
 {
     for (std::int32_t entry = 0; entry < helper_layout::kTemplateEntries; ++entry) {
-        std::uint8_t* at = TemplateEntry(templ, entry);
+        const std::uint8_t* at = TemplateEntry(templ, entry);
         if (Int16(at) == id && Int16(at + helper_layout::kEntryDisabledOffset) == 0)
             return true;
     }
@@ -78,7 +83,7 @@ inline bool TemplateReceives(std::uint8_t* templ, std::int16_t id)
 
 // Whether the used entries of the template (the first count entries, or of
 // each group its count) hold the channel. Counts beyond their room are capped.
-inline bool TemplateUsesChannel(std::uint8_t* templ, std::int16_t id)
+inline bool TemplateUsesChannel(const std::uint8_t* templ, std::int16_t id)
 {
     using namespace helper_layout;
     const bool compound = Int16(templ + kCanCompoundOffset) != 0;
@@ -132,13 +137,13 @@ bool CDeviceConfigHelperT<Dev>::HasTelemetryCommsDevice()
     using namespace helper_ops;
     const CommsDeviceTypeList& async = GetAsyncDeviceTypeList();
     const CommsDeviceTypeList& can = GetCanDeviceTypeList();
-    std::uint8_t* image = m_document->GetImage();
+    const std::uint8_t* image = m_document->GetConstImage();
     for (std::int32_t i = 0; i < helper_layout::kSerialTemplates; ++i) {
         if (async.IsTelemetry(Int16(SerialTemplate(image, i))))
             return true;
     }
     for (std::int32_t i = 0; i < helper_layout::kCanTemplates; ++i) {
-        std::uint8_t* templ = CanTemplate(image, i);
+        const std::uint8_t* templ = CanTemplate(image, i);
         const std::int16_t kind = Int16(templ);
         if (can.IsTelemetry(kind))
             return true;
@@ -167,7 +172,7 @@ void CDeviceConfigHelperT<Dev>::GetUsedChannelIds(IdentSet& ids)
                 ids.insert(desc.GetIdent().Get());
         }
     }
-    std::vector<std::int16_t> code = ReadAdvancedMathsCode(m_document->GetImage() + kAdvancedMathsAreaOffset);
+    std::vector<std::int16_t> code = ReadAdvancedMathsCode(m_document->GetConstImage() + kAdvancedMathsAreaOffset);
     CChannelIdFinder<Dev> finder(m_document, 1);
     WalkAdvancedMathsCode(finder, code.data());
     ids.insert(finder.GetIds().begin(), finder.GetIds().end());
@@ -204,7 +209,7 @@ bool CDeviceConfigHelperT<Dev>::HasChannelSource(std::int16_t id)
     if (m_document == nullptr)
         return false;
     using namespace helper_ops;
-    std::uint8_t* image = m_document->GetImage();
+    const std::uint8_t* image = m_document->GetConstImage();
     for (std::int32_t i = 0; i < helper_layout::kSerialTemplates; ++i) {
         if (TemplateReceives(SerialTemplate(image, i), id))
             return true;
@@ -282,7 +287,7 @@ bool CDeviceConfigHelperT<Dev>::HasDisplaySetup()
     if (m_document == nullptr)
         return false;
     using namespace helper_ops;
-    std::uint8_t* records = m_document->GetImage() + image_sections::kDisplay + helper_layout::kDisplayRecordsOffset;
+    const std::uint8_t* records = m_document->GetConstImage() + image_sections::kDisplay + helper_layout::kDisplayRecordsOffset;
     // Each list: first entry, entry size, entry count (or its field), item
     // count field within an entry, item size; counts are capped to the room.
     struct ItemList {
@@ -294,7 +299,7 @@ bool CDeviceConfigHelperT<Dev>::HasDisplaySetup()
         {4804, 204, 3, -1, 198, 66},
     };
     for (std::int32_t r = 0; r < image_sections::kDisplayModeCount; ++r) {
-        std::uint8_t* record = records + r * image_sections::kDisplayModeBytes;
+        const std::uint8_t* record = records + r * image_sections::kDisplayModeBytes;
         if (Int16(record) != 0 || Int16(record + 56) != 0)
             return true;
         for (const ItemList& list : kLists) {
@@ -302,7 +307,7 @@ bool CDeviceConfigHelperT<Dev>::HasDisplaySetup()
                 ? list.maxEntries
                 : std::clamp<std::int32_t>(Int16(record + list.countField), 0, list.maxEntries);
             for (std::int32_t e = 0; e < entries; ++e) {
-                std::uint8_t* entry = record + list.first + e * list.entryBytes;
+                const std::uint8_t* entry = record + list.first + e * list.entryBytes;
                 const std::int32_t items = std::clamp<std::int32_t>(Int16(entry + list.itemCountField), 0,
                                                                     list.itemCountField / list.itemBytes);
                 for (std::int32_t i = 0; i < items; ++i) {
@@ -323,7 +328,7 @@ bool CDeviceConfigHelperT<Dev>::GetExpanderCommsTemplate(int expander, std::int1
     using namespace helper_ops;
     const std::int16_t first = expander == 1 ? 12 : 14;
     for (std::int32_t i = 0; i < helper_layout::kCanTemplates; ++i) {
-        std::uint8_t* templ = CanTemplate(m_document->GetImage(), i);
+        const std::uint8_t* templ = CanTemplate(m_document->GetConstImage(), i);
         const std::int16_t kind = Int16(templ);
         if (kind != first && kind != first + 1)
             continue;
@@ -382,7 +387,7 @@ bool CDeviceConfigHelperT<Dev>::GetChannelRates(std::int16_t id, CDeviceConfigTr
     case 21:
     case 22:
         for (std::int32_t i = 0; i < helper_layout::kCanTemplates; ++i) {
-            std::uint8_t* templ = CanTemplate(m_document->GetImage(), i);
+            const std::uint8_t* templ = CanTemplate(m_document->GetConstImage(), i);
             if (Int16(templ + helper_layout::kCanDiagnosticOffset) == id || Int16(templ) == 21
                 || (Int16(templ + helper_layout::kCanReceiveOffset) != 0 && TemplateUsesChannel(templ, id))) {
                 rate = 1000;
@@ -407,13 +412,13 @@ bool CDeviceConfigHelperT<Dev>::CheckLoggingRates()
     if (made == nullptr)
         return false;
     CDeviceConfigTree<Dev>& tree = *made;
-    std::uint8_t* logging = m_document->GetImage() + image_sections::kLogging;
+    const std::uint8_t* logging = m_document->GetConstImage() + image_sections::kLogging;
     const ChannelList* channels = m_document->GetChannelList();
     std::vector<std::string> invalid;
     auto checkList = [&](std::int32_t first, std::int32_t countOffset, std::int32_t room) {
         const std::int32_t count = std::clamp<std::int32_t>(Int16(logging + countOffset), 0, room);
         for (std::int32_t i = 0; i < count; ++i) {
-            std::uint8_t* entry = LogEntry(logging, first, i);
+            const std::uint8_t* entry = LogEntry(logging, first, i);
             const std::int16_t id = Int16(entry + kEntryChannelOffset);
             std::int16_t source = 0;
             std::int16_t second = 0;
@@ -502,7 +507,7 @@ bool CDeviceConfigHelperT<Dev>::EnsureSlaveTemplate(bool display)
         bool anyMode = false;
         for (std::int32_t i = 0; i < kCheckedOutputRecords; ++i) {
             anyMode = anyMode
-                || Int16(m_document->GetImage() + image_sections::kAuxOutputs + i * kOutputRecordBytes
+                || Int16(m_document->GetConstImage() + image_sections::kAuxOutputs + i * kOutputRecordBytes
                          + kOutputModeOffset) != 0;
         }
         if (!anyMode)
@@ -548,7 +553,7 @@ bool CDeviceConfigHelperT<Dev>::HasDisplaySlaveTemplate()
     if (m_document == nullptr)
         return false;
     for (std::int32_t i = 0; i < helper_layout::kCanTemplates; ++i) {
-        if (helper_ops::Int16(helper_ops::CanTemplate(m_document->GetImage(), i)) == 10)
+        if (helper_ops::Int16(helper_ops::CanTemplate(m_document->GetConstImage(), i)) == 10)
             return true;
     }
     return false;
@@ -593,16 +598,16 @@ void CDeviceConfigHelperT<Dev>::SyncInputFilterFlags()
     using namespace helper_layout;
     IQuarnDevice* root = m_document->GetRootDevice();
     SetInputPinFilters(root, true);
-    std::uint8_t* logging = m_document->GetImage() + image_sections::kLogging;
+    const std::uint8_t* logging = m_document->GetConstImage() + image_sections::kLogging;
     std::map<std::int16_t, bool> filters;
     for (std::int32_t i = 0; i < kNormalEntrySlots; ++i) {
-        std::uint8_t* entry = LogEntry(logging, kNormalEntriesOffset, i);
+        const std::uint8_t* entry = LogEntry(logging, kNormalEntriesOffset, i);
         const std::int16_t id = Int16(entry + kEntryChannelOffset);
         if (id > 0)
             filters[id] = Int16(entry + kEntryFilterOffset) != 0;
     }
     for (std::int32_t i = 0; i < kSecondEntrySlots; ++i) {
-        std::uint8_t* entry = LogEntry(logging, kSecondEntriesOffset, i);
+        const std::uint8_t* entry = LogEntry(logging, kSecondEntriesOffset, i);
         const std::int16_t id = Int16(entry + kEntryChannelOffset);
         if (id <= 0)
             continue;
@@ -624,7 +629,7 @@ void CDeviceConfigHelperT<Dev>::UpdateBeaconInput()
     if (m_document == nullptr)
         return;
     using namespace helper_ops;
-    std::uint8_t* laps = m_document->GetImage() + image_sections::kLaps;
+    const std::uint8_t* laps = m_document->GetConstImage() + image_sections::kLaps;
     IInputPin* pin = FindInputPinByChannel(m_document->GetRootDevice(), config_image::kBeaconChannel);
     bool generator = pin == nullptr || pin->IsSwitch();
     if (Int16(laps + helper_layout::kLapBeaconSourceOffset) != 0) {

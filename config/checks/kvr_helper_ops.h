@@ -84,9 +84,9 @@ bool CDeviceConfigHelperT<Dev>::CheckLoggingLoad(std::uint8_t* logging, bool ask
 template <class Dev>
 CVehicle* CDeviceConfigHelperT<Dev>::GetVehicle()
 {
-    if (m_document == nullptr || m_document->GetImage() == nullptr)
+    if (m_document == nullptr || m_document->GetConstImage() == nullptr)
         return nullptr;
-    const std::uint8_t* image = m_document->GetImage();
+    const std::uint8_t* image = m_document->GetConstImage();
     const auto high = static_cast<std::uint16_t>(ReadImageInt16(image, config_image::kSerialHighOffset));
     const auto low = static_cast<std::uint16_t>(ReadImageInt16(image, config_image::kSerialLowOffset));
     return GetDetailsRecords().FindVehicleByDashSerial((std::uint32_t(high) << 16) | low);
@@ -202,7 +202,7 @@ int CDeviceConfigHelperT<Dev>::SetBeaconLogging(std::uint8_t* logging)
     std::uint8_t* entry = nullptr;
     if (!FindOrAddLoggedChannel(config_image::kBeaconChannel, logging, entry))
         return 0;
-    const std::int16_t lapWord = Int16(m_document->GetImage() + image_sections::kLaps + kLapRateWordOffset);
+    const std::int16_t lapWord = Int16(m_document->GetConstImage() + image_sections::kLaps + kLapRateWordOffset);
     FillLoggedChannel(config_image::kBeaconChannel, kCodes[setting][lapWord >= 5 ? 0 : 1], 0, 0, entry);
     return 1;
 }
@@ -239,7 +239,7 @@ void CDeviceConfigHelperT<Dev>::UpdateInputPinsFromImage()
 {
     if (m_document == nullptr || m_document->GetRootDevice() == nullptr)
         return;
-    ReadInputPinsFromImage(m_document->GetImage(), *m_document->GetRootDevice());
+    ReadInputPinsFromImage(m_document->GetConstImage(), *m_document->GetRootDevice());
 }
 
 template <class Dev>

@@ -181,7 +181,7 @@ bool CDeviceConfigHelperT<Dev>::AssignChannelIndices()
             desc.GetThirdWord().Set(0);
     }
 
-    const std::int16_t lapTimeChannel = ReadImageInt16(m_document->GetImage(), config_image::kLapTimeOutputChannelOffset);
+    const std::int16_t lapTimeChannel = ReadImageInt16(m_document->GetConstImage(), config_image::kLapTimeOutputChannelOffset);
     if (lapTimeChannel > 0 && IsChannelAvailable(lapTimeChannel))
         MarkLoggedBeaconChannel(m_document->GetImage(), static_cast<std::int16_t>(max));
     return true;

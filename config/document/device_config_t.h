@@ -47,8 +47,12 @@ public:
     std::unique_ptr<CDeviceConfig> CreateNew() const override;
     void CopyFrom(const CDeviceConfig& other) override;
     bool IsEqual(const CDeviceConfig& other) const override;
-    std::uint8_t* GetImage() override { return m_image.data(); }
-    const std::uint8_t* GetImage() const { return m_image.data(); }
+    std::uint8_t* GetImage() override
+    {
+        NoteImageWrite();
+        return m_image.data();
+    }
+    const std::uint8_t* GetImage() const override { return m_image.data(); }
     std::int32_t GetImageSize() const override { return kImageSize; }
     std::int16_t GetImageVersion() const override;
     // Takes an image of the current size and of this family's version; false,

@@ -24,7 +24,7 @@ bool HasPanelStudioChannels(const std::uint8_t* image, std::size_t imageSize)
 bool CPanelStudioDbcUnwired::ExportDbcFile(CDeviceConfig& document, const std::string&)
 {
     const auto size = static_cast<std::size_t>(std::max(document.GetImageSize(), 0));
-    if (!HasPanelStudioChannels(document.GetImage(), size))
+    if (!HasPanelStudioChannels(document.GetConstImage(), size))
         return true;
     throw EMissingWiring("SetPanelStudioDbcExporter");
 }

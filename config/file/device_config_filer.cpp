@@ -144,7 +144,7 @@ bool CDeviceConfigFiler::LoadIntoDocument(const std::string& fileName, bool* con
             // Straight into the image of this document, which is thrown away
             // when the file fails.
             ReadConfigImageRest(*file, start, m_document->GetImage(), imageSize, fileName);
-            TakeImage(m_document->GetImage(), imageSize, version, fileName);
+            TakeImage(m_document->GetConstImage(), imageSize, version, fileName);
         } else {
             const std::vector<std::uint8_t> image = ReadConfigImageRest(*file, start, imageSize, fileName);
             TakeImage(image.data(), imageSize, version, fileName);
@@ -176,7 +176,7 @@ void CDeviceConfigFiler::TakeOverLoaded(CDeviceConfig& loaded, const CDeviceConf
     // document of the same kind needs only the bytes.
     if (loaded.GetImageSize() == m_document->GetImageSize())
         std::copy_n(loaded.GetImage(), loaded.GetImageSize(), m_document->GetImage());
-    else if (!m_document->SetImage(loaded.GetImage(), loaded.GetImageSize(), loaded.GetImageVersion()))
+    else if (!m_document->SetImage(loaded.GetConstImage(), loaded.GetImageSize(), loaded.GetImageVersion()))
         throw EFileFormat();
     EnsureOwnChannelListFiler();
     if (loaded.GetChannelListFiler())
@@ -269,7 +269,7 @@ void CDeviceConfigFiler::WriteBlocks(std::ostream& stream)
 
 void CDeviceConfigFiler::WriteContent(std::ostream& stream)
 {
-    const std::uint8_t* image = m_document->GetImage();
+    const std::uint8_t* image = m_document->GetConstImage();
     stream.write(reinterpret_cast<const char*>(image), m_document->GetImageSize());
     if (!stream)
         throw EFileWrite();

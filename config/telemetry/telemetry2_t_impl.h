@@ -44,7 +44,7 @@ CDeviceConfig* CTelemetry2T<Dev>::GetDeviceConfig() const
 template <class Dev>
 std::int16_t CTelemetry2T<Dev>::GetBeaconId()
 {
-    return ReadImageInt16(m_config->GetImage(), config_image::kLapTimeNumberOffset + static_cast<std::int32_t>(w5_layout::kBeaconIdOffset));
+    return ReadImageInt16(m_config->GetConstImage(), config_image::kLapTimeNumberOffset + static_cast<std::int32_t>(w5_layout::kBeaconIdOffset));
 }
 
 template <class Dev>
@@ -86,7 +86,7 @@ bool CTelemetry2T<Dev>::IsDistanceChannelMissing()
 template <class Dev>
 bool CTelemetry2T<Dev>::GetLinkSettings(std::int32_t& baudRate, double& bitsPerChar, bool& streaming)
 {
-    return w5io::FindTelemetryLink(m_config->GetImage(), GetTelemetryDeviceTypes(), baudRate, bitsPerChar,
+    return w5io::FindTelemetryLink(m_config->GetConstImage(), GetTelemetryDeviceTypes(), baudRate, bitsPerChar,
                                    streaming);
 }
 
@@ -117,7 +117,9 @@ void CTelemetry2T<Dev>::ConvertToFirstGeneration()
 template <class Dev>
 void CTelemetry2T<Dev>::ConvertFromFirstGeneration()
 {
+    // The lookups while the channels are made come before its writes.
     ConvertImageFromFirstGeneration(m_config->GetImage());
+    m_config->ReportImageWrite();
 }
 
 template <class Dev>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/setup_dialog.h"
+#include "device/device_config.h"
 #include "display/display_records.h"
 #include "display/panel_studio_channels.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class CDeviceConfig;
 class CDisplayModeTexts;
 class CListViewFormState;
 class QAction;
@@ -273,6 +273,8 @@ private:
 
     CDeviceConfigT<Dev_WFT>* m_config = nullptr; // not owned
     std::unique_ptr<CDeviceConfig> m_clone;
+    // The clone's display section is edited in place while the window lives.
+    std::unique_ptr<CDeviceConfig::CImageWriteHold> m_cloneHold;
     std::uint8_t* m_section = nullptr;
     std::unique_ptr<CDisplayModeTexts> m_texts;
     std::unique_ptr<CPanelStudioChannels> m_panelStudio;

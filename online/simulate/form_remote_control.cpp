@@ -269,7 +269,7 @@ void TFormRemoteControl::ButtonOkClick()
     CDeviceConfigHelper* helper = m_config->GetHelper();
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
         // The edits stay in the window for the next OK; the document goes back.
-        std::copy(before.begin(), before.end(), image);
+        std::copy(before.begin(), before.end(), m_config->GetImage());
         return;
     }
     accept();

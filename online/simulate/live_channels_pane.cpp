@@ -528,7 +528,7 @@ bool TLiveChannelsPane::ReadDeviceConfiguration()
         }
         BeaconTimer->setInterval(std::max(interval, 0));
     }
-    if (const std::uint8_t* image = m_config->GetImage()) {
+    if (const std::uint8_t* image = m_config->GetConstImage()) {
         char name[config_image::kNameBytes + 1] = {};
         std::memcpy(name, image + config_image::kNameOffset, config_image::kNameBytes);
         m_window->setWindowTitle(AnsiToUnicode(name[0] != '\0' ? m_title + " - " + name : m_title));
@@ -831,7 +831,7 @@ void TLiveChannelsPane::CheckConfigurationMatch()
         return;
     }
     const auto hold = m_session->Hold();
-    const std::uint32_t device = m_config && m_config->GetImage() ? m_config->GetImageCrc() : 0;
+    const std::uint32_t device = m_config && m_config->GetConstImage() ? m_config->GetImageCrc() : 0;
     CDeviceConfig* main = m_mainHelper ? m_mainHelper->GetDeviceConfig() : nullptr;
     std::uint32_t current = 0;
     if (main) {

@@ -116,7 +116,7 @@ bool TFormKVRZeroSensors::CheckDeviceConfiguration()
                 continue;
             }
             std::uint32_t imageCrc = 0;
-            std::memcpy(&imageCrc, m_copy->GetImage(), sizeof imageCrc);
+            std::memcpy(&imageCrc, m_copy->GetConstImage(), sizeof imageCrc);
             if (crc == imageCrc)
                 return true;
             m_access.Release();

@@ -200,7 +200,7 @@ void TFormTestOutputs::Start()
 
 bool TFormTestOutputs::CheckConfiguration()
 {
-    const std::uint32_t inDevice = m_config->GetImage() ? m_config->GetImageCrc() : 0;
+    const std::uint32_t inDevice = m_config->GetConstImage() ? m_config->GetImageCrc() : 0;
     if (!m_current)
         return true;
     const std::uint32_t onPc = m_current->ComputeImageCrc();

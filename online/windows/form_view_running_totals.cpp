@@ -156,7 +156,7 @@ void TFormViewRunningTotals::Start()
     std::unique_ptr<CDeviceConfig> config;
     // Only a logger's configuration has these totals.
     if (!m_reader || !m_reader(config) || !dynamic_cast<CDeviceConfigT<Dev_WFT>*>(config.get())
-        || !config->GetImage()) {
+        || !config->GetConstImage()) {
         reject();
         return;
     }

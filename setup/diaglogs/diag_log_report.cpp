@@ -63,8 +63,8 @@ void CDiagLogReportPrintGenerator::PrintSummary(ReportCanvas& report, const std:
 int CDiagLogReportPrintGenerator::Generate(ReportCanvas& report)
 {
     report.BeginDoc();
-    if (m_config != nullptr && m_config->GetImage() != nullptr)
-        PrintSummary(report, m_config->GetImage(), m_config->GetImageSize());
+    if (m_config != nullptr && m_config->GetConstImage() != nullptr)
+        PrintSummary(report, m_config->GetConstImage(), m_config->GetImageSize());
     Heading(report, "Diagnostic Logs report\n");
     const int count = m_viewer.GetEntryCount();
     if (count > 0) {

@@ -348,6 +348,93 @@ TEST(CfgChanDescListTest, ReferenceEditsInABatchAreSeen)
     EXPECT_EQ(f.list.Find(11), &f.list.GetDescs()[7]);
 }
 
+// The list of a document that reports its image writes, its index made
+// while it watches them.
+struct WatchedList : IndexedList {
+    WatchedList()
+    {
+        list.WatchWrites(&writes);
+        for (int i = 0; i < 3 && !list.IsIndexed(); ++i)
+            list.Find(1);
+    }
+
+    CImageWrites writes;
+};
+
+// Between reported writes the index is trusted without comparing the image;
+// once a write is reported, or while a holder keeps the image writable,
+// lookups answer as a walk does.
+TEST(CfgChanDescListTest, AWatchedListSeesEveryReportedWrite)
+{
+    struct Case {
+        std::string name;
+        std::function<void(WatchedList&)> write;
+        std::int16_t changed;
+    };
+    const std::vector<Case> cases = {
+        {"an identifier renamed, then reported",
+         [](WatchedList& f) {
+             f.list.Poke(20, 15);
+             ++f.writes.count;
+         },
+         11},
+        {"a suppress word set after the image was handed out",
+         [](WatchedList& f) {
+             ++f.writes.count;
+             f.list.Poke(100, 1);
+         },
+         7},
+        {"an enable word set by a holder after a lookup",
+         [](WatchedList& f) {
+             ++f.writes.holders;
+             f.list.Find(9);
+             f.list.Poke(102, 1);
+         },
+         9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchedList f;
+        ASSERT_TRUE(f.list.IsIndexed());
+        const std::int32_t before = IdentOffset(f.list.Find(c.changed));
+        c.write(f);
+        ASSERT_NE(IdentOffset(WalkedFind(f.list, c.changed)), before);
+        for (std::int16_t id = -1; id <= 24; ++id)
+            EXPECT_EQ(f.list.Find(id), WalkedFind(f.list, id)) << id;
+        for (int i = 0; i < 3 && !f.list.IsIndexed(); ++i)
+            f.list.Find(1);
+        EXPECT_TRUE(f.list.IsIndexed());
+    }
+}
+
+// A write the document did not report, beside the outputs' words but not
+// under one, changes no answer and keeps the index.
+TEST(CfgChanDescListTest, AnUnreportedWriteThatChangesNoAnswerKeepsTheIndex)
+{
+    WatchedList f;
+    ASSERT_TRUE(f.list.IsIndexed());
+    f.list.Poke(22, 5);
+    for (std::int16_t id = -1; id <= 24; ++id)
+        EXPECT_EQ(f.list.Find(id), WalkedFind(f.list, id)) << id;
+    EXPECT_TRUE(f.list.IsIndexed());
+}
+
+#ifndef NDEBUG
+// Checked builds stop at the first lookup a missed report would answer
+// wrongly, so a test of the writer names it.
+TEST(CfgChanDescListDeathTest, AnUnreportedWriteUnderAnOutputStopsACheckedBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            WatchedList f;
+            f.list.Poke(20, 15);
+            f.list.Find(11);
+        },
+        "without a write report");
+}
+#endif
+
 TEST(CfgChanDescListTest, FindNeverAnswersForNoChannel)
 {
     CTestChanDescList list;

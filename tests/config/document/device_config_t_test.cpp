@@ -1,5 +1,6 @@
 #include "config/document/device_config_t.h"
 
+#include "config/document/config_image.h"
 #include "config/document/device_config_helper_t.h"
 #include "config/document/panel_studio_dbc.h"
 #include "config/file/device_config_filer_t.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -279,6 +281,71 @@ TEST_F(DocumentTest, ChannelReferenceListIsBuiltOnceOverTheImage)
     EXPECT_FALSE(list->GetDescs().empty());
     document.BuildChanDescList();
     EXPECT_EQ(document.GetChanDescList(), list);
+}
+
+// The first output whose activity only its identifier decides.
+const CCfgChanDesc* PlainOutput(const CCfgChanDescList& list)
+{
+    for (const CCfgChanDesc& desc : list.GetDescs()) {
+        if (desc.IsOutput() && desc.GetEnableOffset() == 0 && desc.GetSuppressOffset() == 0 &&
+            desc.GetIdent().IsValid())
+            return &desc;
+    }
+    return nullptr;
+}
+
+// However the image is written, the lookups after it see the write: every
+// way in reports itself to the list, which otherwise trusts its index.
+TEST_F(DocumentTest, LookupsSeeEveryWayOfWritingTheImage)
+{
+    constexpr std::int16_t kNew = 30001;
+    struct Case {
+        const char* name;
+        std::function<void(CDeviceConfigT<Dev_WFT>&, std::int32_t offset)> write;
+    };
+    const std::vector<Case> cases = {
+        {"through the writable image",
+         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) { WriteImageInt16(d.GetImage(), at, kNew); }},
+        {"through a pointer taken before a lookup, then reported",
+         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
+             std::uint8_t* image = d.GetImage();
+             d.GetChanDescList()->Contains(kNew);
+             WriteImageInt16(image, at, kNew);
+             d.ReportImageWrite();
+         }},
+        {"by a holder, before and after its lookups",
+         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
+             CDeviceConfig::CImageWriteHold hold(&d);
+             std::uint8_t* image = d.GetImage();
+             d.GetChanDescList()->Contains(kNew);
+             WriteImageInt16(image, at, kNew);
+             EXPECT_TRUE(d.GetChanDescList()->Contains(kNew)) << "while held";
+             WriteImageInt16(image, at, 0);
+             EXPECT_FALSE(d.GetChanDescList()->Contains(kNew)) << "while held";
+             WriteImageInt16(image, at, kNew);
+         }},
+        {"by the image put in whole",
+         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
+             std::vector<std::uint8_t> image(d.GetConstImage(), d.GetConstImage() + d.GetImageSize());
+             WriteImageInt16(image.data(), at, kNew);
+             ASSERT_TRUE(d.SetImage(image.data(), d.GetImageSize(), d.GetImageVersion()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDeviceConfigT<Dev_WFT> document;
+        CCfgChanDescList* list = document.GetChanDescList();
+        const CCfgChanDesc* output = PlainOutput(*list);
+        ASSERT_NE(output, nullptr);
+        const std::int32_t at = output->GetIdentOffset();
+        for (int i = 0; i < 3 && !list->IsIndexed(); ++i)
+            list->Contains(kNew);
+        ASSERT_TRUE(list->IsIndexed());
+        ASSERT_FALSE(list->Contains(kNew));
+        c.write(document, at);
+        EXPECT_TRUE(document.GetChanDescList()->Contains(kNew));
+        EXPECT_TRUE(document.GetChanDescList()->Contains(kNew)) << "asked again";
+    }
 }
 
 TEST_F(DocumentTest, ConfigTreesAreMadeForTheCaller)
