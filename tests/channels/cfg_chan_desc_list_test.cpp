@@ -248,6 +248,21 @@ struct WriteCase {
     std::int16_t changed;
 };
 
+// The write changes the answer of changed; every lookup after it answers as
+// a walk of the list would, and the index is made again.
+void ExpectLookupsSeeTheWrite(IndexedList& f, const std::function<void()>& write, std::int16_t changed)
+{
+    ASSERT_TRUE(f.list.IsIndexed());
+    const std::int32_t before = IdentOffset(f.list.Find(changed));
+    write();
+    ASSERT_NE(IdentOffset(WalkedFind(f.list, changed)), before);
+    for (std::int16_t id = -1; id <= 24; ++id)
+        EXPECT_EQ(f.list.Find(id), WalkedFind(f.list, id)) << id;
+    for (int i = 0; i < 3 && !f.list.IsIndexed(); ++i)
+        f.list.Find(1);
+    EXPECT_TRUE(f.list.IsIndexed());
+}
+
 // Whatever reaches the references or the image words their activity is
 // read from, the next lookup answers as a walk of the list would, with or
 // without a batch; an index kept past the write would give the old answer.
@@ -317,16 +332,7 @@ TEST(CfgChanDescListTest, LookupsAfterEveryKindOfWriteAnswerAsAWalk)
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         IndexedList f;
-        ASSERT_TRUE(f.list.IsIndexed());
-        const std::int32_t before = IdentOffset(f.list.Find(c.changed));
-        c.write(f);
-        ASSERT_NE(IdentOffset(WalkedFind(f.list, c.changed)), before);
-        for (std::int16_t id = -1; id <= 24; ++id)
-            EXPECT_EQ(f.list.Find(id), WalkedFind(f.list, id)) << id;
-        // Made again once the lookups have walked enough.
-        for (int i = 0; i < 3 && !f.list.IsIndexed(); ++i)
-            f.list.Find(1);
-        EXPECT_TRUE(f.list.IsIndexed());
+        ExpectLookupsSeeTheWrite(f, [&] { c.write(f); }, c.changed);
         {
             CCfgChanDescList::CLookupBatch batch(&f.list);
             for (std::int16_t id = -1; id <= 24; ++id)
@@ -395,15 +401,7 @@ TEST(CfgChanDescListTest, AWatchedListSeesEveryReportedWrite)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WatchedList f;
-        ASSERT_TRUE(f.list.IsIndexed());
-        const std::int32_t before = IdentOffset(f.list.Find(c.changed));
-        c.write(f);
-        ASSERT_NE(IdentOffset(WalkedFind(f.list, c.changed)), before);
-        for (std::int16_t id = -1; id <= 24; ++id)
-            EXPECT_EQ(f.list.Find(id), WalkedFind(f.list, id)) << id;
-        for (int i = 0; i < 3 && !f.list.IsIndexed(); ++i)
-            f.list.Find(1);
-        EXPECT_TRUE(f.list.IsIndexed());
+        ExpectLookupsSeeTheWrite(f, [&] { c.write(f); }, c.changed);
     }
 }
 

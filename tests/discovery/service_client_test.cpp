@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -70,6 +71,9 @@ protected:
     }
     void TearDown() override
     {
+        // What the service said, for a failure's reader.
+        if (HasFailure() && m_service)
+            std::fprintf(stderr, "the service's output:\n%s\n", m_service->readAll().constData());
         if (m_peer) {
             m_peer->terminate();
             m_peer->waitForFinished(10000);
