@@ -503,9 +503,11 @@ TEST_F(ContractTest, IntrospectionAnswersOnlyForObjectsThatExist)
     Browse(kBrowseNew, "dev", 12, 0);
     ASSERT_TRUE(WaitUntil([&] { return client->Call("GetDevice", "ss", {kType, "dev"}).value(0) == "reply"; }));
     leaving->Kill();
+    // Gone once the service has heard that its owner left; another
+    // client's GetAll is refused either way.
     ASSERT_TRUE(WaitUntil([&] {
-        Target(*client, left, kProperties);
-        return client->Call("GetAll", "s", {kBrowser}).value(2) == kError + "NotFound";
+        Target(*client, left, "org.freedesktop.DBus.Introspectable");
+        return client->Call("Introspect").value(2) == "org.freedesktop.DBus.Error.UnknownObject";
     }));
     const QString typeFolder = kDevicePath.section('/', 0, -2);
     // busctl walks the tree from the root through every folder's child nodes.

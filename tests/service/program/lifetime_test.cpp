@@ -1,4 +1,5 @@
 #include "tests/service/program/service_fixture.h"
+#include "tests/service/support/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,9 +94,14 @@ TEST_F(SessionServiceTest, TheMainThreadKeepsTheProgramsNameAndTheEnginesThreadI
               0)
         << output.toStdString();
     QStringList names;
-    for (const QString& thread : QDir(QStringLiteral("/proc/%1/task").arg(id)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        names << ThreadName(id, thread);
-    EXPECT_TRUE(names.contains("CQrnDiscovery::")) << names.join(", ").toStdString();
+    const auto threadNames = [&] {
+        names.clear();
+        for (const QString& thread :
+             QDir(QStringLiteral("/proc/%1/task").arg(id)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            names << ThreadName(id, thread);
+        return names.contains("CQrnDiscovery::");
+    };
+    EXPECT_TRUE(WaitUntil(threadNames)) << names.join(", ").toStdString();
     EXPECT_EQ(ThreadName(id, QString::number(id)), "quarn-discovery");
 }
 
