@@ -94,7 +94,8 @@ public:
     // Drops the cached list; the next GetChanDescList builds it again.
     void ClearChanDescList();
 
-    // For a write through an image pointer taken before the last lookup.
+    // For a write through an image pointer taken before the last lookup;
+    // the writable GetImage and the document's own writes call it too.
     void ReportImageWrite() { ++m_imageWrites.count; }
     // Kept by whoever holds the image writable past the call that took it
     // (a window editing it in place): while one is open, every lookup
@@ -136,8 +137,6 @@ protected:
 
     void SetChanDescList(std::unique_ptr<CCfgChanDescList> list);
     bool HasChanDescList() const { return m_chanDescList != nullptr; }
-    // Every writer of the image that bypasses GetImage calls this.
-    void NoteImageWrite() { ++m_imageWrites.count; }
 
 private:
     void InitFamily();

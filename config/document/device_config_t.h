@@ -49,7 +49,7 @@ public:
     bool IsEqual(const CDeviceConfig& other) const override;
     std::uint8_t* GetImage() override
     {
-        NoteImageWrite();
+        ReportImageWrite();
         return m_image.data();
     }
     const std::uint8_t* GetImage() const override { return m_image.data(); }

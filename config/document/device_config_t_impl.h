@@ -61,7 +61,7 @@ template <class Dev>
 void CDeviceConfigT<Dev>::CreateParts()
 {
     m_image.assign(static_cast<std::size_t>(kImageSize), 0);
-    NoteImageWrite();
+    ReportImageWrite();
     m_zeroSensors = std::make_unique<CZeroSensorPersistenceMgr>();
     m_telemetry = std::make_unique<CTelemetry2T<Dev>>(this);
     if (CDeviceConfigHelperT<Dev>* helper = GetHelperT())
@@ -116,7 +116,7 @@ bool CDeviceConfigT<Dev>::SetImage(const std::uint8_t* data, std::int32_t size, 
     const DEVICE_FAMILY_INFO* family = GetFamilyInfo();
     if (data == nullptr || size != kImageSize || family == nullptr || version / 10 != family->ConfigVersion)
         return false;
-    NoteImageWrite();
+    ReportImageWrite();
     std::memmove(m_image.data(), data, static_cast<std::size_t>(kImageSize));
     std::memset(m_image.data() + config_image::kVolatileAreaOffset, 0, config_image::kVolatileAreaBytes);
     WriteImageInt16(m_image.data(), config_image::kVersionOffset, static_cast<std::int16_t>(family->ConfigVersion * 10));
@@ -153,7 +153,7 @@ std::uint32_t CDeviceConfigT<Dev>::GetImageCrc() const
 template <class Dev>
 void CDeviceConfigT<Dev>::SetImageCrc(std::uint32_t crc)
 {
-    NoteImageWrite();
+    ReportImageWrite();
     WriteImageUInt32(m_image.data(), config_image::kCrcOffset, crc);
 }
 
@@ -162,7 +162,7 @@ void CDeviceConfigT<Dev>::StampImage(std::int32_t serial, std::uint32_t customis
                                      std::int16_t customisationVersion, std::uint32_t customisationSize,
                                      std::int16_t extraWord)
 {
-    NoteImageWrite();
+    // UpdateImageCrc, at the end, reports the writes.
     StampConfigImageWords(m_image.data(), ReadSetInitialConfigSetting(), serial, customisationCrc,
                           customisationVersion, customisationSize, extraWord);
     if (GetHelper() != nullptr)
@@ -173,14 +173,14 @@ void CDeviceConfigT<Dev>::StampImage(std::int32_t serial, std::uint32_t customis
 template <class Dev>
 void CDeviceConfigT<Dev>::UpdateImageCrc()
 {
-    NoteImageWrite();
+    ReportImageWrite();
     UpdateConfigImageCrc(m_image.data());
 }
 
 template <class Dev>
 void CDeviceConfigT<Dev>::SetConfigName(const std::string& fileName)
 {
-    NoteImageWrite();
+    // UpdateImageCrc reports the write.
     StoreConfigName(m_image.data(), fileName);
     UpdateImageCrc();
 }
@@ -249,7 +249,7 @@ bool CDeviceConfigT<Dev>::WriteTelemetryDescription(const std::string& folder, c
 {
     using namespace w5_layout;
     static_assert(kAreaOffset + kDigestOffset + kDigestSize <= static_cast<std::size_t>(kImageSize));
-    NoteImageWrite();
+    ReportImageWrite();
     std::memset(m_image.data() + kAreaOffset + kDigestOffset, 0, kDigestSize);
     if (!m_telemetry || !m_telemetry->HasChannels())
         return true;
@@ -268,7 +268,7 @@ void CDeviceConfigT<Dev>::CopyFromSameType(const CDeviceConfigT& other)
     if (&other == this)
         return;
     m_image = other.m_image;
-    NoteImageWrite();
+    ReportImageWrite();
     ClearChanDescList();
     *m_zeroSensors = *other.m_zeroSensors;
     if (m_rootDevice != nullptr && other.m_rootDevice != nullptr)
@@ -281,7 +281,7 @@ void CDeviceConfigT<Dev>::InitNewImage()
     const DEVICE_FAMILY_INFO* product = GetProductFamilyInfo();
     if (product == nullptr)
         return;
-    NoteImageWrite();
+    ReportImageWrite();
     InitNewConfigImage(m_image.data(), product->ConfigVersion * 10, static_cast<std::int16_t>(product->FamilyIndex),
                        Dev::GetChannelMathsRecordCount());
 }

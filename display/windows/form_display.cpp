@@ -104,7 +104,7 @@ TFormDisplay::TFormDisplay(CDeviceConfigT<Dev_WFT>* config, QWidget* owner)
     if (m_config != nullptr) {
         m_clone = m_config->Clone();
         m_clone->BeginIdentChanges();
-        m_cloneHold = std::make_unique<CDeviceConfig::CImageWriteHold>(m_clone.get());
+        m_cloneHold.emplace(m_clone.get());
         std::uint8_t* section = nullptr;
         if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_clone->GetImage(), section))
             m_section = section;
