@@ -109,6 +109,9 @@ struct DbcMessage {
     std::uint32_t Id = 0;
     DbcText Name;
     std::uint8_t Length = 0;
+    // Sent as a CAN FD frame: the reader sets it from the file's frame
+    // format (the message's own or the default) or a length above 8 bytes.
+    bool Fd = false;
     DbcText Transmitter;
     std::vector<DbcSignal> Signals;
     std::vector<DbcAttribute> Attributes;

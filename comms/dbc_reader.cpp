@@ -17,8 +17,11 @@ struct Token {
     std::string Value;
     // Where it starts in the text: its first byte, the quote of a text.
     std::size_t Begin = 0;
-    // A text with an escape in it: its value differs from its bytes.
-    bool Escaped = false;
+    // A text with an escape in it, or one cut at the end of its line: its
+    // value differs from its bytes.
+    bool Differs = false;
+    // A text whose quote is left open: it ends with its line.
+    bool Unclosed = false;
     int Line = 0;
     // The first token of its line: statements begin there.
     bool LineStart = false;
@@ -26,15 +29,9 @@ struct Token {
     bool ColumnZero = false;
 };
 
-// Ends the statement being read; caught once a statement. A fatal one ends
-// the whole reading (nothing after it can be told apart).
+// Ends the statement being read; caught once a statement.
 struct DbcFault : std::runtime_error {
-    DbcFault(int line, const std::string& what, bool fatal = false)
-        : std::runtime_error("Line " + std::to_string(line) + ": " + what), Line(line), Fatal(fatal)
-    {
-    }
-    int Line;
-    bool Fatal;
+    DbcFault(int line, const std::string& what) : std::runtime_error("Line " + std::to_string(line) + ": " + what) {}
 };
 
 struct DbcCancelled {};
@@ -97,8 +94,15 @@ std::size_t Utf8SequenceAt(const std::string& text, std::size_t at)
     return length;
 }
 
-bool IsUtf8(const std::string& text)
+// The UTF-8 sequences of more than one byte, and the bytes that start none.
+struct Utf8Count {
+    std::size_t Sequences = 0;
+    std::size_t Faults = 0;
+};
+
+Utf8Count CountUtf8(const std::string& text)
 {
+    Utf8Count count;
     for (std::size_t at = 0; at < text.size();) {
         // Runs of plain ASCII, the bulk of any DBC file, eight bytes at a time.
         while (at + 8 <= text.size()) {
@@ -112,11 +116,52 @@ bool IsUtf8(const std::string& text)
         if (at >= text.size())
             break;
         const std::size_t length = Utf8SequenceAt(text, at);
-        if (length == 0)
-            return false;
+        if (length == 0) {
+            ++count.Faults;
+            ++at;
+        } else {
+            count.Sequences += length > 1 ? 1 : 0;
+            at += length;
+        }
+    }
+    return count;
+}
+
+// UTF-8 with each byte that starts no sequence made U+FFFD, told line by line.
+std::string MendUtf8(const std::string& text, std::vector<std::string>& warnings)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::string bytes;
+    std::size_t faults = 0;
+    int line = 1;
+    const auto tell = [&] {
+        if (faults > 0)
+            warnings.push_back("Line " + std::to_string(line) + ": " + (faults == 1 ? "byte " : "bytes ") + bytes
+                               + (faults == 1 ? " is" : " are") + " not UTF-8; read as \xEF\xBF\xBD");
+        bytes.clear();
+        faults = 0;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceAt(text, at);
+        if (length == 0) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            bytes += std::string(faults == 0 ? "" : ", ") + "0x" + kHex[byte >> 4] + kHex[byte & 0xF];
+            ++faults;
+            out += "\xEF\xBF\xBD";
+            ++at;
+            continue;
+        }
+        if (text[at] == '\n') {
+            tell();
+            ++line;
+        }
+        out.append(text, at, length);
         at += length;
     }
-    return true;
+    tell();
+    return out;
 }
 
 // Bytes 0x80 to 0x9F of Windows-1252; the five it leaves undefined keep
@@ -140,7 +185,7 @@ std::string Cp1252ToUtf8(const std::string& text)
     return out;
 }
 
-std::string Utf16ToUtf8(const std::string& text, bool bigEndian)
+std::string Utf16ToUtf8(const std::string& text, bool bigEndian, std::size_t first)
 {
     std::string out;
     out.reserve(text.size() / 2);
@@ -149,7 +194,7 @@ std::string Utf16ToUtf8(const std::string& text, bool bigEndian)
         const auto b = static_cast<unsigned char>(text[at + 1]);
         return static_cast<std::uint32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
     };
-    for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
+    for (std::size_t at = first; at + 1 < text.size(); at += 2) {
         std::uint32_t code = unit(at);
         if (code >= 0xD800 && code <= 0xDBFF && at + 3 < text.size()) {
             const std::uint32_t low = unit(at + 2);
@@ -165,32 +210,63 @@ std::string Utf16ToUtf8(const std::string& text, bool bigEndian)
     return out;
 }
 
-// The file's bytes as UTF-8 text, without a byte order mark.
-void DecodeDbcText(std::string& text)
+// UTF-16 without its mark, told by its NUL bytes: the high bytes of the
+// ASCII a DBC file is mostly made of. 0: none, 1: little-endian, 2: big-endian.
+int Utf16ByNuls(const std::string& text)
 {
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        text.erase(0, 3);
-        if (!IsUtf8(text))
-            text = Cp1252ToUtf8(text);
-        return;
+    const std::size_t pairs = std::min<std::size_t>(text.size(), 64 * 1024) / 2;
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    for (std::size_t n = 0; n < pairs; ++n) {
+        even += text[2 * n] == '\0' ? 1 : 0;
+        odd += text[2 * n + 1] == '\0' ? 1 : 0;
     }
+    if (2 * odd >= pairs && odd > 0 && 16 * even <= odd)
+        return 1;
+    if (2 * even >= pairs && even > 0 && 16 * odd <= even)
+        return 2;
+    return 0;
+}
+
+// The file's bytes as UTF-8 text, without a byte order mark. A file of
+// more UTF-8 sequences than bytes outside them is UTF-8 with a few faults,
+// else it is Windows-1252.
+void DecodeDbcText(std::string& text, std::vector<std::string>& warnings)
+{
     if (text.size() >= 2 && (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)) {
-        text = Utf16ToUtf8(text, text[0] == '\xFE');
+        text = Utf16ToUtf8(text, text[0] == '\xFE', 2);
         return;
     }
-    if (!IsUtf8(text))
-        text = Cp1252ToUtf8(text);
+    if (const int utf16 = Utf16ByNuls(text)) {
+        text = Utf16ToUtf8(text, utf16 == 2, 0);
+        return;
+    }
+    const bool mark = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (mark)
+        text.erase(0, 3);
+    Utf8Count count = CountUtf8(text);
+    count.Sequences += mark ? 1 : 0;
+    if (count.Faults == 0)
+        return;
+    text = count.Sequences > count.Faults ? MendUtf8(text, warnings) : Cp1252ToUtf8(text);
 }
 
 // --- Tokens.
 
 bool IsNameByte(unsigned char c) { return IsDbcNameByte(c); }
 
+// A non-breaking space (U+00A0) parts tokens as a blank does: an editor
+// may have put it for one.
+bool IsNbsp(const std::string& text, std::size_t at)
+{
+    return text[at] == '\xC2' && at + 1 < text.size() && text[at + 1] == '\xA0';
+}
+
 // A text the reader would read back as one name: a long name that is not
 // one is not taken.
 bool IsDbcName(std::string_view text)
 {
-    if (text.empty() || (text[0] >= '0' && text[0] <= '9'))
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9') || text.find("\xC2\xA0") != std::string_view::npos)
         return false;
     return std::all_of(text.begin(), text.end(), [](char c) { return IsNameByte(static_cast<unsigned char>(c)); });
 }
@@ -205,6 +281,40 @@ bool IsNumberStart(const std::string& text, std::size_t at)
         return (next >= '0' && next <= '9') || (c != '.' && next == '.');
     }
     return false;
+}
+
+const std::unordered_set<std::string_view>& Keywords()
+{
+    static const std::unordered_set<std::string_view> keywords = {
+        "VERSION", "NS_", "BS_", "BU_", "BO_", "SG_", "CM_", "BA_DEF_", "BA_DEF_DEF_", "BA_", "VAL_",
+        "SIG_VALTYPE_", "VAL_TABLE_", "BO_TX_BU_", "EV_", "ENVVAR_DATA_", "SGTYPE_", "SIG_GROUP_",
+        "BA_DEF_REL_", "BA_REL_", "BA_DEF_DEF_REL_", "BU_SG_REL_", "BU_EV_REL_", "BU_BO_REL_", "SG_MUL_VAL_",
+        "CAT_DEF_", "CAT_", "FILTER", "EV_DATA_", "SIG_TYPE_REF_", "SGTYPE_VAL_", "BA_DEF_SGTYPE_",
+        "BA_SGTYPE_", "SIGTYPE_VALTYPE_", "NS_DESC_"};
+    return keywords;
+}
+
+// Keywords are capitals and underscores: most names are told apart by
+// their first bytes, without a look-up.
+bool IsKeyword(std::string_view word)
+{
+    for (const char c : word)
+        if (!((c >= 'A' && c <= 'Z') || c == '_'))
+            return false;
+    return Keywords().count(word) != 0;
+}
+
+// A line a statement starts: a keyword of the statements, which end in
+// "_", first on it. A text whose quote would close past one is left open.
+bool StartsStatement(const std::string& text, std::size_t at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || IsNbsp(text, at)))
+        at += text[at] == '\xC2' ? 2 : 1;
+    const std::size_t begin = at;
+    while (at < text.size() && IsDbcNameByte(static_cast<unsigned char>(text[at])) && !IsNbsp(text, at))
+        ++at;
+    const std::string_view word(text.data() + begin, at - begin);
+    return !word.empty() && word.back() == '_' && IsKeyword(word);
 }
 
 // Progress is told, and a cancel looked for, once every this many bytes.
@@ -238,9 +348,9 @@ public:
                 ++at;
                 continue;
             }
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || (c == 0xC2 && IsNbsp(text, at))) {
                 m_columnZero = false;
-                ++at;
+                at += c == 0xC2 ? 2 : 1;
                 continue;
             }
             if (c == '/' && at + 1 < text.size() && text[at + 1] == '/') {
@@ -265,21 +375,25 @@ public:
         if (c == '"') {
             token.Kind = TokenKind::Text;
             ++at;
-            while (true) {
-                if (at >= text.size())
-                    throw DbcFault(token.Line, "the text that starts here does not end", true);
+            const std::size_t end = TextEnd(at, token.Unclosed);
+            token.Differs = token.Unclosed;
+            while (at < end) {
                 const char t = text[at++];
-                if (t == '"')
-                    break;
                 // An escaped quote or backslash stands for itself.
-                if (t == '\\' && at < text.size() && (text[at] == '"' || text[at] == '\\')) {
-                    token.Escaped = true;
+                if (t == '\\' && at < end && (text[at] == '"' || text[at] == '\\')) {
+                    token.Differs = true;
                     token.Value += text[at++];
                     continue;
                 }
                 if (t == '\n')
                     ++m_line;
                 token.Value += t;
+            }
+            if (token.Unclosed) {
+                if (!token.Value.empty() && token.Value.back() == '\r')
+                    token.Value.pop_back();
+            } else {
+                ++at;
             }
         } else if (IsNumberStart(text, at)) {
             token.Kind = TokenKind::Number;
@@ -297,9 +411,15 @@ public:
         } else if (IsNameByte(c)) {
             token.Kind = TokenKind::Name;
             const std::size_t begin = at;
-            while (at < text.size() && IsNameByte(static_cast<unsigned char>(text[at])))
+            while (at < text.size()) {
+                const auto n = static_cast<unsigned char>(text[at]);
+                if (!IsNameByte(n) || (n == 0xC2 && IsNbsp(text, at)))
+                    break;
                 ++at;
+            }
             token.Value = text.substr(begin, at - begin);
+            // A view of the file would run on over the space's bytes.
+            token.Differs = at < text.size() && IsNbsp(text, at);
         } else {
             token.Kind = TokenKind::Mark;
             token.Value = std::string(1, static_cast<char>(c));
@@ -309,6 +429,31 @@ public:
     }
 
 private:
+    // Where the text from the byte after its quote ends: at its closing
+    // quote, or, with its quote left open, at the end of its line when no
+    // quote follows or the next would close past a line a statement starts.
+    std::size_t TextEnd(std::size_t at, bool& unclosed) const
+    {
+        const std::string& text = m_text;
+        std::size_t lineEnd = text.size();
+        for (std::size_t n = at; n < text.size(); ++n) {
+            const char t = text[n];
+            if (t == '"') {
+                unclosed = false;
+                return n;
+            }
+            if (t == '\\' && n + 1 < text.size() && (text[n + 1] == '"' || text[n + 1] == '\\')) {
+                ++n;
+            } else if (t == '\n') {
+                lineEnd = std::min(lineEnd, n);
+                if (StartsStatement(text, n + 1))
+                    break;
+            }
+        }
+        unclosed = true;
+        return lineEnd;
+    }
+
     const std::string& m_text;
     DbcReadProgress* m_progress;
     std::size_t m_at = 0;
@@ -317,17 +462,6 @@ private:
     bool m_lineStart = true;
     bool m_columnZero = true;
 };
-
-const std::unordered_set<std::string>& Keywords()
-{
-    static const std::unordered_set<std::string> keywords = {
-        "VERSION", "NS_", "BS_", "BU_", "BO_", "SG_", "CM_", "BA_DEF_", "BA_DEF_DEF_", "BA_", "VAL_",
-        "SIG_VALTYPE_", "VAL_TABLE_", "BO_TX_BU_", "EV_", "ENVVAR_DATA_", "SGTYPE_", "SIG_GROUP_",
-        "BA_DEF_REL_", "BA_REL_", "BA_DEF_DEF_REL_", "BU_SG_REL_", "BU_EV_REL_", "BU_BO_REL_", "SG_MUL_VAL_",
-        "CAT_DEF_", "CAT_", "FILTER", "EV_DATA_", "SIG_TYPE_REF_", "SGTYPE_VAL_", "BA_DEF_SGTYPE_",
-        "BA_SGTYPE_", "SIGTYPE_VALTYPE_", "NS_DESC_"};
-    return keywords;
-}
 
 std::string Quoted(const std::string& value) { return "'" + DbcShownText(value) + "'"; }
 
@@ -351,6 +485,30 @@ bool ParseWhole(const std::string& text, bool& negative, std::uint64_t& magnitud
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
+// The frame formats by their numbers, as the usual enumeration lists them;
+// a frame format defined as INT takes these numbers.
+std::string FrameFormatName(const DbcAttributeValue& value)
+{
+    if (value.Type != DbcInteger)
+        return value.Text;
+    switch (value.Integer) {
+    case 0:
+        return "StandardCAN";
+    case 1:
+        return "ExtendedCAN";
+    case 3:
+        return "J1939PG";
+    case 14:
+        return "StandardCAN_FD";
+    case 15:
+        return "ExtendedCAN_FD";
+    default:
+        return std::string();
+    }
+}
+
+bool IsFdFormat(std::string_view format) { return format.find("_FD") != std::string_view::npos; }
+
 struct PendingDefault {
     bool IsText = false;
     std::string Text;
@@ -368,34 +526,24 @@ public:
 
     void Run()
     {
-        try {
-            m_token = m_lexer.Read();
-        } catch (const DbcFault& fault) {
-            Fatal(fault);
-            return;
-        }
+        m_token = m_lexer.Read();
         while (Peek().Kind != TokenKind::End) {
             const std::size_t first = m_tokens;
             m_left = Left::Statement;
+            m_statementLine = Peek().Line;
             try {
                 const Token& token = Peek();
                 if (token.Kind != TokenKind::Name)
                     throw DbcFault(token.Line, Quoted(token.Value) + " where a section keyword was expected");
                 Statement();
             } catch (const DbcFault& fault) {
-                if (fault.Fatal) {
-                    Fatal(fault);
-                    break;
-                }
                 if (m_firstFault.empty())
                     m_firstFault = fault.what();
                 m_reading.Warnings.push_back(std::string(fault.what()) + "; " + LeftOut());
-                try {
-                    Resync(first);
-                } catch (const DbcFault& end) {
-                    Fatal(end);
-                    break;
-                }
+                // The signals of a message left out are named in its warning.
+                if (m_left == Left::Message)
+                    m_dropped = {&m_reading.Warnings, m_reading.Warnings.size() - 1, 0};
+                Resync(first);
             }
         }
         EndMessage();
@@ -432,20 +580,22 @@ private:
         m_index.reserve(messages);
     }
 
-    // Only a text that does not end is fatal: what follows cannot be told apart.
-    void Fatal(const DbcFault& fault)
-    {
-        if (m_firstFault.empty())
-            m_firstFault = fault.what();
-        m_reading.Warnings.push_back(std::string(fault.what()) + "; the rest of the file is not read");
-    }
     const Token& Peek() const { return m_token; }
     Token Next()
     {
         Token token = std::move(m_token);
         m_token = token.Kind == TokenKind::End ? token : m_lexer.Read();
         ++m_tokens;
+        if (token.Unclosed)
+            m_reading.Warnings.push_back("Line " + std::to_string(token.Line)
+                                         + ": the quote that opens here is not closed; the text ends with its line");
         return token;
+    }
+    // A statement that ends in ';' met the end of the file first: it may be cut short.
+    void CutShort(const char* what)
+    {
+        m_reading.Warnings.push_back("Line " + std::to_string(m_statementLine)
+                                     + ": the file ends inside this statement; " + what);
     }
     // Marks are one character each.
     bool IsMark(const char* mark) const
@@ -453,17 +603,21 @@ private:
         return Peek().Kind == TokenKind::Mark && Peek().Value.size() == 1 && Peek().Value[0] == mark[0];
     }
     bool IsName(const char* name) const { return Peek().Kind == TokenKind::Name && Peek().Value == name; }
-    bool AtStatement() const
-    {
-        return Peek().LineStart && Peek().Kind == TokenKind::Name && Keywords().count(Peek().Value) != 0;
-    }
-    // On to the next statement: a keyword at the start of a line.
+    bool AtKeyword() const { return Peek().Kind == TokenKind::Name && IsKeyword(Peek().Value); }
+    bool AtStatement() const { return Peek().LineStart && AtKeyword(); }
+    // On to the next statement: a keyword at the start of a line or after
+    // a ';', and among a message's signals the next SG_ wherever it stands.
     void Resync(std::size_t first)
     {
         if (m_tokens == first && Peek().Kind != TokenKind::End)
             Next();
-        while (Peek().Kind != TokenKind::End && !AtStatement())
+        bool ended = false;
+        while (Peek().Kind != TokenKind::End) {
+            if (AtKeyword() && (Peek().LineStart || ended || (m_inMessage && Peek().Value == "SG_")))
+                return;
+            ended = IsMark(";");
             Next();
+        }
     }
     [[noreturn]] void Expected(const std::string& what) const
     {
@@ -489,19 +643,20 @@ private:
             Expected(what);
         return Next().Value;
     }
-    // A name, as a view of the file's bytes.
+    // A name, as a view of the file's bytes where it can be.
     DbcText KeptName(const char* what)
     {
         if (Peek().Kind != TokenKind::Name)
             Expected(what);
-        return DbcText::InFile(m_text.data() + Next().Begin);
+        const Token token = Next();
+        return token.Differs ? DbcText::Stored(m_store, token.Value) : DbcText::InFile(m_text.data() + token.Begin);
     }
-    // A text, as a view of the file's bytes unless an escape makes it differ.
+    // A text, as a view of the file's bytes unless it differs from them.
     DbcText Kept(const Token& token)
     {
         if (token.Value.empty())
             return DbcText();
-        if (token.Escaped)
+        if (token.Differs)
             return DbcText::Stored(m_store, token.Value);
         return DbcText::InFile(m_text.data() + token.Begin);
     }
@@ -586,11 +741,13 @@ private:
             return static_cast<std::uint64_t>(static_cast<std::int64_t>(real));
         return static_cast<std::uint64_t>(real);
     }
-    // Past the end of a statement that ends with ';' (optional at the very end).
+    // Past the end of a statement that ends with ';'.
     void End()
     {
-        if (Peek().Kind == TokenKind::End)
+        if (Peek().Kind == TokenKind::End) {
+            CutShort("read as far as it goes");
             return;
+        }
         Mark(";");
     }
     // Past a statement not read: to its ';', or to the next statement start.
@@ -598,15 +755,7 @@ private:
     {
         ++m_reading.Skipped[keyword];
         Next();
-        while (Peek().Kind != TokenKind::End) {
-            if (IsMark(";")) {
-                Next();
-                return;
-            }
-            if (AtStatement())
-                return;
-            Next();
-        }
+        SkipRest();
     }
     void SkipLine()
     {
@@ -621,12 +770,15 @@ private:
             Next();
         if (IsMark(";"))
             Next();
+        else if (Peek().Kind == TokenKind::End)
+            CutShort("statement skipped");
     }
 
     void Statement()
     {
         const std::string keyword = Peek().Value;
-        if (keyword != "SG_")
+        const bool known = IsKeyword(keyword);
+        if (known && keyword != "SG_")
             EndMessage();
         if (keyword == "VERSION") {
             Next();
@@ -667,19 +819,44 @@ private:
             ValueType();
         } else if (keyword == "SG_MUL_VAL_") {
             ExtendedMultiplexing();
-        } else if (Keywords().count(keyword) != 0) {
+        } else if (known) {
             SkipStatement(keyword);
         } else {
-            m_left = Left::ReadPast;
-            throw DbcFault(Peek().Line, Quoted(keyword) + " is not a DBC keyword");
+            UnknownWord();
         }
     }
 
+    // A word that is no keyword: read past to the next statement, which
+    // among a message's signals may be the next SG_. One that heads a
+    // message ("B_ 12 Name:") is a message left out, so that its signals
+    // are named and not taken for the last message's.
+    [[noreturn]] void UnknownWord()
+    {
+        const Token word = Next();
+        const std::string fault = Quoted(word.Value) + " is not a DBC keyword";
+        m_left = Left::ReadPast;
+        if (Peek().Kind == TokenKind::Number && !Peek().LineStart) {
+            Next();
+            if (Peek().Kind == TokenKind::Name && !Peek().LineStart && !AtKeyword()) {
+                const std::string name = Next().Value;
+                if (IsMark(":")) {
+                    EndMessage();
+                    m_inMessage = true;
+                    m_messageSeen = true;
+                    m_left = Left::Message;
+                    m_leftName = name;
+                }
+            }
+        }
+        throw DbcFault(word.Line, fault);
+    }
+
+    // The names up to the next statement, on as many lines as they take.
     void Nodes()
     {
-        const int line = Next().Line;
+        Next();
         Mark(":");
-        while (Peek().Kind == TokenKind::Name && Peek().Line == line) {
+        while (Peek().Kind == TokenKind::Name && !AtKeyword()) {
             std::string name = Next().Value;
             if (m_nodes.emplace(name, m_reading.Database.Nodes.size()).second)
                 m_reading.Database.Nodes.push_back({std::move(name), std::string()});
@@ -695,6 +872,7 @@ private:
         const std::size_t counted = m_messageStatements < m_signalCounts.size() ? m_signalCounts[m_messageStatements] : 0;
         ++m_messageStatements;
         m_messageSeen = true;
+        m_inMessage = true;
         m_current = kNone;
         m_left = Left::Message;
         m_leftName.clear();
@@ -705,7 +883,7 @@ private:
         m_leftName = message.Name.Str();
         Mark(":");
         message.Length = static_cast<std::uint8_t>(Whole("the message length", 0, kDbcMaxLength));
-        if (Peek().Kind == TokenKind::Name && Peek().Line == line)
+        if (Peek().Kind == TokenKind::Name && Peek().Line == line && !AtKeyword())
             message.Transmitter = KeptName("the transmitter");
         const std::uint32_t raw = id & ~kDbcExtendedFlag;
         // The pseudo message of the signals of no message, by its name or by
@@ -713,6 +891,7 @@ private:
         if (message.Name == kDbcIndependentSignals || raw == 0x40000000u) {
             m_reading.Notes.push_back("Line " + std::to_string(line) + ": " + DbcShownText(message.Name)
                                       + " holds signals of no message; left out");
+            m_dropped = {&m_reading.Notes, m_reading.Notes.size() - 1, 0};
             return;
         }
         // Without the flag, an identifier above 11 bits is taken as extended.
@@ -724,6 +903,7 @@ private:
                                       + " repeats the identifier of message "
                                       + DbcShownText(m_reading.Database.Messages[other->second].Name)
                                       + "; left out");
+            m_dropped = {&m_reading.Notes, m_reading.Notes.size() - 1, 0};
             return;
         }
         message.Signals.reserve(counted);
@@ -739,6 +919,7 @@ private:
         m_leftName.clear();
         DbcSignal signal;
         const int nameLine = Peek().Line;
+        const bool nameStored = Peek().Differs;
         signal.Name = KeptName("the signal name");
         m_leftName = signal.Name.Str();
         if (Peek().Kind == TokenKind::Name) {
@@ -791,35 +972,65 @@ private:
         signal.Maximum = Real("the maximum");
         Mark("]");
         signal.Unit = KeptText("the unit");
+        // Receivers up to the line's end or the next statement; a list that
+        // ends in a comma goes on on the next line.
         m_receivers.clear();
-        while (Peek().Kind == TokenKind::Name && Peek().Line == line && !Peek().LineStart) {
+        bool more = false;
+        while (Peek().Kind == TokenKind::Name && (more || !Peek().LineStart) && !AtKeyword()) {
             const Token receiver = Next();
             m_receivers.emplace_back(m_text.data() + receiver.Begin, receiver.Value.size());
-            if (IsMark(",") && Peek().Line == line)
+            more = IsMark(",");
+            if (more)
                 Next();
         }
+        if (more && Peek().Kind == TokenKind::End)
+            CutShort("read as far as it goes");
         signal.Receivers = KeptTexts(m_receivers);
         if (m_current == kNone) {
-            if (m_messageSeen)
-                return;
-            throw DbcFault(line, "signal " + DbcShownText(signal.Name) + " comes before any message");
+            if (!m_messageSeen)
+                throw DbcFault(line, "signal " + DbcShownText(signal.Name) + " comes before any message");
+            Dropped(line, signal.Name);
+            return;
         }
         std::vector<DbcSignal>& signals = m_reading.Database.Messages[m_current].Signals;
-        if (nameLine != line)
+        if (nameLine != line || nameStored)
             m_signalLines.emplace_back(static_cast<std::uint32_t>(signals.size()), line);
         signals.push_back(std::move(signal));
         m_index[m_current].clear();
     }
 
+    // A signal of no message read: named in the note or warning of the
+    // message left out, or in one of its own after a message's end.
+    void Dropped(int line, const DbcText& name)
+    {
+        if (m_dropped.List == nullptr) {
+            m_reading.Warnings.push_back("Line " + std::to_string(line)
+                                         + ": SG_ outside any message; signals left out: ");
+            m_dropped = {&m_reading.Warnings, m_reading.Warnings.size() - 1, 1};
+            m_reading.Warnings.back() += DbcShownText(name);
+            return;
+        }
+        std::string& told = (*m_dropped.List)[m_dropped.At];
+        told += m_dropped.Count++ == 0 ? ", with its signals " : ", ";
+        told += DbcShownText(name);
+    }
+
+    void EndMessage()
+    {
+        RemoveRepeats();
+        m_signalLines.clear();
+        m_current = kNone;
+        m_inMessage = false;
+        m_dropped = {};
+    }
+
     // The repeats among the last message's signals are left out: found
     // once the message ends, by sorting, so a message of many signals
     // costs no more than its length.
-    void EndMessage()
+    void RemoveRepeats()
     {
-        if (m_current == kNone || m_reading.Database.Messages[m_current].Signals.empty()) {
-            m_signalLines.clear();
+        if (m_current == kNone || m_reading.Database.Messages[m_current].Signals.empty())
             return;
-        }
         DbcMessage& message = m_reading.Database.Messages[m_current];
         std::vector<std::uint32_t> order(message.Signals.size());
         for (std::uint32_t n = 0; n < order.size(); ++n)
@@ -852,21 +1063,24 @@ private:
                     ++kept;
                     continue;
                 }
-                const std::size_t name = static_cast<std::size_t>(message.Signals[n].Name.View().data() - m_text.data());
-                line += static_cast<int>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(at),
-                                                    m_text.begin() + static_cast<std::ptrdiff_t>(name), '\n'));
-                at = name;
                 while (other != m_signalLines.end() && other->first < n)
                     ++other;
-                const int signalLine = other != m_signalLines.end() && other->first == n ? other->second : line;
+                int signalLine = line;
+                if (other != m_signalLines.end() && other->first == n) {
+                    signalLine = other->second;
+                } else {
+                    const auto name = static_cast<std::size_t>(message.Signals[n].Name.View().data() - m_text.data());
+                    line += static_cast<int>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                        m_text.begin() + static_cast<std::ptrdiff_t>(name), '\n'));
+                    at = name;
+                    signalLine = line;
+                }
                 m_reading.Notes.push_back("Line " + std::to_string(signalLine) + ": signal "
                                           + DbcShownText(message.Signals[n].Name) + " appears twice in message "
                                           + DbcShownText(message.Name) + "; left out");
             }
             message.Signals.erase(message.Signals.begin() + static_cast<std::ptrdiff_t>(kept), message.Signals.end());
         }
-        m_signalLines.clear();
-        m_current = kNone;
     }
 
     DbcMessage* FindMessage(std::uint32_t id)
@@ -1056,6 +1270,9 @@ private:
                 Expected("a text");
             const std::int64_t value = Whole("the attribute value", INT32_MIN, INT32_MAX);
             attribute.Value.Integer = static_cast<std::int32_t>(value);
+            // A frame format by number reads as the one by name.
+            if (name == kDbcFrameFormatAttribute)
+                attribute.Value.Text = FrameFormatName(attribute.Value);
             if (definition->Type == DbcEnumeration) {
                 if (value < 0 || value >= static_cast<std::int64_t>(definition->Values.size()))
                     throw DbcFault(line, "attribute " + DbcShownText(name) + " has no value " + std::to_string(value));
@@ -1161,6 +1378,7 @@ private:
     void Finish()
     {
         DbcDatabase& database = m_reading.Database;
+        std::string defaultFormat;
         for (const auto& [key, value] : m_defaults) {
             // A structured binding cannot be captured by every compiler the project builds with.
             const std::string& name = key;
@@ -1192,12 +1410,22 @@ private:
             }
             definition->DefaultInteger = fill.Integer;
             definition->DefaultText = fill.Text;
+            // The frame format's default tells only what the identifier
+            // leaves open: whether the frame is CAN FD (below).
+            if (name == kDbcFrameFormatAttribute) {
+                defaultFormat = FrameFormatName(fill);
+                continue;
+            }
             for (DbcMessage& message : database.Messages) {
                 const bool own = std::any_of(message.Attributes.begin(), message.Attributes.end(),
                                              [&name](const DbcAttribute& a) { return a.Name == name; });
                 if (!own)
                     message.Attributes.push_back({name, fill});
             }
+        }
+        for (DbcMessage& message : database.Messages) {
+            const std::string* own = DbcFrameFormat(message);
+            message.Fd = message.Length > 8 || IsFdFormat(own != nullptr ? *own : defaultFormat);
         }
         // Every signal is found by its short name before any is renamed, and
         // a long name is taken only where it is a name no other signal of
@@ -1270,8 +1498,7 @@ private:
         case Left::ReadPast:
             return "read past to the next statement";
         case Left::Message:
-            return m_leftName.empty() ? "the message and its signals left out"
-                                      : "message " + DbcShownText(m_leftName) + " and its signals left out";
+            return m_leftName.empty() ? "the message left out" : "message " + DbcShownText(m_leftName) + " left out";
         case Left::Signal:
             return m_leftName.empty() ? "the signal left out" : "signal " + DbcShownText(m_leftName) + " left out";
         case Left::Statement:
@@ -1282,9 +1509,19 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     // The message whose signals follow; none after a message left out.
     std::size_t m_current = kNone;
+    // Among a message's signals, read or left out.
+    bool m_inMessage = false;
+    // Where the signals of no message read are named, and how many are.
+    struct DroppedList {
+        std::vector<std::string>* List = nullptr;
+        std::size_t At = 0;
+        std::size_t Count = 0;
+    };
+    DroppedList m_dropped;
+    int m_statementLine = 0;
     // Where it starts, for the lines of the notes on repeats; and its
-    // signals whose names stand on a line after their keywords', by
-    // position, with their keywords' lines.
+    // signals whose names stand on a line after their keywords' or are not
+    // views of the file, by position, with their keywords' lines.
     std::size_t m_messageBegin = 0;
     int m_messageLine = 0;
     std::vector<std::pair<std::uint32_t, int>> m_signalLines;
@@ -1317,7 +1554,7 @@ DbcReading ReadDbcText(std::string text, DbcReadProgress* progress)
         // anything views them, and goes with the database.
         auto store = std::make_shared<DbcTextStore>();
         store->File = std::move(text);
-        DecodeDbcText(store->File);
+        DecodeDbcText(store->File, reading.Warnings);
         reading.Database.Store = store;
         CDbcParser parser(*store, progress, reading);
         parser.Run();
@@ -1344,9 +1581,7 @@ std::int32_t DbcCycleTime(const DbcMessage& message)
     return 0;
 }
 
-namespace {
-
-const std::string* FrameFormat(const DbcMessage& message)
+const std::string* DbcFrameFormat(const DbcMessage& message)
 {
     for (const DbcAttribute& attribute : message.Attributes)
         if (attribute.Name == kDbcFrameFormatAttribute)
@@ -1354,23 +1589,15 @@ const std::string* FrameFormat(const DbcMessage& message)
     return nullptr;
 }
 
-} // namespace
-
 bool IsDbcExtended(const DbcMessage& message)
 {
     if ((message.Id & kDbcExtendedFlag) != 0 || DbcRawId(message) > 0x7FF)
         return true;
-    const std::string* format = FrameFormat(message);
+    const std::string* format = DbcFrameFormat(message);
     return format != nullptr && format->find("Extended") != std::string::npos;
 }
 
-bool IsDbcFd(const DbcMessage& message)
-{
-    if (message.Length > 8)
-        return true;
-    const std::string* format = FrameFormat(message);
-    return format != nullptr && format->find("_FD") != std::string::npos;
-}
+bool IsDbcFd(const DbcMessage& message) { return message.Fd || message.Length > 8; }
 
 std::string DbcShownText(std::string_view text)
 {

@@ -12,17 +12,23 @@
 
 // Reads the text of a DBC file into a database: VERSION, BU_, BO_ with its
 // SG_ signals (multiplexing included, SG_MUL_VAL_ too), CM_ comments, the
-// GenMsgCycleTime and VFrameFormat attributes with their BA_DEF_DEF_
-// defaults, the long-name attributes, VAL_ value tables and SIG_VALTYPE_.
-// Everything else is skipped and counted by its keyword.
+// GenMsgCycleTime attribute with its BA_DEF_DEF_ default, the VFrameFormat
+// attribute (its default only makes a message CAN FD), the long-name
+// attributes, VAL_ value tables and SIG_VALTYPE_. Everything else is
+// skipped and counted by its keyword.
 //
-// The file may be UTF-8 (with or without its byte order mark), UTF-16 with
-// its mark, or Windows-1252 (what is not UTF-8 is taken as that); texts
-// come out as UTF-8. A repeated message identifier or signal name is left
-// out with a note; a statement that cannot be read is skipped with a
-// warning naming its line, and the message or signal it belongs to is left
-// out. A file with warnings but no message read is refused as a whole.
-// Time and memory grow with the file's length alone.
+// The file may be UTF-8 (with or without its byte order mark; a few bytes
+// that are not UTF-8 are read as U+FFFD with a warning), UTF-16 with or
+// without its mark, or Windows-1252 (a file of more bytes that are not
+// UTF-8 than UTF-8 sequences); texts come out as UTF-8. A repeated message
+// identifier or signal name is left out with a note; a statement that
+// cannot be read is skipped with a warning naming its line, and the message
+// or signal it belongs to is left out; a word that is no keyword is read
+// past to the next statement, among a message's signals to its next SG_.
+// Every signal left out is named in its note or warning. A quote left open
+// ends with its line, and a file that ends inside a statement, with a
+// warning each. A file with faults but no message read is refused as a
+// whole. Time and memory grow with the file's length alone.
 
 inline constexpr const char* kDbcCycleTimeAttribute = "GenMsgCycleTime";
 inline constexpr const char* kDbcFrameFormatAttribute = "VFrameFormat";
@@ -70,12 +76,15 @@ DbcReading ReadDbcText(std::string text, DbcReadProgress* progress = nullptr);
 
 // The cycle time of the message in milliseconds, 0 when it has none.
 std::int32_t DbcCycleTime(const DbcMessage& message);
+// The message's own frame format attribute by name ("ExtendedCAN_FD"),
+// null when it has none: the file's default is not filled in.
+const std::string* DbcFrameFormat(const DbcMessage& message);
 // Whether the message's identifier is 29-bit: the extended flag, an
-// identifier above 11 bits, or a frame format attribute naming an extended
-// format.
+// identifier above 11 bits, or its own frame format attribute naming an
+// extended format. The frame format's default does not make an identifier
+// extended.
 bool IsDbcExtended(const DbcMessage& message);
-// Whether the message is a CAN FD one: a frame format attribute naming an
-// FD format, or a length above 8 bytes.
+// Whether the message is a CAN FD one: its Fd flag, or a length above 8 bytes.
 bool IsDbcFd(const DbcMessage& message);
 // The identifier without the extended flag.
 inline std::uint32_t DbcRawId(const DbcMessage& message) { return message.Id & ~kDbcExtendedFlag; }

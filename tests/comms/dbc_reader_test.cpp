@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,17 +183,16 @@ TEST(DbcReader, SkipsAStatementThatCannotBeReadNamingItsLine)
         {" SG_ S : 0|8@1+ (1,x) [0|1] \"\" X\n", "Line 3: the offset expected, 'x' found; signal S left out", 1},
         {" SG_ S m1x : 0|8@1+ (1,0) [0|1] \"\" X\n", "Line 3: 'm1x' is not a multiplexer mark; signal S left out", 1},
         {"BO_ 2 B: 65 X\n SG_ T : 0|8@1+ (1,0) [0|1] \"\" X\n",
-         "Line 3: the message length 65 is outside 0 to 64; message B and its signals left out", 1},
+         "Line 3: the message length 65 is outside 0 to 64; message B left out, with its signals T", 1},
         {"BO_ 536870912 B: 8 X\n SG_ T : 0|8@1+ (1,0) [0|1] \"\" X\n",
-         "Line 3: message identifier 536870912 is not a CAN identifier; message B and its signals left out", 1},
+         "Line 3: message identifier 536870912 is not a CAN identifier; message B left out, with its signals T", 1},
         {"BO_ 2684354560 B: 8 X\n",
-         "Line 3: message identifier 2684354560 is not a CAN identifier; message B and its signals left out", 1},
+         "Line 3: message identifier 2684354560 is not a CAN identifier; message B left out", 1},
         {"BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\";\nBA_ \"VFrameFormat\" BO_ 1 4;\n",
          "Line 4: attribute VFrameFormat has no value 4; statement skipped", 1},
         {"BA_DE \"GenMsgCycleTime\" INT 0 1000;\n", "Line 3: 'BA_DE' is not a DBC keyword; read past to the next statement",
          1},
         {"12 BO_\n", "Line 3: '12' where a section keyword was expected; statement skipped", 1},
-        {"CM_ SG_ 1 Good \"unit", "Line 3: the text that starts here does not end; the rest of the file is not read", 1},
         {"VAL_ 1 Good 18446744073709551616 \"Over\" ;\n",
          "Line 3: the table value 18446744073709551616 is outside the 64-bit raw values; statement skipped", 1},
         {" SG_ S\x01 : 0|8@1+ (1,0) [0|1] \"\" X\n", "Line 3: ':' expected, '\\x01' found; signal S left out", 1},
@@ -219,7 +219,6 @@ TEST(DbcReader, AFileWithNoReadableMessageIsRefused)
     } cases[] = {
         {"BO_ 1 A: 65 X\n", "Line 1: the message length 65 is outside 0 to 64"},
         {"\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X", "Line 2: signal S comes before any message"},
-        {"VERSION \"1\nBO_ 1 A: 8 X\n", "Line 1: the text that starts here does not end"},
         {"BO_ 1\0A: 8 X\n", "Line 1: the message name expected, '\\x00' found"},
     };
     for (const auto& c : cases) {
@@ -257,7 +256,7 @@ TEST(DbcReader, LeavesOutRepeatsAndSkipsUnreadSectionsWithCounts)
     EXPECT_EQ(reading.Database.Messages[0].Signals.size(), 1u);
     ASSERT_EQ(reading.Notes.size(), 2u);
     EXPECT_EQ(reading.Notes[0], "Line 3: signal S appears twice in message A; left out");
-    EXPECT_EQ(reading.Notes[1], "Line 4: message B repeats the identifier of message A; left out");
+    EXPECT_EQ(reading.Notes[1], "Line 4: message B repeats the identifier of message A; left out, with its signals T");
     EXPECT_EQ(reading.Skipped.at("EV_"), 1);
     EXPECT_EQ(reading.Skipped.at("SIG_GROUP_"), 1);
     EXPECT_TRUE(reading.Warnings.empty());
@@ -273,7 +272,8 @@ TEST(DbcReader, RepeatsAreNotedOnTheirKeywordsLine)
                              " SG_\n"
                              "U : 8|8@1+ (1,0) [0|1] \"\"\n"
                              " SG_ V : 16|8@1+ (1,0) [0|1] \"\"\n"
-                             " SG_ U : 24|8@1+ (1,0) [0|1] \"\"\n";
+                             " SG_ U : 24|8@1+ (1,0) [0|1] \"\"\n"
+                             " SG_ V\xC2\xA0: 32|8@1+ (1,0) [0|1] \"\"\n";
     const DbcReading reading = ReadDbcText(text);
     ASSERT_TRUE(reading.Parsed()) << reading.Error;
     ASSERT_EQ(reading.Database.Messages.size(), 1u);
@@ -282,7 +282,8 @@ TEST(DbcReader, RepeatsAreNotedOnTheirKeywordsLine)
     EXPECT_EQ(signals[0].Unit, "a\nb");
     EXPECT_EQ(signals[1].Name, "V");
     EXPECT_EQ(reading.Notes, (std::vector<std::string> {"Line 4: signal U appears twice in message C; left out",
-                                                         "Line 7: signal U appears twice in message C; left out"}));
+                                                         "Line 7: signal U appears twice in message C; left out",
+                                                         "Line 8: signal V appears twice in message C; left out"}));
 }
 
 // Statements after the signals find each by its name, whatever its bytes
@@ -426,8 +427,10 @@ TEST(DbcReaderCorpus, IndependentSignalsAndExtendedMultiplexing)
     ASSERT_EQ(independent.Database.Messages.size(), 1u);
     EXPECT_EQ(independent.Database.Messages[0].Name, "Engine");
     EXPECT_EQ(independent.Notes, (std::vector<std::string> {
-                                     "Line 5: VECTOR__INDEPENDENT_SIG_MSG holds signals of no message; left out",
-                                     "Line 8: VECTOR__INDEPENDENT_SIG_MSG holds signals of no message; left out"}));
+                                     "Line 5: VECTOR__INDEPENDENT_SIG_MSG holds signals of no message; left out, "
+                                     "with its signals Orphan",
+                                     "Line 8: VECTOR__INDEPENDENT_SIG_MSG holds signals of no message; left out, "
+                                     "with its signals Stray"}));
     EXPECT_TRUE(independent.Warnings.empty());
     // By its name alone, whatever its identifier.
     const DbcReading named = ReadDbcText("BO_ 4 VECTOR__INDEPENDENT_SIG_MSG: 0 X\nBO_ 5 A: 8 X\n");
@@ -497,7 +500,8 @@ TEST(DbcReaderCorpus, DefaultsLongNamesAndTheWhole64BitRange)
 // Every encoding the CAN tools write reads to the same UTF-8 names.
 TEST(DbcReaderCorpus, EncodingsReadToTheSameTexts)
 {
-    for (const char* name : {"utf8.dbc", "utf8_bom.dbc", "utf16le_bom.dbc", "utf16be_bom.dbc", "cp1252.dbc"}) {
+    for (const char* name : {"utf8.dbc", "utf8_bom.dbc", "utf16le_bom.dbc", "utf16be_bom.dbc", "utf16le_no_bom.dbc",
+                             "utf16be_no_bom.dbc", "cp1252.dbc"}) {
         SCOPED_TRACE(name);
         const DbcReading reading = ReadFixture(name);
         ASSERT_EQ(reading.Database.Messages.size(), 1u);
@@ -506,6 +510,7 @@ TEST(DbcReaderCorpus, EncodingsReadToTheSameTexts)
         ASSERT_EQ(message.Signals.size(), 1u);
         EXPECT_EQ(message.Signals[0].Name, "\xc3\x96ltemperatur");
         EXPECT_EQ(message.Signals[0].Unit, "\xc2\xb0" "C");
+        EXPECT_TRUE(reading.Warnings.empty());
     }
     // Windows-1252's own letters above 0x7F.
     const DbcReading cp1252 = ReadFixture("cp1252.dbc");
@@ -526,9 +531,9 @@ TEST(DbcReaderCorpus, BadStatementsLeaveTheRestAndControlBytesAreShown)
               (std::vector<std::string> {
                   "Line 7: the signal length 1600 is outside 1 to 64; signal Huge left out",
                   "Line 8: 'm1x' is not a multiplexer mark; signal Gear left out",
-                  "Line 11: message identifier 536870912 is not a CAN identifier; message TooLarge and its signals "
-                  "left out",
-                  "Line 14: 'B_' is not a DBC keyword; read past to the next statement"}));
+                  "Line 11: message identifier 536870912 is not a CAN identifier; message TooLarge left out, with "
+                  "its signals Lost",
+                  "Line 14: 'B_' is not a DBC keyword; message Truncated left out"}));
 
     const DbcReading control = ReadFixture("control_bytes.dbc");
     ASSERT_EQ(control.Database.Messages.size(), 1u);
@@ -539,6 +544,303 @@ TEST(DbcReaderCorpus, BadStatementsLeaveTheRestAndControlBytesAreShown)
     const DbcReading none = ReadDbcText(Fixture("no_readable_message.dbc"));
     EXPECT_EQ(none.Error, "Line 5: message identifier 536870912 is not a CAN identifier");
     EXPECT_TRUE(none.Database.Messages.empty());
+}
+
+std::vector<std::string> SignalNames(const DbcMessage& message)
+{
+    std::vector<std::string> names;
+    for (const DbcSignal& signal : message.Signals)
+        names.push_back(signal.Name.Str());
+    return names;
+}
+
+// A line of signals that goes wrong costs no signal after it: each is read,
+// or its line is told.
+TEST(DbcReaderCorpus, RecoveryKeepsEveryGoodSignal)
+{
+    const struct {
+        const char* file;
+        std::vector<std::string> signals;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"receivers_next_line.dbc", {"Rpm", "Oil", "Fuel"}, {}},
+        {"stray_word.dbc",
+         {"Rpm", "Oil", "Water", "Fuel"},
+         {"Line 7: 'Logger' is not a DBC keyword; read past to the next statement",
+          "Line 9: 'junk' is not a DBC keyword; read past to the next statement"}},
+        {"nbsp_before_sg.dbc", {"Rpm", "Oil", "Fuel"}, {}},
+        {"two_signals_one_line.dbc", {"Rpm", "Oil", "Fuel"}, {}},
+        {"unit_quote_open.dbc",
+         {"Temp", "Oil", "Fuel"},
+         {"Line 6: the quote that opens here is not closed; the text ends with its line"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const DbcReading reading = ReadFixture(c.file);
+        ASSERT_FALSE(reading.Database.Messages.empty());
+        EXPECT_EQ(SignalNames(reading.Database.Messages[0]), c.signals);
+        EXPECT_EQ(reading.Warnings, c.warnings);
+        EXPECT_TRUE(reading.Notes.empty());
+    }
+
+    // The texts read live as long as the readings that hold them.
+    const DbcReading nextLine = ReadFixture("receivers_next_line.dbc");
+    const DbcMessage& next = nextLine.Database.Messages.at(0);
+    EXPECT_EQ(next.Signals[0].Receivers, (std::vector<std::string> {"Logger", "Dash"}));
+    EXPECT_EQ(next.Signals[1].Receivers, (std::vector<std::string> {"Logger", "Dash"}));
+    // A stray word leaves the message open, and the next one is its own.
+    const DbcReading stray = ReadFixture("stray_word.dbc");
+    ASSERT_EQ(stray.Database.Messages.size(), 2u);
+    EXPECT_EQ(SignalNames(stray.Database.Messages[1]), std::vector<std::string> {"Gear"});
+    EXPECT_EQ(stray.Database.Messages[0].Signals[0].Receivers, std::vector<std::string> {"Ecu"});
+    // Names end at a non-breaking space, as at a blank.
+    const DbcReading nbspFile = ReadFixture("nbsp_before_sg.dbc");
+    const DbcMessage& nbsp = nbspFile.Database.Messages.at(0);
+    EXPECT_EQ(nbsp.Signals[1].Name.size(), 3u);
+    EXPECT_EQ(nbsp.Signals[1].StartBit, 23);
+    EXPECT_EQ(nbsp.Signals[2].Receivers, std::vector<std::string> {"Logger"});
+    const DbcReading shared = ReadFixture("two_signals_one_line.dbc");
+    const DbcMessage& engine = shared.Database.Messages.at(0);
+    EXPECT_EQ(engine.Transmitter, "Ecu");
+    EXPECT_EQ(engine.Signals[0].Receivers, std::vector<std::string> {"Logger"});
+    EXPECT_EQ(engine.Signals[1].Receivers, (std::vector<std::string> {"Logger", "Dash"}));
+    EXPECT_EQ(engine.Signals[0].Details().Comment, "Crankshaft speed");
+    EXPECT_EQ(engine.Signals[1].Details().Comment, "Oil pressure");
+    // The open quote ends with its line; the quotes after it pair as written.
+    const DbcReading openFile = ReadFixture("unit_quote_open.dbc");
+    const DbcMessage& open = openFile.Database.Messages.at(0);
+    EXPECT_EQ(open.Signals[0].Unit, "degC Logger");
+    EXPECT_EQ(open.Signals[1].Unit, "kPa");
+    EXPECT_EQ(open.Signals[1].Receivers, std::vector<std::string> {"Logger"});
+    EXPECT_EQ(open.Signals[1].Details().Comment, "Oil pressure");
+    EXPECT_EQ(open.Comment, "Engine state\nover two lines");
+    // A Windows-1252 non-breaking space is one too.
+    const DbcReading cp1252 = ReadDbcText("BO_ 1 A: 8 X\n\xA0SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n");
+    ASSERT_EQ(cp1252.Database.Messages.size(), 1u);
+    EXPECT_EQ(SignalNames(cp1252.Database.Messages[0]), std::vector<std::string> {"S"});
+}
+
+// Signals whose message is not read are named where it is told.
+TEST(DbcReaderCorpus, SignalsOfNoMessageReadAreNamed)
+{
+    const DbcReading reading = ReadFixture("signals_outside_message.dbc");
+    ASSERT_EQ(reading.Database.Messages.size(), 2u);
+    EXPECT_EQ(SignalNames(reading.Database.Messages[0]), std::vector<std::string> {"Rpm"});
+    EXPECT_EQ(SignalNames(reading.Database.Messages[1]), std::vector<std::string> {"Gear"});
+    EXPECT_EQ(reading.Warnings,
+              (std::vector<std::string> {"Line 8: SG_ outside any message; signals left out: Late, Later",
+                                         "Line 11: 'B_' is not a DBC keyword; message Misspelt left out, with its "
+                                         "signals Lost, AlsoLost"}));
+}
+
+// A quote left open ends with its line when no quote follows, or when the
+// next would close past a line that starts a statement; a text over
+// several lines is kept whole.
+TEST(DbcReader, AQuoteLeftOpenEndsWithItsLine)
+{
+    const struct {
+        const char* text;
+        const char* comment;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"CM_ BO_ 1 \"Two\r\nlines\";\n", "Two\r\nlines", {}},
+        {"CM_ BO_ 1 \"Held \\\"open\\\"\r\nBA_ \"GenMsgCycleTime\" BO_ 1 10;\n", "Held \"open\"",
+         {"Line 2: the quote that opens here is not closed; the text ends with its line",
+          "Line 3: ';' expected, 'BA_' found; statement skipped"}},
+        {"CM_ BO_ 1 \"Last", "Last",
+         {"Line 2: the quote that opens here is not closed; the text ends with its line",
+          "Line 2: the file ends inside this statement; read as far as it goes"}},
+    };
+    for (const auto& c : cases) {
+        const DbcReading reading = ReadDbcText(std::string("BO_ 1 A: 8 X\n") + c.text);
+        ASSERT_TRUE(reading.Parsed()) << c.text << reading.Error;
+        ASSERT_EQ(reading.Database.Messages.size(), 1u) << c.text;
+        EXPECT_EQ(reading.Warnings, c.warnings) << c.text;
+        EXPECT_EQ(reading.Database.Messages[0].Comment, c.comment) << c.text;
+    }
+    // The text of a statement not read ends with its line too, and the
+    // message after it is read.
+    const DbcReading version = ReadDbcText("VERSION \"1\nBO_ 1 A: 8 X\n");
+    ASSERT_TRUE(version.Parsed()) << version.Error;
+    EXPECT_EQ(version.Database.Version, "1");
+    EXPECT_EQ(version.Database.Messages.size(), 1u);
+    EXPECT_EQ(version.Warnings, std::vector<std::string> {
+                                    "Line 1: the quote that opens here is not closed; the text ends with its line"});
+}
+
+// A statement that meets the end of the file before its end is told.
+TEST(DbcReader, AFileCutInsideAStatementIsTold)
+{
+    const DbcReading cut = ReadFixture("cut_inside_statement.dbc");
+    ASSERT_EQ(cut.Database.Messages.size(), 1u);
+    EXPECT_EQ(DbcCycleTime(cut.Database.Messages[0]), 10);
+    EXPECT_EQ(cut.Warnings,
+              std::vector<std::string> {"Line 9: the file ends inside this statement; read as far as it goes"});
+
+    const char* const message = "BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n";
+    const struct {
+        const char* text;
+        const char* warning;
+    } cases[] = {
+        {"VAL_ 1 S 0 \"Off\" 1 \"On\"", "Line 3: the file ends inside this statement; read as far as it goes"},
+        {"BO_TX_BU_ 1 : X", "Line 3: the file ends inside this statement; statement skipped"},
+        {" SG_ T : 8|8@1+ (1,0) [0|1] \"\" X,", "Line 3: the file ends inside this statement; read as far as it goes"},
+    };
+    for (const auto& c : cases) {
+        const DbcReading reading = ReadDbcText(std::string(message) + c.text);
+        ASSERT_TRUE(reading.Parsed()) << c.text << reading.Error;
+        EXPECT_EQ(reading.Warnings, std::vector<std::string> {c.warning}) << c.text;
+    }
+    // Ended with its ';', or a signal line without one: nothing to tell.
+    for (const char* whole : {"VAL_ 1 S 0 \"Off\" 1 \"On\";", " SG_ T : 8|8@1+ (1,0) [0|1] \"\" X"}) {
+        const DbcReading reading = ReadDbcText(std::string(message) + whole);
+        EXPECT_TRUE(reading.Warnings.empty()) << whole;
+    }
+}
+
+// A default frame format makes no identifier extended, and numbers read as
+// the names of the usual enumeration.
+TEST(DbcReaderCorpus, FrameFormatsTheIdentifiersAllow)
+{
+    const struct {
+        const char* file;
+        std::vector<bool> extended;
+        std::vector<bool> fd;
+    } cases[] = {
+        {"frame_format_default.dbc", {false, true, false}, {false, false, true}},
+        {"frame_format_int.dbc", {false, false, true}, {false, true, true}},
+        {"fd_frame.dbc", {false}, {true}},
+        {"attribute_defaults.dbc", {false, false, true}, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const DbcReading reading = ReadFixture(c.file);
+        EXPECT_TRUE(reading.Warnings.empty());
+        ASSERT_EQ(reading.Database.Messages.size(), c.extended.size());
+        for (std::size_t m = 0; m < c.extended.size(); ++m) {
+            const DbcMessage& message = reading.Database.Messages[m];
+            EXPECT_EQ(IsDbcExtended(message), c.extended[m]) << message.Name;
+            EXPECT_EQ(message.Fd, c.fd[m]) << message.Name;
+            EXPECT_EQ(IsDbcFd(message), c.fd[m]) << message.Name;
+        }
+    }
+    // The message's own format by name, whatever the definition's type.
+    const DbcReading numbers = ReadFixture("frame_format_int.dbc");
+    ASSERT_NE(DbcFrameFormat(numbers.Database.Messages[2]), nullptr);
+    EXPECT_EQ(*DbcFrameFormat(numbers.Database.Messages[2]), "ExtendedCAN_FD");
+    EXPECT_EQ(DbcFrameFormat(numbers.Database.Messages[0]), nullptr);
+
+    // An FD default makes every message without a format of its own FD,
+    // whatever its identifier.
+    const DbcReading fdDefault = ReadDbcText("BO_ 1 A: 8 X\nBO_ 2147483650 B: 8 X\nBO_ 3 C: 8 X\n"
+                                             "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\","
+                                             "\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+                                             "BA_DEF_DEF_ \"VFrameFormat\" \"ExtendedCAN_FD\";\n"
+                                             "BA_ \"VFrameFormat\" BO_ 3 0;\n");
+    ASSERT_EQ(fdDefault.Database.Messages.size(), 3u);
+    EXPECT_TRUE(fdDefault.Database.Messages[0].Fd);
+    EXPECT_FALSE(IsDbcExtended(fdDefault.Database.Messages[0]));
+    EXPECT_TRUE(fdDefault.Database.Messages[1].Fd);
+    EXPECT_TRUE(IsDbcExtended(fdDefault.Database.Messages[1]));
+    EXPECT_FALSE(fdDefault.Database.Messages[2].Fd);
+}
+
+// A UTF-8 file with a few bytes that are not is read as UTF-8, the bytes
+// told by their lines.
+TEST(DbcReaderCorpus, AFewBytesThatAreNotUtf8AreToldByTheirLines)
+{
+    const DbcReading reading = ReadFixture("utf8_few_bad_bytes.dbc");
+    ASSERT_EQ(reading.Database.Messages.size(), 1u);
+    const DbcMessage& message = reading.Database.Messages[0];
+    EXPECT_EQ(message.Name, "K\xc3\xbchlung");
+    ASSERT_EQ(message.Signals.size(), 2u);
+    EXPECT_EQ(message.Signals[0].Name, "\xc3\x96ltemperatur");
+    EXPECT_EQ(message.Signals[1].Unit, "\xc2\xb0" "C");
+    EXPECT_EQ(message.Signals[1].Details().Comment, "Bis 120 \xef\xbf\xbd" "C und mehr");
+    EXPECT_EQ(reading.Warnings,
+              std::vector<std::string> {"Line 10: byte 0xB0 is not UTF-8; read as \xef\xbf\xbd"});
+
+    const DbcReading two = ReadDbcText("BO_ 1 \xc3\x84: 8 X\n SG_ \xc3\x96 : 0|8@1+ (1,0) [0|1] \"\xc2\xb0\" X\n"
+                                       "CM_ BO_ 1 \"\xe4\xfc\";\n");
+    ASSERT_EQ(two.Database.Messages.size(), 1u);
+    EXPECT_EQ(two.Database.Messages[0].Comment, "\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(two.Warnings,
+              std::vector<std::string> {"Line 3: bytes 0xE4, 0xFC are not UTF-8; read as \xef\xbf\xbd"});
+}
+
+TEST(DbcReaderCorpus, NodeListsOnSeveralLines)
+{
+    const DbcReading reading = ReadFixture("nodes_on_lines.dbc");
+    std::vector<std::string> nodes;
+    for (const DbcNode& node : reading.Database.Nodes)
+        nodes.push_back(node.Name);
+    EXPECT_EQ(nodes, (std::vector<std::string> {"Ecu", "Logger", "Dash", "Gateway", "Body", "Display"}));
+    EXPECT_EQ(reading.Database.Nodes[2].Comment, "Driver display");
+    ASSERT_EQ(reading.Database.Messages.size(), 1u);
+    EXPECT_EQ(reading.Database.Messages[0].Signals.size(), 1u);
+    EXPECT_TRUE(reading.Warnings.empty());
+}
+
+// Every signal line of every file is read or named where it is told: the
+// names after "SG_" that opens a statement, against the signals read and
+// the words of the notes and warnings.
+TEST(DbcReaderCorpus, NoSignalIsLeftOutUnnamed)
+{
+    const auto words = [](const std::string& line) {
+        std::vector<std::string> found;
+        std::string word;
+        for (std::size_t at = 0; at <= line.size(); ++at) {
+            const bool nbsp = at + 1 < line.size() && line[at] == '\xC2' && line[at + 1] == '\xA0';
+            const auto c = at < line.size() ? static_cast<unsigned char>(line[at]) : 0;
+            if (!nbsp && IsDbcNameByte(c)) {
+                word += static_cast<char>(c);
+                continue;
+            }
+            if (!word.empty())
+                found.push_back(word);
+            word.clear();
+            // Texts and the marks between stand as words of their own.
+            if (c == '"' || c == ',' || c == ';')
+                found.push_back(std::string(1, static_cast<char>(c)));
+            at += nbsp ? 1 : 0;
+        }
+        return found;
+    };
+    // All but the files in other encodings and the one whose signals take long names.
+    const std::vector<std::string> files = {
+        "attribute_defaults.dbc", "bad_statements.dbc", "control_bytes.dbc", "cut_inside_statement.dbc",
+        "escaped_quotes.dbc", "extended_mux.dbc", "fd_frame.dbc", "frame_format_default.dbc", "frame_format_int.dbc",
+        "independent_signals.dbc", "nbsp_before_sg.dbc", "nodes_on_lines.dbc", "receivers_next_line.dbc",
+        "signals_outside_message.dbc", "stray_word.dbc", "two_signals_one_line.dbc", "unit_quote_open.dbc",
+        "utf8.dbc", "utf8_few_bad_bytes.dbc", "value_tables_64bit.dbc"};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string text = Fixture(file);
+        const DbcReading reading = ReadFixture(file);
+        std::set<std::string> known;
+        for (const DbcMessage& message : reading.Database.Messages)
+            for (const DbcSignal& signal : message.Signals)
+                known.insert(signal.Name.Str());
+        for (const std::vector<std::string>* told : {&reading.Warnings, &reading.Notes})
+            for (const std::string& line : *told)
+                for (const std::string& word : words(line))
+                    known.insert(word);
+        std::size_t signals = 0;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            const std::vector<std::string> found = words(line);
+            for (std::size_t n = 0; n + 1 < found.size(); ++n) {
+                // Comments and attributes of signals name a signal, they are none.
+                const bool named =
+                    n > 0 && (found[n - 1] == "CM_" || found[n - 1] == "BA_DEF_" || found[n - 1] == "\"");
+                if (found[n] != "SG_" || named)
+                    continue;
+                ++signals;
+                EXPECT_EQ(known.count(found[n + 1]), 1u) << found[n + 1];
+            }
+        }
+        EXPECT_GT(signals, 0u);
+    }
 }
 
 TEST(DbcReader, ReadsLargeFilesAndStopsWhenCancelled)
