@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -123,9 +124,9 @@ TEST(CanDatabaseLayout, ScalesBecomeMultiplierAndDivisor)
 }
 
 // Everything of the database chosen.
-std::set<CanDatabaseSignalRef> All(const DbcDatabase& db)
+CanDatabaseChoice All(const DbcDatabase& db)
 {
-    std::set<CanDatabaseSignalRef> chosen;
+    CanDatabaseChoice chosen;
     for (std::size_t m = 0; m < db.Messages.size(); ++m)
         for (std::size_t s = 0; s < db.Messages[m].Signals.size(); ++s)
             chosen.insert({m, s});
@@ -163,6 +164,16 @@ protected:
         request.IsChannelFree = [](std::int16_t) { return true; };
         request.ConfirmReplace = std::move(confirm);
         return ImportCanDatabase(request, setup, channels);
+    }
+    // Over the fixture's dictionary, with the channels free that the test says.
+    CanDatabaseImportResult ImportWhereFree(const DbcDatabase& db, CAN_COMMS_SETUP& setup,
+                                            std::function<bool(std::int16_t)> isFree)
+    {
+        CanDatabaseImportRequest request;
+        request.Database = &db;
+        request.Chosen = All(db);
+        request.IsChannelFree = std::move(isFree);
+        return ImportCanDatabase(request, setup, *Doc.Document.GetChannelList());
     }
     std::string ChannelName(const DATA_INFO& entry) const
     {
@@ -225,7 +236,8 @@ TEST_F(CanDatabaseImport, OneMessageMakesASingleTemplateWithRenamedChannels)
     EXPECT_EQ(spare.GetMultiplier(), 25);
     EXPECT_EQ(spare.GetDivisor(), 4);
     ASSERT_EQ(result.Notes.size(), 1u);
-    EXPECT_EQ(result.Notes[0], "Coolant_Temperature_Of_The_Block: the channel is named Coolant_Temperature_Of_The_Bl");
+    EXPECT_EQ(result.Notes[0],
+              "Engine.Coolant_Temperature_Of_The_Block: the channel is named Coolant_Temperature_Of_The_Bl");
 }
 
 // The spellings CAN databases use for units become the dictionary's units.
@@ -234,13 +246,17 @@ TEST_F(CanDatabaseImport, DatabaseUnitSpellingsTakeTheDictionarysUnits)
     const struct {
         const char* unit;
         std::int32_t dataType;
+        const char* factor = "1";
     } cases[] = {
         {"Cel", dtTemperature}, {"degC", dtTemperature}, {"\xc2\xb0" "C", dtTemperature}, {"rpm", dtRotationalSpeed},
         {"kPa", dtPressure},    {"bar", dtPressure},     {"unknown", dtUnitless},
+        // An acceleration in steps of 0.001 G: m/s2 of 0.01 and 0.001.
+        {"m/s2", dtAcceleration, "0.01"}, {"m/s^2", dtAcceleration, "0.001"}, {"G", dtAcceleration},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
-        const DbcDatabase db = Read(std::string("BO_ 16 A: 8 E\n SG_ S : 7|8@0+ (1,0) [0|255] \"") + c.unit + "\" X\n");
+        const DbcDatabase db = Read(std::string("BO_ 16 A: 8 E\n SG_ S : 7|8@0+ (") + c.factor
+                                    + ",0) [0|255] \"" + c.unit + "\" X\n");
         CAN_COMMS_SETUP setup;
         CanDatabaseDocument doc;
         const CanDatabaseImportResult result = ImportInto(*doc.Document.GetChannelList(), db, setup);
@@ -335,13 +351,16 @@ TEST_F(CanDatabaseImport, ScalingsAndChannelsThatCannotBeHadAreListed)
     const CanDatabaseImportResult taken = ImportCanDatabase(request, none, *Doc.Document.GetChannelList());
     EXPECT_EQ(taken.SignalsImported, 0);
     ASSERT_EQ(taken.LeftOut.size(), 4u);
-    EXPECT_EQ(taken.LeftOut[3].Reason, "no free user-defined channel is left in the channel dictionary");
+    EXPECT_EQ(taken.LeftOut[3].Reason, "it has no unit, and no free unitless user-defined channel is left in the "
+                                       "channel dictionary (a channel of a unit would give it that unit)");
     EXPECT_EQ(none.CountEntriesWithChannel(false), 0);
 }
 
 TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
 {
-    // Seventeen messages of seventeen signals: sixteen of sixteen fit.
+    // Seventeen messages of seventeen signals: sixteen of sixteen fit, into
+    // the 256 unitless channels of a fresh installation.
+    dbctest::ShippedDictionaryDocument shipped;
     std::string text;
     for (int m = 0; m < 17; ++m) {
         text += "BO_ " + std::to_string(0x200 + m) + " M" + std::to_string(m) + ": 64 E\n";
@@ -351,7 +370,7 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
     }
     const DbcDatabase db = Read(text);
     CAN_COMMS_SETUP setup;
-    const CanDatabaseImportResult result = Import(db, setup);
+    const CanDatabaseImportResult result = ImportInto(shipped.Channels(), db, setup);
     EXPECT_EQ(result.MessagesImported, 16);
     EXPECT_EQ(result.SignalsImported, 16 * 16);
     ASSERT_EQ(result.LeftOut.size(), 17u);
@@ -378,6 +397,78 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
     EXPECT_TRUE(hex == before);
 }
 
+// A signal without a unit, or of a unit no data type knows, never takes a
+// channel of another unit: with no unitless channel free it is refused,
+// whatever typed channels are free; and what is imported is exported with
+// the unit the signal had.
+TEST_F(CanDatabaseImport, ASignalNeverTakesTheUnitOfAnotherChannel)
+{
+    const DbcDatabase db = Read("BO_ 16 A: 8 E\n"
+                                " SG_ Counter : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                " SG_ Lambda : 15|8@0+ (0.01,0) [0|2.55] \"lambda\" X\n"
+                                " SG_ Coolant : 23|8@0+ (1,-40) [-40|215] \"C\" X\n");
+    ChannelList& channels = *Doc.Document.GetChannelList();
+    const auto unitless = [&channels](std::int16_t id) {
+        CHANNEL_LIST_ENTRY entry;
+        return channels.TryGetChannel(id, entry) && entry.DataType == dtUnitless;
+    };
+    // Every unitless channel is generated elsewhere; typed ones are free.
+    CAN_COMMS_SETUP none;
+    const CanDatabaseImportResult refused =
+        ImportWhereFree(db, none, [&unitless](std::int16_t id) { return !unitless(id); });
+    EXPECT_EQ(LeftOutText(refused),
+              "A.Counter: it has no unit, and no free unitless user-defined channel is left in the channel dictionary "
+              "(a channel of a unit would give it that unit)\n"
+              "A.Lambda: no free user-defined channel of a data type that knows \"lambda\", nor a unitless one, is "
+              "left in the channel dictionary\n");
+    ASSERT_EQ(refused.SignalsImported, 1);
+    CHANNEL_LIST_ENTRY coolant;
+    ASSERT_TRUE(channels.TryGetChannel(none.GetEntry(0).GetReceivedChannel(), coolant));
+    EXPECT_EQ(coolant.DataType, dtTemperature);
+
+    CAN_COMMS_SETUP setup;
+    ASSERT_EQ(Import(db, setup).SignalsImported, 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(unitless(setup.GetEntry(i).GetReceivedChannel())) << i;
+    DbcDatabase exported;
+    BuildTemplateCanDatabase(setup, channels, exported);
+    ASSERT_EQ(exported.Messages.size(), 1u);
+    std::vector<std::string> units;
+    for (const DbcSignal& signal : exported.Messages[0].Signals)
+        units.push_back(signal.Unit);
+    EXPECT_EQ(units, (std::vector<std::string> {"", "lambda", "C"}));
+}
+
+// A signal only a coarser channel holds is imported with a warning naming
+// it and both resolutions; value tables, which a template does not keep,
+// are noted.
+TEST_F(CanDatabaseImport, CoarserChannelsAreWarnedOfAndValueTablesNoted)
+{
+    const DbcDatabase db = Read("BO_ 16 Chassis: 8 E\n"
+                                " SG_ Gear : 7|8@0+ (1,0) [0|8] \"\" X\n"
+                                " SG_ Yaw : 15|16@0- (0.0625,0) [-2048|2047.9375] \"deg/s\" X\n"
+                                "VAL_ 16 Gear 0 \"Neutral\" 1 \"First\" 2 \"Second\" ;\n");
+    ChannelList& channels = *Doc.Document.GetChannelList();
+    // The unitless channels but the first generated elsewhere: the gear
+    // takes that one, and the yaw rate has only rotational speed channels.
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = ImportWhereFree(db, setup, [&channels](std::int16_t id) {
+        CHANNEL_LIST_ENTRY entry;
+        return channels.TryGetChannel(id, entry) && (entry.DataType != dtUnitless || id == 1144);
+    });
+    EXPECT_EQ(LeftOutText(result), "");
+    EXPECT_EQ(result.SignalsImported, 2);
+    EXPECT_EQ(result.Warnings, std::vector<std::string> {"Chassis.Yaw: its resolution 0.0625 deg/s is finer than the "
+                                                         "channel's steps of 3.6 deg/s"});
+    EXPECT_EQ(result.Notes, std::vector<std::string> {"Chassis.Gear: its value table of 3 values is not kept; a "
+                                                      "template keeps none"});
+    std::vector<std::string> report;
+    DbcDatabase exported;
+    BuildTemplateCanDatabase(setup, channels, exported, &report);
+    EXPECT_TRUE(std::any_of(report.begin(), report.end(),
+                            [](const std::string& line) { return line.find("value tables (VAL_)") != std::string::npos; }));
+}
+
 // Import, save the configuration, open it again, export: canmatrix reads
 // the export as the original, signal by signal.
 // Whether a channel is free is asked of the configuration, which walks
@@ -386,12 +477,13 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
 TEST_F(CanDatabaseImport, TheConfigurationIsAskedOnceAChannel)
 {
     dbctest::ShippedDictionaryDocument shipped;
+    static const char* const kUnits[] = {"C", "kPa", "rpm", ""};
     std::string text;
     for (int m = 0; m < 16; ++m) {
         text += "BO_ " + std::to_string(0x400 + m) + " Fd" + std::to_string(m) + ": 64 Hub\n";
         for (int s = 0; s < 16; ++s)
             text += " SG_ Fd" + std::to_string(m) + "_" + std::to_string(s) + " : " + std::to_string(8 * s + 7)
-                    + "|8@0+ (1,0) [0|255] \"" + (s % 2 == 0 ? "C" : "") + "\" X\n";
+                    + "|8@0+ (1,0) [0|255] \"" + kUnits[s % 4] + "\" X\n";
     }
     const DbcDatabase db = Read(text);
     std::map<std::int16_t, int> asked;
@@ -532,10 +624,13 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
     RoundTrip(written, result, setup);
 }
 
-// The export keeps each message's length and frame kind: canmatrix, which
-// refuses a frame of another length than its message's, decodes real frames
-// of the original lengths, fields off a byte boundary and single bits too.
-TEST_F(CanDatabaseRoundTrip, ExportedMessagesDecodeFramesOfTheirOwnLength)
+// A template keeps no message lengths or frame kinds: the export writes a
+// classic frame of 8 bytes, or the shortest CAN FD frame that holds what
+// the entries read, and the import says where that is not what the file
+// had. canmatrix, which refuses a frame of another length than its
+// message's, decodes frames of those lengths, fields off a byte boundary
+// and single bits too.
+TEST_F(CanDatabaseRoundTrip, ExportedMessagesAreClassicOrFdFramesThatDecode)
 {
     const std::string path = Path("lengths.dbc");
     std::ofstream(path, std::ios::binary)
@@ -545,27 +640,49 @@ TEST_F(CanDatabaseRoundTrip, ExportedMessagesDecodeFramesOfTheirOwnLength)
            " SG_ Fault : 8|1@1+ (1,0) [0|1] \"\" X\n"
            "BO_ 1553 PdmFd: 64 Pdm\n"
            " SG_ Last : 511|8@0+ (1,0) [0|255] \"\" X\n"
+           "BO_ 1554 PdmFdHead: 64 Pdm\n"
+           " SG_ Head : 7|8@0+ (1,0) [0|255] \"\" X\n"
+           "BO_ 1555 PdmOdd: 19 Pdm\n"
+           " SG_ Tail : 151|8@0+ (1,0) [0|255] \"\" X\n"
+           "BO_ 1556 PdmFull: 8 Pdm\n"
+           " SG_ Whole : 7|8@0+ (1,0) [0|255] \"\" X\n"
            "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
-           "BA_ \"VFrameFormat\" BO_ 1553 2;\n";
+           "BA_ \"VFrameFormat\" BO_ 1553 2;\nBA_ \"VFrameFormat\" BO_ 1554 2;\nBA_ \"VFrameFormat\" BO_ 1555 2;\n";
     CAN_COMMS_SETUP setup;
     CanDatabaseImportResult result;
     ImportFile(path, setup, result);
-    ASSERT_EQ(result.SignalsImported, 3) << LeftOutText(result);
+    ASSERT_EQ(result.SignalsImported, 6) << LeftOutText(result);
+    const std::string keeps = "; a template keeps no message length or frame kind, so its export is ";
+    EXPECT_EQ(result.Notes, (std::vector<std::string> {
+                                "PdmShort.Current: the unit \"A\" is kept as the abbreviation \"A\"",
+                                "PdmShort: a classic frame of 2 bytes" + keeps + "a classic frame of 8 bytes",
+                                "PdmFdHead: a CAN FD frame of 64 bytes" + keeps + "a classic frame of 8 bytes",
+                                "PdmOdd: a CAN FD frame of 19 bytes" + keeps + "a CAN FD frame of 20 bytes",
+                            }));
     RoundTrip(path, result, setup);
 
     const std::string exported = Path("Exported.dbc");
-    int status = 0;
-    QString said = Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("610"),
-                         QStringLiteral("123F")},
-                        status);
-    EXPECT_EQ(status, 0) << said.toStdString();
-    // canmatrix says on its error stream which of its formats it lacks.
-    EXPECT_TRUE(said.startsWith(QStringLiteral("length 2\nCurrent=29.1\nFault=1\n"))) << said.toStdString();
-    said = Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("611"),
-                 QString(QStringLiteral("00")).repeated(63) + QStringLiteral("2A")},
-                status);
-    EXPECT_EQ(status, 0) << said.toStdString();
-    EXPECT_TRUE(said.startsWith(QStringLiteral("length 64 fd\nLast=42\n"))) << said.toStdString();
+    const struct {
+        const char* id;
+        QString data;
+        const char* decoded;
+    } frames[] = {
+        {"610", QStringLiteral("123F000000000000"), "length 8\nCurrent=29.1\nFault=1\n"},
+        {"611", QString(QStringLiteral("00")).repeated(63) + QStringLiteral("2A"), "length 64 fd\nLast=42\n"},
+        {"612", QStringLiteral("2A00000000000000"), "length 8\nHead=42\n"},
+        {"613", QString(QStringLiteral("00")).repeated(18) + QStringLiteral("2A00"), "length 20 fd\nTail=42\n"},
+        {"614", QStringLiteral("2A00000000000000"), "length 8\nWhole=42\n"},
+    };
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.id);
+        int status = 0;
+        const QString said =
+            Peer({QStringLiteral("decode"), QString::fromStdString(exported), QLatin1String(frame.id), frame.data},
+                 status);
+        EXPECT_EQ(status, 0) << said.toStdString();
+        // canmatrix says on its error stream which of its formats it lacks.
+        EXPECT_TRUE(said.startsWith(QLatin1String(frame.decoded))) << said.toStdString();
+    }
 }
 
 // The reader's hand-written files of one construct each, imported and

@@ -21,7 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +90,25 @@ private:
     std::deque<std::function<int(QDialog&)>> m_steps;
 };
 
+// One row of the chooser's tree as the view shows it.
+struct ChooserRow {
+    const TFormCanDatabaseImport* Chooser;
+    QModelIndex Index;
+
+    QString Text(int column) const { return Index.sibling(Index.row(), column).data().toString(); }
+    Qt::CheckState CheckState() const { return static_cast<Qt::CheckState>(Index.data(Qt::CheckStateRole).toInt()); }
+    Qt::ItemFlags Flags() const { return Index.flags(); }
+    int ChildCount() const { return Chooser->TreeSignals->model()->rowCount(Index); }
+    ChooserRow Child(int n) const { return {Chooser, Chooser->TreeSignals->model()->index(n, 0, Index)}; }
+    bool Expanded() const { return Chooser->TreeSignals->isExpanded(Index); }
+};
+
+int MessageCount(const TFormCanDatabaseImport& chooser) { return chooser.TreeSignals->model()->rowCount(); }
+ChooserRow MessageRow(const TFormCanDatabaseImport& chooser, int message)
+{
+    return {&chooser, chooser.TreeSignals->model()->index(message, 0)};
+}
+
 const char* const kTwoMessages = "BU_: Ecu\n"
                                  "BO_ 1280 Engine: 8 Ecu\n"
                                  " SG_ Rpm : 7|16@0+ (1,0) [0|65535] \"rpm\" Logger\n"
@@ -145,29 +164,39 @@ TEST_F(FormCanDatabase, ChosenSignalsBecomeTheTemplatesMessagesAndOkKeepsThem)
     QString report;
     dialogs.File(path)
         .Choose([](TFormCanDatabaseImport& chooser) {
-            ASSERT_EQ(chooser.TreeSignals->topLevelItemCount(), 2);
-            const QTreeWidgetItem* engine = chooser.TreeSignals->topLevelItem(0);
-            EXPECT_EQ(engine->text(0), QStringLiteral("Engine"));
-            EXPECT_EQ(engine->text(1), QStringLiteral("Ecu"));
-            EXPECT_EQ(engine->text(2), QStringLiteral("500"));
-            EXPECT_EQ(engine->text(3), QStringLiteral("20 ms"));
-            EXPECT_EQ(engine->child(0)->text(0), QStringLiteral("Rpm  7|16@0+ [rpm]"));
-            EXPECT_EQ(engine->child(0)->checkState(0), Qt::Checked);
-            // A message with a signal that cannot be taken is partly ticked.
-            EXPECT_EQ(engine->checkState(0), Qt::PartiallyChecked);
-            EXPECT_EQ(chooser.TreeSignals->topLevelItem(1)->checkState(0), Qt::Checked);
+            ASSERT_EQ(MessageCount(chooser), 2);
+            const ChooserRow engine = MessageRow(chooser, 0);
+            EXPECT_EQ(engine.Text(0), QStringLiteral("Engine"));
+            EXPECT_EQ(engine.Text(1), QStringLiteral("Ecu"));
+            EXPECT_EQ(engine.Text(2), QStringLiteral("500"));
+            EXPECT_EQ(engine.Text(3), QStringLiteral("20 ms"));
+            EXPECT_EQ(engine.Child(0).Text(0), QStringLiteral("Rpm  7|16@0+ [rpm]"));
+            EXPECT_EQ(engine.Child(0).CheckState(), Qt::Checked);
+            // A message is ticked when all it can give is, whatever cannot be taken.
+            EXPECT_EQ(engine.CheckState(), Qt::Checked);
+            EXPECT_EQ(MessageRow(chooser, 1).CheckState(), Qt::Checked);
             // What cannot be taken is shown unticked with its reason before OK.
-            const QTreeWidgetItem* spare = engine->child(2);
-            EXPECT_EQ(spare->checkState(0), Qt::Unchecked);
-            EXPECT_FALSE(spare->flags() & Qt::ItemIsUserCheckable);
-            EXPECT_EQ(spare->text(4), QStringLiteral("little-endian (Intel) over more than one byte; the entries "
-                                                     "read the most significant byte first"));
-            EXPECT_EQ(engine->text(4), QStringLiteral("1 signal cannot be taken"));
-            EXPECT_TRUE(engine->isExpanded());
+            const ChooserRow spare = engine.Child(2);
+            EXPECT_EQ(spare.CheckState(), Qt::Unchecked);
+            EXPECT_FALSE(spare.Flags() & Qt::ItemIsUserCheckable);
+            EXPECT_EQ(spare.Text(4), QStringLiteral("little-endian (Intel) over more than one byte; the entries "
+                                                    "read the most significant byte first"));
+            EXPECT_EQ(engine.Text(4), QStringLiteral("1 signal cannot be taken"));
+            EXPECT_TRUE(engine.Expanded());
             chooser.resize(640, 400);
             EXPECT_TRUE(chooser.grab().save(kvrtest::ArtefactPath(QStringLiteral("can-database-import.png"))));
-            // Ticking the whole message takes none that cannot be taken.
-            chooser.Tick(0, -1, true);
+            // The message's tick, as the view sets it, clears and ticks all
+            // its signals but those that cannot be taken.
+            QAbstractItemModel* model = chooser.TreeSignals->model();
+            EXPECT_TRUE(model->setData(engine.Index, Qt::Unchecked, Qt::CheckStateRole));
+            EXPECT_EQ(engine.CheckState(), Qt::Unchecked);
+            EXPECT_EQ(engine.Child(1).CheckState(), Qt::Unchecked);
+            EXPECT_EQ(chooser.Chosen().size(), 1u);
+            EXPECT_FALSE(model->setData(spare.Index, Qt::Checked, Qt::CheckStateRole));
+            EXPECT_EQ(model->setData(engine.Child(1).Index, Qt::Checked, Qt::CheckStateRole), true);
+            EXPECT_EQ(engine.CheckState(), Qt::PartiallyChecked);
+            EXPECT_TRUE(model->setData(engine.Index, Qt::Checked, Qt::CheckStateRole));
+            EXPECT_EQ(spare.CheckState(), Qt::Unchecked);
             EXPECT_EQ(chooser.Chosen().size(), 3u);
             chooser.Tick(0, 1, false);
         })
@@ -340,9 +369,9 @@ TEST_F(FormCanDatabase, TheReportListsEveryWarningAndRefusal)
     QString report;
     dialogs.File(path)
         .Choose([](TFormCanDatabaseImport& chooser) {
-            const QTreeWidgetItem* engine = chooser.TreeSignals->topLevelItem(0);
-            ASSERT_EQ(engine->childCount(), 61);
-            EXPECT_TRUE(engine->child(60)->text(4).startsWith(QStringLiteral("multiplexed")));
+            const ChooserRow engine = MessageRow(chooser, 0);
+            ASSERT_EQ(engine.ChildCount(), 61);
+            EXPECT_TRUE(engine.Child(60).Text(4).startsWith(QStringLiteral("multiplexed")));
         })
         .Report(&report);
     form.ButtonImportDatabaseClick();
@@ -374,6 +403,9 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     // What a template cannot hold is said.
     EXPECT_TRUE(report.startsWith(QStringLiteral("Exported 2 messages to 'out.dbc'.\n"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("A template keeps no message lengths"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Engine_500: written as a classic frame of 8 bytes; its channels are "
+                                               "read from its first 3 bytes.")))
+        << report.toStdString();
     std::ifstream in(exported, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -382,9 +414,9 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     ASSERT_EQ(reading.Database.Messages.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Id, 0x500u);
     EXPECT_EQ(reading.Database.Messages[0].Name, "Engine_500");
-    // As long as the bytes its channels are read from.
-    EXPECT_EQ(reading.Database.Messages[0].Length, 3);
-    EXPECT_EQ(reading.Database.Messages[1].Length, 1);
+    // A template keeps no lengths: classic frames of 8 bytes.
+    EXPECT_EQ(reading.Database.Messages[0].Length, 8);
+    EXPECT_EQ(reading.Database.Messages[1].Length, 8);
     ASSERT_EQ(reading.Database.Messages[0].Signals.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Name, "Coolant");
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Offset, -40);
