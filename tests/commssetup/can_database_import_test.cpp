@@ -3,6 +3,7 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/units/data_types.h"
 #include "comms/dbc_reader.h"
+#include "commssetup/can_signal_fit.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "config/tree/function_sections.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -469,6 +471,65 @@ TEST_F(CanDatabaseImport, CoarserChannelsAreWarnedOfAndValueTablesNoted)
                             [](const std::string& line) { return line.find("value tables (VAL_)") != std::string::npos; }));
 }
 
+// What the chooser greys and marks coarser before OK is what the import
+// then leaves out and warns of, with the same reason, for every kind of
+// obstacle: layout, scaling, the unit's own offset, no channel of its unit.
+TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
+{
+    const char* const kSignals[] = {
+        " SG_ Fine : 7|16@0+ (0.5,-40) [-40|100] \"C\" X\n",
+        " SG_ Yaw : 7|16@0- (0.0625,0) [-2048|2047.9375] \"deg/s\" X\n",
+        " SG_ Fahrenheit : 7|16@0+ (1,0) [0|300] \"\xc2\xb0" "F\" X\n",
+        " SG_ Offset : 7|16@0+ (1,-40.05) [0|300] \"C\" X\n",
+        " SG_ Counter : 7|16@0+ (1,0) [0|65535] \"\" X\n",
+        " SG_ Lambda : 7|16@0+ (0.001,0) [0|65] \"lambda\" X\n",
+        " SG_ Pi : 7|16@0+ (3.14159265358979,0) [0|1] \"kPa\" X\n",
+        " SG_ Intel : 0|16@1+ (1,0) [0|1] \"rpm\" X\n",
+        " SG_ Zero : 7|16@0+ (0,0) [0|1] \"rpm\" X\n",
+    };
+    std::string text;
+    for (std::size_t m = 0; m < std::size(kSignals); ++m)
+        text += "BO_ " + std::to_string(0x100 + m) + " M" + std::to_string(m) + ": 8 E\n" + kSignals[m];
+    const DbcDatabase db = Read(text);
+    ChannelList& channels = *Doc.Document.GetChannelList();
+    // No unitless channel is free.
+    const auto isFree = [&channels](std::int16_t id) {
+        CHANNEL_LIST_ENTRY entry;
+        return channels.TryGetChannel(id, entry) && entry.DataType != dtUnitless;
+    };
+    const CanChannelPool pool(channels, isFree, {});
+    CanDatabaseJudgement judgement;
+    ASSERT_TRUE(JudgeCanDatabase(db, pool, judgement));
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = ImportWhereFree(db, setup, isFree);
+
+    std::map<std::string, std::string> leftOut;
+    for (const CanDatabaseLeftOut& left : result.LeftOut)
+        leftOut[left.Message + "." + left.Signal] = left.Reason;
+    std::set<std::string> warned;
+    for (const std::string& warning : result.Warnings)
+        warned.insert(warning.substr(0, warning.find(':')));
+    int refused = 0;
+    for (std::size_t m = 0; m < db.Messages.size(); ++m) {
+        const DbcMessage& message = db.Messages[m];
+        const std::string name = message.Name.Str() + "." + message.Signals[0].Name.Str();
+        SCOPED_TRACE(name);
+        const std::uint8_t state = judgement.State(m, 0);
+        const CanSignalFit fit = FitCanSignal(message, message.Signals[0], pool);
+        EXPECT_EQ((state & CanDatabaseJudgement::kRefused) != 0, leftOut.count(name) != 0);
+        EXPECT_EQ(fit.Refusal, leftOut.count(name) != 0 ? leftOut[name] : std::string());
+        EXPECT_EQ((state & CanDatabaseJudgement::kCoarser) != 0, warned.count(name) != 0);
+        refused += (state & CanDatabaseJudgement::kRefused) != 0 ? 1 : 0;
+        EXPECT_EQ(judgement.Refused[m], (state & CanDatabaseJudgement::kRefused) != 0 ? 1u : 0u);
+    }
+    // The °F signal and the one of another unit meet their own obstacles.
+    EXPECT_EQ(refused, 7);
+    EXPECT_EQ(warned, std::set<std::string> {"M1.Yaw"});
+    EXPECT_EQ(leftOut["M2.Fahrenheit"],
+              "its unit F has an offset of its own (32 F at 0 C) that no adder in the channel's steps of 0.1 C holds");
+    EXPECT_EQ(leftOut["M3.Offset"], "its offset -40.05 cannot be held as an adder");
+}
+
 // Import, save the configuration, open it again, export: canmatrix reads
 // the export as the original, signal by signal.
 // Whether a channel is free is asked of the configuration, which walks
@@ -843,6 +904,107 @@ TEST_F(CanDatabaseRoundTrip, TheShippedDictionaryHoldsTheLargestTemplates)
         EXPECT_TRUE(setup.IsCompound());
         RoundTripOf(shipped, path, result, setup);
     }
+}
+
+// DBC names are C identifiers: what is not is spelled in ASCII letters
+// where it has such a spelling, "_" where not, dropped when no letter.
+TEST(CanDatabaseExport, NamesAreWrittenAsCIdentifiers)
+{
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"Engine Speed", "Engine_Speed"},
+        {"\xc3\x96ldruck", "Oeldruck"},
+        {"Temp \xc3\xa4", "Temp_ae"},
+        {"Temp\xc3\xa9rature", "Temperature"},
+        {"Stra\xc3\x9f" "e", "Strasse"},
+        {"\xc3\x85ngstr\xc3\xb6m", "Angstroem"},
+        {"\xc3\x98l", "Ol"},
+        {"m/s\xc2\xb2", "ms2"},
+        {"2nd Gear", "_2nd_Gear"},
+        {"Oil Temp (Pre)", "Oil_Temp_Pre"},
+        {"\xce\xb1 angle", "__angle"},
+        {"\xe6\xb8\xa9\xe5\xba\xa6", "__"},
+        {"\xc2\xb0%", "Unknown"},
+        {"", "Unknown"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DbcAsciiName(c.text), c.name) << c.text;
+}
+
+// A template whose channels have names beyond ASCII: every name of the
+// export is a C identifier, made unique, each channel's own name in its
+// signal's comment; the project's reader and canmatrix read it so.
+TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheNamesInComments)
+{
+    ChannelList& channels = *Doc.Document.GetChannelList();
+    // The dictionary's names are 8-bit (Windows-1252) texts.
+    const char* const kNames[] = {"\xd6ldruck", "Oeldruck", "Temp\xe9rature", "Stra\xdf" "e", "Oil Temp", "Gear"};
+    CAN_COMMS_SETUP setup;
+    setup.SetName("Pr\xfc" "fstand");
+    for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i) {
+        const std::int16_t id = static_cast<std::int16_t>(1144 + i);
+        CHANNEL_LIST_ENTRY channel;
+        ASSERT_TRUE(channels.TryGetChannel(id, channel));
+        SetFixedFieldText(channel.Name, CHANNEL_LIST_ENTRY::kNameSize, kNames[i]);
+        channels.SetChannel(id, channel);
+        DATA_INFO entry;
+        entry.SetReceivedChannel(id);
+        entry.SetOffset(static_cast<std::int16_t>(i));
+        entry.SetLength(1);
+        entry.SetMask(0xFF);
+        entry.SetMultiplier(1);
+        entry.SetDivisor(1);
+        entry.SetUnsigned(true);
+        setup.SetEntry(i, entry);
+    }
+    setup.SetChannelCount(0, static_cast<int>(std::size(kNames)));
+    setup.SetBaseAddress(0x321);
+
+    std::vector<std::string> report;
+    DbcDatabase exported;
+    BuildTemplateCanDatabase(setup, channels, exported, &report);
+    std::string text;
+    WriteDbcFile(text, &exported);
+    const std::string path = Path("Names.dbc");
+    std::ofstream(path, std::ios::binary) << text;
+
+    // name, comment
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Oeldruck", "\xc3\x96ldruck"}, {"Oeldruck_2", "Oeldruck"}, {"Temperature", "Temp\xc3\xa9rature"},
+        {"Strasse", "Stra\xc3\x9f" "e"}, {"Oil_Temp", "Oil Temp"},  {"Gear", ""},
+    };
+    const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*");
+    const DbcReading reading = ReadDbcText(text);
+    ASSERT_TRUE(reading.Parsed()) << reading.Error;
+    EXPECT_TRUE(reading.Warnings.empty());
+    ASSERT_EQ(reading.Database.Messages.size(), 1u);
+    const DbcMessage& message = reading.Database.Messages[0];
+    EXPECT_EQ(message.Name, "Pruefstand_321");
+    EXPECT_EQ(message.Transmitter, "Pruefstand");
+    ASSERT_EQ(reading.Database.Nodes.size(), 1u);
+    EXPECT_EQ(reading.Database.Nodes[0].Comment, "Pr\xc3\xbc" "fstand");
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const DbcSignal& signal : message.Signals) {
+        EXPECT_TRUE(std::regex_match(signal.Name.Str(), identifier)) << signal.Name;
+        read.emplace_back(signal.Name, signal.Details().Comment);
+    }
+    EXPECT_EQ(read, expected);
+    EXPECT_NE(std::find(report.begin(), report.end(),
+                        "Pruefstand_321.Oeldruck: the channel's name \"\xc3\x96ldruck\" is not a DBC name; it is in the "
+                        "signal's comment."),
+              report.end());
+
+    int status = 0;
+    const QString said = Peer({QStringLiteral("names"), QString::fromStdString(path)}, status);
+    ASSERT_EQ(status, 0) << said.toStdString();
+    QString wanted = QStringLiteral("node Pruefstand\nframe 321 Pruefstand_321\n");
+    for (const auto& [name, comment] : expected)
+        wanted += QStringLiteral(" signal ") + QString::fromStdString(name) + QLatin1Char(' ')
+                  + QString::fromStdString(comment) + QLatin1Char('\n');
+    // canmatrix says on its error stream which of its formats it lacks.
+    EXPECT_TRUE(said.contains(wanted)) << said.toStdString();
 }
 
 } // namespace

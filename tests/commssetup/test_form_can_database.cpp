@@ -13,7 +13,10 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -63,13 +66,16 @@ public:
         });
         return *this;
     }
-    // The import's or export's report: its top line, then its lines.
-    DialogScript& Report(QString* text)
+    // The import's or export's report: its top line, then its lines; the
+    // box itself to look at, when asked.
+    DialogScript& Report(QString* text, std::function<void(TFormMemoMessageBox&)> look = nullptr)
     {
-        m_steps.push_back([text](QDialog& dialog) {
+        m_steps.push_back([text, look](QDialog& dialog) {
             auto& box = dynamic_cast<TFormMemoMessageBox&>(dialog);
             EXPECT_EQ(box.objectName(), QStringLiteral("FormCanDatabaseReport"));
             *text = box.LabelTop->text() + QLatin1Char('\n') + box.MemoMessage->toPlainText();
+            if (look)
+                look(box);
             return int(QDialog::Accepted);
         });
         return *this;
@@ -490,6 +496,85 @@ TEST_F(FormCanDatabase, CancelGivesTheRenamedChannelsBackAndOkKeepsThem)
     CHANNEL_LIST_ENTRY coolant;
     ASSERT_TRUE(doc.Channels().TryGetChannel(kept.GetEntry(1).GetReceivedChannel(), coolant));
     EXPECT_NE(coolant.UserDefined, 0);
+}
+
+// A signal that only a coarser channel holds is shown with its warning
+// before OK, and the report lists it; the chooser's model is a sound Qt
+// item model.
+TEST_F(FormCanDatabase, TheChooserShowsASignalGoingIntoACoarserChannelBeforeOk)
+{
+    dbctest::ShippedDictionaryDocument doc;
+    CAN_COMMS_SETUP record = m_record;
+    TFormCommsSetup form(nullptr, nullptr, &doc.Document, 0, &record);
+    const std::string path = Put("fine.dbc", "BO_ 1280 Engine: 8 Ecu\n"
+                                             " SG_ Rpm : 7|16@0+ (1,0) [0|16000] \"rpm\" X\n"
+                                             " SG_ Tiny : 23|8@0+ (0.001,0) [0|0.255] \"\" X\n");
+    const QString warning = QStringLiteral("its resolution 0.001 is finer than the channel's steps of 0.01");
+    DialogScript dialogs;
+    QString report;
+    dialogs.File(path)
+        .Choose([&warning](TFormCanDatabaseImport& chooser) {
+            QAbstractItemModelTester tester(chooser.TreeSignals->model(),
+                                            QAbstractItemModelTester::FailureReportingMode::Warning);
+            const ChooserRow engine = MessageRow(chooser, 0);
+            EXPECT_EQ(engine.Text(5), QStringLiteral("1 signal into a coarser channel"));
+            EXPECT_EQ(engine.Child(0).Text(5), QString());
+            EXPECT_EQ(engine.Child(1).Text(5), warning);
+            // Still ticked: it is imported, with the warning.
+            EXPECT_EQ(engine.Child(1).CheckState(), Qt::Checked);
+            chooser.Tick(0, 0, false);
+            chooser.Tick(0, 0, true);
+        })
+        .Report(&report);
+    form.ButtonImportDatabaseClick();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Imported 2 signals of 1 message.\n"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Imported into a coarser channel:\nEngine.Tiny: ") + warning))
+        << report.toStdString();
+}
+
+// The report box is as wide as its longest line, within the screen's work
+// area (a longer line scrolls), and as high as its lines where that fits.
+TEST_F(FormCanDatabase, TheReportBoxIsWideEnoughForItsLinesWithinTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int nameLength : {30, 400}) {
+        SCOPED_TRACE(nameLength);
+        CAN_COMMS_SETUP record = m_record;
+        TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &record);
+        const std::string name = "Signal" + std::string(static_cast<std::size_t>(nameLength), 'x');
+        // Its note says the name the channel gets instead.
+        const std::string path = Put("long.dbc", "BO_ 1280 Engine: 8 Ecu\n SG_ " + name
+                                                     + " : 7|16@0+ (1,0) [0|65535] \"\" X\n");
+        DialogScript dialogs;
+        QString report;
+        int widest = 0;
+        QSize box;
+        QSize memo;
+        bool inside = false;
+        dialogs.File(path)
+            .Choose([](TFormCanDatabaseImport&) {})
+            .Report(&report, [&](TFormMemoMessageBox& shown) {
+                for (const QString& line : shown.MemoMessage->toPlainText().split(QLatin1Char('\n')))
+                    widest = std::max(widest, shown.MemoMessage->fontMetrics().horizontalAdvance(line));
+                shown.show();
+                box = shown.frameGeometry().size();
+                memo = shown.MemoMessage->size();
+                inside = shown.rect().contains(shown.MemoMessage->geometry());
+                shown.hide();
+            });
+        form.ButtonImportDatabaseClick();
+        ASSERT_TRUE(report.contains(QString::fromStdString(name))) << report.toStdString();
+        EXPECT_TRUE(inside) << "the box shows its whole list";
+        EXPECT_LE(box.width(), area.width());
+        EXPECT_LE(box.height(), area.height());
+        if (nameLength == 30) {
+            EXPECT_GT(widest, 374);
+            EXPECT_GT(memo.width(), widest) << "the longest line is cut";
+        } else {
+            EXPECT_GT(widest, area.width());
+            EXPECT_GT(box.width(), area.width() - 40) << "as wide as the screen allows";
+        }
+    }
 }
 
 } // namespace
