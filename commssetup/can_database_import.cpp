@@ -75,6 +75,14 @@ struct Laid {
     const DbcSignal* Signal = nullptr;
 };
 
+// The chosen signals of one message.
+struct Picked {
+    std::vector<CanDatabaseSignalRef>::const_iterator First;
+    std::vector<CanDatabaseSignalRef>::const_iterator Last;
+    std::vector<CanDatabaseSignalRef>::const_iterator begin() const { return First; }
+    std::vector<CanDatabaseSignalRef>::const_iterator end() const { return Last; }
+};
+
 // Where an imported message goes.
 struct Placement {
     int Slot = 0;
@@ -90,14 +98,15 @@ public:
 
     CanDatabaseImportResult Run()
     {
-        // The chosen signals of each message, in the database's order.
-        std::vector<std::pair<std::size_t, std::vector<std::size_t>>> chosen;
-        for (const CanDatabaseSignalRef& ref : m_request.Chosen) {
-            if (ref.Message >= m_db.Messages.size() || ref.Signal >= m_db.Messages[ref.Message].Signals.size())
-                continue;
-            if (chosen.empty() || chosen.back().first != ref.Message)
-                chosen.emplace_back(ref.Message, std::vector<std::size_t>());
-            chosen.back().second.push_back(ref.Signal);
+        // The chosen signals of each message, in the database's order: runs
+        // of the choice, which is in that order.
+        std::vector<std::pair<std::size_t, Picked>> chosen;
+        for (auto at = m_request.Chosen.begin(); at != m_request.Chosen.end(); ++at) {
+            if (at->Message >= m_db.Messages.size())
+                break;
+            if (chosen.empty() || chosen.back().first != at->Message)
+                chosen.emplace_back(at->Message, Picked {at, at});
+            chosen.back().second.Last = at + 1;
         }
 
         const bool hasChannels = m_setup.CountEntriesWithChannel(false) > 0;
@@ -118,7 +127,7 @@ public:
         for (const auto& [m, picked] : chosen) {
             if (importable.size() == 2)
                 break;
-            if (std::any_of(picked.begin(), picked.end(), [&](std::size_t s) { return CanLay(m, s); }))
+            if (std::any_of(picked.begin(), picked.end(), [&](const CanDatabaseSignalRef& ref) { return CanLay(ref); }))
                 importable.push_back(m);
         }
         if (importable.empty()) {
@@ -140,13 +149,17 @@ public:
             }
         }
         // Message by message, so that only one message's entries are held.
+        // A message with something to import that finds no place is told
+        // as a whole: its signals go with it.
         for (const auto& [m, picked] : chosen) {
-            std::vector<Laid> laid = Layouts(m, picked);
-            if (laid.empty())
+            if (std::none_of(picked.begin(), picked.end(), [&](const CanDatabaseSignalRef& ref) { return CanLay(ref); })) {
+                Layouts(m, picked);
                 continue;
+            }
             const std::optional<Placement> place = Place(m);
             if (!place)
                 continue;
+            std::vector<Laid> laid = Layouts(m, picked);
             // The channels of a message replaced are free for its successor.
             if (place->Replaces)
                 ReleaseSlot(place->Slot);
@@ -169,22 +182,26 @@ private:
         m_result.LeftOut.push_back({m_db.Messages[m].Name.Str(), signal.Name.Str(), reason});
     }
 
-    bool CanLay(std::size_t m, std::size_t s) const
+    bool CanLay(const CanDatabaseSignalRef& ref) const
     {
+        const DbcMessage& message = m_db.Messages[ref.Message];
         DATA_INFO entry;
         std::string reason;
-        return LayoutCanSignal(m_db.Messages[m].Signals[s], m_db.Messages[m].Length, entry, reason);
+        return ref.Signal < message.Signals.size()
+               && LayoutCanSignal(message.Signals[ref.Signal], message.Length, entry, reason);
     }
 
     // The entries of a message's chosen signals, laid out, without the ones
     // that cannot be held or overlap one taken before.
-    std::vector<Laid> Layouts(std::size_t m, const std::vector<std::size_t>& picked)
+    std::vector<Laid> Layouts(std::size_t m, const Picked& picked)
     {
         const DbcMessage& message = m_db.Messages[m];
         std::vector<Laid> laid;
         std::vector<std::pair<SignalBits, std::string>> taken;
-        for (const std::size_t s : picked) {
-            const DbcSignal& signal = message.Signals[s];
+        for (const CanDatabaseSignalRef& ref : picked) {
+            if (ref.Signal >= message.Signals.size())
+                continue;
+            const DbcSignal& signal = message.Signals[ref.Signal];
             DATA_INFO entry;
             std::string reason;
             if (!LayoutCanSignal(signal, message.Length, entry, reason)) {

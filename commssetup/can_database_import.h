@@ -57,6 +57,7 @@ public:
         if (at == m_refs.end() || ref < *at)
             m_refs.insert(at, ref);
     }
+    void reserve(std::size_t count) { m_refs.reserve(count); }
     std::size_t size() const { return m_refs.size(); }
     bool empty() const { return m_refs.empty(); }
     std::vector<CanDatabaseSignalRef>::const_iterator begin() const { return m_refs.begin(); }

@@ -43,6 +43,10 @@ CanDatabaseChoiceModel::CanDatabaseChoiceModel(const DbcDatabase& database, cons
 CanDatabaseChoice CanDatabaseChoiceModel::Chosen() const
 {
     CanDatabaseChoice chosen;
+    std::size_t ticked = 0;
+    for (const std::uint32_t count : m_ticked)
+        ticked += count;
+    chosen.reserve(ticked);
     for (std::size_t m = 0; m < m_database.Messages.size(); ++m) {
         if (m_ticked[m] == 0)
             continue;

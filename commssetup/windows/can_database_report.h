@@ -18,10 +18,9 @@ std::vector<QString> CanDatabaseImportReport(const DbcReading& reading, const Ca
 
 // Gives the box the lines under the top text, the box wide and high enough
 // for them within the work area of the owner's screen (its list scrolls
-// beyond that).
+// beyond that). The lines are given up as the box takes them.
 void FillCanDatabaseReport(TFormMemoMessageBox& box, const QWidget* owner, const QString& caption, const QString& top,
-                           const std::vector<QString>& lines);
+                           std::vector<QString> lines);
 
 // The box filled, shown modally.
-void ShowCanDatabaseReport(QWidget* owner, const QString& caption, const QString& top,
-                           const std::vector<QString>& lines);
+void ShowCanDatabaseReport(QWidget* owner, const QString& caption, const QString& top, std::vector<QString> lines);

@@ -246,5 +246,5 @@ void TFormCommsSetup::ButtonExportDatabaseClick()
                QStringLiteral("Exported %1 to '%2'.")
                    .arg(CountedText(static_cast<qsizetype>(database.Messages.size()), QStringLiteral("message")),
                         QFileInfo(NativePathText(fileName)).fileName()),
-               lines);
+               std::move(lines));
 }

@@ -498,6 +498,28 @@ TEST_F(FormCanDatabase, CancelGivesTheRenamedChannelsBackAndOkKeepsThem)
     EXPECT_NE(coolant.UserDefined, 0);
 }
 
+// Messages past a full compound template are named, a few to a line, so
+// that a large file's report stays one that can be read.
+TEST_F(FormCanDatabase, MessagesPastAFullTemplateAreNamedAFewToALine)
+{
+    dbctest::ShippedDictionaryDocument doc;
+    CAN_COMMS_SETUP record = m_record;
+    TFormCommsSetup form(nullptr, nullptr, &doc.Document, 0, &record);
+    std::string text;
+    for (int m = 0; m < 16 + 20; ++m)
+        text += "BO_ " + std::to_string(0x200 + m) + " M" + std::to_string(m) + ": 8 Ecu\n SG_ S" + std::to_string(m)
+                + " : 7|8@0+ (1,0) [0|255] \"\" X\n";
+    DialogScript dialogs;
+    QString report;
+    dialogs.File(Put("many.dbc", text)).Choose([](TFormCanDatabaseImport&) {}).Report(&report);
+    form.ButtonImportDatabaseClick();
+    const QString full = QStringLiteral(": all 16 messages of the compound template are in use");
+    EXPECT_EQ(report, QStringLiteral("Imported 16 signals of 16 messages.\nNot imported:\n"
+                                     "M16, M17, M18, M19, M20, M21, M22, M23")
+                          + full + QStringLiteral("\nM24, M25, M26, M27, M28, M29, M30, M31") + full
+                          + QStringLiteral("\nM32, M33, M34, M35") + full);
+}
+
 // A signal that only a coarser channel holds is shown with its warning
 // before OK, and the report lists it; the chooser's model is a sound Qt
 // item model.
