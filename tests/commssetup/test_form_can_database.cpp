@@ -96,6 +96,26 @@ private:
     std::deque<std::function<int(QDialog&)>> m_steps;
 };
 
+// What Qt's model tester finds wrong while it lives, said as warnings of its own category.
+class ModelFaults {
+public:
+    ModelFaults() : m_previous(qInstallMessageHandler(&ModelFaults::Take)) { Faults().clear(); }
+    ~ModelFaults() { qInstallMessageHandler(m_previous); }
+    static std::vector<std::string>& Faults()
+    {
+        static std::vector<std::string> faults;
+        return faults;
+    }
+
+private:
+    static void Take(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category != nullptr && QLatin1String(context.category) == QLatin1String("qt.modeltest"))
+            Faults().push_back(message.toStdString());
+    }
+    QtMessageHandler m_previous;
+};
+
 // One row of the chooser's tree as the view shows it.
 struct ChooserRow {
     const TFormCanDatabaseImport* Chooser;
@@ -536,6 +556,7 @@ TEST_F(FormCanDatabase, TheChooserShowsASignalGoingIntoACoarserChannelBeforeOk)
     QString report;
     dialogs.File(path)
         .Choose([&warning](TFormCanDatabaseImport& chooser) {
+            const ModelFaults faults;
             QAbstractItemModelTester tester(chooser.TreeSignals->model(),
                                             QAbstractItemModelTester::FailureReportingMode::Warning);
             const ChooserRow engine = MessageRow(chooser, 0);
@@ -545,7 +566,8 @@ TEST_F(FormCanDatabase, TheChooserShowsASignalGoingIntoACoarserChannelBeforeOk)
             // Still ticked: it is imported, with the warning.
             EXPECT_EQ(engine.Child(1).CheckState(), Qt::Checked);
             chooser.Tick(0, 0, false);
-            chooser.Tick(0, 0, true);
+            chooser.Tick(0, -1, true);
+            EXPECT_EQ(ModelFaults::Faults(), std::vector<std::string> {});
         })
         .Report(&report);
     form.ButtonImportDatabaseClick();
