@@ -47,12 +47,14 @@ CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, co
     DbcReadProgress progress;
     CanDatabaseFile file;
     std::atomic<bool> finished {false};
+    std::atomic<bool> judging {false};
     std::thread worker([&] {
         try {
             file = ReadCanDatabaseFile(fileName, &progress);
             if (file.Refusal.isEmpty() && file.Reading.Parsed()) {
                 progress.Done = 0;
                 progress.Total = file.Reading.Database.Messages.size();
+                judging = true;
                 if (!JudgeCanDatabase(file.Reading.Database, pool, judgement, &progress.Done, &progress.Cancel))
                     file.Reading.Cancelled = true;
             }
@@ -75,10 +77,16 @@ CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, co
         // for at each tick rather than posted.
         QEventLoop loop;
         QTimer timer;
+        bool toldJudging = false;
         QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
             if (finished) {
                 loop.quit();
                 return;
+            }
+            if (judging && !toldJudging) {
+                toldJudging = true;
+                bar->SetOperation(UnicodeToAnsi(QStringLiteral("Checking the signals of ")
+                                                + QFileInfo(NativePathText(fileName)).fileName()));
             }
             const std::size_t total = progress.Total;
             if (total > 0)
