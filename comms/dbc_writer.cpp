@@ -156,6 +156,31 @@ void WriteDbcFile(std::string& out, const DbcDatabase* database)
     }
     text.Line().Line();
 
+    // Comments only where there are some: a database without them prints as it always has.
+    for (const DbcNode& node : database->Nodes) {
+        if (!node.Comment.empty()) {
+            text << "CM_ BU_ " << node.Name << ' ';
+            text.Quoted(node.Comment) << ';';
+            text.Line();
+        }
+    }
+    for (const DbcMessage& message : database->Messages) {
+        if (!message.Comment.empty()) {
+            text << "CM_ BO_ ";
+            text.Unsigned(message.Id) << ' ';
+            text.Quoted(message.Comment) << ';';
+            text.Line();
+        }
+        for (const DbcSignal& signal : message.Signals) {
+            if (!signal.Details().Comment.empty()) {
+                text << "CM_ SG_ ";
+                text.Unsigned(message.Id) << ' ' << signal.Name << ' ';
+                text.Quoted(signal.Details().Comment) << ';';
+                text.Line();
+            }
+        }
+    }
+
     for (const DbcAttributeDefinition& definition : database->AttributeDefinitions) {
         text << DefinitionKeyword(definition.Object) << "  ";
         text.Quoted(definition.Name);

@@ -7,8 +7,10 @@
 #include "comms/dbc_reader.h"
 #include "commssetup/can_database_file.h"
 #include "commssetup/can_database_import.h"
-#include "commssetup/windows/form_can_database_import.h"
+#include "commssetup/can_signal_fit.h"
+#include "commssetup/windows/can_database_report.h"
 #include "commssetup/windows/counted_text.h"
+#include "commssetup/windows/form_can_database_import.h"
 #include "commssetup/windows/form_comms_setup.h"
 #include "config/document/device_config_helper.h"
 #include "device/device_config.h"
@@ -26,6 +28,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -34,70 +38,26 @@ const QString kDatabaseFilter = QStringLiteral("CAN Database Files (*.dbc)");
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
-void AddLines(std::vector<QString>& lines, const QString& title, const std::vector<QString>& more)
-{
-    if (more.empty())
-        return;
-    if (!lines.empty())
-        lines.push_back(QString());
-    lines.push_back(title);
-    lines.insert(lines.end(), more.begin(), more.end());
-}
-
-// Every line of the import's outcome: nothing is cut.
-std::vector<QString> SummaryLines(const DbcReading& reading, const CanDatabaseImportResult& result)
-{
-    std::vector<QString> lines;
-    std::vector<QString> leftOut;
-    for (const std::string& note : reading.Notes)
-        leftOut.push_back(Utf8(note));
-    for (const CanDatabaseLeftOut& left : result.LeftOut)
-        leftOut.push_back(Utf8(left.Message + (left.Signal.empty() ? "" : "." + left.Signal) + ": " + left.Reason));
-    AddLines(lines, QStringLiteral("Not imported:"), leftOut);
-    std::vector<QString> warnings;
-    for (const std::string& warning : reading.Warnings)
-        warnings.push_back(Utf8(warning));
-    AddLines(lines, QStringLiteral("Not read:"), warnings);
-    std::vector<QString> notes;
-    for (const std::string& note : result.Notes)
-        notes.push_back(Utf8(note));
-    AddLines(lines, QStringLiteral("Notes:"), notes);
-    if (!reading.Skipped.empty()) {
-        QString skipped;
-        for (const auto& [keyword, count] : reading.Skipped)
-            skipped += (skipped.isEmpty() ? QString() : QStringLiteral(", ")) + Utf8(keyword)
-                       + QStringLiteral(" (%1)").arg(count);
-        if (!lines.empty())
-            lines.push_back(QString());
-        lines.push_back(QStringLiteral("Sections not read: ") + skipped + QLatin1Char('.'));
-    }
-    return lines;
-}
-
-// A window of the size of a screen's part at most, whose list scrolls.
-void ShowReport(QWidget* owner, const QString& caption, const QString& top, const std::vector<QString>& lines)
-{
-    TFormMemoMessageBox box(owner);
-    box.setObjectName(QStringLiteral("FormCanDatabaseReport"));
-    box.setWindowTitle(caption);
-    box.LabelTop->setText(top);
-    box.MemoMessage->resize(640, 360);
-    for (const QString& line : lines)
-        box.MemoMessage->appendPlainText(line);
-    box.MemoMessage->moveCursor(QTextCursor::Start);
-    ExecDialog(box);
-}
-
-// Reads the file on a thread of its own while the progress window shows
-// how far it is and offers Cancel; the window's thread keeps answering.
-CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, bool& cancelled)
+// Reads the file, and judges each signal against the channels free, on a
+// thread of its own while the progress window shows how far it is and
+// offers Cancel; the window's thread keeps answering.
+CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, const CanChannelPool& pool,
+                                 CanDatabaseJudgement& judgement, bool& cancelled)
 {
     DbcReadProgress progress;
     CanDatabaseFile file;
     std::atomic<bool> finished {false};
+    std::atomic<bool> judging {false};
     std::thread worker([&] {
         try {
             file = ReadCanDatabaseFile(fileName, &progress);
+            if (file.Refusal.isEmpty() && file.Reading.Parsed()) {
+                progress.Done = 0;
+                progress.Total = file.Reading.Database.Messages.size();
+                judging = true;
+                if (!JudgeCanDatabase(file.Reading.Database, pool, judgement, &progress.Done, &progress.Cancel))
+                    file.Reading.Cancelled = true;
+            }
         } catch (const std::exception&) { // memory ran out: said, not thrown off the thread
             file = CanDatabaseFile();
             file.Refusal = QStringLiteral("'") + NativePathText(fileName)
@@ -117,10 +77,16 @@ CanDatabaseFile ReadWithProgress(QWidget* owner, const std::string& fileName, bo
         // for at each tick rather than posted.
         QEventLoop loop;
         QTimer timer;
+        bool toldJudging = false;
         QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
             if (finished) {
                 loop.quit();
                 return;
+            }
+            if (judging && !toldJudging) {
+                toldJudging = true;
+                bar->SetOperation(UnicodeToAnsi(QStringLiteral("Checking the signals of ")
+                                                + QFileInfo(NativePathText(fileName)).fileName()));
             }
             const std::size_t total = progress.Total;
             if (total > 0)
@@ -171,8 +137,28 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
     if (fileName.empty())
         return;
     const QString shown = NativePathText(fileName);
+    ChannelList* channels = m_config ? m_config->GetChannelList() : nullptr;
+    if (channels == nullptr)
+        return;
+    WriteMessages();
+    CDeviceConfigHelper* helper = m_config->GetHelper();
+    // A channel something else in the configuration generates is not free;
+    // the configuration is asked once a channel, for the chooser and the import alike.
+    std::map<std::int16_t, bool> freeChannels;
+    const auto isFree = [helper, &freeChannels](std::int16_t id) {
+        const auto [at, fresh] = freeChannels.try_emplace(id, false);
+        if (fresh)
+            at->second = helper == nullptr || !helper->IsChannelAvailable(id);
+        return at->second;
+    };
+    std::set<std::int16_t> received;
+    for (int i = 0; i < CAN_COMMS_SETUP::kEntryCount; ++i)
+        if (const std::int16_t channel = m_can.GetEntry(i).GetReceivedChannel(); channel > 0)
+            received.insert(channel);
+    const CanChannelPool pool(*channels, isFree, received);
+    CanDatabaseJudgement judgement;
     bool cancelled = false;
-    const CanDatabaseFile file = ReadWithProgress(this, fileName, cancelled);
+    const CanDatabaseFile file = ReadWithProgress(this, fileName, pool, judgement, cancelled);
     if (cancelled)
         return;
     if (!file.Refusal.isEmpty()) {
@@ -190,35 +176,28 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
         Inform(QStringLiteral("'") + shown + QStringLiteral("' holds no messages."), MB_ICONINFORMATION);
         return;
     }
-    TFormCanDatabaseImport chooser(this, reading.Database, QFileInfo(shown).fileName());
+    TFormCanDatabaseImport chooser(this, reading.Database, pool, std::move(judgement), QFileInfo(shown).fileName());
     if (ExecDialog(chooser) != QDialog::Accepted)
         return;
 
-    WriteMessages();
     CAN_COMMS_SETUP scratch = m_can;
-    CDeviceConfigHelper* helper = m_config ? m_config->GetHelper() : nullptr;
     CanDatabaseImportRequest request;
     request.Database = &reading.Database;
     request.Chosen = chooser.Chosen();
-    // A channel something else in the configuration generates is not free.
-    request.IsChannelFree = [helper](std::int16_t id) { return helper == nullptr || !helper->IsChannelAvailable(id); };
+    request.IsChannelFree = isFree;
     request.ConfirmReplace = [this](const std::string& name, std::uint32_t id) {
         const QString text = QStringLiteral("The template already receives a message with the identifier %1.\n\n"
                                             "Replace it with the message %2 of the CAN database ?")
                                  .arg(QStringLiteral("%1").arg(id, 0, 16).toUpper(), Utf8(name));
         return ShowMessageBox(text, windowTitle(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     };
-    ChannelList* channels = m_config ? m_config->GetChannelList() : nullptr;
-    CanDatabaseImportResult result;
-    if (channels != nullptr) {
-        // The renamed channels go back to what they were unless the window ends with OK.
-        const ChannelList before(*channels);
-        result = ImportCanDatabase(request, scratch, *channels);
-        for (const std::int16_t id : result.AddedChannels) {
-            CHANNEL_LIST_ENTRY entry;
-            if (before.TryGetChannel(id, entry))
-                m_renames.Remember(*channels, entry);
-        }
+    // The renamed channels go back to what they were unless the window ends with OK.
+    const ChannelList before(*channels);
+    const CanDatabaseImportResult result = ImportCanDatabase(request, scratch, *channels);
+    for (const std::int16_t id : result.AddedChannels) {
+        CHANNEL_LIST_ENTRY entry;
+        if (before.TryGetChannel(id, entry))
+            m_renames.Remember(*channels, entry);
     }
     if (result.SignalsImported > 0) {
         // As a template loaded from a file: the old messages go, the new ones come.
@@ -233,11 +212,11 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
         m_channelsChanged = true;
         RefreshChannelNames();
     }
-    ShowReport(this, windowTitle(),
-               QStringLiteral("Imported %1 of %2.")
-                   .arg(CountedText(result.SignalsImported, QStringLiteral("signal")),
-                        CountedText(result.MessagesImported, QStringLiteral("message"))),
-               SummaryLines(reading, result));
+    ShowCanDatabaseReport(this, windowTitle(),
+                          QStringLiteral("Imported %1 of %2.")
+                              .arg(CountedText(result.SignalsImported, QStringLiteral("signal")),
+                                   CountedText(result.MessagesImported, QStringLiteral("message"))),
+                          CanDatabaseImportReport(reading, result));
 }
 
 void TFormCommsSetup::ButtonExportDatabaseClick()
@@ -271,9 +250,9 @@ void TFormCommsSetup::ButtonExportDatabaseClick()
     std::vector<QString> lines;
     for (const std::string& line : report)
         lines.push_back(Utf8(line));
-    ShowReport(this, windowTitle(),
+    ShowCanDatabaseReport(this, windowTitle(),
                QStringLiteral("Exported %1 to '%2'.")
                    .arg(CountedText(static_cast<qsizetype>(database.Messages.size()), QStringLiteral("message")),
                         QFileInfo(NativePathText(fileName)).fileName()),
-               lines);
+               std::move(lines));
 }

@@ -718,7 +718,7 @@ TEST(ProcessChannelListFilers, FreshMachineLoadsTheShippedMasterList)
     EXPECT_EQ(userCategory.Name, "User Channels");
     EXPECT_LT(userCategory.ParentId, 0);
     const std::vector<std::int16_t> spares = ChannelsIn(list, 400);
-    EXPECT_EQ(spares.size(), 512u);
+    EXPECT_EQ(spares.size(), 544u);
     std::map<std::int32_t, int> byType;
     for (const std::int16_t id : spares) {
         CHANNEL_LIST_ENTRY spare;
@@ -732,7 +732,7 @@ TEST(ProcessChannelListFilers, FreshMachineLoadsTheShippedMasterList)
         ++byType[spare.DataType];
     }
     EXPECT_EQ(byType[dtUnitless], 256);
-    for (const std::int32_t type : {dtTemperature, dtPressure, dtRotationalSpeed, dtVoltage})
+    for (const std::int32_t type : {dtTemperature, dtPressure, dtRotationalSpeed, dtVoltage, dtAcceleration})
         EXPECT_GE(byType[type], 16) << DisplayUnits::GetDataTypeName(type);
     EXPECT_EQ(list.GetChannelName(9401, "", ""), "User Channel 1");
     EXPECT_EQ(list.GetChannelName(9656, "", ""), "User Channel 256");

@@ -39,7 +39,8 @@ public:
             std::int32_t dataType;
             std::int16_t exponent;
             int count;
-        } kinds[] = {{dtTemperature, -1, 48}, {dtPressure, 0, 48}, {dtRotationalSpeed, -2, 48}, {dtUnitless, -2, 128}};
+        } kinds[] = {{dtTemperature, -1, 48}, {dtPressure, 0, 48},    {dtRotationalSpeed, -2, 48},
+                     {dtUnitless, -2, 128},   {dtAcceleration, -3, 16}};
         for (const auto& kind : kinds) {
             for (int n = 0; n < kind.count; ++n, ++id) {
                 const std::string number = std::to_string(id);

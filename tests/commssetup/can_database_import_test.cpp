@@ -3,6 +3,7 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/units/data_types.h"
 #include "comms/dbc_reader.h"
+#include "commssetup/can_signal_fit.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "config/tree/function_sections.h"
@@ -13,9 +14,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -123,9 +126,9 @@ TEST(CanDatabaseLayout, ScalesBecomeMultiplierAndDivisor)
 }
 
 // Everything of the database chosen.
-std::set<CanDatabaseSignalRef> All(const DbcDatabase& db)
+CanDatabaseChoice All(const DbcDatabase& db)
 {
-    std::set<CanDatabaseSignalRef> chosen;
+    CanDatabaseChoice chosen;
     for (std::size_t m = 0; m < db.Messages.size(); ++m)
         for (std::size_t s = 0; s < db.Messages[m].Signals.size(); ++s)
             chosen.insert({m, s});
@@ -163,6 +166,16 @@ protected:
         request.IsChannelFree = [](std::int16_t) { return true; };
         request.ConfirmReplace = std::move(confirm);
         return ImportCanDatabase(request, setup, channels);
+    }
+    // Over the fixture's dictionary, with the channels free that the test says.
+    CanDatabaseImportResult ImportWhereFree(const DbcDatabase& db, CAN_COMMS_SETUP& setup,
+                                            std::function<bool(std::int16_t)> isFree)
+    {
+        CanDatabaseImportRequest request;
+        request.Database = &db;
+        request.Chosen = All(db);
+        request.IsChannelFree = std::move(isFree);
+        return ImportCanDatabase(request, setup, *Doc.Document.GetChannelList());
     }
     std::string ChannelName(const DATA_INFO& entry) const
     {
@@ -225,7 +238,8 @@ TEST_F(CanDatabaseImport, OneMessageMakesASingleTemplateWithRenamedChannels)
     EXPECT_EQ(spare.GetMultiplier(), 25);
     EXPECT_EQ(spare.GetDivisor(), 4);
     ASSERT_EQ(result.Notes.size(), 1u);
-    EXPECT_EQ(result.Notes[0], "Coolant_Temperature_Of_The_Block: the channel is named Coolant_Temperature_Of_The_Bl");
+    EXPECT_EQ(result.Notes[0],
+              "Engine.Coolant_Temperature_Of_The_Block: the channel is named Coolant_Temperature_Of_The_Bl");
 }
 
 // The spellings CAN databases use for units become the dictionary's units.
@@ -234,13 +248,17 @@ TEST_F(CanDatabaseImport, DatabaseUnitSpellingsTakeTheDictionarysUnits)
     const struct {
         const char* unit;
         std::int32_t dataType;
+        const char* factor = "1";
     } cases[] = {
         {"Cel", dtTemperature}, {"degC", dtTemperature}, {"\xc2\xb0" "C", dtTemperature}, {"rpm", dtRotationalSpeed},
         {"kPa", dtPressure},    {"bar", dtPressure},     {"unknown", dtUnitless},
+        // An acceleration in steps of 0.001 G: m/s2 of 0.01 and 0.001.
+        {"m/s2", dtAcceleration, "0.01"}, {"m/s^2", dtAcceleration, "0.001"}, {"G", dtAcceleration},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
-        const DbcDatabase db = Read(std::string("BO_ 16 A: 8 E\n SG_ S : 7|8@0+ (1,0) [0|255] \"") + c.unit + "\" X\n");
+        const DbcDatabase db = Read(std::string("BO_ 16 A: 8 E\n SG_ S : 7|8@0+ (") + c.factor
+                                    + ",0) [0|255] \"" + c.unit + "\" X\n");
         CAN_COMMS_SETUP setup;
         CanDatabaseDocument doc;
         const CanDatabaseImportResult result = ImportInto(*doc.Document.GetChannelList(), db, setup);
@@ -335,13 +353,16 @@ TEST_F(CanDatabaseImport, ScalingsAndChannelsThatCannotBeHadAreListed)
     const CanDatabaseImportResult taken = ImportCanDatabase(request, none, *Doc.Document.GetChannelList());
     EXPECT_EQ(taken.SignalsImported, 0);
     ASSERT_EQ(taken.LeftOut.size(), 4u);
-    EXPECT_EQ(taken.LeftOut[3].Reason, "no free user-defined channel is left in the channel dictionary");
+    EXPECT_EQ(taken.LeftOut[3].Reason, "it has no unit, and no free unitless user-defined channel is left in the "
+                                       "channel dictionary (a channel of a unit would give it that unit)");
     EXPECT_EQ(none.CountEntriesWithChannel(false), 0);
 }
 
 TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
 {
-    // Seventeen messages of seventeen signals: sixteen of sixteen fit.
+    // Seventeen messages of seventeen signals: sixteen of sixteen fit, into
+    // the 256 unitless channels of a fresh installation.
+    dbctest::ShippedDictionaryDocument shipped;
     std::string text;
     for (int m = 0; m < 17; ++m) {
         text += "BO_ " + std::to_string(0x200 + m) + " M" + std::to_string(m) + ": 64 E\n";
@@ -351,7 +372,7 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
     }
     const DbcDatabase db = Read(text);
     CAN_COMMS_SETUP setup;
-    const CanDatabaseImportResult result = Import(db, setup);
+    const CanDatabaseImportResult result = ImportInto(shipped.Channels(), db, setup);
     EXPECT_EQ(result.MessagesImported, 16);
     EXPECT_EQ(result.SignalsImported, 16 * 16);
     ASSERT_EQ(result.LeftOut.size(), 17u);
@@ -378,6 +399,137 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
     EXPECT_TRUE(hex == before);
 }
 
+// A signal without a unit, or of a unit no data type knows, never takes a
+// channel of another unit: with no unitless channel free it is refused,
+// whatever typed channels are free; and what is imported is exported with
+// the unit the signal had.
+TEST_F(CanDatabaseImport, ASignalNeverTakesTheUnitOfAnotherChannel)
+{
+    const DbcDatabase db = Read("BO_ 16 A: 8 E\n"
+                                " SG_ Counter : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                " SG_ Lambda : 15|8@0+ (0.01,0) [0|2.55] \"lambda\" X\n"
+                                " SG_ Coolant : 23|8@0+ (1,-40) [-40|215] \"C\" X\n");
+    ChannelList& channels = *Doc.Document.GetChannelList();
+    const auto unitless = [&channels](std::int16_t id) {
+        CHANNEL_LIST_ENTRY entry;
+        return channels.TryGetChannel(id, entry) && entry.DataType == dtUnitless;
+    };
+    // Every unitless channel is generated elsewhere; typed ones are free.
+    CAN_COMMS_SETUP none;
+    const CanDatabaseImportResult refused =
+        ImportWhereFree(db, none, [&unitless](std::int16_t id) { return !unitless(id); });
+    EXPECT_EQ(LeftOutText(refused),
+              "A.Counter: it has no unit, and no free unitless user-defined channel is left in the channel dictionary "
+              "(a channel of a unit would give it that unit)\n"
+              "A.Lambda: no free user-defined channel of a data type that knows \"lambda\", nor a unitless one, is "
+              "left in the channel dictionary\n");
+    ASSERT_EQ(refused.SignalsImported, 1);
+    CHANNEL_LIST_ENTRY coolant;
+    ASSERT_TRUE(channels.TryGetChannel(none.GetEntry(0).GetReceivedChannel(), coolant));
+    EXPECT_EQ(coolant.DataType, dtTemperature);
+
+    CAN_COMMS_SETUP setup;
+    ASSERT_EQ(Import(db, setup).SignalsImported, 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(unitless(setup.GetEntry(i).GetReceivedChannel())) << i;
+    DbcDatabase exported;
+    BuildTemplateCanDatabase(setup, channels, exported);
+    ASSERT_EQ(exported.Messages.size(), 1u);
+    std::vector<std::string> units;
+    for (const DbcSignal& signal : exported.Messages[0].Signals)
+        units.push_back(signal.Unit);
+    EXPECT_EQ(units, (std::vector<std::string> {"", "lambda", "C"}));
+}
+
+// A signal only a coarser channel holds is imported with a warning naming
+// it and both resolutions; value tables, which a template does not keep,
+// are noted.
+TEST_F(CanDatabaseImport, CoarserChannelsAreWarnedOfAndValueTablesNoted)
+{
+    const DbcDatabase db = Read("BO_ 16 Chassis: 8 E\n"
+                                " SG_ Gear : 7|8@0+ (1,0) [0|8] \"\" X\n"
+                                " SG_ Yaw : 15|16@0- (0.0625,0) [-2048|2047.9375] \"deg/s\" X\n"
+                                "VAL_ 16 Gear 0 \"Neutral\" 1 \"First\" 2 \"Second\" ;\n");
+    ChannelList& channels = *Doc.Document.GetChannelList();
+    // The unitless channels but the first generated elsewhere: the gear
+    // takes that one, and the yaw rate has only rotational speed channels.
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = ImportWhereFree(db, setup, [&channels](std::int16_t id) {
+        CHANNEL_LIST_ENTRY entry;
+        return channels.TryGetChannel(id, entry) && (entry.DataType != dtUnitless || id == 1144);
+    });
+    EXPECT_EQ(LeftOutText(result), "");
+    EXPECT_EQ(result.SignalsImported, 2);
+    EXPECT_EQ(result.Warnings, std::vector<std::string> {"Chassis.Yaw: its resolution 0.0625 deg/s is finer than the "
+                                                         "channel's steps of 3.6 deg/s"});
+    EXPECT_EQ(result.Notes, std::vector<std::string> {"Chassis.Gear: its value table of 3 values is not kept; a "
+                                                      "template keeps none"});
+    std::vector<std::string> report;
+    DbcDatabase exported;
+    BuildTemplateCanDatabase(setup, channels, exported, &report);
+    EXPECT_TRUE(std::any_of(report.begin(), report.end(),
+                            [](const std::string& line) { return line.find("value tables (VAL_)") != std::string::npos; }));
+}
+
+// What the chooser greys and marks coarser before OK is what the import
+// then leaves out and warns of, with the same reason, for every kind of
+// obstacle: layout, scaling, the unit's own offset, no channel of its unit.
+TEST_F(CanDatabaseImport, TheChoosersJudgementAgreesWithTheImport)
+{
+    const char* const kSignals[] = {
+        " SG_ Fine : 7|16@0+ (0.5,-40) [-40|100] \"C\" X\n",
+        " SG_ Yaw : 7|16@0- (0.0625,0) [-2048|2047.9375] \"deg/s\" X\n",
+        " SG_ Fahrenheit : 7|16@0+ (1,0) [0|300] \"\xc2\xb0" "F\" X\n",
+        " SG_ Offset : 7|16@0+ (1,-40.05) [0|300] \"C\" X\n",
+        " SG_ Counter : 7|16@0+ (1,0) [0|65535] \"\" X\n",
+        " SG_ Lambda : 7|16@0+ (0.001,0) [0|65] \"lambda\" X\n",
+        " SG_ Pi : 7|16@0+ (3.14159265358979,0) [0|1] \"kPa\" X\n",
+        " SG_ Intel : 0|16@1+ (1,0) [0|1] \"rpm\" X\n",
+        " SG_ Zero : 7|16@0+ (0,0) [0|1] \"rpm\" X\n",
+    };
+    std::string text;
+    for (std::size_t m = 0; m < std::size(kSignals); ++m)
+        text += "BO_ " + std::to_string(0x100 + m) + " M" + std::to_string(m) + ": 8 E\n" + kSignals[m];
+    const DbcDatabase db = Read(text);
+    ChannelList& channels = *Doc.Document.GetChannelList();
+    // No unitless channel is free.
+    const auto isFree = [&channels](std::int16_t id) {
+        CHANNEL_LIST_ENTRY entry;
+        return channels.TryGetChannel(id, entry) && entry.DataType != dtUnitless;
+    };
+    const CanChannelPool pool(channels, isFree, {});
+    CanDatabaseJudgement judgement;
+    ASSERT_TRUE(JudgeCanDatabase(db, pool, judgement));
+    CAN_COMMS_SETUP setup;
+    const CanDatabaseImportResult result = ImportWhereFree(db, setup, isFree);
+
+    std::map<std::string, std::string> leftOut;
+    for (const CanDatabaseLeftOut& left : result.LeftOut)
+        leftOut[left.Message + "." + left.Signal] = left.Reason;
+    std::set<std::string> warned;
+    for (const std::string& warning : result.Warnings)
+        warned.insert(warning.substr(0, warning.find(':')));
+    int refused = 0;
+    for (std::size_t m = 0; m < db.Messages.size(); ++m) {
+        const DbcMessage& message = db.Messages[m];
+        const std::string name = message.Name.Str() + "." + message.Signals[0].Name.Str();
+        SCOPED_TRACE(name);
+        const std::uint8_t state = judgement.State(m, 0);
+        const CanSignalFit fit = FitCanSignal(message, message.Signals[0], pool);
+        EXPECT_EQ((state & CanDatabaseJudgement::kRefused) != 0, leftOut.count(name) != 0);
+        EXPECT_EQ(fit.Refusal, leftOut.count(name) != 0 ? leftOut[name] : std::string());
+        EXPECT_EQ((state & CanDatabaseJudgement::kCoarser) != 0, warned.count(name) != 0);
+        refused += (state & CanDatabaseJudgement::kRefused) != 0 ? 1 : 0;
+        EXPECT_EQ(judgement.Refused[m], (state & CanDatabaseJudgement::kRefused) != 0 ? 1u : 0u);
+    }
+    // The °F signal and the one of another unit meet their own obstacles.
+    EXPECT_EQ(refused, 7);
+    EXPECT_EQ(warned, std::set<std::string> {"M1.Yaw"});
+    EXPECT_EQ(leftOut["M2.Fahrenheit"],
+              "its unit F has an offset of its own (32 F at 0 C) that no adder in the channel's steps of 0.1 C holds");
+    EXPECT_EQ(leftOut["M3.Offset"], "its offset -40.05 cannot be held as an adder");
+}
+
 // Import, save the configuration, open it again, export: canmatrix reads
 // the export as the original, signal by signal.
 // Whether a channel is free is asked of the configuration, which walks
@@ -386,12 +538,13 @@ TEST_F(CanDatabaseImport, WhatDoesNotFitIsListedAndNothingElseChanges)
 TEST_F(CanDatabaseImport, TheConfigurationIsAskedOnceAChannel)
 {
     dbctest::ShippedDictionaryDocument shipped;
+    static const char* const kUnits[] = {"C", "kPa", "rpm", ""};
     std::string text;
     for (int m = 0; m < 16; ++m) {
         text += "BO_ " + std::to_string(0x400 + m) + " Fd" + std::to_string(m) + ": 64 Hub\n";
         for (int s = 0; s < 16; ++s)
             text += " SG_ Fd" + std::to_string(m) + "_" + std::to_string(s) + " : " + std::to_string(8 * s + 7)
-                    + "|8@0+ (1,0) [0|255] \"" + (s % 2 == 0 ? "C" : "") + "\" X\n";
+                    + "|8@0+ (1,0) [0|255] \"" + kUnits[s % 4] + "\" X\n";
     }
     const DbcDatabase db = Read(text);
     std::map<std::int16_t, int> asked;
@@ -532,10 +685,13 @@ TEST_F(CanDatabaseRoundTrip, FilesOfEveryKindComeBackSignalBySignal)
     RoundTrip(written, result, setup);
 }
 
-// The export keeps each message's length and frame kind: canmatrix, which
-// refuses a frame of another length than its message's, decodes real frames
-// of the original lengths, fields off a byte boundary and single bits too.
-TEST_F(CanDatabaseRoundTrip, ExportedMessagesDecodeFramesOfTheirOwnLength)
+// A template keeps no message lengths or frame kinds: the export writes a
+// classic frame of 8 bytes, or the shortest CAN FD frame that holds what
+// the entries read, and the import says where that is not what the file
+// had. canmatrix, which refuses a frame of another length than its
+// message's, decodes frames of those lengths, fields off a byte boundary
+// and single bits too.
+TEST_F(CanDatabaseRoundTrip, ExportedMessagesAreClassicOrFdFramesThatDecode)
 {
     const std::string path = Path("lengths.dbc");
     std::ofstream(path, std::ios::binary)
@@ -545,27 +701,49 @@ TEST_F(CanDatabaseRoundTrip, ExportedMessagesDecodeFramesOfTheirOwnLength)
            " SG_ Fault : 8|1@1+ (1,0) [0|1] \"\" X\n"
            "BO_ 1553 PdmFd: 64 Pdm\n"
            " SG_ Last : 511|8@0+ (1,0) [0|255] \"\" X\n"
+           "BO_ 1554 PdmFdHead: 64 Pdm\n"
+           " SG_ Head : 7|8@0+ (1,0) [0|255] \"\" X\n"
+           "BO_ 1555 PdmOdd: 19 Pdm\n"
+           " SG_ Tail : 151|8@0+ (1,0) [0|255] \"\" X\n"
+           "BO_ 1556 PdmFull: 8 Pdm\n"
+           " SG_ Whole : 7|8@0+ (1,0) [0|255] \"\" X\n"
            "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
-           "BA_ \"VFrameFormat\" BO_ 1553 2;\n";
+           "BA_ \"VFrameFormat\" BO_ 1553 2;\nBA_ \"VFrameFormat\" BO_ 1554 2;\nBA_ \"VFrameFormat\" BO_ 1555 2;\n";
     CAN_COMMS_SETUP setup;
     CanDatabaseImportResult result;
     ImportFile(path, setup, result);
-    ASSERT_EQ(result.SignalsImported, 3) << LeftOutText(result);
+    ASSERT_EQ(result.SignalsImported, 6) << LeftOutText(result);
+    const std::string keeps = "; a template keeps no message length or frame kind, so its export is ";
+    EXPECT_EQ(result.Notes, (std::vector<std::string> {
+                                "PdmShort.Current: the unit \"A\" is kept as the abbreviation \"A\"",
+                                "PdmShort: a classic frame of 2 bytes" + keeps + "a classic frame of 8 bytes",
+                                "PdmFdHead: a CAN FD frame of 64 bytes" + keeps + "a classic frame of 8 bytes",
+                                "PdmOdd: a CAN FD frame of 19 bytes" + keeps + "a CAN FD frame of 20 bytes",
+                            }));
     RoundTrip(path, result, setup);
 
     const std::string exported = Path("Exported.dbc");
-    int status = 0;
-    QString said = Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("610"),
-                         QStringLiteral("123F")},
-                        status);
-    EXPECT_EQ(status, 0) << said.toStdString();
-    // canmatrix says on its error stream which of its formats it lacks.
-    EXPECT_TRUE(said.startsWith(QStringLiteral("length 2\nCurrent=29.1\nFault=1\n"))) << said.toStdString();
-    said = Peer({QStringLiteral("decode"), QString::fromStdString(exported), QStringLiteral("611"),
-                 QString(QStringLiteral("00")).repeated(63) + QStringLiteral("2A")},
-                status);
-    EXPECT_EQ(status, 0) << said.toStdString();
-    EXPECT_TRUE(said.startsWith(QStringLiteral("length 64 fd\nLast=42\n"))) << said.toStdString();
+    const struct {
+        const char* id;
+        QString data;
+        const char* decoded;
+    } frames[] = {
+        {"610", QStringLiteral("123F000000000000"), "length 8\nCurrent=29.1\nFault=1\n"},
+        {"611", QString(QStringLiteral("00")).repeated(63) + QStringLiteral("2A"), "length 64 fd\nLast=42\n"},
+        {"612", QStringLiteral("2A00000000000000"), "length 8\nHead=42\n"},
+        {"613", QString(QStringLiteral("00")).repeated(18) + QStringLiteral("2A00"), "length 20 fd\nTail=42\n"},
+        {"614", QStringLiteral("2A00000000000000"), "length 8\nWhole=42\n"},
+    };
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.id);
+        int status = 0;
+        const QString said =
+            Peer({QStringLiteral("decode"), QString::fromStdString(exported), QLatin1String(frame.id), frame.data},
+                 status);
+        EXPECT_EQ(status, 0) << said.toStdString();
+        // canmatrix says on its error stream which of its formats it lacks.
+        EXPECT_TRUE(said.startsWith(QLatin1String(frame.decoded))) << said.toStdString();
+    }
 }
 
 // The reader's hand-written files of one construct each, imported and
@@ -726,6 +904,107 @@ TEST_F(CanDatabaseRoundTrip, TheShippedDictionaryHoldsTheLargestTemplates)
         EXPECT_TRUE(setup.IsCompound());
         RoundTripOf(shipped, path, result, setup);
     }
+}
+
+// DBC names are C identifiers: what is not is spelled in ASCII letters
+// where it has such a spelling, "_" where not, dropped when no letter.
+TEST(CanDatabaseExport, NamesAreWrittenAsCIdentifiers)
+{
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"Engine Speed", "Engine_Speed"},
+        {"\xc3\x96ldruck", "Oeldruck"},
+        {"Temp \xc3\xa4", "Temp_ae"},
+        {"Temp\xc3\xa9rature", "Temperature"},
+        {"Stra\xc3\x9f" "e", "Strasse"},
+        {"\xc3\x85ngstr\xc3\xb6m", "Angstroem"},
+        {"\xc3\x98l", "Ol"},
+        {"m/s\xc2\xb2", "ms2"},
+        {"2nd Gear", "_2nd_Gear"},
+        {"Oil Temp (Pre)", "Oil_Temp_Pre"},
+        {"\xce\xb1 angle", "__angle"},
+        {"\xe6\xb8\xa9\xe5\xba\xa6", "__"},
+        {"\xc2\xb0%", "Unknown"},
+        {"", "Unknown"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DbcAsciiName(c.text), c.name) << c.text;
+}
+
+// A template whose channels have names beyond ASCII: every name of the
+// export is a C identifier, made unique, each channel's own name in its
+// signal's comment; the project's reader and canmatrix read it so.
+TEST_F(CanDatabaseRoundTrip, NamesBeyondAsciiAreExportedAsIdentifiersWithTheNamesInComments)
+{
+    ChannelList& channels = *Doc.Document.GetChannelList();
+    // The dictionary's names are 8-bit (Windows-1252) texts.
+    const char* const kNames[] = {"\xd6ldruck", "Oeldruck", "Temp\xe9rature", "Stra\xdf" "e", "Oil Temp", "Gear"};
+    CAN_COMMS_SETUP setup;
+    setup.SetName("Pr\xfc" "fstand");
+    for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i) {
+        const std::int16_t id = static_cast<std::int16_t>(1144 + i);
+        CHANNEL_LIST_ENTRY channel;
+        ASSERT_TRUE(channels.TryGetChannel(id, channel));
+        SetFixedFieldText(channel.Name, CHANNEL_LIST_ENTRY::kNameSize, kNames[i]);
+        channels.SetChannel(id, channel);
+        DATA_INFO entry;
+        entry.SetReceivedChannel(id);
+        entry.SetOffset(static_cast<std::int16_t>(i));
+        entry.SetLength(1);
+        entry.SetMask(0xFF);
+        entry.SetMultiplier(1);
+        entry.SetDivisor(1);
+        entry.SetUnsigned(true);
+        setup.SetEntry(i, entry);
+    }
+    setup.SetChannelCount(0, static_cast<int>(std::size(kNames)));
+    setup.SetBaseAddress(0x321);
+
+    std::vector<std::string> report;
+    DbcDatabase exported;
+    BuildTemplateCanDatabase(setup, channels, exported, &report);
+    std::string text;
+    WriteDbcFile(text, &exported);
+    const std::string path = Path("Names.dbc");
+    std::ofstream(path, std::ios::binary) << text;
+
+    // name, comment
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Oeldruck", "\xc3\x96ldruck"}, {"Oeldruck_2", "Oeldruck"}, {"Temperature", "Temp\xc3\xa9rature"},
+        {"Strasse", "Stra\xc3\x9f" "e"}, {"Oil_Temp", "Oil Temp"},  {"Gear", ""},
+    };
+    const std::regex identifier("[A-Za-z_][A-Za-z0-9_]*");
+    const DbcReading reading = ReadDbcText(text);
+    ASSERT_TRUE(reading.Parsed()) << reading.Error;
+    EXPECT_TRUE(reading.Warnings.empty());
+    ASSERT_EQ(reading.Database.Messages.size(), 1u);
+    const DbcMessage& message = reading.Database.Messages[0];
+    EXPECT_EQ(message.Name, "Pruefstand_321");
+    EXPECT_EQ(message.Transmitter, "Pruefstand");
+    ASSERT_EQ(reading.Database.Nodes.size(), 1u);
+    EXPECT_EQ(reading.Database.Nodes[0].Comment, "Pr\xc3\xbc" "fstand");
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const DbcSignal& signal : message.Signals) {
+        EXPECT_TRUE(std::regex_match(signal.Name.Str(), identifier)) << signal.Name;
+        read.emplace_back(signal.Name, signal.Details().Comment);
+    }
+    EXPECT_EQ(read, expected);
+    EXPECT_NE(std::find(report.begin(), report.end(),
+                        "Pruefstand_321.Oeldruck: the channel's name \"\xc3\x96ldruck\" is not a DBC name; it is in the "
+                        "signal's comment."),
+              report.end());
+
+    int status = 0;
+    const QString said = Peer({QStringLiteral("names"), QString::fromStdString(path)}, status);
+    ASSERT_EQ(status, 0) << said.toStdString();
+    QString wanted = QStringLiteral("node Pruefstand\nframe 321 Pruefstand_321\n");
+    for (const auto& [name, comment] : expected)
+        wanted += QStringLiteral(" signal ") + QString::fromStdString(name) + QLatin1Char(' ')
+                  + QString::fromStdString(comment) + QLatin1Char('\n');
+    // canmatrix says on its error stream which of its formats it lacks.
+    EXPECT_TRUE(said.contains(wanted)) << said.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,9 @@
                                                   frame not of the message's length; prints
                                                   "<signal>=<value>" a line, by name, and the frame's
                                                   length and whether it is CAN FD
+    can_database_peer.py names FILE               reads a UTF-8 file; prints "node <name>", and for each
+                                                  frame "frame <id hex> <name>" and a line
+                                                  " signal <name> <comment>" per signal
     can_database_peer.py compare ORIGINAL EXPORT  compares every signal of EXPORT with the signal of
                                                   the same name in the frame of the same identifier
                                                   in ORIGINAL; prints "compared <n> signals", and
@@ -24,10 +27,10 @@ import canmatrix
 import canmatrix.formats
 
 
-def load(path):
+def load(path, encoding="iso-8859-1"):
     logging.disable(logging.CRITICAL)
     with open(path, "rb") as f:
-        return canmatrix.formats.load(f, "dbc", dbcImportEncoding="iso-8859-1")[""]
+        return canmatrix.formats.load(f, "dbc", dbcImportEncoding=encoding)[""]
 
 
 def bits_of(signal):
@@ -133,9 +136,22 @@ def decode(path, identifier, data):
     return 1
 
 
+def names(path):
+    db = load(path, "utf-8")
+    for ecu in db.ecus:
+        print("node %s" % ecu.name)
+    for frame in db.frames:
+        print("frame %X %s" % (frame.arbitration_id.id, frame.name))
+        for signal in frame.signals:
+            print(" signal %s %s" % (signal.name, signal.comment or ""))
+    return 0
+
+
 def main(argv):
     if len(argv) == 5 and argv[1] == "decode":
         return decode(argv[2], argv[3], argv[4])
+    if len(argv) == 3 and argv[1] == "names":
+        return names(argv[2])
     if len(argv) == 3 and argv[1] == "write":
         return write(argv[2])
     if len(argv) == 4 and argv[1] == "compare":

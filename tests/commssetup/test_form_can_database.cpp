@@ -13,7 +13,10 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -63,13 +66,16 @@ public:
         });
         return *this;
     }
-    // The import's or export's report: its top line, then its lines.
-    DialogScript& Report(QString* text)
+    // The import's or export's report: its top line, then its lines; the
+    // box itself to look at, when asked.
+    DialogScript& Report(QString* text, std::function<void(TFormMemoMessageBox&)> look = nullptr)
     {
-        m_steps.push_back([text](QDialog& dialog) {
+        m_steps.push_back([text, look](QDialog& dialog) {
             auto& box = dynamic_cast<TFormMemoMessageBox&>(dialog);
             EXPECT_EQ(box.objectName(), QStringLiteral("FormCanDatabaseReport"));
             *text = box.LabelTop->text() + QLatin1Char('\n') + box.MemoMessage->toPlainText();
+            if (look)
+                look(box);
             return int(QDialog::Accepted);
         });
         return *this;
@@ -89,6 +95,45 @@ private:
     IDialogSeam* m_previous;
     std::deque<std::function<int(QDialog&)>> m_steps;
 };
+
+// What Qt's model tester finds wrong while it lives, said as warnings of its own category.
+class ModelFaults {
+public:
+    ModelFaults() : m_previous(qInstallMessageHandler(&ModelFaults::Take)) { Faults().clear(); }
+    ~ModelFaults() { qInstallMessageHandler(m_previous); }
+    static std::vector<std::string>& Faults()
+    {
+        static std::vector<std::string> faults;
+        return faults;
+    }
+
+private:
+    static void Take(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category != nullptr && QLatin1String(context.category) == QLatin1String("qt.modeltest"))
+            Faults().push_back(message.toStdString());
+    }
+    QtMessageHandler m_previous;
+};
+
+// One row of the chooser's tree as the view shows it.
+struct ChooserRow {
+    const TFormCanDatabaseImport* Chooser;
+    QModelIndex Index;
+
+    QString Text(int column) const { return Index.sibling(Index.row(), column).data().toString(); }
+    Qt::CheckState CheckState() const { return static_cast<Qt::CheckState>(Index.data(Qt::CheckStateRole).toInt()); }
+    Qt::ItemFlags Flags() const { return Index.flags(); }
+    int ChildCount() const { return Chooser->TreeSignals->model()->rowCount(Index); }
+    ChooserRow Child(int n) const { return {Chooser, Chooser->TreeSignals->model()->index(n, 0, Index)}; }
+    bool Expanded() const { return Chooser->TreeSignals->isExpanded(Index); }
+};
+
+int MessageCount(const TFormCanDatabaseImport& chooser) { return chooser.TreeSignals->model()->rowCount(); }
+ChooserRow MessageRow(const TFormCanDatabaseImport& chooser, int message)
+{
+    return {&chooser, chooser.TreeSignals->model()->index(message, 0)};
+}
 
 const char* const kTwoMessages = "BU_: Ecu\n"
                                  "BO_ 1280 Engine: 8 Ecu\n"
@@ -145,29 +190,39 @@ TEST_F(FormCanDatabase, ChosenSignalsBecomeTheTemplatesMessagesAndOkKeepsThem)
     QString report;
     dialogs.File(path)
         .Choose([](TFormCanDatabaseImport& chooser) {
-            ASSERT_EQ(chooser.TreeSignals->topLevelItemCount(), 2);
-            const QTreeWidgetItem* engine = chooser.TreeSignals->topLevelItem(0);
-            EXPECT_EQ(engine->text(0), QStringLiteral("Engine"));
-            EXPECT_EQ(engine->text(1), QStringLiteral("Ecu"));
-            EXPECT_EQ(engine->text(2), QStringLiteral("500"));
-            EXPECT_EQ(engine->text(3), QStringLiteral("20 ms"));
-            EXPECT_EQ(engine->child(0)->text(0), QStringLiteral("Rpm  7|16@0+ [rpm]"));
-            EXPECT_EQ(engine->child(0)->checkState(0), Qt::Checked);
-            // A message with a signal that cannot be taken is partly ticked.
-            EXPECT_EQ(engine->checkState(0), Qt::PartiallyChecked);
-            EXPECT_EQ(chooser.TreeSignals->topLevelItem(1)->checkState(0), Qt::Checked);
+            ASSERT_EQ(MessageCount(chooser), 2);
+            const ChooserRow engine = MessageRow(chooser, 0);
+            EXPECT_EQ(engine.Text(0), QStringLiteral("Engine"));
+            EXPECT_EQ(engine.Text(1), QStringLiteral("Ecu"));
+            EXPECT_EQ(engine.Text(2), QStringLiteral("500"));
+            EXPECT_EQ(engine.Text(3), QStringLiteral("20 ms"));
+            EXPECT_EQ(engine.Child(0).Text(0), QStringLiteral("Rpm  7|16@0+ [rpm]"));
+            EXPECT_EQ(engine.Child(0).CheckState(), Qt::Checked);
+            // A message is ticked when all it can give is, whatever cannot be taken.
+            EXPECT_EQ(engine.CheckState(), Qt::Checked);
+            EXPECT_EQ(MessageRow(chooser, 1).CheckState(), Qt::Checked);
             // What cannot be taken is shown unticked with its reason before OK.
-            const QTreeWidgetItem* spare = engine->child(2);
-            EXPECT_EQ(spare->checkState(0), Qt::Unchecked);
-            EXPECT_FALSE(spare->flags() & Qt::ItemIsUserCheckable);
-            EXPECT_EQ(spare->text(4), QStringLiteral("little-endian (Intel) over more than one byte; the entries "
-                                                     "read the most significant byte first"));
-            EXPECT_EQ(engine->text(4), QStringLiteral("1 signal cannot be taken"));
-            EXPECT_TRUE(engine->isExpanded());
+            const ChooserRow spare = engine.Child(2);
+            EXPECT_EQ(spare.CheckState(), Qt::Unchecked);
+            EXPECT_FALSE(spare.Flags() & Qt::ItemIsUserCheckable);
+            EXPECT_EQ(spare.Text(4), QStringLiteral("little-endian (Intel) over more than one byte; the entries "
+                                                    "read the most significant byte first"));
+            EXPECT_EQ(engine.Text(4), QStringLiteral("1 signal cannot be taken"));
+            EXPECT_TRUE(engine.Expanded());
             chooser.resize(640, 400);
             EXPECT_TRUE(chooser.grab().save(kvrtest::ArtefactPath(QStringLiteral("can-database-import.png"))));
-            // Ticking the whole message takes none that cannot be taken.
-            chooser.Tick(0, -1, true);
+            // The message's tick, as the view sets it, clears and ticks all
+            // its signals but those that cannot be taken.
+            QAbstractItemModel* model = chooser.TreeSignals->model();
+            EXPECT_TRUE(model->setData(engine.Index, Qt::Unchecked, Qt::CheckStateRole));
+            EXPECT_EQ(engine.CheckState(), Qt::Unchecked);
+            EXPECT_EQ(engine.Child(1).CheckState(), Qt::Unchecked);
+            EXPECT_EQ(chooser.Chosen().size(), 1u);
+            EXPECT_FALSE(model->setData(spare.Index, Qt::Checked, Qt::CheckStateRole));
+            EXPECT_EQ(model->setData(engine.Child(1).Index, Qt::Checked, Qt::CheckStateRole), true);
+            EXPECT_EQ(engine.CheckState(), Qt::PartiallyChecked);
+            EXPECT_TRUE(model->setData(engine.Index, Qt::Checked, Qt::CheckStateRole));
+            EXPECT_EQ(spare.CheckState(), Qt::Unchecked);
             EXPECT_EQ(chooser.Chosen().size(), 3u);
             chooser.Tick(0, 1, false);
         })
@@ -340,9 +395,9 @@ TEST_F(FormCanDatabase, TheReportListsEveryWarningAndRefusal)
     QString report;
     dialogs.File(path)
         .Choose([](TFormCanDatabaseImport& chooser) {
-            const QTreeWidgetItem* engine = chooser.TreeSignals->topLevelItem(0);
-            ASSERT_EQ(engine->childCount(), 61);
-            EXPECT_TRUE(engine->child(60)->text(4).startsWith(QStringLiteral("multiplexed")));
+            const ChooserRow engine = MessageRow(chooser, 0);
+            ASSERT_EQ(engine.ChildCount(), 61);
+            EXPECT_TRUE(engine.Child(60).Text(4).startsWith(QStringLiteral("multiplexed")));
         })
         .Report(&report);
     form.ButtonImportDatabaseClick();
@@ -374,6 +429,9 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     // What a template cannot hold is said.
     EXPECT_TRUE(report.startsWith(QStringLiteral("Exported 2 messages to 'out.dbc'.\n"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("A template keeps no message lengths"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Engine_500: written as a classic frame of 8 bytes; its channels are "
+                                               "read from its first 3 bytes.")))
+        << report.toStdString();
     std::ifstream in(exported, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -382,9 +440,9 @@ TEST_F(FormCanDatabase, ExportWritesTheTemplatesMessagesAndTransmittingTemplates
     ASSERT_EQ(reading.Database.Messages.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Id, 0x500u);
     EXPECT_EQ(reading.Database.Messages[0].Name, "Engine_500");
-    // As long as the bytes its channels are read from.
-    EXPECT_EQ(reading.Database.Messages[0].Length, 3);
-    EXPECT_EQ(reading.Database.Messages[1].Length, 1);
+    // A template keeps no lengths: classic frames of 8 bytes.
+    EXPECT_EQ(reading.Database.Messages[0].Length, 8);
+    EXPECT_EQ(reading.Database.Messages[1].Length, 8);
     ASSERT_EQ(reading.Database.Messages[0].Signals.size(), 2u);
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Name, "Coolant");
     EXPECT_EQ(reading.Database.Messages[0].Signals[1].Offset, -40);
@@ -458,6 +516,109 @@ TEST_F(FormCanDatabase, CancelGivesTheRenamedChannelsBackAndOkKeepsThem)
     CHANNEL_LIST_ENTRY coolant;
     ASSERT_TRUE(doc.Channels().TryGetChannel(kept.GetEntry(1).GetReceivedChannel(), coolant));
     EXPECT_NE(coolant.UserDefined, 0);
+}
+
+// Messages past a full compound template are named, a few to a line, so
+// that a large file's report stays one that can be read.
+TEST_F(FormCanDatabase, MessagesPastAFullTemplateAreNamedAFewToALine)
+{
+    dbctest::ShippedDictionaryDocument doc;
+    CAN_COMMS_SETUP record = m_record;
+    TFormCommsSetup form(nullptr, nullptr, &doc.Document, 0, &record);
+    std::string text;
+    for (int m = 0; m < 16 + 20; ++m)
+        text += "BO_ " + std::to_string(0x200 + m) + " M" + std::to_string(m) + ": 8 Ecu\n SG_ S" + std::to_string(m)
+                + " : 7|8@0+ (1,0) [0|255] \"\" X\n";
+    DialogScript dialogs;
+    QString report;
+    dialogs.File(Put("many.dbc", text)).Choose([](TFormCanDatabaseImport&) {}).Report(&report);
+    form.ButtonImportDatabaseClick();
+    const QString full = QStringLiteral(": all 16 messages of the compound template are in use");
+    EXPECT_EQ(report, QStringLiteral("Imported 16 signals of 16 messages.\nNot imported:\n"
+                                     "M16, M17, M18, M19, M20, M21, M22, M23")
+                          + full + QStringLiteral("\nM24, M25, M26, M27, M28, M29, M30, M31") + full
+                          + QStringLiteral("\nM32, M33, M34, M35") + full);
+}
+
+// A signal that only a coarser channel holds is shown with its warning
+// before OK, and the report lists it; the chooser's model is a sound Qt
+// item model.
+TEST_F(FormCanDatabase, TheChooserShowsASignalGoingIntoACoarserChannelBeforeOk)
+{
+    dbctest::ShippedDictionaryDocument doc;
+    CAN_COMMS_SETUP record = m_record;
+    TFormCommsSetup form(nullptr, nullptr, &doc.Document, 0, &record);
+    const std::string path = Put("fine.dbc", "BO_ 1280 Engine: 8 Ecu\n"
+                                             " SG_ Rpm : 7|16@0+ (1,0) [0|16000] \"rpm\" X\n"
+                                             " SG_ Tiny : 23|8@0+ (0.001,0) [0|0.255] \"\" X\n");
+    const QString warning = QStringLiteral("its resolution 0.001 is finer than the channel's steps of 0.01");
+    DialogScript dialogs;
+    QString report;
+    dialogs.File(path)
+        .Choose([&warning](TFormCanDatabaseImport& chooser) {
+            const ModelFaults faults;
+            QAbstractItemModelTester tester(chooser.TreeSignals->model(),
+                                            QAbstractItemModelTester::FailureReportingMode::Warning);
+            const ChooserRow engine = MessageRow(chooser, 0);
+            EXPECT_EQ(engine.Text(5), QStringLiteral("1 signal into a coarser channel"));
+            EXPECT_EQ(engine.Child(0).Text(5), QString());
+            EXPECT_EQ(engine.Child(1).Text(5), warning);
+            // Still ticked: it is imported, with the warning.
+            EXPECT_EQ(engine.Child(1).CheckState(), Qt::Checked);
+            chooser.Tick(0, 0, false);
+            chooser.Tick(0, -1, true);
+            EXPECT_EQ(ModelFaults::Faults(), std::vector<std::string> {});
+        })
+        .Report(&report);
+    form.ButtonImportDatabaseClick();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Imported 2 signals of 1 message.\n"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Imported into a coarser channel:\nEngine.Tiny: ") + warning))
+        << report.toStdString();
+}
+
+// The report box is as wide as its longest line, within the screen's work
+// area (a longer line scrolls), and as high as its lines where that fits.
+TEST_F(FormCanDatabase, TheReportBoxIsWideEnoughForItsLinesWithinTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int nameLength : {30, 400}) {
+        SCOPED_TRACE(nameLength);
+        CAN_COMMS_SETUP record = m_record;
+        TFormCommsSetup form(nullptr, nullptr, &m_doc.Document, 0, &record);
+        const std::string name = "Signal" + std::string(static_cast<std::size_t>(nameLength), 'x');
+        // Its note says the name the channel gets instead.
+        const std::string path = Put("long.dbc", "BO_ 1280 Engine: 8 Ecu\n SG_ " + name
+                                                     + " : 7|16@0+ (1,0) [0|65535] \"\" X\n");
+        DialogScript dialogs;
+        QString report;
+        int widest = 0;
+        QSize box;
+        QSize memo;
+        bool inside = false;
+        dialogs.File(path)
+            .Choose([](TFormCanDatabaseImport&) {})
+            .Report(&report, [&](TFormMemoMessageBox& shown) {
+                for (const QString& line : shown.MemoMessage->toPlainText().split(QLatin1Char('\n')))
+                    widest = std::max(widest, shown.MemoMessage->fontMetrics().horizontalAdvance(line));
+                shown.show();
+                box = shown.frameGeometry().size();
+                memo = shown.MemoMessage->size();
+                inside = shown.rect().contains(shown.MemoMessage->geometry());
+                shown.hide();
+            });
+        form.ButtonImportDatabaseClick();
+        ASSERT_TRUE(report.contains(QString::fromStdString(name))) << report.toStdString();
+        EXPECT_TRUE(inside) << "the box shows its whole list";
+        EXPECT_LE(box.width(), area.width());
+        EXPECT_LE(box.height(), area.height());
+        if (nameLength == 30) {
+            EXPECT_GT(widest, 374);
+            EXPECT_GT(memo.width(), widest) << "the longest line is cut";
+        } else {
+            EXPECT_GT(widest, area.width());
+            EXPECT_GT(box.width(), area.width() - 40) << "as wide as the screen allows";
+        }
+    }
 }
 
 } // namespace
