@@ -146,6 +146,20 @@ TEST(HelpPages, GraphWindowsSayHowToZoomReadAndSaveTheirGraphs)
     }
 }
 
+// The gauge windows' pages say which clicks over a graph's plot are the
+// gauge's and which the graph's.
+TEST(HelpPages, GaugePagesSayWhenThePlotsClicksAreTheGauges)
+{
+    for (const int topic : {1094, 1103}) {
+        SCOPED_TRACE(topic);
+        const QString text = Read(HelpFolder().filePath(QStringLiteral("%1.html").arg(topic)));
+        for (const char* said : {"a double click opens its options", "a right click shows the gauge's menu",
+                                 "Change Style", "Once the graph is zoomed they are the graph's",
+                                 "with Shift held they are the graph's at any time"})
+            EXPECT_TRUE(text.contains(QLatin1String(said))) << said;
+    }
+}
+
 // Every named pin of the module, with its connector pin, stands in both of
 // its lists, and the logger's lists name each kind of device it accepts.
 // The logger's own row of the hardware table has no input and no internal
