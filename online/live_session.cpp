@@ -188,7 +188,8 @@ void CLiveSession::Stop()
 
 void CLiveSession::Poll()
 {
-    if (!m_timer->isActive() || m_inPoll)
+    // Lent, the connection is the borrower's alone.
+    if (!m_timer->isActive() || m_inPoll || m_lent)
         return;
     m_timer->stop();
     m_inPoll = true;
@@ -221,7 +222,7 @@ void CLiveSession::Poll()
                 emit Sampled(std::make_shared<const TelemetryValueStore>(m_store));
             }
             emit PassEnded(tick);
-            if (m_reloadRequested && !m_lent) {
+            if (m_reloadRequested) {
                 ReleaseComms();
                 emit ReloadNeeded();
                 m_reloadRequested = false;
@@ -251,23 +252,8 @@ void CLiveSession::EndAfterPass()
 
 bool CLiveSession::ReadLiveValues(CCommsExceptionHandler& handler)
 {
-    if (!m_simulationOn && !m_lent)
+    if (!m_simulationOn)
         SetSimulation(true);
-    // Lent, the connection is the borrower's to lose: a pass that fails
-    // only goes unpublished, and the comms object stays.
-    if (m_lent) {
-        try {
-            int read16 = 0;
-            int read32 = 0;
-            OnWorker([&] {
-                read16 = m_access.Read16(MemoryArea::LiveValues16, 0, m_read16, false);
-                read32 = m_access.Read32(MemoryArea::LiveValues32, 0, m_read32, false);
-            });
-            return read16 >= static_cast<int>(2 * m_read16.size()) && read32 >= static_cast<int>(4 * m_read32.size());
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
     try {
         std::fill(m_read16.begin(), m_read16.end(), std::int16_t {0});
         std::fill(m_read32.begin(), m_read32.end(), std::int32_t {0});
@@ -377,8 +363,9 @@ void CLiveSession::TransferOnWorker(const std::function<void()>& transfer)
 void CLiveSession::Lend(const std::function<void(CDashComms& comms)>& use,
                         const std::function<void(const std::exception& e)>& failed)
 {
-    // The passes go on beside the borrower, the comms object taking one
-    // operation at a time, so that the views keep showing the logger.
+    // The passes wait while the borrower reads: beside them it would find
+    // the comms object busy for every sample that falls inside a pass.
+    const CHold hold(*this);
     SetSimulation(false);
     m_lent = true;
     try {

@@ -108,9 +108,9 @@ public:
     // Another window's device operation, with the timer stopped.
     void Run(const std::function<void()>& operation);
     // Lends the connection to another reader (the oscilloscope) with
-    // simulation off; the passes go on meanwhile, sharing it one operation
-    // at a time. failed hears what the use raised. Then the mode word goes
-    // back to the logger.
+    // simulation off and the passes paused; failed hears what the use
+    // raised. Then the mode word goes back to the logger and the passes go
+    // on when they ran before.
     void Lend(const std::function<void(CDashComms& comms)>& use,
               const std::function<void(const std::exception& e)>& failed);
 

@@ -81,13 +81,22 @@ void CConfigOpenSave::NewConfiguration()
         return;
     // The copy is a new configuration: no name and never sent to a logger.
     m_current.SetCurrentFileName(std::string());
-    m_current.Modified = true;
     std::uint8_t* image = m_current.Document->GetImage();
     ClearImageBytes(image, config_image::kNameOffset, config_image::kNameBytes);
     ClearImageBytes(image, config_image::kSerialHighOffset, 2);
     ClearImageBytes(image, config_image::kSerialLowOffset, 2);
     m_current.Document->UpdateImageCrc();
+    // A blank template holds nothing of the user's yet: nothing to save.
+    m_current.Modified = !IsBlankConfiguration(*m_current.Document);
     m_current.MainForm.RefreshState();
+}
+
+bool CConfigOpenSave::IsBlankConfiguration(const CDeviceConfig& document)
+{
+    KvrDocument blank;
+    // The image's CRC stamped as a loaded document's is.
+    blank.UpdateImageCrc();
+    return document.IsEqual(blank);
 }
 
 void CConfigOpenSave::NewBlankConfiguration()

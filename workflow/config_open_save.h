@@ -41,6 +41,8 @@ public:
     // A file the user has no write permission bit for, which the program
     // treats as read-only even where the system would let it write.
     static bool IsProtectedFile(const std::string& fileName);
+    // Whether the document holds no more than File › New's blank one.
+    static bool IsBlankConfiguration(const CDeviceConfig& document);
 
 private:
     enum class QueryKind { New, Open, Close };

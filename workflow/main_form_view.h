@@ -19,4 +19,6 @@ public:
     virtual void RefreshState() = 0;
     virtual void RefreshChannelCheckStatus() = 0;
     virtual void RebuildHistoryMenu() = 0;
+    // What a send did, where the user looks once its windows are gone.
+    virtual void ShowSendOutcome(const QString& text) = 0;
 };

@@ -67,12 +67,19 @@ bool CConfigSend::SendConfiguration()
     if (document == nullptr)
         return false;
     SendGuard guard;
+    // Every way out says what the send did; only the end below changes it.
+    const QString product = QString::fromLatin1(kProductName);
+    QString outcome = QStringLiteral("The configuration was not sent.");
+    struct OutcomeReport {
+        IMainFormView& View;
+        const QString& Text;
+        ~OutcomeReport() { View.ShowSendOutcome(Text); }
+    } report {m_current.MainForm, outcome};
     CDeviceConfigHelperT<Dev_WFT>* helper = document->GetHelperT();
     std::unique_ptr<CDeviceConfig> snapshotA = document->Clone();
     std::uint8_t* image = document->GetImage();
     std::uint8_t* logging = image + config_image::kLoggingOffset;
     WriteImageInt16(logging, kClearedLoggingWord, 0);
-    const QString product = QString::fromLatin1(kProductName);
     const QString goOn = QStringLiteral("Do you want to continue ?");
     const auto refused = [&](const QString& text) {
         return m_current.Shell.ShowErrorMessageEx(text, goOn, QStringLiteral("Configuration Error"),
@@ -180,6 +187,11 @@ bool CConfigSend::SendConfiguration()
     window->SetOperation(running ? "Done. The configuration has been sent to the " + std::string(kProductName) + "."
                          : sent  ? "Done. The " + std::string(kProductName) + " did not restart."
                                  : "Done. The configuration was not sent.");
+    if (running)
+        outcome = QStringLiteral("The configuration has been sent to the ") + product + QStringLiteral(".");
+    else if (sent)
+        outcome = QStringLiteral("The configuration has been sent to the ") + product + QStringLiteral(", but the ")
+            + product + QStringLiteral(" did not restart.");
     m_current.MarkModifiedIfChanged(snapshotB.get());
     snapshotB.reset();
     if (m_current.Modified)

@@ -223,6 +223,11 @@ void CGraphInteraction::Reset()
     SetView(m_home);
 }
 
+bool CGraphInteraction::WidgetKeeps(Qt::KeyboardModifiers modifiers) const
+{
+    return GesturesOnceZoomed && AtHome() && !modifiers.testFlag(Qt::ShiftModifier);
+}
+
 void CGraphInteraction::Changed()
 {
     if (ViewChanged)
@@ -402,7 +407,7 @@ bool CGraphInteraction::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton || !PanByDrag || (PlotGesturesOnly && !m_plot.contains(mouse->position())))
             break;
-        if (PanOnceZoomed && AtHome() && !mouse->modifiers().testFlag(Qt::ShiftModifier))
+        if (WidgetKeeps(mouse->modifiers()))
             break;
         m_target->setFocus(Qt::MouseFocusReason);
         m_dragFrom = mouse->position();
@@ -425,7 +430,8 @@ bool CGraphInteraction::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonDblClick: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || (PlotGesturesOnly && !m_plot.contains(mouse->position())))
+        if (mouse->button() != Qt::LeftButton || (PlotGesturesOnly && !m_plot.contains(mouse->position()))
+            || WidgetKeeps(mouse->modifiers()))
             break;
         Reset();
         return true;
@@ -453,7 +459,7 @@ bool CGraphInteraction::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::ContextMenu: {
         const auto* menu = static_cast<QContextMenuEvent*>(event);
-        if (PlotGesturesOnly && !m_plot.contains(QPointF(menu->pos())))
+        if ((PlotGesturesOnly && !m_plot.contains(QPointF(menu->pos()))) || WidgetKeeps(menu->modifiers()))
             break;
         m_menu->popup(menu->globalPos());
         return true;

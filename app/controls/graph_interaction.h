@@ -63,7 +63,8 @@ enum class GraphZoomAxis { X, Y };
 // widget that draws it: values on both axes, wheel zoom about the pointer
 // (Ctrl for the other axis), drag to pan, a double click or Home back to the
 // graph's own range, a readout of the nearest point, and a context menu that
-// copies and saves the picture (PNG, SVG) and the data (CSV). Ctrl+C copies
+// copies and saves the picture (PNG, SVG) and the data (CSV); its actions
+// may also be added to the widget's own menu. Ctrl+C copies
 // the data as tab-separated text.
 //
 // The owner keeps drawing as before, mapping values with View() instead of
@@ -117,9 +118,10 @@ public:
     // Mouse gestures only over the plot; elsewhere the widget keeps its own
     // (a gauge moves, sizes and shows its menu there).
     bool PlotGesturesOnly = false;
-    // A plain drag pans only once the view has left the graph's own range;
-    // before, the widget keeps it (a gauge moves). Shift+drag pans at any time.
-    bool PanOnceZoomed = false;
+    // At the graph's own range a plain drag, double click and context menu
+    // are the widget's (a gauge moves, opens its options and shows its own
+    // menu); once the view has left it, or with Shift at any time, the graph's.
+    bool GesturesOnceZoomed = false;
     // The colours of the axis values and the readout.
     QColor Ink = Qt::black;
     QColor Paper = Qt::white;
@@ -176,6 +178,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A gesture that stays the widget's (GesturesOnceZoomed).
+    bool WidgetKeeps(Qt::KeyboardModifiers modifiers) const;
     void Changed();
     // False when the device took less than it was given.
     bool WriteSvg(QIODevice* device) const;

@@ -14,7 +14,7 @@
 namespace {
 
 // The program's windows, but for menus, tips and splash screens, and the main
-// window, which places itself on the work area.
+// window, which places itself on the work area and fits itself when shown.
 bool IsFittedWindow(const QWidget* widget)
 {
     if (!widget->isWindow() || qobject_cast<const QMainWindow*>(widget) != nullptr)

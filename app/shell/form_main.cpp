@@ -2,6 +2,7 @@
 
 #include "app/dialogs/application.h"
 #include "app/dialogs/command_line.h"
+#include "app/dialogs/window_fit.h"
 #include "comms/connection_manager.h"
 #include "app/help/html_help.h"
 #include "firmware/main_form_firmware_helper.h"
@@ -127,6 +128,9 @@ void TFormMain::AppException(const Exception& exception)
 
 void TFormMain::FormShow()
 {
+    // Centred by its inside: on a small screen the frame around it would
+    // reach past the work area, with the status bar under the screen's edge.
+    FitWindowToScreen(this);
     StartupTrace(QStringLiteral("main window at %1,%2 size %3x%4").arg(x()).arg(y()).arg(width()).arg(height()));
     FormResize();
     PostWindowMessage(this, WM_MAINFORM_STARTUP, 0, 0);

@@ -261,6 +261,7 @@ public:
     void SetupMenus();
     void UpdateMenuState();
     void RebuildHistoryMenu() override;
+    void ShowSendOutcome(const QString& text) override;
     void HistoryItemClick(QObject* sender);
 
     void MenuItemFileNewClick();

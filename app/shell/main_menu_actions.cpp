@@ -190,11 +190,13 @@ void TFormMain::MenuItemLoggingRetrieveClick()
 void TFormMain::MenuItemSendConfigurationToDashClick()
 {
     StartupTrace(QStringLiteral("send configuration"));
-    // A send that worked says so where the user looks once its window is gone.
-    const bool sent = DeviceConfigHelper->SendConfiguration();
-    StatusBar->SetPanelText(0, sent ? QStringLiteral("The configuration has been sent to the ")
-                                          + QString::fromLatin1(kProductName) + QStringLiteral(".")
-                                    : QString());
+    // The send tells the status bar what it did (ShowSendOutcome).
+    DeviceConfigHelper->SendConfiguration();
+}
+
+void TFormMain::ShowSendOutcome(const QString& text)
+{
+    StatusBar->SetPanelText(0, text);
 }
 
 void TFormMain::MenuItemGetDashConfigurationClick()

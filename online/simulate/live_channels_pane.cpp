@@ -148,8 +148,7 @@ void TLiveChannelsPane::TearDown()
     SaveFormSettings();
     // The pickers, panes and the grid read the configuration and the slot
     // table; they go before them.
-    delete m_channelSelect;
-    m_channelSelect = nullptr;
+    DropChannelPicker();
     while (PageControl->count() > 2) {
         QWidget* page = PageControl->widget(PageControl->count() - 1);
         PageControl->removeTab(PageControl->count() - 1);
@@ -490,19 +489,7 @@ bool TLiveChannelsPane::ReadDeviceConfiguration()
     SetChannelListFiler(nullptr);
     m_session->SetModeWord(static_cast<std::uint16_t>(m_modeWord));
     if (!m_config) {
-        ReleaseComms();
-        std::unique_ptr<CDeviceConfig> read;
-        if (!m_session->ReadConfiguration(read)) {
-            const QString title = AnsiToUnicode(m_title);
-            ShowMessageBox(QStringLiteral("The configuration in the KVR is not valid.\n") + title +
-                               QStringLiteral(" cannot operate without a valid configuration in the KVR.\n\n"
-                                              "Please send a valid configuration to the KVR and try again."),
-                           m_window->windowTitle(), MB_OK | MB_ICONWARNING);
-            throw EAbort(std::string());
-        }
-        if (!dynamic_cast<CDeviceConfigT<Dev_WFT>*>(read.get()))
-            throw EAbort(std::string());
-        m_config = std::move(read);
+        m_config = ReadLoggerConfiguration();
         m_canSimulate.clear();
     }
     SetChannelListFiler(m_config->GetChannelListFiler());
@@ -535,6 +522,23 @@ bool TLiveChannelsPane::ReadDeviceConfiguration()
     }
     m_host.SetupForConfiguration(true);
     return true;
+}
+
+std::unique_ptr<CDeviceConfig> TLiveChannelsPane::ReadLoggerConfiguration()
+{
+    ReleaseComms();
+    std::unique_ptr<CDeviceConfig> read;
+    if (!m_session->ReadConfiguration(read)) {
+        const QString title = AnsiToUnicode(m_title);
+        ShowMessageBox(QStringLiteral("The configuration in the KVR is not valid.\n") + title +
+                           QStringLiteral(" cannot operate without a valid configuration in the KVR.\n\n"
+                                          "Please send a valid configuration to the KVR and try again."),
+                       m_window->windowTitle(), MB_OK | MB_ICONWARNING);
+        throw EAbort(std::string());
+    }
+    if (!dynamic_cast<CDeviceConfigT<Dev_WFT>*>(read.get()))
+        throw EAbort(std::string());
+    return read;
 }
 
 void TLiveChannelsPane::SetupForConfiguration(bool first)
@@ -620,12 +624,7 @@ void TLiveChannelsPane::SetupForConfiguration(bool first)
     IdentSet configured;
     if (m_config && m_config->GetHelper())
         m_config->GetHelper()->GetUsedChannelIds(configured);
-    if (m_channelSelect) {
-        m_channelSelect->hide();
-        m_channelSelect->setParent(nullptr);
-        delete m_channelSelect;
-        m_channelSelect = nullptr;
-    }
+    DropChannelPicker();
     if (m_config) {
         m_channelSelect = new TChannelSelect(m_config.get(), this, true, configured, -1);
         m_channelSelect->setObjectName(QStringLiteral("ChannelSelect"));
@@ -651,6 +650,17 @@ void TLiveChannelsPane::SetupForConfiguration(bool first)
         m_channelSelect->FillTree();
         FitChannelPanelToPicker();
     }
+}
+
+void TLiveChannelsPane::DropChannelPicker()
+{
+    if (m_channelSelect == nullptr)
+        return;
+    // Out of the dock's layout before it goes.
+    m_channelSelect->hide();
+    m_channelSelect->setParent(nullptr);
+    delete m_channelSelect;
+    m_channelSelect = nullptr;
 }
 
 void TLiveChannelsPane::FitChannelPanelToPicker()

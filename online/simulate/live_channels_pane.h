@@ -364,6 +364,10 @@ private:
     void ShowSample(const TelemetryValueStore& sample);
     void PostRefresh(std::uint32_t tick);
     void ReloadConfiguration();
+    void DropChannelPicker();
+    // The logger's configuration, read anew; its failure is told and raised
+    // as EAbort.
+    std::unique_ptr<CDeviceConfig> ReadLoggerConfiguration();
     KvrTree* Tree() const;
     // Shows or hides the common area as MenuItemCommon is checked.
     void ApplyCommonPanel();

@@ -53,6 +53,10 @@ void TLiveChannelsPane::ReleaseConfiguration()
     // The gauges keep the controller; it must not keep the configuration.
     if (m_remoteController)
         m_remoteController->SetConfiguration(nullptr);
+    // The picker reads the configuration's dictionary and tree whenever it
+    // paints: it goes with them.
+    DropChannelPicker();
+    m_canSimulate.clear();
     m_tree.reset();
     m_config.reset();
     // Every view takes the slots again with the next sample.
@@ -111,7 +115,11 @@ void TLiveChannelsPane::HandleRefreshMessage()
 void TLiveChannelsPane::ReloadConfiguration()
 {
     try {
+        // The views keep the configuration they show while the new one is
+        // read: the read's progress window lets them paint meanwhile.
+        std::unique_ptr<CDeviceConfig> read = ReadLoggerConfiguration();
         ReleaseConfiguration();
+        m_config = std::move(read);
         ReadDeviceConfiguration();
         if (std::exchange(m_checkAfterReload, false) && !m_checkPending) {
             m_checkPending = true;

@@ -55,8 +55,8 @@ void TScopeReadThread::Execute()
     while (!m_terminated) {
         ++m_cycles;
         try {
-            // A busy comms object (the live passes read beside this thread)
-            // moves nothing: no sample then, rather than the last one again.
+            // A busy comms object moves nothing: no sample then, rather
+            // than the last one again.
             const int moved = m_comms->ReadSwapped(reinterpret_cast<std::uint8_t*>(&value), 2,
                                                    MemoryArea::LiveValues16, static_cast<std::uint32_t>(2 * m_slot));
             const std::uint32_t time = m_clock.TickCount() - m_startTick;

@@ -14,6 +14,7 @@
 #include "telemetry/gauges/stream_rows.h"
 #include "telemetry/warning_messages.h"
 
+#include <QMenu>
 #include <QPaintEvent>
 
 #include <algorithm>
@@ -68,9 +69,14 @@ TChartRecorder1::TChartRecorder1(QWidget* owner, std::shared_ptr<const Telemetry
     m_graph->FixedX = true;
     m_graph->WheelAxis = GraphZoomAxis::Y;
     m_graph->PlotGesturesOnly = true;
-    m_graph->PanOnceZoomed = true;
+    m_graph->GesturesOnceZoomed = true;
     m_graph->SeriesSource = [this] { return GraphData(); };
     ResetFields();
+}
+
+QList<QAction*> TChartRecorder1::PopupMenuExtras() const
+{
+    return m_graph->Menu()->actions();
 }
 
 void TChartRecorder1::ResetFields()

@@ -71,6 +71,7 @@ public:
     std::span<ExtraChannelValue> GetExtraChannelRequests() override;
     void SetValue(std::uint32_t sampleTime, std::int32_t value, std::int32_t secondValue) override;
     bool ShowOptions() override { return false; }
+    QList<QAction*> PopupMenuExtras() const override;
     void ResetDisplay() override;
     void AssignGauge(const TTelemetryGauge* source) override;
     const CStreamClass& StreamClass() const override;
@@ -88,8 +89,10 @@ public:
     const ChartWalk& LastWalk() const { return m_walk; }
     const std::string& TraceName(int trace) const { return m_names[static_cast<std::size_t>(trace)]; }
     // Over the plot the wheel zooms the values about the pointer and, once
-    // zoomed (or with Shift), a drag pans them, while time keeps scrolling;
-    // otherwise a drag moves the gauge as every gauge does.
+    // zoomed (or with Shift), a drag pans them, a double click goes back and
+    // a right click shows the graph's menu, while time keeps scrolling;
+    // otherwise they move the gauge, open its options and show its menu as
+    // for every gauge.
     CGraphInteraction& Graph() const { return *m_graph; }
 
 protected:

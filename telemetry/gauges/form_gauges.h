@@ -6,6 +6,7 @@
 #include "telemetry/telemetry_warning_list.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -234,4 +235,6 @@ private:
     bool m_slotsShown = false;
     CTelemetryWarningList m_warningList;
     bool m_changed = false;
+    // The popup gauge's own items in GaugePopupMenu, taken out at its next opening.
+    std::vector<QPointer<QAction>> m_popupExtras;
 };

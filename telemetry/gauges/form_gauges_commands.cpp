@@ -323,8 +323,16 @@ void TFormGauges::GaugePopupMenuPopup()
     SeparatorMoveSize->setVisible(false);
     MenuItemMove->setVisible(false);
     MenuItemSize->setVisible(false);
+    for (const QPointer<QAction>& extra : m_popupExtras)
+        if (extra)
+            GaugePopupMenu->removeAction(extra);
+    m_popupExtras.clear();
     if (gauge == nullptr)
         return;
+    for (QAction* extra : gauge->PopupMenuExtras()) {
+        GaugePopupMenu->addAction(extra);
+        m_popupExtras.emplace_back(extra);
+    }
     ChangeStyle1->menuAction()->setVisible(!gauge->GetIsInputGauge() && static_cast<bool>(OnChangeStyle));
     MenuItemProperties->setEnabled(gauge->HasValidValue());
     MenuItemEnterValue->setVisible(gauge->GetIsInputGauge() && gauge->HasValidValue());

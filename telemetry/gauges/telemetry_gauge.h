@@ -6,6 +6,7 @@
 #include "telemetry/gauges/stream_font.h"
 #include "online/live_values.h"
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -20,6 +21,7 @@
 class CComponentReader;
 class CComponentWriter;
 class ChannelList;
+class QAction;
 class QMenu;
 class QMimeData;
 class TGaugeCanvas;
@@ -145,6 +147,9 @@ public:
     virtual bool HasSecondChannel() const { return false; }
     virtual bool CanChangeStyleTo(int) const { return true; }
     virtual bool HasValidValue() const { return !m_greyedOut; }
+    // The kind's own items, shown at the end of the window's gauge popup
+    // menu while it is open on this gauge (a graph's copy and save).
+    virtual QList<QAction*> PopupMenuExtras() const { return {}; }
     // The extra channels whose values the kind wants with each value set,
     // cleared to invalid; none for most kinds.
     virtual std::span<ExtraChannelValue> GetExtraChannelRequests() { return {}; }

@@ -11,6 +11,7 @@
 #include "telemetry/gauges/gauge_value_text.h"
 #include "telemetry/gauges/stream_rows.h"
 
+#include <QMenu>
 #include <QRegion>
 
 #include <algorithm>
@@ -52,10 +53,15 @@ TXYGraph::TXYGraph(QWidget* owner, std::shared_ptr<const TelemetrySlotIds> slotI
     : TCaptionedGauge(owner, slotIds), m_xUnits(22, 0, 0, -1), m_graph(new CGraphInteraction(this))
 {
     m_graph->PlotGesturesOnly = true;
-    m_graph->PanOnceZoomed = true;
+    m_graph->GesturesOnceZoomed = true;
     m_graph->SeriesSource = [this] { return GraphData(); };
     SetMinimumSize(90, 90);
     TTelemetryGauge::SetCaption(GetCaptionText());
+}
+
+QList<QAction*> TXYGraph::PopupMenuExtras() const
+{
+    return m_graph->Menu()->actions();
 }
 
 void TXYGraph::SettingChanged(bool geometry)

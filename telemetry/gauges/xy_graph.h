@@ -71,6 +71,7 @@ public:
     // x is the second value, y the first.
     void SetValue(std::uint32_t sampleTime, std::int32_t value, std::int32_t secondValue) override;
     bool ShowOptions() override;
+    QList<QAction*> PopupMenuExtras() const override;
     const CStreamClass& StreamClass() const override;
 
     // The latest point, none before the first value; the trail newest first.
@@ -113,8 +114,9 @@ public:
     const Geometry& CurrentGeometry() const { return m_geometry; }
     const Axes& CurrentAxes() const { return m_axes; }
     // Over the plot the wheel zooms about the pointer (Ctrl the other axis)
-    // and, once zoomed (or with Shift), a drag pans; otherwise a drag moves
-    // the gauge as every gauge does.
+    // and, once zoomed (or with Shift), a drag pans, a double click goes back
+    // and a right click shows the graph's menu; otherwise they move the
+    // gauge, open its options and show its menu as for every gauge.
     CGraphInteraction& Graph() const { return *m_graph; }
     // The raw limits drawn: the options' ones unless zoomed.
     const Axes& ViewAxes() const { return m_view; }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -304,7 +305,7 @@ TEST_F(LiveSessionTest, TransfersRunOnTheWorkerAndTheirWaitsAndFailuresComeBack)
     EXPECT_EQ(values[kSpeedSlot], 77);
 }
 
-TEST_F(LiveSessionTest, ALentConnectionHasSimulationOffAndGetsTheModeWordBack)
+TEST_F(LiveSessionTest, ALentConnectionIsTheBorrowersAloneAndTheModeWordComesBack)
 {
     Pass();
     ASSERT_TRUE(Session->IsSimulationOn());
@@ -313,37 +314,54 @@ TEST_F(LiveSessionTest, ALentConnectionHasSimulationOffAndGetsTheModeWordBack)
         return (control[28] << 8) | control[29];
     };
     ASSERT_EQ(controlWord(), 0x5A5A);
-    Session->Start(24 * 3600 * 1000);
-    int wordWhileLent = -1;
-    bool timerWhileLent = false;
-    QString failure;
-    Session->Lend(
-        [&](CDashComms&) {
-            wordWhileLent = controlWord();
-            timerWhileLent = Session->PassTimer()->isActive();
-            // The views go on showing the logger while it is lent.
-            PutLive16(kSpeedSlot, 88);
+    struct Case {
+        const char* How;
+        bool Running;
+        bool Fails;
+    };
+    for (const Case& c : {Case {"passes running", true, false}, Case {"a use that fails", true, true},
+                          Case {"passes stopped", false, false}}) {
+        SCOPED_TRACE(c.How);
+        if (c.Running)
+            Session->Start(24 * 3600 * 1000);
+        else
+            Session->Stop();
+        int wordWhileLent = -1;
+        bool timerWhileLent = true;
+        std::size_t samplesWhileLent = 0;
+        int liveReadsWhileLent = -1;
+        QString failure;
+        Session->Lend(
+            [&](CDashComms&) {
+                wordWhileLent = controlWord();
+                timerWhileLent = Session->PassTimer()->isActive();
+                // A tick that comes meanwhile reads nothing: every read is the borrower's.
+                Logger.ClearRequests();
+                const std::size_t before = Samples.size();
+                Session->PassTimer()->start(24 * 3600 * 1000);
+                Session->Poll();
+                Session->PassTimer()->stop();
+                samplesWhileLent = Samples.size() - before;
+                liveReadsWhileLent = static_cast<int>(std::count_if(
+                    Logger.Requests().begin(), Logger.Requests().end(),
+                    [](const simlogger::RequestRecord& r) { return r.area == MemoryArea::LiveValues16; }));
+                if (c.Fails)
+                    throw CCommsException(0, 7, "The view could not read.");
+            },
+            [&](const std::exception& e) { failure = QString::fromUtf8(e.what()); });
+        EXPECT_EQ(wordWhileLent, 0);
+        EXPECT_FALSE(timerWhileLent) << "the passes wait for the borrower";
+        EXPECT_EQ(samplesWhileLent, 0u);
+        EXPECT_EQ(liveReadsWhileLent, 0);
+        EXPECT_EQ(failure.isEmpty(), !c.Fails);
+        EXPECT_EQ(controlWord(), 0x5A5A) << "also after a failed use";
+        EXPECT_EQ(Session->PassTimer()->isActive(), c.Running) << "the passes go on only when they ran before";
+        if (c.Running) {
             const std::size_t before = Samples.size();
             Pass();
-            EXPECT_EQ(Samples.size(), before + 1);
-            if (Samples.size() > before)
-                EXPECT_EQ(Samples.back()->Values16[kSpeedSlot], 88);
-            EXPECT_EQ(controlWord(), 0) << "a pass while lent leaves simulation off";
-            // A pass that fails while lent says nothing and keeps the connection.
-            const int connections = Connections;
-            Logger.SetSilent(true);
-            Pass();
-            Logger.SetSilent(false);
-            EXPECT_EQ(Failures, 0);
-            EXPECT_EQ(Connections, connections);
-            throw CCommsException(0, 7, "The view could not read.");
-        },
-        [&](const std::exception& e) { failure = QString::fromUtf8(e.what()); });
-    EXPECT_EQ(wordWhileLent, 0);
-    EXPECT_TRUE(timerWhileLent) << "the passes stopped for the borrower";
-    EXPECT_FALSE(failure.isEmpty());
-    EXPECT_EQ(controlWord(), 0x5A5A) << "also after a failed use";
-    EXPECT_TRUE(Session->PassTimer()->isActive());
+            EXPECT_EQ(Samples.size(), before + 1) << "the passes read again after the borrower";
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <QDialog>
 
+#include <cstring>
+
 namespace {
 
 using namespace workflowtest;
@@ -181,6 +183,38 @@ TEST_F(FileWorkflow, NewFromATemplateIsUnnamedModifiedAndNeverSent)
     EXPECT_TRUE(Helper->HasUnnamedConfiguration());
     EXPECT_TRUE(Helper->IsModified());
     EXPECT_EQ(View.Caption, QStringLiteral("Quarn KVR Manager - Untitled"));
+}
+
+// A template of a blank logger (as the program ships one) gives an untouched
+// configuration: no unsaved mark, and Open asks nothing about it.
+TEST_F(FileWorkflow, NewFromABlankTemplateIsUnnamedButNotModified)
+{
+    const std::string templateFile = In(Templates, "Blank Configuration.K17");
+    {
+        KvrDocument document;
+        // The name and serial the template may carry go as for any template.
+        std::memcpy(document.GetImage() + 20, "Blank", 6);
+        document.GetImage()[2283] = 0x34;
+        document.GetFiler()->Save(templateFile);
+    }
+    Shell.NewAnswers.push_back(templateFile);
+    Helper->NewConfiguration();
+    ASSERT_NE(Helper->GetDeviceConfig(), nullptr);
+    EXPECT_TRUE(Helper->HasUnnamedConfiguration());
+    EXPECT_FALSE(Helper->IsModified());
+    EXPECT_EQ(View.Caption, QStringLiteral("Quarn KVR Manager - Untitled"));
+
+    kvrtest::ScriptedPrompts prompts;
+    Shell.OpenAnswers.push_back(std::nullopt);
+    Helper->OpenConfigurationDialog();
+    EXPECT_TRUE(prompts.Asked().empty()) << "Open asked to save an untouched blank configuration";
+
+    // Changed, it is the user's and asks.
+    ++Helper->GetDeviceConfig()->GetImage()[kMarkerOffset];
+    Helper->SetModified(true);
+    prompts.Then(IDCANCEL);
+    Helper->OpenConfigurationDialog();
+    EXPECT_EQ(prompts.Asked().size(), 1u);
 }
 
 TEST_F(FileWorkflow, ATemplateThatCannotBeReadKeepsTheCurrentConfiguration)

@@ -220,6 +220,35 @@ TEST_F(GetConfig, AnIdenticalFileOnDiskBecomesCurrentUnmodified)
     EXPECT_EQ(Helper->GetCurrentFileName(), file);
 }
 
+// The matching file opens with no details box after its report, whatever
+// the details option says; a configuration read from the logger still asks.
+TEST_F(GetConfig, AMatchingFileAsksNoDetailsAndAReadConfigurationDoes)
+{
+    TRegistry reg;
+    OpenAppUserKey(reg);
+    reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 1);
+    Shell.ConfirmDetails = true;
+    Shell.DetailsConfirmed = true;
+    const std::string file = In(Personal, "Monza.K17");
+    WriteConfigFile(file, 0x65);
+    KvrDocument saved;
+    ASSERT_TRUE(saved.GetFiler()->Load(file));
+    StoreSwapped(Connected.logger, 0, Bytes(saved.GetImage(), saved.GetImage() + kImageSize));
+    kvrtest::ScriptedPrompts prompts;
+    prompts.Then(IDOK);
+    Helper->GetConfiguration();
+    EXPECT_EQ(prompts.Last().Caption, "Matching configuration file found on disk");
+    EXPECT_EQ(Shell.DetailsForms, 0);
+    EXPECT_EQ(Helper->GetCurrentFileName(), file);
+
+    LoggerHolds("Spa", 0x63);
+    prompts.Then(IDOK);
+    Helper->GetConfiguration();
+    EXPECT_EQ(prompts.Last().Caption, "New configuration retrieved");
+    EXPECT_EQ(Shell.DetailsForms, 1);
+    EXPECT_EQ(Marker(Helper->GetDeviceConfig()), 0x63);
+}
+
 // Reading the logger's configuration finds its file on disk and loads it:
 // the display-module mode that file was saved with (it names an RQV3 an R480
 // in every message) comes with it only when the file becomes current, not

@@ -83,6 +83,8 @@ TEST_F(SendConfiguration, SendsTheLoggerAndItsRqv3AndSavesTheStampedDocument)
     EXPECT_EQ(Shell.WindowsShown, 1);
     EXPECT_EQ(Shell.WindowOperations.front(), "Preparing...");
     EXPECT_EQ(Shell.WindowOperations.back(), "Done. The configuration has been sent to the KVR.");
+    // The main window says so once the send's window is gone.
+    EXPECT_EQ(View.SendOutcomes, std::vector<QString>{QStringLiteral("The configuration has been sent to the KVR.")});
     EXPECT_EQ(Shell.Stage("Halt System")->Operations.back(), "System Halted");
     EXPECT_TRUE(Shell.Errors.empty());
 
@@ -151,6 +153,7 @@ TEST_F(SendConfiguration, NoAfterAFailedPeripheralHaltSendsNothing)
     EXPECT_EQ(ConfigurationErases(), 0);
     EXPECT_EQ(Shell.Stage("Halt System")->Operations.back(), "System Halt failed");
     EXPECT_EQ(Shell.WindowOperations.back(), "Done. The configuration was not sent.");
+    EXPECT_EQ(View.SendOutcomes, std::vector<QString>{QStringLiteral("The configuration was not sent.")});
 }
 
 // The logger check stops the send: nothing is halted or written, and the
@@ -165,6 +168,7 @@ TEST_F(SendConfiguration, FailedLoggerCheckHaltsAndWritesNothing)
     EXPECT_TRUE(Shell.Stage("Configure RQV3 1234")->Operations.empty());
     EXPECT_TRUE(Shell.Stage("Restart System")->Operations.empty());
     EXPECT_EQ(Shell.WindowOperations.back(), "Done. The configuration was not sent.");
+    EXPECT_EQ(View.SendOutcomes, std::vector<QString>{QStringLiteral("The configuration was not sent.")});
     EXPECT_EQ(ConfigurationErases(), 0);
     EXPECT_EQ(connected.logger.HaltReason(), 0);
     EXPECT_EQ(connected.logger.Restarts(), 0);

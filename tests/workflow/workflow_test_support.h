@@ -43,11 +43,13 @@ public:
     void RefreshState() override { ++StateRefreshes; }
     void RefreshChannelCheckStatus() override { ++ChannelCheckRefreshes; }
     void RebuildHistoryMenu() override { ++HistoryRebuilds; }
+    void ShowSendOutcome(const QString& text) override { SendOutcomes.push_back(text); }
 
     QString Caption = QStringLiteral("Quarn KVR Manager");
     int StateRefreshes = 0;
     int ChannelCheckRefreshes = 0;
     int HistoryRebuilds = 0;
+    std::vector<QString> SendOutcomes;
 };
 
 struct ShownError {

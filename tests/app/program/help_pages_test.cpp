@@ -4,6 +4,7 @@
 #include "comms/connection_records.h"
 #include "device/hardware_types.h"
 #include "device/kvr/dev_wft.h"
+#include "foundation/named_directories.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,39 @@ TEST(HelpPages, GraphWindowsSayHowToZoomReadAndSaveTheirGraphs)
         for (const char* said : {"mouse wheel", "Ctrl", "Drag", "Double click", "Home", "Readout", "Copy Image",
                                  "Save Image...", "Save Data...", "PNG", "SVG", "CSV", "Ctrl+C"})
             EXPECT_TRUE(text.contains(QLatin1String(said))) << said;
+    }
+}
+
+// The gauge windows' pages say which clicks over a graph's plot are the
+// gauge's and which the graph's.
+TEST(HelpPages, GaugePagesSayWhenThePlotsClicksAreTheGauges)
+{
+    for (const int topic : {1094, 1103}) {
+        SCOPED_TRACE(topic);
+        const QString text = Read(HelpFolder().filePath(QStringLiteral("%1.html").arg(topic)));
+        for (const char* said : {"a double click opens its options", "a right click shows the gauge's menu",
+                                 "Change Style", "Once the graph is zoomed they are the graph's",
+                                 "with Shift held they are the graph's at any time"})
+            EXPECT_TRUE(text.contains(QLatin1String(said))) << said;
+    }
+}
+
+// Where retrieved log images go, and why not the shared temporary folder:
+// the README and the retrieval's help name the folder the program uses.
+TEST(HelpPages, TheLogImagesFolderIsNamedWithWhy)
+{
+    const QString folder = QString::fromStdString(GetDefaultDirectory(LoggingImagesDir));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    ASSERT_TRUE(folder.startsWith(cache)) << folder.toStdString();
+    const QString tail = folder.mid(cache.size());
+    ASSERT_EQ(tail, QStringLiteral("/Quarn/Logging Images"));
+    const QString readme = Read(QStringLiteral(KVR_SOURCE_DIR "/README.md"));
+    const QString help = Read(HelpFolder().filePath(QStringLiteral("1155.html")));
+    for (const QString& text : {readme, help}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("$XDG_CACHE_HOME") + tail));
+        EXPECT_TRUE(text.contains(QStringLiteral("~/.cache") + tail));
+        EXPECT_TRUE(text.contains(QStringLiteral("shared temporary folder")));
+        EXPECT_TRUE(text.contains(QStringLiteral("lost")));
     }
 }
 

@@ -12,11 +12,14 @@
 #include "foundation/named_directories.h"
 #include "platform/ansi_text.h"
 #include "platform/registry.h"
+#include "workflow/config_open_save.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
 {
@@ -54,6 +57,12 @@ TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
             : offered[i].endsWith(QStringLiteral("Expander"))                         ? 2u
                                                                                       : 1u;
         EXPECT_EQ(slaves->GetSlaves().size(), peripherals);
+        // As File › New leaves it: no name, never sent. Only the blank one
+        // comes out untouched, so that nothing asks to save it.
+        std::memset(opened.GetImage() + 20, 0, 256);
+        std::memset(opened.GetImage() + 2280, 0, 4);
+        opened.UpdateImageCrc();
+        EXPECT_EQ(CConfigOpenSave::IsBlankConfiguration(opened), peripherals == 0);
     }
     SetFilerQuietMode(nullptr, nullptr);
 }

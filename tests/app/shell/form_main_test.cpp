@@ -1,6 +1,7 @@
 // The main window: construction, display, the close sequence, the fatal-error
 // handler and a second copy of the program.
 #include "app/shell/form_main.h"
+#include "app/dialogs/window_fit.h"
 
 #include "app/dialogs/dialog_seam.h"
 #include "app/help/html_help.h"
@@ -102,13 +103,14 @@ TEST_F(MainWindow, HasTheDesignedComponentsAndSizeAndLeavesScreenshots)
                              "SubMenuTools", "SubMenuHelp"})
         EXPECT_NE(form.findChild<QMenu*>(QString::fromLatin1(name)), nullptr) << name;
 
-    // 1024 by 720 centred on the work area, cut to it when it is smaller.
+    // 1024 by 720 centred on the work area, cut so that its frame stays
+    // within the area too (this screen is narrower than the window), with
+    // room for the frame a window manager may draw.
     const QRect work = PrimaryWorkArea();
-    const QRect expected = WorkAreaRectToScreen(CenterRectInArea(1024, 720, work.width(), work.height()));
-    EXPECT_EQ(form.pos(), expected.topLeft());
-    EXPECT_EQ(form.size(), expected.size());
-    EXPECT_EQ(form.width(), std::min(1024, work.width()));
-    EXPECT_EQ(form.height(), std::min(720, work.height()));
+    const QMargins frame = AssumedFrameMargins();
+    EXPECT_TRUE(work.contains(form.frameGeometry())) << form.frameGeometry().x() << " + " << form.frameGeometry().width();
+    EXPECT_EQ(form.width(), std::min(1024, work.width() - frame.left() - frame.right()));
+    EXPECT_EQ(form.height(), std::min(720, work.height() - frame.top() - frame.bottom()));
 
     EXPECT_EQ(form.PanelToolAndBmpBar->height(), 28);
     EXPECT_EQ(form.PanelToolAndBmpBar->y(), 0);

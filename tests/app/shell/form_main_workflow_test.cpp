@@ -386,7 +386,7 @@ TEST_F(MainWindowWorkflow, UnconfirmedDetailsCancelTheSend)
     EXPECT_EQ(Confirmations.Masks, std::vector<int>{6});
     EXPECT_TRUE(connected.logger.Area(0) == before) << "the logger's configuration was written";
     EXPECT_TRUE(form.isEnabled());
-    EXPECT_TRUE(form.StatusBar->PanelText(0).isEmpty()) << "no send was done";
+    EXPECT_EQ(form.StatusBar->PanelText(0), QStringLiteral("The configuration was not sent."));
 }
 
 TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
@@ -459,8 +459,8 @@ TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
 }
 
 // The logger goes away just as it is told to restart, after it took its
-// configuration: the restart's failure is told, and the status bar does not
-// say that the send worked.
+// configuration: the restart's failure is told, and the status bar says
+// what the send did.
 TEST_F(MainWindowWorkflow, ALoggerThatDoesNotComeBackFromTheRestartIsNoSentConfiguration)
 {
     TFormMain& form = Create();
@@ -496,8 +496,8 @@ TEST_F(MainWindowWorkflow, ALoggerThatDoesNotComeBackFromTheRestartIsNoSentConfi
     ASSERT_EQ(prompts.Asked().size(), 1u);
     EXPECT_EQ(prompts.Last().Caption, QStringLiteral("Reset Device")) << "the restart's failure is told";
     EXPECT_TRUE(form.isEnabled());
-    EXPECT_NE(form.StatusBar->PanelText(0), QStringLiteral("The configuration has been sent to the KVR."));
-    EXPECT_TRUE(form.StatusBar->PanelText(0).isEmpty()) << form.StatusBar->PanelText(0).toStdString();
+    EXPECT_EQ(form.StatusBar->PanelText(0),
+              QStringLiteral("The configuration has been sent to the KVR, but the KVR did not restart."));
 }
 
 // A configuration file of an older version opened through the recent files

@@ -2,7 +2,12 @@
 // not the logger's, and what each answer leaves.
 #include "online/simulate/form_simulate_config_mismatch.h"
 
+#include "app/channels/channel_select.h"
 #include "app/controls/status_bar.h"
+#include "app/controls/std_controls.h"
+#include "channels/dictionary/channel_list.h"
+#include "channels/dictionary/channel_list_filers.h"
+#include "config/file/device_config_filer.h"
 #include "foundation/prompt.h"
 #include "online/simulate/form_simulate_by_function.h"
 #include "tests/online/fake_config_helper.h"
@@ -14,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -150,6 +156,88 @@ TEST_F(Mismatch, SendLetsGoOfTheLoggerAndReloadsButGetDoesNotReload)
     EXPECT_EQ(Helper.Calls, (std::vector<std::string>{"send", "get"}));
     EXPECT_FALSE(heldDuringGet);
     EXPECT_FALSE(Window->Pane().IsReloadRequested());
+}
+
+// After a send from the question the window reads the logger's
+// configuration again, and the read's progress window lets every view
+// paint meanwhile: none of them may read the configuration it is about to
+// replace once it is gone. Whatever the main window went through before.
+TEST_F(Mismatch, TheReloadAfterASendNeverShowsAReleasedConfiguration)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const auto loaded = [&](const char* file) {
+        const std::string path = outside.filePath(QString::fromLatin1(file)).toStdString();
+        Program->Document.GetFiler()->Save(path);
+        auto document = std::make_unique<KvrDocument>();
+        EXPECT_TRUE(document->GetFiler()->Load(path));
+        return document;
+    };
+    struct Case {
+        const char* Before;
+        std::function<void()> Step;
+    };
+    const Case cases[] = {
+        {"a configuration opened from outside the configuration folder, one change unsaved",
+         [&] {
+             Helper.Current = loaded("Elsewhere.K17");
+             ++Helper.Current->GetImage()[4000];
+         }},
+        {"a template made and discarded",
+         [&] {
+             Helper.Current = loaded("Template.K17");
+             Helper.Current = loaded("Kept.K17");
+         }},
+        {"a DBC import left cancelled: its new channels stay, its renames go back",
+         [&] {
+             Helper.Current = loaded("Imported.K17");
+             ChannelList* list = Helper.Current->GetChannelList();
+             CHANNEL_LIST_ENTRY entry;
+             entry.Id = 900;
+             SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, "Signal");
+             list->AddChannel(entry);
+             const CHANNEL_LIST_ENTRY before = entry;
+             SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, "Signal Renamed");
+             list->SetChannel(entry.Id, entry);
+             list->SetChannel(entry.Id, before);
+         }},
+        {"an earlier send, the window's dictionary switched away and back", [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Before);
+        c.Step();
+        // Type into the picker's search, so that its list paints channels.
+        ASSERT_NE(Window->Pane().ChannelPicker(), nullptr);
+        Window->Pane().ChannelPicker()->PageControl1->setCurrentIndex(TChannelSelect::SearchPage);
+        Window->Pane().ChannelPicker()->EditChannelName->setText(QStringLiteral("Live"));
+        int readsPainted = 0;
+        const int readsBefore = Rig.ConfigReads;
+        Rig.OnConfigRead = [&] {
+            Window->grab();
+            QCoreApplication::processEvents();
+            ++readsPainted;
+        };
+        kvrtest::ScriptedDialogs dialogs;
+        dialogs.Then(Answer("SendRadioButton", "ButtonOK"));
+        Check();
+        EXPECT_TRUE(Window->Pane().IsReloadRequested());
+        Rig.Tick(*Window);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(Rig.ConfigReads, readsBefore + 1);
+        EXPECT_EQ(readsPainted, 1);
+        EXPECT_FALSE(Window->Pane().IsReloadRequested());
+        // The views show the configuration now held, through its dictionary.
+        TChannelSelect* picker = Window->Pane().ChannelPicker();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->Filer(), CurrentChannelListFiler());
+        EXPECT_EQ(picker->Filer(), Window->Pane().DeviceConfig()->GetChannelListFiler());
+        picker->PageControl1->setCurrentIndex(TChannelSelect::SearchPage);
+        picker->EditChannelName->setText(QStringLiteral("Live"));
+        EXPECT_FALSE(Window->grab().isNull());
+        EXPECT_EQ(dialogs.Shown, 1);
+        Rig.OnConfigRead = nullptr;
+    }
+    EXPECT_EQ(Helper.Calls, (std::vector<std::string>(std::size(cases), "send")));
 }
 
 TEST_F(Mismatch, TheSameConfigurationAsksNothingAndWithoutAMainConfigurationNeither)

@@ -40,7 +40,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -469,13 +468,10 @@ TEST_F(MonitorChannels, TheUtilitiesMenuOpensOnTheScreen)
     }
 }
 
-// The list goes on showing the logger while the view is open: both read it,
-// one operation at a time.
-TEST_F(MonitorChannels, TheOscilloscopeSharesTheLoggerWithTheListAndTheModeWordComesBack)
+// While the view is open its thread is the only reader of the logger: the
+// list's passes wait, and go on when it closes.
+TEST_F(MonitorChannels, TheOscilloscopeHasTheLoggerToItselfAndTheModeWordComesBack)
 {
-    // The view's pacing cut to a moment: with none at all its thread takes the
-    // connection again the instant it lets go, and the passes beside it wait.
-    Scope.Sleep = [](int) { std::this_thread::sleep_for(std::chrono::microseconds(200)); };
     rig.Keys = Qt::ControlModifier;
     auto window = Open();
     rig.Keys = Qt::NoModifier;
@@ -498,23 +494,26 @@ TEST_F(MonitorChannels, TheOscilloscopeSharesTheLoggerWithTheListAndTheModeWordC
     for (const Case& c : {Case {"Enter in the grid", false, false}, Case {"a double click in the grid", false, true},
                           Case {"a view that fails", true, false}}) {
         rig.Logger.ClearRequests();
-        bool timerRan = false;
-        bool listUpdated = false;
+        bool timerRan = true;
+        int sampled = 0;
         kvrtest::ScriptedDialogs dialogs;
         kvrtest::ScriptedPrompts prompts;
         dialogs.ThenA<TFormScopeView>([&](TFormScopeView& view) {
             EXPECT_EQ(view.windowTitle(), QStringLiteral("Oscilloscope View - Live 0")) << c.How;
             EXPECT_TRUE(view.HasReadThread());
-            EXPECT_TRUE(kvrtest::WaitFor([&] { return view.ReadCycles() >= 3; }));
             timerRan = window->Pane().Timer->isActive();
-            int sampled = 0;
             const QMetaObject::Connection counting = QObject::connect(
                 &window->Session(), &CLiveSession::Sampled, [&sampled] { ++sampled; });
-            listUpdated = kvrtest::WaitFor([&] {
-                rig.Tick(*window);
-                return sampled > 0;
-            });
+            // Ticks while the view reads: none of them takes the logger, so
+            // every read of the view's gives a sample (the one under way aside).
+            EXPECT_TRUE(kvrtest::WaitFor([&] {
+                window->UpdateTelemetry();
+                QCoreApplication::sendPostedEvents();
+                return view.ReadCycles() >= 5;
+            }));
             QObject::disconnect(counting);
+            const std::uint64_t cycles = view.ReadCycles();
+            EXPECT_GE(view.SampleBuffer().size() + 1, cycles) << c.How << ": reads refused as busy added no sample";
             if (c.Fails)
                 throw Exception(QStringLiteral("The view failed."));
             return int(QDialog::Accepted);
@@ -531,13 +530,18 @@ TEST_F(MonitorChannels, TheOscilloscopeSharesTheLoggerWithTheListAndTheModeWordC
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(grid->StringGrid1, &enter);
         }
-        EXPECT_TRUE(timerRan) << c.How;
-        EXPECT_TRUE(listUpdated) << c.How << ": the list stopped while the view was open";
+        EXPECT_FALSE(timerRan) << c.How << ": the list's passes ran beside the view";
+        EXPECT_EQ(sampled, 0) << c.How;
+        // Every read of the live values while the view was open was its own: one value.
+        for (const simlogger::RequestRecord& read : rig.RequestsTo(MemoryArea::LiveValues16))
+            EXPECT_EQ(read.length, 2u) << c.How;
         // Simulation off for the view, the window's own word again afterwards.
         EXPECT_EQ(rig.Writes(MemoryArea::Control, SimulationControl::ControlOffset), 2) << c.How;
         EXPECT_EQ(rig.ControlWord(SimulationControl::ControlOffset), SimulationControl::Enable) << c.How;
-        EXPECT_TRUE(window->Pane().Timer->isActive()) << c.How;
-        EXPECT_GT(rig.Reads(MemoryArea::LiveValues16), 0) << c.How;
+        EXPECT_TRUE(window->Pane().Timer->isActive()) << c.How << ": the passes go on after the view";
+        const int before = rig.Reads(MemoryArea::LiveValues16);
+        rig.Tick(*window);
+        EXPECT_GT(rig.Reads(MemoryArea::LiveValues16), before) << c.How;
     }
 }
 

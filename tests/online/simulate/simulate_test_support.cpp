@@ -1,5 +1,6 @@
 #include "tests/online/simulate/simulate_test_support.h"
 
+#include "channels/dictionary/channel_list_filer.h"
 #include "comms/dash_comms.h"
 #include "comms/gateway_comms_protocol.h"
 #include "comms/gateway_to_local_comms_protocol.h"
@@ -50,9 +51,16 @@ void SimulateRig::AttachSession(CLiveSession& session)
 {
     session.SetConfigReader([this](std::unique_ptr<CDeviceConfig>& read) {
         ++ConfigReads;
+        if (OnConfigRead)
+            OnConfigRead();
         if (!ConfigReadable)
             return false;
         read = Config.Document.Clone();
+        // As the program's reader gives it: with a dictionary of its own
+        // that goes with it.
+        auto* dictionary = new CChannelListFiler(Config.Document.GetChannelListFiler()->GetParent());
+        dictionary->SetChannelList(Config.Document.GetChannelList());
+        read->SetChannelListFiler(dictionary, true);
         return true;
     });
     session.Access().SetCommsMaker([this](const std::set<eHALT_REASON>& tolerated) {

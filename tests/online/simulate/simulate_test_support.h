@@ -41,6 +41,9 @@ public:
     int PipesMade = 0;
     bool ConfigReadable = true;
     int ConfigReads = 0;
+    // Called as each configuration read begins, as the read's progress
+    // window lets the window's views work.
+    std::function<void()> OnConfigRead;
     // Called at every wait of the window, before the clock moves on.
     std::function<void(int ms)> OnWait;
     // Called as each read of the pipe begins, as a transport that pumps

@@ -1,6 +1,11 @@
 #include "telemetry/gauges/form_gauges.h"
 
+#include "app/controls/graph_interaction.h"
+#include "telemetry/gauges/chart_recorder.h"
+#include "telemetry/gauges/form_chart_recorder_options.h"
 #include "telemetry/gauges/form_numeric_display_options.h"
+#include "telemetry/gauges/form_xy_graph_options.h"
+#include "telemetry/gauges/xy_graph.h"
 #include "telemetry/gauges/gauge_image.h"
 #include "telemetry/gauges/gauge_kinds.h"
 #include "telemetry/gauges/gauge_layout_file.h"
@@ -11,12 +16,14 @@
 #include "app/channels/channel_select.h"
 #include "app/channels/channel_select_dialog.h"
 #include "app/controls/std_controls.h"
+#include "tests/support/graph_checks.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/telemetry/gauges/gauge_test_support.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -225,6 +232,111 @@ TEST_F(GaugeCommands, TheGaugePopupShowsWhatTheGaugeAllows)
     EXPECT_FALSE(Window->ChangeStyle1->menuAction()->isVisible());
     EXPECT_TRUE(Item("MenuItemEnterValue")->isVisible());
     ClosePopUps();
+}
+
+// Over the plot of a chart recorder or an X-Y graph at its own range, the
+// clicks are the gauge's: a double click opens its options and a right click
+// its popup menu, which then also holds the graph's copy and save. Zoomed,
+// or with Shift, they are the graph's.
+TEST_F(GaugeCommands, AGraphAtItsOwnRangeLeavesItsPlotsClicksToTheGauge)
+{
+    struct Kind {
+        const char* Name;
+        std::function<TTelemetryGauge*()> Make;
+        std::function<bool(QDialog&)> IsOptions;
+        std::function<CGraphInteraction&(TTelemetryGauge&)> Graph;
+    };
+    QWidget* client = Window->OutputScrollBox->Client();
+    const Kind kinds[] = {
+        {"chart recorder", [client] { return new TChartRecorder2(client, nullptr); },
+         [](QDialog& d) { return dynamic_cast<TFormChartRecorderOptions*>(&d) != nullptr; },
+         [](TTelemetryGauge& g) -> CGraphInteraction& { return dynamic_cast<TChartRecorder2&>(g).Graph(); }},
+        {"X-Y graph", [client] { return new TXYGraph(client, nullptr); },
+         [](QDialog& d) { return dynamic_cast<TFormXYGraphOptions*>(&d) != nullptr; },
+         [](TTelemetryGauge& g) -> CGraphInteraction& { return dynamic_cast<TXYGraph&>(g).Graph(); }},
+    };
+    TNumericDisplay* other = AddNumericDisplay(kSpeed);
+    ASSERT_NE(other, nullptr);
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.Name);
+        TTelemetryGauge* gauge = kind.Make();
+        gauge->PopupMenu = Window->GaugePopupMenu;
+        gauge->setGeometry(0, 40, 300, 240);
+        gauge->SetChannelId(kRpm);
+        gauge->show();
+        Render(*gauge);
+        CGraphInteraction& graph = kind.Graph(*gauge);
+        ASSERT_TRUE(graph.AtHome());
+        const QPointF at = graph.Plot().center();
+        const auto rightClick = [&](Qt::KeyboardModifiers modifiers) {
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at.toPoint(), gauge->mapToGlobal(at.toPoint()), modifiers);
+            QApplication::sendEvent(gauge, &click);
+        };
+        const auto doubleClick = [&](Qt::KeyboardModifiers modifiers) {
+            kvrtest::SendMouse(gauge, QEvent::MouseButtonDblClick, at, Qt::LeftButton, modifiers);
+        };
+        const auto menuNames = [this] {
+            QStringList names;
+            for (QAction* action : Window->GaugePopupMenu->actions())
+                if (!action->isSeparator())
+                    names << action->objectName();
+            return names;
+        };
+
+        {
+            ScriptedDialogs dialogs;
+            bool options = false;
+            dialogs.Then([&](QDialog& dialog) {
+                options = kind.IsOptions(dialog);
+                return int(QDialog::Rejected);
+            });
+            doubleClick(Qt::NoModifier);
+            EXPECT_EQ(dialogs.Shown, 1);
+            EXPECT_TRUE(options) << "a double click over the plot opens the gauge's options";
+        }
+        rightClick(Qt::NoModifier);
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return Window->GaugePopupMenu->isVisible(); }));
+        EXPECT_EQ(Window->PopupGauge(), gauge);
+        EXPECT_FALSE(graph.Menu()->isVisible());
+        const QStringList names = menuNames();
+        for (const char* item : {"MenuItemProperties", "MenuItemCut", "MenuItemCopy", "MenuItemDelete",
+                                 "ActionCopyImage", "ActionSaveImage", "ActionSaveData"})
+            EXPECT_TRUE(names.contains(QLatin1String(item))) << item;
+        EXPECT_TRUE(Window->GaugePopupMenu->actions().contains(Window->ChangeStyle1->menuAction()));
+        EXPECT_EQ(names.indexOf(QStringLiteral("ActionCopyImage")), names.size() - 3) << "the graph's items come last";
+        ClosePopUps();
+        // Another gauge's menu holds only the window's items.
+        PopUpOn(other);
+        EXPECT_FALSE(menuNames().contains(QStringLiteral("ActionCopyImage")));
+        ClosePopUps();
+        EXPECT_TRUE(graph.AtHome());
+
+        // Shift gives the plot's clicks to the graph at any time.
+        {
+            ScriptedDialogs none;
+            doubleClick(Qt::ShiftModifier);
+            EXPECT_EQ(none.Shown, 0);
+        }
+        rightClick(Qt::ShiftModifier);
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return graph.Menu()->isVisible(); }));
+        EXPECT_FALSE(Window->GaugePopupMenu->isVisible());
+        graph.Menu()->hide();
+
+        // Zoomed, the graph's own: a double click goes back, a right click shows its menu.
+        kvrtest::SendWheel(gauge, at, 1);
+        ASSERT_FALSE(graph.AtHome());
+        rightClick(Qt::NoModifier);
+        ASSERT_TRUE(kvrtest::WaitFor([&] { return graph.Menu()->isVisible(); }));
+        EXPECT_FALSE(Window->GaugePopupMenu->isVisible());
+        graph.Menu()->hide();
+        {
+            ScriptedDialogs none;
+            doubleClick(Qt::NoModifier);
+            EXPECT_EQ(none.Shown, 0);
+        }
+        EXPECT_TRUE(graph.AtHome());
+        delete gauge;
+    }
 }
 
 TEST_F(GaugeCommands, RemoteControlItemsNeedConstants)
