@@ -1,5 +1,6 @@
 // Whole runs of the built program, headless, with private settings and user
 // folders, observed through its exit code and its start-up trace.
+#include "app/dialogs/window_fit.h"
 #include "app/program/program_icon.h"
 #include "calibration/calibration_model.h"
 #include "channels/dictionary/filer_messages.h"
@@ -257,8 +258,14 @@ TEST(ProgramRunWindow, MainWindowIsCentredOnTheWorkAreaOrFillsASmallerOne)
     ProgramHome home;
     const ProgramResult wide = RunProgram(home, {QStringLiteral("/x")}, home.ScreenConfig(1600, 1000));
     EXPECT_TRUE(wide.Has(QStringLiteral("main window at 288,140 size 1024x720"))) << wide.Text();
+    // On a smaller screen the frame a window manager puts around it fits
+    // too, so the inside is the screen less that frame.
     const ProgramResult small = RunProgram(home, {QStringLiteral("/x")}, home.ScreenConfig(800, 600));
-    EXPECT_TRUE(small.Has(QStringLiteral("main window at 0,0 size 800x600"))) << small.Text();
+    const QMargins frame = AssumedFrameMargins();
+    EXPECT_TRUE(small.Has(QStringLiteral("main window at 0,0 size %1x%2")
+                              .arg(800 - frame.left() - frame.right())
+                              .arg(600 - frame.top() - frame.bottom())))
+        << small.Text();
 }
 
 // The running copy's trace, read as it comes, until the line or the bound.
