@@ -31,10 +31,12 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <iostream>
 
 using namespace logwin;
@@ -610,4 +612,43 @@ TEST_F(BlankLoggerLoggingTest, TheAddWindowOffersUnassignedChannelsOnlyAndAddsTh
     EXPECT_EQ(names, (QStringList{"40", "41"}));
     EXPECT_TRUE(prompts.Asked().empty());
     form.reject();
+}
+
+// One channel at any rate, at any base rate, is a load the logger takes: OK
+// keeps it, and the time available never falls as the rate slows (a light
+// list fills a block with as many frames as its count holds).
+TEST_F(LoggingFormTest, OneChannelAtEveryRateAndBaseRateIsKept)
+{
+    constexpr std::int32_t kHz[kLogRateCount] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 25, 250, 2500, 5000,
+                                                 2000, 4000};
+    const QRegularExpression dhms(QStringLiteral("^(\\d+)d(\\d\\d)h(\\d\\d)m(\\d\\d)s$"));
+    for (std::int16_t base = 0; base < 3; ++base) {
+        std::map<std::int32_t, std::uint64_t> secondsByHz;
+        for (std::int16_t code = 0; code < kLogRateCount; ++code) {
+            SCOPED_TRACE(testing::Message() << "base " << base << ", rate code " << code);
+            LoggingDocument one;
+            one.Channel(42, "Battery Voltage", 0);
+            one.LogChannel(0, 42, code);
+            one.Logging()[logging_block::kBaseRate] = static_cast<std::uint8_t>(base);
+            TFormLogging form(&one, nullptr);
+            const QRegularExpressionMatch time = dhms.match(form.LabelAvailableTime->text());
+            ASSERT_TRUE(time.hasMatch()) << form.LabelAvailableTime->text().toStdString();
+            secondsByHz[kHz[code]] = ((time.captured(1).toULongLong() * 24 + time.captured(2).toULongLong()) * 60
+                                      + time.captured(3).toULongLong()) * 60 + time.captured(4).toULongLong();
+            const std::size_t asked = prompts.Asked().size();
+            prompts.Then(IDNO); // no start condition: go on without one
+            form.ButtonOk->click();
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            for (std::size_t i = asked; i < prompts.Asked().size(); ++i)
+                EXPECT_NE(prompts.Asked()[i].Caption.toStdString(), "Too much logging")
+                    << prompts.Asked()[i].Text.toStdString();
+            EXPECT_EQ(one.Get(kLogging + logging_block::kNormalCount), 1);
+            EXPECT_NE(one.Get(kLogging + logging_block::kFramesPerSector), 0);
+        }
+        std::uint64_t faster = 0;
+        for (auto at = secondsByHz.rbegin(); at != secondsByHz.rend(); ++at) {
+            EXPECT_GE(at->second, faster) << "base " << base << ", " << at->first << " Hz";
+            faster = at->second;
+        }
+    }
 }
