@@ -159,6 +159,14 @@ void TChannelSelect::PageChange(QWidget* hostForm)
         control->setFocus(Qt::OtherFocusReason);
 }
 
+void TChannelSelect::SearchFor(const QString& text)
+{
+    PageControl1->setCurrentIndex(SearchPage);
+    EditChannelName->setText(text);
+    EditChannelName->setCursorPosition(static_cast<int>(text.size()));
+    EditChannelName->setFocus(Qt::OtherFocusReason);
+}
+
 void TChannelSelect::FormClose()
 {
     LastPageIndex = PageControl1->currentIndex();
