@@ -46,6 +46,9 @@ struct LoggingShell {
     // with Cancel, the owner disabled meanwhile.
     std::function<bool(const std::uint8_t* table)> checkReadPassword;
     std::function<void(QWidget* owner, const std::function<void(IProgress*)>& work)> runWithProgress;
+    // The bytes free to the user on the file system of an existing folder;
+    // false when that cannot be told. Empty: the system's own answer.
+    std::function<bool(const std::string& folder, std::uint64_t& freeBytes)> freeSpace;
 };
 
 // Result codes of a logging operation.
@@ -125,6 +128,9 @@ private:
     // Runs the device writes in a retry loop of their own; false when given up.
     bool WithRetries(const std::function<void(CDashComms&)>& writes);
     void Report(const std::string& text, unsigned flags);
+    // Whether the log image and the logged-data file of that many bytes of
+    // logged data fit their folders; when not, says so and sets the result.
+    bool HasRoomFor(std::uint64_t dataBytes);
     void BeginProgress(IProgress* progress, bool cancellable);
 
     int m_what;
