@@ -4,13 +4,19 @@
 // read back as File › New reads them, so a template that does not load fails
 // the build.
 //   kvr_write_templates <templates folder>
+#include "calibration/calibration_model.h"
+#include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
+#include "connections/default_pins.h"
+#include "connections/device_tree_image.h"
+#include "device/device_pin.h"
 #include "device/interface_id.h"
 #include "device/kvr/dev_wft.h"
 #include "device/kvr/kvr_devices_factory.h"
+#include "device/pins_manager.h"
 #include "device/singleton.h"
 #include "device/slave_devices_mgr.h"
 #include "platform/exception.h"
@@ -21,8 +27,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,11 +52,27 @@ struct Template {
     std::vector<Peripheral> peripherals;
 };
 
+// The master channel list the program ships: the channels a peripheral's
+// own sensors are given come from it.
+const ChannelList* ShippedChannels()
+{
+    static const ChannelList* const shipped = [] {
+        auto* list = new ChannelList;
+        std::ifstream in(KVR_MASTER_CHANNEL_FILE, std::ios::in | std::ios::binary);
+        if (!in)
+            throw std::runtime_error("no master channel list at " KVR_MASTER_CHANNEL_FILE);
+        list->Read(in, ReadAllOverrides, nullptr);
+        return list;
+    }();
+    return shipped;
+}
+
 // A blank document of the logger, as File › New makes one.
 class Document {
 public:
     Document() : m_defaults(nullptr)
     {
+        m_defaults.SetChannelList(ShippedChannels());
         m_document.SetChannelListFiler(new CChannelListFiler(&m_defaults), true);
         m_document.GetChannelListFiler()->ResetToParent();
     }
@@ -59,6 +84,23 @@ private:
     CDeviceConfigT<Dev_WFT> m_document;
 };
 
+// The input pins of the tree that make a channel, the peripherals' own
+// sensors among them.
+std::size_t InputsWithChannels(IQuarnDevice* root)
+{
+    std::size_t count = 0;
+    std::vector<IQuarnDevice*> devices {root};
+    if (const ISlaveDevicesMgr* slaves = InterfaceOf<ISlaveDevicesMgr>(root))
+        devices.insert(devices.end(), slaves->GetSlaves().begin(), slaves->GetSlaves().end());
+    for (IQuarnDevice* device : devices) {
+        std::vector<IInputPin*> pins;
+        if (auto* manager = InterfaceOf<IPinsManager>(device); manager != nullptr && manager->GetInputPins(pins))
+            count += static_cast<std::size_t>(std::count_if(
+                pins.begin(), pins.end(), [](const IInputPin* pin) { return pin->GetChannelId() > 0; }));
+    }
+    return count;
+}
+
 bool Fail(const std::string& message)
 {
     std::fprintf(stderr, "kvr_write_templates: %s\n", message.c_str());
@@ -67,6 +109,8 @@ bool Fail(const std::string& message)
 
 bool Write(const Template& shape, const QString& folder)
 {
+    // The peripherals' sensors come with calibrations.
+    InstallCalibrationModel();
     Document document;
     CQuarnDevicesFactory<Dev_WFT>& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
     IQuarnDevice* root = document->GetRootDevice();
@@ -82,7 +126,11 @@ bool Write(const Template& shape, const QString& folder)
         if (peripheral.kind == kExpanderKind)
             device->SetBaseAddress(address++);
         slaves->AddSlave(device);
+        // As the Connections window adds one: with its own sensors' inputs.
+        ApplyDefaultPins(*device, *document);
     }
+    // The image offers the inputs' channels, as after the Connections window's OK.
+    BuildDeviceTreeIntoImage(*document, root->GetSerialNumber());
     const std::string file = QDir(folder).filePath(QString::fromLatin1(shape.title)).toStdString() + "."
         + document->GetFiler()->GetVersionedName();
     document->GetFiler()->Save(file);
@@ -93,6 +141,8 @@ bool Write(const Template& shape, const QString& folder)
     const ISlaveDevicesMgr* read = InterfaceOf<ISlaveDevicesMgr>(check->GetRootDevice());
     if (read == nullptr || read->GetSlaves().size() != shape.peripherals.size())
         return Fail(file + " lost its peripherals");
+    if (InputsWithChannels(check->GetRootDevice()) != InputsWithChannels(root))
+        return Fail(file + " lost its inputs' channels");
     return true;
 }
 
