@@ -11,7 +11,9 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/listed_category.h"
+#include "calibration/calibration_model.h"
 #include "config/document/device_config_t.h"
+#include "device/validator.h"
 #include "foundation/prompt.h"
 #include "foundation/registry_keys.h"
 #include "logging/logging_setup_file.h"
@@ -49,6 +51,8 @@ class LoggingFormTest : public ::testing::Test {
 protected:
     LoggingFormTest()
     {
+        // As the program has it from its start: pins tell whether they are calibrated.
+        InstallCalibrationModel();
         document.Channel(40, "Oil Pressure", 3);
         document.Channel(41, "Engine Speed", 6);
         document.Channel(42, "Wheel Speed", 4);
@@ -651,4 +655,40 @@ TEST_F(LoggingFormTest, OneChannelAtEveryRateAndBaseRateIsKept)
             faster = at->second;
         }
     }
+}
+
+// An input given a channel but no calibration is inactive, so its channel is
+// not offered to log: Add... says which inputs those are, and with nothing
+// inactive it says nothing.
+TEST_F(LoggingFormTest, TheAddWindowNamesInactiveInputsAndTheirChannels)
+{
+    IQuarnDevice* expander = document.AddSlave(4);
+    ASSERT_NE(expander, nullptr);
+    expander->SetName("Expander");
+    std::vector<IInputPin*> pins;
+    ASSERT_TRUE(InterfaceOf<IPinsManager>(expander)->GetInputPins(pins) && !pins.empty());
+    const std::string pin = DescribeDevicePin(*pins.front());
+
+    // The note of the Add window: empty when hidden.
+    const auto noteOfAdd = [this] {
+        QString note;
+        DialogSteps steps;
+        steps.Then([&note](QDialog& dialog) {
+            auto& picker = dynamic_cast<TFormChannelMultiSelect&>(dialog);
+            note = picker.LabelNotOffered->isHidden() ? QString() : picker.LabelNotOffered->text();
+            return int(QDialog::Rejected);
+        });
+        auto form = Open();
+        form->ButtonAddNormalChannel->click();
+        form->reject();
+        return note;
+    };
+    EXPECT_EQ(noteOfAdd(), QString());
+
+    pins.front()->SetChannelId(42);
+    ASSERT_FALSE(pins.front()->IsCalibrated());
+    const QString text = noteOfAdd();
+    EXPECT_TRUE(text.contains(QString::fromStdString(pin + ": Wheel Speed"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Not offered: inputs without a calibration are inactive")))
+        << text.toStdString();
 }
