@@ -7,6 +7,7 @@
 #include "calibration/calibration_model.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
+#include "channels/units/display_units.h"
 #include "channels/dictionary/filer_messages.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
@@ -41,10 +42,27 @@ namespace {
 constexpr std::int16_t kDisplayKind = 3;
 constexpr std::int16_t kExpanderKind = 4;
 constexpr std::uint32_t kFirstExpanderAddress = 244;
+// The measurement method of an input read as a voltage.
+constexpr std::int32_t kAbsoluteVoltage = 2;
+// The expander's first analogue voltage inputs and the shipped list's
+// channels of the sensors most cars carry there.
+constexpr std::uint16_t kAv1 = 0, kAv2 = 1, kAv3 = 2;
+constexpr std::int16_t kThrottlePosition = 2, kOilPressure = 5, kFuelPressure = 6;
+
+// A sensor wired to a peripheral's input: a linear 0.5 to 4.5 V output over
+// the span given in the channel's own display units.
+struct SensorInput {
+    std::uint16_t pin;
+    std::int16_t channel;
+    const char* sensor;
+    const char* low;
+    const char* high;
+};
 
 struct Peripheral {
     std::int16_t kind;
     const char* name;
+    std::vector<SensorInput> inputs = {};
 };
 
 struct Template {
@@ -101,6 +119,26 @@ std::size_t InputsWithChannels(IQuarnDevice* root)
     return count;
 }
 
+// The inputs get their channels and calibrations as the Connections window
+// gives a sensor pin its own; false for a pin or a channel that is not there.
+bool WireSensors(IQuarnDevice& device, const std::vector<SensorInput>& inputs, CDeviceConfig& config)
+{
+    auto* pins = InterfaceOf<IPinsManager>(&device);
+    const ChannelList* channels = config.GetChannelList();
+    for (const SensorInput& input : inputs) {
+        IInputPin* pin = pins != nullptr ? pins->GetInputPinByIndex(input.pin) : nullptr;
+        if (pin == nullptr || channels == nullptr || !channels->HasChannel(input.channel))
+            return false;
+        const DisplayUnits units = channels->GetDisplayUnits(input.channel);
+        DefaultCalibrationTable table {input.sensor, kAbsoluteVoltage, true, 2, {0.5, 4.5},
+                                       {units.TextToRaw32(input.low), units.TextToRaw32(input.high)}};
+        AssignSensorInput(*pin, input.channel, table, device.GetHardwareName(), config);
+        if (!pin->IsCalibrated())
+            return false;
+    }
+    return true;
+}
+
 bool Fail(const std::string& message)
 {
     std::fprintf(stderr, "kvr_write_templates: %s\n", message.c_str());
@@ -128,6 +166,8 @@ bool Write(const Template& shape, const QString& folder)
         slaves->AddSlave(device);
         // As the Connections window adds one: with its own sensors' inputs.
         ApplyDefaultPins(*device, *document);
+        if (!WireSensors(*device, peripheral.inputs, *document))
+            return Fail(std::string("cannot wire the sensors of ") + peripheral.name);
     }
     // The image offers the inputs' channels, as after the Connections window's OK.
     BuildDeviceTreeIntoImage(*document, root->GetSerialNumber());
@@ -171,7 +211,12 @@ int main(int argc, char** argv)
     const std::vector<Template> templates = {
         {"Blank Configuration", {}},
         {"Logger with Display", {{kDisplayKind, "Dash"}}},
-        {"Logger with Display and Expander", {{kDisplayKind, "Dash"}, {kExpanderKind, "Expander"}}},
+        {"Logger with Display and Expander",
+         {{kDisplayKind, "Dash"},
+          {kExpanderKind, "Expander",
+           {{kAv1, kOilPressure, "Oil Pressure 0-10 bar", "0", "10"},
+            {kAv2, kFuelPressure, "Fuel Pressure 0-10 bar", "0", "10"},
+            {kAv3, kThrottlePosition, "Throttle Position 0-100 %", "0", "100"}}}}},
     };
     try {
         for (const Template& shape : templates) {

@@ -5,13 +5,17 @@
 #include "app/channels/channel_multi_select.h"
 #include "app/channels/channel_select.h"
 #include "app/channels/kvr_channel_services.h"
+#include "app/channels/no_source.h"
 #include "app/controls/std_controls.h"
 #include "app/dialogs/new_config.h"
+#include "app/shell/config_check_reporter.h"
 #include "calibration/calibration_model.h"
 #include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
 #include "channels/dictionary/filer_messages.h"
+#include "comms/memory_areas.h"
+#include "config/document/config_image.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
 #include "device/device_pin.h"
@@ -25,8 +29,13 @@
 #include "logging/windows/form_logging.h"
 #include "platform/ansi_text.h"
 #include "platform/registry.h"
+#include "tests/comms/comms_test_support.h"
+#include "tests/comms/discovery_test_support.h"
 #include "tests/logging/logging_windows_test_support.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/workflow/fake_firmware_loaders.h"
+#include "tests/workflow/send_test_support.h"
+#include "tests/workflow/workflow_test_support.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -81,6 +90,8 @@ TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
 
 namespace {
 
+using namespace workflowtest;
+
 // The master channel list the program ships, the dictionary a fresh
 // installation opens its configurations over.
 const ChannelList& ShippedChannels()
@@ -95,52 +106,97 @@ const ChannelList& ShippedChannels()
     return shipped;
 }
 
-// A shipped template opened as File › New opens it, over the program's
-// dictionary in use holding the shipped list while it lives.
-struct OpenedTemplate {
-    explicit OpenedTemplate(const QString& title)
+// The program's dictionary in use holds the shipped list while it lives.
+struct ShippedDictionary {
+    ShippedDictionary()
     {
         inUse.Assign(*GetChannelListFiler()->GetChannelList());
         GetChannelListFiler()->SetChannelList(&ShippedChannels());
-        document.SetChannelListFiler(new CChannelListFiler(GetChannelListFiler()), true);
-        document.GetChannelListFiler()->ResetToParent();
-        CDeviceConfigT<Dev_WFT> blank;
-        const std::string file = QDir(QString::fromUtf8(KVR_TEMPLATES_PATH)).filePath(title).toStdString() + "."
-            + blank.GetFiler()->GetVersionedName();
-        loaded = document.GetFiler()->Load(file);
     }
-    ~OpenedTemplate() { GetChannelListFiler()->SetChannelList(&inUse); }
-    OpenedTemplate(const OpenedTemplate&) = delete;
-    OpenedTemplate& operator=(const OpenedTemplate&) = delete;
-
+    ~ShippedDictionary() { GetChannelListFiler()->SetChannelList(&inUse); }
+    ShippedDictionary(const ShippedDictionary&) = delete;
+    ShippedDictionary& operator=(const ShippedDictionary&) = delete;
     ChannelList inUse;
-    CDeviceConfigT<Dev_WFT> document;
-    bool loaded = false;
+};
+
+// The configuration checks report as the program has them report.
+struct ShellCheckReporter {
+    ShellCheckReporter() : previous(SetConfigCheckReporter(&reporter)) {}
+    ~ShellCheckReporter() { SetConfigCheckReporter(previous); }
+    ShellCheckReporter(const ShellCheckReporter&) = delete;
+    ShellCheckReporter& operator=(const ShellCheckReporter&) = delete;
+    CShellConfigCheckReporter reporter;
+    IConfigCheckReporter* previous;
+};
+
+// File › New with a shipped template, then Send Configuration to the
+// simulated logger as the current connection.
+class ShippedTemplateSend : public WorkflowFixture {
+protected:
+    ShippedTemplateSend() : connected(LoggerRunning("1.23")), clock(&connected.logger)
+    {
+        InstallCalibrationModel();
+        connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
+    }
+
+    // Opens the template as File › New does; the folder is the build's.
+    void NewFromTemplate(const QString& title)
+    {
+        CDeviceConfigT<Dev_WFT> blank;
+        Shell.NewAnswers.push_back(QDir(QString::fromUtf8(KVR_TEMPLATES_PATH)).filePath(title).toStdString() + "."
+                                   + blank.GetFiler()->GetVersionedName());
+        Helper->NewConfiguration();
+        ASSERT_NE(Helper->GetDeviceConfig(), nullptr);
+    }
+    // The configuration as the logger got it at an earlier send, so that the
+    // send's checks find nothing to ask about.
+    void LoggerHoldsTheConfiguration()
+    {
+        KvrDocument inLogger;
+        inLogger.CopyFrom(*Helper->GetDeviceConfig());
+        WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+        inLogger.UpdateImageCrc();
+        transfertest::StoreSwapped(connected.logger, 0,
+                                   transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
+    }
+
+    ShippedDictionary dictionary;
+    ShellCheckReporter checks;
+    KvrChannelWindowsScope services;
+    kvrtest::QuietReporter reporter;
+    DeviceBackupFolder backups;
+    InstalledLogStatusCheck logStatus;
+    InstalledLoaders loaders;
+    transfertest::ConnectedLogger connected;
+    kvrtest::CountedDiscoveryClock clock;
 };
 
 } // namespace
 
 // A peripheral in a template comes with its own sensors' inputs, each with a
 // channel and a calibration, so that the logging setup offers them; every
-// template takes a channel to log and keeps its logging setup.
-TEST(ShippedTemplates, EachLogsAChannelItsLoggingSetupKeeps)
+// template takes a channel to log, keeps its logging setup and is sent.
+TEST_F(ShippedTemplateSend, EachLogsAChannelKeepsItsLoggingSetupAndIsSent)
 {
-    QTemporaryDir settings;
-    CScopedRegistryHives hives({settings.filePath("user.db"), settings.filePath("machine.db")});
-    SetFilerQuietMode([] { return true; }, [](const QString&) {});
-    InstallCalibrationModel();
-    KvrChannelWindowsScope services;
     for (const QString title : {QStringLiteral("Blank Configuration"), QStringLiteral("Logger with Display"),
                                 QStringLiteral("Logger with Display and Expander")}) {
         SCOPED_TRACE(title.toStdString());
-        OpenedTemplate opened(title);
-        ASSERT_TRUE(opened.loaded);
+        {
+            kvrtest::ScriptedPrompts prompts;
+            if (Helper->GetDeviceConfig() != nullptr && Helper->IsModified())
+                prompts.Then(IDNO); // the last one's changes are not kept
+            NewFromTemplate(title);
+        }
+        CDeviceConfig& document = *Helper->GetDeviceConfig();
         IdentSet generated;
-        GetChannelConfigServices().GetOutputChannels(opened.document, generated);
-        std::size_t calibrated = 0;
-        const ISlaveDevicesMgr* slaves = InterfaceOf<ISlaveDevicesMgr>(opened.document.GetRootDevice());
+        GetChannelConfigServices().GetOutputChannels(document, generated);
+        const ISlaveDevicesMgr* slaves = InterfaceOf<ISlaveDevicesMgr>(document.GetRootDevice());
         ASSERT_NE(slaves, nullptr);
+        // The last peripheral's first sensor is the one logged: the expander's
+        // where the template has one.
+        std::int16_t sensor = 0;
         for (IQuarnDevice* slave : slaves->GetSlaves()) {
+            std::size_t calibrated = 0;
             std::vector<IInputPin*> pins;
             if (auto* manager = InterfaceOf<IPinsManager>(slave); manager != nullptr && manager->GetInputPins(pins)) {
                 for (const IInputPin* pin : pins) {
@@ -148,52 +204,92 @@ TEST(ShippedTemplates, EachLogsAChannelItsLoggingSetupKeeps)
                         continue;
                     EXPECT_EQ(generated.count(pin->GetChannelId()), 1u)
                         << pin->GetPinName() << " of " << slave->GetName() << " is not offered";
-                    ++calibrated;
+                    if (calibrated++ == 0)
+                        sensor = pin->GetChannelId();
                 }
             }
+            // A display's own sensors; the sensors an expander's name promises.
+            EXPECT_GE(calibrated, 3u) << slave->GetName() << "'s sensors";
         }
-        if (title.endsWith(QStringLiteral("Expander")))
-            EXPECT_GE(calibrated, 3u) << "the expander's own sensors";
-        EXPECT_EQ(generated.empty(), calibrated == 0);
+        EXPECT_EQ(generated.empty(), slaves->GetSlaves().empty());
 
         // Add... offers what the configuration generates; a blank logger
         // generates nothing, and its unassigned channels are shown.
-        TFormLogging form(&opened.document, nullptr);
+        TFormLogging form(&document, nullptr);
         std::int16_t picked = 0;
-        logwin::DialogSteps steps;
-        steps.Then([&](QDialog& dialog) {
-            auto& picker = dynamic_cast<TFormChannelMultiSelect&>(dialog);
-            TChannelSelect& channels = *picker.ChannelSelect;
-            channels.PageControl1->setCurrentWidget(channels.CategoryTabSheet);
-            if (generated.empty()) {
-                channels.CheckBoxShowUnassignedCat->click();
-                for (QTreeWidgetItemIterator it(channels.TreeViewChannels); *it != nullptr && picked <= 0; ++it) {
-                    if ((*it)->data(0, TChannelSelect::NodeDataRole).toUInt() & TChannelSelect::CHANNEL_NODE_FLAG) {
-                        channels.TreeViewChannels->setCurrentItem(*it);
-                        picked = channels.GetSelectedChannel();
+        {
+            logwin::DialogSteps steps;
+            steps.Then([&](QDialog& dialog) {
+                auto& picker = dynamic_cast<TFormChannelMultiSelect&>(dialog);
+                TChannelSelect& channels = *picker.ChannelSelect;
+                channels.PageControl1->setCurrentWidget(channels.CategoryTabSheet);
+                if (generated.empty()) {
+                    channels.CheckBoxShowUnassignedCat->click();
+                    for (QTreeWidgetItemIterator it(channels.TreeViewChannels); *it != nullptr && picked <= 0; ++it) {
+                        if ((*it)->data(0, TChannelSelect::NodeDataRole).toUInt() & TChannelSelect::CHANNEL_NODE_FLAG) {
+                            channels.TreeViewChannels->setCurrentItem(*it);
+                            picked = channels.GetSelectedChannel();
+                        }
                     }
+                } else {
+                    picked = sensor;
+                    channels.SelectChannel(picked, -1, false);
                 }
-            } else {
-                picked = *generated.begin();
-                channels.SelectChannel(picked, -1, false);
-            }
-            EXPECT_TRUE(picker.ButtonAddChannel->isEnabled());
-            picker.ButtonAddChannel->click();
-            return int(QDialog::Accepted);
-        });
-        form.ButtonAddNormalChannel->click();
+                EXPECT_TRUE(picker.ButtonAddChannel->isEnabled());
+                picker.ButtonAddChannel->click();
+                return int(QDialog::Accepted);
+            });
+            form.ButtonAddNormalChannel->click();
+        }
         ASSERT_NE(picked, 0);
         ASSERT_EQ(form.Channels().size(), 1u);
         EXPECT_EQ(form.Channels()[0].channelId, picked);
-        kvrtest::ScriptedPrompts prompts;
-        prompts.Then(IDNO); // no start condition: go on without one
-        form.ButtonOk->click();
-        EXPECT_EQ(form.result(), QDialog::Accepted);
-        for (const PromptRequest& asked : prompts.Asked())
-            EXPECT_NE(asked.Caption.toStdString(), "Too much logging") << asked.Text.toStdString();
-        EXPECT_EQ(ReadImageInt16(opened.document.GetConstImage(),
-                                 logging_block::kImageOffset + logging_block::kNormalEntries),
+        {
+            kvrtest::ScriptedPrompts prompts;
+            prompts.Then(IDNO); // no start condition: go on without one
+            form.ButtonOk->click();
+            for (const PromptRequest& asked : prompts.Asked())
+                EXPECT_NE(asked.Caption.toStdString(), "Too much logging") << asked.Text.toStdString();
+        }
+        ASSERT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(ReadImageInt16(document.GetConstImage(), logging_block::kImageOffset + logging_block::kNormalEntries),
                   picked);
+
+        const std::string file = In(Personal, title.toStdString() + ".K17");
+        ASSERT_TRUE(Helper->OpenSave().SaveToFile(file));
+        LoggerHoldsTheConfiguration();
+        if (generated.empty()) {
+            // Nothing generates the channel: the send says so with the
+            // channels without a source, and leaves the logger as it was.
+            const transfertest::Bytes before =
+                transfertest::Unswapped(connected.logger, 0, transfertest::kImageSize);
+            bool listed = false;
+            logwin::DialogSteps steps;
+            steps.Then([&](QDialog& dialog) {
+                listed = dynamic_cast<TFormNoSource*>(&dialog) != nullptr;
+                return int(QDialog::Accepted);
+            });
+            EXPECT_FALSE(Helper->SendConfiguration());
+            EXPECT_TRUE(listed);
+            EXPECT_TRUE(transfertest::Unswapped(connected.logger, 0, transfertest::kImageSize) == before);
+            continue;
+        }
+        {
+            // The template's peripherals are not on the simulated logger's
+            // bus: the send goes on with the logger, as a user may choose.
+            kvrtest::ScriptedPrompts prompts;
+            prompts.Then([](const PromptRequest& asked) {
+                EXPECT_EQ(asked.Caption, QStringLiteral("Peripheral Device(s) Not Found"));
+                return IDYES;
+            });
+            EXPECT_TRUE(Helper->SendConfiguration());
+            EXPECT_TRUE(Shell.Errors.empty()) << Shell.Errors.front().Text.toStdString();
+        }
+        const transfertest::Bytes stored =
+            transfertest::Unswapped(connected.logger, 0, transfertest::kImageSize);
+        KvrDocument saved;
+        ASSERT_TRUE(saved.GetFiler()->Load(file, nullptr, nullptr));
+        EXPECT_TRUE(std::equal(stored.begin(), stored.end(), saved.GetImage()));
+        EXPECT_EQ(ReadImageInt16(stored.data(), logging_block::kImageOffset + logging_block::kNormalEntries), picked);
     }
-    SetFilerQuietMode(nullptr, nullptr);
 }
