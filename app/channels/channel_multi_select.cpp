@@ -196,11 +196,16 @@ void TFormChannelMultiSelect::Build()
 
 void TFormChannelMultiSelect::ShowInactiveInputs(const QStringList& inputs)
 {
+    // A few lines name them; the window keeps its size with many.
+    constexpr qsizetype kShown = 6;
+    QStringList lines = inputs.mid(0, kShown);
+    if (inputs.size() > kShown)
+        lines << QStringLiteral("and %1 more").arg(inputs.size() - kShown);
     LabelNotOffered->setText(
         inputs.isEmpty() ? QString()
                          : QStringLiteral("Not offered: inputs without a calibration are inactive until one is "
                                           "assigned.\n")
-                + inputs.join(QLatin1Char('\n')));
+                + lines.join(QLatin1Char('\n')));
     LabelNotOffered->setVisible(!inputs.isEmpty());
 }
 

@@ -676,6 +676,10 @@ TEST_F(LoggingFormTest, TheAddWindowNamesInactiveInputsAndTheirChannels)
         steps.Then([&note](QDialog& dialog) {
             auto& picker = dynamic_cast<TFormChannelMultiSelect&>(dialog);
             note = picker.LabelNotOffered->isHidden() ? QString() : picker.LabelNotOffered->text();
+            if (!note.isEmpty()) {
+                picker.show();
+                EXPECT_TRUE(picker.grab().save(kvrtest::ArtefactPath(QStringLiteral("logging-add-inactive.png"))));
+            }
             return int(QDialog::Rejected);
         });
         auto form = Open();
@@ -689,6 +693,13 @@ TEST_F(LoggingFormTest, TheAddWindowNamesInactiveInputsAndTheirChannels)
     ASSERT_FALSE(pins.front()->IsCalibrated());
     const QString text = noteOfAdd();
     EXPECT_TRUE(text.contains(QString::fromStdString(pin + ": Wheel Speed"))) << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 1) << text.toStdString();
+    // Many are named a few at a time.
+    for (IInputPin* other : pins)
+        other->SetChannelId(40);
+    const QString many = noteOfAdd();
+    EXPECT_EQ(many.count(QLatin1Char('\n')), 7) << many.toStdString();
+    EXPECT_TRUE(many.endsWith(QStringLiteral("and %1 more").arg(pins.size() - 6))) << many.toStdString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Not offered: inputs without a calibration are inactive")))
         << text.toStdString();
 }
