@@ -148,17 +148,6 @@ protected:
         Helper->NewConfiguration();
         ASSERT_NE(Helper->GetDeviceConfig(), nullptr);
     }
-    // The configuration as the logger got it at an earlier send, so that the
-    // send's checks find nothing to ask about.
-    void LoggerHoldsTheConfiguration()
-    {
-        KvrDocument inLogger;
-        inLogger.CopyFrom(*Helper->GetDeviceConfig());
-        WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
-        inLogger.UpdateImageCrc();
-        transfertest::StoreSwapped(connected.logger, 0,
-                                   transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
-    }
 
     ShippedDictionary dictionary;
     ShellCheckReporter checks;
@@ -257,7 +246,7 @@ TEST_F(ShippedTemplateSend, EachLogsAChannelKeepsItsLoggingSetupAndIsSent)
 
         const std::string file = In(Personal, title.toStdString() + ".K17");
         ASSERT_TRUE(Helper->OpenSave().SaveToFile(file));
-        LoggerHoldsTheConfiguration();
+        HoldAsSentBefore(connected.logger, *Helper->GetDeviceConfig());
         if (generated.empty()) {
             // Nothing generates the channel: the send says so with the
             // channels without a source, and leaves the logger as it was.
