@@ -68,8 +68,8 @@ public:
     // A channel's settings were stored through "Edit...".
     bool ChannelsEdited = false;
 
-    // Lines that say which inputs are inactive, each with its channel, so
-    // that the channel of an input without calibration is known not to be
+    // Lines that name the inactive inputs whose channels are not offered,
+    // each with its channel, so that such a channel is known not to be
     // missing by chance; none hides the note.
     void ShowInactiveInputs(const QStringList& inputs);
 

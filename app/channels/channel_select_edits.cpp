@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QMetaObject>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -163,8 +164,16 @@ void TChannelSelect::SearchFor(const QString& text)
 {
     PageControl1->setCurrentIndex(SearchPage);
     EditChannelName->setText(text);
-    EditChannelName->setCursorPosition(static_cast<int>(text.size()));
     EditChannelName->setFocus(Qt::OtherFocusReason);
+    // A dialog shown selects the whole of its focused edit; the next letter
+    // typed must follow the text, not replace it.
+    QMetaObject::invokeMethod(
+        EditChannelName,
+        [edit = EditChannelName] {
+            edit->deselect();
+            edit->setCursorPosition(static_cast<int>(edit->text().size()));
+        },
+        Qt::QueuedConnection);
 }
 
 void TChannelSelect::FormClose()

@@ -311,6 +311,9 @@ void TFormLogging::AddChannels(int limit)
     if (IQuarnDevice* root = m_config->GetRootDevice()) {
         QStringList inactive;
         for (const IInputPin* pin : FindInactiveInputs(*root)) {
+            // A channel that something generates all the same is offered.
+            if (generated.count(pin->GetChannelId()) != 0)
+                continue;
             const std::string channel = dictionary != nullptr
                 ? dictionary->GetChannelName(pin->GetChannelId(), "Channel Not Found", "")
                 : std::string("Channel Not Found");

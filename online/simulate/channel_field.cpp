@@ -4,25 +4,29 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QMetaObject>
+#include <QTimer>
 
 #include <utility>
 
 namespace {
 
 // The field takes no typing: a typed name is what the user searches for. The
-// channel window opens once the letters already on their way are in, so the
-// search starts with every letter typed, the first ones included.
+// channel window opens once the typing pauses: keys typed while a window
+// comes up are lost to the window behind it, so the search starts with every
+// letter typed, the first ones included.
 class FieldTyping : public QObject {
 public:
     FieldTyping(QObject* parent, std::function<void(const QString&)> action)
         : QObject(parent), m_action(std::move(action))
     {
+        m_pause.setSingleShot(true);
+        m_pause.setInterval(kTypingPauseMs);
+        connect(&m_pause, &QTimer::timeout, this, [this] { Open(); });
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonDblClick) {
-            m_action(QString());
+            Open();
             return true;
         }
         if (event->type() == QEvent::KeyPress && Take(*static_cast<const QKeyEvent*>(event)))
@@ -41,21 +45,20 @@ private:
         if (text.at(0).isSpace() && m_typed.isEmpty())
             return false;
         m_typed += text;
-        if (!m_opening) {
-            m_opening = true;
-            QMetaObject::invokeMethod(this, [this] { Open(); }, Qt::QueuedConnection);
-        }
+        m_pause.start();
         return true;
     }
     void Open()
     {
-        m_opening = false;
+        m_pause.stop();
         m_action(std::exchange(m_typed, QString()));
     }
 
+    // Longer than the gap between the keys of a word typed at any pace.
+    static constexpr int kTypingPauseMs = 400;
     std::function<void(const QString&)> m_action;
     QString m_typed;
-    bool m_opening = false;
+    QTimer m_pause;
 };
 
 } // namespace

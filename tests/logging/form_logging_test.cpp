@@ -694,9 +694,12 @@ TEST_F(LoggingFormTest, TheAddWindowNamesInactiveInputsAndTheirChannels)
     const QString text = noteOfAdd();
     EXPECT_TRUE(text.contains(QString::fromStdString(pin + ": Wheel Speed"))) << text.toStdString();
     EXPECT_EQ(text.count(QLatin1Char('\n')), 1) << text.toStdString();
+    // A channel the configuration generates all the same is offered, and not named.
+    document.Generate(42);
+    EXPECT_EQ(noteOfAdd(), QString());
     // Many are named a few at a time.
     for (IInputPin* other : pins)
-        other->SetChannelId(40);
+        other->SetChannelId(7431);
     const QString many = noteOfAdd();
     EXPECT_EQ(many.count(QLatin1Char('\n')), 7) << many.toStdString();
     EXPECT_TRUE(many.endsWith(QStringLiteral("and %1 more").arg(pins.size() - 6))) << many.toStdString();

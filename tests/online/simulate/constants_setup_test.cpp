@@ -235,6 +235,8 @@ TEST_F(ConstantsSetup, AddStartsFromZeroesAndChangeKeepsTheOtherFields)
             driver.Then([&](QWidget& picker) {
                 if (auto* select = dynamic_cast<TFormChannelSelect*>(&picker)) {
                     pickerOpened = true;
+                    // Typing goes on after the letters, rather than replacing them.
+                    QTest::keyClicks(select->ChannelSelect->EditChannelName, QStringLiteral("e"));
                     searched = select->ChannelSelect->EditChannelName->text();
                     onSearchPage =
                         select->ChannelSelect->PageControl1->currentIndex() == TChannelSelect::SearchPage;
@@ -246,7 +248,7 @@ TEST_F(ConstantsSetup, AddStartsFromZeroesAndChangeKeepsTheOtherFields)
             EXPECT_TRUE(kvrtest::WaitFor([&] { return pickerOpened; }));
         }
         EXPECT_TRUE(pickerOpened) << "typing in the channel field did nothing";
-        EXPECT_EQ(searched, QStringLiteral("Mo d"));
+        EXPECT_EQ(searched, QStringLiteral("Mo de"));
         EXPECT_TRUE(onSearchPage);
         // A blank alone starts no search.
         QTest::keyClicks(detail.EditChannel, QStringLiteral(" "));
