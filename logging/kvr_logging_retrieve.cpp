@@ -143,8 +143,6 @@ void MarkPartialEvent(CLogConversionJob& job)
     job.SetDetails(std::move(event), job.Venue(), job.Vehicle());
 }
 
-} // namespace
-
 // The folder itself, or the nearest folder above it that exists, whose file
 // system a folder not yet made would be on.
 std::string ExistingFolderOf(std::string folder)
@@ -156,6 +154,14 @@ std::string ExistingFolderOf(std::string folder)
         folder = slash == 0 ? std::string(1, PathDelimiter) : folder.substr(0, slash);
     }
     return folder;
+}
+
+} // namespace
+
+bool SystemFreeSpace(const std::string& folder, std::uint64_t& freeBytes)
+{
+    int error = 0;
+    return GetFreeDiskSpace(folder, freeBytes, error);
 }
 
 std::optional<std::vector<std::uint8_t>> FindVenueByPosition(std::int32_t first, std::int32_t second)
@@ -341,13 +347,7 @@ bool CKvrLoggingRetrieve::HasRoomFor(std::uint64_t dataBytes)
     for (const Need& need : needs) {
         const std::string existing = ExistingFolderOf(need.folder);
         std::uint64_t freeBytes = 0;
-        bool known = false;
-        if (m_shell.freeSpace) {
-            known = !existing.empty() && m_shell.freeSpace(existing, freeBytes);
-        } else {
-            int error = 0;
-            known = !existing.empty() && GetFreeDiskSpace(existing, freeBytes, error);
-        }
+        const bool known = !existing.empty() && m_shell.freeSpace && m_shell.freeSpace(existing, freeBytes);
         // Space that cannot be told is no reason to stop: the writes say
         // what they meet.
         if (!known || freeBytes >= need.bytes)

@@ -26,6 +26,9 @@ struct Dev_WFT;
 
 // What the retrieval needs of the layers above it: the program fills it in
 // when it installs the logging services, tests give their own.
+// The system's answer for LoggingShell::freeSpace.
+bool SystemFreeSpace(const std::string& folder, std::uint64_t& freeBytes);
+
 struct LoggingShell {
     // A new comms object to the logger; failures are exceptions.
     std::function<std::unique_ptr<CDashComms>()> connect;
@@ -47,8 +50,8 @@ struct LoggingShell {
     std::function<bool(const std::uint8_t* table)> checkReadPassword;
     std::function<void(QWidget* owner, const std::function<void(IProgress*)>& work)> runWithProgress;
     // The bytes free to the user on the file system of an existing folder;
-    // false when that cannot be told. Empty: the system's own answer.
-    std::function<bool(const std::string& folder, std::uint64_t& freeBytes)> freeSpace;
+    // false when that cannot be told.
+    std::function<bool(const std::string& folder, std::uint64_t& freeBytes)> freeSpace = &SystemFreeSpace;
 };
 
 // Result codes of a logging operation.
