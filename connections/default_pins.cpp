@@ -117,13 +117,18 @@ void ApplyDefaultPins(IQuarnDevice& device, CDeviceConfig& config)
         if (channel <= 0 || row.Kind < 0 || row.Kind >= kDefaultCalibrationTableCount)
             continue;
         IInputPin* pin = pins->GetInputPinByIndex(static_cast<std::uint16_t>(row.PinIndex));
-        if (pin == nullptr)
-            continue;
-        const DefaultCalibrationTable& table = kTables[static_cast<std::size_t>(row.Kind)];
-        pin->SetChannelId(channel);
-        pin->SetMethod(static_cast<std::int16_t>(table.MeasurementMethod));
-        if (CSingleton<CCalibrationFactory>::Instance()->CreateDefaultForPin(pin))
-            FillCalibration(*pin, table, device.GetHardwareName());
-        config.AddIdent(channel);
+        if (pin != nullptr)
+            AssignSensorInput(*pin, channel, kTables[static_cast<std::size_t>(row.Kind)], device.GetHardwareName(),
+                              config);
     }
+}
+
+void AssignSensorInput(IInputPin& pin, std::int16_t channel, const DefaultCalibrationTable& table,
+                       const std::string& hardwareName, CDeviceConfig& config)
+{
+    pin.SetChannelId(channel);
+    pin.SetMethod(static_cast<std::int16_t>(table.MeasurementMethod));
+    if (CSingleton<CCalibrationFactory>::Instance()->CreateDefaultForPin(&pin))
+        FillCalibration(pin, table, hardwareName);
+    config.AddIdent(channel);
 }

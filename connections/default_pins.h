@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class CDeviceConfig;
+class IInputPin;
 class IQuarnDevice;
 
 // A calibration table a new peripheral's internal sensor pins start with.
@@ -29,3 +31,9 @@ const DefaultCalibrationTable& GetDefaultCalibrationTable(int index);
 // dictionary lists it and nothing uses it. Each channel set is recorded as
 // added at the configuration's open change level.
 void ApplyDefaultPins(IQuarnDevice& device, CDeviceConfig& config);
+
+// Gives an input pin the channel and the table's calibration, named after
+// the hardware and the table, as a new peripheral's sensor pins get theirs;
+// the channel is recorded as added at the configuration's open change level.
+void AssignSensorInput(IInputPin& pin, std::int16_t channel, const DefaultCalibrationTable& table,
+                       const std::string& hardwareName, CDeviceConfig& config);

@@ -3,6 +3,7 @@
 #include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "connections/build_output.h"
+#include "connections/device_tree_image.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
 #include "device/expanders.h"
@@ -38,20 +39,6 @@ namespace {
 const QString kRegistryKey = QStringLiteral("Connections Form");
 const QString kSplitterValue = QStringLiteral("SplitterPosition");
 const QString kColumnWidthValue = QStringLiteral("ColumnWidth");
-
-// Every expander of a tree with a valid expander address, depth first.
-class ExpanderCollector : public CBaseGexnetVisitor {
-public:
-    explicit ExpanderCollector(CExpanderCollection& expanders) : m_expanders(expanders) {}
-    bool EnterDevice(IQuarnDevice& device) override
-    {
-        m_expanders.AddExpander(&device);
-        return true;
-    }
-
-private:
-    CExpanderCollection& m_expanders;
-};
 
 } // namespace
 
@@ -327,24 +314,12 @@ bool TFormKVRConnections::Commit()
 {
     IQuarnDevice* root = m_config->GetRootDevice();
     // A refusal by the channel limit puts the document back as it was.
-    const std::int32_t size = m_config->GetImageSize();
     CImageRestorePoint image(m_config);
     IQuarnDevice* backup = root->Clone(nullptr);
+    const auto serial = static_cast<std::uint16_t>(root->GetSerialNumber());
 
     m_config->AssignRootDevice(m_workingCopy);
-    if (CDeviceConfigHelper* helper = m_config->GetHelper()) {
-        CFeedbackCollectorImpl collector;
-        helper->Build(collector, root->GetSerialNumber());
-    }
-    CExpanderCollection expanders;
-    ExpanderCollector collect(expanders);
-    m_workingCopy->Accept(collect);
-    // The templates belong to the comms block of the image, where the channel
-    // references and the comms setup look for them.
-    const auto comms = static_cast<std::size_t>(config_image::kCommsOffset);
-    if (m_config->GetConstImage() != nullptr && static_cast<std::size_t>(size) >= comms + kCanMessageTemplatesEnd)
-        expanders.StoreInImage(
-            std::span<std::uint8_t>(m_config->GetImage() + comms, static_cast<std::size_t>(size) - comms));
+    BuildDeviceTreeIntoImage(*m_config, serial);
 
     CDeviceConfigHelper* helper = m_config->GetHelper();
     if (helper != nullptr && !helper->CheckChannelCount(true)) {

@@ -6,6 +6,8 @@
 #include "device/quarn_device.h"
 #include "foundation/feedback_collector.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::int16_t kMethodPhaseReference = 12;
@@ -94,4 +96,32 @@ bool CValidator::EnterInputPin(IInputPin& pin)
     if (reported)
         m_collector->AddFeed(kError, text);
     return true;
+}
+
+namespace {
+
+// The pins the validator warns about: a channel without a usable calibration.
+class InactiveInputsSeeker : public CBaseGexnetVisitor {
+public:
+    bool EnterInputPin(IInputPin& pin) override
+    {
+        if (pin.GetChannelId() != 0 && !pin.IsCalibrated())
+            pins.push_back(&pin);
+        return true;
+    }
+    std::vector<IInputPin*> pins;
+};
+
+} // namespace
+
+std::string DescribeDevicePin(const IDevicePin& pin)
+{
+    return PinDescription(pin);
+}
+
+std::vector<IInputPin*> FindInactiveInputs(IQuarnDevice& root)
+{
+    InactiveInputsSeeker seeker;
+    root.Accept(seeker);
+    return std::move(seeker.pins);
 }

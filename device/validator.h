@@ -8,6 +8,15 @@
 
 class CFeedbackCollector;
 class IDevicePin;
+class IInputPin;
+class IQuarnDevice;
+
+// "Oil Press of Logger(KVR)", as the validator names a pin.
+std::string DescribeDevicePin(const IDevicePin& pin);
+// The input pins of the tree that make a channel without a usable
+// calibration, in the validator's order: inactive until calibrated, so the
+// configuration does not generate their channels.
+std::vector<IInputPin*> FindInactiveInputs(IQuarnDevice& root);
 
 // Checks the input pins of a device tree for two faults: a pin that makes a
 // channel without a usable calibration (a warning), and a phase value input

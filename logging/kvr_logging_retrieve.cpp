@@ -16,10 +16,12 @@
 #include "foundation/crc.h"
 #include "foundation/device_family.h"
 #include "foundation/file_exceptions.h"
+#include "foundation/named_directories.h"
 #include "foundation/progress.h"
 #include "foundation/prompt.h"
 #include "logging/log_decode_ahead.h"
 #include "logging/log_details_confirm.h"
+#include "logging/log_image.h"
 #include "logging/log_image_load.h"
 #include "logging/logged_data_output.h"
 #include "logging/logging_rates.h"
@@ -27,6 +29,7 @@
 #include "logging/usb_log_import.h"
 #include "platform/file_claims.h"
 #include "platform/paths.h"
+#include "platform/positioned_file.h"
 #include "workflow/config_send_recv.h"
 #include "workflow/transfer_support.h"
 
@@ -140,7 +143,26 @@ void MarkPartialEvent(CLogConversionJob& job)
     job.SetDetails(std::move(event), job.Venue(), job.Vehicle());
 }
 
+// The folder itself, or the nearest folder above it that exists, whose file
+// system a folder not yet made would be on.
+std::string ExistingFolderOf(std::string folder)
+{
+    while (!folder.empty() && !DirectoryExists(folder)) {
+        const std::size_t slash = folder.find_last_of(PathDelimiter);
+        if (slash == std::string::npos)
+            return {};
+        folder = slash == 0 ? std::string(1, PathDelimiter) : folder.substr(0, slash);
+    }
+    return folder;
+}
+
 } // namespace
+
+bool SystemFreeSpace(const std::string& folder, std::uint64_t& freeBytes)
+{
+    int error = 0;
+    return GetFreeDiskSpace(folder, freeBytes, error);
+}
 
 std::optional<std::vector<std::uint8_t>> FindVenueByPosition(std::int32_t first, std::int32_t second)
 {
@@ -303,6 +325,41 @@ bool CKvrLoggingRetrieve::RetrieveWithRetry(std::string& loggedDataFileName, Ret
             return true;
         }
     }
+}
+
+bool CKvrLoggingRetrieve::HasRoomFor(std::uint64_t dataBytes)
+{
+    // The image carries the sectors with their record headers; the
+    // logged-data file the same samples with its own headers and channel
+    // records, which stay well below a megabyte.
+    constexpr std::uint64_t kFileHeadroom = 1048576;
+    struct Need {
+        std::string folder;
+        std::uint64_t bytes;
+    };
+    std::vector<Need> needs = {{GetNamedDirectory(LoggingImagesDir, true), dataBytes + kFileHeadroom},
+                               {GetNamedDirectory(LoggedDataFilesDir, true), dataBytes + kFileHeadroom}};
+    // Folders on one file system share its free space.
+    if (ExtractDrive(needs[0].folder) == ExtractDrive(needs[1].folder)) {
+        needs[1].bytes += needs[0].bytes;
+        needs.erase(needs.begin());
+    }
+    for (const Need& need : needs) {
+        const std::string existing = ExistingFolderOf(need.folder);
+        std::uint64_t freeBytes = 0;
+        const bool known = !existing.empty() && m_shell.freeSpace && m_shell.freeSpace(existing, freeBytes);
+        // Space that cannot be told is no reason to stop: the writes say
+        // what they meet.
+        if (!known || freeBytes >= need.bytes)
+            continue;
+        const std::uint64_t megabytes = (need.bytes + 1048575) / 1048576;
+        m_message = "Cannot retrieve the logged data, the disk is full: " + std::to_string(megabytes)
+            + " MB needed in " + need.folder + ".\nThe logging memory has not been cleared.";
+        m_result = rr::ImageWrite;
+        Report(m_message, MB_ICONERROR);
+        return false;
+    }
+    return true;
 }
 
 bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceConfigT<Dev_WFT>& config,
@@ -500,6 +557,12 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
             m_message = CLoggingMemoryReadout::kInvalidStatusText;
             m_result = rr::OtherError;
             Report(m_message, MB_ICONERROR);
+            image.Close();
+            return;
+        }
+        // Nothing is read from a logger whose data has no room on the disk.
+        const std::uint64_t sectors = readout.SectorsToRetrieve(cfg + ci::kLoggingOffset, logStatus);
+        if (!HasRoomFor(sectors * (family->LoggingBlockSize + log_image::kRecordHeaderBytes))) {
             image.Close();
             return;
         }

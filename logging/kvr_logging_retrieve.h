@@ -26,6 +26,9 @@ struct Dev_WFT;
 
 // What the retrieval needs of the layers above it: the program fills it in
 // when it installs the logging services, tests give their own.
+// The system's answer for LoggingShell::freeSpace.
+bool SystemFreeSpace(const std::string& folder, std::uint64_t& freeBytes);
+
 struct LoggingShell {
     // A new comms object to the logger; failures are exceptions.
     std::function<std::unique_ptr<CDashComms>()> connect;
@@ -46,6 +49,9 @@ struct LoggingShell {
     // with Cancel, the owner disabled meanwhile.
     std::function<bool(const std::uint8_t* table)> checkReadPassword;
     std::function<void(QWidget* owner, const std::function<void(IProgress*)>& work)> runWithProgress;
+    // The bytes free to the user on the file system of an existing folder;
+    // false when that cannot be told.
+    std::function<bool(const std::string& folder, std::uint64_t& freeBytes)> freeSpace = &SystemFreeSpace;
 };
 
 // Result codes of a logging operation.
@@ -125,6 +131,9 @@ private:
     // Runs the device writes in a retry loop of their own; false when given up.
     bool WithRetries(const std::function<void(CDashComms&)>& writes);
     void Report(const std::string& text, unsigned flags);
+    // Whether the log image and the logged-data file of that many bytes of
+    // logged data fit their folders; when not, says so and sets the result.
+    bool HasRoomFor(std::uint64_t dataBytes);
     void BeginProgress(IProgress* progress, bool cancellable);
 
     int m_what;

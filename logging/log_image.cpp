@@ -174,8 +174,10 @@ void CLogImageWriter::FinishSectorRecord(AsyncTransfer& transfer, std::uint32_t 
     std::uint32_t written = 0;
     try {
         written = m_file.WaitAsync(transfer);
+    } catch (const EFileWrite&) {
+        // Told below with the record's own step.
     } catch (const EFileRead&) {
-        // A failed write is a write error, as it is written at once.
+        // A transfer never started: the record is not written either.
     }
     if (written != size)
         throw EFileWrite("Writing log sector buffer", m_file.Name());

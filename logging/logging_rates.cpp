@@ -1,6 +1,7 @@
 #include "logging/logging_rates.h"
 
 #include "channels/dictionary/channel_list.h"
+#include "config/document/logging_layout.h"
 #include "device/kvr/dev_wft.h"
 #include "foundation/time_text.h"
 
@@ -80,7 +81,7 @@ std::uint16_t FramesPerSector(std::uint32_t sectorSize, std::int32_t words)
 {
     if (words <= 0 || sectorSize < 256)
         return 0;
-    return static_cast<std::uint16_t>((sectorSize - 256) / (2u * static_cast<std::uint32_t>(words)));
+    return NormalFramesPerBlock(sectorSize - 256, static_cast<std::uint32_t>(words));
 }
 
 std::uint32_t LoggingTimeSeconds(double megabytes, std::uint32_t sectorSize, std::int32_t baseRate,

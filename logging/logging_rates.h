@@ -79,7 +79,8 @@ std::string GetLogRateName(std::int32_t code, std::int32_t baseRate);
 // The 16-bit words per frame of count LOG_INFO entries: each used entry
 // adds its rate times 2 or 4 bytes, worked in 16 bits per entry.
 std::int32_t WordsPerFrame(const std::uint8_t* entries, std::int32_t count);
-// (sector size - 256) div (2 x words), truncated to 16 bits; 0 for no words.
+// (sector size - 256) div (2 x words), at most 65,535 as the block stores it;
+// 0 for no words.
 std::uint16_t FramesPerSector(std::uint32_t sectorSize, std::int32_t words);
 // Whole seconds that a memory of the megabytes lasts.
 std::uint32_t LoggingTimeSeconds(double megabytes, std::uint32_t sectorSize, std::int32_t baseRate,

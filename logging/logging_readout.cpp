@@ -333,6 +333,20 @@ void CLoggingMemoryReadout::RetrieveNormal(const std::uint8_t* logging, const Lo
     progress.EndUpdate();
 }
 
+std::uint64_t CLoggingMemoryReadout::SectorsToRetrieve(const std::uint8_t* logging, const LogStatus& status) const
+{
+    if (m_sectorSize == 0)
+        return 0;
+    std::uint64_t count = SectorsToRead(status.normal, Get<std::uint16_t>(logging + logging_block::kFramesPerSector));
+    const std::uint32_t fastestFps = static_cast<std::uint16_t>(Get<std::int16_t>(logging + logging_block::kFastestFramesPerSector));
+    // The read-out copies the last ring that holds a lap.
+    for (int i = 1; i >= 0; --i) {
+        if (HoldsLap(status.lapMarker[i]))
+            return count + SectorsToRead(status.fastest[i], fastestFps);
+    }
+    return count;
+}
+
 void CLoggingMemoryReadout::RetrieveFastestLap(const std::uint8_t* logging, const LogStatus& status,
                                                CLogImageWriter& image, std::uint32_t& frameTotal,
                                                std::uint32_t& records, IProgress& progress)

@@ -51,6 +51,9 @@ public:
     // frames in the newest than a sector holds. The read-outs refuse a
     // status that does not fit with kInvalidStatusText.
     bool StatusFits(const std::uint8_t* logging, const LogStatus& status) const;
+    // The sectors the normal and fastest-lap read-outs of a fitting status
+    // copy into the image.
+    std::uint64_t SectorsToRetrieve(const std::uint8_t* logging, const LogStatus& status) const;
 
     // Asks the logger to pause and waits; false when it did not pause
     // (cancelled, the gateway kept failing, or the attempts ran out).

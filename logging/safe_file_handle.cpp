@@ -327,6 +327,9 @@ std::uint32_t CSafeFileHandle::WaitAsync(AsyncTransfer& transfer)
         throw EFileRead("Error waiting for asynchronous file read operation");
     TransferThread::For(transfer.write).WaitFor(transfer);
     transfer.started = false;
+    // A write that failed is a write error (a full disk among them), never a read error.
+    if (transfer.transferred < 0 && transfer.write)
+        throw EFileWrite("Error waiting for asynchronous file write operation", m_name);
     if (transfer.transferred < 0)
         throw EFileRead("Error waiting for asynchronous file read operation");
     return static_cast<std::uint32_t>(transfer.transferred);

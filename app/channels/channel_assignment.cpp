@@ -60,7 +60,8 @@ bool WarnChannelInUse(QWidget* owner, std::int16_t channel, CDeviceConfig* confi
 bool RunChannelSelectDialog(QWidget* owner, std::int16_t& channel, std::int16_t defaultChannel,
                             std::int16_t defaultCategory, CDeviceConfig* config, CChannelListFiler* filer,
                             const DataTypeSet& dataTypes, const ChannelAcceptCallback& accept,
-                            std::int32_t argument, bool assignmentMode, bool* settingsEdited)
+                            std::int32_t argument, bool assignmentMode, bool* settingsEdited,
+                            const QString& searchText)
 {
     // Reading pickers offer what the configuration generates; assigning ones
     // offer everything and refuse what something else generates.
@@ -80,6 +81,7 @@ bool RunChannelSelectDialog(QWidget* owner, std::int16_t& channel, std::int16_t 
         form->SetValidator([accept](std::int16_t id, int context) { return accept(id, context); }, argument);
     if (channel <= 0)
         form->SelectChannel(defaultChannel, defaultCategory);
+    form->SearchFor(searchText);
 
     const bool ok = form->exec() == QDialog::Accepted;
     if (ok)
@@ -106,19 +108,21 @@ bool PickChannelFiltered(QWidget* owner, std::int16_t& channel, std::int16_t def
 
 bool PickChannelFilteredConfirm(QWidget* owner, std::int16_t& channel, std::int16_t defaultChannel,
                                 std::int16_t defaultCategory, CDeviceConfig* config, const DataTypeSet& dataTypes,
-                                const ChannelAcceptCallback& accept, std::int32_t argument, bool* settingsEdited)
+                                const ChannelAcceptCallback& accept, std::int32_t argument, bool* settingsEdited,
+                                const QString& searchText)
 {
     if (!ConfirmReassignChannel(owner, channel, config))
         return false;
     return RunChannelSelectDialog(owner, channel, defaultChannel, defaultCategory, config, nullptr, dataTypes, accept,
-                                  argument, true, settingsEdited);
+                                  argument, true, settingsEdited, searchText);
 }
 
 bool PickChannelConfirm(QWidget* owner, std::int16_t& channel, std::int16_t defaultChannel,
-                        std::int16_t defaultCategory, CDeviceConfig* config, bool* settingsEdited)
+                        std::int16_t defaultCategory, CDeviceConfig* config, bool* settingsEdited,
+                        const QString& searchText)
 {
     return PickChannelFilteredConfirm(owner, channel, defaultChannel, defaultCategory, config, DataTypeSet(),
-                                      ChannelAcceptCallback(), 0, settingsEdited);
+                                      ChannelAcceptCallback(), 0, settingsEdited, searchText);
 }
 
 bool PickChannelFromList(QWidget* owner, std::int16_t& channel, std::int16_t defaultChannel,

@@ -35,7 +35,8 @@ extern const std::string RemoveAssignedChannelQuestion;
 bool RunChannelSelectDialog(QWidget* owner, std::int16_t& channel, std::int16_t defaultChannel,
                             std::int16_t defaultCategory, CDeviceConfig* config, CChannelListFiler* filer,
                             const DataTypeSet& dataTypes, const ChannelAcceptCallback& accept,
-                            std::int32_t argument, bool assignmentMode, bool* settingsEdited);
+                            std::int32_t argument, bool assignmentMode, bool* settingsEdited,
+                            const QString& searchText = QString());
 // A channel to read.
 bool PickChannel(QWidget* owner, std::int16_t& channel, std::int16_t defaultChannel, std::int16_t defaultCategory,
                  CDeviceConfig* config, bool* settingsEdited = nullptr);
@@ -47,9 +48,12 @@ bool PickChannelFiltered(QWidget* owner, std::int16_t& channel, std::int16_t def
 bool PickChannelFilteredConfirm(QWidget* owner, std::int16_t& channel, std::int16_t defaultChannel,
                                 std::int16_t defaultCategory, CDeviceConfig* config, const DataTypeSet& dataTypes,
                                 const ChannelAcceptCallback& accept, std::int32_t argument,
-                                bool* settingsEdited = nullptr);
+                                bool* settingsEdited = nullptr, const QString& searchText = QString());
+// The search text, when given, is what the user began typing into a channel
+// field: the picker opens searching for it.
 bool PickChannelConfirm(QWidget* owner, std::int16_t& channel, std::int16_t defaultChannel,
-                        std::int16_t defaultCategory, CDeviceConfig* config, bool* settingsEdited = nullptr);
+                        std::int16_t defaultCategory, CDeviceConfig* config, bool* settingsEdited = nullptr,
+                        const QString& searchText = QString());
 // A channel of the filer's dictionary, with no configuration.
 bool PickChannelFromList(QWidget* owner, std::int16_t& channel, std::int16_t defaultChannel,
                          std::int16_t defaultCategory, CChannelListFiler* filer, bool* settingsEdited = nullptr);

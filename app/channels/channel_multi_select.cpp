@@ -146,6 +146,13 @@ void TFormChannelMultiSelect::Build()
     SelectPanel->setFixedWidth(200);
     body->addWidget(SelectPanel);
 
+    LabelNotOffered = new QLabel(this);
+    LabelNotOffered->setObjectName(QStringLiteral("LabelNotOffered"));
+    LabelNotOffered->setWordWrap(true);
+    LabelNotOffered->setContentsMargins(8, 6, 8, 0);
+    LabelNotOffered->hide();
+    layout->addWidget(LabelNotOffered);
+
     ButtonPanel = new QWidget(this);
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
     ButtonPanel->setFixedHeight(41);
@@ -185,6 +192,21 @@ void TFormChannelMultiSelect::Build()
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
     connect(ButtonSettings, &QPushButton::clicked, this, guarded([this] { ButtonSettingsClick(); }));
+}
+
+void TFormChannelMultiSelect::ShowInactiveInputs(const QStringList& inputs)
+{
+    // A few lines name them; the window keeps its size with many.
+    constexpr qsizetype kShown = 6;
+    QStringList lines = inputs.mid(0, kShown);
+    if (inputs.size() > kShown)
+        lines << QStringLiteral("and %1 more").arg(inputs.size() - kShown);
+    LabelNotOffered->setText(
+        inputs.isEmpty() ? QString()
+                         : QStringLiteral("Not offered: inputs without a calibration are inactive until one is "
+                                          "assigned.\n")
+                + lines.join(QLatin1Char('\n')));
+    LabelNotOffered->setVisible(!inputs.isEmpty());
 }
 
 void TFormChannelMultiSelect::FormCreate()

@@ -3,6 +3,7 @@
 #include "channels/references/ident_set.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,8 @@ public:
     TStdButton* ButtonAddChannel;
     TStdButton* ButtonRemoveChannel;
     QWidget* ChannelPanel;
+    // Why channels the user may look for are not offered; hidden while empty.
+    QLabel* LabelNotOffered;
     // Owned; a child of ChannelPanel.
     TChannelSelect* ChannelSelect;
 
@@ -64,6 +67,11 @@ public:
     int CallbackContext = 0;
     // A channel's settings were stored through "Edit...".
     bool ChannelsEdited = false;
+
+    // Lines that name the inactive inputs whose channels are not offered,
+    // each with its channel, so that such a channel is known not to be
+    // missing by chance; none hides the note.
+    void ShowInactiveInputs(const QStringList& inputs);
 
     bool AddChannel(std::int16_t id);
     void RemoveItem(QTreeWidgetItem* item);

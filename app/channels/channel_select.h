@@ -115,6 +115,9 @@ public:
     // (below 0: its first category); with showMessage, tells the user when
     // the channel is not offered.
     void SelectChannel(int id, int categoryId, bool showMessage);
+    // Opens the search page with the text in its search field, the caret
+    // after it, so that typing goes on where it began.
+    void SearchFor(const QString& text);
     // Takes ownership; null is ignored.
     void AddFilter(std::unique_ptr<ChannelSelectFilter> filter);
     void SetExcludedDataTypes(const std::set<std::int32_t>& dataTypes);

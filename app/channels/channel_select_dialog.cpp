@@ -153,6 +153,12 @@ void TFormChannelSelect::SelectChannel(std::int16_t id, std::int16_t categoryId)
     ChannelSelect->SelectChannel(id, categoryId, true);
 }
 
+void TFormChannelSelect::SearchFor(const QString& text)
+{
+    if (!text.isEmpty())
+        ChannelSelect->SearchFor(text);
+}
+
 void TFormChannelSelect::SetAlreadyGeneratedMessage(const QString& text)
 {
     ChannelSelect->SetAlreadyGeneratedMessage(text);

@@ -53,6 +53,8 @@ public:
     void AddFilter(std::unique_ptr<ChannelSelectFilter> filter);
     // Selects the channel and tells the user when it is not offered.
     void SelectChannel(std::int16_t id, std::int16_t categoryId);
+    // Opens on the search page with the text searched for; "" changes nothing.
+    void SearchFor(const QString& text);
     void SetAlreadyGeneratedMessage(const QString& text);
     void SetValidator(ChannelValidator validator, int context);
 

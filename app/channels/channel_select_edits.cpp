@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QMetaObject>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -157,6 +158,22 @@ void TChannelSelect::PageChange(QWidget* hostForm)
     Q_UNUSED(hostForm);
     if (control != nullptr)
         control->setFocus(Qt::OtherFocusReason);
+}
+
+void TChannelSelect::SearchFor(const QString& text)
+{
+    PageControl1->setCurrentIndex(SearchPage);
+    EditChannelName->setText(text);
+    EditChannelName->setFocus(Qt::OtherFocusReason);
+    // A dialog shown selects the whole of its focused edit; the next letter
+    // typed must follow the text, not replace it.
+    QMetaObject::invokeMethod(
+        EditChannelName,
+        [edit = EditChannelName] {
+            edit->deselect();
+            edit->setCursorPosition(static_cast<int>(edit->text().size()));
+        },
+        Qt::QueuedConnection);
 }
 
 void TChannelSelect::FormClose()

@@ -3,6 +3,8 @@
 #include "config/document/config_image.h"
 #include "config/document/config_tables.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int32_t kRecordBytes = 18;
@@ -66,6 +68,17 @@ std::int16_t SecondsPerBlock(std::uint32_t blockDataSize, std::uint32_t load)
 
 } // namespace
 
+std::uint16_t NormalFramesPerBlock(std::uint32_t blockDataSize, std::uint32_t load)
+{
+    if (load == 0)
+        return 0;
+    // The logger, the log image and the logged-data file read the count as
+    // one unsigned 16-bit word: a light list fills a block only that far,
+    // where the bare quotient's low bits would leave a wrapped, shorter count.
+    const std::uint64_t frames = blockDataSize / (static_cast<std::uint64_t>(load) * 2);
+    return static_cast<std::uint16_t>(std::min<std::uint64_t>(frames, 0xFFFF));
+}
+
 bool ComputeLoggingMemoryLayout(std::uint8_t* image, std::uint32_t blockDataSize)
 {
     const std::int32_t normalCount = CountRecords(image, kNormalRecords, kNormalLimit);
@@ -105,13 +118,8 @@ bool ComputeLoggingMemoryLayout(std::uint8_t* image, std::uint32_t blockDataSize
     }
 
     const std::uint32_t storedNormal = ReadImageUInt32(image, At(kNormalLoad));
-    // The logger reads the frame count of a block as one 16-bit word, and
-    // the log image and the logged-data file carry it so: a list so light
-    // that more frames fit would be stored wrapped, so it is refused.
-    if (storedNormal != 0 && blockDataSize / (storedNormal * 2) > 0xFFFF)
-        return false;
     WriteImageInt16(image, At(kNormalSecondsPerBlock),
-                    storedNormal != 0 ? SecondsPerBlock(blockDataSize, storedNormal) : std::int16_t {0});
+                    static_cast<std::int16_t>(NormalFramesPerBlock(blockDataSize, storedNormal)));
     return true;
 }
 

@@ -7,6 +7,11 @@
 // each are used, their loads in 16-bit words per second, how many seconds of
 // each fit in a logging block and how many blocks burst logging reserves.
 
+// The frames of normal logging a logging block holds at the load in words
+// per frame, as the 16-bit count at 18348 stores it: at most 65,535, however
+// light the load; 0 for no load.
+std::uint16_t NormalFramesPerBlock(std::uint32_t blockDataSize, std::uint32_t load);
+
 // Writes the counts, loads, seconds per block and burst blocks into the
 // logging section of image. False, without writing past the counts, when a
 // load is out of the device's range, a record's rate code is unknown, or a

@@ -16,6 +16,9 @@
 #include "config/document/device_config_helper_t.h"
 #include "config/document/device_config_t.h"
 #include "config/tree/device_config_tree.h"
+#include "device/device_pin.h"
+#include "device/quarn_device.h"
+#include "device/validator.h"
 #include "foundation/file_exceptions.h"
 #include "foundation/file_open.h"
 #include "foundation/named_directories.h"
@@ -305,6 +308,19 @@ void TFormLogging::AddChannels(int limit)
             label->setText(TimeAvailableText(estimate));
     };
     form.LogMemLabel->setText(LogMemEdit->text() + QStringLiteral(" MB"));
+    if (IQuarnDevice* root = m_config->GetRootDevice()) {
+        QStringList inactive;
+        for (const IInputPin* pin : FindInactiveInputs(*root)) {
+            // A channel that something generates all the same is offered.
+            if (generated.count(pin->GetChannelId()) != 0)
+                continue;
+            const std::string channel = dictionary != nullptr
+                ? dictionary->GetChannelName(pin->GetChannelId(), "Channel Not Found", "")
+                : std::string("Channel Not Found");
+            inactive << AnsiToUnicode(DescribeDevicePin(*pin) + ": " + channel);
+        }
+        form.ShowInactiveInputs(inactive);
+    }
 
     if (ExecDialog(form) == QDialog::Accepted) {
         std::unique_ptr<CConfigTreeBase> created;

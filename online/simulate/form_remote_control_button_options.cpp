@@ -33,7 +33,8 @@ TFormRemoteControlButtonOptions::TFormRemoteControlButtonOptions(TRemoteControlB
     setWindowTitle(QStringLiteral("Constant Button Options"));
 
     auto* channelGroup = new QGroupBox(QStringLiteral("Channel"), this);
-    EditChannel = MakeConstantChannelField("EditChannel", channelGroup, [this] { ButtonSelectChannelClick(); });
+    EditChannel = MakeConstantChannelField("EditChannel", channelGroup,
+                                           [this](const QString& typed) { ButtonSelectChannelClick(typed); });
     ButtonSelectChannel = MakeDialogButton(QStringLiteral("&Select..."), "ButtonSelectChannel", channelGroup);
     EditValueToSet = new TStdEdit(channelGroup);
     EditValueToSet->setObjectName(QStringLiteral("EditValueToSet"));
@@ -105,13 +106,14 @@ void TFormRemoteControlButtonOptions::ShowChannel()
         EditValueToSet->setText(AnsiToUnicode(m_units->Raw16ToText(m_controller->GetConstantValue(m_channel), true)));
 }
 
-void TFormRemoteControlButtonOptions::ButtonSelectChannelClick()
+void TFormRemoteControlButtonOptions::ButtonSelectChannelClick(const QString& searchText)
 {
     if (m_controller != nullptr) {
         IdentSet constants;
         m_controller->CollectConstantChannels(constants);
         TFormChannelSelect picker(this, CurrentChannelListFiler(), false, constants, true, m_channel);
         picker.ButtonHelp->hide();
+        picker.SearchFor(searchText);
         if (ExecDialog(picker) == QDialog::Accepted && picker.GetSelectedChannel() != 0) {
             m_channel = picker.GetSelectedChannel();
             ShowChannel();

@@ -34,7 +34,8 @@ public:
     void FormShow();
     void ButtonOkClick();
     void ButtonHelpClick();
-    void ButtonSelectChannelClick();
+    // The search text is what was typed into the channel field, if anything.
+    void ButtonSelectChannelClick(const QString& searchText = QString());
     void ValidateOnExit();
 
     std::int16_t WorkingChannel() const { return m_channel; }

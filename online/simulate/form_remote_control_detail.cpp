@@ -26,7 +26,8 @@ TFormRemoteControlDetail::TFormRemoteControlDetail(CONSTANT_CHANNEL* entry, QWid
     setWindowTitle(addMode ? QStringLiteral("Add Constant Channel") : QStringLiteral("Change Constant Channel"));
 
     auto* group = new QGroupBox(QStringLiteral("Constant Channel details"), this);
-    EditChannel = MakeConstantChannelField("EditChannel", group, [this] { ButtonSelectChannelClick(); });
+    EditChannel = MakeConstantChannelField("EditChannel", group,
+                                           [this](const QString& typed) { ButtonSelectChannelClick(typed); });
     ButtonSelectChannel = MakeDialogButton(QStringLiteral("&Select..."), "ButtonSelectChannel", group);
     EditInitialValue = new QLineEdit(group);
     EditInitialValue->setObjectName(QStringLiteral("EditInitialValue"));
@@ -95,11 +96,11 @@ void TFormRemoteControlDetail::ShowChannel()
     }
 }
 
-void TFormRemoteControlDetail::ButtonSelectChannelClick()
+void TFormRemoteControlDetail::ButtonSelectChannelClick(const QString& searchText)
 {
     std::int16_t id = m_working.ChannelId;
     bool edited = false;
-    const bool picked = PickChannelConfirm(this, id, -1, 0, m_config, &edited);
+    const bool picked = PickChannelConfirm(this, id, -1, 0, m_config, &edited, searchText);
     if (picked && id != m_working.ChannelId) {
         if (m_config != nullptr) {
             m_config->RemoveIdent(m_working.ChannelId);

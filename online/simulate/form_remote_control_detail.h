@@ -21,7 +21,8 @@ public:
 
     void FormCreate();
     void ButtonOkClick();
-    void ButtonSelectChannelClick();
+    // The search text is what was typed into the channel field, if anything.
+    void ButtonSelectChannelClick(const QString& searchText = QString());
     bool ValidateInitialValue();
     // Leaving the initial value checks it, unless the focus goes to Cancel.
     void ValidateOnExit();

@@ -11,7 +11,9 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/filer_messages.h"
 #include "channels/dictionary/listed_category.h"
+#include "calibration/calibration_model.h"
 #include "config/document/device_config_t.h"
+#include "device/validator.h"
 #include "foundation/prompt.h"
 #include "foundation/registry_keys.h"
 #include "logging/logging_setup_file.h"
@@ -31,10 +33,12 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <iostream>
 
 using namespace logwin;
@@ -47,6 +51,8 @@ class LoggingFormTest : public ::testing::Test {
 protected:
     LoggingFormTest()
     {
+        // As the program has it from its start: pins tell whether they are calibrated.
+        InstallCalibrationModel();
         document.Channel(40, "Oil Pressure", 3);
         document.Channel(41, "Engine Speed", 6);
         document.Channel(42, "Wheel Speed", 4);
@@ -610,4 +616,93 @@ TEST_F(BlankLoggerLoggingTest, TheAddWindowOffersUnassignedChannelsOnlyAndAddsTh
     EXPECT_EQ(names, (QStringList{"40", "41"}));
     EXPECT_TRUE(prompts.Asked().empty());
     form.reject();
+}
+
+// One channel at any rate, at any base rate, is a load the logger takes: OK
+// keeps it, and the time available never falls as the rate slows (a light
+// list fills a block with as many frames as its count holds).
+TEST_F(LoggingFormTest, OneChannelAtEveryRateAndBaseRateIsKept)
+{
+    constexpr std::int32_t kHz[kLogRateCount] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 25, 250, 2500, 5000,
+                                                 2000, 4000};
+    const QRegularExpression dhms(QStringLiteral("^(\\d+)d(\\d\\d)h(\\d\\d)m(\\d\\d)s$"));
+    for (std::int16_t base = 0; base < 3; ++base) {
+        std::map<std::int32_t, std::uint64_t> secondsByHz;
+        for (std::int16_t code = 0; code < kLogRateCount; ++code) {
+            SCOPED_TRACE(testing::Message() << "base " << base << ", rate code " << code);
+            LoggingDocument one;
+            one.Channel(42, "Battery Voltage", 0);
+            one.LogChannel(0, 42, code);
+            one.Logging()[logging_block::kBaseRate] = static_cast<std::uint8_t>(base);
+            TFormLogging form(&one, nullptr);
+            const QRegularExpressionMatch time = dhms.match(form.LabelAvailableTime->text());
+            ASSERT_TRUE(time.hasMatch()) << form.LabelAvailableTime->text().toStdString();
+            secondsByHz[kHz[code]] = ((time.captured(1).toULongLong() * 24 + time.captured(2).toULongLong()) * 60
+                                      + time.captured(3).toULongLong()) * 60 + time.captured(4).toULongLong();
+            const std::size_t asked = prompts.Asked().size();
+            prompts.Then(IDNO); // no start condition: go on without one
+            form.ButtonOk->click();
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            for (std::size_t i = asked; i < prompts.Asked().size(); ++i)
+                EXPECT_NE(prompts.Asked()[i].Caption.toStdString(), "Too much logging")
+                    << prompts.Asked()[i].Text.toStdString();
+            EXPECT_EQ(one.Get(kLogging + logging_block::kNormalCount), 1);
+            EXPECT_NE(one.Get(kLogging + logging_block::kFramesPerSector), 0);
+        }
+        std::uint64_t faster = 0;
+        for (auto at = secondsByHz.rbegin(); at != secondsByHz.rend(); ++at) {
+            EXPECT_GE(at->second, faster) << "base " << base << ", " << at->first << " Hz";
+            faster = at->second;
+        }
+    }
+}
+
+// An input given a channel but no calibration is inactive, so its channel is
+// not offered to log: Add... says which inputs those are, and with nothing
+// inactive it says nothing.
+TEST_F(LoggingFormTest, TheAddWindowNamesInactiveInputsAndTheirChannels)
+{
+    IQuarnDevice* expander = document.AddSlave(4);
+    ASSERT_NE(expander, nullptr);
+    expander->SetName("Expander");
+    std::vector<IInputPin*> pins;
+    ASSERT_TRUE(InterfaceOf<IPinsManager>(expander)->GetInputPins(pins) && !pins.empty());
+    const std::string pin = DescribeDevicePin(*pins.front());
+
+    // The note of the Add window: empty when hidden.
+    const auto noteOfAdd = [this] {
+        QString note;
+        DialogSteps steps;
+        steps.Then([&note](QDialog& dialog) {
+            auto& picker = dynamic_cast<TFormChannelMultiSelect&>(dialog);
+            note = picker.LabelNotOffered->isHidden() ? QString() : picker.LabelNotOffered->text();
+            if (!note.isEmpty()) {
+                picker.show();
+                EXPECT_TRUE(picker.grab().save(kvrtest::ArtefactPath(QStringLiteral("logging-add-inactive.png"))));
+            }
+            return int(QDialog::Rejected);
+        });
+        auto form = Open();
+        form->ButtonAddNormalChannel->click();
+        form->reject();
+        return note;
+    };
+    EXPECT_EQ(noteOfAdd(), QString());
+
+    pins.front()->SetChannelId(42);
+    ASSERT_FALSE(pins.front()->IsCalibrated());
+    const QString text = noteOfAdd();
+    EXPECT_TRUE(text.contains(QString::fromStdString(pin + ": Wheel Speed"))) << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 1) << text.toStdString();
+    // A channel the configuration generates all the same is offered, and not named.
+    document.Generate(42);
+    EXPECT_EQ(noteOfAdd(), QString());
+    // Many are named a few at a time.
+    for (IInputPin* other : pins)
+        other->SetChannelId(7431);
+    const QString many = noteOfAdd();
+    EXPECT_EQ(many.count(QLatin1Char('\n')), 7) << many.toStdString();
+    EXPECT_TRUE(many.endsWith(QStringLiteral("and %1 more").arg(pins.size() - 6))) << many.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Not offered: inputs without a calibration are inactive")))
+        << text.toStdString();
 }

@@ -73,11 +73,14 @@ TEST(LoggingRates, WordsFramesAndTime)
     SetEntry(mixed, 2, 6, 20, false); // counts as code 15: 4000 x 2
     EXPECT_EQ(WordsPerFrame(mixed.data(), 3), (4000 + 8000) / 2);
 
-    // One 2-byte channel at code 0: the stored count wraps in 16 bits.
+    // One 2-byte channel at code 0: more frames fit than the stored count
+    // holds, and it holds as many as it can.
     std::vector<std::uint8_t> one(logging_block::kEntryBytes, 0);
     SetEntry(one, 0, 5, 0, false);
     EXPECT_EQ(WordsPerFrame(one.data(), 1), 1);
-    EXPECT_EQ(FramesPerSector(kSector, 1), 65408);
+    EXPECT_EQ(FramesPerSector(kSector, 1), 65535);
+    EXPECT_EQ(FramesPerSector(kSector, 3), 65535);
+    EXPECT_EQ(FramesPerSector(kSector, 4), 65504);
 }
 
 TEST(LoggingRates, FormatByteCountUnits)

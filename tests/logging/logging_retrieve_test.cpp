@@ -41,6 +41,10 @@
 #include <cstring>
 #include <iostream>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace transfertest;
@@ -1151,4 +1155,100 @@ TEST_F(RetrieveTest, UnloadWithoutLoggingChannelsFailsAndLeavesTheData)
     EXPECT_TRUE(text.contains(QStringLiteral("<Text ID=\"ExitCode\" Value=\"-1\"/>"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("There are no logging channels configured."))) << text.toStdString();
     EXPECT_TRUE(ReadAll(dir.filePath("data/lastlog.tmp")).startsWith("01")) << ReadAll(dir.filePath("data/lastlog.tmp")).toStdString();
+}
+
+namespace {
+
+// The logged-data folder on a small file system of its own: a tmpfs mounted
+// for the test, in a mount namespace of the test's own where it may make
+// one; else the folder stays where it is and the retrieval is told its free
+// space. Filled, it has no room left.
+class SmallDataFileSystem {
+public:
+    SmallDataFileSystem(const std::string& folder, LoggingShell& shell) : m_folder(folder)
+    {
+        QDir().mkpath(QString::fromStdString(folder));
+        if (::geteuid() == 0) {
+            // Unshared, the mount goes with the test's process.
+            if (::unshare(CLONE_NEWNS) == 0)
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+            m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") == 0;
+        }
+        if (!m_mounted)
+            shell.freeSpace = [this](const std::string&, std::uint64_t& freeBytes) {
+                freeBytes = m_full ? 4096 : std::uint64_t {1} << 30;
+                return true;
+            };
+    }
+    ~SmallDataFileSystem()
+    {
+        Empty();
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    void Fill()
+    {
+        m_full = true;
+        if (!m_mounted)
+            return;
+        QFile filler(QString::fromStdString(m_folder + "/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(65536, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    void Empty()
+    {
+        m_full = false;
+        QFile::remove(QString::fromStdString(m_folder + "/filler"));
+    }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+    bool m_full = false;
+};
+
+} // namespace
+
+// A full disk stops the retrieval before anything is read: the message says
+// how much room is needed where, and that the logger kept its data, which a
+// retrieval with room then gets whole.
+TEST_F(RetrieveTest, AFullDiskIsToldBeforeTheReadOutAndTheLoggerKeepsItsData)
+{
+    const std::string data = dir.filePath("data").toStdString();
+    SmallDataFileSystem disk(data, shell);
+    std::cout << (disk.Mounted() ? "logged-data folder on a tmpfs\n" : "free space told to the retrieval\n");
+    disk.Fill();
+    GiveLoggedData();
+    logger.ClearRequests();
+    prompts.Then(IDOK);
+    if (disk.Mounted())
+        prompts.Then(IDOK); // the drive's low space warning after the run
+    CKvrLoggingRetrieve retrieve(1, shell);
+    retrieve.Run(nullptr, 0);
+    EXPECT_EQ(retrieve.GetResult(), rr::ImageWrite);
+    ASSERT_FALSE(prompts.Asked().empty());
+    const QString text = prompts.Asked().front().Text;
+    const QRegularExpression full(QStringLiteral("^Cannot retrieve the logged data, the disk is full: (\\d+) MB "
+                                                 "needed in %1\\.\nThe logging memory has not been cleared\\.$")
+                                      .arg(QRegularExpression::escape(QString::fromStdString(data))));
+    const QRegularExpressionMatch match = full.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    // The room for the two logged sectors, in the logged-data file at least.
+    EXPECT_GE(match.captured(1).toULongLong() << 20, 2ull * loggedtest::kSector);
+    EXPECT_TRUE(SectorReads().empty());
+    EXPECT_TRUE(DataFiles().isEmpty());
+    EXPECT_EQ(ControlWord(LoggingControl::AcknowledgeOffset), 0);
+    EXPECT_EQ(logger.ClearsDone(LoggingControl::ClearLoggedDataOffset), 0);
+
+    disk.Empty();
+    if (disk.Mounted())
+        prompts.Then(IDOK); // a tmpfs of a few megabytes stays short of space
+    CKvrLoggingRetrieve again(1, shell);
+    again.Run(nullptr, 0);
+    EXPECT_EQ(again.GetResult(), rr::Completed) << again.GetMessage();
+    EXPECT_EQ(DataFiles().size(), 1);
+    EXPECT_FALSE(SectorReads().empty());
 }

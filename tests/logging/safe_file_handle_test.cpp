@@ -79,6 +79,26 @@ TEST(SafeFileHandle, TransfersAtExplicitOffsets)
               "File read error - Initiating asynchronous file read");
 }
 
+// A transfer that fails says which way it went: a write that the file
+// refuses is a write error, a read it refuses stays a read error.
+TEST(SafeFileHandle, AFailedTransferIsAnErrorOfItsOwnDirection)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("f.bin").toStdString();
+    CSafeFileHandle file;
+    ASSERT_TRUE(file.Open(path, PositionedFile::OpenWrite | PositionedFile::OpenCreate));
+    CAsyncLogVarFlushCtx ctx(4096, 512, 4096);
+    file.ReadAsync(ctx.Buffer(), 0, ctx.Size(), ctx.Transfer(), nullptr);
+    EXPECT_EQ(MessageOf([&] { file.WaitAsync(ctx.Transfer()); }),
+              "File read error - Error waiting for asynchronous file read operation");
+    file.Close();
+
+    ASSERT_TRUE(file.Open(path, PositionedFile::OpenRead));
+    file.WriteAsync(ctx.Buffer(), 0, ctx.Size(), ctx.Transfer(), nullptr);
+    EXPECT_EQ(MessageOf([&] { file.WaitAsync(ctx.Transfer()); }),
+              "File write error Error waiting for asynchronous file write operation - " + path);
+}
+
 namespace {
 
 // A new file open for reading and writing.

@@ -44,15 +44,7 @@ protected:
 
     // The configuration as the logger got it at its first send, so that the
     // checks find nothing to ask about.
-    void LoggerHoldsTheConfiguration()
-    {
-        KvrDocument inLogger;
-        inLogger.CopyFrom(*Helper->GetDeviceConfig());
-        WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
-        inLogger.UpdateImageCrc();
-        transfertest::StoreSwapped(connected.logger, 0,
-                                   Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
-    }
+    void LoggerHoldsTheConfiguration() { HoldAsSentBefore(connected.logger, *Helper->GetDeviceConfig()); }
     // Erases of a configuration area, the logger's or a slave logger's.
     int ConfigurationErases() const
     {

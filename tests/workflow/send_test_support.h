@@ -3,6 +3,8 @@
 // What the send and its checks need around the helper: a firmware package
 // on disk, the logging code's judgement of the log status, and the logger's
 // configuration backups in a folder of the test's.
+#include "config/document/config_image.h"
+#include "config/document/device_config_t.h"
 #include "firmware/main_form_firmware_helper.h"
 #include "logging/log_image.h"
 #include "tests/support/scoped_named_directories.h"
@@ -31,6 +33,18 @@ inline simlogger::SimLoggerOptions LoggerRunning(const std::string& version)
     // Message mode as the peripherals' discovery reads it.
     options.messageMaskFreesBits = true;
     return options;
+}
+
+// The logger holds the configuration as it got it at an earlier send, so that
+// a send's checks find nothing to ask about.
+inline void HoldAsSentBefore(simlogger::SimLogger& logger, const CDeviceConfig& configuration)
+{
+    CDeviceConfigT<Dev_WFT> inLogger;
+    inLogger.CopyFrom(configuration);
+    WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+    inLogger.UpdateImageCrc();
+    transfertest::StoreSwapped(logger, 0,
+                               transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
 }
 
 struct InstalledLogStatusCheck {

@@ -1,31 +1,60 @@
 // The configuration templates the program is installed with: File › New
 // offers them beside nothing else, and each opens as a configuration of the
 // logger with its peripherals.
+#include "app/channels/channel_config_services.h"
+#include "app/channels/channel_multi_select.h"
+#include "app/channels/channel_select.h"
+#include "app/channels/kvr_channel_services.h"
+#include "app/channels/no_source.h"
+#include "app/controls/std_controls.h"
 #include "app/dialogs/new_config.h"
+#include "app/shell/config_check_reporter.h"
+#include "calibration/calibration_model.h"
+#include "channels/dictionary/channel_list.h"
 #include "channels/dictionary/channel_list_filer.h"
+#include "channels/dictionary/channel_list_filers.h"
 #include "channels/dictionary/filer_messages.h"
+#include "comms/memory_areas.h"
+#include "config/document/config_image.h"
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer.h"
+#include "device/device_pin.h"
 #include "device/interface_id.h"
 #include "device/kvr/dev_wft.h"
+#include "device/pins_manager.h"
 #include "device/slave_devices_mgr.h"
 #include "foundation/named_directories.h"
+#include "foundation/prompt.h"
+#include "logging/logging_rates.h"
+#include "logging/windows/form_logging.h"
 #include "platform/ansi_text.h"
 #include "platform/registry.h"
 #include "workflow/config_open_save.h"
+#include "tests/comms/comms_test_support.h"
+#include "tests/comms/discovery_test_support.h"
+#include "tests/logging/logging_windows_test_support.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/workflow/fake_firmware_loaders.h"
+#include "tests/workflow/send_test_support.h"
+#include "tests/workflow/workflow_test_support.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
 {
     QTemporaryDir settings;
     CScopedRegistryHives hives({settings.filePath("user.db"), settings.filePath("machine.db")});
     SetFilerQuietMode([] { return true; }, [](const QString&) {});
+    // As the program has it from its start: the peripherals' inputs carry calibrations.
+    InstallCalibrationModel();
     const QString folder = QString::fromUtf8(KVR_TEMPLATES_PATH);
     ASSERT_TRUE(SetNamedDirectory(ConfigurationTemplatesDir, UnicodeToAnsi(folder)));
     CChannelListFiler defaults(nullptr);
@@ -65,4 +94,199 @@ TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
         EXPECT_EQ(CConfigOpenSave::IsBlankConfiguration(opened), peripherals == 0);
     }
     SetFilerQuietMode(nullptr, nullptr);
+}
+
+namespace {
+
+using namespace workflowtest;
+
+// The master channel list the program ships, the dictionary a fresh
+// installation opens its configurations over.
+const ChannelList& ShippedChannels()
+{
+    static const ChannelList shipped = [] {
+        ChannelList list;
+        std::ifstream in(KVR_MASTER_CHANNEL_FILE, std::ios::in | std::ios::binary);
+        EXPECT_TRUE(in.is_open()) << KVR_MASTER_CHANNEL_FILE;
+        list.Read(in, ReadAllOverrides, nullptr);
+        return list;
+    }();
+    return shipped;
+}
+
+// The program's dictionary in use holds the shipped list while it lives.
+struct ShippedDictionary {
+    ShippedDictionary()
+    {
+        inUse.Assign(*GetChannelListFiler()->GetChannelList());
+        GetChannelListFiler()->SetChannelList(&ShippedChannels());
+    }
+    ~ShippedDictionary() { GetChannelListFiler()->SetChannelList(&inUse); }
+    ShippedDictionary(const ShippedDictionary&) = delete;
+    ShippedDictionary& operator=(const ShippedDictionary&) = delete;
+    ChannelList inUse;
+};
+
+// The configuration checks report as the program has them report.
+struct ShellCheckReporter {
+    ShellCheckReporter() : previous(SetConfigCheckReporter(&reporter)) {}
+    ~ShellCheckReporter() { SetConfigCheckReporter(previous); }
+    ShellCheckReporter(const ShellCheckReporter&) = delete;
+    ShellCheckReporter& operator=(const ShellCheckReporter&) = delete;
+    CShellConfigCheckReporter reporter;
+    IConfigCheckReporter* previous;
+};
+
+// File › New with a shipped template, then Send Configuration to the
+// simulated logger as the current connection.
+class ShippedTemplateSend : public WorkflowFixture {
+protected:
+    ShippedTemplateSend() : connected(LoggerRunning("1.23")), clock(&connected.logger)
+    {
+        InstallCalibrationModel();
+        connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
+    }
+
+    // Opens the template as File › New does; the folder is the build's.
+    void NewFromTemplate(const QString& title)
+    {
+        CDeviceConfigT<Dev_WFT> blank;
+        Shell.NewAnswers.push_back(QDir(QString::fromUtf8(KVR_TEMPLATES_PATH)).filePath(title).toStdString() + "."
+                                   + blank.GetFiler()->GetVersionedName());
+        Helper->NewConfiguration();
+        ASSERT_NE(Helper->GetDeviceConfig(), nullptr);
+    }
+
+    ShippedDictionary dictionary;
+    ShellCheckReporter checks;
+    KvrChannelWindowsScope services;
+    kvrtest::QuietReporter reporter;
+    DeviceBackupFolder backups;
+    InstalledLogStatusCheck logStatus;
+    InstalledLoaders loaders;
+    transfertest::ConnectedLogger connected;
+    kvrtest::CountedDiscoveryClock clock;
+};
+
+} // namespace
+
+// A peripheral in a template comes with its own sensors' inputs, each with a
+// channel and a calibration, so that the logging setup offers them; every
+// template takes a channel to log, keeps its logging setup and is sent.
+TEST_F(ShippedTemplateSend, EachLogsAChannelKeepsItsLoggingSetupAndIsSent)
+{
+    for (const QString title : {QStringLiteral("Blank Configuration"), QStringLiteral("Logger with Display"),
+                                QStringLiteral("Logger with Display and Expander")}) {
+        SCOPED_TRACE(title.toStdString());
+        {
+            kvrtest::ScriptedPrompts prompts;
+            if (Helper->GetDeviceConfig() != nullptr && Helper->IsModified())
+                prompts.Then(IDNO); // the last one's changes are not kept
+            NewFromTemplate(title);
+        }
+        CDeviceConfig& document = *Helper->GetDeviceConfig();
+        IdentSet generated;
+        GetChannelConfigServices().GetOutputChannels(document, generated);
+        const ISlaveDevicesMgr* slaves = InterfaceOf<ISlaveDevicesMgr>(document.GetRootDevice());
+        ASSERT_NE(slaves, nullptr);
+        // The last peripheral's first sensor is the one logged: the expander's
+        // where the template has one.
+        std::int16_t sensor = 0;
+        for (IQuarnDevice* slave : slaves->GetSlaves()) {
+            std::size_t calibrated = 0;
+            std::vector<IInputPin*> pins;
+            if (auto* manager = InterfaceOf<IPinsManager>(slave); manager != nullptr && manager->GetInputPins(pins)) {
+                for (const IInputPin* pin : pins) {
+                    if (pin->GetChannelId() <= 0 || !pin->IsCalibrated())
+                        continue;
+                    EXPECT_EQ(generated.count(pin->GetChannelId()), 1u)
+                        << pin->GetPinName() << " of " << slave->GetName() << " is not offered";
+                    if (calibrated++ == 0)
+                        sensor = pin->GetChannelId();
+                }
+            }
+            // A display's own sensors; the sensors an expander's name promises.
+            EXPECT_GE(calibrated, 3u) << slave->GetName() << "'s sensors";
+        }
+        EXPECT_EQ(generated.empty(), slaves->GetSlaves().empty());
+
+        // Add... offers what the configuration generates; a blank logger
+        // generates nothing, and its unassigned channels are shown.
+        TFormLogging form(&document, nullptr);
+        std::int16_t picked = 0;
+        {
+            logwin::DialogSteps steps;
+            steps.Then([&](QDialog& dialog) {
+                auto& picker = dynamic_cast<TFormChannelMultiSelect&>(dialog);
+                TChannelSelect& channels = *picker.ChannelSelect;
+                channels.PageControl1->setCurrentWidget(channels.CategoryTabSheet);
+                if (generated.empty()) {
+                    channels.CheckBoxShowUnassignedCat->click();
+                    for (QTreeWidgetItemIterator it(channels.TreeViewChannels); *it != nullptr && picked <= 0; ++it) {
+                        if ((*it)->data(0, TChannelSelect::NodeDataRole).toUInt() & TChannelSelect::CHANNEL_NODE_FLAG) {
+                            channels.TreeViewChannels->setCurrentItem(*it);
+                            picked = channels.GetSelectedChannel();
+                        }
+                    }
+                } else {
+                    picked = sensor;
+                    channels.SelectChannel(picked, -1, false);
+                }
+                EXPECT_TRUE(picker.ButtonAddChannel->isEnabled());
+                picker.ButtonAddChannel->click();
+                return int(QDialog::Accepted);
+            });
+            form.ButtonAddNormalChannel->click();
+        }
+        ASSERT_NE(picked, 0);
+        ASSERT_EQ(form.Channels().size(), 1u);
+        EXPECT_EQ(form.Channels()[0].channelId, picked);
+        {
+            kvrtest::ScriptedPrompts prompts;
+            prompts.Then(IDNO); // no start condition: go on without one
+            form.ButtonOk->click();
+            for (const PromptRequest& asked : prompts.Asked())
+                EXPECT_NE(asked.Caption.toStdString(), "Too much logging") << asked.Text.toStdString();
+        }
+        ASSERT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(ReadImageInt16(document.GetConstImage(), logging_block::kImageOffset + logging_block::kNormalEntries),
+                  picked);
+
+        const std::string file = In(Personal, title.toStdString() + ".K17");
+        ASSERT_TRUE(Helper->OpenSave().SaveToFile(file));
+        HoldAsSentBefore(connected.logger, *Helper->GetDeviceConfig());
+        if (generated.empty()) {
+            // Nothing generates the channel: the send says so with the
+            // channels without a source, and leaves the logger as it was.
+            const transfertest::Bytes before =
+                transfertest::Unswapped(connected.logger, 0, transfertest::kImageSize);
+            bool listed = false;
+            logwin::DialogSteps steps;
+            steps.Then([&](QDialog& dialog) {
+                listed = dynamic_cast<TFormNoSource*>(&dialog) != nullptr;
+                return int(QDialog::Accepted);
+            });
+            EXPECT_FALSE(Helper->SendConfiguration());
+            EXPECT_TRUE(listed);
+            EXPECT_TRUE(transfertest::Unswapped(connected.logger, 0, transfertest::kImageSize) == before);
+            continue;
+        }
+        {
+            // The template's peripherals are not on the simulated logger's
+            // bus: the send goes on with the logger, as a user may choose.
+            kvrtest::ScriptedPrompts prompts;
+            prompts.Then([](const PromptRequest& asked) {
+                EXPECT_EQ(asked.Caption, QStringLiteral("Peripheral Device(s) Not Found"));
+                return IDYES;
+            });
+            EXPECT_TRUE(Helper->SendConfiguration());
+            EXPECT_TRUE(Shell.Errors.empty()) << Shell.Errors.front().Text.toStdString();
+        }
+        const transfertest::Bytes stored =
+            transfertest::Unswapped(connected.logger, 0, transfertest::kImageSize);
+        KvrDocument saved;
+        ASSERT_TRUE(saved.GetFiler()->Load(file, nullptr, nullptr));
+        EXPECT_TRUE(std::equal(stored.begin(), stored.end(), saved.GetImage()));
+        EXPECT_EQ(ReadImageInt16(stored.data(), logging_block::kImageOffset + logging_block::kNormalEntries), picked);
+    }
 }

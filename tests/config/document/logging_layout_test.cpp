@@ -111,9 +111,6 @@ TEST_F(LoggingLayoutTest, RefusedLayoutsClearTheLoadFieldsWhenStamped)
              SetLogged(image, true, 0, 30, 3, false);
              SetWord(image, kBurstDuration, 7);
          }},
-        // 262,016 frames of one word would wrap the 16-bit frame count.
-        {"more frames per sector than the count holds", 524288 - 256,
-         [](std::uint8_t* image) { SetLogged(image, false, 0, 5, 0, false); }},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> image(kImageBytes, 0);
@@ -128,4 +125,29 @@ TEST_F(LoggingLayoutTest, RefusedLayoutsClearTheLoadFieldsWhenStamped)
         for (const std::int32_t offset : {kNormalSeconds, kNormalCleared, kBurstLoad, kBurstSeconds, kBurstBlocks})
             EXPECT_EQ(Word(q, offset), 0) << c.name << " at " << offset;
     }
+}
+
+// The logger's block holds 524,032 bytes of data: one 2-byte channel at 1 or
+// 2 per second would fill it with more frames than the 16-bit count holds.
+// Every rate is kept, the count never wraps to fewer frames than fit.
+TEST_F(LoggingLayoutTest, OneChannelAtEveryRateIsKeptWithAFrameCountThatFits)
+{
+    constexpr std::uint32_t kBlockData = 524288 - 256;
+    constexpr std::int32_t kHz[16] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 25, 250, 2500, 5000, 2000, 4000};
+    for (const bool wide : {false, true}) {
+        for (std::int16_t code = 0; code < 16; ++code) {
+            std::vector<std::uint8_t> image(kImageBytes, 0);
+            std::uint8_t* q = image.data();
+            SetLogged(q, false, 0, 5, code, wide);
+            const std::uint32_t load = static_cast<std::uint32_t>(kHz[code] * (wide ? 2 : 1));
+            const std::uint32_t fit = kBlockData / (load * 2);
+            ASSERT_TRUE(StampLoggingMemoryLayout(q, kBlockData)) << code << (wide ? " wide" : "");
+            EXPECT_EQ(Dword(q, kNormalLoad), load << 16) << code;
+            EXPECT_EQ(static_cast<std::uint16_t>(Word(q, kNormalSeconds)), fit > 0xFFFF ? 0xFFFFu : fit)
+                << code << (wide ? " wide" : "");
+        }
+    }
+    EXPECT_EQ(NormalFramesPerBlock(kBlockData, 0), 0);
+    EXPECT_EQ(NormalFramesPerBlock(kBlockData, 3), 0xFFFF);
+    EXPECT_EQ(NormalFramesPerBlock(kBlockData, 4), 65504);
 }

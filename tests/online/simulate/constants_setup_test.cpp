@@ -225,18 +225,35 @@ TEST_F(ConstantsSetup, AddStartsFromZeroesAndChangeKeepsTheOtherFields)
         EXPECT_EQ(prompts.Last().Text, QStringLiteral("You must select a Constant Channel."));
         EXPECT_EQ(detail.result(), 0) << "the dialog stays";
         // A name typed into the field, as a user tries first, opens the
-        // channel window rather than vanishing.
+        // channel window searching for every letter typed, the first ones
+        // included, rather than vanishing.
         bool pickerOpened = false;
+        QString searched;
+        bool onSearchPage = false;
         {
             kvrtest::ModalDialogDriver driver;
             driver.Then([&](QWidget& picker) {
-                pickerOpened = dynamic_cast<TFormChannelSelect*>(&picker) != nullptr;
+                if (auto* select = dynamic_cast<TFormChannelSelect*>(&picker)) {
+                    pickerOpened = true;
+                    // Typing goes on after the letters, rather than replacing them.
+                    QTest::keyClicks(select->ChannelSelect->EditChannelName, QStringLiteral("e"));
+                    searched = select->ChannelSelect->EditChannelName->text();
+                    onSearchPage =
+                        select->ChannelSelect->PageControl1->currentIndex() == TChannelSelect::SearchPage;
+                }
                 static_cast<QDialog&>(picker).reject();
             });
             detail.EditChannel->setFocus();
-            QTest::keyClicks(detail.EditChannel, QStringLiteral("M"));
+            QTest::keyClicks(detail.EditChannel, QStringLiteral("Mo d"));
+            EXPECT_TRUE(kvrtest::WaitFor([&] { return pickerOpened; }));
         }
         EXPECT_TRUE(pickerOpened) << "typing in the channel field did nothing";
+        EXPECT_EQ(searched, QStringLiteral("Mo de"));
+        EXPECT_TRUE(onSearchPage);
+        // A blank alone starts no search.
+        QTest::keyClicks(detail.EditChannel, QStringLiteral(" "));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         PickWith(detail.ButtonSelectChannel, 302);
         EXPECT_EQ(detail.EditChannel->text(), QStringLiteral("Mode"));
         EXPECT_EQ(detail.EditInitialValue->text(), QStringLiteral("0"));
