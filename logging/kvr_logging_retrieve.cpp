@@ -185,6 +185,14 @@ CKvrLoggingRetrieve::~CKvrLoggingRetrieve()
     Disconnect();
 }
 
+// The title names the operation's window and messages; the same words in
+// lower case go into the sentence of a message.
+void CKvrLoggingRetrieve::BeginOperation(const std::string& verb)
+{
+    m_title = GetTitle(verb);
+    m_operationText = QString::fromStdString(m_title).toLower().toStdString();
+}
+
 std::string CKvrLoggingRetrieve::GetTitle(const std::string& verb) const
 {
     std::string subject = "Logged Data";
@@ -239,7 +247,7 @@ bool CKvrLoggingRetrieve::UnloadToFolder(const QString& reportFileName)
     m_result = rr::Completed;
     m_loggerEmpty = false;
     m_succeeded = false;
-    m_title = GetTitle("Get");
+    BeginOperation("Get");
     RetrieveStats stats;
     std::string loggedDataFileName;
     bool success = false;
@@ -272,7 +280,7 @@ void CKvrLoggingRetrieve::Run(IProgress* progress, int mode)
     m_result = rr::Completed;
     m_loggerEmpty = false;
     m_succeeded = false;
-    m_title = GetTitle("Get");
+    BeginOperation("Get");
     BeginProgress(progress, true);
     try {
         std::string loggedDataFileName;
@@ -791,7 +799,7 @@ void CKvrLoggingRetrieve::ConvertImageFile(const std::string& imageFileName, con
 {
     m_result = rr::Completed;
     m_succeeded = false;
-    m_title = GetTitle("Convert");
+    BeginOperation("Convert");
     BeginProgress(progress, false);
     try {
         std::string loggedDataFileName;
@@ -810,7 +818,7 @@ void CKvrLoggingRetrieve::EraseLoggingMemory(IProgress* progress)
 {
     m_result = rr::Completed;
     m_succeeded = false;
-    m_title = GetTitle("Erase");
+    BeginOperation("Erase");
     BeginProgress(progress, false);
     try {
         CheckDevice(progress);

@@ -135,6 +135,7 @@ private:
     // logged data fit their folders; when not, says so and sets the result.
     bool HasRoomFor(std::uint64_t dataBytes);
     void BeginProgress(IProgress* progress, bool cancellable);
+    void BeginOperation(const std::string& verb);
 
     int m_what;
     std::string m_operationText;

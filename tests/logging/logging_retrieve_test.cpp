@@ -1252,3 +1252,32 @@ TEST_F(RetrieveTest, AFullDiskIsToldBeforeTheReadOutAndTheLoggerKeepsItsData)
     EXPECT_EQ(DataFiles().size(), 1);
     EXPECT_FALSE(SectorReads().empty());
 }
+
+// A device of another kind is refused before anything is read, with the
+// operation named in the sentence.
+struct OtherDeviceRetrieveTest : RetrieveTest {
+    OtherDeviceRetrieveTest() : RetrieveTest(simlogger::SimLoggerOptions {.deviceId = 0x0F000102}) {}
+};
+
+TEST_F(OtherDeviceRetrieveTest, TheRefusalNamesTheOperation)
+{
+    SetStatus(4, 1, 1);
+    const struct {
+        int what;
+        bool erase;
+        const char* sentence;
+    } cases[] = {{1, false, "Cannot get logged data, the device hardware is incompatible with "},
+                 {2, false, "Cannot get engine log, the device hardware is incompatible with "},
+                 {7, true, "Cannot erase logged data, the device hardware is incompatible with "}};
+    for (const auto& c : cases) {
+        prompts.Then(IDOK);
+        CKvrLoggingRetrieve retrieve(c.what, shell);
+        if (c.erase)
+            retrieve.EraseLoggingMemory(nullptr);
+        else
+            retrieve.Run(nullptr, 0);
+        EXPECT_EQ(retrieve.GetResult(), rr::WrongHardware) << c.sentence;
+        EXPECT_TRUE(retrieve.GetMessage().starts_with(c.sentence)) << retrieve.GetMessage();
+        EXPECT_TRUE(DataFiles().isEmpty());
+    }
+}
