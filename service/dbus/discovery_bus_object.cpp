@@ -100,19 +100,21 @@ bool Unescape(QStringView text, QString* out)
     return true;
 }
 
-// The engine keeps a location's TXT as its quoted items: "k=v" "k2=v2".
+// The engine keeps a location's TXT as its quoted items: "k=v" "k2=v2". A
+// key's first item counts, its case aside, as DNS-SD has it.
 TxtItems ParseTxt(const std::string& text)
 {
     TxtItems items;
     const QByteArray all = QByteArray::fromStdString(text);
     if (all.size() < 2 || !all.startsWith('"') || !all.endsWith('"'))
         return items;
+    std::set<QByteArray> keys;
     for (const QByteArray& item : all.mid(1, all.size() - 2).split('"')) {
         if (item == " " || item.isEmpty())
             continue;
         const qsizetype equals = item.indexOf('=');
         const QString key = QString::fromUtf8(equals < 0 ? item : item.left(equals));
-        if (!items.contains(key))
+        if (keys.insert(CDeviceLookup::FoldedKey(key)).second)
             items.insert(key, equals < 0 ? QByteArray() : item.mid(equals + 1));
     }
     return items;
