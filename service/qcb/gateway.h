@@ -59,6 +59,9 @@ inline constexpr std::chrono::seconds kPendingLifetime{30};
 struct GatewaySettings {
     // The clock that ages pending requests; the steady clock when empty.
     std::function<std::chrono::steady_clock::time_point()> now;
+    // Told once, when the gateway fails, on the thread that found it out
+    // and possibly with the gateway's lock held: it only signals.
+    std::function<void()> failed;
 };
 
 // Takes the handle; its reader starts at once. Dropping the last reference
