@@ -123,6 +123,17 @@ protected:
 
     QString Location(int protocol) const { return QStringLiteral("%1:%2").arg(m_indexB).arg(protocol); }
 
+    // The engine on B's daemon, with A's device resolved on both protocols.
+    void StartWithResolvedDevice()
+    {
+        StartEngine(true);
+        ASSERT_EQ(m_probe->Command({"add", kType}).value(2), "1");
+        Publish(kDevice, 5000);
+        m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
+        for (const int protocol : {0, 1})
+            ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(protocol)}, kFound), 0);
+    }
+
     // The locations of a device, each as its fields after "location".
     QList<QStringList> Locations(const QString& name)
     {
@@ -239,12 +250,7 @@ TEST_F(NetnsEngineTest, TheVethLocationCarriesItsAdapterRecord)
 
 TEST_F(NetnsEngineTest, PingsTheResolvedDeviceAndBoundsTheWait)
 {
-    StartEngine(true);
-    ASSERT_EQ(m_probe->Command({"add", kType}).value(2), "1");
-    Publish(kDevice, 5000);
-    m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
-    for (const int protocol : {0, 1})
-        ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(protocol)}, kFound), 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithResolvedDevice());
     EXPECT_EQ(m_probe->Command({"ping", kType, kDevice, "2000"}).value(2), "1")
         << m_probe->StandardError().toStdString();
 
@@ -269,12 +275,7 @@ TEST_F(NetnsEngineTest, PingsTheResolvedDeviceAndBoundsTheWait)
 TEST_F(NetnsEngineTest, PingsGoThroughARawSocketWhereThePingSocketIsRefused)
 {
     ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::B, "net.ipv4.ping_group_range", "1 0"));
-    StartEngine(true);
-    ASSERT_EQ(m_probe->Command({"add", kType}).value(2), "1");
-    Publish(kDevice, 5000);
-    m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
-    for (const int protocol : {0, 1})
-        ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(protocol)}, kFound), 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithResolvedDevice());
     EXPECT_FALSE(m_probe->StandardError().contains("Pings are not available")) << m_probe->StandardError().toStdString();
 
     ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv4.icmp_echo_ignore_all", "1"));
@@ -295,12 +296,7 @@ TEST_P(NetnsForgedEchoTest, OnlyARepliedTokenCounts)
 {
     // "0 0" lets the engine's group open ping sockets; "1 0" leaves it a raw one.
     ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::B, "net.ipv4.ping_group_range", GetParam()));
-    StartEngine(true);
-    ASSERT_EQ(m_probe->Command({"add", kType}).value(2), "1");
-    Publish(kDevice, 5000);
-    m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
-    for (const int protocol : {0, 1})
-        ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(protocol)}, kFound), 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithResolvedDevice());
     ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv4.icmp_echo_ignore_all", "1"));
     ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv6.icmp.echo_ignore_all", "1"));
     QProcess& forger = Peer(QStringLiteral(QRN_ECHO_FORGER), {});
