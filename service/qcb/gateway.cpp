@@ -172,7 +172,10 @@ public:
     GatewayCounters Counters() override
     {
         std::lock_guard hold(m_lock);
-        return m_counters;
+        GatewayCounters now = m_counters;
+        now.awaitedAnswers = m_pending.size();
+        now.linkRead = m_turn != Turn::kNobody;
+        return now;
     }
 
 private:
@@ -275,8 +278,9 @@ private:
     std::atomic<bool> m_failed{false};
     std::condition_variable m_readerWake;
     std::condition_variable m_senderDone;
-    // Guarded by m_lock. The reader reads until it sees answers come at once.
-    Turn m_turn = Turn::kReader;
+    // Guarded by m_lock. The reader reads until it sees answers come at
+    // once, and only while an answer is awaited.
+    Turn m_turn = Turn::kNobody;
     bool m_quickAnswers = false;
     bool m_ending = false;
     std::deque<std::shared_ptr<IService>> m_services;

@@ -3,6 +3,7 @@
 #include "service/qcb/ftdi_device_access.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,10 @@ struct GatewayCounters {
     // Requests given up after the time-out, or refused past the limit.
     std::uint64_t expiredRequests = 0;
     std::uint64_t refusedRequests = 0;
+    // As they are now: the requests whose answers are awaited, and whether
+    // a thread reads the link (only while an answer is awaited or being read).
+    std::size_t awaitedAnswers = 0;
+    bool linkRead = false;
 };
 
 class IGateway {

@@ -171,9 +171,8 @@ TEST_F(InterfaceManagerTest, AnInterfaceUnpluggedWhileIdleTakesItsGatewayWithIt)
     auto device = Attach(1, "qcb");
     Start();
     ASSERT_TRUE(log.WaitLines(1));
-    // The gateway's first look at the link is over, and nothing is asked of it.
-    ASSERT_TRUE(usb.WaitReads(1, 10s));
-    ASSERT_FALSE(usb.WaitReads(usb.Reads() + 1, 300ms));
+    // Nothing is asked of it: it has not read the link at all.
+    EXPECT_EQ(usb.Reads(), 0);
     usb.Unplug(device);
     ASSERT_TRUE(log.WaitLines(2));
     device = usb.Replug(device);
