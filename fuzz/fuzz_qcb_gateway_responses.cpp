@@ -1,8 +1,9 @@
 // Interface bytes as the QCB gateway's reader takes them, after a few
 // requests that the input's first bytes choose: byte 0 is their count (up
 // to 7), each next byte one request (kinds below); the rest arrive from the
-// interface. What the connection hears is whole frames of at most 4096
-// bytes, each a response, and nothing is read past what arrived.
+// interface, and are read while an answer is awaited. What the connection
+// hears is whole frames of at most 4096 bytes, each a response, and nothing
+// is read past what arrived.
 #include "fuzz/fuzz_require.h"
 #include "service/gw/crc.h"
 #include "service/qcb/gateway.h"
@@ -93,9 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gateway->Send(peer, request.data(), std::uint32_t(request.size()));
     }
     handle->Give(data + 1 + count, size - 1 - count);
-    // The reader stops at the end of the bytes: failed, or waiting for more.
+    // The reader stops at the end of the bytes (failed, or waiting for
+    // more), or once no answer is awaited, when nobody reads the link.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!gateway->IsFailed() && !handle->Starved()) {
+    const auto idle = [&] {
+        const QCB::GW::GatewayCounters now = gateway->Counters();
+        return now.awaitedAnswers == 0 && !now.linkRead;
+    };
+    while (!gateway->IsFailed() && !handle->Starved() && !idle()) {
         Require(std::chrono::steady_clock::now() < deadline, "the reader takes the bytes");
         std::this_thread::yield();
     }

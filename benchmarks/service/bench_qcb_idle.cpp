@@ -1,11 +1,17 @@
-// The service while a client holds QCB discovery enabled and no interface is
-// plugged in: its processor time over 10 s (goal: at most 1 ms) and its
-// wake-ups, the context switches of all its threads (goal: at most 0.5 a
-// second). The service runs in session mode on a bus of the benchmark's own,
-// with the system's USB library; the benchmark is its client. It runs in a
-// network namespace of its own where the machine allows one: links that
-// other programs add and remove meanwhile (a test's namespaces, a
-// container's) are changes it answers, not its idle.
+// The service while a client holds QCB discovery enabled, over 10 s: first
+// with no interface plugged in (the system's USB library): its processor
+// time (goal: at most 1 ms) and its wake-ups, the context switches of all
+// its threads (goal: at most 0.5 a second); then with one interface present
+// over the project's fake USB library, whose reads block as a real one's do
+// until bytes come or the wait ends, a logger behind it on the CAN bus: its
+// processor time (goal: at most 10 ms; a thread that spins takes the whole
+// spell), the frames it writes to the interface, and its wake-ups between
+// them (goal: none), those more than one sample (5 ms) away from a frame. The
+// service runs in session mode on a bus of the benchmark's own; the
+// benchmark is its client. It runs in a network namespace of its own where
+// the machine allows one: links that other programs add and remove
+// meanwhile (a test's namespaces, a container's) are changes it answers,
+// not its idle.
 
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/bench_home.h"
@@ -15,6 +21,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,6 +34,7 @@
 #include <limits>
 #include <map>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -34,8 +42,11 @@ using namespace std::chrono_literals;
 
 constexpr auto kSpell = 10s;
 constexpr auto kSettle = 5s;
+constexpr auto kSample = 5ms;
 constexpr double kCpuGoalMs = 1.0;
 constexpr double kWakeupsGoal = 0.5;
+constexpr double kPresentCpuGoalMs = 10.0;
+constexpr double kBetweenFramesGoal = 0.0;
 const QString kBusName = QStringLiteral("org.quarn.Discovery2");
 
 struct Use {
@@ -43,6 +54,14 @@ struct Use {
     long long switches = 0;
     // Context switches by thread name.
     std::map<QString, long long> byThread;
+};
+
+// What a spell saw: the use over it, the frames written, and the wake-ups
+// of the samples that lie more than one sample away from a frame.
+struct Spell {
+    Use use;
+    long long frames = 0;
+    long long betweenFrames = 0;
 };
 
 // The processor time and the context switches of every thread: the
@@ -84,26 +103,53 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound)
     return true;
 }
 
-// The use over the spell, with the threads that woke.
-Use Spell(qint64 pid, const char* what)
+// The frames the fake library logged so far: a byte each.
+long long FramesLogged(const QString& log)
 {
+    return log.isEmpty() ? 0 : QFileInfo(log).size();
+}
+
+// Samples the service through the spell, and prints the threads that woke.
+Spell Watch(qint64 pid, const QString& frameLog, const char* what)
+{
+    struct Sample {
+        long long switches;
+        long long frames;
+    };
     const Use before = ReadUse(pid);
-    std::this_thread::sleep_for(kSpell);
-    const Use after = ReadUse(pid);
-    Use use {after.cpuMs - before.cpuMs, after.switches - before.switches, {}};
+    std::vector<Sample> samples{{before.switches, FramesLogged(frameLog)}};
+    const auto end = std::chrono::steady_clock::now() + kSpell;
+    Use after = before;
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(kSample);
+        after = ReadUse(pid);
+        samples.push_back({after.switches, FramesLogged(frameLog)});
+    }
+    Spell spell;
+    spell.use = {after.cpuMs - before.cpuMs, after.switches - before.switches, {}};
+    spell.frames = samples.back().frames - samples.front().frames;
+    const auto framesIn = [&](std::size_t i) {
+        return i == 0 || i >= samples.size() ? 0 : samples[i].frames - samples[i - 1].frames;
+    };
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (framesIn(i - 1) == 0 && framesIn(i) == 0 && framesIn(i + 1) == 0)
+            spell.betweenFrames += samples[i].switches - samples[i - 1].switches;
+    }
     for (const auto& [name, count] : after.byThread) {
         const auto was = before.byThread.find(name);
         const long long woke = count - (was == before.byThread.end() ? 0 : was->second);
         if (woke > 0)
             std::printf("  %s, thread %s: %lld wake-ups\n", what, qPrintable(name), woke);
     }
-    return use;
+    return spell;
 }
 
-// The figures, or NaN where the service could not be run.
-Use Measure()
+// The figures, or a NaN processor time where the service could not be run.
+// With a library folder, the service loads the USB library from there.
+Spell Measure(const QString& libraryFolder, const QString& frameLog, const char* what)
 {
-    Use failed {std::numeric_limits<double>::quiet_NaN(), 0, {}};
+    Spell failed;
+    failed.use.cpuMs = std::numeric_limits<double>::quiet_NaN();
     QTemporaryDir dir;
     QProcess bus;
     bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -116,6 +162,10 @@ Use Measure()
     const QString address = QString::fromUtf8(bus.readLine()).trimmed();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    if (!libraryFolder.isEmpty()) {
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), libraryFolder);
+        env.insert(QStringLiteral("QRN_FAKE_USB_FRAME_LOG"), frameLog);
+    }
     QProcess service;
     service.setProcessEnvironment(env);
     service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -138,17 +188,17 @@ Use Measure()
         const QDBusMessage reply = client.call(ask, QDBus::Block, 2000);
         return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
     };
-    Use figures = failed;
+    Spell figures = failed;
     if (client.isConnected() && service.waitForStarted(10000) && WaitFor(owned, 20s)) {
         QDBusMessage enable = QDBusMessage::createMethodCall(kBusName, QStringLiteral("/org/quarn/Discovery2"),
                                                              kBusName, QStringLiteral("EnableQCBDiscovery"));
         enable << true;
         const QDBusMessage reply = client.call(enable, QDBus::Block, 5000);
         if (reply.type() == QDBusMessage::ReplyMessage) {
-            // The manager's first listing, and the first announcements of
-            // the service's mDNS server.
+            // The manager's first listing, the interface's first cycles and
+            // the first announcements of the service's mDNS server.
             std::this_thread::sleep_for(kSettle);
-            figures = Spell(service.processId(), "with QCB");
+            figures = Watch(service.processId(), frameLog, what);
         } else {
             std::printf("EnableQCBDiscovery failed: %s\n", qPrintable(reply.errorMessage()));
         }
@@ -171,14 +221,33 @@ int main(int argc, char** argv)
     BenchHome home;
     QCoreApplication app(argc, argv);
     benchgoals::PrintLoad();
-    const Use use = Measure();
     const double seconds = std::chrono::duration<double>(kSpell).count();
+
+    const Spell none = Measure(QString(), QString(), "nothing plugged");
     std::printf("the service with QCB discovery enabled and nothing plugged, over %.0f s: %.3f ms on a processor, "
                 "%lld wake-ups\n",
-                seconds, use.cpuMs, use.switches);
+                seconds, none.use.cpuMs, none.use.switches);
     benchgoals::PrintGoal("the service's processor time with QCB enabled and nothing plugged (ms over 10 s)",
-                          use.cpuMs, kCpuGoalMs);
+                          none.use.cpuMs, kCpuGoalMs);
     benchgoals::PrintGoal("the service's wake-ups with QCB enabled and nothing plugged (a second)",
-                          std::isnan(use.cpuMs) ? use.cpuMs : double(use.switches) / seconds, kWakeupsGoal);
+                          std::isnan(none.use.cpuMs) ? none.use.cpuMs : double(none.use.switches) / seconds,
+                          kWakeupsGoal);
+
+    const QString library = QStringLiteral(QRN_FAKE_USB_LIBRARY_DIR);
+    if (library.isEmpty() || !QFileInfo::exists(library + QStringLiteral("/libftdi1.so.2"))) {
+        std::printf("the fake USB library is built with the tests: the interface present is not measured\n");
+        return 0;
+    }
+    QTemporaryDir logs;
+    const Spell present = Measure(library, logs.filePath(QStringLiteral("frames")), "an interface present");
+    const bool ran = !std::isnan(present.use.cpuMs);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::printf("the service with QCB discovery enabled and an interface present, over %.0f s: %.3f ms on a "
+                "processor, %lld frames to the interface, %lld wake-ups, %lld of them between frames\n",
+                seconds, present.use.cpuMs, present.frames, present.use.switches, present.betweenFrames);
+    benchgoals::PrintGoal("the service's processor time with QCB enabled and an interface present (ms over 10 s)",
+                          present.use.cpuMs, kPresentCpuGoalMs);
+    benchgoals::PrintGoal("the service's wake-ups between frames with QCB enabled and an interface present (a second)",
+                          ran ? double(present.betweenFrames) / seconds : nan, kBetweenFramesGoal);
     return 0;
 }

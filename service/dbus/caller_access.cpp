@@ -72,39 +72,56 @@ bool CCallerAccess::MayAct(const QString& client, QString* why)
 {
     if (!m_rule.byGroup)
         return true;
-    auto found = m_answers.find(client);
-    if (found == m_answers.end())
-        found = m_answers.emplace(client, Ask(client)).first;
-    if (!found->second)
+    Known& known = Credentials(client);
+    if (known.mayAct < 0)
+        known.mayAct = known.told && (known.user == 0 || InGroup(client, known)) ? 1 : 0;
+    if (known.mayAct == 0)
         *why = QStringLiteral("only root and members of the group \"%1\" may do this").arg(m_rule.group);
-    return found->second;
+    return known.mayAct == 1;
 }
 
-bool CCallerAccess::Ask(const QString& client) const
+bool CCallerAccess::UserOf(const QString& client, std::uint32_t* user)
 {
+    const Known& known = Credentials(client);
+    *user = known.user;
+    return known.told;
+}
+
+CCallerAccess::Known& CCallerAccess::Credentials(const QString& client)
+{
+    const auto found = m_known.find(client);
+    if (found != m_known.end())
+        return found->second;
+    Known& known = m_known[client];
     QVariantList reply;
     QString why;
     if (!m_connection.CallDaemon(QStringLiteral("GetConnectionCredentials"), {client}, kDaemonBoundMs, &reply,
                                  &why) ||
         reply.isEmpty()) {
         DebugTrace("CCallerAccess: no credentials of %s: %s\n", qPrintable(client), qPrintable(why));
-        return false;
+        return known;
     }
     const QVariantMap credentials = reply.constFirst().toMap();
     const auto user = credentials.find(QStringLiteral("UnixUserID"));
-    if (user == credentials.end())
-        return false;
-    const uint uid = user->toUInt();
-    if (uid == 0)
-        return true;
+    if (user != credentials.end()) {
+        known.told = true;
+        known.user = user->toUInt();
+        const auto groups = credentials.find(QStringLiteral("UnixGroupIDs"));
+        if (groups != credentials.end())
+            known.groups = groups->value<QList<uint>>();
+    }
+    return known;
+}
+
+bool CCallerAccess::InGroup(const QString& client, const Known& known) const
+{
     gid_t wanted = 0;
     if (!GroupId(m_rule.group, &wanted))
         return false;
-    const auto groups = credentials.find(QStringLiteral("UnixGroupIDs"));
-    const QList<uint> ids = groups != credentials.end() ? groups->value<QList<uint>>() : GroupsOfUser(uid_t(uid));
+    const QList<uint> ids = known.groups ? *known.groups : GroupsOfUser(uid_t(known.user));
     const bool member = ids.contains(uint(wanted));
-    DebugTrace("CCallerAccess: %s (user %u) %s a member of %s\n", qPrintable(client), uid, member ? "is" : "is not",
-               qPrintable(m_rule.group));
+    DebugTrace("CCallerAccess: %s (user %u) %s a member of %s\n", qPrintable(client), known.user,
+               member ? "is" : "is not", qPrintable(m_rule.group));
     return member;
 }
 

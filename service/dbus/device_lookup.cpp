@@ -20,7 +20,7 @@ QByteArray NameTail(const QString& name)
 
 QByteArray ItemKey(const QString& key, const QByteArray& value)
 {
-    return 't' + key.toUtf8() + '=' + value;
+    return 't' + CDeviceLookup::FoldedKey(key) + '=' + value;
 }
 
 QByteArray NameKey(const QByteArray& tail)
@@ -70,10 +70,19 @@ std::vector<CDeviceLookup::Device> CDeviceLookup::Candidates(const QString& key,
     return {candidates.begin(), candidates.end()};
 }
 
+QByteArray CDeviceLookup::FoldedKey(const QString& key)
+{
+    // ASCII letters only, as DNS-SD keys are ASCII.
+    return key.toUtf8().toLower();
+}
+
 bool CDeviceLookup::Matches(const QString& name, const TxtItems& txt, const QString& key, const QByteArray& value)
 {
-    const auto item = txt.constFind(key);
-    return (item != txt.cend() && *item == value) || (!value.isEmpty() && NameTail(name) == value);
+    const QByteArray wanted = FoldedKey(key);
+    const bool hasItem = std::any_of(txt.keyValueBegin(), txt.keyValueEnd(), [&](const auto& item) {
+        return item.second == value && FoldedKey(item.first) == wanted;
+    });
+    return hasItem || (!value.isEmpty() && NameTail(name) == value);
 }
 
 } // namespace qrn::bus

@@ -14,9 +14,10 @@
 namespace qrn::bus {
 
 // The devices by what a lookup asks of them: each TXT item of a device's
-// first location (as its Txt property), and the last part of its name, so
-// that a lookup reads the few devices that may match instead of every one.
-// Kept from the engine's events on the bus object's thread.
+// first location (as its Txt property, its key in any case), and the last
+// part of its name, so that a lookup reads the few devices that may match
+// instead of every one. Kept from the engine's events on the bus object's
+// thread.
 class CDeviceLookup {
 public:
     using Device = std::pair<QString, QString>; // type, name
@@ -27,8 +28,11 @@ public:
     std::vector<Device> Candidates(const QString& key, const QByteArray& value) const;
 
     // The device's item of the key has the value, or its name ends in ':' or
-    // '-' and the value, a second announcer's " #N" left out.
+    // '-' and the value, a second announcer's " #N" left out. Keys are
+    // compared without regard to case, as DNS-SD compares them.
     static bool Matches(const QString& name, const TxtItems& txt, const QString& key, const QByteArray& value);
+    // The key as keys are compared: its ASCII letters in lower case.
+    static QByteArray FoldedKey(const QString& key);
 
 private:
     QHash<QByteArray, std::set<Device>> m_devices;       // by index key

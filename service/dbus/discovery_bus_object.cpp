@@ -29,6 +29,8 @@ const QString kBrowsePrefix = QStringLiteral("/org/quarn/Discovery2/browse/");
 const QString kDevicePrefix = QStringLiteral("/org/quarn/Discovery2/device/");
 // Resolves answered before they have started, at most.
 constexpr int kMaxResolvesAhead = 64;
+// No user has it: (uid_t) -1 stands for none.
+constexpr std::uint32_t kUnknownUser = 0xFFFFFFFF;
 
 enum EventKind { kAdded, kChanged, kRemoved };
 
@@ -98,19 +100,21 @@ bool Unescape(QStringView text, QString* out)
     return true;
 }
 
-// The engine keeps a location's TXT as its quoted items: "k=v" "k2=v2".
+// The engine keeps a location's TXT as its quoted items: "k=v" "k2=v2". A
+// key's first item counts, its case aside, as DNS-SD has it.
 TxtItems ParseTxt(const std::string& text)
 {
     TxtItems items;
     const QByteArray all = QByteArray::fromStdString(text);
     if (all.size() < 2 || !all.startsWith('"') || !all.endsWith('"'))
         return items;
+    std::set<QByteArray> keys;
     for (const QByteArray& item : all.mid(1, all.size() - 2).split('"')) {
         if (item == " " || item.isEmpty())
             continue;
         const qsizetype equals = item.indexOf('=');
         const QString key = QString::fromUtf8(equals < 0 ? item : item.left(equals));
-        if (!items.contains(key))
+        if (keys.insert(CDeviceLookup::FoldedKey(key)).second)
             items.insert(key, equals < 0 ? QByteArray() : item.mid(equals + 1));
     }
     return items;
@@ -663,15 +667,25 @@ CBusMessage CDiscoveryBusObject::Ping(const CBusMessage& call, const QVariantLis
     const std::string device = arguments[1].toString().toStdString();
     const int timeout = int(std::min<uint>(arguments[2].toUInt(), INT_MAX));
     const QString client = call.service();
-    if (!m_pings.Take(client))
+    // Clients whose user the daemon does not tell share one count.
+    std::uint32_t user = 0;
+    if (!m_access.UserOf(client, &user))
+        user = kUnknownUser;
+    std::shared_ptr<const CPingCancel> cancel;
+    const std::uint64_t ping = m_pings.Take(client, user, &cancel);
+    if (ping == 0)
         return Error(call, "Busy",
-                     QStringLiteral("Ping: at most %1 pings of a client and %2 in all are in progress at once")
+                     QStringLiteral("Ping: at most %1 pings of a client, %2 of a user and %3 in all are in progress "
+                                    "at once")
                          .arg(CPingCalls::kPerClient)
+                         .arg(CPingCalls::kPerUser)
                          .arg(CPingCalls::kInAll));
-    m_pings.Run(Held(call, [this, client, type, device, timeout](CQrnDiscovery& engine) -> Done {
-        const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout);
-        return [this, client, answered, timeout](const CBusMessage& pinged) {
-            m_pings.Ended(client);
+    m_pings.Run(Held(call, [this, ping, cancel, type, device, timeout](CQrnDiscovery& engine) -> Done {
+        const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout, cancel.get());
+        return [this, ping, answered, timeout](const CBusMessage& pinged) -> CBusMessage {
+            // Its client left: nobody waits for the answer.
+            if (!m_pings.Ended(ping))
+                return {};
             return answered ? pinged.createReply()
                             : Error(pinged, "Timeout",
                                     QStringLiteral("No resolved location answered within %1 ms").arg(timeout));
@@ -1137,6 +1151,7 @@ void CDiscoveryBusObject::SayQCBState()
 void CDiscoveryBusObject::OnNameLeft(const QString& name)
 {
     m_access.Forget(name);
+    m_pings.Leave(name);
     EndClient(name);
 }
 

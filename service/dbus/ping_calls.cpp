@@ -1,6 +1,21 @@
 #include "service/dbus/ping_calls.h"
 
+#include <system_error>
+
 namespace qrn::bus {
+
+namespace {
+
+// A count of a map that goes with its last one.
+template <class Key>
+void Decrement(std::map<Key, int>& counts, const Key& key)
+{
+    const auto found = counts.find(key);
+    if (found != counts.end() && --found->second <= 0)
+        counts.erase(found);
+}
+
+} // namespace
 
 CPingCalls::CPingCalls()
 {
@@ -12,26 +27,54 @@ CPingCalls::~CPingCalls()
     m_threads.waitForDone();
 }
 
-bool CPingCalls::Take(const QString& client)
+std::uint64_t CPingCalls::Take(const QString& client, std::uint32_t user, std::shared_ptr<const CPingCancel>* cancel)
 {
-    int& mine = m_perClient[client];
-    if (mine >= kPerClient || m_inAll >= kInAll) {
-        if (mine == 0)
-            m_perClient.erase(client);
-        return false;
+    const auto mine = m_perClient.find(client);
+    const auto users = m_perUser.find(user);
+    if ((mine != m_perClient.end() && mine->second >= kPerClient) ||
+        (users != m_perUser.end() && users->second >= kPerUser) || m_pings.size() >= std::size_t(kInAll))
+        return 0;
+    std::shared_ptr<CPingCancel> made;
+    try {
+        made = std::make_shared<CPingCancel>();
+    } catch (const std::system_error&) {
+        // No descriptor to spare: no place either.
+        return 0;
     }
-    ++mine;
-    ++m_inAll;
+    ++m_perClient[client];
+    ++m_perUser[user];
+    const std::uint64_t ping = ++m_last;
+    m_pings.emplace(ping, Ping{client, user, made});
+    *cancel = std::move(made);
+    return ping;
+}
+
+bool CPingCalls::Ended(std::uint64_t ping)
+{
+    const auto found = m_pings.find(ping);
+    if (found == m_pings.end())
+        return false;
+    Free(found);
     return true;
 }
 
-void CPingCalls::Ended(const QString& client)
+void CPingCalls::Leave(const QString& client)
 {
-    const auto found = m_perClient.find(client);
-    if (found != m_perClient.end() && --found->second <= 0)
-        m_perClient.erase(found);
-    if (m_inAll > 0)
-        --m_inAll;
+    for (auto ping = m_pings.begin(); ping != m_pings.end();) {
+        const auto next = std::next(ping);
+        if (ping->second.client == client) {
+            ping->second.cancel->Cancel();
+            Free(ping);
+        }
+        ping = next;
+    }
+}
+
+void CPingCalls::Free(std::map<std::uint64_t, Ping>::iterator ping)
+{
+    Decrement(m_perClient, ping->second.client);
+    Decrement(m_perUser, ping->second.user);
+    m_pings.erase(ping);
 }
 
 } // namespace qrn::bus

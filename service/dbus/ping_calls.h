@@ -1,20 +1,27 @@
 #pragma once
 
+#include "service/engine/icmp_pinger.h"
+
 #include <QString>
 #include <QThreadPool>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace qrn::bus {
 
 // The pings in progress. An echo may wait out its whole time-out, so each
 // ping has a thread of its own, apart from the workers the other members
 // wait on: no call queues behind a ping. A client has at most kPerClient in
-// progress and the service kInAll; beyond them a ping is refused as Busy.
+// progress, the clients of one user kPerUser, so that no user holds every
+// place, and the service kInAll; beyond them a ping is refused as Busy. A
+// client that leaves ends its pings and frees their places.
 class CPingCalls {
 public:
     static constexpr int kPerClient = 8;
+    static constexpr int kPerUser = 16;
     static constexpr int kInAll = 32;
 
     CPingCalls();
@@ -23,18 +30,32 @@ public:
     CPingCalls(const CPingCalls&) = delete;
     CPingCalls& operator=(const CPingCalls&) = delete;
 
-    // A place for one more of the client's pings; false when the client or
-    // the service is at its bound. The object's thread only, as is Ended.
-    bool Take(const QString& client);
+    // A place for one more ping of the client, whose user is `user`: the
+    // ping's number, and in `cancel` what ends it early; 0 when the client,
+    // its user or the service is at its bound. The object's thread only, as
+    // are Ended and Leave.
+    std::uint64_t Take(const QString& client, std::uint32_t user, std::shared_ptr<const CPingCancel>* cancel);
     // The ping of a place taken, on a thread of its own.
     void Run(std::function<void()> work) { m_threads.start(std::move(work)); }
-    // One of the client's pings was answered: its place is free again.
-    void Ended(const QString& client);
+    // The ping was answered: its place is free again. False when it was
+    // freed already, its client gone.
+    bool Ended(std::uint64_t ping);
+    // The client left: its pings are cancelled and their places free.
+    void Leave(const QString& client);
     void WaitForDone() { m_threads.waitForDone(); }
 
 private:
+    struct Ping {
+        QString client;
+        std::uint32_t user;
+        std::shared_ptr<CPingCancel> cancel;
+    };
+    void Free(std::map<std::uint64_t, Ping>::iterator ping);
+
+    std::map<std::uint64_t, Ping> m_pings;
+    std::uint64_t m_last = 0;
     std::map<QString, int> m_perClient;
-    int m_inAll = 0;
+    std::map<std::uint32_t, int> m_perUser;
     QThreadPool m_threads;
 };
 

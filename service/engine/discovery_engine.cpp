@@ -387,7 +387,7 @@ bool CQrnDiscovery::Resolve(const char* type, const char* name, const char* loca
     return PostAction(resolve);
 }
 
-bool CQrnDiscovery::Ping(const char* type, const char* name, int timeoutMs)
+bool CQrnDiscovery::Ping(const char* type, const char* name, int timeoutMs, const CPingCancel* cancel)
 {
     // On the caller's thread, not the engine's: an echo may wait its whole
     // time-out, and every other action would wait behind it. The locations
@@ -405,7 +405,7 @@ bool CQrnDiscovery::Ping(const char* type, const char* name, int timeoutMs)
         std::memcpy(target.address, location.address, sizeof target.address);
         targets.push_back(target);
     }
-    return !targets.empty() && m_pinger.EchoAny(targets, timeoutMs);
+    return !targets.empty() && m_pinger.EchoAny(targets, timeoutMs, cancel);
 }
 
 void CQrnDiscovery::EnableQCBDiscovery(bool enable)

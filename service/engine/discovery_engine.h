@@ -69,9 +69,10 @@ public:
     // Null location: every location.
     bool Resolve(const char* type, const char* name, const char* location);
     // An echo to every resolved location of the device at once, all within
-    // the time-out (at most 10 s); true when one answered. Runs on the
-    // caller's thread, beside the engine's actions; any thread but the engine's.
-    bool Ping(const char* type, const char* name, int timeoutMs);
+    // the time-out (at most 10 s); true when one answered, false at once
+    // when cancelled. Runs on the caller's thread, beside the engine's
+    // actions; any thread but the engine's.
+    bool Ping(const char* type, const char* name, int timeoutMs, const CPingCancel* cancel = nullptr);
 
     // Runs the action on the engine thread and returns its result; false at
     // once when the loop has ended. On the engine thread it runs at once.

@@ -11,17 +11,48 @@
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
+#include <random>
+#include <system_error>
 #include <vector>
 
 namespace qrn {
 
 namespace {
 
-constexpr char kPayload[] = "Quarn-PING"; // sent with its zero: 11 bytes
+constexpr char kPayloadStart[] = "Quarn-PING"; // sent with its zero: 11 bytes
+static_assert(sizeof kPayloadStart + CIcmpPinger::kTokenBytes == CIcmpPinger::kPayloadBytes);
+
+// Bytes a peer cannot guess: the system's random source, else the
+// library's (which draws on the same source where it can).
+void RandomBytes(std::uint8_t* out, std::size_t length)
+{
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::getrandom(out + got, length - got, 0);
+        if (n > 0)
+            got += std::size_t(n);
+        else if (n < 0 && errno != EINTR)
+            break;
+    }
+    if (got == length)
+        return;
+    std::random_device device;
+    for (; got < length; ++got)
+        out[got] = std::uint8_t(device());
+}
+
+std::uint16_t RandomWord()
+{
+    std::uint8_t bytes[2];
+    RandomBytes(bytes, sizeof bytes);
+    return std::uint16_t(bytes[0] << 8 | bytes[1]);
+}
 
 // A raw IPv4 socket's filter of ICMP types (<linux/icmp.h>, whose other
 // declarations clash with the C library's): a set bit blocks that type.
@@ -100,13 +131,32 @@ std::uint16_t Checksum(const std::uint8_t* bytes, std::size_t length)
 
 } // namespace
 
+CPingCancel::CPingCancel() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (m_fd < 0)
+        throw std::system_error(errno, std::system_category(), "eventfd");
+}
+
+CPingCancel::~CPingCancel()
+{
+    ::close(m_fd);
+}
+
+void CPingCancel::Cancel()
+{
+    const std::uint64_t one = 1;
+    // A counter that cannot grow is readable already.
+    while (::write(m_fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
 CIcmpPinger::CIcmpPinger()
 {
     int error4 = 0;
     int error6 = 0;
     m_means4 = Probe(true, &error4);
     m_means6 = Probe(false, &error6);
-    m_identifier = std::uint16_t(::getpid());
+    m_sequence = RandomWord();
     const bool none4 = m_means4 == Means::None;
     const bool none6 = m_means6 == Means::None;
     if (none4 || none6) {
@@ -131,8 +181,11 @@ struct CSent {
     std::uint16_t identifier;
     std::uint16_t sequence;
     std::uint8_t address[16];
+    std::uint8_t payload[CIcmpPinger::kPayloadBytes];
 
-    // Reads what came; true when it is the reply.
+    // Reads what came; true when it is the reply: from the target, with the
+    // echo's identifier, sequence and data, so that a reply forged without
+    // seeing the echo is never taken.
     bool TakeReply() const
     {
         std::uint8_t reply[512];
@@ -153,24 +206,42 @@ struct CSent {
         const std::uint8_t expectedType = v4 ? ICMP_ECHOREPLY : ICMP6_ECHO_REPLY;
         const std::uint16_t replyIdentifier = std::uint16_t((icmp[4] << 8) | icmp[5]);
         const std::uint16_t replySequence = std::uint16_t((icmp[6] << 8) | icmp[7]);
-        // Every raw socket of the host sees every reply: ours carry our identifier.
-        return fromThere && icmp[0] == expectedType && replySequence == sequence &&
-               (!raw || replyIdentifier == identifier);
+        const std::size_t data = std::size_t(got) - header - 8;
+        return fromThere && icmp[0] == expectedType && replyIdentifier == identifier && replySequence == sequence &&
+               data == sizeof payload && std::memcmp(icmp + 8, payload, sizeof payload) == 0;
     }
 };
 
-// The echo request to the target, sent from the echo's socket. A datagram
-// socket's identifier is the system's, which also checks the sum; a raw
-// socket's is ours, and so is an IPv4 sum (the system makes every ICMPv6 one).
-bool SendEcho(const CSent& echo, const CIcmpPinger::Target& target)
+// The identifier the system gave a datagram socket's echoes: its port,
+// known once the first echo has bound it.
+bool BoundIdentifier(int socket, std::uint16_t* identifier)
 {
-    std::uint8_t request[8 + sizeof kPayload] = {};
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+        return false;
+    if (bound.ss_family == AF_INET)
+        *identifier = ntohs(reinterpret_cast<const sockaddr_in*>(&bound)->sin_port);
+    else if (bound.ss_family == AF_INET6)
+        *identifier = ntohs(reinterpret_cast<const sockaddr_in6*>(&bound)->sin6_port);
+    else
+        return false;
+    return true;
+}
+
+// The echo request to the target, sent from the echo's socket. A datagram
+// socket's identifier is the system's, which also checks the sum, and is
+// read back into the echo; a raw socket's is ours, and so is an IPv4 sum
+// (the system makes every ICMPv6 one).
+bool SendEcho(CSent& echo, const CIcmpPinger::Target& target)
+{
+    std::uint8_t request[8 + CIcmpPinger::kPayloadBytes] = {};
     request[0] = echo.v4 ? ICMP_ECHO : ICMP6_ECHO_REQUEST;
     request[4] = std::uint8_t(echo.identifier >> 8);
     request[5] = std::uint8_t(echo.identifier);
     request[6] = std::uint8_t(echo.sequence >> 8);
     request[7] = std::uint8_t(echo.sequence);
-    std::memcpy(request + 8, kPayload, sizeof kPayload);
+    std::memcpy(request + 8, echo.payload, sizeof echo.payload);
     if (echo.raw && echo.v4) {
         const std::uint16_t sum = Checksum(request, sizeof request);
         request[2] = std::uint8_t(sum >> 8);
@@ -190,13 +261,15 @@ bool SendEcho(const CSent& echo, const CIcmpPinger::Target& target)
         to->sin6_scope_id = std::uint32_t(target.interface);
         length = sizeof *to;
     }
-    return ::sendto(echo.socket.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&destination),
-                    length) >= 0;
+    if (::sendto(echo.socket.Get(), request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&destination),
+                 length) < 0)
+        return false;
+    return echo.raw || BoundIdentifier(echo.socket.Get(), &echo.identifier);
 }
 
 } // namespace
 
-bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs)
+bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs, const CPingCancel* cancel)
 {
     // Every echo leaves first, so each has the whole time-out.
     std::vector<std::unique_ptr<CSent>> sent;
@@ -207,8 +280,11 @@ bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs)
         const bool v4 = target.family == kFamilyIPv4;
         const bool raw = means == Means::Raw;
         auto echo = std::unique_ptr<CSent>(
-            new CSent{CSocket(OpenSocket(v4, means)), v4, raw, m_identifier, ++m_sequence, {}});
+            new CSent{CSocket(OpenSocket(v4, means)), v4, raw, raw ? RandomWord() : std::uint16_t(0), ++m_sequence,
+                      {}, {}});
         std::memcpy(echo->address, target.address, 16);
+        std::memcpy(echo->payload, kPayloadStart, sizeof kPayloadStart);
+        RandomBytes(echo->payload + sizeof kPayloadStart, kTokenBytes);
         if (echo->socket.Get() < 0)
             continue;
         if (SendEcho(*echo, target))
@@ -223,6 +299,9 @@ bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs)
     std::vector<pollfd> waits;
     for (const auto& echo : sent)
         waits.push_back({echo->socket.Get(), POLLIN, 0});
+    // Last, so that the echoes keep their places.
+    if (cancel)
+        waits.push_back({cancel->Descriptor(), POLLIN, 0});
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() < 0)
@@ -230,9 +309,9 @@ bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs)
         const int ready = ::poll(waits.data(), nfds_t(waits.size()), int(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready <= 0 || (cancel && waits.back().revents != 0))
             return false;
-        for (std::size_t i = 0; i < waits.size(); ++i) {
+        for (std::size_t i = 0; i < sent.size(); ++i) {
             // Reading also clears an error the socket reports (an ICMP
             // unreachable), which would otherwise wake every poll at once.
             if (waits[i].revents != 0 && sent[i]->TakeReply())

@@ -1,10 +1,28 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace qrn {
+
+// Ends the echoes that wait on it: set once, from any thread.
+class CPingCancel {
+public:
+    // Throws std::system_error when the system has no descriptor to give.
+    CPingCancel();
+    ~CPingCancel();
+    CPingCancel(const CPingCancel&) = delete;
+    CPingCancel& operator=(const CPingCancel&) = delete;
+
+    void Cancel();
+    // Readable once cancelled.
+    int Descriptor() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 // ICMP echo, one socket per echo so that any number of threads ping at once
 // and no echo sees another's replies. The system's datagram ping sockets come
@@ -31,18 +49,24 @@ public:
         std::uint8_t address[16];
         std::int32_t interface;
     };
-    // An echo to each target at once, with the payload "Quarn-PING" and its
-    // zero, all within the one time-out (at most kMaxTimeoutMs); true as soon
-    // as a matching reply came from one. An IPv6 echo leaves with hop limit
-    // 255 and the interface as its scope. Targets of a family without a means
-    // are skipped. Any thread.
-    bool EchoAny(const std::vector<Target>& targets, int timeoutMs);
+    // The echo's data: "Quarn-PING" and its zero, then a token drawn afresh
+    // for each echo, so that nobody who has not seen the echo can answer it.
+    static constexpr std::size_t kTokenBytes = 16;
+    static constexpr std::size_t kPayloadBytes = 11 + kTokenBytes;
+
+    // An echo to each target at once, all within the one time-out (at most
+    // kMaxTimeoutMs); true as soon as a reply came from one that carries the
+    // echo's identifier, sequence and data. A raw echo's identifier is drawn
+    // at random (a datagram socket's is the system's); sequences start at a
+    // random number. An IPv6 echo leaves with hop limit 255 and the interface
+    // as its scope. Targets of a family without a means are skipped. False
+    // at once when cancelled. Any thread.
+    bool EchoAny(const std::vector<Target>& targets, int timeoutMs, const CPingCancel* cancel = nullptr);
 
 private:
     Means m_means4 = Means::None;
     Means m_means6 = Means::None;
     std::atomic<std::uint16_t> m_sequence{0};
-    std::atomic<std::uint16_t> m_identifier{0}; // of raw echoes
 };
 
 } // namespace qrn

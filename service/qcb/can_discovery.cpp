@@ -136,10 +136,10 @@ std::uint32_t CDiscovery::Now() const
     return m_settings.tickCount ? m_settings.tickCount() : qrn::gw::TickClock().GetTickCount();
 }
 
-bool CDiscovery::Pause()
+bool CDiscovery::Pause(std::chrono::milliseconds rest)
 {
     std::unique_lock hold(m_stopLock);
-    return !m_stopped.wait_for(hold, m_settings.refusedPause, [this] { return m_stop.load(); });
+    return !m_stopped.wait_for(hold, rest, [this] { return m_stop.load(); });
 }
 
 void CDiscovery::ThreadProc()
@@ -163,8 +163,11 @@ void CDiscovery::ThreadProc()
         }
         m_devices.ExpireDevices(Now());
         // Once a peer has taken the bus over, every request is refused at
-        // once: without a rest the cycles would spin.
-        if (Refused(result) && !Pause())
+        // once, and an idle bus's interface answers at once with nothing:
+        // without a rest the cycles would spin.
+        if (Refused(result) && !Pause(m_settings.refusedPause))
+            break;
+        if (!qrn::gw::Failed(result) && count < kRecordsPerReceive && !Pause(m_settings.drainedPause))
             break;
     }
     m_sink->RemoveRecord(gatewayRecord);

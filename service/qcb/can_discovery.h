@@ -30,6 +30,11 @@ struct DiscoverySettings {
     std::function<std::uint32_t()> tickCount;
     // The rest after a cycle the gateway refused; the stop ends it at once.
     std::chrono::milliseconds refusedPause{1000};
+    // The rest after a cycle that emptied the interface's queue (fewer
+    // records than it had room for): an interface answers a receive at once,
+    // with what it holds, and keeps what comes meanwhile. The stop ends it
+    // at once.
+    std::chrono::milliseconds drainedPause{1000};
 };
 
 // What one CAN announcement says.
@@ -100,7 +105,7 @@ private:
     void ThreadProc();
     std::uint32_t Now() const;
     // False once stopped.
-    bool Pause();
+    bool Pause(std::chrono::milliseconds rest);
 
     const std::uint16_t m_port;
     const std::int32_t m_interfaceNumber;

@@ -41,10 +41,6 @@ constexpr auto kQuickAnswer = std::chrono::microseconds(125);
 constexpr auto kSenderWait = std::chrono::milliseconds(1);
 // The reader's bulk time-out, so that a closed handle is seen soon.
 constexpr auto kReaderWait = std::chrono::milliseconds(40);
-// While senders take the answers, the reader reads again after this much
-// of nobody reading, so that an interface unplugged while idle still fails
-// the gateway.
-constexpr auto kReaderBack = std::chrono::milliseconds(20);
 constexpr std::uint32_t kFrameStart = 8;
 
 namespace status {
@@ -176,7 +172,10 @@ public:
     GatewayCounters Counters() override
     {
         std::lock_guard hold(m_lock);
-        return m_counters;
+        GatewayCounters now = m_counters;
+        now.awaitedAnswers = m_pending.size();
+        now.linkRead = m_turn != Turn::kNobody;
+        return now;
     }
 
 private:
@@ -248,8 +247,13 @@ private:
     // Under the lock: the link failed, so nobody reads any more.
     void Fail()
     {
-        m_failed = true;
+        MarkFailed();
         GiveTurn(Turn::kNobody);
+    }
+    void MarkFailed()
+    {
+        if (!m_failed.exchange(true) && m_settings.failed)
+            m_settings.failed();
     }
     enum class Got { kNothing, kSome, kFailed };
     // By the turn's holder: one read towards the answer, which is handled
@@ -274,8 +278,9 @@ private:
     std::atomic<bool> m_failed{false};
     std::condition_variable m_readerWake;
     std::condition_variable m_senderDone;
-    // Guarded by m_lock. The reader reads until it sees answers come at once.
-    Turn m_turn = Turn::kReader;
+    // Guarded by m_lock. The reader reads until it sees answers come at
+    // once, and only while an answer is awaited.
+    Turn m_turn = Turn::kNobody;
     bool m_quickAnswers = false;
     bool m_ending = false;
     std::deque<std::shared_ptr<IService>> m_services;
@@ -403,7 +408,7 @@ bool CGateway::WriteFrame(const Connection& from, const std::uint8_t* frame, std
         if (m_handle && !m_failed.load() && m_handle->Write(frame, std::int32_t(total)) == std::int32_t(total))
             return true;
     }
-    m_failed = true;
+    MarkFailed();
     // The request never went out: nobody waits for its answer.
     Graveyard dropped;
     std::lock_guard hold(m_lock);
@@ -432,25 +437,31 @@ void CGateway::ReaderLoop()
 {
     for (;;) {
         {
+            // With no answer awaited the link is left unread, so that an
+            // idle interface wakes nobody: an unplugged one is udev's word
+            // to the manager, which lets its gateway go.
             std::unique_lock hold(m_lock);
-            while (m_turn != Turn::kReader) {
-                if (m_ending || m_failed.load())
-                    return;
-                // Nobody read for a while: the reader looks at the link.
-                if (!m_readerWake.wait_for(hold, kReaderBack, [this] {
-                        return m_turn == Turn::kReader || m_ending || m_failed.load();
-                    }) && m_turn == Turn::kNobody)
-                    m_turn = Turn::kReader;
-            }
+            m_readerWake.wait(hold, [this] { return m_turn == Turn::kReader || m_ending || m_failed.load(); });
+            if (m_turn != Turn::kReader)
+                return;
         }
         for (;;) {
             const Got got = ReadStep(kReaderWait, Turn::kReader);
+            Graveyard dropped;
             std::lock_guard hold(m_lock);
             if (got == Got::kFailed)
                 return Fail();
             // Answers that come at once are left to their senders from now.
             if (m_turn != Turn::kReader)
                 break;
+            // A request nobody answers is given up in time, even with no
+            // request after it.
+            if (got == Got::kNothing)
+                Expire(Now(), dropped);
+            if (m_answer.have == 0 && m_pending.empty()) {
+                m_turn = Turn::kNobody;
+                break;
+            }
         }
     }
 }

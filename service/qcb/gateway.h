@@ -3,6 +3,7 @@
 #include "service/qcb/ftdi_device_access.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,10 @@ struct GatewayCounters {
     // Requests given up after the time-out, or refused past the limit.
     std::uint64_t expiredRequests = 0;
     std::uint64_t refusedRequests = 0;
+    // As they are now: the requests whose answers are awaited, and whether
+    // a thread reads the link (only while an answer is awaited or being read).
+    std::size_t awaitedAnswers = 0;
+    bool linkRead = false;
 };
 
 class IGateway {
@@ -59,6 +64,9 @@ inline constexpr std::chrono::seconds kPendingLifetime{30};
 struct GatewaySettings {
     // The clock that ages pending requests; the steady clock when empty.
     std::function<std::chrono::steady_clock::time_point()> now;
+    // Told once, when the gateway fails, on the thread that found it out
+    // and possibly with the gateway's lock held: it only signals.
+    std::function<void()> failed;
 };
 
 // Takes the handle; its reader starts at once. Dropping the last reference

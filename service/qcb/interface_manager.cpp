@@ -10,12 +10,14 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <map>
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace QCB::Manager {
 
@@ -35,12 +37,16 @@ public:
         // goes unseen.
         m_hotplug = USB::Hotplug::OpenMonitor();
         m_stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (m_stop < 0)
-            throw std::system_error(errno, std::system_category(), "QCB::Manager: no stop event");
+        m_failed = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_stop < 0 || m_failed < 0) {
+            const int error = errno;
+            CloseEvents();
+            throw std::system_error(error, std::system_category(), "QCB::Manager: no stop event");
+        }
         try {
             m_thread = std::thread([this] { ThreadProc(); });
         } catch (...) {
-            ::close(m_stop);
+            CloseEvents();
             throw;
         }
     }
@@ -56,26 +62,46 @@ public:
         while (!m_gateways.empty())
             m_gateways.pop_back();
         m_hotplug.reset();
-        ::close(m_stop);
+        CloseEvents();
         USB::FTDI::Unload();
         delete this;
     }
 
 private:
+    struct Brought {
+        std::uint32_t locationId;
+        std::shared_ptr<GW::IGateway> gateway;
+    };
+
     ~CManager() override = default;
 
-    // Sleeps until the stop, a USB event or the period's end; false for
-    // the stop. Past the first pass, without a gateway to watch or an
+    void CloseEvents()
+    {
+        for (const int event : {m_stop, m_failed}) {
+            if (event >= 0)
+                ::close(event);
+        }
+    }
+
+    // Sleeps until the stop, a USB event, a gateway's failure or the
+    // period's end; false for the stop. Past the first pass, without an
     // interface to try again, and with udev's word of devices, no period
     // ends: the manager wakes only when told.
     bool WaitForNextPass(bool first)
     {
-        const bool periodic = first || !m_hotplug || !m_gateways.empty() || m_retry;
-        pollfd waits[2] = {{m_stop, POLLIN, 0}, {m_hotplug ? m_hotplug->Descriptor() : -1, POLLIN, 0}};
+        const bool periodic = first || !m_hotplug || m_retry;
+        pollfd waits[3] = {{m_stop, POLLIN, 0},
+                           {m_hotplug ? m_hotplug->Descriptor() : -1, POLLIN, 0},
+                           {m_failed, POLLIN, 0}};
         for (;;) {
-            const int ready = ::poll(waits, 2, periodic ? static_cast<int>(m_settings.period.count()) : -1);
+            const int ready = ::poll(waits, 3, periodic ? static_cast<int>(m_settings.period.count()) : -1);
             if (ready < 0 && errno == EINTR)
                 continue;
+            if (waits[2].revents != 0) {
+                std::uint64_t count = 0;
+                if (::read(m_failed, &count, sizeof count) < 0)
+                    qrn::DebugTrace("QCB::Manager: the failure event could not be read\n");
+            }
             return ready >= 0 && waits[0].revents == 0;
         }
     }
@@ -102,7 +128,7 @@ private:
     {
         bool dropped = false;
         for (auto it = m_gateways.begin(); it != m_gateways.end();) {
-            if ((*it)->IsFailed()) {
+            if (it->gateway->IsFailed()) {
                 it = m_gateways.erase(it);
                 dropped = true;
             } else {
@@ -115,16 +141,35 @@ private:
     void ListAndBringUp()
     {
         m_retry = false;
-        USB::FTDI::RefreshDeviceList();
+        const bool listed = USB::FTDI::RefreshDeviceList() == 0;
         const std::int32_t count = USB::FTDI::GetDeviceCount();
+        std::vector<USB::FTDI::DeviceListEntry> entries;
         for (std::int32_t index = 0; index < count; ++index) {
             USB::FTDI::DeviceListEntry entry;
-            if (USB::FTDI::GetDeviceInfo(std::uint32_t(index), entry) != 0 || entry.opened)
+            if (USB::FTDI::GetDeviceInfo(std::uint32_t(index), entry) == 0)
+                entries.push_back(entry);
+        }
+        // The gateway of an interface no longer there goes first: an idle
+        // one reads nothing that would fail it.
+        if (listed)
+            DropGone(entries);
+        for (const USB::FTDI::DeviceListEntry& entry : entries) {
+            if (entry.opened)
                 continue;
             // One that another program holds, or whose set-up failed, is
             // tried again on the next pass, as no event comes for it.
             if (!BringUp(entry))
                 m_retry = true;
+        }
+    }
+
+    void DropGone(const std::vector<USB::FTDI::DeviceListEntry>& entries)
+    {
+        for (auto it = m_gateways.begin(); it != m_gateways.end();) {
+            const bool there = std::any_of(entries.begin(), entries.end(), [&](const USB::FTDI::DeviceListEntry& entry) {
+                return entry.locationId == it->locationId;
+            });
+            it = there ? std::next(it) : m_gateways.erase(it);
         }
     }
 
@@ -136,14 +181,20 @@ private:
         bool appended = false;
         try {
             std::shared_ptr<GW::IGateway> gateway;
+            GW::GatewaySettings settings;
+            settings.failed = [event = m_failed] {
+                const std::uint64_t one = 1;
+                if (::write(event, &one, sizeof one) != sizeof one)
+                    qrn::DebugTrace("QCB::Manager: a gateway's failure could not be told\n");
+            };
             try {
-                gateway = GW::CreateGateway(handle);
+                gateway = GW::CreateGateway(handle, std::move(settings));
             } catch (...) {
                 handle->Close();
                 handle->Release();
                 throw;
             }
-            m_gateways.push_back(gateway);
+            m_gateways.push_back({entry.locationId, gateway});
             appended = true;
             auto number = m_numbers.find(entry.locationId);
             if (number == m_numbers.end())
@@ -167,12 +218,13 @@ private:
     const std::uint8_t m_bitrate;
     ManagerSettings m_settings;
     std::thread m_thread;
-    // An event descriptor, set once by Release.
+    // Event descriptors: set once by Release; set by each gateway that fails.
     int m_stop = -1;
+    int m_failed = -1;
     // The enumeration thread's, and Release's once that thread has ended.
     std::unique_ptr<USB::Hotplug::IMonitor> m_hotplug;
     bool m_retry = false;
-    std::deque<std::shared_ptr<GW::IGateway>> m_gateways;
+    std::deque<Brought> m_gateways;
     std::int32_t m_lastNumber = 0;
     std::map<std::uint32_t, std::int32_t> m_numbers;
 };

@@ -19,9 +19,9 @@ struct InterfaceSetup {
 };
 
 struct ManagerSettings {
-    // The time between passes while a gateway is to be watched or an
-    // interface tried again, and between all passes where udev's word of
-    // USB devices cannot be had; the stop ends a wait at once.
+    // The time between passes while an interface is to be tried again, and
+    // between all passes where udev's word of USB devices cannot be had;
+    // the stop ends a wait at once.
     std::chrono::milliseconds period{250};
     // Gives a new gateway its services; the UDP side and the CAN-side
     // discovery when empty. What it throws is contained by the pass.
@@ -30,8 +30,8 @@ struct ManagerSettings {
 
 // Lists the QCB interfaces once, then again when udev tells of one coming or
 // going or a gateway has failed, and brings each one up with its gateway,
-// UDP side and CAN-side discovery. Null when the USB library cannot be
-// loaded.
+// UDP side and CAN-side discovery; an interface that left the list takes
+// its gateway with it. Null when the USB library cannot be loaded.
 IManager* CreateInterfaceManager(IDiscovery* sink, std::uint8_t bitrate, ManagerSettings settings = {});
 
 // The UDP side and the CAN-side discovery of one interface.

@@ -74,9 +74,14 @@ bool BusServiceTest::Answer(const QString& name, int interface, int protocol, st
                 (txt.isEmpty() ? QString() : " " + txt.join(' '))) == "1";
 }
 
-std::unique_ptr<CClientProcess> BusServiceTest::NewClient()
+std::unique_ptr<CClientProcess> BusServiceTest::NewClient(int user)
 {
-    auto client = std::make_unique<CClientProcess>(m_bus.Address(), ChildEnvironment(m_bus.Folder()));
+    const QStringList prefix =
+        user < 0 ? QStringList()
+                 : QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(user),
+                               QStringLiteral("--regid=%1").arg(user), QStringLiteral("--clear-groups"),
+                               QStringLiteral("--")};
+    auto client = std::make_unique<CClientProcess>(m_bus.Address(), ChildEnvironment(m_bus.Folder()), prefix);
     EXPECT_FALSE(client->Name().isEmpty());
     return client;
 }

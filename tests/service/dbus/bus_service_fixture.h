@@ -36,7 +36,8 @@ protected:
     // A resolve of the location to 192.0.2.<interface>.
     bool Answer(const QString& name, int interface, int protocol, std::uint16_t port, const QStringList& txt);
     int PublishedServices() { return Host("published").toInt(); }
-    std::unique_ptr<CClientProcess> NewClient();
+    // Of another user when one is given (its uid and gid): the bus lets every user in.
+    std::unique_ptr<CClientProcess> NewClient(int user = -1);
     bool HasBrowser(const QString& type) { return Host("browser " + type) == "1"; }
     int RunningManagers() { return Host("managers").toInt(); }
     long LiveObjects() { return Host("live").toLong(); }
@@ -45,7 +46,7 @@ protected:
     // or an empty object when the call failed.
     QJsonObject Busctl(const QString& member, const QStringList& signatureAndArguments = {});
 
-    CPrivateBus m_bus{CPrivateBus::Type::Session};
+    CPrivateBus m_bus{CPrivateBus::Type::SharedSession};
     // What the host runs under (a network namespace of its own, say): the
     // host program and its arguments follow it.
     QStringList m_hostLauncher;

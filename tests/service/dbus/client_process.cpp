@@ -14,11 +14,13 @@ constexpr auto kBound = 30s;
 
 } // namespace
 
-CClientProcess::CClientProcess(const QString& address, const QProcessEnvironment& environment)
+CClientProcess::CClientProcess(const QString& address, const QProcessEnvironment& environment,
+                               const QStringList& prefix)
 {
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(QRN_TEST_BUS_CLIENT), {address});
+    const QStringList command = prefix + QStringList{QStringLiteral(QRN_TEST_BUS_CLIENT), address};
+    m_process.start(command.first(), command.mid(1));
     QString line;
     if (m_process.waitForStarted(int(std::chrono::milliseconds(kBound).count())) && ReadLine(&line, kBound) &&
         line.startsWith(QLatin1String("name ")))

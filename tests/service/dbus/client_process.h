@@ -18,7 +18,8 @@ inline const QString kServiceInterface = QStringLiteral("org.quarn.Discovery2");
 // makes it, which corrupts ThreadSanitizer's state of the test.
 class CClientProcess {
 public:
-    CClientProcess(const QString& address, const QProcessEnvironment& environment);
+    // Run through the prefix when there is one (setpriv as another user, say).
+    CClientProcess(const QString& address, const QProcessEnvironment& environment, const QStringList& prefix = {});
     ~CClientProcess();
     CClientProcess(const CClientProcess&) = delete;
     CClientProcess& operator=(const CClientProcess&) = delete;

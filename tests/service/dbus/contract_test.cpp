@@ -419,6 +419,7 @@ TEST_F(ContractTest, ADeviceGivesEachLocationWithItsTxtAndItsInterface)
 
 // A lookup by a TXT item's value: the devices whose item has it or whose
 // name ends in it, each as it is now, by name; none that only holds a part.
+// Keys are compared without regard to case, and a key's first item counts.
 TEST_F(ContractTest, FindDevicesAnswersTheDevicesWithAnItemsValueAsTheyAreNow)
 {
     const auto client = Client();
@@ -428,11 +429,14 @@ TEST_F(ContractTest, FindDevicesAnswersTheDevicesWithAnItemsValueAsTheyAreNow)
         Browse(kBrowseNew, name, interface, 0);
     ASSERT_TRUE(WaitUntil([&] { return client->Call("GetDevice", "ss", {kType, "other"}).value(0) == "reply"; }));
     ASSERT_TRUE(Answer("dev", 12, 0, 5000, {"ser=123", "hw=0E"}));
+    ASSERT_TRUE(Answer("KVR-9123", 16, 0, 5002, {"Ser=456", "SER=789"}));
     ASSERT_TRUE(Answer("other", 15, 0, 5001, {"ser=1234"}));
     const QString path = kDevicePath.chopped(3);
     const QString dev = "(_quarn-0E._udp,dev,local," + kDevicePath + ",[(12:0,12,,true,192.0.2.12,5000)],{hw=0E,ser=123})";
     const QString named = "(_quarn-0E._udp,0E:123,local," + path + "0E_3a123,[(13:0,13,,false,,0)],{})";
     const QString other = "(_quarn-0E._udp,other,local," + path + "other,[(15:0,15,,true,192.0.2.15,5001)],{ser=%1})";
+    const QString cased =
+        "[(_quarn-0E._udp,KVR-9123,local," + path + "KVR_2d9123,[(16:0,16,,true,192.0.2.16,5002)],{Ser=456})]";
     const auto found = [&](const QString& key, const QString& value) {
         return client->Call("FindDevices", "ss", {key, value}).mid(3).join(' ');
     };
@@ -447,6 +451,10 @@ TEST_F(ContractTest, FindDevicesAnswersTheDevicesWithAnItemsValueAsTheyAreNow)
         {"ser", "12", "[]"},
         {"ser", "", "[]"},
         {"hw", "0e", "[]"},
+        {"HW", "0E", "[" + dev + "]"},
+        {"ser", "456", cased},
+        {"SER", "456", cased},
+        {"sEr", "789", "[]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(found(c.key, c.value).toStdString(), c.devices.toStdString()) << c.key.toStdString() << "=" << c.value.toStdString();

@@ -41,6 +41,31 @@ TEST(DeviceLookup, FindsADeviceByItsItemOrTheEndOfItsName)
     }
 }
 
+TEST(DeviceLookup, ComparesKeysWithoutRegardToCase)
+{
+    struct Case {
+        QString held;  // the device's key
+        QString asked; // the lookup's
+        bool found;
+    };
+    const Case cases[] = {
+        {"ser", "SER", true},
+        {"Serial", "sERIAL", true},
+        {"SER", "ser", true},
+        {"ser", "se", false},
+        {"s\u00e9r", "S\u00c9R", false}, // DNS-SD keys are ASCII: only ASCII letters fold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held.toStdString() + " " + c.asked.toStdString());
+        const TxtItems txt{{c.held, "7"}};
+        EXPECT_EQ(CDeviceLookup::Matches("dev", txt, c.asked, "7"), c.found);
+        CDeviceLookup lookup;
+        lookup.Update("_t._udp", "dev", txt);
+        EXPECT_EQ(lookup.Candidates(c.asked, "7").size(), c.found ? 1u : 0u);
+        EXPECT_FALSE(CDeviceLookup::Matches("dev", txt, c.asked, "8"));
+    }
+}
+
 TEST(DeviceLookup, KeepsEachDeviceUnderWhatItHasNow)
 {
     CDeviceLookup lookup;

@@ -1,12 +1,13 @@
 // Pings over the bus, the service's host in a network namespace of its own:
 // its lo holds 192.0.2.1, which its own system answers, and carries the rest
 // of 192.0.2.0/24, which nobody answers. Pings wait beside every other call,
-// each client and the service have a bound of pings in progress, and pings
-// go out through the system's ping sockets or, where its group is outside
-// their range, a raw socket. Skipped where namespaces are refused.
+// each client, each user and the service have a bound of pings in progress,
+// and pings go out through the system's ping sockets or, where its group is
+// outside their range, a raw socket. Skipped where namespaces are refused.
 #include "tests/service/dbus/bus_service_fixture.h"
 
 #include "tests/service/support/child_process.h"
+#include "tests/service/support/wait.h"
 
 #include <QFile>
 
@@ -14,6 +15,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace qrntest;
@@ -24,6 +26,11 @@ constexpr int kBrowseNew = 0;
 // The fake route resolves a location of interface N to 192.0.2.N.
 constexpr int kSilent = 15;
 constexpr int kAnswering = 1;
+// Users apart from the test's own (root), for their clients' uid and gid:
+// nobody and daemon, which every Debian system has, and whose groups the
+// bus daemon can look up.
+constexpr int kOtherUser = 65534;
+constexpr int kThirdUser = 1;
 
 // Sets the namespace up, then runs the rest of its arguments: the range of
 // groups that may open ping sockets ("default": a new namespace's, none),
@@ -107,8 +114,9 @@ TEST_F(PingsTest, TwentyPingsNobodyAnswersKeepNoOtherCallWaiting)
 {
     const auto browser = Devices();
     std::vector<std::unique_ptr<CClientProcess>> pingers;
-    for (const int count : {8, 8, 4}) {
-        pingers.push_back(NewClient());
+    // Past one user's bound: the third client is another user's.
+    for (const auto& [count, user] : {std::pair{8, -1}, std::pair{8, -1}, std::pair{4, kOtherUser}}) {
+        pingers.push_back(NewClient(user));
         SendSilentPings(*pingers.back(), count);
     }
 
@@ -134,14 +142,15 @@ TEST_F(PingsTest, AClientHasEightPingsInProgressAndTheServiceThirtyTwo)
 {
     const auto browser = Devices();
     std::vector<std::unique_ptr<CClientProcess>> pingers;
-    for (int i = 0; i < 4; ++i) {
-        pingers.push_back(NewClient());
+    // Two users' clients, each user within its own bound.
+    for (const int user : {-1, -1, kOtherUser, kOtherUser}) {
+        pingers.push_back(NewClient(user));
         SendSilentPings(*pingers.back(), 8);
-        EXPECT_EQ(pingers.back()->Outcome("Ping", "ssu", {kType, "silent", "10"}), "Busy") << i;
+        EXPECT_EQ(pingers.back()->Outcome("Ping", "ssu", {kType, "silent", "10"}), "Busy") << pingers.size();
     }
-    // Thirty-two in progress: a fifth client's first ping is refused too,
+    // Thirty-two in progress: a third user's first ping is refused too,
     // and nothing else is.
-    const auto late = NewClient();
+    const auto late = NewClient(kThirdUser);
     EXPECT_EQ(late->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "Busy");
     EXPECT_EQ(late->Outcome("AddServiceType", "s", {"_other._udp"}), "ok");
 
@@ -150,6 +159,34 @@ TEST_F(PingsTest, AClientHasEightPingsInProgressAndTheServiceThirtyTwo)
         EXPECT_EQ(OutcomesOf(*pinger, 30000), Outcomes("Timeout", 8));
     EXPECT_EQ(late->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok");
     EXPECT_EQ(pingers[0]->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok");
+}
+
+TEST_F(PingsTest, OneUsersConnectionsHoldHalfThePlacesAndOneThatLeavesFreesItsOwn)
+{
+    const auto browser = Devices();
+    std::vector<std::unique_ptr<CClientProcess>> mine;
+    for (int i = 0; i < 4; ++i) {
+        mine.push_back(NewClient());
+        SendSilentPings(*mine.back(), 8);
+    }
+    // The user's first two connections hold its sixteen places.
+    EXPECT_EQ(OutcomesOf(*mine[0], 0), Outcomes("pending", 8));
+    EXPECT_EQ(OutcomesOf(*mine[1], 0), Outcomes("pending", 8));
+    for (int i : {2, 3})
+        EXPECT_EQ(OutcomesOf(*mine[i], 0), Outcomes("Busy", 8)) << i;
+    // Other users' pings are served meanwhile.
+    for (const int user : {kOtherUser, kThirdUser}) {
+        const auto other = NewClient(user);
+        ASSERT_FALSE(other->Name().isEmpty()) << user;
+        EXPECT_EQ(other->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok") << user;
+    }
+
+    // The second connection leaves: its places are the user's again, while
+    // the first one's pings, which would time out before its own, wait on.
+    mine[1]->Kill();
+    EXPECT_TRUE(WaitUntil([&] { return mine[2]->Outcome("Ping", "ssu", {kType, "answering", "5000"}) == "ok"; },
+                          std::chrono::seconds(20)));
+    EXPECT_EQ(OutcomesOf(*mine[0], 0), Outcomes("pending", 8));
 }
 
 struct MeansCase {

@@ -123,6 +123,17 @@ protected:
 
     QString Location(int protocol) const { return QStringLiteral("%1:%2").arg(m_indexB).arg(protocol); }
 
+    // The engine on B's daemon, with A's device resolved on both protocols.
+    void StartWithResolvedDevice()
+    {
+        StartEngine(true);
+        ASSERT_EQ(m_probe->Command({"add", kType}).value(2), "1");
+        Publish(kDevice, 5000);
+        m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
+        for (const int protocol : {0, 1})
+            ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(protocol)}, kFound), 0);
+    }
+
     // The locations of a device, each as its fields after "location".
     QList<QStringList> Locations(const QString& name)
     {
@@ -239,12 +250,7 @@ TEST_F(NetnsEngineTest, TheVethLocationCarriesItsAdapterRecord)
 
 TEST_F(NetnsEngineTest, PingsTheResolvedDeviceAndBoundsTheWait)
 {
-    StartEngine(true);
-    ASSERT_EQ(m_probe->Command({"add", kType}).value(2), "1");
-    Publish(kDevice, 5000);
-    m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
-    for (const int protocol : {0, 1})
-        ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(protocol)}, kFound), 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithResolvedDevice());
     EXPECT_EQ(m_probe->Command({"ping", kType, kDevice, "2000"}).value(2), "1")
         << m_probe->StandardError().toStdString();
 
@@ -269,12 +275,7 @@ TEST_F(NetnsEngineTest, PingsTheResolvedDeviceAndBoundsTheWait)
 TEST_F(NetnsEngineTest, PingsGoThroughARawSocketWhereThePingSocketIsRefused)
 {
     ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::B, "net.ipv4.ping_group_range", "1 0"));
-    StartEngine(true);
-    ASSERT_EQ(m_probe->Command({"add", kType}).value(2), "1");
-    Publish(kDevice, 5000);
-    m_indexB = m_pair->InterfaceIndex(CNetnsPair::B);
-    for (const int protocol : {0, 1})
-        ASSERT_GE(m_probe->WaitForEvent({"location-resolved", kType, kDevice, Location(protocol)}, kFound), 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithResolvedDevice());
     EXPECT_FALSE(m_probe->StandardError().contains("Pings are not available")) << m_probe->StandardError().toStdString();
 
     ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv4.icmp_echo_ignore_all", "1"));
@@ -285,6 +286,55 @@ TEST_F(NetnsEngineTest, PingsGoThroughARawSocketWhereThePingSocketIsRefused)
     ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv4.icmp_echo_ignore_all", "1"));
     EXPECT_EQ(m_probe->Command({"ping", kType, kDevice, "500"}).value(2), "0") << "both ignored";
 }
+
+// A forger on the link answers every echo from the address pinged, with its
+// identifier and sequence, while the peer's own system answers none: only
+// a reply with the echo's own data counts, under either socket kind.
+class NetnsForgedEchoTest : public NetnsEngineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NetnsForgedEchoTest, OnlyARepliedTokenCounts)
+{
+    // "0 0" lets the engine's group open ping sockets; "1 0" leaves it a raw one.
+    ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::B, "net.ipv4.ping_group_range", GetParam()));
+    ASSERT_NO_FATAL_FAILURE(StartWithResolvedDevice());
+    ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv4.icmp_echo_ignore_all", "1"));
+    ASSERT_TRUE(m_pair->Sysctl(CNetnsPair::A, "net.ipv6.icmp.echo_ignore_all", "1"));
+    QProcess& forger = Peer(QStringLiteral(QRN_ECHO_FORGER), {});
+    QString seen;
+    ASSERT_FALSE(WaitForLine(forger, seen, "ready", kReady).isEmpty()) << seen.toStdString();
+
+    struct Case {
+        const char* mode;
+        const char* answered;
+    };
+    QStringList tokens;
+    for (const Case c : {Case{"altered", "0"}, Case{"fixed", "0"}, Case{"echo", "1"}}) {
+        SCOPED_TRACE(c.mode);
+        forger.write(QByteArray("mode ") + c.mode + "\n");
+        ASSERT_FALSE(WaitForLine(forger, seen, QString("ok mode ") + c.mode, kReady).isEmpty());
+        const qsizetype before = seen.size();
+        EXPECT_EQ(m_probe->Command({"ping", kType, kDevice, "1500"}).value(2).toStdString(), c.answered)
+            << m_probe->StandardError().toStdString();
+        // The forger answered the echoes.
+        if (!seen.mid(before).contains("forged "))
+            EXPECT_FALSE(WaitForLine(forger, seen, "forged ", kReady).isEmpty());
+    }
+    // What each echo carried, after its identifier and sequence: data of
+    // its own beyond the fixed text.
+    for (const QString& line : seen.split('\n')) {
+        if (line.startsWith("forged "))
+            tokens << line.section(' ', 4);
+    }
+    ASSERT_GE(tokens.size(), 3);
+    EXPECT_EQ(tokens.removeDuplicates(), 0) << tokens.join(' ').toStdString();
+    for (const QString& token : tokens)
+        EXPECT_TRUE(token.startsWith("517561726e2d50494e4700") && token.size() > 22) << token.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SocketKinds, NetnsForgedEchoTest, ::testing::Values("0 0", "1 0"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "PingSockets" : "RawSockets");
+                         });
 
 TEST_F(NetnsEngineTest, AnAnnouncementReachesThePeerOverIPv6AndGoesWhenRevoked)
 {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace qrntest::qcb {
@@ -42,6 +43,7 @@ protected:
         QCB::Discovery::DiscoverySettings settings;
         settings.tickCount = [this] { return tick.load(); };
         settings.refusedPause = refusedPause;
+        settings.drainedPause = drainedPause;
         gateway->AddService(
             QCB::Discovery::CDiscovery::Create(gateway.get(), 5000, bitrate, number, "QCB", &sink, settings));
     }
@@ -64,6 +66,16 @@ protected:
     {
         usb.With(device, [&](CQcbDevice& side) { side.Logger().QueueCanMessage(0, idWord, data); });
     }
+    // True once the device side has had more than that many receive requests.
+    bool WaitReceivesPast(std::size_t count, std::chrono::milliseconds bound)
+    {
+        const auto receives = [this] {
+            return std::count_if(device->side->frames.begin(), device->side->frames.end(),
+                                 [](const Bytes& frame) { return frame.size() > 4 && (frame[4] & 0x0F) == 9; });
+        };
+        std::unique_lock hold(usb.lock);
+        return device->changed->wait_for(hold, bound, [&] { return std::size_t(receives()) > count; });
+    }
 
     CFakeUsb usb;
     std::shared_ptr<FakeUsbDevice> device;
@@ -71,6 +83,8 @@ protected:
     CRecordingSink sink;
     std::atomic<std::uint32_t> tick{1000};
     std::chrono::milliseconds refusedPause{1000};
+    // Short, so that the cases that wait for cycles take few seconds.
+    std::chrono::milliseconds drainedPause{10};
 };
 
 TEST_F(CanDiscoveryTest, ANewDeviceIsAddedOnceAndAChangedBaseIsAnUpdate)
@@ -88,6 +102,27 @@ TEST_F(CanDiscoveryTest, ANewDeviceIsAddedOnceAndAChangedBaseIsAnUpdate)
                                                       "update 0E:1234 #1 v1 0x350 0x210", "remove gateway 1",
                                                       "remove 0E:1234 #1"}));
     EXPECT_EQ(sink.Open(), 0);
+}
+
+// An interface answers a receive at once with what it holds: a cycle that
+// brought fewer records than it had room for emptied it, and the next waits
+// for the rest to end, or for the end.
+TEST_F(CanDiscoveryTest, AfterACycleThatEmptiedTheInterfaceItRestsAndTheEndCutsTheRestShort)
+{
+    AddDevice(Announcing(0x0E, 1234, 1, 0x340, 0x210));
+    // Seventy more than one cycle takes: the second cycle follows the first at once.
+    for (std::uint16_t serial = 1; serial <= 70; ++serial) {
+        const Bytes data = simlogger::AnnouncementData(Announcing(0x0C, serial, 1, 0x100, 0x110));
+        Queue(simlogger::AnnouncementIdWord(data), data);
+    }
+    drainedPause = std::chrono::hours(1);
+    StartDiscovery();
+    ASSERT_TRUE(sink.WaitFor("add 0C:70 #1 v1 0x100 0x110"));
+    ASSERT_TRUE(sink.WaitFor("add 0E:1234 #1 v1 0x340 0x210"));
+    EXPECT_FALSE(WaitReceivesPast(2, 300ms)) << "a third cycle without a rest";
+    // Within the hour: the end cut it short, and took the devices back.
+    gateway.reset();
+    EXPECT_EQ(sink.Lines().back(), "remove 0E:1234 #1");
 }
 
 TEST_F(CanDiscoveryTest, LayoutsAndMessagesThatAreNoAnnouncement)

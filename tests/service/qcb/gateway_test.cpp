@@ -14,6 +14,7 @@
 namespace {
 
 using namespace qrntest::qcb;
+using namespace std::chrono_literals;
 using qrntest::WaitUntil;
 
 constexpr std::uint8_t kVersion = 15;
@@ -296,13 +297,14 @@ TEST_F(GatewayTest, ALateAnswerAfterAFlushIsDroppedAndTheOtherPartiesGoOn)
     ASSERT_TRUE(a->WaitFrames(2));
     EXPECT_EQ(a->LastStatus(), 0);
     Inject(Join({Response(4, 1, h, 140, 0, {1, 2, 3, 4}, false), Response(kVersion, 1, 9, 200, 0)}));
-    ASSERT_TRUE(WaitUntil([&] { return gateway->Counters().unmatchedResponses == 2; }));
-    EXPECT_FALSE(gateway->IsFailed()) << "a late and a stray answer do not fail the gateway";
-    EXPECT_EQ(a->Frames().size(), 2u);
-
+    // With no answer awaited nobody reads the link: they are read before
+    // the next answer.
     Send(b, ShortRequest(kVersion, 1, std::uint8_t(theirs), 142));
     ASSERT_TRUE(b->WaitFrames(2));
     EXPECT_EQ(b->LastStatus(), 0);
+    EXPECT_EQ(gateway->Counters().unmatchedResponses, 2u);
+    EXPECT_FALSE(gateway->IsFailed()) << "a late and a stray answer do not fail the gateway";
+    EXPECT_EQ(a->Frames().size(), 2u);
 }
 
 TEST_F(GatewayTest, ThePartyPastItsPendingLimitIsDroppedWithoutAReply)
@@ -348,22 +350,39 @@ TEST_F(GatewayTest, AFourByteHeaderIsCopiedAsFourBytes)
     EXPECT_FALSE(gateway->IsFailed());
 }
 
+// Unplugged while idle, an interface fails its gateway at the next request
+// (udev tells the manager sooner, which then lets the gateway go).
 TEST_F(GatewayTest, AnUnpluggedInterfaceFailsTheGatewayAndLaterSendsAreIgnored)
 {
     const auto a = Party(1);
     const int handle = OpenFor(a, 1);
     ASSERT_GE(handle, 0);
     usb.Unplug(device);
-    ASSERT_TRUE(WaitFailed());
     const std::size_t atDevice = FramesAtDevice();
+    Send(a, ShortRequest(kVersion, 1, std::uint8_t(handle), 159));
+    ASSERT_TRUE(WaitFailed());
     Send(a, Join({ShortRequest(kVersion, 1, std::uint8_t(handle), 160), ShortRequest(kVersion, 1, 16, 161)}));
     EXPECT_EQ(FramesAtDevice(), atDevice);
     EXPECT_EQ(a->Frames().size(), 1u) << "not even an error reply";
 }
 
+// Nothing awaited, nothing read: an idle interface wakes no thread.
+TEST_F(GatewayTest, WithNoAnswerAwaitedTheLinkIsLeftUnread)
+{
+    const auto a = Party(1);
+    ASSERT_GE(OpenFor(a, 1), 0);
+    const int reads = usb.Reads();
+    EXPECT_FALSE(usb.WaitReads(reads + 1, 300ms));
+    EXPECT_FALSE(gateway->IsFailed());
+}
+
 TEST_F(GatewayTest, AnInterfaceRepluggedAtItsLocationOpensAgainUnderANewGateway)
 {
+    const auto first = Party(1);
+    const int opened = OpenFor(first, 1);
+    ASSERT_GE(opened, 0);
     usb.Unplug(device);
+    Send(first, ShortRequest(kVersion, 1, std::uint8_t(opened), 160));
     ASSERT_TRUE(WaitFailed());
     gateway.reset();
     EXPECT_EQ(USB::FTDI::Open(0x01010000), nullptr) << "nothing is there while it is out";

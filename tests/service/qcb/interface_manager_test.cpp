@@ -150,7 +150,7 @@ TEST_F(InterfaceManagerTest, AReplugKeepsItsNumberAndAnotherPortGetsTheNext)
     Start();
     ASSERT_TRUE(log.WaitLines(1));
     usb.Unplug(device);
-    // The failed gateway is dropped, then the same port comes back.
+    // Its gateway is dropped, then the same port comes back.
     ASSERT_TRUE(log.WaitLines(2));
     device = usb.Replug(device);
     ASSERT_TRUE(log.WaitLines(3));
@@ -162,6 +162,23 @@ TEST_F(InterfaceManagerTest, AReplugKeepsItsNumberAndAnotherPortGetsTheNext)
     Stop();
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"made 1 qcb", "released 1", "made 1 qcb", "released 1",
                                                      "made 2 qcb", "released 2"}));
+}
+
+// An idle gateway reads nothing that would fail it: udev's word that its
+// interface went, and the list without it, let it go.
+TEST_F(InterfaceManagerTest, AnInterfaceUnpluggedWhileIdleTakesItsGatewayWithIt)
+{
+    auto device = Attach(1, "qcb");
+    Start();
+    ASSERT_TRUE(log.WaitLines(1));
+    // Nothing is asked of it: it has not read the link at all.
+    EXPECT_EQ(usb.Reads(), 0);
+    usb.Unplug(device);
+    ASSERT_TRUE(log.WaitLines(2));
+    device = usb.Replug(device);
+    ASSERT_TRUE(log.WaitLines(3));
+    Stop();
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"made 1 qcb", "released 1", "made 1 qcb", "released 1"}));
 }
 
 TEST_F(InterfaceManagerTest, ListsOnceThenOnlyWhenAnInterfaceComesOrGoes)

@@ -14,14 +14,17 @@ QString Configuration(CPrivateBus::Type type, const QString& socket, const QStri
                       const QString& policyFolder = QString())
 {
     QString text = QStringLiteral("<busconfig>\n<listen>unix:path=%1</listen>\n<auth>EXTERNAL</auth>\n").arg(socket);
-    if (type == CPrivateBus::Type::Session) {
+    if (type != CPrivateBus::Type::System) {
         text += QStringLiteral(
             "<type>session</type>\n"
             "<policy context=\"default\">\n"
             "  <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
             "  <allow eavesdrop=\"true\"/>\n"
             "  <allow own=\"*\"/>\n"
-            "</policy>\n");
+            "%1"
+            "</policy>\n")
+                    .arg(type == CPrivateBus::Type::SharedSession ? QStringLiteral("  <allow user=\"*\"/>\n")
+                                                                   : QString());
     } else {
         // The system bus's own default policy: holes are punched per service.
         text += QStringLiteral(
@@ -51,16 +54,28 @@ QString Configuration(CPrivateBus::Type type, const QString& socket, const QStri
 
 } // namespace
 
+namespace {
+
+// Every user reaches the socket, and the files a child reads (its sanitizers' suppressions).
+void OpenToEveryUser(const QTemporaryDir& folder)
+{
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
+}
+
+} // namespace
+
 CPrivateBus::CPrivateBus(Type type, const QString& policyFile)
 {
+    if (type == Type::SharedSession)
+        OpenToEveryUser(m_folder);
     Start(Configuration(type, m_folder.filePath(QStringLiteral("bus")), policyFile));
 }
 
 CPrivateBus::CPrivateBus(const QString& policyFolder, const QStringList& launcher) : m_launcher(launcher)
 {
-    QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                               QFileDevice::ReadOther | QFileDevice::ExeOther);
+    OpenToEveryUser(m_folder);
     Start(Configuration(Type::System, m_folder.filePath(QStringLiteral("bus")), QString(), policyFolder));
 }
 

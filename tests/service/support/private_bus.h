@@ -14,8 +14,9 @@ namespace qrntest {
 class CPrivateBus {
 public:
     enum class Type {
-        Session, // anyone may own and call anything
-        System,  // the system bus's default policy, plus the given policy file
+        Session,       // anyone may own and call anything
+        SharedSession, // the same, and every user of the machine may connect
+        System,        // the system bus's default policy, plus the given policy file
     };
 
     explicit CPrivateBus(Type type, const QString& policyFile = QString());

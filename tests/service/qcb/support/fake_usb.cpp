@@ -127,6 +127,8 @@ int ftdi_read_data(void* raw, unsigned char* buffer, int length)
     auto* context = static_cast<FakeContext*>(raw);
     std::unique_lock hold(Usb().lock);
     Usb().lastReadTimeout = context->usb_read_timeout;
+    ++Usb().reads;
+    Usb().read.notify_all();
     const auto device = context->device;
     if (!device)
         return kNoDevice;
@@ -259,6 +261,18 @@ void* FakeUsbEntryPoint(const char* name)
 CFakeUsb& CFakeUsb::Current()
 {
     return *g_current;
+}
+
+int CFakeUsb::Reads()
+{
+    std::lock_guard hold(lock);
+    return reads;
+}
+
+bool CFakeUsb::WaitReads(int count, std::chrono::milliseconds within)
+{
+    std::unique_lock hold(lock);
+    return read.wait_for(hold, within, [&] { return reads >= count; });
 }
 
 bool CFakeUsb::WaitListings(int count, std::chrono::milliseconds within)

@@ -135,6 +135,13 @@ public:
     bool WaitListings(int count, std::chrono::milliseconds within);
     // The time-out every context had when it last read.
     int lastReadTimeout = 0;
+    // Bulk reads begun, of every context.
+    int Reads();
+    // True once that many reads have begun, false when the wait ran out first.
+    bool WaitReads(int count, std::chrono::milliseconds within);
+    int reads = 0;
+    // Told of every read, under the lock.
+    std::condition_variable read;
 
     std::mutex lock;
     // Told of every listing, under the lock.

@@ -1,11 +1,17 @@
 // The fake USB library as the shared objects the service program opens
 // (libftdi1.so.2, and libusb-1.0.so.0 as a link to the same file), for the
-// end-to-end test: one interface whose CAN bus holds the simulated logger as
-// device 0E:1234, its area 16 filled with the road's pattern.
+// end-to-end test and the idle benchmark: one interface whose CAN bus holds
+// the simulated logger as device 0E:1234, its area 16 filled with the road's
+// pattern. With QRN_FAKE_USB_FRAME_LOG naming a file, each write of the host
+// adds one byte to it, so that another process can count the frames.
 #include "tests/service/qcb/support/bridge_road.h"
 #include "tests/service/qcb/support/fake_usb.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -82,6 +88,12 @@ QRN_FAKE_EXPORT int ftdi_read_data(void* context, unsigned char* buffer, int len
 }
 QRN_FAKE_EXPORT int ftdi_write_data(void* context, const unsigned char* buffer, int length)
 {
+    static const int log = [] {
+        const char* path = std::getenv("QRN_FAKE_USB_FRAME_LOG");
+        return path ? ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600) : -1;
+    }();
+    if (log >= 0 && ::write(log, "w", 1) != 1)
+        std::abort();
     return Entry<int(void*, const unsigned char*, int)>("ftdi_write_data")(context, buffer, length);
 }
 QRN_FAKE_EXPORT unsigned char libusb_get_bus_number(void* device)
