@@ -19,8 +19,10 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace doctest_support;
@@ -304,25 +306,26 @@ TEST_F(DocumentTest, LookupsSeeEveryWayOfWritingTheImage)
         std::function<void(CDeviceConfigT<Dev_WFT>&, std::int32_t offset)> write;
     };
     const std::vector<Case> cases = {
-        {"through the writable image",
-         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) { WriteImageInt16(d.GetImage(), at, kNew); }},
-        {"through a pointer taken before a lookup, then reported",
+        {"through a handle that ended",
+         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) { WriteImageInt16(d.WriteImage().data(), at, kNew); }},
+        {"through a handle kept across a lookup",
          [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
-             std::uint8_t* image = d.GetImage();
-             d.GetChanDescList()->Contains(kNew);
-             WriteImageInt16(image, at, kNew);
-             d.ReportImageWrite();
-         }},
-        {"by a holder, before and after its lookups",
-         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
-             CDeviceConfig::CImageWriteHold hold(&d);
-             std::uint8_t* image = d.GetImage();
-             d.GetChanDescList()->Contains(kNew);
-             WriteImageInt16(image, at, kNew);
+             CImageWriteHandle image = d.WriteImage();
+             EXPECT_FALSE(d.GetChanDescList()->Contains(kNew));
+             WriteImageInt16(image.data(), at, kNew);
              EXPECT_TRUE(d.GetChanDescList()->Contains(kNew)) << "while held";
-             WriteImageInt16(image, at, 0);
+             WriteImageInt16(image.data(), at, 0);
              EXPECT_FALSE(d.GetChanDescList()->Contains(kNew)) << "while held";
-             WriteImageInt16(image, at, kNew);
+             WriteImageInt16(image.data(), at, kNew);
+         }},
+        {"through a handle moved on after a lookup",
+         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
+             CImageWriteHandle first = d.WriteImage();
+             d.GetChanDescList()->Contains(kNew);
+             CImageWriteHandle second = std::move(first);
+             first.End();
+             d.GetChanDescList()->Contains(kNew);
+             WriteImageInt16(second.data(), at, kNew);
          }},
         {"by the image put in whole",
          [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
@@ -377,28 +380,54 @@ TEST_F(DocumentTest, MathExpressionsAreCopiedInOrderAndCompiledUntilOneFails)
 
 TEST_F(DocumentTest, SectionAccessorsPointIntoTheImage)
 {
-    CDeviceConfigT<Dev_WFT> document;
-    std::uint8_t* image = document.GetImage();
+    using Document = CDeviceConfigT<Dev_WFT>;
+    Document document;
+    CImageWriteHandle image = document.WriteImage();
+    CImageWriteHandle none;
     struct Case {
-        bool (*get)(std::uint8_t*, std::uint8_t*&);
+        bool (*write)(CImageWriteHandle&, std::uint8_t*&);
+        bool (*read)(const std::uint8_t*, const std::uint8_t*&);
         std::int32_t offset;
     };
     const Case cases[] = {
-        {&CDeviceConfigT<Dev_WFT>::GetConfigImage, 0},
-        {&CDeviceConfigT<Dev_WFT>::GetCommsSettings, 20652},
-        {&CDeviceConfigT<Dev_WFT>::GetDisplaySettings, 577424},
-        {&CDeviceConfigT<Dev_WFT>::GetLoggingSettings, 607020},
-        {&CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings, 676608},
-        {&CDeviceConfigT<Dev_WFT>::GetChannelMathsSettings, 683030},
+        {&Document::GetConfigImage, &Document::GetConfigImage, 0},
+        {&Document::GetCommsSettings, &Document::GetCommsSettings, 20652},
+        {&Document::GetDisplaySettings, &Document::GetDisplaySettings, 577424},
+        {&Document::GetLoggingSettings, &Document::GetLoggingSettings, 607020},
+        {&Document::GetLapGainLossSettings, &Document::GetLapGainLossSettings, 676608},
+        {&Document::GetChannelMathsSettings, &Document::GetChannelMathsSettings, 683030},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
         std::uint8_t* section = nullptr;
-        EXPECT_TRUE(c.get(image, section));
-        EXPECT_EQ(section, image + c.offset);
-        EXPECT_FALSE(c.get(nullptr, section));
+        EXPECT_TRUE(c.write(image, section));
+        EXPECT_EQ(section, image.data() + c.offset);
+        EXPECT_FALSE(c.write(none, section));
         EXPECT_EQ(section, nullptr);
+        const std::uint8_t* read = nullptr;
+        EXPECT_TRUE(c.read(document.GetConstImage(), read));
+        EXPECT_EQ(read, document.GetConstImage() + c.offset);
+        EXPECT_FALSE(c.read(nullptr, read));
+        EXPECT_EQ(read, nullptr);
     }
 }
+
+#ifndef NDEBUG
+// A handle must end before its document: checked builds stop at a document
+// destroyed while held, before the handle's end writes into freed memory.
+TEST(DocumentDeathTest, ADocumentDestroyedWhileHeldStopsACheckedBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            QuietChannelFilers();
+            auto document = std::make_unique<CDeviceConfigT<Dev_WFT>>();
+            CImageWriteHandle image = document->WriteImage();
+            document.reset();
+        },
+        "held for writing");
+}
+#endif
 
 namespace {
 

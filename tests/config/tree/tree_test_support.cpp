@@ -17,7 +17,8 @@ TreeDocument::TreeDocument()
 
 void TreeDocument::SetInt16(std::int64_t offset, std::int16_t value)
 {
-    std::uint8_t* image = GetImage();
+    CImageWriteHandle held = WriteImage();
+    std::uint8_t* image = held.data();
     image[offset] = static_cast<std::uint8_t>(value & 0xFF);
     image[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }

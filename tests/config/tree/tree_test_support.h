@@ -35,7 +35,7 @@ public:
 class ShortImageDocument : public pintest::CTestDocument {
 public:
     explicit ShortImageDocument(std::int32_t size) : m_short(static_cast<std::size_t>(size), 0) {}
-    std::uint8_t* GetImage() override { return m_short.empty() ? nullptr : m_short.data(); }
+    std::uint8_t* GetWritableImage() override { return m_short.empty() ? nullptr : m_short.data(); }
     std::int32_t GetImageSize() const override { return static_cast<std::int32_t>(m_short.size()); }
     std::vector<std::uint8_t>& Bytes() { return m_short; }
 
