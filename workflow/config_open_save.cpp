@@ -82,10 +82,12 @@ void CConfigOpenSave::NewConfiguration()
     // The copy is a new configuration: no name and never sent to a logger.
     m_current.SetCurrentFileName(std::string());
     m_current.Modified = true;
-    std::uint8_t* image = m_current.Document->GetImage();
-    ClearImageBytes(image, config_image::kNameOffset, config_image::kNameBytes);
-    ClearImageBytes(image, config_image::kSerialHighOffset, 2);
-    ClearImageBytes(image, config_image::kSerialLowOffset, 2);
+    {
+        CImageWriteHandle image = m_current.Document->WriteImage();
+        ClearImageBytes(image.data(), config_image::kNameOffset, config_image::kNameBytes);
+        ClearImageBytes(image.data(), config_image::kSerialHighOffset, 2);
+        ClearImageBytes(image.data(), config_image::kSerialLowOffset, 2);
+    }
     m_current.Document->UpdateImageCrc();
     m_current.MainForm.RefreshState();
 }

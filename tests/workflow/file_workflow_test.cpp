@@ -162,7 +162,8 @@ TEST_F(FileWorkflow, NewFromATemplateIsUnnamedModifiedAndNeverSent)
     const std::string templateFile = In(Templates, "Sprint.K17");
     {
         KvrDocument document;
-        std::uint8_t* image = document.GetImage();
+        CImageWriteHandle written = document.WriteImage();
+        std::uint8_t* image = written.data();
         image[kMarkerOffset] = 44;
         image[2280] = 0x12;
         image[2283] = 0x34;
@@ -341,8 +342,8 @@ TEST_F(FileWorkflow, SetupWindowsMarkModifiedOnlyWhenTheyChangedTheConfiguration
     };
     const Case cases[] = {
         {"looked only", [](CDeviceConfig&) {}, false},
-        {"changed and changed back", [](CDeviceConfig& d) { ++d.GetImage()[5000]; --d.GetImage()[5000]; }, false},
-        {"changed the image", [](CDeviceConfig& d) { d.GetImage()[5000] ^= 0x5A; }, true},
+        {"changed and changed back", [](CDeviceConfig& d) { ++d.WriteImage().data()[5000]; --d.WriteImage().data()[5000]; }, false},
+        {"changed the image", [](CDeviceConfig& d) { d.WriteImage().data()[5000] ^= 0x5A; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -380,8 +381,8 @@ TEST_F(FileWorkflow, OpeningAConfigurationMakesTheVehicleOfItsLoggerCurrent)
     const std::string fileName = In(Personal, "Fitted.K17");
     {
         KvrDocument document;
-        WriteImageInt16(document.GetImage(), 2280, 0x0001);
-        WriteImageInt16(document.GetImage(), 2282, 0x4321);
+        WriteImageInt16(document.WriteImage().data(), 2280, 0x0001);
+        WriteImageInt16(document.WriteImage().data(), 2282, 0x4321);
         document.GetFiler()->Save(fileName);
     }
     ASSERT_TRUE(Helper->OpenConfigFile(fileName));

@@ -48,7 +48,7 @@ protected:
     {
         KvrDocument inLogger;
         inLogger.CopyFrom(*Helper->GetDeviceConfig());
-        WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+        WriteImageInt16(inLogger.WriteImage().data(), config_image::kInitialConfigOffset, 1);
         inLogger.UpdateImageCrc();
         transfertest::StoreSwapped(connected.logger, 0,
                                    Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
