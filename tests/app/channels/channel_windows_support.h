@@ -338,7 +338,7 @@ public:
         }
         ADD_FAILURE() << "a tree deleted twice or never made";
     }
-    std::span<std::uint8_t> GetConfigImage(CKvrConfigTree&) override { return {}; }
+    CImageWriteHandle GetConfigImage(CKvrConfigTree&) override { return {}; }
 
     std::unique_ptr<IChannelFunctionsFrame> CreateFunctionsFrame(QWidget* parent) override
     {
