@@ -344,7 +344,7 @@ bool TFormKVRConnections::Commit()
     const auto comms = static_cast<std::size_t>(config_image::kCommsOffset);
     if (m_config->GetConstImage() != nullptr && static_cast<std::size_t>(size) >= comms + kCanMessageTemplatesEnd)
         expanders.StoreInImage(
-            std::span<std::uint8_t>(m_config->GetImage() + comms, static_cast<std::size_t>(size) - comms));
+            std::span<std::uint8_t>(m_config->WriteImage().data() + comms, static_cast<std::size_t>(size) - comms));
 
     CDeviceConfigHelper* helper = m_config->GetHelper();
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
