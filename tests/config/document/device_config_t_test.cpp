@@ -141,7 +141,7 @@ TEST_F(DocumentTest, CompareImageGivesTheSizeDifferenceOrTheByteOrder)
     EXPECT_EQ(document.CompareImage(data.data(), kImageBytes), 0);
     data[500000] = 1;
     EXPECT_GT(document.CompareImage(data.data(), kImageBytes), 0);
-    document.GetImage()[500000] = 2;
+    document.WriteImage().data()[500000] = 2;
     EXPECT_LT(document.CompareImage(data.data(), kImageBytes), 0);
 }
 
@@ -149,7 +149,7 @@ TEST_F(DocumentTest, ImageCrcIsAnIndependentCrc32OfBytesFourToTheEnd)
 {
     CDeviceConfigT<Dev_WFT> document;
     const std::vector<std::uint8_t> pattern = PatternImage();
-    std::memcpy(document.GetImage(), pattern.data(), pattern.size());
+    std::memcpy(document.WriteImage().data(), pattern.data(), pattern.size());
     const std::uint32_t expected = ReferenceCrc32(document.GetImage() + 4, kImageBytes - 4);
     EXPECT_EQ(document.ComputeImageCrc(), expected);
     document.SetImageCrc(0x01020304u);
@@ -177,8 +177,8 @@ TEST_F(DocumentTest, StampWithAndWithoutInitialConfiguration)
     for (const bool initial : {false, true}) {
         SetInitialConfig(initial);
         CDeviceConfigT<Dev_WFT> document;
-        std::uint8_t* image = document.GetImage();
-        SetLogged(image, false, 0, 20, 5, false);
+        const std::uint8_t* image = document.GetConstImage();
+        SetLogged(document.WriteImage().data(), false, 0, 20, 5, false);
         document.StampImage(0x00A1B2C3, 0x55667788u, 100, 1234, 9);
         EXPECT_EQ(Word(image, 2276), initial ? 1 : 0);
         EXPECT_EQ(Word(image, 2278), initial ? 0 : 1);
@@ -205,9 +205,9 @@ TEST_F(DocumentTest, StampWithAndWithoutInitialConfiguration)
 TEST_F(DocumentTest, FailedLoggingLayoutStillStampsTheImage)
 {
     CDeviceConfigT<Dev_WFT> document;
-    std::uint8_t* image = document.GetImage();
-    SetLogged(image, false, 0, 20, 99, false); // no such rate
-    SetWord(image, kLogging + 18348, 7);
+    const std::uint8_t* image = document.GetConstImage();
+    SetLogged(document.WriteImage().data(), false, 0, 20, 99, false); // no such rate
+    SetWord(document.WriteImage().data(), kLogging + 18348, 7);
     document.StampImage(5, 0, 0, 0, 0);
     EXPECT_EQ(Dword(image, kLogging + 18344), 0u);
     EXPECT_EQ(Word(image, kLogging + 18348), 0);
@@ -218,7 +218,7 @@ TEST_F(DocumentTest, FailedLoggingLayoutStillStampsTheImage)
 TEST_F(DocumentTest, CloneCopyFromAndIsEqualCoverImageZeroSensorsAndDevices)
 {
     CDeviceConfigT<Dev_WFT> document;
-    document.GetImage()[300000] = 42;
+    document.WriteImage().data()[300000] = 42;
     document.GetZeroSensors()->GetGroups().push_back(CZeroSensorPersistenceMgr::CreateDefault());
     document.GetRootDevice()->SetSerialNumber(1234);
 
@@ -232,7 +232,7 @@ TEST_F(DocumentTest, CloneCopyFromAndIsEqualCoverImageZeroSensorsAndDevices)
     EXPECT_EQ(copy->GetFiler()->GetDocument(), copy);
 
     // Each part on its own makes the documents differ.
-    copy->GetImage()[kImageBytes - 1] ^= 1;
+    copy->WriteImage().data()[kImageBytes - 1] ^= 1;
     EXPECT_FALSE(copy->IsEqual(document));
     copy->CopyFrom(document);
     EXPECT_TRUE(copy->IsEqual(document));
@@ -253,7 +253,7 @@ TEST_F(DocumentTest, DocumentsOfAnotherKindAreNeverEqualAndCopyOnlyTheBase)
 {
     CDeviceConfigT<Dev_WFT> kvr;
     CDeviceConfigT<Dev_HQV3> hqv3;
-    hqv3.GetImage()[300000] = 42;
+    hqv3.WriteImage().data()[300000] = 42;
     EXPECT_FALSE(kvr.IsEqual(hqv3));
     EXPECT_FALSE(hqv3.IsEqual(kvr));
     kvr.CopyFrom(hqv3);
@@ -452,7 +452,7 @@ TEST_F(DocumentTest, CanDatabaseGoesThroughTheDisplayWriter)
     // Without display-module channels there is nothing to write.
     EXPECT_TRUE(document.ExportDbcFile(name));
     // With channels and no writer installed, the program's wiring is at fault.
-    SetWord(document.GetImage(), 806552, 1);
+    SetWord(document.WriteImage().data(), 806552, 1);
     EXPECT_THROW(document.ExportDbcFile(name), EMissingWiring);
 
     CRecordingDbcExporter writer;

@@ -106,7 +106,7 @@ void ExpectSettingsGetters(const std::vector<std::pair<SettingsGetter, std::int6
 {
     std::vector<std::uint8_t> image(image_sections::kImageSize, 0);
     for (const auto& [getter, offset] : getters) {
-        std::uint8_t* block = nullptr;
+        const std::uint8_t* block = nullptr;
         EXPECT_TRUE(getter(image.data(), block)) << offset;
         EXPECT_EQ(block, image.data() + offset) << offset;
         EXPECT_FALSE(getter(nullptr, block)) << offset;
