@@ -98,21 +98,6 @@ public:
     // The document must outlive it.
     CImageWriteHandle WriteImage();
 
-    // Until every writer takes WriteImage.
-    std::uint8_t* GetImage()
-    {
-        ReportImageWrite();
-        return GetWritableImage();
-    }
-    void ReportImageWrite() { ++m_imageWrites.count; }
-    class CImageWriteHold {
-    public:
-        explicit CImageWriteHold(CDeviceConfig* document) : m_image(document ? document->WriteImage() : CImageWriteHandle()) {}
-
-    private:
-        CImageWriteHandle m_image;
-    };
-
     // Identifier-change stacks: a dialog opens a level when it opens, records
     // the channel identifiers it assigns or frees, and commits the level on
     // OK or discards it otherwise.
@@ -139,6 +124,8 @@ protected:
 
     // The bytes WriteImage hands out.
     virtual std::uint8_t* GetWritableImage() = 0;
+    // For the document's own writes, made without a handle.
+    void ReportImageWrite() { ++m_imageWrites.count; }
 
     void SetChanDescList(std::unique_ptr<CCfgChanDescList> list);
     bool HasChanDescList() const { return m_chanDescList != nullptr; }

@@ -47,7 +47,6 @@ public:
     std::unique_ptr<CDeviceConfig> CreateNew() const override;
     void CopyFrom(const CDeviceConfig& other) override;
     bool IsEqual(const CDeviceConfig& other) const override;
-    using CDeviceConfig::GetImage;
     const std::uint8_t* GetImage() const override { return m_image.data(); }
     std::int32_t GetImageSize() const override { return kImageSize; }
     std::int16_t GetImageVersion() const override;
@@ -105,10 +104,6 @@ public:
         return Section(image.data(), offset, section);                                                     \
     }                                                                                                      \
     static bool name(const std::uint8_t* image, const std::uint8_t*& section)                             \
-    {                                                                                                      \
-        return Section(image, offset, section);                                                            \
-    }                                                                                                      \
-    static bool name(std::uint8_t* image, std::uint8_t*& section)                                         \
     {                                                                                                      \
         return Section(image, offset, section);                                                            \
     }

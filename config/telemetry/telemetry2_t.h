@@ -45,8 +45,6 @@ public:
     const std::uint8_t* GetW5Area() const;
     // The W5 area in the bytes of a handle on the document's image.
     static std::uint8_t* GetW5Area(CImageWriteHandle& image);
-    // Until every writer takes a handle.
-    std::uint8_t* GetW5Area();
 
 private:
     CDeviceConfigT<Dev>* m_config; // not owned

@@ -36,12 +36,6 @@ const std::uint8_t* CTelemetry2T<Dev>::GetW5Area() const
 }
 
 template <class Dev>
-std::uint8_t* CTelemetry2T<Dev>::GetW5Area()
-{
-    return m_config->GetImage() + w5_layout::kAreaOffset;
-}
-
-template <class Dev>
 std::uint8_t* CTelemetry2T<Dev>::GetW5Area(CImageWriteHandle& image)
 {
     return image.data() != nullptr ? image.data() + w5_layout::kAreaOffset : nullptr;

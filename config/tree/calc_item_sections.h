@@ -81,10 +81,6 @@ inline bool AreaOf(Byte* image, std::int64_t offset, Byte*& block)
     inline bool name(const std::uint8_t* image, const std::uint8_t*& block)                               \
     {                                                                                                      \
         return calc_sections_detail::AreaOf(image, offset, block);                                         \
-    }                                                                                                      \
-    inline bool name(std::uint8_t* image, std::uint8_t*& block)                                           \
-    {                                                                                                      \
-        return calc_sections_detail::AreaOf(image, offset, block);                                         \
     }
 KVR_IMAGE_AREA_GETTER(GetAuxTablesSettings, calc_sections::kAuxTablesOffset)
 KVR_IMAGE_AREA_GETTER(GetTimerSettings, calc_sections::kTimersOffset)
