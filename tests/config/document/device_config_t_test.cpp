@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -411,6 +412,19 @@ TEST_F(DocumentTest, SectionAccessorsPointIntoTheImage)
         EXPECT_EQ(read, nullptr);
     }
 }
+
+// Outside the document classes the image's bytes are reached only through
+// a write handle: neither accessor hands them out.
+template <class Document>
+concept HandsOutWritableImage = requires(Document& d) {
+    { d.GetImage() } -> std::same_as<std::uint8_t*>;
+} || requires(Document& d) { d.GetWritableImage(); };
+struct OpenImage {
+    std::uint8_t* GetImage();
+};
+static_assert(HandsOutWritableImage<OpenImage>);
+static_assert(!HandsOutWritableImage<CDeviceConfig>);
+static_assert(!HandsOutWritableImage<CDeviceConfigT<Dev_WFT>>);
 
 #ifndef NDEBUG
 // A handle must end before its document: checked builds stop at a document
