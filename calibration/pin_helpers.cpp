@@ -46,9 +46,9 @@ std::int16_t BeaconMethod(const IInputPin& pin)
     CDeviceConfig* config = device ? device->GetConfig() : nullptr;
     constexpr auto kImageNeeded =
         static_cast<std::int32_t>(calc_sections::kLapTimeNumberOffset + kBeaconModeOffset + sizeof(std::int16_t));
-    std::uint8_t* block = nullptr;
+    const std::uint8_t* block = nullptr;
     if (!config || !config->GetConstImage() || config->GetImageSize() < kImageNeeded
-        || !GetLapTimeNumberSettings(config->GetImage(), block) || !block)
+        || !GetLapTimeNumberSettings(config->GetConstImage(), block) || !block)
         return method::kLogic;
     std::int16_t mode = 0;
     std::memcpy(&mode, block + kBeaconModeOffset, sizeof mode);

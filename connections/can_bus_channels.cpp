@@ -48,13 +48,14 @@ constexpr std::int16_t kPickerCategory = 256;
 
 // The window's block is the comms settings, which begin at their own offset
 // in the image; the entry offsets count from there.
-std::span<std::uint8_t> CommsSettings(CDeviceConfig* config)
+// The bytes of the image are the document's to read, a handle's to write.
+template <class Byte>
+std::span<Byte> CommsSettings(const CDeviceConfig* config, Byte* image)
 {
-    if (config == nullptr || config->GetConstImage() == nullptr || config->GetImageSize() <= config_image::kCommsOffset)
+    if (config == nullptr || image == nullptr || config->GetImageSize() <= config_image::kCommsOffset)
         return {};
     const auto room = static_cast<std::size_t>(config->GetImageSize() - config_image::kCommsOffset);
-    return {config->GetImage() + config_image::kCommsOffset,
-        std::min(TTCanBusDiagnosticChannels::kBlockSize, room)};
+    return {image + config_image::kCommsOffset, std::min(TTCanBusDiagnosticChannels::kBlockSize, room)};
 }
 
 } // namespace
@@ -144,7 +145,8 @@ TTCanBusDiagnosticChannels::TTCanBusDiagnosticChannels(CDeviceConfig* config, QW
     layout->addLayout(buttons);
 
     // FormCreate.
-    if (const std::span<std::uint8_t> comms = CommsSettings(m_config); !comms.empty())
+    if (const std::span<const std::uint8_t> comms = CommsSettings(m_config, m_config ? m_config->GetConstImage() : nullptr);
+        !comms.empty())
         std::memcpy(m_block.data(), comms.data(), comms.size());
     GbxChannels->setEnabled(false);
     for (const Row& each : m_rows)
@@ -280,7 +282,8 @@ void TTCanBusDiagnosticChannels::ButtonOkClick()
 {
     if (m_config != nullptr) {
         m_config->CommitIdentChanges();
-        if (const std::span<std::uint8_t> comms = CommsSettings(m_config); !comms.empty())
+        CImageWriteHandle image = m_config->WriteImage();
+        if (const std::span<std::uint8_t> comms = CommsSettings(m_config, image.data()); !comms.empty())
             std::memcpy(comms.data(), m_block.data(), comms.size());
     }
     accept();

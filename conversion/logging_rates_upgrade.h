@@ -48,7 +48,8 @@ void AdjustLoggingRates(CDeviceConfigT<Dev>& config)
     std::unique_ptr<CConfigTreeBase> owner;
     CDeviceConfigTree<Dev>* tree = helper_ops::CreateDeviceTree(config, owner);
     CDeviceConfigHelperT<Dev>* helper = config.GetHelperT();
-    const std::span<std::uint8_t> block = LoggingBlock(config.GetImage(), config.GetImageSize());
+    CImageWriteHandle image = config.WriteImage();
+    const std::span<std::uint8_t> block = LoggingBlock(image.data(), config.GetImageSize());
     if (tree == nullptr || helper == nullptr || block.empty())
         return;
     const std::int32_t count = NormalEntryCount(block);
@@ -90,6 +91,7 @@ void UpgradeImportedLoggingRates(CDeviceConfig& config)
     IQuarnDevice* root = document->GetRootDevice();
     if (root == nullptr)
         return;
-    CLoggingRatesUpgrader upgrader(document->GetImage(), document->GetImageSize());
+    CImageWriteHandle image = document->WriteImage();
+    CLoggingRatesUpgrader upgrader(image.data(), document->GetImageSize());
     root->Accept(upgrader);
 }

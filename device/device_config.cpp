@@ -4,6 +4,9 @@
 #include "channels/dictionary/channel_list_filer.h"
 #include "channels/dictionary/channel_list_filers.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 CDeviceConfig::CDeviceConfig(std::int32_t familyIndex, COwnedPart<CDeviceConfigHelper> helper,
@@ -27,6 +30,13 @@ CDeviceConfig::CDeviceConfig(const CDeviceConfig& other)
 
 CDeviceConfig::~CDeviceConfig()
 {
+#ifndef NDEBUG
+    // A write handle that outlives its document ends on freed memory.
+    if (m_imageWrites.holders != 0) {
+        std::fprintf(stderr, "configuration document: destroyed while its image is held for writing\n");
+        std::abort();
+    }
+#endif
     m_chanDescList.reset();
     m_helper.Reset();
     m_filer.Reset();
@@ -117,18 +127,11 @@ void CDeviceConfig::SetChanDescList(std::unique_ptr<CCfgChanDescList> list)
         m_chanDescList->WatchWrites(&m_imageWrites);
 }
 
-CDeviceConfig::CImageWriteHold::CImageWriteHold(CDeviceConfig* document) : m_document(document)
+CImageWriteHandle CDeviceConfig::WriteImage()
 {
-    if (m_document)
-        ++m_document->m_imageWrites.holders;
-}
-
-CDeviceConfig::CImageWriteHold::~CImageWriteHold()
-{
-    if (!m_document)
-        return;
-    --m_document->m_imageWrites.holders;
-    m_document->ReportImageWrite();
+    std::uint8_t* image = GetWritableImage();
+    const std::size_t size = image ? static_cast<std::size_t>(std::max(GetImageSize(), 0)) : 0;
+    return CImageWriteHandle(&m_imageWrites, std::span<std::uint8_t>(image, size));
 }
 
 void CDeviceConfig::BeginIdentChanges()

@@ -2,6 +2,7 @@
 
 #include "channels/references/cfg_chan_desc_list.h"
 #include "channels/references/ident_set.h"
+#include "channels/references/image_write_handle.h"
 #include "device/owned_part.h"
 #include "foundation/device_family.h"
 
@@ -39,9 +40,7 @@ public:
     // one owns none and the other does.
     virtual void CopyFrom(const CDeviceConfig& other);
     virtual bool IsEqual(const CDeviceConfig& other) const = 0;
-    // The image to write: the reference list then compares the image before
-    // it trusts its index again. Readers take GetConstImage.
-    virtual std::uint8_t* GetImage() = 0;
+    // The image to read. Writers take WriteImage.
     virtual const std::uint8_t* GetImage() const = 0;
     const std::uint8_t* GetConstImage() const { return GetImage(); }
     virtual std::int32_t GetImageSize() const = 0;
@@ -94,22 +93,10 @@ public:
     // Drops the cached list; the next GetChanDescList builds it again.
     void ClearChanDescList();
 
-    // For a write through an image pointer taken before the last lookup;
-    // the writable GetImage and the document's own writes call it too.
-    void ReportImageWrite() { ++m_imageWrites.count; }
-    // Kept by whoever holds the image writable past the call that took it
-    // (a window editing it in place): while one is open, every lookup
-    // compares the image, and its end counts as a write.
-    class CImageWriteHold {
-    public:
-        explicit CImageWriteHold(CDeviceConfig* document);
-        ~CImageWriteHold();
-        CImageWriteHold(const CImageWriteHold&) = delete;
-        CImageWriteHold& operator=(const CImageWriteHold&) = delete;
-
-    private:
-        CDeviceConfig* m_document;
-    };
+    // The image to write, held for writing while the handle lives: keep it
+    // over every write through its bytes, lookups between them included.
+    // The document must outlive it.
+    CImageWriteHandle WriteImage();
 
     // Identifier-change stacks: a dialog opens a level when it opens, records
     // the channel identifiers it assigns or frees, and commits the level on
@@ -134,6 +121,11 @@ protected:
     // Clones of the other's helper and filer; shares the other's channel list
     // filer without owning it, so the copy must not outlive the other.
     CDeviceConfig(const CDeviceConfig& other);
+
+    // The bytes WriteImage hands out.
+    virtual std::uint8_t* GetWritableImage() = 0;
+    // For the document's own writes, made without a handle.
+    void ReportImageWrite() { ++m_imageWrites.count; }
 
     void SetChanDescList(std::unique_ptr<CCfgChanDescList> list);
     bool HasChanDescList() const { return m_chanDescList != nullptr; }

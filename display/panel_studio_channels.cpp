@@ -111,8 +111,8 @@ CPanelStudioChannels::CPanelStudioChannels(CDeviceConfig& config) : m_config(con
     config.CreateConfigTree(m_tree, 0);
     // Only an image that reaches to the table's end holds one.
     const std::int64_t end = std::int64_t{image_sections::kPanelStudio} + rss_config::kTableBytes;
-    std::uint8_t* table = nullptr;
-    if (config.GetImageSize() >= end && GetPanelStudioChannelSettings(config.GetImage(), table))
+    const std::uint8_t* table = nullptr;
+    if (config.GetImageSize() >= end && GetPanelStudioChannelSettings(config.GetConstImage(), table))
         m_rssConfig = table;
     m_valid = ReadRssConfig();
 }
@@ -218,6 +218,9 @@ void CPanelStudioChannels::WriteRssConfig()
     using namespace rss_config;
     if (m_rssConfig == nullptr)
         return;
+    CImageWriteHandle image = m_config.WriteImage();
+    std::uint8_t* table = nullptr;
+    GetPanelStudioChannelSettings(image, table);
     std::vector<const CChannel*> sorted;
     for (const auto& channel : m_channels)
         sorted.push_back(channel.get());
@@ -229,7 +232,7 @@ void CPanelStudioChannels::WriteRssConfig()
 
     std::array<std::uint8_t, kTableBytes> buffer {};
     if (sorted.empty()) {
-        std::copy(buffer.begin(), buffer.end(), m_rssConfig);
+        std::copy(buffer.begin(), buffer.end(), table);
         return;
     }
 
@@ -268,7 +271,7 @@ void CPanelStudioChannels::WriteRssConfig()
     writer.Message(0, m_canBus, base,
                    {{kKindCrc, 0, 0, static_cast<std::uint16_t>(m_crc >> 16), static_cast<std::uint16_t>(m_crc & 0xFFFF)}});
 
-    std::copy(buffer.begin(), buffer.end(), m_rssConfig);
+    std::copy(buffer.begin(), buffer.end(), table);
 }
 
 bool CPanelStudioChannels::CheckDuplicateChannels() const
@@ -290,9 +293,11 @@ bool CPanelStudioChannels::CheckDuplicateChannels() const
 bool CPanelStudioChannels::CheckReservedRange() const
 {
     using namespace helper_layout;
-    std::uint8_t* image = m_config.GetImage();
-    if (m_channels.empty() || image == nullptr)
+    if (m_channels.empty() || m_config.GetConstImage() == nullptr)
         return false;
+    // The template view is a writable one; nothing is written through it.
+    const CImageWriteHandle held = m_config.WriteImage();
+    std::uint8_t* image = held.data();
     const CTreeImageView templates(image + function_sections::kCanTemplatesOffset,
                                    std::min<std::int64_t>(function_sections::kCanTemplateCount * kCanTemplateBytes,
                                                           m_config.GetImageSize() - function_sections::kCanTemplatesOffset));

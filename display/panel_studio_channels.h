@@ -85,7 +85,7 @@ private:
     bool IsChannel32Bit(std::int16_t channelId) const;
 
     CDeviceConfig& m_config;
-    std::uint8_t* m_rssConfig = nullptr;
+    const std::uint8_t* m_rssConfig = nullptr;
     std::unique_ptr<CConfigTreeBase> m_tree;
     std::vector<std::unique_ptr<CChannel>> m_channels;
     bool m_valid = false;

@@ -54,8 +54,11 @@ void DiagnosticEvents(const std::uint8_t* data, std::size_t size)
         Part(data, size, diag_log_view::kTableBytes + 4, static_cast<std::size_t>(function_sections::kDiagnosticLogsBytes));
     CDeviceConfigT<Dev_WFT>& document = Document();
     std::uint8_t* block = nullptr;
-    GetDiagnosticLogSettings(document.GetImage(), block);
-    std::memcpy(block, section.data(), section.size());
+    {
+        CImageWriteHandle image = document.WriteImage();
+        GetDiagnosticLogSettings(image, block);
+        std::memcpy(block, section.data(), section.size());
+    }
 
     diag_log_view::CDiagLogEvents events;
     events.SetConfig(&document);
@@ -132,8 +135,11 @@ void Telltales(const std::uint8_t* data, std::size_t size)
     std::memcpy(values, bytes.data(), sizeof values);
     CDeviceConfigT<Dev_WFT>& document = Document();
     std::uint8_t* block = nullptr;
-    GetMinMaxSettings(document.GetImage(), block);
-    std::memcpy(block, section.data(), section.size());
+    {
+        CImageWriteHandle image = document.WriteImage();
+        GetMinMaxSettings(image, block);
+        std::memcpy(block, section.data(), section.size());
+    }
 
     const int count = telltale_view::ItemCount(block);
     KVR_FUZZ_REQUIRE(count >= 0 && count <= telltale_view::kItems);

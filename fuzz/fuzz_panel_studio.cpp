@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     kvrfuzz::QuietChannelFilers();
     static const auto document = std::make_unique<CDeviceConfigT<Dev_WFT>>();
-    std::uint8_t* table = document->GetImage() + image_sections::kPanelStudio;
+    CImageWriteHandle written = document->WriteImage();
+    std::uint8_t* table = written.data() + image_sections::kPanelStudio;
     const auto bytes = static_cast<std::size_t>(rss_config::kTableBytes);
     std::memset(table, 0, bytes);
     std::memcpy(table, data, std::min(size, bytes));

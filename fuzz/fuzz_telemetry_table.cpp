@@ -38,7 +38,7 @@ public:
                                   || inArea(desc.GetSuppressOffset())));
         }
         std::unique_ptr<CCfgChanDescList> reached = all.CreateEmpty();
-        reached->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        reached->SetImage(GetWritableImage(), static_cast<std::size_t>(GetImageSize()));
         SetChanDescList(std::move(reached));
     }
 };
@@ -52,9 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // written, and it is filled afresh each time.
     static TelemetryDocument document;
     CTelemetry2T<Dev_WFT>& telemetry = *document.GetTelemetry();
-    std::uint8_t* area = telemetry.GetW5Area();
-    std::memset(area, 0, w5_layout::kAreaSize);
-    std::memcpy(area, data, std::min(size, w5_layout::kAreaSize));
+    {
+        CImageWriteHandle image = document.WriteImage();
+        std::uint8_t* area = CTelemetry2T<Dev_WFT>::GetW5Area(image);
+        std::memset(area, 0, w5_layout::kAreaSize);
+        std::memcpy(area, data, std::min(size, w5_layout::kAreaSize));
+    }
 
     if (!telemetry.LoadFromImage())
         return 0;

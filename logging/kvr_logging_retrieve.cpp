@@ -416,7 +416,8 @@ bool CKvrLoggingRetrieve::ReadDeviceConfiguration(std::uint32_t serial, CDeviceC
         return false;
     }
     // The device keeps the frame size high half first.
-    std::uint8_t* frameSize = config.GetImage() + kFrameSizeOffset;
+    CImageWriteHandle written = config.WriteImage();
+    std::uint8_t* frameSize = written.data() + kFrameSizeOffset;
     std::uint32_t words = 0;
     std::memcpy(&words, frameSize, 4);
     words = SwapHalves(words);

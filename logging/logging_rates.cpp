@@ -26,7 +26,13 @@ bool FilterAllowed(std::int16_t id, const ChannelList* dictionary)
 
 } // namespace
 
-bool GetLoggingSettings(std::uint8_t* image, std::uint8_t** logging)
+bool GetLoggingSettings(CImageWriteHandle& image, std::uint8_t** logging)
+{
+    *logging = image.data() + logging_block::kImageOffset;
+    return true;
+}
+
+bool GetLoggingSettings(const std::uint8_t* image, const std::uint8_t** logging)
 {
     *logging = image + logging_block::kImageOffset;
     return true;

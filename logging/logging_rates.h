@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/references/image_write_handle.h"
 #include "config/document/config_tables.h"
 
 #include <array>
@@ -65,8 +66,10 @@ inline constexpr std::int32_t kEntryWide = 10;
 inline constexpr std::int32_t kEntryFiltered = 12;
 } // namespace logging_block
 
-// The logging block of a configuration image; always true.
-bool GetLoggingSettings(std::uint8_t* image, std::uint8_t** logging);
+// The logging block of a configuration image, in the bytes of a handle on
+// it to write or in the image itself to read; always true.
+bool GetLoggingSettings(CImageWriteHandle& image, std::uint8_t** logging);
+bool GetLoggingSettings(const std::uint8_t* image, const std::uint8_t** logging);
 
 // A rate code as it counts when a list is written or its data rate worked
 // out: above 15 counts as 15, below 0 as 0.

@@ -149,8 +149,8 @@ std::string CDiagLogEvents::GetEntryConditionText(int index) const
 
 std::optional<DIAG_LOG_CONDITION> CDiagLogEvents::FindCondition(const DIAG_LOG_RECORD& record) const
 {
-    std::uint8_t* block = nullptr;
-    if (!m_config || !GetDiagnosticLogSettings(m_config->GetImage(), block))
+    const std::uint8_t* block = nullptr;
+    if (!m_config || !GetDiagnosticLogSettings(m_config->GetConstImage(), block))
         return std::nullopt;
     DIAG_LOG_SECTION section;
     std::memcpy(&section, block, sizeof section);

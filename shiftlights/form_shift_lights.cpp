@@ -324,8 +324,8 @@ TFormShiftLights::TFormShiftLights(CDeviceConfig* config, QWidget* owner)
     layout->addLayout(buttons);
 
     // Opening: the working copy, all zero when the image has no such section.
-    std::uint8_t* section = nullptr;
-    if (m_config != nullptr && GetShiftLightSettings(m_config->GetImage(), section) && section != nullptr)
+    const std::uint8_t* section = nullptr;
+    if (m_config != nullptr && GetShiftLightSettings(m_config->GetConstImage(), section) && section != nullptr)
         m_record = ReadShiftLights(section);
     if (m_config != nullptr)
         m_config->BeginIdentChanges();
@@ -859,8 +859,9 @@ void TFormShiftLights::ButtonOkClick()
         return;
     }
 
+    CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
     std::uint8_t* section = nullptr;
-    if (m_config == nullptr || !GetShiftLightSettings(m_config->GetImage(), section) || section == nullptr) {
+    if (m_config == nullptr || !GetShiftLightSettings(image, section) || section == nullptr) {
         CloseAccepted();
         return;
     }

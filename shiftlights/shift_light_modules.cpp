@@ -235,8 +235,8 @@ TFormShiftLightModules::TFormShiftLightModules(QWidget* owner, CDeviceConfig* co
     TimerRefresh->setInterval(20);
 
     // Opening: the record in working form; modules 3 and 4 are carried as they are.
-    std::uint8_t* section = nullptr;
-    GetShiftLightModuleSettings(m_config->GetImage(), section);
+    const std::uint8_t* section = nullptr;
+    GetShiftLightModuleSettings(m_config->GetConstImage(), section);
     m_record = ReadShiftLightModules(section);
     SwapColourHalves(m_record);
     m_config->BeginIdentChanges();
@@ -777,8 +777,9 @@ void TFormShiftLightModules::ButtonOKClick()
     for (int k = 0; k < 2; ++k)
         ModuleMasksToImage(image.Modules[k]);
     SwapColourHalves(image);
+    CImageWriteHandle written = m_config->WriteImage();
     std::uint8_t* section = nullptr;
-    GetShiftLightModuleSettings(m_config->GetImage(), section);
+    GetShiftLightModuleSettings(written, section);
     WriteShiftLightModules(image, section);
     accept();
 }

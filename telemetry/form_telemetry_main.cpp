@@ -77,7 +77,7 @@ TFormTelemetryMain::TFormTelemetryMain(QWidget* owner, CMainFormDeviceConfigHelp
     layout->addLayout(buttons);
 
     m_opened = TakeSnapshot();
-    std::uint8_t* record = m_document->GetImage() + layout::kFirstGenOffset;
+    const std::uint8_t* record = m_document->GetConstImage() + layout::kFirstGenOffset;
     m_server = w5io::ReadUInt16(record + layout::kFirstGenMarkerOffset) != 0 ? kFirstGeneration : kW5;
     FrameTelemetry->Initialise(record, *m_telemetry, this);
     FrameT2->Init(this, *m_telemetry, m_helper);
@@ -108,7 +108,7 @@ TFormTelemetryMain::Snapshot TFormTelemetryMain::TakeSnapshot() const
 
 void TFormTelemetryMain::PutBack(const Snapshot& snapshot)
 {
-    std::memcpy(m_document->GetImage(), snapshot.Image.data(), snapshot.Image.size());
+    std::memcpy(m_document->WriteImage().data(), snapshot.Image.data(), snapshot.Image.size());
     m_telemetry->CopySecurityFrom(*snapshot.Security);
     m_telemetry->ClearChannelInfo();
     for (const CTelemetry2::CBlobChannelInfo& info : snapshot.Infos)

@@ -270,7 +270,7 @@ QWidget* TFrameTelemetry::BuildParameters()
     return page;
 }
 
-void TFrameTelemetry::Initialise(std::uint8_t* record, CTelemetry2& telemetry, ITelemetrySetupHost* host)
+void TFrameTelemetry::Initialise(const std::uint8_t* record, CTelemetry2& telemetry, ITelemetrySetupHost* host)
 {
     m_record = record;
     m_document = telemetry.GetDeviceConfig();
@@ -629,12 +629,14 @@ bool TFrameTelemetry::Commit()
         w5io::WriteUInt16(work + kChangeCountOffset,
                           static_cast<std::uint16_t>(w5io::ReadUInt16(work + kChangeCountOffset) + 1));
     w5io::WriteInt16(work + layout::kFirstGenMarkerOffset, 1);
-    std::memcpy(m_record, work, layout::kFirstGenSize);
+    if (m_document == nullptr)
+        return true;
+    // The same place in the document's image, written through a handle.
+    CImageWriteHandle image = m_document->WriteImage();
+    std::uint8_t* record = image.data() + (m_record - m_document->GetConstImage());
+    std::memcpy(record, work, layout::kFirstGenSize);
     // The W5 area follows the record in the image.
-    std::memset(m_record + (layout::kAreaOffset - layout::kFirstGenOffset), 0, layout::kAreaSize);
-    // The record was taken from the image when the window opened.
-    if (m_document)
-        m_document->ReportImageWrite();
+    std::memset(record + (layout::kAreaOffset - layout::kFirstGenOffset), 0, layout::kAreaSize);
     return true;
 }
 

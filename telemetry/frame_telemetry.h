@@ -44,7 +44,7 @@ public:
     // The record lies in the image of the telemetry setup's document; none of
     // them is owned. The host may be null (the frame's own window then
     // captions the messages).
-    void Initialise(std::uint8_t* record, CTelemetry2& telemetry, ITelemetrySetupHost* host);
+    void Initialise(const std::uint8_t* record, CTelemetry2& telemetry, ITelemetrySetupHost* host);
     void LoadFromRecord();
     // Validates every field; false, with the record untouched, on the first failure.
     bool Commit();
@@ -133,7 +133,7 @@ private:
 
     ChannelListPage m_realTime;
     ChannelListPage m_endOfLap;
-    std::uint8_t* m_record = nullptr;
+    const std::uint8_t* m_record = nullptr;
     CDeviceConfig* m_document = nullptr;
     ITelemetrySetupHost* m_host = nullptr;
     std::vector<std::uint8_t> m_work;

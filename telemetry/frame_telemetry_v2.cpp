@@ -822,16 +822,18 @@ bool TFrameTelemetryV2::ConfirmDistanceChannel()
 bool TFrameTelemetryV2::SaveToConfig()
 {
     m_telemetry->SaveToImage();
+    CImageWriteHandle image = m_telemetry->GetDocument()->WriteImage();
+    std::uint8_t* const block = CTelemetry2T<Dev_WFT>::GetW5Area(image);
     const DisplayUnits delays = DelayUnits();
-    w5io::WriteInt16(m_block + layout::kInitDelayOffset, delays.TextToRaw16(UnicodeToAnsi(EditInitialiserDelay->text())));
-    w5io::WriteInt16(m_block + layout::kTransmitDelayOffset, delays.TextToRaw16(UnicodeToAnsi(EditTransmitDelay->text())));
-    std::memset(m_block + layout::kInitTextOffset, 0, layout::kInitTextSize);
+    w5io::WriteInt16(block + layout::kInitDelayOffset, delays.TextToRaw16(UnicodeToAnsi(EditInitialiserDelay->text())));
+    w5io::WriteInt16(block + layout::kTransmitDelayOffset, delays.TextToRaw16(UnicodeToAnsi(EditTransmitDelay->text())));
+    std::memset(block + layout::kInitTextOffset, 0, layout::kInitTextSize);
     const std::string text = UnicodeToAnsi(MemoInitialiser->toPlainText()).substr(0, kInitTextChars);
-    std::memcpy(m_block + layout::kInitTextOffset, text.data(), text.size());
-    std::memset(m_block + layout::kKeyOffset, 0, kReservedKeyBytes);
+    std::memcpy(block + layout::kInitTextOffset, text.data(), text.size());
+    std::memset(block + layout::kKeyOffset, 0, kReservedKeyBytes);
     if (CheckBoxEnableSecurity->isChecked()) {
         m_telemetry->SetSecurityName(UnicodeToAnsi(EditUserName->text()));
-        w5io::WriteUInt16(m_block + layout::kSecurityFlagOffset, layout::kSecurityEnabled);
+        w5io::WriteUInt16(block + layout::kSecurityFlagOffset, layout::kSecurityEnabled);
         if (KeyBTN->isChecked() && !m_keyPath.empty())
             m_telemetry->SetKeyFilePath(m_keyPath);
         else if (PasswordBTN->isChecked() && m_passwordEdited) {
@@ -848,12 +850,12 @@ bool TFrameTelemetryV2::SaveToConfig()
             return false;
         }
     } else {
-        w5io::WriteUInt16(m_block + layout::kSecurityFlagOffset, 0);
+        w5io::WriteUInt16(block + layout::kSecurityFlagOffset, 0);
         m_telemetry->ClearSecurity();
     }
     if (m_helper != nullptr)
         m_helper->SetModified(true);
-    std::memset(m_block - (layout::kAreaOffset - layout::kFirstGenOffset), 0, layout::kFirstGenSize);
+    std::memset(block - (layout::kAreaOffset - layout::kFirstGenOffset), 0, layout::kFirstGenSize);
     return true;
 }
 
@@ -869,7 +871,7 @@ bool TFrameTelemetryV2::Apply()
     const auto security = std::make_unique<CTelemetry2T<Dev_WFT>>(nullptr);
     security->CopySecurityFrom(*m_telemetry);
     if (!SaveToConfig()) {
-        std::memcpy(document->GetImage(), before.Image.data(), before.Image.size());
+        std::memcpy(document->WriteImage().data(), before.Image.data(), before.Image.size());
         m_telemetry->CopySecurityFrom(*security);
         m_telemetry->ClearChannelInfo();
         for (const CTelemetry2::CBlobChannelInfo& info : before.Infos)

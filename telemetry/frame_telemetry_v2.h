@@ -124,7 +124,7 @@ private:
     ITelemetrySetupHost* m_host = nullptr;
     CTelemetry2T<Dev_WFT>* m_telemetry = nullptr;
     CMainFormDeviceConfigHelper* m_helper = nullptr;
-    std::uint8_t* m_block = nullptr;
+    const std::uint8_t* m_block = nullptr;
     bool m_linkConfigured = false;
     std::int32_t m_bitRate = 0;
     double m_bitsPerByte = 0;

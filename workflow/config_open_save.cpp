@@ -81,10 +81,12 @@ void CConfigOpenSave::NewConfiguration()
         return;
     // The copy is a new configuration: no name and never sent to a logger.
     m_current.SetCurrentFileName(std::string());
-    std::uint8_t* image = m_current.Document->GetImage();
-    ClearImageBytes(image, config_image::kNameOffset, config_image::kNameBytes);
-    ClearImageBytes(image, config_image::kSerialHighOffset, 2);
-    ClearImageBytes(image, config_image::kSerialLowOffset, 2);
+    {
+        CImageWriteHandle image = m_current.Document->WriteImage();
+        ClearImageBytes(image.data(), config_image::kNameOffset, config_image::kNameBytes);
+        ClearImageBytes(image.data(), config_image::kSerialHighOffset, 2);
+        ClearImageBytes(image.data(), config_image::kSerialLowOffset, 2);
+    }
     m_current.Document->UpdateImageCrc();
     // A blank template holds nothing of the user's yet: nothing to save.
     m_current.Modified = !IsBlankConfiguration(*m_current.Document);

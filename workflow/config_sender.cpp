@@ -266,8 +266,8 @@ void CDeviceConfigSender::SendGpsCoordinates(CDeviceComms& comms)
     const QString caption = QStringLiteral("Send GPS Coordinates");
     try {
         comms.EraseFlash(MemoryArea::VenueGps, 0, kGpsAreaBytes);
-        std::uint8_t* laps = nullptr;
-        if (!GetLapTimeNumberSettings(m_document->GetImage(), laps) || ReadImageInt16(laps, kLapGpsWordOffset) != 0)
+        const std::uint8_t* laps = nullptr;
+        if (!GetLapTimeNumberSettings(m_document->GetConstImage(), laps) || ReadImageInt16(laps, kLapGpsWordOffset) != 0)
             return;
 
         Bytes records;

@@ -77,8 +77,8 @@ bool CConfigSend::SendConfiguration()
     } report {m_current.MainForm, outcome};
     CDeviceConfigHelperT<Dev_WFT>* helper = document->GetHelperT();
     std::unique_ptr<CDeviceConfig> snapshotA = document->Clone();
-    std::uint8_t* image = document->GetImage();
-    std::uint8_t* logging = image + config_image::kLoggingOffset;
+    CImageWriteHandle ownLogging = document->WriteImage();
+    std::uint8_t* logging = ownLogging.data() + config_image::kLoggingOffset;
     WriteImageInt16(logging, kClearedLoggingWord, 0);
     const QString goOn = QStringLiteral("Do you want to continue ?");
     const auto refused = [&](const QString& text) {
@@ -89,6 +89,7 @@ bool CConfigSend::SendConfiguration()
 
     if (helper->SetBeaconLogging(logging) == 0 && helper->AskLogBeaconChannel())
         return false;
+    ownLogging.End();
     if (!document->ReloadTelemetry() && refused(QStringLiteral("Telemetry setup information is corrupt.")))
         return false;
     if (!helper->EnsureDisplaySlaveTemplate()
@@ -143,9 +144,11 @@ bool CConfigSend::SendConfiguration()
     IProgress* checkStage = window->AddStage("Check " + std::string(kProductName) + " Configuration");
     IProgress* haltStage = window->AddStage("Halt System");
     std::vector<std::unique_ptr<CGEXNETConfigSender>> owned;
-    const int slotCount = GetSlaveCount(image);
+    // The senders write the slots at the send: held while they live.
+    CImageWriteHandle slaveSlots = document->WriteImage();
+    const int slotCount = GetSlaveCount(slaveSlots.data());
     for (int i = 0; i < slotCount; ++i) {
-        std::unique_ptr<CGEXNETConfigSender> sender = CreateSlaveConfigSender(GetSlaveSlot(image, i));
+        std::unique_ptr<CGEXNETConfigSender> sender = CreateSlaveConfigSender(GetSlaveSlot(slaveSlots.data(), i));
         if (!sender)
             continue;
         if (sender->GetSlot() && sender->GetHardwareInfo())
@@ -197,6 +200,7 @@ bool CConfigSend::SendConfiguration()
     if (m_current.Modified)
         m_openSave.SaveToFile(m_current.FileName);
     owned.clear();
+    slaveSlots.End();
     logger.reset();
     window.reset();
     // The send is done only when the logger took its configuration and runs it.
@@ -270,9 +274,6 @@ void CConfigSend::SendSlaveConfigurations(CGEXNETConfigSender** senders, int cou
             sender->SetExcluded(true);
         }
     }
-    // The slots were taken from the image before the checks' lookups.
-    if (m_current.Document)
-        m_current.Document->ReportImageWrite();
 }
 
 bool CConfigSend::RestartSystem(CDeviceConfigSender& logger, bool loggerHalted,

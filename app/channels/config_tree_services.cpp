@@ -9,7 +9,7 @@ public:
     CKvrConfigTree* CreateConfigTree(CDeviceConfig&, int) override { Raise(); }
     // Nothing made here can exist; a tree from elsewhere is not ours to free.
     void DeleteConfigTree(CKvrConfigTree*) override {}
-    std::span<std::uint8_t> GetConfigImage(CKvrConfigTree&) override { Raise(); }
+    CImageWriteHandle GetConfigImage(CKvrConfigTree&) override { Raise(); }
 
 private:
     [[noreturn]] static void Raise()

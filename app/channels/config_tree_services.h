@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/channels/kvr_config_tree.h"
+#include "channels/references/image_write_handle.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,8 +20,9 @@ public:
     // Deletes a tree made by CreateConfigTree (its virtual destructor).
     virtual void DeleteConfigTree(CKvrConfigTree* tree) = 0;
     // The binary configuration image of the document the tree was made from,
-    // owned by that document; empty when it has none.
-    virtual std::span<std::uint8_t> GetConfigImage(CKvrConfigTree& tree) = 0;
+    // owned by that document and held for writing while the handle lives;
+    // empty when it has none.
+    virtual CImageWriteHandle GetConfigImage(CKvrConfigTree& tree) = 0;
 };
 
 // The services in use: the installed ones, else ones raising EMissingWiring.

@@ -104,19 +104,22 @@ void TFormEditComments::Build()
     UpdateClearButton();
 }
 
-std::span<std::uint8_t> TFormEditComments::CommentsField() const
+CImageWriteHandle TFormEditComments::TreeImage() const
 {
-    if (m_tree == nullptr)
-        return {};
-    const std::span<std::uint8_t> image = GetConfigTreeServices().GetConfigImage(*m_tree);
+    return m_tree != nullptr ? GetConfigTreeServices().GetConfigImage(*m_tree) : CImageWriteHandle();
+}
+
+std::span<std::uint8_t> TFormEditComments::CommentsField(const CImageWriteHandle& image)
+{
     if (image.size() < CommentsOffset + CommentsSize)
         return {};
-    return image.subspan(CommentsOffset, CommentsSize);
+    return image.Bytes().subspan(CommentsOffset, CommentsSize);
 }
 
 void TFormEditComments::LoadComments()
 {
-    const std::span<std::uint8_t> field = CommentsField();
+    const CImageWriteHandle image = TreeImage();
+    const std::span<std::uint8_t> field = CommentsField(image);
     if (field.empty())
         return;
     connect(MemoComments->document(), &QTextDocument::contentsChange, this,
@@ -171,7 +174,8 @@ void TFormEditComments::StdButtonClearClick()
 
 void TFormEditComments::ButtonOkClick()
 {
-    const std::span<std::uint8_t> field = CommentsField();
+    const CImageWriteHandle image = TreeImage();
+    const std::span<std::uint8_t> field = CommentsField(image);
     if (!field.empty()) {
         std::fill(field.begin(), field.end(), std::uint8_t{0});
         const std::string text = CommentsToImageText(MemoComments->toPlainText());

@@ -47,8 +47,11 @@ private:
     void LoadComments();
     void UpdateClearButton();
     void KeepWithinLimit(int position, int added);
-    // The comments field, empty when there is no tree, no image or the image is too short for it.
-    std::span<std::uint8_t> CommentsField() const;
+    // The comments field in the bytes of a handle on the tree's image, empty
+    // when there is no image or the image is too short for it.
+    static std::span<std::uint8_t> CommentsField(const CImageWriteHandle& image);
+    // A handle on the tree's image; none without a tree.
+    CImageWriteHandle TreeImage() const;
 
     ConfigTreePtr m_ownedTree;
     CKvrConfigTree* m_tree = nullptr;

@@ -36,13 +36,12 @@ public:
         return kvr;
     }
     void DeleteConfigTree(CKvrConfigTree* tree) override { delete tree; }
-    std::span<std::uint8_t> GetConfigImage(CKvrConfigTree& tree) override
+    CImageWriteHandle GetConfigImage(CKvrConfigTree& tree) override
     {
         CDeviceConfig* config = tree.GetDeviceConfig();
-        std::uint8_t* image = config != nullptr ? config->GetImage() : nullptr;
-        if (image == nullptr || config->GetImageSize() <= 0)
+        if (config == nullptr || config->GetConstImage() == nullptr || config->GetImageSize() <= 0)
             return {};
-        return {image, static_cast<std::size_t>(config->GetImageSize())};
+        return config->WriteImage();
     }
 };
 

@@ -50,7 +50,8 @@ double Goal()
 std::vector<std::uint8_t> ConfigurationPart()
 {
     CDeviceConfigT<Dev_WFT> document;
-    std::uint8_t* logging = document.GetImage() + config_image::kLoggingOffset;
+    CImageWriteHandle written = document.WriteImage();
+    std::uint8_t* logging = written.data() + config_image::kLoggingOffset;
     std::memset(logging, 0, logging_block::kBytes);
     for (int i = 0; i < kChannels; ++i) {
         std::uint8_t* e = logging + logging_block::kNormalEntries + i * logging_block::kEntryBytes;

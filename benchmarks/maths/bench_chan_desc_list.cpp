@@ -14,6 +14,7 @@
 #include "benchmarks/bench_goals.h"
 #include "benchmarks/maths/full_image.h"
 #include "channels/references/cfg_chan_desc_list_cache.h"
+#include "channels/references/image_write_handle.h"
 #include "maths/cfg_chan_desc_list_t.h"
 
 #include <benchmark/benchmark.h>
@@ -92,8 +93,8 @@ BENCHMARK(BM_WindowFill)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->Un
 enum class Before { Nothing, ABatch, AWrite };
 
 // One lookup of a channel no reference names, the longest walk: with no
-// write since the last lookup, in a batch opened for it, or after the image
-// was handed out for writing; the lookups before it have made the index.
+// write since the last lookup, in a batch opened for it, or after a write
+// handle on the image ended; the lookups before it have made the index.
 void OneLookup(benchmark::State& state, Before before)
 {
     std::vector<std::uint8_t> image = benchimage::FullImage();
@@ -105,7 +106,7 @@ void OneLookup(benchmark::State& state, Before before)
     int found = 0;
     for (auto _ : state) {
         if (before == Before::AWrite)
-            ++writes.count;
+            CImageWriteHandle(&writes, image).End();
         CCfgChanDescList::CLookupBatch batch(before == Before::ABatch ? &list : nullptr);
         found += list.Contains(kNamedByNone) ? 1 : 0;
     }

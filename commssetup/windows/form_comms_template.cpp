@@ -29,13 +29,23 @@ constexpr std::int16_t kVideoSyncOn = static_cast<std::int16_t>(0x8000);
 constexpr std::int16_t kVideoSyncBusBits = 0x7FFF;
 
 // The block of the configuration's image; null without one.
-std::uint8_t* CommsBlock(CDeviceConfig* config)
+const std::uint8_t* CommsBlock(const CDeviceConfig* config)
 {
-    std::uint8_t* block = nullptr;
+    const std::uint8_t* block = nullptr;
     if (!config || !config->GetConstImage()
         || config->GetImageSize() < config_image::kCommsOffset + static_cast<std::int64_t>(TFormCommsTemplate::kSettingsBytes))
         return nullptr;
-    CDeviceConfigT<Dev_WFT>::GetCommsSettings(config->GetImage(), block);
+    CDeviceConfigT<Dev_WFT>::GetCommsSettings(config->GetConstImage(), block);
+    return block;
+}
+
+// The block in the bytes of a handle on the configuration's image; null
+// without one.
+std::uint8_t* CommsBlock(const CDeviceConfig* config, CImageWriteHandle& image)
+{
+    std::uint8_t* block = nullptr;
+    if (CommsBlock(config) != nullptr)
+        CDeviceConfigT<Dev_WFT>::GetCommsSettings(image, block);
     return block;
 }
 
@@ -182,19 +192,19 @@ void TFormCommsTemplate::ComboBoxCANBusChange()
 
 void TFormCommsTemplate::ButtonOkClick()
 {
-    std::uint8_t* block = CommsBlock(m_config);
+    CImageWriteHandle image = m_config ? m_config->WriteImage() : CImageWriteHandle();
+    std::uint8_t* block = CommsBlock(m_config, image);
     std::vector<std::uint8_t> before;
     if (block) {
         before.assign(block, block + kSettingsBytes);
         std::memcpy(block, m_settings.data(), kSettingsBytes);
     }
-    // The count is taken over the written block; a refused close puts the
-    // image back as it was, so Cancel afterwards leaves the document unchanged.
+    // The count is taken over the written block, the image held; a refused
+    // close puts the image back as it was, so Cancel afterwards leaves the
+    // document unchanged.
     if (!ChannelCountAllowsClose(m_config)) {
-        if (block) {
+        if (block)
             std::memcpy(block, before.data(), kSettingsBytes);
-            m_config->ReportImageWrite();
-        }
         return;
     }
     accept();

@@ -273,7 +273,8 @@ void CDeviceConfigHelperT<Dev>::SetBurstDuration(const std::uint8_t* venueData)
     if (m_document == nullptr || venueData == nullptr)
         return;
     using namespace helper_ops;
-    std::uint8_t* logging = m_document->GetImage() + image_sections::kLogging;
+    CImageWriteHandle image = m_document->WriteImage();
+    std::uint8_t* logging = image.data() + image_sections::kLogging;
     const std::int32_t percentage = Int16(logging + helper_layout::kBurstPercentageOffset);
     std::int32_t duration = Word(venueData + 326);
     if (percentage > 100)
@@ -469,12 +470,12 @@ int CDeviceConfigHelperT<Dev>::GetDisplaySlaveBus()
 }
 
 template <class Dev>
-std::uint8_t* CDeviceConfigHelperT<Dev>::FindCommsTemplate(const std::uint8_t* templ)
+std::uint8_t* CDeviceConfigHelperT<Dev>::FindCommsTemplate(CImageWriteHandle& image, const std::uint8_t* templ)
 {
     using namespace helper_ops;
     using namespace helper_layout;
     for (std::int32_t i = 0; i < kCanTemplates; ++i) {
-        std::uint8_t* candidate = CanTemplate(m_document->GetImage(), i);
+        std::uint8_t* candidate = CanTemplate(image.data(), i);
         if (Int16(candidate) == Int16(templ)
             && Int16(candidate + kCanExtendedOffset) == Int16(templ + kCanExtendedOffset)
             && Int16(candidate + kCanBaseAddressOffset) == Int16(templ + kCanBaseAddressOffset))
@@ -484,11 +485,11 @@ std::uint8_t* CDeviceConfigHelperT<Dev>::FindCommsTemplate(const std::uint8_t* t
 }
 
 template <class Dev>
-std::uint8_t* CDeviceConfigHelperT<Dev>::FindFreeCommsTemplate()
+std::uint8_t* CDeviceConfigHelperT<Dev>::FindFreeCommsTemplate(CImageWriteHandle& image)
 {
     using namespace helper_ops;
     for (std::int32_t i = helper_layout::kCanTemplates - 1; i >= 0; --i) {
-        std::uint8_t* candidate = CanTemplate(m_document->GetImage(), i);
+        std::uint8_t* candidate = CanTemplate(image.data(), i);
         if (Int16(candidate) == 0 && TemplateCountsClear(candidate))
             return candidate;
     }
@@ -524,11 +525,12 @@ bool CDeviceConfigHelperT<Dev>::EnsureSlaveTemplate(bool display)
     const char* name = display ? "[Display Slave(s)]" : "[Aux out Slave(s)]";
     std::memcpy(t + kCanNameOffset, name, std::min<std::size_t>(std::strlen(name), kCanNameBytes));
     SetInt16(t + kCanWord8032, 5);
-    if (std::uint8_t* existing = FindCommsTemplate(t)) {
+    CImageWriteHandle image = m_document->WriteImage();
+    if (std::uint8_t* existing = FindCommsTemplate(image, t)) {
         SetInt16(existing + kCanBusOffset, static_cast<std::int16_t>(bus));
         return true;
     }
-    std::uint8_t* free = FindFreeCommsTemplate();
+    std::uint8_t* free = FindFreeCommsTemplate(image);
     if (free == nullptr)
         return false;
     std::memcpy(free, t, templ.size());
@@ -572,7 +574,8 @@ bool CDeviceConfigHelperT<Dev>::Build(CFeedbackCollector& collector, std::uint16
     if (m_document == nullptr)
         return false;
     SyncInputFilterFlags();
-    return BuildDeviceTreeImage<Dev>(m_document->GetImage(), m_document->GetRootDevice(), serialNumber, collector);
+    CImageWriteHandle image = m_document->WriteImage();
+    return BuildDeviceTreeImage<Dev>(image.data(), m_document->GetRootDevice(), serialNumber, collector);
 }
 
 template <class Dev>
@@ -581,7 +584,8 @@ bool CDeviceConfigHelperT<Dev>::CompileMaths()
     if (m_document == nullptr)
         return false;
     std::list<std::string> errors;
-    const bool compiled = FillAdvancedMathsArea<Dev>(m_document->GetImage() + kAdvancedMathsAreaOffset, m_document,
+    CImageWriteHandle image = m_document->WriteImage();
+    const bool compiled = FillAdvancedMathsArea<Dev>(image.data() + kAdvancedMathsAreaOffset, m_document,
                                                      m_document->GetMathExpressions(), errors);
     // The area is rewritten whether or not every expression compiled, so the
     // references of the old code are stale either way.
@@ -662,7 +666,8 @@ template <class Dev>
 void CDeviceConfigHelperT<Dev>::SetBeaconGenerator(bool generate)
 {
     using namespace helper_ops;
-    std::uint8_t* laps = m_document->GetImage() + image_sections::kLaps;
+    CImageWriteHandle image = m_document->WriteImage();
+    std::uint8_t* laps = image.data() + image_sections::kLaps;
     if (Int16(laps + helper_layout::kLapGeneratorModeOffset) == 0)
         SetInt16(laps + helper_layout::kLapBeaconGeneratorOffset,
                  static_cast<std::int16_t>(generate ? config_image::kBeaconChannel : 0));

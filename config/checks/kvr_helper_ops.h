@@ -42,7 +42,8 @@ bool CDeviceConfigHelperT<Dev>::CheckLoggingLoad(std::uint8_t* logging, bool ask
     using namespace helper_layout;
     if (m_document == nullptr)
         return false;
-    std::uint8_t* image = m_document->GetImage();
+    CImageWriteHandle held = m_document->WriteImage();
+    std::uint8_t* image = held.data();
     logging = kvr_helper_ops::OwnLogging(image, logging);
     const std::uint32_t blockDataSize = m_document->GetLogBlockDataSize();
     bool computed = false;
@@ -104,7 +105,8 @@ void CDeviceConfigHelperT<Dev>::StoreVehicleAndVenue()
     // The furthest fields read: vehicle +232, venue +2,384.
     constexpr std::size_t kVehicleBytes = 234;
     constexpr std::size_t kVenueBytes = 2386;
-    std::uint8_t* image = m_document->GetImage();
+    CImageWriteHandle held = m_document->WriteImage();
+    std::uint8_t* image = held.data();
     const IDetailsRecords& details = GetDetailsRecords();
     std::optional<std::vector<std::uint8_t>> vehicle = details.GetCurrentVehicleData();
     std::optional<std::vector<std::uint8_t>> venue = details.GetCurrentVenueData();
@@ -158,7 +160,8 @@ void CDeviceConfigHelperT<Dev>::MarkLogged32BitChannels(std::uint8_t* logging)
     using namespace helper_layout;
     if (m_document == nullptr)
         return;
-    logging = kvr_helper_ops::OwnLogging(m_document->GetImage(), logging);
+    CImageWriteHandle image = m_document->WriteImage();
+    logging = kvr_helper_ops::OwnLogging(image.data(), logging);
     const std::int32_t count = std::clamp<std::int32_t>(Int16(logging + kNormalCountOffset), 0, kNormalEntrySlots);
     const DEVICE_FAMILY_INFO* family = m_document->GetFamilyInfo();
     if (family == nullptr || family->Supports32BitChannels == 0) {
@@ -189,7 +192,8 @@ int CDeviceConfigHelperT<Dev>::SetBeaconLogging(std::uint8_t* logging)
     using namespace helper_layout;
     if (m_document == nullptr)
         return 0;
-    logging = kvr_helper_ops::OwnLogging(m_document->GetImage(), logging);
+    CImageWriteHandle image = m_document->WriteImage();
+    logging = kvr_helper_ops::OwnLogging(image.data(), logging);
     UpdateBeaconInput();
     if (!IsChannelAvailable(config_image::kBeaconChannel))
         return 2;
@@ -214,7 +218,8 @@ bool CDeviceConfigHelperT<Dev>::RegenerateConfigGuid(std::uint8_t* copy)
     using namespace helper_layout;
     if (m_document == nullptr)
         return false;
-    std::uint8_t* own = m_document->GetImage() + image_sections::kLogging;
+    CImageWriteHandle image = m_document->WriteImage();
+    std::uint8_t* own = image.data() + image_sections::kLogging;
     std::uint8_t* target = own;
     if (copy != nullptr)
         target = std::memcmp(copy, own, kLoggingSectionBytes) != 0 ? copy : nullptr;
@@ -266,7 +271,8 @@ bool CDeviceConfigHelperT<Dev>::FindOrAddLoggedChannel(std::int16_t id, std::uin
     entry = nullptr;
     if (m_document == nullptr)
         return false;
-    logging = kvr_helper_ops::OwnLogging(m_document->GetImage(), logging);
+    CImageWriteHandle image = m_document->WriteImage();
+    logging = kvr_helper_ops::OwnLogging(image.data(), logging);
     for (std::int32_t i = 0; i < kNormalEntrySlots; ++i) {
         std::uint8_t* candidate = LogEntry(logging, kNormalEntriesOffset, i);
         if (Int16(candidate + kEntryChannelOffset) == id) {

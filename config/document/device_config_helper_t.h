@@ -89,9 +89,9 @@ public:
     int GetDisplaySlaveBus();
     // The first CAN template with the same device kind, extended flag and
     // base address as templ; null when none.
-    std::uint8_t* FindCommsTemplate(const std::uint8_t* templ);
+    std::uint8_t* FindCommsTemplate(CImageWriteHandle& image, const std::uint8_t* templ);
     // The highest-numbered free CAN template; null when all are in use.
-    std::uint8_t* FindFreeCommsTemplate();
+    std::uint8_t* FindFreeCommsTemplate(CImageWriteHandle& image);
     void SetBeaconGenerator(bool generate);
 
     // KVR logger only. A null logging section means the document's own.
@@ -145,6 +145,8 @@ bool CDeviceConfigHelperT<Dev>::AssignChannelIndices()
     const auto max = static_cast<std::int32_t>(static_cast<std::uint16_t>(product->ChannelCount));
     std::int32_t next = 1;
     std::map<std::int16_t, std::int16_t> indices;
+    // The references write their index words into the image.
+    CImageWriteHandle image = m_document->WriteImage();
 
     for (CCfgChanDesc& desc : list->GetDescs()) {
         if (!desc.IsOutput() || !desc.IsEnabled())
@@ -183,7 +185,7 @@ bool CDeviceConfigHelperT<Dev>::AssignChannelIndices()
 
     const std::int16_t lapTimeChannel = ReadImageInt16(m_document->GetConstImage(), config_image::kLapTimeOutputChannelOffset);
     if (lapTimeChannel > 0 && IsChannelAvailable(lapTimeChannel))
-        MarkLoggedBeaconChannel(m_document->GetImage(), static_cast<std::int16_t>(max));
+        MarkLoggedBeaconChannel(image.data(), static_cast<std::int16_t>(max));
     return true;
 }
 

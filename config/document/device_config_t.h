@@ -47,11 +47,6 @@ public:
     std::unique_ptr<CDeviceConfig> CreateNew() const override;
     void CopyFrom(const CDeviceConfig& other) override;
     bool IsEqual(const CDeviceConfig& other) const override;
-    std::uint8_t* GetImage() override
-    {
-        ReportImageWrite();
-        return m_image.data();
-    }
     const std::uint8_t* GetImage() const override { return m_image.data(); }
     std::int32_t GetImageSize() const override { return kImageSize; }
     std::int16_t GetImageVersion() const override;
@@ -101,32 +96,32 @@ public:
     void InitNewImage();
 
     // Section accessors over an image: section points at the section's
-    // start; false, with section null, without an image.
-    static bool GetConfigImage(std::uint8_t* image, std::uint8_t*& section) { return Section(image, 0, section); }
-    static bool GetCommsSettings(std::uint8_t* image, std::uint8_t*& section)
-    {
-        return Section(image, config_image::kCommsOffset, section);
+    // start; false, with section null, without an image. Writers pass the
+    // handle they write through, readers the const image.
+#define KVR_DOCUMENT_SECTION(name, offset)                                                                   \
+    static bool name(CImageWriteHandle& image, std::uint8_t*& section)                                    \
+    {                                                                                                      \
+        return Section(image.data(), offset, section);                                                     \
+    }                                                                                                      \
+    static bool name(const std::uint8_t* image, const std::uint8_t*& section)                             \
+    {                                                                                                      \
+        return Section(image, offset, section);                                                            \
     }
-    static bool GetDisplaySettings(std::uint8_t* image, std::uint8_t*& section)
-    {
-        return Section(image, config_image::kDisplayOffset, section);
-    }
-    static bool GetLoggingSettings(std::uint8_t* image, std::uint8_t*& section)
-    {
-        return Section(image, config_image::kLoggingOffset, section);
-    }
-    static bool GetLapGainLossSettings(std::uint8_t* image, std::uint8_t*& section)
-    {
-        return Section(image, config_image::kLapGainLossOffset, section);
-    }
-    static bool GetChannelMathsSettings(std::uint8_t* image, std::uint8_t*& section)
-    {
-        return Section(image, config_image::kChannelMathsOffset, section);
-    }
+    KVR_DOCUMENT_SECTION(GetConfigImage, 0)
+    KVR_DOCUMENT_SECTION(GetCommsSettings, config_image::kCommsOffset)
+    KVR_DOCUMENT_SECTION(GetDisplaySettings, config_image::kDisplayOffset)
+    KVR_DOCUMENT_SECTION(GetLoggingSettings, config_image::kLoggingOffset)
+    KVR_DOCUMENT_SECTION(GetLapGainLossSettings, config_image::kLapGainLossOffset)
+    KVR_DOCUMENT_SECTION(GetChannelMathsSettings, config_image::kChannelMathsOffset)
+#undef KVR_DOCUMENT_SECTION
+
+protected:
+    std::uint8_t* GetWritableImage() override { return m_image.data(); }
 
 private:
     void CreateParts();
-    static bool Section(std::uint8_t* image, std::int32_t offset, std::uint8_t*& section)
+    template <class Byte>
+    static bool Section(Byte* image, std::int32_t offset, Byte*& section)
     {
         section = image != nullptr ? image + offset : nullptr;
         return image != nullptr;

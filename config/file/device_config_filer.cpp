@@ -143,7 +143,7 @@ bool CDeviceConfigFiler::LoadIntoDocument(const std::string& fileName, bool* con
         if (imageSize == m_document->GetImageSize()) {
             // Straight into the image of this document, which is thrown away
             // when the file fails.
-            ReadConfigImageRest(*file, start, m_document->GetImage(), imageSize, fileName);
+            ReadConfigImageRest(*file, start, m_document->WriteImage().data(), imageSize, fileName);
             TakeImage(m_document->GetConstImage(), imageSize, version, fileName);
         } else {
             const std::vector<std::uint8_t> image = ReadConfigImageRest(*file, start, imageSize, fileName);
@@ -175,7 +175,7 @@ void CDeviceConfigFiler::TakeOverLoaded(CDeviceConfig& loaded, const CDeviceConf
     // The loaded document took the image already and stamped its CRC; a
     // document of the same kind needs only the bytes.
     if (loaded.GetImageSize() == m_document->GetImageSize())
-        std::copy_n(loaded.GetImage(), loaded.GetImageSize(), m_document->GetImage());
+        std::copy_n(loaded.GetConstImage(), loaded.GetImageSize(), m_document->WriteImage().data());
     else if (!m_document->SetImage(loaded.GetConstImage(), loaded.GetImageSize(), loaded.GetImageVersion()))
         throw EFileFormat();
     EnsureOwnChannelListFiler();

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace ib = image_build;
@@ -48,8 +49,15 @@ std::string DescribeDevice(const IQuarnDevice& device) { return device.GetName()
 
 template <class Dev>
 CMainCFGBuilder<Dev>::CMainCFGBuilder(CDeviceConfigT<Dev>* document, CFeedbackCollector* feedback)
-    : CMainCFGBuilder(document->GetImage(), feedback)
+    : CMainCFGBuilder(document->WriteImage(), feedback)
 {
+}
+
+template <class Dev>
+CMainCFGBuilder<Dev>::CMainCFGBuilder(CImageWriteHandle image, CFeedbackCollector* feedback)
+    : CMainCFGBuilder(image.data(), feedback)
+{
+    m_documentImage = std::move(image);
 }
 
 template <class Dev>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/references/image_write_handle.h"
 #include "config/image/can_id_allocator.h"
 #include "device/gexnet_visitor.h"
 
@@ -63,6 +64,8 @@ public:
     };
 
 private:
+    CMainCFGBuilder(CImageWriteHandle image, CFeedbackCollector* feedback);
+
     void BeginRoot(IQuarnDevice& device);
     void BeginSlave(IQuarnDevice& device);
     void EndRoot(IQuarnDevice& device);
@@ -76,6 +79,7 @@ private:
     std::uint8_t* CurrentBlock() const;
     void AddError(const std::string& text);
 
+    CImageWriteHandle m_documentImage; // held while a document's image is built
     std::uint8_t* m_image;           // not owned; the document's image
     CFeedbackCollector* m_feedback;  // not owned; may be null
     CCtx m_ctx;

@@ -8,13 +8,13 @@ namespace engine_log {
 
 namespace {
 
-std::uint8_t* SectionOf(CDeviceConfig* config)
+const std::uint8_t* SectionOf(const CDeviceConfig* config)
 {
-    std::uint8_t* block = nullptr;
+    const std::uint8_t* block = nullptr;
     if (config == nullptr
         || config->GetImageSize() < static_cast<std::int32_t>(image_sections::kEngineLogs + sizeof(ENGINE_LOG_SECTION)))
         return nullptr;
-    return GetEngineLogSettings(config->GetImage(), block) ? block : nullptr;
+    return GetEngineLogSettings(config->GetConstImage(), block) ? block : nullptr;
 }
 
 } // namespace
@@ -30,9 +30,11 @@ ENGINE_LOG_SECTION Read(CDeviceConfig* config)
 
 bool Write(CDeviceConfig* config, const ENGINE_LOG_SECTION& section)
 {
-    std::uint8_t* block = SectionOf(config);
-    if (block == nullptr)
+    if (SectionOf(config) == nullptr)
         return false;
+    CImageWriteHandle image = config->WriteImage();
+    std::uint8_t* block = nullptr;
+    GetEngineLogSettings(image, block);
     std::memcpy(block, &section, sizeof section);
     return true;
 }

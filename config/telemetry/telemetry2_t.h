@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/references/cfg_chan_desc_list.h"
+#include "channels/references/image_write_handle.h"
 #include "config/telemetry/telemetry2.h"
 #include "config/telemetry/w5_layout.h"
 #include "config/tree/config_tree_base.h"
@@ -40,8 +41,10 @@ public:
     int GetMaxChannels() const override { return w5_layout::kMaxChannels; }
 
     CDeviceConfigT<Dev>* GetDocument() const { return m_config; }
-    // The W5 area of the document's image.
-    std::uint8_t* GetW5Area() const;
+    // The W5 area of the document's image, to read.
+    const std::uint8_t* GetW5Area() const;
+    // The W5 area in the bytes of a handle on the document's image.
+    static std::uint8_t* GetW5Area(CImageWriteHandle& image);
 
 private:
     CDeviceConfigT<Dev>* m_config; // not owned

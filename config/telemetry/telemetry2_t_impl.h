@@ -30,9 +30,15 @@ CTelemetry2T<Dev>::~CTelemetry2T()
 }
 
 template <class Dev>
-std::uint8_t* CTelemetry2T<Dev>::GetW5Area() const
+const std::uint8_t* CTelemetry2T<Dev>::GetW5Area() const
 {
-    return m_config->GetImage() + w5_layout::kAreaOffset;
+    return m_config->GetConstImage() + w5_layout::kAreaOffset;
+}
+
+template <class Dev>
+std::uint8_t* CTelemetry2T<Dev>::GetW5Area(CImageWriteHandle& image)
+{
+    return image.data() != nullptr ? image.data() + w5_layout::kAreaOffset : nullptr;
 }
 
 template <class Dev>
@@ -105,26 +111,29 @@ bool CTelemetry2T<Dev>::LoadFromImage()
 template <class Dev>
 void CTelemetry2T<Dev>::SaveToImage()
 {
-    SaveGroupsToArea(GetW5Area());
+    CImageWriteHandle image = m_config->WriteImage();
+    SaveGroupsToArea(GetW5Area(image));
 }
 
 template <class Dev>
 void CTelemetry2T<Dev>::ConvertToFirstGeneration()
 {
-    ConvertImageToFirstGeneration(m_config->GetImage());
+    CImageWriteHandle image = m_config->WriteImage();
+    ConvertImageToFirstGeneration(image.data());
 }
 
 template <class Dev>
 void CTelemetry2T<Dev>::ConvertFromFirstGeneration()
 {
-    // The lookups while the channels are made come before its writes.
-    ConvertImageFromFirstGeneration(m_config->GetImage());
-    m_config->ReportImageWrite();
+    // Held over the lookups while the channels are made, before its writes.
+    CImageWriteHandle image = m_config->WriteImage();
+    ConvertImageFromFirstGeneration(image.data());
 }
 
 template <class Dev>
 bool CTelemetry2T<Dev>::WriteDescriptionXml(const std::string& folder, const std::string& deviceVersion)
 {
-    CTelemetryDescriptionWriter writer(*this, m_config->GetChannelList(), m_config->GetRootDevice(), GetW5Area());
+    CImageWriteHandle image = m_config->WriteImage();
+    CTelemetryDescriptionWriter writer(*this, m_config->GetChannelList(), m_config->GetRootDevice(), GetW5Area(image));
     return writer.Write(folder, deviceVersion);
 }

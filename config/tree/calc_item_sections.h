@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channels/references/image_sections.h"
+#include "channels/references/image_write_handle.h"
 #include "maths/maths_code.h"
 
 #include <cstdint>
@@ -61,32 +62,28 @@ static_assert(kAdvancedMathsOffset + kAdvancedMathsBytes <= kChannelMathsOffset)
 } // namespace calc_sections
 
 // Settings getters of the setup windows, which edit these areas in place:
-// block points at the area's start; false, with block null, without an image.
+// block points at the area's start; false, with block null, without an
+// image. Writers pass the handle they write through, readers the const image.
 namespace calc_sections_detail {
-inline bool AreaOf(std::uint8_t* image, std::int64_t offset, std::uint8_t*& block)
+template <class Byte>
+inline bool AreaOf(Byte* image, std::int64_t offset, Byte*& block)
 {
     block = image != nullptr ? image + offset : nullptr;
     return image != nullptr;
 }
 } // namespace calc_sections_detail
 
-inline bool GetAuxTablesSettings(std::uint8_t* image, std::uint8_t*& block)
-{
-    return calc_sections_detail::AreaOf(image, calc_sections::kAuxTablesOffset, block);
-}
-inline bool GetTimerSettings(std::uint8_t* image, std::uint8_t*& block)
-{
-    return calc_sections_detail::AreaOf(image, calc_sections::kTimersOffset, block);
-}
-inline bool GetMinMaxSettings(std::uint8_t* image, std::uint8_t*& block)
-{
-    return calc_sections_detail::AreaOf(image, calc_sections::kMinMaxOffset, block);
-}
-inline bool GetUserConditionSettings(std::uint8_t* image, std::uint8_t*& block)
-{
-    return calc_sections_detail::AreaOf(image, calc_sections::kUserConditionsOffset, block);
-}
-inline bool GetAdvancedMathsSettings(std::uint8_t* image, std::uint8_t*& block)
-{
-    return calc_sections_detail::AreaOf(image, calc_sections::kAdvancedMathsOffset, block);
-}
+#define KVR_IMAGE_AREA_GETTER(name, offset)                                                                \
+    inline bool name(CImageWriteHandle& image, std::uint8_t*& block)                                      \
+    {                                                                                                      \
+        return calc_sections_detail::AreaOf(image.data(), offset, block);                                  \
+    }                                                                                                      \
+    inline bool name(const std::uint8_t* image, const std::uint8_t*& block)                               \
+    {                                                                                                      \
+        return calc_sections_detail::AreaOf(image, offset, block);                                         \
+    }
+KVR_IMAGE_AREA_GETTER(GetAuxTablesSettings, calc_sections::kAuxTablesOffset)
+KVR_IMAGE_AREA_GETTER(GetTimerSettings, calc_sections::kTimersOffset)
+KVR_IMAGE_AREA_GETTER(GetMinMaxSettings, calc_sections::kMinMaxOffset)
+KVR_IMAGE_AREA_GETTER(GetUserConditionSettings, calc_sections::kUserConditionsOffset)
+KVR_IMAGE_AREA_GETTER(GetAdvancedMathsSettings, calc_sections::kAdvancedMathsOffset)

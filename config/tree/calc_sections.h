@@ -28,21 +28,9 @@ static_assert(kFuelPredictionOffset + kFuelPredictionBytes <= image_sections::kS
 
 } // namespace calc_sections
 
-// Settings getters of the setup windows, which edit these areas in place:
-// block points at the area's start; false, with block null, without an image.
-inline bool GetLapTimeNumberSettings(std::uint8_t* image, std::uint8_t*& block)
-{
-    return calc_sections_detail::AreaOf(image, calc_sections::kLapTimeNumberOffset, block);
-}
-inline bool GetCalculatedSpeedsConfig(std::uint8_t* image, std::uint8_t*& block)
-{
-    return calc_sections_detail::AreaOf(image, calc_sections::kSpeedDistanceOffset, block);
-}
-inline bool GetGearDetectionSettings(std::uint8_t* image, std::uint8_t*& block)
-{
-    return calc_sections_detail::AreaOf(image, calc_sections::kGearDetectionOffset, block);
-}
-inline bool GetFuelPredictionSettings(std::uint8_t* image, std::uint8_t*& block)
-{
-    return calc_sections_detail::AreaOf(image, calc_sections::kFuelPredictionOffset, block);
-}
+// Settings getters of the setup windows, which edit these areas in place
+// (see calc_item_sections.h).
+KVR_IMAGE_AREA_GETTER(GetLapTimeNumberSettings, calc_sections::kLapTimeNumberOffset)
+KVR_IMAGE_AREA_GETTER(GetCalculatedSpeedsConfig, calc_sections::kSpeedDistanceOffset)
+KVR_IMAGE_AREA_GETTER(GetGearDetectionSettings, calc_sections::kGearDetectionOffset)
+KVR_IMAGE_AREA_GETTER(GetFuelPredictionSettings, calc_sections::kFuelPredictionOffset)

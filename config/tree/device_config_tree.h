@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/references/image_write_handle.h"
 #include "config/tree/config_tree_base.h"
 #include "config/tree/rqv_channel.h"
 #include "config/tree/rqv_system.h"
@@ -110,7 +111,9 @@ public:
     // The dictionary name of the node's channel, else "Undefined - <id>".
     std::string GetChannelName(const Channel* node) const;
 
-    // The whole image of the document; no area when it has none.
+    // The whole image of the document; no area when it has none. The build
+    // writes X words through it while it holds the image; a view taken
+    // outside a build counts one write when taken.
     CTreeImageView GetImageView() const;
 
     // Building primitives, used while the tree is being built.
@@ -234,6 +237,8 @@ private:
     Channel* IndexedNode(std::int16_t id) const;
     void IndexNode(std::int16_t id, Channel* node);
     bool m_built = false;
+    // Held while the tree is built.
+    CImageWriteHandle m_buildImage;
     bool m_telemetryLink = false;
     std::int32_t m_value = 0;
     bool m_reportConflicts = false;

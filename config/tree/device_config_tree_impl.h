@@ -285,9 +285,12 @@ std::string CDeviceConfigTree<Dev>::GetChannelName(const Channel* node) const
 template <class Dev>
 CTreeImageView CDeviceConfigTree<Dev>::GetImageView() const
 {
+    if (m_buildImage.data() != nullptr)
+        return CTreeImageView(m_buildImage.data(), static_cast<std::int64_t>(m_buildImage.size()));
     if (m_config == nullptr)
         return {};
-    return CTreeImageView(m_config->GetImage(), m_config->GetImageSize());
+    const CImageWriteHandle image = m_config->WriteImage();
+    return CTreeImageView(image.data(), static_cast<std::int64_t>(image.size()));
 }
 
 namespace tree_detail {
@@ -428,9 +431,12 @@ void CDeviceConfigTree<Dev>::AddInputField(System* system, const CTreeImageView&
 template <class Dev>
 void CDeviceConfigTree<Dev>::Build()
 {
+    if (m_config != nullptr)
+        m_buildImage = m_config->WriteImage();
     BuildConnections();
     BuildCalculations();
     BuildFunctions();
+    m_buildImage.End();
     m_built = true;
     if (m_reportConflicts && CheckMultipleInputs())
         ClearMessages();

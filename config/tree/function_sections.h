@@ -54,22 +54,16 @@ constexpr std::int64_t kShiftLightModulesBytes = 4276;
 
 } // namespace function_sections
 
-// Settings getters of the setup windows, which edit these blocks in place:
-// block points at the block's start; false, with block null, without an image.
-#define KVR_FUNCTION_SETTINGS_GETTER(name, offset)                                                         \
-    inline bool name(std::uint8_t* image, std::uint8_t*& block)                                          \
-    {                                                                                                      \
-        return calc_sections_detail::AreaOf(image, offset, block);                                         \
-    }
-KVR_FUNCTION_SETTINGS_GETTER(GetConstantsSettings, image_sections::kConstants)
-KVR_FUNCTION_SETTINGS_GETTER(GetAuxOutputSettings, image_sections::kAuxOutputs)
-KVR_FUNCTION_SETTINGS_GETTER(GetAlarmSettings, image_sections::kAlarms)
-KVR_FUNCTION_SETTINGS_GETTER(GetShiftLightSettings, image_sections::kShiftLights)
-KVR_FUNCTION_SETTINGS_GETTER(GetPidSettings, image_sections::kPidControllers)
-KVR_FUNCTION_SETTINGS_GETTER(GetEngineLogSettings, image_sections::kEngineLogs)
-KVR_FUNCTION_SETTINGS_GETTER(GetPreserveSettings, image_sections::kPreserved)
-KVR_FUNCTION_SETTINGS_GETTER(GetDiagnosticLogSettings, image_sections::kDiagnosticLogs)
-KVR_FUNCTION_SETTINGS_GETTER(GetBitCombineSettings, image_sections::kBitCombine)
-KVR_FUNCTION_SETTINGS_GETTER(GetShiftLightModuleSettings, image_sections::kShiftLightModules)
-KVR_FUNCTION_SETTINGS_GETTER(GetPanelStudioChannelSettings, image_sections::kPanelStudio)
-#undef KVR_FUNCTION_SETTINGS_GETTER
+// Settings getters of the setup windows, which edit these blocks in place
+// (see calc_item_sections.h).
+KVR_IMAGE_AREA_GETTER(GetConstantsSettings, image_sections::kConstants)
+KVR_IMAGE_AREA_GETTER(GetAuxOutputSettings, image_sections::kAuxOutputs)
+KVR_IMAGE_AREA_GETTER(GetAlarmSettings, image_sections::kAlarms)
+KVR_IMAGE_AREA_GETTER(GetShiftLightSettings, image_sections::kShiftLights)
+KVR_IMAGE_AREA_GETTER(GetPidSettings, image_sections::kPidControllers)
+KVR_IMAGE_AREA_GETTER(GetEngineLogSettings, image_sections::kEngineLogs)
+KVR_IMAGE_AREA_GETTER(GetPreserveSettings, image_sections::kPreserved)
+KVR_IMAGE_AREA_GETTER(GetDiagnosticLogSettings, image_sections::kDiagnosticLogs)
+KVR_IMAGE_AREA_GETTER(GetBitCombineSettings, image_sections::kBitCombine)
+KVR_IMAGE_AREA_GETTER(GetShiftLightModuleSettings, image_sections::kShiftLightModules)
+KVR_IMAGE_AREA_GETTER(GetPanelStudioChannelSettings, image_sections::kPanelStudio)

@@ -51,11 +51,11 @@ TFormDisplayModeTabs::TFormDisplayModeTabs(CDeviceConfig* config, QWidget* owner
 
 TFormDisplayModeTabs::~TFormDisplayModeTabs() = default;
 
-CDisplayBytes TFormDisplayModeTabs::ModeRecord() const
+CDisplayBytes TFormDisplayModeTabs::ModeRecord(CImageWriteHandle& image) const
 {
     std::uint8_t* section = nullptr;
-    if (m_config == nullptr || m_mode < 0 || m_mode >= display_records::kModeCount
-        || !CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_config->GetImage(), section))
+    if (m_mode < 0 || m_mode >= display_records::kModeCount
+        || !CDeviceConfigT<Dev_WFT>::GetDisplaySettings(image, section))
         return CDisplayBytes(nullptr, 0);
     return CDisplayBytes(section, display_records::kSetupSize)
         .Part(display_records::ModeOffset(m_mode), display_records::kModeSize);
@@ -64,12 +64,18 @@ CDisplayBytes TFormDisplayModeTabs::ModeRecord() const
 void TFormDisplayModeTabs::LoadPart(std::size_t offset, std::uint8_t* buffer, std::size_t bytes) const
 {
     std::memset(buffer, 0, bytes);
-    ModeRecord().CopyOut(offset, buffer, bytes);
+    const std::uint8_t* section = nullptr;
+    if (m_config == nullptr || m_mode < 0 || m_mode >= display_records::kModeCount
+        || !CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_config->GetConstImage(), section))
+        return;
+    if (offset <= display_records::kModeSize && bytes <= display_records::kModeSize - offset)
+        std::memcpy(buffer, section + display_records::ModeOffset(m_mode) + offset, bytes);
 }
 
 void TFormDisplayModeTabs::StorePart(std::size_t offset, const std::uint8_t* buffer, std::size_t bytes) const
 {
-    ModeRecord().CopyIn(offset, buffer, bytes);
+    CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
+    ModeRecord(image).CopyIn(offset, buffer, bytes);
 }
 
 void TFormDisplayModeTabs::FormShow()

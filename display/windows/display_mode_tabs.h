@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/references/image_write_handle.h"
 #include "display/display_records.h"
 
 #include <QDialog>
@@ -49,8 +50,9 @@ protected:
     void FormCreate() { InitialiseItemControls(); }
     void showEvent(QShowEvent* event) override;
 
-    // The edited mode's DISPLAY_MODE in the working image; empty without one.
-    CDisplayBytes ModeRecord() const;
+    // The edited mode's DISPLAY_MODE in the bytes of a handle on the working
+    // image; empty without one.
+    CDisplayBytes ModeRecord(CImageWriteHandle& image) const;
     // Copies a part of the mode record into the buffer, zeroed without one.
     void LoadPart(std::size_t offset, std::uint8_t* buffer, std::size_t bytes) const;
     void StorePart(std::size_t offset, const std::uint8_t* buffer, std::size_t bytes) const;

@@ -48,8 +48,9 @@ TFormDisplaySettings::TFormDisplaySettings(CDeviceConfig* config, QWidget* owner
 {
     HelpContext = 1066;
     setObjectName(QStringLiteral("TFormDisplaySettings"));
-    if (config != nullptr && mode >= 0 && mode < kModeCount
-        && CDeviceConfigT<Dev_WFT>::GetDisplaySettings(config->GetImage(), m_section))
+    if (config != nullptr && mode >= 0 && mode < kModeCount)
+        m_image = config->WriteImage();
+    if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_image, m_section))
         m_modeRecord = CDisplayBytes(m_section, kSetupSize).Part(ModeOffset(mode), kModeSize);
     else
         m_section = nullptr;

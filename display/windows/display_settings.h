@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/setup_dialog.h"
+#include "channels/references/image_write_handle.h"
 #include "config/checks/condition_list.h"
 #include "display/display_records.h"
 
@@ -58,6 +59,8 @@ private:
     CDisplayBytes Settings() const;
     void ReadComparisons(std::array<COMPARISON, display_records::kModeComparisons>& comparisons) const;
 
+    // Held while the dialog edits the section in place.
+    CImageWriteHandle m_image;
     std::uint8_t* m_section = nullptr; // in the configuration's image; null without one
     int m_mode;
     CDisplayBytes m_modeRecord;

@@ -104,9 +104,9 @@ TFormDisplay::TFormDisplay(CDeviceConfigT<Dev_WFT>* config, QWidget* owner)
     if (m_config != nullptr) {
         m_clone = m_config->Clone();
         m_clone->BeginIdentChanges();
-        m_cloneHold.emplace(m_clone.get());
+        m_cloneImage = m_clone->WriteImage();
         std::uint8_t* section = nullptr;
-        if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_clone->GetImage(), section))
+        if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_cloneImage, section))
             m_section = section;
         m_texts = std::make_unique<CDisplayModeTexts>(*m_config->GetChannelList());
         m_panelStudio = std::make_unique<CPanelStudioChannels>(*m_config);
@@ -1137,8 +1137,10 @@ void TFormDisplay::OkButtonClick()
             CompactLines(mode, grid);
     // A stop from here on puts the whole source image back.
     CImageRestorePoint before(m_config);
+    // Held over the checks, which look the written channels up.
+    CImageWriteHandle image = m_config->WriteImage();
     std::uint8_t* source = nullptr;
-    if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(m_config->GetImage(), source) && source != nullptr) {
+    if (CDeviceConfigT<Dev_WFT>::GetDisplaySettings(image, source) && source != nullptr) {
         std::memcpy(source, m_section, kSetupSize);
         if (!CommitCommonSettings(source)) {
             before.Restore();

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class CDisplayModeTexts;
@@ -275,7 +274,7 @@ private:
     CDeviceConfigT<Dev_WFT>* m_config = nullptr; // not owned
     std::unique_ptr<CDeviceConfig> m_clone;
     // The clone's display section is edited in place while the window lives.
-    std::optional<CDeviceConfig::CImageWriteHold> m_cloneHold;
+    CImageWriteHandle m_cloneImage;
     std::uint8_t* m_section = nullptr;
     std::unique_ptr<CDisplayModeTexts> m_texts;
     std::unique_ptr<CPanelStudioChannels> m_panelStudio;

@@ -328,8 +328,8 @@ void TFormLogging::BuildBottomPanel()
 void TFormLogging::FormCreate()
 {
     if (m_config != nullptr) {
-        std::uint8_t* logging = nullptr;
-        GetLoggingSettings(m_config->GetImage(), &logging);
+        const std::uint8_t* logging = nullptr;
+        GetLoggingSettings(m_config->GetConstImage(), &logging);
         std::memcpy(m_block.data(), logging, m_block.size());
     }
     m_identChanges.Begin(m_config);
@@ -701,8 +701,9 @@ void TFormLogging::ButtonOkClick()
     {
         // The rates check reads the configuration's block: it is shown the
         // edited one for the check alone.
+        CImageWriteHandle image = m_config->WriteImage();
         std::uint8_t* logging = nullptr;
-        GetLoggingSettings(m_config->GetImage(), &logging);
+        GetLoggingSettings(image, &logging);
         std::vector<std::uint8_t> own(logging, logging + m_block.size());
         std::memcpy(logging, m_block.data(), m_block.size());
         const bool valid = helper->CheckLoggingRates();
@@ -736,8 +737,10 @@ void TFormLogging::ButtonOkClick()
     // A close that the channel limit refuses puts all of the image back.
     CImageRestorePoint before(m_config);
     helper->RegenerateConfigGuid(m_block.data());
+    // Held over the count, which looks the logged channels up.
+    CImageWriteHandle image = m_config->WriteImage();
     std::uint8_t* logging = nullptr;
-    GetLoggingSettings(m_config->GetImage(), &logging);
+    GetLoggingSettings(image, &logging);
     std::memcpy(logging, m_block.data(), m_block.size());
     helper->SyncInputFilterFlags();
     if (!helper->CheckChannelCount(true)) {

@@ -32,12 +32,24 @@
 
 namespace {
 
-std::uint8_t* AdvancedMathsBlock(TFormAdvancedMathsChannelsEditor::Document* configuration)
+const std::uint8_t* AdvancedMathsBlock(const TFormAdvancedMathsChannelsEditor::Document* configuration)
 {
-    std::uint8_t* block = nullptr;
-    if (configuration == nullptr || !GetAdvancedMathsSettings(configuration->GetImage(), block))
+    const std::uint8_t* block = nullptr;
+    if (configuration == nullptr || !GetAdvancedMathsSettings(configuration->GetConstImage(), block))
         return nullptr;
     return block;
+}
+
+// The block in the bytes of a handle on the configuration's image.
+std::uint8_t* AdvancedMathsBlock(CImageWriteHandle& image)
+{
+    std::uint8_t* block = nullptr;
+    return GetAdvancedMathsSettings(image, block) ? block : nullptr;
+}
+
+CImageWriteHandle WriteImageOf(TFormAdvancedMathsChannelsEditor::Document* configuration)
+{
+    return configuration != nullptr ? configuration->WriteImage() : CImageWriteHandle();
 }
 
 } // namespace
@@ -50,7 +62,7 @@ TFormAdvancedMathsChannelsEditor::TFormAdvancedMathsChannelsEditor(Document* con
     setWindowTitle(QStringLiteral("Advanced Channel Maths Setup"));
     setMinimumSize(610, 400);
     KeepRectIn(CListViewFormStates::Instance().GetState(QStringLiteral("Advanced Maths")));
-    if (std::uint8_t* block = AdvancedMathsBlock(configuration)) {
+    if (const std::uint8_t* block = AdvancedMathsBlock(configuration)) {
         m_capacity = kAdvancedMathsCodeWords;
         m_openedBlock.assign(block, block + calc_sections::kAdvancedMathsBytes);
     }
@@ -204,7 +216,9 @@ void TFormAdvancedMathsChannelsEditor::ListChanged()
 
 bool TFormAdvancedMathsChannelsEditor::CompileAllIntoImage()
 {
-    std::uint8_t* block = AdvancedMathsBlock(m_configuration);
+    // Held over the compile, which looks channels up while it writes.
+    CImageWriteHandle image = WriteImageOf(m_configuration);
+    std::uint8_t* block = AdvancedMathsBlock(image);
     if (block == nullptr)
         return false;
     std::list<std::string> errors;
@@ -240,7 +254,8 @@ void TFormAdvancedMathsChannelsEditor::Revert()
     // The block as it was at opening, byte for byte: compiling the old list
     // again could fail part way and leave other code behind.
     m_expressions.assign(m_configuration->GetMathExpressions().begin(), m_configuration->GetMathExpressions().end());
-    if (std::uint8_t* block = AdvancedMathsBlock(m_configuration)) {
+    CImageWriteHandle image = WriteImageOf(m_configuration);
+    if (std::uint8_t* block = AdvancedMathsBlock(image)) {
         std::memcpy(block, m_openedBlock.data(), m_openedBlock.size());
         m_configuration->ClearChanDescList();
     }

@@ -93,11 +93,19 @@ QString FormatChannelMathsText(const CDeviceConfig* config, const CHANNEL_MATHS_
     return Fill(kOperationTable[static_cast<std::size_t>(entry.Operation)].Formula, first, second);
 }
 
-std::uint8_t* ChannelMathsSectionOf(CDeviceConfig* config)
+const std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config)
 {
-    std::uint8_t* section = nullptr;
+    const std::uint8_t* section = nullptr;
     if (config == nullptr
         || config->GetImageSize() < static_cast<std::int32_t>(channel_maths::kOffset + channel_maths::kBytes))
         return nullptr;
-    return CDeviceConfigT<Dev_WFT>::GetChannelMathsSettings(config->GetImage(), section) ? section : nullptr;
+    return CDeviceConfigT<Dev_WFT>::GetChannelMathsSettings(config->GetConstImage(), section) ? section : nullptr;
+}
+
+std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config, CImageWriteHandle& image)
+{
+    std::uint8_t* section = nullptr;
+    if (ChannelMathsSectionOf(config) == nullptr)
+        return nullptr;
+    return CDeviceConfigT<Dev_WFT>::GetChannelMathsSettings(image, section) ? section : nullptr;
 }

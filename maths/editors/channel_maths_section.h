@@ -62,4 +62,6 @@ std::int16_t LastChannelMathsEntryInUse(const CHANNEL_MATHS_SECTION& section);
 // an entry not in use.
 QString FormatChannelMathsText(const CDeviceConfig* config, const CHANNEL_MATHS_ENTRY& entry);
 // The section of the document's image, or null when the image is too short to hold it.
-std::uint8_t* ChannelMathsSectionOf(CDeviceConfig* config);
+const std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config);
+// The same section in the bytes of a handle on the document's image.
+std::uint8_t* ChannelMathsSectionOf(const CDeviceConfig* config, CImageWriteHandle& image);

@@ -223,9 +223,9 @@ bool TFormMathsExpressionEditor::CheckInstructionBudget(std::list<std::string>& 
                                - GetInstructionCount(*m_source, m_configuration);
     if (added <= m_available)
         return true;
-    std::uint8_t* block = nullptr;
+    const std::uint8_t* block = nullptr;
     const bool hasBlock = m_configuration != nullptr
-                          && GetAdvancedMathsSettings(m_configuration->GetImage(), block);
+                          && GetAdvancedMathsSettings(m_configuration->GetConstImage(), block);
     const std::int32_t capacity = hasBlock ? kAdvancedMathsCodeWords : 0;
     errors.push_back("The Advanced maths expressions could only occupy " + std::to_string(capacity)
                      + " instructions out of which only " + std::to_string(m_available)

@@ -167,7 +167,8 @@ void TFormSetupChannelAssigns::ButtonClearClick()
 void TFormSetupChannelAssigns::ButtonOkClick()
 {
     m_section.Count = LastChannelMathsEntryInUse(m_section);
-    std::uint8_t* block = ChannelMathsSectionOf(m_document);
+    CImageWriteHandle image = m_document != nullptr ? m_document->WriteImage() : CImageWriteHandle();
+    std::uint8_t* block = ChannelMathsSectionOf(m_document, image);
     CImageRestorePoint before(block != nullptr ? m_document : nullptr);
     if (block != nullptr)
         std::memcpy(block, &m_section, sizeof m_section);

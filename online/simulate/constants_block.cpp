@@ -9,17 +9,19 @@ static_assert(sizeof(CONSTANT_CHANNEL) == function_sections::kConstantBytes);
 
 namespace {
 
-std::uint8_t* BlockOf(std::uint8_t* image)
+// The block in image, writable when image is.
+template <class Byte>
+Byte* BlockOf(Byte* image)
 {
-    std::uint8_t* block = nullptr;
+    const std::uint8_t* block = nullptr;
     if (image == nullptr || !GetConstantsSettings(image, block))
         return nullptr;
-    return block;
+    return image + (block - image);
 }
 
 } // namespace
 
-ConstantEntries ReadConstantBlock(std::uint8_t* image)
+ConstantEntries ReadConstantBlock(const std::uint8_t* image)
 {
     ConstantEntries entries;
     const std::uint8_t* block = BlockOf(image);
@@ -32,7 +34,7 @@ ConstantEntries ReadConstantBlock(std::uint8_t* image)
     return entries;
 }
 
-ConstantEntries ReadConstantEntries(std::uint8_t* image)
+ConstantEntries ReadConstantEntries(const std::uint8_t* image)
 {
     ConstantEntries entries = ReadConstantBlock(image);
     std::erase_if(entries, [](const CONSTANT_CHANNEL& entry) { return entry.ChannelId == 0; });
@@ -50,7 +52,7 @@ bool WriteConstantEntries(std::uint8_t* image, const ConstantEntries& entries)
     return true;
 }
 
-std::optional<ConstantsBlockBytes> SnapshotConstantsBlock(std::uint8_t* image)
+std::optional<ConstantsBlockBytes> SnapshotConstantsBlock(const std::uint8_t* image)
 {
     const std::uint8_t* block = BlockOf(image);
     if (block == nullptr)

@@ -14,7 +14,7 @@ using ConstantEntries = std::vector<CONSTANT_CHANNEL>;
 using ConstantsBlockBytes = std::array<std::uint8_t, 480>;
 
 // The used entries (channel id not 0) in block order; empty without an image.
-ConstantEntries ReadConstantEntries(std::uint8_t* image);
+ConstantEntries ReadConstantEntries(const std::uint8_t* image);
 
 // Writes the entries from entry 0 on, whole entries, and zeroes the rest.
 // False, with nothing written, without an image or with more entries than
@@ -22,8 +22,8 @@ ConstantEntries ReadConstantEntries(std::uint8_t* image);
 bool WriteConstantEntries(std::uint8_t* image, const ConstantEntries& entries);
 
 // The block's bytes as they are, to put back after a refused change.
-std::optional<ConstantsBlockBytes> SnapshotConstantsBlock(std::uint8_t* image);
+std::optional<ConstantsBlockBytes> SnapshotConstantsBlock(const std::uint8_t* image);
 void RestoreConstantsBlock(std::uint8_t* image, const ConstantsBlockBytes& bytes);
 
 // All entries of the block, used or not, in block order; empty without an image.
-ConstantEntries ReadConstantBlock(std::uint8_t* image);
+ConstantEntries ReadConstantBlock(const std::uint8_t* image);

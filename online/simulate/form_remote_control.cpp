@@ -38,7 +38,7 @@ TFormRemoteControl::TFormRemoteControl(CDeviceConfig* config, QWidget* owner)
     setObjectName(QStringLiteral("TFormRemoteControl"));
     setWindowTitle(QStringLiteral("Constants Setup"));
     if (m_config != nullptr)
-        m_entries = ReadConstantEntries(m_config->GetImage());
+        m_entries = ReadConstantEntries(m_config->GetConstImage());
 
     auto* group = new QGroupBox(QStringLiteral("Constants"), this);
     group->setObjectName(QStringLiteral("Constants"));
@@ -260,16 +260,17 @@ void TFormRemoteControl::ButtonOkClick()
         reject();
         return;
     }
-    std::uint8_t* image = m_config->GetImage();
+    // Held over the count, which looks the written channels up.
+    CImageWriteHandle image = m_config->WriteImage();
     // Counting the channels hands out live slots in the image too, so the
     // whole image is what a refusal puts back.
-    const std::vector<std::uint8_t> before(image, image + m_config->GetImageSize());
-    if (!WriteConstantEntries(image, m_entries))
+    const std::vector<std::uint8_t> before(image.data(), image.data() + image.size());
+    if (!WriteConstantEntries(image.data(), m_entries))
         return;
     CDeviceConfigHelper* helper = m_config->GetHelper();
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
         // The edits stay in the window for the next OK; the document goes back.
-        std::copy(before.begin(), before.end(), m_config->GetImage());
+        std::copy(before.begin(), before.end(), image.data());
         return;
     }
     accept();

@@ -104,7 +104,7 @@ TFormRemoteControlChannel::TFormRemoteControlChannel(CDeviceConfig* config, QWid
 void TFormRemoteControlChannel::FormCreate()
 {
     const ChannelList* channels = m_config != nullptr ? m_config->GetChannelList() : nullptr;
-    const ConstantEntries block = ReadConstantBlock(m_config != nullptr ? m_config->GetImage() : nullptr);
+    const ConstantEntries block = ReadConstantBlock(m_config != nullptr ? m_config->GetConstImage() : nullptr);
     {
         const QSignalBlocker quiet(ListBoxChannels);
         for (std::size_t index = 0; index < block.size(); ++index) {
@@ -141,7 +141,7 @@ void TFormRemoteControlChannel::ListBoxChannelsClick()
 {
     if (ListBoxChannels->currentRow() < 0)
         return;
-    const ConstantEntries block = ReadConstantBlock(m_config != nullptr ? m_config->GetImage() : nullptr);
+    const ConstantEntries block = ReadConstantBlock(m_config != nullptr ? m_config->GetConstImage() : nullptr);
     const int index = GetListObject(*ListBoxChannels);
     if (index < 0 || index >= static_cast<int>(block.size()))
         return;

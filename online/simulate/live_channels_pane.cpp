@@ -506,9 +506,9 @@ bool TLiveChannelsPane::ReadDeviceConfiguration()
         MenuAddSlider->setText(prefix + QStringLiteral("Simulate Sl&ider..."));
         MenuAddBeacon->setVisible(true);
         MenuAddBeacon->setEnabled(tree && tree->FindChannelById(kBeaconChannel) != nullptr);
-        std::uint8_t* block = nullptr;
+        const std::uint8_t* block = nullptr;
         int interval = 1000;
-        if (GetLapTimeNumberSettings(m_config->GetImage(), block) && block) {
+        if (GetLapTimeNumberSettings(m_config->GetConstImage(), block) && block) {
             std::int16_t seconds = 0;
             std::memcpy(&seconds, block + 6, 2);
             interval = 1000 * seconds;

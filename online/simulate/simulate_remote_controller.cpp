@@ -19,8 +19,8 @@ const CONSTANT_CHANNEL* SimulateRemoteController::Constants() const
 {
     if (m_config == nullptr)
         return nullptr;
-    std::uint8_t* block = nullptr;
-    if (!GetConstantsSettings(m_config->GetImage(), block) || block == nullptr)
+    const std::uint8_t* block = nullptr;
+    if (!GetConstantsSettings(m_config->GetConstImage(), block) || block == nullptr)
         return nullptr;
     return reinterpret_cast<const CONSTANT_CHANNEL*>(block);
 }

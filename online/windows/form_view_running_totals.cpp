@@ -161,8 +161,8 @@ void TFormViewRunningTotals::Start()
         return;
     }
     m_config = std::move(config);
-    std::uint8_t* image = m_config->GetImage();
-    std::uint8_t* sections[3] = {};
+    const std::uint8_t* image = m_config->GetConstImage();
+    const std::uint8_t* sections[3] = {};
     GetFuelPredictionSettings(image, sections[0]);
     GetLapTimeNumberSettings(image, sections[1]);
     GetCalculatedSpeedsConfig(image, sections[2]);

@@ -94,8 +94,8 @@ void TFormViewTelltales::InitGrid()
 
 const std::uint8_t* TFormViewTelltales::Section() const
 {
-    std::uint8_t* block = nullptr;
-    if (!m_config || !GetMinMaxSettings(m_config->GetImage(), block))
+    const std::uint8_t* block = nullptr;
+    if (!m_config || !GetMinMaxSettings(m_config->GetConstImage(), block))
         return nullptr;
     return block;
 }

@@ -8,13 +8,13 @@ namespace bit_combine {
 
 namespace {
 
-std::uint8_t* BlockOf(CDeviceConfig* config)
+const std::uint8_t* BlockOf(const CDeviceConfig* config)
 {
-    std::uint8_t* block = nullptr;
+    const std::uint8_t* block = nullptr;
     if (config == nullptr
         || config->GetImageSize() < static_cast<std::int32_t>(image_sections::kBitCombine + sizeof(BIT_COMBINE_BLOCK)))
         return nullptr;
-    return GetBitCombineSettings(config->GetImage(), block) ? block : nullptr;
+    return GetBitCombineSettings(config->GetConstImage(), block) ? block : nullptr;
 }
 
 } // namespace
@@ -30,10 +30,12 @@ BIT_COMBINE_BLOCK Read(CDeviceConfig* config)
 
 bool Write(CDeviceConfig* config, const BIT_COMBINE_BLOCK& block)
 {
-    std::uint8_t* image = BlockOf(config);
-    if (image == nullptr)
+    if (BlockOf(config) == nullptr)
         return false;
-    std::memcpy(image, &block, sizeof block);
+    CImageWriteHandle image = config->WriteImage();
+    std::uint8_t* bytes = nullptr;
+    GetBitCombineSettings(image, bytes);
+    std::memcpy(bytes, &block, sizeof block);
     return true;
 }
 

@@ -392,8 +392,8 @@ void TFormCalculatedSpeeds::BuildOdometerPage()
 
 void TFormCalculatedSpeeds::FormCreate()
 {
-    std::uint8_t* block = nullptr;
-    if (m_config != nullptr && GetCalculatedSpeedsConfig(m_config->GetImage(), block))
+    const std::uint8_t* block = nullptr;
+    if (m_config != nullptr && GetCalculatedSpeedsConfig(m_config->GetConstImage(), block))
         std::memcpy(&m_section, block, sizeof m_section);
     if (m_config != nullptr)
         m_config->BeginIdentChanges();
@@ -812,7 +812,8 @@ void TFormCalculatedSpeeds::ButtonOkClick()
     StoreSection();
     std::uint8_t* block = nullptr;
     CImageRestorePoint before(m_config);
-    if (m_config != nullptr && GetCalculatedSpeedsConfig(m_config->GetImage(), block))
+    CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
+    if (m_config != nullptr && GetCalculatedSpeedsConfig(image, block))
         std::memcpy(block, &m_section, sizeof m_section);
     if (!FormCloseQuery()) {
         // Refused: nothing of this OK stays, so Cancel still changes nothing.

@@ -371,8 +371,8 @@ void TFormFuelPrediction::BuildSaveFuelUsedPage()
 
 void TFormFuelPrediction::FormCreate()
 {
-    std::uint8_t* block = nullptr;
-    if (m_config != nullptr && GetFuelPredictionSettings(m_config->GetImage(), block))
+    const std::uint8_t* block = nullptr;
+    if (m_config != nullptr && GetFuelPredictionSettings(m_config->GetConstImage(), block))
         std::memcpy(&m_section, block, sizeof m_section);
     if (m_config != nullptr)
         m_config->BeginIdentChanges();
@@ -942,7 +942,8 @@ void TFormFuelPrediction::ButtonOkClick()
     CVenue* venueBefore = GetCurrentVenue();
     CImageRestorePoint before(m_config);
     std::uint8_t* block = nullptr;
-    if (m_config != nullptr && GetFuelPredictionSettings(m_config->GetImage(), block))
+    CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
+    if (m_config != nullptr && GetFuelPredictionSettings(image, block))
         std::memcpy(block, &m_section, sizeof m_section);
     CVenueVect::Instance().SetCurrent(GetComboVenue(*ComboBoxVenues));
     CVehicleVect::Instance().SetCurrent(GetComboVehicle(*ComboBoxVehicles));

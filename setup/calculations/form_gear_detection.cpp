@@ -242,8 +242,8 @@ TFormGearDetection::~TFormGearDetection() = default;
 
 void TFormGearDetection::FormCreate()
 {
-    std::uint8_t* block = nullptr;
-    if (m_config != nullptr && GetGearDetectionSettings(m_config->GetImage(), block))
+    const std::uint8_t* block = nullptr;
+    if (m_config != nullptr && GetGearDetectionSettings(m_config->GetConstImage(), block))
         std::memcpy(&m_section, block, sizeof m_section);
     if (m_config != nullptr)
         m_config->BeginIdentChanges();
@@ -695,7 +695,8 @@ void TFormGearDetection::ButtonOkClick()
     }
     CImageRestorePoint before(m_config);
     std::uint8_t* block = nullptr;
-    if (m_config != nullptr && GetGearDetectionSettings(m_config->GetImage(), block))
+    CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
+    if (m_config != nullptr && GetGearDetectionSettings(image, block))
         std::memcpy(block, &m_section, sizeof m_section);
     if (!FormCloseQuery()) {
         // Refused: nothing of this OK stays, so Cancel still changes nothing.

@@ -204,8 +204,8 @@ TFormLapGainLoss::~TFormLapGainLoss() = default;
 
 void TFormLapGainLoss::FormCreate()
 {
-    std::uint8_t* block = nullptr;
-    if (m_config != nullptr && CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(m_config->GetImage(), block))
+    const std::uint8_t* block = nullptr;
+    if (m_config != nullptr && CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(m_config->GetConstImage(), block))
         std::memcpy(&m_section, block, sizeof m_section);
     if (m_config != nullptr)
         m_config->BeginIdentChanges();
@@ -413,7 +413,8 @@ void TFormLapGainLoss::ButtonOkClick()
 
     std::uint8_t* block = nullptr;
     CImageRestorePoint before(m_config);
-    if (m_config != nullptr && CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(m_config->GetImage(), block))
+    CImageWriteHandle image = m_config != nullptr ? m_config->WriteImage() : CImageWriteHandle();
+    if (m_config != nullptr && CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(image, block))
         std::memcpy(block, &m_section, sizeof m_section);
     if (!FormCloseQuery()) {
         // Refused: nothing of this OK stays, so Cancel still changes nothing.

@@ -35,10 +35,10 @@ constexpr std::int32_t kFlagInput = 8;
 const char* const kMultipleSourcesCaption = "Multiple Beacon Channels Sources";
 const char* const kVenueCaption = "Lap Time and Number Setup";
 
-std::uint8_t* SettingsBlock(CDeviceConfigT<Dev_WFT>* document)
+const std::uint8_t* SettingsBlock(const CDeviceConfigT<Dev_WFT>* document)
 {
-    std::uint8_t* block = nullptr;
-    if (document == nullptr || !GetLapTimeNumberSettings(document->GetImage(), block))
+    const std::uint8_t* block = nullptr;
+    if (document == nullptr || !GetLapTimeNumberSettings(document->GetConstImage(), block))
         return nullptr;
     return block;
 }
@@ -77,8 +77,12 @@ CLapTimeNumberHelper::~CLapTimeNumberHelper()
 
 void CLapTimeNumberHelper::Commit()
 {
-    if (std::uint8_t* block = SettingsBlock(m_document))
-        std::memcpy(block, &Settings, sizeof(Settings));
+    if (SettingsBlock(m_document) == nullptr)
+        return;
+    CImageWriteHandle image = m_document->WriteImage();
+    std::uint8_t* block = nullptr;
+    GetLapTimeNumberSettings(image, block);
+    std::memcpy(block, &Settings, sizeof(Settings));
 }
 
 bool CLapTimeNumberHelper::CheckChannelLimit()

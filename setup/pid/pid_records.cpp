@@ -8,13 +8,13 @@ namespace pid_section {
 
 namespace {
 
-std::uint8_t* SectionOf(CDeviceConfig* config)
+const std::uint8_t* SectionOf(const CDeviceConfig* config)
 {
-    std::uint8_t* block = nullptr;
+    const std::uint8_t* block = nullptr;
     if (config == nullptr
         || config->GetImageSize() < static_cast<std::int32_t>(image_sections::kPidControllers + sizeof(PID_SECTION)))
         return nullptr;
-    return GetPidSettings(config->GetImage(), block) ? block : nullptr;
+    return GetPidSettings(config->GetConstImage(), block) ? block : nullptr;
 }
 
 } // namespace
@@ -30,9 +30,11 @@ PID_SECTION Read(CDeviceConfig* config)
 
 bool Write(CDeviceConfig* config, const PID_SECTION& section)
 {
-    std::uint8_t* block = SectionOf(config);
-    if (block == nullptr)
+    if (SectionOf(config) == nullptr)
         return false;
+    CImageWriteHandle image = config->WriteImage();
+    std::uint8_t* block = nullptr;
+    GetPidSettings(image, block);
     std::memcpy(block, &section, sizeof section);
     return true;
 }

@@ -8,13 +8,13 @@ namespace aux_tables {
 
 namespace {
 
-std::uint8_t* SectionOf(CDeviceConfig* config)
+const std::uint8_t* SectionOf(const CDeviceConfig* config)
 {
-    std::uint8_t* block = nullptr;
+    const std::uint8_t* block = nullptr;
     if (config == nullptr
         || config->GetImageSize() < static_cast<std::int32_t>(calc_sections::kAuxTablesOffset + kSectionBytes))
         return nullptr;
-    return GetAuxTablesSettings(config->GetImage(), block) ? block : nullptr;
+    return GetAuxTablesSettings(config->GetConstImage(), block) ? block : nullptr;
 }
 
 } // namespace
@@ -29,9 +29,11 @@ AUX_TABLES Read(CDeviceConfig* config)
 
 bool Write(CDeviceConfig* config, const AUX_TABLES& section)
 {
-    std::uint8_t* block = SectionOf(config);
-    if (block == nullptr)
+    if (SectionOf(config) == nullptr)
         return false;
+    CImageWriteHandle image = config->WriteImage();
+    std::uint8_t* block = nullptr;
+    GetAuxTablesSettings(image, block);
     std::memcpy(block, static_cast<const void*>(&section), sizeof section);
     return true;
 }

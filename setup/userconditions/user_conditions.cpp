@@ -25,14 +25,14 @@
 
 namespace {
 
-std::uint8_t* SectionOf(CDeviceConfig* config)
+const std::uint8_t* SectionOf(const CDeviceConfig* config)
 {
-    std::uint8_t* block = nullptr;
+    const std::uint8_t* block = nullptr;
     if (config == nullptr
         || config->GetImageSize()
                < static_cast<std::int32_t>(calc_sections::kUserConditionsOffset + sizeof(USER_CONDITIONS_SECTION)))
         return nullptr;
-    return GetUserConditionSettings(config->GetImage(), block) ? block : nullptr;
+    return GetUserConditionSettings(config->GetConstImage(), block) ? block : nullptr;
 }
 
 QString ChannelText(CDeviceConfig* config, std::int16_t id)
@@ -180,10 +180,14 @@ void TFormUserConditions::ButtonOkClick()
             m_section.Count = static_cast<std::int16_t>(slot);
             break;
         }
-    std::uint8_t* block = SectionOf(m_config);
-    CImageRestorePoint before(block != nullptr ? m_config : nullptr);
-    if (block != nullptr)
+    const bool fits = SectionOf(m_config) != nullptr;
+    CImageRestorePoint before(fits ? m_config : nullptr);
+    if (fits) {
+        CImageWriteHandle image = m_config->WriteImage();
+        std::uint8_t* block = nullptr;
+        GetUserConditionSettings(image, block);
         std::memcpy(block, &m_section, sizeof m_section);
+    }
     CDeviceConfigHelper* helper = m_config != nullptr ? m_config->GetHelper() : nullptr;
     if (helper != nullptr && !helper->CheckChannelCount(true)) {
         before.Restore();

@@ -594,7 +594,8 @@ protected:
     void RoundTripOf(Document& doc, const std::string& original, const CanDatabaseImportResult& result,
                      const CAN_COMMS_SETUP& setup)
     {
-        auto* image = doc.Document.GetImage();
+        CImageWriteHandle written = doc.Document.WriteImage();
+        auto* image = written.data();
         setup.WriteTo(image + function_sections::kCanTemplatesOffset);
         const std::string config = Path("Imported.K17");
         doc.Document.GetFiler()->Save(config);

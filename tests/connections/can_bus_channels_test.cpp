@@ -65,7 +65,8 @@ protected:
     {
         // Bus 3 sends its utilisation and its receive count; the bytes after
         // each entry's channel hold something of their own.
-        std::uint8_t* image = Fixture.Document.GetImage();
+        CImageWriteHandle written = Fixture.Document.WriteImage();
+        std::uint8_t* image = written.data();
         WriteImageInt16(image, ImageAt(Output::Utilisation, 3), 9091);
         WriteImageInt16(image, ImageAt(Output::ReceiveErrors, 3), 9083);
         for (int output = 0; output < TTCanBusDiagnosticChannels::kOutputCount; ++output) {

@@ -263,12 +263,12 @@ public:
             return;
         }
         auto list = std::make_unique<CHandMadeList>();
-        list->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        list->SetImage(GetWritableImage(), static_cast<std::size_t>(GetImageSize()));
         // A free stretch of the image, 8 bytes a reference.
         constexpr std::int32_t kArea = 100000;
         for (std::int16_t id = 1; id <= 1000; ++id) {
             const std::int32_t at = kArea + 8 * id;
-            WriteImageInt16(GetImage(), at, id);
+            WriteImageInt16(WriteImage().data(), at, id);
             CCfgChanDesc desc(list.get(), at, at + 2);
             desc.SetOutput(true);
             list->GetDescs().push_back(desc);

@@ -314,7 +314,8 @@ TEST_F(Gen2ImporterTest, ChannelsOfCalibratedPinsLoggedAt20HzMoveTo25Hz)
     ASSERT_TRUE(Import());
     ASSERT_TRUE(Pin(Document->GetRootDevice(), "AV 5")->IsCalibrated());
 
-    std::uint8_t* block = Document->GetImage() + logging_block::kImageOffset;
+    CImageWriteHandle written = Document->WriteImage();
+    std::uint8_t* block = written.data() + logging_block::kImageOffset;
     auto entry = [&](int i) { return block + logging_block::kNormalEntries + i * logging_block::kEntryBytes; };
     // Two entries of the pin's channel and one of a channel no pin makes.
     const std::int16_t channels[] = {kVoltageChannel, kVoltageChannel, 999};
@@ -325,7 +326,7 @@ TEST_F(Gen2ImporterTest, ChannelsOfCalibratedPinsLoggedAt20HzMoveTo25Hz)
     }
     // A count beyond the list counts as the whole list.
     WriteImageInt16(block, logging_block::kNormalCount, 1500);
-    CLoggingRatesUpgrader upgrader(Document->GetImage(), Document->GetImageSize());
+    CLoggingRatesUpgrader upgrader(written.data(), Document->GetImageSize());
     Document->GetRootDevice()->Accept(upgrader);
 
     EXPECT_EQ(ReadImageInt16(entry(0), logging_block::kEntryRateCode), 10);

@@ -59,8 +59,9 @@ protected:
         List(kRpmB, "Engine Speed B", 9, 0, 0, "RPMB");
         // Reading pickers offer what the configuration generates: bit
         // combines of the image generate every test channel.
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetBitCombineSettings(Document.GetImage(), block);
+        GetBitCombineSettings(written, block);
         auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
         const std::int16_t generated[] = {kEngineSpeed, kWaterTemp, kLapTimeDecimal, kSplitTime, kRunTime,
                                           kSpeedMin,    kSpeedMax,  kGearChannelId,           kShowSwitch, kRpmB};
@@ -94,8 +95,9 @@ protected:
 
     std::uint8_t* Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* section = nullptr;
-        CDeviceConfigT<Dev_WFT>::GetDisplaySettings(Document.GetImage(), section);
+        CDeviceConfigT<Dev_WFT>::GetDisplaySettings(written, section);
         return section;
     }
     // The DISPLAY_MODE of the mode.

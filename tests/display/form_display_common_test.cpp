@@ -21,8 +21,9 @@ protected:
     CDisplayBytes Common() { return CDisplayBytes(Section(), kSetupSize); }
     void Generate(std::int16_t channel)
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetBitCombineSettings(Document.GetImage(), block);
+        GetBitCombineSettings(written, block);
         auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
         combines->Records[combines->Count].Output.ID = channel;
         ++combines->Count;

@@ -295,9 +295,9 @@ public:
             return;
         }
         auto list = std::make_unique<HandMadeList>();
-        list->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        list->SetImage(GetWritableImage(), static_cast<std::size_t>(GetImageSize()));
         for (std::int16_t id = 1; id <= 1000; ++id) {
-            WriteImageInt16(GetImage(), kArea + 8 * id, id);
+            WriteImageInt16(WriteImage().data(), kArea + 8 * id, id);
             const std::int32_t at = kArea + 8 * id;
             CCfgChanDesc desc(list.get(), at, at + 2);
             desc.SetOutput(true);

@@ -260,7 +260,8 @@ TEST(PanelStudioChannels, ReservedRangeClashesOnlyInsideItOnTheModelsBus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Document doc;
-        std::uint8_t* templ = doc.GetImage() + function_sections::kCanTemplatesOffset + 7 * kCanTemplateBytes;
+        CImageWriteHandle written = doc.WriteImage();
+        std::uint8_t* templ = written.data() + function_sections::kCanTemplatesOffset + 7 * kCanTemplateBytes;
         WriteImageInt16(templ, kCanExtendedOffset, c.Extended);
         WriteImageInt16(templ, 7886, static_cast<std::int16_t>(c.Base >> 16));
         WriteImageInt16(templ, kCanBaseAddressOffset, static_cast<std::int16_t>(c.Base & 0xFFFF));

@@ -33,7 +33,8 @@ LoggingLayout StoreLoggingConfiguration(simlogger::SimLogger& logger, Document& 
 {
     namespace ci = config_image;
     LoggingLayout layout;
-    std::uint8_t* logging = source.GetImage() + ci::kLoggingOffset;
+    CImageWriteHandle written = source.WriteImage();
+    std::uint8_t* logging = written.data() + ci::kLoggingOffset;
     std::memset(logging, 0, logging_block::kBytes);
     for (std::int32_t i = 0; i < channels; ++i) {
         std::uint8_t* e = logging + logging_block::kNormalEntries + i * logging_block::kEntryBytes;

@@ -44,9 +44,13 @@ TEST(LoggingRates, TablesAndNames)
     EXPECT_EQ(ClampRateCode(7), 7);
 
     std::vector<std::uint8_t> image(811352, 0);
-    std::uint8_t* logging = nullptr;
+    const std::uint8_t* logging = nullptr;
     ASSERT_TRUE(GetLoggingSettings(image.data(), &logging));
     EXPECT_EQ(logging - image.data(), 607020);
+    CImageWriteHandle handle(nullptr, image);
+    std::uint8_t* written = nullptr;
+    ASSERT_TRUE(GetLoggingSettings(handle, &written));
+    EXPECT_EQ(written - image.data(), 607020);
 }
 
 TEST(LoggingRates, WordsFramesAndTime)

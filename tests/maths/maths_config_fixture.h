@@ -57,7 +57,7 @@ public:
     std::unique_ptr<CDeviceConfig> Clone() const override { return nullptr; }
     std::unique_ptr<CDeviceConfig> CreateNew() const override { return nullptr; }
     bool IsEqual(const CDeviceConfig& other) const override { return &other == this; }
-    std::uint8_t* GetImage() override { return nullptr; }
+    std::uint8_t* GetWritableImage() override { return nullptr; }
     const std::uint8_t* GetImage() const override { return nullptr; }
     std::int32_t GetImageSize() const override { return 0; }
     std::int16_t GetImageVersion() const override { return 0; }

@@ -63,7 +63,8 @@ protected:
 
     void SetRef(Window::Total total, std::int16_t channel, std::int16_t index)
     {
-        std::uint8_t* at = config.Document.GetImage() + kPlaces[total].Section + kPlaces[total].Offset;
+        CImageWriteHandle written = config.Document.WriteImage();
+        std::uint8_t* at = written.data() + kPlaces[total].Section + kPlaces[total].Offset;
         std::memcpy(at, &channel, 2);
         std::memcpy(at + 2, &index, 2);
     }

@@ -85,8 +85,9 @@ protected:
     }
     std::uint8_t* Section()
     {
+        CImageWriteHandle image = config.Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetMinMaxSettings(config.Document.GetImage(), block);
+        GetMinMaxSettings(image, block);
         return block;
     }
     void SetItem(int item, std::int16_t channel, std::int16_t kind)

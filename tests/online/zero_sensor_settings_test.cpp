@@ -91,7 +91,8 @@ TEST_F(ZeroSensorSettings, ThePickerOffersZeroableChannelsNotYetInTheGroup)
     // expander whose async type 3 transmits and 4 receives.
     GetCanDeviceTypeList().SetEntries({{9, true, false, false, false, {}}, {8, false, false, true, false, {}}});
     GetAsyncDeviceTypeList().SetEntries({{3, true, false, false, false, {}}, {4, false, false, false, false, {}}});
-    std::uint8_t* image = config.Document.GetImage();
+    CImageWriteHandle written = config.Document.WriteImage();
+    std::uint8_t* image = written.data();
     auto record = [](int r) { return image_build::kCanTemplates + r * image_build::kCanTemplateBytes; };
     auto entry = [&](int r, std::int16_t id, std::int16_t canType, std::int16_t asyncType) {
         WriteImageInt16(image, record(r), canType);

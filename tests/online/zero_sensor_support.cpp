@@ -77,7 +77,8 @@ ZeroConfig::ZeroConfig()
 
     // Channel 500 is made by the gear detection output, which the logger keeps
     // at live slot 7, and received by CAN record 3, whose lists are all in use.
-    std::uint8_t* image = Document.GetImage();
+    CImageWriteHandle written = Document.WriteImage();
+    std::uint8_t* image = written.data();
     const auto gear = static_cast<std::int32_t>(calc_sections::kGearDetectionOffset);
     WriteImageInt16(image, gear + 8, kCommsChannel);
     WriteImageInt16(image, gear + 10, static_cast<std::int16_t>(kCommsSlot));
@@ -157,7 +158,7 @@ std::int16_t ZeroConfig::CommsOffset() const
 
 void ZeroConfig::SetCommsOffset(std::int16_t offset)
 {
-    WriteImageInt16(Document.GetImage(), kCommsEntry + 14, offset);
+    WriteImageInt16(Document.WriteImage().data(), kCommsEntry + 14, offset);
 }
 
 } // namespace zerotest

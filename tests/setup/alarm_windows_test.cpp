@@ -61,8 +61,9 @@ protected:
 
     ALARM_SECTION& Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetAlarmSettings(Document.GetImage(), block);
+        GetAlarmSettings(written, block);
         return *reinterpret_cast<ALARM_SECTION*>(block);
     }
 
@@ -282,8 +283,9 @@ TEST_F(AlarmWindows, WarningLightGeneratedElsewhereStaysUnsetAndOkAsksForIt)
 {
     Fill(1);
     // A user condition already drives the warning light channel.
+    CImageWriteHandle written = Document.WriteImage();
     std::uint8_t* block = nullptr;
-    ASSERT_TRUE(GetUserConditionSettings(Document.GetImage(), block));
+    ASSERT_TRUE(GetUserConditionSettings(written, block));
     auto& conditions = *reinterpret_cast<USER_CONDITIONS_SECTION*>(block);
     conditions.Slots[0].Comparisons[0] = Comparison();
     conditions.Slots[0].Count = 1;

@@ -158,8 +158,9 @@ TEST_F(TablesList, RemoveAllWithARefusedClearingRemovesNothing)
     for (int i = 0; i < 5; ++i)
         Put2D(i, static_cast<std::int16_t>(7000 + i));
     // A bit combine reads the third table's output.
+    CImageWriteHandle written = Document.WriteImage();
     std::uint8_t* block = nullptr;
-    GetBitCombineSettings(Document.GetImage(), block);
+    GetBitCombineSettings(written, block);
     reinterpret_cast<BIT_COMBINE_BLOCK*>(block)->Records[0].InputChannels[3].ID = 7002;
     TFormAuxTable form(nullptr, &Document);
     const AUX_TABLES before = form.Section();

@@ -48,8 +48,9 @@ protected:
 
     BIT_COMBINE_BLOCK& Block()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetBitCombineSettings(Document.GetImage(), block);
+        GetBitCombineSettings(written, block);
         return *reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
     }
 

@@ -33,10 +33,11 @@ protected:
     }
 
     template <class Section>
-    Section& At(bool (*getter)(std::uint8_t*, std::uint8_t*&))
+    Section& At(bool (*getter)(CImageWriteHandle&, std::uint8_t*&))
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        getter(Document.GetImage(), block);
+        getter(written, block);
         return *reinterpret_cast<Section*>(block);
     }
 

@@ -43,7 +43,8 @@ class DiagLogReport : public ::testing::Test {
 protected:
     DiagLogReport()
     {
-        std::uint8_t* image = Document.GetImage();
+        CImageWriteHandle written = Document.WriteImage();
+        std::uint8_t* image = written.data();
         std::memcpy(image + 20, "Race Car.KC1", 13);
         image[4] = 0x2D;
         image[5] = 0x01;

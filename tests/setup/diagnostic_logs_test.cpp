@@ -45,8 +45,9 @@ protected:
 
     DIAG_LOG_SECTION& Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetDiagnosticLogSettings(Document.GetImage(), block);
+        GetDiagnosticLogSettings(written, block);
         return *reinterpret_cast<DIAG_LOG_SECTION*>(block);
     }
 

@@ -38,8 +38,9 @@ protected:
 
     CALCULATED_SPEEDS& Stored()
     {
+        CImageWriteHandle written = Document().WriteImage();
         std::uint8_t* block = nullptr;
-        GetCalculatedSpeedsConfig(Document().GetImage(), block);
+        GetCalculatedSpeedsConfig(written, block);
         return *reinterpret_cast<CALCULATED_SPEEDS*>(block);
     }
     std::vector<std::uint8_t> StoredBytes() { return m_world.Bytes(calc_sections::kSpeedDistanceOffset, kKeptBytes); }
@@ -60,7 +61,8 @@ protected:
 
 TEST_F(SpeedsWindow, AZeroSectionOpensWithEverythingOffAndSurvivesOk)
 {
-    std::uint8_t* behind = Document().GetImage() + calc_sections::kSpeedDistanceOffset + 500;
+    CImageWriteHandle written = Document().WriteImage();
+    std::uint8_t* behind = written.data() + calc_sections::kSpeedDistanceOffset + 500;
     *behind = 0x5A;
     const std::vector<std::uint8_t> before = StoredBytes();
     auto form = Open();

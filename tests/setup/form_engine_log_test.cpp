@@ -45,8 +45,9 @@ protected:
 
     ENGINE_LOG_SECTION& Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetEngineLogSettings(Document.GetImage(), block);
+        GetEngineLogSettings(written, block);
         return *reinterpret_cast<ENGINE_LOG_SECTION*>(block);
     }
 

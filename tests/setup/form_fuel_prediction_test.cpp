@@ -40,8 +40,9 @@ protected:
 
     FUEL_PREDICTION& Stored()
     {
+        CImageWriteHandle written = Document().WriteImage();
         std::uint8_t* block = nullptr;
-        GetFuelPredictionSettings(Document().GetImage(), block);
+        GetFuelPredictionSettings(written, block);
         return *reinterpret_cast<FUEL_PREDICTION*>(block);
     }
     std::vector<std::uint8_t> StoredBytes()

@@ -72,8 +72,9 @@ protected:
 
     GEAR_DETECTION& Stored()
     {
+        CImageWriteHandle written = Document().WriteImage();
         std::uint8_t* block = nullptr;
-        GetGearDetectionSettings(Document().GetImage(), block);
+        GetGearDetectionSettings(written, block);
         return *reinterpret_cast<GEAR_DETECTION*>(block);
     }
     calctest::OverloadableDocument& Document() { return m_world.Document; }

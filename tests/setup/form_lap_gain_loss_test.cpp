@@ -39,8 +39,9 @@ protected:
 
     LAP_GAIN_LOSS& Stored()
     {
+        CImageWriteHandle written = Document().WriteImage();
         std::uint8_t* block = nullptr;
-        CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(Document().GetImage(), block);
+        CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings(written, block);
         return *reinterpret_cast<LAP_GAIN_LOSS*>(block);
     }
     calctest::OverloadableDocument& Document() { return m_world.Document; }

@@ -46,8 +46,9 @@ protected:
 
     LAP_TIME_NUMBER_SETTINGS& Stored()
     {
+        CImageWriteHandle written = Document().WriteImage();
         std::uint8_t* block = nullptr;
-        GetLapTimeNumberSettings(Document().GetImage(), block);
+        GetLapTimeNumberSettings(written, block);
         return *reinterpret_cast<LAP_TIME_NUMBER_SETTINGS*>(block);
     }
     std::vector<std::uint8_t> StoredBytes()

@@ -61,8 +61,9 @@ protected:
     explicit GearRatioCalculation(std::int16_t word46 = 0)
         : m_world({Typed(124, "Gear", 22), SpeedChannel(word46), Typed(1, "Engine RPM", 9)})
     {
+        CImageWriteHandle written = m_world.Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetGearDetectionSettings(m_world.Document.GetImage(), block);
+        GetGearDetectionSettings(written, block);
         auto& section = *reinterpret_cast<GEAR_DETECTION*>(block);
         section = GEAR_DETECTION {};
         section.GearOutput.ID = 124;

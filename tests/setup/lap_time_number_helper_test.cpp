@@ -60,8 +60,9 @@ protected:
 
     std::uint8_t* Block()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetLapTimeNumberSettings(Document.GetImage(), block);
+        GetLapTimeNumberSettings(written, block);
         return block;
     }
 
@@ -87,7 +88,8 @@ protected:
     void ReceiveOnCan(std::int16_t channel)
     {
         constexpr std::int64_t kCan0 = 52860;
-        std::uint8_t* image = Document.GetImage();
+        CImageWriteHandle written = Document.WriteImage();
+        std::uint8_t* image = written.data();
         const std::int16_t count = 1;
         std::memcpy(image + kCan0 + 7688, &count, 2);
         std::memcpy(image + kCan0 + 2, &channel, 2);

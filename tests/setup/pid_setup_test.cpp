@@ -60,8 +60,9 @@ protected:
 
     PID_SECTION& Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetPidSettings(Document.GetImage(), block);
+        GetPidSettings(written, block);
         return *reinterpret_cast<PID_SECTION*>(block);
     }
 

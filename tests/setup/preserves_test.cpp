@@ -46,8 +46,9 @@ protected:
 
     PRESERVES_SECTION& Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetPreserveSettings(Document.GetImage(), block);
+        GetPreserveSettings(written, block);
         return *reinterpret_cast<PRESERVES_SECTION*>(block);
     }
 

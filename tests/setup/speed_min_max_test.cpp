@@ -44,8 +44,9 @@ protected:
 
     MIN_MAX_SECTION& Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetMinMaxSettings(Document.GetImage(), block);
+        GetMinMaxSettings(written, block);
         return *reinterpret_cast<MIN_MAX_SECTION*>(block);
     }
 

@@ -45,12 +45,12 @@ public:
             return;
         }
         auto list = std::make_unique<CHandMadeList>();
-        list->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        list->SetImage(GetWritableImage(), static_cast<std::size_t>(GetImageSize()));
         // A free stretch of the image, 8 bytes a reference.
         constexpr std::int32_t kArea = 100000;
         for (std::int16_t id = 1; id <= 1000; ++id) {
             const std::int32_t at = kArea + 8 * id;
-            WriteImageInt16(GetImage(), at, id);
+            WriteImageInt16(WriteImage().data(), at, id);
             CCfgChanDesc desc(list.get(), at, at + 2);
             desc.SetOutput(true);
             list->GetDescs().push_back(desc);
@@ -89,8 +89,9 @@ protected:
             list.AddChannel(chantest::Entry(static_cast<std::int16_t>(7000 + i), "Table Out " + std::to_string(i + 1)));
         Document.SetChannelListFiler(new CChannelListFiler(&m_defaults), true);
         Document.GetChannelListFiler()->ResetToParent();
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetBitCombineSettings(Document.GetImage(), block);
+        GetBitCombineSettings(written, block);
         auto* combines = reinterpret_cast<BIT_COMBINE_BLOCK*>(block);
         const std::int16_t generated[] = {5, 6, 7, 8, 7100};
         for (int i = 0; i < 5; ++i)
@@ -100,8 +101,9 @@ protected:
 
     AUX_TABLES& Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetAuxTablesSettings(Document.GetImage(), block);
+        GetAuxTablesSettings(written, block);
         return *reinterpret_cast<AUX_TABLES*>(block);
     }
 

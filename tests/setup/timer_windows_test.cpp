@@ -59,8 +59,9 @@ protected:
 
     TIMERS_SECTION& Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetTimerSettings(Document.GetImage(), block);
+        GetTimerSettings(written, block);
         return *reinterpret_cast<TIMERS_SECTION*>(block);
     }
 
@@ -104,8 +105,9 @@ protected:
     // A user condition that reads the channel.
     void ReadBy(std::int16_t channel)
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        ASSERT_TRUE(GetUserConditionSettings(Document.GetImage(), block));
+        ASSERT_TRUE(GetUserConditionSettings(written, block));
         auto& conditions = *reinterpret_cast<USER_CONDITIONS_SECTION*>(block);
         conditions.Slots[0].Comparisons[0] = Comparison(channel);
         conditions.Slots[0].Count = 1;

@@ -39,8 +39,9 @@ protected:
 
     USER_CONDITIONS_SECTION& Section()
     {
+        CImageWriteHandle written = Document.WriteImage();
         std::uint8_t* block = nullptr;
-        GetUserConditionSettings(Document.GetImage(), block);
+        GetUserConditionSettings(written, block);
         return *reinterpret_cast<USER_CONDITIONS_SECTION*>(block);
     }
 

@@ -39,8 +39,9 @@ struct ModulesFixture : ::testing::Test {
 
     std::uint8_t* Section()
     {
+        CImageWriteHandle written = config.Document.WriteImage();
         std::uint8_t* section = nullptr;
-        GetShiftLightModuleSettings(config.Document.GetImage(), section);
+        GetShiftLightModuleSettings(written, section);
         return section;
     }
     void Store() { SaveShiftLightModules(record, Section()); }

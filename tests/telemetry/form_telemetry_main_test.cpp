@@ -52,7 +52,7 @@ protected:
     {
         Telemetry().GetGroup(group).AddChannel(new Channel(id, rate, true));
     }
-    std::uint8_t* Image() { return Doc().GetImage(); }
+    std::uint8_t* Image() { return Doc().WriteImage().data(); }
     std::vector<std::uint8_t> Telemetered()
     {
         return {Image(), Image() + kAreaOffset + kAreaSize};

@@ -80,7 +80,7 @@ protected:
         Document->GetChannelList()->AddChannel(entry);
     }
 
-    std::uint8_t* Record() { return Document->GetImage() + kFirstGenOffset; }
+    std::uint8_t* Record() { return Document->WriteImage().data() + kFirstGenOffset; }
     void Put(std::size_t offset, std::int16_t value) { w5io::WriteInt16(Record() + offset, value); }
     std::int16_t At(std::size_t offset) { return w5io::ReadInt16(Record() + offset); }
 
@@ -218,7 +218,7 @@ TEST_F(FirstGenerationFrame, MovesSwapTheSelectedEntry)
 
 TEST_F(FirstGenerationFrame, CommitCountsChangesAndClaimsTheImage)
 {
-    std::memset(Document->GetImage() + kAreaOffset, 0x5A, kAreaSize);
+    std::memset(Document->WriteImage().data() + kAreaOffset, 0x5A, kAreaSize);
     Put(kFirstGenRealTimeOffset, 300);
     Put(kFirstGenRealTimeCountOffset, 1);
     Put(1114, -1); // the change count wraps

@@ -157,8 +157,8 @@ protected:
         return frame;
     }
 
-    std::uint8_t* Block() { return Document->GetImage() + kAreaOffset; }
-    std::uint8_t* FirstGen() { return Document->GetImage() + kFirstGenOffset; }
+    std::uint8_t* Block() { return Document->WriteImage().data() + kAreaOffset; }
+    std::uint8_t* FirstGen() { return Document->WriteImage().data() + kFirstGenOffset; }
 
     static void Select(TFrameTelemetryV2& frame, std::initializer_list<int> rows)
     {

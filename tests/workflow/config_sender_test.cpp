@@ -290,9 +290,12 @@ TEST_F(SenderTest, ANonZeroLapWordLeavesTheTableErasedAndArea11Alone)
 {
     VenueRecords venues;
     venues.Add({{1, 2}});
-    std::uint8_t* laps = nullptr;
-    ASSERT_TRUE(GetLapTimeNumberSettings(document.GetImage(), laps));
-    WriteImageInt16(laps, 538, 1);
+    {
+        CImageWriteHandle image = document.WriteImage();
+        std::uint8_t* laps = nullptr;
+        ASSERT_TRUE(GetLapTimeNumberSettings(image, laps));
+        WriteImageInt16(laps, 538, 1);
+    }
     const Bytes records = logger.Area(MemoryArea::Records);
     sender.SendGpsCoordinates(comms);
     EXPECT_EQ(logger.Area(MemoryArea::VenueGps).front(), 0xFF);

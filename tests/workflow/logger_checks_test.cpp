@@ -35,7 +35,7 @@ protected:
     void LoggerHoldsChanged(std::int32_t offset)
     {
         KvrDocument inLogger;
-        inLogger.GetImage()[offset] ^= 0x5A;
+        inLogger.WriteImage().data()[offset] ^= 0x5A;
         inLogger.UpdateImageCrc();
         transfertest::StoreSwapped(connected.logger, 0,
                                    Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
@@ -156,7 +156,8 @@ TEST_F(LoggerChecks, SoundConfigurationFromThisInstallationIsBackedUpAndAsksOnly
 
 TEST_F(LoggerChecks, ConfigurationLastSentToAnotherLoggerAsks)
 {
-    std::uint8_t* image = Helper->GetDeviceConfig()->GetImage();
+    CImageWriteHandle written = Helper->GetDeviceConfig()->WriteImage();
+    std::uint8_t* image = written.data();
     WriteImageInt16(image, config_image::kSerialStoredOffset, 1);
     WriteImageInt16(image, config_image::kSerialLowOffset, 555);
     kvrtest::ScriptedPrompts prompts;

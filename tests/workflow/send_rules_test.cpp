@@ -20,7 +20,7 @@ class SendRules : public WorkflowFixture {
 protected:
     SendRules() { NewBlank(); }
 
-    std::uint8_t* Image() { return Helper->GetDeviceConfig()->GetImage(); }
+    std::uint8_t* Image() { return Helper->GetDeviceConfig()->WriteImage().data(); }
     IQuarnDevice* Root() { return Helper->GetDeviceConfig()->GetRootDevice(); }
     ISlaveDevicesMgr& Slaves() { return *InterfaceOf<ISlaveDevicesMgr>(Root()); }
     void AddDisplay(int hardwareType)

@@ -57,9 +57,9 @@ protected:
     ChannelReport()
     {
         config.SetText(config_image::kNameOffset, "Test Car.kvr");
-        WriteImageInt16(config.Document.GetImage(), config_image::kVersionOffset, 123);
-        WriteImageInt16(config.Document.GetImage(), config_image::kSerialHighOffset, 1);
-        WriteImageInt16(config.Document.GetImage(), config_image::kSerialLowOffset, 2);
+        WriteImageInt16(config.Document.WriteImage().data(), config_image::kVersionOffset, 123);
+        WriteImageInt16(config.Document.WriteImage().data(), config_image::kSerialHighOffset, 1);
+        WriteImageInt16(config.Document.WriteImage().data(), config_image::kSerialLowOffset, 2);
         config.SetText(276, "");
     }
     KvrChannelConfig config;
@@ -88,7 +88,7 @@ TEST_F(ChannelReport, CommentsLoseTheirCarriageReturnsAndStopAtTheirField)
               "Configuration Comments\r\n\r\nFirst line\r\nSecond line\r\n\r\n" + kEndOfReport);
 
     // A field without its end stops at its 2000th byte.
-    std::memset(config.Document.GetImage() + 276, 'x', 2000);
+    std::memset(config.Document.WriteImage().data() + 276, 'x', 2000);
     const QByteArray full = ReportText(*tree, QStringLiteral("channel_report_comments.txt"), only);
     EXPECT_EQ(full.count('x'), 2000);
 }

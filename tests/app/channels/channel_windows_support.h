@@ -158,7 +158,7 @@ public:
     std::unique_ptr<CDeviceConfig> Clone() const override { return nullptr; }
     std::unique_ptr<CDeviceConfig> CreateNew() const override { return nullptr; }
     bool IsEqual(const CDeviceConfig& other) const override { return &other == this; }
-    std::uint8_t* GetImage() override { return nullptr; }
+    std::uint8_t* GetWritableImage() override { return nullptr; }
     const std::uint8_t* GetImage() const override { return nullptr; }
     std::int32_t GetImageSize() const override { return 0; }
     std::int16_t GetImageVersion() const override { return 0; }
@@ -338,7 +338,7 @@ public:
         }
         ADD_FAILURE() << "a tree deleted twice or never made";
     }
-    std::span<std::uint8_t> GetConfigImage(CKvrConfigTree&) override { return {}; }
+    CImageWriteHandle GetConfigImage(CKvrConfigTree&) override { return {}; }
 
     std::unique_ptr<IChannelFunctionsFrame> CreateFunctionsFrame(QWidget* parent) override
     {

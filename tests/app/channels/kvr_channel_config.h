@@ -41,7 +41,8 @@ public:
         Document.GetChannelListFiler()->ResetToParent();
 
         // Only the two areas below mention channels.
-        std::uint8_t* image = Document.GetImage();
+        CImageWriteHandle written = Document.WriteImage();
+        std::uint8_t* image = written.data();
         std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
         std::memset(image + calc_sections::kLapGainLossOffset, 0, 40);
         SetChanx(calc_sections::kGearDetectionOffset + 0, 40);
@@ -55,12 +56,12 @@ public:
 
     void SetChanx(std::int64_t offset, std::int16_t id)
     {
-        WriteImageInt16(Document.GetImage(), static_cast<std::int32_t>(offset), id);
-        WriteImageInt16(Document.GetImage(), static_cast<std::int32_t>(offset + 2), 0);
+        WriteImageInt16(Document.WriteImage().data(), static_cast<std::int32_t>(offset), id);
+        WriteImageInt16(Document.WriteImage().data(), static_cast<std::int32_t>(offset + 2), 0);
     }
     void SetText(std::int32_t offset, const std::string& text)
     {
-        std::memcpy(Document.GetImage() + offset, text.c_str(), text.size() + 1);
+        std::memcpy(Document.WriteImage().data() + offset, text.c_str(), text.size() + 1);
     }
     CChannelListFiler& Defaults() { return m_defaults; }
     CChannelListFiler& Filer() { return *Document.GetChannelListFiler(); }

@@ -70,9 +70,9 @@ public:
         live.erase(it);
         ++deleted;
     }
-    std::span<std::uint8_t> GetConfigImage(CKvrConfigTree& tree) override
+    CImageWriteHandle GetConfigImage(CKvrConfigTree& tree) override
     {
-        return reinterpret_cast<FakeTree&>(tree).config->image;
+        return CImageWriteHandle(nullptr, reinterpret_cast<FakeTree&>(tree).config->image);
     }
 
     // A tree the caller keeps, not made through the services.

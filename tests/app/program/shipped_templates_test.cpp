@@ -88,8 +88,11 @@ TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
         EXPECT_EQ(slaves->GetSlaves().size(), peripherals);
         // As File › New leaves it: no name, never sent. Only the blank one
         // comes out untouched, so that nothing asks to save it.
-        std::memset(opened.GetImage() + 20, 0, 256);
-        std::memset(opened.GetImage() + 2280, 0, 4);
+        {
+            CImageWriteHandle image = opened.WriteImage();
+            std::memset(image.data() + 20, 0, 256);
+            std::memset(image.data() + 2280, 0, 4);
+        }
         opened.UpdateImageCrc();
         EXPECT_EQ(CConfigOpenSave::IsBlankConfiguration(opened), peripherals == 0);
     }

@@ -314,7 +314,7 @@ TEST_F(MainWindowWorkflow, GetConfigurationThroughTheOnlineMenu)
     // After the window, which installs the program's connection list.
     transfertest::ConnectedLogger connected;
     CDeviceConfigT<Dev_WFT> source;
-    source.GetImage()[300000] = 0x66;
+    source.WriteImage().data()[300000] = 0x66;
     source.SetConfigName("Spa.K17");
     transfertest::StoreSwapped(connected.logger, 0,
                                transfertest::Bytes(source.GetImage(), source.GetImage() + source.GetImageSize()));
@@ -370,8 +370,8 @@ TEST_F(MainWindowWorkflow, UnconfirmedDetailsCancelTheSend)
     form.MenuItemFileSaveAsClick();
     CDeviceConfigT<Dev_WFT> inLogger;
     inLogger.CopyFrom(*document);
-    WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
-    inLogger.GetImage()[300000] = 0x5A;
+    WriteImageInt16(inLogger.WriteImage().data(), config_image::kInitialConfigOffset, 1);
+    inLogger.WriteImage().data()[300000] = 0x5A;
     inLogger.UpdateImageCrc();
     transfertest::StoreSwapped(connected.logger, 0,
                                transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
@@ -416,7 +416,7 @@ TEST_F(MainWindowWorkflow, SendConfigurationThroughTheOnlineMenu)
     // The logger holds this configuration as its first send left it.
     CDeviceConfigT<Dev_WFT> inLogger;
     inLogger.CopyFrom(*document);
-    WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
+    WriteImageInt16(inLogger.WriteImage().data(), config_image::kInitialConfigOffset, 1);
     inLogger.UpdateImageCrc();
     transfertest::StoreSwapped(connected.logger, 0,
                                transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));
@@ -475,8 +475,8 @@ TEST_F(MainWindowWorkflow, ALoggerThatDoesNotComeBackFromTheRestartIsNoSentConfi
     // The logger holds this configuration as its first send left it.
     CDeviceConfigT<Dev_WFT> inLogger;
     inLogger.CopyFrom(*form.GetDeviceConfig());
-    WriteImageInt16(inLogger.GetImage(), config_image::kInitialConfigOffset, 1);
-    inLogger.GetImage()[300000] = 0x5A;
+    WriteImageInt16(inLogger.WriteImage().data(), config_image::kInitialConfigOffset, 1);
+    inLogger.WriteImage().data()[300000] = 0x5A;
     inLogger.UpdateImageCrc();
     transfertest::StoreSwapped(connected.logger, 0,
                                transfertest::Bytes(inLogger.GetImage(), inLogger.GetImage() + inLogger.GetImageSize()));

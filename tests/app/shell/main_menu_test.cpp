@@ -395,7 +395,8 @@ protected:
     // Gear detection reads a channel that nothing generates.
     void ReadAChannelWithoutSource()
     {
-        std::uint8_t* image = Helper().Configuration.Get()->GetImage();
+        CImageWriteHandle written = Helper().Configuration.Get()->WriteImage();
+        std::uint8_t* image = written.data();
         std::memset(image + calc_sections::kGearDetectionOffset, 0, calc_sections::kGearDetectionBytes);
         WriteImageInt16(image, static_cast<std::int32_t>(calc_sections::kGearDetectionOffset), 40);
     }
@@ -431,7 +432,7 @@ TEST_F(CheckChannels, ACleanConfigurationIsConfirmedAndLeavesThePanelEmpty)
     ASSERT_EQ(form.StatusBar->PanelText(1), QStringLiteral("Check Channels"));
 
     // Nothing reads the channel any more.
-    std::memset(Helper().Configuration.Get()->GetImage() + calc_sections::kGearDetectionOffset, 0,
+    std::memset(Helper().Configuration.Get()->WriteImage().data() + calc_sections::kGearDetectionOffset, 0,
                 calc_sections::kGearDetectionBytes);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);

@@ -35,7 +35,7 @@ public:
     void BuildChanDescList() override
     {
         auto list = std::make_unique<CHandMadeList>();
-        list->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        list->SetImage(GetWritableImage(), static_cast<std::size_t>(GetImageSize()));
         list->GetDescs().reserve(100);
         SetChanDescList(std::move(list));
     }

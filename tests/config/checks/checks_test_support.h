@@ -64,7 +64,7 @@ public:
     CChecksDocument()
     {
         SetChannelListFiler(new CChannelListFiler(nullptr), true);
-        std::memset(GetImage(), 0, static_cast<std::size_t>(GetImageSize()));
+        std::memset(WriteImage().data(), 0, static_cast<std::size_t>(GetImageSize()));
     }
 
     void AddChannel(std::int16_t id, const std::string& name, std::int16_t dataType = 22, std::int16_t units = 0,
@@ -79,9 +79,9 @@ public:
         GetChannelList()->AddChannel(entry);
     }
 
-    void Set(std::int32_t offset, std::int16_t value) { WriteImageInt16(GetImage(), offset, value); }
+    void Set(std::int32_t offset, std::int16_t value) { WriteImageInt16(WriteImage().data(), offset, value); }
     std::int16_t Get(std::int32_t offset) { return ReadImageInt16(GetImage(), offset); }
-    std::uint8_t* Logging() { return GetImage() + image_sections::kLogging; }
+    std::uint8_t* Logging() { return WriteImage().data() + image_sections::kLogging; }
 
     // A normal (or second list) logging entry of the channel at a rate code.
     void LogChannel(std::int32_t index, std::int16_t id, std::int16_t rateCode, bool second = false)

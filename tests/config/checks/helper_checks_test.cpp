@@ -428,7 +428,7 @@ TEST_F(CompileMathsTest, ThreeExpressionsTheSecondFailing)
     expressions.push_back(Make("1", 13));
     expressions.push_back(Make("Foo(1)", 13));
     expressions.push_back(Make("3", 13));
-    std::memset(document.GetImage() + kAdvancedMathsAreaOffset, 0xEE, kAdvancedMathsAreaBytes);
+    std::memset(document.WriteImage().data() + kAdvancedMathsAreaOffset, 0xEE, kAdvancedMathsAreaBytes);
     ASSERT_NE(document.GetChanDescList(), nullptr);
 
     EXPECT_FALSE(document.Helper().CompileMaths());

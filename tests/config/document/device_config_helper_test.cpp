@@ -36,9 +36,9 @@ public:
     CCfgChanDesc& Add(bool output, std::int16_t id)
     {
         const std::int32_t at = kArea + 8 * m_count++;
-        SetWord(GetImage(), at, id);
-        SetWord(GetImage(), at + 2, 0x7777);
-        SetWord(GetImage(), at + 4, 0x5555);
+        SetWord(WriteImage().data(), at, id);
+        SetWord(WriteImage().data(), at + 2, 0x7777);
+        SetWord(WriteImage().data(), at + 4, 0x5555);
         CCfgChanDesc desc(List(), at, at + 2);
         desc.SetOutput(output);
         List()->GetDescs().push_back(desc);
@@ -52,7 +52,7 @@ public:
     void BuildChanDescList() override
     {
         auto list = std::make_unique<CHandMadeList>();
-        list->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        list->SetImage(GetWritableImage(), static_cast<std::size_t>(GetImageSize()));
         list->GetDescs().reserve(2000);
         SetChanDescList(std::move(list));
     }
@@ -102,7 +102,7 @@ TEST_F(HelperTest, OutputsGetOneIndexPerChannelInOrderOfFirstAppearance)
     CCfgChanDesc& negative = document->Output(-5);
     CCfgChanDesc& suppressed = document->Output(12);
     suppressed.SetSuppressOffset(suppressed.GetIdentOffset() + 6);
-    SetWord(document->GetImage(), suppressed.GetIdentOffset() + 6, 1);
+    SetWord(document->WriteImage().data(), suppressed.GetIdentOffset() + 6, 1);
     CCfgChanDesc& disabled = document->Output(50);
     disabled.SetEnableOffset(disabled.GetIdentOffset() + 6);
     disabled.SetExpectedEnableValue(3);
@@ -162,7 +162,7 @@ TEST_F(HelperTest, TheChannelSlotCountLimitsDistinctChannels)
 
     CCfgChanDesc& extra = document->Output(1000);
     CCfgChanDesc& after = document->Output(3);
-    SetWord(document->GetImage(), input.GetIndexOffset(), 0x1234);
+    SetWord(document->WriteImage().data(), input.GetIndexOffset(), 0x1234);
     EXPECT_FALSE(helper.AssignChannelIndices());
     // The outputs before the failure keep their indices; no input is touched.
     EXPECT_EQ(document->Index(repeat), 500);
@@ -174,10 +174,10 @@ TEST_F(HelperTest, TheChannelSlotCountLimitsDistinctChannels)
 TEST_F(HelperTest, LoggedBeaconEntriesGetTheSlotCountWhenLapTimesAreGenerated)
 {
     document->Output(110);
-    SetLogged(document->GetImage(), false, 0, 110, 3, false);
-    SetLogged(document->GetImage(), false, 1, 20, 3, false);
-    SetLogged(document->GetImage(), false, 999, 110, 3, false);
-    SetWord(document->GetImage(), 656612 + 8, 300);
+    SetLogged(document->WriteImage().data(), false, 0, 110, 3, false);
+    SetLogged(document->WriteImage().data(), false, 1, 20, 3, false);
+    SetLogged(document->WriteImage().data(), false, 999, 110, 3, false);
+    SetWord(document->WriteImage().data(), 656612 + 8, 300);
 
     ASSERT_TRUE(helper.AssignChannelIndices());
     EXPECT_EQ(LoggedIndex(0), 0);

@@ -17,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace doctest_support;
@@ -139,7 +142,7 @@ TEST_F(DocumentTest, CompareImageGivesTheSizeDifferenceOrTheByteOrder)
     EXPECT_EQ(document.CompareImage(data.data(), kImageBytes), 0);
     data[500000] = 1;
     EXPECT_GT(document.CompareImage(data.data(), kImageBytes), 0);
-    document.GetImage()[500000] = 2;
+    document.WriteImage().data()[500000] = 2;
     EXPECT_LT(document.CompareImage(data.data(), kImageBytes), 0);
 }
 
@@ -147,7 +150,7 @@ TEST_F(DocumentTest, ImageCrcIsAnIndependentCrc32OfBytesFourToTheEnd)
 {
     CDeviceConfigT<Dev_WFT> document;
     const std::vector<std::uint8_t> pattern = PatternImage();
-    std::memcpy(document.GetImage(), pattern.data(), pattern.size());
+    std::memcpy(document.WriteImage().data(), pattern.data(), pattern.size());
     const std::uint32_t expected = ReferenceCrc32(document.GetImage() + 4, kImageBytes - 4);
     EXPECT_EQ(document.ComputeImageCrc(), expected);
     document.SetImageCrc(0x01020304u);
@@ -175,8 +178,8 @@ TEST_F(DocumentTest, StampWithAndWithoutInitialConfiguration)
     for (const bool initial : {false, true}) {
         SetInitialConfig(initial);
         CDeviceConfigT<Dev_WFT> document;
-        std::uint8_t* image = document.GetImage();
-        SetLogged(image, false, 0, 20, 5, false);
+        const std::uint8_t* image = document.GetConstImage();
+        SetLogged(document.WriteImage().data(), false, 0, 20, 5, false);
         document.StampImage(0x00A1B2C3, 0x55667788u, 100, 1234, 9);
         EXPECT_EQ(Word(image, 2276), initial ? 1 : 0);
         EXPECT_EQ(Word(image, 2278), initial ? 0 : 1);
@@ -203,9 +206,9 @@ TEST_F(DocumentTest, StampWithAndWithoutInitialConfiguration)
 TEST_F(DocumentTest, FailedLoggingLayoutStillStampsTheImage)
 {
     CDeviceConfigT<Dev_WFT> document;
-    std::uint8_t* image = document.GetImage();
-    SetLogged(image, false, 0, 20, 99, false); // no such rate
-    SetWord(image, kLogging + 18348, 7);
+    const std::uint8_t* image = document.GetConstImage();
+    SetLogged(document.WriteImage().data(), false, 0, 20, 99, false); // no such rate
+    SetWord(document.WriteImage().data(), kLogging + 18348, 7);
     document.StampImage(5, 0, 0, 0, 0);
     EXPECT_EQ(Dword(image, kLogging + 18344), 0u);
     EXPECT_EQ(Word(image, kLogging + 18348), 0);
@@ -216,7 +219,7 @@ TEST_F(DocumentTest, FailedLoggingLayoutStillStampsTheImage)
 TEST_F(DocumentTest, CloneCopyFromAndIsEqualCoverImageZeroSensorsAndDevices)
 {
     CDeviceConfigT<Dev_WFT> document;
-    document.GetImage()[300000] = 42;
+    document.WriteImage().data()[300000] = 42;
     document.GetZeroSensors()->GetGroups().push_back(CZeroSensorPersistenceMgr::CreateDefault());
     document.GetRootDevice()->SetSerialNumber(1234);
 
@@ -230,7 +233,7 @@ TEST_F(DocumentTest, CloneCopyFromAndIsEqualCoverImageZeroSensorsAndDevices)
     EXPECT_EQ(copy->GetFiler()->GetDocument(), copy);
 
     // Each part on its own makes the documents differ.
-    copy->GetImage()[kImageBytes - 1] ^= 1;
+    copy->WriteImage().data()[kImageBytes - 1] ^= 1;
     EXPECT_FALSE(copy->IsEqual(document));
     copy->CopyFrom(document);
     EXPECT_TRUE(copy->IsEqual(document));
@@ -251,7 +254,7 @@ TEST_F(DocumentTest, DocumentsOfAnotherKindAreNeverEqualAndCopyOnlyTheBase)
 {
     CDeviceConfigT<Dev_WFT> kvr;
     CDeviceConfigT<Dev_HQV3> hqv3;
-    hqv3.GetImage()[300000] = 42;
+    hqv3.WriteImage().data()[300000] = 42;
     EXPECT_FALSE(kvr.IsEqual(hqv3));
     EXPECT_FALSE(hqv3.IsEqual(kvr));
     kvr.CopyFrom(hqv3);
@@ -304,25 +307,26 @@ TEST_F(DocumentTest, LookupsSeeEveryWayOfWritingTheImage)
         std::function<void(CDeviceConfigT<Dev_WFT>&, std::int32_t offset)> write;
     };
     const std::vector<Case> cases = {
-        {"through the writable image",
-         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) { WriteImageInt16(d.GetImage(), at, kNew); }},
-        {"through a pointer taken before a lookup, then reported",
+        {"through a handle that ended",
+         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) { WriteImageInt16(d.WriteImage().data(), at, kNew); }},
+        {"through a handle kept across a lookup",
          [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
-             std::uint8_t* image = d.GetImage();
-             d.GetChanDescList()->Contains(kNew);
-             WriteImageInt16(image, at, kNew);
-             d.ReportImageWrite();
-         }},
-        {"by a holder, before and after its lookups",
-         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
-             CDeviceConfig::CImageWriteHold hold(&d);
-             std::uint8_t* image = d.GetImage();
-             d.GetChanDescList()->Contains(kNew);
-             WriteImageInt16(image, at, kNew);
+             CImageWriteHandle image = d.WriteImage();
+             EXPECT_FALSE(d.GetChanDescList()->Contains(kNew));
+             WriteImageInt16(image.data(), at, kNew);
              EXPECT_TRUE(d.GetChanDescList()->Contains(kNew)) << "while held";
-             WriteImageInt16(image, at, 0);
+             WriteImageInt16(image.data(), at, 0);
              EXPECT_FALSE(d.GetChanDescList()->Contains(kNew)) << "while held";
-             WriteImageInt16(image, at, kNew);
+             WriteImageInt16(image.data(), at, kNew);
+         }},
+        {"through a handle moved on after a lookup",
+         [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
+             CImageWriteHandle first = d.WriteImage();
+             d.GetChanDescList()->Contains(kNew);
+             CImageWriteHandle second = std::move(first);
+             first.End();
+             d.GetChanDescList()->Contains(kNew);
+             WriteImageInt16(second.data(), at, kNew);
          }},
         {"by the image put in whole",
          [](CDeviceConfigT<Dev_WFT>& d, std::int32_t at) {
@@ -377,28 +381,67 @@ TEST_F(DocumentTest, MathExpressionsAreCopiedInOrderAndCompiledUntilOneFails)
 
 TEST_F(DocumentTest, SectionAccessorsPointIntoTheImage)
 {
-    CDeviceConfigT<Dev_WFT> document;
-    std::uint8_t* image = document.GetImage();
+    using Document = CDeviceConfigT<Dev_WFT>;
+    Document document;
+    CImageWriteHandle image = document.WriteImage();
+    CImageWriteHandle none;
     struct Case {
-        bool (*get)(std::uint8_t*, std::uint8_t*&);
+        bool (*write)(CImageWriteHandle&, std::uint8_t*&);
+        bool (*read)(const std::uint8_t*, const std::uint8_t*&);
         std::int32_t offset;
     };
     const Case cases[] = {
-        {&CDeviceConfigT<Dev_WFT>::GetConfigImage, 0},
-        {&CDeviceConfigT<Dev_WFT>::GetCommsSettings, 20652},
-        {&CDeviceConfigT<Dev_WFT>::GetDisplaySettings, 577424},
-        {&CDeviceConfigT<Dev_WFT>::GetLoggingSettings, 607020},
-        {&CDeviceConfigT<Dev_WFT>::GetLapGainLossSettings, 676608},
-        {&CDeviceConfigT<Dev_WFT>::GetChannelMathsSettings, 683030},
+        {&Document::GetConfigImage, &Document::GetConfigImage, 0},
+        {&Document::GetCommsSettings, &Document::GetCommsSettings, 20652},
+        {&Document::GetDisplaySettings, &Document::GetDisplaySettings, 577424},
+        {&Document::GetLoggingSettings, &Document::GetLoggingSettings, 607020},
+        {&Document::GetLapGainLossSettings, &Document::GetLapGainLossSettings, 676608},
+        {&Document::GetChannelMathsSettings, &Document::GetChannelMathsSettings, 683030},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
         std::uint8_t* section = nullptr;
-        EXPECT_TRUE(c.get(image, section));
-        EXPECT_EQ(section, image + c.offset);
-        EXPECT_FALSE(c.get(nullptr, section));
+        EXPECT_TRUE(c.write(image, section));
+        EXPECT_EQ(section, image.data() + c.offset);
+        EXPECT_FALSE(c.write(none, section));
         EXPECT_EQ(section, nullptr);
+        const std::uint8_t* read = nullptr;
+        EXPECT_TRUE(c.read(document.GetConstImage(), read));
+        EXPECT_EQ(read, document.GetConstImage() + c.offset);
+        EXPECT_FALSE(c.read(nullptr, read));
+        EXPECT_EQ(read, nullptr);
     }
 }
+
+// Outside the document classes the image's bytes are reached only through
+// a write handle: neither accessor hands them out.
+template <class Document>
+concept HandsOutWritableImage = requires(Document& d) {
+    { d.GetImage() } -> std::same_as<std::uint8_t*>;
+} || requires(Document& d) { d.GetWritableImage(); };
+struct OpenImage {
+    std::uint8_t* GetImage();
+};
+static_assert(HandsOutWritableImage<OpenImage>);
+static_assert(!HandsOutWritableImage<CDeviceConfig>);
+static_assert(!HandsOutWritableImage<CDeviceConfigT<Dev_WFT>>);
+
+#ifndef NDEBUG
+// A handle must end before its document: checked builds stop at a document
+// destroyed while held, before the handle's end writes into freed memory.
+TEST(DocumentDeathTest, ADocumentDestroyedWhileHeldStopsACheckedBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            QuietChannelFilers();
+            auto document = std::make_unique<CDeviceConfigT<Dev_WFT>>();
+            CImageWriteHandle image = document->WriteImage();
+            document.reset();
+        },
+        "held for writing");
+}
+#endif
 
 namespace {
 
@@ -423,7 +466,7 @@ TEST_F(DocumentTest, CanDatabaseGoesThroughTheDisplayWriter)
     // Without display-module channels there is nothing to write.
     EXPECT_TRUE(document.ExportDbcFile(name));
     // With channels and no writer installed, the program's wiring is at fault.
-    SetWord(document.GetImage(), 806552, 1);
+    SetWord(document.WriteImage().data(), 806552, 1);
     EXPECT_THROW(document.ExportDbcFile(name), EMissingWiring);
 
     CRecordingDbcExporter writer;

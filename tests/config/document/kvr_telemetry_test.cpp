@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override { SetTelemetryEventDetails(m_previousDetails); }
 
-    std::uint8_t* Area() { return Document->GetImage() + kAreaOffset; }
+    std::uint8_t* Area() { return Document->WriteImage().data() + kAreaOffset; }
     std::vector<std::uint8_t> AreaBytes() { return {Area(), Area() + kAreaSize}; }
     void Add(std::int16_t id, int group, std::int16_t rateIndex)
     {

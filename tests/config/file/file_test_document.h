@@ -25,11 +25,7 @@ public:
     std::unique_ptr<CDeviceConfig> Clone() const override;
     std::unique_ptr<CDeviceConfig> CreateNew() const override;
     bool IsEqual(const CDeviceConfig& other) const override;
-    std::uint8_t* GetImage() override
-    {
-        ReportImageWrite();
-        return m_image.data();
-    }
+    std::uint8_t* GetWritableImage() override { return m_image.data(); }
     const std::uint8_t* GetImage() const override { return m_image.data(); }
     std::int32_t GetImageSize() const override { return kImageSize; }
     std::int16_t GetImageVersion() const override;

@@ -51,7 +51,7 @@ using devicetest::NumberTree;
 
 void PutWord(KvrDocument& document, std::int32_t offset, std::int16_t value)
 {
-    CImageWord(document.GetImage(), static_cast<std::size_t>(document.GetImageSize()), offset).Set(value);
+    CImageWord(document.WriteImage().data(), static_cast<std::size_t>(document.GetImageSize()), offset).Set(value);
 }
 
 // Telemetry packet groups, Panel Studio messages and maths code that name
@@ -85,7 +85,7 @@ void FillImage(KvrDocument& document)
         code(302), code(static_cast<std::int16_t>(1000 + expression)), code(0);
     }
     for (std::int32_t i = 0; i < 64; ++i)
-        document.GetImage()[is::kDisplay + i] = static_cast<std::uint8_t>(i * 37);
+        document.WriteImage().data()[is::kDisplay + i] = static_cast<std::uint8_t>(i * 37);
     document.UpdateImageCrc();
 }
 

@@ -53,7 +53,8 @@ void PutDevice32(std::uint8_t* at, std::int32_t value)
 std::string ImageWithAJ444Block()
 {
     KvrDocument document;
-    std::uint8_t* image = document.GetImage();
+    CImageWriteHandle written = document.WriteImage();
+    std::uint8_t* image = written.data();
     std::uint8_t* block = image + kBlocks;
     WriteImageInt16(block, 4, kJ444);
     WriteImageInt16(image, kBlockCount, 1);
@@ -215,7 +216,8 @@ TEST_F(LegacyDeviceImage, SpeedPinsTakeTheSpeedRecordOfTheirPlaceAmongTheDevices
 {
     constexpr std::int16_t kGex = 1;
     KvrDocument document;
-    std::uint8_t* image = document.GetImage();
+    CImageWriteHandle written = document.WriteImage();
+    std::uint8_t* image = written.data();
     std::uint8_t* block = image + kBlocks;
     WriteImageInt16(block, 4, kGex);
     WriteImageInt16(image, kBlockCount, 1);

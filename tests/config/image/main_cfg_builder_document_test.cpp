@@ -29,7 +29,7 @@ TEST(MainCfgBuilderOnADocument, WritesTheDocumentsTreeIntoItsImage)
         slaves.RemoveSlave(slaves.GetSlaves().front());
     AddInput(AddSlave<CJ444Device>(*root, "Front"), 501);
     AddInput(AddSlave<CJ412Device>(*root, "Rear"), 502);
-    std::uint8_t* image = document->GetImage();
+    const std::uint8_t* image = document->GetConstImage();
     const std::vector<std::uint8_t> before(image, image + config_image::kImageSize);
 
     CFeedbackCollectorImpl collector;

@@ -33,7 +33,7 @@ protected:
         ASSERT_NE(Telemetry, nullptr);
     }
 
-    std::uint8_t* Image() { return Document->GetImage(); }
+    std::uint8_t* Image() { return Document->WriteImage().data(); }
 
     // Channels go in as the setup frame's list holds them; whether a channel
     // is generated plays no part in what is stored.

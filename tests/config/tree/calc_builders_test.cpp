@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace treetest;
@@ -330,7 +331,7 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
 {
     {
         TreeDocument doc;
-        std::fill(doc.GetImage(), doc.GetImage() + doc.GetImageSize(), std::uint8_t{0x7F});
+        std::ranges::fill(doc.WriteImage().Bytes(), std::uint8_t{0x7F});
         Tree tree(doc, 0);
         tree.SetCollectConflicts(true);
         ASSERT_FALSE(tree.GetRootSystems().empty());
@@ -343,7 +344,7 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
     {
         // Every switch on, every id -1: nothing is a channel, nothing remains.
         TreeDocument doc;
-        std::fill(doc.GetImage(), doc.GetImage() + doc.GetImageSize(), std::uint8_t{0xFF});
+        std::ranges::fill(doc.WriteImage().Bytes(), std::uint8_t{0xFF});
         Tree tree(doc, 0);
         EXPECT_TRUE(tree.GetRootSystems().empty());
         EXPECT_TRUE(tree.GetChannels().empty());
@@ -351,8 +352,11 @@ TEST(CalculationBuilders, HostileImagesBuildInsideTheImage)
     std::mt19937 random(13);
     for (int round = 0; round < 4; ++round) {
         TreeDocument doc;
-        for (std::int32_t i = 0; i < doc.GetImageSize(); ++i)
-            doc.GetImage()[i] = static_cast<std::uint8_t>(random());
+        {
+            CImageWriteHandle image = doc.WriteImage();
+            for (std::uint8_t& byte : image.Bytes())
+                byte = static_cast<std::uint8_t>(random());
+        }
         Tree tree(doc, 0);
         tree.SetCollectConflicts(true);
         for (const auto& node : tree.GetChannels())

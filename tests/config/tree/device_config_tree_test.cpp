@@ -215,7 +215,7 @@ TEST(DeviceConfigTree, ChannelNodesAreSharedByIdAndLendTheirXWordToLaterRecords)
     Channel* node = tree.FindChannelById(77);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(tree.GetChannels().size(), 1u);
-    EXPECT_EQ(node->GetRecord(), reinterpret_cast<CHANX*>(doc.GetImage() + kGain));
+    EXPECT_EQ(node->GetRecord(), reinterpret_cast<const CHANX*>(doc.GetConstImage() + kGain));
     EXPECT_EQ(node->GetChanxX(), 0x1234);
     EXPECT_EQ(doc.ChanxX(kGain + 34), 0x1234); // filled in from the node
     EXPECT_EQ(doc.ChanxX(kGear + 0), 0x0042);  // its own X word is kept

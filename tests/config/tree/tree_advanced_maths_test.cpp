@@ -39,11 +39,12 @@ public:
         doctest_support::QuietChannelFilers();
         m_document = std::make_unique<CDeviceConfigT<Dev_WFT>>();
         m_document->SetChannelListFiler(new CChannelListFiler(nullptr), true);
+        m_image = m_document->WriteImage();
         std::fill_n(Image() + kAdvancedMathsOffset, kAdvancedMathsBytes, std::uint8_t{0});
     }
 
     CDeviceConfigT<Dev_WFT>& Document() { return *m_document; }
-    std::uint8_t* Image() { return m_document->GetImage(); }
+    std::uint8_t* Image() { return m_image.data(); }
 
     void AddChannel(std::int16_t id, const std::string& name)
     {
@@ -80,6 +81,8 @@ public:
 
 private:
     std::unique_ptr<CDeviceConfigT<Dev_WFT>> m_document;
+    // The tests write the image while the document lives.
+    CImageWriteHandle m_image;
 };
 
 const System* AdvancedMaths(Tree& tree)
@@ -186,12 +189,9 @@ TEST(AdvancedMathsSystem, CodeWhoseLastInstructionIsCutOffByTheAreasEndGivesNoIn
 TEST(AdvancedMathsSystem, ATreeWithoutItsDocumentListsNoMaths)
 {
     TreeDocument doc;
-    std::uint8_t* code = doc.GetImage() + kAdvancedMathsOffset;
     const std::int16_t words[] = {kLoad, 12, 0, kStore, 40, 0};
-    for (std::size_t i = 0; i < std::size(words); ++i) {
-        code[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
-        code[2 * i + 1] = static_cast<std::uint8_t>((words[i] >> 8) & 0xFF);
-    }
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        doc.SetInt16(kAdvancedMathsOffset + 2 * static_cast<std::int64_t>(i), words[i]);
     Tree tree(doc, 0);
     EXPECT_TRUE(tree.GetRootSystems().empty());
 }

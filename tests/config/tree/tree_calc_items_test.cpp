@@ -101,7 +101,7 @@ TEST(CalcItemSystems, EachChannelFieldIsListedUnderItsRoleByItsItem)
         ASSERT_EQ(tree.GetChannels().size(), 1u);
         EXPECT_EQ(tree.GetChannels().front()->GetFlags(), 0);
         EXPECT_EQ(tree.GetChannels().front()->GetRecord(),
-                  reinterpret_cast<CHANX*>(doc.GetImage() + c.offset));
+                  reinterpret_cast<const CHANX*>(doc.GetConstImage() + c.offset));
     }
 }
 

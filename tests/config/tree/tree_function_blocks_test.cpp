@@ -20,7 +20,7 @@ std::int64_t Module(std::int64_t at) { return kShiftLightModules + at; }
 
 void SetText(TreeDocument& doc, std::int64_t at, const char* text)
 {
-    std::memcpy(doc.GetImage() + at, text, std::strlen(text));
+    std::memcpy(doc.WriteImage().data() + at, text, std::strlen(text));
 }
 
 } // namespace

@@ -17,7 +17,8 @@ TreeDocument::TreeDocument()
 
 void TreeDocument::SetInt16(std::int64_t offset, std::int16_t value)
 {
-    std::uint8_t* image = GetImage();
+    CImageWriteHandle held = WriteImage();
+    std::uint8_t* image = held.data();
     image[offset] = static_cast<std::uint8_t>(value & 0xFF);
     image[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
@@ -105,7 +106,7 @@ void ExpectSettingsGetters(const std::vector<std::pair<SettingsGetter, std::int6
 {
     std::vector<std::uint8_t> image(image_sections::kImageSize, 0);
     for (const auto& [getter, offset] : getters) {
-        std::uint8_t* block = nullptr;
+        const std::uint8_t* block = nullptr;
         EXPECT_TRUE(getter(image.data(), block)) << offset;
         EXPECT_EQ(block, image.data() + offset) << offset;
         EXPECT_FALSE(getter(nullptr, block)) << offset;

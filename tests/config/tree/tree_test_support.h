@@ -35,7 +35,8 @@ public:
 class ShortImageDocument : public pintest::CTestDocument {
 public:
     explicit ShortImageDocument(std::int32_t size) : m_short(static_cast<std::size_t>(size), 0) {}
-    std::uint8_t* GetImage() override { return m_short.empty() ? nullptr : m_short.data(); }
+    std::uint8_t* GetWritableImage() override { return m_short.empty() ? nullptr : m_short.data(); }
+    const std::uint8_t* GetImage() const override { return m_short.empty() ? nullptr : m_short.data(); }
     std::int32_t GetImageSize() const override { return static_cast<std::int32_t>(m_short.size()); }
     std::vector<std::uint8_t>& Bytes() { return m_short; }
 
@@ -54,7 +55,7 @@ std::vector<std::string> ChildNames(const System& system);
 
 // Each settings getter points at its offset of a full image, and gives false
 // and a null block without an image.
-using SettingsGetter = bool (*)(std::uint8_t*, std::uint8_t*&);
+using SettingsGetter = bool (*)(const std::uint8_t*, const std::uint8_t*&);
 void ExpectSettingsGetters(const std::vector<std::pair<SettingsGetter, std::int64_t>>& getters);
 
 } // namespace treetest

@@ -77,8 +77,9 @@ protected:
     }
     std::vector<std::uint8_t> Block()
     {
+        CImageWriteHandle written = config.Document.WriteImage();
         std::uint8_t* block = nullptr;
-        EXPECT_TRUE(GetAdvancedMathsSettings(config.Document.GetImage(), block));
+        EXPECT_TRUE(GetAdvancedMathsSettings(written, block));
         return std::vector<std::uint8_t>(block, block + calc_sections::kAdvancedMathsBytes);
     }
     // The editor's action: a new text, then OK.

@@ -41,7 +41,7 @@ public:
     void PrepareOverload()
     {
         for (std::int16_t id = 1; id <= 1000; ++id)
-            WriteImageInt16(GetImage(), kArea + 8 * id, id);
+            WriteImageInt16(WriteImage().data(), kArea + 8 * id, id);
     }
     void BuildChanDescList() override
     {
@@ -50,7 +50,7 @@ public:
             return;
         }
         auto list = std::make_unique<CHandMadeList>();
-        list->SetImage(GetImage(), static_cast<std::size_t>(GetImageSize()));
+        list->SetImage(GetWritableImage(), static_cast<std::size_t>(GetImageSize()));
         for (std::int16_t id = 1; id <= 1000; ++id) {
             const std::int32_t at = kArea + 8 * id;
             CCfgChanDesc desc(list.get(), at, at + 2);
@@ -88,7 +88,8 @@ public:
 
     CHANNEL_MATHS_SECTION& Section()
     {
-        return *reinterpret_cast<CHANNEL_MATHS_SECTION*>(ChannelMathsSectionOf(&Document));
+        CImageWriteHandle written = Document.WriteImage();
+        return *reinterpret_cast<CHANNEL_MATHS_SECTION*>(ChannelMathsSectionOf(&Document, written));
     }
 
 private:

@@ -21,7 +21,8 @@ public:
     {
         AddStandardChannels(*this);
     }
-    std::uint8_t* GetImage() override { return m_image.data(); }
+    std::uint8_t* GetWritableImage() override { return m_image.data(); }
+    const std::uint8_t* GetImage() const override { return m_image.data(); }
     std::int32_t GetImageSize() const override { return static_cast<std::int32_t>(m_image.size()); }
 
 private:

@@ -56,7 +56,8 @@ void ExpectZeroFrom(const std::uint8_t* image, int first)
 TEST(ConstantsBlock, UsedEntriesReadInBlockOrderAndWrittenPackedWithZerosBehind)
 {
     SimConfig config;
-    std::uint8_t* image = config.Document.GetImage();
+    CImageWriteHandle written = config.Document.WriteImage();
+    std::uint8_t* image = written.data();
     const CONSTANT_CHANNEL first = Entry(301, 12, -7, 250, 0xA5);
     const CONSTANT_CHANNEL second = Entry(302, 13, 4, -1, 0x3C);
     const CONSTANT_CHANNEL last = Entry(303, 999, 32767, -32768, 0xFF);
@@ -93,7 +94,8 @@ TEST(ConstantsBlock, UsedEntriesReadInBlockOrderAndWrittenPackedWithZerosBehind)
 TEST(ConstantsBlock, MoreEntriesThanTheBlockHoldsOrNoImageWriteNothing)
 {
     SimConfig config;
-    std::uint8_t* image = config.Document.GetImage();
+    CImageWriteHandle written = config.Document.WriteImage();
+    std::uint8_t* image = written.data();
     PutEntry(image, 5, Entry(301, 1, 2, 3, 4));
     const auto before = SnapshotConstantsBlock(image);
     ASSERT_TRUE(before.has_value());
@@ -115,7 +117,8 @@ TEST(ConstantsBlock, MoreEntriesThanTheBlockHoldsOrNoImageWriteNothing)
 TEST(ConstantsBlock, ASnapshotPutBackUndoesAWrite)
 {
     SimConfig config;
-    std::uint8_t* image = config.Document.GetImage();
+    CImageWriteHandle written = config.Document.WriteImage();
+    std::uint8_t* image = written.data();
     PutEntry(image, 2, Entry(301, 6, 10, 20, 0x11));
     PutEntry(image, 9, Entry(302, 7, 30, 40, 0x22));
     const auto snapshot = SnapshotConstantsBlock(image);

@@ -68,7 +68,7 @@ protected:
         Config.AddChannel(303, "Switch");
         Config.AddChannel(310, "Other Units", 3, 0);
     }
-    std::uint8_t* Image() { return Config.Config().GetImage(); }
+    std::uint8_t* Image() { return Config.Config().WriteImage().data(); }
     static void PickWith(QPushButton* button, std::int16_t channel)
     {
         kvrtest::ModalDialogDriver driver;
@@ -324,7 +324,8 @@ TEST(ConstantsSetupRefused, ARefusedOkPutsTheBlockBackAndKeepsTheEdits)
     SimConfig config(shape);
     config.AddChannel(2001, "Trim");
     config.AddChannel(2002, "Mode");
-    std::uint8_t* image = config.Document.GetImage();
+    CImageWriteHandle written = config.Document.WriteImage();
+    std::uint8_t* image = written.data();
     PutEntry(image, 2, Entry(2001, 12, 7, 50));
     PutEntry(image, 5, Entry(2002, 14, 9, -5));
     const std::unique_ptr<CDeviceConfig> before = config.Document.Clone();

@@ -40,7 +40,8 @@ SimConfig::Installed::Installed()
 
 SimConfig::SimConfig(const ConfigShape& shape)
 {
-    std::uint8_t* image = Document.GetImage();
+    CImageWriteHandle written = Document.WriteImage();
+    std::uint8_t* image = written.data();
     for (int i = 0; i < shape.liveChannels; ++i) {
         const auto id = static_cast<std::int16_t>(kFirstLive + i);
         AddChannel(id, "Live " + std::to_string(i));
@@ -79,7 +80,8 @@ void SimConfig::AddChannel(std::int16_t id, const std::string& name, std::int16_
 void SimConfig::PutInSlot(std::int16_t id, int slot)
 {
     const int entry = m_nextEntry++;
-    std::uint8_t* image = Document.GetImage();
+    CImageWriteHandle written = Document.WriteImage();
+    std::uint8_t* image = written.data();
     const std::int32_t at = EntryOffset(entry);
     WriteImageInt16(image, at, id);
     WriteImageInt16(image, at + 2, static_cast<std::int16_t>(slot));

@@ -138,7 +138,8 @@ TEST(SimulateRemoteController, WritesOnlyChannelsWithALiveSlotAndReadsTheConstan
     ConfigShape shape;
     shape.constants = true;
     SimulateRig rig(shape);
-    std::uint8_t* image = rig.Config.Document.GetImage();
+    CImageWriteHandle written = rig.Config.Document.WriteImage();
+    std::uint8_t* image = written.data();
     // The first entry of 300 holds 0, a later one 42; a third channel 301.
     WriteImageInt16(image, image_sections::kConstants + 12, 301);
     WriteImageInt16(image, image_sections::kConstants + 16, 9);
