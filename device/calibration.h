@@ -57,6 +57,11 @@ public:
 
 protected:
     explicit ICalibration(const std::string& id = qrn::NewObjectId()) : qrn::CPersistent<std::string>(id) {}
+    // A copy is another object: a new id. Declared so that the kinds' parts,
+    // which reach this base only virtually, keep their implicit copies under
+    // every compiler.
+    ICalibration(const ICalibration&) : ICalibration() {}
+    ICalibration& operator=(const ICalibration&) = delete;
     ~ICalibration() override = default;
 };
 

@@ -153,6 +153,7 @@ bool HandOverToOtherInstance(const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments)
         bytes.append(QByteArray::fromStdString(argument));
     // The other copy answers from its event loop, which a long piece of work
-    // may hold for a while.
-    return RequestInstanceHandover(RaiseChannel(), bytes, 10000ms);
+    // may hold for a while. One that is still starting, or whose backlog a
+    // burst of copies fills, refuses for a moment.
+    return RequestInstanceHandover(RaiseChannel(), bytes, 10000ms, 3000ms);
 }

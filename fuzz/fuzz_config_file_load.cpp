@@ -5,6 +5,7 @@
 // the document an image of its own size and blocks that write out.
 #include "config/document/device_config_t.h"
 #include "config/file/device_config_filer_t.h"
+#include "conversion/converter_chains.h"
 #include "device/hardware_types.h"
 #include "fuzz/fuzz_quiet_filers.h"
 #include "fuzz/fuzz_support.h"
@@ -42,6 +43,9 @@ void WriteInput(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     kvrfuzz::QuietChannelFilers();
+    // An older version's file is converted as the program converts it.
+    static const bool chains = (InstallConverterChains(), true);
+    (void)chains;
     // The document a file is opened into; loading reads into a new one
     // first, so what was loaded before does not shape the next load.
     static CDeviceConfigT<Dev_WFT> document;

@@ -60,6 +60,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -67,6 +68,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
 
 #define LTM_DESC
 #include <tomcrypt.h>
@@ -1507,6 +1512,120 @@ void ServiceGatewayResponses()
     Seed(reader, "empty", std::string(1, '\x09'));
 }
 
+// The bytes a client's bus library sends for a call once its handshake is
+// done: the library on one end of a socket pair, the server's side of the
+// handshake answered ahead on the other.
+std::string CallBytes(const char* path, const char* interface, const char* member,
+                      const std::function<int(sd_bus_message*)>& append)
+{
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        throw std::runtime_error("no socket pair");
+    // The library's client sends its credentials' challenge and BEGIN at once.
+    const std::string ok = "DATA\r\nOK 0102030405060708090a0b0c0d0e0f10\r\n";
+    if (::send(fds[1], ok.data(), ok.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(ok.size()))
+        throw std::runtime_error("the handshake cannot be answered");
+    sd_bus* bus = nullptr;
+    sd_bus_message* call = nullptr;
+    if (sd_bus_new(&bus) < 0 || sd_bus_set_fd(bus, fds[0], fds[0]) < 0 || sd_bus_negotiate_fds(bus, 0) < 0 ||
+        sd_bus_start(bus) < 0 ||
+        sd_bus_message_new_method_call(bus, &call, "org.quarn.Discovery2", path, interface, member) < 0 ||
+        append(call) < 0 || sd_bus_send(bus, call, nullptr) < 0 || sd_bus_flush(bus) < 0)
+        throw std::runtime_error(std::string("cannot write the call ") + member);
+    sd_bus_message_unref(call);
+    sd_bus_close_unref(bus);
+    std::string sent;
+    char buffer[65536];
+    for (ssize_t count; (count = ::read(fds[1], buffer, sizeof buffer)) > 0;)
+        sent.append(buffer, static_cast<std::size_t>(count));
+    ::close(fds[1]);
+    const std::size_t begin = sent.find("BEGIN\r\n");
+    if (begin == std::string::npos)
+        throw std::runtime_error("no handshake");
+    return sent.substr(begin + 7);
+}
+
+void BusCalls()
+{
+    const std::string reader = "service_bus_call";
+    const char* const object = "/org/quarn/Discovery2";
+    const char* const service = "org.quarn.Discovery2";
+    const auto call = [&](const char* member, const std::function<int(sd_bus_message*)>& append) {
+        return CallBytes(object, service, member, append);
+    };
+    const auto none = [](sd_bus_message*) { return 0; };
+    Seed(reader, "list-devices", call("ListDevices", none));
+    // The flipped byte lands in the last string: not UTF-8 any more.
+    const std::string find = call("FindDevices", [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "ss", "serial", "12345");
+    });
+    SeedVariants(reader, "find-devices", find, find.size() - 2);
+    Seed(reader, "get-device", call("GetDevice", [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "ss", "_quarn-kvr._udp", "KVR 12345");
+    }));
+    Seed(reader, "add-service-type-bad-form", call("AddServiceType", [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "s", "quarn._sctp");
+    }));
+    Seed(reader, "resolve-location", call("ResolveLocation", [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "sss", "_quarn-kvr._udp", "KVR 12345", "eth0/192.168.1.20");
+    }));
+    Seed(reader, "ping-too-long", call("Ping", [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "ssu", "_quarn-kvr._udp", "KVR 12345", 20000u);
+    }));
+    Seed(reader, "announce", call("Announce", [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "ssqi", "_quarn-kvr._udp", "Bench", static_cast<std::uint16_t>(61600), 0);
+    }));
+    Seed(reader, "announce-properties", call("SetAnnounceProperties", [](sd_bus_message* m) {
+        int result = sd_bus_message_open_container(m, SD_BUS_TYPE_ARRAY, "{say}");
+        for (const char* key : {"serial", "model", "serial"}) {
+            result = result < 0 ? result : sd_bus_message_open_container(m, SD_BUS_TYPE_DICT_ENTRY, "say");
+            result = result < 0 ? result : sd_bus_message_append(m, "s", key);
+            result = result < 0 ? result : sd_bus_message_append_array(m, 'y', "12345", 5);
+            result = result < 0 ? result : sd_bus_message_close_container(m);
+        }
+        return result < 0 ? result : sd_bus_message_close_container(m);
+    }));
+    Seed(reader, "announce-properties-too-many", call("SetAnnounceProperties", [](sd_bus_message* m) {
+        int result = sd_bus_message_open_container(m, SD_BUS_TYPE_ARRAY, "{say}");
+        for (int i = 0; i < 300 && result >= 0; ++i) {
+            result = sd_bus_message_open_container(m, SD_BUS_TYPE_DICT_ENTRY, "say");
+            result = result < 0 ? result : sd_bus_message_append(m, "s", std::to_string(i).c_str());
+            result = result < 0 ? result : sd_bus_message_append_array(m, 'y', "", 0);
+            result = result < 0 ? result : sd_bus_message_close_container(m);
+        }
+        return result < 0 ? result : sd_bus_message_close_container(m);
+    }));
+    Seed(reader, "property-get", CallBytes(object, "org.freedesktop.DBus.Properties", "Get", [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "ss", "org.quarn.Discovery2", "Version");
+    }));
+    Seed(reader, "introspect", CallBytes(object, "org.freedesktop.DBus.Introspectable", "Introspect", none));
+    // Past the bounds: more text, more values, deeper than the service reads.
+    Seed(reader, "text-past-bound", call("FindDevices", [](sd_bus_message* m) {
+        const std::string text(70000, 'k');
+        return sd_bus_message_append(m, "ss", text.c_str(), "v");
+    }));
+    Seed(reader, "values-past-bound", call("Revoke", [](sd_bus_message* m) {
+        const std::vector<std::uint32_t> numbers(5000, 7);
+        return sd_bus_message_append_array(m, 'u', numbers.data(), numbers.size() * sizeof numbers[0]);
+    }));
+    Seed(reader, "nested-variants", call("EnableQCBDiscovery", [](sd_bus_message* m) {
+        int result = 0;
+        for (int i = 0; i < 30 && result >= 0; ++i)
+            result = sd_bus_message_open_container(m, SD_BUS_TYPE_VARIANT, "v");
+        result = result < 0 ? result : sd_bus_message_append(m, "v", "b", 1);
+        for (int i = 0; i < 30 && result >= 0; ++i)
+            result = sd_bus_message_close_container(m);
+        return result;
+    }));
+    Seed(reader, "nested-arrays", call("Revoke", [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "aaaaau", 1, 1, 1, 1, 2, 4u, 5u);
+    }));
+    Seed(reader, "every-basic-type", call("Announce", [](sd_bus_message* m) {
+        return sd_bus_message_append(m, "ybnqiuxtdsog(su)a{sv}", 1, 1, -2, 3, -4, 5u, -6ll, 7ull, 8.5, "s",
+                                     "/o", "su", "in", 9u, 1, "key", "s", "value");
+    }));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1553,5 +1672,6 @@ int main(int argc, char** argv)
     CommsSetupFiles();
     ServiceGatewayResponses();
     ConfigReaderReads();
+    BusCalls();
     return 0;
 }

@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr int kMaxConnections = 8;
+// A file manager starts one copy per selected file, all at once: the backlog
+// and the table hold such a burst.
+constexpr int kMaxConnections = 64;
 // A copy of the program sends its whole request at once; a connection that
 // has not within this time holds a place another copy may need.
 constexpr std::chrono::milliseconds kRequestBound{1500};
@@ -235,26 +237,31 @@ void InstanceRaiseServer::Accept()
     }
 }
 
-void InstanceRaiseServer::ReadRequest(int fd)
+InstanceRaiseServer::Connection* InstanceRaiseServer::Find(int fd) const
 {
-    Connection* connection = nullptr;
     for (const auto& c : m_connections)
         if (c->fd == fd)
-            connection = c.get();
-    if (!connection)
-        return;
+            return c.get();
+    return nullptr;
+}
+
+bool InstanceRaiseServer::ReadRequest(int fd)
+{
+    Connection* connection = Find(fd);
+    if (!connection || connection->answering)
+        return false;
     char buffer[kReadBytes];
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count < 0 && (errno == EAGAIN || errno == EINTR))
-        return;
+        return false;
     if (count <= 0) {
         Drop(fd);
-        return;
+        return false;
     }
     connection->received.append(buffer, static_cast<int>(count));
     const QByteArray& received = connection->received;
     if (received == kRequest) {
-        connection->answering = true;
+        Answering(*connection);
         emit RaiseRequested();
         [[maybe_unused]] const ssize_t sent = ::send(fd, kAnswer.constData(), kAnswer.size(), MSG_NOSIGNAL);
         Drop(fd);
@@ -262,14 +269,25 @@ void InstanceRaiseServer::ReadRequest(int fd)
         if (received.size() > kMaxHandoverBytes) {
             Drop(fd);
         } else if (const auto arguments = ParseHandover(received)) {
-            connection->answering = true;
+            Answering(*connection);
             emit HandoverRequested(*arguments);
             [[maybe_unused]] const ssize_t sent = ::send(fd, kAnswer.constData(), kAnswer.size(), MSG_NOSIGNAL);
             Drop(fd);
         }
     } else if (!kRequest.startsWith(received) && !kHandoverHeader.startsWith(received)) {
         Drop(fd);
+    } else {
+        return true;
     }
+    return false;
+}
+
+void InstanceRaiseServer::Answering(Connection& connection)
+{
+    // The slots may wait in an event loop of their own; the connection is
+    // read no more meanwhile.
+    connection.answering = true;
+    connection.notifier->setEnabled(false);
 }
 
 void InstanceRaiseServer::Drop(int fd)
@@ -292,24 +310,39 @@ void InstanceRaiseServer::DropLate()
     for (const auto& c : m_connections)
         if (!c->answering && now - c->accepted >= kRequestBound)
             late.push_back(c->fd);
-    for (const int fd : late)
-        Drop(fd);
+    for (const int fd : late) {
+        // A request that waits unread while this copy was busy was sent in
+        // time: it is taken, not dropped.
+        while (ReadRequest(fd)) {
+        }
+        // Answered and gone meanwhile, its number maybe another's by now.
+        const Connection* connection = Find(fd);
+        if (connection && !connection->answering && now - connection->accepted >= kRequestBound)
+            Drop(fd);
+    }
     if (m_connections.empty())
         m_lateTimer->stop();
 }
 
 namespace {
 
-// Sends the request and waits for the answer, both within the bound.
-bool Ask(const QString& channel, const QByteArray& request, std::chrono::milliseconds bound)
+enum class Attempt { Answered, Refused, Failed };
+
+// A refusal or a reset before any answer: the first copy is starting, or its
+// table or backlog is full with a burst of others, and took nothing.
+bool RefusedError(int error)
 {
-    sockaddr_un address;
-    if (!SocketAddress(channel, address))
-        return false;
+    return error == EAGAIN || error == ECONNREFUSED || error == ENOENT || error == ECONNRESET || error == EPIPE;
+}
+
+// One connection: sends the request and waits for the answer, both before
+// the deadline.
+Attempt AskOnce(const sockaddr_un& address, const QByteArray& request,
+                std::chrono::steady_clock::time_point deadline)
+{
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
-    const auto deadline = std::chrono::steady_clock::now() + bound;
+        return Attempt::Failed;
     const auto waitFor = [&](short events) {
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -322,51 +355,84 @@ bool Ask(const QString& channel, const QByteArray& request, std::chrono::millise
             return ready > 0;
         }
     };
-    bool answered = false;
-    bool sent = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && PeerIsSameUser(fd);
-    for (qsizetype done = 0; sent && done < request.size();) {
+    const auto end = [fd](Attempt attempt) {
+        ::close(fd);
+        return attempt;
+    };
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return end(RefusedError(errno) ? Attempt::Refused : Attempt::Failed);
+    if (!PeerIsSameUser(fd))
+        return end(Attempt::Failed);
+    for (qsizetype done = 0; done < request.size();) {
         const ssize_t count = ::send(fd, request.constData() + done, static_cast<std::size_t>(request.size() - done), MSG_NOSIGNAL);
         if (count > 0)
             done += count;
         else if (count < 0 && errno == EINTR)
             continue;
-        else if (count < 0 && errno == EAGAIN)
-            sent = waitFor(POLLOUT);
-        else
-            sent = false;
+        else if (count < 0 && errno == EAGAIN) {
+            if (!waitFor(POLLOUT))
+                return end(Attempt::Failed);
+        } else
+            return end(count < 0 && RefusedError(errno) ? Attempt::Refused : Attempt::Failed);
     }
     QByteArray received;
-    while (sent && waitFor(POLLIN)) {
+    while (waitFor(POLLIN)) {
         char buffer[16];
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
-        if (count <= 0)
-            break;
-        received.append(buffer, static_cast<int>(count));
-        if (received == kAnswer) {
-            answered = true;
-            break;
+        if (count <= 0) {
+            // Closed or reset before a byte of the answer: nothing was taken.
+            const bool reset = count == 0 || RefusedError(errno);
+            return end(reset && received.isEmpty() ? Attempt::Refused : Attempt::Failed);
         }
+        received.append(buffer, static_cast<int>(count));
+        if (received == kAnswer)
+            return end(Attempt::Answered);
         if (!kAnswer.startsWith(received))
             break;
     }
-    ::close(fd);
-    return answered;
+    return end(Attempt::Failed);
+}
+
+// Asks until answered, failed otherwise, the bound passed, or, after a
+// refusal, retryFor passed since the first attempt.
+bool Ask(const QString& channel, const QByteArray& request, std::chrono::milliseconds bound,
+         std::chrono::milliseconds retryFor)
+{
+    sockaddr_un address;
+    if (!SocketAddress(channel, address))
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + bound;
+    const auto lastTry = start + std::min(retryFor, bound);
+    // Short pauses at first, so that a burst drains quickly; longer ones
+    // while the first copy is still starting.
+    std::chrono::milliseconds pause{5};
+    for (;;) {
+        const Attempt attempt = AskOnce(address, request, deadline);
+        if (attempt != Attempt::Refused)
+            return attempt == Attempt::Answered;
+        const auto now = std::chrono::steady_clock::now();
+        if (now + pause >= lastTry)
+            return false;
+        ::poll(nullptr, 0, static_cast<int>(pause.count()));
+        pause = std::min(pause * 2, std::chrono::milliseconds(100));
+    }
 }
 
 } // namespace
 
 bool RequestInstanceRaise(const QString& channel, std::chrono::milliseconds bound)
 {
-    return Ask(channel, kRequest, bound);
+    return Ask(channel, kRequest, bound, std::chrono::milliseconds(0));
 }
 
 bool RequestInstanceHandover(const QString& channel, const QList<QByteArray>& arguments,
-                             std::chrono::milliseconds bound)
+                             std::chrono::milliseconds bound, std::chrono::milliseconds retryFor)
 {
     const QByteArray request = HandoverRequest(arguments);
     if (request.size() > kMaxHandoverBytes)
         return false;
-    return Ask(channel, request, bound);
+    return Ask(channel, request, bound, retryFor);
 }

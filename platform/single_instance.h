@@ -58,8 +58,12 @@ signals:
     void HandoverRequested(const QList<QByteArray>& arguments);
 
 private:
+    struct Connection;
+    Connection* Find(int fd) const;
     void Accept();
-    void ReadRequest(int fd);
+    // True when it read part of a request and more is to come.
+    bool ReadRequest(int fd);
+    void Answering(Connection& connection);
     void Drop(int fd);
     // Drops the connections that have not sent a whole request in time.
     void DropLate();
@@ -69,7 +73,6 @@ private:
     QString m_socketPath;
     std::unique_ptr<QSocketNotifier> m_listenNotifier;
     QTimer* m_lateTimer = nullptr;
-    struct Connection;
     std::vector<std::unique_ptr<Connection>> m_connections;
 };
 
@@ -78,7 +81,9 @@ private:
 bool RequestInstanceRaise(const QString& channel, std::chrono::milliseconds bound);
 
 // Hands the arguments to the copy listening on the channel; true when it took
-// them within the bound. False, sending nothing, when they are too long for
-// one request.
+// them within the bound. Refused, or closed before it answered (a copy still
+// starting, or busy with a burst of others), it tries again until retryFor
+// has passed. False, sending nothing, when they are too long for one request.
 bool RequestInstanceHandover(const QString& channel, const QList<QByteArray>& arguments,
-                             std::chrono::milliseconds bound);
+                             std::chrono::milliseconds bound,
+                             std::chrono::milliseconds retryFor = std::chrono::milliseconds(0));

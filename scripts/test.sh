@@ -5,7 +5,8 @@
 # which are threads all through, the discovery client's and the
 # oscilloscope's and the live session's (their read threads), and the
 # logging tests (overlapped transfers, decode-ahead, the retrieval's
-# conversion), with ThreadSanitizer. The optimised build also makes the
+# conversion), with ThreadSanitizer. The fuzz targets are built with clang
+# and replay their corpora (scripts/fuzz.sh 0). The optimised build also makes the
 # Debian packages and checks them, and as root installs them on fresh
 # Debian 12 roots, one of them booted under systemd (scripts/package-test.sh).
 # Every pass always runs; the script fails when any does.
@@ -106,6 +107,24 @@ run_pass "thread-sanitized (Debug, ThreadSanitizer, the discovery service's and 
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$link" -DKVR_SANITIZE=OFF -DKVR_SANITIZE_THREAD=ON \
   -DKVR_BUILD_BENCHMARKS=OFF
 clean_build build/tsan
+
+# fuzz_pass: every fuzz target built with clang as scripts/fuzz.sh builds
+# them (clang refuses some code g++ takes), each replaying its saved corpus.
+fuzz_pass() {
+  local log=build/fuzz/fuzz-summary.log
+  echo "=== fuzz targets (clang, libFuzzer): build in build/fuzz"
+  mkdir -p build/fuzz
+  bash scripts/fuzz.sh 0 2>&1 | tee build/fuzz/fuzz.log
+  if [ "${PIPESTATUS[0]}" -eq 0 ]; then
+    echo "built; every corpus replayed" >"$log"
+  else
+    { echo "failed:"; grep -E '(error:|^!! |FAILED)' build/fuzz/fuzz.log | head -n 30; tail -n 5 build/fuzz/fuzz.log; } >"$log"
+    failed=1
+  fi
+  passes+=("fuzz targets|$log")
+}
+fuzz_pass
+clean_build build/fuzz
 
 # The discovery service's unit as systemd rates it (the tests check it too).
 unit_dir=$(mktemp -d)

@@ -6,6 +6,7 @@
 #include <QDBusVariant>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -49,6 +50,18 @@ bool CFirewalldBus::LastErrorIsUnknownService() const
     return m_error.message().startsWith(QLatin1String("INVALID_SERVICE"));
 }
 
+QDBusMessage CFirewalldBus::Send(const QDBusMessage& message)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_waitLeft);
+    if (left.count() <= 0)
+        return message.createErrorReply(QDBusError::Timeout, QStringLiteral("firewalld took too long"));
+    const auto start = std::chrono::steady_clock::now();
+    const QDBusMessage reply =
+        m_connection.call(message, QDBus::Block, static_cast<int>(std::min<long long>(left.count(), kCallTimeoutMs)));
+    m_waitLeft -= std::chrono::steady_clock::now() - start;
+    return reply;
+}
+
 bool CFirewalldBus::IsPresent()
 {
     if (!m_connection.isConnected()) {
@@ -61,7 +74,7 @@ bool CFirewalldBus::IsPresent()
                                                       QStringLiteral("org.freedesktop.DBus"),
                                                       QStringLiteral("NameHasOwner"));
     ask << kName;
-    const QDBusMessage reply = m_connection.call(ask, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = Send(ask);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         m_error = QDBusError(reply);
         return false;
@@ -79,7 +92,7 @@ std::optional<QVariantList> CFirewalldBus::Call(const QString& path, const QStri
     QDBusMessage call = QDBusMessage::createMethodCall(kName, path, interface, method);
     call.setArguments(arguments);
     call.setAutoStartService(false);
-    const QDBusMessage reply = m_connection.call(call, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = Send(call);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         m_error = QDBusError(reply);
         return std::nullopt;
@@ -110,7 +123,7 @@ bool CFirewalldBus::MayConfigure()
         QStringLiteral("org.freedesktop.PolicyKit1.Authority"), QStringLiteral("CheckAuthorization"));
     // Flags 0: no interaction.
     ask << QVariant::fromValue(subject) << kConfigAction << QVariant::fromValue(details) << 0u << QString();
-    const QDBusMessage reply = m_connection.call(ask, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = Send(ask);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         m_error = QDBusError(reply);
         return m_error.type() == QDBusError::ServiceUnknown;

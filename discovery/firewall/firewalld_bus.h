@@ -5,15 +5,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // firewalld's own interface on a bus connection: its state, the default
 // zone, and the services of a zone in the runtime and the permanent
-// settings. Each call waits a bounded time and never starts firewalld: a
-// firewall the administrator left stopped stays stopped. Used on the thread
-// that made it.
+// settings. Each call waits a bounded time, all calls together at most
+// kTotalWait, and none starts firewalld: a firewall the administrator left
+// stopped stays stopped. Used on the thread that made it.
 class CFirewalldBus {
 public:
+    // The program's start waits for the whole authorisation: a firewalld
+    // answering each call just within its bound would hold it for a minute.
+    static constexpr std::chrono::milliseconds kTotalWait{5000};
+
     // A connection of its own to the bus at that address, let go at the end.
     explicit CFirewalldBus(const QString& busAddress);
     ~CFirewalldBus();
@@ -45,6 +50,8 @@ public:
     bool LastErrorIsUnknownService() const;
 
 private:
+    // The reply within the wait left; an error reply once it is spent.
+    QDBusMessage Send(const QDBusMessage& message);
     std::optional<QVariantList> Call(const QString& path, const QString& interface, const QString& method,
                                      const QVariantList& arguments);
     // The reply's first argument, none on an error or an empty reply.
@@ -52,6 +59,7 @@ private:
                                   const QVariantList& arguments);
     std::optional<QString> PermanentZonePath(const QString& zone);
 
+    std::chrono::steady_clock::duration m_waitLeft = kTotalWait;
     QString m_name;
     QDBusConnection m_connection;
     QDBusError m_error;

@@ -3,15 +3,18 @@
 // checked through firewall-cmd as an outside client. Skipped where namespaces
 // are refused or firewalld is not installed or does not start.
 #include "discovery/firewall/disc_win_fw_config.h"
+#include "discovery/firewall/firewalld_bus.h"
 #include "discovery/firewall/windows_firewall.h"
 #include "platform/paths.h"
 #include "tests/netns/netns_pair.h"
+#include "tests/service/support/private_bus.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -368,6 +371,32 @@ TEST(FirewallTest, WithoutFirewalldEveryStepEndsSilently)
                  "Failed to get or put the UnicastResponses To MulticastBroadcast Disabled Property");
     EXPECT_STREQ(CWindowsFirewallConfigurationException::GetErrorText(0), "");
     EXPECT_STREQ(CWindowsFirewallConfigurationException::GetErrorText(25), "");
+}
+
+// A firewalld that takes nearly a call's bound to answer each call would
+// hold the program's start for a minute: the whole authorisation waits no
+// longer than its total, and calls no more once that is spent.
+TEST(FirewallTest, ASlowFirewalldHoldsTheAuthorisationNoLongerThanItsTotalWait)
+{
+    qrntest::CPrivateBus bus(qrntest::CPrivateBus::Type::Session);
+    ASSERT_TRUE(bus.IsRunning()) << bus.DaemonError().toStdString();
+    constexpr std::chrono::milliseconds kDelay{1000};
+    QProcess firewalld;
+    firewalld.setProcessChannelMode(QProcess::MergedChannels);
+    firewalld.start(QStringLiteral("/usr/bin/python3"),
+                    {kvrtest::SourcePath(QStringLiteral("tests/discovery/firewall_probe/slow_firewalld.py")),
+                     bus.Address(), QString::number(kDelay.count()), ProgramService()});
+    QString said;
+    ASSERT_FALSE(WaitForLine(firewalld, said, QStringLiteral("ready"), 10s).isEmpty()) << said.toStdString();
+
+    EXPECT_NO_THROW(CDiscWinFWConfig(kTitle, bus.Address(), ApplicationFileName()));
+    Stop(firewalld);
+    said += QString::fromUtf8(firewalld.readAll());
+    const QStringList calls = said.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^call ")));
+    ASSERT_FALSE(calls.isEmpty()) << "firewalld was never asked\n" << said.toStdString();
+    EXPECT_EQ(calls.front(), QStringLiteral("call Get")) << "its state comes first";
+    // Each call waits the delay: as many as fit into the total, and the one cut short.
+    EXPECT_LE(calls.size(), CFirewalldBus::kTotalWait / kDelay + 1) << said.toStdString();
 }
 
 TEST(FirewallTest, TheServiceIsLookedForInThePrefixOfTheProgram)

@@ -7,6 +7,7 @@
 
 #include <tomcrypt.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -54,7 +55,7 @@ inline std::vector<std::uint8_t> Encrypt(const std::vector<std::uint8_t>& payloa
     PutBig32(plain.data(), declaredLength < 0 ? static_cast<std::uint32_t>(payload.size())
                                               : static_cast<std::uint32_t>(declaredLength));
     std::memcpy(plain.data() + 16, keys.check.data(), 16);
-    std::memcpy(plain.data() + FileSystemLog::kPlainHeadBytes, payload.data(), payload.size());
+    std::copy(payload.begin(), payload.end(), plain.begin() + FileSystemLog::kPlainHeadBytes);
     while (plain.size() % 16 != 0)
         plain.push_back(0xEE);
     std::uint8_t material[16];

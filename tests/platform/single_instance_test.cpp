@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -27,6 +30,52 @@ namespace {
 QStringList RuntimeFiles()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).entryList(QDir::Files);
+}
+
+// Where the server of the channel listens.
+QByteArray SocketPath(const QByteArray& channel)
+{
+    const QString name = QStringLiteral("kvr-raise-%1.sock")
+                             .arg(QString::fromLatin1(QCryptographicHash::hash(channel, QCryptographicHash::Sha256).toHex().left(32)));
+    return QFile::encodeName(QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(name));
+}
+
+sockaddr_un Address(const QByteArray& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return address;
+}
+
+// Connections waiting in the backlog of the socket at the path, not yet
+// accepted: the kernel lists each under the listener's path as connecting.
+int WaitingConnections(const QByteArray& path)
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    int waiting = 0;
+    // Num RefCount Protocol Flags Type St Inode Path
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 8 && fields[7] == path && fields[5] == "02")
+            ++waiting;
+    }
+    return waiting;
+}
+
+// Waits without running the event loop, so that a server in this thread
+// accepts nothing meanwhile.
+bool WaitHoldingTheLoop(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 TEST(InstanceLockTest, HeldUntilReleased)
@@ -123,21 +172,12 @@ TEST(InstanceRaiseServerTest, StalledConnectionsDoNotBlockAHandOver)
     std::vector<QList<QByteArray>> received;
     QObject::connect(&server, &InstanceRaiseServer::HandoverRequested,
                      [&](const QList<QByteArray>& arguments) { received.push_back(arguments); });
-    const QString socketPath = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-                                   .filePath(QStringLiteral("kvr-raise-%1.sock")
-                                                 .arg(QString::fromLatin1(QCryptographicHash::hash(
-                                                          QByteArrayLiteral("stall-test"), QCryptographicHash::Sha256)
-                                                                              .toHex()
-                                                                              .left(32))));
+    const sockaddr_un address = Address(SocketPath("stall-test"));
     std::vector<int> stalled;
     for (int i = 0; i < 8; ++i) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         ASSERT_GE(fd, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(socketPath);
-        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::send(fd, "ha", 2, MSG_NOSIGNAL), 2);
         stalled.push_back(fd);
     }
@@ -163,6 +203,80 @@ TEST(InstanceRaiseServerTest, StalledConnectionsDoNotBlockAHandOver)
         EXPECT_TRUE(kvrtest::WaitFor([&] { return closedByServer(fd); }, 5s)) << "a stalled connection stayed open";
         ::close(fd);
     }
+}
+
+// A file manager starts one copy per selected file, all at once, while the
+// first copy is busy: every one of them is taken, none refused.
+TEST(InstanceRaiseServerTest, ABurstOfCopiesAllHandOver)
+{
+    InstanceRaiseServer server;
+    ASSERT_TRUE(server.Listen("burst-test"));
+    std::vector<QByteArray> received;
+    QObject::connect(&server, &InstanceRaiseServer::HandoverRequested,
+                     [&](const QList<QByteArray>& arguments) { received.push_back(arguments.value(0)); });
+    constexpr int kCopies = 32;
+    std::vector<std::future<bool>> copies;
+    for (int i = 0; i < kCopies; ++i)
+        copies.push_back(std::async(std::launch::async, [i] {
+            return RequestInstanceHandover("burst-test", {QByteArray::number(i)}, 20s, 3s);
+        }));
+    // Until every copy is in the backlog or has given up, this copy is busy.
+    const QByteArray path = SocketPath("burst-test");
+    const auto ended = [&] {
+        int count = 0;
+        for (const std::future<bool>& copy : copies)
+            count += copy.wait_for(0ms) == std::future_status::ready;
+        return count;
+    };
+    ASSERT_TRUE(WaitHoldingTheLoop([&] { return WaitingConnections(path) + ended() == kCopies; }, 20s))
+        << WaitingConnections(path) << " waiting, " << ended() << " ended";
+
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return ended() == kCopies; }, 30s));
+    for (int i = 0; i < kCopies; ++i)
+        EXPECT_TRUE(copies[std::size_t(i)].get()) << "copy " << i << " was not taken";
+    std::sort(received.begin(), received.end());
+    std::vector<QByteArray> expected;
+    for (int i = 0; i < kCopies; ++i)
+        expected.push_back(QByteArray::number(i));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(received, expected);
+}
+
+// A copy that finds nobody listening yet, or whose connection is closed
+// before an answer (a first copy still starting, or one whose table is full),
+// tries again and is taken once the first copy listens.
+TEST(InstanceRaiseServerTest, ARefusedOrResetCopyTriesAgain)
+{
+    const QByteArray path = SocketPath("retry-test");
+    const sockaddr_un address = Address(path);
+    // A listener that takes the first connection and closes it unanswered.
+    const int early = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(early, 0);
+    ::unlink(path.constData());
+    ASSERT_EQ(::bind(early, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(early, 4), 0);
+
+    auto request = std::async(std::launch::async, [] {
+        return RequestInstanceHandover("retry-test", {QByteArray("/home/me/car.K17")}, 20s, 10s);
+    });
+    pollfd wait{early, POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 10000), 1);
+    const int first = ::accept(early, nullptr, nullptr);
+    ASSERT_GE(first, 0);
+    ::close(first);
+    // Then nobody, then the first copy.
+    ::close(early);
+    ::unlink(path.constData());
+
+    InstanceRaiseServer server;
+    ASSERT_TRUE(server.Listen("retry-test"));
+    std::vector<QList<QByteArray>> received;
+    QObject::connect(&server, &InstanceRaiseServer::HandoverRequested,
+                     [&](const QList<QByteArray>& arguments) { received.push_back(arguments); });
+    ASSERT_TRUE(kvrtest::WaitFor([&] { return request.wait_for(0ms) == std::future_status::ready; }, 30s));
+    EXPECT_TRUE(request.get());
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], QList<QByteArray>{QByteArray("/home/me/car.K17")});
 }
 
 } // namespace

@@ -43,12 +43,14 @@
 #include <fstream>
 #include <sstream>
 #include <map>
+#include <memory>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -361,6 +363,61 @@ TEST(ProgramRunSecondCopy, SecondCopyHandsItsFileToTheFirstWhichSavesItsOwnFirst
     EXPECT_GE(askedAt, 0) << "the modified configuration is offered for saving\n" << handled.join('\n').toStdString();
     EXPECT_LT(askedAt, openAt) << handled.join('\n').toStdString();
     EXPECT_TRUE(handled.contains(QStringLiteral("handed over: opened"))) << handled.join('\n').toStdString();
+
+    first.terminate();
+    if (!first.waitForFinished(10000)) {
+        first.kill();
+        first.waitForFinished();
+    }
+}
+
+// A file manager opening many selected files starts one copy per file, all
+// at once: every copy hands its file over, and the running copy opens each.
+TEST(ProgramRunSecondCopy, ABurstOfCopiesHandsEveryFileToTheFirst)
+{
+    ProgramHome home;
+    QTemporaryDir folder;
+    const QByteArray document = Bytes(QStringLiteral(KVR_SOURCE_DIR "/tests/config/file/golden/filled-document.K17"));
+    ASSERT_FALSE(document.isEmpty());
+    constexpr int kCopies = 32;
+    QStringList files;
+    for (int i = 0; i < kCopies; ++i) {
+        files << QDir(folder.path()).filePath(QStringLiteral("car%1.K17").arg(i));
+        QFile file(files.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document);
+    }
+    QProcess first;
+    first.setProcessEnvironment(home.Environment());
+    first.setReadChannel(QProcess::StandardError);
+    first.start(QString::fromLocal8Bit(kProgram), QStringList());
+    QByteArray firstOutput;
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(ReadTraceUntil(first, firstOutput, QStringLiteral("start-up done"))) << firstOutput.toStdString();
+
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (const QString& file : files) {
+        copies.push_back(std::make_unique<QProcess>());
+        copies.back()->setProcessEnvironment(home.Environment());
+        copies.back()->start(QString::fromLocal8Bit(kProgram), {file});
+    }
+    for (int i = 0; i < kCopies; ++i) {
+        QProcess& copy = *copies[std::size_t(i)];
+        if (!copy.waitForFinished(120000)) {
+            copy.kill();
+            copy.waitForFinished();
+        }
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << i;
+        EXPECT_EQ(copy.exitCode(), 0) << i << "\n" << TraceLines(copy.readAllStandardError()).join('\n').toStdString();
+    }
+
+    const auto opened = [&] { return TraceLines(firstOutput).count(QStringLiteral("handed over: opened")); };
+    while (opened() < kCopies && first.waitForReadyRead(30000))
+        firstOutput += first.readAllStandardError();
+    const QStringList trace = TraceLines(firstOutput);
+    EXPECT_EQ(opened(), kCopies) << trace.join('\n').toStdString();
+    for (const QString& file : files)
+        EXPECT_TRUE(trace.contains(QStringLiteral("open '%1'").arg(file))) << file.toStdString();
 
     first.terminate();
     if (!first.waitForFinished(10000)) {
