@@ -12,11 +12,15 @@
 #include "foundation/named_directories.h"
 #include "platform/ansi_text.h"
 #include "platform/registry.h"
+#include "tests/app/program/program_run.h"
 
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
 {
@@ -56,4 +60,41 @@ TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
         EXPECT_EQ(slaves->GetSlaves().size(), peripherals);
     }
     SetFilerQuietMode(nullptr, nullptr);
+}
+
+// Two builds of the same source, in other folders, time zones, locales and
+// umasks, write the very same templates: the packages made of them are
+// reproducible.
+TEST(ShippedTemplates, EveryBuildWritesTheSameFiles)
+{
+    struct Build { const char* umask; const char* zone; const char* locale; };
+    const Build builds[] = {{"022", "UTC", "C"}, {"077", "Pacific/Chatham", "C.UTF-8"}};
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    std::vector<QString> folders;
+    for (const Build& build : builds) {
+        const QString folder = root.filePath(QStringLiteral("build-%1/Templates").arg(folders.size()));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TZ"), QString::fromLatin1(build.zone));
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(build.locale));
+        environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1798675200"));
+        const kvrtest::ToolRun run = kvrtest::RunTool(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("umask \"$1\" && cd \"$2\" && exec \"$3\" Templates"),
+             QStringLiteral("sh"), QString::fromLatin1(build.umask), QFileInfo(folder).path(),
+             QStringLiteral(KVR_WRITE_TEMPLATES_PROGRAM)},
+            environment);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        folders.push_back(folder);
+    }
+    const QStringList names = QDir(folders[0]).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 3);
+    ASSERT_EQ(QDir(folders[1]).entryList(QDir::Files, QDir::Name), names);
+    for (const QString& name : names) {
+        QFile first(QDir(folders[0]).filePath(name));
+        QFile second(QDir(folders[1]).filePath(name));
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_TRUE(first.readAll() == second.readAll()) << name.toStdString();
+    }
 }
