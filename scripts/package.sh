@@ -61,8 +61,8 @@ for deb in "${debs[@]}"; do
 done
 
 status=0
-echo "=== lintian --pedantic"
-lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$out"/*.changes || status=1
+echo "=== lintian --pedantic --display-experimental"
+lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic "$out"/*.changes || status=1
 
 # Every program the packages install, as installed. The code is compiled
 # with -fcf-protection, but Debian 12's C start files (crt1.o, crti.o) carry
