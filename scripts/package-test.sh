@@ -438,14 +438,18 @@ check "dpkg --verify quarn-discovery is clean after -UnregServer${verify:+: $ver
 
 # The administrator's zone holds both services and a port of their own;
 # firewalld is stopped when the packages go.
-check "both services and a port added to the zone public" \
-  firewall-cmd -q --permanent --zone=public --add-service=quarn-discovery --add-service=kvrmanager --add-port=4711/tcp
+administer() {
+  firewall-cmd -q --permanent --zone=public --add-service=quarn-discovery &&
+    firewall-cmd -q --permanent --zone=public --add-service=kvrmanager &&
+    firewall-cmd -q --permanent --zone=public --add-port=4711/tcp
+}
+check "both services and a port added to the zone public" administer
 systemctl stop firewalld
 pid=$(main_pid)
 purge_check
 systemctl start firewalld
 zone=$(firewall-cmd --zone=public --list-ports 2>&1; firewall-cmd --zone=public --list-services 2>&1)
-kept() { [[ "$zone" == *4711/tcp* ]] && [[ "$zone" != *quarn-discovery* ]] && [[ "$zone" != *kvrmanager* ]]; }
+kept() { firewalld_active && [[ "$zone" == *4711/tcp* ]] && [[ "$zone" != *quarn-discovery* ]] && [[ "$zone" != *kvrmanager* ]]; }
 check "firewalld starts after the purge with the zone public as the administrator left it, less the services: $(echo $zone)" kept
 gone() { { [ "$pid" -eq 0 ] || ! kill -0 "$pid" 2>/dev/null; } && ! pgrep -u quarn-discovery >/dev/null; }
 check "the purge stopped the service" wait_for 50 gone
