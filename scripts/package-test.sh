@@ -317,6 +317,8 @@ reply=$(busctl --timeout=10 call "$name" /org/quarn/Discovery2 "$name" ListDevic
 took=$(($(ms) - started_ms))
 check "a client's first call (busctl ListDevices) is answered in $took ms: $reply" [ "${reply%% *}" = "a(ssso)" ]
 check "the call started $unit" active
+unknown=$(journalctl -b -u dbus --no-pager -o cat | grep -E 'Unknown (username|group) "quarn')
+check "the bus never read the service's policy before its accounts existed${unknown:+: $unknown}" [ -z "$unknown" ]
 errors=$(journalctl -b -u firewalld --no-pager -o cat | grep ERROR)
 check "firewalld logged no error during the install${errors:+: $errors}" [ -z "$errors" ]
 account >/packages/account.txt
