@@ -72,12 +72,25 @@ function(kvr_write_layering_table)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kvr_write_layering_table)
 
+# The test folders whose tests need nothing but the build and a temporary
+# folder (no bus, network namespace, server, network peer, outside tool or
+# desktop database), so that a package build in a plain chroot runs them:
+# they are labelled "standalone" (debian/rules runs that label).
+set(KVR_STANDALONE_TEST_FOLDERS
+  foundation platform maths maths_editors channels calibration conversion device details
+  config config_checks config_document config_file config_image config_records config_telemetry config_tree
+  telemetry telemetry_gauges telemetry_warnings shiftlights connections
+  service_common service_units service_files service_context service_notify)
+
 # One test executable per folder under tests/, discovered case by case.
 # Every test runs headless, with its own temporary settings hives and the
 # sanitizer settings compiled in (see tests/support/test_main.cpp).
 # LABELS names the test passes a folder joins beyond every pass.
 function(kvr_add_test_folder folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LABELS" ${ARGN})
+  if(folder IN_LIST KVR_STANDALONE_TEST_FOLDERS)
+    list(APPEND ARG_LABELS standalone)
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target test_${folder})
   add_executable(${target} ${srcs})

@@ -7,7 +7,15 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
+
+GuidSource& Source()
+{
+    static GuidSource source;
+    return source;
+}
 
 bool FillFromGetrandom(std::uint8_t* data, std::size_t size)
 {
@@ -56,8 +64,15 @@ Guid GuidFromRandomBytes(const std::array<std::uint8_t, 16>& b)
     return guid;
 }
 
+GuidSource SetGuidSource(GuidSource source)
+{
+    return std::exchange(Source(), std::move(source));
+}
+
 Guid CreateGuid()
 {
+    if (const GuidSource& source = Source())
+        return source();
     std::array<std::uint8_t, 16> bytes {};
     // An identifier from a failed source would not be unique: refuse instead.
     if (!FillFromGetrandom(bytes.data(), bytes.size()) && !FillFromUrandom(bytes.data(), bytes.size()))

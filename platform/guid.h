@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // A 16-byte globally unique identifier in its four customary fields.
 struct Guid {
@@ -11,9 +12,17 @@ struct Guid {
     std::array<std::uint8_t, 8> Data4 {};
 };
 
-// A new random (version 4) GUID from the system's random source. Raises
-// Exception when no random source can be read.
+// A new random (version 4) GUID from the system's random source, or from
+// the source set with SetGuidSource. Raises Exception when no random source
+// can be read.
 Guid CreateGuid();
+
+// Where CreateGuid takes its GUIDs from, for the whole process: a build
+// step whose files must come out the same each time sets one, before any
+// other thread makes GUIDs; an empty source is the system's random one
+// again. Gives back the previous source.
+using GuidSource = std::function<Guid()>;
+GuidSource SetGuidSource(GuidSource source);
 
 // The version 4 GUID made of 16 random bytes, read in order as the fields'
 // big-endian bytes; the version and variant bits are set over them.

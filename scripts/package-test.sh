@@ -6,15 +6,23 @@
 #    the packages with their dependencies; the program and the service run;
 #    the root's own system bus starts the service, which owns its name there
 #    as its user; the installed files are those of the install rules; a later
-#    systemd-sysusers run adds no account; the purge leaves none of their files;
-#  - a root with systemd, booted in systemd-nspawn (private network): the
-#    packages install; a client's call starts the unit, which owns its name as
-#    its user with no capability beyond the unit's, rates at most 2.0 in
-#    systemd-analyze security, logs its start, is found by pgrep, answers a
-#    ping to a peer in the container, restarts, stops within 2 s and comes
-#    back from kill -9; dpkg --verify is clean after -UnregServer; the purge
-#    stops and removes it. Where nspawn cannot boot, a SKIP line says so.
-# Both roots must give the service the same account.
+#    systemd-sysusers run adds no account; debian/tests' checks pass; the
+#    purge leaves none of their files; then an upgrade from a package of the
+#    earlier (CPack) shape, which made the account otherwise, leaves the
+#    account a fresh install makes, and a second upgrade changes nothing;
+#  - a root with systemd and firewalld, booted in systemd-nspawn (private
+#    network): the packages install with their dependencies not yet
+#    installed, and a client's first call is answered within seconds
+#    without anything reloading the bus; firewalld logged no error; the unit
+#    owns its name as its user with no capability beyond the unit's, rates
+#    at most 2.0 in systemd-analyze security, logs its start, is found by
+#    pgrep, answers a ping to a peer in the container, restarts, stops within
+#    2 s and comes back from kill -9; dpkg --verify is clean after
+#    -UnregServer; the purge, with firewalld stopped and the services in an
+#    administrator's zone, stops and removes it, and firewalld starts again
+#    with that zone. Where nspawn cannot boot, a SKIP line says so.
+# Both roots must give the service the same account. The packages the roots
+# download are kept in build/package-test-cache for the next run.
 #
 #   scripts/package-test.sh                # the packages of a clean build
 #   scripts/package-test.sh --from BUILD   # the packages of an optimised build
@@ -55,6 +63,9 @@ if [ ! -f "$build/CMakeCache.txt" ] || [ ${#debs[@]} -ne 2 ]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvr-package-test.XXXXXX")
+# apt's downloads, shared by the roots and kept between runs.
+export archives=$PWD/build/package-test-cache/archives
+mkdir -p "$archives/partial"
 log=$work/check.log
 # Removed only when nothing is mounted in it any more.
 cleanup() {
@@ -87,6 +98,35 @@ if [ ! -s "$sources" ]; then
   grep -hE '^deb .* bookworm' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null >"$sources" ||
     echo "deb http://deb.debian.org/debian bookworm main" >"$sources"
 fi
+# A quarn-discovery of the earlier packaging's shape (CPack, 1.7.0): its
+# postinst made the account through adduser, with the QCB group as the
+# user's primary group, no home and adduser's comment.
+fixture=$work/fixture
+mkdir -p "$fixture/DEBIAN"
+cat >"$fixture/DEBIAN/control" <<'END'
+Package: quarn-discovery
+Version: 1.7.0
+Architecture: amd64
+Maintainer: Quarn <packages@quarn.example>
+Depends: adduser
+Description: discovery service for Quarn loggers and CAN interfaces
+ The earlier packaging's account, for the upgrade check.
+END
+cat >"$fixture/DEBIAN/postinst" <<'END'
+#!/bin/sh
+set -e
+if [ "$1" = configure ]; then
+  getent group quarn-qcb >/dev/null || addgroup --system --quiet quarn-qcb
+  getent group quarn >/dev/null || addgroup --system --quiet quarn
+  getent passwd quarn-discovery >/dev/null ||
+    adduser --system --quiet --ingroup quarn-qcb --home /nonexistent --no-create-home \
+      --shell /usr/sbin/nologin --gecos "Quarn Discovery Service" quarn-discovery
+fi
+exit 0
+END
+chmod 755 "$fixture/DEBIAN/postinst"
+dpkg-deb --root-owner-group --build "$fixture" "$work/quarn-discovery-cpack_1.7.0_amd64.deb" >/dev/null
+
 root=$work/root
 echo "=== A fresh Debian 12 root in $root, from:"
 cat "$sources"
@@ -106,7 +146,8 @@ Pin-Priority: -1
 END
 for r in "$root" "$sroot"; do
   mkdir -p "$r/packages"
-  cp "${debs[@]}" "$work"/rules-*.txt "$r/packages/"
+  cp "${debs[@]}" "$work"/rules-*.txt "$work/quarn-discovery-cpack_1.7.0_amd64.deb" "$r/packages/"
+  cp -r debian/tests "$r/packages/tests"
   # Services the installs bring are not started in the roots.
   printf '#!/bin/sh\nexit 101\n' >"$r/usr/sbin/policy-rc.d"
   chmod 755 "$r/usr/sbin/policy-rc.d"
@@ -215,13 +256,38 @@ kill "$bus_pid"
 purge)
 purge_check
 ;;
+autopkgtest)
+# debian/tests' checks, as autopkgtest runs them on the installed packages.
+for test in $(sed -n 's/^Tests: //p' tests/control); do
+  check "debian/tests/$test" sh "tests/$test"
+done
+;;
+upgrade)
+# The machine as the earlier package left it: its account, made otherwise.
+for name in quarn-discovery quarn-qcb quarn; do
+  id -u "$name" >/dev/null 2>&1 && userdel "$name"
+  getent group "$name" >/dev/null && groupdel "$name"
+done
+check "dpkg -i the earlier packaging's quarn-discovery 1.7.0" dpkg -i ./quarn-discovery-cpack_1.7.0_amd64.deb
+echo "Its account: $(account | tr '\n' ' ')"
+check "apt-get install ./kvrmanager_*.deb ./quarn-discovery_*.deb over it" \
+  apt-get install -y -q ./kvrmanager_*.deb ./quarn-discovery_*.deb
+upgraded=$(account)
+check "the upgrade leaves the account a fresh install makes: $(echo "$upgraded" | tr '\n' ' ')" \
+  test "$upgraded" = "$(cat /packages/account.txt)"
+accounts() { cat /etc/passwd /etc/group /etc/shadow /etc/gshadow; }
+before=$(accounts)
+check "dpkg -i quarn-discovery again" dpkg -i ./quarn-discovery_*.deb
+check "a second upgrade changes no account" test "$before" = "$(accounts)"
+;;
 systemd-deps)
-# With systemd, and what the packages need, downloaded for the install in
-# the booted root (which has no network); the test client's Qt bus library.
-check "apt-get install systemd" apt-get install -y -q systemd systemd-sysv dbus avahi-daemon avahi-utils \
-  iproute2 procps libqt6dbus6
-check "apt-get --download-only install the packages" \
-  apt-get install -y -q --download-only ./kvrmanager_*.deb ./quarn-discovery_*.deb
+# systemd, its bus and firewalld; what the packages need is only
+# downloaded, for the install in the booted root (which has no network),
+# and so are the later checks' tools and the test client's Qt bus library.
+check "apt-get install systemd dbus firewalld" apt-get install -y -q systemd systemd-sysv dbus firewalld
+check "apt-get --download-only install the packages and the checks' tools" \
+  apt-get install -y -q --download-only ./kvrmanager_*.deb ./quarn-discovery_*.deb \
+  avahi-daemon avahi-utils iproute2 procps libqt6dbus6
 ;;
 systemd)
 # Run by a unit of the booted root; powers it off at the end.
@@ -230,21 +296,37 @@ exec >/packages/systemd.log 2>&1
 echo "booted"
 state=$(timeout 60 systemctl is-system-running --wait)
 echo "The system is $state"
+firewalld_active() { [ "$(systemctl is-active firewalld)" = active ]; }
+check "firewalld runs" wait_for 100 firewalld_active
 # Offline: what they need was downloaded before the boot (apt-get
-# --no-download refuses packages named by their file).
-check "apt-get install ./kvrmanager_*.deb ./quarn-discovery_*.deb, offline" \
+# --no-download refuses packages named by their file). None of it is
+# installed yet, as on a fresh machine: dpkg orders the bus's trigger and
+# the packages' scripts as it likes.
+missing=$(apt-get install -s ./kvrmanager_*.deb ./quarn-discovery_*.deb 2>/dev/null | grep -c '^Inst ')
+check "apt-get install ./kvrmanager_*.deb ./quarn-discovery_*.deb, offline, with $((missing - 2)) packages they need" \
   apt-get install -y -q ./kvrmanager_*.deb ./quarn-discovery_*.deb
-account >/packages/account.txt
-echo "The service's account with systemd: $(tr '\n' ' ' </packages/account.txt)"
 unit=quarn-discovery.service
 name=org.quarn.Discovery2
 main_pid() { local pid; pid=$(systemctl show -p MainPID --value "$unit" 2>/dev/null); echo "${pid:-0}"; }
 active() { [ "$(systemctl is-active "$unit")" = active ]; }
 
-# A client's call: the bus starts the unit, which answers.
-reply=$(timeout 30 busctl call "$name" /org/quarn/Discovery2 "$name" ListDevices 2>&1)
-check "a client's call (busctl ListDevices) is answered: $reply" [ "${reply%% *}" = "a(ssso)" ]
+# A client's first call, nothing reloaded: the bus starts the unit, which
+# answers within seconds.
+started_ms=$(ms)
+reply=$(busctl --timeout=10 call "$name" /org/quarn/Discovery2 "$name" ListDevices 2>&1)
+took=$(($(ms) - started_ms))
+check "a client's first call (busctl ListDevices) is answered in $took ms: $reply" [ "${reply%% *}" = "a(ssso)" ]
 check "the call started $unit" active
+unknown=$(journalctl -b -u dbus --no-pager -o cat | grep -E 'Unknown (username|group) "quarn')
+check "the bus never read the service's policy before its accounts existed${unknown:+: $unknown}" [ -z "$unknown" ]
+errors=$(journalctl -b -u firewalld --no-pager -o cat | grep ERROR)
+check "firewalld logged no error during the install${errors:+: $errors}" [ -z "$errors" ]
+account >/packages/account.txt
+echo "The service's account with systemd: $(tr '\n' ' ' </packages/account.txt)"
+for test in $(sed -n 's/^Tests: //p' tests/control); do
+  check "debian/tests/$test" sh "tests/$test"
+done
+check "apt-get install the checks' tools, offline" apt-get install -y -q avahi-utils iproute2 procps libqt6dbus6
 pid=$(main_pid)
 owner=$(busctl call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus GetConnectionUnixUser s "$name" 2>&1)
 check "the service owns $name as quarn-discovery ($owner)" [ "$owner" = "u $(id -u quarn-discovery)" ]
@@ -356,8 +438,21 @@ echo "-UnregServer ended with $status"
 verify=$(dpkg --verify quarn-discovery 2>&1)
 check "dpkg --verify quarn-discovery is clean after -UnregServer${verify:+: $verify}" [ -z "$verify" ]
 
+# The administrator's zone holds both services and a port of their own;
+# firewalld is stopped when the packages go.
+administer() {
+  firewall-cmd -q --permanent --zone=public --add-service=quarn-discovery &&
+    firewall-cmd -q --permanent --zone=public --add-service=kvrmanager &&
+    firewall-cmd -q --permanent --zone=public --add-port=4711/tcp
+}
+check "both services and a port added to the zone public" administer
+systemctl stop firewalld
 pid=$(main_pid)
 purge_check
+systemctl start firewalld
+zone=$(firewall-cmd --zone=public --list-ports 2>&1; firewall-cmd --zone=public --list-services 2>&1)
+kept() { firewalld_active && [[ "$zone" == *4711/tcp* ]] && [[ "$zone" != *quarn-discovery* ]] && [[ "$zone" != *kvrmanager* ]]; }
+check "firewalld starts after the purge with the zone public as the administrator left it, less the services: $(echo $zone)" kept
 gone() { { [ "$pid" -eq 0 ] || ! kill -0 "$pid" 2>/dev/null; } && ! pgrep -u quarn-discovery >/dev/null; }
 check "the purge stopped the service" wait_for 50 gone
 check "the purge removed the unit: $(systemctl is-active "$unit" 2>&1), $(systemctl show -p LoadState --value "$unit")" \
@@ -380,22 +475,24 @@ in_namespaces() {
     mount --rbind /dev "$root/dev"
     mount -t tmpfs tmpfs "$root/run"
     mount -t tmpfs tmpfs "$root/tmp"
+    mount --bind "$archives" "$root/var/cache/apt/archives"
     for step in "$@"; do
       case $step in
-        service) unshare --net sh -c "ip link set lo up && chroot \"\$1\" bash /packages/check.sh service" _ "$root" ;;
+        service|autopkgtest)
+          unshare --net sh -c "ip link set lo up && chroot \"\$1\" bash /packages/check.sh $step" _ "$root" ;;
         *) chroot "$root" bash /packages/check.sh "$step" ;;
       esac
     done
   ' _ "$@" 2>&1 | tee -a "$log"
 }
 echo "=== Without systemd"
-in_namespaces "$root" install
+in_namespaces "$root" install autopkgtest
 # systemd-sysusers, run later on that root, finds the accounts made.
 accounts() { (cd "$root/etc" && cat passwd group shadow gshadow); }
 before=$(accounts)
 sysusers=$(systemd-sysusers --root="$root" quarn-discovery.conf 2>&1)
 check "a later systemd-sysusers run adds nothing${sysusers:+ (it said: $sysusers)}" test "$before" = "$(accounts)"
-in_namespaces "$root" service purge
+in_namespaces "$root" service purge upgrade
 
 echo "=== With systemd"
 in_namespaces "$sroot" systemd-deps
@@ -415,7 +512,8 @@ ln -s ../kvr-package-check.service "$sroot/etc/systemd/system/multi-user.target.
 if ! command -v systemd-nspawn >/dev/null; then
   say "SKIP: the checks under systemd: no systemd-nspawn (package systemd-container)"
 else
-  timeout 300 systemd-nspawn --quiet -D "$sroot" -b --private-network --register=no --keep-unit \
+  timeout 420 systemd-nspawn --quiet -D "$sroot" -b --private-network --register=no --keep-unit \
+    --bind="$archives:/var/cache/apt/archives" \
     --console=pipe systemd.show_status=no </dev/null >"$work/nspawn.log" 2>&1
   status=$?
   if [ ! -s "$sroot/packages/systemd.log" ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages kvrmanager and quarn-discovery and their debug
 # symbols from the source package in debian/ (dpkg-buildpackage), checks
-# them with lintian --pedantic and hardening-check and leaves them in
+# them with lintian --pedantic (its experimental tags too) and
+# hardening-check and leaves them in
 # build/packages. What goes into them is what the install rules install.
 #
 #   scripts/package.sh                 # the source package and a clean build of it
@@ -61,8 +62,8 @@ for deb in "${debs[@]}"; do
 done
 
 status=0
-echo "=== lintian --pedantic"
-lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$out"/*.changes || status=1
+echo "=== lintian --pedantic --display-experimental"
+lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic,experimental "$out"/*.changes || status=1
 
 # Every program the packages install, as installed. The code is compiled
 # with -fcf-protection, but Debian 12's C start files (crt1.o, crti.o) carry

@@ -3,14 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <sys/stat.h>
 
 #include <set>
+#include <vector>
 
 namespace qrn {
 
 namespace {
+
+// dpkg-query answers from its whole database; a slow one still answers.
+constexpr int kQueryTimeoutMs = 60000;
 
 // Where a path leads: the file itself when it is there, else its folder as
 // the system resolves it, and its name.
@@ -22,14 +27,27 @@ struct Place {
     QString name;
 };
 
+// A folder as the system resolves it, also when its last parts are missing:
+// the part that exists is resolved (its symlinks followed) and the rest kept.
+QString ResolvedFolder(const QString& folder)
+{
+    QString existing = QDir::cleanPath(folder);
+    QStringList missing;
+    while (!QFileInfo(existing).exists() && existing != QStringLiteral("/") && !existing.isEmpty()) {
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = QFileInfo(existing).path();
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    missing.prepend(canonical.isEmpty() ? existing : canonical);
+    return QDir::cleanPath(missing.join(QLatin1Char('/')));
+}
+
 Place PlaceOf(const QString& path)
 {
     Place place;
     const QFileInfo info(path);
     place.name = info.fileName();
-    const QString folder = info.absolutePath();
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    place.folder = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+    place.folder = ResolvedFolder(info.absolutePath());
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
         place.exists = true;
@@ -46,37 +64,73 @@ bool SamePlace(const Place& a, const Place& b)
     return a.name == b.name && a.folder == b.folder;
 }
 
+// dpkg-query's pattern for a file of that name in any folder: its own
+// wildcards and backslash stand for themselves.
+QString AnyFolderPattern(const QString& name)
+{
+    QString escaped;
+    for (const QChar c : name) {
+        if (QStringLiteral("*?[]\\").contains(c))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QStringLiteral("*/") + escaped;
+}
+
 } // namespace
 
-std::map<QString, QString> PackagedFiles(const QStringList& paths, const QString& database)
+std::map<QString, QString> PackagedFiles(const QStringList& paths, const QString& adminFolder, QString* error)
 {
     std::map<QString, QString> owned;
     std::vector<Place> places;
-    std::set<QByteArray> names;
+    std::set<QString> patterns;
     for (const QString& path : paths) {
         places.push_back(PlaceOf(path));
-        names.insert('/' + QFile::encodeName(places.back().name));
+        patterns.insert(AnyFolderPattern(places.back().name));
     }
-    const QDir info(database + QStringLiteral("/info"));
-    for (const QString& list : info.entryList({QStringLiteral("*.list")}, QDir::Files)) {
-        QFile file(info.filePath(list));
-        if (!file.open(QIODevice::ReadOnly))
+    if (paths.isEmpty())
+        return owned;
+    // Every listed path of those names, whichever folder alias it was
+    // installed under; the places then decide.
+    QStringList arguments;
+    if (!adminFolder.isEmpty())
+        arguments << QStringLiteral("--admindir=") + adminFolder;
+    arguments << QStringLiteral("--search");
+    arguments += QStringList(patterns.begin(), patterns.end());
+    QProcess query;
+    query.setProcessChannelMode(QProcess::SeparateChannels);
+    query.start(QStringLiteral("dpkg-query"), arguments, QIODevice::ReadOnly);
+    if (!query.waitForStarted(kQueryTimeoutMs)) {
+        // A machine without dpkg has no package files.
+        if (query.error() == QProcess::FailedToStart)
+            return owned;
+        *error = QStringLiteral("Cannot ask dpkg-query which package holds the files: %1").arg(query.errorString());
+        return owned;
+    }
+    query.closeWriteChannel();
+    if (!query.waitForFinished(kQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished();
+        *error = QStringLiteral("dpkg-query did not say which package holds the files");
+        return owned;
+    }
+    // 1: a pattern matched nothing; more, or a crash: no answer.
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() > 1) {
+        *error = QStringLiteral("dpkg-query cannot say which package holds the files: %1")
+                     .arg(QString::fromLocal8Bit(query.readAllStandardError()).trimmed());
+        return owned;
+    }
+    // "package[, package...]: path"; diversions' lines are not files.
+    for (const QByteArray& line : query.readAllStandardOutput().split('\n')) {
+        const qsizetype colon = line.indexOf(": /");
+        if (colon < 0 || line.startsWith("diversion by "))
             continue;
-        // "name:arch.list" for a package of several architectures.
-        const QString package = list.chopped(5).section(QLatin1Char(':'), 0, 0);
-        while (!file.atEnd()) {
-            QByteArray line = file.readLine();
-            if (line.endsWith('\n'))
-                line.chop(1);
-            const qsizetype slash = line.lastIndexOf('/');
-            // Only a listed file of one of the names is looked at further.
-            if (slash < 0 || names.count(line.mid(slash)) == 0)
-                continue;
-            const Place listed = PlaceOf(QFile::decodeName(line));
-            for (std::size_t i = 0; i < places.size(); ++i) {
-                if (!owned.count(paths[qsizetype(i)]) && SamePlace(places[i], listed))
-                    owned.emplace(paths[qsizetype(i)], package);
-            }
+        const QString path = QFile::decodeName(line.mid(colon + 2));
+        const QString package = QString::fromUtf8(line.left(colon)).section(QLatin1Char(','), 0, 0).trimmed();
+        const Place listed = PlaceOf(path);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!owned.count(paths[qsizetype(i)]) && SamePlace(places[i], listed))
+                owned.emplace(paths[qsizetype(i)], package.section(QLatin1Char(':'), 0, 0));
         }
     }
     return owned;

@@ -167,7 +167,7 @@ QStringList TouchedFiles(RegistrationToken token, const RegistrationFiles& files
 
 } // namespace
 
-bool Register(RegistrationToken token, const QString& program, QString* error, const QString& packageDatabase)
+bool Register(RegistrationToken token, const QString& program, QString* error, const QString& packageAdminFolder)
 {
     const RegistrationFiles files = RegistrationFilesFor(program);
     const QString description = QString::fromUtf8(bus::kInterfaceDescription);
@@ -175,7 +175,14 @@ bool Register(RegistrationToken token, const QString& program, QString* error, c
     // their own prefix, never on what dpkg put there, and change nothing
     // when any file is a package's.
     bool removing = false;
-    const std::map<QString, QString> packaged = PackagedFiles(TouchedFiles(token, files, &removing), packageDatabase);
+    QString unknown;
+    const std::map<QString, QString> packaged =
+        PackagedFiles(TouchedFiles(token, files, &removing), packageAdminFolder, &unknown);
+    if (!unknown.isEmpty()) {
+        *error = QStringLiteral("Refusing to change the files while it is not known whether a package holds them: %1")
+                     .arg(unknown);
+        return false;
+    }
     if (!packaged.empty()) {
         QStringList named;
         for (const auto& [path, package] : packaged)

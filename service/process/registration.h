@@ -38,10 +38,11 @@ QString ServiceUser();
 QString ClientGroup();
 
 // Carries out the token; false, with the reason in `error`, when a file
-// cannot be written or removed, or when any of its files belongs to a
-// package installed in the dpkg database given (then nothing is touched).
+// cannot be written or removed, or when any of its files belongs to an
+// installed package, or dpkg cannot tell (then nothing is touched). The
+// packages are those of dpkg's admin folder given, its own when empty.
 bool Register(RegistrationToken token, const QString& program, QString* error,
-              const QString& packageDatabase = QString::fromLatin1(kPackageDatabase));
+              const QString& packageAdminFolder = QString());
 
 namespace templates {
 extern const char* const kSystemUnit;

@@ -47,3 +47,15 @@ TEST(Guid, NewGuidsAreVersion4AndDistinct)
     // Every bit of the first field takes the value 1 somewhere in 2000 draws.
     EXPECT_EQ(orData1, 0xFFFFFFFFu);
 }
+
+// A set source gives every new GUID until it is taken away again.
+TEST(Guid, ASetSourceStandsInForTheRandomOneUntilCleared)
+{
+    const Guid fixed = GuidFromRandomBytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    const GuidSource previous = SetGuidSource([&] { return fixed; });
+    EXPECT_FALSE(previous);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(CreateGuid().Data4, fixed.Data4);
+    EXPECT_TRUE(SetGuidSource({}));
+    EXPECT_NE(CreateGuid().Data4, fixed.Data4);
+}

@@ -2,11 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <netdb.h>
+#include <sys/socket.h>
+
 namespace {
+
+// Whether the system's own resolver knows the name for IPv4 (a build chroot
+// may have no hosts file).
+bool SystemKnows(const char* name)
+{
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    const bool known = ::getaddrinfo(name, nullptr, &hints, &found) == 0;
+    if (found != nullptr)
+        ::freeaddrinfo(found);
+    return known;
+}
 
 // Names the local hosts file answers, so no network is asked.
 TEST(HostLookup, FindsTheFirstIpV4AddressOrChangesNothing)
 {
+    if (!SystemKnows("localhost"))
+        GTEST_SKIP() << "this machine's resolver does not know localhost (no hosts file)";
     std::string address = "unchanged";
     std::string host = "unchanged";
     ASSERT_TRUE(LookUpIpV4Host("localhost", address, host));

@@ -21,14 +21,17 @@
 #include "device/singleton.h"
 #include "device/slave_devices_mgr.h"
 #include "platform/exception.h"
+#include "platform/guid.h"
 #include "platform/registry.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -145,10 +148,26 @@ bool Fail(const std::string& message)
     return false;
 }
 
+// The template's GUIDs come from its title and the source's date
+// (SOURCE_DATE_EPOCH, which package builds set), in the order they are made:
+// two builds of the same source write the same files.
+GuidSource ReproducibleGuids(const Template& shape)
+{
+    const QByteArray seed = QByteArray(shape.title) + '\n' + qgetenv("SOURCE_DATE_EPOCH") + '\n';
+    return [seed, count = std::uint64_t(0)]() mutable {
+        const QByteArray hash =
+            QCryptographicHash::hash(seed + QByteArray::number(count++), QCryptographicHash::Sha256);
+        std::array<std::uint8_t, 16> bytes {};
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(hash.constData()), bytes.size(), bytes.begin());
+        return GuidFromRandomBytes(bytes);
+    };
+}
+
 bool Write(const Template& shape, const QString& folder)
 {
     // The peripherals' sensors come with calibrations.
     InstallCalibrationModel();
+    SetGuidSource(ReproducibleGuids(shape));
     Document document;
     CQuarnDevicesFactory<Dev_WFT>& factory = *CSingleton<CQuarnDevicesFactory<Dev_WFT>>::Instance();
     IQuarnDevice* root = document->GetRootDevice();

@@ -990,7 +990,7 @@ TEST_P(DamagedSettingsRun, KeepsTheFileAsideAndStartsWithNewSettings)
                                        .arg(file, QString::fromLatin1(c.problem), aside))))
         << run.Text();
     EXPECT_TRUE(run.Has(QStringLiteral("show main window"))) << run.Text();
-    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager 1.7.0.0] A fatal error"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager " KVR_EXPECTED_VERSION ".0] A fatal error"))) << run.Text();
     if (isFile) {
         EXPECT_EQ(Bytes(aside), before) << "not kept byte for byte";
     } else {
@@ -1058,7 +1058,7 @@ TEST(ProgramRunSettings, ReadOnlySettingsAreUsedAndNothingIsWritten)
                                        .arg(file))))
         << run.Text();
     EXPECT_TRUE(run.Has(QStringLiteral("show main window"))) << run.Text();
-    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager 1.7.0.0] A fatal error"))) << run.Text();
+    EXPECT_FALSE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager " KVR_EXPECTED_VERSION ".0] A fatal error"))) << run.Text();
     EXPECT_EQ(Bytes(file), before) << "the read-only settings were written";
     EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries)
         << "files were made beside the read-only settings";
@@ -1117,7 +1117,7 @@ TEST(ProgramRunSettings, FatalErrorEndsWithANonZeroExitCode)
         reg.WriteInteger(QStringLiteral("Master Channel List"), 5);
     }
     const ProgramResult run = RunProgram(home, {QStringLiteral("/x")});
-    EXPECT_TRUE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager 1.7.0.0] A fatal error has occurred, the "
+    EXPECT_TRUE(run.HasStart(QStringLiteral("prompt [Quarn KVR Manager " KVR_EXPECTED_VERSION ".0] A fatal error has occurred, the "
                                             "application will be terminated.")))
         << run.Text();
     EXPECT_EQ(run.exitCode, 1) << run.Text();

@@ -37,8 +37,10 @@
 #include "tests/workflow/fake_firmware_loaders.h"
 #include "tests/workflow/send_test_support.h"
 #include "tests/workflow/workflow_test_support.h"
+#include "tests/app/program/program_run.h"
 
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -47,6 +49,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 TEST(ShippedTemplates, NewOffersThemAndEachOpensWithItsPeripherals)
 {
@@ -291,5 +294,42 @@ TEST_F(ShippedTemplateSend, EachLogsAChannelKeepsItsLoggingSetupAndIsSent)
         ASSERT_TRUE(saved.GetFiler()->Load(file, nullptr, nullptr));
         EXPECT_TRUE(std::equal(stored.begin(), stored.end(), saved.GetImage()));
         EXPECT_EQ(ReadImageInt16(stored.data(), logging_block::kImageOffset + logging_block::kNormalEntries), picked);
+    }
+}
+
+// Two builds of the same source, in other folders, time zones, locales and
+// umasks, write the very same templates: the packages made of them are
+// reproducible.
+TEST(ShippedTemplates, EveryBuildWritesTheSameFiles)
+{
+    struct Build { const char* umask; const char* zone; const char* locale; };
+    const Build builds[] = {{"022", "UTC", "C"}, {"077", "Pacific/Chatham", "C.UTF-8"}};
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    std::vector<QString> folders;
+    for (const Build& build : builds) {
+        const QString folder = root.filePath(QStringLiteral("build-%1/Templates").arg(folders.size()));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TZ"), QString::fromLatin1(build.zone));
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(build.locale));
+        environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1798675200"));
+        const kvrtest::ToolRun run = kvrtest::RunTool(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("umask \"$1\" && cd \"$2\" && exec \"$3\" Templates"),
+             QStringLiteral("sh"), QString::fromLatin1(build.umask), QFileInfo(folder).path(),
+             QStringLiteral(KVR_WRITE_TEMPLATES_PROGRAM)},
+            environment);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        folders.push_back(folder);
+    }
+    const QStringList names = QDir(folders[0]).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 3);
+    ASSERT_EQ(QDir(folders[1]).entryList(QDir::Files, QDir::Name), names);
+    for (const QString& name : names) {
+        QFile first(QDir(folders[0]).filePath(name));
+        QFile second(QDir(folders[1]).filePath(name));
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_TRUE(first.readAll() == second.readAll()) << name.toStdString();
     }
 }

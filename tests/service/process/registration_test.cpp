@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <set>
+
 using namespace qrn;
 
 namespace {
@@ -73,9 +75,9 @@ TEST(RegistrationFilesTest, AnAwkwardProgramPathStillMakesAValidUnit)
 }
 
 // A prefix whose bus and unit files an installed package holds, in a dpkg
-// database of the test's own: the switches that would remove or rewrite
-// them refuse and touch none of them; files of the same names elsewhere do
-// not hold them back.
+// database of the test's own that the system's dpkg-query reads: the
+// switches that would remove or rewrite them refuse and touch none of them;
+// files of the same names elsewhere do not hold them back.
 class PackagedFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,6 +90,7 @@ protected:
         // The folder under another name, as /lib is /usr/lib on a merged /usr.
         ASSERT_TRUE(QFile::link(m_root.filePath("usr/lib"), m_root.filePath("lib")));
         ASSERT_TRUE(QDir().mkpath(m_root.filePath("dpkg/info")));
+        ASSERT_TRUE(QDir().mkpath(m_root.filePath("dpkg/updates")));
     }
 
     QStringList Packaged() const
@@ -102,10 +105,17 @@ protected:
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     }
 
-    // The package's list in the database, the paths as dpkg keeps them.
+    // The package installed in the database with its list, the paths as
+    // dpkg keeps them.
     void List(const QString& package, const QStringList& paths)
     {
         ASSERT_TRUE(Write(m_root.filePath("dpkg/info/" + package + ".list"), ("/.\n" + paths.join('\n') + '\n').toUtf8()));
+        m_installed.insert(package);
+        QByteArray status;
+        for (const QString& name : m_installed)
+            status += "Package: " + name.toUtf8() + "\nStatus: install ok installed\nArchitecture: all\n"
+                      "Version: 1.0\nMaintainer: Test <test@example.org>\nDescription: test\n\n";
+        ASSERT_TRUE(Write(m_root.filePath("dpkg/status"), status));
     }
 
     // The same paths through the other name of their folder.
@@ -131,12 +141,13 @@ protected:
     QTemporaryDir m_root;
     QString m_program;
     RegistrationFiles m_files;
+    std::set<QString> m_installed;
 };
 
 TEST_F(PackagedFilesTest, UnregServerAndServiceLeaveAPackagesFilesAlone)
 {
     for (const bool aliased : {false, true}) {
-        List("quarn-discovery:amd64", aliased ? Aliased(Packaged()) : Packaged());
+        List("quarn-discovery", aliased ? Aliased(Packaged()) : Packaged());
         for (const RegistrationToken token : {RegistrationToken::UnregServer, RegistrationToken::Service}) {
             QString error;
             EXPECT_FALSE(Run(token, &error)) << aliased;
@@ -161,6 +172,34 @@ TEST_F(PackagedFilesTest, AMissingFileOfAPackageIsNotWrittenAnew)
     EXPECT_TRUE(error.contains(m_files.busPolicy + " (of quarn-discovery)")) << error.toStdString();
     EXPECT_EQ(Text(m_files.busPolicy), "(none)");
     EXPECT_EQ(Text(m_files.systemUnit), "packaged");
+}
+
+// The package's unit listed through the folder alias, its folder gone too:
+// the alias still leads into the prefix's folders, so the unit is not
+// written there anew.
+TEST_F(PackagedFilesTest, AMissingFolderReachedThroughAnAliasIsStillThePackages)
+{
+    List("quarn-discovery", Aliased({m_files.systemUnit}));
+    ASSERT_TRUE(QDir(m_root.filePath("usr/lib/systemd")).removeRecursively());
+    QString error;
+    EXPECT_FALSE(Run(RegistrationToken::Service, &error));
+    EXPECT_TRUE(error.contains(m_files.systemUnit + " (of quarn-discovery)")) << error.toStdString();
+    EXPECT_EQ(Text(m_files.systemUnit), "(none)");
+    EXPECT_EQ(Text(m_files.busPolicy), "packaged");
+}
+
+// A database dpkg-query cannot read: nobody can tell whose the files are,
+// so nothing is touched.
+TEST_F(PackagedFilesTest, AnUnreadableDatabaseTouchesNothing)
+{
+    ASSERT_TRUE(QDir().mkpath(m_root.filePath("dpkg/status")));
+    for (const RegistrationToken token : {RegistrationToken::UnregServer, RegistrationToken::Service}) {
+        QString error;
+        EXPECT_FALSE(Run(token, &error));
+        EXPECT_TRUE(error.startsWith("Refusing to change the files while it is not known")) << error.toStdString();
+        for (const QString& path : Packaged())
+            EXPECT_EQ(Text(path), "packaged") << path.toStdString();
+    }
 }
 
 TEST_F(PackagedFilesTest, AnInstallOfItsOwnPrefixIsItsToRemove)
