@@ -154,7 +154,8 @@ TEST(HelpPages, GaugePagesSayWhenThePlotsClicksAreTheGauges)
 {
     for (const int topic : {1094, 1103}) {
         SCOPED_TRACE(topic);
-        const QString text = Read(HelpFolder().filePath(QStringLiteral("%1.html").arg(topic)));
+        // As the reader sees it: the page's line breaks are blanks.
+        const QString text = Read(HelpFolder().filePath(QStringLiteral("%1.html").arg(topic))).simplified();
         for (const char* said : {"a double click opens its options", "a right click shows the gauge's menu",
                                  "Change Style", "Once the graph is zoomed they are the graph's",
                                  "with Shift held they are the graph's at any time"})
