@@ -160,9 +160,6 @@ public:
             if (!place)
                 continue;
             std::vector<Laid> laid = Layouts(m, picked);
-            // The channels of a message replaced are free for its successor.
-            if (place->Replaces)
-                ReleaseSlot(place->Slot);
             Fill(m, *place, laid);
         }
         return std::move(m_result);
@@ -221,15 +218,6 @@ private:
             laid.push_back({entry, &signal});
         }
         return laid;
-    }
-
-    void ReleaseSlot(int slot)
-    {
-        const bool compound = m_setup.IsCompound();
-        const int room = compound ? Setup::kEntriesPerMessage : Setup::kEntryCount;
-        const int first = compound ? slot * Setup::kEntriesPerMessage : 0;
-        for (int i = 0; i < room; ++i)
-            m_pool.GiveBack(m_setup.GetEntry(first + i).GetReceivedChannel());
     }
 
     // Finds the message's place in the template, asking before a message is replaced.
@@ -308,6 +296,8 @@ private:
         const bool compound = m_setup.IsCompound();
         const std::size_t room = compound ? Setup::kEntriesPerMessage : Setup::kEntryCount;
         const int first = compound ? place.Slot * Setup::kEntriesPerMessage : 0;
+        // The channels of a message replaced are free for its successor,
+        // once it takes any.
         CanChannelPool pool = m_pool;
         if (place.Replaces)
             for (std::size_t i = 0; i < room; ++i)
