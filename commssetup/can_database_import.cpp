@@ -115,11 +115,7 @@ public:
                 LeaveOutMessage(m, "the template's format is not \"Fixed Binary\", which CAN database signals need");
             return std::move(m_result);
         }
-        std::set<std::int16_t> received;
-        for (int i = 0; i < Setup::kEntryCount; ++i)
-            if (const std::int16_t channel = m_setup.GetEntry(i).GetReceivedChannel(); channel > 0)
-                received.insert(channel);
-        m_pool = CanChannelPool(m_channels, m_request.IsChannelFree, received);
+        m_pool = TemplateChannelPool(m_channels, m_request.IsChannelFree, m_setup);
 
         // A message with something to import has a signal that can be laid
         // out: the first such is never over another.
@@ -545,3 +541,12 @@ std::uint32_t TemplateMessageCanId(const CAN_COMMS_SETUP& setup, int message)
     return identifier & kStandardMask;
 }
 
+CanChannelPool TemplateChannelPool(const ChannelList& channels, const std::function<bool(std::int16_t)>& isFree,
+                                   const CAN_COMMS_SETUP& setup)
+{
+    std::set<std::int16_t> received;
+    for (int i = 0; i < CAN_COMMS_SETUP::kEntryCount; ++i)
+        if (const std::int16_t channel = setup.GetEntry(i).GetReceivedChannel(); channel > 0)
+            received.insert(channel);
+    return CanChannelPool(channels, isFree, received);
+}
