@@ -270,13 +270,15 @@ TEST_F(CanDatabaseImport, DatabaseUnitSpellingsTakeTheDictionarysUnits)
     }
 }
 
+// Two messages of unitless signals: A (0x100) of one, B (0x101) of two.
+const char* const kMessagesAB = "BO_ 256 A: 8 E\n SG_ A1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                "BO_ 257 B: 8 E\n SG_ B1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                " SG_ B2 : 15|8@0+ (1,0) [0|255] \"\" X\n";
+
 TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
 {
-    const DbcDatabase first = Read("BO_ 256 A: 8 E\n SG_ A1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
-                                   "BO_ 257 B: 8 E\n SG_ B1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
-                                   " SG_ B2 : 15|8@0+ (1,0) [0|255] \"\" X\n");
     CAN_COMMS_SETUP setup;
-    ASSERT_EQ(Import(first, setup).SignalsImported, 3);
+    ASSERT_EQ(Import(Read(kMessagesAB), setup).SignalsImported, 3);
     ASSERT_TRUE(setup.IsCompound());
     EXPECT_EQ(TemplateMessageCanId(setup, 0), 0x100u);
     EXPECT_EQ(TemplateMessageCanId(setup, 1), 0x101u);
@@ -315,11 +317,8 @@ TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
 // and with it its channels: a later message never takes them too.
 TEST_F(CanDatabaseImport, AReplacementThatTakesNothingKeepsItsChannels)
 {
-    const DbcDatabase first = Read("BO_ 256 A: 8 E\n SG_ A1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
-                                   "BO_ 257 B: 8 E\n SG_ B1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
-                                   " SG_ B2 : 15|8@0+ (1,0) [0|255] \"\" X\n");
     CAN_COMMS_SETUP setup;
-    ASSERT_EQ(Import(first, setup).SignalsImported, 3);
+    ASSERT_EQ(Import(Read(kMessagesAB), setup).SignalsImported, 3);
     const CAN_COMMS_SETUP before = setup;
     const std::set<std::int16_t> kept = {setup.GetEntry(16).GetReceivedChannel(),
                                          setup.GetEntry(17).GetReceivedChannel()};
