@@ -115,11 +115,7 @@ public:
                 LeaveOutMessage(m, "the template's format is not \"Fixed Binary\", which CAN database signals need");
             return std::move(m_result);
         }
-        std::set<std::int16_t> received;
-        for (int i = 0; i < Setup::kEntryCount; ++i)
-            if (const std::int16_t channel = m_setup.GetEntry(i).GetReceivedChannel(); channel > 0)
-                received.insert(channel);
-        m_pool = CanChannelPool(m_channels, m_request.IsChannelFree, received);
+        m_pool = TemplateChannelPool(m_channels, m_request.IsChannelFree, m_setup);
 
         // A message with something to import has a signal that can be laid
         // out: the first such is never over another.
@@ -160,9 +156,6 @@ public:
             if (!place)
                 continue;
             std::vector<Laid> laid = Layouts(m, picked);
-            // The channels of a message replaced are free for its successor.
-            if (place->Replaces)
-                ReleaseSlot(place->Slot);
             Fill(m, *place, laid);
         }
         return std::move(m_result);
@@ -221,15 +214,6 @@ private:
             laid.push_back({entry, &signal});
         }
         return laid;
-    }
-
-    void ReleaseSlot(int slot)
-    {
-        const bool compound = m_setup.IsCompound();
-        const int room = compound ? Setup::kEntriesPerMessage : Setup::kEntryCount;
-        const int first = compound ? slot * Setup::kEntriesPerMessage : 0;
-        for (int i = 0; i < room; ++i)
-            m_pool.GiveBack(m_setup.GetEntry(first + i).GetReceivedChannel());
     }
 
     // Finds the message's place in the template, asking before a message is replaced.
@@ -308,6 +292,8 @@ private:
         const bool compound = m_setup.IsCompound();
         const std::size_t room = compound ? Setup::kEntriesPerMessage : Setup::kEntryCount;
         const int first = compound ? place.Slot * Setup::kEntriesPerMessage : 0;
+        // The channels of a message replaced are free for its successor,
+        // once it takes any.
         CanChannelPool pool = m_pool;
         if (place.Replaces)
             for (std::size_t i = 0; i < room; ++i)
@@ -555,3 +541,12 @@ std::uint32_t TemplateMessageCanId(const CAN_COMMS_SETUP& setup, int message)
     return identifier & kStandardMask;
 }
 
+CanChannelPool TemplateChannelPool(const ChannelList& channels, const std::function<bool(std::int16_t)>& isFree,
+                                   const CAN_COMMS_SETUP& setup)
+{
+    std::set<std::int16_t> received;
+    for (int i = 0; i < CAN_COMMS_SETUP::kEntryCount; ++i)
+        if (const std::int16_t channel = setup.GetEntry(i).GetReceivedChannel(); channel > 0)
+            received.insert(channel);
+    return CanChannelPool(channels, isFree, received);
+}

@@ -117,3 +117,8 @@ CanDatabaseImportResult ImportCanDatabase(const CanDatabaseImportRequest& reques
 
 // The CAN identifier of a message of the template (compound: 0 to 15).
 std::uint32_t TemplateMessageCanId(const CAN_COMMS_SETUP& setup, int message);
+
+// The channels an import into the template may take: the chooser judges
+// against this pool, the import takes from it.
+CanChannelPool TemplateChannelPool(const ChannelList& channels, const std::function<bool(std::int16_t)>& isFree,
+                                   const CAN_COMMS_SETUP& setup);

@@ -76,12 +76,10 @@ std::optional<UNITS_INFO> MatchUnit(std::int32_t dataType, const std::string& gi
 std::string BaseUnitAbbreviation(std::int32_t dataType)
 {
     try {
-        for (const UNITS_INFO& row : CUnitInfoMgr::Instance().GetUnits(dataType))
-            if (row.HasBaseScaling())
-                return row.Abbreviation;
+        return DisplayUnits::GetBaseUnits(dataType).GetAbbreviation();
     } catch (...) { // a data type the tables do not know
+        return std::string();
     }
-    return std::string();
 }
 
 double StepsPerUnit(const UNITS_INFO& units, std::int16_t decimalExponent)

@@ -10,8 +10,6 @@
 #include "app/dialogs/memo_message_box.h"
 #include "benchmarks/bench_goals.h"
 #include "channels/dictionary/channel_list.h"
-#include "channels/units/data_types.h"
-#include "channels/units/display_units.h"
 #include "comms/dbc_reader.h"
 #include "commssetup/can_database_import.h"
 #include "commssetup/can_signal_fit.h"
@@ -70,31 +68,18 @@ const std::string& LargeFile()
     return text;
 }
 
-// The spare user-defined channels a fresh installation ships.
+// The master channel list a fresh installation ships: its spare
+// user-defined channels are what the import takes.
 const ChannelList& Spares()
 {
     static const ChannelList list = [] {
         ChannelList channels;
-        std::int16_t id = 9401;
-        const struct {
-            std::int32_t type;
-            std::int16_t exponent;
-            int count;
-        } kinds[] = {{dtUnitless, -2, 256}, {dtTemperature, -1, 32}, {dtPressure, -1, 32},
-                     {dtRotationalSpeed, -2, 32}, {dtSpeed, -1, 32}, {dtVoltage, -3, 32},
-                     {dtCurrent, -3, 32}, {dtRatio, -3, 32}, {dtAngle, -1, 32}, {dtAcceleration, -3, 32}};
-        for (const auto& kind : kinds) {
-            for (int n = 0; n < kind.count; ++n, ++id) {
-                CHANNEL_LIST_ENTRY entry;
-                entry.Id = id;
-                SetFixedFieldText(entry.Name, CHANNEL_LIST_ENTRY::kNameSize, "User " + std::to_string(id));
-                entry.DataType = static_cast<std::int16_t>(kind.type);
-                entry.Units = DisplayUnits::GetBaseUnits(kind.type).GetUnits();
-                entry.DecimalExponent = kind.exponent;
-                entry.UserDefined = 1;
-                channels.AddChannel(entry);
-            }
+        std::ifstream in(KVR_MASTER_CHANNEL_FILE, std::ios::in | std::ios::binary);
+        if (!in.is_open()) {
+            std::fprintf(stderr, "no master channel list at %s\n", KVR_MASTER_CHANNEL_FILE);
+            std::exit(1);
         }
+        channels.Read(in, ReadAllOverrides, nullptr);
         return channels;
     }();
     return list;

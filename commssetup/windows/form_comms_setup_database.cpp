@@ -29,7 +29,6 @@
 
 #include <atomic>
 #include <map>
-#include <set>
 #include <thread>
 
 namespace {
@@ -151,11 +150,7 @@ void TFormCommsSetup::ButtonImportDatabaseClick()
             at->second = helper == nullptr || !helper->IsChannelAvailable(id);
         return at->second;
     };
-    std::set<std::int16_t> received;
-    for (int i = 0; i < CAN_COMMS_SETUP::kEntryCount; ++i)
-        if (const std::int16_t channel = m_can.GetEntry(i).GetReceivedChannel(); channel > 0)
-            received.insert(channel);
-    const CanChannelPool pool(*channels, isFree, received);
+    const CanChannelPool pool = TemplateChannelPool(*channels, isFree, m_can);
     CanDatabaseJudgement judgement;
     bool cancelled = false;
     const CanDatabaseFile file = ReadWithProgress(this, fileName, pool, judgement, cancelled);

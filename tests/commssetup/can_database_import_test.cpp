@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -269,13 +270,15 @@ TEST_F(CanDatabaseImport, DatabaseUnitSpellingsTakeTheDictionarysUnits)
     }
 }
 
+// Two messages of unitless signals: A (0x100) of one, B (0x101) of two.
+const char* const kMessagesAB = "BO_ 256 A: 8 E\n SG_ A1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                "BO_ 257 B: 8 E\n SG_ B1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                " SG_ B2 : 15|8@0+ (1,0) [0|255] \"\" X\n";
+
 TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
 {
-    const DbcDatabase first = Read("BO_ 256 A: 8 E\n SG_ A1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
-                                   "BO_ 257 B: 8 E\n SG_ B1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
-                                   " SG_ B2 : 15|8@0+ (1,0) [0|255] \"\" X\n");
     CAN_COMMS_SETUP setup;
-    ASSERT_EQ(Import(first, setup).SignalsImported, 3);
+    ASSERT_EQ(Import(Read(kMessagesAB), setup).SignalsImported, 3);
     ASSERT_TRUE(setup.IsCompound());
     EXPECT_EQ(TemplateMessageCanId(setup, 0), 0x100u);
     EXPECT_EQ(TemplateMessageCanId(setup, 1), 0x101u);
@@ -308,6 +311,32 @@ TEST_F(CanDatabaseImport, MessagesMergeByIdentifierAskingBeforeReplacing)
             : std::vector<std::int16_t> {};
         EXPECT_EQ(result.RemovedChannels, given);
     }
+}
+
+// A replacement none of whose signals fits keeps the template's message,
+// and with it its channels: a later message never takes them too.
+TEST_F(CanDatabaseImport, AReplacementThatTakesNothingKeepsItsChannels)
+{
+    CAN_COMMS_SETUP setup;
+    ASSERT_EQ(Import(Read(kMessagesAB), setup).SignalsImported, 3);
+    const CAN_COMMS_SETUP before = setup;
+    const std::set<std::int16_t> kept = {setup.GetEntry(16).GetReceivedChannel(),
+                                         setup.GetEntry(17).GetReceivedChannel()};
+
+    const DbcDatabase second = Read("BO_ 257 B: 8 E\n SG_ Pi : 7|8@0+ (3.14159265358979,0) [0|801] \"\" X\n"
+                                    "BO_ 300 C: 8 E\n SG_ C1 : 7|8@0+ (1,0) [0|255] \"\" X\n"
+                                    " SG_ C2 : 15|8@0+ (1,0) [0|255] \"\" X\n");
+    const CanDatabaseImportResult result = Import(second, setup, [](const std::string&, std::uint32_t) { return true; });
+    EXPECT_EQ(LeftOutText(result), "B.Pi: its factor 3.141592654 cannot be held as a multiplier and divisor\n");
+    EXPECT_EQ(result.MessagesImported, 1);
+    EXPECT_TRUE(result.RemovedChannels.empty());
+    EXPECT_EQ(setup.GetChannelCount(1), 2);
+    for (int i = 16; i < 32; ++i)
+        EXPECT_TRUE(setup.GetEntry(i) == before.GetEntry(i)) << i;
+    ASSERT_EQ(TemplateMessageCanId(setup, 2), 300u);
+    ASSERT_EQ(setup.GetChannelCount(2), 2);
+    for (int i = 32; i < 34; ++i)
+        EXPECT_EQ(kept.count(setup.GetEntry(i).GetReceivedChannel()), 0u) << ChannelName(setup.GetEntry(i));
 }
 
 TEST_F(CanDatabaseImport, ASingleMessageTakesOneIdentifierAndEightBitNamesStay)
