@@ -135,10 +135,9 @@ private:
     // logged data fit their folders; when not, says so and sets the result.
     bool HasRoomFor(std::uint64_t dataBytes);
     void BeginProgress(IProgress* progress, bool cancellable);
-    void BeginOperation(const std::string& verb);
+    std::string OperationText() const;
 
     int m_what;
-    std::string m_operationText;
     std::string m_title;
     int m_result = 0;
     // The logger's status showed no logged data at all.
