@@ -24,11 +24,11 @@ template <class Dev>
 class CDeviceConfigT;
 struct Dev_WFT;
 
-// What the retrieval needs of the layers above it: the program fills it in
-// when it installs the logging services, tests give their own.
 // The system's answer for LoggingShell::freeSpace.
 bool SystemFreeSpace(const std::string& folder, std::uint64_t& freeBytes);
 
+// What the retrieval needs of the layers above it: the program fills it in
+// when it installs the logging services, tests give their own.
 struct LoggingShell {
     // A new comms object to the logger; failures are exceptions.
     std::function<std::unique_ptr<CDashComms>()> connect;
