@@ -1,13 +1,10 @@
 #include "connections/form_connections.h"
 
-#include "config/document/config_image.h"
 #include "config/document/device_config_helper.h"
 #include "connections/build_output.h"
 #include "connections/device_tree_image.h"
 #include "device/device_config.h"
 #include "device/image_restore_point.h"
-#include "device/expanders.h"
-#include "device/gexnet_visitor.h"
 #include "device/hardware_types.h"
 #include "device/quarn_device.h"
 #include "device/validator.h"
@@ -32,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <span>
 
 namespace {
 

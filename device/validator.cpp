@@ -16,16 +16,10 @@ constexpr std::int16_t kMethodPhaseValue = 13;
 constexpr int kWarning = 3;
 constexpr int kError = 1;
 
-// "Oil Press of Logger(KVR)"; a pin without a device still gets a text.
-std::string PinDescription(const IDevicePin& pin)
+// A channel without a usable calibration: the input stays inactive.
+bool IsInactiveInput(const IInputPin& pin)
 {
-    const IQuarnDevice* device = pin.GetDevice();
-    std::string text = pin.GetPinName() + " of ";
-    if (device)
-        text += device->GetName() + "(" + device->GetHardwareName() + ")";
-    else
-        text += "()";
-    return text;
+    return pin.GetChannelId() != 0 && !pin.IsCalibrated();
 }
 
 bool IsPulseInput(const IInputPin& pin)
@@ -48,13 +42,25 @@ IInputPin* ReferencePinOf(const IInputPin& pin, std::int16_t index)
 
 } // namespace
 
+// A pin without a device still gets a text.
+std::string DescribeDevicePin(const IDevicePin& pin)
+{
+    const IQuarnDevice* device = pin.GetDevice();
+    std::string text = pin.GetPinName() + " of ";
+    if (device)
+        text += device->GetName() + "(" + device->GetHardwareName() + ")";
+    else
+        text += "()";
+    return text;
+}
+
 CValidator::CValidator() : m_collector(std::make_unique<CFeedbackCollectorImpl>()) {}
 
 CValidator::~CValidator() = default;
 
 void CValidator::DescribePin(const IDevicePin& pin, std::string& text)
 {
-    text += PinDescription(pin);
+    text += DescribeDevicePin(pin);
     m_feedback.push_back(text + ".\n");
 }
 
@@ -67,7 +73,7 @@ void CValidator::ReportInvalidReference(const IDevicePin& pin, std::string& text
 
 bool CValidator::EnterInputPin(IInputPin& pin)
 {
-    if (pin.GetChannelId() != 0 && !pin.IsCalibrated()) {
+    if (IsInactiveInput(pin)) {
         std::string text;
         DescribePin(pin, text);
         text += " has no calibration or an invalid calibration. This input will be inactive until a valid "
@@ -87,7 +93,7 @@ bool CValidator::EnterInputPin(IInputPin& pin)
         if (IsPulseInput(*reference)) {
             reported = true;
             DescribePin(pin, text);
-            text += " has " + PinDescription(*reference)
+            text += " has " + DescribeDevicePin(*reference)
                 + " set as it's reference pin, which must specified with a Phase Reference as it's method.";
         } else {
             ReportInvalidReference(pin, text, reported);
@@ -105,7 +111,7 @@ class InactiveInputsSeeker : public CBaseGexnetVisitor {
 public:
     bool EnterInputPin(IInputPin& pin) override
     {
-        if (pin.GetChannelId() != 0 && !pin.IsCalibrated())
+        if (IsInactiveInput(pin))
             pins.push_back(&pin);
         return true;
     }
@@ -113,11 +119,6 @@ public:
 };
 
 } // namespace
-
-std::string DescribeDevicePin(const IDevicePin& pin)
-{
-    return PinDescription(pin);
-}
 
 std::vector<IInputPin*> FindInactiveInputs(IQuarnDevice& root)
 {

@@ -187,10 +187,9 @@ CKvrLoggingRetrieve::~CKvrLoggingRetrieve()
 
 // The title names the operation's window and messages; the same words in
 // lower case go into the sentence of a message.
-void CKvrLoggingRetrieve::BeginOperation(const std::string& verb)
+std::string CKvrLoggingRetrieve::OperationText() const
 {
-    m_title = GetTitle(verb);
-    m_operationText = QString::fromStdString(m_title).toLower().toStdString();
+    return QString::fromStdString(m_title).toLower().toStdString();
 }
 
 std::string CKvrLoggingRetrieve::GetTitle(const std::string& verb) const
@@ -247,7 +246,7 @@ bool CKvrLoggingRetrieve::UnloadToFolder(const QString& reportFileName)
     m_result = rr::Completed;
     m_loggerEmpty = false;
     m_succeeded = false;
-    BeginOperation("Get");
+    m_title = GetTitle("Get");
     RetrieveStats stats;
     std::string loggedDataFileName;
     bool success = false;
@@ -280,7 +279,7 @@ void CKvrLoggingRetrieve::Run(IProgress* progress, int mode)
     m_result = rr::Completed;
     m_loggerEmpty = false;
     m_succeeded = false;
-    BeginOperation("Get");
+    m_title = GetTitle("Get");
     BeginProgress(progress, true);
     try {
         std::string loggedDataFileName;
@@ -453,7 +452,7 @@ void CKvrLoggingRetrieve::RetrieveToImage(std::string& loggedDataFileName, Retri
 
     CDashComms& comms = Connect();
     if (!comms.IsExpectedDeviceType()) {
-        m_message = "Cannot " + m_operationText + ", the device hardware is incompatible with " + ApplicationTitle();
+        m_message = "Cannot " + OperationText() + ", the device hardware is incompatible with " + ApplicationTitle();
         m_result = rr::WrongHardware;
         Report(m_message, MB_ICONERROR);
         return;
@@ -800,7 +799,7 @@ void CKvrLoggingRetrieve::ConvertImageFile(const std::string& imageFileName, con
 {
     m_result = rr::Completed;
     m_succeeded = false;
-    BeginOperation("Convert");
+    m_title = GetTitle("Convert");
     BeginProgress(progress, false);
     try {
         std::string loggedDataFileName;
@@ -819,7 +818,7 @@ void CKvrLoggingRetrieve::EraseLoggingMemory(IProgress* progress)
 {
     m_result = rr::Completed;
     m_succeeded = false;
-    BeginOperation("Erase");
+    m_title = GetTitle("Erase");
     BeginProgress(progress, false);
     try {
         CheckDevice(progress);
@@ -841,7 +840,7 @@ void CKvrLoggingRetrieve::CheckDevice(IProgress* progressOrNull)
     progress.EndUpdate();
     CDashComms& comms = Connect();
     if (!comms.IsExpectedDeviceType()) {
-        m_message = "Cannot " + m_operationText + ", the device hardware is incompatible with " + ApplicationTitle();
+        m_message = "Cannot " + OperationText() + ", the device hardware is incompatible with " + ApplicationTitle();
         m_result = rr::WrongHardware;
         Report(m_message, MB_ICONERROR);
         return;

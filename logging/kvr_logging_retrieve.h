@@ -24,11 +24,11 @@ template <class Dev>
 class CDeviceConfigT;
 struct Dev_WFT;
 
-// What the retrieval needs of the layers above it: the program fills it in
-// when it installs the logging services, tests give their own.
 // The system's answer for LoggingShell::freeSpace.
 bool SystemFreeSpace(const std::string& folder, std::uint64_t& freeBytes);
 
+// What the retrieval needs of the layers above it: the program fills it in
+// when it installs the logging services, tests give their own.
 struct LoggingShell {
     // A new comms object to the logger; failures are exceptions.
     std::function<std::unique_ptr<CDashComms>()> connect;
@@ -135,10 +135,9 @@ private:
     // logged data fit their folders; when not, says so and sets the result.
     bool HasRoomFor(std::uint64_t dataBytes);
     void BeginProgress(IProgress* progress, bool cancellable);
-    void BeginOperation(const std::string& verb);
+    std::string OperationText() const;
 
     int m_what;
-    std::string m_operationText;
     std::string m_title;
     int m_result = 0;
     // The logger's status showed no logged data at all.

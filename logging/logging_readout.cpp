@@ -87,6 +87,28 @@ bool HoldsLap(std::int32_t marker)
     return marker != 0 && marker != -1;
 }
 
+// The frames a full sector holds, as the logging block stores them.
+std::uint32_t NormalFramesPerSector(const std::uint8_t* logging)
+{
+    return Get<std::uint16_t>(logging + logging_block::kFramesPerSector);
+}
+
+std::uint32_t FastestFramesPerSector(const std::uint8_t* logging)
+{
+    return static_cast<std::uint16_t>(Get<std::int16_t>(logging + logging_block::kFastestFramesPerSector));
+}
+
+// The fastest-lap ring a read-out copies: the last that holds a lap; none
+// when neither does.
+const LogRing* FastestLapRing(const LogStatus& status)
+{
+    for (int i = 1; i >= 0; --i) {
+        if (HoldsLap(status.lapMarker[i]))
+            return &status.fastest[i];
+    }
+    return nullptr;
+}
+
 // While a read-out walks the rings, the link's own resends are shown: a
 // link gone quiet otherwise holds the window still until they run out.
 class ResendsShown {
@@ -136,9 +158,9 @@ bool CLoggingMemoryReadout::StatusFits(const std::uint8_t* logging, const LogSta
     if (m_sectorSize == 0)
         return true; // nothing is read
     const std::uint64_t memorySectors = kMaxLoggingMemoryBytes / m_sectorSize;
-    if (!RingFits(status.normal, Get<std::uint16_t>(logging + logging_block::kFramesPerSector), memorySectors))
+    if (!RingFits(status.normal, NormalFramesPerSector(logging), memorySectors))
         return false;
-    const std::uint32_t fastestFps = static_cast<std::uint16_t>(Get<std::int16_t>(logging + logging_block::kFastestFramesPerSector));
+    const std::uint32_t fastestFps = FastestFramesPerSector(logging);
     for (int i = 0; i < 2; ++i)
         if (HoldsLap(status.lapMarker[i]) && !RingFits(status.fastest[i], fastestFps, memorySectors))
             return false;
@@ -255,7 +277,7 @@ void CLoggingMemoryReadout::RetrieveNormal(const std::uint8_t* logging, const Lo
         throw Exception(kInvalidStatusText);
     progress.Reset();
     const std::uint32_t frameBytes = Get<std::uint32_t>(logging + logging_block::kNormalWordsPerFrame) * 2;
-    const std::uint32_t fps = Get<std::uint16_t>(logging + logging_block::kFramesPerSector);
+    const std::uint32_t fps = NormalFramesPerSector(logging);
     const LogRing& ring = status.normal;
     std::uint32_t sector = ring.newestSector;
     const std::uint32_t count = SectorsToRead(ring, fps);
@@ -337,14 +359,9 @@ std::uint64_t CLoggingMemoryReadout::SectorsToRetrieve(const std::uint8_t* loggi
 {
     if (m_sectorSize == 0)
         return 0;
-    std::uint64_t count = SectorsToRead(status.normal, Get<std::uint16_t>(logging + logging_block::kFramesPerSector));
-    const std::uint32_t fastestFps = static_cast<std::uint16_t>(Get<std::int16_t>(logging + logging_block::kFastestFramesPerSector));
-    // The read-out copies the last ring that holds a lap.
-    for (int i = 1; i >= 0; --i) {
-        if (HoldsLap(status.lapMarker[i]))
-            return count + SectorsToRead(status.fastest[i], fastestFps);
-    }
-    return count;
+    const std::uint64_t normal = SectorsToRead(status.normal, NormalFramesPerSector(logging));
+    const LogRing* lap = FastestLapRing(status);
+    return normal + (lap != nullptr ? SectorsToRead(*lap, FastestFramesPerSector(logging)) : 0);
 }
 
 void CLoggingMemoryReadout::RetrieveFastestLap(const std::uint8_t* logging, const LogStatus& status,
@@ -356,17 +373,12 @@ void CLoggingMemoryReadout::RetrieveFastestLap(const std::uint8_t* logging, cons
     if (!StatusFits(logging, status))
         throw Exception(kInvalidStatusText);
     progress.Reset();
-    int chosen = -1;
-    for (int i = 0; i < 2; ++i) {
-        if (HoldsLap(status.lapMarker[i]))
-            chosen = i;
-    }
-    if (chosen >= 0) {
+    if (const LogRing* lap = FastestLapRing(status)) {
         progress.SetOperation("Retrieving logged data (Fastest Lap logging)");
-        const LogRing& ring = status.fastest[chosen];
+        const LogRing& ring = *lap;
         std::uint32_t sector = ring.newestSector;
         std::uint32_t frames = ring.framesInNewest;
-        const std::uint32_t fps = static_cast<std::uint16_t>(Get<std::int16_t>(logging + logging_block::kFastestFramesPerSector));
+        const std::uint32_t fps = FastestFramesPerSector(logging);
         const std::uint32_t frameBytes = Get<std::uint16_t>(logging + logging_block::kFastestWordsPerFrame) * 2u;
         const std::uint32_t count = SectorsToRead(ring, fps);
         if (frames == 0) {

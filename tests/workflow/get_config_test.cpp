@@ -41,6 +41,21 @@ protected:
         source.UpdateImageCrc();
         StoreSwapped(Connected.logger, 0, Bytes(source.GetImage(), source.GetImage() + kImageSize));
     }
+    // A get looks for the logger's configuration on disk, and the logger holds
+    // that of the file title.K17 of the personal folder, written marked; the
+    // file's name.
+    std::string LoggerHoldsAFileOnDisk(const std::string& title, std::uint8_t marker)
+    {
+        TRegistry reg;
+        OpenAppUserKey(reg);
+        reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 1);
+        const std::string file = In(Personal, title + ".K17");
+        WriteConfigFile(file, marker);
+        KvrDocument saved;
+        EXPECT_TRUE(saved.GetFiler()->Load(file));
+        StoreSwapped(Connected.logger, 0, Bytes(saved.GetImage(), saved.GetImage() + kImageSize));
+        return file;
+    }
 
     ConnectedLogger Connected;
     CDeviceConfig* Old = nullptr;
@@ -199,14 +214,7 @@ TEST_F(GetConfig, TheBeaconResetClearsExactlyTheBeaconBytes)
 
 TEST_F(GetConfig, AnIdenticalFileOnDiskBecomesCurrentUnmodified)
 {
-    TRegistry reg;
-    OpenAppUserKey(reg);
-    reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 1);
-    const std::string file = In(Personal, "Monza.K17");
-    WriteConfigFile(file, 0x65);
-    KvrDocument saved;
-    ASSERT_TRUE(saved.GetFiler()->Load(file));
-    StoreSwapped(Connected.logger, 0, Bytes(saved.GetImage(), saved.GetImage() + kImageSize));
+    const std::string file = LoggerHoldsAFileOnDisk("Monza", 0x65);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     Helper->GetConfiguration();
@@ -224,16 +232,9 @@ TEST_F(GetConfig, AnIdenticalFileOnDiskBecomesCurrentUnmodified)
 // the details option says; a configuration read from the logger still asks.
 TEST_F(GetConfig, AMatchingFileAsksNoDetailsAndAReadConfigurationDoes)
 {
-    TRegistry reg;
-    OpenAppUserKey(reg);
-    reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 1);
     Shell.ConfirmDetails = true;
     Shell.DetailsConfirmed = true;
-    const std::string file = In(Personal, "Monza.K17");
-    WriteConfigFile(file, 0x65);
-    KvrDocument saved;
-    ASSERT_TRUE(saved.GetFiler()->Load(file));
-    StoreSwapped(Connected.logger, 0, Bytes(saved.GetImage(), saved.GetImage() + kImageSize));
+    const std::string file = LoggerHoldsAFileOnDisk("Monza", 0x65);
     kvrtest::ScriptedPrompts prompts;
     prompts.Then(IDOK);
     Helper->GetConfiguration();
@@ -255,16 +256,9 @@ TEST_F(GetConfig, AMatchingFileAsksNoDetailsAndAReadConfigurationDoes)
 // when Simulate or an online window reads the logger for itself.
 TEST_F(GetConfig, AMatchingFileBringsItsDisplayModeOnlyWhenItBecomesCurrent)
 {
-    TRegistry reg;
-    OpenAppUserKey(reg);
-    reg.WriteInteger(QStringLiteral("ConfigConfirmOptions"), 1);
     const bool before = DisplayModuleMode;
     DisplayModuleMode = false;
-    const std::string file = In(Personal, "Monza.K17");
-    WriteConfigFile(file, 0x65);
-    KvrDocument saved;
-    ASSERT_TRUE(saved.GetFiler()->Load(file));
-    StoreSwapped(Connected.logger, 0, Bytes(saved.GetImage(), saved.GetImage() + kImageSize));
+    const std::string file = LoggerHoldsAFileOnDisk("Monza", 0x65);
 
     DisplayModuleMode = true;
     {

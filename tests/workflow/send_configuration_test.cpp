@@ -10,7 +10,7 @@
 #include "tests/comms/discovery_test_support.h"
 #include "tests/simlogger/sim_peripherals.h"
 #include "tests/workflow/fake_firmware_loaders.h"
-#include "tests/workflow/send_test_support.h"
+#include "tests/workflow/send_fixture.h"
 #include "workflow/slave_records.h"
 
 namespace {
@@ -20,9 +20,9 @@ using transfertest::Bytes;
 
 constexpr std::uint8_t kEraseCommand = 0x05;
 
-class SendConfiguration : public WorkflowFixture {
+class SendConfiguration : public SendFixture {
 protected:
-    SendConfiguration() : connected(LoggerRunning("1.23")), clock(&connected.logger)
+    SendConfiguration()
     {
         simlogger::SimCanDevice device = simlogger::SimXqvSlave(1, 1234);
         // The RQV3 family's configuration version, 56, times ten.
@@ -39,7 +39,6 @@ protected:
         fileName = In(Personal, "Car.K17");
         EXPECT_TRUE(Helper->OpenSave().SaveToFile(fileName));
         LoggerHoldsTheConfiguration();
-        connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
     }
 
     // The configuration as the logger got it at its first send, so that the
@@ -55,12 +54,6 @@ protected:
     }
     const std::uint8_t* Slot() { return GetSlaveSlot(Helper->GetDeviceConfig()->GetImage(), 0); }
 
-    kvrtest::QuietReporter reporter;
-    DeviceBackupFolder backups;
-    InstalledLogStatusCheck logStatus;
-    InstalledLoaders loaders;
-    transfertest::ConnectedLogger connected;
-    kvrtest::CountedDiscoveryClock clock;
     int rqv3 = 0;
     std::string fileName;
 };

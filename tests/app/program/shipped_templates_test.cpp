@@ -35,7 +35,7 @@
 #include "tests/logging/logging_windows_test_support.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/workflow/fake_firmware_loaders.h"
-#include "tests/workflow/send_test_support.h"
+#include "tests/workflow/send_fixture.h"
 #include "tests/workflow/workflow_test_support.h"
 #include "tests/app/program/program_run.h"
 
@@ -145,13 +145,9 @@ struct ShellCheckReporter {
 
 // File › New with a shipped template, then Send Configuration to the
 // simulated logger as the current connection.
-class ShippedTemplateSend : public WorkflowFixture {
+class ShippedTemplateSend : public SendFixture {
 protected:
-    ShippedTemplateSend() : connected(LoggerRunning("1.23")), clock(&connected.logger)
-    {
-        InstallCalibrationModel();
-        connected.logger.Area(MemoryArea::LogStatus).assign(180, 0);
-    }
+    ShippedTemplateSend() { InstallCalibrationModel(); }
 
     // Opens the template as File › New does; the folder is the build's.
     void NewFromTemplate(const QString& title)
@@ -166,12 +162,6 @@ protected:
     ShippedDictionary dictionary;
     ShellCheckReporter checks;
     KvrChannelWindowsScope services;
-    kvrtest::QuietReporter reporter;
-    DeviceBackupFolder backups;
-    InstalledLogStatusCheck logStatus;
-    InstalledLoaders loaders;
-    transfertest::ConnectedLogger connected;
-    kvrtest::CountedDiscoveryClock clock;
 };
 
 } // namespace

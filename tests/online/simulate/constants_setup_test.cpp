@@ -230,13 +230,15 @@ TEST_F(ConstantsSetup, AddStartsFromZeroesAndChangeKeepsTheOtherFields)
         bool pickerOpened = false;
         QString searched;
         bool onSearchPage = false;
-        {
+        // Types the keys into the field and, in the channel window that
+        // opens, the more keys into its search; then closes it.
+        const auto typeIntoField = [&](const QString& keys, const QString& more) {
+            pickerOpened = false;
             kvrtest::ModalDialogDriver driver;
             driver.Then([&](QWidget& picker) {
                 if (auto* select = dynamic_cast<TFormChannelSelect*>(&picker)) {
                     pickerOpened = true;
-                    // Typing goes on after the letters, rather than replacing them.
-                    QTest::keyClicks(select->ChannelSelect->EditChannelName, QStringLiteral("e"));
+                    QTest::keyClicks(select->ChannelSelect->EditChannelName, more);
                     searched = select->ChannelSelect->EditChannelName->text();
                     onSearchPage =
                         select->ChannelSelect->PageControl1->currentIndex() == TChannelSelect::SearchPage;
@@ -244,16 +246,20 @@ TEST_F(ConstantsSetup, AddStartsFromZeroesAndChangeKeepsTheOtherFields)
                 static_cast<QDialog&>(picker).reject();
             });
             detail.EditChannel->setFocus();
-            QTest::keyClicks(detail.EditChannel, QStringLiteral("Mo d"));
+            QTest::keyClicks(detail.EditChannel, keys);
             EXPECT_TRUE(kvrtest::WaitFor([&] { return pickerOpened; }));
-        }
+        };
+        // Typing goes on after the letters, rather than replacing them.
+        typeIntoField(QStringLiteral("Mo d"), QStringLiteral("e"));
         EXPECT_TRUE(pickerOpened) << "typing in the channel field did nothing";
         EXPECT_EQ(searched, QStringLiteral("Mo de"));
         EXPECT_TRUE(onSearchPage);
-        // A blank alone starts no search.
+        // A blank alone starts no search: the letter after it begins one.
         QTest::keyClicks(detail.EditChannel, QStringLiteral(" "));
         QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        typeIntoField(QStringLiteral("M"), QString());
+        EXPECT_EQ(searched, QStringLiteral("M"));
         PickWith(detail.ButtonSelectChannel, 302);
         EXPECT_EQ(detail.EditChannel->text(), QStringLiteral("Mode"));
         EXPECT_EQ(detail.EditInitialValue->text(), QStringLiteral("0"));
