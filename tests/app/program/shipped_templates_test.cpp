@@ -171,7 +171,7 @@ protected:
 // template takes a channel to log, keeps its logging setup and is sent.
 TEST_F(ShippedTemplateSend, EachLogsAChannelKeepsItsLoggingSetupAndIsSent)
 {
-    for (const QString title : {QStringLiteral("Blank Configuration"), QStringLiteral("Logger with Display"),
+    for (const QString& title : {QStringLiteral("Blank Configuration"), QStringLiteral("Logger with Display"),
                                 QStringLiteral("Logger with Display and Expander")}) {
         SCOPED_TRACE(title.toStdString());
         {
