@@ -5,10 +5,10 @@
 // buffers or count past their totals. The same bytes, 17 at a time, as wire
 // CAN records survive the trip to CAN records and back.
 #include "fuzz/fuzz_require.h"
+#include "service/common/waitable_event.h"
 #include "service/gw/async_command.h"
 #include "service/gw/can_record.h"
 #include "service/gw/sync_command.h"
-#include "service/gw/waitable_event.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +54,7 @@ public:
 private:
     std::vector<std::uint8_t> m_bytes;
     bool m_given = false;
-    CWaitableEvent m_event;
+    qrn::CWaitableEvent m_event;
 };
 
 // A command with its request built (sequence numbers from 0) and its reader

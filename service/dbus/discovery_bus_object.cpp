@@ -671,7 +671,7 @@ CBusMessage CDiscoveryBusObject::Ping(const CBusMessage& call, const QVariantLis
     std::uint32_t user = 0;
     if (!m_access.UserOf(client, &user))
         user = kUnknownUser;
-    std::shared_ptr<const CPingCancel> cancel;
+    std::shared_ptr<const CWaitableEvent> cancel;
     const std::uint64_t ping = m_pings.Take(client, user, &cancel);
     if (ping == 0)
         return Error(call, "Busy",

@@ -27,16 +27,16 @@ CPingCalls::~CPingCalls()
     m_threads.waitForDone();
 }
 
-std::uint64_t CPingCalls::Take(const QString& client, std::uint32_t user, std::shared_ptr<const CPingCancel>* cancel)
+std::uint64_t CPingCalls::Take(const QString& client, std::uint32_t user, std::shared_ptr<const CWaitableEvent>* cancel)
 {
     const auto mine = m_perClient.find(client);
     const auto users = m_perUser.find(user);
     if ((mine != m_perClient.end() && mine->second >= kPerClient) ||
         (users != m_perUser.end() && users->second >= kPerUser) || m_pings.size() >= std::size_t(kInAll))
         return 0;
-    std::shared_ptr<CPingCancel> made;
+    std::shared_ptr<CWaitableEvent> made;
     try {
-        made = std::make_shared<CPingCancel>();
+        made = std::make_shared<CWaitableEvent>();
     } catch (const std::system_error&) {
         // No descriptor to spare: no place either.
         return 0;
@@ -63,7 +63,7 @@ void CPingCalls::Leave(const QString& client)
     for (auto ping = m_pings.begin(); ping != m_pings.end();) {
         const auto next = std::next(ping);
         if (ping->second.client == client) {
-            ping->second.cancel->Cancel();
+            ping->second.cancel->Set();
             Free(ping);
         }
         ping = next;

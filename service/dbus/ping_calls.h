@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/engine/icmp_pinger.h"
+#include "service/common/waitable_event.h"
 
 #include <QString>
 #include <QThreadPool>
@@ -34,7 +34,7 @@ public:
     // ping's number, and in `cancel` what ends it early; 0 when the client,
     // its user or the service is at its bound. The object's thread only, as
     // are Ended and Leave.
-    std::uint64_t Take(const QString& client, std::uint32_t user, std::shared_ptr<const CPingCancel>* cancel);
+    std::uint64_t Take(const QString& client, std::uint32_t user, std::shared_ptr<const CWaitableEvent>* cancel);
     // The ping of a place taken, on a thread of its own.
     void Run(std::function<void()> work) { m_threads.start(std::move(work)); }
     // The ping was answered: its place is free again. False when it was
@@ -48,7 +48,7 @@ private:
     struct Ping {
         QString client;
         std::uint32_t user;
-        std::shared_ptr<CPingCancel> cancel;
+        std::shared_ptr<CWaitableEvent> cancel;
     };
     void Free(std::map<std::uint64_t, Ping>::iterator ping);
 

@@ -387,7 +387,7 @@ bool CQrnDiscovery::Resolve(const char* type, const char* name, const char* loca
     return PostAction(resolve);
 }
 
-bool CQrnDiscovery::Ping(const char* type, const char* name, int timeoutMs, const CPingCancel* cancel)
+bool CQrnDiscovery::Ping(const char* type, const char* name, int timeoutMs, const CWaitableEvent* cancel)
 {
     // On the caller's thread, not the engine's: an echo may wait its whole
     // time-out, and every other action would wait behind it. The locations

@@ -72,7 +72,7 @@ public:
     // the time-out (at most 10 s); true when one answered, false at once
     // when cancelled. Runs on the caller's thread, beside the engine's
     // actions; any thread but the engine's.
-    bool Ping(const char* type, const char* name, int timeoutMs, const CPingCancel* cancel = nullptr);
+    bool Ping(const char* type, const char* name, int timeoutMs, const CWaitableEvent* cancel = nullptr);
 
     // Runs the action on the engine thread and returns its result; false at
     // once when the loop has ended. On the engine thread it runs at once.

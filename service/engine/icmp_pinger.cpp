@@ -11,14 +11,12 @@
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
 #include <random>
-#include <system_error>
 #include <vector>
 
 namespace qrn {
@@ -130,25 +128,6 @@ std::uint16_t Checksum(const std::uint8_t* bytes, std::size_t length)
 }
 
 } // namespace
-
-CPingCancel::CPingCancel() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-{
-    if (m_fd < 0)
-        throw std::system_error(errno, std::system_category(), "eventfd");
-}
-
-CPingCancel::~CPingCancel()
-{
-    ::close(m_fd);
-}
-
-void CPingCancel::Cancel()
-{
-    const std::uint64_t one = 1;
-    // A counter that cannot grow is readable already.
-    while (::write(m_fd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
-}
 
 CIcmpPinger::CIcmpPinger()
 {
@@ -269,7 +248,7 @@ bool SendEcho(CSent& echo, const CIcmpPinger::Target& target)
 
 } // namespace
 
-bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs, const CPingCancel* cancel)
+bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs, const CWaitableEvent* cancel)
 {
     // Every echo leaves first, so each has the whole time-out.
     std::vector<std::unique_ptr<CSent>> sent;
@@ -301,7 +280,7 @@ bool CIcmpPinger::EchoAny(const std::vector<Target>& targets, int timeoutMs, con
         waits.push_back({echo->socket.Get(), POLLIN, 0});
     // Last, so that the echoes keep their places.
     if (cancel)
-        waits.push_back({cancel->Descriptor(), POLLIN, 0});
+        waits.push_back({cancel->Handle(), POLLIN, 0});
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() < 0)

@@ -1,28 +1,13 @@
 #pragma once
 
+#include "service/common/waitable_event.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace qrn {
-
-// Ends the echoes that wait on it: set once, from any thread.
-class CPingCancel {
-public:
-    // Throws std::system_error when the system has no descriptor to give.
-    CPingCancel();
-    ~CPingCancel();
-    CPingCancel(const CPingCancel&) = delete;
-    CPingCancel& operator=(const CPingCancel&) = delete;
-
-    void Cancel();
-    // Readable once cancelled.
-    int Descriptor() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // ICMP echo, one socket per echo so that any number of threads ping at once
 // and no echo sees another's replies. The system's datagram ping sockets come
@@ -60,8 +45,8 @@ public:
     // at random (a datagram socket's is the system's); sequences start at a
     // random number. An IPv6 echo leaves with hop limit 255 and the interface
     // as its scope. Targets of a family without a means are skipped. False
-    // at once when cancelled. Any thread.
-    bool EchoAny(const std::vector<Target>& targets, int timeoutMs, const CPingCancel* cancel = nullptr);
+    // as soon as `cancel` is set (from any thread). Any thread.
+    bool EchoAny(const std::vector<Target>& targets, int timeoutMs, const CWaitableEvent* cancel = nullptr);
 
 private:
     Means m_means4 = Means::None;

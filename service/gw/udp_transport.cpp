@@ -3,9 +3,9 @@
 #include "service/common/debug_trace.h"
 #include "service/common/system_error_text.h"
 #include "service/common/thread_name.h"
+#include "service/common/waitable_event.h"
 #include "service/context/context_settings.h"
 #include "service/gw/socket_address.h"
-#include "service/gw/waitable_event.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,11 +92,11 @@ struct CUDPTransport::CIO {
     ReceiveSlot slots[kReceiveSlots];
     std::uint8_t* pool = nullptr;
     bool poolLocked = false;
-    gw::CWaitableEvent dataEvent;
-    gw::CWaitableEvent errorEvent;
-    gw::CWaitableEvent stopEvent;
+    CWaitableEvent dataEvent;
+    CWaitableEvent errorEvent;
+    CWaitableEvent stopEvent;
     // Tells the receive thread that idle slots have buffers again.
-    gw::CWaitableEvent slotsEvent;
+    CWaitableEvent slotsEvent;
     std::thread thread;
     std::atomic<bool> started{false};
 

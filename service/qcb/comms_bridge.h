@@ -1,7 +1,7 @@
 #pragma once
 
+#include "service/common/waitable_event.h"
 #include "service/gw/transport.h"
-#include "service/gw/waitable_event.h"
 #include "service/qcb/gateway.h"
 
 #include <cstdint>
@@ -53,7 +53,7 @@ private:
     void CutFrames();
 
     GW::IGateway* const m_gateway; // not owned; outlives every use
-    qrn::gw::CWaitableEvent m_received;
+    qrn::CWaitableEvent m_received;
     std::mutex m_lock;
     std::vector<std::uint8_t> m_partial;           // bytes of a frame not yet whole
     std::deque<std::vector<std::uint8_t>> m_frames; // whole frames, oldest first

@@ -1,21 +1,19 @@
 #include "service/qcb/interface_manager.h"
 
 #include "service/common/debug_trace.h"
+#include "service/common/waitable_event.h"
 #include "service/qcb/can_discovery.h"
 #include "service/qcb/ftdi_device_access.h"
 #include "service/qcb/udp_side.h"
 #include "service/qcb/usb_hotplug.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <map>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,25 +34,12 @@ public:
         // Open before the first listing, so that nothing plugged in between
         // goes unseen.
         m_hotplug = USB::Hotplug::OpenMonitor();
-        m_stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        m_failed = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (m_stop < 0 || m_failed < 0) {
-            const int error = errno;
-            CloseEvents();
-            throw std::system_error(error, std::system_category(), "QCB::Manager: no stop event");
-        }
-        try {
-            m_thread = std::thread([this] { ThreadProc(); });
-        } catch (...) {
-            CloseEvents();
-            throw;
-        }
+        m_thread = std::thread([this] { ThreadProc(); });
     }
 
     void Release() override
     {
-        const std::uint64_t one = 1;
-        if (::write(m_stop, &one, sizeof one) != sizeof one)
+        if (!m_stop.Set())
             qrn::DebugTrace("QCB::Manager: the stop event could not be set\n");
         if (m_thread.joinable())
             m_thread.join();
@@ -62,7 +47,6 @@ public:
         while (!m_gateways.empty())
             m_gateways.pop_back();
         m_hotplug.reset();
-        CloseEvents();
         USB::FTDI::Unload();
         delete this;
     }
@@ -75,14 +59,6 @@ private:
 
     ~CManager() override = default;
 
-    void CloseEvents()
-    {
-        for (const int event : {m_stop, m_failed}) {
-            if (event >= 0)
-                ::close(event);
-        }
-    }
-
     // Sleeps until the stop, a USB event, a gateway's failure or the
     // period's end; false for the stop. Past the first pass, without an
     // interface to try again, and with udev's word of devices, no period
@@ -90,18 +66,15 @@ private:
     bool WaitForNextPass(bool first)
     {
         const bool periodic = first || !m_hotplug || m_retry;
-        pollfd waits[3] = {{m_stop, POLLIN, 0},
+        pollfd waits[3] = {{m_stop.Handle(), POLLIN, 0},
                            {m_hotplug ? m_hotplug->Descriptor() : -1, POLLIN, 0},
-                           {m_failed, POLLIN, 0}};
+                           {m_failed.Handle(), POLLIN, 0}};
         for (;;) {
             const int ready = ::poll(waits, 3, periodic ? static_cast<int>(m_settings.period.count()) : -1);
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (waits[2].revents != 0) {
-                std::uint64_t count = 0;
-                if (::read(m_failed, &count, sizeof count) < 0)
-                    qrn::DebugTrace("QCB::Manager: the failure event could not be read\n");
-            }
+            if (waits[2].revents != 0)
+                m_failed.Reset();
             return ready >= 0 && waits[0].revents == 0;
         }
     }
@@ -182,9 +155,8 @@ private:
         try {
             std::shared_ptr<GW::IGateway> gateway;
             GW::GatewaySettings settings;
-            settings.failed = [event = m_failed] {
-                const std::uint64_t one = 1;
-                if (::write(event, &one, sizeof one) != sizeof one)
+            settings.failed = [event = &m_failed] {
+                if (!event->Set())
                     qrn::DebugTrace("QCB::Manager: a gateway's failure could not be told\n");
             };
             try {
@@ -218,9 +190,10 @@ private:
     const std::uint8_t m_bitrate;
     ManagerSettings m_settings;
     std::thread m_thread;
-    // Event descriptors: set once by Release; set by each gateway that fails.
-    int m_stop = -1;
-    int m_failed = -1;
+    // Set once by Release; set by each gateway that fails, so declared
+    // before the gateways.
+    qrn::CWaitableEvent m_stop;
+    qrn::CWaitableEvent m_failed;
     // The enumeration thread's, and Release's once that thread has ended.
     std::unique_ptr<USB::Hotplug::IMonitor> m_hotplug;
     bool m_retry = false;

@@ -1,7 +1,7 @@
 #include "service/qcb/udp_side.h"
 
+#include "service/common/waitable_event.h"
 #include "service/engine/discovery_log.h"
-#include "service/gw/waitable_event.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,7 +24,7 @@ bool SameRecord(const qrn::CQrnDiscoveryDeviceAddress& a, const qrn::CQrnDiscove
 // What the server thread needs after the side may be gone: the side can end
 // on its own thread, which then leaves without waiting for itself.
 struct CUDP::ThreadState {
-    qrn::gw::CWaitableEvent stop;
+    qrn::CWaitableEvent stop;
     // Set with stop, so that a batch of datagrams ends early too.
     std::atomic<bool> stopping{false};
     std::atomic<bool> ended{false};

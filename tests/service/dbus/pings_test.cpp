@@ -161,7 +161,7 @@ TEST_F(PingsTest, AClientHasEightPingsInProgressAndTheServiceThirtyTwo)
     EXPECT_EQ(pingers[0]->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok");
 }
 
-TEST_F(PingsTest, OneUsersConnectionsHoldHalfThePlacesAndOneThatLeavesFreesItsOwn)
+TEST_F(PingsTest, OneUsersConnectionsHoldHalfThePlacesAndOneThatLeavesEndsItsOwn)
 {
     const auto browser = Devices();
     std::vector<std::unique_ptr<CClientProcess>> mine;
@@ -180,9 +180,18 @@ TEST_F(PingsTest, OneUsersConnectionsHoldHalfThePlacesAndOneThatLeavesFreesItsOw
         ASSERT_FALSE(other->Name().isEmpty()) << user;
         EXPECT_EQ(other->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok") << user;
     }
+    // Another user's sixteen: every place of the service, and every thread
+    // its pings run on, is taken.
+    std::vector<std::unique_ptr<CClientProcess>> others;
+    for (int i = 0; i < 2; ++i) {
+        others.push_back(NewClient(kOtherUser));
+        SendSilentPings(*others.back(), 8);
+        EXPECT_EQ(OutcomesOf(*others.back(), 0), Outcomes("pending", 8)) << i;
+    }
 
-    // The second connection leaves: its places are the user's again, while
-    // the first one's pings, which would time out before its own, wait on.
+    // The second connection leaves: its pings end, and their places and
+    // threads are the user's again, while the first one's pings, which
+    // would time out before its own, wait on.
     mine[1]->Kill();
     EXPECT_TRUE(WaitUntil([&] { return mine[2]->Outcome("Ping", "ssu", {kType, "answering", "5000"}) == "ok"; },
                           std::chrono::seconds(20)));

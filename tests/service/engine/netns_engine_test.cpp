@@ -316,8 +316,9 @@ TEST_P(NetnsForgedEchoTest, OnlyARepliedTokenCounts)
         EXPECT_EQ(m_probe->Command({"ping", kType, kDevice, "1500"}).value(2).toStdString(), c.answered)
             << m_probe->StandardError().toStdString();
         // The forger answered the echoes.
-        if (!seen.mid(before).contains("forged "))
+        if (!seen.mid(before).contains("forged ")) {
             EXPECT_FALSE(WaitForLine(forger, seen, "forged ", kReady).isEmpty());
+        }
     }
     // What each echo carried, after its identifier and sequence: data of
     // its own beyond the fixed text.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "service/common/waitable_event.h"
 #include "service/gw/tick_clock.h"
 #include "service/gw/transport.h"
-#include "service/gw/waitable_event.h"
 #include "tests/simlogger/sim_logger.h"
 
 #include <cstdint>
@@ -73,7 +73,7 @@ private:
     simlogger::RequestParser m_parser;
     std::deque<Bytes> m_queue;
     std::deque<std::pair<std::int64_t, Bytes>> m_scheduled;
-    qrn::gw::CWaitableEvent m_event;
+    qrn::CWaitableEvent m_event;
 };
 
 // The header of an answer to the request: its command byte with the

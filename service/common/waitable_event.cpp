@@ -1,4 +1,4 @@
-#include "service/gw/waitable_event.h"
+#include "service/common/waitable_event.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace qrn::gw {
+namespace qrn {
 
 CWaitableEvent::CWaitableEvent() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
@@ -47,4 +47,4 @@ bool CWaitableEvent::IsSet() const
     return ::poll(&watch, 1, 0) > 0 && (watch.revents & POLLIN);
 }
 
-} // namespace qrn::gw
+} // namespace qrn

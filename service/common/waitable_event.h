@@ -1,6 +1,6 @@
 #pragma once
 
-namespace qrn::gw {
+namespace qrn {
 
 // An event that stays signalled until reset, over a descriptor that other
 // code can wait on with poll: readable exactly while signalled.
@@ -22,4 +22,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace qrn::gw
+} // namespace qrn
