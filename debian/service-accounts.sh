@@ -81,7 +81,12 @@ shape_accounts() {
       in_root usermod --gid "$name" "$name"
     fi
     [ "$(echo "$entry" | cut -d: -f5)" = "$comment" ] || in_root usermod --comment "$comment" "$name"
-    [ "$(echo "$entry" | cut -d: -f6)" = "$home" ] || in_root usermod --home "$home" "$name"
+    # usermod gives no other home to a user whose processes run (status 8),
+    # as the service's may through an upgrade: the next configure gives it.
+    [ "$(echo "$entry" | cut -d: -f6)" = "$home" ] || in_root usermod --home "$home" "$name" || {
+      [ $? -eq 8 ]
+      echo "quarn-discovery: $name runs processes: its home becomes $home at the next configure" >&2
+    }
     [ "$(echo "$entry" | cut -d: -f7)" = "$shell" ] || in_root usermod --shell "$shell" "$name"
   done
 }

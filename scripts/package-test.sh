@@ -10,6 +10,8 @@
 #    purge leaves none of their files; then an upgrade from a package of the
 #    earlier (CPack) shape, which made the account otherwise, leaves the
 #    account a fresh install makes, and a second upgrade changes nothing;
+#    one while the service's user runs a process goes through, and the next
+#    gives that account too;
 #  - a root with systemd and firewalld, booted in systemd-nspawn (private
 #    network): the packages install with their dependencies not yet
 #    installed, and a client's first call is answered within seconds
@@ -279,6 +281,21 @@ accounts() { cat /etc/passwd /etc/group /etc/shadow /etc/gshadow; }
 before=$(accounts)
 check "dpkg -i quarn-discovery again" dpkg -i ./quarn-discovery_*.deb
 check "a second upgrade changes no account" test "$before" = "$(accounts)"
+# The earlier account again, its user running a process through the
+# upgrade, as the service may: usermod gives a busy user no other home, so
+# the upgrade goes through without it, and the next configure gives it.
+usermod --gid quarn-qcb --home /nonexistent quarn-discovery
+setpriv --reuid=quarn-discovery --regid=quarn-qcb --clear-groups sleep infinity &
+busy=$!
+check "dpkg -i quarn-discovery over the earlier account while its user runs a process" dpkg -i ./quarn-discovery_*.deb
+check "that upgrade gives the user its own primary group: $(id -gn quarn-discovery)" \
+  test "$(id -gn quarn-discovery)" = quarn-discovery
+kill "$busy"
+wait "$busy"
+check "dpkg -i quarn-discovery once nothing runs as its user" dpkg -i ./quarn-discovery_*.deb
+reshaped=$(account)
+check "then the account is the one a fresh install makes: $(echo "$reshaped" | tr '\n' ' ')" \
+  test "$reshaped" = "$(cat /packages/account.txt)"
 ;;
 systemd-deps)
 # systemd, its bus and firewalld; what the packages need is only
