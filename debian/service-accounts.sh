@@ -11,16 +11,6 @@ in_root() {
   if [ -n "${DPKG_ROOT:-}" ]; then chroot "$DPKG_ROOT" "$@"; else "$@"; fi
 }
 
-# The tool that makes the accounts: systemd-sysusers, else adduser, which
-# makes the very accounts of the file; none while neither is installed yet.
-accounts_tool() {
-  if command -v systemd-sysusers >/dev/null 2>&1; then
-    echo systemd-sysusers
-  elif command -v adduser >/dev/null 2>&1; then
-    echo adduser
-  fi
-}
-
 # The file's fields for a user line ($@): its comment, home and shell as
 # systemd-sysusers gives them.
 user_fields() {
@@ -60,11 +50,14 @@ accounts_through_adduser() {
   done
 }
 
+# The accounts, through systemd-sysusers, else adduser, which makes the very
+# accounts of the file; none while neither is installed yet.
 make_accounts() {
-  case $(accounts_tool) in
-    systemd-sysusers) sysusers_lines | systemd-sysusers ${DPKG_ROOT:+--root="$DPKG_ROOT"} --replace="$sysusers_file" - ;;
-    adduser) accounts_through_adduser ;;
-  esac
+  if command -v systemd-sysusers >/dev/null 2>&1; then
+    sysusers_lines | systemd-sysusers ${DPKG_ROOT:+--root="$DPKG_ROOT"} --replace="$sysusers_file" -
+  elif command -v adduser >/dev/null 2>&1; then
+    accounts_through_adduser
+  fi
 }
 
 # A user made otherwise before (by an earlier packaging: another primary
