@@ -62,6 +62,7 @@ make_accounts() {
 
 # A user made otherwise before (by an earlier packaging: another primary
 # group, home, comment or shell) takes the shape the file gives a new one.
+# After make_accounts, which made the group of the user's name.
 shape_accounts() {
   sysusers_lines | while read -r line; do
     eval "set -- $line"
@@ -70,7 +71,6 @@ shape_accounts() {
     user_fields "$@"
     entry=$(in_root getent passwd "$name") || continue
     if [ "$(in_root id -gn "$name")" != "$name" ]; then
-      in_root getent group "$name" >/dev/null || in_root groupadd --system "$name"
       in_root usermod --gid "$name" "$name"
     fi
     [ "$(echo "$entry" | cut -d: -f5)" = "$comment" ] || in_root usermod --comment "$comment" "$name"
