@@ -187,6 +187,13 @@ wait_for() {
   "$@"
 }
 ms() { echo $(($(date +%s%N) / 1000000)); }
+# debian/tests' checks, as autopkgtest runs them on the installed packages.
+debian_tests() {
+  local test
+  for test in $(sed -n 's/^Tests: //p' tests/control); do
+    check "debian/tests/$test" sh "tests/$test"
+  done
+}
 purge_check() {
   for package in kvrmanager quarn-discovery; do dpkg -L "$package" >"/tmp/files-$package.txt"; done
   check "apt-get purge kvrmanager quarn-discovery" apt-get purge -y -q kvrmanager quarn-discovery
@@ -259,10 +266,7 @@ purge)
 purge_check
 ;;
 autopkgtest)
-# debian/tests' checks, as autopkgtest runs them on the installed packages.
-for test in $(sed -n 's/^Tests: //p' tests/control); do
-  check "debian/tests/$test" sh "tests/$test"
-done
+debian_tests
 ;;
 upgrade)
 # The machine as the earlier package left it: its account, made otherwise.
@@ -340,9 +344,7 @@ errors=$(journalctl -b -u firewalld --no-pager -o cat | grep ERROR)
 check "firewalld logged no error during the install${errors:+: $errors}" [ -z "$errors" ]
 account >/packages/account.txt
 echo "The service's account with systemd: $(tr '\n' ' ' </packages/account.txt)"
-for test in $(sed -n 's/^Tests: //p' tests/control); do
-  check "debian/tests/$test" sh "tests/$test"
-done
+debian_tests
 check "apt-get install the checks' tools, offline" apt-get install -y -q avahi-utils iproute2 procps libqt6dbus6
 pid=$(main_pid)
 owner=$(busctl call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus GetConnectionUnixUser s "$name" 2>&1)
