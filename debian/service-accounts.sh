@@ -11,16 +11,6 @@ in_root() {
   if [ -n "${DPKG_ROOT:-}" ]; then chroot "$DPKG_ROOT" "$@"; else "$@"; fi
 }
 
-# The tool that makes the accounts: systemd-sysusers, else adduser, which
-# makes the very accounts of the file; none while neither is installed yet.
-accounts_tool() {
-  if command -v systemd-sysusers >/dev/null 2>&1; then
-    echo systemd-sysusers
-  elif command -v adduser >/dev/null 2>&1; then
-    echo adduser
-  fi
-}
-
 # The file's fields for a user line ($@): its comment, home and shell as
 # systemd-sysusers gives them.
 user_fields() {
@@ -60,15 +50,19 @@ accounts_through_adduser() {
   done
 }
 
+# The accounts, through systemd-sysusers, else adduser, which makes the very
+# accounts of the file; none while neither is installed yet.
 make_accounts() {
-  case $(accounts_tool) in
-    systemd-sysusers) sysusers_lines | systemd-sysusers ${DPKG_ROOT:+--root="$DPKG_ROOT"} --replace="$sysusers_file" - ;;
-    adduser) accounts_through_adduser ;;
-  esac
+  if command -v systemd-sysusers >/dev/null 2>&1; then
+    sysusers_lines | systemd-sysusers ${DPKG_ROOT:+--root="$DPKG_ROOT"} --replace="$sysusers_file" -
+  elif command -v adduser >/dev/null 2>&1; then
+    accounts_through_adduser
+  fi
 }
 
 # A user made otherwise before (by an earlier packaging: another primary
 # group, home, comment or shell) takes the shape the file gives a new one.
+# After make_accounts, which made the group of the user's name.
 shape_accounts() {
   sysusers_lines | while read -r line; do
     eval "set -- $line"
@@ -77,11 +71,15 @@ shape_accounts() {
     user_fields "$@"
     entry=$(in_root getent passwd "$name") || continue
     if [ "$(in_root id -gn "$name")" != "$name" ]; then
-      in_root getent group "$name" >/dev/null || in_root groupadd --system "$name"
       in_root usermod --gid "$name" "$name"
     fi
     [ "$(echo "$entry" | cut -d: -f5)" = "$comment" ] || in_root usermod --comment "$comment" "$name"
-    [ "$(echo "$entry" | cut -d: -f6)" = "$home" ] || in_root usermod --home "$home" "$name"
+    # usermod gives no other home to a user whose processes run (status 8),
+    # as the service's may through an upgrade: the next configure gives it.
+    [ "$(echo "$entry" | cut -d: -f6)" = "$home" ] || in_root usermod --home "$home" "$name" || {
+      [ $? -eq 8 ]
+      echo "quarn-discovery: $name runs processes: its home becomes $home at the next configure" >&2
+    }
     [ "$(echo "$entry" | cut -d: -f7)" = "$shell" ] || in_root usermod --shell "$shell" "$name"
   done
 }

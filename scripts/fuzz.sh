@@ -5,13 +5,14 @@
 #   scripts/fuzz.sh 60 config_tree telemetry_table
 # New inputs the fuzzer finds go to build/fuzz/corpus/<reader>/, crashers to
 # build/fuzz/findings/<reader>/; the saved seeds in fuzz/corpus/ stay as they are.
-# KVR_JOBS limits the build's parallel jobs.
+# KVR_JOBS limits the build's parallel jobs; KVR_DEPS_INSTALLED=1 skips the
+# check of what the build needs (scripts/test.sh has made it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 only=("$@")
-bash scripts/install-deps.sh fuzz
+[ "${KVR_DEPS_INSTALLED:-0}" = 1 ] || bash scripts/install-deps.sh fuzz
 
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -12,7 +12,8 @@
 # Every pass always runs; the script fails when any does.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh || exit 1
+# The fuzz pass's clang too.
+bash scripts/install-deps.sh fuzz || exit 1
 
 failed=0
 passes=()
@@ -114,7 +115,7 @@ fuzz_pass() {
   local log=build/fuzz/fuzz-summary.log
   echo "=== fuzz targets (clang, libFuzzer): build in build/fuzz"
   mkdir -p build/fuzz
-  bash scripts/fuzz.sh 0 2>&1 | tee build/fuzz/fuzz.log
+  KVR_DEPS_INSTALLED=1 bash scripts/fuzz.sh 0 2>&1 | tee build/fuzz/fuzz.log
   if [ "${PIPESTATUS[0]}" -eq 0 ]; then
     echo "built; every corpus replayed" >"$log"
   else
