@@ -4,14 +4,14 @@
 # minimal Debian 12 roots made from the machine's Debian mirror:
 #  - a root without systemd, inside namespaces of its own: apt-get installs
 #    the packages with their dependencies; the program and the service run;
-#    the installed files are those of the install rules; debian/tests'
-#    checks pass (there the root's own system bus starts the service, which
-#    answers and owns its name as its user); a later systemd-sysusers run
-#    adds no account; the purge leaves none of their files; then an
-#    upgrade from a package of the earlier (CPack) shape, which made the
-#    account otherwise, leaves the account a fresh install makes, and a
-#    second upgrade changes nothing; one while the service's user runs a
-#    process goes through, and the next gives that account too;
+#    the root's own system bus starts the service, which owns its name there
+#    as its user; the installed files are those of the install rules; a later
+#    systemd-sysusers run adds no account; debian/tests' checks pass; the
+#    purge leaves none of their files; then an upgrade from a package of the
+#    earlier (CPack) shape, which made the account otherwise, leaves the
+#    account a fresh install makes, and a second upgrade changes nothing;
+#    one while the service's user runs a process goes through, and the next
+#    gives that account too;
 #  - a root with systemd and firewalld, booted in systemd-nspawn (private
 #    network): the packages install with their dependencies not yet
 #    installed, and a client's first call is answered within seconds
@@ -241,6 +241,26 @@ without_sysusers() { ! command -v systemd-sysusers >/dev/null; }
 check "the root has no systemd-sysusers: adduser made the account" without_sysusers
 account >/packages/account.txt
 echo "The service's account without systemd: $(tr '\n' ' ' </packages/account.txt)"
+;;
+service)
+# The root's own system bus; it starts the service as its user when asked.
+mkdir -p /run/dbus
+dbus-uuidgen --ensure
+bus_pid=$(dbus-daemon --system --fork --print-pid)
+user=$(sed -n 's/^User=//p' /usr/share/dbus-1/system-services/org.quarn.Discovery2.service)
+known_user() { id "$1" >/dev/null 2>&1; }
+check "the install made the service's user $user: $(id "$user" 2>&1)" known_user "$user"
+name=org.quarn.Discovery2
+ask() { dbus-send --system --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus "$@"; }
+# The reply comes once the service owns the name, or has failed to.
+ask org.freedesktop.DBus.StartServiceByName "string:$name" uint32:0 || true
+value() { local reply; reply=$(ask "$@" 2>/dev/null) || return 0; set -- $reply; echo "${2:-}"; }
+owner_uid=$(value org.freedesktop.DBus.GetConnectionUnixUser "string:$name")
+check "the service owns $name on the system bus as $user (uid ${owner_uid:-none})" \
+  test "${owner_uid:-none}" = "$(id -u "$user" 2>/dev/null || echo "no $user")"
+service_pid=$(value org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name")
+[ -n "$service_pid" ] && kill "$service_pid"
+kill "$bus_pid"
 ;;
 purge)
 purge_check
@@ -477,7 +497,7 @@ in_namespaces() {
     mount --bind "$archives" "$root/var/cache/apt/archives"
     for step in "$@"; do
       case $step in
-        autopkgtest)
+        service|autopkgtest)
           unshare --net sh -c "ip link set lo up && chroot \"\$1\" bash /packages/check.sh $step" _ "$root" ;;
         *) chroot "$root" bash /packages/check.sh "$step" ;;
       esac
@@ -491,7 +511,7 @@ accounts() { (cd "$root/etc" && cat passwd group shadow gshadow); }
 before=$(accounts)
 sysusers=$(systemd-sysusers --root="$root" quarn-discovery.conf 2>&1)
 check "a later systemd-sysusers run adds nothing${sysusers:+ (it said: $sysusers)}" test "$before" = "$(accounts)"
-in_namespaces "$root" purge upgrade
+in_namespaces "$root" service purge upgrade
 
 echo "=== With systemd"
 in_namespaces "$sroot" systemd-deps
