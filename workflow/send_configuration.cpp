@@ -77,9 +77,7 @@ bool CConfigSend::SendConfiguration()
     } report {m_current.MainForm, outcome};
     CDeviceConfigHelperT<Dev_WFT>* helper = document->GetHelperT();
     std::unique_ptr<CDeviceConfig> snapshotA = document->Clone();
-    CImageWriteHandle ownLogging = document->WriteImage();
-    std::uint8_t* logging = ownLogging.data() + config_image::kLoggingOffset;
-    WriteImageInt16(logging, kClearedLoggingWord, 0);
+    WriteImageInt16(document->WriteImage().data() + config_image::kLoggingOffset, kClearedLoggingWord, 0);
     const QString goOn = QStringLiteral("Do you want to continue ?");
     const auto refused = [&](const QString& text) {
         return m_current.Shell.ShowErrorMessageEx(text, goOn, QStringLiteral("Configuration Error"),
@@ -87,9 +85,8 @@ bool CConfigSend::SendConfiguration()
             != IDYES;
     };
 
-    if (helper->SetBeaconLogging(logging) == 0 && helper->AskLogBeaconChannel())
+    if (helper->SetBeaconLogging(nullptr) == 0 && helper->AskLogBeaconChannel())
         return false;
-    ownLogging.End();
     if (!document->ReloadTelemetry() && refused(QStringLiteral("Telemetry setup information is corrupt.")))
         return false;
     if (!helper->EnsureDisplaySlaveTemplate()
