@@ -1,11 +1,12 @@
 #include "display/panel_studio_channels.h"
 
 #include "channels/dictionary/channel_list.h"
+#include "channels/dictionary/channel_list_entry.h"
 #include "config/checks/helper_layout.h"
+#include "config/document/config_image.h"
 #include "config/document/config_messages.h"
 #include "config/document/config_tables.h"
 #include "config/telemetry/telemetry_tree_queries_impl.h"
-#include "config/tree/comms_template_layout.h"
 #include "config/tree/device_config_tree.h"
 #include "config/tree/function_sections.h"
 #include "device/device_config.h"
@@ -28,7 +29,7 @@ const char* const kCaption = "Panel Studio Configuration";
 const char* const kChannelNotFound = "Channel Not Found";
 
 // High word of a CAN template's base address; the low word follows it.
-constexpr std::int64_t kCanBaseAddressHighOffset = 7886;
+constexpr std::int32_t kCanBaseAddressHighOffset = 7886;
 
 // The table as it is being written: bounded, so a list longer than the
 // table can hold cannot write past it.
@@ -293,25 +294,24 @@ bool CPanelStudioChannels::CheckDuplicateChannels() const
 bool CPanelStudioChannels::CheckReservedRange() const
 {
     using namespace helper_layout;
-    if (m_channels.empty() || m_config.GetConstImage() == nullptr)
+    const std::uint8_t* image = m_config.GetConstImage();
+    if (m_channels.empty() || image == nullptr)
         return false;
-    // The template view is a writable one; nothing is written through it.
-    const CImageWriteHandle held = m_config.WriteImage();
-    std::uint8_t* image = held.data();
-    const CTreeImageView templates(image + function_sections::kCanTemplatesOffset,
-                                   std::min<std::int64_t>(function_sections::kCanTemplateCount * kCanTemplateBytes,
-                                                          m_config.GetImageSize() - function_sections::kCanTemplatesOffset));
     for (std::int64_t t = 0; t < function_sections::kCanTemplateCount; ++t) {
-        const CTreeImageView templ = templates.Record(0, kCanTemplateBytes, t, function_sections::kCanTemplateCount);
-        if (!templ || templ.Int16(kCanExtendedOffset) == 0)
+        // Only templates the image holds whole are read.
+        const std::int64_t at = function_sections::kCanTemplatesOffset + t * kCanTemplateBytes;
+        if (at + kCanTemplateBytes > m_config.GetImageSize())
+            break;
+        const std::uint8_t* templ = image + at;
+        if (ReadImageInt16(templ, kCanExtendedOffset) == 0)
             continue;
         const std::uint32_t baseAddress = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(
-                                               templ.Int16(kCanBaseAddressHighOffset)))
+                                               ReadImageInt16(templ, kCanBaseAddressHighOffset)))
                                            << 16)
-                                          + static_cast<std::uint16_t>(templ.Int16(kCanBaseAddressOffset));
-        if (!IsReservedCanId(templ.Int16(kCanBusOffset), baseAddress))
+                                          + static_cast<std::uint16_t>(ReadImageInt16(templ, kCanBaseAddressOffset));
+        if (!IsReservedCanId(ReadImageInt16(templ, kCanBusOffset), baseAddress))
             continue;
-        const std::string name = comms_layout::FieldText(templ, kCanNameOffset, kCanNameBytes);
+        const std::string name = FixedFieldText(reinterpret_cast<const char*>(templ + kCanNameOffset), kCanNameBytes);
         const QString text = QStringLiteral("The extended CAN address range 0x") + Hex8(kReservedCanIdFirst)
                              + QStringLiteral(" to 0x") + Hex8(kReservedCanIdLast) + QStringLiteral(" on CAN bus ")
                              + QString::number(m_canBus)

@@ -38,7 +38,7 @@ public:
     // The send's device stages. HaltSystem answers whether the logger was
     // halted; the progress may be null.
     bool HaltSystem(CDeviceConfigSender& logger, CGEXNETConfigSender** senders, int count, IProgress* progress);
-    // The senders' slots lie in the document's image, held by the caller.
+    // The senders' slots lie in the document's image, which takes their stamps.
     void SendSlaveConfigurations(CGEXNETConfigSender** senders, int count);
     // False when the halted logger did not come back.
     bool RestartSystem(CDeviceConfigSender& logger, bool loggerHalted, CGEXNETConfigSender** senders, int count,

@@ -77,9 +77,7 @@ bool CConfigSend::SendConfiguration()
     } report {m_current.MainForm, outcome};
     CDeviceConfigHelperT<Dev_WFT>* helper = document->GetHelperT();
     std::unique_ptr<CDeviceConfig> snapshotA = document->Clone();
-    CImageWriteHandle ownLogging = document->WriteImage();
-    std::uint8_t* logging = ownLogging.data() + config_image::kLoggingOffset;
-    WriteImageInt16(logging, kClearedLoggingWord, 0);
+    WriteImageInt16(document->WriteImage().data() + config_image::kLoggingOffset, kClearedLoggingWord, 0);
     const QString goOn = QStringLiteral("Do you want to continue ?");
     const auto refused = [&](const QString& text) {
         return m_current.Shell.ShowErrorMessageEx(text, goOn, QStringLiteral("Configuration Error"),
@@ -87,9 +85,8 @@ bool CConfigSend::SendConfiguration()
             != IDYES;
     };
 
-    if (helper->SetBeaconLogging(logging) == 0 && helper->AskLogBeaconChannel())
+    if (helper->SetBeaconLogging(nullptr) == 0 && helper->AskLogBeaconChannel())
         return false;
-    ownLogging.End();
     if (!document->ReloadTelemetry() && refused(QStringLiteral("Telemetry setup information is corrupt.")))
         return false;
     if (!helper->EnsureDisplaySlaveTemplate()
@@ -144,11 +141,9 @@ bool CConfigSend::SendConfiguration()
     IProgress* checkStage = window->AddStage("Check " + std::string(kProductName) + " Configuration");
     IProgress* haltStage = window->AddStage("Halt System");
     std::vector<std::unique_ptr<CGEXNETConfigSender>> owned;
-    // The senders write the slots at the send: held while they live.
-    CImageWriteHandle slaveSlots = document->WriteImage();
-    const int slotCount = GetSlaveCount(slaveSlots.data());
+    const int slotCount = GetSlaveCount(document->GetConstImage());
     for (int i = 0; i < slotCount; ++i) {
-        std::unique_ptr<CGEXNETConfigSender> sender = CreateSlaveConfigSender(GetSlaveSlot(slaveSlots.data(), i));
+        std::unique_ptr<CGEXNETConfigSender> sender = CreateSlaveConfigSender(GetSlaveSlot(document->GetConstImage(), i));
         if (!sender)
             continue;
         if (sender->GetSlot() && sender->GetHardwareInfo())
@@ -200,7 +195,6 @@ bool CConfigSend::SendConfiguration()
     if (m_current.Modified)
         m_openSave.SaveToFile(m_current.FileName);
     owned.clear();
-    slaveSlots.End();
     logger.reset();
     window.reset();
     // The send is done only when the logger took its configuration and runs it.
@@ -261,6 +255,7 @@ bool CConfigSend::HaltSystem(CDeviceConfigSender& logger, CGEXNETConfigSender** 
 
 void CConfigSend::SendSlaveConfigurations(CGEXNETConfigSender** senders, int count)
 {
+    CDeviceConfig* document = m_current.Document.get();
     for (int k = 0; k < count; ++k) {
         CGEXNETConfigSender* sender = senders[k];
         if (sender->IsExcluded() || !sender->IsIdentified() || !sender->IsFirmwareOk() || !sender->IsHalted())
@@ -268,8 +263,10 @@ void CConfigSend::SendSlaveConfigurations(CGEXNETConfigSender** senders, int cou
         std::vector<std::uint8_t> block;
         if (sender->Send(&block) && block.size() >= 4) {
             // The block starts with its CRC-16 and its size in bytes.
-            WriteImageInt16(sender->GetSlot(), slave_block::kSlotBlockCrc, ReadImageInt16(block.data(), 0));
-            WriteImageInt16(sender->GetSlot(), slave_block::kSlotBlockSize, ReadImageInt16(block.data(), 2));
+            CImageWriteHandle image = document->WriteImage();
+            std::uint8_t* slot = image.data() + (sender->GetSlot() - document->GetConstImage());
+            WriteImageInt16(slot, slave_block::kSlotBlockCrc, ReadImageInt16(block.data(), 0));
+            WriteImageInt16(slot, slave_block::kSlotBlockSize, ReadImageInt16(block.data(), 2));
         } else {
             sender->SetExcluded(true);
         }

@@ -97,7 +97,7 @@ void Tolerate(CDeviceComms& comms, bool suppressHaltCheck, bool tolerateConfigHa
 } // namespace
 
 CGEXNETConfigSender::CGEXNETConfigSender(std::uint8_t capabilities, const HardwareTypeInfo* row,
-                                         std::uint8_t* slot)
+                                         const std::uint8_t* slot)
     : m_capabilities(capabilities), m_row(row), m_slot(slot)
 {
 }
@@ -323,7 +323,7 @@ bool CGEXNETConfigSender::WriteConfiguration(CDeviceComms& comms, IProgress* pro
     return true;
 }
 
-CLocalSlaveConfigSender::CLocalSlaveConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+CLocalSlaveConfigSender::CLocalSlaveConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot)
     : CGEXNETConfigSender(kSlaveLocal, row, slot)
 {
 }
@@ -338,7 +338,7 @@ std::unique_ptr<CDeviceComms> CLocalSlaveConfigSender::CreateDeviceComms(bool, b
 }
 
 CRemoteSlaveConfigSender::CRemoteSlaveConfigSender(std::uint8_t capabilities, SlaveLoaderKind loader,
-                                                   const HardwareTypeInfo* row, std::uint8_t* slot)
+                                                   const HardwareTypeInfo* row, const std::uint8_t* slot)
     : CGEXNETConfigSender(static_cast<std::uint8_t>(capabilities | kSlaveViaGateway), row, slot)
     , m_loaderKind(loader)
 {
@@ -346,7 +346,7 @@ CRemoteSlaveConfigSender::CRemoteSlaveConfigSender(std::uint8_t capabilities, Sl
 
 CRemoteSlaveConfigSender::~CRemoteSlaveConfigSender() = default;
 
-CGEXNETGEXConfigSender::CGEXNETGEXConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+CGEXNETGEXConfigSender::CGEXNETGEXConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot)
     : CRemoteSlaveConfigSender(kSlaveFirmwareUpdatable | kSlaveAlwaysRebased, SlaveLoaderKind::GEX, row, slot)
 {
 }
@@ -363,7 +363,7 @@ std::unique_ptr<CDeviceComms> CGEXNETGEXConfigSender::CreateDeviceComms(bool kee
     return comms;
 }
 
-CGEXNETZGEXConfigSender::CGEXNETZGEXConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+CGEXNETZGEXConfigSender::CGEXNETZGEXConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot)
     : CRemoteSlaveConfigSender(kSlaveFirmwareUpdatable | kSlaveAlwaysRebased, SlaveLoaderKind::ZGEX, row, slot)
 {
 }
@@ -381,7 +381,7 @@ std::unique_ptr<CDeviceComms> CGEXNETZGEXConfigSender::CreateDeviceComms(bool ke
 }
 
 CGEXNETxQVConfigSender::CGEXNETxQVConfigSender(int familyIndex, SlaveLoaderKind loader, const HardwareTypeInfo* row,
-                                               std::uint8_t* slot)
+                                               const std::uint8_t* slot)
     : CRemoteSlaveConfigSender(kSlaveFirmwareUpdatable | kSlaveProbedAtFixedAddress, loader, row, slot)
     , m_familyIndex(familyIndex)
 {
@@ -464,39 +464,39 @@ bool CGEXNETxQVConfigSender::WriteDeviceImage(CDeviceComms& comms, IProgress* pr
     return true;
 }
 
-CGEXNETRQV2ConfigSender::CGEXNETRQV2ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+CGEXNETRQV2ConfigSender::CGEXNETRQV2ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot)
     : CGEXNETxQVConfigSender(0, SlaveLoaderKind::RQV2, row, slot)
 {
 }
 
-CGEXNETNQVConfigSender::CGEXNETNQVConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+CGEXNETNQVConfigSender::CGEXNETNQVConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot)
     : CGEXNETxQVConfigSender(1, SlaveLoaderKind::NQV, row, slot)
 {
 }
 
-CGEXNETRQV3ConfigSender::CGEXNETRQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot,
+CGEXNETRQV3ConfigSender::CGEXNETRQV3ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot,
                                                  SlaveLoaderKind loader)
     : CGEXNETxQV3ConfigSender(3, loader, row, slot)
 {
 }
 
-CGEXNETHQV3ConfigSender::CGEXNETHQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+CGEXNETHQV3ConfigSender::CGEXNETHQV3ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot)
     : CGEXNETxQV3ConfigSender(4, SlaveLoaderKind::HQV3, row, slot)
 {
 }
 
-CGEXNETBKYConfigSender::CGEXNETBKYConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+CGEXNETBKYConfigSender::CGEXNETBKYConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot)
     : CGEXNETxQV3ConfigSender(5, SlaveLoaderKind::BKY, row, slot)
 {
 }
 
-CGEXNETNQV3ConfigSender::CGEXNETNQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot,
+CGEXNETNQV3ConfigSender::CGEXNETNQV3ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot,
                                                  SlaveLoaderKind loader)
     : CGEXNETxQV3ConfigSender(6, loader, row, slot)
 {
 }
 
-std::unique_ptr<CGEXNETConfigSender> CreateSlaveConfigSender(std::uint8_t* slot)
+std::unique_ptr<CGEXNETConfigSender> CreateSlaveConfigSender(const std::uint8_t* slot)
 {
     if (!slot)
         return nullptr;

@@ -51,7 +51,7 @@ protected:
 // release it and write its configuration, and what the send has learnt of it.
 class CGEXNETConfigSender {
 public:
-    CGEXNETConfigSender(std::uint8_t capabilities, const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETConfigSender(std::uint8_t capabilities, const HardwareTypeInfo* row, const std::uint8_t* slot);
     virtual ~CGEXNETConfigSender();
     CGEXNETConfigSender(const CGEXNETConfigSender&) = delete;
     CGEXNETConfigSender& operator=(const CGEXNETConfigSender&) = delete;
@@ -78,7 +78,7 @@ public:
     const std::string& GetName() const { return m_name; }
     std::uint8_t GetCapabilities() const { return m_capabilities; }
     const HardwareTypeInfo* GetHardwareInfo() const { return m_row; }
-    std::uint8_t* GetSlot() const { return m_slot; }
+    const std::uint8_t* GetSlot() const { return m_slot; }
     bool MatchesDevice(const CDeviceDiscoveryMessage& message) const;
     // Takes the message; identified when both its identifiers are set.
     void SetDiscoveryMessage(std::unique_ptr<CDeviceDiscoveryMessage> message);
@@ -122,7 +122,7 @@ protected:
 private:
     std::uint8_t m_capabilities;
     const HardwareTypeInfo* m_row;
-    std::uint8_t* m_slot;
+    const std::uint8_t* m_slot;
     std::string m_name = "<UNKNOWN DEVICE>";
     IProgress* m_progress = nullptr;
     std::unique_ptr<CDeviceDiscoveryMessage> m_discovery;
@@ -132,7 +132,7 @@ private:
 // The slave at the PC connection itself.
 class CLocalSlaveConfigSender : public CGEXNETConfigSender {
 public:
-    CLocalSlaveConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot);
+    CLocalSlaveConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot);
     bool IsIdentified() const override { return true; }
     bool IsHalted() const override { return true; }
     bool IsFirmwareOk() const override { return true; }
@@ -146,7 +146,7 @@ public:
 class CRemoteSlaveConfigSender : public CGEXNETConfigSender, public IFirmwareUpgrader {
 public:
     CRemoteSlaveConfigSender(std::uint8_t capabilities, SlaveLoaderKind loader, const HardwareTypeInfo* row,
-                             std::uint8_t* slot);
+                             const std::uint8_t* slot);
     ~CRemoteSlaveConfigSender() override;
 
     IFirmwareUpgrader* GetFirmwareUpgrader() override { return this; }
@@ -169,14 +169,14 @@ private:
 
 class CGEXNETGEXConfigSender : public CRemoteSlaveConfigSender {
 public:
-    CGEXNETGEXConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETGEXConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot);
     std::unique_ptr<CDeviceComms> CreateDeviceComms(bool keepAddress, bool suppressHaltCheck,
                                                     bool tolerateConfigHalts) override;
 };
 
 class CGEXNETZGEXConfigSender : public CRemoteSlaveConfigSender {
 public:
-    CGEXNETZGEXConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETZGEXConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot);
     std::unique_ptr<CDeviceComms> CreateDeviceComms(bool keepAddress, bool suppressHaltCheck,
                                                     bool tolerateConfigHalts) override;
 };
@@ -186,7 +186,7 @@ public:
 class CGEXNETxQVConfigSender : public CRemoteSlaveConfigSender {
 public:
     CGEXNETxQVConfigSender(int familyIndex, SlaveLoaderKind loader, const HardwareTypeInfo* row,
-                           std::uint8_t* slot);
+                           const std::uint8_t* slot);
     // Also when the slave expects another configuration version.
     bool CheckUpgradeRequired(CDeviceComms& comms) override;
     int GetFamilyIndex() const { return m_familyIndex; }
@@ -211,12 +211,12 @@ private:
 
 class CGEXNETRQV2ConfigSender : public CGEXNETxQVConfigSender {
 public:
-    CGEXNETRQV2ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETRQV2ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot);
 };
 
 class CGEXNETNQVConfigSender : public CGEXNETxQVConfigSender {
 public:
-    CGEXNETNQVConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETNQVConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot);
 };
 
 class CGEXNETxQV3ConfigSender : public CGEXNETxQVConfigSender {
@@ -231,23 +231,23 @@ protected:
 
 class CGEXNETRQV3ConfigSender : public CGEXNETxQV3ConfigSender {
 public:
-    CGEXNETRQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot,
+    CGEXNETRQV3ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot,
                             SlaveLoaderKind loader = SlaveLoaderKind::RQV3);
 };
 
 class CGEXNETHQV3ConfigSender : public CGEXNETxQV3ConfigSender {
 public:
-    CGEXNETHQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETHQV3ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot);
 };
 
 class CGEXNETBKYConfigSender : public CGEXNETxQV3ConfigSender {
 public:
-    CGEXNETBKYConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot);
+    CGEXNETBKYConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot);
 };
 
 class CGEXNETNQV3ConfigSender : public CGEXNETxQV3ConfigSender {
 public:
-    CGEXNETNQV3ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot,
+    CGEXNETNQV3ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot,
                             SlaveLoaderKind loader = SlaveLoaderKind::NQV3);
 };
 
@@ -262,7 +262,7 @@ template <typename Base>
 class CDmFirmwareUpgraderT : public Base {
 public:
     CDmFirmwareUpgraderT(int displayModuleCode, SlaveLoaderKind loader, const HardwareTypeInfo* row,
-                         std::uint8_t* slot)
+                         const std::uint8_t* slot)
         : Base(row, slot, loader), m_displayModuleCode(displayModuleCode)
     {
     }
@@ -276,7 +276,7 @@ private:
 
 class CGEXNETR480ConfigSender : public CDmFirmwareUpgraderT<CGEXNETRQV3ConfigSender> {
 public:
-    CGEXNETR480ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+    CGEXNETR480ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot)
         : CDmFirmwareUpgraderT(37, SlaveLoaderKind::R480, row, slot)
     {
     }
@@ -284,7 +284,7 @@ public:
 
 class CGEXNETR420ConfigSender : public CDmFirmwareUpgraderT<CGEXNETNQV3ConfigSender> {
 public:
-    CGEXNETR420ConfigSender(const HardwareTypeInfo* row, std::uint8_t* slot)
+    CGEXNETR420ConfigSender(const HardwareTypeInfo* row, const std::uint8_t* slot)
         : CDmFirmwareUpgraderT(36, SlaveLoaderKind::R420, row, slot)
     {
     }
@@ -295,4 +295,4 @@ extern template class CDmFirmwareUpgraderT<CGEXNETNQV3ConfigSender>;
 
 // A sender for the slot, owned by the caller, or null when the slot gets
 // none. The slot and its hardware row outlive the sender.
-std::unique_ptr<CGEXNETConfigSender> CreateSlaveConfigSender(std::uint8_t* slot);
+std::unique_ptr<CGEXNETConfigSender> CreateSlaveConfigSender(const std::uint8_t* slot);

@@ -30,11 +30,6 @@ const std::uint8_t* GetSlaveSlot(const std::uint8_t* image, int slot)
     return image + SlotOffset(slot);
 }
 
-std::uint8_t* GetSlaveSlot(std::uint8_t* image, int slot)
-{
-    return const_cast<std::uint8_t*>(GetSlaveSlot(static_cast<const std::uint8_t*>(image), slot));
-}
-
 SlaveSlotInfo ReadSlaveSlot(const std::uint8_t* image, int slot)
 {
     return ReadSlotFields(GetSlaveSlot(image, slot));

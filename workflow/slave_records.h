@@ -33,7 +33,6 @@ struct SlaveSlotInfo {
 int GetSlaveCount(const std::uint8_t* image);
 // Slot 0 to 7 of the block; null outside.
 const std::uint8_t* GetSlaveSlot(const std::uint8_t* image, int slot);
-std::uint8_t* GetSlaveSlot(std::uint8_t* image, int slot);
 SlaveSlotInfo ReadSlaveSlot(const std::uint8_t* image, int slot);
 // The fields of a slot given by its first byte.
 SlaveSlotInfo ReadSlotFields(const std::uint8_t* slot);

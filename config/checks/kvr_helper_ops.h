@@ -42,13 +42,13 @@ bool CDeviceConfigHelperT<Dev>::CheckLoggingLoad(std::uint8_t* logging, bool ask
     using namespace helper_layout;
     if (m_document == nullptr)
         return false;
-    CImageWriteHandle held = m_document->WriteImage();
-    std::uint8_t* image = held.data();
-    logging = kvr_helper_ops::OwnLogging(image, logging);
+    const std::uint8_t* own = m_document->GetConstImage() + image_sections::kLogging;
     const std::uint32_t blockDataSize = m_document->GetLogBlockDataSize();
     bool computed = false;
-    if (logging == image + image_sections::kLogging) {
-        computed = ComputeLoggingMemoryLayout(image, blockDataSize);
+    if (logging == nullptr || logging == own) {
+        // The document's own section is laid out in the image itself.
+        CImageWriteHandle image = m_document->WriteImage();
+        computed = ComputeLoggingMemoryLayout(image.data(), blockDataSize);
     } else {
         // The setup's own copy of the section: laid out in a scratch image.
         std::vector<std::uint8_t> scratch(static_cast<std::size_t>(config_image::kImageSize), 0);
@@ -68,9 +68,10 @@ bool CDeviceConfigHelperT<Dev>::CheckLoggingLoad(std::uint8_t* logging, bool ask
     if (!ask)
         return true;
     const DEVICE_FAMILY_INFO* family = m_document->GetFamilyInfo();
+    const std::uint8_t* section = logging != nullptr ? logging : own;
     std::uint32_t load = 0;
     for (int i = 0; i < 4; ++i)
-        load |= static_cast<std::uint32_t>(logging[kNormalLoadOffset + i]) << (8 * i);
+        load |= static_cast<std::uint32_t>(section[kNormalLoadOffset + i]) << (8 * i);
     if (family == nullptr || load <= family->RecommendedMaxWordsPerFrame)
         return true;
     const int answer = reporter.ShowErrorMessageEx(
