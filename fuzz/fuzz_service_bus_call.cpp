@@ -17,6 +17,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +121,33 @@ void Count(const QVariant& value, Held& held)
     }
 }
 
+// The same values, doubles by their bits: a NaN read twice is the same
+// reading, though it compares unequal to itself.
+bool Same(const QVariant& a, const QVariant& b)
+{
+    const QMetaType type = a.metaType();
+    if (type != b.metaType())
+        return false;
+    if (type == QMetaType::fromType<double>()) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    if (type == QMetaType::fromType<QDBusVariant>())
+        return Same(a.value<QDBusVariant>().variant(), b.value<QDBusVariant>().variant());
+    if (type == QMetaType::fromType<QVariantList>()) {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), Same);
+    }
+    if (type == QMetaType::fromType<QVariantMap>()) {
+        const QVariantMap x = a.toMap();
+        const QVariantMap y = b.toMap();
+        return x.keys() == y.keys() && std::equal(x.begin(), x.end(), y.begin(), Same);
+    }
+    return a == b;
+}
+
 qsizetype Utf8(const QVariant& value)
 {
     return value.toString().toUtf8().size();
@@ -185,7 +213,8 @@ int OnMessage(sd_bus_message* message, void*, sd_bus_error*)
     Require(held.values <= kMaxReceivedItems, "no more values than a call may carry");
     Require(held.bytes <= kMaxReceivedStringBytes, "no more text than a call may carry");
     // Read again from the start, the same values.
-    Require(call.ReadArguments().isEmpty() && call.arguments() == arguments, "a call reads the same twice");
+    Require(call.ReadArguments().isEmpty() && Same(QVariant(call.arguments()), QVariant(arguments)),
+            "a call reads the same twice");
     for (const Checked& checked : kChecked) {
         if (signature == checked.signature && CheckArguments(checked.kinds, arguments).isEmpty())
             RequireWithinTheContract(checked.kinds, arguments);

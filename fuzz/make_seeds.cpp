@@ -63,6 +63,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -648,8 +649,13 @@ void TelemetryTables()
     };
     CDeviceConfigT<Dev_WFT> document;
     CTelemetry2T<Dev_WFT>& telemetry = *document.GetTelemetry();
-    std::uint8_t* area = telemetry.GetW5Area();
-    std::memset(area, 0, w5_layout::kAreaSize);
+    const std::uint8_t* area = telemetry.GetW5Area();
+    // The area's bytes written as the program writes them: through a handle.
+    const auto write = [&document](const std::function<void(std::uint8_t*)>& change) {
+        CImageWriteHandle image = document.WriteImage();
+        change(CTelemetry2T<Dev_WFT>::GetW5Area(image));
+    };
+    write([](std::uint8_t* w5) { std::memset(w5, 0, w5_layout::kAreaSize); });
     const std::int16_t ids[] = {10, 11, 20, 501, 502, 7000};
     int n = 0;
     for (const std::int16_t id : ids) {
@@ -659,12 +665,14 @@ void TelemetryTables()
     telemetry.SaveToImage();
     SeedVariants(reader, "six-channels", trimmed(area), w5_layout::kPacketCountOffset);
 
-    area[w5_layout::kSecurityFlagOffset] = static_cast<std::uint8_t>(w5_layout::kSecurityEnabled);
-    for (std::size_t i = 0; i < 32; ++i)
-        area[w5_layout::kKeyOffset + i] = static_cast<std::uint8_t>(i * 7 + 1);
+    write([](std::uint8_t* w5) {
+        w5[w5_layout::kSecurityFlagOffset] = static_cast<std::uint8_t>(w5_layout::kSecurityEnabled);
+        for (std::size_t i = 0; i < 32; ++i)
+            w5[w5_layout::kKeyOffset + i] = static_cast<std::uint8_t>(i * 7 + 1);
+    });
     Seed(reader, "six-channels-secured", trimmed(area));
 
-    std::memset(area, 0, w5_layout::kAreaSize);
+    write([](std::uint8_t* w5) { std::memset(w5, 0, w5_layout::kAreaSize); });
     telemetry.LoadFromImage();
     for (int i = 0; i < w5_layout::kMaxChannels; ++i)
         telemetry.CreateChannel(static_cast<std::int16_t>(100 + i), i % 2, static_cast<std::int16_t>(i % 5));
@@ -680,7 +688,7 @@ void PanelStudioTables()
     const std::string reader = "panel_studio";
     kvrfuzz::QuietChannelFilers();
     CDeviceConfigT<Dev_WFT> document;
-    std::uint8_t* table = document.GetImage() + image_sections::kPanelStudio;
+    const std::uint8_t* table = document.GetImage() + image_sections::kPanelStudio;
     const auto trimmed = [table] {
         std::string bytes(reinterpret_cast<const char*>(table), image_sections::kPanelStudioBytes);
         bytes.erase(bytes.find_last_not_of('\0') + 1);
@@ -1623,6 +1631,12 @@ void BusCalls()
     Seed(reader, "every-basic-type", call("Announce", [](sd_bus_message* m) {
         return sd_bus_message_append(m, "ybnqiuxtdsog(su)a{sv}", 1, 1, -2, 3, -4, 5u, -6ll, 7ull, 8.5, "s",
                                      "/o", "su", "in", 9u, 1, "key", "s", "value");
+    }));
+    // A NaN reads as itself, though it is not equal to itself: alone, in a
+    // variant, a structure, an array and a dictionary.
+    Seed(reader, "nan-doubles", call("Announce", [](sd_bus_message* m) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return sd_bus_message_append(m, "dv(d)ada{sv}", nan, "d", -nan, nan, 2, 1.5, nan, 1, "key", "d", nan);
     }));
 }
 

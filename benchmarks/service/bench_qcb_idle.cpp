@@ -144,12 +144,19 @@ Spell Watch(qint64 pid, const QString& frameLog, const char* what)
     return spell;
 }
 
-// The figures, or a NaN processor time where the service could not be run.
+// A spell whose figures are missing: a NaN processor time.
+Spell NotMeasured()
+{
+    Spell spell;
+    spell.use.cpuMs = std::numeric_limits<double>::quiet_NaN();
+    return spell;
+}
+
+// The figures, or those of NotMeasured where the service could not be run.
 // With a library folder, the service loads the USB library from there.
 Spell Measure(const QString& libraryFolder, const QString& frameLog, const char* what)
 {
-    Spell failed;
-    failed.use.cpuMs = std::numeric_limits<double>::quiet_NaN();
+    const Spell failed = NotMeasured();
     QTemporaryDir dir;
     QProcess bus;
     bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -233,18 +240,20 @@ int main(int argc, char** argv)
                           std::isnan(none.use.cpuMs) ? none.use.cpuMs : double(none.use.switches) / seconds,
                           kWakeupsGoal);
 
+    // Without the fake USB library the goals are missed, not left out.
     const QString library = QStringLiteral(QRN_FAKE_USB_LIBRARY_DIR);
-    if (library.isEmpty() || !QFileInfo::exists(library + QStringLiteral("/libftdi1.so.2"))) {
-        std::printf("the fake USB library is built with the tests: the interface present is not measured\n");
-        return 0;
-    }
+    const bool built = QFileInfo::exists(library + QStringLiteral("/libftdi1.so.2"));
+    if (!built)
+        std::printf("no fake USB library in %s: the interface present cannot be measured\n", qPrintable(library));
     QTemporaryDir logs;
-    const Spell present = Measure(library, logs.filePath(QStringLiteral("frames")), "an interface present");
+    const Spell present =
+        built ? Measure(library, logs.filePath(QStringLiteral("frames")), "an interface present") : NotMeasured();
     const bool ran = !std::isnan(present.use.cpuMs);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::printf("the service with QCB discovery enabled and an interface present, over %.0f s: %.3f ms on a "
-                "processor, %lld frames to the interface, %lld wake-ups, %lld of them between frames\n",
-                seconds, present.use.cpuMs, present.frames, present.use.switches, present.betweenFrames);
+    if (ran)
+        std::printf("the service with QCB discovery enabled and an interface present, over %.0f s: %.3f ms on a "
+                    "processor, %lld frames to the interface, %lld wake-ups, %lld of them between frames\n",
+                    seconds, present.use.cpuMs, present.frames, present.use.switches, present.betweenFrames);
     benchgoals::PrintGoal("the service's processor time with QCB enabled and an interface present (ms over 10 s)",
                           present.use.cpuMs, kPresentCpuGoalMs);
     benchgoals::PrintGoal("the service's wake-ups between frames with QCB enabled and an interface present (a second)",

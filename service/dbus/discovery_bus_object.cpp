@@ -675,10 +675,9 @@ CBusMessage CDiscoveryBusObject::Ping(const CBusMessage& call, const QVariantLis
     const std::uint64_t ping = m_pings.Take(client, user, &cancel);
     if (ping == 0)
         return Error(call, "Busy",
-                     QStringLiteral("Ping: at most %1 pings of a client, %2 of a user and %3 in all are in progress "
-                                    "at once")
+                     QStringLiteral("Ping: at most %1 pings of a client are in progress at once, and a user's "
+                                    "pings leave as many of the service's %2 places free as they hold")
                          .arg(CPingCalls::kPerClient)
-                         .arg(CPingCalls::kPerUser)
                          .arg(CPingCalls::kInAll));
     m_pings.Run(Held(call, [this, ping, cancel, type, device, timeout](CQrnDiscovery& engine) -> Done {
         const bool answered = engine.Ping(type.c_str(), device.c_str(), timeout, cancel.get());

@@ -31,8 +31,10 @@ std::uint64_t CPingCalls::Take(const QString& client, std::uint32_t user, std::s
 {
     const auto mine = m_perClient.find(client);
     const auto users = m_perUser.find(user);
-    if ((mine != m_perClient.end() && mine->second >= kPerClient) ||
-        (users != m_perUser.end() && users->second >= kPerUser) || m_pings.size() >= std::size_t(kInAll))
+    const int held = users == m_perUser.end() ? 0 : users->second;
+    const int othersHold = int(m_pings.size()) - held;
+    // The user's places with this one at most those still free then.
+    if ((mine != m_perClient.end() && mine->second >= kPerClient) || 2 * (held + 1) > kInAll - othersHold)
         return 0;
     std::shared_ptr<CWaitableEvent> made;
     try {

@@ -1,8 +1,8 @@
 // Pings over the bus, the service's host in a network namespace of its own:
 // its lo holds 192.0.2.1, which its own system answers, and carries the rest
 // of 192.0.2.0/24, which nobody answers. Pings wait beside every other call,
-// each client, each user and the service have a bound of pings in progress,
-// and pings go out through the system's ping sockets or, where its group is
+// each client has a bound of pings in progress, each user a share of the
+// service's places that leaves room for the others, and pings go out through the system's ping sockets or, where its group is
 // outside their range, a raw socket. Skipped where namespaces are refused.
 #include "tests/service/dbus/bus_service_fixture.h"
 
@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -27,10 +28,11 @@ constexpr int kBrowseNew = 0;
 constexpr int kSilent = 15;
 constexpr int kAnswering = 1;
 // Users apart from the test's own (root), for their clients' uid and gid:
-// nobody and daemon, which every Debian system has, and whose groups the
-// bus daemon can look up.
+// nobody, daemon and bin, which every Debian system has, and whose groups
+// the bus daemon can look up.
 constexpr int kOtherUser = 65534;
 constexpr int kThirdUser = 1;
+constexpr int kFourthUser = 2;
 
 // Sets the namespace up, then runs the rest of its arguments: the range of
 // groups that may open ping sockets ("default": a new namespace's, none),
@@ -53,12 +55,18 @@ QStringList NamespaceLauncher(const QString& range, bool raw)
                     << (raw ? QStringLiteral("raw") : QStringLiteral("no-raw"));
 }
 
-// "outcomes" and the word COUNT times, as the client says them.
+// "outcomes" and each word its count of times, as the client says them.
+std::string Outcomes(std::initializer_list<std::pair<const char*, int>> runs)
+{
+    QStringList words{QStringLiteral("outcomes")};
+    for (const auto& [word, count] : runs)
+        words += QStringList(count, QString::fromLatin1(word));
+    return words.join(QLatin1Char(' ')).toStdString();
+}
+
 std::string Outcomes(const char* word, int count)
 {
-    return QStringList(QStringList{QStringLiteral("outcomes")} + QStringList(count, QString::fromLatin1(word)))
-        .join(QLatin1Char(' '))
-        .toStdString();
+    return Outcomes({{word, count}});
 }
 
 // The client's outcomes once every call it sent has its answer or the wait has passed.
@@ -138,27 +146,46 @@ TEST_F(PingsTest, TwentyPingsNobodyAnswersKeepNoOtherCallWaiting)
         << Host("pinger").toStdString();
 }
 
-TEST_F(PingsTest, AClientHasEightPingsInProgressAndTheServiceThirtyTwo)
+TEST_F(PingsTest, AClientHasEightPingsInProgressAndUsersLeaveRoomForEachOther)
 {
     const auto browser = Devices();
-    std::vector<std::unique_ptr<CClientProcess>> pingers;
-    // Two users' clients, each user within its own bound.
-    for (const int user : {-1, -1, kOtherUser, kOtherUser}) {
-        pingers.push_back(NewClient(user));
-        SendSilentPings(*pingers.back(), 8);
-        EXPECT_EQ(pingers.back()->Outcome("Ping", "ssu", {kType, "silent", "10"}), "Busy") << pingers.size();
+    // The first user alone takes half the places: its third connection's
+    // pings, and any ninth of a connection, are refused.
+    std::vector<std::unique_ptr<CClientProcess>> first;
+    for (int i = 0; i < 3; ++i) {
+        first.push_back(NewClient());
+        SendSilentPings(*first.back(), 8);
+        EXPECT_EQ(first.back()->Outcome("Ping", "ssu", {kType, "silent", "10"}), "Busy") << i;
     }
-    // Thirty-two in progress: a third user's first ping is refused too,
-    // and nothing else is.
-    const auto late = NewClient(kThirdUser);
-    EXPECT_EQ(late->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "Busy");
-    EXPECT_EQ(late->Outcome("AddServiceType", "s", {"_other._udp"}), "ok");
+    EXPECT_EQ(OutcomesOf(*first[2], 0), Outcomes("Busy", 8));
+    // A second user gets half of the sixteen left, and nothing more over
+    // a second connection.
+    std::vector<std::unique_ptr<CClientProcess>> second;
+    for (int i = 0; i < 2; ++i) {
+        second.push_back(NewClient(kOtherUser));
+        SendSilentPings(*second.back(), 8);
+    }
+    EXPECT_EQ(OutcomesOf(*second[0], 0), Outcomes("pending", 8));
+    EXPECT_EQ(OutcomesOf(*second[1], 0), Outcomes("Busy", 8));
+    // Whatever those two hold, a third user is served, half of what is
+    // left, and still a fourth after it; the first user's new pings wait
+    // until it fits again.
+    const auto third = NewClient(kThirdUser);
+    SendSilentPings(*third, 8);
+    EXPECT_EQ(OutcomesOf(*third, 0), Outcomes({{"pending", 4}, {"Busy", 4}}));
+    const auto fourth = NewClient(kFourthUser);
+    EXPECT_EQ(fourth->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok");
+    EXPECT_EQ(first[2]->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "Busy");
+    EXPECT_EQ(first[2]->Outcome("AddServiceType", "s", {"_other._udp"}), "ok");
 
-    // An ended ping frees its place.
-    for (auto& pinger : pingers)
-        EXPECT_EQ(OutcomesOf(*pinger, 30000), Outcomes("Timeout", 8));
-    EXPECT_EQ(late->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok");
-    EXPECT_EQ(pingers[0]->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok");
+    // The pings taken before the others came run to their end, and an
+    // ended ping frees its place.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(OutcomesOf(*first[i], 30000), Outcomes("Timeout", 8)) << i;
+    EXPECT_EQ(OutcomesOf(*second[0], 30000), Outcomes("Timeout", 8));
+    EXPECT_EQ(OutcomesOf(*third, 30000), Outcomes({{"Timeout", 4}, {"Busy", 4}}));
+    EXPECT_EQ(first[2]->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok");
+    EXPECT_EQ(second[1]->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok");
 }
 
 TEST_F(PingsTest, OneUsersConnectionsHoldHalfThePlacesAndOneThatLeavesEndsItsOwn)
@@ -180,18 +207,16 @@ TEST_F(PingsTest, OneUsersConnectionsHoldHalfThePlacesAndOneThatLeavesEndsItsOwn
         ASSERT_FALSE(other->Name().isEmpty()) << user;
         EXPECT_EQ(other->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "ok") << user;
     }
-    // Another user's sixteen: every place of the service, and every thread
-    // its pings run on, is taken.
-    std::vector<std::unique_ptr<CClientProcess>> others;
-    for (int i = 0; i < 2; ++i) {
-        others.push_back(NewClient(kOtherUser));
-        SendSilentPings(*others.back(), 8);
-        EXPECT_EQ(OutcomesOf(*others.back(), 0), Outcomes("pending", 8)) << i;
-    }
+    // Another user's eight, and the user's own ping beyond its sixteen is
+    // refused.
+    const auto other = NewClient(kOtherUser);
+    SendSilentPings(*other, 8);
+    EXPECT_EQ(OutcomesOf(*other, 0), Outcomes("pending", 8));
+    EXPECT_EQ(mine[2]->Outcome("Ping", "ssu", {kType, "answering", "5000"}), "Busy");
 
-    // The second connection leaves: its pings end, and their places and
-    // threads are the user's again, while the first one's pings, which
-    // would time out before its own, wait on.
+    // The second connection leaves: its pings end, and their places are the
+    // user's again, while the first one's pings, which would time out
+    // before its own, wait on.
     mine[1]->Kill();
     EXPECT_TRUE(WaitUntil([&] { return mine[2]->Outcome("Ping", "ssu", {kType, "answering", "5000"}) == "ok"; },
                           std::chrono::seconds(20)));
